@@ -1,0 +1,201 @@
+#include "core/ini_file.h"
+
+#include "core/text_file.h"
+
+#include <optional>
+
+namespace velocan {
+
+namespace {
+
+    std::optional<QString> sectionName(const QString& line)
+    {
+        const QString t = line.trimmed();
+        if (t.size() >= 2 && t.front() == u'[') {
+            const qsizetype close = t.indexOf(u']');
+            if (close > 0)
+                return t.mid(1, close - 1).trimmed();
+        }
+        return std::nullopt;
+    }
+
+    bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+    // The key of a "key=value" line, or nothing for lines that are no entry.
+    std::optional<QString> keyOf(const QString& line)
+    {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            return std::nullopt;
+        return line.left(eq).trimmed();
+    }
+
+    struct Span {
+        qsizetype header = -1; // index of the section line, -1 when the section is missing
+        qsizetype end = -1; // one past the last line of the section
+    };
+
+    Span findSection(const QStringList& lines, const QString& section)
+    {
+        Span s;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const auto name = sectionName(lines[i]);
+            if (!name)
+                continue;
+            if (s.header >= 0) {
+                s.end = i;
+                return s;
+            }
+            if (sameName(*name, section))
+                s.header = i;
+        }
+        if (s.header >= 0)
+            s.end = lines.size();
+        return s;
+    }
+
+    qsizetype findKey(const QStringList& lines, const Span& s, const QString& key)
+    {
+        for (qsizetype i = s.header + 1; i < s.end; ++i) {
+            const auto k = keyOf(lines[i]);
+            if (k && sameName(*k, key))
+                return i;
+        }
+        return -1;
+    }
+
+    std::optional<int> parseInteger(const QString& text)
+    {
+        const QString t = text.trimmed();
+        bool ok = false;
+        int v = 0;
+        if (t.startsWith(u'$'))
+            v = t.mid(1).toInt(&ok, 16);
+        else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            v = t.mid(2).toInt(&ok, 16);
+        else
+            v = t.toInt(&ok, 10);
+        if (!ok)
+            return std::nullopt;
+        return v;
+    }
+
+} // namespace
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+QStringList IniFile::load() const
+{
+    QStringList lines;
+    textfile::readLines(m_path, lines); // a missing file reads as empty
+    return lines;
+}
+
+bool IniFile::store(const QStringList& lines)
+{
+    const textfile::Status s = textfile::writeLines(m_path, lines);
+    m_lastError = s.message;
+    return s.ok();
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const QStringList lines = load();
+    const Span s = findSection(lines, section);
+    if (s.header < 0)
+        return defaultValue;
+    const qsizetype i = findKey(lines, s, key);
+    if (i < 0)
+        return defaultValue;
+    return lines[i].mid(lines[i].indexOf(u'=') + 1).trimmed();
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    return parseInteger(readString(section, key)).value_or(defaultValue);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::sectionExists(const QString& section) const { return findSection(load(), section).header >= 0; }
+
+bool IniFile::valueExists(const QString& section, const QString& key) const
+{
+    const QStringList lines = load();
+    const Span s = findSection(lines, section);
+    return s.header >= 0 && findKey(lines, s, key) >= 0;
+}
+
+QStringList IniFile::readSectionKeys(const QString& section) const
+{
+    const QStringList lines = load();
+    const Span s = findSection(lines, section);
+    QStringList keys;
+    for (qsizetype i = s.header + 1; s.header >= 0 && i < s.end; ++i) {
+        if (const auto k = keyOf(lines[i]); k && !k->isEmpty())
+            keys.append(*k);
+    }
+    return keys;
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    QStringList lines = load();
+    const QString entry = key + u'=' + value;
+    const Span s = findSection(lines, section);
+    if (s.header < 0) {
+        lines.append(u'[' + section + u']');
+        lines.append(entry);
+        return store(lines);
+    }
+    const qsizetype i = findKey(lines, s, key);
+    if (i >= 0) {
+        lines[i] = entry;
+        return store(lines);
+    }
+    // New keys go after the section's last entry, before any blank lines that separate sections.
+    qsizetype at = s.end;
+    while (at > s.header + 1 && lines[at - 1].trimmed().isEmpty())
+        --at;
+    lines.insert(at, entry);
+    return store(lines);
+}
+
+bool IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::deleteKey(const QString& section, const QString& key)
+{
+    QStringList lines = load();
+    const Span s = findSection(lines, section);
+    const qsizetype i = s.header >= 0 ? findKey(lines, s, key) : -1;
+    if (i < 0)
+        return true;
+    lines.removeAt(i);
+    return store(lines);
+}
+
+bool IniFile::eraseSection(const QString& section)
+{
+    QStringList lines = load();
+    const Span s = findSection(lines, section);
+    if (s.header < 0)
+        return true;
+    lines.remove(s.header, s.end - s.header);
+    return store(lines);
+}
+
+} // namespace velocan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velocan {
+
+// A Windows profile file ("Velocan.Ini"): sections and keys compare without regard to case,
+// Windows-1252 text with CR LF, booleans as "1"/"0". Every read goes to the file and every write
+// rewrites it at once (atomically), so a value written by one window is seen by the next reader.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return m_path; }
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // Decimal (or "$"/"0x" hexadecimal) integers; anything else gives the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    // True for any integer other than 0; text that is not an integer gives the default.
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList readSectionKeys(const QString& section) const;
+
+    // Each write returns false (and leaves the file as it was) when the file cannot be written.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+    bool writeBool(const QString& section, const QString& key, bool value);
+    bool deleteKey(const QString& section, const QString& key);
+    bool eraseSection(const QString& section);
+
+    // The German message of the last failed write, empty after a success.
+    const QString& lastError() const { return m_lastError; }
+
+private:
+    QStringList load() const;
+    bool store(const QStringList& lines);
+
+    QString m_path;
+    QString m_lastError;
+};
+
+} // namespace velocan

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace velocan {
+
+// The program folder (`ProgrammPfad`) that holds the configuration, "Daten", "Sicherung" and the
+// database. It must be writable: VELOCAN_HOME when set, else the executable's folder when
+// writable, else the per-user data folder. Always ends with "/".
+QString ProgrammPfad();
+
+// Finds a file in a folder without regard to the case of its name ("velocan.ini" is
+// "Velocan.Ini"); gives folder + name as written when no such file exists.
+QString findFileIgnoringCase(const QString& folder, const QString& name);
+
+} // namespace velocan

@@ -1,0 +1,71 @@
+#include "core/windows1252.h"
+
+#include <array>
+
+namespace velocan::windows1252 {
+
+namespace {
+
+    // Unicode of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined,
+    // which decode to the C1 control of the same value (as Windows' MultiByteToWideChar does).
+    constexpr std::array<char16_t, 32> kHigh = {
+        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E,
+        0x0178,
+    };
+
+    char16_t decodeByte(unsigned char b)
+    {
+        if (b >= 0x80 && b <= 0x9F) {
+            const char16_t u = kHigh[static_cast<std::size_t>(b - 0x80)];
+            return u != 0 ? u : static_cast<char16_t>(b);
+        }
+        return static_cast<char16_t>(b);
+    }
+
+    // Returns -1 when the character has no byte.
+    int encodeChar(char16_t c)
+    {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            return c;
+        for (std::size_t i = 0; i < kHigh.size(); ++i) {
+            if (kHigh[i] == c)
+                return static_cast<int>(0x80 + i);
+        }
+        if (c >= 0x80 && c <= 0x9F && kHigh[static_cast<std::size_t>(c - 0x80)] == 0)
+            return c;
+        return -1;
+    }
+
+} // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
+    return out;
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = encodeChar(text[i].unicode());
+        d[i] = static_cast<char>(b < 0 ? '?' : b);
+    }
+    return out;
+}
+
+bool canEncode(QStringView text)
+{
+    for (const QChar c : text) {
+        if (encodeChar(c.unicode()) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace velocan::windows1252

@@ -1,0 +1,82 @@
+#include "core/ini_file.h"
+#include "core/text_file.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velocan;
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("Velocan.Ini");
+
+    void writeRaw(const QByteArray& bytes) { ASSERT_TRUE(textfile::writeBytes(path, bytes)); }
+    QByteArray raw()
+    {
+        QByteArray b;
+        textfile::readBytes(path, b);
+        return b;
+    }
+};
+
+TEST_F(IniFileTest, SectionsAndKeysIgnoreCaseAndMissingGiveDefaults)
+{
+    writeRaw("[General]\r\nSchrift = Arial \r\nLoadLastEvent=1\r\n[Waehrung]\r\nKurz=\x80\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("general", "SCHRIFT"), "Arial");
+    EXPECT_EQ(ini.readString("Waehrung", "Kurz"), "€");
+    EXPECT_EQ(ini.readString("General", "Fehlt", "vorgabe"), "vorgabe");
+    EXPECT_EQ(ini.readString("Fehlt", "Schrift", "x"), "x");
+    EXPECT_TRUE(ini.readBool("General", "LoadLastEvent", false));
+    EXPECT_TRUE(ini.valueExists("GENERAL", "loadlastevent"));
+    EXPECT_FALSE(ini.sectionExists("Datenbank"));
+}
+
+TEST_F(IniFileTest, IntegersAndBooleansReadAsWindowsDoes)
+{
+    writeRaw("[S]\r\na=42\r\nb=abc\r\nc=2\r\nd=0\r\ne=$1F\r\nf=\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readInteger("S", "a", 7), 42);
+    EXPECT_EQ(ini.readInteger("S", "b", 7), 7);
+    EXPECT_EQ(ini.readInteger("S", "e", 7), 31);
+    EXPECT_EQ(ini.readInteger("S", "f", 7), 7);
+    EXPECT_TRUE(ini.readBool("S", "c", false)); // any integer other than 0
+    EXPECT_FALSE(ini.readBool("S", "d", true));
+    EXPECT_TRUE(ini.readBool("S", "b", true)); // not an integer: the default
+    EXPECT_FALSE(ini.readBool("S", "b", false));
+}
+
+TEST_F(IniFileTest, WritesReplaceInPlaceAndAppendNewKeysAndSections)
+{
+    writeRaw("[General]\r\nSchrift=Arial\r\n\r\n[Zeit]\r\nSave=1\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.writeString("general", "schrift", "Verdana"));
+    ASSERT_TRUE(ini.writeBool("General", "LoadLastEvent", true));
+    ASSERT_TRUE(ini.writeInteger("FTP", "Intervall", 45000));
+    EXPECT_EQ(raw(), QByteArray("[General]\r\nschrift=Verdana\r\nLoadLastEvent=1\r\n\r\n[Zeit]\r\nSave=1\r\n"
+                                "[FTP]\r\nIntervall=45000\r\n"));
+    // A second object sees the writes at once: nothing is cached.
+    EXPECT_EQ(IniFile(path).readInteger("ftp", "intervall", 0), 45000);
+}
+
+TEST_F(IniFileTest, WritingCreatesAMissingFileAndDeletesKeysAndSections)
+{
+    IniFile ini(path);
+    ASSERT_TRUE(ini.writeString("Verein", "Zeile1", "TSV Müller €"));
+    EXPECT_EQ(raw(), QByteArray("[Verein]\r\nZeile1=TSV M\xFCller \x80\r\n"));
+    ASSERT_TRUE(ini.writeString("Verein", "Ort", "Köln"));
+    EXPECT_EQ(ini.readSectionKeys("verein"), (QStringList { "Zeile1", "Ort" }));
+    ASSERT_TRUE(ini.deleteKey("Verein", "Zeile1"));
+    EXPECT_EQ(ini.readSectionKeys("Verein"), QStringList { "Ort" });
+    ASSERT_TRUE(ini.eraseSection("VEREIN"));
+    EXPECT_FALSE(ini.sectionExists("Verein"));
+}
+
+TEST_F(IniFileTest, FailedWriteReportsAndKeepsTheFile)
+{
+    IniFile ini(dir.filePath("fehlt/Velocan.Ini"));
+    EXPECT_FALSE(ini.writeString("A", "b", "c"));
+    EXPECT_FALSE(ini.lastError().isEmpty());
+}
