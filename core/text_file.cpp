@@ -6,24 +6,45 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace velocan::textfile {
 
 QStringList splitLines(const QByteArray& bytes)
 {
+    // memchr finds the line ends far faster than a loop over every byte; large event files
+    // are read by every window before it works.
+    const char* const data = bytes.constData();
+    const qsizetype n = bytes.size();
+    const auto find = [data](qsizetype from, qsizetype to, char c) -> qsizetype {
+        const void* p = std::memchr(data + from, c, static_cast<std::size_t>(to - from));
+        return p ? static_cast<const char*>(p) - data : -1;
+    };
+    const auto line = [data](qsizetype from, qsizetype to) {
+        return windows1252::decode(QByteArrayView(data + from, to - from));
+    };
+
     QStringList lines;
     qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(windows1252::decode(QByteArrayView(bytes).sliced(start, i - start)));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
+    while (start < n) {
+        qsizetype lf = find(start, n, '\n');
+        if (lf < 0)
+            lf = n;
+        // CR alone ends a line as well; CR LF ends one line.
+        qsizetype pos = start;
+        bool crlf = false;
+        for (qsizetype cr = find(pos, lf, '\r'); cr >= 0; cr = find(pos, lf, '\r')) {
+            lines.append(line(pos, cr));
+            pos = cr + 1;
+            if (pos == lf) {
+                crlf = true;
+                break;
+            }
         }
+        if (!crlf && (pos < lf || lf < n))
+            lines.append(line(pos, lf));
+        start = lf + 1;
     }
-    if (start < n)
-        lines.append(windows1252::decode(QByteArrayView(bytes).sliced(start)));
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "core/windows1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace velocan::windows1252 {
 
@@ -37,14 +38,42 @@ namespace {
         return -1;
     }
 
+    // True when a byte lies in 0x80..0x9F; eight bytes at a time, since most text has none.
+    bool hasHighControlByte(const unsigned char* b, qsizetype n)
+    {
+        constexpr quint64 kOnes = 0x0101010101010101ULL;
+        constexpr quint64 kHighBits = 0x8080808080808080ULL;
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8) {
+            quint64 w;
+            std::memcpy(&w, b + i, 8);
+            const quint64 x = (w & 0xE0E0E0E0E0E0E0E0ULL) ^ kHighBits; // zero byte where b is 0x80..0x9F
+            if ((x - kOnes) & ~x & kHighBits)
+                return true;
+        }
+        for (; i < n; ++i) {
+            if ((b[i] & 0xE0) == 0x80)
+                return true;
+        }
+        return false;
+    }
+
 } // namespace
 
 QString decode(QByteArrayView bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
+    // Latin-1 differs from the code page only in 0x80..0x9F: convert with Qt's vectorised
+    // Latin-1 routine and mend those few bytes afterwards.
+    QString out = QString::fromLatin1(bytes);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (hasHighControlByte(b, n)) {
+        QChar* d = out.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            if ((b[i] & 0xE0) == 0x80)
+                d[i] = QChar(decodeByte(b[i]));
+        }
+    }
     return out;
 }
 

@@ -23,7 +23,7 @@ QString TempProgramFolder::path() const { return ProgrammPfad(); }
 
 QString testDataFile(const QString& name)
 {
-    QString dir = qEnvironmentVariable("VELOCAN_TEST_DATA");
+    QString dir = qEnvironmentVariable("VELOCAN_TEST_DATA", QStringLiteral(VELOCAN_TEST_DATA_DIR));
     if (!dir.endsWith(u'/'))
         dir += u'/';
     return dir + name;

@@ -1,0 +1,570 @@
+#include "core/starter_database.h"
+
+#include "core/firebird_embedded.h"
+#include "core/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <initializer_list>
+
+namespace velocan {
+
+namespace {
+
+    const QString kDriver = QStringLiteral("QIBASE");
+
+    const char* const kCreateStarter = R"(CREATE TABLE starter (
+    "ID" INTEGER NOT NULL,
+    "famname" VARCHAR(40) NOT NULL COLLATE DE_DE,
+    "vorname" VARCHAR(40) NOT NULL COLLATE DE_DE,
+    "gebjahr" SMALLINT NOT NULL,
+    "verein" VARCHAR(40) COLLATE DE_DE,
+    "genus" SMALLINT NOT NULL,
+    "jahr" SMALLINT NOT NULL,
+    "LKZ" VARCHAR(3),
+    "bundesland" SMALLINT NOT NULL,
+    "PLZ" VARCHAR(5) COLLATE DE_DE,
+    "ort" VARCHAR(40) COLLATE DE_DE,
+    "strasse" VARCHAR(40) COLLATE DE_DE,
+    "kontakt" VARCHAR(40) COLLATE DE_DE,
+    CONSTRAINT "PK_STARTER" PRIMARY KEY ("ID"))
+)";
+
+    const char* const kCreateVerein = R"(CREATE TABLE verein (
+    "ID" INTEGER NOT NULL,
+    "verein1" VARCHAR(40) NOT NULL COLLATE DE_DE,
+    "verein2" VARCHAR(40) COLLATE DE_DE,
+    "strasse" VARCHAR(40) COLLATE DE_DE,
+    "PLZ" INTEGER,
+    "ort" VARCHAR(40) COLLATE DE_DE,
+    CONSTRAINT "PK_VEREIN" PRIMARY KEY ("ID"))
+)";
+
+    const char* const kSelectStarter = R"(SELECT * FROM starter ORDER BY "famname", "vorname" ASC)";
+    const char* const kSelectVerein = R"(SELECT * FROM verein ORDER BY "verein1" ASC)";
+
+    // The identity of a person: family name and first name without regard to case, year of birth.
+    const char* const kSamePerson
+        = R"(UPPER("famname") = UPPER(CAST(? AS VARCHAR(40))) AND UPPER("vorname") = UPPER(CAST(? AS VARCHAR(40))) )"
+          R"(AND "gebjahr" = ?)";
+
+    // An empty text goes in as '' (as the program always stored it), never as NULL.
+    QVariant text(const QString& value) { return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value); }
+
+    QVariant optionalInt(const std::optional<int>& value)
+    {
+        return value ? QVariant(*value) : QVariant(QMetaType::fromType<int>());
+    }
+
+    QString sqlError(const QSqlError& error)
+    {
+        QString message = error.databaseText().trimmed();
+        if (message.isEmpty())
+            message = error.text().trimmed();
+        return message;
+    }
+
+    Starter starterFrom(const QSqlQuery& query)
+    {
+        Starter s;
+        s.ID = query.value(QStringLiteral("ID")).toInt();
+        s.famname = query.value(QStringLiteral("famname")).toString();
+        s.vorname = query.value(QStringLiteral("vorname")).toString();
+        s.gebjahr = query.value(QStringLiteral("gebjahr")).toInt();
+        s.verein = query.value(QStringLiteral("verein")).toString();
+        s.genus = query.value(QStringLiteral("genus")).toInt();
+        s.jahr = query.value(QStringLiteral("jahr")).toInt();
+        s.LKZ = query.value(QStringLiteral("LKZ")).toString();
+        s.bundesland = query.value(QStringLiteral("bundesland")).toInt();
+        s.PLZ = query.value(QStringLiteral("PLZ")).toString();
+        s.ort = query.value(QStringLiteral("ort")).toString();
+        s.strasse = query.value(QStringLiteral("strasse")).toString();
+        s.kontakt = query.value(QStringLiteral("kontakt")).toString();
+        return s;
+    }
+
+    // The twelve values of a person in the column order of the writers' statements.
+    QVariantList starterValues(const Starter& s)
+    {
+        return { text(s.famname), text(s.vorname), s.gebjahr, text(s.verein), s.genus, s.jahr, s.bundesland,
+            text(s.LKZ), text(s.PLZ), text(s.ort), text(s.strasse), text(s.kontakt) };
+    }
+
+    const char* const kInsertStarter
+        = R"(INSERT INTO starter ("ID", "famname", "vorname", "gebjahr", "verein", "genus", "jahr", "bundesland", )"
+          R"("LKZ", "PLZ", "ort", "strasse", "kontakt") VALUES (GEN_ID(GEN_STARTER, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))";
+
+    const char* const kUpdateStarterSet
+        = R"(UPDATE starter SET "famname" = ?, "vorname" = ?, "gebjahr" = ?, "verein" = ?, "genus" = ?, "jahr" = ?, )"
+          R"("bundesland" = ?, "LKZ" = ?, "PLZ" = ?, "ort" = ?, "strasse" = ?, "kontakt" = ? WHERE )";
+
+    const char* const kInsertVerein = R"(INSERT INTO verein ("ID", "verein1", "verein2", "strasse", "ort", "PLZ") )"
+                                      R"(VALUES (GEN_ID(GEN_VEREIN, 1), ?, ?, ?, ?, ?))";
+
+    std::atomic<int> connectionCounter { 0 };
+
+} // namespace
+
+const QStringList StarterDatabase::kBundeslaender
+    = { QStringLiteral("Baden-Würtemberg"), QStringLiteral("Bayern"), QStringLiteral("Berlin"),
+          QStringLiteral("Brandenburg"), QStringLiteral("Bremen"), QStringLiteral("Hamburg"), QStringLiteral("Hessen"),
+          QStringLiteral("Mecklenburg-Vorp."), QStringLiteral("Niedersachsen"), QStringLiteral("Nordrhein-Westf."),
+          QStringLiteral("Rheinland-Pfalz"), QStringLiteral("Saarland"), QStringLiteral("Sachsen"),
+          QStringLiteral("Sachsen-Anhalt"), QStringLiteral("Schleswig-Holstein"), QStringLiteral("Thüringen") };
+
+const QString StarterDatabase::kDatenbankErzeugt = QStringLiteral("Datenbank erzeugt");
+
+DatabaseLogin DatabaseLogin::read(const IniFile& ini)
+{
+    const DatabaseLogin defaults;
+    DatabaseLogin login;
+    login.user = ini.readString(QStringLiteral("Datenbank"), QStringLiteral("Benutzer"), defaults.user);
+    login.password = ini.readString(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), defaults.password);
+    return login;
+}
+
+StarterDatabase::StarterDatabase(QString databasePath, DatabaseLogin login)
+    : m_path(std::move(databasePath))
+    , m_login(std::move(login))
+    , m_connectionName(QStringLiteral("velocan-starterdb-%1").arg(++connectionCounter))
+{
+}
+
+StarterDatabase::~StarterDatabase() { close(); }
+
+QString StarterDatabase::defaultPath(const QString& programmPfad)
+{
+    return programmPfad + QStringLiteral("Database/DATA.GDB");
+}
+
+bool StarterDatabase::fail(const QString& message)
+{
+    m_lastError = message;
+    return false;
+}
+
+bool StarterDatabase::open()
+{
+    if (isOpen())
+        return true;
+    QString error;
+    if (!FirebirdEmbedded::prepare(&error))
+        return fail(error);
+    if (!QSqlDatabase::isDriverAvailable(kDriver))
+        return fail(QStringLiteral("Der Datenbanktreiber %1 ist nicht installiert.").arg(kDriver));
+    {
+        QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+            ? QSqlDatabase::database(m_connectionName, false)
+            : QSqlDatabase::addDatabase(kDriver, m_connectionName);
+        db.setDatabaseName(m_path);
+        db.setUserName(m_login.user);
+        db.setPassword(m_login.password);
+        if (db.open()) {
+            m_lastError.clear();
+            return true;
+        }
+        error = sqlError(db.lastError());
+    }
+    close();
+    return fail(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden:\n%2")
+                    .arg(QDir::toNativeSeparators(m_path), error));
+}
+
+void StarterDatabase::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    // The lists hold queries on the connection; they let go of it first so that it can be
+    // removed. Only while the driver lives: clearing a list asks the driver for a new query.
+    m_starterList.clear();
+    m_vereinList.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool StarterDatabase::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase StarterDatabase::connection() const
+{
+    return QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false) : QSqlDatabase();
+}
+
+bool StarterDatabase::CheckDataBase()
+{
+    const QFileInfo file(m_path);
+    if (!QDir().mkpath(file.absolutePath()))
+        return fail(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
+                        .arg(QDir::toNativeSeparators(file.absolutePath())));
+    if (!file.exists())
+        return fail(QStringLiteral("Die Datenbank \"%1\" ist nicht vorhanden.").arg(QDir::toNativeSeparators(m_path)));
+    return open();
+}
+
+bool StarterDatabase::CreateDataBase()
+{
+    close();
+    const QFileInfo file(m_path);
+    if (!QDir().mkpath(file.absolutePath()))
+        return fail(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
+                        .arg(QDir::toNativeSeparators(file.absolutePath())));
+    if (file.exists()) {
+        // Whatever keeps it from opening, the file may hold the only copy of the data.
+        const QString name = QDir::toNativeSeparators(m_path);
+        if (open())
+            return fail(QStringLiteral("Die Datenbank \"%1\" ist bereits vorhanden.").arg(name));
+        return fail(QStringLiteral("Die Datenbank \"%1\" ist vorhanden, kann aber nicht geöffnet werden; sie wird "
+                                   "nicht überschrieben.\n%2")
+                        .arg(name, m_lastError));
+    }
+    QString error;
+    if (!FirebirdEmbedded::createDatabase(m_path, m_login.user, m_login.password, &error))
+        return fail(error);
+    if (open() && createTables())
+        return true;
+    // A file without its tables would pass the next check; the file is our own, made a moment ago.
+    const QString message = m_lastError;
+    close();
+    QFile::remove(m_path);
+    return fail(message);
+}
+
+bool StarterDatabase::createTables()
+{
+    QSqlQuery query(connection());
+    for (const char* statement :
+        { kCreateStarter, "CREATE GENERATOR \"GEN_STARTER\"", kCreateVerein, "CREATE GENERATOR \"GEN_VEREIN\"" }) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return fail(QStringLiteral("Die Tabellen der Datenbank konnten nicht angelegt werden:\n%1")
+                            .arg(sqlError(query.lastError())));
+    }
+    return true;
+}
+
+namespace {
+
+    // Runs one statement with bound values; the message of a failure goes to `error`.
+    bool run(QSqlQuery& query, const QString& statement, const QVariantList& values, QString& error)
+    {
+        if (!query.prepare(statement)) {
+            error = sqlError(query.lastError());
+            return false;
+        }
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec()) {
+            error = sqlError(query.lastError());
+            return false;
+        }
+        return true;
+    }
+
+    bool run(QSqlQuery& query, const char* statement, const QVariantList& values, QString& error)
+    {
+        return run(query, QString::fromLatin1(statement), values, error);
+    }
+
+} // namespace
+
+bool StarterDatabase::SelectStarter()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    m_starterList.setQuery(QString::fromLatin1(kSelectStarter), connection());
+    if (m_starterList.lastError().isValid())
+        return fail(QStringLiteral("Die Starterliste konnte nicht gelesen werden:\n%1")
+                        .arg(sqlError(m_starterList.lastError())));
+    return true;
+}
+
+bool StarterDatabase::SelectVerein()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    m_vereinList.setQuery(QString::fromLatin1(kSelectVerein), connection());
+    if (m_vereinList.lastError().isValid())
+        return fail(QStringLiteral("Die Vereinsliste konnte nicht gelesen werden:\n%1")
+                        .arg(sqlError(m_vereinList.lastError())));
+    return true;
+}
+
+int StarterDatabase::PurgeStarter(int aktuellesJahr, int loeschJahre, const Progress& progress)
+{
+    if (loeschJahre < 0) {
+        fail(QStringLiteral("Die Anzahl der Jahre für das Löschen alter Einträge darf nicht negativ sein (%1).")
+                 .arg(loeschJahre));
+        return -1;
+    }
+    if (!isOpen()) {
+        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        return -1;
+    }
+    const int limit = aktuellesJahr - loeschJahre;
+    QSqlDatabase db = connection();
+    QString error;
+    int count = 0;
+    // Count and delete in one transaction, so that the count is what the delete removes.
+    bool ok = db.transaction();
+    if (ok) {
+        QSqlQuery query(db);
+        ok = run(query, R"(SELECT COUNT("ID") FROM starter WHERE "jahr" < ?)", { limit }, error) && query.next();
+        if (ok) {
+            count = query.value(0).toInt();
+            query.finish();
+            ok = run(query, R"(DELETE FROM starter WHERE "jahr" < ?)", { limit }, error) && db.commit();
+        }
+        if (!ok)
+            db.rollback();
+    }
+    if (!ok) {
+        if (error.isEmpty())
+            error = sqlError(db.lastError());
+        fail(QStringLiteral("Die alten Einträge der Starterdatenbank konnten nicht gelöscht werden:\n%1").arg(error));
+        return -1;
+    }
+    if (progress) {
+        progress(0, count);
+        for (int i = 1; i <= count; ++i)
+            progress(i, count);
+    }
+    if (!SelectStarter() || !SelectVerein())
+        return -1;
+    return count;
+}
+
+std::optional<Starter> StarterDatabase::findStarter(const QString& famname, const QString& vorname, int gebjahr)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        return std::nullopt;
+    }
+    QSqlQuery query(connection());
+    QString error;
+    const QString statement
+        = QStringLiteral("SELECT * FROM starter WHERE %1 ORDER BY \"ID\"").arg(QString::fromLatin1(kSamePerson));
+    if (!run(query, statement, { text(famname), text(vorname), gebjahr }, error)) {
+        fail(QStringLiteral("Die Starterdatenbank konnte nicht durchsucht werden:\n%1").arg(error));
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    return starterFrom(query);
+}
+
+bool StarterDatabase::storeStarter(const Starter& starter, std::optional<int> alterGebjahr)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    // The search that decides between update and insert ignores case, so the update must find
+    // the same rows: a WHERE that compares exactly would find none and the change would be lost.
+    QSqlDatabase db = connection();
+    QString error;
+    if (!db.transaction())
+        return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(sqlError(db.lastError())));
+    QSqlQuery query(db);
+    QVariantList values = starterValues(starter);
+    values << text(starter.famname) << text(starter.vorname) << alterGebjahr.value_or(starter.gebjahr);
+    bool ok = run(query, QString::fromLatin1(kUpdateStarterSet) + QString::fromLatin1(kSamePerson), values, error);
+    if (ok && query.numRowsAffected() <= 0)
+        ok = run(query, kInsertStarter, starterValues(starter), error);
+    if (ok && !db.commit()) {
+        ok = false;
+        error = sqlError(db.lastError());
+    }
+    if (!ok) {
+        db.rollback();
+        return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+    }
+    return true;
+}
+
+bool StarterDatabase::insertStarter(const Starter& starter)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, kInsertStarter, starterValues(starter), error))
+        return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+    return true;
+}
+
+bool StarterDatabase::updateStarter(const Starter& starter)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, QString::fromLatin1(kUpdateStarterSet) + QStringLiteral("\"ID\" = ?"),
+            starterValues(starter) << starter.ID, error))
+        return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+    return true;
+}
+
+bool StarterDatabase::deleteStarter(int id)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, R"(DELETE FROM starter WHERE "ID" = ?)", { id }, error))
+        return fail(QStringLiteral("Der Starter konnte nicht gelöscht werden:\n%1").arg(error));
+    return true;
+}
+
+std::optional<int> StarterDatabase::genusOfVorname(const QString& vorname)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        return std::nullopt;
+    }
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, R"(SELECT "genus" FROM starter WHERE "vorname" = ?)", { text(vorname) }, error)) {
+        fail(QStringLiteral("Die Starterdatenbank konnte nicht durchsucht werden:\n%1").arg(error));
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
+QList<QPair<QString, int>> StarterDatabase::vornameGenusPairs()
+{
+    QList<QPair<QString, int>> pairs;
+    if (!isOpen()) {
+        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        return pairs;
+    }
+    QSqlQuery query(connection());
+    QString error;
+    // The check for names stored with both sexes relies on the rows of one name following each other.
+    if (!run(query, R"(SELECT DISTINCT "vorname", "genus" FROM starter ORDER BY "vorname", "genus")", {}, error)) {
+        fail(QStringLiteral("Die Starterdatenbank konnte nicht gelesen werden:\n%1").arg(error));
+        return pairs;
+    }
+    while (query.next())
+        pairs.append({ query.value(0).toString(), query.value(1).toInt() });
+    return pairs;
+}
+
+bool StarterDatabase::setGenusForVorname(const QString& vorname, int genus)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, R"(UPDATE starter SET "genus" = ? WHERE "vorname" = ?)", { genus, text(vorname) }, error))
+        return fail(QStringLiteral("Das Geschlecht konnte nicht korrigiert werden:\n%1").arg(error));
+    return true;
+}
+
+bool StarterDatabase::addVereinIfMissing(const QString& verein1, bool* inserted)
+{
+    if (inserted)
+        *inserted = false;
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    // A registration without a club leaves no nameless club behind.
+    if (verein1.trimmed().isEmpty())
+        return true;
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, R"(SELECT COUNT("ID") FROM verein WHERE UPPER("verein1") = UPPER(CAST(? AS VARCHAR(40))))",
+            { verein1 }, error)
+        || !query.next())
+        return fail(QStringLiteral("Die Vereinsdatenbank konnte nicht durchsucht werden:\n%1").arg(error));
+    if (query.value(0).toInt() > 0)
+        return true;
+    query.finish();
+    if (!run(query, R"(INSERT INTO verein ("ID", "verein1") VALUES (GEN_ID(GEN_VEREIN, 1), ?))", { verein1 }, error))
+        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
+    if (inserted)
+        *inserted = true;
+    return true;
+}
+
+bool StarterDatabase::storeVerein(const Verein& verein)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(sqlError(db.lastError())));
+    QSqlQuery query(db);
+    QString error;
+    bool ok = run(query, R"(UPDATE verein SET "verein2" = ?, "strasse" = ?, "PLZ" = ?, "ort" = ? WHERE "verein1" = ?)",
+        { text(verein.verein2), text(verein.strasse), optionalInt(verein.PLZ), text(verein.ort), text(verein.verein1) },
+        error);
+    if (ok && query.numRowsAffected() <= 0)
+        ok = run(query, kInsertVerein,
+            { text(verein.verein1), text(verein.verein2), text(verein.strasse), text(verein.ort),
+                optionalInt(verein.PLZ) },
+            error);
+    if (ok && !db.commit()) {
+        ok = false;
+        error = sqlError(db.lastError());
+    }
+    if (!ok) {
+        db.rollback();
+        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
+    }
+    return true;
+}
+
+bool StarterDatabase::insertVerein(const Verein& verein)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, kInsertVerein,
+            { text(verein.verein1), text(verein.verein2), text(verein.strasse), text(verein.ort),
+                optionalInt(verein.PLZ) },
+            error))
+        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
+    return true;
+}
+
+bool StarterDatabase::updateVerein(const Verein& verein)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(connection());
+    QString error;
+    QVariantList values { text(verein.verein1), text(verein.verein2), text(verein.strasse), text(verein.ort) };
+    QString statement = QStringLiteral(R"(UPDATE verein SET "verein1" = ?, "verein2" = ?, "strasse" = ?, "ort" = ?)");
+    if (verein.PLZ) {
+        statement += QStringLiteral(R"(, "PLZ" = ?)");
+        values << *verein.PLZ;
+    }
+    statement += QStringLiteral(R"( WHERE "ID" = ?)");
+    values << verein.ID;
+    if (!run(query, statement, values, error))
+        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
+    return true;
+}
+
+bool StarterDatabase::deleteVerein(int id)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(connection());
+    QString error;
+    if (!run(query, R"(DELETE FROM verein WHERE "ID" = ?)", { id }, error))
+        return fail(QStringLiteral("Der Verein konnte nicht gelöscht werden:\n%1").arg(error));
+    return true;
+}
+
+} // namespace velocan

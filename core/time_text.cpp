@@ -1,0 +1,284 @@
+#include "core/time_text.h"
+
+#include <cstdlib>
+
+namespace velocan {
+
+namespace {
+
+    constexpr Laufzeit MsProSekunde = 1000;
+    constexpr Laufzeit MsProMinute = 60 * MsProSekunde;
+    constexpr Laufzeit MsProStunde = 60 * MsProMinute;
+
+    std::optional<int> ganzzahl(QStringView text)
+    {
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        return ok ? std::optional<int>(value) : std::nullopt;
+    }
+
+    bool nurZiffern(QStringView text)
+    {
+        if (text.isEmpty())
+            return false;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9')
+                return false;
+        }
+        return true;
+    }
+
+    QString zweistellig(Laufzeit value) { return QString::number(value).rightJustified(2, u'0'); }
+
+    // Removes leading characters as long as they are one of `zeichen`.
+    QString ohneFuehrende(const QString& text, QStringView zeichen)
+    {
+        qsizetype i = 0;
+        while (i < text.size() && zeichen.contains(text.at(i)))
+            ++i;
+        return text.mid(i);
+    }
+
+} // namespace
+
+Zeitaufloesung zeitaufloesungFuerFamilie(const QString& zeitmessfamilie)
+{
+    return zeitmessfamilie == u"QVX" ? Zeitaufloesung::Hundertstel : Zeitaufloesung::Zehntel;
+}
+
+std::optional<Laufzeit> StrToLaufzeit(const QString& text)
+{
+    QString rest = text;
+    Laufzeit ms = 0;
+    int sekunden = 0;
+    int minuten = 0;
+    int stunden = 0;
+
+    const qsizetype komma = rest.indexOf(u',');
+    if (komma >= 0) {
+        const QString bruch = rest.mid(komma + 1);
+        // The digit count says what the fraction means, whatever family wrote it, so "34,5" is
+        // always half a second and "03,45" never turns into 45 tenths.
+        if (nurZiffern(bruch)) {
+            if (bruch.size() > 3)
+                return std::nullopt;
+            const int wert = bruch.toInt();
+            ms = bruch.size() == 1 ? wert * 100 : bruch.size() == 2 ? wert * 10 : wert;
+        }
+        rest.truncate(komma);
+    }
+
+    if (rest.size() >= 2) {
+        sekunden = ganzzahl(QStringView(rest).right(2)).value_or(0);
+        rest.chop(2);
+    } else if (rest.size() == 1) {
+        // The single character stays and goes as the separator below.
+        sekunden = ganzzahl(rest).value_or(0);
+    }
+
+    if (!rest.isEmpty()) {
+        rest.chop(1);
+        minuten = ganzzahl(QStringView(rest).right(2)).value_or(0);
+        if (rest.size() >= 2)
+            rest.chop(2);
+        else
+            rest.remove(0, 1);
+    }
+
+    if (!rest.isEmpty()) {
+        rest.chop(1);
+        if (!rest.isEmpty())
+            stunden = ganzzahl(QStringView(rest).right(2)).value_or(0);
+    }
+
+    if (stunden < 0 || minuten < 0 || minuten >= 60 || sekunden < 0 || sekunden >= 60 || ms < 0 || ms >= 1000)
+        return std::nullopt;
+    return stunden * MsProStunde + minuten * MsProMinute + sekunden * MsProSekunde + ms;
+}
+
+QString LaufzeitFormatieren(Laufzeit zeit, Zeitaufloesung aufloesung)
+{
+    const Laufzeit betrag = zeit < 0 ? -zeit : zeit;
+    const Laufzeit stunden = betrag / MsProStunde;
+    const Laufzeit minuten = betrag / MsProMinute % 60;
+    const Laufzeit sekunden = betrag / MsProSekunde % 60;
+    const Laufzeit ms = betrag % MsProSekunde;
+    QString text = zweistellig(stunden) + u':' + zweistellig(minuten) + u':' + zweistellig(sekunden) + u',';
+    if (aufloesung == Zeitaufloesung::Hundertstel)
+        text += zweistellig(ms / 10);
+    else
+        text += QString::number(ms / 100);
+    return text;
+}
+
+std::optional<QString> ZeitDifferenz(const QString& von, const QString& bis, Zeitaufloesung aufloesung)
+{
+    const std::optional<Laufzeit> a = StrToLaufzeit(von);
+    const std::optional<Laufzeit> b = StrToLaufzeit(bis);
+    if (!a || !b)
+        return std::nullopt;
+    return LaufzeitFormatieren(*b - *a, aufloesung);
+}
+
+QString LeistungKuerzen(const QString& text, int erfassungsmaske)
+{
+    if (erfassungsmaske >= 3)
+        return ohneFuehrende(text, u"0");
+    if (text == u"0:00:00,0")
+        return {};
+    return ohneFuehrende(text, u"0:");
+}
+
+QString ZeitAufSekundeRunden(const QString& text)
+{
+    const qsizetype komma = text.indexOf(u',');
+    if (komma < 0)
+        return text;
+    QString rest = text;
+    const QString bruchText = rest.mid(komma + 1, 2);
+    rest.remove(komma, 1 + bruchText.size());
+
+    // Takes the last two-digit part and its colon off the end; the whole rest when it is short.
+    auto teilNehmen = [&rest]() {
+        QString teil;
+        if (rest.size() > 2) {
+            teil = rest.right(2);
+            rest.chop(3);
+        } else {
+            teil = rest;
+            rest.clear();
+        }
+        return ganzzahl(teil).value_or(-1);
+    };
+    int sekunden = teilNehmen();
+    int minuten = teilNehmen();
+    int stunden = rest.isEmpty() ? -1 : ganzzahl(rest).value_or(-1);
+
+    if (ganzzahl(bruchText).value_or(0) > 0) {
+        if (sekunden == 59) {
+            sekunden = 0;
+            minuten = (minuten < 0 ? 0 : minuten) + 1;
+            if (minuten == 60) {
+                minuten = 0;
+                stunden = stunden < 0 ? 1 : stunden + 1;
+            }
+        } else {
+            ++sekunden;
+        }
+    }
+
+    QString ergebnis = zweistellig(sekunden);
+    // A text without minutes ("5,3", a shortened short time) keeps having none, rather than
+    // showing a minute part of -1.
+    if (minuten >= 0 || stunden >= 0)
+        ergebnis = zweistellig(minuten < 0 ? 0 : minuten) + u':' + ergebnis;
+    if (stunden >= 0)
+        ergebnis = QString::number(stunden) + u':' + ergebnis;
+    if (ergebnis.startsWith(u'0'))
+        ergebnis.remove(0, 1);
+    return ergebnis;
+}
+
+QString LeistungFormatieren(const QString& text, int erfassungsmaske)
+{
+    if (text.isEmpty())
+        return text;
+    if (erfassungsmaske > 2) {
+        QString wert = ohneFuehrende(text, u"0");
+        if (wert.size() > 3) {
+            const qsizetype komma = wert.indexOf(u',');
+            if (komma >= 0) {
+                QString vorne = wert.left(komma);
+                const QString hinten = wert.mid(komma + 1);
+                if (vorne.size() > 3)
+                    vorne.insert(vorne.size() - 3, u'.');
+                wert = vorne + u',' + hinten.leftJustified(3, u'0');
+            } else if (!wert.contains(u'.')) {
+                wert.insert(wert.size() - 3, u'.');
+            }
+        }
+        switch (erfassungsmaske) {
+        case 3:
+        case 13:
+        case 103:
+            return wert + QStringLiteral(" m");
+        case 4:
+        case 14:
+        case 104:
+            return wert + QStringLiteral(" km");
+        default:
+            return wert;
+        }
+    }
+    if (erfassungsmaske < 0)
+        return text;
+    switch (text.count(u':')) {
+    case 0:
+        return text + QStringLiteral(" sec");
+    case 1:
+        return text + QStringLiteral(" min");
+    case 2:
+        return text + QStringLiteral(" h");
+    default:
+        return text;
+    }
+}
+
+bool ZeitZerlegen(const QString& text, QStringList& teile)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    const QString zeit = blank >= 0 ? text.left(blank) : text;
+    const QStringList stuecke = zeit.split(u':');
+    QString stunden = QStringLiteral("00");
+    QString minuten = QStringLiteral("00");
+    QString sekunden = zeit;
+    if (stuecke.size() == 2) {
+        minuten = stuecke.at(0);
+        sekunden = stuecke.at(1);
+    } else if (stuecke.size() >= 3) {
+        stunden = stuecke.at(0);
+        minuten = stuecke.at(1);
+        sekunden = stuecke.at(2);
+    }
+    for (QString* teil : { &stunden, &minuten, &sekunden }) {
+        if (teil->size() < 2)
+            teil->prepend(u'0');
+        teile.append(*teil);
+    }
+    return true;
+}
+
+QString ZeitNormieren(const QString& text)
+{
+    QString wert = text;
+    if (wert.contains(QStringLiteral("min"))) {
+        if (wert.indexOf(u':') == 1)
+            wert.prepend(u'0');
+        wert.prepend(QStringLiteral("00:"));
+    }
+    if (wert.contains(u'h') && wert.indexOf(u':') == 1)
+        wert.prepend(u'0');
+    const qsizetype komma = wert.indexOf(u',');
+    if (komma >= 0)
+        wert[komma] = u'.';
+    const qsizetype blank = wert.indexOf(u' ');
+    if (blank >= 0)
+        wert.truncate(blank);
+    return wert;
+}
+
+int TeilnehmerStatusLesen(const QString& rest, int entfernteFelder)
+{
+    QStringView feld(rest);
+    for (int i = entfernteFelder; i < 19 && !feld.isEmpty(); ++i) {
+        const qsizetype ende = feld.indexOf(u';');
+        // A line that ends early has no field 20.
+        feld = ende < 0 ? QStringView() : feld.sliced(ende + 1);
+    }
+    const qsizetype ende = feld.indexOf(u';');
+    if (ende >= 0)
+        feld = feld.left(ende);
+    return ganzzahl(feld).value_or(0);
+}
+
+} // namespace velocan

@@ -1,0 +1,125 @@
+#include "core/ui/info_window.h"
+
+#include "core/ui/common_look.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velocan {
+
+TForm21::TForm21(const QString& zeitmessfamilie, QWidget* parent)
+    : QDialog(parent,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form21"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Info"));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(programPicture());
+    Image1->setFixedSize(76, 76);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont large = Label1->font();
+    large.setPointSize(20);
+    large.setBold(true);
+    Label1->setFont(large);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    auto* lines = new QVBoxLayout;
+    lines->addWidget(Label1);
+    lines->addWidget(Label2);
+    lines->addWidget(Label3);
+    lines->addWidget(Label4);
+    lines->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(Image1, 0, Qt::AlignTop);
+    layout->addSpacing(12);
+    layout->addLayout(lines);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FileVersionInfo1.SetExecutableFile(platform::TFileVersionInfo::ownExecutableFile());
+    const QString product = FileVersionInfo1.ProductName();
+    Label1->setText(product.isEmpty() ? QStringLiteral("Velocan") : product);
+    Label2->setText(QStringLiteral("Version ") + FileVersionInfo1.ProductVersion());
+    Label3->setText(QStringLiteral("Build ") + FileVersionInfo1.FileVersion());
+    Label4->setText(
+        QStringLiteral("Für Zeitmesssystem \"") + familyDisplayText(zeitmessfamilie) + QLatin1Char('"'));
+    Label4->setVisible(!zeitmessfamilie.isEmpty());
+
+    SetFormDesign(this);
+
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString TForm21::familyDisplayText(const QString& zeitmessfamilie)
+{
+    if (zeitmessfamilie == QLatin1String("Zordex"))
+        return QStringLiteral("Zordex & Pacemark");
+    if (zeitmessfamilie == QLatin1String("QVX"))
+        return QStringLiteral("Quadrel");
+    if (zeitmessfamilie == QLatin1String("PMK"))
+        return QStringLiteral("Pacemark");
+    return zeitmessfamilie;
+}
+
+QPixmap TForm21::programPicture()
+{
+    // A stopwatch over a running track: what the program is about.
+    QPixmap picture(76, 76);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, 76);
+    sky.setColorAt(0, QColor(70, 120, 200));
+    sky.setColorAt(1, QColor(20, 50, 120));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sky);
+    p.drawRoundedRect(QRectF(1, 1, 74, 74), 12, 12);
+
+    // Track lanes
+    p.setPen(QPen(QColor(200, 80, 60), 5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(-20, 48, 116, 60), 0, 180 * 16);
+    p.setPen(QPen(Qt::white, 1.5));
+    p.drawArc(QRectF(-14, 54, 104, 50), 0, 180 * 16);
+
+    // Stopwatch
+    const QPointF centre(38, 34);
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(QColor(245, 245, 250));
+    p.drawEllipse(centre, 20, 20);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(35, 8, 6, 5));
+    p.setPen(QPen(QColor(30, 30, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre, QPointF(38, 20));
+    p.drawLine(centre, QPointF(47, 38));
+    p.setPen(QPen(QColor(30, 30, 40), 1.5));
+    for (int i = 0; i < 12; ++i) {
+        p.save();
+        p.translate(centre);
+        p.rotate(30.0 * i);
+        p.drawLine(QPointF(0, -17), QPointF(0, -14));
+        p.restore();
+    }
+    return picture;
+}
+
+} // namespace velocan

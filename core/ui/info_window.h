@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/version_info.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+
+namespace velocan {
+
+// The info window: the program's version and build from its version block and the timing
+// family the program is set up for. Frees itself when closed.
+class TForm21 : public QDialog {
+    Q_OBJECT
+
+public:
+    // `zeitmessfamilie`: "Zordex", "QVX", "PMK" or empty (`Zeitmessfamilie`).
+    explicit TForm21(const QString& zeitmessfamilie, QWidget* parent = nullptr);
+
+    // The display text of a timing family ("Quadrel" for "QVX").
+    static QString familyDisplayText(const QString& zeitmessfamilie);
+    // The program picture, 76 x 76 pixels.
+    static QPixmap programPicture();
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr; // product name
+    QLabel* Label2 = nullptr; // "Version ..."
+    QLabel* Label3 = nullptr; // "Build ..."
+    QLabel* Label4 = nullptr; // "Für Zeitmesssystem ..." (hidden without a family)
+    platform::TFileVersionInfo FileVersionInfo1;
+};
+
+} // namespace velocan

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+class QWidget;
+
+namespace velocan {
+
+namespace platform {
+class Sound;
+}
+
+// The one message window of the main program: a notice ("OK") or a yes/no question, with the
+// message rendered as a small HTML page. Created once and reused for every message.
+class TDlgForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // Mode of a message; also the index of its icon.
+    static constexpr int ModeFrage = 0;
+    static constexpr int ModeHinweis = 1;
+
+    explicit TDlgForm(QWidget* parent = nullptr);
+
+    // Stores message and mode for the next showing.
+    void ShowDlgForm(const QString& MeldStr, int ImgFlag);
+    // Loads an HTML text into the browser.
+    static void WB_LoadHTML(QTextBrowser* WebBrowser, const QString& HTMLCode);
+    // The page shown for a message: the page template, the message, the end of the page. Line
+    // breaks in the message ("\n\r" as the messages write them, or any other) become "<br />".
+    static QString pageFor(const QString& MeldStr);
+
+    QString message() const { return m_message; }
+    int mode() const { return m_mode; }
+
+    QPushButton* BitBtn1 = nullptr; // "Ja"/"OK", closes with Yes
+    QPushButton* BitBtn2 = nullptr; // "Nein", closes with No
+    QLabel* Image1 = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+
+    static constexpr int clientWidth = 460;
+    static constexpr int maxBrowserHeight = 400;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    // The window follows the height of the message, up to maxBrowserHeight, then it scrolls.
+    void adjustToContent();
+
+    QWidget* m_bottomPanel = nullptr;
+    QWidget* m_leftPanel = nullptr;
+    QList<QPixmap> m_images; // by mode
+    QString m_message;
+    int m_mode = ModeHinweis;
+};
+
+// The shared message window: the one the program installed, else one made on first use.
+TDlgForm& DlgForm();
+// The program installs its own shared window (nullptr: make one on first use again).
+void setDlgForm(TDlgForm* form);
+// The sound played with every message (nullptr: the program's sound, silent without a screen).
+void setMessageSound(platform::Sound* sound);
+
+enum class MessageKind { Hinweis, Frage };
+// Answers messages instead of the window, for tests: gets the kind and the message text as
+// given, returns the answer (true = "Ja"/"OK"). Returns the handler it replaces.
+using MessageHandler = std::function<bool(MessageKind, const QString&)>;
+MessageHandler setMessageHandler(MessageHandler handler);
+
+// Installs a message handler for its lifetime and restores the previous one afterwards.
+class ScopedMessageHandler {
+public:
+    explicit ScopedMessageHandler(MessageHandler handler)
+        : m_previous(setMessageHandler(std::move(handler)))
+    {
+    }
+    ~ScopedMessageHandler() { setMessageHandler(std::move(m_previous)); }
+    ScopedMessageHandler(const ScopedMessageHandler&) = delete;
+    ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
+
+private:
+    MessageHandler m_previous;
+};
+
+// A notice with "OK" in the window "Hinweis". The text may carry simple HTML.
+bool HinweisAnzeigen(const QString& text);
+// A question with "Ja" and "Nein" in the window "Achtung"; true for "Ja".
+bool FrageAnzeigen(const QString& text);
+
+} // namespace velocan

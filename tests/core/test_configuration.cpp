@@ -1,0 +1,117 @@
+#include "core/configuration.h"
+#include "core/ini_file.h"
+#include "core/shared_state.h"
+#include "core/text_file.h"
+#include "tests/support/temp_program_folder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace velocan;
+
+namespace {
+
+class ConfigurationTest : public ::testing::Test {
+protected:
+    test::TempProgramFolder home;
+    QString iniPath = home.file("Velocan.Ini");
+    SharedState state;
+
+    void SetUp() override { state.ProgrammPfad = home.path(); }
+    void writeRaw(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(textfile::writeBytes(path, bytes)); }
+};
+
+} // namespace
+
+TEST_F(ConfigurationTest, FirstStartWritesTheDefaultFileExactly)
+{
+    QString error;
+    ASSERT_TRUE(writeDefaultConfigurationIfMissing(iniPath, &error)) << error.toStdString();
+    QByteArray b;
+    ASSERT_TRUE(textfile::readBytes(iniPath, b));
+    EXPECT_EQ(b,
+        QByteArray("[General]\r\nSchrift=Arial\r\nHintergrund=FFFFFF\r\n"
+                   "[Zeit]\r\nSave=1\r\n"
+                   "[Datenbank]\r\nCheck=0\r\nDelete=2\r\n"
+                   "[Ergebnisliste]\r\nFortlaufend=1\r\nKomplettprotokoll=0\r\nStartnummern=1\r\nKopfSeite1=1\r\n"
+                   "Kopfzeile=0\r\nKopftext=\r\nKopfausrichtung=0\r\nFusszeile=0\r\nFusstext=\r\n"
+                   "Fussausrichtung=0\r\nDeckblatt=1\r\nMedium=1\r\n"
+                   "[Startliste]\r\nFortlaufend=1\r\nKopfSeite1=0\r\nKopfzeile=0\r\nFusszeile=0\r\nDeckblatt=0\r\n"
+                   "Medium=2\r\nAlphabetisch=0\r\n"
+                   "[Etiketten]\r\nFormat=0\r\nSpalten=3\r\nZeilen=7\r\nRandoben=10\r\nRandunten=7\r\n"
+                   "[Verein]\r\nZeile1=\r\nZeile2=\r\nZeile3=\r\nStrasse=\r\nPLZ=\r\nOrt=\r\n"
+                   "[Waehrung]\r\nLang=Euro\r\nKurz=\x80\r\n"));
+
+    IniFile ini(iniPath);
+    readStartupConfiguration(ini, state);
+    EXPECT_FALSE(state.DBPruefen);
+    EXPECT_EQ(state.DBLoeschJahre, 2); // the default file's value, not the missing-key default
+    EXPECT_EQ(state.Waehrungskurz, "€");
+    EXPECT_EQ(state.Datenordner, home.path());
+    EXPECT_EQ(state.Urkundenordner, home.path());
+    EXPECT_TRUE(state.DLVStartpass);
+    EXPECT_FALSE(state.LetzteVeranstaltungLaden);
+    EXPECT_EQ(state.LetzteVeranstaltung, "");
+    EXPECT_EQ(state.Nationalitaet, 11);
+    EXPECT_EQ(Nationalitaeten().at(state.Nationalitaet), "GER");
+    EXPECT_EQ(Nationalitaeten().size(), 31);
+}
+
+TEST_F(ConfigurationTest, AnExistingFileIsKeptWhateverTheCaseOfItsName)
+{
+    const QByteArray eigene("[General]\r\nNationalitaet=26\r\n");
+    writeRaw(home.file("velocan.ini"), eigene);
+    ASSERT_TRUE(writeDefaultConfigurationIfMissing(iniPath, nullptr));
+    EXPECT_FALSE(QFile::exists(iniPath)); // no second file beside it
+    QByteArray b;
+    ASSERT_TRUE(textfile::readBytes(home.file("velocan.ini"), b));
+    EXPECT_EQ(b, eigene);
+}
+
+TEST_F(ConfigurationTest, StartupKeysAndTheirDefaults)
+{
+    writeRaw(iniPath, "[Sonstiges]\r\nx=1\r\n");
+    state.Nationalitaet = 3;
+    state.DBLoeschJahre = 9;
+    readStartupConfiguration(IniFile(iniPath), state);
+    EXPECT_FALSE(state.DBPruefen);
+    EXPECT_EQ(state.DBLoeschJahre, 3);
+    EXPECT_EQ(state.Waehrungskurz, "€");
+    EXPECT_EQ(state.Datenordner, home.path());
+    EXPECT_TRUE(state.DLVStartpass);
+    EXPECT_EQ(state.Nationalitaet, 11);
+
+    writeRaw(iniPath,
+        "[general]\r\nDatenordner=/srv/l\xe4ufe/\r\nUrkundenordner=/srv/urkunden/\r\nDLV_Startpass=0\r\n"
+        "LoadLastEvent=1\r\nLastEvent=/srv/l\xe4ufe/Silvester.vca\r\nNationalitaet=26\r\n"
+        "[Datenbank]\r\nCheck=1\r\nDelete=5\r\n[Waehrung]\r\nKurz=SFR\r\n");
+    readStartupConfiguration(IniFile(iniPath), state);
+    EXPECT_EQ(state.Datenordner, "/srv/läufe/");
+    EXPECT_EQ(state.Urkundenordner, "/srv/urkunden/");
+    EXPECT_FALSE(state.DLVStartpass);
+    EXPECT_TRUE(state.LetzteVeranstaltungLaden);
+    EXPECT_EQ(state.LetzteVeranstaltung, "/srv/läufe/Silvester.vca");
+    EXPECT_EQ(state.Nationalitaet, 26);
+    EXPECT_EQ(Nationalitaeten().at(26), "SUI");
+    EXPECT_TRUE(state.DBPruefen);
+    EXPECT_EQ(state.DBLoeschJahre, 5);
+    EXPECT_EQ(state.Waehrungskurz, "SFR");
+
+    // The nation index selects from a fixed list: values outside it take the default.
+    for (const char* wert : { "31", "-1", "GER" }) {
+        writeRaw(iniPath, QByteArray("[General]\r\nNationalitaet=") + wert + "\r\n");
+        readStartupConfiguration(IniFile(iniPath), state);
+        EXPECT_EQ(state.Nationalitaet, 11) << wert;
+    }
+}
+
+TEST_F(ConfigurationTest, LastEventIsRecorded)
+{
+    ASSERT_TRUE(writeDefaultConfigurationIfMissing(iniPath, nullptr));
+    IniFile ini(iniPath);
+    ASSERT_TRUE(SaveLastEventFileName(ini, home.file("Daten/Stadtlauf Müßighausen.vca")));
+    readStartupConfiguration(ini, state);
+    EXPECT_EQ(state.LetzteVeranstaltung, home.file("Daten/Stadtlauf Müßighausen.vca"));
+    EXPECT_EQ(ini.readString("Waehrung", "Kurz"), "€"); // the rest of the file stays
+}

@@ -1,0 +1,296 @@
+#include "core/ini_file.h"
+#include "core/starter_database.h"
+#include "core/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velocan;
+
+namespace {
+
+// The program folder holds an apostrophe and an umlaut: the file name goes into CREATE DATABASE
+// as a literal and into the connection as bytes.
+QString temporaryTemplate() { return QDir::tempPath() + QStringLiteral("/velocan-db-O'Brien-ü-XXXXXX"); }
+
+Starter person(const QString& famname, const QString& vorname, int gebjahr, int jahr, int genus = 1)
+{
+    Starter s;
+    s.famname = famname;
+    s.vorname = vorname;
+    s.gebjahr = gebjahr;
+    s.jahr = jahr;
+    s.genus = genus;
+    return s;
+}
+
+QStringList column(QSqlDatabase db, const QString& statement)
+{
+    QStringList values;
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+    while (query.next())
+        values << query.value(0).toString().trimmed();
+    return values;
+}
+
+} // namespace
+
+TEST(StarterDatabaseFiles, MissingFileIsReportedAndAFileThatCannotBeOpenedIsNeverReplaced)
+{
+    QTemporaryDir dir(temporaryTemplate());
+    const QString path = StarterDatabase::defaultPath(dir.path() + QLatin1Char('/'));
+    StarterDatabase db(path);
+
+    EXPECT_FALSE(db.CheckDataBase());
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("nicht vorhanden")));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Database"))).exists()) << "the folder is made by the check";
+    EXPECT_FALSE(QFile::exists(path));
+
+    const QByteArray garbage(4096, 'x');
+    ASSERT_TRUE(textfile::writeBytes(path, garbage));
+    EXPECT_FALSE(db.CheckDataBase());
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_FALSE(db.CreateDataBase());
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("nicht überschrieben")));
+    QByteArray after;
+    ASSERT_TRUE(textfile::readBytes(path, after));
+    EXPECT_EQ(after, garbage);
+}
+
+TEST(StarterDatabaseFiles, LoginComesFromTheDatenbankSectionWithDefaults)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("Velocan.Ini")));
+    DatabaseLogin login = DatabaseLogin::read(ini);
+    EXPECT_EQ(login.user, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(login.password, QStringLiteral("masterkey"));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Datenbank"), QStringLiteral("Benutzer"), QStringLiteral("LAUF")));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), QStringLiteral("ge'heim")));
+    login = DatabaseLogin::read(ini);
+    EXPECT_EQ(login.user, QStringLiteral("LAUF"));
+    EXPECT_EQ(login.password, QStringLiteral("ge'heim"));
+}
+
+// One database file for the suite: creating it takes most of the time.
+class StarterDatabaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>(temporaryTemplate());
+        s_db = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(s_dir->path() + QLatin1Char('/')));
+        s_created = s_db->CreateDataBase();
+        if (s_created)
+            s_created = s_db->SelectStarter() && s_db->SelectVerein();
+    }
+    static void TearDownTestSuite()
+    {
+        s_db.reset();
+        s_dir.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_created) << s_db->lastError().toStdString();
+        QSqlQuery query(s_db->connection());
+        ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM starter")));
+        ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM verein")));
+    }
+
+    static StarterDatabase& db() { return *s_db; }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+    static inline std::unique_ptr<StarterDatabase> s_db;
+    static inline bool s_created = false;
+};
+
+TEST_F(StarterDatabaseTest, CreatesBothTablesWithTheirColumnsKeysAndGenerators)
+{
+    const QString fields = QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                          "'%1' ORDER BY RDB$FIELD_POSITION");
+    EXPECT_EQ(column(db().connection(), fields.arg(QStringLiteral("STARTER"))),
+        QStringList({ "ID", "famname", "vorname", "gebjahr", "verein", "genus", "jahr", "LKZ", "bundesland", "PLZ",
+            "ort", "strasse", "kontakt" }));
+    EXPECT_EQ(column(db().connection(), fields.arg(QStringLiteral("VEREIN"))),
+        QStringList({ "ID", "verein1", "verein2", "strasse", "PLZ", "ort" }));
+    EXPECT_EQ(column(db().connection(),
+                  QStringLiteral("SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
+                                 "RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY 1")),
+        QStringList({ "PK_STARTER", "PK_VEREIN" }));
+    EXPECT_EQ(column(db().connection(),
+                  QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 "
+                                 "ORDER BY 1")),
+        QStringList({ "GEN_STARTER", "GEN_VEREIN" }));
+
+    // A second connection in the same process, as a window's own check would open one.
+    StarterDatabase second(db().path());
+    EXPECT_TRUE(second.CheckDataBase()) << second.lastError().toStdString();
+    EXPECT_TRUE(second.SelectStarter());
+    second.close();
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_TRUE(db().isOpen());
+}
+
+TEST_F(StarterDatabaseTest, PersonsWithApostrophesAndUmlautsRoundTripAndKeepTheirIdentity)
+{
+    Starter obrien = person(QStringLiteral("O'Brien"), QStringLiteral("Seán"), 1980, 2024);
+    obrien.verein = QStringLiteral("LG \"Süd\"; Köln");
+    obrien.LKZ = QStringLiteral("IRL");
+    obrien.bundesland = 9;
+    obrien.PLZ = QStringLiteral("50667");
+    obrien.ort = QStringLiteral("Köln");
+    obrien.strasse = QStringLiteral("Hohe Straße 1");
+    obrien.kontakt = QStringLiteral("0171 1234567");
+    const Starter mueller = person(QStringLiteral("Müller-Lüdenscheid"), QStringLiteral("\"Jürgen\""), 1975, 2024);
+    ASSERT_TRUE(db().storeStarter(obrien)) << db().lastError().toStdString();
+    ASSERT_TRUE(db().storeStarter(mueller)) << db().lastError().toStdString();
+
+    ASSERT_TRUE(db().SelectStarter());
+    QSqlQueryModel& list = db().starterList();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.record(0).value(QStringLiteral("famname")).toString(), mueller.famname);
+    EXPECT_EQ(list.record(0).value(QStringLiteral("vorname")).toString(), mueller.vorname);
+    const QSqlRecord row = list.record(1);
+    EXPECT_EQ(row.value(QStringLiteral("famname")).toString(), obrien.famname);
+    EXPECT_EQ(row.value(QStringLiteral("verein")).toString(), obrien.verein);
+    EXPECT_EQ(row.value(QStringLiteral("ort")).toString(), obrien.ort);
+    EXPECT_EQ(row.value(QStringLiteral("strasse")).toString(), obrien.strasse);
+    EXPECT_EQ(row.value(QStringLiteral("bundesland")).toInt(), 9);
+
+    // The identity ignores case; registering again in a later year updates the same row,
+    // even when typed in another case (an exact-case update would change nothing).
+    const std::optional<Starter> found
+        = db().findStarter(QStringLiteral("MÜLLER-LÜDENSCHEID"), QStringLiteral("\"jürgen\""), 1975);
+    ASSERT_TRUE(found.has_value()) << db().lastError().toStdString();
+    EXPECT_EQ(found->famname, mueller.famname);
+    EXPECT_FALSE(db().findStarter(mueller.famname, mueller.vorname, 1976).has_value());
+    ASSERT_TRUE(db().storeStarter(person(QStringLiteral("o'brien"), QStringLiteral("SEÁN"), 1980, 2026)));
+    std::optional<Starter> again = db().findStarter(obrien.famname, obrien.vorname, 1980);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->jahr, 2026);
+    EXPECT_EQ(again->ID, db().findStarter(QStringLiteral("O'BRIEN"), QStringLiteral("seán"), 1980)->ID);
+    // A corrected year of birth finds the person by the old year.
+    ASSERT_TRUE(db().storeStarter(person(mueller.famname, mueller.vorname, 1974, 2026), 1975));
+    EXPECT_TRUE(db().findStarter(mueller.famname, mueller.vorname, 1974).has_value());
+    EXPECT_FALSE(db().findStarter(mueller.famname, mueller.vorname, 1975).has_value());
+    ASSERT_TRUE(db().SelectStarter());
+    EXPECT_EQ(db().starterList().rowCount(), 2);
+
+    // The sex of a first name, as the entry window and the data maintenance use it.
+    EXPECT_EQ(db().genusOfVorname(QStringLiteral("\"Jürgen\"")), 1);
+    EXPECT_FALSE(db().genusOfVorname(QStringLiteral("Niemand")).has_value());
+    ASSERT_TRUE(db().setGenusForVorname(QStringLiteral("\"Jürgen\""), 0));
+    // The registration writes the names as typed last.
+    EXPECT_EQ(db().vornameGenusPairs(),
+        (QList<QPair<QString, int>> { { QStringLiteral("\"Jürgen\""), 0 }, { QStringLiteral("SEÁN"), 1 } }));
+
+    ASSERT_TRUE(db().deleteStarter(again->ID));
+    EXPECT_FALSE(db().findStarter(obrien.famname, obrien.vorname, 1980).has_value());
+}
+
+TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)
+{
+    bool inserted = false;
+    ASSERT_TRUE(db().addVereinIfMissing(QStringLiteral("TV O'Neill Südstadt"), &inserted));
+    EXPECT_TRUE(inserted);
+    ASSERT_TRUE(db().addVereinIfMissing(QStringLiteral("tv o'neill SÜDSTADT"), &inserted));
+    EXPECT_FALSE(inserted);
+    ASSERT_TRUE(db().addVereinIfMissing(QStringLiteral("  "), &inserted));
+    EXPECT_FALSE(inserted) << "no nameless club";
+
+    Verein address;
+    address.verein1 = QStringLiteral("TV O'Neill Südstadt");
+    address.verein2 = QStringLiteral("Abt. Leichtathletik");
+    address.strasse = QStringLiteral("Postfach 12");
+    address.PLZ = 1067;
+    address.ort = QStringLiteral("Dresden");
+    ASSERT_TRUE(db().storeVerein(address)) << db().lastError().toStdString();
+    address.verein1 = QStringLiteral("LAV \"Blitz\"");
+    ASSERT_TRUE(db().storeVerein(address)) << db().lastError().toStdString();
+
+    ASSERT_TRUE(db().SelectVerein());
+    QSqlQueryModel& list = db().vereinList();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.record(0).value(QStringLiteral("verein1")).toString(), QStringLiteral("LAV \"Blitz\""));
+    const QSqlRecord updated = list.record(1);
+    EXPECT_EQ(updated.value(QStringLiteral("verein1")).toString(), QStringLiteral("TV O'Neill Südstadt"));
+    EXPECT_EQ(updated.value(QStringLiteral("verein2")).toString(), QStringLiteral("Abt. Leichtathletik"));
+    EXPECT_EQ(updated.value(QStringLiteral("PLZ")).toInt(), 1067);
+
+    // The club window: an update without a postcode keeps the stored one.
+    Verein edited;
+    edited.ID = updated.value(QStringLiteral("ID")).toInt();
+    edited.verein1 = QStringLiteral("TV O'Neill Südstadt e.V.");
+    ASSERT_TRUE(db().updateVerein(edited));
+    ASSERT_TRUE(db().SelectVerein());
+    EXPECT_EQ(list.record(1).value(QStringLiteral("verein1")).toString(), edited.verein1);
+    EXPECT_EQ(list.record(1).value(QStringLiteral("PLZ")).toInt(), 1067);
+}
+
+TEST_F(StarterDatabaseTest, PurgeRemovesPersonsLastWrittenBeforeTheLimit)
+{
+    struct Case {
+        int loeschJahre;
+        int removed;
+        QList<int> kept; // the `jahr` values left over, in 2026
+    };
+    const Case cases[] = {
+        { 3, 2, { 2023, 2024, 2025, 2026 } }, // 2022 and earlier go, 2023 is the boundary and stays
+        { 0, 5, { 2026 } }, // only rows written this year stay
+        { -1, -1, { 2021, 2022, 2023, 2024, 2025, 2026 } }, // refused: it would remove this year's rows too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loeschJahre);
+        QSqlQuery query(db().connection());
+        ASSERT_TRUE(query.exec(QStringLiteral("DELETE FROM starter")));
+        for (int jahr = 2021; jahr <= 2026; ++jahr)
+            ASSERT_TRUE(db().insertStarter(person(QStringLiteral("D'Läufer"), QString::number(jahr), 1990, jahr)));
+
+        QList<QPair<int, int>> progress;
+        const int removed = db().PurgeStarter(2026, c.loeschJahre, [&](int done, int total) {
+            progress.append({ done, total });
+        });
+        EXPECT_EQ(removed, c.removed) << db().lastError().toStdString();
+
+        QList<int> kept;
+        for (const QString& jahr : column(db().connection(), QStringLiteral("SELECT \"jahr\" FROM starter ORDER BY 1")))
+            kept << jahr.toInt();
+        EXPECT_EQ(kept, c.kept);
+        if (removed < 0) {
+            EXPECT_TRUE(progress.isEmpty());
+            EXPECT_FALSE(db().lastError().isEmpty());
+            continue;
+        }
+        QList<QPair<int, int>> expected;
+        for (int i = 0; i <= removed; ++i)
+            expected.append({ i, removed });
+        EXPECT_EQ(progress, expected);
+        EXPECT_EQ(db().starterList().rowCount(), kept.size()) << "the list is reopened";
+    }
+}
+
+TEST_F(StarterDatabaseTest, TwoProcessesUseTheFileAtTheSameTime)
+{
+    ASSERT_TRUE(db().storeStarter(person(QStringLiteral("O'Brien"), QStringLiteral("Seán"), 1980, 2026)));
+    ASSERT_TRUE(db().SelectStarter()); // this process keeps the list open while the other one writes
+
+    QProcess other;
+    other.start(QStringLiteral(VELOCAN_DB_SECOND_PROCESS),
+        { db().path(), QStringLiteral("o'brien"), QStringLiteral("Seán"), QStringLiteral("1980") });
+    ASSERT_TRUE(other.waitForFinished(60000)) << other.errorString().toStdString();
+    EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(other.readAllStandardOutput()), QStringLiteral("gefunden: Seán O'Brien\ngespeichert\n"));
+
+    EXPECT_TRUE(db().findStarter(QStringLiteral("Zweitprozeß"), QStringLiteral("Anna"), 1990).has_value());
+    ASSERT_TRUE(db().SelectStarter());
+    EXPECT_EQ(db().starterList().rowCount(), 2);
+}

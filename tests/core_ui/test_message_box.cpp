@@ -1,0 +1,188 @@
+#include "core/ui/message_box.h"
+
+#include "platform/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtMath>
+
+#include <functional>
+
+using namespace velocan;
+
+namespace {
+
+// Acts on the message window once it is shown modally, then the message function returns.
+void whenShown(std::function<void(TDlgForm&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* form = qobject_cast<TDlgForm*>(QApplication::activeModalWidget());
+        if (!form) {
+            ADD_FAILURE() << "no message window is shown";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        act(*form);
+    });
+}
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { setMessageSound(&m_sound); }
+    void TearDown() override { setMessageSound(nullptr); }
+
+    platform::SilentSound m_sound;
+};
+
+QString longMessage()
+{
+    QString text;
+    for (int i = 1; i <= 60; ++i)
+        text += QStringLiteral("Zeile %1 der Liste<br />").arg(i);
+    return text;
+}
+
+} // namespace
+
+TEST_F(MessageBoxTest, NoticeShowsOnlyOkAndPlaysTheSound)
+{
+    QString caption;
+    bool noVisible = true;
+    QString ok;
+    whenShown([&](TDlgForm& form) {
+        caption = form.windowTitle();
+        ok = form.BitBtn1->text();
+        noVisible = form.BitBtn2->isVisible();
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(HinweisAnzeigen(QStringLiteral("Die Datei wurde gespeichert.")));
+    EXPECT_EQ(caption, QStringLiteral("Hinweis"));
+    EXPECT_EQ(ok, QStringLiteral("OK"));
+    EXPECT_FALSE(noVisible);
+    EXPECT_EQ(m_sound.notices(), 1);
+}
+
+TEST_F(MessageBoxTest, QuestionAnswersTrueOnlyForJa)
+{
+    for (const bool ja : { false, true }) {
+        QString caption;
+        QString yes;
+        bool noVisible = false;
+        whenShown([&](TDlgForm& form) {
+            caption = form.windowTitle();
+            yes = form.BitBtn1->text();
+            noVisible = form.BitBtn2->isVisible();
+            QTest::mouseClick(ja ? form.BitBtn1 : form.BitBtn2, Qt::LeftButton);
+        });
+        EXPECT_EQ(FrageAnzeigen(QStringLiteral("Möchten Sie fortfahren ?")), ja);
+        EXPECT_EQ(caption, QStringLiteral("Achtung"));
+        EXPECT_EQ(yes, QStringLiteral("Ja"));
+        EXPECT_TRUE(noVisible);
+        EXPECT_EQ(DlgForm().BitBtn2->text(), QStringLiteral("Nein"));
+    }
+}
+
+TEST_F(MessageBoxTest, WindowFollowsTheHeightOfTheMessageUpTo400Pixels)
+{
+    // A few words: the window is the text's height plus 70, without a scroll bar.
+    int browserHeight = 0;
+    int documentHeight = 0;
+    int windowHeight = 0;
+    bool scrollBar = true;
+    whenShown([&](TDlgForm& form) {
+        browserHeight = form.WebBrowser1->height();
+        documentHeight = qCeil(form.WebBrowser1->document()->size().height());
+        windowHeight = form.height();
+        scrollBar = form.WebBrowser1->verticalScrollBar()->isVisible();
+        form.BitBtn1->click();
+    });
+    HinweisAnzeigen(QStringLiteral("Bitte warten."));
+    EXPECT_GT(browserHeight, 0);
+    EXPECT_LT(browserHeight, 100);
+    EXPECT_EQ(browserHeight, documentHeight);
+    EXPECT_EQ(windowHeight, browserHeight + 70);
+    EXPECT_FALSE(scrollBar);
+
+    // A long message: 400 pixels of it, a window of 470 and a scroll bar.
+    whenShown([&](TDlgForm& form) {
+        browserHeight = form.WebBrowser1->height();
+        windowHeight = form.height();
+        scrollBar = form.WebBrowser1->verticalScrollBar()->isVisible();
+        EXPECT_EQ(form.width(), 460);
+        form.BitBtn1->click();
+    });
+    HinweisAnzeigen(longMessage());
+    EXPECT_EQ(browserHeight, 400);
+    EXPECT_EQ(windowHeight, 470);
+    EXPECT_TRUE(scrollBar);
+}
+
+TEST_F(MessageBoxTest, PageIsCentredVerdanaWithLineBreaksAndLeftParagraphs)
+{
+    const QString page = TDlgForm::pageFor(QStringLiteral("Achtung !\n\r\n\rKeine Klassen mehr."));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<html>\r\n<head>\r\n<title></title>\r\n<style type=\"text/css\">\r\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<body bgcolor=\"#FFFFFF\">\r\n<p>\r\n")));
+    EXPECT_TRUE(page.endsWith(QStringLiteral("Achtung !<br /><br />Keine Klassen mehr.</p></body></html>")));
+
+    QTextBrowser browser;
+    TDlgForm::WB_LoadHTML(&browser,
+        TDlgForm::pageFor(QStringLiteral("Erste Zeile\n\rZweite Zeile</p><p class=\"left\">links")));
+    const QTextBlock first = browser.document()->firstBlock();
+    EXPECT_EQ(first.text(), QStringLiteral("Erste Zeile") + QChar::LineSeparator + QStringLiteral("Zweite Zeile"));
+    EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(first.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Verdana"));
+    const QTextBlock left = first.next();
+    EXPECT_EQ(left.text(), QStringLiteral("links"));
+    EXPECT_TRUE(left.blockFormat().alignment() & Qt::AlignLeft);
+}
+
+TEST_F(MessageBoxTest, HandlerAnswersInsteadOfTheWindow)
+{
+    QList<QPair<MessageKind, QString>> asked;
+    {
+        ScopedMessageHandler handler([&](MessageKind kind, const QString& text) {
+            asked.append({ kind, text });
+            return kind == MessageKind::Frage;
+        });
+        EXPECT_TRUE(FrageAnzeigen(QStringLiteral("Frage")));
+        EXPECT_TRUE(HinweisAnzeigen(QStringLiteral("Hinweis")) == false);
+        EXPECT_FALSE(DlgForm().isVisible());
+    }
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].first, MessageKind::Frage);
+    EXPECT_EQ(asked[0].second, QStringLiteral("Frage"));
+    EXPECT_EQ(asked[1].first, MessageKind::Hinweis);
+    EXPECT_EQ(m_sound.notices(), 2);
+
+    // Without the handler the window answers again.
+    whenShown([](TDlgForm& form) { form.BitBtn2->click(); });
+    EXPECT_FALSE(FrageAnzeigen(QStringLiteral("Wieder das Fenster?")));
+}
+
+TEST_F(MessageBoxTest, MessageDuringAnOpenMessageGetsAWindowOfItsOwn)
+{
+    QString nestedText;
+    bool nestedAnswer = false;
+    whenShown([&](TDlgForm& outer) {
+        whenShown([&](TDlgForm& inner) {
+            nestedText = inner.message();
+            EXPECT_NE(&inner, &outer);
+            inner.BitBtn1->click();
+        });
+        nestedAnswer = HinweisAnzeigen(QStringLiteral("Verbindung zum Server verloren"));
+        EXPECT_TRUE(outer.isVisible()) << "the question stays open";
+        outer.BitBtn1->click();
+    });
+    EXPECT_TRUE(FrageAnzeigen(QStringLiteral("Speichern?")));
+    EXPECT_TRUE(nestedAnswer);
+    EXPECT_EQ(nestedText, QStringLiteral("Verbindung zum Server verloren"));
+}
