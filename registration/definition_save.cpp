@@ -1,0 +1,232 @@
+#include "registration/definition_save.h"
+
+#include "registration/age_classes.h"
+#include "registration/competitions.h"
+#include "registration/event_lines.h"
+
+#include "core/text_file.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace velocan {
+
+namespace el = eventlines;
+
+namespace {
+    bool wellFormed(const QStringList& lines)
+    {
+        const auto& order = el::sectionOrder();
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            if (!el::section(lines, order.at(i)).valid())
+                return false;
+        }
+        return el::findLine(lines, el::Altersklassenmapping, 1) >= 11;
+    }
+
+    QStringList content(const QStringList& lines, QStringView header)
+    {
+        const el::Section s = el::section(lines, header);
+        return lines.mid(s.begin, s.size());
+    }
+
+    void replaceContent(QStringList& lines, QStringView header, const QStringList& replacement)
+    {
+        const el::Section s = el::section(lines, header);
+        lines.remove(s.begin, s.size());
+        for (qsizetype k = 0; k < replacement.size(); ++k)
+            lines.insert(s.begin + k, replacement.at(k));
+    }
+
+    // Every class a participant line may name: the classes and the merged classes of the mappings.
+    QSet<QString> classNames(QStringList lines)
+    {
+        QSet<QString> names;
+        for (const QString& n : AgeClasses(lines).names())
+            names.insert(n);
+        for (const el::Block& b : el::blocks(lines, el::section(lines, el::Altersklassenmapping), el::MappingEnde)) {
+            for (int i = b.first + 1; i < b.last; ++i)
+                names.insert(el::field(lines.at(i), 1));
+        }
+        return names;
+    }
+
+    QSet<QString> competitionNames(QStringList lines)
+    {
+        const QStringList list = Competitions(lines).names();
+        return QSet<QString>(list.cbegin(), list.cend());
+    }
+
+    // Special-scoring id -> its name line.
+    QHash<int, QString> specialScorings(const QStringList& lines)
+    {
+        QHash<int, QString> ids;
+        for (const el::Block& b : el::blocks(lines, el::section(lines, el::Sonderwertung), el::SonderwertungEnde)) {
+            const QString& idLine = lines.at(b.first);
+            if (b.first + 1 < b.last)
+                ids.insert(idLine.mid(1, idLine.size() - 2).toInt(), lines.at(b.first + 1));
+        }
+        return ids;
+    }
+
+    QHash<QString, QString> byStartNumber(const QStringList& lines)
+    {
+        QHash<QString, QString> map;
+        for (const QString& line : content(lines, el::Teilnehmer)) {
+            const QString key = el::startNumberText(line);
+            if (!map.contains(key))
+                map.insert(key, line);
+        }
+        return map;
+    }
+
+    std::pair<QString, QString> splitNumbering(const QString& line)
+    {
+        const qsizetype semi = line.indexOf(u';');
+        return semi < 0 ? std::pair(line, QString()) : std::pair(line.left(semi), line.mid(semi + 1));
+    }
+
+    QString firstRange(const QStringList& lines, const QString& competition)
+    {
+        const QStringList rows = content(lines, el::Nummernkreise);
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            if (el::field(rows.at(i), 1) == competition)
+                return rows.at(i);
+        }
+        return {};
+    }
+
+    QString notSaved(const QString& startNumber)
+    {
+        return QStringLiteral("Die Veranstaltungsdaten wurden nicht gespeichert: Der Teilnehmer mit der Startnummer ")
+            + startNumber + QStringLiteral(" wurde inzwischen am Server erfasst oder geändert ");
+    }
+
+    const QString kReload = QStringLiteral("Bitte öffnen Sie die Veranstaltung erneut und wiederholen Sie Ihre "
+                                           "Änderungen.");
+} // namespace
+
+EditResult saveDefinition(
+    const QStringList& veranstaltungsdaten, const QStringList& loaded, const QString& path, QStringList* written)
+{
+    auto write = [&](const QStringList& lines) {
+        const textfile::Status status = textfile::writeLines(path, lines);
+        if (!status)
+            return EditResult::refused(status.message);
+        if (written)
+            *written = lines;
+        return EditResult::success();
+    };
+    if (!wellFormed(veranstaltungsdaten))
+        return EditResult::refused(
+            QStringLiteral("Die Veranstaltungsdaten sind unvollständig und wurden nicht gespeichert."));
+    if (loaded.isEmpty() || !QFileInfo::exists(path))
+        return write(veranstaltungsdaten);
+
+    QStringList disk;
+    if (const textfile::Status status = textfile::readLines(path, disk); !status)
+        return EditResult::refused(status.message);
+    const int end = el::findLine(disk, el::Ende, 1);
+    if (end >= 0)
+        disk = disk.mid(0, end + 1);
+    if (!wellFormed(disk) || !wellFormed(loaded))
+        return EditResult::refused(QStringLiteral("Die Veranstaltungsdatei \"%1\" ist beschädigt; die "
+                                                  "Veranstaltungsdaten wurden nicht gespeichert.")
+                                       .arg(path));
+
+    const QStringList& editor = veranstaltungsdaten;
+    QStringList out = editor;
+
+    // Header line 8, part by part.
+    {
+        const auto line8
+            = [](const QStringList& lines) { return el::findLine(lines, el::Altersklassenmapping, 1) - 3; };
+        const auto [eFlag, eNumber] = splitNumbering(editor.at(line8(editor)));
+        const auto [lFlag, lNumber] = splitNumbering(loaded.at(line8(loaded)));
+        const auto [dFlag, dNumber] = splitNumbering(disk.at(line8(disk)));
+        out[line8(out)] = (eFlag != lFlag ? eFlag : dFlag) + u';' + (eNumber != lNumber ? eNumber : dNumber);
+    }
+
+    // Number ranges: flag line and the rows the user left alone follow the disk.
+    QList<std::pair<QString, int>> editedRanges;
+    {
+        const el::Section e = el::section(out, el::Nummernkreise);
+        const QStringList dRows = content(disk, el::Nummernkreise);
+        const QStringList lRows = content(loaded, el::Nummernkreise);
+        if (!e.isEmpty() && !dRows.isEmpty() && out.at(e.begin) == lRows.value(0))
+            out[e.begin] = dRows.first();
+        for (int i = e.begin + 1; i < e.end; ++i) {
+            const QString competition = el::field(out.at(i), 1);
+            const QString onDisk = firstRange(disk, competition);
+            if (out.at(i) == firstRange(loaded, competition)) {
+                if (!onDisk.isEmpty())
+                    out[i] = onDisk;
+            } else {
+                bool ok = false;
+                const int next = el::field(out.at(i), 4).toInt(&ok);
+                if (ok)
+                    editedRanges.append({ competition, next });
+            }
+        }
+    }
+
+    for (QStringView header : { el::Startgeldkorrektur, el::Negativliste }) {
+        if (content(editor, header) == content(loaded, header))
+            replaceContent(out, header, content(disk, header));
+    }
+
+    // Participants: the disk decides who is there; the editor's version wins where the server
+    // did not touch a line since the editor loaded it.
+    const QHash<QString, QString> loadedLines = byStartNumber(loaded);
+    const QHash<QString, QString> editorLines = byStartNumber(editor);
+    const QSet<QString> lostCompetitions = competitionNames(loaded) - competitionNames(editor);
+    const QSet<QString> lostClasses = classNames(loaded) - classNames(editor);
+    const QHash<int, QString> loadedScorings = specialScorings(loaded);
+    const QHash<int, QString> editorScorings = specialScorings(editor);
+    static const QRegularExpression mark(QStringLiteral("\\[(\\d+)\\]\\$"));
+
+    QStringList participants;
+    for (const QString& line : content(disk, el::Teilnehmer)) {
+        const QString key = el::startNumberText(line);
+        const auto loadedLine = loadedLines.constFind(key);
+        if (loadedLine != loadedLines.cend() && *loadedLine == line) {
+            const auto editorLine = editorLines.constFind(key);
+            if (editorLine != editorLines.cend())
+                participants.append(*editorLine);
+            continue;
+        }
+        const QString competition = el::field(line, el::FeldWettbewerb);
+        if (lostCompetitions.contains(competition))
+            return EditResult::refused(notSaved(key) + QStringLiteral("und ist dem Wettbewerb \"") + competition
+                + QStringLiteral("\" zugeordnet, den Sie gelöscht oder umbenannt haben.\n") + kReload);
+        const QString ageClass = el::field(line, el::FeldAltersklasse);
+        if (lostClasses.contains(ageClass))
+            return EditResult::refused(notSaved(key) + QStringLiteral("und ist der Altersklasse \"") + ageClass
+                + QStringLiteral("\" zugeordnet, die Sie gelöscht oder umbenannt haben.\n") + kReload);
+        auto marks = mark.globalMatch(el::field(line, el::FeldSonderwertungen));
+        while (marks.hasNext()) {
+            const int id = marks.next().captured(1).toInt();
+            if (loadedScorings.value(id) != editorScorings.value(id))
+                return EditResult::refused(notSaved(key)
+                    + QStringLiteral("und nimmt an Sonderwertungen teil, die Sie gelöscht oder geändert haben.\n")
+                    + kReload);
+        }
+        for (const auto& [rangeCompetition, next] : editedRanges) {
+            bool ok = false;
+            const int number = key.toInt(&ok);
+            if (competition == rangeCompetition && ok && number >= next)
+                return EditResult::refused(QStringLiteral("Im Wettbewerb \" ") + competition
+                        + QStringLiteral(
+                            " \" ist die nächste zu vergebende Startnummer ist bereits für einen Teilnehmer "
+                            "vergeben worden. Bitte überprüfen Sie Ihre Angaben."),
+                    EditFocus::Grid);
+        }
+        participants.append(line);
+    }
+    replaceContent(out, el::Teilnehmer, participants);
+    return write(out);
+}
+
+} // namespace velocan

@@ -1,0 +1,148 @@
+#include "registration/event_lines.h"
+
+#include "core/windows1252.h"
+
+namespace velocan::eventlines {
+
+const QList<QStringView>& sectionOrder()
+{
+    static const QList<QStringView> order = { Veranstaltung, Altersklassenmapping, Startgeldsaetze, Startgeldkorrektur,
+        Nummernkreise, Klassen, Wettbewerbe, Sonderwertung, Mannschaftswertung, Negativliste, Teilnehmer, Ende };
+    return order;
+}
+
+int findLine(const QStringList& lines, QStringView text, int from)
+{
+    for (qsizetype i = qMax(from, 0); i < lines.size(); ++i) {
+        if (lines.at(i) == text)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Section section(const QStringList& lines, QStringView header)
+{
+    const auto& order = sectionOrder();
+    const qsizetype pos = order.indexOf(header);
+    if (pos < 0 || pos + 1 >= order.size())
+        return {};
+    const int start = findLine(lines, header, 1);
+    if (start < 0)
+        return {};
+    const int next = findLine(lines, order.at(pos + 1), start + 1);
+    if (next < 0)
+        return {};
+    return { start, start + 1, next };
+}
+
+QList<Block> blocks(const QStringList& lines, const Section& s, QStringView terminator, int skip)
+{
+    QList<Block> result;
+    if (!s.valid())
+        return result;
+    int first = s.begin + skip;
+    for (int i = first; i < s.end; ++i) {
+        if (lines.at(i) == terminator) {
+            result.append({ first, i });
+            first = i + 1;
+        }
+    }
+    if (first < s.end)
+        result.append({ first, s.end - 1 });
+    return result;
+}
+
+QStringList fields(QStringView line)
+{
+    QStringList result;
+    qsizetype start = 0;
+    while (start < line.size()) {
+        const qsizetype semi = line.indexOf(u';', start);
+        if (semi < 0) {
+            result.append(line.mid(start).toString());
+            break;
+        }
+        result.append(line.mid(start, semi - start).toString());
+        start = semi + 1;
+    }
+    return result;
+}
+
+namespace {
+    // Start and length of field n (from 1), or start -1 when the line has fewer fields.
+    std::pair<qsizetype, qsizetype> fieldSpan(QStringView line, int n)
+    {
+        qsizetype start = 0;
+        for (int i = 1; i < n; ++i) {
+            const qsizetype semi = line.indexOf(u';', start);
+            if (semi < 0)
+                return { -1, 0 };
+            start = semi + 1;
+        }
+        if (start >= line.size())
+            return { -1, 0 };
+        const qsizetype semi = line.indexOf(u';', start);
+        return { start, (semi < 0 ? line.size() : semi) - start };
+    }
+} // namespace
+
+QString field(QStringView line, int n)
+{
+    const auto [start, length] = fieldSpan(line, n);
+    return start < 0 ? QString() : line.mid(start, length).toString();
+}
+
+int fieldCount(QStringView line) { return static_cast<int>(fields(line).size()); }
+
+bool replaceField(QString& line, int n, const QString& value)
+{
+    const auto [start, length] = fieldSpan(line, n);
+    if (start < 0)
+        return false;
+    line.replace(start, length, value);
+    return true;
+}
+
+QString joinFields(const QStringList& list)
+{
+    QString line;
+    for (const QString& f : list)
+        line += f + u';';
+    return line;
+}
+
+QString startNumberText(QStringView participantLine)
+{
+    const qsizetype semi = participantLine.indexOf(u';');
+    return (semi < 0 ? participantLine : participantLine.left(semi)).toString();
+}
+
+QString checkHeaderText(const QString& text)
+{
+    if (text.contains(u'\r') || text.contains(u'\n'))
+        return QStringLiteral("Der Text darf keinen Zeilenumbruch enthalten.");
+    if (!windows1252::canEncode(text))
+        return QStringLiteral(
+            "Der Text enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert werden können.");
+    return {};
+}
+
+QString checkName(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Bitte geben Sie eine Bezeichnung ein.");
+    if (name.contains(u';') || name.contains(u'\r') || name.contains(u'\n'))
+        return QStringLiteral("Die Bezeichnung darf weder ein Semikolon noch einen Zeilenumbruch enthalten.");
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        return QStringLiteral("Die Bezeichnung darf nicht in eckigen Klammern stehen.");
+    if (!windows1252::canEncode(name))
+        return QStringLiteral(
+            "Die Bezeichnung enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert werden können.");
+    return {};
+}
+
+QString fromListEntry(const QString& entry) { return entry.mid(3); }
+
+QString toListEntry(const QString& name) { return QStringLiteral("   ") + name; }
+
+} // namespace velocan::eventlines

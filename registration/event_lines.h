@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace velocan {
+
+// Small readers and writers for the lines of an event file held as a string list: section
+// boundaries, ';'-terminated fields, and the checks every typed name must pass before it may
+// become a line or a field. Self-contained here; candidates to move into core once the shared
+// event-file helpers exist.
+namespace eventlines {
+
+    inline constexpr QStringView Veranstaltung = u"[Veranstaltung]";
+    inline constexpr QStringView Altersklassenmapping = u"[Altersklassenmapping]";
+    inline constexpr QStringView Startgeldsaetze = u"[Startgeldsaetze]";
+    inline constexpr QStringView Startgeldkorrektur = u"[Startgeldkorrektur]";
+    inline constexpr QStringView Nummernkreise = u"[Nummernkreise]";
+    inline constexpr QStringView Klassen = u"[Klassen]";
+    inline constexpr QStringView Wettbewerbe = u"[Wettbewerbe]";
+    inline constexpr QStringView Sonderwertung = u"[Sonderwertung]";
+    inline constexpr QStringView Mannschaftswertung = u"[Mannschaftswertung]";
+    inline constexpr QStringView Negativliste = u"[Negativliste]";
+    inline constexpr QStringView Teilnehmer = u"[Teilnehmer]";
+    inline constexpr QStringView Ende = u"[Ende]";
+
+    // Block terminators of the definition sections.
+    inline constexpr QStringView MappingEnde = u"[------]";
+    inline constexpr QStringView WettbewerbEnde = u"[----------]";
+    inline constexpr QStringView SonderwertungEnde = u"[-------]";
+    inline constexpr QStringView MannschaftEnde = u"[-----]";
+    inline constexpr QStringView GruppeEnde = u"[-----]";
+
+    // The file's sections in their fixed order; each ends where the next one begins.
+    const QList<QStringView>& sectionOrder();
+
+    // Index of the first line equal to `text` at or after `from`, -1 when there is none.
+    int findLine(const QStringList& lines, QStringView text, int from = 1);
+
+    // A section's content lines are [begin, end); `end` is the index of the next header line.
+    struct Section {
+        int header = -1;
+        int begin = -1;
+        int end = -1;
+        bool valid() const { return header >= 0; }
+        bool isEmpty() const { return begin >= end; }
+        int size() const { return valid() ? end - begin : 0; }
+    };
+    // Found by a scan from line 1 for the header; invalid when it or the following header is missing.
+    Section section(const QStringList& lines, QStringView header);
+
+    // A block of a definition section: lines [first, last], `last` being its terminator line
+    // (or the section's last line when a damaged block has none).
+    struct Block {
+        int first = -1;
+        int last = -1;
+        int size() const { return last - first + 1; }
+    };
+    // The blocks of a section that ends each block with `terminator`, after `skip` leading lines.
+    QList<Block> blocks(const QStringList& lines, const Section& section, QStringView terminator, int skip = 0);
+
+    // The ';'-terminated fields of a line; text after the last ';' counts as a last field,
+    // so a line without any ';' is one field.
+    QStringList fields(QStringView line);
+    // Field n (from 1); empty when the line has fewer fields.
+    QString field(QStringView line, int n);
+    int fieldCount(QStringView line);
+    // Replaces field n (from 1) and leaves the rest of the line byte for byte; false when missing.
+    bool replaceField(QString& line, int n, const QString& value);
+    // Each field followed by ';'.
+    QString joinFields(const QStringList& fields);
+
+    // Start number text of a participant line: the text before its first ';'.
+    QString startNumberText(QStringView participantLine);
+
+    // Participant field numbers used by the definition code.
+    inline constexpr int FeldStartnummer = 1;
+    inline constexpr int FeldWettbewerb = 6;
+    inline constexpr int FeldAltersklasse = 7;
+    inline constexpr int FeldSonderwertungen = 9;
+    inline constexpr int FeldStartgeld = 12;
+
+    // Empty when `name` may be stored as a line or a ';'-terminated field; otherwise the German
+    // reason. Names must not be empty, carry ';' or a line break, look like a section or block
+    // line ("[...]"), or hold characters the Windows-1252 file cannot keep.
+    QString checkName(const QString& name);
+    // The same for free texts of the header: only line breaks and unstorable characters are refused.
+    QString checkHeaderText(const QString& text);
+
+    // Strips the three leading blanks with which the editor's lists show every name.
+    QString fromListEntry(const QString& entry);
+    QString toListEntry(const QString& name);
+
+} // namespace eventlines
+} // namespace velocan
