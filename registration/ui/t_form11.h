@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace velocan {
+
+namespace platform {
+    class Sound;
+}
+
+class AgeClasses;
+
+// "AK-Umbenennung": asks for the new name of an age class and refuses one that is taken.
+class TForm11 : public QDialog {
+    Q_OBJECT
+public:
+    TForm11(const AgeClasses& classes, const QString& oldName, platform::Sound& sound, QWidget* parent = nullptr);
+
+    QString newName() const;
+
+    void BitBtn2Click(); // "&OK"
+
+    QLineEdit* Edit1 = nullptr; // "Alte AK-Bezeichnung", read-only
+    QLineEdit* Edit2 = nullptr; // "Neue AK-Bezeichnung"
+    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
+    QPushButton* BitBtn2 = nullptr; // "&OK"
+
+private:
+    const AgeClasses& m_classes;
+    QString m_oldName;
+    platform::Sound& m_sound;
+};
+
+} // namespace velocan
