@@ -1,5 +1,7 @@
 #include "core/event_lookups.h"
 
+#include "core/event_lines.h"
+
 #include <algorithm>
 
 namespace velocan {
@@ -81,18 +83,7 @@ namespace {
 
 } // namespace
 
-QString FeldLesen(const QString& zeile, int n)
-{
-    QStringView rest(zeile);
-    for (int i = 0; i < n; ++i) {
-        const qsizetype ende = rest.indexOf(u';');
-        if (ende < 0)
-            return {};
-        rest = rest.sliced(ende + 1);
-    }
-    const qsizetype ende = rest.indexOf(u';');
-    return (ende < 0 ? rest : rest.left(ende)).toString();
-}
+QString FeldLesen(const QString& zeile, int n) { return eventlines::field(zeile, n + 1); }
 
 QString ErfassungsmaskeLesen(const QStringList& wettkampfdatei, const QString& wettbewerb)
 {

@@ -2,7 +2,7 @@
 
 #include "registration/definition_references.h"
 #include "registration/event_definition.h"
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 
 #include "core/text_file.h"
 

@@ -1,6 +1,6 @@
 #include "registration/definition_references.h"
 
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "registration/age_classes.h"
 #include "registration/competitions.h"
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 
 #include "core/text_file.h"
 

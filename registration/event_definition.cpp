@@ -1,6 +1,6 @@
 #include "registration/event_definition.h"
 
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 
 namespace velocan {
 

@@ -3,7 +3,7 @@
 #include "registration/age_classes.h"
 #include "registration/competitions.h"
 #include "registration/event_definition.h"
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 #include "registration/fee_text.h"
 
 namespace velocan {

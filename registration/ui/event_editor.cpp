@@ -7,7 +7,7 @@
 #include "core/ui/message_box.h"
 #include "platform/sound.h"
 #include "registration/event_definition.h"
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 #include "registration/fee_rates.h"
 #include "registration/definition_save.h"
 #include "registration/ui/editor_look.h"

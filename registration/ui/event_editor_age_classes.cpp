@@ -6,7 +6,7 @@
 #include "platform/sound.h"
 #include "registration/age_class_file.h"
 #include "registration/age_classes.h"
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 #include "registration/ui/editor_look.h"
 #include "registration/ui/message_dialog.h"
 #include "registration/ui/t_form11.h"

@@ -4,7 +4,7 @@
 #include "core/ui/message_box.h"
 #include "platform/sound.h"
 #include "registration/competitions.h"
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 #include "registration/ui/editor_look.h"
 #include "registration/ui/message_dialog.h"
 #include "registration/ui/t_form28.h"

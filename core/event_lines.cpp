@@ -1,4 +1,4 @@
-#include "registration/event_lines.h"
+#include "core/event_lines.h"
 
 #include "core/windows1252.h"
 

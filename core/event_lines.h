@@ -8,8 +8,7 @@ namespace velocan {
 
 // Small readers and writers for the lines of an event file held as a string list: section
 // boundaries, ';'-terminated fields, and the checks every typed name must pass before it may
-// become a line or a field. Self-contained here; candidates to move into core once the shared
-// event-file helpers exist.
+// become a line or a field.
 namespace eventlines {
 
     inline constexpr QStringView Veranstaltung = u"[Veranstaltung]";

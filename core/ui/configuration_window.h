@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/ini_file.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace velocan {
+
+namespace platform {
+    class ProcessLauncher;
+    class Sound;
+}
+
+struct SharedState;
+class TBitCheckBox;
+
+// The configuration window "Velocan Konfiguration": general, FTP and fee settings of the
+// configuration file. It keeps the file open while it is open and writes only on "&Speichern".
+class TForm16 : public QDialog {
+    Q_OBJECT
+public:
+    // `launcher` starts the outside FTP program for the connection test; `sound` gives the
+    // warning beep of the years edit.
+    TForm16(SharedState& state, platform::ProcessLauncher& launcher, platform::Sound& sound, QWidget* parent = nullptr);
+
+    // The outside FTP program in the program folder, empty when it is missing.
+    static QString ftpProgramPath(const QString& programFolder);
+
+    // The one default of each key, shared by start-up, the FTP hand-off and this window.
+    static constexpr bool kCheckDefault = false;
+    static constexpr int kIntervallDefault = 120000;
+
+    // Handlers named after their controls.
+    void FormShow();
+    void BitBtn1Click(); // "&Speichern"
+    void BitBtn2Click(); // "&Abbruch"
+    void Button1Click(); // "Verbindungstest"
+    void BitCheckBox1Click();
+    void ComboBox2Change();
+    void Edit1Exit();
+
+    // The controls, named as their objectNames.
+    QTabWidget* PageControl1 = nullptr;
+    TBitCheckBox* BitCheckBox1 = nullptr; // "Ü&berprüfung beim Programmstart"
+    QLabel* Label1 = nullptr; // "Einträge löschen, die älter als "
+    QLineEdit* Edit1 = nullptr; // years
+    QLabel* Label2 = nullptr; // "Jahre sind."
+    QComboBox* ComboBox1 = nullptr; // nation codes
+    TBitCheckBox* BitCheckBox2 = nullptr; // DLV start-pass holder box
+    QLineEdit* DirectoryEdit1 = nullptr; // data folder
+    QLineEdit* DirectoryEdit2 = nullptr; // certificate folder
+    TBitCheckBox* BitCheckBox3 = nullptr; // load the last event
+    QLineEdit* Edit2 = nullptr; // FTP server
+    QLineEdit* Edit3 = nullptr; // FTP user
+    QLineEdit* Edit4 = nullptr; // FTP password
+    QSpinBox* SpinEdit1 = nullptr; // interval in seconds
+    QPushButton* Button1 = nullptr; // "Verbindungstest"
+    QLineEdit* Edit5 = nullptr; // club, line 1
+    QLineEdit* Edit6 = nullptr; // club, line 2
+    QLineEdit* Edit7 = nullptr; // club, line 3
+    QLineEdit* Edit8 = nullptr; // street or post-office box
+    QLineEdit* Edit9 = nullptr; // postcode
+    QLineEdit* Edit10 = nullptr; // town
+    QComboBox* ComboBox2 = nullptr; // currency
+    QLabel* Label16 = nullptr; // currency symbol
+    QPushButton* BitBtn1 = nullptr; // "&Speichern"
+    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildGeneralPage();
+    QWidget* buildFtpPage();
+    QWidget* buildFeePage();
+    QLineEdit* folderEdit(const QString& name, QWidget* parent);
+    bool save();
+
+    SharedState& m_state;
+    IniFile m_ini;
+    platform::ProcessLauncher& m_launcher;
+    platform::Sound& m_sound;
+};
+
+} // namespace velocan

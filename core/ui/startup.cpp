@@ -1,0 +1,78 @@
+#include "core/ui/startup.h"
+
+#include "core/configuration.h"
+#include "core/ini_file.h"
+#include "core/shared_state.h"
+#include "core/starter_database.h"
+#include "platform/computer_name.h"
+
+#include <QDate>
+#include <QDir>
+
+namespace velocan::startup {
+
+QStringList prepareProgramFolder(SharedState& state, const QString& programmPfad)
+{
+    QStringList problems;
+
+    state.ServerSuche = false;
+    state.ErfassungOffen = false;
+    state.Computername = platform::computerName();
+    state.StoppuhrServer = QStringLiteral("localhost");
+    state.Netzmodus = QStringLiteral("Einzelplatz");
+    // German date form fixed in code: "dd.MM.yyyy", the year is characters 7 to 10.
+    state.AktuellesJahr = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).mid(6, 4);
+    state.AngemeldeteClients = -1;
+    state.ClientID = -1;
+    state.LetzteEinlaufNr = -1;
+    state.ServerName = QStringLiteral("localhost");
+    state.AnmeldungLaeuft = false;
+    state.VerbindungVerloren = false;
+    state.EtapGridAktiv = false;
+    state.AntwortErhalten = true;
+    state.ZeitmessHinweis = true;
+
+    state.ProgrammPfad = programmPfad.endsWith(u'/') ? programmPfad : programmPfad + u'/';
+    for (const QString& folder : { QStringLiteral("Daten"), QStringLiteral("Sicherung") }) {
+        if (!QDir().mkpath(state.ProgrammPfad + folder))
+            problems << QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
+                            .arg(QDir::toNativeSeparators(state.ProgrammPfad + folder));
+    }
+
+    state.IniDateiName = state.ProgrammPfad + QStringLiteral("Velocan.Ini");
+    QString error;
+    if (!writeDefaultConfigurationIfMissing(state.IniDateiName, &error))
+        problems << QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht angelegt werden.<br />%2")
+                        .arg(QDir::toNativeSeparators(state.IniDateiName), error);
+    // A missing file reads as all defaults, so start-up goes on even then.
+    readStartupConfiguration(IniFile(state.IniDateiName), state);
+    state.Zeitgenauigkeit = 1;
+    return problems;
+}
+
+DatabaseOutcome openStarterDatabase(StarterDatabase& database, QString* error)
+{
+    DatabaseOutcome outcome = DatabaseOutcome::Opened;
+    if (!database.CheckDataBase()) {
+        // A file that exists but cannot be opened is never replaced: its persons stay on disk.
+        if (!database.CreateDataBase()) {
+            if (error)
+                *error = database.lastError();
+            return DatabaseOutcome::Failed;
+        }
+        outcome = DatabaseOutcome::Created;
+    }
+    if (!database.isOpen() && !database.open()) {
+        if (error)
+            *error = database.lastError();
+        return DatabaseOutcome::Failed;
+    }
+    if (!database.SelectStarter() || !database.SelectVerein()) {
+        if (error)
+            *error = database.lastError();
+        return DatabaseOutcome::Failed;
+    }
+    return outcome;
+}
+
+} // namespace velocan::startup

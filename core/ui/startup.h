@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace velocan {
+
+struct SharedState;
+class StarterDatabase;
+
+// The steps of the main window's creation that need no window, in the order the program runs
+// them. Each step reports its problems as German messages; start-up goes on after them.
+namespace startup {
+
+    // Start values of the shared state, the program folder with "Daten" and "Sicherung", the
+    // default configuration file when there is none, and the start-up keys.
+    // Gives the messages of the steps that failed (empty when all went well).
+    QStringList prepareProgramFolder(SharedState& state, const QString& programmPfad);
+
+    enum class DatabaseOutcome {
+        Opened, // the file existed and is open
+        Created, // the file was missing and was created ("Datenbank erzeugt")
+        Failed, // neither: `error` says why; the program runs without the database
+    };
+
+    // Checks the starter and club database, creates it when missing, opens it and selects the
+    // two lists.
+    DatabaseOutcome openStarterDatabase(StarterDatabase& database, QString* error);
+
+} // namespace startup
+} // namespace velocan

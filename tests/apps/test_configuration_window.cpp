@@ -1,0 +1,233 @@
+// The configuration window "Velocan Konfiguration", driven through its controls.
+#include "core/controls/bit_check_box.h"
+#include "core/ini_file.h"
+#include "core/shared_state.h"
+#include "core/text_file.h"
+#include "core/ui/configuration_window.h"
+#include "core/ui/message_box.h"
+#include "platform/process_launcher.h"
+#include "platform/sound.h"
+#include "tests/apps/qt_printers.h"
+#include "tests/support/temp_program_folder.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    const QString kNeustart = QStringLiteral(
+        "Bitte beachten Sie, dass die vorgenommenen Änderungen erst nach einem Neustart des Programms wirksam werden.");
+
+    class ConfigurationWindowTest : public ::testing::Test {
+    protected:
+        ConfigurationWindowTest()
+            : m_messages([this](MessageKind, const QString& text) {
+                m_shown << text;
+                return true;
+            })
+        {
+            m_state.ProgrammPfad = m_folder.path();
+            m_state.IniDateiName = m_folder.file(QStringLiteral("Velocan.Ini"));
+            m_state.Datenordner = m_folder.path();
+            m_state.Urkundenordner = m_folder.path();
+        }
+
+        ~ConfigurationWindowTest() override { delete m_window; }
+
+        void writeIni(const QStringList& lines)
+        {
+            ASSERT_TRUE(textfile::writeLines(m_state.IniDateiName, lines).ok());
+        }
+
+        // Opens the window as the menu does; it frees itself when it closes.
+        TForm16* open()
+        {
+            m_window = new TForm16(m_state, m_launcher, m_sound);
+            m_window->show();
+            return m_window;
+        }
+
+        void save() { QTest::mouseClick(m_window->BitBtn1, Qt::LeftButton); }
+
+        IniFile ini() const { return IniFile(m_state.IniDateiName); }
+
+        TempProgramFolder m_folder;
+        SharedState m_state;
+        platform::FakeProcessLauncher m_launcher;
+        platform::SilentSound m_sound;
+        QStringList m_shown;
+        ScopedMessageHandler m_messages;
+        QPointer<TForm16> m_window;
+    };
+
+    // [Datenbank] Check and [FTP] Intervall have one default each, shared with start-up and the FTP
+    // hand-off: opening the window and saving must not change what those readers get.
+    struct KeptCase {
+        const char* name;
+        QStringList lines;
+        bool check;
+        int intervall;
+    };
+
+    TEST_F(ConfigurationWindowTest, SavingUnchangedKeepsCheckAndIntervall)
+    {
+        const KeptCase cases[] = {
+            { "keys missing", { QStringLiteral("[General]"), QStringLiteral("Schrift=Arial") }, false, 120000 },
+            { "check on", { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("[FTP]"),
+                              QStringLiteral("Intervall=90000") },
+                true, 90000 },
+            { "check off", { QStringLiteral("[Datenbank]"), QStringLiteral("Check=0"), QStringLiteral("[FTP]"),
+                               QStringLiteral("Intervall=300000") },
+                false, 300000 },
+        };
+        for (const KeptCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            writeIni(c.lines);
+            const bool startupCheck = ini().readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), false);
+            ASSERT_EQ(startupCheck, c.check);
+            TForm16* window = open();
+            EXPECT_EQ(window->BitCheckBox1->isChecked(), c.check);
+            EXPECT_EQ(window->Edit1->isEnabled(), c.check);
+            m_shown.clear();
+            save();
+            EXPECT_EQ(m_shown, QStringList { kNeustart });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(m_window.isNull()) << "OK closes and frees the window";
+            EXPECT_EQ(ini().readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), false), c.check);
+            EXPECT_EQ(ini().readInteger(QStringLiteral("FTP"), QStringLiteral("Intervall"), 120000), c.intervall);
+        }
+    }
+
+    TEST_F(ConfigurationWindowTest, IntervalIsShownInWholeSecondsAndSavedInMilliseconds)
+    {
+        writeIni({ QStringLiteral("[FTP]"), QStringLiteral("Intervall=45500") });
+        TForm16* window = open();
+        EXPECT_EQ(window->SpinEdit1->value(), 45);
+        save();
+        EXPECT_EQ(ini().readString(QStringLiteral("FTP"), QStringLiteral("Intervall")), QStringLiteral("45000"));
+    }
+
+    TEST_F(ConfigurationWindowTest, SwissFrancsWriteTheNameAndSFR)
+    {
+        writeIni({ QStringLiteral("[Waehrung]"), QStringLiteral("Lang=Euro"), QStringLiteral("Kurz=€") });
+        TForm16* window = open();
+        EXPECT_EQ(window->Label16->text(), QStringLiteral("€"));
+        window->ComboBox2->setFocus();
+        QTest::keyClick(window->ComboBox2, Qt::Key_Down);
+        EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("Schweizer Franken"));
+        EXPECT_EQ(window->Label16->text(), QStringLiteral("SFR"));
+        save();
+        EXPECT_EQ(ini().readString(QStringLiteral("Waehrung"), QStringLiteral("Lang")), QStringLiteral("Schweizer Franken"));
+        EXPECT_EQ(ini().readString(QStringLiteral("Waehrung"), QStringLiteral("Kurz")), QStringLiteral("SFR"));
+    }
+
+    TEST_F(ConfigurationWindowTest, SavingWritesEveryPageAndUpdatesTheSharedState)
+    {
+        writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=2") });
+        TForm16* window = open();
+        window->Edit1->setText(QStringLiteral("5"));
+        window->ComboBox1->setCurrentIndex(26); // "SUI"
+        window->DirectoryEdit1->setText(QStringLiteral("/daten/"));
+        QTest::mouseClick(window->BitCheckBox2, Qt::LeftButton, {}, window->BitCheckBox2->glyphRect().center());
+        QTest::mouseClick(window->BitCheckBox3, Qt::LeftButton, {}, window->BitCheckBox3->glyphRect().center());
+        window->Edit2->setText(QStringLiteral("ftp.example.org"));
+        window->Edit4->setText(QStringLiteral("geheim wort"));
+        window->Edit5->setText(QStringLiteral("LAC Müßighausen e.V."));
+        save();
+
+        const IniFile file = ini();
+        EXPECT_EQ(file.readString(QStringLiteral("Datenbank"), QStringLiteral("Delete")), QStringLiteral("5"));
+        EXPECT_EQ(file.readString(QStringLiteral("General"), QStringLiteral("Nationalitaet")), QStringLiteral("26"));
+        EXPECT_EQ(file.readString(QStringLiteral("General"), QStringLiteral("Datenordner")), QStringLiteral("/daten/"));
+        EXPECT_EQ(file.readString(QStringLiteral("General"), QStringLiteral("DLV_Startpass")), QStringLiteral("0"));
+        EXPECT_EQ(file.readString(QStringLiteral("General"), QStringLiteral("LoadLastEvent")), QStringLiteral("1"));
+        EXPECT_EQ(file.readString(QStringLiteral("FTP"), QStringLiteral("Server")), QStringLiteral("ftp.example.org"));
+        EXPECT_EQ(file.readString(QStringLiteral("FTP"), QStringLiteral("Passwort")), QStringLiteral("geheim wort"));
+        EXPECT_EQ(file.readString(QStringLiteral("Verein"), QStringLiteral("Zeile1")), QStringLiteral("LAC Müßighausen e.V."));
+        EXPECT_EQ(m_state.Nationalitaet, 26);
+        EXPECT_EQ(m_state.Datenordner, QStringLiteral("/daten/"));
+        EXPECT_FALSE(m_state.DLVStartpass);
+    }
+
+    TEST_F(ConfigurationWindowTest, YearsEditTakesDigitsOnlyAndBecomesZeroWhenLeftEmpty)
+    {
+        writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=3") });
+        TForm16* window = open();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->Edit1->setFocus();
+        window->Edit1->clear();
+        QTest::keyClicks(window->Edit1, QStringLiteral("1a-2"));
+        EXPECT_EQ(window->Edit1->text(), QStringLiteral("12"));
+        EXPECT_EQ(m_sound.beeps(), 2);
+        QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+        QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+        EXPECT_EQ(m_sound.beeps(), 2);
+        EXPECT_TRUE(window->Edit1->text().isEmpty());
+        window->Edit2->setFocus();
+        EXPECT_EQ(window->Edit1->text(), QStringLiteral("0"));
+    }
+
+    TEST_F(ConfigurationWindowTest, CheckBoxEnablesTheYearsEdit)
+    {
+        writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=0") });
+        TForm16* window = open();
+        EXPECT_FALSE(window->Edit1->isEnabled());
+        EXPECT_FALSE(window->Label1->isEnabled());
+        QTest::mouseClick(window->BitCheckBox1, Qt::LeftButton, {}, window->BitCheckBox1->glyphRect().center());
+        EXPECT_TRUE(window->BitCheckBox1->isChecked());
+        EXPECT_TRUE(window->Edit1->isEnabled());
+        EXPECT_TRUE(window->Label2->isEnabled());
+    }
+
+    TEST_F(ConfigurationWindowTest, AFailedWriteIsReportedAndNotConfirmed)
+    {
+        m_state.IniDateiName = m_folder.file(QStringLiteral("fehlt/Velocan.Ini"));
+        open();
+        save();
+        ASSERT_EQ(m_shown.size(), 1);
+        EXPECT_TRUE(m_shown.first().contains(QStringLiteral("konnten nicht gespeichert werden"))) << qPrintable(m_shown.first());
+        EXPECT_FALSE(m_shown.contains(kNeustart));
+        ASSERT_FALSE(m_window.isNull());
+        EXPECT_TRUE(m_window->isVisible());
+        m_window->close();
+    }
+
+    TEST_F(ConfigurationWindowTest, ConnectionTestStartsTheFtpProgramWithOneArgumentPerValue)
+    {
+        writeIni({ QStringLiteral("[FTP]"), QStringLiteral("Server=ftp.example.org") });
+        TForm16* window = open();
+        window->Edit3->setText(QStringLiteral("lauf"));
+        window->Edit4->setText(QStringLiteral("mit blank"));
+
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        EXPECT_TRUE(m_launcher.starts().isEmpty());
+        ASSERT_EQ(m_shown.size(), 1);
+        EXPECT_TRUE(m_shown.first().contains(QStringLiteral("nicht gefunden"))) << qPrintable(m_shown.first());
+
+        QFile program(m_folder.file(QStringLiteral("Transfix")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.close();
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        ASSERT_EQ(m_launcher.starts().size(), 1);
+        const auto& start = m_launcher.starts().first();
+        EXPECT_EQ(start.program, m_folder.file(QStringLiteral("Transfix")));
+        EXPECT_EQ(start.arguments,
+            (QStringList { m_folder.file(QStringLiteral("Daten/dummy.vca")), QStringLiteral("TForm5"),
+                QStringLiteral("ftp.example.org"), QStringLiteral("lauf"), QStringLiteral("mit blank"),
+                QStringLiteral("test"), QStringLiteral("download") }));
+        EXPECT_EQ(start.workingFolder, m_folder.path());
+        window->close();
+    }
+
+} // namespace
+} // namespace velocan::test

@@ -1,0 +1,296 @@
+// The main window "Velocan": its state before and after an event is loaded, and the commands
+// that work in this edition.
+#include "core/ini_file.h"
+#include "core/starter_database.h"
+#include "core/text_file.h"
+#include "core/ui/configuration_window.h"
+#include "core/ui/info_window.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_box.h"
+#include "platform/document_opener.h"
+#include "platform/process_launcher.h"
+#include "platform/sound.h"
+#include "tests/apps/qt_printers.h"
+#include "tests/support/temp_program_folder.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    // A current-version event with one competition and one participant.
+    QStringList eventLines(const QString& versionLine = QStringLiteral("VELOCAN - WETTKAMPFDATEI[10]"))
+    {
+        return { versionLine, QStringLiteral("[Veranstaltung]"), QStringLiteral("Silvesterlauf"),
+            QStringLiteral("LAC Müßighausen"), QStringLiteral("Müßighausen"), QStringLiteral("31.12.2024"),
+            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("False;0"), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("[Altersklassenmapping]"), QStringLiteral("[Startgeldsaetze]"),
+            QStringLiteral("[Startgeldkorrektur]"), QStringLiteral("[Nummernkreise]"), QStringLiteral("True"),
+            QStringLiteral("[Klassen]"), QStringLiteral("[Wettbewerbe]"), QStringLiteral("10 km"),
+            QStringLiteral("0;0;0;10:00;0;0;0;"), QStringLiteral("0:00:00,0;0;0;"), QStringLiteral("[Sonderwertung]"),
+            QStringLiteral("[Mannschaftswertung]"), QStringLiteral("[Negativliste]"),
+            QStringLiteral("Volkssport;ohne Verein; ;"), QStringLiteral("[Teilnehmer]"),
+            QStringLiteral("1;Anna;Berger;TV Nord;1975;10 km;W45;99:99:99,99;;0;0;0;GER;-1;;;;;0;0;"),
+            QStringLiteral("[Ende]") };
+    }
+
+    class MainWindowTest : public ::testing::Test {
+    protected:
+        MainWindowTest()
+            : m_messages([this](MessageKind, const QString& text) {
+                m_shown << text;
+                return true;
+            })
+        {
+        }
+
+        // Builds the window in the test's program folder, with the given configuration file.
+        TForm5& create(const QStringList& ini = {})
+        {
+            if (!ini.isEmpty()) {
+                EXPECT_TRUE(textfile::writeLines(m_folder.file(QStringLiteral("Velocan.Ini")), ini).ok());
+            }
+            m_window = std::make_unique<TForm5>(m_folder.path(), m_launcher, m_opener, m_sound);
+            m_creationMessages = std::exchange(m_shown, {});
+            return *m_window;
+        }
+
+        QString writeEvent(const QString& name, const QStringList& lines)
+        {
+            const QString path = m_folder.file(QStringLiteral("Daten/") + name);
+            EXPECT_TRUE(textfile::writeLines(path, lines).ok());
+            return path;
+        }
+
+        bool enabled(const QString& item) const
+        {
+            const QAction* action = m_window->menuItem(item);
+            EXPECT_NE(action, nullptr) << qPrintable(item);
+            return action && action->isEnabled();
+        }
+
+        QString lastEvent() const
+        {
+            return IniFile(m_folder.file(QStringLiteral("Velocan.Ini")))
+                .readString(QStringLiteral("General"), QStringLiteral("LastEvent"));
+        }
+
+        TempProgramFolder m_folder;
+        platform::FakeProcessLauncher m_launcher;
+        platform::FakeDocumentOpener m_opener;
+        platform::SilentSound m_sound;
+        QStringList m_shown;
+        QStringList m_creationMessages; // shown while the window was created
+        ScopedMessageHandler m_messages;
+        std::unique_ptr<TForm5> m_window;
+    };
+
+    TEST_F(MainWindowTest, WithoutAnEventTheWorkCommandsAreDisabled)
+    {
+        TForm5& w = create();
+        // The first start in this program folder creates the starter database.
+        EXPECT_EQ(m_creationMessages, QStringList { StarterDatabase::kDatenbankErzeugt });
+        w.show();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Velocan"));
+        EXPECT_EQ(w.centralWidget()->width(), 784);
+        EXPECT_EQ(w.centralWidget()->height() + w.statusBar()->height(), 542);
+        EXPECT_EQ(w.statusPanel(0)->width(), 300);
+        EXPECT_EQ(w.statusPanel(1)->width(), 150);
+        EXPECT_EQ(w.statusPanel(2)->width(), 400);
+        EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
+        EXPECT_EQ(w.Label1->text(), TForm5::kNeueVeranstaltung);
+        EXPECT_FALSE(w.PopUpPanel2->isVisible());
+
+        const std::pair<QToolButton*, QLabel*> work[] = { { w.SpeedButton2, w.Label2 }, { w.SpeedButton3, w.Label3 },
+            { w.SpeedButton4, w.Label4 }, { w.SpeedButton5, w.Label5 }, { w.SpeedButton8, w.Label10 } };
+        for (const auto& [button, label] : work) {
+            EXPECT_FALSE(button->isEnabled()) << qPrintable(button->objectName());
+            EXPECT_FALSE(label->isEnabled()) << qPrintable(label->objectName());
+        }
+        for (const char* item : { "Speichernunter1", "Zeitdateianzeigen1", "Statistik1", "FTPClient1", "Videoplayer1" })
+            EXPECT_FALSE(enabled(QString::fromLatin1(item))) << item;
+        for (const char* item : { "ffnen1", "Schliessen1", "Konfiguration1", "InfozuVelocan1" })
+            EXPECT_TRUE(enabled(QString::fromLatin1(item))) << item;
+        // The event editor is not part of this edition: "&Neu ..." and its button stay disabled.
+        EXPECT_FALSE(enabled(QStringLiteral("Neu1")));
+        EXPECT_FALSE(w.SpeedButton1->isEnabled());
+    }
+
+    TEST_F(MainWindowTest, OpeningACurrentEventShowsItAndRemembersIt)
+    {
+        TForm5& w = create();
+        const QString path = writeEvent(QStringLiteral("Silvester.vca"), eventLines());
+        ASSERT_TRUE(w.OpenEvent(path));
+        EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+        EXPECT_EQ(w.Label1->text(), TForm5::kAktuelleVeranstaltung);
+        EXPECT_EQ(w.Bearbeitungsmodus, 1);
+        EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
+        EXPECT_TRUE(w.state().NummernkreiseAktiv);
+        EXPECT_EQ(w.document().WettkampfDateiName, path);
+        EXPECT_EQ(w.document().Wettkampfdatei, eventLines());
+        EXPECT_TRUE(enabled(QStringLiteral("Speichernunter1")));
+        EXPECT_EQ(lastEvent(), path);
+        EXPECT_TRUE(m_shown.isEmpty()) << qPrintable(m_shown.join(u'\n'));
+    }
+
+    TEST_F(MainWindowTest, FilesThatCannotBeLoadedLeaveThePreviousEvent)
+    {
+        TForm5& w = create();
+        const QString current = writeEvent(QStringLiteral("Aktuell.vca"), eventLines());
+        ASSERT_TRUE(w.OpenEvent(current));
+
+        const struct {
+            const char* name;
+            QStringList lines;
+            const char* message;
+        } cases[] = {
+            { "Alt.vca", eventLines(QStringLiteral("VELOCAN - WETTKAMPFDATEI[9]")), "(Version 9)" },
+            { "Ohne.vca", eventLines(QStringLiteral("VELOCAN - WETTKAMPFDATEI")), "ohne Versionskennung" },
+            { "Kurz.vca", { QStringLiteral("VELOCAN - WETTKAMPFDATEI[10]"), QStringLiteral("[Ende]") },
+                "keine Velocan-Wettkampfdatei" },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_shown.clear();
+            EXPECT_FALSE(w.OpenEvent(writeEvent(QString::fromLatin1(c.name), c.lines)));
+            ASSERT_EQ(m_shown.size(), 1);
+            EXPECT_TRUE(m_shown.first().contains(QString::fromUtf8(c.message))) << qPrintable(m_shown.first());
+            EXPECT_EQ(w.document().WettkampfDateiName, current);
+            EXPECT_EQ(w.document().Wettkampfdatei, eventLines());
+            EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+            EXPECT_EQ(lastEvent(), current);
+        }
+        m_shown.clear();
+        EXPECT_FALSE(w.OpenEvent(m_folder.file(QStringLiteral("Daten/fehlt.vca"))));
+        EXPECT_EQ(m_shown.size(), 1);
+        EXPECT_EQ(w.document().WettkampfDateiName, current);
+    }
+
+    TEST_F(MainWindowTest, SaveAsWritesACopyAndRemembersItsName)
+    {
+        TForm5& w = create();
+        const QString current = writeEvent(QStringLiteral("Lauf.vca"), eventLines());
+        ASSERT_TRUE(w.OpenEvent(current));
+        const QString copy = m_folder.file(QStringLiteral("Daten/Kopie.vca"));
+        ASSERT_TRUE(w.SaveEventAs(copy));
+        QStringList written;
+        ASSERT_TRUE(textfile::readLines(copy, written).ok());
+        EXPECT_EQ(written, eventLines());
+        EXPECT_EQ(w.document().WettkampfDateiName, current);
+        EXPECT_EQ(lastEvent(), copy);
+        EXPECT_TRUE(enabled(QStringLiteral("Statistik1")) == false) << "Statistik has no window yet";
+    }
+
+    TEST_F(MainWindowTest, LastEventIsLoadedAfterShowingWhenConfigured)
+    {
+        const QString path = m_folder.file(QStringLiteral("Daten/Letzte.vca"));
+        TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
+            QStringLiteral("LastEvent=") + path });
+        ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
+        bool completed = false;
+        QObject::connect(&w, &TForm5::startupCompleted, [&completed] { completed = true; });
+        w.show();
+        EXPECT_TRUE(w.LoadTimer->isActive());
+        EXPECT_EQ(w.LoadTimer->interval(), 3000);
+        EXPECT_EQ(w.Label7->text(), QStringLiteral("Lade zuletzt bearbeitete Veranstaltung ..."));
+        // The timer's work, without waiting three seconds.
+        w.FormActivate();
+        EXPECT_FALSE(completed) << "start-up goes on until the last event is loaded";
+        w.LoadTimerTimer();
+        EXPECT_FALSE(w.LoadTimer->isActive());
+        EXPECT_EQ(w.document().WettkampfDateiName, path);
+        EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+        EXPECT_TRUE(completed);
+        EXPECT_TRUE(m_shown.isEmpty()) << qPrintable(m_shown.join(u'\n'));
+    }
+
+    TEST_F(MainWindowTest, AMissingLastEventGivesOneNotice)
+    {
+        const QString path = m_folder.file(QStringLiteral("Daten/Geloescht.vca"));
+        TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
+            QStringLiteral("LastEvent=") + path });
+        w.show();
+        ASSERT_TRUE(w.LoadTimer->isActive());
+        w.LoadTimerTimer();
+        EXPECT_EQ(m_shown,
+            QStringList { QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden.") });
+        EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
+        EXPECT_TRUE(w.document().WettkampfDateiName.isEmpty());
+    }
+
+    TEST_F(MainWindowTest, NoTimerWhenTheLastEventIsEmpty)
+    {
+        TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") });
+        bool completed = false;
+        QObject::connect(&w, &TForm5::startupCompleted, [&completed] { completed = true; });
+        w.show();
+        EXPECT_FALSE(w.LoadTimer->isActive());
+        EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
+        w.FormActivate();
+        EXPECT_TRUE(completed);
+        EXPECT_TRUE(m_shown.isEmpty()) << qPrintable(m_shown.join(u'\n'));
+    }
+
+    TEST_F(MainWindowTest, FirstActivationPurgesOldStartersWhenConfigured)
+    {
+        const QStringList ini = { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=0") };
+        {
+            TForm5& first = create(ini);
+            ASSERT_TRUE(first.database().isOpen()) << qPrintable(first.database().lastError());
+            Starter alt;
+            alt.famname = QStringLiteral("Berger");
+            alt.vorname = QStringLiteral("Anna");
+            alt.gebjahr = 1975;
+            alt.jahr = QDate::currentDate().year() - 1;
+            ASSERT_TRUE(first.database().insertStarter(alt)) << qPrintable(first.database().lastError());
+            m_window.reset();
+        }
+        TForm5& w = create(ini);
+        ASSERT_TRUE(w.database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
+        EXPECT_EQ(w.Tag(), 0);
+        ASSERT_NE(w.Panel1, nullptr);
+        w.FormActivate();
+        EXPECT_EQ(w.Tag(), 1);
+        EXPECT_EQ(w.Panel1, nullptr) << "the progress panel is removed";
+        EXPECT_FALSE(w.database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
+        // Later activations do nothing.
+        w.FormActivate();
+        EXPECT_EQ(w.Tag(), 1);
+    }
+
+    TEST_F(MainWindowTest, MenuOpensConfigurationAndInfoWindows)
+    {
+        TForm5& w = create();
+        w.menuItem(QStringLiteral("Konfiguration1"))->trigger();
+        auto* configuration = w.findChild<TForm16*>();
+        ASSERT_NE(configuration, nullptr);
+        EXPECT_TRUE(configuration->isVisible());
+        EXPECT_EQ(configuration->windowTitle(), QStringLiteral("Velocan Konfiguration"));
+        // A second click brings the open window forward instead of opening another.
+        w.menuItem(QStringLiteral("Konfiguration1"))->trigger();
+        EXPECT_EQ(w.findChildren<TForm16*>().size(), 1);
+
+        w.menuItem(QStringLiteral("InfozuVelocan1"))->trigger();
+        auto* info = w.findChild<TForm21*>();
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->isVisible());
+
+        // The manual is opened by the desktop; a missing file gives the notice.
+        m_opener.setResult(false);
+        w.menuItem(QStringLiteral("Handbuchanzeigen1"))->trigger();
+        EXPECT_EQ(m_opener.opened(), QStringList { m_folder.file(QStringLiteral("Anleitix.PDF")) });
+        EXPECT_EQ(m_shown, QStringList { QStringLiteral("Es ist ein Fehler aufgetreten") });
+    }
+
+} // namespace
+} // namespace velocan::test

@@ -1,0 +1,79 @@
+// The built main program, started as a process on a program folder of its own.
+#include "tests/apps/zezavev_process.h"
+#include "tests/support/temp_program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    class ZezavevStartup : public ::testing::Test {
+    protected:
+        QString home() const { return m_home.path() + u'/'; }
+        QString runtime() const { return m_runtime.path(); }
+
+        QTemporaryDir m_home;
+        QTemporaryDir m_runtime;
+    };
+
+    TEST_F(ZezavevStartup, FirstStartPreparesAnEmptyProgramFolder)
+    {
+        ZezavevProcess first(home(), runtime(), ZezavevProcess::Mode::QuitAfterStartup);
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(first.waitForFinished()) << qPrintable(first.log());
+        EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.process().exitCode(), 0);
+        const QString log = first.log();
+        EXPECT_TRUE(log.contains(QStringLiteral("Start abgeschlossen"))) << qPrintable(log);
+
+        EXPECT_TRUE(QFileInfo(home() + QStringLiteral("Daten")).isDir());
+        EXPECT_TRUE(QFileInfo(home() + QStringLiteral("Sicherung")).isDir());
+        const QByteArray expected = readAll(testDataFile(QStringLiteral("velocan_default.ini")));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(readAll(home() + QStringLiteral("Velocan.Ini")), expected);
+        EXPECT_TRUE(QFileInfo(home() + QStringLiteral("Database/DATA.GDB")).isFile());
+        EXPECT_EQ(log.count(QStringLiteral("Hinweis: Datenbank erzeugt")), 1) << qPrintable(log);
+
+        // The second start finds everything in place: the file stays as it is and nothing is
+        // created again.
+        ZezavevProcess second(home(), runtime(), ZezavevProcess::Mode::QuitAfterStartup);
+        ASSERT_TRUE(second.start());
+        ASSERT_TRUE(second.waitForFinished()) << qPrintable(second.log());
+        EXPECT_EQ(second.process().exitCode(), 0);
+        EXPECT_FALSE(second.log().contains(QStringLiteral("Datenbank erzeugt"))) << qPrintable(second.log());
+        EXPECT_FALSE(second.log().contains(QStringLiteral("Hinweis:"))) << qPrintable(second.log());
+        EXPECT_EQ(readAll(home() + QStringLiteral("Velocan.Ini")), expected);
+    }
+
+    TEST_F(ZezavevStartup, ASecondInstanceEndsAtOnceWithoutAWindow)
+    {
+        ZezavevProcess running(home(), runtime(), ZezavevProcess::Mode::KeepRunning);
+        ASSERT_TRUE(running.start());
+        // From this line on the first program holds its guard, whatever it shows afterwards.
+        ASSERT_TRUE(running.waitForLog(QStringLiteral("Einmalstart erworben"))) << qPrintable(running.log());
+
+        ZezavevProcess second(home(), runtime(), ZezavevProcess::Mode::KeepRunning);
+        ASSERT_TRUE(second.start());
+        ASSERT_TRUE(second.waitForFinished(30000)) << "the second instance kept running";
+        EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.process().exitCode(), 0);
+        const QString log = second.log();
+        EXPECT_FALSE(log.contains(QStringLiteral("Einmalstart erworben"))) << qPrintable(log);
+        EXPECT_FALSE(log.contains(QStringLiteral("Startbild angezeigt"))) << qPrintable(log);
+        EXPECT_FALSE(log.contains(QStringLiteral("Hauptfenster erzeugt"))) << qPrintable(log);
+        EXPECT_EQ(running.process().state(), QProcess::Running);
+    }
+
+} // namespace
+} // namespace velocan::test

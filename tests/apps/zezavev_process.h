@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace velocan::test {
+
+// The built main program as a child process in its own program folder and its own runtime
+// folder (so its single-instance guard meets only the programs of the same test). Its start-up
+// log (category "velocan.startup") is collected from standard error.
+class ZezavevProcess {
+public:
+    enum class Mode { QuitAfterStartup, KeepRunning };
+
+    ZezavevProcess(const QString& programFolder, const QString& runtimeFolder, Mode mode);
+    ~ZezavevProcess();
+    ZezavevProcess(const ZezavevProcess&) = delete;
+    ZezavevProcess& operator=(const ZezavevProcess&) = delete;
+
+    bool start();
+    // Waits until the log holds `text`; false when the program ended or the time ran out first.
+    bool waitForLog(const QString& text, int timeoutMs = 60000);
+    bool waitForFinished(int timeoutMs = 60000);
+
+    QString log();
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_log;
+};
+
+} // namespace velocan::test
