@@ -6,6 +6,7 @@
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
 #include "core/ui/message_box.h"
+#include "core/ui/message_dialog.h"
 #include "platform/process_launcher.h"
 #include "platform/sound.h"
 
@@ -413,12 +414,14 @@ void TForm16::BitBtn1Click()
 {
     if (!save()) {
         // Nothing is confirmed that was not written; the window stays open to try again.
-        HinweisAnzeigen(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.<br />%1")
-                            .arg(m_ini.lastError().toHtmlEscaped()));
+        MessageDlg(this, QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n%1").arg(m_ini.lastError()),
+            MsgType::Error);
         return;
     }
-    HinweisAnzeigen(QStringLiteral(
-        "Bitte beachten Sie, dass die vorgenommenen Änderungen erst nach einem Neustart des Programms wirksam werden."));
+    MessageDlg(this,
+        QStringLiteral("Bitte beachten Sie, dass die vorgenommenen Änderungen erst nach einem Neustart des Programms "
+                       "wirksam werden."),
+        MsgType::Confirmation);
     close();
 }
 

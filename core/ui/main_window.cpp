@@ -457,13 +457,21 @@ void TForm5::SetFormDesign(QWidget* window)
     velocan::SetFormDesign(window);
 }
 
-void TForm5::resetLabelColours()
-{
-    for (QLabel* label : std::as_const(m_commandLabels)) {
+namespace {
+    // Only the enabled look changes: a disabled command keeps its grey text.
+    void setLabelTextColour(QLabel* label, const QColor& colour)
+    {
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, Qt::black);
+        p.setColor(QPalette::Active, QPalette::WindowText, colour);
+        p.setColor(QPalette::Inactive, QPalette::WindowText, colour);
         label->setPalette(p);
     }
+} // namespace
+
+void TForm5::resetLabelColours()
+{
+    for (QLabel* label : std::as_const(m_commandLabels))
+        setLabelTextColour(label, Qt::black);
 }
 
 bool TForm5::eventFilter(QObject* watched, QEvent* event)
@@ -474,11 +482,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
         QLabel* label = qobject_cast<QLabel*>(watched);
         if (!label)
             label = qobject_cast<QLabel*>(watched->property("velocanLabel").value<QObject*>());
-        if (label && m_commandLabels.contains(label)) {
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
-            label->setPalette(p);
-        }
+        if (label && m_commandLabels.contains(label))
+            setLabelTextColour(label, QColor(0x00, 0x00, 0xFF));
     } else if (event->type() == QEvent::MouseButtonRelease) {
         // A label does what its button does.
         auto* label = qobject_cast<QLabel*>(watched);

@@ -11,7 +11,7 @@
 #include "registration/fee_rates.h"
 #include "registration/definition_save.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 #include "registration/ui/t_form43.h"
 
 #include <QApplication>
@@ -382,7 +382,7 @@ void TForm6::FormShow()
     }
     if (ListBox3->count() == 0) {
         Button9->setEnabled(false);
-        Button13->setEnabled(false);
+        editorlook::setCommandEnabled(Button13, false);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "registration/age_classes.h"
 #include "core/event_lines.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 #include "registration/ui/t_form11.h"
 #include "registration/ui/t_form18.h"
 
@@ -366,7 +366,7 @@ void TForm6::BitBtn8Click()
     ListBox1Lesen();
     Button3->setEnabled(false);
     Button15->setEnabled(false);
-    Button13->setEnabled(false);
+    editorlook::setCommandEnabled(Button13, false);
     markChanged();
 }
 

@@ -6,7 +6,7 @@
 #include "registration/competitions.h"
 #include "core/event_lines.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 #include "registration/ui/t_form28.h"
 
 #include <QApplication>
@@ -88,6 +88,9 @@ QWidget* TForm6::buildPage2()
     Button13->setObjectName(QStringLiteral("Button13"));
     Button13->setToolTip(QStringLiteral("Ermöglicht das Zusammenfassen bereits ausgewählter Standardaltersklassen zu "
                                         "neuen Wertungsklassen"));
+    // The team-scoring and age-class mapping windows are not part of this edition yet.
+    editorlook::markUnavailable(Button4);
+    editorlook::markUnavailable(Button13);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : { Button10, Button12, Button9, Button4, Button13 })
         buttons->addWidget(button);
@@ -132,7 +135,7 @@ void TForm6::ListBox2Click()
         ListBox4->setEnabled(false);
         Button7->setEnabled(false);
         Button12->setEnabled(false);
-        Button4->setEnabled(false);
+        editorlook::setCommandEnabled(Button4, false);
         BitBtn6->setEnabled(false);
         BitBtn7->setEnabled(false);
         return;
@@ -159,8 +162,8 @@ void TForm6::ListBox2Click()
         m_filling = filling;
     }
     Button9->setEnabled(hasClasses);
-    Button13->setEnabled(hasClasses);
-    Button4->setEnabled(hasClasses);
+    editorlook::setCommandEnabled(Button13, hasClasses);
+    editorlook::setCommandEnabled(Button4, hasClasses);
     if (hasClasses) {
         ListBox3Click();
     } else {
@@ -181,8 +184,8 @@ void TForm6::ListBox3Click()
 void TForm6::Button2Click()
 {
     Button9->setEnabled(false);
-    Button4->setEnabled(false);
-    Button13->setEnabled(false);
+    editorlook::setCommandEnabled(Button4, false);
+    editorlook::setCommandEnabled(Button13, false);
     CompetitionAttributes attributes;
     attributes.Erfassungsmaske = -1;
     TForm28 dialog(TForm28::Anlegen, attributes, m_sound, this);
@@ -303,8 +306,8 @@ void TForm6::Button7Click()
         ListBox3->setCurrentRow(0);
     m_filling = false;
     Button9->setEnabled(hasClasses);
-    Button4->setEnabled(hasClasses);
-    Button13->setEnabled(hasClasses);
+    editorlook::setCommandEnabled(Button4, hasClasses);
+    editorlook::setCommandEnabled(Button13, hasClasses);
     ListBox3Click();
     markChanged();
 }
@@ -330,7 +333,7 @@ void TForm6::Button9Click()
     ListBox3->setCurrentRow(hasClasses ? 0 : -1);
     m_filling = false;
     markChanged();
-    Button4->setEnabled(hasClasses);
+    editorlook::setCommandEnabled(Button4, hasClasses);
     Button9->setEnabled(hasClasses);
     ListBox3Click();
 }

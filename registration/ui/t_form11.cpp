@@ -3,7 +3,7 @@
 #include "core/ui/common_look.h"
 #include "platform/sound.h"
 #include "registration/age_classes.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "registration/ui/t_form18.h"
 
 #include "core/ui/common_look.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/ui/message_box.h"
 #include "platform/sound.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 #include "registration/competitions.h"
 #include "registration/ui/editor_look.h"
 #include "registration/ui/event_editor.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 #include "core/text_file.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/message_box.h"
+#include "core/ui/message_dialog.h"
 #include "platform/process_launcher.h"
 #include "platform/sound.h"
 #include "tests/apps/qt_printers.h"
@@ -33,6 +34,10 @@ namespace {
             : m_messages([this](MessageKind, const QString& text) {
                 m_shown << text;
                 return true;
+            })
+            , m_dialogs([this](const MessageDlgRequest& request) {
+                m_shown << request.text;
+                return MsgResult::Ok;
             })
         {
             m_state.ProgrammPfad = m_folder.path();
@@ -66,6 +71,7 @@ namespace {
         platform::SilentSound m_sound;
         QStringList m_shown;
         ScopedMessageHandler m_messages;
+        ScopedMessageDlgHandler m_dialogs;
         QPointer<TForm16> m_window;
     };
 

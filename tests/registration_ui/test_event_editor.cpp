@@ -7,7 +7,7 @@
 #include "core/ui/message_box.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor.h"
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 #include "registration/ui/t_form11.h"
 #include "registration/ui/t_form28.h"
 #include "registration/ui/t_form43.h"

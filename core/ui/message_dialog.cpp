@@ -1,4 +1,4 @@
-#include "registration/ui/message_dialog.h"
+#include "core/ui/message_dialog.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -8,8 +8,8 @@ class QWidget;
 
 namespace velocan {
 
-// The standard message boxes of the definition windows (information, error, warning,
-// confirmation), as opposed to the shared notice of HinweisAnzeigen. Tests answer them through
+// The standard message boxes (information, error, warning, confirmation) that windows show
+// besides the shared notice of HinweisAnzeigen. Tests answer them through
 // a handler instead of a modal box.
 enum class MsgType { Information, Error, Warning, Confirmation };
 enum class MsgButtons { Ok, YesNo, YesNoCancel };
