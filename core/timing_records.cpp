@@ -1,13 +1,11 @@
 #include "core/timing_records.h"
 
-#include "core/windows1252.h"
-
-#include <QtEndian>
-
-#include <bit>
+#include "core/binary_record.h"
 #include <cmath>
 
 namespace velocan {
+
+using namespace binaryrecord;
 
 namespace {
 
@@ -54,47 +52,6 @@ namespace {
         static_assert(Kennung + 1 <= Size);
         static_assert(Size == TRundenSatz::RecordSize);
     } // namespace rs
-
-    uchar* at(QByteArray& bytes, qsizetype offset) { return reinterpret_cast<uchar*>(bytes.data() + offset); }
-    const uchar* at(QByteArrayView bytes, qsizetype offset)
-    {
-        return reinterpret_cast<const uchar*>(bytes.data() + offset);
-    }
-
-    void putInt32(QByteArray& b, qsizetype offset, qint32 v) { qToLittleEndian<qint32>(v, at(b, offset)); }
-    void putFloat(QByteArray& b, qsizetype offset, float v)
-    {
-        qToLittleEndian<quint32>(std::bit_cast<quint32>(v), at(b, offset));
-    }
-    void putDouble(QByteArray& b, qsizetype offset, double v)
-    {
-        qToLittleEndian<quint64>(std::bit_cast<quint64>(v), at(b, offset));
-    }
-
-    qint32 getInt32(QByteArrayView b, qsizetype offset) { return qFromLittleEndian<qint32>(at(b, offset)); }
-    float getFloat(QByteArrayView b, qsizetype offset)
-    {
-        return std::bit_cast<float>(qFromLittleEndian<quint32>(at(b, offset)));
-    }
-    double getDouble(QByteArrayView b, qsizetype offset)
-    {
-        return std::bit_cast<double>(qFromLittleEndian<quint64>(at(b, offset)));
-    }
-
-    // A short string: one length byte, then up to `capacity` Windows-1252 characters.
-    void putShortString(QByteArray& b, qsizetype offset, int capacity, const QString& text)
-    {
-        const QByteArray encoded = windows1252::encode(text).left(capacity);
-        b[offset] = static_cast<char>(encoded.size());
-        std::copy(encoded.cbegin(), encoded.cend(), b.begin() + offset + 1);
-    }
-
-    // The length byte is clamped, so a damaged byte never reads into the next field.
-    QString getShortString(QByteArrayView b, qsizetype offset, int capacity)
-    {
-        const qsizetype length = std::min<qsizetype>(static_cast<uchar>(b[offset]), capacity);
-        return windows1252::decode(b.sliced(offset + 1, length));
-    }
 
     template <typename Record>
     QList<Record> decodeList(QByteArrayView bytes, qsizetype* rest, Record (*decode)(QByteArrayView))

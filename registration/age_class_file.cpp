@@ -1,26 +1,11 @@
 #include "registration/age_class_file.h"
 
+#include "core/binary_record.h"
 #include "core/text_file.h"
-#include "core/windows1252.h"
 
 namespace velocan {
 
-namespace {
-    void putInt32(QByteArray& bytes, qsizetype offset, qint32 value)
-    {
-        const auto u = static_cast<quint32>(value);
-        for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFFu);
-    }
-
-    qint32 getInt32(const QByteArray& bytes, qsizetype offset)
-    {
-        quint32 u = 0;
-        for (int i = 0; i < 4; ++i)
-            u |= static_cast<quint32>(static_cast<quint8>(bytes.at(offset + i))) << (8 * i);
-        return static_cast<qint32>(u);
-    }
-} // namespace
+using namespace binaryrecord;
 
 QByteArray AgeClassFile::encode(const QList<AgeClassRecord>& records)
 {
@@ -28,10 +13,7 @@ QByteArray AgeClassFile::encode(const QList<AgeClassRecord>& records)
     bytes.reserve(records.size() * RecordSize);
     for (const AgeClassRecord& r : records) {
         QByteArray record(RecordSize, '\0');
-        const QByteArray name = windows1252::encode(r.Bezeichnung).left(NameCapacity);
-        record[0] = static_cast<char>(name.size());
-        for (qsizetype i = 0; i < name.size(); ++i)
-            record[OffsetName + i] = name.at(i);
+        putShortString(record, OffsetName - 1, NameCapacity, r.Bezeichnung);
         putInt32(record, OffsetAlterVon, r.AlterVon);
         putInt32(record, OffsetAlterBis, r.AlterBis);
         record[OffsetMaennlich] = static_cast<char>(r.Maennlich);
@@ -47,8 +29,7 @@ bool AgeClassFile::decode(const QByteArray& bytes, QList<AgeClassRecord>& record
     for (qsizetype n = 0; n < whole; ++n) {
         const qsizetype base = n * RecordSize;
         AgeClassRecord r;
-        const int length = qMin(static_cast<int>(static_cast<quint8>(bytes.at(base))), NameCapacity);
-        r.Bezeichnung = windows1252::decode(QByteArrayView(bytes).sliced(base + OffsetName, length));
+        r.Bezeichnung = getShortString(bytes, base + OffsetName - 1, NameCapacity);
         r.AlterVon = getInt32(bytes, base + OffsetAlterVon);
         r.AlterBis = getInt32(bytes, base + OffsetAlterBis);
         r.Maennlich = static_cast<quint8>(bytes.at(base + OffsetMaennlich));
