@@ -41,7 +41,6 @@ TBitCheckBox::TBitCheckBox(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     for (CheckBoxState state : { CheckBoxState::Unchecked, CheckBoxState::Checked, CheckBoxState::Grayed })
         m_glyphs[index(state)].pixmap = defaultGlyph(state);
     resize(97, 17);
@@ -200,7 +199,10 @@ QSize TBitCheckBox::sizeHint() const
 void TBitCheckBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), color());
+    // Without a colour of its own the box shows whatever it stands on (a group box, a panel),
+    // as a transparent check box does.
+    if (m_color.isValid())
+        p.fillRect(rect(), m_color);
 
     const QRect textRect = captionRect();
     if (isEnabled()) {

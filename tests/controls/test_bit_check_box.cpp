@@ -266,3 +266,24 @@ TEST_F(BitCheckBoxWindow, ClickTakesTheFocusAndBothClickAndKeyReleaseRunTheEffec
 }
 
 } // namespace
+
+// A box without a colour of its own must not paint a stripe of the window colour over the
+// group box or panel it stands on.
+TEST(BitCheckBox, WithoutAColourItShowsWhatItStandsOn)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    window.setPalette(palette);
+    auto* box = new TBitCheckBox(&window);
+    box->setCaption(QStringLiteral("x"));
+    box->setGeometry(0, 0, 200, 17);
+    window.resize(220, 30);
+    window.show();
+    const QPoint behindTheBox(190, 8); // right of the caption, inside the box
+    EXPECT_EQ(window.grab().toImage().pixelColor(behindTheBox), QColor(Qt::green));
+
+    box->setColor(Qt::yellow);
+    EXPECT_EQ(window.grab().toImage().pixelColor(behindTheBox), QColor(Qt::yellow));
+}
