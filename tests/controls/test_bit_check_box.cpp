@@ -268,14 +268,15 @@ TEST_F(BitCheckBoxWindow, ClickTakesTheFocusAndBothClickAndKeyReleaseRunTheEffec
 } // namespace
 
 // A box without a colour of its own must not paint a stripe of the window colour over the
-// group box or panel it stands on.
+// group box or panel it stands on, which may paint itself in another colour than its palette's.
+class GreenSurface : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::green); }
+};
+
 TEST(BitCheckBox, WithoutAColourItShowsWhatItStandsOn)
 {
-    QWidget window;
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Qt::green);
-    window.setPalette(palette);
+    GreenSurface window;
     auto* box = new TBitCheckBox(&window);
     box->setCaption(QStringLiteral("x"));
     box->setGeometry(0, 0, 200, 17);
