@@ -72,18 +72,7 @@ int main(int argc, char** argv)
     velocan::setDlgForm(&dlgForm);
 
     velocan::TForm5 form5(velocan::ProgrammPfad(), launcher, opener, *sound);
-    // Each opening creates a new editor with a fresh working copy; once it has saved, the saved
-    // file is the current event and the main window shows it as such.
-    form5.setEventEditor([&sound](velocan::TForm5& mainWindow) -> QWidget* {
-        auto* editor = new velocan::TForm6(
-            mainWindow.state(), mainWindow.document(), mainWindow.Bearbeitungsmodus, *sound, &mainWindow);
-        QObject::connect(editor, &velocan::TForm6::gespeichert, &mainWindow,
-            [&mainWindow] {
-                const QString saved = mainWindow.document().WettkampfDateiName; // LoadEvent replaces the document
-                mainWindow.LoadEvent(saved);
-            });
-        return editor;
-    });
+    velocan::installEventEditor(form5, *sound);
     if (unattended)
         QObject::connect(&form5, &velocan::TForm5::startupCompleted, &app, &QApplication::quit, Qt::QueuedConnection);
 

@@ -4,6 +4,7 @@
 #include "core/event_document.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
+#include "core/ui/main_window.h"
 #include "core/ui/message_box.h"
 #include "platform/sound.h"
 #include "registration/event_definition.h"
@@ -873,6 +874,18 @@ QString TForm6::chooseFile(const FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+void installEventEditor(TForm5& mainWindow, platform::Sound& sound)
+{
+    mainWindow.setEventEditor([&sound](TForm5& window) -> QWidget* {
+        auto* editor = new TForm6(window.state(), window.document(), window.Bearbeitungsmodus, sound, &window);
+        QObject::connect(editor, &TForm6::gespeichert, &window, [&window] {
+            const QString saved = window.document().WettkampfDateiName; // LoadEvent replaces the document
+            window.LoadEvent(saved);
+        });
+        return editor;
+    });
 }
 
 } // namespace velocan

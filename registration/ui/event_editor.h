@@ -224,4 +224,11 @@ private:
     int m_lastPage = 0;
 };
 
+class TForm5;
+
+// Lets the main window's "&Neu ..." and first command button open the event editor: each opening
+// creates a new editor with a fresh working copy, and once it has saved, the saved file is the
+// main window's current event.
+void installEventEditor(TForm5& mainWindow, platform::Sound& sound);
+
 } // namespace velocan
