@@ -1,6 +1,7 @@
 #include "core/ui/main_window.h"
 
 #include "core/configuration.h"
+#include "core/event_header.h"
 #include "core/event_lookups.h"
 #include "core/ini_file.h"
 #include "core/program_folder.h"
@@ -53,30 +54,10 @@ namespace {
     constexpr int kButtonLeft = 24;
     constexpr int kLabelLeft = kButtonLeft + kButtonSize + 12;
     constexpr int kLoadDelayMs = 3000;
-    constexpr int kCurrentVersion = 10;
 
     const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
     const char* const kWanted = "velocanEnabledWanted";
     const char* const kAvailable = "velocanAvailable";
-
-    // The format version of an event file: the number between the first "[" and the last
-    // character of line 0; no value when the line holds none.
-    std::optional<int> versionOf(const QString& line0)
-    {
-        const qsizetype open = line0.indexOf(u'[');
-        if (open < 0 || !line0.endsWith(u']'))
-            return std::nullopt;
-        bool ok = false;
-        const int version = line0.mid(open + 1, line0.size() - open - 2).toInt(&ok);
-        return ok ? std::optional<int>(version) : std::nullopt;
-    }
-
-    // The line after `header`, empty when there is none.
-    QString lineAfter(const QStringList& lines, const QString& header)
-    {
-        const qsizetype at = lines.indexOf(header, 1);
-        return at >= 0 && at + 1 < lines.size() ? lines.at(at + 1) : QString();
-    }
 } // namespace
 
 TForm5::TForm5(const QString& programmPfad, platform::ProcessLauncher& launcher, platform::DocumentOpener& opener,
@@ -610,50 +591,29 @@ bool TForm5::LoadEvent(const QString& path)
                    .arg(name.toHtmlEscaped(), status.message.toHtmlEscaped()));
         return false;
     }
-    const QStringList& candidateLines = candidate.Wettkampfdatei;
-    if (candidateLines.size() < 12 || !candidateLines.at(0).startsWith(QStringLiteral("VELOCAN - WETTKAMPFDATEI"))
-        || !candidateLines.contains(QStringLiteral("[Teilnehmer]"))
-        || !candidateLines.contains(QStringLiteral("[Ende]"))) {
+    std::optional<int> version;
+    switch (eventheader::check(candidate.Wettkampfdatei, &version)) {
+    case eventheader::Check::NotAnEventFile:
         notice(QStringLiteral("Die Datei \"%1\" ist keine Velocan-Wettkampfdatei.").arg(name.toHtmlEscaped()));
         return false;
-    }
-    const std::optional<int> version = versionOf(candidateLines.at(0));
-    if (version != kCurrentVersion) {
+    case eventheader::Check::OtherVersion:
         notice(QStringLiteral("Die Wettkampfdatei \"%1\" hat das Datenformat einer anderen Programmversion%2.<br />"
                               "Sie kann in dieser Version noch nicht umgeschlüsselt werden und wurde nicht geladen.")
                    .arg(name.toHtmlEscaped(),
                        version ? QStringLiteral(" (Version %1)").arg(*version) : QStringLiteral(" (ohne Versionskennung)")));
         return false;
+    case eventheader::Check::Ok:
+        break;
     }
 
     m_document = std::move(candidate);
     const QStringList& lines = m_document.Wettkampfdatei;
     SaveLastEventFileName(path);
-    m_state.ZeitmessStrecken.clear();
-    m_state.ZeitmessPunkte.clear();
-
-    if (lines.at(6) == QStringLiteral("0"))
-        m_state.MappingAktiv = false;
-    else if (lines.at(6) == QStringLiteral("1"))
-        m_state.MappingAktiv = true;
-    bool ok = false;
-    m_state.Zeitmesssystem = lines.at(7).toInt(&ok);
-    if (!ok)
-        m_state.Zeitmesssystem = 0;
-    if (m_state.Zeitmessfamilie.isEmpty())
-        m_state.Zeitmesssystem = -1;
-    const QString nummernkreise = lineAfter(lines, QStringLiteral("[Nummernkreise]"));
-    if (nummernkreise == QStringLiteral("True"))
-        m_state.NummernkreiseAktiv = true;
-    else if (nummernkreise == QStringLiteral("False"))
-        m_state.NummernkreiseAktiv = false;
-    const qsizetype teilnehmer = lines.indexOf(QStringLiteral("[Teilnehmer]"), 1);
-    const qsizetype ende = lines.indexOf(QStringLiteral("[Ende]"), teilnehmer);
-    m_state.TeilnehmerAnzahl = ende > teilnehmer ? static_cast<int>(ende - teilnehmer - 1) : 0;
+    eventheader::applyToState(lines, m_state);
 
     Label7->setText(lines.at(2) + QStringLiteral("     ") + lines.at(5));
 
-    if (lineAfter(lines, QStringLiteral("[Wettbewerbe]")) != QStringLiteral("[Sonderwertung]")) {
+    if (eventheader::hasCompetitions(lines)) {
         setWorkButtonsEnabled(true);
         const bool runden = ErsteErfassungsmaske(lines).value_or(0) >= 3;
         setEnabledWanted(QStringLiteral("Restmetererfassung1"), runden);
