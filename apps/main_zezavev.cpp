@@ -26,10 +26,7 @@ namespace {
 // VELOCAN_QUIT_AFTER_STARTUP=1 runs the start-up unattended and ends the program once it has
 // completed: messages are written to the log category "velocan.startup" and answered with
 // "OK"/"Ja" instead of waiting for a click. Used by tests and scripted checks of a program folder.
-bool quitAfterStartup()
-{
-    return qEnvironmentVariableIntValue("VELOCAN_QUIT_AFTER_STARTUP") != 0;
-}
+bool quitAfterStartup() { return qEnvironmentVariableIntValue("VELOCAN_QUIT_AFTER_STARTUP") != 0; }
 
 } // namespace
 

@@ -20,9 +20,8 @@ QStringList splitLines(const QByteArray& bytes)
         const void* p = std::memchr(data + from, c, static_cast<std::size_t>(to - from));
         return p ? static_cast<const char*>(p) - data : -1;
     };
-    const auto line = [data](qsizetype from, qsizetype to) {
-        return windows1252::decode(QByteArrayView(data + from, to - from));
-    };
+    const auto line
+        = [data](qsizetype from, qsizetype to) { return windows1252::decode(QByteArrayView(data + from, to - from)); };
 
     QStringList lines;
     qsizetype start = 0;
@@ -99,9 +98,6 @@ Status readLines(const QString& path, QStringList& lines)
     return s;
 }
 
-Status writeLines(const QString& path, const QStringList& lines)
-{
-    return writeBytes(path, joinLines(lines));
-}
+Status writeLines(const QString& path, const QStringList& lines) { return writeBytes(path, joinLines(lines)); }
 
 } // namespace velocan::textfile

@@ -14,15 +14,15 @@ public:
     virtual ~ProcessLauncher() = default;
     // Starts `program` detached with `arguments` in `workingFolder` (empty: the current folder).
     // False when the program could not be started.
-    virtual bool startDetached(const QString& program, const QStringList& arguments,
-        const QString& workingFolder = QString())
+    virtual bool startDetached(
+        const QString& program, const QStringList& arguments, const QString& workingFolder = QString())
         = 0;
 };
 
 class DetachedProcessLauncher : public ProcessLauncher {
 public:
-    bool startDetached(const QString& program, const QStringList& arguments,
-        const QString& workingFolder = QString()) override;
+    bool startDetached(
+        const QString& program, const QStringList& arguments, const QString& workingFolder = QString()) override;
 };
 
 // Records the starts a window asks for and answers with a preset result; for tests.
@@ -34,8 +34,8 @@ public:
         QString workingFolder;
     };
 
-    bool startDetached(const QString& program, const QStringList& arguments,
-        const QString& workingFolder = QString()) override
+    bool startDetached(
+        const QString& program, const QStringList& arguments, const QString& workingFolder = QString()) override
     {
         m_starts.append({ program, arguments, workingFolder });
         return m_result;

@@ -10,22 +10,22 @@ namespace velocan::platform {
 
 namespace {
 
-QString ownExecutablePath()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
+    QString ownExecutablePath()
+    {
+        if (QCoreApplication::instance())
+            return QCoreApplication::applicationFilePath();
+        return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    }
 
-QString guardFolder(const QString& folder)
-{
-    if (!folder.isEmpty())
-        return folder;
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && QDir().mkpath(runtime))
-        return runtime;
-    return QDir::tempPath();
-}
+    QString guardFolder(const QString& folder)
+    {
+        if (!folder.isEmpty())
+            return folder;
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty() && QDir().mkpath(runtime))
+            return runtime;
+        return QDir::tempPath();
+    }
 
 } // namespace
 

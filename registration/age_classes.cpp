@@ -1,8 +1,8 @@
 #include "registration/age_classes.h"
 
+#include "core/event_lines.h"
 #include "registration/definition_references.h"
 #include "registration/event_definition.h"
-#include "core/event_lines.h"
 
 #include "core/text_file.h"
 

@@ -1,9 +1,9 @@
 #include "registration/competitions.h"
 
+#include "core/event_lines.h"
 #include "registration/age_classes.h"
 #include "registration/definition_references.h"
 #include "registration/event_definition.h"
-#include "core/event_lines.h"
 
 #include <QRegularExpression>
 

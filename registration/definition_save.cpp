@@ -1,8 +1,8 @@
 #include "registration/definition_save.h"
 
+#include "core/event_lines.h"
 #include "registration/age_classes.h"
 #include "registration/competitions.h"
-#include "core/event_lines.h"
 
 #include "core/text_file.h"
 

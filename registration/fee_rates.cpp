@@ -1,9 +1,9 @@
 #include "registration/fee_rates.h"
 
+#include "core/event_lines.h"
 #include "registration/age_classes.h"
 #include "registration/competitions.h"
 #include "registration/event_definition.h"
-#include "core/event_lines.h"
 #include "registration/fee_text.h"
 
 namespace velocan {

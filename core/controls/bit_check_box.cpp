@@ -18,22 +18,22 @@ namespace velocan {
 
 namespace {
 
-constexpr int kDefaultGlyphWidth = 19;
-constexpr int kDefaultGlyphHeight = 14;
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
+    constexpr int kDefaultGlyphWidth = 19;
+    constexpr int kDefaultGlyphHeight = 14;
+    constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
 
-// A picture without an alpha channel has a transparent colour instead: the colour of its
-// bottom-left pixel, as bitmaps of the original program have. Masking it out lets the
-// background show through around the box.
-QPixmap withTransparentColour(const QPixmap& glyph)
-{
-    QPixmap copy = glyph.copy();
-    if (copy.isNull() || copy.hasAlphaChannel())
+    // A picture without an alpha channel has a transparent colour instead: the colour of its
+    // bottom-left pixel, as bitmaps of the original program have. Masking it out lets the
+    // background show through around the box.
+    QPixmap withTransparentColour(const QPixmap& glyph)
+    {
+        QPixmap copy = glyph.copy();
+        if (copy.isNull() || copy.hasAlphaChannel())
+            return copy;
+        const QColor transparent = copy.toImage().pixelColor(0, copy.height() - 1);
+        copy.setMask(copy.createMaskFromColor(transparent, Qt::MaskInColor));
         return copy;
-    const QColor transparent = copy.toImage().pixelColor(0, copy.height() - 1);
-    copy.setMask(copy.createMaskFromColor(transparent, Qt::MaskInColor));
-    return copy;
-}
+    }
 
 } // namespace
 
@@ -97,10 +97,7 @@ void TBitCheckBox::setCaption(const QString& caption)
     update();
 }
 
-void TBitCheckBox::setChecked(bool checked)
-{
-    setState(checked ? CheckBoxState::Checked : CheckBoxState::Unchecked);
-}
+void TBitCheckBox::setChecked(bool checked) { setState(checked ? CheckBoxState::Checked : CheckBoxState::Unchecked); }
 
 void TBitCheckBox::setState(CheckBoxState state)
 {
@@ -130,10 +127,7 @@ void TBitCheckBox::setNumGlyphs(CheckBoxState state, int count)
     update();
 }
 
-QColor TBitCheckBox::color() const
-{
-    return m_color.isValid() ? m_color : palette().color(backgroundRole());
-}
+QColor TBitCheckBox::color() const { return m_color.isValid() ? m_color : palette().color(backgroundRole()); }
 
 void TBitCheckBox::setColor(const QColor& color)
 {

@@ -125,12 +125,11 @@ private:
 };
 
 // Runs `effect` both when the box is clicked and when a key is released over it.
-template <typename Effect>
-void connectClickAndKeyUp(TBitCheckBox* box, const QObject* context, Effect effect)
+template <typename Effect> void connectClickAndKeyUp(TBitCheckBox* box, const QObject* context, Effect effect)
 {
     QObject::connect(box, &TBitCheckBox::clicked, context, effect);
-    QObject::connect(box, &TBitCheckBox::keyReleased, context,
-        [effect](int, Qt::KeyboardModifiers) mutable { effect(); });
+    QObject::connect(
+        box, &TBitCheckBox::keyReleased, context, [effect](int, Qt::KeyboardModifiers) mutable { effect(); });
 }
 
 } // namespace velocan

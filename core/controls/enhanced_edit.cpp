@@ -21,117 +21,117 @@ namespace velocan {
 
 namespace {
 
-// Doubles carry 15 reliable decimal digits; rounding from there keeps 1,005 at 1,01 instead of
-// showing the binary fraction's 1,00499999...
-constexpr int kMaxSignificantDigits = 15;
-constexpr int kMaxDecimals = 18;
+    // Doubles carry 15 reliable decimal digits; rounding from there keeps 1,005 at 1,01 instead of
+    // showing the binary fraction's 1,00499999...
+    constexpr int kMaxSignificantDigits = 15;
+    constexpr int kMaxDecimals = 18;
 
-// A number as significant digits: value = 0.d1d2d3... x 10^exponent, no trailing zeros; zero has
-// no digits.
-struct DecimalDigits {
-    bool negative = false;
-    QString digits;
-    int exponent = 0;
-};
+    // A number as significant digits: value = 0.d1d2d3... x 10^exponent, no trailing zeros; zero has
+    // no digits.
+    struct DecimalDigits {
+        bool negative = false;
+        QString digits;
+        int exponent = 0;
+    };
 
-// Rounds half away from zero to at most `precision` significant digits and at most `decimals`
-// digits after the decimal point.
-DecimalDigits toDecimal(double value, int precision, int decimals)
-{
-    DecimalDigits result;
-    if (value == 0.0)
-        return result;
-    const QString text = QString::number(std::abs(value), 'e', kMaxSignificantDigits - 1);
-    const qsizetype e = text.indexOf(u'e');
-    QString digits = text.left(1) + text.mid(2, e - 2);
-    int exponent = text.mid(e + 1).toInt() + 1;
+    // Rounds half away from zero to at most `precision` significant digits and at most `decimals`
+    // digits after the decimal point.
+    DecimalDigits toDecimal(double value, int precision, int decimals)
+    {
+        DecimalDigits result;
+        if (value == 0.0)
+            return result;
+        const QString text = QString::number(std::abs(value), 'e', kMaxSignificantDigits - 1);
+        const qsizetype e = text.indexOf(u'e');
+        QString digits = text.left(1) + text.mid(2, e - 2);
+        int exponent = text.mid(e + 1).toInt() + 1;
 
-    const int keep = std::min(precision, exponent + decimals);
-    if (keep < 0)
-        return result;
-    const bool roundUp = keep < digits.size() && digits.at(keep) >= u'5';
-    digits.truncate(keep);
-    if (roundUp) {
-        qsizetype i = digits.size() - 1;
-        while (i >= 0 && digits.at(i) == u'9') {
-            digits[i] = u'0';
-            --i;
+        const int keep = std::min(precision, exponent + decimals);
+        if (keep < 0)
+            return result;
+        const bool roundUp = keep < digits.size() && digits.at(keep) >= u'5';
+        digits.truncate(keep);
+        if (roundUp) {
+            qsizetype i = digits.size() - 1;
+            while (i >= 0 && digits.at(i) == u'9') {
+                digits[i] = u'0';
+                --i;
+            }
+            if (i < 0) {
+                digits.prepend(u'1');
+                ++exponent;
+            } else {
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+            }
         }
-        if (i < 0) {
-            digits.prepend(u'1');
-            ++exponent;
-        } else {
-            digits[i] = QChar(digits.at(i).unicode() + 1);
-        }
-    }
-    while (!digits.isEmpty() && digits.endsWith(u'0'))
-        digits.chop(1);
-    if (digits.isEmpty())
+        while (!digits.isEmpty() && digits.endsWith(u'0'))
+            digits.chop(1);
+        if (digits.isEmpty())
+            return result;
+        result.negative = value < 0.0;
+        result.digits = digits;
+        result.exponent = exponent;
         return result;
-    result.negative = value < 0.0;
-    result.digits = digits;
-    result.exponent = exponent;
-    return result;
-}
-
-QString groupThousands(const QString& integerPart)
-{
-    QString grouped;
-    const qsizetype n = integerPart.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            grouped += TEnhancedEdit::kThousandsSeparator;
-        grouped += integerPart.at(i);
     }
-    return grouped;
-}
 
-QString fixedText(const DecimalDigits& d, int decimals, bool thousands)
-{
-    QString integerPart;
-    if (d.exponent <= 0)
-        integerPart = QStringLiteral("0");
-    else
-        integerPart = d.digits.left(d.exponent).leftJustified(d.exponent, u'0');
-    if (thousands)
-        integerPart = groupThousands(integerPart);
-    QString text = d.negative ? QStringLiteral("-") + integerPart : integerPart;
-    if (decimals > 0) {
-        text += TEnhancedEdit::kDecimalSeparator;
-        for (int i = 0; i < decimals; ++i) {
-            const int pos = d.exponent + i;
-            text += (pos >= 0 && pos < d.digits.size()) ? d.digits.at(pos) : QChar(u'0');
+    QString groupThousands(const QString& integerPart)
+    {
+        QString grouped;
+        const qsizetype n = integerPart.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0)
+                grouped += TEnhancedEdit::kThousandsSeparator;
+            grouped += integerPart.at(i);
         }
+        return grouped;
     }
-    return text;
-}
 
-QString exponentText(int exponent, int minDigits, bool alwaysSign)
-{
-    QString text = QStringLiteral("E");
-    if (exponent < 0)
-        text += u'-';
-    else if (alwaysSign)
-        text += u'+';
-    text += QString::number(std::abs(exponent)).rightJustified(std::clamp(minDigits, 0, 4), u'0');
-    return text;
-}
-
-QString generalText(double value, int precision, int digits)
-{
-    const DecimalDigits d = toDecimal(value, precision, std::numeric_limits<int>::max() / 2);
-    if (d.digits.isEmpty())
-        return QStringLiteral("0");
-    if (d.exponent <= precision && d.exponent >= -4) {
-        const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.exponent);
-        return fixedText(d, decimals, false);
+    QString fixedText(const DecimalDigits& d, int decimals, bool thousands)
+    {
+        QString integerPart;
+        if (d.exponent <= 0)
+            integerPart = QStringLiteral("0");
+        else
+            integerPart = d.digits.left(d.exponent).leftJustified(d.exponent, u'0');
+        if (thousands)
+            integerPart = groupThousands(integerPart);
+        QString text = d.negative ? QStringLiteral("-") + integerPart : integerPart;
+        if (decimals > 0) {
+            text += TEnhancedEdit::kDecimalSeparator;
+            for (int i = 0; i < decimals; ++i) {
+                const int pos = d.exponent + i;
+                text += (pos >= 0 && pos < d.digits.size()) ? d.digits.at(pos) : QChar(u'0');
+            }
+        }
+        return text;
     }
-    QString text = d.negative ? QStringLiteral("-") : QString();
-    text += d.digits.at(0);
-    if (d.digits.size() > 1)
-        text += TEnhancedEdit::kDecimalSeparator + d.digits.mid(1);
-    return text + exponentText(d.exponent - 1, digits, false);
-}
+
+    QString exponentText(int exponent, int minDigits, bool alwaysSign)
+    {
+        QString text = QStringLiteral("E");
+        if (exponent < 0)
+            text += u'-';
+        else if (alwaysSign)
+            text += u'+';
+        text += QString::number(std::abs(exponent)).rightJustified(std::clamp(minDigits, 0, 4), u'0');
+        return text;
+    }
+
+    QString generalText(double value, int precision, int digits)
+    {
+        const DecimalDigits d = toDecimal(value, precision, std::numeric_limits<int>::max() / 2);
+        if (d.digits.isEmpty())
+            return QStringLiteral("0");
+        if (d.exponent <= precision && d.exponent >= -4) {
+            const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.exponent);
+            return fixedText(d, decimals, false);
+        }
+        QString text = d.negative ? QStringLiteral("-") : QString();
+        text += d.digits.at(0);
+        if (d.digits.size() > 1)
+            text += TEnhancedEdit::kDecimalSeparator + d.digits.mid(1);
+        return text + exponentText(d.exponent - 1, digits, false);
+    }
 
 } // namespace
 

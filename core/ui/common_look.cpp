@@ -27,154 +27,157 @@ namespace velocan {
 
 namespace look {
 
-QString fontName() { return QStringLiteral("Microsoft Sans Serif"); }
-QColor windowColour() { return QColor(180, 201, 235); }
-QColor dialogColour() { return QColor(171, 194, 233); }
-QColor chooserPanelColour() { return QColor(162, 187, 230); }
+    QString fontName() { return QStringLiteral("Microsoft Sans Serif"); }
+    QColor windowColour() { return QColor(180, 201, 235); }
+    QColor dialogColour() { return QColor(171, 194, 233); }
+    QColor chooserPanelColour() { return QColor(162, 187, 230); }
 
-void installFontSubstitutions()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QStringList sans { QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-            QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") };
-        QFont::insertSubstitutions(fontName(), sans);
-        QFont::insertSubstitutions(QStringLiteral("Verdana"),
-            { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif") });
-    });
-}
+    void installFontSubstitutions()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            const QStringList sans { QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") };
+            QFont::insertSubstitutions(fontName(), sans);
+            QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif") });
+        });
+    }
 
 } // namespace look
 
 namespace {
 
-// Classes of our own controls are matched by name, so the look does not depend on their library.
-bool isA(const QWidget* w, const char* ownClass)
-{
-    return w->inherits(ownClass) || w->inherits((QByteArray("velocan::") + ownClass).constData());
-}
-
-bool isPanel(const QWidget* w)
-{
-    if (!qobject_cast<const QFrame*>(w))
-        return false;
-    return !qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractScrollArea*>(w)
-        && !qobject_cast<const QSplitter*>(w) && !qobject_cast<const QStackedWidget*>(w)
-        && !qobject_cast<const QToolBox*>(w) && !qobject_cast<const QLCDNumber*>(w);
-}
-
-bool isGroupBox(const QWidget* w) { return qobject_cast<const QGroupBox*>(w) != nullptr; }
-bool isStringAlignGrid(const QWidget* w) { return qobject_cast<const QTableView*>(w) && isA(w, "TStringAlignGrid"); }
-bool isEdit(const QWidget* w) { return qobject_cast<const QLineEdit*>(w) != nullptr; }
-bool isLabel(const QWidget* w) { return qobject_cast<const QLabel*>(w) != nullptr; }
-bool isButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) != nullptr; }
-bool isComboBox(const QWidget* w) { return qobject_cast<const QComboBox*>(w) != nullptr; }
-bool isListBox(const QWidget* w) { return qobject_cast<const QListView*>(w) != nullptr; }
-bool isRadioGroup(const QWidget* w) { return isA(w, "TRadioGroup"); }
-bool isDataGrid(const QWidget* w) { return qobject_cast<const QTableView*>(w) != nullptr; }
-
-void setFontName(QWidget* w)
-{
-    QFont font = w->font();
-    font.setFamily(look::fontName());
-    w->setFont(font);
-}
-
-void setStringAlignGridFont(QWidget* w)
-{
-    // The fixed first row and first column of the grid are its headers here.
-    setFontName(w);
-    auto* grid = qobject_cast<QTableView*>(w);
-    setFontName(grid->horizontalHeader());
-    setFontName(grid->verticalHeader());
-}
-
-void setWindowColour(QWidget* w, const QColor& colour)
-{
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, colour);
-    w->setPalette(palette);
-}
-
-bool hasDialogBorder(const QWidget* w)
-{
-    if (w->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return false;
-    switch (w->windowType()) {
-    case Qt::Dialog:
-    case Qt::Sheet:
-    case Qt::Tool:
-        return true;
-    default:
-        return false;
+    // Classes of our own controls are matched by name, so the look does not depend on their library.
+    bool isA(const QWidget* w, const char* ownClass)
+    {
+        return w->inherits(ownClass) || w->inherits((QByteArray("velocan::") + ownClass).constData());
     }
-}
 
-QList<QWidget*> directChildren(QWidget* parent)
-{
-    QList<QWidget*> children;
-    for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow())
-            children.append(child);
+    bool isPanel(const QWidget* w)
+    {
+        if (!qobject_cast<const QFrame*>(w))
+            return false;
+        return !qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractScrollArea*>(w)
+            && !qobject_cast<const QSplitter*>(w) && !qobject_cast<const QStackedWidget*>(w)
+            && !qobject_cast<const QToolBox*>(w) && !qobject_cast<const QLCDNumber*>(w);
     }
-    return children;
-}
 
-// The controls placed directly on a window. A main window places them on its central widget;
-// a plain central widget is only the window's client area, so its children count as the window's.
-QList<QWidget*> controlsOnWindow(QWidget* Fo)
-{
-    QList<QWidget*> controls;
-    auto* mainWindow = qobject_cast<QMainWindow*>(Fo);
-    QWidget* clientArea = mainWindow ? mainWindow->centralWidget() : nullptr;
-    if (clientArea && clientArea->metaObject() != &QWidget::staticMetaObject)
-        clientArea = nullptr;
-    for (QWidget* child : directChildren(Fo)) {
-        if (child == clientArea)
-            controls += directChildren(clientArea);
-        else
-            controls.append(child);
+    bool isGroupBox(const QWidget* w) { return qobject_cast<const QGroupBox*>(w) != nullptr; }
+    bool isStringAlignGrid(const QWidget* w)
+    {
+        return qobject_cast<const QTableView*>(w) && isA(w, "TStringAlignGrid");
     }
-    return controls;
-}
+    bool isEdit(const QWidget* w) { return qobject_cast<const QLineEdit*>(w) != nullptr; }
+    bool isLabel(const QWidget* w) { return qobject_cast<const QLabel*>(w) != nullptr; }
+    bool isButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) != nullptr; }
+    bool isComboBox(const QWidget* w) { return qobject_cast<const QComboBox*>(w) != nullptr; }
+    bool isListBox(const QWidget* w) { return qobject_cast<const QListView*>(w) != nullptr; }
+    bool isRadioGroup(const QWidget* w) { return isA(w, "TRadioGroup"); }
+    bool isDataGrid(const QWidget* w) { return qobject_cast<const QTableView*>(w) != nullptr; }
 
-void designPanel(QFrame* panel)
-{
-    if (panel->objectName().contains(QStringLiteral("PopUp"))) {
-        setWindowColour(panel, look::chooserPanelColour());
-        panel->setAutoFillBackground(true);
-        // Outer bevel raised, inner bevel lowered: a one-pixel ridge.
-        panel->setFrameShape(QFrame::Box);
-        panel->setFrameShadow(QFrame::Raised);
-        panel->setLineWidth(1);
-        panel->setMidLineWidth(0);
+    void setFontName(QWidget* w)
+    {
+        QFont font = w->font();
+        font.setFamily(look::fontName());
+        w->setFont(font);
     }
-    QFont font = panel->font();
-    font.setFamily(look::fontName());
-    font.setPointSize(look::panelFontPointSize);
-    panel->setFont(font);
-    SetSubCtrlDesign(panel);
-}
 
-void designControlOnWindow(QWidget* c)
-{
-    if (isPanel(c))
-        designPanel(static_cast<QFrame*>(c));
-    if (isGroupBox(c)) {
-        setFontName(c);
-        SetSubCtrlDesign(c);
+    void setStringAlignGridFont(QWidget* w)
+    {
+        // The fixed first row and first column of the grid are its headers here.
+        setFontName(w);
+        auto* grid = qobject_cast<QTableView*>(w);
+        setFontName(grid->horizontalHeader());
+        setFontName(grid->verticalHeader());
     }
-    if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-        setFontName(tabs->tabBar());
-        setFontName(tabs);
+
+    void setWindowColour(QWidget* w, const QColor& colour)
+    {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, colour);
+        w->setPalette(palette);
     }
-    if (qobject_cast<QScrollArea*>(c) || isComboBox(c) || isRadioGroup(c) || isButton(c) || isA(c, "TBitCheckBox")
-        || qobject_cast<QStatusBar*>(c) || isDataGrid(c) || isListBox(c) || isLabel(c) || isEdit(c)
-        || qobject_cast<QToolButton*>(c))
-        setFontName(c);
-    if (isStringAlignGrid(c))
-        setStringAlignGridFont(c);
-}
+
+    bool hasDialogBorder(const QWidget* w)
+    {
+        if (w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return false;
+        switch (w->windowType()) {
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Tool:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QList<QWidget*> directChildren(QWidget* parent)
+    {
+        QList<QWidget*> children;
+        for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow())
+                children.append(child);
+        }
+        return children;
+    }
+
+    // The controls placed directly on a window. A main window places them on its central widget;
+    // a plain central widget is only the window's client area, so its children count as the window's.
+    QList<QWidget*> controlsOnWindow(QWidget* Fo)
+    {
+        QList<QWidget*> controls;
+        auto* mainWindow = qobject_cast<QMainWindow*>(Fo);
+        QWidget* clientArea = mainWindow ? mainWindow->centralWidget() : nullptr;
+        if (clientArea && clientArea->metaObject() != &QWidget::staticMetaObject)
+            clientArea = nullptr;
+        for (QWidget* child : directChildren(Fo)) {
+            if (child == clientArea)
+                controls += directChildren(clientArea);
+            else
+                controls.append(child);
+        }
+        return controls;
+    }
+
+    void designPanel(QFrame* panel)
+    {
+        if (panel->objectName().contains(QStringLiteral("PopUp"))) {
+            setWindowColour(panel, look::chooserPanelColour());
+            panel->setAutoFillBackground(true);
+            // Outer bevel raised, inner bevel lowered: a one-pixel ridge.
+            panel->setFrameShape(QFrame::Box);
+            panel->setFrameShadow(QFrame::Raised);
+            panel->setLineWidth(1);
+            panel->setMidLineWidth(0);
+        }
+        QFont font = panel->font();
+        font.setFamily(look::fontName());
+        font.setPointSize(look::panelFontPointSize);
+        panel->setFont(font);
+        SetSubCtrlDesign(panel);
+    }
+
+    void designControlOnWindow(QWidget* c)
+    {
+        if (isPanel(c))
+            designPanel(static_cast<QFrame*>(c));
+        if (isGroupBox(c)) {
+            setFontName(c);
+            SetSubCtrlDesign(c);
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            setFontName(tabs->tabBar());
+            setFontName(tabs);
+        }
+        if (qobject_cast<QScrollArea*>(c) || isComboBox(c) || isRadioGroup(c) || isButton(c) || isA(c, "TBitCheckBox")
+            || qobject_cast<QStatusBar*>(c) || isDataGrid(c) || isListBox(c) || isLabel(c) || isEdit(c)
+            || qobject_cast<QToolButton*>(c))
+            setFontName(c);
+        if (isStringAlignGrid(c))
+            setStringAlignGridFont(c);
+    }
 
 } // namespace
 

@@ -20,15 +20,15 @@ void SetFormDesign(QWidget* Fo);
 void SetSubCtrlDesign(QWidget* SubCtrl);
 
 namespace look {
-QString fontName(); // "Microsoft Sans Serif"
-QColor windowColour(); // windows with border none, single or sizeable
-QColor dialogColour(); // dialogs and tool windows
-QColor chooserPanelColour(); // panels named "...PopUp..."
-constexpr int panelFontPointSize = 8;
+    QString fontName(); // "Microsoft Sans Serif"
+    QColor windowColour(); // windows with border none, single or sizeable
+    QColor dialogColour(); // dialogs and tool windows
+    QColor chooserPanelColour(); // panels named "...PopUp..."
+    constexpr int panelFontPointSize = 8;
 
-// Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a
-// Linux desktop has, so text renders while the family name stays as the windows set it.
-void installFontSubstitutions();
+    // Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a
+    // Linux desktop has, so text renders while the family name stays as the windows set it.
+    void installFontSubstitutions();
 } // namespace look
 
 } // namespace velocan

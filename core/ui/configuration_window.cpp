@@ -121,7 +121,8 @@ QWidget* TForm16::buildGeneralPage()
     page->setObjectName(QStringLiteral("TabSheet1"));
 
     auto* starter = groupBox(QStringLiteral("GroupBox1"), QStringLiteral(" Starterdatenbank "), page);
-    BitCheckBox1 = bitCheckBox(QStringLiteral("BitCheckBox1"), QStringLiteral("Ü&berprüfung beim Programmstart"), starter);
+    BitCheckBox1
+        = bitCheckBox(QStringLiteral("BitCheckBox1"), QStringLiteral("Ü&berprüfung beim Programmstart"), starter);
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("Einträge löschen, die älter als "), starter);
     Edit1 = lineEdit(QStringLiteral("Edit1"), starter);
     Edit1->setMaxLength(kMaxYearDigits);
@@ -269,7 +270,8 @@ QLineEdit* TForm16::folderEdit(const QString& name, QWidget* parent)
     QAction* choose = edit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     choose->setToolTip(QStringLiteral("Ordner auswählen"));
     connect(choose, &QAction::triggered, this, [this, edit] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Ordner auswählen"), edit->text());
+        const QString folder
+            = QFileDialog::getExistingDirectory(this, QStringLiteral("Ordner auswählen"), edit->text());
         if (!folder.isEmpty())
             edit->setText(folder.endsWith(u'/') ? folder : folder + u'/');
     });
@@ -414,7 +416,8 @@ void TForm16::BitBtn1Click()
 {
     if (!save()) {
         // Nothing is confirmed that was not written; the window stays open to try again.
-        MessageDlg(this, QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n%1").arg(m_ini.lastError()),
+        MessageDlg(this,
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n%1").arg(m_ini.lastError()),
             MsgType::Error);
         return;
     }
@@ -425,9 +428,6 @@ void TForm16::BitBtn1Click()
     close();
 }
 
-void TForm16::BitBtn2Click()
-{
-    close();
-}
+void TForm16::BitBtn2Click() { close(); }
 
 } // namespace velocan

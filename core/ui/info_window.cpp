@@ -15,8 +15,7 @@ namespace velocan {
 
 TForm21::TForm21(const QString& zeitmessfamilie, QWidget* parent)
     : QDialog(parent,
-        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form21"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -57,8 +56,7 @@ TForm21::TForm21(const QString& zeitmessfamilie, QWidget* parent)
     Label1->setText(product.isEmpty() ? QStringLiteral("Velocan") : product);
     Label2->setText(QStringLiteral("Version ") + FileVersionInfo1.ProductVersion());
     Label3->setText(QStringLiteral("Build ") + FileVersionInfo1.FileVersion());
-    Label4->setText(
-        QStringLiteral("Für Zeitmesssystem \"") + familyDisplayText(zeitmessfamilie) + QLatin1Char('"'));
+    Label4->setText(QStringLiteral("Für Zeitmesssystem \"") + familyDisplayText(zeitmessfamilie) + QLatin1Char('"'));
     Label4->setVisible(!zeitmessfamilie.isEmpty());
 
     SetFormDesign(this);

@@ -63,8 +63,8 @@ namespace {
 TForm5::TForm5(const QString& programmPfad, platform::ProcessLauncher& launcher, platform::DocumentOpener& opener,
     platform::Sound& sound, QWidget* parent)
     : QMainWindow(parent,
-          Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-              | Qt::WindowCloseButtonHint)
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
     , m_launcher(launcher)
     , m_opener(opener)
     , m_sound(sound)
@@ -110,8 +110,8 @@ void TForm5::FormCreate()
 
 void TForm5::openDatabase()
 {
-    m_database = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_state.ProgrammPfad),
-        DatabaseLogin::read(IniFile(m_state.IniDateiName)));
+    m_database = std::make_unique<StarterDatabase>(
+        StarterDatabase::defaultPath(m_state.ProgrammPfad), DatabaseLogin::read(IniFile(m_state.IniDateiName)));
     QString error;
     switch (startup::openStarterDatabase(*m_database, &error)) {
     case startup::DatabaseOutcome::Opened:
@@ -156,8 +156,8 @@ void TForm5::buildWindow()
     headlineLayout->setContentsMargins(4, 2, 4, 2);
     headlineLayout->addWidget(Label7);
 
-    SpeedButton1 = addCommand(QStringLiteral("SpeedButton1"), QStringLiteral("Label1"), kNeueVeranstaltung, 65,
-        QStyle::SP_FileIcon, Label1);
+    SpeedButton1 = addCommand(
+        QStringLiteral("SpeedButton1"), QStringLiteral("Label1"), kNeueVeranstaltung, 65, QStyle::SP_FileIcon, Label1);
     SpeedButton2 = addCommand(QStringLiteral("SpeedButton2"), QStringLiteral("Label2"),
         QStringLiteral("Teilnehmer erfassen"), 122, QStyle::SP_FileDialogDetailedView, Label2);
     SpeedButton8 = addCommand(QStringLiteral("SpeedButton8"), QStringLiteral("Label10"),
@@ -241,8 +241,8 @@ void TForm5::buildWindow()
     setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 }
 
-QToolButton* TForm5::addCommand(const QString& buttonName, const QString& labelName, const QString& text, int top,
-    int icon, QLabel*& label)
+QToolButton* TForm5::addCommand(
+    const QString& buttonName, const QString& labelName, const QString& text, int top, int icon, QLabel*& label)
 {
     auto* button = new QToolButton(m_central);
     button->setObjectName(buttonName);
@@ -274,10 +274,7 @@ QAction* TForm5::addItem(QMenu* menu, const QString& name, const QString& text)
     return action;
 }
 
-QAction* TForm5::menuItem(const QString& name) const
-{
-    return findChild<QAction*>(name);
-}
+QAction* TForm5::menuItem(const QString& name) const { return findChild<QAction*>(name); }
 
 void TForm5::buildMenus()
 {
@@ -397,9 +394,9 @@ void TForm5::SetUserInterface()
 {
     // Which commands have their window or program in this edition. The others are shown, as
     // every menu item is, but stay disabled until their part of the program exists.
-    const QStringList working = { QStringLiteral("ffnen1"), QStringLiteral("Speichernunter1"),
-        QStringLiteral("Schliessen1"), QStringLiteral("Konfiguration1"), QStringLiteral("InfozuVelocan1"),
-        QStringLiteral("Handbuchanzeigen1") };
+    const QStringList working
+        = { QStringLiteral("ffnen1"), QStringLiteral("Speichernunter1"), QStringLiteral("Schliessen1"),
+              QStringLiteral("Konfiguration1"), QStringLiteral("InfozuVelocan1"), QStringLiteral("Handbuchanzeigen1") };
     for (QAction* action : findChildren<QAction*>()) {
         if (action->objectName().isEmpty() || action->menu())
             continue;
@@ -433,10 +430,7 @@ void TForm5::setEventEditor(WindowFactory factory)
     setAvailable(SpeedButton1, static_cast<bool>(m_eventEditor));
 }
 
-void TForm5::SetFormDesign(QWidget* window)
-{
-    velocan::SetFormDesign(window);
-}
+void TForm5::SetFormDesign(QWidget* window) { velocan::SetFormDesign(window); }
 
 namespace {
     // Only the enabled look changes: a disabled command keeps its grey text.
@@ -523,14 +517,13 @@ void TForm5::FormActivate()
         Panel1->raise();
         ProgressBar1->setValue(0);
         const int jahr = m_state.AktuellesJahr.toInt();
-        const int removed
-            = m_database->PurgeStarter(jahr, m_state.DBLoeschJahre, [this](int done, int total) {
-                  ProgressBar1->setMaximum(std::max(total, 1));
-                  ProgressBar1->setValue(done);
-                  if (done > 0)
-                      Label11->setText(QStringLiteral("%1 Einträge gelöscht").arg(done));
-                  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-              });
+        const int removed = m_database->PurgeStarter(jahr, m_state.DBLoeschJahre, [this](int done, int total) {
+            ProgressBar1->setMaximum(std::max(total, 1));
+            ProgressBar1->setValue(done);
+            if (done > 0)
+                Label11->setText(QStringLiteral("%1 Einträge gelöscht").arg(done));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
         if (removed < 0)
             notice(QStringLiteral("Die Überprüfung der Starterdatenbank ist fehlgeschlagen.<br />%1")
                        .arg(m_database->lastError().toHtmlEscaped()));
@@ -600,7 +593,8 @@ bool TForm5::LoadEvent(const QString& path)
         notice(QStringLiteral("Die Wettkampfdatei \"%1\" hat das Datenformat einer anderen Programmversion%2.<br />"
                               "Sie kann in dieser Version noch nicht umgeschlüsselt werden und wurde nicht geladen.")
                    .arg(name.toHtmlEscaped(),
-                       version ? QStringLiteral(" (Version %1)").arg(*version) : QStringLiteral(" (ohne Versionskennung)")));
+                       version ? QStringLiteral(" (Version %1)").arg(*version)
+                               : QStringLiteral(" (ohne Versionskennung)")));
         return false;
     case eventheader::Check::Ok:
         break;
@@ -693,8 +687,8 @@ void TForm5::SpeedButton1Click()
 
 void TForm5::ffnen1Click()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Veranstaltung öffnen"), m_state.Datenordner, kEventFilter);
+    const QString path
+        = QFileDialog::getOpenFileName(this, QStringLiteral("Veranstaltung öffnen"), m_state.Datenordner, kEventFilter);
     if (!path.isEmpty())
         OpenEvent(path);
 }
@@ -803,9 +797,6 @@ void TForm5::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TForm5::notice(const QString& text)
-{
-    HinweisAnzeigen(text);
-}
+void TForm5::notice(const QString& text) { HinweisAnzeigen(text); }
 
 } // namespace velocan

@@ -139,8 +139,8 @@ private:
     void FormCreate();
     void buildWindow();
     void buildMenus();
-    QToolButton* addCommand(const QString& buttonName, const QString& labelName, const QString& text, int top,
-        int icon, QLabel*& label);
+    QToolButton* addCommand(
+        const QString& buttonName, const QString& labelName, const QString& text, int top, int icon, QLabel*& label);
     QAction* addItem(QMenu* menu, const QString& name, const QString& text);
     void openDatabase();
     void setWorkButtonsEnabled(bool enabled);

@@ -21,70 +21,71 @@ namespace velocan {
 
 namespace {
 
-constexpr int bottomPanelHeight = 40;
-constexpr int leftPanelWidth = 49;
-constexpr int stripWidth = 5;
-constexpr int extraHeight = 70; // window height = browser height + 70
+    constexpr int bottomPanelHeight = 40;
+    constexpr int leftPanelWidth = 49;
+    constexpr int stripWidth = 5;
+    constexpr int extraHeight = 70; // window height = browser height + 70
 
-const QString pageHead = QStringLiteral("<html>\r\n"
-                                        "<head>\r\n"
-                                        "<title></title>\r\n"
-                                        "<style type=\"text/css\">\r\n"
-                                        "ul{font-family:Verdana;font-size:8pt;color:#343434;}\r\n"
-                                        "li{list-style-type:bullet;font-family:Verdana;font-size:8pt;color:#343434;}\r\n"
-                                        "p{font-family:Verdana;font-size:8pt;color:#343434; text-align:center}\r\n"
-                                        ".left{font-family:Verdana;font-size:8pt;color:#343434; text-align:left}\r\n"
-                                        "</style>\r\n"
-                                        "</head>\r\n"
-                                        "<body bgcolor=\"#FFFFFF\">\r\n"
-                                        "<p>\r\n");
-const QString pageEnd = QStringLiteral("</p></body></html>");
+    const QString pageHead
+        = QStringLiteral("<html>\r\n"
+                         "<head>\r\n"
+                         "<title></title>\r\n"
+                         "<style type=\"text/css\">\r\n"
+                         "ul{font-family:Verdana;font-size:8pt;color:#343434;}\r\n"
+                         "li{list-style-type:bullet;font-family:Verdana;font-size:8pt;color:#343434;}\r\n"
+                         "p{font-family:Verdana;font-size:8pt;color:#343434; text-align:center}\r\n"
+                         ".left{font-family:Verdana;font-size:8pt;color:#343434; text-align:left}\r\n"
+                         "</style>\r\n"
+                         "</head>\r\n"
+                         "<body bgcolor=\"#FFFFFF\">\r\n"
+                         "<p>\r\n");
+    const QString pageEnd = QStringLiteral("</p></body></html>");
 
-QPointer<TDlgForm>& sharedForm()
-{
-    static QPointer<TDlgForm> form;
-    return form;
-}
-
-platform::Sound*& installedSound()
-{
-    static platform::Sound* sound = nullptr;
-    return sound;
-}
-
-platform::Sound& messageSound()
-{
-    if (platform::Sound* sound = installedSound())
-        return *sound;
-    static const std::unique_ptr<platform::Sound> programSound = platform::makeProgramSound();
-    return *programSound;
-}
-
-MessageHandler& installedHandler()
-{
-    static MessageHandler handler;
-    return handler;
-}
-
-bool showMessage(MessageKind kind, const QString& text)
-{
-    messageSound().playNotice();
-    if (const MessageHandler& handler = installedHandler())
-        return handler(kind, text);
-
-    // A message that arrives while the shared window is open (a timer or a network reply during
-    // a question) gets a window of its own instead of being lost.
-    TDlgForm* form = &DlgForm();
-    std::unique_ptr<TDlgForm> nested;
-    if (form->isVisible()) {
-        nested = std::make_unique<TDlgForm>();
-        form = nested.get();
+    QPointer<TDlgForm>& sharedForm()
+    {
+        static QPointer<TDlgForm> form;
+        return form;
     }
-    const bool frage = kind == MessageKind::Frage;
-    form->setWindowTitle(frage ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
-    form->ShowDlgForm(text, frage ? TDlgForm::ModeFrage : TDlgForm::ModeHinweis);
-    return form->exec() == QDialog::Accepted;
-}
+
+    platform::Sound*& installedSound()
+    {
+        static platform::Sound* sound = nullptr;
+        return sound;
+    }
+
+    platform::Sound& messageSound()
+    {
+        if (platform::Sound* sound = installedSound())
+            return *sound;
+        static const std::unique_ptr<platform::Sound> programSound = platform::makeProgramSound();
+        return *programSound;
+    }
+
+    MessageHandler& installedHandler()
+    {
+        static MessageHandler handler;
+        return handler;
+    }
+
+    bool showMessage(MessageKind kind, const QString& text)
+    {
+        messageSound().playNotice();
+        if (const MessageHandler& handler = installedHandler())
+            return handler(kind, text);
+
+        // A message that arrives while the shared window is open (a timer or a network reply during
+        // a question) gets a window of its own instead of being lost.
+        TDlgForm* form = &DlgForm();
+        std::unique_ptr<TDlgForm> nested;
+        if (form->isVisible()) {
+            nested = std::make_unique<TDlgForm>();
+            form = nested.get();
+        }
+        const bool frage = kind == MessageKind::Frage;
+        form->setWindowTitle(frage ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
+        form->ShowDlgForm(text, frage ? TDlgForm::ModeFrage : TDlgForm::ModeHinweis);
+        return form->exec() == QDialog::Accepted;
+    }
 
 } // namespace
 

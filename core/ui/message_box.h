@@ -15,7 +15,7 @@ class QWidget;
 namespace velocan {
 
 namespace platform {
-class Sound;
+    class Sound;
 }
 
 // The one message window of the main program: a notice ("OK") or a yes/no question, with the

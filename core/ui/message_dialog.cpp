@@ -7,11 +7,11 @@ namespace velocan {
 
 namespace {
 
-MessageDlgHandler& installedHandler()
-{
-    static MessageDlgHandler handler;
-    return handler;
-}
+    MessageDlgHandler& installedHandler()
+    {
+        static MessageDlgHandler handler;
+        return handler;
+    }
 
 } // namespace
 

@@ -10,19 +10,19 @@ namespace velocan {
 
 namespace {
 
-platform::DocumentOpener*& installedOpener()
-{
-    static platform::DocumentOpener* opener = nullptr;
-    return opener;
-}
+    platform::DocumentOpener*& installedOpener()
+    {
+        static platform::DocumentOpener* opener = nullptr;
+        return opener;
+    }
 
-platform::DocumentOpener& documentOpener()
-{
-    if (platform::DocumentOpener* opener = installedOpener())
-        return *opener;
-    static platform::DesktopDocumentOpener desktop;
-    return desktop;
-}
+    platform::DocumentOpener& documentOpener()
+    {
+        if (platform::DocumentOpener* opener = installedOpener())
+            return *opener;
+        static platform::DesktopDocumentOpener desktop;
+        return desktop;
+    }
 
 } // namespace
 

@@ -7,7 +7,7 @@ class QLabel;
 namespace velocan {
 
 namespace platform {
-class DocumentOpener;
+    class DocumentOpener;
 }
 
 // Opens a file with the program the desktop associates with it; when that fails, the notice

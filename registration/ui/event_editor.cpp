@@ -2,17 +2,17 @@
 
 #include "core/controls/bit_check_box.h"
 #include "core/event_document.h"
+#include "core/event_lines.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_box.h"
-#include "platform/sound.h"
-#include "registration/event_definition.h"
-#include "core/event_lines.h"
-#include "registration/fee_rates.h"
-#include "registration/definition_save.h"
-#include "registration/ui/editor_look.h"
 #include "core/ui/message_dialog.h"
+#include "platform/sound.h"
+#include "registration/definition_save.h"
+#include "registration/event_definition.h"
+#include "registration/fee_rates.h"
+#include "registration/ui/editor_look.h"
 #include "registration/ui/t_form43.h"
 
 #include <QApplication>
@@ -58,8 +58,8 @@ namespace {
             , m_keyFilter(keyFilter)
         {
         }
-        QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-            const QModelIndex& index) const override
+        QWidget* createEditor(
+            QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
         {
             QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
             editor->setObjectName(QStringLiteral("StringAlignGrid1Editor"));
@@ -75,8 +75,8 @@ namespace {
 
 } // namespace
 
-TForm6::TForm6(SharedState& state, EventDocument& document, int& Bearbeitungsmodus, platform::Sound& sound,
-    QWidget* parent)
+TForm6::TForm6(
+    SharedState& state, EventDocument& document, int& Bearbeitungsmodus, platform::Sound& sound, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_state(state)
     , m_document(document)
@@ -195,8 +195,8 @@ QWidget* TForm6::buildPage4()
 
     auto* ranges = new QGroupBox(QStringLiteral(" Nummernkreise "), page);
     auto* rangesLayout = new QVBoxLayout(ranges);
-    BitCheckBox1 = editorlook::checkBox(ranges, QStringLiteral("BitCheckBox1"),
-        QStringLiteral("&Nummernkreise für Laufstrecken verwenden"));
+    BitCheckBox1 = editorlook::checkBox(
+        ranges, QStringLiteral("BitCheckBox1"), QStringLiteral("&Nummernkreise für Laufstrecken verwenden"));
     rangesLayout->addWidget(BitCheckBox1);
     rangesLayout->addWidget(new QLabel(QStringLiteral("Startnummernbereiche"), ranges));
     StringAlignGrid1 = new QTableWidget(0, 4, ranges);
@@ -213,8 +213,8 @@ QWidget* TForm6::buildPage4()
 
     auto* automatic = new QGroupBox(QStringLiteral(" automatische Startnummernvergabe "), page);
     auto* automaticLayout = new QGridLayout(automatic);
-    BitCheckBox2 = editorlook::checkBox(automatic, QStringLiteral("BitCheckBox2"),
-        QStringLiteral("a&utomatische Startnummernvergabe"));
+    BitCheckBox2 = editorlook::checkBox(
+        automatic, QStringLiteral("BitCheckBox2"), QStringLiteral("a&utomatische Startnummernvergabe"));
     Label8 = new QLabel(QStringLiteral("nächste zu vergebende Startnummer"), automatic);
     Label8->setObjectName(QStringLiteral("Label8"));
     Edit8 = editorlook::lineEdit(automatic, QStringLiteral("Edit8"));
@@ -227,17 +227,17 @@ QWidget* TForm6::buildPage4()
 
     auto* translation = new QGroupBox(QStringLiteral(" Startnummernübersetzungstabelle "), page);
     auto* translationLayout = new QVBoxLayout(translation);
-    BitCheckBox5 = editorlook::checkBox(translation, QStringLiteral("BitCheckBox5"),
-        QStringLiteral("Übersetzungstabelle verwenden"));
+    BitCheckBox5 = editorlook::checkBox(
+        translation, QStringLiteral("BitCheckBox5"), QStringLiteral("Übersetzungstabelle verwenden"));
     translationLayout->addWidget(BitCheckBox5);
     layout->addWidget(translation, 1, 1);
 
     auto* extra = new QGroupBox(QStringLiteral(" zusätzliche Angaben bei Teilnehmererfassung "), page);
     auto* extraLayout = new QVBoxLayout(extra);
-    BitCheckBox4 = editorlook::checkBox(extra, QStringLiteral("BitCheckBox4"),
-        QStringLiteral("&Teilnehmerurkunde gewünscht"));
-    BitCheckBox3 = editorlook::checkBox(extra, QStringLiteral("BitCheckBox3"),
-        QStringLiteral("Startgeld&verwaltung aktivieren"));
+    BitCheckBox4
+        = editorlook::checkBox(extra, QStringLiteral("BitCheckBox4"), QStringLiteral("&Teilnehmerurkunde gewünscht"));
+    BitCheckBox3 = editorlook::checkBox(
+        extra, QStringLiteral("BitCheckBox3"), QStringLiteral("Startgeld&verwaltung aktivieren"));
     Button5 = new QPushButton(QStringLiteral("Start&geldsätze"), extra);
     Button5->setObjectName(QStringLiteral("Button5"));
     Button5->setAutoDefault(false);
@@ -309,7 +309,13 @@ void TForm6::FormCreate()
             // Without the file there is nothing to edit; the window must not offer to overwrite it.
             m_filling = false;
             showError(status.message);
-            QMetaObject::invokeMethod(this, [this] { VeranstaltungGeaendert = false; close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    VeranstaltungGeaendert = false;
+                    close();
+                },
+                Qt::QueuedConnection);
             return;
         }
         const int ende = lines.indexOf(el::Ende.toString());
@@ -465,10 +471,7 @@ void TForm6::enterPage(int page)
     }
 }
 
-bool TForm6::hasFeeRates() const
-{
-    return !el::section(Veranstaltungsdaten, el::Startgeldsaetze).isEmpty();
-}
+bool TForm6::hasFeeRates() const { return !el::section(Veranstaltungsdaten, el::Startgeldsaetze).isEmpty(); }
 
 void TForm6::fillPage4()
 {
@@ -692,7 +695,8 @@ bool TForm6::BitBtn1Click()
         return false;
     }
     EventDefinition definition(Veranstaltungsdaten);
-    const EditResult header = definition.setHeader(Edit1->text(), Edit2->text(), Edit3->text(), DateTimePicker1->date());
+    const EditResult header
+        = definition.setHeader(Edit1->text(), Edit2->text(), Edit3->text(), DateTimePicker1->date());
     if (!header) {
         showError(header.message);
         TabbedNotebook1->setCurrentIndex(0);
@@ -819,8 +823,8 @@ bool TForm6::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == Edit4 || watched == Edit5) {
         if (printable && !isDigitKey(text)) {
             m_sound.warningBeep();
-            MessageDlg(this, QStringLiteral("In diesem Feld ist nur die Zezavev von Zahlen erlaubt."),
-                MsgType::Information);
+            MessageDlg(
+                this, QStringLiteral("In diesem Feld ist nur die Zezavev von Zahlen erlaubt."), MsgType::Information);
             return true;
         }
     } else if (watched == StringAlignGrid1) {

@@ -2,13 +2,13 @@
 #include "registration/ui/event_editor.h"
 
 #include "core/event_document.h"
+#include "core/event_lines.h"
 #include "core/shared_state.h"
+#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/age_class_file.h"
 #include "registration/age_classes.h"
-#include "core/event_lines.h"
 #include "registration/ui/editor_look.h"
-#include "core/ui/message_dialog.h"
 #include "registration/ui/t_form11.h"
 #include "registration/ui/t_form18.h"
 

@@ -1,12 +1,12 @@
 // The page "Wettbewerbe" of the event editor.
 #include "registration/ui/event_editor.h"
 
+#include "core/event_lines.h"
 #include "core/ui/message_box.h"
+#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/competitions.h"
-#include "core/event_lines.h"
 #include "registration/ui/editor_look.h"
-#include "core/ui/message_dialog.h"
 #include "registration/ui/t_form28.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "registration/ui/t_form11.h"
 
 #include "core/ui/common_look.h"
+#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/age_classes.h"
-#include "core/ui/message_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

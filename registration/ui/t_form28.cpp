@@ -3,9 +3,9 @@
 #include "core/controls/bit_check_box.h"
 #include "core/ui/common_look.h"
 #include "core/ui/message_box.h"
+#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/ui/editor_look.h"
-#include "core/ui/message_dialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -69,24 +69,25 @@ TForm28::TForm28(int tag, const CompetitionAttributes& attributes, platform::Sou
 
     GroupBoxDistanz = new QGroupBox(QStringLiteral(" Zusatzoptionen Distanzläufe "), this);
     auto* distanceLayout = new QGridLayout(GroupBoxDistanz);
-    BitCheckBox1 = editorlook::checkBox(GroupBoxDistanz, QStringLiteral("BitCheckBox1"), QStringLiteral("&Zwischenzeitnahme"));
+    BitCheckBox1
+        = editorlook::checkBox(GroupBoxDistanz, QStringLiteral("BitCheckBox1"), QStringLiteral("&Zwischenzeitnahme"));
     BitCheckBox1->setToolTip(QStringLiteral("Ermöglicht die Erfassung von max. 9 Zwischenzeiten"));
     LabelAnzahl = new QLabel(QStringLiteral("Anzahl"), GroupBoxDistanz);
     Edit2 = editorlook::lineEdit(GroupBoxDistanz, QStringLiteral("Edit2"));
     GroupBoxEinzelstrecken = new QGroupBox(QStringLiteral(" Einzelstrecken "), GroupBoxDistanz);
-    GroupBoxEinzelstrecken->setToolTip(QStringLiteral(
-        "Es können für maximal 3 Zwischenzeiten sowie die Endzeit Bezeichnungen eingetragen werden"));
+    GroupBoxEinzelstrecken->setToolTip(
+        QStringLiteral("Es können für maximal 3 Zwischenzeiten sowie die Endzeit Bezeichnungen eingetragen werden"));
     auto* legsLayout = new QHBoxLayout(GroupBoxEinzelstrecken);
     for (int i = 0; i < 5; ++i) {
         LegEdits[i] = editorlook::lineEdit(GroupBoxEinzelstrecken, QStringLiteral("Edit%1").arg(i + 3));
         legsLayout->addWidget(LegEdits[i]);
     }
-    BitCheckBox2 = editorlook::checkBox(GroupBoxDistanz, QStringLiteral("BitCheckBox2"),
-        QStringLiteral("Nettozeitnahme / Auswertung Brutto/Netto"));
+    BitCheckBox2 = editorlook::checkBox(
+        GroupBoxDistanz, QStringLiteral("BitCheckBox2"), QStringLiteral("Nettozeitnahme / Auswertung Brutto/Netto"));
     BitCheckBox2->setToolTip(QStringLiteral("Platzierungsberechnung erfolgt gemäß dem Reglement nach Bruttozeiten, "
                                             "Nettozeit wird zusätzlich im Protokoll ausgewiesen"));
-    BitCheckBox3 = editorlook::checkBox(GroupBoxDistanz, QStringLiteral("BitCheckBox3"),
-        QStringLiteral("Nettozeitnahme / Auswertung nur Netto"));
+    BitCheckBox3 = editorlook::checkBox(
+        GroupBoxDistanz, QStringLiteral("BitCheckBox3"), QStringLiteral("Nettozeitnahme / Auswertung nur Netto"));
     BitCheckBox3->setToolTip(QStringLiteral("Platzierungsberechnung erfolgt ausschließlich nach Nettozeit. Geeignet "
                                             "z.B. für Einzelstarts mit individueller Startzeit eines jeden Läufers."));
     distanceLayout->addWidget(BitCheckBox1, 0, 0);
@@ -99,13 +100,14 @@ TForm28::TForm28(int tag, const CompetitionAttributes& attributes, platform::Sou
 
     GroupBoxRunden = new QGroupBox(QStringLiteral(" Zusatzoptionen Rundenläufe "), this);
     auto* lapsLayout = new QGridLayout(GroupBoxRunden);
-    BitCheckBox4 = editorlook::checkBox(GroupBoxRunden, QStringLiteral("BitCheckBox4"),
-        QStringLiteral("zusätzliche Zeitwertung nach"));
+    BitCheckBox4 = editorlook::checkBox(
+        GroupBoxRunden, QStringLiteral("BitCheckBox4"), QStringLiteral("zusätzliche Zeitwertung nach"));
     Edit8 = editorlook::lineEdit(GroupBoxRunden, QStringLiteral("Edit8"));
-    BitCheckBox5 = editorlook::checkBox(GroupBoxRunden, QStringLiteral("BitCheckBox5"),
-        QStringLiteral("ausschließl. Zeitwertung nach"));
+    BitCheckBox5 = editorlook::checkBox(
+        GroupBoxRunden, QStringLiteral("BitCheckBox5"), QStringLiteral("ausschließl. Zeitwertung nach"));
     Edit9 = editorlook::lineEdit(GroupBoxRunden, QStringLiteral("Edit9"));
-    m_roundLabels = { new QLabel(QStringLiteral("Rund."), GroupBoxRunden), new QLabel(QStringLiteral("Rund."), GroupBoxRunden) };
+    m_roundLabels
+        = { new QLabel(QStringLiteral("Rund."), GroupBoxRunden), new QLabel(QStringLiteral("Rund."), GroupBoxRunden) };
     lapsLayout->addWidget(BitCheckBox4, 0, 0);
     lapsLayout->addWidget(Edit8, 0, 1);
     lapsLayout->addWidget(m_roundLabels[0], 0, 2);
@@ -311,7 +313,8 @@ void TForm28::Edit2Exit()
 void TForm28::Edit10Exit()
 {
     if (intOrZero(Edit10->text()) > 10) {
-        HinweisAnzeigen(QStringLiteral("Es können maximal 10 Teilnehmer namentlich zu einer Staffel hinzugefügt werden."));
+        HinweisAnzeigen(
+            QStringLiteral("Es können maximal 10 Teilnehmer namentlich zu einer Staffel hinzugefügt werden."));
         Edit10->setFocus();
     }
 }

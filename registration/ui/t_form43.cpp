@@ -3,11 +3,11 @@
 #include "core/controls/bit_check_box.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
+#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/competitions.h"
 #include "registration/ui/editor_look.h"
 #include "registration/ui/event_editor.h"
-#include "core/ui/message_dialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,8 +36,10 @@ TForm43::TForm43(TForm6& editor, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QGridLayout(this);
 
-    BitCheckBox1 = editorlook::checkBox(this, QStringLiteral("BitCheckBox1"), QStringLiteral("&altersklassenabhängiges Startgeld"));
-    BitCheckBox2 = editorlook::checkBox(this, QStringLiteral("BitCheckBox2"), QStringLiteral("&disziplinabhängiges Startgeld"));
+    BitCheckBox1 = editorlook::checkBox(
+        this, QStringLiteral("BitCheckBox1"), QStringLiteral("&altersklassenabhängiges Startgeld"));
+    BitCheckBox2
+        = editorlook::checkBox(this, QStringLiteral("BitCheckBox2"), QStringLiteral("&disziplinabhängiges Startgeld"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     const QString currency = m_editor.sharedState().Waehrungskurz;
@@ -331,7 +333,8 @@ bool TForm43::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == StringAlignGrid1 && event->type() == QEvent::KeyRelease
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && Button2->isEnabled()) {
-        if (MessageDlg(this, QStringLiteral("Möchten Sie die markierten Einträge aus der Liste der Startgeldsätze löschen?"),
+        if (MessageDlg(this,
+                QStringLiteral("Möchten Sie die markierten Einträge aus der Liste der Startgeldsätze löschen?"),
                 MsgType::Confirmation, MsgButtons::YesNo)
             == MsgResult::Yes)
             Button2Click();

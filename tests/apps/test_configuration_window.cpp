@@ -48,10 +48,7 @@ namespace {
 
         ~ConfigurationWindowTest() override { delete m_window; }
 
-        void writeIni(const QStringList& lines)
-        {
-            ASSERT_TRUE(textfile::writeLines(m_state.IniDateiName, lines).ok());
-        }
+        void writeIni(const QStringList& lines) { ASSERT_TRUE(textfile::writeLines(m_state.IniDateiName, lines).ok()); }
 
         // Opens the window as the menu does; it frees itself when it closes.
         TForm16* open()
@@ -88,11 +85,13 @@ namespace {
     {
         const KeptCase cases[] = {
             { "keys missing", { QStringLiteral("[General]"), QStringLiteral("Schrift=Arial") }, false, 120000 },
-            { "check on", { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("[FTP]"),
-                              QStringLiteral("Intervall=90000") },
+            { "check on",
+                { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("[FTP]"),
+                    QStringLiteral("Intervall=90000") },
                 true, 90000 },
-            { "check off", { QStringLiteral("[Datenbank]"), QStringLiteral("Check=0"), QStringLiteral("[FTP]"),
-                               QStringLiteral("Intervall=300000") },
+            { "check off",
+                { QStringLiteral("[Datenbank]"), QStringLiteral("Check=0"), QStringLiteral("[FTP]"),
+                    QStringLiteral("Intervall=300000") },
                 false, 300000 },
         };
         for (const KeptCase& c : cases) {
@@ -132,7 +131,8 @@ namespace {
         EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("Schweizer Franken"));
         EXPECT_EQ(window->Label16->text(), QStringLiteral("SFR"));
         save();
-        EXPECT_EQ(ini().readString(QStringLiteral("Waehrung"), QStringLiteral("Lang")), QStringLiteral("Schweizer Franken"));
+        EXPECT_EQ(
+            ini().readString(QStringLiteral("Waehrung"), QStringLiteral("Lang")), QStringLiteral("Schweizer Franken"));
         EXPECT_EQ(ini().readString(QStringLiteral("Waehrung"), QStringLiteral("Kurz")), QStringLiteral("SFR"));
     }
 
@@ -158,7 +158,8 @@ namespace {
         EXPECT_EQ(file.readString(QStringLiteral("General"), QStringLiteral("LoadLastEvent")), QStringLiteral("1"));
         EXPECT_EQ(file.readString(QStringLiteral("FTP"), QStringLiteral("Server")), QStringLiteral("ftp.example.org"));
         EXPECT_EQ(file.readString(QStringLiteral("FTP"), QStringLiteral("Passwort")), QStringLiteral("geheim wort"));
-        EXPECT_EQ(file.readString(QStringLiteral("Verein"), QStringLiteral("Zeile1")), QStringLiteral("LAC Müßighausen e.V."));
+        EXPECT_EQ(file.readString(QStringLiteral("Verein"), QStringLiteral("Zeile1")),
+            QStringLiteral("LAC Müßighausen e.V."));
         EXPECT_EQ(m_state.Nationalitaet, 26);
         EXPECT_EQ(m_state.Datenordner, QStringLiteral("/daten/"));
         EXPECT_FALSE(m_state.DLVStartpass);
@@ -201,7 +202,8 @@ namespace {
         open();
         save();
         ASSERT_EQ(m_shown.size(), 1);
-        EXPECT_TRUE(m_shown.first().contains(QStringLiteral("konnten nicht gespeichert werden"))) << qPrintable(m_shown.first());
+        EXPECT_TRUE(m_shown.first().contains(QStringLiteral("konnten nicht gespeichert werden")))
+            << qPrintable(m_shown.first());
         EXPECT_FALSE(m_shown.contains(kNeustart));
         ASSERT_FALSE(m_window.isNull());
         EXPECT_TRUE(m_window->isVisible());

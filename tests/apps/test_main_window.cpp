@@ -33,8 +33,8 @@ namespace {
     {
         return { versionLine, QStringLiteral("[Veranstaltung]"), QStringLiteral("Silvesterlauf"),
             QStringLiteral("LAC Müßighausen"), QStringLiteral("Müßighausen"), QStringLiteral("31.12.2024"),
-            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("False;0"), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("[Altersklassenmapping]"), QStringLiteral("[Startgeldsaetze]"),
+            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("False;0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("[Altersklassenmapping]"), QStringLiteral("[Startgeldsaetze]"),
             QStringLiteral("[Startgeldkorrektur]"), QStringLiteral("[Nummernkreise]"), QStringLiteral("True"),
             QStringLiteral("[Klassen]"), QStringLiteral("[Wettbewerbe]"), QStringLiteral("10 km"),
             QStringLiteral("0;0;0;10:00;0;0;0;"), QStringLiteral("0:00:00,0;0;0;"), QStringLiteral("[Sonderwertung]"),
@@ -194,8 +194,8 @@ namespace {
     TEST_F(MainWindowTest, LastEventIsLoadedAfterShowingWhenConfigured)
     {
         const QString path = m_folder.file(QStringLiteral("Daten/Letzte.vca"));
-        TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
-            QStringLiteral("LastEvent=") + path });
+        TForm5& w = create(
+            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path });
         ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
         bool completed = false;
         QObject::connect(&w, &TForm5::startupCompleted, [&completed] { completed = true; });
@@ -217,20 +217,22 @@ namespace {
     TEST_F(MainWindowTest, AMissingLastEventGivesOneNotice)
     {
         const QString path = m_folder.file(QStringLiteral("Daten/Geloescht.vca"));
-        TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
-            QStringLiteral("LastEvent=") + path });
+        TForm5& w = create(
+            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path });
         w.show();
         ASSERT_TRUE(w.LoadTimer->isActive());
         w.LoadTimerTimer();
         EXPECT_EQ(m_shown,
-            QStringList { QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden.") });
+            QStringList {
+                QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden.") });
         EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
         EXPECT_TRUE(w.document().WettkampfDateiName.isEmpty());
     }
 
     TEST_F(MainWindowTest, NoTimerWhenTheLastEventIsEmpty)
     {
-        TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") });
+        TForm5& w
+            = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") });
         bool completed = false;
         QObject::connect(&w, &TForm5::startupCompleted, [&completed] { completed = true; });
         w.show();
@@ -243,7 +245,8 @@ namespace {
 
     TEST_F(MainWindowTest, FirstActivationPurgesOldStartersWhenConfigured)
     {
-        const QStringList ini = { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=0") };
+        const QStringList ini
+            = { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=0") };
         {
             TForm5& first = create(ini);
             ASSERT_TRUE(first.database().isOpen()) << qPrintable(first.database().lastError());

@@ -40,10 +40,7 @@ QPixmap solid(int width, int height, const QColor& colour)
     return QPixmap::fromImage(image);
 }
 
-QColor pixelAt(QWidget& widget, QPoint point)
-{
-    return widget.grab().toImage().pixelColor(point);
-}
+QColor pixelAt(QWidget& widget, QPoint point) { return widget.grab().toImage().pixelColor(point); }
 
 struct CycleCase {
     bool allowGrayed;
@@ -51,7 +48,7 @@ struct CycleCase {
     std::vector<State> expected;
 };
 
-class BitCheckBoxCycle : public ::testing::TestWithParam<CycleCase> {};
+class BitCheckBoxCycle : public ::testing::TestWithParam<CycleCase> { };
 
 TEST_P(BitCheckBoxCycle, EachClickMovesToTheNextStateAndReportsTheClick)
 {

@@ -25,7 +25,7 @@ struct FilterCase {
     int valueInt;
 };
 
-class EnhancedEditFilter : public ::testing::TestWithParam<FilterCase> {};
+class EnhancedEditFilter : public ::testing::TestWithParam<FilterCase> { };
 
 // The whole text at once, as when a window sets it.
 TEST_P(EnhancedEditFilter, TextIsCutDownToANumber)
@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EnhancedEditFilter,
     ::testing::Values(FilterCase { "12a,345,6", 2, "12345,6", 12345.6, 12345 },
         FilterCase { "12345,678", 2, "12345,67", 12345.67, 12345 },
         FilterCase { "1.234,5", 2, "1.234,5", 1234.5, 1234 }, // thousands separators stay, are not read
-        FilterCase { "-2,7", 2, "-2,7", -2.7, -2 },
-        FilterCase { "1-2", 2, "1-2", 0.0, 0 }, // kept, but no number
+        FilterCase { "-2,7", 2, "-2,7", -2.7, -2 }, FilterCase { "1-2", 2, "1-2", 0.0, 0 }, // kept, but no number
         FilterCase { "3,14159", 0, "3,14159", 3.14159, 3 }, // Digits 0 keeps every decimal
         FilterCase { "1,5E3 km", 2, "1,5", 1.5, 1 }, // the filter has no exponent
         FilterCase { "\u06634", 2, "4", 4.0, 4 }, // a digit of another script is no digit here
@@ -60,7 +59,7 @@ struct TypingCase {
     double value;
 };
 
-class EnhancedEditTyping : public ::testing::TestWithParam<TypingCase> {};
+class EnhancedEditTyping : public ::testing::TestWithParam<TypingCase> { };
 
 // Each keystroke is one change, so typing filters as it goes: the third decimal of "12,345" is
 // refused before the second comma arrives.
@@ -75,14 +74,10 @@ TEST_P(EnhancedEditTyping, KeysAreFilteredOneByOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EnhancedEditTyping,
-    ::testing::Values(TypingCase { false, "12a,345,6", "1234,6", 1234.6 },
-        TypingCase { false, "x-5y", "-5", -5.0 },
-        TypingCase { false, "3,14159", "3,14", 3.14 },
-        TypingCase { false, "2.500,75", "2.500,75", 2500.75 },
-        TypingCase { false, "0,5 kg", "0,5", 0.5 },
-        TypingCase { true, "12a", "12a", 0.0 },
-        TypingCase { true, "1.234,5", "1.234,5", 1234.5 },
-        TypingCase { true, " 7,25 ", " 7,25 ", 7.25 }));
+    ::testing::Values(TypingCase { false, "12a,345,6", "1234,6", 1234.6 }, TypingCase { false, "x-5y", "-5", -5.0 },
+        TypingCase { false, "3,14159", "3,14", 3.14 }, TypingCase { false, "2.500,75", "2.500,75", 2500.75 },
+        TypingCase { false, "0,5 kg", "0,5", 0.5 }, TypingCase { true, "12a", "12a", 0.0 },
+        TypingCase { true, "1.234,5", "1.234,5", 1234.5 }, TypingCase { true, " 7,25 ", " 7,25 ", 7.25 }));
 
 TEST(EnhancedEdit, RefusedKeyLeavesTheCaretWhereItWas)
 {
@@ -166,7 +161,7 @@ struct FormatCase {
     const char* expected;
 };
 
-class EnhancedEditFormat : public ::testing::TestWithParam<FormatCase> {};
+class EnhancedEditFormat : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(EnhancedEditFormat, FormatsTheGermanWay)
 {
@@ -179,15 +174,11 @@ INSTANTIATE_TEST_SUITE_P(Table, EnhancedEditFormat,
         FormatCase { 1e20, Format::General, 8, 0, "1E20" },
         FormatCase { 0.000001234, Format::General, 8, 0, "1,234E-6" },
         FormatCase { 0.00001234, Format::General, 8, 0, "0,00001234" },
-        FormatCase { 2.0 / 3.0, Format::General, 4, 0, "0,6667" },
-        FormatCase { 0.0, Format::General, 8, 2, "0" },
+        FormatCase { 2.0 / 3.0, Format::General, 4, 0, "0,6667" }, FormatCase { 0.0, Format::General, 8, 2, "0" },
         FormatCase { 1234.5, Format::Exponent, 8, 2, "1,2345000E+03" },
-        FormatCase { -0.05, Format::Exponent, 3, 0, "-5,00E-2" },
-        FormatCase { 1234.5, Format::Fixed, 8, 2, "1234,50" },
-        FormatCase { 1.005, Format::Fixed, 8, 2, "1,01" },
-        FormatCase { 0.006, Format::Fixed, 8, 2, "0,01" },
-        FormatCase { -0.001, Format::Number, 8, 2, "0,00" },
-        FormatCase { 999.996, Format::Number, 8, 2, "1.000,00" },
+        FormatCase { -0.05, Format::Exponent, 3, 0, "-5,00E-2" }, FormatCase { 1234.5, Format::Fixed, 8, 2, "1234,50" },
+        FormatCase { 1.005, Format::Fixed, 8, 2, "1,01" }, FormatCase { 0.006, Format::Fixed, 8, 2, "0,01" },
+        FormatCase { -0.001, Format::Number, 8, 2, "0,00" }, FormatCase { 999.996, Format::Number, 8, 2, "1.000,00" },
         FormatCase { 1234567.891, Format::Number, 10, 2, "1.234.567,89" },
         FormatCase { -1234567.0, Format::Number, 8, 0, "-1.234.567" },
         FormatCase { 123456789.0, Format::Number, 8, 2, "1,2345679E8" }, // too many whole digits

@@ -45,7 +45,8 @@ TEST(EventHeader, HeaderValuesReachTheSharedState)
     SharedState state;
     state.ZeitmessStrecken = QStringList { "alt" };
     state.Zeitmessfamilie = "Zordex";
-    const QStringList lines = event("VELOCAN - WETTKAMPFDATEI[10]", "1", "2", "True", { "10 km", "1;0;0;", "0:00:00,0;0;0;", "[----------]" }, 3);
+    const QStringList lines = event(
+        "VELOCAN - WETTKAMPFDATEI[10]", "1", "2", "True", { "10 km", "1;0;0;", "0:00:00,0;0;0;", "[----------]" }, 3);
     eventheader::applyToState(lines, state);
     EXPECT_TRUE(state.MappingAktiv);
     EXPECT_EQ(state.Zeitmesssystem, 2);

@@ -55,8 +55,9 @@ TEST_F(IniFileTest, WritesReplaceInPlaceAndAppendNewKeysAndSections)
     ASSERT_TRUE(ini.writeString("general", "schrift", "Verdana"));
     ASSERT_TRUE(ini.writeBool("General", "LoadLastEvent", true));
     ASSERT_TRUE(ini.writeInteger("FTP", "Intervall", 45000));
-    EXPECT_EQ(raw(), QByteArray("[General]\r\nschrift=Verdana\r\nLoadLastEvent=1\r\n\r\n[Zeit]\r\nSave=1\r\n"
-                                "[FTP]\r\nIntervall=45000\r\n"));
+    EXPECT_EQ(raw(),
+        QByteArray("[General]\r\nschrift=Verdana\r\nLoadLastEvent=1\r\n\r\n[Zeit]\r\nSave=1\r\n"
+                   "[FTP]\r\nIntervall=45000\r\n"));
     // A second object sees the writes at once: nothing is cached.
     EXPECT_EQ(IniFile(path).readInteger("ftp", "intervall", 0), 45000);
 }

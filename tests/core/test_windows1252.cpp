@@ -24,8 +24,8 @@ QByteArray allBytes()
 TEST(Windows1252, DecodesEveryByteAsIconvDoes)
 {
     QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), { QStringLiteral("-f"), QStringLiteral("CP1252"), QStringLiteral("-t"),
-                                             QStringLiteral("UTF-16LE") });
+    iconv.start(QStringLiteral("iconv"),
+        { QStringLiteral("-f"), QStringLiteral("CP1252"), QStringLiteral("-t"), QStringLiteral("UTF-16LE") });
     ASSERT_TRUE(iconv.waitForStarted());
     // iconv refuses the five undefined bytes, so they are compared separately below.
     QByteArray defined;
@@ -78,6 +78,7 @@ TEST(TextFile, FailedReadLeavesTheListAndReportsInGerman)
     ASSERT_TRUE(textfile::writeLines(dir.filePath("x.txt"), { "Größe", "€" }));
     QByteArray raw;
     ASSERT_TRUE(textfile::readBytes(dir.filePath("x.txt"), raw));
-    EXPECT_EQ(raw, QByteArray("Gr\xF6\xDF"
-                              "e\r\n\x80\r\n"));
+    EXPECT_EQ(raw,
+        QByteArray("Gr\xF6\xDF"
+                   "e\r\n\x80\r\n"));
 }

@@ -129,13 +129,14 @@ TEST_F(MessageBoxTest, WindowFollowsTheHeightOfTheMessageUpTo400Pixels)
 TEST_F(MessageBoxTest, PageIsCentredVerdanaWithLineBreaksAndLeftParagraphs)
 {
     const QString page = TDlgForm::pageFor(QStringLiteral("Achtung !\n\r\n\rKeine Klassen mehr."));
-    EXPECT_TRUE(page.startsWith(QStringLiteral("<html>\r\n<head>\r\n<title></title>\r\n<style type=\"text/css\">\r\n")));
+    EXPECT_TRUE(
+        page.startsWith(QStringLiteral("<html>\r\n<head>\r\n<title></title>\r\n<style type=\"text/css\">\r\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<body bgcolor=\"#FFFFFF\">\r\n<p>\r\n")));
     EXPECT_TRUE(page.endsWith(QStringLiteral("Achtung !<br /><br />Keine Klassen mehr.</p></body></html>")));
 
     QTextBrowser browser;
-    TDlgForm::WB_LoadHTML(&browser,
-        TDlgForm::pageFor(QStringLiteral("Erste Zeile\n\rZweite Zeile</p><p class=\"left\">links")));
+    TDlgForm::WB_LoadHTML(
+        &browser, TDlgForm::pageFor(QStringLiteral("Erste Zeile\n\rZweite Zeile</p><p class=\"left\">links")));
     const QTextBlock first = browser.document()->firstBlock();
     EXPECT_EQ(first.text(), QStringLiteral("Erste Zeile") + QChar::LineSeparator + QStringLiteral("Zweite Zeile"));
     EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignHCenter);

@@ -67,7 +67,4 @@ TEST(SmallHelpersTest, DesktopOpenerRefusesAMissingFile)
     EXPECT_FALSE(opener.open(QString()));
 }
 
-TEST(SmallHelpersTest, RechnernameLesenGivesTheHostName)
-{
-    EXPECT_FALSE(RechnernameLesen().isEmpty());
-}
+TEST(SmallHelpersTest, RechnernameLesenGivesTheHostName) { EXPECT_FALSE(RechnernameLesen().isEmpty()); }

@@ -20,7 +20,6 @@ int main(int argc, char** argv)
     if (!acquired)
         return 1;
     // Hold the guard until the test closes our input (or kills us).
-    while (std::fgetc(stdin) != EOF) {
-    }
+    while (std::fgetc(stdin) != EOF) { }
     return 0;
 }

@@ -5,9 +5,9 @@
 #include "core/shared_state.h"
 #include "core/text_file.h"
 #include "core/ui/message_box.h"
+#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor.h"
-#include "core/ui/message_dialog.h"
 #include "registration/ui/t_form11.h"
 #include "registration/ui/t_form28.h"
 #include "registration/ui/t_form43.h"
@@ -34,8 +34,7 @@ using namespace velocan;
 namespace {
 
 // Runs `step` on the modal dialog of type D that the next action opens.
-template <typename D>
-void whenModal(std::function<void(D&)> step)
+template <typename D> void whenModal(std::function<void(D&)> step)
 {
     QTimer::singleShot(0, [step] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
@@ -188,14 +187,12 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     EXPECT_EQ(fileRequests[0].proposedName, QStringLiteral("Stadtlauf 01.05.2024.vca"));
     EXPECT_EQ(fileRequests[0].folder, state.Datenordner);
 
-    const QStringList expected = {
-        "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "LG Nord", "Hamm", "01.05.2024", "0", "0",
-        "False;0", "0", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "1", "1", "0", "Gruppe 1",
-        "alle Strecken;alle AK;", "M 30;12,50;", "W 30;12,50;", "[-----]", "[Startgeldkorrektur]", "[Nummernkreise]",
-        "False", "10 km;", "[Klassen]", "M 30", "30", "39", "1", "W 30", "30", "39", "0", "[Wettbewerbe]", "10 km",
-        "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "W 30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]",
-        "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]", "[Ende]"
-    };
+    const QStringList expected = { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "LG Nord", "Hamm",
+        "01.05.2024", "0", "0", "False;0", "0", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "1", "1", "0",
+        "Gruppe 1", "alle Strecken;alle AK;", "M 30;12,50;", "W 30;12,50;", "[-----]", "[Startgeldkorrektur]",
+        "[Nummernkreise]", "False", "10 km;", "[Klassen]", "M 30", "30", "39", "1", "W 30", "30", "39", "0",
+        "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "W 30", "[----------]", "[Sonderwertung]",
+        "[Mannschaftswertung]", "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]", "[Ende]" };
     QStringList written;
     ASSERT_TRUE(textfile::readLines(chosenFile, written).ok());
     EXPECT_EQ(written, expected);

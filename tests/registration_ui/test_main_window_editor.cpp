@@ -29,9 +29,8 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
     platform::FakeDocumentOpener opener;
     platform::SilentSound sound;
     ScopedMessageHandler notices([](MessageKind, const QString&) { return true; });
-    ScopedMessageDlgHandler boxes([](const MessageDlgRequest& r) {
-        return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-    });
+    ScopedMessageDlgHandler boxes(
+        [](const MessageDlgRequest& r) { return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
 
     TForm5 mainWindow(folder.path(), launcher, opener, sound);
     installEventEditor(mainWindow, sound);
