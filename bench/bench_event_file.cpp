@@ -57,7 +57,7 @@ void BM_TeilnehmerLaden(benchmark::State& state)
     for (auto _ : state) {
         if (!doc.TeilnehmerLaden())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(doc.Wettkampfdatei.size());
+        benchmark::DoNotOptimize(doc.Wettkampfdatei().size());
     }
     setBytes(state);
 }
@@ -118,19 +118,21 @@ void BM_EinfuegenUndSpeichern(benchmark::State& state)
     doc.setEvent(fixture().vca);
     doc.TeilnehmerLaden();
     doc.setEvent(fixture().dir.filePath("Server.vca"));
-    const qsizetype t = doc.Wettkampfdatei.indexOf("[Teilnehmer]");
-    const qsizetype ende = doc.Wettkampfdatei.indexOf("[Ende]");
+    const qsizetype t = doc.Wettkampfdatei().indexOf("[Teilnehmer]");
+    const qsizetype ende = doc.Wettkampfdatei().indexOf("[Ende]");
     // A free number in the middle of the field (the generator leaves gaps).
     qsizetype i = (t + ende) / 2;
     while (
-        startnummerVon(doc.Wettkampfdatei.at(i + 1), nullptr) == startnummerVon(doc.Wettkampfdatei.at(i), nullptr) + 1)
+        startnummerVon(doc.Wettkampfdatei().at(i + 1), nullptr) == startnummerVon(doc.Wettkampfdatei().at(i), nullptr) + 1)
         ++i;
-    const int nummer = startnummerVon(doc.Wettkampfdatei.at(i), nullptr) + 1;
-    Teilnehmerzeile z = Teilnehmerzeile::parse(doc.Wettkampfdatei.at(i));
+    const int nummer = startnummerVon(doc.Wettkampfdatei().at(i), nullptr) + 1;
+    Teilnehmerzeile z = Teilnehmerzeile::parse(doc.Wettkampfdatei().at(i));
     z.Startnummer = QString::number(nummer);
     z.Vorname = QStringLiteral("Jörg");
     z.Name = QStringLiteral("Nachmeldung");
     const QString zeile = z.toLine();
+    const QStringList base = doc.Wettkampfdatei();
+    const QString path = doc.WettkampfDateiName();
 
     for (auto _ : state) {
         const EinfuegenErgebnis e = doc.Einfuegen(zeile, nummer, {});
@@ -139,7 +141,7 @@ void BM_EinfuegenUndSpeichern(benchmark::State& state)
         if (!doc.TeilnehmerSpeichern())
             state.SkipWithError("save failed");
         state.PauseTiming();
-        doc.Wettkampfdatei.removeOne(zeile);
+        doc.adopt(path, base, {});
         state.ResumeTiming();
     }
 }

@@ -33,6 +33,8 @@ namespace binaryrecord {
         qToLittleEndian<quint64>(std::bit_cast<quint64>(v), at(b, offset));
     }
 
+    inline void putByte(QByteArray& b, qsizetype offset, quint8 v) { b[offset] = static_cast<char>(v); }
+
     inline qint32 getInt32(QByteArrayView b, qsizetype offset) { return qFromLittleEndian<qint32>(at(b, offset)); }
     inline float getFloat(QByteArrayView b, qsizetype offset)
     {
@@ -42,9 +44,10 @@ namespace binaryrecord {
     {
         return std::bit_cast<double>(qFromLittleEndian<quint64>(at(b, offset)));
     }
+    inline quint8 getByte(QByteArrayView b, qsizetype offset) { return static_cast<quint8>(b[offset]); }
 
     // A short string: one length byte, then up to `capacity` Windows-1252 characters.
-    inline void putShortString(QByteArray& b, qsizetype offset, int capacity, const QString& text)
+    inline void putShortString(QByteArray& b, qsizetype offset, qsizetype capacity, const QString& text)
     {
         const QByteArray encoded = windows1252::encode(text).left(capacity);
         b[offset] = static_cast<char>(encoded.size());
@@ -52,7 +55,7 @@ namespace binaryrecord {
     }
 
     // The length byte is clamped, so a damaged byte never reads into the next field.
-    inline QString getShortString(QByteArrayView b, qsizetype offset, int capacity)
+    inline QString getShortString(QByteArrayView b, qsizetype offset, qsizetype capacity)
     {
         const qsizetype length = std::min<qsizetype>(static_cast<uchar>(b[offset]), capacity);
         return windows1252::decode(b.sliced(offset + 1, length));

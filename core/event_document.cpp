@@ -27,16 +27,33 @@ QString StaffeldateiName(const QString& eventPath)
     return eventPath.chopped(3) + QStringLiteral("vsf");
 }
 
-EventDocument::EventDocument()
-    : m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
+EventDocument::EventDocument(QObject* parent)
+    : QObject(parent)
+    , m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
 {
 }
 
 void EventDocument::setEvent(const QString& path)
 {
-    WettkampfDateiName = path;
-    StaffelDateiPfad = StaffeldateiName(path);
-    SpeicherDateiName = path;
+    m_wettkampfDateiName = path;
+    m_staffelDateiPfad = StaffeldateiName(path);
+    m_speicherDateiName = path;
+}
+
+void EventDocument::adopt(const QString& path, QStringList event, QStringList relay)
+{
+    setEvent(path);
+    m_wettkampfdatei = std::move(event);
+    m_staffelliste = std::move(relay);
+    emit changed(DocumentChange::Whole, 0);
+}
+
+void EventDocument::clear()
+{
+    m_wettkampfdatei.clear();
+    m_staffelliste.clear();
+    m_staffelTN.clear();
+    emit changed(DocumentChange::Whole, 0);
 }
 
 void EventDocument::warten()
@@ -63,9 +80,25 @@ static textfile::Status mitWiederholung(Versuch&& versuch, const std::function<v
     return s;
 }
 
+textfile::Status EventDocument::readFiles(const QString& eventPath, QStringList& event, QStringList& relay)
+{
+    if (eventPath.isEmpty())
+        return fehler(textfile::Error::NotFound, QStringLiteral("Es ist keine Veranstaltungsdatei gewählt."));
+    const QString relayPath = StaffeldateiName(eventPath);
+    event.clear();
+    relay.clear();
+    textfile::Status r = textfile::readLines(eventPath, event);
+    if (!r || relayPath.isEmpty())
+        return r;
+    r = textfile::readLines(relayPath, relay);
+    if (r.error == textfile::Error::NotFound)
+        return {}; // an event without relay teams has no relay file
+    return r;
+}
+
 textfile::Status EventDocument::TeilnehmerLaden()
 {
-    if (WettkampfDateiName.isEmpty())
+    if (m_wettkampfDateiName.isEmpty())
         return fehler(textfile::Error::NotFound, QStringLiteral("Es ist keine Veranstaltungsdatei gewählt."));
 
     // Both files go into new lists; the shared ones change only when both were read.
@@ -75,18 +108,19 @@ textfile::Status EventDocument::TeilnehmerLaden()
         [&]() -> textfile::Status {
             event.clear();
             relay.clear();
-            textfile::Status r = textfile::readLines(WettkampfDateiName, event);
-            if (!r || StaffelDateiPfad.isEmpty())
+            textfile::Status r = textfile::readLines(m_wettkampfDateiName, event);
+            if (!r || m_staffelDateiPfad.isEmpty())
                 return r;
-            r = textfile::readLines(StaffelDateiPfad, relay);
+            r = textfile::readLines(m_staffelDateiPfad, relay);
             if (r.error == textfile::Error::NotFound)
                 return {}; // an event without relay teams has no relay file
             return r;
         },
         [this] { warten(); });
     if (s) {
-        Wettkampfdatei.swap(event);
-        Staffelliste.swap(relay);
+        m_wettkampfdatei.swap(event);
+        m_staffelliste.swap(relay);
+        emit changed(DocumentChange::Whole, 0);
     }
     return s;
 }
@@ -102,11 +136,11 @@ textfile::Status EventDocument::speichern(const QString& eventPath, const QStrin
 
     return mitWiederholung(
         [&]() -> textfile::Status {
-            textfile::Status r = textfile::writeLines(eventPath, Wettkampfdatei);
+            textfile::Status r = textfile::writeLines(eventPath, m_wettkampfdatei);
             if (!r || relayPath.isEmpty())
                 return r;
-            if (!Staffelliste.isEmpty())
-                return textfile::writeLines(relayPath, Staffelliste);
+            if (!m_staffelliste.isEmpty())
+                return textfile::writeLines(relayPath, m_staffelliste);
             // A relay file left from before would bring deleted teams back at the next load.
             QFile alt(relayPath);
             if (alt.exists() && !alt.remove())
@@ -120,10 +154,10 @@ textfile::Status EventDocument::speichern(const QString& eventPath, const QStrin
 
 textfile::Status EventDocument::TeilnehmerSpeichern()
 {
-    const QString relayPath = (SpeicherDateiName == WettkampfDateiName && !StaffelDateiPfad.isEmpty())
-        ? StaffelDateiPfad
-        : StaffeldateiName(SpeicherDateiName);
-    return speichern(SpeicherDateiName, relayPath);
+    const QString relayPath = (m_speicherDateiName == m_wettkampfDateiName && !m_staffelDateiPfad.isEmpty())
+        ? m_staffelDateiPfad
+        : StaffeldateiName(m_speicherDateiName);
+    return speichern(m_speicherDateiName, relayPath);
 }
 
 textfile::Status EventDocument::SpeichernUnter(const QString& path)
@@ -135,8 +169,8 @@ textfile::Status EventDocument::SpeichernUnter(const QString& path)
 EinfuegenErgebnis EventDocument::Einfuegen(
     const QString& netzZeile, int netzStartnummer, const QStringList& recStaffelListe)
 {
-    const qsizetype t = Wettkampfdatei.indexOf(kTeilnehmer, 1);
-    const qsizetype ende = t < 0 ? -1 : Wettkampfdatei.indexOf(kEnde, t + 1);
+    const qsizetype t = m_wettkampfdatei.indexOf(kTeilnehmer, 1);
+    const qsizetype ende = t < 0 ? -1 : m_wettkampfdatei.indexOf(kEnde, t + 1);
     if (ende < 0) // not a valid event file: nothing can be inserted
         return { kErrorCode2, 0 };
 
@@ -148,7 +182,7 @@ EinfuegenErgebnis EventDocument::Einfuegen(
     qsizetype an = ende;
     for (qsizetype i = t + 1; i <= ende; ++i) {
         bool ok = false;
-        const int n = startnummerVon(Wettkampfdatei.at(i), &ok);
+        const int n = startnummerVon(m_wettkampfdatei.at(i), &ok);
         if (ok && n == netzStartnummer) {
             e.NetzStatus = kErrorCode2;
             return e;
@@ -163,8 +197,9 @@ EinfuegenErgebnis EventDocument::Einfuegen(
     QString zeile = netzZeile;
     zeile.remove(u'\r');
     zeile.remove(u'\n');
-    Wettkampfdatei.insert(an, zeile);
+    m_wettkampfdatei.insert(an, zeile);
     e.NetzStatus = kEmpfangen;
+    emit changed(DocumentChange::Participant, netzStartnummer);
     if (zeile.contains(kStaffelmeldung))
         StaffelTNEinfuegen(netzStartnummer, recStaffelListe);
     return e;
@@ -175,11 +210,11 @@ bool EventDocument::CheckErgebnisse(bool ergebnisseVorhanden)
     if (ergebnisseVorhanden)
         return true;
     TeilnehmerLaden(); // a failed load keeps the lines in memory, which are then asked
-    const qsizetype t = Wettkampfdatei.indexOf(kTeilnehmer, 1);
+    const qsizetype t = m_wettkampfdatei.indexOf(kTeilnehmer, 1);
     if (t < 0)
         return false;
-    for (qsizetype i = t + 1; i < Wettkampfdatei.size(); ++i) {
-        const QString& zeile = Wettkampfdatei.at(i);
+    for (qsizetype i = t + 1; i < m_wettkampfdatei.size(); ++i) {
+        const QString& zeile = m_wettkampfdatei.at(i);
         if (zeile == kEnde)
             break;
         if (!zeile.contains(kOhneErgebnis))
@@ -188,35 +223,43 @@ bool EventDocument::CheckErgebnisse(bool ergebnisseVorhanden)
     return false;
 }
 
-void EventDocument::StaffelTNLoeschen(int startnummer)
+void EventDocument::staffelTNLoeschen(int startnummer)
 {
     const QString praefix = QString::number(startnummer) + u';';
-    Staffelliste.removeIf([&](const QString& zeile) { return zeile.startsWith(praefix); });
+    m_staffelliste.removeIf([&](const QString& zeile) { return zeile.startsWith(praefix); });
+}
+
+void EventDocument::StaffelTNLoeschen(int startnummer)
+{
+    staffelTNLoeschen(startnummer);
+    emit changed(DocumentChange::RelayRunners, startnummer);
 }
 
 void EventDocument::StaffelTNEinfuegen(int startnummer, const QStringList& recStaffelListe)
 {
     if (recStaffelListe.isEmpty())
         return;
-    StaffelTNLoeschen(startnummer);
-    for (qsizetype i = 0; i < Staffelliste.size(); ++i) {
+    staffelTNLoeschen(startnummer);
+    qsizetype an = m_staffelliste.size();
+    for (qsizetype i = 0; i < m_staffelliste.size(); ++i) {
         bool ok = false;
-        const int n = startnummerVon(Staffelliste.at(i), &ok);
+        const int n = startnummerVon(m_staffelliste.at(i), &ok);
         if (ok && n >= 0 && n > startnummer) {
-            for (qsizetype k = 0; k < recStaffelListe.size(); ++k)
-                Staffelliste.insert(i + k, recStaffelListe.at(k));
-            return;
+            an = i;
+            break;
         }
     }
-    Staffelliste.append(recStaffelListe);
+    for (qsizetype k = 0; k < recStaffelListe.size(); ++k)
+        m_staffelliste.insert(an + k, recStaffelListe.at(k));
+    emit changed(DocumentChange::RelayRunners, startnummer);
 }
 
 void EventDocument::ReadStaffelTN(const QString& stnr)
 {
-    StaffelTN.clear();
+    m_staffelTN.clear();
     const QString praefix = stnr + u';';
     const qint32 startnr = stnr.toInt();
-    for (const QString& zeile : std::as_const(Staffelliste)) {
+    for (const QString& zeile : std::as_const(m_staffelliste)) {
         if (!zeile.startsWith(praefix))
             continue;
         const QStringList felder = zeile.sliced(praefix.size()).split(u';');
@@ -227,19 +270,19 @@ void EventDocument::ReadStaffelTN(const QString& stnr)
         tn.ID = ok ? id : -1;
         tn.FamName = felder.value(1).left(kMaxNamenslaenge);
         tn.Vorname = felder.value(2).left(kMaxNamenslaenge);
-        StaffelTN.append(tn);
+        m_staffelTN.append(tn);
     }
 }
 
 textfile::Status EventDocument::normalizeRelayLines()
 {
-    for (QString& zeile : Staffelliste) {
+    for (QString& zeile : m_staffelliste) {
         if (!zeile.endsWith(u';'))
             zeile.append(u';');
     }
-    if (Staffelliste.isEmpty())
+    if (m_staffelliste.isEmpty())
         return {};
-    return mitWiederholung([&] { return textfile::writeLines(StaffelDateiPfad, Staffelliste); }, [this] { warten(); });
+    return mitWiederholung([&] { return textfile::writeLines(m_staffelDateiPfad, m_staffelliste); }, [this] { warten(); });
 }
 
 } // namespace velocan

@@ -2,6 +2,7 @@
 
 #include "core/text_file.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -28,9 +29,19 @@ struct EinfuegenErgebnis {
     int TeilnehmerAnzahl = 0; // participant lines of the section, the new line included
 };
 
+// What changed in the event held in memory.
+enum class DocumentChange {
+    Whole, // a file was loaded or the event was emptied
+    Definition, // header or definition sections
+    Participant, // one participant line, by start number
+    RelayRunners, // the runner lines of one relay team, by start number
+};
+
 // The event file and its relay file in memory, with loading, saving, ordered insertion of
-// participant lines and the relay-runner operations. Owned by the main window for the whole run.
-class EventDocument {
+// participant lines and the relay-runner operations. The session owns it for the whole run;
+// every change goes through its methods, and `changed` tells open windows what changed.
+class EventDocument : public QObject {
+    Q_OBJECT
 public:
     // Waits the given number of milliseconds before a held file is tried again.
     using Pause = std::function<void(int milliseconds)>;
@@ -41,17 +52,29 @@ public:
     inline static const QString kEmpfangen = QStringLiteral("Empfangen");
     inline static const QString kErrorCode2 = QStringLiteral("ErrorCode2");
 
-    EventDocument();
+    explicit EventDocument(QObject* parent = nullptr);
 
-    QStringList Wettkampfdatei;
-    QStringList Staffelliste;
-    QVector<TStaffelTN> StaffelTN; // the runners of the team read last (ReadStaffelTN)
-    QString WettkampfDateiName;
-    QString StaffelDateiPfad;
-    QString SpeicherDateiName;
+    // The lines of the event file and of the relay file, one entry per line.
+    const QStringList& Wettkampfdatei() const { return m_wettkampfdatei; }
+    const QStringList& Staffelliste() const { return m_staffelliste; }
+    // The runners of the team read last (ReadStaffelTN).
+    const QVector<TStaffelTN>& StaffelTN() const { return m_staffelTN; }
+    const QString& WettkampfDateiName() const { return m_wettkampfDateiName; }
+    const QString& StaffelDateiPfad() const { return m_staffelDateiPfad; }
+    const QString& SpeicherDateiName() const { return m_speicherDateiName; }
 
     // Makes `path` the current event: WettkampfDateiName, its relay file path and the save target.
     void setEvent(const QString& path);
+    // Saves go to `path` from now on; the event that is read stays the same.
+    void setSpeicherDateiName(const QString& path) { m_speicherDateiName = path; }
+
+    // Reads an event file and its relay file (when it exists) into the given lists, without
+    // touching the document: callers check a file before it becomes the current event.
+    static textfile::Status readFiles(const QString& eventPath, QStringList& event, QStringList& relay);
+    // Makes the lines read from `path` the current event (signals Whole).
+    void adopt(const QString& path, QStringList event, QStringList relay);
+    // Empties both lists; the file names stay (signals Whole).
+    void clear();
 
     // Reads the event file and, when it exists, the relay file. A held file is retried after a
     // random pause; a missing event file fails at once. On failure both lists stay as they were.
@@ -89,10 +112,21 @@ public:
     // Tests replace the random wait so that they never sleep.
     void setPause(Pause pause) { m_pause = std::move(pause); }
 
+signals:
+    // `startnummer` names the participant or relay team for Participant and RelayRunners, else 0.
+    void changed(velocan::DocumentChange what, int startnummer);
+
 private:
     textfile::Status speichern(const QString& eventPath, const QString& relayPath);
     void warten();
+    void staffelTNLoeschen(int startnummer);
 
+    QStringList m_wettkampfdatei;
+    QStringList m_staffelliste;
+    QVector<TStaffelTN> m_staffelTN;
+    QString m_wettkampfDateiName;
+    QString m_staffelDateiPfad;
+    QString m_speicherDateiName;
     Pause m_pause;
 };
 

@@ -159,7 +159,8 @@ std::optional<QString> NettozeitErmitteln(
     Laufzeit start = 0;
     for (const TZwischenZeiten& satz : zeitliste) {
         if (satz.Startnr == startnummer) {
-            start = timingrecords::daysToMilliseconds(satz.LaufZeit[0]);
+            // A slot that holds no time (damaged bytes) counts as empty.
+            start = timingrecords::daysToMilliseconds(satz.LaufZeit[0]).value_or(0);
             break;
         }
     }

@@ -44,6 +44,9 @@ struct SharedState {
     int NetzStartnummer = 0;
     int TeilnehmerAnzahl = 0;
 
+    // 1: the event editor works on the loaded event, 0: it creates a new one.
+    int Bearbeitungsmodus = 0;
+
     // Event header values and flags
     int Zeitmesssystem = 0;
     bool MappingAktiv = false;

@@ -1,79 +1,48 @@
 #include "core/timing_records.h"
 
-#include "core/binary_record.h"
+#include "core/record_layout.h"
+
 #include <cmath>
 
 namespace velocan {
 
-using namespace binaryrecord;
-
 namespace {
 
-    // TZwischenZeiten layout.
-    namespace zz {
-        constexpr qsizetype Startnr = 0;
-        constexpr qsizetype Disziplin = 4;
-        constexpr qsizetype Charakter = 48;
-        constexpr qsizetype ZwischenZeiten = 52;
-        constexpr qsizetype MaxZwischenZeiten = 56;
-        constexpr qsizetype LaufZeit = 64;
-        constexpr qsizetype Uhrzeit = 152;
-        constexpr qsizetype Status = 160;
-        constexpr qsizetype Size = 168;
+    // The tables of the two records; the directive stays inside so its short names do not leak.
+    namespace layouts {
+        using namespace recordlayout;
 
-        static_assert(Disziplin + 1 + TZwischenZeiten::DisziplinCapacity <= Charakter);
-        static_assert(MaxZwischenZeiten + 4 <= LaufZeit);
-        static_assert(LaufZeit + TZwischenZeiten::SlotCount * 8 == Uhrzeit);
-        static_assert(Uhrzeit + 8 == Status);
-        static_assert(Status + 1 + TZwischenZeiten::StatusCapacity == Size);
-        static_assert(Size == TZwischenZeiten::RecordSize);
-    } // namespace zz
+        // clang-format off
+        constexpr auto zwischenZeiten = layout<TZwischenZeiten, TZwischenZeiten::RecordSize>(
+            int32       ("Startnr",             0, &TZwischenZeiten::Startnr),
+            shortString ("Disziplin",           4, TZwischenZeiten::DisziplinCapacity, &TZwischenZeiten::Disziplin),
+            int32       ("Charakter",          48, &TZwischenZeiten::Charakter),
+            int32       ("ZwischenZeiten",     52, &TZwischenZeiten::ZwischenZeiten),
+            int32       ("MaxZwischenZeiten",  56, &TZwischenZeiten::MaxZwischenZeiten),
+            float64Array("LaufZeit",           64, &TZwischenZeiten::LaufZeit),
+            float64     ("Uhrzeit",           152, &TZwischenZeiten::Uhrzeit),
+            shortString ("Status",            160, TZwischenZeiten::StatusCapacity, &TZwischenZeiten::Status));
+        // clang-format on
+        static_assert(zwischenZeiten.fieldsFit(), "a TZwischenZeiten field lies outside the record");
+        static_assert(zwischenZeiten.fieldsDisjoint(), "two TZwischenZeiten fields overlap");
 
-    // TRundenSatz layout.
-    namespace rs {
-        constexpr qsizetype Startnr = 0;
-        constexpr qsizetype Disziplin = 4;
-        constexpr qsizetype Charakter = 48;
-        constexpr qsizetype Rundenlaenge = 52;
-        constexpr qsizetype Runden = 56;
-        constexpr qsizetype Gesamtstrecke = 60;
-        constexpr qsizetype Startzeit = 64;
-        constexpr qsizetype Laufzeit = 72;
-        constexpr qsizetype Restmeter = 80;
-        constexpr qsizetype Uhrzeit = 88;
-        constexpr qsizetype Kennung = 96;
-        constexpr qsizetype Size = 104;
-
-        static_assert(Disziplin + 1 + TRundenSatz::DisziplinCapacity <= Charakter);
-        static_assert(Charakter + 4 == Rundenlaenge && Rundenlaenge + 4 == Runden);
-        static_assert(Runden + 4 == Gesamtstrecke && Gesamtstrecke + 4 == Startzeit);
-        static_assert(Startzeit + 8 == Laufzeit && Laufzeit + 8 == Restmeter);
-        static_assert(Restmeter + 4 <= Uhrzeit && Uhrzeit + 8 == Kennung);
-        static_assert(Kennung + 1 <= Size);
-        static_assert(Size == TRundenSatz::RecordSize);
-    } // namespace rs
-
-    template <typename Record>
-    QList<Record> decodeList(QByteArrayView bytes, qsizetype* rest, Record (*decode)(QByteArrayView))
-    {
-        const qsizetype count = bytes.size() / Record::RecordSize;
-        QList<Record> records;
-        records.reserve(count);
-        for (qsizetype i = 0; i < count; ++i)
-            records.append(decode(bytes.sliced(i * Record::RecordSize, Record::RecordSize)));
-        if (rest)
-            *rest = bytes.size() - count * Record::RecordSize;
-        return records;
-    }
-
-    template <typename Record> QByteArray encodeRecords(const QList<Record>& records)
-    {
-        QByteArray bytes;
-        bytes.reserve(records.size() * Record::RecordSize);
-        for (const Record& record : records)
-            bytes.append(timingrecords::encode(record));
-        return bytes;
-    }
+        // clang-format off
+        constexpr auto rundenSatz = layout<TRundenSatz, TRundenSatz::RecordSize>(
+            int32      ("Startnr",        0, &TRundenSatz::Startnr),
+            shortString("Disziplin",      4, TRundenSatz::DisziplinCapacity, &TRundenSatz::Disziplin),
+            int32      ("Charakter",     48, &TRundenSatz::Charakter),
+            float32    ("Rundenlaenge",  52, &TRundenSatz::Rundenlaenge),
+            int32      ("Runden",        56, &TRundenSatz::Runden),
+            float32    ("Gesamtstrecke", 60, &TRundenSatz::Gesamtstrecke),
+            float64    ("Startzeit",     64, &TRundenSatz::Startzeit),
+            float64    ("Laufzeit",      72, &TRundenSatz::Laufzeit),
+            float32    ("Restmeter",     80, &TRundenSatz::Restmeter),
+            float64    ("Uhrzeit",       88, &TRundenSatz::Uhrzeit),
+            byte       ("Kennung",       96, &TRundenSatz::Kennung));
+        // clang-format on
+        static_assert(rundenSatz.fieldsFit(), "a TRundenSatz field lies outside the record");
+        static_assert(rundenSatz.fieldsDisjoint(), "two TRundenSatz fields overlap");
+    } // namespace layouts
 
     template <typename Record>
     timingrecords::ReadStatus readRecords(
@@ -108,83 +77,34 @@ namespace {
 
 namespace timingrecords {
 
-    QByteArray encode(const TZwischenZeiten& r)
+    QByteArray encode(const TZwischenZeiten& record) { return recordlayout::encode(layouts::zwischenZeiten, record); }
+    QByteArray encode(const TRundenSatz& record) { return recordlayout::encode(layouts::rundenSatz, record); }
+
+    TZwischenZeiten decodeZwischenZeiten(QByteArrayView bytes)
     {
-        QByteArray b(zz::Size, '\0');
-        putInt32(b, zz::Startnr, r.Startnr);
-        putShortString(b, zz::Disziplin, TZwischenZeiten::DisziplinCapacity, r.Disziplin);
-        putInt32(b, zz::Charakter, r.Charakter);
-        putInt32(b, zz::ZwischenZeiten, r.ZwischenZeiten);
-        putInt32(b, zz::MaxZwischenZeiten, r.MaxZwischenZeiten);
-        for (qsizetype i = 0; i < TZwischenZeiten::SlotCount; ++i)
-            putDouble(b, zz::LaufZeit + i * 8, r.LaufZeit[static_cast<std::size_t>(i)]);
-        putDouble(b, zz::Uhrzeit, r.Uhrzeit);
-        putShortString(b, zz::Status, TZwischenZeiten::StatusCapacity, r.Status);
-        return b;
+        return recordlayout::decode(layouts::zwischenZeiten, bytes);
     }
 
-    TZwischenZeiten decodeZwischenZeiten(QByteArrayView b)
+    TRundenSatz decodeRundenSatz(QByteArrayView bytes) { return recordlayout::decode(layouts::rundenSatz, bytes); }
+
+    QByteArray encodeList(const QList<TZwischenZeiten>& records)
     {
-        Q_ASSERT(b.size() >= zz::Size);
-        TZwischenZeiten r;
-        r.Startnr = getInt32(b, zz::Startnr);
-        r.Disziplin = getShortString(b, zz::Disziplin, TZwischenZeiten::DisziplinCapacity);
-        r.Charakter = getInt32(b, zz::Charakter);
-        r.ZwischenZeiten = getInt32(b, zz::ZwischenZeiten);
-        r.MaxZwischenZeiten = getInt32(b, zz::MaxZwischenZeiten);
-        for (qsizetype i = 0; i < TZwischenZeiten::SlotCount; ++i)
-            r.LaufZeit[static_cast<std::size_t>(i)] = getDouble(b, zz::LaufZeit + i * 8);
-        r.Uhrzeit = getDouble(b, zz::Uhrzeit);
-        r.Status = getShortString(b, zz::Status, TZwischenZeiten::StatusCapacity);
-        return r;
+        return recordlayout::encodeList(layouts::zwischenZeiten, records);
     }
 
-    QByteArray encode(const TRundenSatz& r)
+    QByteArray encodeList(const QList<TRundenSatz>& records)
     {
-        QByteArray b(rs::Size, '\0');
-        putInt32(b, rs::Startnr, r.Startnr);
-        putShortString(b, rs::Disziplin, TRundenSatz::DisziplinCapacity, r.Disziplin);
-        putInt32(b, rs::Charakter, r.Charakter);
-        putFloat(b, rs::Rundenlaenge, r.Rundenlaenge);
-        putInt32(b, rs::Runden, r.Runden);
-        putFloat(b, rs::Gesamtstrecke, r.Gesamtstrecke);
-        putDouble(b, rs::Startzeit, r.Startzeit);
-        putDouble(b, rs::Laufzeit, r.Laufzeit);
-        putFloat(b, rs::Restmeter, r.Restmeter);
-        putDouble(b, rs::Uhrzeit, r.Uhrzeit);
-        b[rs::Kennung] = static_cast<char>(r.Kennung);
-        return b;
+        return recordlayout::encodeList(layouts::rundenSatz, records);
     }
-
-    TRundenSatz decodeRundenSatz(QByteArrayView b)
-    {
-        Q_ASSERT(b.size() >= rs::Size);
-        TRundenSatz r;
-        r.Startnr = getInt32(b, rs::Startnr);
-        r.Disziplin = getShortString(b, rs::Disziplin, TRundenSatz::DisziplinCapacity);
-        r.Charakter = getInt32(b, rs::Charakter);
-        r.Rundenlaenge = getFloat(b, rs::Rundenlaenge);
-        r.Runden = getInt32(b, rs::Runden);
-        r.Gesamtstrecke = getFloat(b, rs::Gesamtstrecke);
-        r.Startzeit = getDouble(b, rs::Startzeit);
-        r.Laufzeit = getDouble(b, rs::Laufzeit);
-        r.Restmeter = getFloat(b, rs::Restmeter);
-        r.Uhrzeit = getDouble(b, rs::Uhrzeit);
-        r.Kennung = static_cast<quint8>(b[rs::Kennung]);
-        return r;
-    }
-
-    QByteArray encodeList(const QList<TZwischenZeiten>& records) { return encodeRecords(records); }
-    QByteArray encodeList(const QList<TRundenSatz>& records) { return encodeRecords(records); }
 
     QList<TZwischenZeiten> decodeZwischenZeitenList(QByteArrayView bytes, qsizetype* rest)
     {
-        return decodeList<TZwischenZeiten>(bytes, rest, &decodeZwischenZeiten);
+        return recordlayout::decodeList(layouts::zwischenZeiten, bytes, rest);
     }
 
     QList<TRundenSatz> decodeRundenSatzList(QByteArrayView bytes, qsizetype* rest)
     {
-        return decodeList<TRundenSatz>(bytes, rest, &decodeRundenSatz);
+        return recordlayout::decodeList(layouts::rundenSatz, bytes, rest);
     }
 
     ReadStatus readFile(const QString& path, QList<TZwischenZeiten>& records)
@@ -207,8 +127,15 @@ namespace timingrecords {
         return textfile::writeBytes(path, encodeList(records));
     }
 
-    qint64 daysToMilliseconds(double days)
+    std::optional<qint64> daysToMilliseconds(double days)
     {
+        // Days of the years 1 to 9999, the dates a TDateTime can hold. Anything else (NaN, an
+        // infinity, damaged bytes) is neither a time of day nor a run time, and converting it to an
+        // integer would overflow.
+        constexpr double FirstDay = -693'593.0; // 0001-01-01
+        constexpr double DayAfterLast = 2'958'466.0; // 10000-01-01
+        if (!std::isfinite(days) || days < FirstDay || days >= DayAfterLast)
+            return std::nullopt;
         // nearbyint in the default rounding mode rounds halves to even, as Delphi's Round does.
         return static_cast<qint64>(std::nearbyint(days * 86'400'000.0));
     }

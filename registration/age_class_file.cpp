@@ -1,41 +1,38 @@
 #include "registration/age_class_file.h"
 
-#include "core/binary_record.h"
+#include "core/record_layout.h"
 #include "core/text_file.h"
 
 namespace velocan {
 
-using namespace binaryrecord;
+namespace {
+
+    namespace layouts {
+        using namespace recordlayout;
+
+        // clang-format off
+        constexpr auto ageClass = layout<AgeClassRecord, AgeClassFile::RecordSize>(
+            shortString("Bezeichnung",  0, AgeClassFile::NameCapacity, &AgeClassRecord::Bezeichnung),
+            int32      ("AlterVon",    32, &AgeClassRecord::AlterVon),
+            int32      ("AlterBis",    36, &AgeClassRecord::AlterBis),
+            byte       ("Maennlich",   40, &AgeClassRecord::Maennlich));
+        // clang-format on
+        static_assert(ageClass.fieldsFit(), "an age-class field lies outside the record");
+        static_assert(ageClass.fieldsDisjoint(), "two age-class fields overlap");
+    } // namespace layouts
+
+} // namespace
 
 QByteArray AgeClassFile::encode(const QList<AgeClassRecord>& records)
 {
-    QByteArray bytes;
-    bytes.reserve(records.size() * RecordSize);
-    for (const AgeClassRecord& r : records) {
-        QByteArray record(RecordSize, '\0');
-        putShortString(record, OffsetName - 1, NameCapacity, r.Bezeichnung);
-        putInt32(record, OffsetAlterVon, r.AlterVon);
-        putInt32(record, OffsetAlterBis, r.AlterBis);
-        record[OffsetMaennlich] = static_cast<char>(r.Maennlich);
-        bytes += record;
-    }
-    return bytes;
+    return recordlayout::encodeList(layouts::ageClass, records);
 }
 
 bool AgeClassFile::decode(const QByteArray& bytes, QList<AgeClassRecord>& records, QString* message)
 {
-    records.clear();
-    const qsizetype whole = bytes.size() / RecordSize;
-    for (qsizetype n = 0; n < whole; ++n) {
-        const qsizetype base = n * RecordSize;
-        AgeClassRecord r;
-        r.Bezeichnung = getShortString(bytes, base + OffsetName - 1, NameCapacity);
-        r.AlterVon = getInt32(bytes, base + OffsetAlterVon);
-        r.AlterBis = getInt32(bytes, base + OffsetAlterBis);
-        r.Maennlich = static_cast<quint8>(bytes.at(base + OffsetMaennlich));
-        records.append(r);
-    }
-    if (bytes.size() % RecordSize != 0) {
+    qsizetype rest = 0;
+    records = recordlayout::decodeList(layouts::ageClass, bytes, &rest);
+    if (rest != 0) {
         if (message)
             *message = QStringLiteral("Die Altersklassendatei endet mit einem unvollständigen Datensatz; "
                                       "er wurde nicht übernommen.");

@@ -21,12 +21,6 @@ class AgeClassFile {
 public:
     static constexpr int RecordSize = 44;
     static constexpr int NameCapacity = 30;
-    static constexpr int OffsetName = 1;
-    static constexpr int OffsetAlterVon = 32;
-    static constexpr int OffsetAlterBis = 36;
-    static constexpr int OffsetMaennlich = 40;
-    static_assert(OffsetName + NameCapacity < OffsetAlterVon, "name field overlaps the ages");
-    static_assert(OffsetMaennlich + 1 <= RecordSize, "sex byte lies outside the record");
 
     // Names longer than 30 characters are cut; unused bytes are zero.
     static QByteArray encode(const QList<AgeClassRecord>& records);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/prompter.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,9 +13,6 @@ namespace velocan {
 // The standard message boxes (information, error, warning, confirmation) that windows show
 // besides the shared notice of HinweisAnzeigen. Tests answer them through
 // a handler instead of a modal box.
-enum class MsgType { Information, Error, Warning, Confirmation };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Yes, No, Cancel };
 
 struct MessageDlgRequest {
     MsgType type = MsgType::Information;

@@ -3,9 +3,9 @@
 #include "core/controls/bit_check_box.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
+#include "core/session.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
-#include "core/ui/main_window.h"
 #include "core/ui/message_box.h"
 #include "core/ui/message_dialog.h"
 #include "platform/sound.h"
@@ -75,13 +75,13 @@ namespace {
 
 } // namespace
 
-TForm6::TForm6(
-    SharedState& state, EventDocument& document, int& Bearbeitungsmodus, platform::Sound& sound, QWidget* parent)
+TForm6::TForm6(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_state(state)
-    , m_document(document)
-    , m_bearbeitungsmodus(Bearbeitungsmodus)
-    , m_sound(sound)
+    , m_session(session)
+    , m_state(session.state())
+    , m_document(session.document())
+    , m_bearbeitungsmodus(session.state().Bearbeitungsmodus)
+    , m_sound(session.sound())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildWindow();
@@ -304,7 +304,7 @@ void TForm6::FormCreate()
 
     if (m_bearbeitungsmodus == AktuelleVeranstaltung) {
         QStringList lines;
-        const textfile::Status status = textfile::readLines(m_document.WettkampfDateiName, lines);
+        const textfile::Status status = textfile::readLines(m_document.WettkampfDateiName(), lines);
         if (!status.ok()) {
             // Without the file there is nothing to edit; the window must not offer to overwrite it.
             m_filling = false;
@@ -704,7 +704,7 @@ bool TForm6::BitBtn1Click()
     }
 
     if (m_bearbeitungsmodus == AktuelleVeranstaltung) {
-        StammdatenDateiName = m_document.WettkampfDateiName;
+        StammdatenDateiName = m_document.WettkampfDateiName();
     } else {
         QString proposed = Edit1->text() + QLatin1Char(' ') + EventDefinition::formatDate(DateTimePicker1->date())
             + QStringLiteral(".vca");
@@ -878,18 +878,6 @@ QString TForm6::chooseFile(const FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
-}
-
-void installEventEditor(TForm5& mainWindow, platform::Sound& sound)
-{
-    mainWindow.setEventEditor([&sound](TForm5& window) -> QWidget* {
-        auto* editor = new TForm6(window.state(), window.document(), window.Bearbeitungsmodus, sound, &window);
-        QObject::connect(editor, &TForm6::gespeichert, &window, [&window] {
-            const QString saved = window.document().WettkampfDateiName; // LoadEvent replaces the document
-            window.LoadEvent(saved);
-        });
-        return editor;
-    });
 }
 
 } // namespace velocan

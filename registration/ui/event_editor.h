@@ -30,6 +30,7 @@ namespace platform {
 
 struct SharedState;
 class EventDocument;
+class Session;
 class TBitCheckBox;
 class TForm43;
 
@@ -55,10 +56,9 @@ public:
     static constexpr int NeueVeranstaltung = 0; // Bearbeitungsmodus: create a new event
     static constexpr int AktuelleVeranstaltung = 1; // Bearbeitungsmodus: edit WettkampfDateiName
 
-    // `Bearbeitungsmodus` is the main window's edit mode: read when the editor opens and saves,
-    // set to 1 after every save. The references outlive the window.
-    TForm6(SharedState& state, EventDocument& document, int& Bearbeitungsmodus, platform::Sound& sound,
-        QWidget* parent = nullptr);
+    // The shared state's `Bearbeitungsmodus` is read when the editor opens and saves, and set to 1
+    // after every save. The session outlives the window.
+    explicit TForm6(Session& session, QWidget* parent = nullptr);
     ~TForm6() override;
 
     // Tests answer the file dialogs (new event, age-class export and import) with this.
@@ -210,6 +210,7 @@ private:
     QString selectedCompetition() const;
     QString selectedClass(QListWidget* list) const;
 
+    Session& m_session;
     SharedState& m_state;
     EventDocument& m_document;
     int& m_bearbeitungsmodus;
@@ -223,12 +224,5 @@ private:
     bool m_inGridExit = false;
     int m_lastPage = 0;
 };
-
-class TForm5;
-
-// Lets the main window's "&Neu ..." and first command button open the event editor: each opening
-// creates a new editor with a fresh working copy, and once it has saved, the saved file is the
-// main window's current event.
-void installEventEditor(TForm5& mainWindow, platform::Sound& sound);
 
 } // namespace velocan

@@ -336,7 +336,7 @@ void TForm6::BitBtn9Click()
 void TForm6::BitBtn8Click()
 {
     AgeClasses classes(Veranstaltungsdaten);
-    const EditResult check = classes.checkImport(m_document.Wettkampfdatei);
+    const EditResult check = classes.checkImport(m_document.Wettkampfdatei());
     if (!check) {
         m_sound.warningBeep();
         showError(check.message);

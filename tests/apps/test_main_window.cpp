@@ -5,13 +5,10 @@
 #include "core/text_file.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
-#include "core/ui/main_window.h"
-#include "core/ui/message_box.h"
-#include "platform/document_opener.h"
-#include "platform/process_launcher.h"
-#include "platform/sound.h"
+#include "shell/main_window.h"
 #include "tests/apps/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
 
 #include <QAction>
 #include <QDate>
@@ -46,22 +43,15 @@ namespace {
 
     class MainWindowTest : public ::testing::Test {
     protected:
-        MainWindowTest()
-            : m_messages([this](MessageKind, const QString& text) {
-                m_shown << text;
-                return true;
-            })
-        {
-        }
-
         // Builds the window in the test's program folder, with the given configuration file.
         TForm5& create(const QStringList& ini = {})
         {
             if (!ini.isEmpty()) {
                 EXPECT_TRUE(textfile::writeLines(m_folder.file(QStringLiteral("Velocan.Ini")), ini).ok());
             }
-            m_window = std::make_unique<TForm5>(m_folder.path(), m_launcher, m_opener, m_sound);
-            m_creationMessages = std::exchange(m_shown, {});
+            m_window = std::make_unique<TForm5>(m_services.session, m_folder.path());
+            m_creationMessages = shown();
+            m_services.prompter.clear();
             return *m_window;
         }
 
@@ -85,13 +75,12 @@ namespace {
                 .readString(QStringLiteral("General"), QStringLiteral("LastEvent"));
         }
 
+        // The notices shown so far.
+        QStringList shown() const { return m_services.prompter.notices(); }
+
         TempProgramFolder m_folder;
-        platform::FakeProcessLauncher m_launcher;
-        platform::FakeDocumentOpener m_opener;
-        platform::SilentSound m_sound;
-        QStringList m_shown;
+        TestSession m_services;
         QStringList m_creationMessages; // shown while the window was created
-        ScopedMessageHandler m_messages;
         std::unique_ptr<TForm5> m_window;
     };
 
@@ -121,9 +110,10 @@ namespace {
             EXPECT_FALSE(enabled(QString::fromLatin1(item))) << item;
         for (const char* item : { "ffnen1", "Schliessen1", "Konfiguration1", "InfozuVelocan1" })
             EXPECT_TRUE(enabled(QString::fromLatin1(item))) << item;
-        // The event editor is not part of this edition: "&Neu ..." and its button stay disabled.
-        EXPECT_FALSE(enabled(QStringLiteral("Neu1")));
-        EXPECT_FALSE(w.SpeedButton1->isEnabled());
+        // The event editor is always at hand.
+        EXPECT_TRUE(enabled(QStringLiteral("Neu1")));
+        EXPECT_TRUE(w.SpeedButton1->isEnabled());
+        EXPECT_TRUE(w.Label1->isEnabled());
     }
 
     TEST_F(MainWindowTest, OpeningACurrentEventShowsItAndRemembersIt)
@@ -133,14 +123,14 @@ namespace {
         ASSERT_TRUE(w.OpenEvent(path));
         EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
         EXPECT_EQ(w.Label1->text(), TForm5::kAktuelleVeranstaltung);
-        EXPECT_EQ(w.Bearbeitungsmodus, 1);
+        EXPECT_EQ(w.state().Bearbeitungsmodus, 1);
         EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
         EXPECT_TRUE(w.state().NummernkreiseAktiv);
-        EXPECT_EQ(w.document().WettkampfDateiName, path);
-        EXPECT_EQ(w.document().Wettkampfdatei, eventLines());
+        EXPECT_EQ(w.document().WettkampfDateiName(), path);
+        EXPECT_EQ(w.document().Wettkampfdatei(), eventLines());
         EXPECT_TRUE(enabled(QStringLiteral("Speichernunter1")));
         EXPECT_EQ(lastEvent(), path);
-        EXPECT_TRUE(m_shown.isEmpty()) << qPrintable(m_shown.join(u'\n'));
+        EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'\n'));
     }
 
     TEST_F(MainWindowTest, FilesThatCannotBeLoadedLeaveThePreviousEvent)
@@ -161,19 +151,19 @@ namespace {
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            m_shown.clear();
+            m_services.prompter.clear();
             EXPECT_FALSE(w.OpenEvent(writeEvent(QString::fromLatin1(c.name), c.lines)));
-            ASSERT_EQ(m_shown.size(), 1);
-            EXPECT_TRUE(m_shown.first().contains(QString::fromUtf8(c.message))) << qPrintable(m_shown.first());
-            EXPECT_EQ(w.document().WettkampfDateiName, current);
-            EXPECT_EQ(w.document().Wettkampfdatei, eventLines());
+            ASSERT_EQ(shown().size(), 1);
+            EXPECT_TRUE(shown().first().contains(QString::fromUtf8(c.message))) << qPrintable(shown().first());
+            EXPECT_EQ(w.document().WettkampfDateiName(), current);
+            EXPECT_EQ(w.document().Wettkampfdatei(), eventLines());
             EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
             EXPECT_EQ(lastEvent(), current);
         }
-        m_shown.clear();
+        m_services.prompter.clear();
         EXPECT_FALSE(w.OpenEvent(m_folder.file(QStringLiteral("Daten/fehlt.vca"))));
-        EXPECT_EQ(m_shown.size(), 1);
-        EXPECT_EQ(w.document().WettkampfDateiName, current);
+        EXPECT_EQ(shown().size(), 1);
+        EXPECT_EQ(w.document().WettkampfDateiName(), current);
     }
 
     TEST_F(MainWindowTest, SaveAsWritesACopyAndRemembersItsName)
@@ -186,7 +176,7 @@ namespace {
         QStringList written;
         ASSERT_TRUE(textfile::readLines(copy, written).ok());
         EXPECT_EQ(written, eventLines());
-        EXPECT_EQ(w.document().WettkampfDateiName, current);
+        EXPECT_EQ(w.document().WettkampfDateiName(), current);
         EXPECT_EQ(lastEvent(), copy);
         EXPECT_TRUE(enabled(QStringLiteral("Statistik1")) == false) << "Statistik has no window yet";
     }
@@ -208,10 +198,10 @@ namespace {
         EXPECT_FALSE(completed) << "start-up goes on until the last event is loaded";
         w.LoadTimerTimer();
         EXPECT_FALSE(w.LoadTimer->isActive());
-        EXPECT_EQ(w.document().WettkampfDateiName, path);
+        EXPECT_EQ(w.document().WettkampfDateiName(), path);
         EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
         EXPECT_TRUE(completed);
-        EXPECT_TRUE(m_shown.isEmpty()) << qPrintable(m_shown.join(u'\n'));
+        EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'\n'));
     }
 
     TEST_F(MainWindowTest, AMissingLastEventGivesOneNotice)
@@ -222,11 +212,11 @@ namespace {
         w.show();
         ASSERT_TRUE(w.LoadTimer->isActive());
         w.LoadTimerTimer();
-        EXPECT_EQ(m_shown,
+        EXPECT_EQ(shown(),
             QStringList {
                 QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden.") });
         EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
-        EXPECT_TRUE(w.document().WettkampfDateiName.isEmpty());
+        EXPECT_TRUE(w.document().WettkampfDateiName().isEmpty());
     }
 
     TEST_F(MainWindowTest, NoTimerWhenTheLastEventIsEmpty)
@@ -240,7 +230,7 @@ namespace {
         EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
         w.FormActivate();
         EXPECT_TRUE(completed);
-        EXPECT_TRUE(m_shown.isEmpty()) << qPrintable(m_shown.join(u'\n'));
+        EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'\n'));
     }
 
     TEST_F(MainWindowTest, FirstActivationPurgesOldStartersWhenConfigured)
@@ -249,23 +239,23 @@ namespace {
             = { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=0") };
         {
             TForm5& first = create(ini);
-            ASSERT_TRUE(first.database().isOpen()) << qPrintable(first.database().lastError());
+            ASSERT_TRUE(first.session().database().isOpen()) << qPrintable(first.session().database().lastError());
             Starter alt;
             alt.famname = QStringLiteral("Berger");
             alt.vorname = QStringLiteral("Anna");
             alt.gebjahr = 1975;
             alt.jahr = QDate::currentDate().year() - 1;
-            ASSERT_TRUE(first.database().insertStarter(alt)) << qPrintable(first.database().lastError());
+            ASSERT_TRUE(first.session().database().insertStarter(alt)) << qPrintable(first.session().database().lastError());
             m_window.reset();
         }
         TForm5& w = create(ini);
-        ASSERT_TRUE(w.database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
+        ASSERT_TRUE(w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         EXPECT_EQ(w.Tag(), 0);
         ASSERT_NE(w.Panel1, nullptr);
         w.FormActivate();
         EXPECT_EQ(w.Tag(), 1);
         EXPECT_EQ(w.Panel1, nullptr) << "the progress panel is removed";
-        EXPECT_FALSE(w.database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
+        EXPECT_FALSE(w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         // Later activations do nothing.
         w.FormActivate();
         EXPECT_EQ(w.Tag(), 1);
@@ -289,10 +279,10 @@ namespace {
         EXPECT_TRUE(info->isVisible());
 
         // The manual is opened by the desktop; a missing file gives the notice.
-        m_opener.setResult(false);
+        m_services.opener.setResult(false);
         w.menuItem(QStringLiteral("Handbuchanzeigen1"))->trigger();
-        EXPECT_EQ(m_opener.opened(), QStringList { m_folder.file(QStringLiteral("Anleitix.PDF")) });
-        EXPECT_EQ(m_shown, QStringList { QStringLiteral("Es ist ein Fehler aufgetreten") });
+        EXPECT_EQ(m_services.opener.opened(), QStringList { m_folder.file(QStringLiteral("Anleitix.PDF")) });
+        EXPECT_EQ(shown(), QStringList { QStringLiteral("Es ist ein Fehler aufgetreten") });
     }
 
 } // namespace

@@ -121,15 +121,15 @@ TEST_F(EventDocumentTest, Windows1252FileRoundTripsByteForByte)
     const QString vca = test::testDataFile("event_roundtrip.vca");
     const QString vsf = test::testDataFile("event_roundtrip.vsf");
     doc.setEvent(vca);
-    ASSERT_EQ(doc.StaffelDateiPfad, vsf);
+    ASSERT_EQ(doc.StaffelDateiPfad(), vsf);
     ASSERT_TRUE(doc.TeilnehmerLaden()) << doc.TeilnehmerLaden().message.toStdString();
-    EXPECT_EQ(doc.Wettkampfdatei.at(2), "Silvesterlauf Müßighausen – Spendenlauf 5 € pro Kilometer");
-    EXPECT_EQ(doc.Staffelliste.at(2), "12;3;Öztürk;Œmer;");
+    EXPECT_EQ(doc.Wettkampfdatei().at(2), "Silvesterlauf Müßighausen – Spendenlauf 5 € pro Kilometer");
+    EXPECT_EQ(doc.Staffelliste().at(2), "12;3;Öztürk;Œmer;");
     // Every participant line of the sample survives parsing and writing unchanged.
-    for (qsizetype i = doc.Wettkampfdatei.indexOf("[Teilnehmer]") + 1; doc.Wettkampfdatei[i] != "[Ende]"; ++i)
-        EXPECT_EQ(Teilnehmerzeile::parse(doc.Wettkampfdatei[i]).toLine(), doc.Wettkampfdatei[i]);
+    for (qsizetype i = doc.Wettkampfdatei().indexOf("[Teilnehmer]") + 1; doc.Wettkampfdatei()[i] != "[Ende]"; ++i)
+        EXPECT_EQ(Teilnehmerzeile::parse(doc.Wettkampfdatei()[i]).toLine(), doc.Wettkampfdatei()[i]);
 
-    doc.SpeicherDateiName = pfad("Kopie.vca");
+    doc.setSpeicherDateiName(pfad("Kopie.vca"));
     ASSERT_TRUE(doc.TeilnehmerSpeichern());
     EXPECT_EQ(bytesOf(pfad("Kopie.vca")), bytesOf(vca));
     EXPECT_EQ(bytesOf(pfad("Kopie.vsf")), bytesOf(vsf));
@@ -157,28 +157,28 @@ TEST_F(EventDocumentTest, InsertKeepsStartNumberOrder)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        doc.Wettkampfdatei = eventWith(f.vorher);
-        doc.Staffelliste = { "5;1;Alt;Läufer;" };
-        const QStringList vorher = doc.Wettkampfdatei;
+        doc.adopt(doc.WettkampfDateiName(), eventWith(f.vorher), doc.Staffelliste());
+        doc.adopt(doc.WettkampfDateiName(), doc.Wettkampfdatei(), { "5;1;Alt;Läufer;" });
+        const QStringList vorher = doc.Wettkampfdatei();
         Teilnehmerzeile z;
         z.Startnummer = QString::number(f.neu);
         z.Name = "Neu";
         const EinfuegenErgebnis e = doc.Einfuegen(z.toLine(), f.neu, {});
         EXPECT_EQ(e.NetzStatus, f.status);
         EXPECT_EQ(e.TeilnehmerAnzahl, f.anzahl);
-        EXPECT_EQ(startnummernIn(doc.Wettkampfdatei), f.nachher);
+        EXPECT_EQ(startnummernIn(doc.Wettkampfdatei()), f.nachher);
         if (f.status == "ErrorCode2")
-            EXPECT_EQ(doc.Wettkampfdatei, vorher);
+            EXPECT_EQ(doc.Wettkampfdatei(), vorher);
         else
-            EXPECT_TRUE(doc.Wettkampfdatei.contains(z.toLine()));
-        EXPECT_EQ(doc.Staffelliste, QStringList { "5;1;Alt;Läufer;" });
+            EXPECT_TRUE(doc.Wettkampfdatei().contains(z.toLine()));
+        EXPECT_EQ(doc.Staffelliste(), QStringList { "5;1;Alt;Läufer;" });
     }
 }
 
 TEST_F(EventDocumentTest, RelayEntryBringsItsRunnersOnlyWhenInserted)
 {
-    doc.Wettkampfdatei = eventWith({ 5, 20 });
-    doc.Staffelliste = { "5;1;A;a;", "20;1;B;b;" };
+    doc.adopt(doc.WettkampfDateiName(), eventWith({ 5, 20 }), doc.Staffelliste());
+    doc.adopt(doc.WettkampfDateiName(), doc.Wettkampfdatei(), { "5;1;A;a;", "20;1;B;b;" });
     const QStringList laeufer = { "12;1;Schröder;Björn;", "12;2;Köhler;Sören;" };
     Teilnehmerzeile staffel;
     staffel.Startnummer = "12";
@@ -189,68 +189,69 @@ TEST_F(EventDocumentTest, RelayEntryBringsItsRunnersOnlyWhenInserted)
     Teilnehmerzeile einzel;
     einzel.Startnummer = "7";
     EXPECT_EQ(doc.Einfuegen(einzel.toLine(), 7, laeufer).NetzStatus, "Empfangen");
-    EXPECT_EQ(doc.Staffelliste.size(), 2);
+    EXPECT_EQ(doc.Staffelliste().size(), 2);
 
     EXPECT_EQ(doc.Einfuegen(staffel.toLine(), 12, laeufer).NetzStatus, "Empfangen");
-    EXPECT_EQ(doc.Staffelliste, QStringList({ "5;1;A;a;", laeufer[0], laeufer[1], "20;1;B;b;" }));
+    EXPECT_EQ(doc.Staffelliste(), QStringList({ "5;1;A;a;", laeufer[0], laeufer[1], "20;1;B;b;" }));
 
     // The same number again is refused and leaves both lists alone.
-    const QStringList event = doc.Wettkampfdatei;
-    const QStringList relay = doc.Staffelliste;
+    const QStringList event = doc.Wettkampfdatei();
+    const QStringList relay = doc.Staffelliste();
     EXPECT_EQ(doc.Einfuegen(staffel.toLine(), 12, { "12;1;Andere;Läuferin;" }).NetzStatus, "ErrorCode2");
-    EXPECT_EQ(doc.Wettkampfdatei, event);
-    EXPECT_EQ(doc.Staffelliste, relay);
+    EXPECT_EQ(doc.Wettkampfdatei(), event);
+    EXPECT_EQ(doc.Staffelliste(), relay);
 }
 
 TEST_F(EventDocumentTest, InsertDropsLineBreaksAndRefusesAFileWithoutParticipantSection)
 {
-    doc.Wettkampfdatei = eventWith({ 5 });
+    doc.adopt(doc.WettkampfDateiName(), eventWith({ 5 }), doc.Staffelliste());
     EXPECT_EQ(doc.Einfuegen("6;Zwei\r\nZeilen;", 6, {}).NetzStatus, "Empfangen");
-    EXPECT_TRUE(doc.Wettkampfdatei.contains("6;ZweiZeilen;"));
+    EXPECT_TRUE(doc.Wettkampfdatei().contains("6;ZweiZeilen;"));
 
-    doc.Wettkampfdatei = { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "[Teilnehmer]" }; // no "[Ende]"
-    const QStringList vorher = doc.Wettkampfdatei;
+    doc.adopt(doc.WettkampfDateiName(), { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "[Teilnehmer]" },
+        doc.Staffelliste()); // no "[Ende]"
+    const QStringList vorher = doc.Wettkampfdatei();
     EXPECT_EQ(doc.Einfuegen("6;x;", 6, {}).NetzStatus, "ErrorCode2");
-    EXPECT_EQ(doc.Wettkampfdatei, vorher);
+    EXPECT_EQ(doc.Wettkampfdatei(), vorher);
 }
 
 TEST_F(EventDocumentTest, CheckErgebnisseLooksForAnyResult)
 {
     doc.setEvent(pfad("Lauf.vca"));
-    schreibe(doc.WettkampfDateiName, eventWith({}));
+    schreibe(doc.WettkampfDateiName(), eventWith({}));
     EXPECT_FALSE(doc.CheckErgebnisse(false));
     EXPECT_TRUE(doc.CheckErgebnisse(true));
 
-    schreibe(doc.WettkampfDateiName, eventWith({ 1, 2 })); // both "99:99:99,99"
+    schreibe(doc.WettkampfDateiName(), eventWith({ 1, 2 })); // both "99:99:99,99"
     EXPECT_FALSE(doc.CheckErgebnisse(false));
 
     QStringList e = eventWith({ 1, 2 });
     Teilnehmerzeile z = Teilnehmerzeile::parse(e[e.indexOf("[Ende]") - 1]);
     z.Leistung = "00:41:12,3";
     e[e.indexOf("[Ende]") - 1] = z.toLine();
-    schreibe(doc.WettkampfDateiName, e);
+    schreibe(doc.WettkampfDateiName(), e);
     EXPECT_TRUE(doc.CheckErgebnisse(false)); // reloads from disk first
-    EXPECT_EQ(doc.Wettkampfdatei, e);
+    EXPECT_EQ(doc.Wettkampfdatei(), e);
 }
 
 TEST_F(EventDocumentTest, FailedLoadLeavesBothListsAsTheyWere)
 {
     doc.setEvent(pfad("Lauf.vca"));
-    schreibe(doc.WettkampfDateiName, eventWith({ 1 }));
-    schreibe(doc.StaffelDateiPfad, { "1;1;A;a;" });
+    schreibe(doc.WettkampfDateiName(), eventWith({ 1 }));
+    schreibe(doc.StaffelDateiPfad(), { "1;1;A;a;" });
     ASSERT_TRUE(doc.TeilnehmerLaden());
-    const QStringList event = doc.Wettkampfdatei;
-    const QStringList relay = doc.Staffelliste;
+    const QStringList event = doc.Wettkampfdatei();
+    const QStringList relay = doc.Staffelliste();
 
     // The event file changes on disk, but its relay file stays held (it cannot be opened).
-    schreibe(doc.WettkampfDateiName, eventWith({ 1, 2, 3 }));
-    ASSERT_TRUE(QFile::remove(doc.StaffelDateiPfad));
-    ASSERT_TRUE(QDir().mkdir(doc.StaffelDateiPfad));
+    schreibe(doc.WettkampfDateiName(), eventWith({ 1, 2, 3 }));
+    ASSERT_TRUE(QFile::remove(doc.StaffelDateiPfad()));
+    ASSERT_TRUE(QDir().mkdir(doc.StaffelDateiPfad()));
     const textfile::Status s = doc.TeilnehmerLaden();
     EXPECT_EQ(s.error, textfile::Error::OpenFailed);
     EXPECT_FALSE(s.message.isEmpty());
-    EXPECT_EQ(doc.Wettkampfdatei, event);
-    EXPECT_EQ(doc.Staffelliste, relay);
+    EXPECT_EQ(doc.Wettkampfdatei(), event);
+    EXPECT_EQ(doc.Staffelliste(), relay);
     // Bounded retries, each after a pause below half a second.
     EXPECT_EQ(pausen.size(), EventDocument::kMaxVersuche - 1);
     for (int ms : std::as_const(pausen))
@@ -261,43 +262,43 @@ TEST_F(EventDocumentTest, FailedLoadLeavesBothListsAsTheyWere)
     doc.setEvent(pfad("Fehlt.vca"));
     EXPECT_EQ(doc.TeilnehmerLaden().error, textfile::Error::NotFound);
     EXPECT_TRUE(pausen.isEmpty());
-    EXPECT_EQ(doc.Wettkampfdatei, event);
+    EXPECT_EQ(doc.Wettkampfdatei(), event);
 }
 
 TEST_F(EventDocumentTest, HeldFileIsReadOnceItIsFree)
 {
     doc.setEvent(pfad("Lauf.vca"));
-    schreibe(doc.WettkampfDateiName, eventWith({ 4 }));
-    ASSERT_TRUE(QDir().mkdir(doc.StaffelDateiPfad)); // held
+    schreibe(doc.WettkampfDateiName(), eventWith({ 4 }));
+    ASSERT_TRUE(QDir().mkdir(doc.StaffelDateiPfad())); // held
     doc.setPause([this](int ms) {
         pausen << ms;
         if (pausen.size() == 3) { // the other station lets go
-            QDir().rmdir(doc.StaffelDateiPfad);
-            textfile::writeLines(doc.StaffelDateiPfad, { "4;1;Frei;Geworden;" });
+            QDir().rmdir(doc.StaffelDateiPfad());
+            textfile::writeLines(doc.StaffelDateiPfad(), { "4;1;Frei;Geworden;" });
         }
     });
     ASSERT_TRUE(doc.TeilnehmerLaden());
     EXPECT_EQ(pausen.size(), 3);
-    EXPECT_EQ(startnummernIn(doc.Wettkampfdatei), QList<int> { 4 });
-    EXPECT_EQ(doc.Staffelliste, QStringList { "4;1;Frei;Geworden;" });
+    EXPECT_EQ(startnummernIn(doc.Wettkampfdatei()), QList<int> { 4 });
+    EXPECT_EQ(doc.Staffelliste(), QStringList { "4;1;Frei;Geworden;" });
 }
 
 TEST_F(EventDocumentTest, SaveUnderAnotherNameTakesTheRelayFileAlongAndKeepsTheOpenEvent)
 {
     doc.setEvent(pfad("Lauf.vca"));
-    doc.Wettkampfdatei = eventWith({ 12 });
-    doc.Staffelliste = { "12;1;Alt;Läufer;" };
+    doc.adopt(doc.WettkampfDateiName(), eventWith({ 12 }), doc.Staffelliste());
+    doc.adopt(doc.WettkampfDateiName(), doc.Wettkampfdatei(), { "12;1;Alt;Läufer;" });
     ASSERT_TRUE(doc.TeilnehmerSpeichern());
 
-    doc.Staffelliste = { "12;1;Neu;Läuferin;" };
+    doc.adopt(doc.WettkampfDateiName(), doc.Wettkampfdatei(), { "12;1;Neu;Läuferin;" });
     ASSERT_TRUE(doc.SpeichernUnter(pfad("Kopie.vca")));
     EXPECT_EQ(bytesOf(pfad("Kopie.vsf")), QByteArray("12;1;Neu;L\xe4uferin;\r\n"));
     EXPECT_EQ(bytesOf(pfad("Lauf.vsf")), QByteArray("12;1;Alt;L\xe4ufer;\r\n")); // the open event's file untouched
-    EXPECT_EQ(doc.WettkampfDateiName, pfad("Lauf.vca"));
-    EXPECT_EQ(doc.StaffelDateiPfad, pfad("Lauf.vsf"));
+    EXPECT_EQ(doc.WettkampfDateiName(), pfad("Lauf.vca"));
+    EXPECT_EQ(doc.StaffelDateiPfad(), pfad("Lauf.vsf"));
 
     // Further saves go to the file that was open.
-    doc.Wettkampfdatei = eventWith({ 12, 13 });
+    doc.adopt(doc.WettkampfDateiName(), eventWith({ 12, 13 }), doc.Staffelliste());
     ASSERT_TRUE(doc.TeilnehmerSpeichern());
     EXPECT_EQ(bytesOf(pfad("Lauf.vca")), textfile::joinLines(eventWith({ 12, 13 })));
     EXPECT_EQ(bytesOf(pfad("Kopie.vca")), textfile::joinLines(eventWith({ 12 })));
@@ -306,16 +307,16 @@ TEST_F(EventDocumentTest, SaveUnderAnotherNameTakesTheRelayFileAlongAndKeepsTheO
 TEST_F(EventDocumentTest, SavingAnEmptyRelayListRemovesTheOldRelayFile)
 {
     doc.setEvent(pfad("Lauf.vca"));
-    doc.Wettkampfdatei = eventWith({ 12 });
-    doc.Staffelliste = { "12;1;A;a;" };
+    doc.adopt(doc.WettkampfDateiName(), eventWith({ 12 }), doc.Staffelliste());
+    doc.adopt(doc.WettkampfDateiName(), doc.Wettkampfdatei(), { "12;1;A;a;" });
     ASSERT_TRUE(doc.TeilnehmerSpeichern());
-    ASSERT_TRUE(QFile::exists(doc.StaffelDateiPfad));
+    ASSERT_TRUE(QFile::exists(doc.StaffelDateiPfad()));
 
     doc.StaffelTNLoeschen(12);
     ASSERT_TRUE(doc.TeilnehmerSpeichern());
-    EXPECT_FALSE(QFile::exists(doc.StaffelDateiPfad));
+    EXPECT_FALSE(QFile::exists(doc.StaffelDateiPfad()));
     ASSERT_TRUE(doc.TeilnehmerLaden());
-    EXPECT_TRUE(doc.Staffelliste.isEmpty()); // the deleted team does not come back
+    EXPECT_TRUE(doc.Staffelliste().isEmpty()); // the deleted team does not come back
 
     // An event that never had relay teams writes no relay file.
     doc.setEvent(pfad("Einzel.vca"));
@@ -326,7 +327,7 @@ TEST_F(EventDocumentTest, SavingAnEmptyRelayListRemovesTheOldRelayFile)
 TEST_F(EventDocumentTest, SaveIntoAMissingFolderFailsWithoutWaiting)
 {
     doc.setEvent(pfad("fehlt/Lauf.vca"));
-    doc.Wettkampfdatei = eventWith({});
+    doc.adopt(doc.WettkampfDateiName(), eventWith({}), doc.Staffelliste());
     const textfile::Status s = doc.TeilnehmerSpeichern();
     EXPECT_FALSE(s);
     EXPECT_FALSE(s.message.isEmpty());

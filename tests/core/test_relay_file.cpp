@@ -18,53 +18,52 @@ TEST(RelayFile, InsertingATeamKeepsStartNumberOrderAndReplacesItsLines)
 {
     EventDocument doc;
     doc.StaffelTNEinfuegen(12, { "12;1;A;a;" }); // into an empty list
-    EXPECT_EQ(doc.Staffelliste, QStringList { "12;1;A;a;" });
+    EXPECT_EQ(doc.Staffelliste(), QStringList { "12;1;A;a;" });
 
-    doc.Staffelliste = { "5;1;Fünf;a;", "5;2;Fünf;b;", "20;1;Zwanzig;a;" };
+    doc.adopt(doc.WettkampfDateiName(), doc.Wettkampfdatei(), { "5;1;Fünf;a;", "5;2;Fünf;b;", "20;1;Zwanzig;a;" });
     doc.StaffelTNEinfuegen(12, { "12;1;Zwölf;a;", "12;2;Zwölf;b;" });
-    EXPECT_EQ(doc.Staffelliste,
+    EXPECT_EQ(doc.Staffelliste(),
         QStringList({ "5;1;Fünf;a;", "5;2;Fünf;b;", "12;1;Zwölf;a;", "12;2;Zwölf;b;", "20;1;Zwanzig;a;" }));
 
     // Again with other runners: the old lines go.
     doc.StaffelTNEinfuegen(12, { "12;1;Neu;x;" });
-    EXPECT_EQ(doc.Staffelliste, QStringList({ "5;1;Fünf;a;", "5;2;Fünf;b;", "12;1;Neu;x;", "20;1;Zwanzig;a;" }));
+    EXPECT_EQ(doc.Staffelliste(), QStringList({ "5;1;Fünf;a;", "5;2;Fünf;b;", "12;1;Neu;x;", "20;1;Zwanzig;a;" }));
 
     // An empty runner list keeps the team's old lines.
     doc.StaffelTNEinfuegen(12, {});
-    EXPECT_EQ(doc.Staffelliste.size(), 4);
+    EXPECT_EQ(doc.Staffelliste().size(), 4);
 
     doc.StaffelTNEinfuegen(30, { "30;1;Letzte;a;" });
-    EXPECT_EQ(doc.Staffelliste.last(), "30;1;Letzte;a;");
+    EXPECT_EQ(doc.Staffelliste().last(), "30;1;Letzte;a;");
     doc.StaffelTNEinfuegen(1, { "1;1;Erste;a;" });
-    EXPECT_EQ(doc.Staffelliste.first(), "1;1;Erste;a;");
+    EXPECT_EQ(doc.Staffelliste().first(), "1;1;Erste;a;");
 
     // Deleting team 1 spares team 12: the match includes the ';'.
     doc.StaffelTNLoeschen(1);
-    EXPECT_EQ(doc.Staffelliste,
+    EXPECT_EQ(doc.Staffelliste(),
         QStringList({ "5;1;Fünf;a;", "5;2;Fünf;b;", "12;1;Neu;x;", "20;1;Zwanzig;a;", "30;1;Letzte;a;" }));
     doc.StaffelTNLoeschen(5);
-    EXPECT_EQ(doc.Staffelliste, QStringList({ "12;1;Neu;x;", "20;1;Zwanzig;a;", "30;1;Letzte;a;" }));
+    EXPECT_EQ(doc.Staffelliste(), QStringList({ "12;1;Neu;x;", "20;1;Zwanzig;a;", "30;1;Letzte;a;" }));
 }
 
 TEST(RelayFile, ReadingATeamCutsNamesAndMarksBadRunnerNumbers)
 {
     EventDocument doc;
     const QString lang = QString(45, u'ä');
-    doc.Staffelliste
-        = { "12;1;" + lang + ";Björn;", "120;1;Andere;Mannschaft;", "12;x;Köhler;" + lang + ";", "12;3;Kurz" };
+    doc.adopt(doc.WettkampfDateiName(), doc.Wettkampfdatei(), { "12;1;" + lang + ";Björn;", "120;1;Andere;Mannschaft;", "12;x;Köhler;" + lang + ";", "12;3;Kurz" });
     doc.ReadStaffelTN("12");
-    ASSERT_EQ(doc.StaffelTN.size(), 3);
-    EXPECT_EQ(doc.StaffelTN[0].Startnr, 12);
-    EXPECT_EQ(doc.StaffelTN[0].ID, 1);
-    EXPECT_EQ(doc.StaffelTN[0].FamName, QString(40, u'ä'));
-    EXPECT_EQ(doc.StaffelTN[0].Vorname, "Björn");
-    EXPECT_EQ(doc.StaffelTN[1].ID, -1);
-    EXPECT_EQ(doc.StaffelTN[1].Vorname, QString(40, u'ä'));
-    EXPECT_EQ(doc.StaffelTN[2].FamName, "Kurz"); // a short line does not crash
-    EXPECT_EQ(doc.StaffelTN[2].Vorname, "");
+    ASSERT_EQ(doc.StaffelTN().size(), 3);
+    EXPECT_EQ(doc.StaffelTN()[0].Startnr, 12);
+    EXPECT_EQ(doc.StaffelTN()[0].ID, 1);
+    EXPECT_EQ(doc.StaffelTN()[0].FamName, QString(40, u'ä'));
+    EXPECT_EQ(doc.StaffelTN()[0].Vorname, "Björn");
+    EXPECT_EQ(doc.StaffelTN()[1].ID, -1);
+    EXPECT_EQ(doc.StaffelTN()[1].Vorname, QString(40, u'ä'));
+    EXPECT_EQ(doc.StaffelTN()[2].FamName, "Kurz"); // a short line does not crash
+    EXPECT_EQ(doc.StaffelTN()[2].Vorname, "");
 
     doc.ReadStaffelTN("7");
-    EXPECT_TRUE(doc.StaffelTN.isEmpty());
+    EXPECT_TRUE(doc.StaffelTN().isEmpty());
 }
 
 TEST(RelayFile, OlderLinesGetTheirFinalSemicolonAfterOpening)
@@ -72,12 +71,12 @@ TEST(RelayFile, OlderLinesGetTheirFinalSemicolonAfterOpening)
     QTemporaryDir dir;
     EventDocument doc;
     doc.setEvent(dir.filePath("Lauf.vca"));
-    ASSERT_TRUE(textfile::writeLines(doc.WettkampfDateiName, { "[Teilnehmer]", "[Ende]" }));
-    ASSERT_TRUE(textfile::writeBytes(doc.StaffelDateiPfad, "12;1;M\xfcller;Anna\r\n12;2;Weiss;Jan;\r\n"));
+    ASSERT_TRUE(textfile::writeLines(doc.WettkampfDateiName(), { "[Teilnehmer]", "[Ende]" }));
+    ASSERT_TRUE(textfile::writeBytes(doc.StaffelDateiPfad(), "12;1;M\xfcller;Anna\r\n12;2;Weiss;Jan;\r\n"));
     ASSERT_TRUE(doc.TeilnehmerLaden());
     ASSERT_TRUE(doc.normalizeRelayLines());
-    EXPECT_EQ(doc.Staffelliste, QStringList({ "12;1;Müller;Anna;", "12;2;Weiss;Jan;" }));
+    EXPECT_EQ(doc.Staffelliste(), QStringList({ "12;1;Müller;Anna;", "12;2;Weiss;Jan;" }));
     QByteArray b;
-    ASSERT_TRUE(textfile::readBytes(doc.StaffelDateiPfad, b));
+    ASSERT_TRUE(textfile::readBytes(doc.StaffelDateiPfad(), b));
     EXPECT_EQ(b, QByteArray("12;1;M\xfcller;Anna;\r\n12;2;Weiss;Jan;\r\n"));
 }

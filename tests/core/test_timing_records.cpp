@@ -1,10 +1,15 @@
 #include "core/timing_records.h"
 
+#include "core/event_lookups.h"
+#include "core/record_layout.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace velocan;
 using velocan::test::testDataFile;
@@ -19,6 +24,35 @@ QByteArray fixture(const char* name)
     EXPECT_TRUE(textfile::readBytes(testDataFile(QString::fromUtf8(name)), bytes).ok()) << name;
     return bytes;
 }
+
+// The layout checks, at compile time: fields that touch are fine; one shared byte, a field past the
+// end or a capacity the length byte cannot count is caught, whatever the order of the table.
+namespace layoutchecks {
+    using namespace recordlayout;
+
+    struct Probe {
+        qint32 zahl = 0;
+        QString text;
+        std::array<double, 2> werte {};
+        quint8 kennung = 0;
+    };
+
+    constexpr auto touching = layout<Probe, 29>(int32("zahl", 0, &Probe::zahl), shortString("text", 4, 7, &Probe::text),
+        float64Array("werte", 12, &Probe::werte), byte("kennung", 28, &Probe::kennung));
+    static_assert(touching.fieldsFit() && touching.fieldsDisjoint());
+    constexpr auto sharedByte = layout<Probe, 29>(float64Array("werte", 12, &Probe::werte),
+        shortString("text", 5, 7, &Probe::text), byte("kennung", 28, &Probe::kennung));
+    static_assert(sharedByte.fieldsFit() && !sharedByte.fieldsDisjoint());
+    constexpr auto inside = layout<Probe, 16>(shortString("text", 0, 7, &Probe::text), int32("zahl", 4, &Probe::zahl));
+    static_assert(!inside.fieldsDisjoint());
+    constexpr auto pastTheEnd = layout<Probe, 27>(float64Array("werte", 12, &Probe::werte));
+    static_assert(pastTheEnd.fieldsDisjoint() && !pastTheEnd.fieldsFit());
+    constexpr auto beforeTheStart = layout<Probe, 8>(int32("zahl", -1, &Probe::zahl));
+    static_assert(!beforeTheStart.fieldsFit());
+    constexpr auto longText = layout<Probe, 300>(shortString("text", 0, 256, &Probe::text));
+    static_assert(!longText.fieldsFit());
+    static_assert(layout<Probe, 256>(shortString("text", 0, 255, &Probe::text)).fieldsFit());
+} // namespace layoutchecks
 
 } // namespace
 
@@ -156,4 +190,40 @@ TEST(TimingRecords, CompanionFileNamesAndDayConversion)
     EXPECT_EQ(timingrecords::daysToMilliseconds(-(3723.4 / 86400.0)), -ms(1, 2, 3, 400));
     for (const qint64 wert : { qint64 { 0 }, ms(1, 2, 3, 400), ms(23, 59, 59, 999), 45500 * ms(24, 0, 0) + 1 })
         EXPECT_EQ(timingrecords::daysToMilliseconds(timingrecords::millisecondsToDays(wert)), wert);
+}
+
+// A date or time slot that is not a day of the years 1 to 9999 reads as no time, and a net time
+// does not subtract it.
+TEST(TimingRecords, DaysOutOfRangeAreNoTime)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double days;
+        std::optional<qint64> milliseconds;
+    } faelle[] = {
+        { std::nan(""), std::nullopt },
+        { inf, std::nullopt },
+        { -inf, std::nullopt },
+        { 1e300, std::nullopt },
+        { -1e300, std::nullopt },
+        { 2'958'466.0, std::nullopt }, // 10000-01-01
+        { -693'594.0, std::nullopt }, // the day before 0001-01-01
+        { 2'958'465.5, qint64 { 2'958'465 } * ms(24, 0, 0) + ms(12, 0, 0) }, // 9999-12-31, noon
+        { -693'593.0, qint64 { -693'593 } * ms(24, 0, 0) },
+        { 45500.25, 45500 * ms(24, 0, 0) + ms(6, 0, 0) },
+    };
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(timingrecords::daysToMilliseconds(fall.days), fall.milliseconds) << fall.days;
+
+        TZwischenZeiten satz;
+        satz.Startnr = 17;
+        satz.LaufZeit[0] = fall.days;
+        // The bytes of such a record still travel unchanged.
+        EXPECT_EQ(timingrecords::encode(timingrecords::decodeZwischenZeiten(timingrecords::encode(satz))),
+            timingrecords::encode(satz));
+        if (!fall.milliseconds) {
+            EXPECT_EQ(NettozeitErmitteln(17, QStringLiteral("0:40:12,5"), { satz }), QStringLiteral("00:40:12,5"))
+                << fall.days;
+        }
+    }
 }

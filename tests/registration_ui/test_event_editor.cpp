@@ -12,6 +12,7 @@
 #include "registration/ui/t_form28.h"
 #include "registration/ui/t_form43.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,8 +71,8 @@ protected:
 
     TForm6* openEditor(int modus)
     {
-        bearbeitungsmodus = modus;
-        auto* editor = new TForm6(state, document, bearbeitungsmodus, sound);
+        state.Bearbeitungsmodus = modus;
+        auto* editor = new TForm6(services.session);
         editor->setFileDialogHandler([this](const FileDialogRequest& request) {
             fileRequests.append(request);
             return chosenFile;
@@ -84,10 +85,10 @@ protected:
     void TearDown() override { delete m_editor.data(); }
 
     test::TempProgramFolder folder;
-    SharedState state;
-    EventDocument document;
-    int bearbeitungsmodus = 0;
-    platform::SilentSound sound;
+    test::TestSession services;
+    SharedState& state = services.state();
+    EventDocument& document = services.document();
+    platform::SilentSound& sound = services.sound;
     QString chosenFile;
     QList<FileDialogRequest> fileRequests;
     QStringList notices;
@@ -198,9 +199,9 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     EXPECT_EQ(written, expected);
 
     // The new event is now the current one, loaded into the main window's memory.
-    EXPECT_EQ(bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
-    EXPECT_EQ(document.WettkampfDateiName, chosenFile);
-    EXPECT_EQ(document.Wettkampfdatei, expected);
+    EXPECT_EQ(state.Bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
+    EXPECT_EQ(document.WettkampfDateiName(), chosenFile);
+    EXPECT_EQ(document.Wettkampfdatei(), expected);
     EXPECT_FALSE(editor->VeranstaltungGeaendert);
 }
 
@@ -219,7 +220,7 @@ TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNoth
     click(editor->BitBtn1);
     EXPECT_EQ(fileRequests.size(), 1);
     EXPECT_TRUE(editor->VeranstaltungGeaendert);
-    EXPECT_EQ(bearbeitungsmodus, TForm6::NeueVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, TForm6::NeueVeranstaltung);
     EXPECT_EQ(state.Zeitmesssystem, 1);
 }
 
@@ -269,7 +270,7 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
     const int klassen = written.indexOf(QStringLiteral("[Klassen]"));
     EXPECT_EQ(written.value(klassen + 1), QStringLiteral("M30"));
     EXPECT_EQ(written.count(QStringLiteral("M30")), 2) << "class block and admitted class";
-    EXPECT_EQ(document.Wettkampfdatei, written);
+    EXPECT_EQ(document.Wettkampfdatei(), written);
     EXPECT_FALSE(editor->VeranstaltungGeaendert);
 }
 

@@ -1,4 +1,4 @@
-#include "core/ui/main_window.h"
+#include "shell/main_window.h"
 
 #include "core/configuration.h"
 #include "core/event_header.h"
@@ -9,11 +9,11 @@
 #include "core/ui/common_look.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
-#include "core/ui/message_box.h"
-#include "core/ui/startup.h"
+#include "core/prompter.h"
+#include "core/session.h"
 #include "platform/document_opener.h"
-#include "platform/process_launcher.h"
-#include "platform/sound.h"
+#include "registration/ui/event_editor.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,48 +56,45 @@ namespace {
     constexpr int kLoadDelayMs = 3000;
 
     const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
-    const char* const kWanted = "velocanEnabledWanted";
-    const char* const kAvailable = "velocanAvailable";
 } // namespace
 
-TForm5::TForm5(const QString& programmPfad, platform::ProcessLauncher& launcher, platform::DocumentOpener& opener,
-    platform::Sound& sound, QWidget* parent)
+TForm5::TForm5(Session& session, const QString& programmPfad, QWidget* parent)
     : QMainWindow(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
             | Qt::WindowCloseButtonHint)
-    , m_launcher(launcher)
-    , m_opener(opener)
-    , m_sound(sound)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Velocan"));
-    m_state.ProgrammPfad = programmPfad;
+    state().ProgrammPfad = programmPfad;
     buildWindow();
+    connectHandlers();
     FormCreate();
 }
 
 TForm5::~TForm5() = default;
+
+SharedState& TForm5::state() { return m_session.state(); }
+
+EventDocument& TForm5::document() { return m_session.document(); }
 
 // ---------------------------------------------------------------------------------------------
 // Creation
 
 void TForm5::FormCreate()
 {
-    // The original waited a second here and in the splash window; nothing depends on it, so
-    // start-up does not wait.
-    const QStringList problems = startup::prepareProgramFolder(m_state, m_state.ProgrammPfad);
-    qCInfo(lcStartup) << "Programmordner" << m_state.ProgrammPfad;
+    const QStringList problems = startup::prepareProgramFolder(state(), state().ProgrammPfad);
+    qCInfo(lcStartup) << "Programmordner" << state().ProgrammPfad;
     for (const QString& problem : problems)
         notice(problem);
 
     SetUserInterface();
     openDatabase();
-    m_state.BackupZiel.clear();
+    state().BackupZiel.clear();
 
     // The shared lists start empty: the event and relay lists in the document, the others in
     // the shared state.
-    m_document.Wettkampfdatei.clear();
-    m_document.Staffelliste.clear();
+    document().clear();
 
     // The network parts (listening on ports 52997 and 53245, the own client connection to
     // "localhost", the UDP discovery on 52998) start at this point of the creation once the
@@ -110,10 +107,10 @@ void TForm5::FormCreate()
 
 void TForm5::openDatabase()
 {
-    m_database = std::make_unique<StarterDatabase>(
-        StarterDatabase::defaultPath(m_state.ProgrammPfad), DatabaseLogin::read(IniFile(m_state.IniDateiName)));
+    m_session.setDatabase(std::make_unique<StarterDatabase>(
+        StarterDatabase::defaultPath(state().ProgrammPfad), DatabaseLogin::read(IniFile(state().IniDateiName))));
     QString error;
-    switch (startup::openStarterDatabase(*m_database, &error)) {
+    switch (startup::openStarterDatabase(m_session.database(), &error)) {
     case startup::DatabaseOutcome::Opened:
         qCInfo(lcStartup) << "Datenbank geöffnet";
         break;
@@ -156,23 +153,21 @@ void TForm5::buildWindow()
     headlineLayout->setContentsMargins(4, 2, 4, 2);
     headlineLayout->addWidget(Label7);
 
-    SpeedButton1 = addCommand(
-        QStringLiteral("SpeedButton1"), QStringLiteral("Label1"), kNeueVeranstaltung, 65, QStyle::SP_FileIcon, Label1);
-    SpeedButton2 = addCommand(QStringLiteral("SpeedButton2"), QStringLiteral("Label2"),
-        QStringLiteral("Teilnehmer erfassen"), 122, QStyle::SP_FileDialogDetailedView, Label2);
-    SpeedButton8 = addCommand(QStringLiteral("SpeedButton8"), QStringLiteral("Label10"),
-        QStringLiteral("Sprecherinformation"), 179, QStyle::SP_MediaVolume, Label10);
-    SpeedButton6 = addCommand(QStringLiteral("SpeedButton6"), QStringLiteral("Label16"),
-        QStringLiteral("Zieleinlauf erfassen"), 236, QStyle::SP_FileDialogListView, Label16);
-    SpeedButton3 = addCommand(QStringLiteral("SpeedButton3"), QStringLiteral("Label3"),
-        QStringLiteral("Ergebnisse erfassen"), 293, QStyle::SP_BrowserReload, Label3);
-    SpeedButton4 = addCommand(QStringLiteral("SpeedButton4"), QStringLiteral("Label4"), QStringLiteral("Listenausgabe"),
-        350, QStyle::SP_FileDialogContentsView, Label4);
-    SpeedButton5 = addCommand(QStringLiteral("SpeedButton5"), QStringLiteral("Label5"),
-        QStringLiteral("Urkunden drucken"), 407, QStyle::SP_DialogApplyButton, Label5);
-    SpeedButton7 = addCommand(QStringLiteral("SpeedButton7"), QStringLiteral("Label8"),
-        QStringLiteral("Netzwerkanmeldung am Server"), 464, QStyle::SP_DriveNetIcon, Label8);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm5::SpeedButton1Click);
+    buildCommands();
+    SpeedButton1 = addButton(Command::EventEditor, QStringLiteral("Label1"), 65, QStyle::SP_FileIcon, Label1);
+    SpeedButton2
+        = addButton(Command::Registration, QStringLiteral("Label2"), 122, QStyle::SP_FileDialogDetailedView, Label2);
+    SpeedButton8
+        = addButton(Command::SpeakerInformation, QStringLiteral("Label10"), 179, QStyle::SP_MediaVolume, Label10);
+    SpeedButton6
+        = addButton(Command::FinishOrder, QStringLiteral("Label16"), 236, QStyle::SP_FileDialogListView, Label16);
+    SpeedButton3
+        = addButton(Command::CaptureChooser, QStringLiteral("Label3"), 293, QStyle::SP_BrowserReload, Label3);
+    SpeedButton4
+        = addButton(Command::ListOutput, QStringLiteral("Label4"), 350, QStyle::SP_FileDialogContentsView, Label4);
+    SpeedButton5
+        = addButton(Command::CertificateChooser, QStringLiteral("Label5"), 407, QStyle::SP_DialogApplyButton, Label5);
+    SpeedButton7 = addButton(Command::NetworkLogOn, QStringLiteral("Label8"), 464, QStyle::SP_DriveNetIcon, Label8);
 
     // The chooser panel: hidden until a chooser is opened.
     PopUpPanel2 = new QFrame(m_central);
@@ -235,22 +230,98 @@ void TForm5::buildWindow()
     LoadTimer->setSingleShot(true);
     connect(LoadTimer, &QTimer::timeout, this, &TForm5::LoadTimerTimer);
 
-    buildMenus();
     // The client area below the menu bar is 784 x 542 pixels, status bar included; the window
     // keeps its size (minimise and system menu only).
     setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 }
 
-QToolButton* TForm5::addCommand(
-    const QString& buttonName, const QString& labelName, const QString& text, int top, int icon, QLabel*& label)
+void TForm5::buildCommands()
 {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QHash<QString, QMenu*> menus;
+    const auto topMenu = [&](const QString& name, const QString& text) {
+        QMenu* m = bar->addMenu(text);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name + QStringLiteral("Item"));
+        menus.insert(name, m);
+    };
+    topMenu(QStringLiteral("Veranstaltung1"), QStringLiteral("&Veranstaltung"));
+    topMenu(QStringLiteral("Zeitmessung1"), QStringLiteral("&Zeitmessung"));
+    topMenu(QStringLiteral("Etappenlufe1"), QStringLiteral("Etappenläufe"));
+    topMenu(QStringLiteral("Tools1"), QStringLiteral("&Tools"));
+    topMenu(QStringLiteral("Datenbanken1"), QStringLiteral("&Datenbanken"));
+    topMenu(QStringLiteral("Online1"), QStringLiteral("Online"));
+    topMenu(QStringLiteral("Info1"), QStringLiteral("Inf&o"));
+
+    const auto isSubmenu = [](const CommandSpec& spec) {
+        for (const CommandSpec& other : commandTable()) {
+            if (other.menu && QLatin1String(other.menu) == QLatin1String(spec.name))
+                return true;
+        }
+        return false;
+    };
+    for (const CommandSpec& spec : commandTable()) {
+        const QString name = QString::fromLatin1(spec.name);
+        const QString caption = QString::fromUtf8(spec.caption);
+        QAction* action = nullptr;
+        if (!spec.menu) {
+            action = new QAction(caption, this);
+        } else {
+            QMenu* parentMenu = menus.value(QString::fromLatin1(spec.menu));
+            Q_ASSERT(parentMenu);
+            if (spec.separatorBefore)
+                parentMenu->addSeparator();
+            if (isSubmenu(spec)) {
+                QMenu* sub = parentMenu->addMenu(caption);
+                sub->setObjectName(name + QStringLiteral("Menu"));
+                menus.insert(name, sub);
+                action = sub->menuAction();
+            } else {
+                action = parentMenu->addAction(caption);
+            }
+        }
+        action->setObjectName(name);
+        action->setCheckable(spec.checkable);
+        m_actions.insert(spec.id, action);
+    }
+}
+
+void TForm5::connectHandlers()
+{
+    // The commands whose window or program is part of the program; the others stay disabled.
+    m_handlers = {
+        { Command::Neu, &TForm5::Neu1Click },
+        { Command::Oeffnen, &TForm5::ffnen1Click },
+        { Command::SpeichernUnter, &TForm5::Speichernunter1Click },
+        { Command::Schliessen, &TForm5::Schliessen1Click },
+        { Command::Konfiguration, &TForm5::Konfiguration1Click },
+        { Command::InfoZuVelocan, &TForm5::InfozuVelocan1Click },
+        { Command::HandbuchAnzeigen, &TForm5::Handbuchanzeigen1Click },
+        { Command::EventEditor, &TForm5::SpeedButton1Click },
+    };
+    for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
+        const auto handler = it.value();
+        connect(m_actions.value(it.key()), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    }
+    updateCommands();
+}
+
+QToolButton* TForm5::addButton(Command id, const QString& labelName, int top, int icon, QLabel*& label)
+{
+    const CommandSpec& spec = commandSpec(id);
+    const QString text = QString::fromUtf8(spec.caption);
+    QAction* action = m_actions.value(id);
+    action->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    action->setToolTip(text);
+
     auto* button = new QToolButton(m_central);
-    button->setObjectName(buttonName);
+    button->setDefaultAction(action);
+    button->setObjectName(QString::fromLatin1(spec.name)); // the action keeps the name too
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     button->setGeometry(kButtonLeft, top, kButtonSize, kButtonSize);
-    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
     button->setIconSize(QSize(32, 32));
-    button->setToolTip(text);
     button->installEventFilter(this);
 
     label = new QLabel(text, m_central);
@@ -262,172 +333,44 @@ QToolButton* TForm5::addCommand(
     label->setProperty("velocanButton", QVariant::fromValue(static_cast<QObject*>(button)));
     button->setProperty("velocanLabel", QVariant::fromValue(static_cast<QObject*>(label)));
     m_commandLabels << label;
+    // A button's label follows its action's enabled state.
+    connect(action, &QAction::changed, label, [action, label] { label->setEnabled(action->isEnabled()); });
     // Clicking a command paints its label black again.
-    connect(button, &QToolButton::clicked, this, [this] { resetLabelColours(); });
+    connect(button, &QToolButton::triggered, this, [this] { resetLabelColours(); });
     return button;
 }
 
-QAction* TForm5::addItem(QMenu* menu, const QString& name, const QString& text)
+QAction* TForm5::menuItem(const QString& name) const
 {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    return action;
-}
-
-QAction* TForm5::menuItem(const QString& name) const { return findChild<QAction*>(name); }
-
-void TForm5::buildMenus()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    auto menu = [this, bar](const QString& name, const QString& text) {
-        QMenu* m = bar->addMenu(text);
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(name + QStringLiteral("Item"));
-        return m;
-    };
-
-    QMenu* veranstaltung = menu(QStringLiteral("Veranstaltung1"), QStringLiteral("&Veranstaltung"));
-    connect(addItem(veranstaltung, QStringLiteral("Neu1"), QStringLiteral("&Neu ...")), &QAction::triggered, this,
-        &TForm5::Neu1Click);
-    connect(addItem(veranstaltung, QStringLiteral("ffnen1"), QStringLiteral("Ö&ffnen")), &QAction::triggered, this,
-        &TForm5::ffnen1Click);
-    connect(addItem(veranstaltung, QStringLiteral("Speichernunter1"), QStringLiteral("&Speichern unter ...")),
-        &QAction::triggered, this, &TForm5::Speichernunter1Click);
-    veranstaltung->addSeparator();
-    connect(addItem(veranstaltung, QStringLiteral("Schliessen1"), QStringLiteral("Sch&liessen")), &QAction::triggered,
-        this, &TForm5::Schliessen1Click);
-
-    QMenu* zeitmessung = menu(QStringLiteral("Zeitmessung1"), QStringLiteral("&Zeitmessung"));
-    addItem(zeitmessung, QStringLiteral("Stoppuhr1"), QStringLiteral("Stoppuhr"));
-    QMenu* importieren = zeitmessung->addMenu(QStringLiteral("Zeiten importieren"));
-    importieren->setObjectName(QStringLiteral("Zeitenimportieren1Menu"));
-    importieren->menuAction()->setObjectName(QStringLiteral("Zeitenimportieren1"));
-    addItem(importieren, QStringLiteral("StoppuhrDIGIPC1101"), QStringLiteral("Stoppuhr DIGI PC-110"));
-    addItem(importieren, QStringLiteral("StoppuhrDIGIPC1111"), QStringLiteral("Stoppuhr DIGI PC-111"));
-    addItem(importieren, QStringLiteral("LAManagerZeitdatei1"), QStringLiteral("LA-Manager Zeitdatei"));
-    addItem(importieren, QStringLiteral("StopWatchZeitdatei1"), QStringLiteral("StopWatch-Zeitdatei"));
-    addItem(zeitmessung, QStringLiteral("Zeitdateibearbeiten1"), QStringLiteral("Zeitdatei bearbeiten"));
-    QMenu* korrigieren = zeitmessung->addMenu(QStringLiteral("Zeiten korri&gieren"));
-    korrigieren->setObjectName(QStringLiteral("Zeitenkorrigieren1Menu"));
-    korrigieren->menuAction()->setObjectName(QStringLiteral("Zeitenkorrigieren1"));
-    addItem(korrigieren, QStringLiteral("Einzelkorrektur1"), QStringLiteral("&Einzelkorrektur"));
-    addItem(korrigieren, QStringLiteral("Serienkorrektur1"), QStringLiteral("Se&rienkorrektur"));
-    addItem(zeitmessung, QStringLiteral("Zeitenrechner1"), QStringLiteral("Zeitenrechner"));
-    addItem(zeitmessung, QStringLiteral("Zeitdateianzeigen1"), QStringLiteral("Zeitdatei anzeigen"));
-    addItem(zeitmessung, QStringLiteral("Rundenanalyse1"), QStringLiteral("Rundenanalyse"));
-    addItem(zeitmessung, QStringLiteral("Restmetererfassung1"), QStringLiteral("Restmetererfassung"));
-
-    QMenu* etappen = menu(QStringLiteral("Etappenlufe1"), QStringLiteral("Etappenläufe"));
-    addItem(etappen, QStringLiteral("VerwaltungEtappenlauf1"), QStringLiteral("Verwaltung Etappenlauf"));
-    addItem(etappen, QStringLiteral("DatenimportausMasterlauf1"), QStringLiteral("Datenimport aus Masterlauf"));
-
-    QMenu* tools = menu(QStringLiteral("Tools1"), QStringLiteral("&Tools"));
-    connect(addItem(tools, QStringLiteral("Konfiguration1"), QStringLiteral("&Konfiguration")), &QAction::triggered,
-        this, &TForm5::Konfiguration1Click);
-    addItem(tools, QStringLiteral("Urkundeneditor1"), QStringLiteral("&Urkundeneditor"));
-    addItem(tools, QStringLiteral("Videoplayer1"), QStringLiteral("Videoplayer"));
-    tools->addSeparator();
-    addItem(tools, QStringLiteral("Meldedatenimportieren1"), QStringLiteral("&Meldedaten importieren"));
-    addItem(tools, QStringLiteral("Meldedatenexportieren1"), QStringLiteral("Meldedaten e&xportieren"));
-    addItem(tools, QStringLiteral("Starteretikettendrucken1"), QStringLiteral("Starteretiketten &drucken"));
-    addItem(tools, QStringLiteral("Startgeldverwaltung1"), QStringLiteral("St&artgeldverwaltung"));
-    addItem(tools, QStringLiteral("Statistik1"), QStringLiteral("&Statistik"));
-    tools->addSeparator();
-    addItem(tools, QStringLiteral("Backup1"), QStringLiteral("&Backup"));
-    addItem(tools, QStringLiteral("UmbenennungTeamnamen1"), QStringLiteral("Umbenennung Teamnamen"));
-
-    QMenu* datenbanken = menu(QStringLiteral("Datenbanken1"), QStringLiteral("&Datenbanken"));
-    addItem(datenbanken, QStringLiteral("Starterdatenbank1"), QStringLiteral("&Starterdatenbank"));
-    addItem(datenbanken, QStringLiteral("Vereinsdatenbank1"), QStringLiteral("&Vereinsdatenbank"));
-
-    QMenu* online = menu(QStringLiteral("Online1"), QStringLiteral("Online"));
-    addItem(online, QStringLiteral("FTPClient1"), QStringLiteral("FTP-Client"));
-    addItem(online, QStringLiteral("DatenUpload1"), QStringLiteral("Daten-Upload"))->setCheckable(true);
-    addItem(online, QStringLiteral("DatenDownload1"), QStringLiteral("Daten-Download"))->setCheckable(true);
-
-    QMenu* info = menu(QStringLiteral("Info1"), QStringLiteral("Inf&o"));
-    connect(addItem(info, QStringLiteral("InfozuVelocan1"), QStringLiteral("Info zu &Velocan")), &QAction::triggered,
-        this, &TForm5::InfozuVelocan1Click);
-    connect(addItem(info, QStringLiteral("Handbuchanzeigen1"), QStringLiteral("&Handbuch anzeigen")),
-        &QAction::triggered, this, &TForm5::Handbuchanzeigen1Click);
+    for (QAction* action : m_actions) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Enabled states
 
-void TForm5::setAvailable(QObject* command, bool available)
+void TForm5::updateCommands()
 {
-    command->setProperty(kAvailable, available);
-    setEnabledWanted(command, command->property(kWanted).isValid() ? command->property(kWanted).toBool() : true);
-}
-
-void TForm5::setEnabledWanted(QObject* command, bool enabled)
-{
-    command->setProperty(kWanted, enabled);
-    const QVariant available = command->property(kAvailable);
-    const bool on = enabled && (!available.isValid() || available.toBool());
-    if (auto* action = qobject_cast<QAction*>(command))
-        action->setEnabled(on);
-    else if (auto* widget = qobject_cast<QWidget*>(command)) {
-        widget->setEnabled(on);
-        // A button's label follows its button.
-        if (auto* label = qobject_cast<QLabel*>(widget->property("velocanLabel").value<QObject*>()))
-            label->setEnabled(on);
+    for (const CommandSpec& spec : commandTable()) {
+        bool available = m_handlers.contains(spec.id);
+        // A submenu is available when one of its entries is.
+        for (const CommandSpec& entry : commandTable()) {
+            if (entry.menu && QLatin1String(entry.menu) == QLatin1String(spec.name))
+                available = available || m_handlers.contains(entry.id);
+        }
+        m_actions.value(spec.id)->setEnabled(available && commandEnabled(spec.enabling, m_context));
     }
-}
-
-void TForm5::setEnabledWanted(const QString& name, bool enabled)
-{
-    if (QObject* command = findChild<QObject*>(name))
-        setEnabledWanted(command, enabled);
-}
-
-void TForm5::setWorkButtonsEnabled(bool enabled)
-{
-    for (QToolButton* button : { SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton8 })
-        setEnabledWanted(button, enabled);
 }
 
 void TForm5::SetUserInterface()
 {
-    // Which commands have their window or program in this edition. The others are shown, as
-    // every menu item is, but stay disabled until their part of the program exists.
-    const QStringList working
-        = { QStringLiteral("ffnen1"), QStringLiteral("Speichernunter1"), QStringLiteral("Schliessen1"),
-              QStringLiteral("Konfiguration1"), QStringLiteral("InfozuVelocan1"), QStringLiteral("Handbuchanzeigen1") };
-    for (QAction* action : findChildren<QAction*>()) {
-        if (action->objectName().isEmpty() || action->menu())
-            continue;
-        setAvailable(action, working.contains(action->objectName()));
-    }
-    for (QToolButton* button : { SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6,
-             SpeedButton7, SpeedButton8 })
-        setAvailable(button, false);
-    setAvailable(menuItem(QStringLiteral("Neu1")), static_cast<bool>(m_eventEditor));
-    setAvailable(SpeedButton1, static_cast<bool>(m_eventEditor));
-
-    // Before an event is loaded.
-    setWorkButtonsEnabled(false);
-    for (const char* name : { "Speichernunter1", "Zeitdateianzeigen1", "Rundenanalyse1", "Restmetererfassung1",
-             "VerwaltungEtappenlauf1", "DatenimportausMasterlauf1", "Videoplayer1", "Meldedatenimportieren1",
-             "Meldedatenexportieren1", "Starteretikettendrucken1", "Startgeldverwaltung1", "Statistik1",
-             "UmbenennungTeamnamen1", "FTPClient1", "DatenUpload1", "DatenDownload1" })
-        setEnabledWanted(QString::fromLatin1(name), false);
-    // Submenus whose entries all belong to later parts are disabled as a whole.
-    for (const char* name : { "Zeitenimportieren1", "Zeitenkorrigieren1" })
-        setAvailable(menuItem(QString::fromLatin1(name)), false);
-    setEnabledWanted(menuItem(QStringLiteral("Zeitenkorrigieren1")), false);
+    m_context = CommandContext();
+    updateCommands();
     Label7->setText(kKeineVeranstaltung);
     Label1->setText(kNeueVeranstaltung);
-}
-
-void TForm5::setEventEditor(WindowFactory factory)
-{
-    m_eventEditor = std::move(factory);
-    setAvailable(menuItem(QStringLiteral("Neu1")), static_cast<bool>(m_eventEditor));
-    setAvailable(SpeedButton1, static_cast<bool>(m_eventEditor));
 }
 
 void TForm5::SetFormDesign(QWidget* window) { velocan::SetFormDesign(window); }
@@ -499,7 +442,7 @@ void TForm5::changeEvent(QEvent* event)
 
 void TForm5::FormShow()
 {
-    if (m_state.LetzteVeranstaltungLaden && !m_state.LetzteVeranstaltung.isEmpty()) {
+    if (state().LetzteVeranstaltungLaden && !state().LetzteVeranstaltung.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         Label7->setText(QStringLiteral("Lade zuletzt bearbeitete Veranstaltung ..."));
         m_loadPending = true;
@@ -512,12 +455,12 @@ void TForm5::FormActivate()
     if (m_tag != 0)
         return;
     m_tag = 1;
-    if (m_state.DBPruefen && m_database->isOpen()) {
+    if (state().DBPruefen && m_session.hasDatabase() && m_session.database().isOpen()) {
         Panel1->show();
         Panel1->raise();
         ProgressBar1->setValue(0);
-        const int jahr = m_state.AktuellesJahr.toInt();
-        const int removed = m_database->PurgeStarter(jahr, m_state.DBLoeschJahre, [this](int done, int total) {
+        const int jahr = state().AktuellesJahr.toInt();
+        const int removed = m_session.database().PurgeStarter(jahr, state().DBLoeschJahre, [this](int done, int total) {
             ProgressBar1->setMaximum(std::max(total, 1));
             ProgressBar1->setValue(done);
             if (done > 0)
@@ -526,7 +469,7 @@ void TForm5::FormActivate()
         });
         if (removed < 0)
             notice(QStringLiteral("Die Überprüfung der Starterdatenbank ist fehlgeschlagen.<br />%1")
-                       .arg(m_database->lastError().toHtmlEscaped()));
+                       .arg(m_session.database().lastError().toHtmlEscaped()));
         qCInfo(lcStartup) << "Starterdatenbank überprüft," << removed << "Einträge gelöscht";
     }
     delete Panel1;
@@ -542,7 +485,7 @@ void TForm5::LoadTimerTimer()
     if (!m_loadPending)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_loadPending = false;
-    const QString path = m_state.LetzteVeranstaltung;
+    const QString path = state().LetzteVeranstaltung;
     if (!path.isEmpty()) {
         if (QFileInfo::exists(path)) {
             QApplication::restoreOverrideCursor();
@@ -573,10 +516,10 @@ void TForm5::finishStartupWhenDone()
 bool TForm5::LoadEvent(const QString& path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The file goes into a copy first: the event shown so far stays when this one is refused.
-    EventDocument candidate = m_document;
-    candidate.setEvent(path);
-    const textfile::Status status = candidate.TeilnehmerLaden();
+    // The file is read and checked first: the event shown so far stays when this one is refused.
+    QStringList lines;
+    QStringList relay;
+    const textfile::Status status = EventDocument::readFiles(path, lines, relay);
     QApplication::restoreOverrideCursor();
     const QString name = QDir::toNativeSeparators(path);
     if (!status) {
@@ -585,7 +528,7 @@ bool TForm5::LoadEvent(const QString& path)
         return false;
     }
     std::optional<int> version;
-    switch (eventheader::check(candidate.Wettkampfdatei, &version)) {
+    switch (eventheader::check(lines, &version)) {
     case eventheader::Check::NotAnEventFile:
         notice(QStringLiteral("Die Datei \"%1\" ist keine Velocan-Wettkampfdatei.").arg(name.toHtmlEscaped()));
         return false;
@@ -600,95 +543,93 @@ bool TForm5::LoadEvent(const QString& path)
         break;
     }
 
-    m_document = std::move(candidate);
-    const QStringList& lines = m_document.Wettkampfdatei;
+    document().adopt(path, std::move(lines), std::move(relay));
     SaveLastEventFileName(path);
-    eventheader::applyToState(lines, m_state);
+    eventheader::applyToState(document().Wettkampfdatei(), state());
+    showEventLoaded();
 
-    Label7->setText(lines.at(2) + QStringLiteral("     ") + lines.at(5));
-
-    if (eventheader::hasCompetitions(lines)) {
-        setWorkButtonsEnabled(true);
-        const bool runden = ErsteErfassungsmaske(lines).value_or(0) >= 3;
-        setEnabledWanted(QStringLiteral("Restmetererfassung1"), runden);
-        setEnabledWanted(QStringLiteral("Rundenanalyse1"), runden);
-        setEnabledWanted(QStringLiteral("Zeitdateianzeigen1"), !runden);
-    }
-
-    Label1->setText(kAktuelleVeranstaltung);
-    Bearbeitungsmodus = 1;
-    setEnabledWanted(menuItem(QStringLiteral("Zeitenkorrigieren1")), true);
-    for (const char* item : { "Speichernunter1", "Statistik1", "DatenimportausMasterlauf1", "VerwaltungEtappenlauf1",
-             "Meldedatenimportieren1", "Meldedatenexportieren1", "Starteretikettendrucken1", "Startgeldverwaltung1",
-             "UmbenennungTeamnamen1", "FTPClient1", "DatenUpload1", "DatenDownload1", "Videoplayer1" })
-        setEnabledWanted(QString::fromLatin1(item), true);
-
-    if (!m_state.Zeitmessfamilie.isEmpty() && m_state.Zeitmesssystem >= 0 && m_state.Zeitmesssystem <= 3) {
+    if (!state().Zeitmessfamilie.isEmpty() && state().Zeitmesssystem >= 0 && state().Zeitmesssystem <= 3) {
         QCoreApplication::processEvents();
         notice(QStringLiteral("Für diese Veranstaltung ist zur Zeitmessung das<br /><br /><b><font color=red>")
-            + Zeitmesssysteme().at(m_state.Zeitmesssystem) + QStringLiteral("</font></b><br /><br />eingestellt."));
+            + Zeitmesssysteme().at(state().Zeitmesssystem) + QStringLiteral("</font></b><br /><br />eingestellt."));
     }
     return true;
 }
 
+void TForm5::showEventLoaded()
+{
+    const QStringList& lines = document().Wettkampfdatei();
+    Label7->setText(lines.value(2) + QStringLiteral("     ") + lines.value(5));
+    m_context.event = CommandContext::Event::Loaded;
+    m_context.competitions = eventheader::hasCompetitions(lines);
+    m_context.lapEvent = m_context.competitions && ErsteErfassungsmaske(lines).value_or(0) >= 3;
+    m_context.newEventSaved = false;
+    updateCommands();
+    Label1->setText(kAktuelleVeranstaltung);
+    state().Bearbeitungsmodus = 1;
+}
+
 void TForm5::SaveLastEventFileName(const QString& eventFileName)
 {
-    IniFile ini(m_state.IniDateiName);
+    IniFile ini(state().IniDateiName);
     if (!velocan::SaveLastEventFileName(ini, eventFileName))
         notice(QStringLiteral("Die zuletzt bearbeitete Veranstaltung konnte nicht in der Konfigurationsdatei "
                               "vermerkt werden.<br />%1")
                    .arg(ini.lastError().toHtmlEscaped()));
     else
-        m_state.LetzteVeranstaltung = eventFileName;
+        state().LetzteVeranstaltung = eventFileName;
 }
 
 void TForm5::Neu1Click()
 {
-    if (m_state.AngemeldeteClients > 0) {
+    if (clearForNewEvent())
+        SpeedButton1Click();
+}
+
+bool TForm5::clearForNewEvent()
+{
+    if (state().AngemeldeteClients > 0) {
         notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
                               "das Programm verlassen."));
-        return;
+        return false;
     }
-    m_document.Wettkampfdatei.clear();
-    m_document.Staffelliste.clear();
-    m_state.ZeitmessStrecken.clear();
-    m_state.ZeitmessPunkte.clear();
+    document().clear();
+    state().ZeitmessStrecken.clear();
+    state().ZeitmessPunkte.clear();
     Label7->setText(kKeineVeranstaltung);
     Label1->setText(kNeueVeranstaltung);
-    setWorkButtonsEnabled(false);
-    setEnabledWanted(menuItem(QStringLiteral("Zeitenkorrigieren1")), false);
-    Bearbeitungsmodus = 0;
-    if (m_eventEditor)
-        SpeedButton1Click();
-    setEnabledWanted(QStringLiteral("Speichernunter1"), true);
-    for (const char* item : { "Meldedatenimportieren1", "Meldedatenexportieren1", "Starteretikettendrucken1",
-             "Startgeldverwaltung1", "Statistik1", "DatenimportausMasterlauf1", "VerwaltungEtappenlauf1" })
-        setEnabledWanted(QString::fromLatin1(item), false);
+    m_context = CommandContext();
+    m_context.event = CommandContext::Event::New;
+    updateCommands();
+    state().Bearbeitungsmodus = 0;
+    return true;
 }
 
 void TForm5::SpeedButton1Click()
 {
-    if (!m_eventEditor)
-        return;
     if (Label1->text() == kNeueVeranstaltung) {
-        Bearbeitungsmodus = 0;
-        for (const char* item : { "FTPClient1", "DatenUpload1", "DatenDownload1", "Videoplayer1" })
-            setEnabledWanted(QString::fromLatin1(item), false);
-        if (m_state.Zeitmessfamilie == QStringLiteral("PMK"))
-            m_state.Zeitmesssystem = 2;
+        state().Bearbeitungsmodus = 0;
+        if (state().Zeitmessfamilie == QStringLiteral("PMK"))
+            state().Zeitmesssystem = 2;
     } else if (Label1->text() == kAktuelleVeranstaltung) {
-        Bearbeitungsmodus = 1;
+        state().Bearbeitungsmodus = 1;
     }
-    m_state.ZeitmessStrecken.clear();
-    m_state.ZeitmessPunkte.clear();
-    if (QWidget* editor = m_eventEditor(*this))
-        editor->show();
+    state().ZeitmessStrecken.clear();
+    state().ZeitmessPunkte.clear();
+    auto* editor = new TForm6(m_session, this);
+    // A save writes the file and reloads it into the document; the event stays open as it is,
+    // so only what the main window shows of it follows.
+    connect(editor, &TForm6::gespeichert, this, [this] {
+        SaveLastEventFileName(document().WettkampfDateiName());
+        showEventLoaded();
+    });
+    editor->show();
 }
 
 void TForm5::ffnen1Click()
 {
     const QString path
-        = QFileDialog::getOpenFileName(this, QStringLiteral("Veranstaltung öffnen"), m_state.Datenordner, kEventFilter);
+        = QFileDialog::getOpenFileName(this, QStringLiteral("Veranstaltung öffnen"), state().Datenordner, kEventFilter);
     if (!path.isEmpty())
         OpenEvent(path);
 }
@@ -697,7 +638,7 @@ bool TForm5::OpenEvent(const QString& path)
 {
     if (!LoadEvent(path))
         return false;
-    const textfile::Status status = m_document.normalizeRelayLines();
+    const textfile::Status status = document().normalizeRelayLines();
     if (!status)
         notice(QStringLiteral("Die Staffeldatei konnte nicht geschrieben werden.<br />%1")
                    .arg(status.message.toHtmlEscaped()));
@@ -706,7 +647,7 @@ bool TForm5::OpenEvent(const QString& path)
 
 void TForm5::Speichernunter1Click()
 {
-    QFileDialog dialog(this, QStringLiteral("Veranstaltung speichern unter"), m_state.Datenordner, kEventFilter);
+    QFileDialog dialog(this, QStringLiteral("Veranstaltung speichern unter"), state().Datenordner, kEventFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Lower case, since the file filter of a Linux desktop compares extensions with regard to case.
     dialog.setDefaultSuffix(QStringLiteral("vca"));
@@ -717,15 +658,15 @@ void TForm5::Speichernunter1Click()
 
 bool TForm5::SaveEventAs(const QString& path)
 {
-    const textfile::Status status = m_document.SpeichernUnter(path);
+    const textfile::Status status = document().SpeichernUnter(path);
     if (!status) {
         notice(QStringLiteral("Die Veranstaltung konnte nicht unter \"%1\" gespeichert werden.<br />%2")
                    .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), status.message.toHtmlEscaped()));
         return false;
     }
     SaveLastEventFileName(path);
-    for (const char* item : { "Statistik1", "DatenimportausMasterlauf1", "VerwaltungEtappenlauf1" })
-        setEnabledWanted(QString::fromLatin1(item), true);
+    m_context.newEventSaved = true;
+    updateCommands();
     return true;
 }
 
@@ -733,9 +674,9 @@ void TForm5::Schliessen1Click()
 {
     // "&Neu ..." first empties the event in memory; the event editor it would open is not
     // wanted on the way out.
-    const WindowFactory editor = std::exchange(m_eventEditor, WindowFactory());
-    Neu1Click();
-    m_eventEditor = editor;
+    // "&Neu ..." empties the event first; the event editor it would open is not wanted on the
+    // way out.
+    clearForNewEvent();
     close();
 }
 
@@ -746,27 +687,27 @@ void TForm5::Konfiguration1Click()
         m_configurationWindow->activateWindow();
         return;
     }
-    auto* window = new TForm16(m_state, m_launcher, m_sound, this);
+    auto* window = new TForm16(state(), m_session.launcher(), m_session.sound(), this);
     m_configurationWindow = window;
     window->show();
 }
 
 void TForm5::InfozuVelocan1Click()
 {
-    auto* window = new TForm21(m_state.Zeitmessfamilie, this);
+    auto* window = new TForm21(state().Zeitmessfamilie, this);
     window->show();
 }
 
 void TForm5::Handbuchanzeigen1Click()
 {
-    if (!m_opener.open(findFileIgnoringCase(m_state.ProgrammPfad, QStringLiteral("Anleitix.PDF"))))
-        notice(QStringLiteral("Es ist ein Fehler aufgetreten"));
+    m_session.DateiOeffnen(findFileIgnoringCase(state().ProgrammPfad, QStringLiteral("Anleitix.PDF")));
 }
 
 void TForm5::Button2Click()
 {
     PopUpPanel2->hide();
-    setEnabledWanted(SpeedButton5, true);
+    m_context.certificateChooserOpen = false;
+    updateCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -776,15 +717,14 @@ bool TForm5::FormClose()
 {
     // Workstations can only be logged on once the server part runs; until then there is no one
     // to ask about and no "Abmeldung" to send.
-    m_document.Wettkampfdatei.clear();
-    m_document.Staffelliste.clear();
-    m_state.Einlaufmeldungen.clear();
-    m_state.ZeitmessStrecken.clear();
-    m_state.ZeitmessPunkte.clear();
-    m_state.KampfrichterListe.clear();
-    m_state.Mannschaftsliste.clear();
-    m_state.EtapKonfigListe.clear();
-    m_state.EtapDateiListe.clear();
+    document().clear();
+    state().Einlaufmeldungen.clear();
+    state().ZeitmessStrecken.clear();
+    state().ZeitmessPunkte.clear();
+    state().KampfrichterListe.clear();
+    state().Mannschaftsliste.clear();
+    state().EtapKonfigListe.clear();
+    state().EtapDateiListe.clear();
     return true;
 }
 
@@ -797,6 +737,6 @@ void TForm5::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TForm5::notice(const QString& text) { HinweisAnzeigen(text); }
+void TForm5::notice(const QString& text) { m_session.prompter().notice(text); }
 
 } // namespace velocan

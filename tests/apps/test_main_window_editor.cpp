@@ -1,14 +1,12 @@
 // The main window and the event editor together: a new event created from the main window's
 // command becomes the current event once the editor has saved it.
 #include "core/text_file.h"
-#include "core/ui/main_window.h"
+#include "shell/main_window.h"
 #include "core/ui/message_box.h"
 #include "core/ui/message_dialog.h"
-#include "platform/document_opener.h"
-#include "platform/process_launcher.h"
-#include "platform/sound.h"
 #include "registration/ui/event_editor.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,15 +23,12 @@ using namespace velocan;
 TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
 {
     test::TempProgramFolder folder;
-    platform::FakeProcessLauncher launcher;
-    platform::FakeDocumentOpener opener;
-    platform::SilentSound sound;
+    test::TestSession services;
     ScopedMessageHandler notices([](MessageKind, const QString&) { return true; });
     ScopedMessageDlgHandler boxes(
         [](const MessageDlgRequest& r) { return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
 
-    TForm5 mainWindow(folder.path(), launcher, opener, sound);
-    installEventEditor(mainWindow, sound);
+    TForm5 mainWindow(services.session, folder.path());
     mainWindow.show();
     ASSERT_TRUE(mainWindow.SpeedButton1->isEnabled());
     EXPECT_EQ(mainWindow.Label1->text(), TForm5::kNeueVeranstaltung);
@@ -52,9 +47,9 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
     QStringList written;
     ASSERT_TRUE(textfile::readLines(file, written).ok());
     EXPECT_EQ(written.value(2), QStringLiteral("Waldlauf"));
-    EXPECT_EQ(mainWindow.document().WettkampfDateiName, file);
-    EXPECT_EQ(mainWindow.document().Wettkampfdatei, written);
+    EXPECT_EQ(mainWindow.document().WettkampfDateiName(), file);
+    EXPECT_EQ(mainWindow.document().Wettkampfdatei(), written);
     EXPECT_EQ(mainWindow.Label1->text(), TForm5::kAktuelleVeranstaltung);
     EXPECT_TRUE(mainWindow.Label7->text().startsWith(QStringLiteral("Waldlauf")));
-    EXPECT_EQ(mainWindow.Bearbeitungsmodus, 1);
+    EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
 }

@@ -1,4 +1,4 @@
-#include "core/ui/splash_window.h"
+#include "shell/splash_window.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "core/event_document.h"
-#include "core/shared_state.h"
+#include "shell/main_commands.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-
-#include <functional>
-#include <memory>
 
 class QAction;
 class QFrame;
@@ -21,42 +18,27 @@ class QToolButton;
 
 namespace velocan {
 
-namespace platform {
-    class DocumentOpener;
-    class ProcessLauncher;
-    class Sound;
-}
+class EventDocument;
+class Session;
+struct SharedState;
 
-class StarterDatabase;
-
-// The main window "Velocan": the hub from which every command starts. It owns the shared state,
-// the event document and the starter database for the whole run and wires them to its buttons
-// and menus; the work itself is done by those classes and by the windows it opens.
+// The main window "Velocan": the hub from which every command starts. It runs the start-up on the
+// session it is given and opens the windows of every subsystem with that session; the work itself
+// is done by the session's classes and by those windows.
 class TForm5 : public QMainWindow {
     Q_OBJECT
 public:
     // Creates the window and runs its creation steps (FormCreate) in the program folder
-    // `programmPfad`. The platform services are owned by main() and outlive the window.
-    TForm5(const QString& programmPfad, platform::ProcessLauncher& launcher, platform::DocumentOpener& opener,
-        platform::Sound& sound, QWidget* parent = nullptr);
+    // `programmPfad`. The session is owned by main() and outlives the window.
+    TForm5(Session& session, const QString& programmPfad, QWidget* parent = nullptr);
     ~TForm5() override;
 
-    SharedState& state() { return m_state; }
-    EventDocument& document() { return m_document; }
-    // The starter and club database; not open when it could neither be opened nor created.
-    StarterDatabase& database() { return *m_database; }
-    platform::ProcessLauncher& launcher() { return m_launcher; }
-    platform::Sound& sound() { return m_sound; }
+    Session& session() { return m_session; }
+    SharedState& state();
+    EventDocument& document();
 
     // 0 after creation, 1 after the first activation.
     int Tag() const { return m_tag; }
-    // 1: the event editor works on the loaded event, 0: it creates a new one.
-    int Bearbeitungsmodus = 0;
-
-    // A window of another subsystem, created with the main window as its owner.
-    using WindowFactory = std::function<QWidget*(TForm5& mainWindow)>;
-    // The event editor: "&Neu ..." and the first button open it. Without it both stay disabled.
-    void setEventEditor(WindowFactory factory);
 
     // Lifecycle, in the order the program runs them.
     void FormActivate();
@@ -68,7 +50,7 @@ public:
     void SetUserInterface();
     void SetFormDesign(QWidget* window);
 
-    // Loads WettkampfDateiName into the event document and shows the event. A file that cannot be
+    // Loads the event file `path`, makes it the current event and shows it. A file that cannot be
     // read, is no event file or has another format version gives a German message and leaves
     // the event that was loaded before.
     bool LoadEvent(const QString& path);
@@ -121,8 +103,13 @@ public:
     // The three panels of the status bar (300, 150 and 400 pixels).
     QLabel* statusPanel(int index) const { return m_statusPanels[index]; }
 
+    // The action of a command; menu items and buttons trigger it.
+    QAction* command(Command id) const { return m_actions.value(id); }
     // Menu items by their component names ("ffnen1", "Speichernunter1", ...); null for an unknown name.
     QAction* menuItem(const QString& name) const;
+    // Whether the command's window or program is part of the program.
+    bool isAvailable(Command id) const { return m_handlers.contains(id); }
+    const CommandContext& commandContext() const { return m_context; }
 
 signals:
     // Start-up has finished: the first activation ran and, when the last event was to be loaded,
@@ -138,29 +125,23 @@ protected:
 private:
     void FormCreate();
     void buildWindow();
-    void buildMenus();
-    QToolButton* addCommand(
-        const QString& buttonName, const QString& labelName, const QString& text, int top, int icon, QLabel*& label);
-    QAction* addItem(QMenu* menu, const QString& name, const QString& text);
+    void buildCommands();
+    void connectHandlers();
+    QToolButton* addButton(Command id, const QString& labelName, int top, int icon, QLabel*& label);
     void openDatabase();
-    void setWorkButtonsEnabled(bool enabled);
+    // Sets every command's enabled state from the command context; run after each change of it.
+    void updateCommands();
+    void showEventLoaded();
+    // The first half of "&Neu ...": empties the event; false when workstations are logged on.
+    bool clearForNewEvent();
     void resetLabelColours();
     void finishStartupWhenDone();
     void notice(const QString& text);
 
-    // A command whose window or program is not part of the program yet is shown disabled, however
-    // the state would enable it; setEnabledWanted() records the state's wish for later.
-    void setAvailable(QObject* command, bool available);
-    void setEnabledWanted(QObject* command, bool enabled);
-    void setEnabledWanted(const QString& name, bool enabled);
-
-    SharedState m_state;
-    EventDocument m_document;
-    std::unique_ptr<StarterDatabase> m_database;
-    platform::ProcessLauncher& m_launcher;
-    platform::DocumentOpener& m_opener;
-    platform::Sound& m_sound;
-    WindowFactory m_eventEditor;
+    Session& m_session;
+    QHash<Command, QAction*> m_actions;
+    QHash<Command, void (TForm5::*)()> m_handlers;
+    CommandContext m_context;
     QPointer<QWidget> m_configurationWindow;
 
     int m_tag = 0;

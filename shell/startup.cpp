@@ -1,4 +1,4 @@
-#include "core/ui/startup.h"
+#include "shell/startup.h"
 
 #include "core/configuration.h"
 #include "core/ini_file.h"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/event_document.h"
+#include "core/shared_state.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace velocan {
+
+namespace platform {
+    class DocumentOpener;
+    class ProcessLauncher;
+    class Sound;
+}
+
+class Prompter;
+class StarterDatabase;
+
+// The program's services for one run, built by the main program and handed by reference to every
+// window and logic class that needs them: the event document, the shared state, the starter
+// database, the prompter, sound, the program launcher and the document opener. Windows reach
+// each other's data only through it, never through the main window.
+class Session {
+public:
+    Session(Prompter& prompter, platform::Sound& sound, platform::ProcessLauncher& launcher,
+        platform::DocumentOpener& opener);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    EventDocument& document() { return m_document; }
+    const EventDocument& document() const { return m_document; }
+    SharedState& state() { return m_state; }
+    const SharedState& state() const { return m_state; }
+    Prompter& prompter() { return m_prompter; }
+    platform::Sound& sound() { return m_sound; }
+    platform::ProcessLauncher& launcher() { return m_launcher; }
+    platform::DocumentOpener& opener() { return m_opener; }
+
+    // The starter and club database; present once start-up has tried to open it (it may still
+    // be closed when it could neither be opened nor created).
+    bool hasDatabase() const { return static_cast<bool>(m_database); }
+    StarterDatabase& database() { return *m_database; }
+    void setDatabase(std::unique_ptr<StarterDatabase> database);
+
+    // Opens a file with the program the desktop associates with it; when that fails, the notice
+    // "Es ist ein Fehler aufgetreten". True when the file was handed over.
+    bool DateiOeffnen(const QString& path);
+
+private:
+    Prompter& m_prompter;
+    platform::Sound& m_sound;
+    platform::ProcessLauncher& m_launcher;
+    platform::DocumentOpener& m_opener;
+    SharedState m_state;
+    EventDocument m_document;
+    std::unique_ptr<StarterDatabase> m_database;
+};
+
+} // namespace velocan

@@ -1,0 +1,102 @@
+#include "core/ui/dialog_prompter.h"
+
+#include "core/ui/message_box.h"
+#include "platform/sound.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace velocan {
+
+DialogPrompter::DialogPrompter(platform::Sound& sound)
+    : m_sound(sound)
+{
+}
+
+DialogPrompter::~DialogPrompter() { delete m_form.data(); }
+
+TDlgForm& DialogPrompter::DlgForm()
+{
+    if (!m_form)
+        m_form = new TDlgForm();
+    return *m_form;
+}
+
+bool DialogPrompter::HinweisAnzeigen(const QString& text) { return show(false, text); }
+
+bool DialogPrompter::FrageAnzeigen(const QString& text) { return show(true, text); }
+
+bool DialogPrompter::show(bool frage, const QString& text)
+{
+    m_sound.playNotice();
+    // A message that arrives while the shared window is open (a timer or a network reply during
+    // a question) gets a window of its own instead of being lost.
+    TDlgForm* form = &DlgForm();
+    std::unique_ptr<TDlgForm> nested;
+    if (form->isVisible()) {
+        nested = std::make_unique<TDlgForm>();
+        form = nested.get();
+    }
+    form->setWindowTitle(frage ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
+    form->ShowDlgForm(text, frage ? TDlgForm::ModeFrage : TDlgForm::ModeHinweis);
+    return form->exec() == QDialog::Accepted;
+}
+
+MsgResult DialogPrompter::message(const QString& text, MsgType type, MsgButtons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    switch (type) {
+    case MsgType::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle(QStringLiteral("Information"));
+        break;
+    case MsgType::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(QStringLiteral("Fehler"));
+        break;
+    case MsgType::Warning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(QStringLiteral("Warnung"));
+        break;
+    case MsgType::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(QStringLiteral("Bestätigen"));
+        break;
+    }
+    // The messages write a line break as "\n\r"; a label shows that as two breaks otherwise.
+    QString shown = text;
+    shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    box.setText(shown);
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    if (QAbstractButton* yes = box.button(QMessageBox::Yes))
+        yes->setText(QStringLiteral("&Ja"));
+    if (QAbstractButton* no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("&Nein"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Abbrechen"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    default:
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    }
+}
+
+} // namespace velocan

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/prompter.h"
+
+#include <QPointer>
+
+namespace velocan {
+
+namespace platform {
+    class Sound;
+}
+
+class TDlgForm;
+
+// The prompter of the running program: notices and questions in the program's own message window
+// (`TDlgForm`, one shared window, with the program's sound), standard messages in the standard box.
+class DialogPrompter : public Prompter {
+public:
+    explicit DialogPrompter(platform::Sound& sound);
+    ~DialogPrompter() override;
+
+    void notice(const QString& text) override { HinweisAnzeigen(text); }
+    bool question(const QString& text) override { return FrageAnzeigen(text); }
+    MsgResult message(const QString& text, MsgType type, MsgButtons buttons = MsgButtons::Ok) override;
+
+    // A notice with "OK" in the window "Hinweis"; true when it was confirmed.
+    bool HinweisAnzeigen(const QString& text);
+    // A question with "Ja" and "Nein" in the window "Achtung"; true for "Ja".
+    bool FrageAnzeigen(const QString& text);
+
+    // The shared message window, made on first use.
+    TDlgForm& DlgForm();
+
+private:
+    bool show(bool frage, const QString& text);
+
+    platform::Sound& m_sound;
+    QPointer<TDlgForm> m_form;
+};
+
+} // namespace velocan

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/session.h"
+#include "platform/document_opener.h"
+#include "platform/process_launcher.h"
+#include "platform/sound.h"
+#include "tests/support/scripted_prompter.h"
+
+namespace velocan::test {
+
+// A session on fakes: prompts answered from a script, silent sound, programs and documents only
+// recorded. Members are public so a test can script and inspect them.
+struct TestSession {
+    ScriptedPrompter prompter;
+    platform::SilentSound sound;
+    platform::FakeProcessLauncher launcher;
+    platform::FakeDocumentOpener opener;
+    Session session { prompter, sound, launcher, opener };
+
+    SharedState& state() { return session.state(); }
+    EventDocument& document() { return session.document(); }
+};
+
+} // namespace velocan::test
