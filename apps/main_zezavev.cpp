@@ -53,21 +53,32 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     qCInfo(lcProgram) << "Startbild angezeigt";
 
-    velocan::TForm5 form5(session, velocan::ProgrammPfad());
-    if (unattended)
-        QObject::connect(&form5, &velocan::TForm5::startupCompleted, &app, &QApplication::quit, Qt::QueuedConnection);
-
-    // SIGTERM and SIGINT end the program as closing the main window does, without questions.
-    // Installed after the database client, which sets handlers of its own when it attaches.
+    // SIGTERM and SIGINT end the program as closing the main window does, without questions, also
+    // while a message is open during start-up.
     velocan::platform::TerminationSignals termination;
     termination.install();
-    QObject::connect(&termination, &velocan::platform::TerminationSignals::terminationRequested, &form5, [&] {
+    bool terminated = false;
+    std::unique_ptr<velocan::TForm5> form5;
+    QObject::connect(&termination, &velocan::platform::TerminationSignals::terminationRequested, &app, [&] {
         qCInfo(lcProgram) << "Beenden auf Signal";
-        form5.FormClose();
-        QApplication::quit();
+        terminated = true;
+        if (form5)
+            form5->FormClose();
+        // A message that is open ends unanswered, also one shown while the main window is built,
+        // before the program's own event loop runs.
+        for (int open = 0; open < 16 && QApplication::activeModalWidget(); ++open)
+            QApplication::activeModalWidget()->close();
+        QApplication::exit(0);
     });
 
+    form5 = std::make_unique<velocan::TForm5>(session, velocan::ProgrammPfad());
+    if (terminated)
+        return 0;
+    if (unattended)
+        QObject::connect(
+            form5.get(), &velocan::TForm5::startupCompleted, &app, &QApplication::quit, Qt::QueuedConnection);
+
     splash.close();
-    form5.show();
+    form5->show();
     return QApplication::exec();
 }

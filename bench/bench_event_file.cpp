@@ -1,6 +1,7 @@
 // Loading and saving the event file of a large event (20,000 participants), each beside the
 // plain file operation on the same bytes, and one participant request as the server handles it.
 #include "core/event_document.h"
+#include "core/event_lines.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "tests/support/event_generator.h"
@@ -122,10 +123,10 @@ void BM_EinfuegenUndSpeichern(benchmark::State& state)
     const qsizetype ende = doc.Wettkampfdatei().indexOf("[Ende]");
     // A free number in the middle of the field (the generator leaves gaps).
     qsizetype i = (t + ende) / 2;
-    while (
-        startnummerVon(doc.Wettkampfdatei().at(i + 1), nullptr) == startnummerVon(doc.Wettkampfdatei().at(i), nullptr) + 1)
+    while (eventlines::startNumber(doc.Wettkampfdatei().at(i + 1)).value_or(0)
+        == eventlines::startNumber(doc.Wettkampfdatei().at(i)).value_or(0) + 1)
         ++i;
-    const int nummer = startnummerVon(doc.Wettkampfdatei().at(i), nullptr) + 1;
+    const int nummer = eventlines::startNumber(doc.Wettkampfdatei().at(i)).value_or(0) + 1;
     Teilnehmerzeile z = Teilnehmerzeile::parse(doc.Wettkampfdatei().at(i));
     z.Startnummer = QString::number(nummer);
     z.Vorname = QStringLiteral("Jörg");
@@ -135,8 +136,8 @@ void BM_EinfuegenUndSpeichern(benchmark::State& state)
     const QString path = doc.WettkampfDateiName();
 
     for (auto _ : state) {
-        const EinfuegenErgebnis e = doc.Einfuegen(zeile, nummer, {});
-        if (e.NetzStatus != EventDocument::kEmpfangen)
+        const InsertResult e = doc.Einfuegen(zeile, nummer, {});
+        if (e.NetzStatus != EventDocument::kReceived)
             state.SkipWithError("insert refused");
         if (!doc.TeilnehmerSpeichern())
             state.SkipWithError("save failed");

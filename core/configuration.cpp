@@ -1,7 +1,7 @@
 #include "core/configuration.h"
 
-#include "core/ini_file.h"
 #include "core/program_folder.h"
+#include "core/settings.h"
 #include "core/shared_state.h"
 #include "core/text_file.h"
 
@@ -9,55 +9,76 @@
 
 namespace velocan {
 
+namespace {
+
+    // One line of the first file: a key and the value it starts with.
+    struct FirstValue {
+        QStringView section;
+        QStringView name;
+        QString value;
+    };
+
+    FirstValue first(const FlagKey& key, bool value)
+    {
+        return { key.section, key.name, value ? QStringLiteral("1") : QStringLiteral("0") };
+    }
+    FirstValue first(const NumberKey& key, int value) { return { key.section, key.name, QString::number(value) }; }
+    FirstValue first(const TextKey& key, QStringView value) { return { key.section, key.name, value.toString() }; }
+
+} // namespace
+
 QStringList defaultConfigurationLines()
 {
-    return {
-        QStringLiteral("[General]"),
-        QStringLiteral("Schrift=Arial"),
-        QStringLiteral("Hintergrund=FFFFFF"),
-        QStringLiteral("[Zeit]"),
-        QStringLiteral("Save=1"),
-        QStringLiteral("[Datenbank]"),
-        QStringLiteral("Check=0"),
-        QStringLiteral("Delete=2"),
-        QStringLiteral("[Ergebnisliste]"),
-        QStringLiteral("Fortlaufend=1"),
-        QStringLiteral("Komplettprotokoll=0"),
-        QStringLiteral("Startnummern=1"),
-        QStringLiteral("KopfSeite1=1"),
-        QStringLiteral("Kopfzeile=0"),
-        QStringLiteral("Kopftext="),
-        QStringLiteral("Kopfausrichtung=0"),
-        QStringLiteral("Fusszeile=0"),
-        QStringLiteral("Fusstext="),
-        QStringLiteral("Fussausrichtung=0"),
-        QStringLiteral("Deckblatt=1"),
-        QStringLiteral("Medium=1"),
-        QStringLiteral("[Startliste]"),
-        QStringLiteral("Fortlaufend=1"),
-        QStringLiteral("KopfSeite1=0"),
-        QStringLiteral("Kopfzeile=0"),
-        QStringLiteral("Fusszeile=0"),
-        QStringLiteral("Deckblatt=0"),
-        QStringLiteral("Medium=2"),
-        QStringLiteral("Alphabetisch=0"),
-        QStringLiteral("[Etiketten]"),
-        QStringLiteral("Format=0"),
-        QStringLiteral("Spalten=3"),
-        QStringLiteral("Zeilen=7"),
-        QStringLiteral("Randoben=10"),
-        QStringLiteral("Randunten=7"),
-        QStringLiteral("[Verein]"),
-        QStringLiteral("Zeile1="),
-        QStringLiteral("Zeile2="),
-        QStringLiteral("Zeile3="),
-        QStringLiteral("Strasse="),
-        QStringLiteral("PLZ="),
-        QStringLiteral("Ort="),
-        QStringLiteral("[Waehrung]"),
-        QStringLiteral("Lang=Euro"),
-        QStringLiteral("Kurz=€"),
+    using namespace keys;
+    const FirstValue values[] = {
+        first(General::Schrift, u"Arial"),
+        first(General::Hintergrund, u"FFFFFF"),
+        first(Zeit::Save, true),
+        first(Datenbank::Check, false),
+        first(Datenbank::Delete, 2),
+        first(Ergebnisliste::Fortlaufend, true),
+        first(Ergebnisliste::Komplettprotokoll, false),
+        first(Ergebnisliste::Startnummern, true),
+        first(Ergebnisliste::KopfSeite1, true),
+        first(Ergebnisliste::Kopfzeile, false),
+        first(Ergebnisliste::Kopftext, u""),
+        first(Ergebnisliste::Kopfausrichtung, 0),
+        first(Ergebnisliste::Fusszeile, false),
+        first(Ergebnisliste::Fusstext, u""),
+        first(Ergebnisliste::Fussausrichtung, 0),
+        first(Ergebnisliste::Deckblatt, true),
+        first(Ergebnisliste::Medium, 1),
+        first(Startliste::Fortlaufend, true),
+        first(Startliste::KopfSeite1, false),
+        first(Startliste::Kopfzeile, false),
+        first(Startliste::Fusszeile, false),
+        first(Startliste::Deckblatt, false),
+        first(Startliste::Medium, 2),
+        first(Startliste::Alphabetisch, false),
+        first(Etiketten::Format, 0),
+        first(Etiketten::Spalten, 3),
+        first(Etiketten::Zeilen, 7),
+        first(Etiketten::Randoben, 10),
+        first(Etiketten::Randunten, 7),
+        first(Verein::Zeile1, u""),
+        first(Verein::Zeile2, u""),
+        first(Verein::Zeile3, u""),
+        first(Verein::Strasse, u""),
+        first(Verein::PLZ, u""),
+        first(Verein::Ort, u""),
+        first(Waehrung::Lang, u"Euro"),
+        first(Waehrung::Kurz, u"€"),
     };
+    QStringList lines;
+    QStringView section;
+    for (const FirstValue& v : values) {
+        if (v.section != section) {
+            section = v.section;
+            lines << u'[' + section.toString() + u']';
+        }
+        lines << v.name.toString() + u'=' + v.value;
+    }
+    return lines;
 }
 
 bool writeDefaultConfigurationIfMissing(const QString& iniPath, QString* error)
@@ -110,26 +131,20 @@ const QStringList& Nationalitaeten()
     return codes;
 }
 
-void readStartupConfiguration(const IniFile& ini, SharedState& state)
+int defaultNationIndex(const Settings& settings)
 {
-    const QString general = QStringLiteral("General");
-    state.DBPruefen = ini.readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), false);
-    state.DBLoeschJahre = ini.readInteger(QStringLiteral("Datenbank"), QStringLiteral("Delete"), 3);
-    state.Waehrungskurz = ini.readString(QStringLiteral("Waehrung"), QStringLiteral("Kurz"), QStringLiteral("€"));
-    state.Datenordner = ini.readString(general, QStringLiteral("Datenordner"), state.ProgrammPfad);
-    state.Urkundenordner = ini.readString(general, QStringLiteral("Urkundenordner"), state.ProgrammPfad);
-    state.DLVStartpass = ini.readBool(general, QStringLiteral("DLV_Startpass"), true);
-    state.LetzteVeranstaltungLaden = ini.readBool(general, QStringLiteral("LoadLastEvent"), false);
-    state.LetzteVeranstaltung = ini.readString(general, QStringLiteral("LastEvent"));
-    const int nation = ini.readInteger(general, QStringLiteral("Nationalitaet"), kStandardNationalitaet);
-    // The index selects from a fixed list: a hand-edited value outside it falls back to the default.
-    state.Nationalitaet = (nation >= 0 && nation < Nationalitaeten().size()) ? nation : kStandardNationalitaet;
-    state.Zeitgenauigkeit = 1; // tenths, set together with the start-up keys
+    const int nation = settings.get(keys::General::Nationalitaet);
+    return (nation >= 0 && nation < Nationalitaeten().size()) ? nation : keys::General::Nationalitaet.fallback;
 }
 
-bool SaveLastEventFileName(IniFile& ini, const QString& eventFileName)
+void readStartupConfiguration(const Settings& settings, SharedState& state)
 {
-    return ini.writeString(QStringLiteral("General"), QStringLiteral("LastEvent"), eventFileName);
+    state.DBPruefen = settings.get(keys::Datenbank::Check);
+    state.DBLoeschJahre = settings.get(keys::Datenbank::Delete);
+    state.Waehrungskurz = settings.get(keys::Waehrung::Kurz);
+    state.Datenordner = settings.get(keys::General::Datenordner);
+    state.LetzteVeranstaltungLaden = settings.get(keys::General::LoadLastEvent);
+    state.LetzteVeranstaltung = settings.get(keys::General::LastEvent);
 }
 
 } // namespace velocan

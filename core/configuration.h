@@ -5,7 +5,7 @@
 
 namespace velocan {
 
-class IniFile;
+class Settings;
 struct SharedState;
 
 // The lines of the configuration file "Velocan.Ini" that the first start writes.
@@ -17,15 +17,12 @@ bool writeDefaultConfigurationIfMissing(const QString& iniPath, QString* error);
 
 // The 31 nation codes offered at registration; [General] Nationalitaet is an index into them.
 const QStringList& Nationalitaeten();
-inline constexpr int kStandardNationalitaet = 11; // "GER"
 
-// Reads the settings the main program takes at start into the shared state, each with its
-// default when the key is missing. Datenordner and Urkundenordner default to state.ProgrammPfad,
-// which must be set before.
-void readStartupConfiguration(const IniFile& ini, SharedState& state);
+// [General] Nationalitaet as an index into Nationalitaeten(). The index selects from a fixed
+// list: a hand-edited value outside it gives the key's default.
+int defaultNationIndex(const Settings& settings);
 
-// Records the event file loaded or saved last ([General] LastEvent). False when the file
-// cannot be written (the message is ini.lastError()).
-bool SaveLastEventFileName(IniFile& ini, const QString& eventFileName);
+// Copies the settings that windows still take from the shared state at start into it.
+void readStartupConfiguration(const Settings& settings, SharedState& state);
 
 } // namespace velocan

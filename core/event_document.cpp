@@ -1,22 +1,59 @@
 #include "core/event_document.h"
 
+#include "core/event_lines.h"
 #include "core/teilnehmerzeile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QThread>
+#include <QSet>
 
 namespace velocan {
 
+namespace el = eventlines;
+
 namespace {
 
-    const QString kTeilnehmer = QStringLiteral("[Teilnehmer]");
-    const QString kEnde = QStringLiteral("[Ende]");
-    const QString kOhneErgebnis = QStringLiteral(";99:99:99,99;");
+    const QString kNoResultField = u';' + kNoResult.toString() + u';';
 
-    textfile::Status fehler(textfile::Error error, const QString& message) { return { error, message }; }
+    textfile::Status failure(textfile::Error error, const QString& message) { return { error, message }; }
+
+    textfile::Status noEventChosen()
+    {
+        return failure(textfile::Error::NotFound, QStringLiteral("Es ist keine Veranstaltungsdatei gewählt."));
+    }
+
+    // Inserts one runner line before the first line of a team with a greater number, so that the
+    // list stays ascending and the lines of one team keep their order. Lines that do not begin with
+    // a number are passed over; a line that does not begin with one itself goes to the end.
+    void insertRunner(QStringList& relay, const QString& line)
+    {
+        const std::optional<int> team = el::startNumber(line);
+        qsizetype at = relay.size();
+        for (qsizetype i = 0; team && i < relay.size(); ++i) {
+            const std::optional<int> n = el::startNumber(relay.at(i));
+            if (n && *n >= 0 && *n > *team) {
+                at = i;
+                break;
+            }
+        }
+        relay.insert(at, line);
+    }
+
+    // Reads both files into new lists; an event without relay teams has no relay file.
+    textfile::Status readBoth(
+        const QString& eventPath, const QString& relayPath, QStringList& event, QStringList& relay)
+    {
+        event.clear();
+        relay.clear();
+        textfile::Status r = textfile::readLines(eventPath, event);
+        if (!r || relayPath.isEmpty())
+            return r;
+        r = textfile::readLines(relayPath, relay);
+        if (r.error == textfile::Error::NotFound)
+            return {};
+        return r;
+    }
 
 } // namespace
 
@@ -29,7 +66,6 @@ QString StaffeldateiName(const QString& eventPath)
 
 EventDocument::EventDocument(QObject* parent)
     : QObject(parent)
-    , m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
 {
 }
 
@@ -56,67 +92,31 @@ void EventDocument::clear()
     emit changed(DocumentChange::Whole, 0);
 }
 
-void EventDocument::warten()
+void EventDocument::replaceDefinition(QStringList event)
 {
-    // Stations that meet at a held file spread their next attempts over half a second.
-    m_pause(QRandomGenerator::global()->bounded(500));
-}
-
-// Runs `versuch` again after a random pause while it fails because a file is held (on Linux: an
-// open error other than "not found"), at most kMaxVersuche times.
-template <typename Versuch>
-static textfile::Status mitWiederholung(Versuch&& versuch, const std::function<void()>& warten)
-{
-    textfile::Status s;
-    for (int v = 1;; ++v) {
-        s = versuch();
-        if (s.error != textfile::Error::OpenFailed || v >= EventDocument::kMaxVersuche)
-            break;
-        warten();
-    }
-    if (s.error == textfile::Error::OpenFailed)
-        s.message += QStringLiteral(" Die Datei ist möglicherweise von einer anderen Station geöffnet. "
-                                    "Bitte versuchen Sie es noch einmal.");
-    return s;
+    m_wettkampfdatei = std::move(event);
+    emit changed(DocumentChange::Definition, 0);
 }
 
 textfile::Status EventDocument::readFiles(const QString& eventPath, QStringList& event, QStringList& relay)
 {
     if (eventPath.isEmpty())
-        return fehler(textfile::Error::NotFound, QStringLiteral("Es ist keine Veranstaltungsdatei gewählt."));
-    const QString relayPath = StaffeldateiName(eventPath);
-    event.clear();
-    relay.clear();
-    textfile::Status r = textfile::readLines(eventPath, event);
-    if (!r || relayPath.isEmpty())
-        return r;
-    r = textfile::readLines(relayPath, relay);
-    if (r.error == textfile::Error::NotFound)
-        return {}; // an event without relay teams has no relay file
-    return r;
+        return noEventChosen();
+    return readBoth(eventPath, StaffeldateiName(eventPath), event, relay);
 }
 
 textfile::Status EventDocument::TeilnehmerLaden()
 {
     if (m_wettkampfDateiName.isEmpty())
-        return fehler(textfile::Error::NotFound, QStringLiteral("Es ist keine Veranstaltungsdatei gewählt."));
+        return noEventChosen();
+    textfile::removeStaleTemporaries(m_wettkampfDateiName);
+    if (!m_staffelDateiPfad.isEmpty())
+        textfile::removeStaleTemporaries(m_staffelDateiPfad);
 
     // Both files go into new lists; the shared ones change only when both were read.
     QStringList event;
     QStringList relay;
-    const textfile::Status s = mitWiederholung(
-        [&]() -> textfile::Status {
-            event.clear();
-            relay.clear();
-            textfile::Status r = textfile::readLines(m_wettkampfDateiName, event);
-            if (!r || m_staffelDateiPfad.isEmpty())
-                return r;
-            r = textfile::readLines(m_staffelDateiPfad, relay);
-            if (r.error == textfile::Error::NotFound)
-                return {}; // an event without relay teams has no relay file
-            return r;
-        },
-        [this] { warten(); });
+    const textfile::Status s = readBoth(m_wettkampfDateiName, m_staffelDateiPfad, event, relay);
     if (s) {
         m_wettkampfdatei.swap(event);
         m_staffelliste.swap(relay);
@@ -125,31 +125,68 @@ textfile::Status EventDocument::TeilnehmerLaden()
     return s;
 }
 
-textfile::Status EventDocument::speichern(const QString& eventPath, const QString& relayPath)
+// The two files are replaced one after the other, each atomically; a program that ends between the
+// two writes leaves one new and one old file. Which pairs are harmless:
+//  - runner lines of a team that the event file does not hold are never read (the runners of a
+//    team are looked up by its start number, and inserting a team replaces lines of its number);
+//  - a relay team in the event file without its runner lines has lost data, and a retry of the
+//    registration is then refused because its start number is taken.
+// So the relay file must always hold at least the runners of every team of either event file, the
+// old or the new one. The save therefore writes
+//   1. the relay file with the new runner lines plus those of teams that leave it with this save,
+//   2. the event file,
+//   3. the relay file with exactly the new lines (or removes it when there are none), only when
+//      step 1 kept lines of teams that leave.
+// A team whose runners changed under the same number reads the new runners beside the old
+// participant line until the event file follows: nothing is lost, and the change that was under
+// way is sent again. Steps that would not change a file are left out.
+textfile::Status EventDocument::save(const QString& eventPath, const QString& relayPath)
 {
     if (eventPath.isEmpty())
-        return fehler(textfile::Error::OpenFailed, QStringLiteral("Es ist keine Veranstaltungsdatei gewählt."));
-    const QString ordner = QFileInfo(eventPath).absolutePath();
-    if (!QFileInfo(ordner).isDir()) // nothing to wait for
-        return fehler(textfile::Error::NotFound,
-            QStringLiteral("Der Ordner \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(ordner)));
+        return failure(textfile::Error::OpenFailed, QStringLiteral("Es ist keine Veranstaltungsdatei gewählt."));
+    const QString folder = QFileInfo(eventPath).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return failure(textfile::Error::NotFound,
+            QStringLiteral("Der Ordner \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(folder)));
 
-    return mitWiederholung(
-        [&]() -> textfile::Status {
-            textfile::Status r = textfile::writeLines(eventPath, m_wettkampfdatei);
-            if (!r || relayPath.isEmpty())
-                return r;
-            if (!m_staffelliste.isEmpty())
-                return textfile::writeLines(relayPath, m_staffelliste);
-            // A relay file left from before would bring deleted teams back at the next load.
-            QFile alt(relayPath);
-            if (alt.exists() && !alt.remove())
-                return fehler(textfile::Error::WriteFailed,
-                    QStringLiteral("Die Staffeldatei \"%1\" konnte nicht gelöscht werden (%2).")
-                        .arg(relayPath, alt.errorString()));
-            return {};
-        },
-        [this] { warten(); });
+    textfile::removeStaleTemporaries(eventPath);
+    if (relayPath.isEmpty())
+        return textfile::writeLines(eventPath, m_wettkampfdatei);
+    textfile::removeStaleTemporaries(relayPath);
+
+    // A relay file that cannot be read counts as empty: writing it below reports what is wrong.
+    QStringList onDisk;
+    textfile::readLines(relayPath, onDisk);
+
+    QSet<QString> staying;
+    for (const QString& line : std::as_const(m_staffelliste))
+        staying.insert(el::startNumberText(line));
+    QStringList interim = m_staffelliste;
+    bool teamsLeave = false;
+    for (const QString& line : std::as_const(onDisk)) {
+        if (staying.contains(el::startNumberText(line)))
+            continue;
+        insertRunner(interim, line);
+        teamsLeave = true;
+    }
+
+    if (!interim.isEmpty() && interim != onDisk) {
+        if (const textfile::Status s = textfile::writeLines(relayPath, interim); !s)
+            return s;
+    }
+    if (const textfile::Status s = textfile::writeLines(eventPath, m_wettkampfdatei); !s)
+        return s;
+    if (!teamsLeave)
+        return {};
+    if (!m_staffelliste.isEmpty())
+        return textfile::writeLines(relayPath, m_staffelliste);
+    // No relay team is left: a relay file kept from before would bring deleted teams back.
+    QFile old(relayPath);
+    if (old.exists() && !old.remove())
+        return failure(textfile::Error::WriteFailed,
+            QStringLiteral("Die Staffeldatei \"%1\" konnte nicht gelöscht werden (%2).")
+                .arg(relayPath, old.errorString()));
+    return {};
 }
 
 textfile::Status EventDocument::TeilnehmerSpeichern()
@@ -157,52 +194,53 @@ textfile::Status EventDocument::TeilnehmerSpeichern()
     const QString relayPath = (m_speicherDateiName == m_wettkampfDateiName && !m_staffelDateiPfad.isEmpty())
         ? m_staffelDateiPfad
         : StaffeldateiName(m_speicherDateiName);
-    return speichern(m_speicherDateiName, relayPath);
+    return save(m_speicherDateiName, relayPath);
 }
 
 textfile::Status EventDocument::SpeichernUnter(const QString& path)
 {
     // The relay file travels with the copy; the open event and its save target stay as they were.
-    return speichern(path, StaffeldateiName(path));
+    return save(path, StaffeldateiName(path));
 }
 
-EinfuegenErgebnis EventDocument::Einfuegen(
-    const QString& netzZeile, int netzStartnummer, const QStringList& recStaffelListe)
+InsertResult EventDocument::Einfuegen(const QString& netzZeile, int netzStartnummer, const QStringList& recStaffelListe)
 {
-    const qsizetype t = m_wettkampfdatei.indexOf(kTeilnehmer, 1);
-    const qsizetype ende = t < 0 ? -1 : m_wettkampfdatei.indexOf(kEnde, t + 1);
-    if (ende < 0) // not a valid event file: nothing can be inserted
-        return { kErrorCode2, 0 };
+    const int header = el::findLine(m_wettkampfdatei, el::Teilnehmer, 1);
+    const int end = header < 0 ? -1 : el::findLine(m_wettkampfdatei, el::Ende, header + 1);
+    if (end < 0) // not a valid event file: nothing can be inserted
+        return { kNumberTaken, 0 };
 
-    EinfuegenErgebnis e;
-    e.TeilnehmerAnzahl = static_cast<int>(ende - t); // present lines plus the new one
+    InsertResult result;
+    result.TeilnehmerAnzahl = end - header; // present lines plus the new one
 
     // Lines are ascending: insert before the first line whose number is greater, or before the
     // first line without a number, which is "[Ende]" in a sound file.
-    qsizetype an = ende;
-    for (qsizetype i = t + 1; i <= ende; ++i) {
-        bool ok = false;
-        const int n = startnummerVon(m_wettkampfdatei.at(i), &ok);
-        if (ok && n == netzStartnummer) {
-            e.NetzStatus = kErrorCode2;
-            return e;
+    int at = end;
+    for (int i = header + 1; i <= end; ++i) {
+        const std::optional<int> n = el::startNumber(m_wettkampfdatei.at(i));
+        if (n && *n == netzStartnummer) {
+            result.NetzStatus = kNumberTaken;
+            return result;
         }
-        if (!ok || n > netzStartnummer) {
-            an = i;
+        if (!n || *n > netzStartnummer) {
+            at = i;
             break;
         }
     }
 
     // A line break inside the line would split it into two lines of the file.
-    QString zeile = netzZeile;
-    zeile.remove(u'\r');
-    zeile.remove(u'\n');
-    m_wettkampfdatei.insert(an, zeile);
-    e.NetzStatus = kEmpfangen;
+    QString line = netzZeile;
+    line.remove(u'\r');
+    line.remove(u'\n');
+    m_wettkampfdatei.insert(at, line);
+    result.NetzStatus = kReceived;
+
+    // Listeners hear of the participant once its runners are in place too.
+    const bool runners = line.contains(kRelayEntryName) && insertRunners(netzStartnummer, recStaffelListe);
     emit changed(DocumentChange::Participant, netzStartnummer);
-    if (zeile.contains(kStaffelmeldung))
-        StaffelTNEinfuegen(netzStartnummer, recStaffelListe);
-    return e;
+    if (runners)
+        emit changed(DocumentChange::RelayRunners, netzStartnummer);
+    return result;
 }
 
 bool EventDocument::CheckErgebnisse(bool ergebnisseVorhanden)
@@ -210,79 +248,99 @@ bool EventDocument::CheckErgebnisse(bool ergebnisseVorhanden)
     if (ergebnisseVorhanden)
         return true;
     TeilnehmerLaden(); // a failed load keeps the lines in memory, which are then asked
-    const qsizetype t = m_wettkampfdatei.indexOf(kTeilnehmer, 1);
-    if (t < 0)
+    const int header = el::findLine(m_wettkampfdatei, el::Teilnehmer, 1);
+    if (header < 0)
         return false;
-    for (qsizetype i = t + 1; i < m_wettkampfdatei.size(); ++i) {
-        const QString& zeile = m_wettkampfdatei.at(i);
-        if (zeile == kEnde)
+    for (qsizetype i = header + 1; i < m_wettkampfdatei.size(); ++i) {
+        const QString& line = m_wettkampfdatei.at(i);
+        if (line == el::Ende)
             break;
-        if (!zeile.contains(kOhneErgebnis))
+        if (!line.contains(kNoResultField))
             return true;
     }
     return false;
 }
 
-void EventDocument::staffelTNLoeschen(int startnummer)
+bool EventDocument::removeRunners(int startnummer)
 {
-    const QString praefix = QString::number(startnummer) + u';';
-    m_staffelliste.removeIf([&](const QString& zeile) { return zeile.startsWith(praefix); });
+    const QString prefix = QString::number(startnummer) + u';';
+    return m_staffelliste.removeIf([&](const QString& line) { return line.startsWith(prefix); }) > 0;
 }
 
 void EventDocument::StaffelTNLoeschen(int startnummer)
 {
-    staffelTNLoeschen(startnummer);
-    emit changed(DocumentChange::RelayRunners, startnummer);
+    if (removeRunners(startnummer))
+        emit changed(DocumentChange::RelayRunners, startnummer);
+}
+
+QString EventDocument::runnerLine(int startnummer, const QString& line)
+{
+    QString clean = line;
+    clean.remove(u'\r');
+    clean.remove(u'\n');
+    const QStringList f = el::fields(clean);
+    QString vorname;
+    for (qsizetype i = 3; i < f.size(); ++i)
+        vorname += f.at(i);
+    const QString id = f.value(1);
+    const QString famName = f.value(2);
+    if (id.trimmed().isEmpty() && famName.trimmed().isEmpty() && vorname.trimmed().isEmpty())
+        return {}; // an empty line, or a team number alone: no runner
+    return el::joinFields({ QString::number(startnummer), id, famName, vorname });
+}
+
+bool EventDocument::insertRunners(int startnummer, const QStringList& recStaffelListe)
+{
+    QStringList lines;
+    for (const QString& line : recStaffelListe) {
+        const QString runner = runnerLine(startnummer, line);
+        if (!runner.isEmpty())
+            lines.append(runner);
+    }
+    if (lines.isEmpty())
+        return false;
+    removeRunners(startnummer);
+    for (const QString& runner : std::as_const(lines))
+        insertRunner(m_staffelliste, runner);
+    return true;
 }
 
 void EventDocument::StaffelTNEinfuegen(int startnummer, const QStringList& recStaffelListe)
 {
-    if (recStaffelListe.isEmpty())
-        return;
-    staffelTNLoeschen(startnummer);
-    qsizetype an = m_staffelliste.size();
-    for (qsizetype i = 0; i < m_staffelliste.size(); ++i) {
-        bool ok = false;
-        const int n = startnummerVon(m_staffelliste.at(i), &ok);
-        if (ok && n >= 0 && n > startnummer) {
-            an = i;
-            break;
-        }
-    }
-    for (qsizetype k = 0; k < recStaffelListe.size(); ++k)
-        m_staffelliste.insert(an + k, recStaffelListe.at(k));
-    emit changed(DocumentChange::RelayRunners, startnummer);
+    if (insertRunners(startnummer, recStaffelListe))
+        emit changed(DocumentChange::RelayRunners, startnummer);
 }
 
 void EventDocument::ReadStaffelTN(const QString& stnr)
 {
     m_staffelTN.clear();
-    const QString praefix = stnr + u';';
+    const QString prefix = stnr + u';';
     const qint32 startnr = stnr.toInt();
-    for (const QString& zeile : std::as_const(m_staffelliste)) {
-        if (!zeile.startsWith(praefix))
+    for (const QString& line : std::as_const(m_staffelliste)) {
+        if (!line.startsWith(prefix))
             continue;
-        const QStringList felder = zeile.sliced(praefix.size()).split(u';');
-        TStaffelTN tn;
-        tn.Startnr = startnr;
+        const QStringList fields = line.sliced(prefix.size()).split(u';');
+        TStaffelTN runner;
+        runner.Startnr = startnr;
         bool ok = false;
-        const int id = felder.value(0).toInt(&ok);
-        tn.ID = ok ? id : -1;
-        tn.FamName = felder.value(1).left(kMaxNamenslaenge);
-        tn.Vorname = felder.value(2).left(kMaxNamenslaenge);
-        m_staffelTN.append(tn);
+        const int id = fields.value(0).toInt(&ok);
+        runner.ID = ok ? id : -1;
+        runner.FamName = fields.value(1).left(kMaxNameLength);
+        runner.Vorname = fields.value(2).left(kMaxNameLength);
+        m_staffelTN.append(runner);
     }
 }
 
 textfile::Status EventDocument::normalizeRelayLines()
 {
-    for (QString& zeile : m_staffelliste) {
-        if (!zeile.endsWith(u';'))
-            zeile.append(u';');
+    // The runners read the same with the final ';' as without it, so nothing is signalled.
+    for (QString& line : m_staffelliste) {
+        if (!line.endsWith(u';'))
+            line.append(u';');
     }
     if (m_staffelliste.isEmpty())
         return {};
-    return mitWiederholung([&] { return textfile::writeLines(m_staffelDateiPfad, m_staffelliste); }, [this] { warten(); });
+    return textfile::writeLines(m_staffelDateiPfad, m_staffelliste);
 }
 
 } // namespace velocan

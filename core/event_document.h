@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <functional>
-
 namespace velocan {
 
 // One runner of a relay team, as read from the relay file.
@@ -24,7 +22,7 @@ struct TStaffelTN {
 QString StaffeldateiName(const QString& eventPath);
 
 // The outcome of inserting a participant line: NetzStatus "Empfangen" or "ErrorCode2".
-struct EinfuegenErgebnis {
+struct InsertResult {
     QString NetzStatus;
     int TeilnehmerAnzahl = 0; // participant lines of the section, the new line included
 };
@@ -32,7 +30,7 @@ struct EinfuegenErgebnis {
 // What changed in the event held in memory.
 enum class DocumentChange {
     Whole, // a file was loaded or the event was emptied
-    Definition, // header or definition sections
+    Definition, // header or definition sections (with the participant lines they renamed)
     Participant, // one participant line, by start number
     RelayRunners, // the runner lines of one relay team, by start number
 };
@@ -43,14 +41,11 @@ enum class DocumentChange {
 class EventDocument : public QObject {
     Q_OBJECT
 public:
-    // Waits the given number of milliseconds before a held file is tried again.
-    using Pause = std::function<void(int milliseconds)>;
+    static constexpr int kMaxNameLength = 40; // FamName and Vorname of a runner
 
-    static constexpr int kMaxVersuche = 20; // attempts on a held file before giving up
-    static constexpr int kMaxNamenslaenge = 40; // FamName and Vorname of a runner
-
-    inline static const QString kEmpfangen = QStringLiteral("Empfangen");
-    inline static const QString kErrorCode2 = QStringLiteral("ErrorCode2");
+    // The values of NetzStatus.
+    inline static const QString kReceived = QStringLiteral("Empfangen");
+    inline static const QString kNumberTaken = QStringLiteral("ErrorCode2");
 
     explicit EventDocument(QObject* parent = nullptr);
 
@@ -75,14 +70,22 @@ public:
     void adopt(const QString& path, QStringList event, QStringList relay);
     // Empties both lists; the file names stay (signals Whole).
     void clear();
+    // Takes the event lines that the event editor has just written into the current event file:
+    // its definition sections, and the participant lines it renamed. The relay list stays
+    // (signals Definition).
+    void replaceDefinition(QStringList event);
 
-    // Reads the event file and, when it exists, the relay file. A held file is retried after a
-    // random pause; a missing event file fails at once. On failure both lists stay as they were.
+    // Reads the event file and, when it exists, the relay file. Every failure is reported at once
+    // with its German message (a missing file or folder, no permission): on this system another
+    // program never holds a file the way a share mode does, so a retry would only wait. On failure
+    // both lists stay as they were. Temporary files that an interrupted save left are removed.
     textfile::Status TeilnehmerLaden();
 
-    // Writes Wettkampfdatei to SpeicherDateiName (atomically) and the relay list to the relay file
-    // belonging to that path. An empty relay list removes a relay file left there, so that teams
-    // deleted in memory do not come back at the next load. Held files are retried as in loading.
+    // Writes Wettkampfdatei to SpeicherDateiName and the relay list to the relay file belonging to
+    // that path, each atomically, in an order that leaves a matching pair of files when the
+    // program ends between the two writes (see the comment of the implementation). An empty
+    // relay list removes a relay file left there, so that teams deleted in memory do not come
+    // back at the next load.
     textfile::Status TeilnehmerSpeichern();
 
     // Writes a copy of the event and its relay file under `path` ("Speichern unter"). The current
@@ -91,8 +94,9 @@ public:
 
     // Inserts `netzZeile` into "[Teilnehmer]" in start-number order. A taken start number
     // changes nothing and reports "ErrorCode2". A relay entry brings its runner lines into
-    // Staffelliste only when it was inserted. Does not save.
-    EinfuegenErgebnis Einfuegen(const QString& netzZeile, int netzStartnummer, const QStringList& recStaffelListe);
+    // Staffelliste only when it was inserted (cleaned as in StaffelTNEinfuegen). Does not save.
+    // Signals Participant, and RelayRunners when runner lines came along.
+    InsertResult Einfuegen(const QString& netzZeile, int netzStartnummer, const QStringList& recStaffelListe);
 
     // True when a participant has a result. Reloads the event file unless `ergebnisseVorhanden`.
     bool CheckErgebnisse(bool ergebnisseVorhanden);
@@ -100,8 +104,15 @@ public:
     // Removes the runner lines of one team (lines beginning with the number and ';').
     void StaffelTNLoeschen(int startnummer);
     // Replaces the runner lines of one team, keeping the file ascending by start number.
-    // An empty list leaves the team's old lines.
+    // An empty list leaves the team's old lines. Each line is stored as
+    // "startnummer;ID;FamName;Vorname;" (see runnerLine).
     void StaffelTNEinfuegen(int startnummer, const QStringList& recStaffelListe);
+    // A runner line as the relay file keeps it. Fields have no escaping, so the line is built again
+    // from its fields: CR and LF go; the team's own number is the first field, whatever the line
+    // said; a ';' that arrived inside a name can only be told by a surplus of fields, and the
+    // surplus is joined into the last name field without it, so that the start number and the
+    // runner number stay in place and no letter is lost. Empty when the line holds nothing.
+    static QString runnerLine(int startnummer, const QString& line);
     // Fills StaffelTN with the runners of the team whose start number is the text `stnr`.
     void ReadStaffelTN(const QString& stnr);
 
@@ -109,17 +120,16 @@ public:
     // such line gets one and a non-empty relay list is written back at once.
     textfile::Status normalizeRelayLines();
 
-    // Tests replace the random wait so that they never sleep.
-    void setPause(Pause pause) { m_pause = std::move(pause); }
-
 signals:
     // `startnummer` names the participant or relay team for Participant and RelayRunners, else 0.
     void changed(velocan::DocumentChange what, int startnummer);
 
 private:
-    textfile::Status speichern(const QString& eventPath, const QString& relayPath);
-    void warten();
-    void staffelTNLoeschen(int startnummer);
+    textfile::Status save(const QString& eventPath, const QString& relayPath);
+    bool removeRunners(int startnummer);
+    // Cleans the lines (runnerLine) and puts them in place of the team's old ones; false, changing
+    // nothing, when no runner line is left.
+    bool insertRunners(int startnummer, const QStringList& recStaffelListe);
 
     QStringList m_wettkampfdatei;
     QStringList m_staffelliste;
@@ -127,7 +137,6 @@ private:
     QString m_wettkampfDateiName;
     QString m_staffelDateiPfad;
     QString m_speicherDateiName;
-    Pause m_pause;
 };
 
 } // namespace velocan

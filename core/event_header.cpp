@@ -35,31 +35,67 @@ Check check(const QStringList& lines, std::optional<int>* foundVersion)
     return v == kCurrentVersion ? Check::Ok : Check::OtherVersion;
 }
 
+int lineIndex(const QStringList& lines, int number)
+{
+    int index = -1;
+    if (number >= 2 && number <= 6) {
+        const int header = eventlines::findLine(lines, eventlines::Veranstaltung, 1);
+        index = header < 0 ? -1 : header + number - 1;
+    } else if (number == 7) {
+        index = 7;
+    } else if (number >= 8 && number <= 10) {
+        const int mapping = eventlines::findLine(lines, eventlines::Altersklassenmapping, 1);
+        index = mapping < 0 ? -1 : mapping - (11 - number);
+    }
+    if (index < 2 || index >= lines.size())
+        return -1;
+    return index;
+}
+
+QString lineText(const QStringList& lines, int number)
+{
+    const int index = lineIndex(lines, number);
+    return index < 0 ? QString() : lines.at(index);
+}
+
+HeaderFlags headerFlags(const QStringList& lines)
+{
+    HeaderFlags flags;
+    const QString mapping = lineText(lines, 6);
+    if (mapping == u"0" || mapping == u"1")
+        flags.MappingAktiv = mapping == u"1";
+    bool ok = false;
+    const int system = lineText(lines, 7).toInt(&ok);
+    flags.Zeitmesssystem = ok ? system : 0;
+    const QString ranges = lineAfter(lines, eventlines::Nummernkreise);
+    if (ranges == u"True" || ranges == u"False")
+        flags.NummernkreiseAktiv = ranges == u"True";
+    return flags;
+}
+
+void applyHeaderFlags(const QStringList& lines, SharedState& state)
+{
+    const HeaderFlags flags = headerFlags(lines);
+    if (flags.MappingAktiv)
+        state.MappingAktiv = *flags.MappingAktiv;
+    state.Zeitmesssystem = flags.Zeitmesssystem;
+    if (flags.NummernkreiseAktiv)
+        state.NummernkreiseAktiv = *flags.NummernkreiseAktiv;
+}
+
 void applyToState(const QStringList& lines, SharedState& state)
 {
     state.ZeitmessStrecken.clear();
     state.ZeitmessPunkte.clear();
 
-    if (lines.value(6) == u"0")
-        state.MappingAktiv = false;
-    else if (lines.value(6) == u"1")
-        state.MappingAktiv = true;
-    bool ok = false;
-    state.Zeitmesssystem = lines.value(7).toInt(&ok);
-    if (!ok)
-        state.Zeitmesssystem = 0;
+    applyHeaderFlags(lines, state);
+    // Only when an event is opened: a timing system without a timing family cannot be used.
     if (state.Zeitmessfamilie.isEmpty())
         state.Zeitmesssystem = -1;
 
-    const QString nummernkreise = lineAfter(lines, eventlines::Nummernkreise);
-    if (nummernkreise == u"True")
-        state.NummernkreiseAktiv = true;
-    else if (nummernkreise == u"False")
-        state.NummernkreiseAktiv = false;
-
-    const int teilnehmer = eventlines::findLine(lines, eventlines::Teilnehmer, 1);
-    const int ende = teilnehmer < 0 ? -1 : eventlines::findLine(lines, eventlines::Ende, teilnehmer);
-    state.TeilnehmerAnzahl = ende > teilnehmer ? ende - teilnehmer - 1 : 0;
+    const int participants = eventlines::findLine(lines, eventlines::Teilnehmer, 1);
+    const int end = participants < 0 ? -1 : eventlines::findLine(lines, eventlines::Ende, participants);
+    state.TeilnehmerAnzahl = end > participants ? end - participants - 1 : 0;
 }
 
 bool hasCompetitions(const QStringList& lines)

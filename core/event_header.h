@@ -22,10 +22,29 @@ namespace eventheader {
     // `foundVersion` receives the version of an event file of another version (empty when untagged).
     Check check(const QStringList& lines, std::optional<int>* foundVersion = nullptr);
 
-    // Sets the shared state from a checked event file: `MappingAktiv` (line 6, only when "0" or
-    // "1"), `Zeitmesssystem` (line 7, 0 when not a number, -1 without a timing family),
-    // `NummernkreiseAktiv` (only when the flag line reads "True" or "False"), `TeilnehmerAnzahl`,
-    // and empties the timing releases of the previous event.
+    // Index of header line `number` (2 to 10) as every reader addresses it: lines 2 to 6 relative
+    // to "[Veranstaltung]", line 7 absolutely, lines 8 to 10 three to one lines above
+    // "[Altersklassenmapping]". -1 when the header is damaged or `number` is outside 2 to 10.
+    int lineIndex(const QStringList& lines, int number);
+    // The text of that line; empty when it is missing.
+    QString lineText(const QStringList& lines, int number);
+
+    // The flags of the header that the whole program works with, as the lines give them.
+    struct HeaderFlags {
+        std::optional<bool> MappingAktiv; // line 6; only when it reads "0" or "1"
+        int Zeitmesssystem = 0; // line 7; 0 when it is not a number
+        std::optional<bool> NummernkreiseAktiv; // the flag line of "[Nummernkreise]", "True" or "False"
+    };
+    HeaderFlags headerFlags(const QStringList& lines);
+
+    // Sets `MappingAktiv`, `Zeitmesssystem` and `NummernkreiseAktiv` of the state from the lines; a
+    // flag the lines do not give leaves the state's value. Used after the event editor saved: a
+    // save reloads the event, it does not open it again.
+    void applyHeaderFlags(const QStringList& lines, SharedState& state);
+
+    // Opening an event: the header flags as above, except that without a timing family there is
+    // no timing system (`Zeitmesssystem` -1); `TeilnehmerAnzahl`; and the timing releases of the
+    // previous event are emptied.
     void applyToState(const QStringList& lines, SharedState& state);
 
     // True when "[Wettbewerbe]" holds at least one competition.

@@ -35,6 +35,25 @@ Section section(const QStringList& lines, QStringView header)
     return { start, start + 1, next };
 }
 
+Section readingSection(const QStringList& lines, QStringView header)
+{
+    if (const Section s = section(lines, header); s.valid())
+        return s;
+    const auto& order = sectionOrder();
+    const qsizetype pos = order.indexOf(header);
+    const int start = pos < 0 ? -1 : findLine(lines, header, 1);
+    if (start < 0)
+        return {};
+    int end = static_cast<int>(lines.size());
+    for (int i = start + 1; i < end; ++i) {
+        if (order.indexOf(QStringView(lines.at(i))) > pos) {
+            end = i;
+            break;
+        }
+    }
+    return { start, start + 1, end };
+}
+
 QList<Block> blocks(const QStringList& lines, const Section& s, QStringView terminator, int skip)
 {
     QList<Block> result;
@@ -50,6 +69,26 @@ QList<Block> blocks(const QStringList& lines, const Section& s, QStringView term
     if (first < s.end)
         result.append({ first, s.end - 1 });
     return result;
+}
+
+QList<Block> fixedBlocks(const Section& s, int size)
+{
+    QList<Block> result;
+    if (!s.valid() || size < 1)
+        return result;
+    for (int i = s.begin; i + size <= s.end; i += size)
+        result.append({ i, i + size - 1 });
+    return result;
+}
+
+QString damagedSectionMessage(QStringView header)
+{
+    const auto& order = sectionOrder();
+    const qsizetype pos = order.indexOf(header);
+    const QString next = pos >= 0 && pos + 1 < order.size() ? order.at(pos + 1).toString() : QString();
+    return QStringLiteral("Die Veranstaltungsdaten sind beschädigt: Der Abschnitt \"%1\" oder der ihm "
+                          "folgende Abschnitt \"%2\" fehlt. Es wurde nichts geändert.")
+        .arg(header.toString(), next);
 }
 
 QStringList fields(QStringView line)
@@ -111,10 +150,21 @@ QString joinFields(const QStringList& list)
     return line;
 }
 
-QString startNumberText(QStringView participantLine)
+namespace {
+    QStringView startNumberView(QStringView line)
+    {
+        const qsizetype semi = line.indexOf(u';');
+        return semi < 0 ? line : line.left(semi);
+    }
+} // namespace
+
+QString startNumberText(QStringView line) { return startNumberView(line).toString(); }
+
+std::optional<int> startNumber(QStringView line)
 {
-    const qsizetype semi = participantLine.indexOf(u';');
-    return (semi < 0 ? participantLine : participantLine.left(semi)).toString();
+    bool ok = false;
+    const int n = startNumberView(line).toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 QString checkHeaderText(const QString& text)

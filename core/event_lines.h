@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 namespace velocan {
 
 // Small readers and writers for the lines of an event file held as a string list: section
@@ -47,7 +49,13 @@ namespace eventlines {
         int size() const { return valid() ? end - begin : 0; }
     };
     // Found by a scan from line 1 for the header; invalid when it or the following header is missing.
+    // Everything that changes lines relative to a section uses this one: a damaged file has no
+    // place where a line could go, and the change is refused.
     Section section(const QStringList& lines, QStringView header);
+    // For queries that only read: when the header after this one is missing, the section ends at the
+    // next later header there is, or at the end of the list, so that a query still answers from
+    // what a damaged or cut-off file holds. Invalid only when the header itself is missing.
+    Section readingSection(const QStringList& lines, QStringView header);
 
     // A block of a definition section: lines [first, last], `last` being its terminator line
     // (or the section's last line when a damaged block has none).
@@ -58,6 +66,14 @@ namespace eventlines {
     };
     // The blocks of a section that ends each block with `terminator`, after `skip` leading lines.
     QList<Block> blocks(const QStringList& lines, const Section& section, QStringView terminator, int skip = 0);
+    // The blocks of a section made of blocks of `size` lines without a terminator ("[Klassen]": four
+    // lines per class); an incomplete block at the end is no block.
+    QList<Block> fixedBlocks(const Section& section, int size);
+    inline constexpr int AgeClassBlockSize = 4;
+
+    // The German message of an operation refused because `header` or the section header after it
+    // is missing or out of order: the lines are damaged and nothing was changed.
+    QString damagedSectionMessage(QStringView header);
 
     // The ';'-terminated fields of a line; text after the last ';' counts as a last field,
     // so a line without any ';' is one field.
@@ -70,8 +86,11 @@ namespace eventlines {
     // Each field followed by ';'.
     QString joinFields(const QStringList& fields);
 
-    // Start number text of a participant line: the text before its first ';'.
-    QString startNumberText(QStringView participantLine);
+    // Start number text of a participant or relay runner line: the text before its first ';'
+    // (the whole line when it has none).
+    QString startNumberText(QStringView line);
+    // That text read as an integer; empty when it is none (as for "[Ende]").
+    std::optional<int> startNumber(QStringView line);
 
     // Participant field numbers used by the definition code.
     inline constexpr int FeldStartnummer = 1;

@@ -1,5 +1,6 @@
 #include "core/event_lookups.h"
 
+#include "core/competition_block.h"
 #include "core/event_lines.h"
 
 #include <algorithm>
@@ -8,77 +9,43 @@ namespace velocan {
 
 namespace {
 
-    const QString Wettbewerbe = QStringLiteral("[Wettbewerbe]");
-    const QString Sonderwertung = QStringLiteral("[Sonderwertung]");
+    namespace el = eventlines;
 
-    std::optional<int> ganzzahl(const QString& text)
+    std::optional<int> toInt(const QString& text)
     {
         bool ok = false;
         const int value = text.toInt(&ok, 10);
         return ok ? std::optional<int>(value) : std::nullopt;
     }
 
-    // Index of the first line equal to `text` at or after `from` and before the line `ende`
-    // (or the end of the list); -1 when there is none.
-    qsizetype zeileSuchen(const QStringList& zeilen, const QString& text, qsizetype from, const QString& ende = {})
+    // The sex a mapping block of the competition gives the class; empty when the competition has
+    // no mapping block or the block does not name the class.
+    std::optional<int> sexFromMapping(const QStringList& lines, const QString& competition, const QString& ageClass)
     {
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < zeilen.size(); ++i) {
-            if (zeilen.at(i) == text)
-                return i;
-            if (!ende.isEmpty() && zeilen.at(i) == ende)
-                return -1;
-        }
-        return -1;
-    }
-
-    // Line `nummer` (1 = the name line) of a competition's block in [Wettbewerbe].
-    std::optional<QString> wettbewerbsZeile(const QStringList& zeilen, const QString& wettbewerb, qsizetype nummer)
-    {
-        const qsizetype abschnitt = zeileSuchen(zeilen, Wettbewerbe, 0);
-        if (abschnitt < 0)
+        for (const el::Block& b :
+            el::blocks(lines, el::readingSection(lines, el::Altersklassenmapping), el::MappingEnde)) {
+            if (lines.at(b.first) != competition)
+                continue;
+            for (int i = b.first + 1; i <= b.last; ++i) {
+                const QString& line = lines.at(i);
+                if (line == el::MappingEnde)
+                    break;
+                if (el::field(line, 1) == ageClass)
+                    return el::field(line, 2) == u"1" ? 1 : 0;
+            }
             return std::nullopt;
-        const qsizetype name = zeileSuchen(zeilen, wettbewerb, abschnitt + 1, Sonderwertung);
-        if (name < 0 || name + nummer - 1 >= zeilen.size())
-            return std::nullopt;
-        return zeilen.at(name + nummer - 1);
-    }
-
-    // The competition's split count as read from its third line; 0 when it has none.
-    int zwischenzeitenOderNull(const QStringList& zeilen, const QString& wettbewerb)
-    {
-        const std::optional<QString> zeile = wettbewerbsZeile(zeilen, wettbewerb, 3);
-        return zeile ? ganzzahl(FeldLesen(*zeile, 1)).value_or(0) : 0;
-    }
-
-    std::optional<int> klasseImMapping(const QStringList& zeilen, const QString& wettbewerb, const QString& klasse)
-    {
-        const QString ende = QStringLiteral("[Startgeldsaetze]");
-        const qsizetype abschnitt = zeileSuchen(zeilen, QStringLiteral("[Altersklassenmapping]"), 0);
-        if (abschnitt < 0)
-            return std::nullopt;
-        const qsizetype block = zeileSuchen(zeilen, wettbewerb, abschnitt + 1, ende);
-        if (block < 0)
-            return std::nullopt;
-        for (qsizetype i = block + 1; i < zeilen.size(); ++i) {
-            const QString& zeile = zeilen.at(i);
-            if (zeile == u"[------]" || zeile == ende)
-                break;
-            if (FeldLesen(zeile, 0) == klasse)
-                return FeldLesen(zeile, 1) == u"1" ? 1 : 0;
         }
         return std::nullopt;
     }
 
-    int klasseInKlassen(const QStringList& zeilen, const QString& klasse)
+    // The sex line (the fourth line) of the class's block in [Klassen]; 0 for an unknown class.
+    int sexFromClasses(const QStringList& lines, const QString& ageClass)
     {
-        const qsizetype abschnitt = zeileSuchen(zeilen, QStringLiteral("[Klassen]"), 0);
-        if (abschnitt < 0)
-            return 0;
-        const qsizetype zeile = zeileSuchen(zeilen, klasse, abschnitt + 1, Wettbewerbe);
-        // The sex is the fourth line of the class's block.
-        if (zeile < 0 || zeile + 3 >= zeilen.size())
-            return 0;
-        return zeilen.at(zeile + 3) == u"1" ? 1 : 0;
+        for (const el::Block& b : el::fixedBlocks(el::readingSection(lines, el::Klassen), el::AgeClassBlockSize)) {
+            if (lines.at(b.first) == ageClass)
+                return lines.at(b.first + 3) == u"1" ? 1 : 0;
+        }
+        return 0;
     }
 
 } // namespace
@@ -87,65 +54,66 @@ QString FeldLesen(const QString& zeile, int n) { return eventlines::field(zeile,
 
 QString ErfassungsmaskeLesen(const QStringList& wettkampfdatei, const QString& wettbewerb)
 {
-    const std::optional<QString> zeile = wettbewerbsZeile(wettkampfdatei, wettbewerb, 2);
-    return zeile ? FeldLesen(*zeile, 0) : QString();
+    const auto block = competitionblocks::find(wettkampfdatei, wettbewerb);
+    return block ? block->captureMaskText : QString();
 }
 
 std::optional<int> ErsteErfassungsmaske(const QStringList& wettkampfdatei)
 {
-    const qsizetype abschnitt = zeileSuchen(wettkampfdatei, Wettbewerbe, 0);
-    if (abschnitt < 0 || abschnitt + 1 >= wettkampfdatei.size() || wettkampfdatei.at(abschnitt + 1) == Sonderwertung)
+    const auto block = competitionblocks::first(wettkampfdatei);
+    if (!block)
         return -1;
-    if (abschnitt + 2 >= wettkampfdatei.size())
-        return std::nullopt;
-    return ganzzahl(FeldLesen(wettkampfdatei.at(abschnitt + 2), 0));
+    return block->captureMask;
 }
 
 QString StartzeitLesen(const QStringList& wettkampfdatei, const QString& wettbewerb)
 {
-    const std::optional<QString> zeile = wettbewerbsZeile(wettkampfdatei, wettbewerb, 2);
-    const QString startzeit = zeile ? FeldLesen(*zeile, 3) : QString();
-    return startzeit.isEmpty() ? QStringLiteral("00:00") : startzeit;
+    const auto block = competitionblocks::find(wettkampfdatei, wettbewerb);
+    return block ? block->startTime : QStringLiteral("00:00");
 }
 
 int StaffelgroesseLesen(const QStringList& wettkampfdatei, const QString& wettbewerb)
 {
-    const std::optional<QString> zeile = wettbewerbsZeile(wettkampfdatei, wettbewerb, 2);
-    return zeile ? ganzzahl(FeldLesen(*zeile, 4)).value_or(0) : 0;
+    const auto block = competitionblocks::find(wettkampfdatei, wettbewerb);
+    return block ? block->relaySize : 0;
 }
 
 std::optional<int> ZwischenzeitenAnzahl(const QStringList& wettkampfdatei, const QString& wettbewerb)
 {
-    const std::optional<QString> zeile = wettbewerbsZeile(wettkampfdatei, wettbewerb, 3);
-    if (!zeile)
+    const auto block = competitionblocks::find(wettkampfdatei, wettbewerb);
+    if (!block)
         return 0;
-    return ganzzahl(FeldLesen(*zeile, 1));
+    return block->splitCount;
 }
 
 int NettomodusLesen(const QStringList& wettkampfdatei, const QString& wettbewerb)
 {
-    const std::optional<QString> zeile = wettbewerbsZeile(wettkampfdatei, wettbewerb, 3);
-    return zeile ? ganzzahl(FeldLesen(*zeile, 2)).value_or(0) : 0;
+    const auto block = competitionblocks::find(wettkampfdatei, wettbewerb);
+    return block ? block->netMode : 0;
 }
 
 int KlasseMaennlich(const QStringList& wettkampfdatei, const QString& wettbewerb, const QString& altersklasse)
 {
-    if (const std::optional<int> gemappt = klasseImMapping(wettkampfdatei, wettbewerb, altersklasse))
-        return *gemappt;
-    return klasseInKlassen(wettkampfdatei, altersklasse);
+    if (const std::optional<int> mapped = sexFromMapping(wettkampfdatei, wettbewerb, altersklasse))
+        return *mapped;
+    return sexFromClasses(wettkampfdatei, altersklasse);
 }
 
 bool TeilnehmerMaennlich(const QStringList& wettkampfdatei, const QString& startnummer)
 {
-    const qsizetype abschnitt = zeileSuchen(wettkampfdatei, QStringLiteral("[Teilnehmer]"), 0);
-    if (abschnitt < 0)
+    // Walked up to the match rather than through eventlines::section, which would first look for
+    // "[Ende]" behind every participant: lists ask this for each of them.
+    const int header = el::findLine(wettkampfdatei, el::Teilnehmer, 1);
+    if (header < 0)
         return false;
-    for (qsizetype i = abschnitt + 1; i < wettkampfdatei.size(); ++i) {
-        const QString& zeile = wettkampfdatei.at(i);
-        if (zeile == u"[Ende]")
+    for (qsizetype i = header + 1; i < wettkampfdatei.size(); ++i) {
+        const QString& line = wettkampfdatei.at(i);
+        if (line == el::Ende)
             break;
-        if (FeldLesen(zeile, 0) == startnummer)
-            return KlasseMaennlich(wettkampfdatei, FeldLesen(zeile, 5), FeldLesen(zeile, 6)) == 1;
+        if (el::startNumberText(line) == startnummer)
+            return KlasseMaennlich(
+                       wettkampfdatei, el::field(line, el::FeldWettbewerb), el::field(line, el::FeldAltersklasse))
+                == 1;
     }
     return false;
 }
@@ -153,44 +121,46 @@ bool TeilnehmerMaennlich(const QStringList& wettkampfdatei, const QString& start
 std::optional<QString> NettozeitErmitteln(
     int startnummer, const QString& laufzeit, const QList<TZwischenZeiten>& zeitliste, Zeitaufloesung aufloesung)
 {
-    const std::optional<Laufzeit> brutto = StrToLaufzeit(laufzeit);
-    if (!brutto)
+    const std::optional<Laufzeit> gross = StrToLaufzeit(laufzeit);
+    if (!gross)
         return std::nullopt;
     Laufzeit start = 0;
-    for (const TZwischenZeiten& satz : zeitliste) {
-        if (satz.Startnr == startnummer) {
+    for (const TZwischenZeiten& record : zeitliste) {
+        if (record.Startnr == startnummer) {
             // A slot that holds no time (damaged bytes) counts as empty.
-            start = timingrecords::daysToMilliseconds(satz.LaufZeit[0]).value_or(0);
+            start = timingrecords::daysToMilliseconds(record.LaufZeit[0]).value_or(0);
             break;
         }
     }
-    return LaufzeitFormatieren(*brutto - start, aufloesung);
+    return LaufzeitFormatieren(*gross - start, aufloesung);
 }
 
 bool InZeitlisteEnthalten(int startnummer, const QList<TZwischenZeiten>& zeitliste)
 {
     return std::any_of(zeitliste.cbegin(), zeitliste.cend(),
-        [startnummer](const TZwischenZeiten& satz) { return satz.Startnr == startnummer; });
+        [startnummer](const TZwischenZeiten& record) { return record.Startnr == startnummer; });
 }
 
 bool InRundenlisteEnthalten(int startnummer, const QList<TRundenSatz>& rundenliste)
 {
     return std::any_of(rundenliste.cbegin(), rundenliste.cend(),
-        [startnummer](const TRundenSatz& satz) { return satz.Startnr == startnummer; });
+        [startnummer](const TRundenSatz& record) { return record.Startnr == startnummer; });
 }
 
 TZwischenZeiten ZeitDatensatzHolen(
     const QStringList& wettkampfdatei, const QString& startnummer, QList<TZwischenZeiten>& zeitliste)
 {
-    const std::optional<int> nummer = ganzzahl(startnummer);
-    if (!nummer)
+    const std::optional<int> number = toInt(startnummer);
+    if (!number)
         return {};
-    for (TZwischenZeiten& satz : zeitliste) {
-        if (satz.Startnr != *nummer)
+    for (TZwischenZeiten& record : zeitliste) {
+        if (record.Startnr != *number)
             continue;
-        if (satz.MaxZwischenZeiten > TZwischenZeiten::SlotCount)
-            satz.MaxZwischenZeiten = zwischenzeitenOderNull(wettkampfdatei, satz.Disziplin);
-        return satz;
+        if (record.MaxZwischenZeiten > TZwischenZeiten::SlotCount) {
+            const auto block = competitionblocks::find(wettkampfdatei, record.Disziplin);
+            record.MaxZwischenZeiten = block ? block->splitCount.value_or(0) : 0;
+        }
+        return record;
     }
     return {};
 }

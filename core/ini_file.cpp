@@ -64,6 +64,24 @@ namespace {
         return -1;
     }
 
+    bool hasLineBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
+
+    // Why an entry cannot be written so that it reads back as written; empty when it can.
+    QString refusal(const QString& section, const QString& key, const QString& value)
+    {
+        if (hasLineBreak(section) || section.contains(u']'))
+            return QStringLiteral("Der Abschnittsname \"%1\" kann nicht in die Konfigurationsdatei geschrieben werden.")
+                .arg(section.simplified());
+        if (hasLineBreak(key) || key.contains(u'='))
+            return QStringLiteral("Der Schlüssel \"%1\" kann nicht in die Konfigurationsdatei geschrieben werden.")
+                .arg(key.simplified());
+        if (hasLineBreak(value))
+            return QStringLiteral("Der Wert für \"%1\" enthält einen Zeilenumbruch und kann nicht in der "
+                                  "Konfigurationsdatei gespeichert werden.")
+                .arg(key);
+        return {};
+    }
+
     std::optional<int> parseInteger(const QString& text)
     {
         const QString t = text.trimmed();
@@ -146,6 +164,10 @@ QStringList IniFile::readSectionKeys(const QString& section) const
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    if (QString problem = refusal(section, key, value); !problem.isEmpty()) {
+        m_lastError = std::move(problem);
+        return false;
+    }
     QStringList lines = load();
     const QString entry = key + u'=' + value;
     const Span s = findSection(lines, section);

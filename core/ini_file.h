@@ -25,6 +25,10 @@ public:
     QStringList readSectionKeys(const QString& section) const;
 
     // Each write returns false (and leaves the file as it was) when the file cannot be written.
+    // A value, key or section with a line break is refused the same way: written as it is, it
+    // would add lines of its own to the file (a value "x\n[Datenbank]\nCheck=1" would set a
+    // key nobody chose), and no reader could get the value back. A key with "=" and a section
+    // with "]" are refused for the same reason.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);

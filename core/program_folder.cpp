@@ -17,21 +17,29 @@ namespace {
     }
 } // namespace
 
+QString chooseProgramFolder(const ProgramFolderCandidates& candidates)
+{
+    if (!candidates.environment.isEmpty()) {
+        QDir().mkpath(candidates.environment);
+        return withSlash(QFileInfo(candidates.environment).absoluteFilePath());
+    }
+    const QFileInfo executable(candidates.executableFolder);
+    if (!candidates.executableFolder.isEmpty() && executable.isDir() && executable.isWritable())
+        return withSlash(executable.absoluteFilePath());
+    QDir().mkpath(candidates.perUserFolder);
+    return withSlash(QFileInfo(candidates.perUserFolder).absoluteFilePath());
+}
+
 QString ProgrammPfad()
 {
-    const QString env = qEnvironmentVariable("VELOCAN_HOME");
-    if (!env.isEmpty()) {
-        QDir().mkpath(env);
-        return withSlash(QFileInfo(env).absoluteFilePath());
+    ProgramFolderCandidates candidates;
+    candidates.environment = qEnvironmentVariable("VELOCAN_HOME");
+    if (candidates.environment.isEmpty()) {
+        if (QCoreApplication::instance())
+            candidates.executableFolder = QCoreApplication::applicationDirPath();
+        candidates.perUserFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
-    if (QCoreApplication::instance()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        if (QFileInfo(exeDir).isWritable())
-            return withSlash(exeDir);
-    }
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return withSlash(data);
+    return chooseProgramFolder(candidates);
 }
 
 QString findFileIgnoringCase(const QString& folder, const QString& name)

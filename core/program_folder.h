@@ -9,6 +9,16 @@ namespace velocan {
 // writable, else the per-user data folder. Always ends with "/".
 QString ProgrammPfad();
 
+// The places the program folder is chosen from, in order.
+struct ProgramFolderCandidates {
+    QString environment; // VELOCAN_HOME, empty when not set; created when missing
+    QString executableFolder; // taken when it is a writable folder
+    QString perUserFolder; // created when missing
+};
+
+// The choice ProgrammPfad() makes, on given places: an absolute path ending with "/".
+QString chooseProgramFolder(const ProgramFolderCandidates& candidates);
+
 // Finds a file in a folder without regard to the case of its name ("velocan.ini" is
 // "Velocan.Ini"); gives folder + name as written when no such file exists.
 QString findFileIgnoringCase(const QString& folder, const QString& name);

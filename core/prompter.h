@@ -25,7 +25,10 @@ public:
     // Shorthands for the standard box.
     void information(const QString& text) { message(text, MsgType::Information); }
     void error(const QString& text) { message(text, MsgType::Error); }
-    bool confirm(const QString& text) { return message(text, MsgType::Confirmation, MsgButtons::YesNo) == MsgResult::Yes; }
+    bool confirm(const QString& text)
+    {
+        return message(text, MsgType::Confirmation, MsgButtons::YesNo) == MsgResult::Yes;
+    }
 };
 
 } // namespace velocan

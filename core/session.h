@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_document.h"
+#include "core/settings.h"
 #include "core/shared_state.h"
 
 #include <QString>
@@ -19,9 +20,9 @@ class Prompter;
 class StarterDatabase;
 
 // The program's services for one run, built by the main program and handed by reference to every
-// window and logic class that needs them: the event document, the shared state, the starter
-// database, the prompter, sound, the program launcher and the document opener. Windows reach
-// each other's data only through it, never through the main window.
+// window and logic class that needs them: the event document, the shared state, the settings,
+// the starter database, the prompter, sound, the program launcher and the document opener.
+// Windows reach each other's data only through it, never through the main window.
 class Session {
 public:
     Session(Prompter& prompter, platform::Sound& sound, platform::ProcessLauncher& launcher,
@@ -34,6 +35,10 @@ public:
     const EventDocument& document() const { return m_document; }
     SharedState& state() { return m_state; }
     const SharedState& state() const { return m_state; }
+    // The configuration file's values. Without a file until start-up has found the program
+    // folder (startup::prepareProgramFolder); until then reads give the defaults.
+    Settings& settings() { return m_settings; }
+    const Settings& settings() const { return m_settings; }
     Prompter& prompter() { return m_prompter; }
     platform::Sound& sound() { return m_sound; }
     platform::ProcessLauncher& launcher() { return m_launcher; }
@@ -55,6 +60,7 @@ private:
     platform::ProcessLauncher& m_launcher;
     platform::DocumentOpener& m_opener;
     SharedState m_state;
+    Settings m_settings;
     EventDocument m_document;
     std::unique_ptr<StarterDatabase> m_database;
 };

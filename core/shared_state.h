@@ -1,91 +1,104 @@
 #pragma once
 
+#include "core/settings.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace velocan {
 
-// The state that the main window shares with every window for the whole run: paths, the network
-// role, flags and lists, with the values the main window starts with. The event file and relay
-// file in memory live in EventDocument, owned beside this object by the main window.
+// The state that windows share for the whole run, with the values the program starts with (set
+// here and nowhere else; start-up adds only what it has to find out: the program folder, the
+// computer's name and the year). The event file and relay file in memory live in EventDocument,
+// the configuration file's values in Settings; both are owned beside this object by the session.
 struct SharedState {
-    // Paths and configuration read at start
-    QString ProgrammPfad; // ends with "/"
-    QString IniDateiName;
-    QString Datenordner;
-    QString Urkundenordner;
-    QString LetzteVeranstaltung;
-    bool LetzteVeranstaltungLaden = false;
-    int Nationalitaet = 11; // "GER"
-    bool DLVStartpass = true;
-    bool DBPruefen = false;
-    int DBLoeschJahre = 3;
-    QString Waehrungskurz = QStringLiteral("€");
-
+    QString ProgrammPfad; // the program folder, ends with "/"
     QString Computername;
-    QString AktuellesJahr;
+    QString AktuellesJahr; // four digits
 
-    // Network role and protocol state
-    QString Netzmodus = QStringLiteral("Einzelplatz");
+    // Copies of settings taken at start, for the windows that still read them here: the main
+    // window (Datenordner, LetzteVeranstaltung, LetzteVeranstaltungLaden, DBPruefen, DBLoeschJahre),
+    // the event editor (Datenordner) and the fee-rate window (Waehrungskurz). Settings owns the
+    // values; each copy goes once its readers take it from Session::settings(). The configuration
+    // window keeps Datenordner up to date, as the data folder changes at once.
+    QString Datenordner;
+    QString LetzteVeranstaltung;
+    bool LetzteVeranstaltungLaden = keys::General::LoadLastEvent.fallback;
+    bool DBPruefen = keys::Datenbank::Check.fallback;
+    int DBLoeschJahre = keys::Datenbank::Delete.fallback;
+    QString Waehrungskurz = keys::Waehrung::Kurz.fallback.toString();
+
+    // The station's role in the event network, read by many windows.
+    QString Netzmodus = QStringLiteral("Einzelplatz"); // "Einzelplatz", "Server" or "Client"
+
+    // Protocol state of the client part (log-on, server discovery, replies); owned by the client
+    // part once it exists, which sets it and offers what windows need to know.
     QString ServerName = QStringLiteral("localhost");
-    QString StoppuhrServer = QStringLiteral("localhost");
-    int ClientID = -1;
-    int AngemeldeteClients = -1;
+    int ClientID = -1; // -1 not logged on, 0 the server's own client, 1 or more a workstation
     int LetzteEinlaufNr = -1;
     int Verbindungsversuche = 0;
     bool AnmeldungLaeuft = false;
     bool VerbindungVerloren = false;
     bool AntwortErhalten = true;
     bool ServerSuche = false;
+    QStringList Einlaufmeldungen; // finish messages for the display stations
 
-    // The request the server part is applying
+    // Protocol state of the server part: the request being applied and the stations; owned by
+    // the server part once it exists.
+    int AngemeldeteClients = -1;
     QString NetzZeile;
     QString NetzStatus;
     int NetzStartnummer = 0;
-    int TeilnehmerAnzahl = 0;
+    QStringList KampfrichterListe; // addresses of the registered display stations
 
+    // State of the timing window's detection processing that outlives the window; owned by the
+    // timing part once it exists.
+    QStringList Empfangsliste; // the receive queue, alive as long as the program
+    bool ZeitmessungOffen = false;
+    bool LeerlaufZeitmessung = false;
+    bool ZeitmessHinweis = true;
+    QStringList ZeitmessStrecken;
+    QStringList ZeitmessPunkte;
+    QString StoppuhrServer = QStringLiteral("localhost"); // host of the stopwatch synchronisation
+
+    // State of the stage-race window, which fills it for list output and certificates; owned by
+    // the stage-race part once it exists.
+    bool Etappenmodus = false;
+    bool EtapGridAktiv = false;
+    QString EtapDateiName;
+    QString AktEtappenwertung;
+    int AnzEtappen = 0;
+    QStringList EtapKonfigListe;
+    QStringList EtapDateiListe;
+
+    // A running backup (not stored in the configuration file); owned by the backup part once it
+    // exists.
+    QString BackupQuelle;
+    QString BackupZiel;
+    double BackupIntervall = 0.0; // time of day as a fraction of a day
+
+    // The FTP hand-off's log file; owned by the FTP hand-off once it exists.
+    QString FTPLogDatei;
+
+    // The field separator of the registration import; owned by the import once it exists.
+    QString Trennzeichen;
+
+    // Shared between windows.
+    int TeilnehmerAnzahl = 0;
     // 1: the event editor works on the loaded event, 0: it creates a new one.
     int Bearbeitungsmodus = 0;
+    bool ErgebnisseVorhanden = false;
+    bool TeilnehmerGeaendert = false;
+    bool ErfassungOffen = false;
+    int Zeitgenauigkeit = 1; // 0 hundredths, 1 tenths, 2 seconds
+    QString GefundeneStartnummer;
+    QStringList Mannschaftsliste;
 
     // Event header values and flags
     int Zeitmesssystem = 0;
     bool MappingAktiv = false;
     bool NummernkreiseAktiv = false;
-    bool ErgebnisseVorhanden = false;
-    bool TeilnehmerGeaendert = false;
-    bool ZeitmessungOffen = false;
-    bool LeerlaufZeitmessung = false;
-    bool ZeitmessHinweis = true;
-    bool ErfassungOffen = false;
-    bool Etappenmodus = false;
-    bool EtapGridAktiv = false;
-    bool Mannschaftsmodus = false;
-    QString EtapDateiName;
-    QString AktEtappenwertung;
-    int AnzEtappen = 0;
     QString Zeitmessfamilie; // "Zordex", "PMK", "QVX" or empty
-    int Zeitgenauigkeit = 1; // 0 hundredths, 1 tenths, 2 seconds
-
-    // Hand-offs
-    QString FTPServer;
-    QString FTPBenutzer;
-    QString FTPPasswort;
-    QString FTPLogDatei;
-    QString BackupQuelle;
-    QString BackupZiel;
-    double BackupIntervall = 0.0; // time of day as a fraction of a day
-    QString Trennzeichen;
-    QString GefundeneStartnummer;
-
-    // Shared lists (the event file and relay file are in EventDocument)
-    QStringList Einlaufmeldungen;
-    QStringList ZeitmessStrecken;
-    QStringList ZeitmessPunkte;
-    QStringList KampfrichterListe;
-    QStringList Mannschaftsliste;
-    QStringList EtapKonfigListe;
-    QStringList EtapDateiListe;
-    QStringList Empfangsliste; // the timing window's receive queue, alive as long as the program
 };
 
 // Display names of the timing systems by `Zeitmesssystem` 0 to 3.

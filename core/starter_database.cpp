@@ -1,7 +1,8 @@
 #include "core/starter_database.h"
 
 #include "core/firebird_embedded.h"
-#include "core/ini_file.h"
+#include "core/settings.h"
+#include "core/windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,13 +50,38 @@ namespace {
     const char* const kSelectStarter = R"(SELECT * FROM starter ORDER BY "famname", "vorname" ASC)";
     const char* const kSelectVerein = R"(SELECT * FROM verein ORDER BY "verein1" ASC)";
 
-    // The identity of a person: family name and first name without regard to case, year of birth.
-    const char* const kSamePerson
-        = R"(UPPER("famname") = UPPER(CAST(? AS VARCHAR(40))) AND UPPER("vorname") = UPPER(CAST(? AS VARCHAR(40))) )"
-          R"(AND "gebjahr" = ?)";
+    // A byte of the columns' character set as a literal of the statement text.
+    QString byteLiteral(char16_t character)
+    {
+        const QByteArray byte = windows1252::encode(QStringView(&character, 1));
+        return QStringLiteral("_ISO8859_1 x'%1'").arg(QString::fromLatin1(byte.toHex().toUpper()));
+    }
 
-    // An empty text goes in as '' (as the program always stored it), never as NULL.
-    QVariant text(const QString& value) { return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value); }
+    // `expression` for a comparison without regard to case. UPPER of the DE_DE collation knows
+    // the letters of Latin-1 only, so the Windows-1252 letters with a case of their own are
+    // folded first: "š", "ž", "œ" to upper case, "Ÿ" to "ÿ" (which UPPER makes "Y", as it does
+    // for a stored "ÿ"). Without this "PAŠKO" would not find "Paško".
+    QString caseBlind(const QString& expression)
+    {
+        static constexpr char16_t kFolds[][2] = { { u'š', u'Š' }, { u'ž', u'Ž' }, { u'œ', u'Œ' }, { u'Ÿ', u'ÿ' } };
+        QString folded = expression;
+        for (const auto& fold : kFolds)
+            folded = QStringLiteral("REPLACE(%1, %2, %3)").arg(folded, byteLiteral(fold[0]), byteLiteral(fold[1]));
+        return QStringLiteral("UPPER(%1 COLLATE DE_DE)").arg(folded);
+    }
+
+    // A name parameter, compared in the columns' character set: UPPER of a UTF-8 parameter
+    // would turn "ÿ" into "Ÿ", which ISO8859_1 cannot hold ("Cannot transliterate").
+    const QString kNameParameter = QStringLiteral("CAST(? AS VARCHAR(40) CHARACTER SET ISO8859_1)");
+
+    // The identity of a person: family name and first name without regard to case, year of birth.
+    const QString& samePerson()
+    {
+        static const QString condition = QStringLiteral(R"(%1 = %2 AND %3 = %4 AND "gebjahr" = ?)")
+                                             .arg(caseBlind(QStringLiteral(R"("famname")")), caseBlind(kNameParameter),
+                                                 caseBlind(QStringLiteral(R"("vorname")")), caseBlind(kNameParameter));
+        return condition;
+    }
 
     QVariant optionalInt(const std::optional<int>& value)
     {
@@ -74,26 +100,29 @@ namespace {
     {
         Starter s;
         s.ID = query.value(QStringLiteral("ID")).toInt();
-        s.famname = query.value(QStringLiteral("famname")).toString();
-        s.vorname = query.value(QStringLiteral("vorname")).toString();
+        const auto text = [&query](const char* name) {
+            return StarterDatabase::fromDatabase(query.value(QString::fromLatin1(name)));
+        };
+        s.famname = text("famname");
+        s.vorname = text("vorname");
         s.gebjahr = query.value(QStringLiteral("gebjahr")).toInt();
-        s.verein = query.value(QStringLiteral("verein")).toString();
+        s.verein = text("verein");
         s.genus = query.value(QStringLiteral("genus")).toInt();
         s.jahr = query.value(QStringLiteral("jahr")).toInt();
-        s.LKZ = query.value(QStringLiteral("LKZ")).toString();
+        s.LKZ = text("LKZ");
         s.bundesland = query.value(QStringLiteral("bundesland")).toInt();
-        s.PLZ = query.value(QStringLiteral("PLZ")).toString();
-        s.ort = query.value(QStringLiteral("ort")).toString();
-        s.strasse = query.value(QStringLiteral("strasse")).toString();
-        s.kontakt = query.value(QStringLiteral("kontakt")).toString();
+        s.PLZ = text("PLZ");
+        s.ort = text("ort");
+        s.strasse = text("strasse");
+        s.kontakt = text("kontakt");
         return s;
     }
 
     // The twelve values of a person in the column order of the writers' statements.
     QVariantList starterValues(const Starter& s)
     {
-        return { text(s.famname), text(s.vorname), s.gebjahr, text(s.verein), s.genus, s.jahr, s.bundesland,
-            text(s.LKZ), text(s.PLZ), text(s.ort), text(s.strasse), text(s.kontakt) };
+        return { s.famname, s.vorname, s.gebjahr, s.verein, s.genus, s.jahr, s.bundesland, s.LKZ, s.PLZ, s.ort,
+            s.strasse, s.kontakt };
     }
 
     const char* const kInsertStarter
@@ -120,13 +149,9 @@ const QStringList StarterDatabase::kBundeslaender
 
 const QString StarterDatabase::kDatenbankErzeugt = QStringLiteral("Datenbank erzeugt");
 
-DatabaseLogin DatabaseLogin::read(const IniFile& ini)
+DatabaseLogin DatabaseLogin::read(const Settings& settings)
 {
-    const DatabaseLogin defaults;
-    DatabaseLogin login;
-    login.user = ini.readString(QStringLiteral("Datenbank"), QStringLiteral("Benutzer"), defaults.user);
-    login.password = ini.readString(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), defaults.password);
-    return login;
+    return { settings.get(keys::Datenbank::Benutzer), settings.get(keys::Datenbank::Passwort) };
 }
 
 StarterDatabase::StarterDatabase(QString databasePath, DatabaseLogin login)
@@ -143,10 +168,42 @@ QString StarterDatabase::defaultPath(const QString& programmPfad)
     return programmPfad + QStringLiteral("Database/DATA.GDB");
 }
 
+std::optional<QString> StarterDatabase::toDatabase(QStringView text)
+{
+    if (!windows1252::canEncode(text))
+        return std::nullopt;
+    // An empty text goes in as '' (as the program always stored it), never as NULL.
+    if (text.isEmpty())
+        return QStringLiteral("");
+    return QString::fromLatin1(windows1252::encode(text));
+}
+
+QString StarterDatabase::fromDatabase(const QVariant& value)
+{
+    // The engine hands over ISO8859_1 columns as the Latin-1 character of each byte.
+    return windows1252::decode(value.toString().toLatin1());
+}
+
+QVariant DatabaseListModel::data(const QModelIndex& item, int role) const
+{
+    const QVariant value = QSqlQueryModel::data(item, role);
+    if (value.isNull() || value.typeId() != QMetaType::QString)
+        return value;
+    return StarterDatabase::fromDatabase(value);
+}
+
 bool StarterDatabase::fail(const QString& message)
 {
     m_lastError = message;
     return false;
+}
+
+bool StarterDatabase::ready()
+{
+    m_lastError.clear();
+    if (!isOpen())
+        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    return true;
 }
 
 bool StarterDatabase::open()
@@ -254,14 +311,46 @@ bool StarterDatabase::createTables()
 
 namespace {
 
-    // Runs one statement with bound values; the message of a failure goes to `error`.
+    // Names the characters of `text` that the database cannot hold.
+    QString unstorableMessage(const QString& text)
+    {
+        QStringList characters;
+        for (const uint codePoint : text.toUcs4()) {
+            const char32_t c = codePoint;
+            const QString character = QString::fromUcs4(&c, 1);
+            if (!windows1252::canEncode(character) && !characters.contains(character))
+                characters << character;
+        }
+        return QStringLiteral("„%1“ enthält Zeichen, die die Datenbank nicht speichern kann: %2\n"
+                              "Gespeichert werden nur Zeichen des Windows-Zeichensatzes (Windows-1252).")
+            .arg(text, characters.join(QLatin1Char(' ')));
+    }
+
+    // Runs one statement with bound values, every text through StarterDatabase::toDatabase();
+    // the message of a failure goes to `error`. A text the database cannot hold is refused here
+    // rather than stored with '?' in place of its characters.
     bool run(QSqlQuery& query, const QString& statement, const QVariantList& values, QString& error)
     {
+        QVariantList bound;
+        bound.reserve(values.size());
+        for (const QVariant& value : values) {
+            if (value.typeId() != QMetaType::QString) {
+                bound << value;
+                continue;
+            }
+            const QString text = value.toString();
+            const std::optional<QString> stored = StarterDatabase::toDatabase(text);
+            if (!stored) {
+                error = unstorableMessage(text);
+                return false;
+            }
+            bound << *stored;
+        }
         if (!query.prepare(statement)) {
             error = sqlError(query.lastError());
             return false;
         }
-        for (const QVariant& value : values)
+        for (const QVariant& value : bound)
             query.addBindValue(value);
         if (!query.exec()) {
             error = sqlError(query.lastError());
@@ -279,8 +368,8 @@ namespace {
 
 bool StarterDatabase::SelectStarter()
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     m_starterList.setQuery(QString::fromLatin1(kSelectStarter), connection());
     if (m_starterList.lastError().isValid())
         return fail(QStringLiteral("Die Starterliste konnte nicht gelesen werden:\n%1")
@@ -290,8 +379,8 @@ bool StarterDatabase::SelectStarter()
 
 bool StarterDatabase::SelectVerein()
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     m_vereinList.setQuery(QString::fromLatin1(kSelectVerein), connection());
     if (m_vereinList.lastError().isValid())
         return fail(QStringLiteral("Die Vereinsliste konnte nicht gelesen werden:\n%1")
@@ -301,13 +390,11 @@ bool StarterDatabase::SelectVerein()
 
 int StarterDatabase::PurgeStarter(int aktuellesJahr, int loeschJahre, const Progress& progress)
 {
+    if (!ready())
+        return -1;
     if (loeschJahre < 0) {
         fail(QStringLiteral("Die Anzahl der Jahre für das Löschen alter Einträge darf nicht negativ sein (%1).")
                  .arg(loeschJahre));
-        return -1;
-    }
-    if (!isOpen()) {
-        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
         return -1;
     }
     const int limit = aktuellesJahr - loeschJahre;
@@ -345,15 +432,12 @@ int StarterDatabase::PurgeStarter(int aktuellesJahr, int loeschJahre, const Prog
 
 std::optional<Starter> StarterDatabase::findStarter(const QString& famname, const QString& vorname, int gebjahr)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
         return std::nullopt;
-    }
     QSqlQuery query(connection());
     QString error;
-    const QString statement
-        = QStringLiteral("SELECT * FROM starter WHERE %1 ORDER BY \"ID\"").arg(QString::fromLatin1(kSamePerson));
-    if (!run(query, statement, { text(famname), text(vorname), gebjahr }, error)) {
+    const QString statement = QStringLiteral("SELECT * FROM starter WHERE %1 ORDER BY \"ID\"").arg(samePerson());
+    if (!run(query, statement, { famname, vorname, gebjahr }, error)) {
         fail(QStringLiteral("Die Starterdatenbank konnte nicht durchsucht werden:\n%1").arg(error));
         return std::nullopt;
     }
@@ -364,8 +448,8 @@ std::optional<Starter> StarterDatabase::findStarter(const QString& famname, cons
 
 bool StarterDatabase::storeStarter(const Starter& starter, std::optional<int> alterGebjahr)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     // The search that decides between update and insert ignores case, so the update must find
     // the same rows: a WHERE that compares exactly would find none and the change would be lost.
     QSqlDatabase db = connection();
@@ -374,8 +458,8 @@ bool StarterDatabase::storeStarter(const Starter& starter, std::optional<int> al
         return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(sqlError(db.lastError())));
     QSqlQuery query(db);
     QVariantList values = starterValues(starter);
-    values << text(starter.famname) << text(starter.vorname) << alterGebjahr.value_or(starter.gebjahr);
-    bool ok = run(query, QString::fromLatin1(kUpdateStarterSet) + QString::fromLatin1(kSamePerson), values, error);
+    values << starter.famname << starter.vorname << alterGebjahr.value_or(starter.gebjahr);
+    bool ok = run(query, QString::fromLatin1(kUpdateStarterSet) + samePerson(), values, error);
     if (ok && query.numRowsAffected() <= 0)
         ok = run(query, kInsertStarter, starterValues(starter), error);
     if (ok && !db.commit()) {
@@ -391,8 +475,8 @@ bool StarterDatabase::storeStarter(const Starter& starter, std::optional<int> al
 
 bool StarterDatabase::insertStarter(const Starter& starter)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlQuery query(connection());
     QString error;
     if (!run(query, kInsertStarter, starterValues(starter), error))
@@ -402,8 +486,8 @@ bool StarterDatabase::insertStarter(const Starter& starter)
 
 bool StarterDatabase::updateStarter(const Starter& starter)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlQuery query(connection());
     QString error;
     if (!run(query, QString::fromLatin1(kUpdateStarterSet) + QStringLiteral("\"ID\" = ?"),
@@ -414,8 +498,8 @@ bool StarterDatabase::updateStarter(const Starter& starter)
 
 bool StarterDatabase::deleteStarter(int id)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlQuery query(connection());
     QString error;
     if (!run(query, R"(DELETE FROM starter WHERE "ID" = ?)", { id }, error))
@@ -425,13 +509,11 @@ bool StarterDatabase::deleteStarter(int id)
 
 std::optional<int> StarterDatabase::genusOfVorname(const QString& vorname)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
         return std::nullopt;
-    }
     QSqlQuery query(connection());
     QString error;
-    if (!run(query, R"(SELECT "genus" FROM starter WHERE "vorname" = ?)", { text(vorname) }, error)) {
+    if (!run(query, R"(SELECT "genus" FROM starter WHERE "vorname" = ?)", { vorname }, error)) {
         fail(QStringLiteral("Die Starterdatenbank konnte nicht durchsucht werden:\n%1").arg(error));
         return std::nullopt;
     }
@@ -443,10 +525,8 @@ std::optional<int> StarterDatabase::genusOfVorname(const QString& vorname)
 QList<QPair<QString, int>> StarterDatabase::vornameGenusPairs()
 {
     QList<QPair<QString, int>> pairs;
-    if (!isOpen()) {
-        fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
         return pairs;
-    }
     QSqlQuery query(connection());
     QString error;
     // The check for names stored with both sexes relies on the rows of one name following each other.
@@ -455,17 +535,17 @@ QList<QPair<QString, int>> StarterDatabase::vornameGenusPairs()
         return pairs;
     }
     while (query.next())
-        pairs.append({ query.value(0).toString(), query.value(1).toInt() });
+        pairs.append({ fromDatabase(query.value(0)), query.value(1).toInt() });
     return pairs;
 }
 
 bool StarterDatabase::setGenusForVorname(const QString& vorname, int genus)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlQuery query(connection());
     QString error;
-    if (!run(query, R"(UPDATE starter SET "genus" = ? WHERE "vorname" = ?)", { genus, text(vorname) }, error))
+    if (!run(query, R"(UPDATE starter SET "genus" = ? WHERE "vorname" = ?)", { genus, vorname }, error))
         return fail(QStringLiteral("Das Geschlecht konnte nicht korrigiert werden:\n%1").arg(error));
     return true;
 }
@@ -474,17 +554,18 @@ bool StarterDatabase::addVereinIfMissing(const QString& verein1, bool* inserted)
 {
     if (inserted)
         *inserted = false;
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     // A registration without a club leaves no nameless club behind.
     if (verein1.trimmed().isEmpty())
         return true;
     QSqlQuery query(connection());
     QString error;
-    if (!run(query, R"(SELECT COUNT("ID") FROM verein WHERE UPPER("verein1") = UPPER(CAST(? AS VARCHAR(40))))",
-            { verein1 }, error)
-        || !query.next())
-        return fail(QStringLiteral("Die Vereinsdatenbank konnte nicht durchsucht werden:\n%1").arg(error));
+    const QString count = QStringLiteral(R"(SELECT COUNT("ID") FROM verein WHERE %1 = %2)")
+                              .arg(caseBlind(QStringLiteral(R"("verein1")")), caseBlind(kNameParameter));
+    // Both steps are reported as the storing they serve (also a name the database cannot hold).
+    if (!run(query, count, { verein1 }, error) || !query.next())
+        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
     if (query.value(0).toInt() > 0)
         return true;
     query.finish();
@@ -497,21 +578,18 @@ bool StarterDatabase::addVereinIfMissing(const QString& verein1, bool* inserted)
 
 bool StarterDatabase::storeVerein(const Verein& verein)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlDatabase db = connection();
     if (!db.transaction())
         return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(sqlError(db.lastError())));
     QSqlQuery query(db);
     QString error;
     bool ok = run(query, R"(UPDATE verein SET "verein2" = ?, "strasse" = ?, "PLZ" = ?, "ort" = ? WHERE "verein1" = ?)",
-        { text(verein.verein2), text(verein.strasse), optionalInt(verein.PLZ), text(verein.ort), text(verein.verein1) },
-        error);
+        { verein.verein2, verein.strasse, optionalInt(verein.PLZ), verein.ort, verein.verein1 }, error);
     if (ok && query.numRowsAffected() <= 0)
         ok = run(query, kInsertVerein,
-            { text(verein.verein1), text(verein.verein2), text(verein.strasse), text(verein.ort),
-                optionalInt(verein.PLZ) },
-            error);
+            { verein.verein1, verein.verein2, verein.strasse, verein.ort, optionalInt(verein.PLZ) }, error);
     if (ok && !db.commit()) {
         ok = false;
         error = sqlError(db.lastError());
@@ -525,25 +603,23 @@ bool StarterDatabase::storeVerein(const Verein& verein)
 
 bool StarterDatabase::insertVerein(const Verein& verein)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlQuery query(connection());
     QString error;
     if (!run(query, kInsertVerein,
-            { text(verein.verein1), text(verein.verein2), text(verein.strasse), text(verein.ort),
-                optionalInt(verein.PLZ) },
-            error))
+            { verein.verein1, verein.verein2, verein.strasse, verein.ort, optionalInt(verein.PLZ) }, error))
         return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
     return true;
 }
 
 bool StarterDatabase::updateVerein(const Verein& verein)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlQuery query(connection());
     QString error;
-    QVariantList values { text(verein.verein1), text(verein.verein2), text(verein.strasse), text(verein.ort) };
+    QVariantList values { verein.verein1, verein.verein2, verein.strasse, verein.ort };
     QString statement = QStringLiteral(R"(UPDATE verein SET "verein1" = ?, "verein2" = ?, "strasse" = ?, "ort" = ?)");
     if (verein.PLZ) {
         statement += QStringLiteral(R"(, "PLZ" = ?)");
@@ -558,8 +634,8 @@ bool StarterDatabase::updateVerein(const Verein& verein)
 
 bool StarterDatabase::deleteVerein(int id)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    if (!ready())
+        return false;
     QSqlQuery query(connection());
     QString error;
     if (!run(query, R"(DELETE FROM verein WHERE "ID" = ?)", { id }, error))

@@ -1,25 +1,27 @@
 #pragma once
 
+#include "core/settings.h"
+
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
 #include <QString>
+#include <QStringView>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
 
 namespace velocan {
 
-class IniFile;
-
 // The administrator login of the database, kept in [Datenbank] of "Velocan.Ini". The embedded
 // engine does not check it; a Firebird server named by the database path does.
 struct DatabaseLogin {
-    QString user = QStringLiteral("SYSDBA");
-    QString password = QStringLiteral("masterkey");
+    QString user = keys::Datenbank::Benutzer.fallback.toString();
+    QString password = keys::Datenbank::Passwort.fallback.toString();
 
-    static DatabaseLogin read(const IniFile& ini);
+    static DatabaseLogin read(const Settings& settings);
 };
 
 // One row of the table `starter`: a person remembered across events.
@@ -49,10 +51,19 @@ struct Verein {
     QString ort;
 };
 
+// A browsed list of the starter database whose texts read as the program wrote them.
+class DatabaseListModel : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    // record(row) reads through data() as well.
+    QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override;
+};
+
 // The starter and club database "Database/DATA.GDB" (embedded Firebird): creation, connection,
 // the two browsed lists, the writers' statements and the purge of old persons at start-up.
 // Every value goes into a statement as a bound parameter. Failures return false (or an empty
-// result) and leave a German message in lastError().
+// result) and leave a German message in lastError(); a call that succeeds leaves it empty, so an
+// empty result with a message is a failure and one without is "nothing found".
 class StarterDatabase {
 public:
     using Progress = std::function<void(int done, int total)>;
@@ -69,6 +80,15 @@ public:
     StarterDatabase& operator=(const StarterDatabase&) = delete;
 
     static QString defaultPath(const QString& programmPfad);
+
+    // The one pair of conversions for every text that goes into or comes out of a statement.
+    // The columns are ISO8859_1 and hold the Windows-1252 byte of each character, as the Windows
+    // program writes them; Qt's driver always talks UTF-8 to the engine, which translates to the
+    // column's character set. So a text goes in as the Latin-1 character of each Windows-1252
+    // byte ("Š" as U+008A, stored as byte 0x8A) and comes back the same way. toDatabase() gives
+    // none for a text with a character outside Windows-1252; an empty text becomes '', never NULL.
+    static std::optional<QString> toDatabase(QStringView text);
+    static QString fromDatabase(const QVariant& value);
 
     const QString& path() const { return m_path; }
     const QString& lastError() const { return m_lastError; }
@@ -128,14 +148,16 @@ public:
 
 private:
     bool fail(const QString& message);
+    // Starts an operation on the open database: clears lastError(), fails when closed.
+    bool ready();
     bool createTables();
 
     QString m_path;
     DatabaseLogin m_login;
     QString m_connectionName;
     QString m_lastError;
-    QSqlQueryModel m_starterList;
-    QSqlQueryModel m_vereinList;
+    DatabaseListModel m_starterList;
+    DatabaseListModel m_vereinList;
 };
 
 } // namespace velocan

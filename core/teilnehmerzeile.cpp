@@ -1,15 +1,17 @@
 #include "core/teilnehmerzeile.h"
 
+#include "core/event_lines.h"
+
 #include <array>
 
 namespace velocan {
 
 namespace {
 
-    using Feld = QString Teilnehmerzeile::*;
+    using Field = QString Teilnehmerzeile::*;
 
     // Field order of the line.
-    constexpr std::array<Feld, Teilnehmerzeile::kFeldanzahl> kFelder = {
+    constexpr std::array<Field, Teilnehmerzeile::kFieldCount> kFields = {
         &Teilnehmerzeile::Startnummer,
         &Teilnehmerzeile::Vorname,
         &Teilnehmerzeile::Name,
@@ -45,41 +47,25 @@ namespace {
 Teilnehmerzeile Teilnehmerzeile::parse(const QString& line)
 {
     Teilnehmerzeile z;
-    const QStringView view(line);
-    qsizetype start = 0;
-    for (std::size_t f = 0; f < kFelder.size() && start < view.size(); ++f) {
-        qsizetype end = view.indexOf(u';', start);
-        if (end < 0)
-            end = view.size(); // last field of a line that lost its final ';'
-        z.*kFelder[f] = view.sliced(start, end - start).toString();
-        start = end + 1;
-    }
+    // A line that lost its final ';' still has its last field.
+    const QStringList fields = eventlines::fields(line);
+    for (std::size_t f = 0; f < kFields.size() && static_cast<qsizetype>(f) < fields.size(); ++f)
+        z.*kFields[f] = fields.at(static_cast<qsizetype>(f));
     return z;
 }
 
 QString Teilnehmerzeile::toLine() const
 {
-    qsizetype total = kFeldanzahl;
-    for (const Feld f : kFelder)
+    qsizetype total = kFieldCount;
+    for (const Field f : kFields)
         total += (this->*f).size();
     QString out;
     out.reserve(total);
-    for (const Feld f : kFelder) {
+    for (const Field f : kFields) {
         appendClean(out, this->*f);
         out.append(u';');
     }
     return out;
-}
-
-int startnummerVon(const QString& line, bool* ok)
-{
-    const qsizetype semi = line.indexOf(u';');
-    const QStringView text = semi < 0 ? QStringView(line) : QStringView(line).first(semi);
-    bool valid = false;
-    const int n = text.toInt(&valid);
-    if (ok)
-        *ok = valid;
-    return valid ? n : 0;
 }
 
 } // namespace velocan

@@ -6,9 +6,9 @@
 namespace velocan {
 
 // "no result yet" in the Leistung field.
-inline constexpr QStringView kKeineLeistung = u"99:99:99,99";
+inline constexpr QStringView kNoResult = u"99:99:99,99";
 // Family name of a relay team's participant line; the runners are in the relay file.
-inline constexpr QStringView kStaffelmeldung = u"@Staffelmeldung@";
+inline constexpr QStringView kRelayEntryName = u"@Staffelmeldung@";
 
 // One participant line of the event file: 20 fields, each terminated by ";".
 struct Teilnehmerzeile {
@@ -19,7 +19,7 @@ struct Teilnehmerzeile {
     QString Geburtsjahr;
     QString Wettbewerb;
     QString Altersklasse;
-    QString Leistung = kKeineLeistung.toString();
+    QString Leistung = kNoResult.toString();
     QString Sonderwertungen;
     QString Urkunde = QStringLiteral("0");
     QString Urkundenzaehler = QStringLiteral("0");
@@ -33,7 +33,7 @@ struct Teilnehmerzeile {
     QString Startpassinhaber = QStringLiteral("0");
     QString Teilnehmerstatus = QStringLiteral("0");
 
-    static constexpr int kFeldanzahl = 20;
+    static constexpr int kFieldCount = 20;
 
     // Lines of older versions have fewer fields: the missing ones keep the defaults above.
     // Fields after the 20th are ignored.
@@ -45,9 +45,5 @@ struct Teilnehmerzeile {
 
     bool operator==(const Teilnehmerzeile&) const = default;
 };
-
-// The start number of a participant line (the text before the first ';', the whole line when
-// it has none). *ok is false when that text is not a number, as for "[Ende]".
-int startnummerVon(const QString& line, bool* ok);
 
 } // namespace velocan

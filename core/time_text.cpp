@@ -1,5 +1,7 @@
 #include "core/time_text.h"
 
+#include "core/digits.h"
+
 #include <cstdlib>
 
 namespace velocan {
@@ -10,28 +12,17 @@ namespace {
     constexpr Laufzeit MsProMinute = 60 * MsProSekunde;
     constexpr Laufzeit MsProStunde = 60 * MsProMinute;
 
-    std::optional<int> ganzzahl(QStringView text)
+    std::optional<int> integerOf(QStringView text)
     {
         bool ok = false;
         const int value = text.toInt(&ok, 10);
         return ok ? std::optional<int>(value) : std::nullopt;
     }
 
-    bool nurZiffern(QStringView text)
-    {
-        if (text.isEmpty())
-            return false;
-        for (const QChar c : text) {
-            if (c < u'0' || c > u'9')
-                return false;
-        }
-        return true;
-    }
-
-    QString zweistellig(Laufzeit value) { return QString::number(value).rightJustified(2, u'0'); }
+    QString twoDigits(Laufzeit value) { return QString::number(value).rightJustified(2, u'0'); }
 
     // Removes leading characters as long as they are one of `zeichen`.
-    QString ohneFuehrende(const QString& text, QStringView zeichen)
+    QString withoutLeading(const QString& text, QStringView zeichen)
     {
         qsizetype i = 0;
         while (i < text.size() && zeichen.contains(text.at(i)))
@@ -59,7 +50,7 @@ std::optional<Laufzeit> StrToLaufzeit(const QString& text)
         const QString bruch = rest.mid(komma + 1);
         // The digit count says what the fraction means, whatever family wrote it, so "34,5" is
         // always half a second and "03,45" never turns into 45 tenths.
-        if (nurZiffern(bruch)) {
+        if (isDigits(bruch)) {
             if (bruch.size() > 3)
                 return std::nullopt;
             const int wert = bruch.toInt();
@@ -69,16 +60,16 @@ std::optional<Laufzeit> StrToLaufzeit(const QString& text)
     }
 
     if (rest.size() >= 2) {
-        sekunden = ganzzahl(QStringView(rest).right(2)).value_or(0);
+        sekunden = integerOf(QStringView(rest).right(2)).value_or(0);
         rest.chop(2);
     } else if (rest.size() == 1) {
         // The single character stays and goes as the separator below.
-        sekunden = ganzzahl(rest).value_or(0);
+        sekunden = integerOf(rest).value_or(0);
     }
 
     if (!rest.isEmpty()) {
         rest.chop(1);
-        minuten = ganzzahl(QStringView(rest).right(2)).value_or(0);
+        minuten = integerOf(QStringView(rest).right(2)).value_or(0);
         if (rest.size() >= 2)
             rest.chop(2);
         else
@@ -88,7 +79,7 @@ std::optional<Laufzeit> StrToLaufzeit(const QString& text)
     if (!rest.isEmpty()) {
         rest.chop(1);
         if (!rest.isEmpty())
-            stunden = ganzzahl(QStringView(rest).right(2)).value_or(0);
+            stunden = integerOf(QStringView(rest).right(2)).value_or(0);
     }
 
     if (stunden < 0 || minuten < 0 || minuten >= 60 || sekunden < 0 || sekunden >= 60 || ms < 0 || ms >= 1000)
@@ -103,9 +94,9 @@ QString LaufzeitFormatieren(Laufzeit zeit, Zeitaufloesung aufloesung)
     const Laufzeit minuten = betrag / MsProMinute % 60;
     const Laufzeit sekunden = betrag / MsProSekunde % 60;
     const Laufzeit ms = betrag % MsProSekunde;
-    QString text = zweistellig(stunden) + u':' + zweistellig(minuten) + u':' + zweistellig(sekunden) + u',';
+    QString text = twoDigits(stunden) + u':' + twoDigits(minuten) + u':' + twoDigits(sekunden) + u',';
     if (aufloesung == Zeitaufloesung::Hundertstel)
-        text += zweistellig(ms / 10);
+        text += twoDigits(ms / 10);
     else
         text += QString::number(ms / 100);
     return text;
@@ -123,10 +114,10 @@ std::optional<QString> ZeitDifferenz(const QString& von, const QString& bis, Zei
 QString LeistungKuerzen(const QString& text, int erfassungsmaske)
 {
     if (erfassungsmaske >= 3)
-        return ohneFuehrende(text, u"0");
+        return withoutLeading(text, u"0");
     if (text == u"0:00:00,0")
         return {};
-    return ohneFuehrende(text, u"0:");
+    return withoutLeading(text, u"0:");
 }
 
 QString ZeitAufSekundeRunden(const QString& text)
@@ -148,13 +139,13 @@ QString ZeitAufSekundeRunden(const QString& text)
             teil = rest;
             rest.clear();
         }
-        return ganzzahl(teil).value_or(-1);
+        return integerOf(teil).value_or(-1);
     };
     int sekunden = teilNehmen();
     int minuten = teilNehmen();
-    int stunden = rest.isEmpty() ? -1 : ganzzahl(rest).value_or(-1);
+    int stunden = rest.isEmpty() ? -1 : integerOf(rest).value_or(-1);
 
-    if (ganzzahl(bruchText).value_or(0) > 0) {
+    if (integerOf(bruchText).value_or(0) > 0) {
         if (sekunden == 59) {
             sekunden = 0;
             minuten = (minuten < 0 ? 0 : minuten) + 1;
@@ -167,11 +158,11 @@ QString ZeitAufSekundeRunden(const QString& text)
         }
     }
 
-    QString ergebnis = zweistellig(sekunden);
+    QString ergebnis = twoDigits(sekunden);
     // A text without minutes ("5,3", a shortened short time) keeps having none, rather than
     // showing a minute part of -1.
     if (minuten >= 0 || stunden >= 0)
-        ergebnis = zweistellig(minuten < 0 ? 0 : minuten) + u':' + ergebnis;
+        ergebnis = twoDigits(minuten < 0 ? 0 : minuten) + u':' + ergebnis;
     if (stunden >= 0)
         ergebnis = QString::number(stunden) + u':' + ergebnis;
     if (ergebnis.startsWith(u'0'))
@@ -184,7 +175,7 @@ QString LeistungFormatieren(const QString& text, int erfassungsmaske)
     if (text.isEmpty())
         return text;
     if (erfassungsmaske > 2) {
-        QString wert = ohneFuehrende(text, u"0");
+        QString wert = withoutLeading(text, u"0");
         if (wert.size() > 3) {
             const qsizetype komma = wert.indexOf(u',');
             if (komma >= 0) {
@@ -278,7 +269,7 @@ int TeilnehmerStatusLesen(const QString& rest, int entfernteFelder)
     const qsizetype ende = feld.indexOf(u';');
     if (ende >= 0)
         feld = feld.left(ende);
-    return ganzzahl(feld).value_or(0);
+    return integerOf(feld).value_or(0);
 }
 
 } // namespace velocan

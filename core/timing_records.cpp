@@ -68,7 +68,7 @@ namespace {
     }
 
     // Everything before the last `count` characters; the whole text is dropped when it is shorter.
-    QString ohneLetzte(const QString& text, qsizetype count)
+    QString withoutLast(const QString& text, qsizetype count)
     {
         return text.left(std::max<qsizetype>(0, text.size() - count));
     }
@@ -146,17 +146,17 @@ namespace timingrecords {
 
 QString Zeitdateiname(const QString& wettkampfDateiName)
 {
-    return ohneLetzte(wettkampfDateiName, 3) + QStringLiteral("vrz");
+    return withoutLast(wettkampfDateiName, 3) + QStringLiteral("vrz");
 }
 
 QString Fehlerdateiname(const QString& wettkampfDateiName)
 {
-    return ohneLetzte(wettkampfDateiName, 4) + QStringLiteral("_Fehler.err");
+    return withoutLast(wettkampfDateiName, 4) + QStringLiteral("_Fehler.err");
 }
 
 QString Logdateiname(const QString& wettkampfDateiName)
 {
-    return ohneLetzte(wettkampfDateiName, 3) + QStringLiteral("log");
+    return withoutLast(wettkampfDateiName, 3) + QStringLiteral("log");
 }
 
 } // namespace velocan

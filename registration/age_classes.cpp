@@ -34,9 +34,8 @@ AgeClasses::AgeClasses(QStringList& veranstaltungsdaten)
 QList<int> AgeClasses::blockLines() const
 {
     QList<int> starts;
-    const el::Section s = el::section(m_lines, el::Klassen);
-    for (int i = s.begin; s.valid() && i + 3 < s.end; i += 4)
-        starts.append(i);
+    for (const el::Block& b : el::fixedBlocks(el::section(m_lines, el::Klassen), el::AgeClassBlockSize))
+        starts.append(b.first);
     return starts;
 }
 
@@ -60,6 +59,10 @@ int AgeClasses::indexOf(const QString& name) const { return static_cast<int>(nam
 
 EditResult AgeClasses::add(const QString& name, const QString& minAge, const QString& maxAge, int sex)
 {
+    // A class is inserted relative to the section; without it there is no place for one.
+    const el::Section s = el::section(m_lines, el::Klassen);
+    if (!s.valid())
+        return EditResult::refused(el::damagedSectionMessage(el::Klassen));
     if (sex != Weiblich && sex != Maennlich)
         return EditResult::refused(
             QStringLiteral("Es wurde kein Geschlecht für diese Altersklasse eingegeben."), EditFocus::Sex);
@@ -115,7 +118,6 @@ EditResult AgeClasses::add(const QString& name, const QString& minAge, const QSt
             QStringLiteral("Eine Altersklasse mit dieser Bezeichnugn wurde bereits angelegt."), EditFocus::Name);
 
     // Men before women, each sex ascending by highest age.
-    const el::Section s = el::section(m_lines, el::Klassen);
     int insertAt = s.end;
     int position = static_cast<int>(parsed.size());
     for (int k = 0; k < parsed.size(); ++k) {
@@ -242,6 +244,10 @@ SchemeAppendResult AgeClasses::appendScheme(
     FederationScheme which, const QList<int>& maleRows, const QList<int>& femaleRows)
 {
     SchemeAppendResult result;
+    if (!el::section(m_lines, el::Klassen).valid()) {
+        result.messages.append(el::damagedSectionMessage(el::Klassen));
+        return result;
+    }
     const auto& rows = scheme(which);
     auto appendOne = [&](int row, bool male) {
         if (row < 0 || row >= rows.size())
@@ -279,8 +285,6 @@ SchemeAppendResult AgeClasses::appendScheme(
             return;
         }
         const el::Section s = el::section(m_lines, el::Klassen);
-        if (!s.valid())
-            return;
         const QStringList block = { name, QString::number(r.minAge), QString::number(r.maxAge),
             male ? QStringLiteral("1") : QStringLiteral("0") };
         for (int k = 0; k < block.size(); ++k)
@@ -366,7 +370,7 @@ EditResult AgeClasses::importFile(const QString& path)
                 + problem);
     }
     if (!el::section(m_lines, el::Klassen).valid())
-        return EditResult::refused(EventDefinition::readErrorMessage());
+        return EditResult::refused(el::damagedSectionMessage(el::Klassen));
 
     if (!names().isEmpty()) {
         // The sections that refer to the old classes go with them.

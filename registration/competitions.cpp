@@ -1,5 +1,6 @@
 #include "registration/competitions.h"
 
+#include "core/competition_block.h"
 #include "core/event_lines.h"
 #include "registration/age_classes.h"
 #include "registration/definition_references.h"
@@ -20,13 +21,6 @@ namespace {
     }
 
     int intOrZero(const QString& text) { return toInt(text).value_or(0); }
-
-    // The text of a line after its first ';' (empty when it has none).
-    QString afterFirstField(const QString& line)
-    {
-        const qsizetype semi = line.indexOf(u';');
-        return semi < 0 ? QString() : line.mid(semi + 1);
-    }
 } // namespace
 
 Competitions::Competitions(QStringList& veranstaltungsdaten)
@@ -34,17 +28,11 @@ Competitions::Competitions(QStringList& veranstaltungsdaten)
 {
 }
 
-QStringList Competitions::names() const
-{
-    QStringList result;
-    for (const el::Block& b : el::blocks(m_lines, el::section(m_lines, el::Wettbewerbe), el::WettbewerbEnde))
-        result.append(m_lines.at(b.first));
-    return result;
-}
+QStringList Competitions::names() const { return competitionblocks::names(m_lines); }
 
 int Competitions::blockStart(const QString& name) const
 {
-    for (const el::Block& b : el::blocks(m_lines, el::section(m_lines, el::Wettbewerbe), el::WettbewerbEnde)) {
+    for (const el::Block& b : competitionblocks::list(m_lines)) {
         if (m_lines.at(b.first) == name)
             return b.first;
     }
@@ -53,7 +41,7 @@ int Competitions::blockStart(const QString& name) const
 
 int Competitions::blockEnd(int start) const
 {
-    for (const el::Block& b : el::blocks(m_lines, el::section(m_lines, el::Wettbewerbe), el::WettbewerbEnde)) {
+    for (const el::Block& b : competitionblocks::list(m_lines)) {
         if (b.first == start)
             return b.last;
     }
@@ -62,56 +50,28 @@ int Competitions::blockEnd(int start) const
 
 std::optional<CompetitionAttributes> Competitions::read(const QString& name) const
 {
-    const int start = blockStart(name);
-    if (start < 0)
+    // The block is read by the rules every reader of the file shares (older short forms included).
+    const std::optional<CompetitionBlock> block = competitionblocks::find(m_lines, name);
+    if (!block || !block->captureMask)
         return std::nullopt;
-    const int end = blockEnd(start);
     CompetitionAttributes a;
     a.BearbeiteterWettbewerb = name;
-    if (start + 1 < end) {
-        const QString& line2 = m_lines.at(start + 1);
-        const auto mask = toInt(el::field(line2, 1));
-        if (!mask)
-            return std::nullopt;
-        a.Erfassungsmaske = *mask;
-        // Older files: the mask alone, or three fields without start time and relay size.
-        const int count = el::fieldCount(line2);
-        if (count >= 4)
-            a.Startzeit = el::field(line2, 4);
-        if (count >= 5)
-            a.Staffelgroesse = intOrZero(el::field(line2, 5));
-        if (a.Erfassungsmaske > 2 && count >= 2) {
-            a.Rundenmodus = intOrZero(el::field(line2, 2));
-            a.Rundenzahl = intOrZero(el::field(line2, 3));
-        }
-    } else {
-        return std::nullopt;
-    }
-    if (start + 2 < end) {
-        const QString rest = afterFirstField(m_lines.at(start + 2));
-        a.Zwischenzeitenzahl = intOrZero(el::field(rest, 1));
-        a.Zwischenzeitnahme = a.Zwischenzeitenzahl > 0;
-        const QString tail = afterFirstField(rest);
-        if (tail.contains(u';')) {
-            a.Nettomodus = intOrZero(el::field(tail, 1));
-            a.Einzelstrecken = afterFirstField(tail);
-        } else {
-            // Older files: the net mode without its ';' and no leg names.
-            a.Nettomodus = tail == u"1" ? 1 : 0;
-        }
-    }
+    a.Erfassungsmaske = *block->captureMask;
+    a.Rundenmodus = block->lapMode;
+    a.Rundenzahl = block->laps;
+    a.Startzeit = block->startTime;
+    a.Staffelgroesse = block->relaySize;
+    a.Zwischenzeitenzahl = block->splitCount.value_or(0);
+    a.Zwischenzeitnahme = a.Zwischenzeitenzahl > 0;
+    a.Nettomodus = block->netMode;
+    a.Einzelstrecken = block->legNames;
     return a;
 }
 
 QStringList Competitions::admittedClasses(const QString& name) const
 {
-    QStringList result;
-    const int start = blockStart(name);
-    if (start < 0)
-        return result;
-    for (int i = start + 3; i < blockEnd(start); ++i)
-        result.append(m_lines.at(i));
-    return result;
+    const std::optional<CompetitionBlock> block = competitionblocks::find(m_lines, name);
+    return block ? block->admittedClasses : QStringList();
 }
 
 bool Competitions::hasTeamScoring(const QString& name) const
@@ -228,10 +188,13 @@ EditResult Competitions::create(const CompetitionAttributes& a)
     if (names().contains(name))
         return EditResult::refused(
             QStringLiteral("Ein Wettbewerb mit dieser Bezeichnung wurde bereits angelegt."), EditFocus::Name);
-    const int classes = el::findLine(m_lines, el::Klassen, 1);
-    if (classes < 0 || !el::section(m_lines, el::Wettbewerbe).valid())
-        return EditResult::refused(EventDefinition::readErrorMessage());
-    m_lines.insert(classes, name + u';');
+    // The range line goes to the end of "[Nummernkreise]", the block to the end of "[Wettbewerbe]".
+    const el::Section ranges = el::section(m_lines, el::Nummernkreise);
+    if (!ranges.valid())
+        return EditResult::refused(el::damagedSectionMessage(el::Nummernkreise));
+    if (!el::section(m_lines, el::Wettbewerbe).valid())
+        return EditResult::refused(el::damagedSectionMessage(el::Wettbewerbe));
+    m_lines.insert(ranges.end, name + u';');
     const int end = el::section(m_lines, el::Wettbewerbe).end;
     const QStringList block = { name, attributeLine(a), splitLine(a), el::WettbewerbEnde.toString() };
     for (int k = 0; k < block.size(); ++k)

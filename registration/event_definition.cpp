@@ -1,5 +1,7 @@
 #include "registration/event_definition.h"
 
+#include "core/digits.h"
+#include "core/event_header.h"
 #include "core/event_lines.h"
 
 namespace velocan {
@@ -9,19 +11,10 @@ namespace el = eventlines;
 namespace {
     const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
-    bool isDigits(const QString& text)
-    {
-        for (QChar c : text) {
-            if (c < u'0' || c > u'9')
-                return false;
-        }
-        return true;
-    }
-
     // A start number typed into the grid: digits only, read as an integer.
     std::optional<int> startNumber(const QString& text)
     {
-        if (text.isEmpty() || !isDigits(text))
+        if (!isDigits(text))
             return std::nullopt;
         bool ok = false;
         const int value = text.toInt(&ok);
@@ -88,30 +81,9 @@ QString EventDefinition::readErrorMessage()
     return QStringLiteral("Fehler beim Lesen der Veranstaltungsdaten. Bitte versuchen Sie es noch einmal.");
 }
 
-int EventDefinition::headerLine(int number) const
-{
-    // Lines 2 to 6 hang off "[Veranstaltung]", line 7 is absolute, lines 8 to 10 stand directly
-    // above "[Altersklassenmapping]": the readers of the file address them the same way.
-    int index = -1;
-    if (number >= 2 && number <= 6) {
-        const int v = el::findLine(m_lines, el::Veranstaltung, 1);
-        index = v < 0 ? -1 : v + number - 1;
-    } else if (number == 7) {
-        index = 7;
-    } else if (number >= 8 && number <= 10) {
-        const int m = el::findLine(m_lines, el::Altersklassenmapping, 1);
-        index = m < 0 ? -1 : m - (11 - number);
-    }
-    if (index < 2 || index >= m_lines.size())
-        return -1;
-    return index;
-}
+int EventDefinition::headerLine(int number) const { return eventheader::lineIndex(m_lines, number); }
 
-QString EventDefinition::headerText(int number) const
-{
-    const int i = headerLine(number);
-    return i < 0 ? QString() : m_lines.at(i);
-}
+QString EventDefinition::headerText(int number) const { return eventheader::lineText(m_lines, number); }
 
 EditResult EventDefinition::setHeaderText(int number, const QString& text)
 {
@@ -145,18 +117,13 @@ EditResult EventDefinition::setHeader(
     return EditResult::success();
 }
 
-bool EventDefinition::MappingAktiv() const { return headerText(6) == u"1"; }
+bool EventDefinition::MappingAktiv() const { return eventheader::headerFlags(m_lines).MappingAktiv.value_or(false); }
 EditResult EventDefinition::setMappingAktiv(bool on)
 {
     return setHeaderText(6, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-int EventDefinition::Zeitmesssystem() const
-{
-    bool ok = false;
-    const int value = headerText(7).toInt(&ok);
-    return ok ? value : 0;
-}
+int EventDefinition::Zeitmesssystem() const { return eventheader::headerFlags(m_lines).Zeitmesssystem; }
 
 EditResult EventDefinition::setZeitmesssystem(int system)
 {
@@ -177,7 +144,8 @@ QString EventDefinition::naechsteStartnummer() const
 
 EditResult EventDefinition::setStartnummernautomatik(bool on, const QString& naechste)
 {
-    if (!isDigits(naechste))
+    // The field may be empty while the user types; what it holds must be digits.
+    if (!naechste.isEmpty() && !isDigits(naechste))
         return EditResult::refused(
             QStringLiteral("Die nächste zu vergebende Startnummer darf nur aus Ziffern bestehen."));
     return setHeaderText(8, (on ? QStringLiteral("True;") : QStringLiteral("False;")) + naechste);
@@ -238,8 +206,7 @@ EditResult EventDefinition::checkPage(int page) const
 
 bool EventDefinition::NummernkreiseAktiv() const
 {
-    const el::Section s = el::section(m_lines, el::Nummernkreise);
-    return !s.isEmpty() && m_lines.at(s.begin) == u"True";
+    return eventheader::headerFlags(m_lines).NummernkreiseAktiv.value_or(false);
 }
 
 EditResult EventDefinition::setNummernkreiseAktiv(bool on)
@@ -297,9 +264,8 @@ EditResult EventDefinition::writeNumberRanges(const QList<NumberRangeRow>& rows)
             const QString& line = m_lines.at(i);
             if (el::field(line, el::FeldWettbewerb) != row.Laufstrecke)
                 continue;
-            bool ok = false;
-            const int number = el::startNumberText(line).toInt(&ok);
-            if (ok && number >= *naechste)
+            const std::optional<int> number = el::startNumber(line);
+            if (number && *number >= *naechste)
                 return EditResult::refused(QStringLiteral("Im Wettbewerb \" ") + row.Laufstrecke
                         + QStringLiteral(" \" ist die nächste zu vergebende Startnummer ist bereits für einen "
                                          "Teilnehmer vergeben worden. ")

@@ -70,7 +70,7 @@ public:
     // `index` = its row, the rows above it written, that row and the rest not.
     EditResult writeNumberRanges(const QList<NumberRangeRow>& rows);
 
-    // Index of header line 2..10 in the copy, -1 when the header is damaged.
+    // Index of header line 2..10 in the copy, -1 when the header is damaged (eventheader::lineIndex).
     int headerLine(int number) const;
 
     static QString readErrorMessage();

@@ -166,7 +166,7 @@ EditResult FeeRates::addGroup(
 
     const el::Section s = el::section(m_lines, el::Startgeldsaetze);
     if (!s.valid())
-        return EditResult::refused(EventDefinition::readErrorMessage());
+        return EditResult::refused(el::damagedSectionMessage(el::Startgeldsaetze));
     if (s.isEmpty()) {
         m_lines.insert(s.begin, QStringLiteral("0"));
         m_lines.insert(s.begin, QStringLiteral("1"));

@@ -76,8 +76,7 @@ namespace {
             { C::HandbuchAnzeigen, "Handbuchanzeigen1", "&Handbuch anzeigen", "Info1", E::Always, "Anleitix.PDF" },
 
             { C::EventEditor, "SpeedButton1", "Neue Veranstaltung anlegen", nullptr, E::Always, "TForm6" },
-            { C::Registration, "SpeedButton2", "Teilnehmer erfassen", nullptr, E::WithCompetitions,
-                "registration" },
+            { C::Registration, "SpeedButton2", "Teilnehmer erfassen", nullptr, E::WithCompetitions, "registration" },
             { C::SpeakerInformation, "SpeedButton8", "Sprecherinformation", nullptr, E::WithCompetitions,
                 "speaker information" },
             { C::FinishOrder, "SpeedButton6", "Zieleinlauf erfassen", nullptr, E::Always, "Zadazaz" },

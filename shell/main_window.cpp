@@ -5,12 +5,12 @@
 #include "core/event_lookups.h"
 #include "core/ini_file.h"
 #include "core/program_folder.h"
+#include "core/prompter.h"
+#include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
-#include "core/prompter.h"
-#include "core/session.h"
 #include "platform/document_opener.h"
 #include "registration/ui/event_editor.h"
 #include "shell/startup.h"
@@ -83,7 +83,7 @@ EventDocument& TForm5::document() { return m_session.document(); }
 
 void TForm5::FormCreate()
 {
-    const QStringList problems = startup::prepareProgramFolder(state(), state().ProgrammPfad);
+    const QStringList problems = startup::prepareProgramFolder(state(), m_session.settings(), state().ProgrammPfad);
     qCInfo(lcStartup) << "Programmordner" << state().ProgrammPfad;
     for (const QString& problem : problems)
         notice(problem);
@@ -108,7 +108,7 @@ void TForm5::FormCreate()
 void TForm5::openDatabase()
 {
     m_session.setDatabase(std::make_unique<StarterDatabase>(
-        StarterDatabase::defaultPath(state().ProgrammPfad), DatabaseLogin::read(IniFile(state().IniDateiName))));
+        StarterDatabase::defaultPath(state().ProgrammPfad), DatabaseLogin::read(m_session.settings())));
     QString error;
     switch (startup::openStarterDatabase(m_session.database(), &error)) {
     case startup::DatabaseOutcome::Opened:
@@ -161,8 +161,7 @@ void TForm5::buildWindow()
         = addButton(Command::SpeakerInformation, QStringLiteral("Label10"), 179, QStyle::SP_MediaVolume, Label10);
     SpeedButton6
         = addButton(Command::FinishOrder, QStringLiteral("Label16"), 236, QStyle::SP_FileDialogListView, Label16);
-    SpeedButton3
-        = addButton(Command::CaptureChooser, QStringLiteral("Label3"), 293, QStyle::SP_BrowserReload, Label3);
+    SpeedButton3 = addButton(Command::CaptureChooser, QStringLiteral("Label3"), 293, QStyle::SP_BrowserReload, Label3);
     SpeedButton4
         = addButton(Command::ListOutput, QStringLiteral("Label4"), 350, QStyle::SP_FileDialogContentsView, Label4);
     SpeedButton5
@@ -571,11 +570,11 @@ void TForm5::showEventLoaded()
 
 void TForm5::SaveLastEventFileName(const QString& eventFileName)
 {
-    IniFile ini(state().IniDateiName);
-    if (!velocan::SaveLastEventFileName(ini, eventFileName))
+    Settings& settings = m_session.settings();
+    if (!settings.set(keys::General::LastEvent, eventFileName))
         notice(QStringLiteral("Die zuletzt bearbeitete Veranstaltung konnte nicht in der Konfigurationsdatei "
                               "vermerkt werden.<br />%1")
-                   .arg(ini.lastError().toHtmlEscaped()));
+                   .arg(settings.lastError().toHtmlEscaped()));
     else
         state().LetzteVeranstaltung = eventFileName;
 }
@@ -687,7 +686,7 @@ void TForm5::Konfiguration1Click()
         m_configurationWindow->activateWindow();
         return;
     }
-    auto* window = new TForm16(state(), m_session.launcher(), m_session.sound(), this);
+    auto* window = new TForm16(m_session, this);
     m_configurationWindow = window;
     window->show();
 }

@@ -11,8 +11,7 @@ class TForm38 : public QWidget {
 public:
     explicit TForm38(QWidget* parent = nullptr);
 
-    // The 300 x 300 picture inside the bevels; drawn by the program itself, since the resource
-    // library that held the original's bitmap is not part of this edition.
+    // The 300 x 300 picture inside the bevels, drawn by the program itself.
     const QPixmap& picture() const { return m_picture; }
 
     static QPixmap drawLogo(int size);

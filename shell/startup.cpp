@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "core/configuration.h"
-#include "core/ini_file.h"
+#include "core/settings.h"
 #include "core/shared_state.h"
 #include "core/starter_database.h"
 #include "platform/computer_name.h"
@@ -11,26 +11,14 @@
 
 namespace velocan::startup {
 
-QStringList prepareProgramFolder(SharedState& state, const QString& programmPfad)
+QStringList prepareProgramFolder(SharedState& state, Settings& settings, const QString& programmPfad)
 {
     QStringList problems;
 
-    state.ServerSuche = false;
-    state.ErfassungOffen = false;
+    // Every other start value is the shared state's own initial value.
     state.Computername = platform::computerName();
-    state.StoppuhrServer = QStringLiteral("localhost");
-    state.Netzmodus = QStringLiteral("Einzelplatz");
     // German date form fixed in code: "dd.MM.yyyy", the year is characters 7 to 10.
     state.AktuellesJahr = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).mid(6, 4);
-    state.AngemeldeteClients = -1;
-    state.ClientID = -1;
-    state.LetzteEinlaufNr = -1;
-    state.ServerName = QStringLiteral("localhost");
-    state.AnmeldungLaeuft = false;
-    state.VerbindungVerloren = false;
-    state.EtapGridAktiv = false;
-    state.AntwortErhalten = true;
-    state.ZeitmessHinweis = true;
 
     state.ProgrammPfad = programmPfad.endsWith(u'/') ? programmPfad : programmPfad + u'/';
     for (const QString& folder : { QStringLiteral("Daten"), QStringLiteral("Sicherung") }) {
@@ -39,14 +27,14 @@ QStringList prepareProgramFolder(SharedState& state, const QString& programmPfad
                             .arg(QDir::toNativeSeparators(state.ProgrammPfad + folder));
     }
 
-    state.IniDateiName = state.ProgrammPfad + QStringLiteral("Velocan.Ini");
+    const QString iniPath = state.ProgrammPfad + QStringLiteral("Velocan.Ini");
     QString error;
-    if (!writeDefaultConfigurationIfMissing(state.IniDateiName, &error))
+    if (!writeDefaultConfigurationIfMissing(iniPath, &error))
         problems << QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht angelegt werden.<br />%2")
-                        .arg(QDir::toNativeSeparators(state.IniDateiName), error);
+                        .arg(QDir::toNativeSeparators(iniPath), error);
     // A missing file reads as all defaults, so start-up goes on even then.
-    readStartupConfiguration(IniFile(state.IniDateiName), state);
-    state.Zeitgenauigkeit = 1;
+    settings.setFile(iniPath);
+    readStartupConfiguration(settings, state);
     return problems;
 }
 

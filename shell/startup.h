@@ -5,6 +5,7 @@
 
 namespace velocan {
 
+class Settings;
 struct SharedState;
 class StarterDatabase;
 
@@ -12,10 +13,11 @@ class StarterDatabase;
 // them. Each step reports its problems as German messages; start-up goes on after them.
 namespace startup {
 
-    // Start values of the shared state, the program folder with "Daten" and "Sicherung", the
-    // default configuration file when there is none, and the start-up keys.
+    // The program folder with "Daten" and "Sicherung", the computer's name and the year in the
+    // shared state, the default configuration file when there is none; then points `settings`
+    // at that file and copies the start-up keys into the shared state.
     // Gives the messages of the steps that failed (empty when all went well).
-    QStringList prepareProgramFolder(SharedState& state, const QString& programmPfad);
+    QStringList prepareProgramFolder(SharedState& state, Settings& settings, const QString& programmPfad);
 
     enum class DatabaseOutcome {
         Opened, // the file existed and is open

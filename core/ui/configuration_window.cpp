@@ -3,10 +3,10 @@
 #include "core/configuration.h"
 #include "core/controls/bit_check_box.h"
 #include "core/program_folder.h"
-#include "core/shared_state.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "core/ui/common_look.h"
-#include "core/ui/message_box.h"
-#include "core/ui/message_dialog.h"
 #include "platform/process_launcher.h"
 #include "platform/sound.h"
 
@@ -30,12 +30,6 @@
 namespace velocan {
 
 namespace {
-    const QString kGeneral = QStringLiteral("General");
-    const QString kDatenbank = QStringLiteral("Datenbank");
-    const QString kWaehrung = QStringLiteral("Waehrung");
-    const QString kVerein = QStringLiteral("Verein");
-    const QString kFtp = QStringLiteral("FTP");
-
     const QString kEuro = QStringLiteral("Euro");
     const QString kFranken = QStringLiteral("Schweizer Franken");
 
@@ -72,12 +66,9 @@ namespace {
     }
 } // namespace
 
-TForm16::TForm16(SharedState& state, platform::ProcessLauncher& launcher, platform::Sound& sound, QWidget* parent)
+TForm16::TForm16(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_state(state)
-    , m_ini(state.IniDateiName)
-    , m_launcher(launcher)
-    , m_sound(sound)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("Velocan Konfiguration"));
@@ -280,33 +271,34 @@ QLineEdit* TForm16::folderEdit(const QString& name, QWidget* parent)
 
 void TForm16::FormShow()
 {
-    BitCheckBox1->setChecked(m_ini.readBool(kDatenbank, QStringLiteral("Check"), kCheckDefault));
-    Edit1->setText(QString::number(m_ini.readInteger(kDatenbank, QStringLiteral("Delete"), 3)));
-    ComboBox1->setCurrentIndex(
-        m_state.Nationalitaet >= 0 && m_state.Nationalitaet < ComboBox1->count() ? m_state.Nationalitaet : -1);
-    BitCheckBox2->setChecked(m_ini.readBool(kGeneral, QStringLiteral("DLV_Startpass"), true));
-    DirectoryEdit1->setText(m_state.Datenordner);
-    DirectoryEdit2->setText(m_state.Urkundenordner);
-    BitCheckBox3->setChecked(m_ini.readBool(kGeneral, QStringLiteral("LoadLastEvent"), false));
+    using namespace keys;
+    const Settings& settings = m_session.settings();
+    BitCheckBox1->setChecked(settings.get(Datenbank::Check));
+    Edit1->setText(QString::number(settings.get(Datenbank::Delete)));
+    ComboBox1->setCurrentIndex(defaultNationIndex(settings));
+    BitCheckBox2->setChecked(settings.get(General::DLV_Startpass));
+    DirectoryEdit1->setText(settings.get(General::Datenordner));
+    DirectoryEdit2->setText(settings.get(General::Urkundenordner));
+    BitCheckBox3->setChecked(settings.get(General::LoadLastEvent));
 
-    Edit2->setText(m_ini.readString(kFtp, QStringLiteral("Server")));
-    Edit3->setText(m_ini.readString(kFtp, QStringLiteral("Benutzer")));
-    Edit4->setText(m_ini.readString(kFtp, QStringLiteral("Passwort")));
-    SpinEdit1->setValue(m_ini.readInteger(kFtp, QStringLiteral("Intervall"), kIntervallDefault) / 1000);
+    Edit2->setText(settings.get(FTP::Server));
+    Edit3->setText(settings.get(FTP::Benutzer));
+    Edit4->setText(settings.get(FTP::Passwort));
+    SpinEdit1->setValue(settings.get(FTP::Intervall) / 1000);
 
-    Edit5->setText(m_ini.readString(kVerein, QStringLiteral("Zeile1")));
-    Edit6->setText(m_ini.readString(kVerein, QStringLiteral("Zeile2")));
-    Edit7->setText(m_ini.readString(kVerein, QStringLiteral("Zeile3")));
-    Edit8->setText(m_ini.readString(kVerein, QStringLiteral("Strasse")));
-    Edit9->setText(m_ini.readString(kVerein, QStringLiteral("PLZ")));
-    Edit10->setText(m_ini.readString(kVerein, QStringLiteral("Ort")));
+    Edit5->setText(settings.get(Verein::Zeile1));
+    Edit6->setText(settings.get(Verein::Zeile2));
+    Edit7->setText(settings.get(Verein::Zeile3));
+    Edit8->setText(settings.get(Verein::Strasse));
+    Edit9->setText(settings.get(Verein::PLZ));
+    Edit10->setText(settings.get(Verein::Ort));
 
     // A currency name typed into the file by hand is kept as a third entry rather than lost.
-    const QString lang = m_ini.readString(kWaehrung, QStringLiteral("Lang"), kEuro);
+    const QString lang = settings.get(Waehrung::Lang);
     if (ComboBox2->findText(lang) < 0)
         ComboBox2->addItem(lang);
     ComboBox2->setCurrentIndex(ComboBox2->findText(lang));
-    Label16->setText(m_ini.readString(kWaehrung, QStringLiteral("Kurz"), QStringLiteral("€")));
+    Label16->setText(settings.get(Waehrung::Kurz));
 
     BitCheckBox1Click();
 }
@@ -343,7 +335,7 @@ bool TForm16::eventFilter(QObject* watched, QEvent* event)
         // Only typed characters are judged; cursor keys, Tab and Delete pass as usual.
         if (key->key() != Qt::Key_Backspace && !text.isEmpty() && text.at(0).isPrint()
             && !(text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9')) {
-            m_sound.warningBeep();
+            m_session.sound().warningBeep();
             return true;
         }
     }
@@ -364,67 +356,76 @@ QString TForm16::ftpProgramPath(const QString& programFolder)
 
 void TForm16::Button1Click()
 {
-    const QString program = ftpProgramPath(m_state.ProgrammPfad);
+    const QString& programFolder = m_session.state().ProgrammPfad;
+    const QString program = ftpProgramPath(programFolder);
     if (program.isEmpty()) {
-        HinweisAnzeigen(QStringLiteral("Das FTP-Programm \"Transfix\" wurde im Programmordner nicht gefunden.<br />"
-                                       "Der Verbindungstest kann deshalb nicht gestartet werden."));
+        m_session.prompter().notice(
+            QStringLiteral("Das FTP-Programm \"Transfix\" wurde im Programmordner nicht gefunden.<br />"
+                           "Der Verbindungstest kann deshalb nicht gestartet werden."));
         return;
     }
     // Each value is one argument: a blank in a password does not split it, and an empty field
     // keeps its place.
-    const QStringList arguments = { m_state.ProgrammPfad + QStringLiteral("Daten/dummy.vca"), QStringLiteral("TForm5"),
+    const QStringList arguments = { programFolder + QStringLiteral("Daten/dummy.vca"), QStringLiteral("TForm5"),
         Edit2->text(), Edit3->text(), Edit4->text(), QStringLiteral("test"), QStringLiteral("download") };
-    if (!m_launcher.startDetached(program, arguments, m_state.ProgrammPfad))
-        HinweisAnzeigen(QStringLiteral("Das FTP-Programm \"%1\" konnte nicht gestartet werden.").arg(program));
+    if (!m_session.launcher().startDetached(program, arguments, programFolder))
+        m_session.prompter().notice(
+            QStringLiteral("Das FTP-Programm \"%1\" konnte nicht gestartet werden.").arg(program.toHtmlEscaped()));
 }
 
-bool TForm16::save()
+std::optional<QString> TForm16::save()
 {
+    using namespace keys;
+    // The configuration file keeps one value per line: a pasted line break is refused before
+    // anything is written, so the file never holds half of the window's values.
+    const std::pair<QLineEdit*, QString> texts[] = { { DirectoryEdit1, QStringLiteral("Daten") },
+        { DirectoryEdit2, QStringLiteral("Urkunden") }, { Edit2, QStringLiteral("Server-Adresse") },
+        { Edit3, QStringLiteral("Benutzername") }, { Edit4, QStringLiteral("Passwort") },
+        { Edit5, QStringLiteral("Verein") }, { Edit6, QStringLiteral("Verein") }, { Edit7, QStringLiteral("Verein") },
+        { Edit8, QStringLiteral("Straße, Postfach") }, { Edit9, QStringLiteral("PLZ") },
+        { Edit10, QStringLiteral("Ort") } };
+    for (const auto& [edit, caption] : texts) {
+        if (edit->text().contains(u'\n') || edit->text().contains(u'\r'))
+            return QStringLiteral("Das Feld \"%1\" enthält einen Zeilenumbruch.").arg(caption);
+    }
+
+    Settings& settings = m_session.settings();
     if (Edit1->text().isEmpty())
         Edit1->setText(QStringLiteral("0"));
-    const bool ok = m_ini.writeInteger(kDatenbank, QStringLiteral("Delete"), Edit1->text().toInt())
-        && m_ini.writeString(kVerein, QStringLiteral("Zeile1"), Edit5->text())
-        && m_ini.writeString(kVerein, QStringLiteral("Zeile2"), Edit6->text())
-        && m_ini.writeString(kVerein, QStringLiteral("Zeile3"), Edit7->text())
-        && m_ini.writeString(kVerein, QStringLiteral("Strasse"), Edit8->text())
-        && m_ini.writeString(kVerein, QStringLiteral("PLZ"), Edit9->text())
-        && m_ini.writeString(kVerein, QStringLiteral("Ort"), Edit10->text())
-        && m_ini.writeString(kWaehrung, QStringLiteral("Lang"), ComboBox2->currentText())
-        && m_ini.writeString(kWaehrung, QStringLiteral("Kurz"), Label16->text())
-        && m_ini.writeString(kGeneral, QStringLiteral("Datenordner"), DirectoryEdit1->text())
-        && m_ini.writeString(kGeneral, QStringLiteral("Urkundenordner"), DirectoryEdit2->text())
-        && m_ini.writeInteger(kGeneral, QStringLiteral("Nationalitaet"), ComboBox1->currentIndex());
+    const bool ok = settings.set(Datenbank::Delete, Edit1->text().toInt())
+        && settings.set(Verein::Zeile1, Edit5->text()) && settings.set(Verein::Zeile2, Edit6->text())
+        && settings.set(Verein::Zeile3, Edit7->text()) && settings.set(Verein::Strasse, Edit8->text())
+        && settings.set(Verein::PLZ, Edit9->text()) && settings.set(Verein::Ort, Edit10->text())
+        && settings.set(Waehrung::Lang, ComboBox2->currentText()) && settings.set(Waehrung::Kurz, Label16->text())
+        && settings.set(General::Datenordner, DirectoryEdit1->text())
+        && settings.set(General::Urkundenordner, DirectoryEdit2->text())
+        && settings.set(General::Nationalitaet, ComboBox1->currentIndex());
     if (!ok)
-        return false;
-    m_state.Datenordner = DirectoryEdit1->text();
-    m_state.Urkundenordner = DirectoryEdit2->text();
-    m_state.Nationalitaet = ComboBox1->currentIndex();
-    const bool rest = m_ini.writeBool(kDatenbank, QStringLiteral("Check"), BitCheckBox1->isChecked())
-        && m_ini.writeBool(kGeneral, QStringLiteral("LoadLastEvent"), BitCheckBox3->isChecked())
-        && m_ini.writeBool(kGeneral, QStringLiteral("DLV_Startpass"), BitCheckBox2->isChecked())
-        && m_ini.writeString(kFtp, QStringLiteral("Server"), Edit2->text())
-        && m_ini.writeString(kFtp, QStringLiteral("Benutzer"), Edit3->text())
-        && m_ini.writeString(kFtp, QStringLiteral("Passwort"), Edit4->text())
-        && m_ini.writeInteger(kFtp, QStringLiteral("Intervall"), SpinEdit1->value() * 1000);
+        return settings.lastError();
+    // The data folder takes effect at once; the main window's file dialogs read this copy.
+    m_session.state().Datenordner = DirectoryEdit1->text();
+    const bool rest = settings.set(Datenbank::Check, BitCheckBox1->isChecked())
+        && settings.set(General::LoadLastEvent, BitCheckBox3->isChecked())
+        && settings.set(General::DLV_Startpass, BitCheckBox2->isChecked()) && settings.set(FTP::Server, Edit2->text())
+        && settings.set(FTP::Benutzer, Edit3->text()) && settings.set(FTP::Passwort, Edit4->text())
+        && settings.set(FTP::Intervall, SpinEdit1->value() * 1000);
     if (!rest)
-        return false;
-    m_state.DLVStartpass = BitCheckBox2->isChecked();
-    return true;
+        return settings.lastError();
+    return std::nullopt;
 }
 
 void TForm16::BitBtn1Click()
 {
-    if (!save()) {
+    if (const std::optional<QString> problem = save()) {
         // Nothing is confirmed that was not written; the window stays open to try again.
-        MessageDlg(this,
-            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n%1").arg(m_ini.lastError()),
-            MsgType::Error);
+        m_session.prompter().error(
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n%1").arg(*problem));
         return;
     }
-    MessageDlg(this,
+    m_session.prompter().message(
         QStringLiteral("Bitte beachten Sie, dass die vorgenommenen Änderungen erst nach einem Neustart des Programms "
                        "wirksam werden."),
-        MsgType::Confirmation);
+        MsgType::Confirmation, MsgButtons::Ok);
     close();
 }
 

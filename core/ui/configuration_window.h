@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ini_file.h"
-
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -13,29 +13,20 @@ class QTabWidget;
 
 namespace velocan {
 
-namespace platform {
-    class ProcessLauncher;
-    class Sound;
-}
-
-struct SharedState;
+class Session;
 class TBitCheckBox;
 
 // The configuration window "Velocan Konfiguration": general, FTP and fee settings of the
-// configuration file. It keeps the file open while it is open and writes only on "&Speichern".
+// configuration file, read when it opens and written only on "&Speichern".
 class TForm16 : public QDialog {
     Q_OBJECT
 public:
-    // `launcher` starts the outside FTP program for the connection test; `sound` gives the
-    // warning beep of the years edit.
-    TForm16(SharedState& state, platform::ProcessLauncher& launcher, platform::Sound& sound, QWidget* parent = nullptr);
+    // Reads and writes the session's settings; its launcher starts the outside FTP program for the
+    // connection test, its sound gives the warning beep of the years edit.
+    explicit TForm16(Session& session, QWidget* parent = nullptr);
 
     // The outside FTP program in the program folder, empty when it is missing.
     static QString ftpProgramPath(const QString& programFolder);
-
-    // The one default of each key, shared by start-up, the FTP hand-off and this window.
-    static constexpr bool kCheckDefault = false;
-    static constexpr int kIntervallDefault = 120000;
 
     // Handlers named after their controls.
     void FormShow();
@@ -81,12 +72,10 @@ private:
     QWidget* buildFtpPage();
     QWidget* buildFeePage();
     QLineEdit* folderEdit(const QString& name, QWidget* parent);
-    bool save();
+    // Writes every control's key; the German reason when something was not written.
+    std::optional<QString> save();
 
-    SharedState& m_state;
-    IniFile m_ini;
-    platform::ProcessLauncher& m_launcher;
-    platform::Sound& m_sound;
+    Session& m_session;
 };
 
 } // namespace velocan

@@ -1,12 +1,9 @@
 #include "core/ui/message_box.h"
 
 #include "core/ui/common_look.h"
-#include "platform/beep_sound.h"
-#include "platform/sound.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -14,8 +11,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtMath>
-
-#include <memory>
 
 namespace velocan {
 
@@ -40,52 +35,6 @@ namespace {
                          "<body bgcolor=\"#FFFFFF\">\r\n"
                          "<p>\r\n");
     const QString pageEnd = QStringLiteral("</p></body></html>");
-
-    QPointer<TDlgForm>& sharedForm()
-    {
-        static QPointer<TDlgForm> form;
-        return form;
-    }
-
-    platform::Sound*& installedSound()
-    {
-        static platform::Sound* sound = nullptr;
-        return sound;
-    }
-
-    platform::Sound& messageSound()
-    {
-        if (platform::Sound* sound = installedSound())
-            return *sound;
-        static const std::unique_ptr<platform::Sound> programSound = platform::makeProgramSound();
-        return *programSound;
-    }
-
-    MessageHandler& installedHandler()
-    {
-        static MessageHandler handler;
-        return handler;
-    }
-
-    bool showMessage(MessageKind kind, const QString& text)
-    {
-        messageSound().playNotice();
-        if (const MessageHandler& handler = installedHandler())
-            return handler(kind, text);
-
-        // A message that arrives while the shared window is open (a timer or a network reply during
-        // a question) gets a window of its own instead of being lost.
-        TDlgForm* form = &DlgForm();
-        std::unique_ptr<TDlgForm> nested;
-        if (form->isVisible()) {
-            nested = std::make_unique<TDlgForm>();
-            form = nested.get();
-        }
-        const bool frage = kind == MessageKind::Frage;
-        form->setWindowTitle(frage ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
-        form->ShowDlgForm(text, frage ? TDlgForm::ModeFrage : TDlgForm::ModeHinweis);
-        return form->exec() == QDialog::Accepted;
-    }
 
 } // namespace
 
@@ -202,28 +151,5 @@ void TDlgForm::adjustToContent()
         move(available.center() - QPoint(clientWidth / 2, height / 2));
     }
 }
-
-TDlgForm& DlgForm()
-{
-    QPointer<TDlgForm>& form = sharedForm();
-    if (!form)
-        form = new TDlgForm();
-    return *form;
-}
-
-void setDlgForm(TDlgForm* form) { sharedForm() = form; }
-
-void setMessageSound(platform::Sound* sound) { installedSound() = sound; }
-
-MessageHandler setMessageHandler(MessageHandler handler)
-{
-    MessageHandler previous = std::move(installedHandler());
-    installedHandler() = std::move(handler);
-    return previous;
-}
-
-bool HinweisAnzeigen(const QString& text) { return showMessage(MessageKind::Hinweis, text); }
-
-bool FrageAnzeigen(const QString& text) { return showMessage(MessageKind::Frage, text); }
 
 } // namespace velocan

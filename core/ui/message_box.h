@@ -5,8 +5,6 @@
 #include <QPixmap>
 #include <QString>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class QTextBrowser;
@@ -14,12 +12,8 @@ class QWidget;
 
 namespace velocan {
 
-namespace platform {
-    class Sound;
-}
-
 // The one message window of the main program: a notice ("OK") or a yes/no question, with the
-// message rendered as a small HTML page. Created once and reused for every message.
+// message rendered as a small HTML page. The program's prompter creates it once and reuses it.
 class TDlgForm : public QDialog {
     Q_OBJECT
 
@@ -63,38 +57,5 @@ private:
     QString m_message;
     int m_mode = ModeHinweis;
 };
-
-// The shared message window: the one the program installed, else one made on first use.
-TDlgForm& DlgForm();
-// The program installs its own shared window (nullptr: make one on first use again).
-void setDlgForm(TDlgForm* form);
-// The sound played with every message (nullptr: the program's sound, silent without a screen).
-void setMessageSound(platform::Sound* sound);
-
-enum class MessageKind { Hinweis, Frage };
-// Answers messages instead of the window, for tests: gets the kind and the message text as
-// given, returns the answer (true = "Ja"/"OK"). Returns the handler it replaces.
-using MessageHandler = std::function<bool(MessageKind, const QString&)>;
-MessageHandler setMessageHandler(MessageHandler handler);
-
-// Installs a message handler for its lifetime and restores the previous one afterwards.
-class ScopedMessageHandler {
-public:
-    explicit ScopedMessageHandler(MessageHandler handler)
-        : m_previous(setMessageHandler(std::move(handler)))
-    {
-    }
-    ~ScopedMessageHandler() { setMessageHandler(std::move(m_previous)); }
-    ScopedMessageHandler(const ScopedMessageHandler&) = delete;
-    ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
-
-private:
-    MessageHandler m_previous;
-};
-
-// A notice with "OK" in the window "Hinweis". The text may carry simple HTML.
-bool HinweisAnzeigen(const QString& text);
-// A question with "Ja" and "Nein" in the window "Achtung"; true for "Ja".
-bool FrageAnzeigen(const QString& text);
 
 } // namespace velocan

@@ -1,40 +1,10 @@
 #include "core/ui/small_helpers.h"
 
-#include "core/ui/message_box.h"
 #include "platform/computer_name.h"
-#include "platform/desktop_document_opener.h"
 
 #include <QLabel>
 
 namespace velocan {
-
-namespace {
-
-    platform::DocumentOpener*& installedOpener()
-    {
-        static platform::DocumentOpener* opener = nullptr;
-        return opener;
-    }
-
-    platform::DocumentOpener& documentOpener()
-    {
-        if (platform::DocumentOpener* opener = installedOpener())
-            return *opener;
-        static platform::DesktopDocumentOpener desktop;
-        return desktop;
-    }
-
-} // namespace
-
-bool DateiOeffnen(const QString& path)
-{
-    if (documentOpener().open(path))
-        return true;
-    HinweisAnzeigen(QStringLiteral("Es ist ein Fehler aufgetreten"));
-    return false;
-}
-
-void setDocumentOpener(platform::DocumentOpener* opener) { installedOpener() = opener; }
 
 void BeschriftungKuerzen(QLabel* label, int width)
 {

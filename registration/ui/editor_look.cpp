@@ -50,19 +50,4 @@ void setNextNumberGrey(QWidget* field, bool grey)
         paint(field, QColor(Qt::white), QColor(Qt::black));
 }
 
-namespace {
-    const char* const kUnavailable = "velocanUnavailable";
-}
-
-void markUnavailable(QWidget* command)
-{
-    command->setProperty(kUnavailable, true);
-    command->setEnabled(false);
-}
-
-void setCommandEnabled(QWidget* command, bool enabled)
-{
-    command->setEnabled(enabled && !command->property(kUnavailable).toBool());
-}
-
 } // namespace velocan::editorlook

@@ -21,10 +21,5 @@ namespace editorlook {
     // Grey $E6E6E6 with grey text $808080 (next-number field, range grid) or white with black text.
     void setNextNumberGrey(QWidget* field, bool grey);
 
-    // A command whose window belongs to a later part of the program stays disabled, whatever
-    // the page's state would allow: nothing may look as if it worked.
-    void markUnavailable(QWidget* command);
-    void setCommandEnabled(QWidget* command, bool enabled);
-
 } // namespace editorlook
 } // namespace velocan

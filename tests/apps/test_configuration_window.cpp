@@ -1,15 +1,12 @@
 // The configuration window "Velocan Konfiguration", driven through its controls.
 #include "core/controls/bit_check_box.h"
 #include "core/ini_file.h"
-#include "core/shared_state.h"
+#include "core/settings.h"
 #include "core/text_file.h"
 #include "core/ui/configuration_window.h"
-#include "core/ui/message_box.h"
-#include "core/ui/message_dialog.h"
-#include "platform/process_launcher.h"
-#include "platform/sound.h"
 #include "tests/apps/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -31,44 +28,35 @@ namespace {
     class ConfigurationWindowTest : public ::testing::Test {
     protected:
         ConfigurationWindowTest()
-            : m_messages([this](MessageKind, const QString& text) {
-                m_shown << text;
-                return true;
-            })
-            , m_dialogs([this](const MessageDlgRequest& request) {
-                m_shown << request.text;
-                return MsgResult::Ok;
-            })
         {
-            m_state.ProgrammPfad = m_folder.path();
-            m_state.IniDateiName = m_folder.file(QStringLiteral("Velocan.Ini"));
-            m_state.Datenordner = m_folder.path();
-            m_state.Urkundenordner = m_folder.path();
+            m_services.state().ProgrammPfad = m_folder.path();
+            m_services.state().Datenordner = m_folder.path();
+            settings().setFile(iniPath());
         }
 
         ~ConfigurationWindowTest() override { delete m_window; }
 
-        void writeIni(const QStringList& lines) { ASSERT_TRUE(textfile::writeLines(m_state.IniDateiName, lines).ok()); }
+        QString iniPath() const { return m_folder.file(QStringLiteral("Velocan.Ini")); }
+        Settings& settings() { return m_services.session.settings(); }
+        void writeIni(const QStringList& lines) { ASSERT_TRUE(textfile::writeLines(iniPath(), lines).ok()); }
 
         // Opens the window as the menu does; it frees itself when it closes.
         TForm16* open()
         {
-            m_window = new TForm16(m_state, m_launcher, m_sound);
+            m_window = new TForm16(m_services.session);
             m_window->show();
             return m_window;
         }
 
         void save() { QTest::mouseClick(m_window->BitBtn1, Qt::LeftButton); }
 
-        IniFile ini() const { return IniFile(m_state.IniDateiName); }
+        // What the window showed, in order.
+        QStringList shown() const { return m_services.prompter.texts(); }
+
+        IniFile ini() const { return IniFile(iniPath()); }
 
         TempProgramFolder m_folder;
-        SharedState m_state;
-        platform::FakeProcessLauncher m_launcher;
-        platform::SilentSound m_sound;
-        QStringList m_shown;
-        ScopedMessageHandler m_messages;
-        ScopedMessageDlgHandler m_dialogs;
+        TestSession m_services;
         QPointer<TForm16> m_window;
     };
 
@@ -102,9 +90,10 @@ namespace {
             TForm16* window = open();
             EXPECT_EQ(window->BitCheckBox1->isChecked(), c.check);
             EXPECT_EQ(window->Edit1->isEnabled(), c.check);
-            m_shown.clear();
+            m_services.prompter.clear();
             save();
-            EXPECT_EQ(m_shown, QStringList { kNeustart });
+            EXPECT_EQ(shown(), QStringList { kNeustart });
+            EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Confirmation);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(m_window.isNull()) << "OK closes and frees the window";
             EXPECT_EQ(ini().readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), false), c.check);
@@ -160,9 +149,11 @@ namespace {
         EXPECT_EQ(file.readString(QStringLiteral("FTP"), QStringLiteral("Passwort")), QStringLiteral("geheim wort"));
         EXPECT_EQ(file.readString(QStringLiteral("Verein"), QStringLiteral("Zeile1")),
             QStringLiteral("LAC Müßighausen e.V."));
-        EXPECT_EQ(m_state.Nationalitaet, 26);
-        EXPECT_EQ(m_state.Datenordner, QStringLiteral("/daten/"));
-        EXPECT_FALSE(m_state.DLVStartpass);
+        // What takes effect at once is what the program reads from now on.
+        EXPECT_EQ(settings().get(keys::General::Nationalitaet), 26);
+        EXPECT_EQ(settings().get(keys::General::Datenordner), QStringLiteral("/daten/"));
+        EXPECT_EQ(m_services.state().Datenordner, QStringLiteral("/daten/"));
+        EXPECT_FALSE(settings().get(keys::General::DLV_Startpass));
     }
 
     TEST_F(ConfigurationWindowTest, YearsEditTakesDigitsOnlyAndBecomesZeroWhenLeftEmpty)
@@ -175,10 +166,10 @@ namespace {
         window->Edit1->clear();
         QTest::keyClicks(window->Edit1, QStringLiteral("1a-2"));
         EXPECT_EQ(window->Edit1->text(), QStringLiteral("12"));
-        EXPECT_EQ(m_sound.beeps(), 2);
+        EXPECT_EQ(m_services.sound.beeps(), 2);
         QTest::keyClick(window->Edit1, Qt::Key_Backspace);
         QTest::keyClick(window->Edit1, Qt::Key_Backspace);
-        EXPECT_EQ(m_sound.beeps(), 2);
+        EXPECT_EQ(m_services.sound.beeps(), 2);
         EXPECT_TRUE(window->Edit1->text().isEmpty());
         window->Edit2->setFocus();
         EXPECT_EQ(window->Edit1->text(), QStringLiteral("0"));
@@ -198,16 +189,47 @@ namespace {
 
     TEST_F(ConfigurationWindowTest, AFailedWriteIsReportedAndNotConfirmed)
     {
-        m_state.IniDateiName = m_folder.file(QStringLiteral("fehlt/Velocan.Ini"));
+        settings().setFile(m_folder.file(QStringLiteral("fehlt/Velocan.Ini")));
         open();
         save();
-        ASSERT_EQ(m_shown.size(), 1);
-        EXPECT_TRUE(m_shown.first().contains(QStringLiteral("konnten nicht gespeichert werden")))
-            << qPrintable(m_shown.first());
-        EXPECT_FALSE(m_shown.contains(kNeustart));
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_TRUE(shown().first().contains(QStringLiteral("konnten nicht gespeichert werden")))
+            << qPrintable(shown().first());
+        EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_FALSE(shown().contains(kNeustart));
         ASSERT_FALSE(m_window.isNull());
         EXPECT_TRUE(m_window->isVisible());
         m_window->close();
+    }
+
+    // A value with a line break would add lines of its own to the configuration file. A pasted
+    // line break is refused before anything is written; the window stays open to mend it.
+    TEST_F(ConfigurationWindowTest, APastedLineBreakIsRefusedAndNothingIsWritten)
+    {
+        writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=0"), QStringLiteral("Delete=3") });
+        QByteArray before;
+        ASSERT_TRUE(textfile::readBytes(iniPath(), before));
+        TForm16* window = open();
+        window->Edit1->setText(QStringLiteral("7"));
+        window->Edit10->setText(QStringLiteral("Köln\n[Datenbank]\nCheck=1"));
+        save();
+        ASSERT_EQ(shown().size(), 1);
+        EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_TRUE(shown().first().contains(QStringLiteral("\"Ort\" enthält einen Zeilenumbruch")))
+            << qPrintable(shown().first());
+        QByteArray after;
+        ASSERT_TRUE(textfile::readBytes(iniPath(), after));
+        EXPECT_EQ(after, before);
+        ASSERT_FALSE(m_window.isNull());
+        EXPECT_TRUE(m_window->isVisible());
+
+        window->Edit10->setText(QStringLiteral("Köln"));
+        m_services.prompter.clear();
+        save();
+        EXPECT_EQ(shown(), QStringList { kNeustart });
+        EXPECT_EQ(ini().readString(QStringLiteral("Verein"), QStringLiteral("Ort")), QStringLiteral("Köln"));
+        EXPECT_EQ(ini().readInteger(QStringLiteral("Datenbank"), QStringLiteral("Delete"), 0), 7);
+        EXPECT_FALSE(ini().readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), true));
     }
 
     TEST_F(ConfigurationWindowTest, ConnectionTestStartsTheFtpProgramWithOneArgumentPerValue)
@@ -218,16 +240,16 @@ namespace {
         window->Edit4->setText(QStringLiteral("mit blank"));
 
         QTest::mouseClick(window->Button1, Qt::LeftButton);
-        EXPECT_TRUE(m_launcher.starts().isEmpty());
-        ASSERT_EQ(m_shown.size(), 1);
-        EXPECT_TRUE(m_shown.first().contains(QStringLiteral("nicht gefunden"))) << qPrintable(m_shown.first());
+        EXPECT_TRUE(m_services.launcher.starts().isEmpty());
+        ASSERT_EQ(m_services.prompter.notices().size(), 1);
+        EXPECT_TRUE(shown().first().contains(QStringLiteral("nicht gefunden"))) << qPrintable(shown().first());
 
         QFile program(m_folder.file(QStringLiteral("Transfix")));
         ASSERT_TRUE(program.open(QIODevice::WriteOnly));
         program.close();
         QTest::mouseClick(window->Button1, Qt::LeftButton);
-        ASSERT_EQ(m_launcher.starts().size(), 1);
-        const auto& start = m_launcher.starts().first();
+        ASSERT_EQ(m_services.launcher.starts().size(), 1);
+        const auto& start = m_services.launcher.starts().first();
         EXPECT_EQ(start.program, m_folder.file(QStringLiteral("Transfix")));
         EXPECT_EQ(start.arguments,
             (QStringList { m_folder.file(QStringLiteral("Daten/dummy.vca")), QStringLiteral("TForm5"),

@@ -1,5 +1,5 @@
 // The main window "Velocan": its state before and after an event is loaded, and the commands
-// that work in this edition.
+// that have their windows.
 #include "core/ini_file.h"
 #include "core/starter_database.h"
 #include "core/text_file.h"
@@ -245,17 +245,20 @@ namespace {
             alt.vorname = QStringLiteral("Anna");
             alt.gebjahr = 1975;
             alt.jahr = QDate::currentDate().year() - 1;
-            ASSERT_TRUE(first.session().database().insertStarter(alt)) << qPrintable(first.session().database().lastError());
+            ASSERT_TRUE(first.session().database().insertStarter(alt))
+                << qPrintable(first.session().database().lastError());
             m_window.reset();
         }
         TForm5& w = create(ini);
-        ASSERT_TRUE(w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
+        ASSERT_TRUE(
+            w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         EXPECT_EQ(w.Tag(), 0);
         ASSERT_NE(w.Panel1, nullptr);
         w.FormActivate();
         EXPECT_EQ(w.Tag(), 1);
         EXPECT_EQ(w.Panel1, nullptr) << "the progress panel is removed";
-        EXPECT_FALSE(w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
+        EXPECT_FALSE(
+            w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         // Later activations do nothing.
         w.FormActivate();
         EXPECT_EQ(w.Tag(), 1);

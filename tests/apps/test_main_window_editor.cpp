@@ -1,10 +1,9 @@
 // The main window and the event editor together: a new event created from the main window's
-// command becomes the current event once the editor has saved it.
+// command becomes the current event once the editor has saved it, and stays as the editor left it.
 #include "core/text_file.h"
-#include "shell/main_window.h"
-#include "core/ui/message_box.h"
-#include "core/ui/message_dialog.h"
 #include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor_header_page.h"
+#include "shell/main_window.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -20,29 +19,49 @@
 
 using namespace velocan;
 
+namespace {
+
+// Opens the editor by the main window's event command and returns it.
+TForm6* openEditor(TForm5& mainWindow)
+{
+    const QList<TForm6*> before = mainWindow.findChildren<TForm6*>();
+    mainWindow.SpeedButton1Click();
+    for (TForm6* editor : mainWindow.findChildren<TForm6*>())
+        if (!before.contains(editor))
+            return editor;
+    return nullptr;
+}
+
+// Creates the event "Waldlauf" in `file` through the editor, with the timing system item given.
+TForm6* createEvent(TForm5& mainWindow, const QString& file, int timingItem)
+{
+    TForm6* editor = openEditor(mainWindow);
+    if (!editor)
+        return nullptr;
+    editor->setFileDialogHandler([file](const FileDialogRequest&) { return file; });
+    EventHeaderPage& header = editor->headerPage();
+    header.Edit1->setText(QStringLiteral("Waldlauf"));
+    header.Edit2->setText(QStringLiteral("TSV Süd"));
+    header.Edit3->setText(QStringLiteral("Köln"));
+    header.ComboBox2->setCurrentIndex(timingItem);
+    QTest::mouseClick(editor->BitBtn1, Qt::LeftButton);
+    return editor;
+}
+
+} // namespace
+
 TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
 {
     test::TempProgramFolder folder;
     test::TestSession services;
-    ScopedMessageHandler notices([](MessageKind, const QString&) { return true; });
-    ScopedMessageDlgHandler boxes(
-        [](const MessageDlgRequest& r) { return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
 
     TForm5 mainWindow(services.session, folder.path());
     mainWindow.show();
     ASSERT_TRUE(mainWindow.SpeedButton1->isEnabled());
     EXPECT_EQ(mainWindow.Label1->text(), TForm5::kNeueVeranstaltung);
 
-    mainWindow.SpeedButton1Click();
-    auto* editor = mainWindow.findChild<TForm6*>();
-    ASSERT_NE(editor, nullptr);
     const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
-    editor->setFileDialogHandler([&file](const FileDialogRequest&) { return file; });
-    editor->Edit1->setText(QStringLiteral("Waldlauf"));
-    editor->Edit2->setText(QStringLiteral("TSV Süd"));
-    editor->Edit3->setText(QStringLiteral("Köln"));
-    editor->ComboBox2->setCurrentIndex(1);
-    QTest::mouseClick(editor->BitBtn1, Qt::LeftButton);
+    ASSERT_NE(createEvent(mainWindow, file, 1), nullptr);
 
     QStringList written;
     ASSERT_TRUE(textfile::readLines(file, written).ok());
@@ -52,4 +71,38 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
     EXPECT_EQ(mainWindow.Label1->text(), TForm5::kAktuelleVeranstaltung);
     EXPECT_TRUE(mainWindow.Label7->text().startsWith(QStringLiteral("Waldlauf")));
     EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
+}
+
+// Without a timing family the opening of an event sets no timing system; a save in the editor is
+// no opening, so the system chosen there stays, and the editor opened again saves without asking.
+TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSave)
+{
+    test::TempProgramFolder folder;
+    test::TestSession services;
+    TForm5 mainWindow(services.session, folder.path());
+    mainWindow.show();
+    ASSERT_TRUE(mainWindow.state().Zeitmessfamilie.isEmpty());
+
+    const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
+    TForm6* first = createEvent(mainWindow, file, 3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(mainWindow.state().Zeitmesssystem, 2);
+    QTest::mouseClick(first->BitBtn2, Qt::LeftButton);
+    ASSERT_FALSE(first->isVisible());
+
+    services.prompter.clear();
+    TForm6* second = openEditor(mainWindow);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
+    EXPECT_EQ(second->headerPage().ComboBox2->currentIndex(), 3) << "not \"-- bitte wählen --\"";
+    second->headerPage().Edit3->setText(QStringLiteral("Bonn"));
+    QTest::mouseClick(second->BitBtn1, Qt::LeftButton);
+
+    EXPECT_TRUE(services.prompter.prompts().isEmpty()) << services.prompter.texts().join(u'|').toStdString();
+    QStringList written;
+    ASSERT_TRUE(textfile::readLines(file, written).ok());
+    EXPECT_EQ(written.value(4), QStringLiteral("Bonn"));
+    EXPECT_EQ(written.value(7), QStringLiteral("2"));
+    EXPECT_FALSE(second->model().VeranstaltungGeaendert());
+    EXPECT_EQ(mainWindow.state().Zeitmesssystem, 2);
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace velocan::test {
 namespace {
 
@@ -73,6 +75,28 @@ namespace {
         EXPECT_FALSE(log.contains(QStringLiteral("Startbild angezeigt"))) << qPrintable(log);
         EXPECT_FALSE(log.contains(QStringLiteral("Hauptfenster erzeugt"))) << qPrintable(log);
         EXPECT_EQ(running.process().state(), QProcess::Running);
+    }
+
+    // The database client installs signal handlers of its own when it attaches; the program's
+    // handlers still end it on SIGTERM and SIGINT: first with the message "Datenbank erzeugt" open,
+    // then idle after a completed start-up.
+    TEST_F(ZezavevStartup, TerminationSignalsEndTheProgramLikeClosingIt)
+    {
+        const struct {
+            int signalNumber;
+            const char* waitFor;
+        } cases[] = { { SIGTERM, "Datenbank erzeugt" }, { SIGINT, "Start abgeschlossen" } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.waitFor);
+            ZezavevProcess running(home(), runtime(), ZezavevProcess::Mode::KeepRunning);
+            ASSERT_TRUE(running.start());
+            ASSERT_TRUE(running.waitForLog(QString::fromUtf8(c.waitFor))) << qPrintable(running.log());
+            ASSERT_EQ(::kill(static_cast<pid_t>(running.process().processId()), c.signalNumber), 0);
+            ASSERT_TRUE(running.waitForFinished(30000)) << "the program kept running";
+            EXPECT_EQ(running.process().exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(running.process().exitCode(), 0);
+            EXPECT_TRUE(running.log().contains(QStringLiteral("Beenden auf Signal"))) << qPrintable(running.log());
+        }
     }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "core/configuration.h"
-#include "core/ini_file.h"
+#include "core/settings.h"
 #include "core/shared_state.h"
 #include "core/text_file.h"
 #include "tests/support/temp_program_folder.h"
@@ -42,19 +42,22 @@ TEST_F(ConfigurationTest, FirstStartWritesTheDefaultFileExactly)
                    "[Etiketten]\r\nFormat=0\r\nSpalten=3\r\nZeilen=7\r\nRandoben=10\r\nRandunten=7\r\n"
                    "[Verein]\r\nZeile1=\r\nZeile2=\r\nZeile3=\r\nStrasse=\r\nPLZ=\r\nOrt=\r\n"
                    "[Waehrung]\r\nLang=Euro\r\nKurz=\x80\r\n"));
+    QByteArray stored;
+    ASSERT_TRUE(textfile::readBytes(test::testDataFile("velocan_default.ini"), stored));
+    EXPECT_EQ(b, stored);
 
-    IniFile ini(iniPath);
-    readStartupConfiguration(ini, state);
+    const Settings settings(iniPath);
+    readStartupConfiguration(settings, state);
     EXPECT_FALSE(state.DBPruefen);
     EXPECT_EQ(state.DBLoeschJahre, 2); // the default file's value, not the missing-key default
     EXPECT_EQ(state.Waehrungskurz, "€");
     EXPECT_EQ(state.Datenordner, home.path());
-    EXPECT_EQ(state.Urkundenordner, home.path());
-    EXPECT_TRUE(state.DLVStartpass);
+    EXPECT_EQ(settings.get(keys::General::Urkundenordner), home.path());
+    EXPECT_TRUE(settings.get(keys::General::DLV_Startpass));
     EXPECT_FALSE(state.LetzteVeranstaltungLaden);
     EXPECT_EQ(state.LetzteVeranstaltung, "");
-    EXPECT_EQ(state.Nationalitaet, 11);
-    EXPECT_EQ(Nationalitaeten().at(state.Nationalitaet), "GER");
+    EXPECT_EQ(defaultNationIndex(settings), 11);
+    EXPECT_EQ(Nationalitaeten().at(defaultNationIndex(settings)), "GER");
     EXPECT_EQ(Nationalitaeten().size(), 31);
 }
 
@@ -72,27 +75,28 @@ TEST_F(ConfigurationTest, AnExistingFileIsKeptWhateverTheCaseOfItsName)
 TEST_F(ConfigurationTest, StartupKeysAndTheirDefaults)
 {
     writeRaw(iniPath, "[Sonstiges]\r\nx=1\r\n");
-    state.Nationalitaet = 3;
+    const Settings settings(iniPath);
     state.DBLoeschJahre = 9;
-    readStartupConfiguration(IniFile(iniPath), state);
+    readStartupConfiguration(settings, state);
     EXPECT_FALSE(state.DBPruefen);
     EXPECT_EQ(state.DBLoeschJahre, 3);
     EXPECT_EQ(state.Waehrungskurz, "€");
     EXPECT_EQ(state.Datenordner, home.path());
-    EXPECT_TRUE(state.DLVStartpass);
-    EXPECT_EQ(state.Nationalitaet, 11);
+    EXPECT_EQ(settings.get(keys::General::Urkundenordner), home.path());
+    EXPECT_TRUE(settings.get(keys::General::DLV_Startpass));
+    EXPECT_EQ(defaultNationIndex(settings), 11);
 
     writeRaw(iniPath,
         "[general]\r\nDatenordner=/srv/l\xe4ufe/\r\nUrkundenordner=/srv/urkunden/\r\nDLV_Startpass=0\r\n"
         "LoadLastEvent=1\r\nLastEvent=/srv/l\xe4ufe/Silvester.vca\r\nNationalitaet=26\r\n"
         "[Datenbank]\r\nCheck=1\r\nDelete=5\r\n[Waehrung]\r\nKurz=SFR\r\n");
-    readStartupConfiguration(IniFile(iniPath), state);
+    readStartupConfiguration(settings, state);
     EXPECT_EQ(state.Datenordner, "/srv/läufe/");
-    EXPECT_EQ(state.Urkundenordner, "/srv/urkunden/");
-    EXPECT_FALSE(state.DLVStartpass);
+    EXPECT_EQ(settings.get(keys::General::Urkundenordner), "/srv/urkunden/");
+    EXPECT_FALSE(settings.get(keys::General::DLV_Startpass));
     EXPECT_TRUE(state.LetzteVeranstaltungLaden);
     EXPECT_EQ(state.LetzteVeranstaltung, "/srv/läufe/Silvester.vca");
-    EXPECT_EQ(state.Nationalitaet, 26);
+    EXPECT_EQ(defaultNationIndex(settings), 26);
     EXPECT_EQ(Nationalitaeten().at(26), "SUI");
     EXPECT_TRUE(state.DBPruefen);
     EXPECT_EQ(state.DBLoeschJahre, 5);
@@ -101,17 +105,37 @@ TEST_F(ConfigurationTest, StartupKeysAndTheirDefaults)
     // The nation index selects from a fixed list: values outside it take the default.
     for (const char* wert : { "31", "-1", "GER" }) {
         writeRaw(iniPath, QByteArray("[General]\r\nNationalitaet=") + wert + "\r\n");
-        readStartupConfiguration(IniFile(iniPath), state);
-        EXPECT_EQ(state.Nationalitaet, 11) << wert;
+        EXPECT_EQ(defaultNationIndex(settings), 11) << wert;
     }
 }
 
 TEST_F(ConfigurationTest, LastEventIsRecorded)
 {
     ASSERT_TRUE(writeDefaultConfigurationIfMissing(iniPath, nullptr));
-    IniFile ini(iniPath);
-    ASSERT_TRUE(SaveLastEventFileName(ini, home.file("Daten/Stadtlauf Müßighausen.vca")));
-    readStartupConfiguration(ini, state);
+    Settings settings(iniPath);
+    ASSERT_TRUE(settings.set(keys::General::LastEvent, home.file("Daten/Stadtlauf Müßighausen.vca")));
+    readStartupConfiguration(settings, state);
     EXPECT_EQ(state.LetzteVeranstaltung, home.file("Daten/Stadtlauf Müßighausen.vca"));
-    EXPECT_EQ(ini.readString("Waehrung", "Kurz"), "€"); // the rest of the file stays
+    EXPECT_EQ(settings.get(keys::Waehrung::Kurz), "€"); // the rest of the file stays
+}
+
+// An event file whose name holds a line feed cannot be recorded: saving it fails with the message,
+// and the next start neither loads it nor purges the starter database.
+TEST_F(ConfigurationTest, ALastEventWithALineFeedIsNotRecorded)
+{
+    ASSERT_TRUE(writeDefaultConfigurationIfMissing(iniPath, nullptr));
+    Settings settings(iniPath);
+    ASSERT_TRUE(settings.set(keys::General::LastEvent, home.file("Daten/alt.vca")));
+    QByteArray before;
+    ASSERT_TRUE(textfile::readBytes(iniPath, before));
+
+    EXPECT_FALSE(settings.set(keys::General::LastEvent, home.file("Daten/x\n[Datenbank]\nCheck=1\nDelete=0.vca")));
+    EXPECT_FALSE(settings.lastError().isEmpty());
+    QByteArray after;
+    ASSERT_TRUE(textfile::readBytes(iniPath, after));
+    EXPECT_EQ(after, before);
+    readStartupConfiguration(settings, state);
+    EXPECT_FALSE(state.DBPruefen);
+    EXPECT_EQ(state.DBLoeschJahre, 2);
+    EXPECT_EQ(state.LetzteVeranstaltung, home.file("Daten/alt.vca"));
 }

@@ -1,11 +1,15 @@
 #include "core/event_document.h"
+#include "core/event_lines.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "tests/support/event_generator.h"
 #include "tests/support/temp_program_folder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -45,7 +49,7 @@ QList<int> startnummernIn(const QStringList& e)
 {
     QList<int> out;
     for (qsizetype i = e.indexOf("[Teilnehmer]") + 1; i < e.size() && e[i] != "[Ende]"; ++i)
-        out << startnummerVon(e[i], nullptr);
+        out << eventlines::startNumber(e[i]).value_or(0);
     return out;
 }
 
@@ -53,12 +57,7 @@ class EventDocumentTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     EventDocument doc;
-    QList<int> pausen;
 
-    void SetUp() override
-    {
-        doc.setPause([this](int ms) { pausen << ms; });
-    }
     QString pfad(const QString& name) const { return dir.filePath(name); }
     void schreibe(const QString& path, const QStringList& lines) { ASSERT_TRUE(textfile::writeLines(path, lines)); }
 };
@@ -101,7 +100,7 @@ TEST(Teilnehmerzeile, FieldValuesNeverCarrySeparatorsOrLineBreaks)
     z.Verein = "LG\r\nNord";
     z.Ort = "Köln;";
     const QString line = z.toLine();
-    EXPECT_EQ(line.count(u';'), Teilnehmerzeile::kFeldanzahl);
+    EXPECT_EQ(line.count(u';'), Teilnehmerzeile::kFieldCount);
     EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n'));
     const Teilnehmerzeile back = Teilnehmerzeile::parse(line);
     EXPECT_EQ(back.Vorname, "Anna");
@@ -109,11 +108,10 @@ TEST(Teilnehmerzeile, FieldValuesNeverCarrySeparatorsOrLineBreaks)
     EXPECT_EQ(back.Ort, "Köln");
     EXPECT_EQ(back.Teilnehmerstatus, "0");
 
-    bool ok = true;
-    EXPECT_EQ(startnummerVon("42;Anna;", &ok), 42);
-    EXPECT_TRUE(ok);
-    startnummerVon("[Ende]", &ok);
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(eventlines::startNumber(u"42;Anna;"), 42);
+    EXPECT_EQ(eventlines::startNumber(u"42"), 42);
+    EXPECT_EQ(eventlines::startNumber(u"[Ende]"), std::nullopt);
+    EXPECT_EQ(eventlines::startNumberText(u"42;Anna;"), "42");
 }
 
 TEST_F(EventDocumentTest, Windows1252FileRoundTripsByteForByte)
@@ -133,7 +131,6 @@ TEST_F(EventDocumentTest, Windows1252FileRoundTripsByteForByte)
     ASSERT_TRUE(doc.TeilnehmerSpeichern());
     EXPECT_EQ(bytesOf(pfad("Kopie.vca")), bytesOf(vca));
     EXPECT_EQ(bytesOf(pfad("Kopie.vsf")), bytesOf(vsf));
-    EXPECT_TRUE(pausen.isEmpty());
 }
 
 TEST_F(EventDocumentTest, InsertKeepsStartNumberOrder)
@@ -163,7 +160,7 @@ TEST_F(EventDocumentTest, InsertKeepsStartNumberOrder)
         Teilnehmerzeile z;
         z.Startnummer = QString::number(f.neu);
         z.Name = "Neu";
-        const EinfuegenErgebnis e = doc.Einfuegen(z.toLine(), f.neu, {});
+        const InsertResult e = doc.Einfuegen(z.toLine(), f.neu, {});
         EXPECT_EQ(e.NetzStatus, f.status);
         EXPECT_EQ(e.TeilnehmerAnzahl, f.anzahl);
         EXPECT_EQ(startnummernIn(doc.Wettkampfdatei()), f.nachher);
@@ -243,42 +240,39 @@ TEST_F(EventDocumentTest, FailedLoadLeavesBothListsAsTheyWere)
     const QStringList event = doc.Wettkampfdatei();
     const QStringList relay = doc.Staffelliste();
 
-    // The event file changes on disk, but its relay file stays held (it cannot be opened).
+    // The event file changes on disk, but its relay file cannot be opened (a folder in its place).
     schreibe(doc.WettkampfDateiName(), eventWith({ 1, 2, 3 }));
     ASSERT_TRUE(QFile::remove(doc.StaffelDateiPfad()));
     ASSERT_TRUE(QDir().mkdir(doc.StaffelDateiPfad()));
     const textfile::Status s = doc.TeilnehmerLaden();
     EXPECT_EQ(s.error, textfile::Error::OpenFailed);
-    EXPECT_FALSE(s.message.isEmpty());
+    EXPECT_TRUE(s.message.contains(doc.StaffelDateiPfad())) << s.message.toStdString();
     EXPECT_EQ(doc.Wettkampfdatei(), event);
     EXPECT_EQ(doc.Staffelliste(), relay);
-    // Bounded retries, each after a pause below half a second.
-    EXPECT_EQ(pausen.size(), EventDocument::kMaxVersuche - 1);
-    for (int ms : std::as_const(pausen))
-        EXPECT_TRUE(ms >= 0 && ms < 500) << ms;
 
-    // A missing event file fails at once, without waiting.
-    pausen.clear();
+    // A missing event file fails too, with its own message.
     doc.setEvent(pfad("Fehlt.vca"));
-    EXPECT_EQ(doc.TeilnehmerLaden().error, textfile::Error::NotFound);
-    EXPECT_TRUE(pausen.isEmpty());
+    const textfile::Status missing = doc.TeilnehmerLaden();
+    EXPECT_EQ(missing.error, textfile::Error::NotFound);
+    EXPECT_TRUE(missing.message.contains("wurde nicht gefunden")) << missing.message.toStdString();
     EXPECT_EQ(doc.Wettkampfdatei(), event);
 }
 
-TEST_F(EventDocumentTest, HeldFileIsReadOnceItIsFree)
+TEST_F(EventDocumentTest, AnUnreadableFileFailsAtOnceAndIsReadOnceItIsFree)
 {
     doc.setEvent(pfad("Lauf.vca"));
     schreibe(doc.WettkampfDateiName(), eventWith({ 4 }));
-    ASSERT_TRUE(QDir().mkdir(doc.StaffelDateiPfad())); // held
-    doc.setPause([this](int ms) {
-        pausen << ms;
-        if (pausen.size() == 3) { // the other station lets go
-            QDir().rmdir(doc.StaffelDateiPfad());
-            textfile::writeLines(doc.StaffelDateiPfad(), { "4;1;Frei;Geworden;" });
-        }
-    });
+    ASSERT_TRUE(QDir().mkdir(doc.StaffelDateiPfad())); // cannot be read
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(doc.TeilnehmerLaden().error, textfile::Error::OpenFailed);
+    // One attempt: a failing load never pauses the event loop (every error here is permanent).
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(doc.Wettkampfdatei().isEmpty());
+
+    ASSERT_TRUE(QDir().rmdir(doc.StaffelDateiPfad()));
+    schreibe(doc.StaffelDateiPfad(), { "4;1;Frei;Geworden;" });
     ASSERT_TRUE(doc.TeilnehmerLaden());
-    EXPECT_EQ(pausen.size(), 3);
     EXPECT_EQ(startnummernIn(doc.Wettkampfdatei()), QList<int> { 4 });
     EXPECT_EQ(doc.Staffelliste(), QStringList { "4;1;Frei;Geworden;" });
 }
@@ -324,14 +318,239 @@ TEST_F(EventDocumentTest, SavingAnEmptyRelayListRemovesTheOldRelayFile)
     EXPECT_FALSE(QFile::exists(pfad("Einzel.vsf")));
 }
 
-TEST_F(EventDocumentTest, SaveIntoAMissingFolderFailsWithoutWaiting)
+TEST_F(EventDocumentTest, SaveIntoAMissingFolderFailsWithItsMessage)
 {
     doc.setEvent(pfad("fehlt/Lauf.vca"));
     doc.adopt(doc.WettkampfDateiName(), eventWith({}), doc.Staffelliste());
     const textfile::Status s = doc.TeilnehmerSpeichern();
-    EXPECT_FALSE(s);
-    EXPECT_FALSE(s.message.isEmpty());
-    EXPECT_TRUE(pausen.isEmpty());
+    EXPECT_EQ(s.error, textfile::Error::NotFound);
+    EXPECT_TRUE(s.message.contains("fehlt")) << s.message.toStdString();
+}
+
+namespace {
+
+// Every change signal of a document, in the order it came.
+struct SignalLog {
+    QList<std::pair<DocumentChange, int>> heard;
+    explicit SignalLog(EventDocument& doc)
+    {
+        QObject::connect(&doc, &EventDocument::changed, [this](DocumentChange what, int startnummer) {
+            heard.append({ what, startnummer });
+        });
+    }
+};
+
+using Heard = QList<std::pair<DocumentChange, int>>;
+
+} // namespace
+
+TEST_F(EventDocumentTest, ChangeSignalTellsListenersWhatChanged)
+{
+    doc.setEvent(pfad("Lauf.vca"));
+    schreibe(doc.WettkampfDateiName(), eventWith({ 5, 20 }));
+    SignalLog log(doc);
+
+    ASSERT_TRUE(doc.TeilnehmerLaden());
+    EXPECT_EQ(log.heard, Heard({ { DocumentChange::Whole, 0 } }));
+
+    Teilnehmerzeile einzel;
+    einzel.Startnummer = "7";
+    Teilnehmerzeile staffel;
+    staffel.Startnummer = "12";
+    staffel.Name = kRelayEntryName.toString();
+    const struct {
+        const char* what;
+        QString line;
+        int number;
+        QStringList runners;
+        Heard expected;
+    } cases[] = {
+        { "a single runner", einzel.toLine(), 7, { "7;1;Nie;Gelesen;" }, { { DocumentChange::Participant, 7 } } },
+        { "a relay team with its runners", staffel.toLine(), 12, { "12;1;Schröder;Björn;" },
+            { { DocumentChange::Participant, 12 }, { DocumentChange::RelayRunners, 12 } } },
+        { "a refused number", einzel.toLine(), 7, {}, {} },
+        { "a refused relay team", staffel.toLine(), 12, { "12;1;Andere;Läuferin;" }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.heard.clear();
+        doc.Einfuegen(c.line, c.number, c.runners);
+        EXPECT_EQ(log.heard, c.expected);
+    }
+
+    // A listener told of the relay team finds its runners already in place.
+    QStringList runnersSeen;
+    Teilnehmerzeile zweite = staffel;
+    zweite.Startnummer = "14";
+    const QMetaObject::Connection reader
+        = QObject::connect(&doc, &EventDocument::changed, [&](DocumentChange what, int startnummer) {
+              if (what == DocumentChange::Participant) {
+                  doc.ReadStaffelTN(QString::number(startnummer));
+                  for (const TStaffelTN& tn : doc.StaffelTN())
+                      runnersSeen << tn.FamName;
+              }
+          });
+    doc.Einfuegen(zweite.toLine(), 14, { "14;1;Köhler;Sören;" });
+    QObject::disconnect(reader);
+    EXPECT_EQ(runnersSeen, QStringList { "Köhler" });
+
+    log.heard.clear();
+    doc.StaffelTNEinfuegen(20, { "20;1;A;a;" });
+    doc.StaffelTNEinfuegen(20, {}); // keeps the old lines: nothing changed
+    doc.StaffelTNLoeschen(20);
+    doc.StaffelTNLoeschen(99); // no such team: nothing changed
+    QStringList definition = doc.Wettkampfdatei();
+    definition[2] = "Neuer Name";
+    doc.replaceDefinition(definition);
+    EXPECT_EQ(log.heard,
+        Heard({ { DocumentChange::RelayRunners, 20 }, { DocumentChange::RelayRunners, 20 },
+            { DocumentChange::Definition, 0 } }));
+    EXPECT_EQ(doc.Wettkampfdatei(), definition);
+
+    // A failed load changes nothing and tells nothing.
+    log.heard.clear();
+    doc.setEvent(pfad("Fehlt.vca"));
+    EXPECT_FALSE(doc.TeilnehmerLaden());
+    EXPECT_TRUE(log.heard.isEmpty());
+}
+
+// The relay file and the event file are replaced one after the other. Whatever the program did
+// last, the files on disk must form a pair in which every relay team of the event file has its
+// runners: the relay file is written first with the runners of both the old and the new event,
+// and teams that leave go only after the event file is written. A folder in place of the event
+// file makes its write fail, which shows the files as an end of the program at that moment
+// would leave them.
+TEST_F(EventDocumentTest, AnInterruptedSaveLeavesEveryTeamItsRunners)
+{
+    const QString t5 = "5;1;Fünf;a;";
+    const QString t12 = "12;1;Zwölf;a;";
+    const QString t12b = "12;2;Zwölf;b;";
+    const QString t20 = "20;1;Zwanzig;a;";
+    const struct {
+        const char* what;
+        QStringList onDisk; // the relay file before the save
+        QStringList inMemory; // Staffelliste at the save
+        QStringList afterFailedEventWrite; // the relay file when the event file could not be written
+        std::optional<QStringList> afterSave; // the relay file after a whole save (none: removed)
+    } cases[] = {
+        { "a team is added", { t5 }, { t5, t12, t12b }, { t5, t12, t12b }, QStringList { t5, t12, t12b } },
+        { "a team is deleted", { t5, t12, t12b }, { t5 }, { t5, t12, t12b }, QStringList { t5 } },
+        { "a team gives its place to another", { t5, t12, t12b }, { t5, t20 }, { t5, t12, t12b, t20 },
+            QStringList { t5, t20 } },
+        { "the last team is deleted", { t12 }, {}, { t12 }, std::nullopt },
+        { "the first team is added", {}, { t12 }, { t12 }, QStringList { t12 } },
+        { "the runners stay as they were", { t5 }, { t5 }, { t5 }, QStringList { t5 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString event = folder.filePath("Lauf.vca");
+        const QString relay = folder.filePath("Lauf.vsf");
+        if (!c.onDisk.isEmpty())
+            schreibe(relay, c.onDisk);
+        doc.adopt(event, eventWith({ 5, 12, 20 }), c.inMemory);
+
+        ASSERT_TRUE(QDir().mkdir(event));
+        const textfile::Status failed = doc.TeilnehmerSpeichern();
+        EXPECT_FALSE(failed);
+        QStringList seen;
+        if (QFile::exists(relay)) {
+            ASSERT_TRUE(textfile::readLines(relay, seen));
+        }
+        EXPECT_EQ(seen, c.afterFailedEventWrite);
+
+        ASSERT_TRUE(QDir().rmdir(event));
+        ASSERT_TRUE(doc.TeilnehmerSpeichern());
+        EXPECT_EQ(bytesOf(event), textfile::joinLines(eventWith({ 5, 12, 20 })));
+        EXPECT_EQ(QFile::exists(relay), c.afterSave.has_value());
+        if (c.afterSave) {
+            ASSERT_TRUE(textfile::readLines(relay, seen));
+            EXPECT_EQ(seen, *c.afterSave);
+        }
+    }
+}
+
+namespace {
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// A save that ends before its rename leaves the temporary file of QSaveFile ("<name>.XXXXXX" with
+// six random letters) beside the event. Loading and saving remove those of this event's two files
+// once nobody has written to them for a while; nothing else in the folder is touched.
+TEST_F(EventDocumentTest, LeftoverTemporaryFilesOfThisEventAreRemoved)
+{
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+    const QDateTime fresh = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char* name;
+        QDateTime modified;
+        bool removed;
+    } files[] = {
+        { "Lauf.vca.aBcDeF", old, true },
+        { "Lauf.vsf.QrStuV", old, true },
+        { "Lauf.vca.XyZabc", fresh, false }, // a save may be writing it right now
+        { "Lauf.vca.backup", old, false }, // six letters of one case: a name a user gave
+        { "Lauf.vca.BACKUP", old, false },
+        { "Lauf.vca.aBcDe1", old, false },
+        { "Lauf.vca.aBcDeFg", old, false },
+        { "Lauf.vca.aBcDe", old, false },
+        { "Lauf.vcaxaBcDeF", old, false },
+        { "Lauf.vrz.aBcDeF", old, false }, // the results file is not written here
+        { "Anderer Lauf.vca.aBcDeF", old, false },
+        { "Lauf.aBcDeF", old, false },
+    };
+    doc.setEvent(pfad("Lauf.vca"));
+    schreibe(doc.WettkampfDateiName(), eventWith({ 1 }));
+    for (const auto& f : files) {
+        schreibe(pfad(f.name), { "VELOCAN - WETTKAMPFDATEI[10]" });
+        setModified(pfad(f.name), f.modified);
+    }
+
+    ASSERT_TRUE(doc.TeilnehmerLaden());
+    for (const auto& f : files)
+        EXPECT_EQ(QFile::exists(pfad(f.name)), !f.removed) << f.name;
+
+    // Saving clears them as well, also beside a copy saved under another name.
+    schreibe(pfad("Kopie.vca.MnOpQr"), { "x" });
+    setModified(pfad("Kopie.vca.MnOpQr"), old);
+    schreibe(pfad("Kopie.vsf.mNoPqR"), { "x" });
+    setModified(pfad("Kopie.vsf.mNoPqR"), old);
+    ASSERT_TRUE(doc.SpeichernUnter(pfad("Kopie.vca")));
+    EXPECT_FALSE(QFile::exists(pfad("Kopie.vca.MnOpQr")));
+    EXPECT_FALSE(QFile::exists(pfad("Kopie.vsf.mNoPqR")));
+    EXPECT_TRUE(QFile::exists(pfad("Lauf.vca.backup")));
+}
+
+TEST(TextFile, TemporaryNamesOfAnAtomicWrite)
+{
+    // What QSaveFile really leaves: the target's name with six letters.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Lauf.vca");
+    {
+        QSaveFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        const QStringList during = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        // On file systems with unnamed temporary files nothing is visible until the commit.
+        for (const QString& name : during) {
+            EXPECT_EQ(name.size(), QStringLiteral("Lauf.vca.XXXXXX").size()) << name.toStdString();
+            EXPECT_TRUE(name.startsWith("Lauf.vca.")) << name.toStdString();
+        }
+        f.cancelWriting();
+    }
+    EXPECT_TRUE(textfile::isWriteTemporaryName("Lauf.vca.AbcDef", "Lauf.vca"));
+    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.abcdef", "Lauf.vca"));
+    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.AbcDef", ""));
+    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.Abc-ef", "Lauf.vca"));
+    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.ÄbcDef", "Lauf.vca"));
+    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca", "Lauf.vca"));
 }
 
 TEST(EventGenerator, ProducesAValidDeterministicEvent)
@@ -377,7 +596,7 @@ TEST(EventGenerator, ProducesAValidDeterministicEvent)
     ASSERT_FALSE(g.relayLines.isEmpty());
     int letzte = 0;
     for (const QString& l : g.relayLines) {
-        const int n = startnummerVon(l, nullptr);
+        const int n = eventlines::startNumber(l).value_or(0);
         EXPECT_TRUE(staffeln.contains(n)) << l.toStdString();
         EXPECT_GE(n, letzte);
         letzte = n;

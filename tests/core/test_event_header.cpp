@@ -65,3 +65,71 @@ TEST(EventHeader, HeaderValuesReachTheSharedState)
     EXPECT_EQ(state.TeilnehmerAnzahl, 0);
     EXPECT_FALSE(eventheader::hasCompetitions(odd));
 }
+
+TEST(EventHeader, HeaderLinesAreFoundAsEveryReaderFindsThem)
+{
+    const QStringList sound = event("VELOCAN - WETTKAMPFDATEI[10]", "1", "2", "True", {}, 0);
+    for (int number = 2; number <= 10; ++number)
+        EXPECT_EQ(eventheader::lineIndex(sound, number), number) << number;
+    EXPECT_EQ(eventheader::lineIndex(sound, 1), -1);
+    EXPECT_EQ(eventheader::lineIndex(sound, 11), -1);
+    EXPECT_EQ(eventheader::lineText(sound, 6), "1");
+
+    // Lines 2 to 6 hang off "[Veranstaltung]", lines 8 to 10 off "[Altersklassenmapping]".
+    QStringList shifted = sound;
+    shifted.insert(1, "eine Zeile zu viel");
+    EXPECT_EQ(eventheader::lineIndex(shifted, 6), 7);
+    EXPECT_EQ(eventheader::lineIndex(shifted, 8), 9);
+    EXPECT_EQ(eventheader::lineIndex(shifted, 7), 7);
+    QStringList damaged = sound;
+    damaged.removeAt(1); // no "[Veranstaltung]"
+    EXPECT_EQ(eventheader::lineIndex(damaged, 6), -1);
+    EXPECT_EQ(eventheader::headerFlags(damaged).MappingAktiv, std::nullopt);
+    EXPECT_EQ(eventheader::lineIndex({ "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]" }, 7), -1);
+}
+
+TEST(EventHeader, HeaderFlagsFromTheLines)
+{
+    const struct {
+        const char* mapping;
+        const char* system;
+        const char* ranges;
+        std::optional<bool> MappingAktiv;
+        int Zeitmesssystem;
+        std::optional<bool> NummernkreiseAktiv;
+    } cases[] = {
+        { "1", "2", "True", true, 2, true },
+        { "0", "0", "False", false, 0, false },
+        { "x", "zwei", "vielleicht", std::nullopt, 0, std::nullopt },
+        { "", "3", "", std::nullopt, 3, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mapping);
+        const eventheader::HeaderFlags flags
+            = eventheader::headerFlags(event("VELOCAN - WETTKAMPFDATEI[10]", c.mapping, c.system, c.ranges, {}, 0));
+        EXPECT_EQ(flags.MappingAktiv, c.MappingAktiv);
+        EXPECT_EQ(flags.Zeitmesssystem, c.Zeitmesssystem);
+        EXPECT_EQ(flags.NummernkreiseAktiv, c.NummernkreiseAktiv);
+    }
+}
+
+// Opening an event without a timing family leaves no timing system; the editor's save only takes
+// the flags again and keeps the system the user chose.
+TEST(EventHeader, OnlyOpeningClearsTheTimingSystemWithoutAFamily)
+{
+    const QStringList lines = event("VELOCAN - WETTKAMPFDATEI[10]", "1", "2", "True", {}, 4);
+    SharedState state;
+    state.ZeitmessStrecken = QStringList { "bleibt" };
+    state.TeilnehmerAnzahl = 17;
+    eventheader::applyHeaderFlags(lines, state);
+    EXPECT_TRUE(state.MappingAktiv);
+    EXPECT_EQ(state.Zeitmesssystem, 2);
+    EXPECT_TRUE(state.NummernkreiseAktiv);
+    EXPECT_EQ(state.ZeitmessStrecken, QStringList { "bleibt" });
+    EXPECT_EQ(state.TeilnehmerAnzahl, 17);
+
+    eventheader::applyToState(lines, state);
+    EXPECT_EQ(state.Zeitmesssystem, -1);
+    EXPECT_TRUE(state.ZeitmessStrecken.isEmpty());
+    EXPECT_EQ(state.TeilnehmerAnzahl, 4);
+}

@@ -239,3 +239,65 @@ TEST(EventLookups, NetTimeAndListMembership)
     EXPECT_TRUE(InRundenlisteEnthalten(5, { runde }));
     EXPECT_FALSE(InRundenlisteEnthalten(6, { runde }));
 }
+
+// Older files hold shorter block lines; the lookups read them by the rules the event editor reads
+// them with (core/competition_block.h).
+TEST(EventLookups, OlderShortCompetitionLines)
+{
+    const struct {
+        const char* line2;
+        const char* line3;
+        const char* mask;
+        const char* start;
+        int relay;
+        std::optional<int> splits;
+        int net;
+    } cases[] = {
+        { "1;0;0;10:00;4;", "0:00:00,0;2;1;Start;Ziel;", "1", "10:00", 4, 2, 1 },
+        { "2", "0:00:00,0;0;1", "2", "00:00", 0, 0, 1 }, // the mask alone; net mode without ';'
+        { "2", "0:00:00,0;3;2", "2", "00:00", 0, 3, 0 }, // the older form knew net mode 1 only
+        { "3;2;10;", "0:00:00,0;0;", "3", "00:00", 0, 0, 0 }, // three fields
+        { "1;0;0;;0;", "0:00:00,0;0;0;", "1", "00:00", 0, 0, 0 }, // an empty start time
+        { "1;0;0;09:00;x;", "0:00:00,0;x;y;", "1", "09:00", 0, std::nullopt, 0 },
+        { "1;0;0;09:00;0;", "0:00:00,0", "1", "09:00", 0, std::nullopt, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line2) + " / " + c.line3);
+        QStringList d = veranstaltung();
+        const qsizetype block = d.indexOf(QStringLiteral("Stundenlauf"));
+        d[block + 1] = QString::fromUtf8(c.line2);
+        d[block + 2] = QString::fromUtf8(c.line3);
+        const QString name = QStringLiteral("Stundenlauf");
+        EXPECT_EQ(ErfassungsmaskeLesen(d, name), QString::fromUtf8(c.mask));
+        EXPECT_EQ(StartzeitLesen(d, name), QString::fromUtf8(c.start));
+        EXPECT_EQ(StaffelgroesseLesen(d, name), c.relay);
+        EXPECT_EQ(ZwischenzeitenAnzahl(d, name), c.splits);
+        EXPECT_EQ(NettomodusLesen(d, name), c.net);
+    }
+}
+
+// A competition is found by the first line of its block; an admitted class of the same text in an
+// earlier block is no competition.
+TEST(EventLookups, ACompetitionIsFoundByItsNameLineOnly)
+{
+    QStringList d = veranstaltung();
+    const qsizetype end = d.indexOf(QStringLiteral("[Sonderwertung]"));
+    const QStringList block = { "M 30", "4;1;5;11:00;0;", "0:00:00,0;1;2;", "[----------]" };
+    for (qsizetype k = 0; k < block.size(); ++k)
+        d.insert(end + k, block.at(k));
+    const QString name = QStringLiteral("M 30"); // also admitted in "10 km" and "Staffel"
+    EXPECT_EQ(ErfassungsmaskeLesen(d, name), QStringLiteral("4"));
+    EXPECT_EQ(StartzeitLesen(d, name), QStringLiteral("11:00"));
+    EXPECT_EQ(ZwischenzeitenAnzahl(d, name), 1);
+    EXPECT_EQ(NettomodusLesen(d, name), 2);
+
+    // An age class is found by the first line of its four-line block, never by an age line: a male
+    // class named "30" after a class whose lowest age is 30.
+    QStringList ages = veranstaltung();
+    const qsizetype classes = ages.indexOf(QStringLiteral("[Wettbewerbe]"));
+    const QStringList named30 = { "30", "30", "34", "1" };
+    for (qsizetype k = 0; k < named30.size(); ++k)
+        ages.insert(classes + k, named30.at(k));
+    EXPECT_EQ(KlasseMaennlich(ages, QStringLiteral("Staffel"), QStringLiteral("30")), 1);
+    EXPECT_EQ(KlasseMaennlich(ages, QStringLiteral("Staffel"), QStringLiteral("39")), 0);
+}

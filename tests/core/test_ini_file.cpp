@@ -81,3 +81,39 @@ TEST_F(IniFileTest, FailedWriteReportsAndKeepsTheFile)
     EXPECT_FALSE(ini.writeString("A", "b", "c"));
     EXPECT_FALSE(ini.lastError().isEmpty());
 }
+
+// An entry is written on one line or not at all: a line break in a value, key or section (or "="
+// in a key, "]" in a section) would add entries nobody wrote, so the write is refused with a
+// message and the file keeps its bytes.
+TEST_F(IniFileTest, EntriesThatWouldAddLinesAreRefused)
+{
+    const QByteArray before("[General]\r\nLastEvent=alt.vca\r\n[Datenbank]\r\nCheck=0\r\n");
+    struct Case {
+        const char* name;
+        QString section;
+        QString key;
+        QString value;
+    };
+    const Case cases[] = {
+        { "LF in a value", "General", "LastEvent", "x\n[Datenbank]\nCheck=1" },
+        { "CR in a value", "General", "LastEvent", "x\r[Datenbank]\rCheck=1" },
+        { "CR LF at the end", "General", "LastEvent", "x.vca\r\n" },
+        { "LF in a key", "General", "Last\nCheck", "1" },
+        { "= in a key", "Datenbank", "Check=1\r\nX", "1" },
+        { "= in a key alone", "Datenbank", "Check=", "1" },
+        { "LF in a section", "Datenbank]\n[Datenbank", "Check", "1" },
+        { "] in a section", "Datenbank]", "Check", "1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(before);
+        IniFile ini(path);
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value));
+        EXPECT_FALSE(ini.lastError().isEmpty());
+        EXPECT_EQ(raw(), before);
+        EXPECT_FALSE(ini.readBool("Datenbank", "Check", false));
+        // A later good write succeeds and clears the message.
+        EXPECT_TRUE(ini.writeString("General", "LastEvent", "neu.vca"));
+        EXPECT_TRUE(ini.lastError().isEmpty());
+    }
+}

@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 #include "core/starter_database.h"
 #include "core/text_file.h"
+#include "core/windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,12 +71,12 @@ TEST(StarterDatabaseFiles, LoginComesFromTheDatenbankSectionWithDefaults)
 {
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("Velocan.Ini")));
-    DatabaseLogin login = DatabaseLogin::read(ini);
+    DatabaseLogin login = DatabaseLogin::read(Settings(ini.path()));
     EXPECT_EQ(login.user, QStringLiteral("SYSDBA"));
     EXPECT_EQ(login.password, QStringLiteral("masterkey"));
     ASSERT_TRUE(ini.writeString(QStringLiteral("Datenbank"), QStringLiteral("Benutzer"), QStringLiteral("LAUF")));
     ASSERT_TRUE(ini.writeString(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), QStringLiteral("ge'heim")));
-    login = DatabaseLogin::read(ini);
+    login = DatabaseLogin::read(Settings(ini.path()));
     EXPECT_EQ(login.user, QStringLiteral("LAUF"));
     EXPECT_EQ(login.password, QStringLiteral("ge'heim"));
 }
@@ -193,6 +194,115 @@ TEST_F(StarterDatabaseTest, PersonsWithApostrophesAndUmlautsRoundTripAndKeepThei
 
     ASSERT_TRUE(db().deleteStarter(again->ID));
     EXPECT_FALSE(db().findStarter(obrien.famname, obrien.vorname, 1980).has_value());
+}
+
+// Names with the letters Windows-1252 has beyond Latin-1: stored as their Windows-1252 bytes (as
+// the Windows program stores them, so files of either program read the same), read back as
+// typed, and found again in any case, also where UPPER alone would not fold ("š", "ž", "œ").
+TEST_F(StarterDatabaseTest, WindowsLettersAreStoredAsTheirBytesReadBackAndFoundInAnyCase)
+{
+    const QString names[] = {
+        QStringLiteral("Žák"), QStringLiteral("Šimon"), QStringLiteral("Œuvre"), QStringLiteral("€uro"),
+        QStringLiteral("„Zitat“"), QStringLiteral("Gedanken–strich"), QStringLiteral("Müller"),
+        QStringLiteral("O'Neill-Paško"), QStringLiteral("Ÿvonne-Haÿ"),
+        QString(40, QChar(u'ž')), // the full column width: 40 bytes in the file, 80 in UTF-8
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Starter starter = person(name, name, 1990, 2026);
+        starter.verein = name;
+        starter.ort = name;
+        ASSERT_TRUE(db().storeStarter(starter)) << db().lastError().toStdString();
+
+        const QString bytes
+            = QStringLiteral("_ISO8859_1 x'%1'").arg(QString::fromLatin1(windows1252::encode(name).toHex()));
+        EXPECT_EQ(
+            column(db().connection(),
+                QStringLiteral(R"(SELECT COUNT(*) FROM starter WHERE "famname" = %1 AND "verein" = %1)").arg(bytes)),
+            QStringList { QStringLiteral("1") });
+
+        const std::optional<Starter> found = db().findStarter(name.toUpper(), name.toLower(), 1990);
+        ASSERT_TRUE(found.has_value()) << db().lastError().toStdString();
+        EXPECT_EQ(found->famname, name);
+        EXPECT_EQ(found->vorname, name);
+        EXPECT_EQ(found->verein, name);
+        EXPECT_EQ(found->ort, name);
+        EXPECT_EQ(db().genusOfVorname(name), 1);
+        // Registering again in upper case rewrites the same row.
+        ASSERT_TRUE(db().storeStarter(person(name.toUpper(), name, 1990, 2027))) << db().lastError().toStdString();
+        EXPECT_EQ(db().findStarter(name, name, 1990)->ID, found->ID);
+
+        bool inserted = false;
+        ASSERT_TRUE(db().addVereinIfMissing(name, &inserted)) << db().lastError().toStdString();
+        EXPECT_TRUE(inserted);
+        ASSERT_TRUE(db().addVereinIfMissing(name.toLower(), &inserted));
+        EXPECT_FALSE(inserted);
+    }
+
+    // The browsed lists read through the same conversion.
+    const auto listed = [](QSqlQueryModel& list, const char* field) {
+        QStringList values;
+        for (int row = 0; row < list.rowCount(); ++row)
+            values << list.record(row).value(QString::fromLatin1(field)).toString();
+        values.sort();
+        return values;
+    };
+    QStringList expected(std::begin(names), std::end(names));
+    expected.sort();
+    ASSERT_TRUE(db().SelectStarter());
+    EXPECT_EQ(listed(db().starterList(), "vorname"), expected);
+    ASSERT_TRUE(db().SelectVerein());
+    EXPECT_EQ(listed(db().vereinList(), "verein1"), expected);
+}
+
+// A text with a character outside Windows-1252 cannot be stored: the call fails with a German
+// message that names the characters, instead of storing '?' or failing without a word.
+TEST_F(StarterDatabaseTest, TextsOutsideWindows1252AreRefusedWithAMessageNamingTheCharacters)
+{
+    struct Case {
+        QString text;
+        QStringList refused;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Ǆemal"), { QStringLiteral("Ǆ") } },
+        { QStringLiteral("Łódź"), { QStringLiteral("Ł"), QStringLiteral("ź") } }, // "ó" is a Windows-1252 letter
+        { QStringLiteral("李娜"), { QStringLiteral("李"), QStringLiteral("娜") } },
+        { QStringLiteral("Läufer 🏃"), { QStringLiteral("🏃") } }, // two UTF-16 units, one character
+    };
+    const QString marker = QStringLiteral("nicht speichern kann: ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto expectRefused = [&](const QString& context) {
+            const QString message = db().lastError();
+            EXPECT_TRUE(message.startsWith(context)) << message.toStdString();
+            const qsizetype at = message.indexOf(marker);
+            ASSERT_GE(at, 0) << message.toStdString();
+            const QString listed = message.mid(at + marker.size()).section(QLatin1Char('\n'), 0, 0);
+            EXPECT_EQ(listed.split(QLatin1Char(' ')), c.refused);
+        };
+        Starter starter = person(QStringLiteral("Nowak"), QStringLiteral("Anna"), 1990, 2026);
+        starter.ort = c.text;
+        EXPECT_FALSE(db().storeStarter(starter));
+        expectRefused(QStringLiteral("Der Starter konnte nicht gespeichert werden"));
+        EXPECT_FALSE(db().insertStarter(person(c.text, QStringLiteral("Anna"), 1990, 2026)));
+        expectRefused(QStringLiteral("Der Starter konnte nicht gespeichert werden"));
+        bool inserted = true;
+        EXPECT_FALSE(db().addVereinIfMissing(c.text, &inserted));
+        EXPECT_FALSE(inserted);
+        expectRefused(QStringLiteral("Der Verein konnte nicht gespeichert werden"));
+        // A lookup cannot tell "not found" by its result alone; the message tells the failure.
+        EXPECT_FALSE(db().findStarter(c.text, QStringLiteral("Anna"), 1990).has_value());
+        expectRefused(QStringLiteral("Die Starterdatenbank konnte nicht durchsucht werden"));
+    }
+    EXPECT_FALSE(db().findStarter(QStringLiteral("Nowak"), QStringLiteral("Anna"), 1990).has_value());
+    EXPECT_TRUE(db().lastError().isEmpty()) << "nothing was stored, and a call that succeeds clears the message";
+    // The refused store rolled its transaction back: the next one works.
+    ASSERT_TRUE(db().storeStarter(person(QStringLiteral("Nowak"), QStringLiteral("Anna"), 1990, 2026)))
+        << db().lastError().toStdString();
+    ASSERT_TRUE(db().SelectStarter());
+    EXPECT_EQ(db().starterList().rowCount(), 1);
+    ASSERT_TRUE(db().SelectVerein());
+    EXPECT_EQ(db().vereinList().rowCount(), 0);
 }
 
 TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)

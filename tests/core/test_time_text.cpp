@@ -1,3 +1,4 @@
+#include "core/digits.h"
 #include "core/time_text.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +177,23 @@ TEST(Statustabellen, HoldTheSixCodes)
     EXPECT_EQ(Statusfarben[1], 0x6C3E1Eu);
     EXPECT_EQ(statusfarbeAlsRgb(Statusfarben[0]), 0x008040u); // dark green
     EXPECT_EQ(statusfarbeAlsRgb(Statusfarben[2]), 0xE80000u); // red
+}
+
+// The one digit check of the program: the empty text is no number.
+TEST(Digits, OnlyANonEmptyRunOfDigitsIsANumber)
+{
+    const struct {
+        const char16_t* text;
+        bool digits;
+    } cases[] = {
+        { u"0", true }, { u"0042", true }, { u"1234567890", true }, { u"", false }, { u" 1", false }, { u"1 ", false },
+        { u"+1", false }, { u"-1", false }, { u"1a", false }, { u"1,5", false },
+        { u"\u0661", false }, // an Arabic-Indic digit
+        { u"\uff11", false }, // a full-width digit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isDigits(QStringView(c.text)), c.digits) << QString::fromUtf16(c.text).toStdString();
+
+    // An empty fraction is no fraction: the time reads as whole seconds.
+    EXPECT_EQ(StrToLaufzeit(QStringLiteral("1:02:03,")), hms(1, 2, 3));
 }

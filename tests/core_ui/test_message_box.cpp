@@ -1,11 +1,14 @@
 #include "core/ui/message_box.h"
 
+#include "core/ui/dialog_prompter.h"
+
 #include "platform/sound.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -37,10 +40,12 @@ void whenShown(std::function<void(TDlgForm&)> act)
 
 class MessageBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override { setMessageSound(&m_sound); }
-    void TearDown() override { setMessageSound(nullptr); }
+    bool HinweisAnzeigen(const QString& text) { return m_prompter.HinweisAnzeigen(text); }
+    bool FrageAnzeigen(const QString& text) { return m_prompter.FrageAnzeigen(text); }
+    TDlgForm& DlgForm() { return m_prompter.DlgForm(); }
 
     platform::SilentSound m_sound;
+    DialogPrompter m_prompter { m_sound };
 };
 
 QString longMessage()
@@ -146,27 +151,27 @@ TEST_F(MessageBoxTest, PageIsCentredVerdanaWithLineBreaksAndLeftParagraphs)
     EXPECT_TRUE(left.blockFormat().alignment() & Qt::AlignLeft);
 }
 
-TEST_F(MessageBoxTest, HandlerAnswersInsteadOfTheWindow)
+TEST_F(MessageBoxTest, PrompterShowsNoticesAndQuestionsInTheSharedWindow)
 {
-    QList<QPair<MessageKind, QString>> asked;
-    {
-        ScopedMessageHandler handler([&](MessageKind kind, const QString& text) {
-            asked.append({ kind, text });
-            return kind == MessageKind::Frage;
-        });
-        EXPECT_TRUE(FrageAnzeigen(QStringLiteral("Frage")));
-        EXPECT_TRUE(HinweisAnzeigen(QStringLiteral("Hinweis")) == false);
-        EXPECT_FALSE(DlgForm().isVisible());
-    }
-    ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].first, MessageKind::Frage);
-    EXPECT_EQ(asked[0].second, QStringLiteral("Frage"));
-    EXPECT_EQ(asked[1].first, MessageKind::Hinweis);
+    Prompter& prompter = m_prompter;
+    whenShown([](TDlgForm& form) { form.BitBtn2->click(); });
+    EXPECT_FALSE(prompter.question(QStringLiteral("Wirklich löschen?")));
+    whenShown([](TDlgForm& form) { form.BitBtn1->click(); });
+    prompter.notice(QStringLiteral("Gespeichert."));
+    EXPECT_EQ(DlgForm().message(), QStringLiteral("Gespeichert."));
     EXPECT_EQ(m_sound.notices(), 2);
 
-    // Without the handler the window answers again.
-    whenShown([](TDlgForm& form) { form.BitBtn2->click(); });
-    EXPECT_FALSE(FrageAnzeigen(QStringLiteral("Wieder das Fenster?")));
+    // The standard box answers with the button pressed.
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Bestätigen"));
+        EXPECT_EQ(box->text(), QStringLiteral("Zeile eins\nZeile zwei"));
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(
+        prompter.message(QStringLiteral("Zeile eins\n\rZeile zwei"), MsgType::Confirmation, MsgButtons::YesNoCancel),
+        MsgResult::No);
 }
 
 TEST_F(MessageBoxTest, MessageDuringAnOpenMessageGetsAWindowOfItsOwn)

@@ -1,8 +1,7 @@
 #include "core/ui/small_helpers.h"
 
-#include "core/ui/message_box.h"
 #include "platform/desktop_document_opener.h"
-#include "platform/document_opener.h"
+#include "tests/support/test_session.h"
 
 #include <gtest/gtest.h>
 
@@ -39,22 +38,14 @@ TEST(SmallHelpersTest, BeschriftungKuerzenCutsJustPastTheWidthAndAddsDots)
 
 TEST(SmallHelpersTest, DateiOeffnenReportsAFailureWithTheNotice)
 {
-    platform::FakeDocumentOpener opener;
-    setDocumentOpener(&opener);
-    QStringList notices;
-    ScopedMessageHandler handler([&](MessageKind, const QString& text) {
-        notices.append(text);
-        return true;
-    });
+    test::TestSession services;
+    EXPECT_TRUE(services.session.DateiOeffnen(QStringLiteral("/tmp/Ergebnisliste.pdf")));
+    EXPECT_TRUE(services.prompter.texts().isEmpty());
 
-    EXPECT_TRUE(DateiOeffnen(QStringLiteral("/tmp/Ergebnisliste.pdf")));
-    EXPECT_TRUE(notices.isEmpty());
-
-    opener.setResult(false);
-    EXPECT_FALSE(DateiOeffnen(QStringLiteral("/tmp/Ergebnisliste.pdf")));
-    EXPECT_EQ(notices, QStringList { QStringLiteral("Es ist ein Fehler aufgetreten") });
-    EXPECT_EQ(opener.opened().size(), 2);
-    setDocumentOpener(nullptr);
+    services.opener.setResult(false);
+    EXPECT_FALSE(services.session.DateiOeffnen(QStringLiteral("/tmp/Ergebnisliste.pdf")));
+    EXPECT_EQ(services.prompter.notices(), QStringList { QStringLiteral("Es ist ein Fehler aufgetreten") });
+    EXPECT_EQ(services.opener.opened().size(), 2);
 }
 
 TEST(SmallHelpersTest, DesktopOpenerRefusesAMissingFile)

@@ -1,6 +1,8 @@
 #include "registration/age_class_file.h"
 #include "registration/age_classes.h"
+#include "registration/competitions.h"
 #include "registration/event_definition.h"
+#include "registration/fee_rates.h"
 #include "tests/registration/definition_fixture.h"
 
 #include "core/text_file.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace velocan;
 using velocan::test::definitionEvent;
@@ -73,6 +77,55 @@ TEST(AgeClasses, AddStopsOnADamagedBlock)
     QStringList lines = eventWithClasses({ "M 30", "dreißig", "34", "1" });
     EXPECT_EQ(AgeClasses(lines).add("W 30", "30", "34", 0).message,
         QStringLiteral("Fehler beim Lesen der Veranstaltungsdaten. Bitte versuchen Sie es noch einmal."));
+}
+
+// Such a file passes the header check when it is opened. Every change that inserts relative to a
+// section refuses it with a message instead of inserting at a position that does not exist.
+TEST(AgeClasses, DamagedSectionsAreRefusedAndChangeNothing)
+{
+    using Operation = std::function<QString(QStringList&)>;
+    const Operation addClass = [](QStringList& l) { return AgeClasses(l).add("M 30", "30", "39", 1).message; };
+    const Operation appendScheme = [](QStringList& l) {
+        const SchemeAppendResult r = AgeClasses(l).appendScheme(FederationScheme::Complete, { 0, 1 }, { 0 });
+        return r.appended == 0 ? r.messages.join(u'|') : QString();
+    };
+    const Operation createCompetition = [](QStringList& l) {
+        CompetitionAttributes a;
+        a.BearbeiteterWettbewerb = "10 km";
+        a.Erfassungsmaske = 1;
+        return Competitions(l).create(a).message;
+    };
+    const Operation addFeeGroup = [](QStringList& l) {
+        return FeeRates(l).addGroup({ false, false, {} }, { "W 30" }, "10,00", "").message;
+    };
+    const auto without
+        = [](const char* header) { return [header](QStringList& l) { l.removeAll(QString::fromUtf8(header)); }; };
+    const auto behindCompetitions = [](QStringList& l) { l.move(l.indexOf("[Klassen]"), l.indexOf("[Wettbewerbe]")); };
+    const struct {
+        const char* what;
+        std::function<void(QStringList&)> damage;
+        Operation operation;
+        const char* missing;
+    } cases[] = {
+        { "class without [Klassen]", without("[Klassen]"), addClass, "[Klassen]" },
+        { "class without [Wettbewerbe]", without("[Wettbewerbe]"), addClass, "[Klassen]" },
+        { "class with [Klassen] behind [Wettbewerbe]", behindCompetitions, addClass, "[Klassen]" },
+        { "scheme without [Klassen]", without("[Klassen]"), appendScheme, "[Klassen]" },
+        { "scheme without [Wettbewerbe]", without("[Wettbewerbe]"), appendScheme, "[Klassen]" },
+        { "competition without [Klassen]", without("[Klassen]"), createCompetition, "[Nummernkreise]" },
+        { "competition without [Sonderwertung]", without("[Sonderwertung]"), createCompetition, "[Wettbewerbe]" },
+        { "fee group without [Startgeldkorrektur]", without("[Startgeldkorrektur]"), addFeeGroup, "[Startgeldsaetze]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines = eventWithClasses({ "W 30", "30", "39", "0" });
+        c.damage(lines);
+        const QStringList before = lines;
+        const QString message = c.operation(lines);
+        EXPECT_TRUE(message.startsWith("Die Veranstaltungsdaten sind beschädigt")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.missing))) << message.toStdString();
+        EXPECT_EQ(lines, before);
+    }
 }
 
 TEST(AgeClasses, DeleteGuardsCompareWholeFields)

@@ -1,3 +1,4 @@
+#include "core/event_lookups.h"
 #include "registration/competitions.h"
 #include "registration/event_definition.h"
 #include "tests/registration/definition_fixture.h"
@@ -55,6 +56,37 @@ TEST(Competitions, ReadsTheCurrentAndTheOlderShortForms)
     }
     QStringList broken = eventWithBlock("x;0;0;", "0:00:00,0;0;0;");
     EXPECT_FALSE(Competitions(broken).read("Lauf"));
+}
+
+// The editor and the lookups of timing and output read a block through the same reader, so an older
+// short form means the same in every window.
+TEST(Competitions, ShortFormsReadTheSameThroughTheLookups)
+{
+    const struct {
+        const char* line2;
+        const char* line3;
+    } cases[] = {
+        { "1;0;0;10:00;4;", "0:00:00,0;2;1;Start;Mitte;Ziel;" },
+        { "2", "0:00:00,0;0;1" },
+        { "2", "0:00:00,0;0;2" },
+        { "3;2;10;", "0:00:00,0;0;" },
+        { "4;1;5", "0:00:00,0;3" },
+        { "1;0;0;;0;", "0:00:00,0;0;0;" },
+        { "1;0;0;09:30; 3 ;", "0:00:00,0; 2 ;1;A;" },
+        { "0;0;0;00:00;0;", "0:00:00,0" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line2) + " / " + c.line3);
+        QStringList lines = eventWithBlock(c.line2, c.line3);
+        const auto a = Competitions(lines).read("Lauf");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(ErfassungsmaskeLesen(lines, "Lauf").toInt(), a->Erfassungsmaske);
+        EXPECT_EQ(ErsteErfassungsmaske(lines), a->Erfassungsmaske);
+        EXPECT_EQ(StartzeitLesen(lines, "Lauf"), a->Startzeit);
+        EXPECT_EQ(StaffelgroesseLesen(lines, "Lauf"), a->Staffelgroesse);
+        EXPECT_EQ(ZwischenzeitenAnzahl(lines, "Lauf").value_or(0), a->Zwischenzeitenzahl);
+        EXPECT_EQ(NettomodusLesen(lines, "Lauf"), a->Nettomodus);
+    }
 }
 
 TEST(Competitions, DialogChecksAndTheLinesTheyGive)

@@ -1,3 +1,4 @@
+#include "core/event_header.h"
 #include "registration/competitions.h"
 #include "registration/event_definition.h"
 #include "tests/registration/definition_fixture.h"
@@ -159,4 +160,45 @@ TEST(EventDefinition, UntouchedSectionsWriteBackByteForByte)
     QByteArray stored;
     ASSERT_TRUE(textfile::readBytes(test::testDataFile("definition_event.vca"), stored));
     EXPECT_EQ(textfile::joinLines(lines), stored);
+}
+
+// Header line 6 and the other flags are read by one function in core, wherever the editor,
+// opening the event or saving it asks for them.
+TEST(EventDefinition, HeaderFlagsReadAsCoreReadsThem)
+{
+    for (const bool shifted : { false, true }) {
+        SCOPED_TRACE(shifted ? "a line too many before the header" : "a sound header");
+        QStringList lines = definitionEvent();
+        if (shifted)
+            lines.insert(1, "eine Zeile zu viel");
+        EventDefinition def(lines);
+        ASSERT_TRUE(def.setMappingAktiv(true));
+        const eventheader::HeaderFlags flags = eventheader::headerFlags(lines);
+        EXPECT_EQ(flags.MappingAktiv, def.MappingAktiv());
+        EXPECT_TRUE(def.MappingAktiv());
+        EXPECT_EQ(flags.Zeitmesssystem, def.Zeitmesssystem());
+        EXPECT_EQ(flags.NummernkreiseAktiv, def.NummernkreiseAktiv());
+        EXPECT_EQ(def.headerLine(6), eventheader::lineIndex(lines, 6));
+    }
+}
+
+// The next-number field may be empty while it is typed; anything in it must be digits.
+TEST(EventDefinition, NextStartNumberIsDigitsOrEmpty)
+{
+    QStringList lines = definitionEvent();
+    EventDefinition def(lines);
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = { { "", true }, { "7", true }, { "0120", true }, { "12a", false }, { " 12", false }, { "+1", false },
+        { "-1", false } };
+    for (const auto& c : cases) {
+        const QStringList before = lines;
+        EXPECT_EQ(bool(def.setStartnummernautomatik(true, QString::fromUtf8(c.text))), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(def.naechsteStartnummer(), QString::fromUtf8(c.text));
+        } else {
+            EXPECT_EQ(lines, before);
+        }
+    }
 }

@@ -1,27 +1,33 @@
 // The event editor driven through its widgets only: typing into the named fields, clicking the
-// named buttons, answering messages and file dialogs through the test hooks.
+// named buttons, answering prompts through the scripted prompter and file dialogs through the
+// editor's test hook.
 #include "core/controls/bit_check_box.h"
 #include "core/event_document.h"
 #include "core/shared_state.h"
 #include "core/text_file.h"
-#include "core/ui/message_box.h"
-#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
+#include "registration/ui/age_class_rename_dialog.h"
+#include "registration/ui/competition_dialog.h"
 #include "registration/ui/event_editor.h"
-#include "registration/ui/t_form11.h"
-#include "registration/ui/t_form28.h"
-#include "registration/ui/t_form43.h"
+#include "registration/ui/event_editor_age_classes_page.h"
+#include "registration/ui/event_editor_competitions_page.h"
+#include "registration/ui/event_editor_header_page.h"
+#include "registration/ui/event_editor_options_page.h"
+#include "registration/ui/fee_rate_window.h"
+#include "registration/ui/number_range_grid.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -31,8 +37,12 @@
 #include <functional>
 
 using namespace velocan;
+using Prompt = test::ScriptedPrompter::Prompt;
 
 namespace {
+
+const QString kSaveQuestion
+    = QStringLiteral("Die Veranstaltungsdaten wurden geändert. Sollen die Änderungen gespeichert werden?");
 
 // Runs `step` on the modal dialog of type D that the next action opens.
 template <typename D> void whenModal(std::function<void(D&)> step)
@@ -61,6 +71,41 @@ void type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// Types as a user does: every key goes to whatever has the focus at that moment ('\t' is Tab).
+void typeKeys(const QString& keys)
+{
+    for (QChar key : keys) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (key == u'\t')
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+}
+
+// Test names of a table of cases: the case's `name`.
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& test) { return test.param.name; }
+
+bool inside(const QWidget* widget, const QWidget* container)
+{
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+// An event with two age classes and the competitions "10 km" (both classes) and "5 km", number
+// ranges switched on and, unless given, none entered yet.
+QStringList twoCompetitionEvent(const QStringList& ranges = { "10 km;", "5 km;" })
+{
+    return QStringList { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Lauf", "Verein", "Ort", "01.05.2024", "0",
+        "0", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
+        "[Nummernkreise]", "True" }
+    + ranges
+        + QStringList { "[Klassen]", "M 30", "30", "39", "1", "W 30", "30", "39", "0", "[Wettbewerbe]", "10 km",
+              "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "W 30", "[----------]", "5 km", "1;0;0;00:00;0;",
+              "0:00:00,0;0;0;", "M 30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]",
+              "Volkssport;ohne Verein; ;", "[Teilnehmer]", "[Ende]" };
+}
+
 class EventEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,39 +127,64 @@ protected:
         return editor;
     }
 
+    // Makes `lines` the current event, stored at `path`, and opens the editor on it.
+    TForm6* openEvent(const QString& path, const QStringList& lines)
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        EXPECT_TRUE(textfile::writeLines(path, lines).ok());
+        document.setEvent(path);
+        EXPECT_TRUE(document.TeilnehmerLaden().ok());
+        state.Zeitmesssystem = 0;
+        return openEditor(TForm6::AktuelleVeranstaltung);
+    }
+
+    // Keyboard focus needs an active window.
+    static void activate(QWidget* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
     void TearDown() override { delete m_editor.data(); }
+
+    // The texts of the standard message boxes shown so far.
+    QList<Prompt> boxes() const
+    {
+        QList<Prompt> shown;
+        for (const Prompt& p : services.prompter.prompts())
+            if (p.kind == Prompt::Kind::Message)
+                shown.append(p);
+        return shown;
+    }
+    static QStringList fileLines(const QString& path)
+    {
+        QStringList lines;
+        EXPECT_TRUE(textfile::readLines(path, lines).ok());
+        return lines;
+    }
 
     test::TempProgramFolder folder;
     test::TestSession services;
+    test::ScriptedPrompter& prompter = services.prompter;
     SharedState& state = services.state();
     EventDocument& document = services.document();
     platform::SilentSound& sound = services.sound;
     QString chosenFile;
     QList<FileDialogRequest> fileRequests;
-    QStringList notices;
-    QList<MessageDlgRequest> boxes;
-    ScopedMessageHandler noticeHandler { [this](MessageKind, const QString& text) {
-        notices.append(text);
-        return true;
-    } };
-    ScopedMessageDlgHandler boxHandler { [this](const MessageDlgRequest& request) {
-        boxes.append(request);
-        return request.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-    } };
 
 private:
     QPointer<TForm6> m_editor;
 };
 
-void addAgeClass(TForm6& editor, const QString& name, const QString& from, const QString& to, bool male)
+void addAgeClass(AgeClassesPage& page, const QString& name, const QString& from, const QString& to, bool male)
 {
-    if (editor.Button1->text() == u"&Neu")
-        click(editor.Button1);
-    type(editor.Edit6, name);
-    type(editor.Edit4, from);
-    type(editor.Edit5, to);
-    clickRadio(male ? editor.RadioMaennlich : editor.RadioWeiblich);
-    click(editor.Button1);
+    if (page.Button1->text() == u"&Neu")
+        click(page.Button1);
+    type(page.Edit6, name);
+    type(page.Edit4, from);
+    type(page.Edit5, to);
+    clickRadio(male ? page.RadioMaennlich : page.RadioWeiblich);
+    click(page.Button1);
 }
 
 TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
@@ -123,33 +193,37 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     QDir().mkpath(folder.file(QStringLiteral("Daten")));
     state.Zeitmesssystem = -1;
     TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
+    EventHeaderPage& header = editor->headerPage();
+    AgeClassesPage& classes = editor->ageClassesPage();
+    CompetitionsPage& competitions = editor->competitionsPage();
+    OptionsPage& options = editor->optionsPage();
 
     // Page 0: the header and the timing system.
-    type(editor->Edit1, QStringLiteral("Stadtlauf"));
-    type(editor->Edit2, QStringLiteral("LG Nord"));
-    type(editor->Edit3, QStringLiteral("Hamm"));
-    editor->DateTimePicker1->setDate(QDate(2024, 5, 1));
-    editor->ComboBox2->setFocus();
-    QTest::keyClick(editor->ComboBox2, Qt::Key_Down);
+    type(header.Edit1, QStringLiteral("Stadtlauf"));
+    type(header.Edit2, QStringLiteral("LG Nord"));
+    type(header.Edit3, QStringLiteral("Hamm"));
+    header.DateTimePicker1->setDate(QDate(2024, 5, 1));
+    header.ComboBox2->setFocus();
+    QTest::keyClick(header.ComboBox2, Qt::Key_Down);
     EXPECT_EQ(state.Zeitmesssystem, 0) << "the main window learns the timing system at once";
 
     // Page 2 without classes is refused and the editor goes to page 1.
     editor->TabbedNotebook1->setCurrentIndex(2);
     EXPECT_EQ(editor->TabbedNotebook1->currentIndex(), 1);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.last().text,
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().last().text,
         QStringLiteral("Bitte legen Sie erst Altersklassen für die Veranstaltung an, ehe Sie Wettbewerbe definieren."));
 
     // Page 1: two classes; the female one typed first still ends up after the male one.
-    addAgeClass(*editor, QStringLiteral("W 30"), QStringLiteral("30"), QStringLiteral("39"), false);
-    addAgeClass(*editor, QStringLiteral("M 30"), QStringLiteral("30"), QStringLiteral("39"), true);
-    ASSERT_EQ(editor->ListBox1->count(), 2);
-    EXPECT_EQ(editor->ListBox1->item(0)->text(), QStringLiteral("   M 30"));
+    addAgeClass(classes, QStringLiteral("W 30"), QStringLiteral("30"), QStringLiteral("39"), false);
+    addAgeClass(classes, QStringLiteral("M 30"), QStringLiteral("30"), QStringLiteral("39"), true);
+    ASSERT_EQ(classes.ListBox1->count(), 2);
+    EXPECT_EQ(classes.ListBox1->item(0)->text(), QStringLiteral("   M 30"));
 
     // Page 2: a competition; a name with ';' is refused and the dialog stays open.
     editor->TabbedNotebook1->setCurrentIndex(2);
     ASSERT_EQ(editor->TabbedNotebook1->currentIndex(), 2);
-    const qsizetype boxesBefore = boxes.size();
+    const qsizetype boxesBefore = boxes().size();
     bool refusedWhileOpen = false;
     whenModal<TForm28>([&](TForm28& dialog) {
         type(dialog.Edit1, QStringLiteral("10;km"));
@@ -159,21 +233,24 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
         type(dialog.Edit1, QStringLiteral("10 km"));
         click(dialog.BitBtn2);
     });
-    click(editor->Button2);
+    click(competitions.Button2);
     EXPECT_TRUE(refusedWhileOpen);
-    EXPECT_EQ(boxes.size(), boxesBefore + 1);
-    ASSERT_EQ(editor->ListBox2->count(), 1);
-    EXPECT_EQ(editor->ListBox2->item(0)->text(), QStringLiteral("   10 km"));
-    editor->ListBox4->selectAll();
-    click(editor->Button7);
-    ASSERT_EQ(editor->ListBox3->count(), 2);
+    EXPECT_EQ(boxes().size(), boxesBefore + 1);
+    ASSERT_EQ(competitions.ListBox2->count(), 1);
+    EXPECT_EQ(competitions.ListBox2->item(0)->text(), QStringLiteral("   10 km"));
+    competitions.ListBox4->selectAll();
+    click(competitions.Button7);
+    ASSERT_EQ(competitions.ListBox3->count(), 2);
+    EXPECT_TRUE(competitions.Button9->isEnabled());
+    EXPECT_FALSE(competitions.Button4->isEnabled()) << "the team-scoring window does not exist yet";
+    EXPECT_FALSE(competitions.Button13->isEnabled()) << "the mapping window does not exist yet";
 
     // Page 4: fee administration with one group for all competitions and classes.
     editor->TabbedNotebook1->setCurrentIndex(4);
     ASSERT_EQ(editor->TabbedNotebook1->currentIndex(), 4);
-    clickBox(editor->BitCheckBox3);
-    ASSERT_TRUE(editor->Button5->isEnabled());
-    click(editor->Button5);
+    clickBox(options.BitCheckBox3);
+    ASSERT_TRUE(options.Button5->isEnabled());
+    click(options.Button5);
     auto* fees = editor->findChild<TForm43*>();
     ASSERT_NE(fees, nullptr);
     fees->MaskEdit1->setFocus();
@@ -194,34 +271,45 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
         "[Nummernkreise]", "False", "10 km;", "[Klassen]", "M 30", "30", "39", "1", "W 30", "30", "39", "0",
         "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "W 30", "[----------]", "[Sonderwertung]",
         "[Mannschaftswertung]", "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]", "[Ende]" };
-    QStringList written;
-    ASSERT_TRUE(textfile::readLines(chosenFile, written).ok());
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(fileLines(chosenFile), expected);
 
     // The new event is now the current one, loaded into the main window's memory.
     EXPECT_EQ(state.Bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
     EXPECT_EQ(document.WettkampfDateiName(), chosenFile);
     EXPECT_EQ(document.Wettkampfdatei(), expected);
-    EXPECT_FALSE(editor->VeranstaltungGeaendert);
+    EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
 }
 
 TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNothing)
 {
     TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
-    type(editor->Edit1, QStringLiteral("Lauf"));
+    EventHeaderPage& header = editor->headerPage();
+    type(header.Edit1, QStringLiteral("Lauf"));
     click(editor->BitBtn1);
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0],
+    ASSERT_EQ(prompter.notices().size(), 1);
+    EXPECT_EQ(prompter.notices()[0],
         QStringLiteral("Bitte geben Sie das Zeitmesssystem, das bei dieser Veranstaltung eingesetzt wird, an."));
     EXPECT_TRUE(fileRequests.isEmpty());
 
-    editor->ComboBox2->setCurrentIndex(2);
+    header.ComboBox2->setCurrentIndex(2);
     chosenFile.clear(); // the user cancels the file dialog
     click(editor->BitBtn1);
     EXPECT_EQ(fileRequests.size(), 1);
-    EXPECT_TRUE(editor->VeranstaltungGeaendert);
+    EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
     EXPECT_EQ(state.Bearbeitungsmodus, TForm6::NeueVeranstaltung);
     EXPECT_EQ(state.Zeitmesssystem, 1);
+}
+
+TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)
+{
+    TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
+    EventHeaderPage& header = editor->headerPage();
+    type(header.Edit1, QStringLiteral("Lauf 1/2"));
+    header.DateTimePicker1->setDate(QDate(2024, 5, 1));
+    header.ComboBox2->setCurrentIndex(1);
+    click(editor->BitBtn1); // the dialog is cancelled (no file chosen)
+    ASSERT_EQ(fileRequests.size(), 1);
+    EXPECT_EQ(fileRequests[0].proposedName, QStringLiteral("Lauf 1-2 01.05.2024.vca"));
 }
 
 TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
@@ -234,16 +322,12 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
         "30", "39", "0", "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "W 30", "[----------]",
         "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]",
         renamed, "[Ende]" };
-    ASSERT_TRUE(textfile::writeLines(path, event).ok());
-    document.setEvent(path);
-    ASSERT_TRUE(document.TeilnehmerLaden().ok());
-    state.Zeitmesssystem = 0;
-
-    TForm6* editor = openEditor(TForm6::AktuelleVeranstaltung);
-    EXPECT_EQ(editor->Edit1->text(), QStringLiteral("Lauf"));
-    EXPECT_EQ(editor->ComboBox2->currentIndex(), 1);
+    TForm6* editor = openEvent(path, event);
+    AgeClassesPage& classes = editor->ageClassesPage();
+    EXPECT_EQ(editor->headerPage().Edit1->text(), QStringLiteral("Lauf"));
+    EXPECT_EQ(editor->headerPage().ComboBox2->currentIndex(), 1);
     editor->TabbedNotebook1->setCurrentIndex(1);
-    editor->ListBox1->setCurrentRow(0);
+    classes.ListBox1->setCurrentRow(0);
     whenModal<TForm11>([](TForm11& dialog) {
         type(dialog.Edit2, QStringLiteral("W 30")); // taken: refused, the dialog stays
         click(dialog.BitBtn2);
@@ -251,10 +335,10 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
         type(dialog.Edit2, QStringLiteral("M30"));
         click(dialog.BitBtn2);
     });
-    click(editor->Button15);
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last().text, QStringLiteral("Die Altersklasse 'M 30' wurde in 'M30' umbenannt."));
-    EXPECT_EQ(editor->ListBox1->item(0)->text(), QStringLiteral("   M30"));
+    click(classes.Button15);
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_EQ(boxes().last().text, QStringLiteral("Die Altersklasse 'M 30' wurde in 'M30' umbenannt."));
+    EXPECT_EQ(classes.ListBox1->item(0)->text(), QStringLiteral("   M30"));
 
     // The server registers a participant while the editor is open.
     const QString added = QStringLiteral("2;Berta;Neu;TV West;1988;10 km;W 30;99:99:99,99;;0;0;00,00{00,00};");
@@ -263,15 +347,263 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
     ASSERT_TRUE(textfile::writeLines(path, onDisk).ok());
 
     click(editor->BitBtn1);
-    QStringList written;
-    ASSERT_TRUE(textfile::readLines(path, written).ok());
+    const QStringList written = fileLines(path);
     EXPECT_TRUE(written.contains(added)) << "the participant the server added survives the save";
     EXPECT_TRUE(written.contains(QStringLiteral("1;Anna;Alt;TV Ost;1990;10 km;M30;99:99:99,99;;0;0;00,00{00,00};")));
-    const int klassen = written.indexOf(QStringLiteral("[Klassen]"));
+    const qsizetype klassen = written.indexOf(QStringLiteral("[Klassen]"));
     EXPECT_EQ(written.value(klassen + 1), QStringLiteral("M30"));
     EXPECT_EQ(written.count(QStringLiteral("M30")), 2) << "class block and admitted class";
     EXPECT_EQ(document.Wettkampfdatei(), written);
-    EXPECT_FALSE(editor->VeranstaltungGeaendert);
+    EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
 }
+
+TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)
+{
+    TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
+    AgeClassesPage& classes = editor->ageClassesPage();
+    editor->TabbedNotebook1->setCurrentIndex(1);
+    addAgeClass(classes, QStringLiteral("W 40"), QStringLiteral("40"), QStringLiteral("49"), false);
+    ASSERT_EQ(classes.ListBox1->count(), 1);
+    ASSERT_EQ(classes.ListBox1->currentRow(), 0) << "the new class is the current entry";
+    ASSERT_EQ(classes.Button1->text(), QStringLiteral("&Hinzufügen"));
+    ASSERT_TRUE(classes.Edit6->text().isEmpty());
+
+    QListWidgetItem* added = classes.ListBox1->item(0);
+    QTest::mouseClick(
+        classes.ListBox1->viewport(), Qt::LeftButton, {}, classes.ListBox1->visualItemRect(added).center());
+
+    EXPECT_EQ(classes.Edit6->text(), QStringLiteral("W 40"));
+    EXPECT_EQ(classes.Edit4->text(), QStringLiteral("40"));
+    EXPECT_EQ(classes.Edit5->text(), QStringLiteral("49"));
+    EXPECT_TRUE(classes.RadioWeiblich->isChecked());
+    EXPECT_EQ(classes.Button1->text(), QStringLiteral("&Neu"));
+    EXPECT_FALSE(classes.Edit6->isEnabled()) << "a shown class is read-only until \"&Neu\"";
+    EXPECT_TRUE(classes.Button3->isEnabled());
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number ranges typed with the keyboard
+
+TEST_F(EventEditorTest, TabLeavesTheRangeGridAfterItsLastCellAndTheRangesAreWritten)
+{
+    TForm6* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
+    activate(editor);
+    editor->TabbedNotebook1->setCurrentIndex(4);
+    NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
+    ASSERT_TRUE(grid->isEnabled());
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+
+    typeKeys(QStringLiteral("10\t20\t10\t"));
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 1)) << "Tab goes on to the next row's first number";
+    EXPECT_TRUE(inside(QApplication::focusWidget(), grid));
+    typeKeys(QStringLiteral("30\t40\t30\t"));
+
+    EXPECT_FALSE(inside(QApplication::focusWidget(), grid)) << "Tab after the last cell leaves the grid";
+    EXPECT_NE(grid->currentIndex(), grid->model()->index(0, 1)) << "no wrap to the first cell";
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    const QStringList& copy = editor->model().Veranstaltungsdaten();
+    EXPECT_TRUE(copy.contains(QStringLiteral("10 km;10;20;10;")));
+    EXPECT_TRUE(copy.contains(QStringLiteral("5 km;30;40;30;")));
+    EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
+}
+
+TEST_F(EventEditorTest, ShiftTabLeavesTheRangeGridBeforeItsFirstCell)
+{
+    TForm6* editor = openEvent(
+        folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent({ "10 km;10;20;10;", "5 km;30;40;30;" }));
+    activate(editor);
+    editor->TabbedNotebook1->setCurrentIndex(4);
+    NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    ASSERT_TRUE(inside(QApplication::focusWidget(), grid));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(inside(QApplication::focusWidget(), grid));
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
+// A save by the accelerator key while a cell editor is open: the grid's content is checked and
+// written first; a refused row refuses the save with the check's message.
+struct AcceleratorCase {
+    const char* name;
+    const char* keys; // typed from cell (0,1); the last cell's editor stays open
+    const char* message; // start of the refusal, empty when the save goes through
+    QStringList copyLines; // the range lines of the working copy afterwards
+    QStringList fileLines; // the range lines of the file afterwards
+};
+
+void PrintTo(const AcceleratorCase& c, std::ostream* out) { *out << c.name; }
+
+class AcceleratorSave : public EventEditorTest, public ::testing::WithParamInterface<AcceleratorCase> { };
+
+TEST_P(AcceleratorSave, ChecksAndWritesWhatTheGridHoldsFirst)
+{
+    const AcceleratorCase& c = GetParam();
+    const QString path = folder.file(QStringLiteral("Lauf.vca"));
+    TForm6* editor = openEvent(path, twoCompetitionEvent());
+    activate(editor);
+    editor->TabbedNotebook1->setCurrentIndex(4);
+    NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    typeKeys(QString::fromUtf8(c.keys));
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("StringAlignGrid1Editor"));
+
+    QSignalSpy clicked(editor->BitBtn1, &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Udiaeresis, Qt::AltModifier); // "&Übernehmen"
+    ASSERT_TRUE(clicked.count() > 0 || clicked.wait(2000)) << "Alt+Ü presses \"&Übernehmen\"";
+
+    auto ranges = [](const QStringList& lines) { return lines.mid(lines.indexOf(QStringLiteral("True")) + 1, 2); };
+    EXPECT_EQ(ranges(editor->model().Veranstaltungsdaten()), c.copyLines);
+    EXPECT_EQ(ranges(fileLines(path)), c.fileLines);
+    if (QByteArray(c.message).isEmpty()) {
+        EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
+    } else {
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        EXPECT_EQ(prompter.prompts()[0].type, MsgType::Error);
+        EXPECT_TRUE(prompter.prompts()[0].text.startsWith(QString::fromUtf8(c.message)))
+            << prompter.prompts()[0].text.toStdString();
+        EXPECT_TRUE(editor->model().VeranstaltungGeaendert()) << "nothing was saved";
+        EXPECT_TRUE(inside(QApplication::focusWidget(), grid)) << "the focus is back in the grid";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EventEditor, AcceleratorSave,
+    ::testing::Values(AcceleratorCase { "valid", "10\t20\t10\t30\t40\t30", "", { "10 km;10;20;10;", "5 km;30;40;30;" },
+                          { "10 km;10;20;10;", "5 km;30;40;30;" } },
+        AcceleratorCase { "fromAboveTo", "20\t10", "Die Startnummer \"von\" muss kleiner sein", { "10 km;", "5 km;" },
+            { "10 km;", "5 km;" } },
+        // The rows above a refused one are written into the working copy, as when the grid is left.
+        AcceleratorCase { "missingTo", "10\t20\t10\t30", "Sie haben in mindestens ein Feld keine Startnummer",
+            { "10 km;10;20;10;", "5 km;" }, { "10 km;", "5 km;" } }),
+    caseName<AcceleratorCase>);
+
+// ---------------------------------------------------------------------------------------------
+// The timing system after a save
+
+TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
+{
+    ASSERT_TRUE(state.Zeitmessfamilie.isEmpty());
+    chosenFile = folder.file(QStringLiteral("Lauf.vca"));
+    TForm6* first = openEditor(TForm6::NeueVeranstaltung);
+    type(first->headerPage().Edit1, QStringLiteral("Lauf"));
+    first->headerPage().ComboBox2->setCurrentIndex(2);
+    click(first->BitBtn1);
+    ASSERT_EQ(fileLines(chosenFile).value(7), QStringLiteral("1"));
+    EXPECT_EQ(state.Zeitmesssystem, 1);
+    click(first->BitBtn2); // saved: closes without a question
+    ASSERT_FALSE(first->isVisible());
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    TForm6* second = openEditor(state.Bearbeitungsmodus);
+    ASSERT_EQ(state.Bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
+    EXPECT_EQ(second->headerPage().ComboBox2->currentIndex(), 2) << "not \"-- bitte wählen --\"";
+    type(second->headerPage().Edit2, QStringLiteral("LG Nord"));
+    click(second->BitBtn1);
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(fileLines(chosenFile).value(3), QStringLiteral("LG Nord"));
+    EXPECT_FALSE(second->model().VeranstaltungGeaendert());
+    EXPECT_EQ(state.Zeitmesssystem, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The closing question
+
+struct CloseCase {
+    const char* name;
+    MsgResult answer;
+    bool closes;
+    bool saves;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class CloseQuestion : public EventEditorTest, public ::testing::WithParamInterface<CloseCase> { };
+
+TEST_P(CloseQuestion, AnswerDecidesBetweenSavingDiscardingAndStaying)
+{
+    const CloseCase& c = GetParam();
+    const QString path = folder.file(QStringLiteral("Lauf.vca"));
+    const QStringList event = twoCompetitionEvent();
+    QPointer<TForm6> editor = openEvent(path, event);
+    type(editor->headerPage().Edit2, QStringLiteral("LG West"));
+    ASSERT_TRUE(editor->model().VeranstaltungGeaendert());
+
+    prompter.script({ c.answer });
+    click(editor->BitBtn2);
+
+    ASSERT_FALSE(prompter.prompts().isEmpty());
+    const Prompt& question = prompter.prompts().first();
+    EXPECT_EQ(question.text, kSaveQuestion);
+    EXPECT_EQ(question.type, MsgType::Confirmation);
+    EXPECT_EQ(question.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(prompter.prompts().size(), 1) << prompter.texts().join(u'|').toStdString();
+
+    EXPECT_EQ(fileLines(path).value(3), c.saves ? QStringLiteral("LG West") : QStringLiteral("Verein"));
+    if (c.closes) {
+        EXPECT_TRUE(!editor || !editor->isVisible());
+    } else {
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
+        EXPECT_EQ(editor->headerPage().Edit2->text(), QStringLiteral("LG West"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EventEditor, CloseQuestion,
+    ::testing::Values(CloseCase { "Ja", MsgResult::Yes, true, true }, CloseCase { "Nein", MsgResult::No, true, false },
+        CloseCase { "Abbrechen", MsgResult::Cancel, false, false }),
+    caseName<CloseCase>);
+
+// "Ja" with a save that fails keeps the window open and loses nothing.
+struct FailingSaveCase {
+    const char* name;
+    std::function<void(const QString& eventPath)> breakFile;
+};
+
+void PrintTo(const FailingSaveCase& c, std::ostream* out) { *out << c.name; }
+
+class CloseWithFailingSave : public EventEditorTest, public ::testing::WithParamInterface<FailingSaveCase> { };
+
+TEST_P(CloseWithFailingSave, KeepsTheWindowAndTheWorkingCopy)
+{
+    const QString path = folder.file(QStringLiteral("Daten/Lauf.vca"));
+    QPointer<TForm6> editor = openEvent(path, twoCompetitionEvent());
+    type(editor->headerPage().Edit2, QStringLiteral("LG West"));
+    editor->headerPage().Edit1Exit();
+    const QStringList copy = editor->model().Veranstaltungsdaten();
+    ASSERT_EQ(copy.value(3), QStringLiteral("LG West"));
+    GetParam().breakFile(path);
+
+    prompter.script({ MsgResult::Yes });
+    click(editor->BitBtn2);
+
+    ASSERT_EQ(prompter.prompts().size(), 2) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.prompts()[0].text, kSaveQuestion);
+    EXPECT_EQ(prompter.prompts()[1].type, MsgType::Error) << "the save's failure is shown";
+    EXPECT_FALSE(prompter.prompts()[1].text.isEmpty());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->model().Veranstaltungsdaten(), copy);
+    EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
+    EXPECT_EQ(editor->headerPage().Edit2->text(), QStringLiteral("LG West"));
+    EXPECT_EQ(state.Bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventEditor, CloseWithFailingSave,
+    ::testing::Values(FailingSaveCase { "FolderRemoved",
+                          [](const QString& eventPath) {
+                              ASSERT_TRUE(QDir(QFileInfo(eventPath).absolutePath()).removeRecursively());
+                          } },
+        FailingSaveCase { "FileReplacedByAFolder",
+            [](const QString& eventPath) {
+                ASSERT_TRUE(QFile::remove(eventPath));
+                ASSERT_TRUE(QDir().mkpath(eventPath));
+            } }),
+    caseName<FailingSaveCase>);
 
 } // namespace

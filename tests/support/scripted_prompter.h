@@ -24,7 +24,10 @@ public:
         MsgButtons buttons = MsgButtons::Ok;
     };
 
-    void notice(const QString& text) override { answerFor({ Prompt::Kind::Notice, text, MsgType::Information, MsgButtons::Ok }); }
+    void notice(const QString& text) override
+    {
+        answerFor({ Prompt::Kind::Notice, text, MsgType::Information, MsgButtons::Ok });
+    }
     bool question(const QString& text) override
     {
         return answerFor({ Prompt::Kind::Question, text, MsgType::Confirmation, MsgButtons::YesNo }) == MsgResult::Yes;

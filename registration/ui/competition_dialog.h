@@ -16,6 +16,7 @@ namespace platform {
     class Sound;
 }
 
+class Prompter;
 class TBitCheckBox;
 
 // The competition dialog "Wettbewerb anlegen" / "Wettbewerb ändern": name, start time, capture
@@ -26,7 +27,8 @@ public:
     static constexpr int Anlegen = 0; // tag 0: create
     static constexpr int Aendern = 1; // tag 1: change
 
-    TForm28(int tag, const CompetitionAttributes& attributes, platform::Sound& sound, QWidget* parent = nullptr);
+    TForm28(int tag, const CompetitionAttributes& attributes, Prompter& prompter, platform::Sound& sound,
+        QWidget* parent = nullptr);
 
     // The attributes the dialog accepted with "&OK".
     const CompetitionAttributes& attributes() const { return m_attributes; }
@@ -70,6 +72,7 @@ private:
     void setLapField(QLineEdit* field, bool enabled);
 
     CompetitionAttributes m_attributes;
+    Prompter& m_prompter;
     platform::Sound& m_sound;
     int m_tag;
     QList<QLabel*> m_roundLabels;

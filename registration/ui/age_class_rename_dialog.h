@@ -13,12 +13,14 @@ namespace platform {
 }
 
 class AgeClasses;
+class Prompter;
 
 // "AK-Umbenennung": asks for the new name of an age class and refuses one that is taken.
 class TForm11 : public QDialog {
     Q_OBJECT
 public:
-    TForm11(const AgeClasses& classes, const QString& oldName, platform::Sound& sound, QWidget* parent = nullptr);
+    TForm11(const AgeClasses& classes, const QString& oldName, Prompter& prompter, platform::Sound& sound,
+        QWidget* parent = nullptr);
 
     QString newName() const;
 
@@ -32,6 +34,7 @@ public:
 private:
     const AgeClasses& m_classes;
     QString m_oldName;
+    Prompter& m_prompter;
     platform::Sound& m_sound;
 };
 

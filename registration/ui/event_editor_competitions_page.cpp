@@ -1,13 +1,12 @@
-// The page "Wettbewerbe" of the event editor.
-#include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor_competitions_page.h"
 
 #include "core/event_lines.h"
-#include "core/ui/message_box.h"
-#include "core/ui/message_dialog.h"
+#include "core/prompter.h"
+#include "core/session.h"
 #include "platform/sound.h"
-#include "registration/competitions.h"
+#include "registration/event_editor_model.h"
+#include "registration/ui/competition_dialog.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/t_form28.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -21,12 +20,15 @@ namespace velocan {
 
 namespace el = eventlines;
 
-QWidget* TForm6::buildPage2()
+CompetitionsPage::CompetitionsPage(EventEditorModel& model, Session& session, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_session(session)
 {
-    auto* page = new QWidget;
-    auto* layout = new QGridLayout(page);
+    setObjectName(QStringLiteral("Wettbewerbe"));
+    auto* layout = new QGridLayout(this);
 
-    auto* create = new QGroupBox(QStringLiteral(" Neue Wettbewerbe "), page);
+    auto* create = new QGroupBox(QStringLiteral(" Neue Wettbewerbe "), this);
     auto* createLayout = new QVBoxLayout(create);
     Button2 = new QPushButton(QStringLiteral("&Neuen Wettbewerb anlegen"), create);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -39,14 +41,14 @@ QWidget* TForm6::buildPage2()
     layout->addWidget(create, 0, 0);
 
     auto* middle = new QVBoxLayout;
-    Button7 = new QPushButton(QStringLiteral("Auswahl hin&zufügen >>"), page);
+    Button7 = new QPushButton(QStringLiteral("Auswahl hin&zufügen >>"), this);
     Button7->setObjectName(QStringLiteral("Button7"));
     middle->addStretch();
     middle->addWidget(Button7);
     middle->addStretch();
     layout->addLayout(middle, 0, 1);
 
-    auto* existing = new QGroupBox(QStringLiteral(" Angelegte Wettbewerbe "), page);
+    auto* existing = new QGroupBox(QStringLiteral(" Angelegte Wettbewerbe "), this);
     auto* existingLayout = new QGridLayout(existing);
     existingLayout->addWidget(new QLabel(QStringLiteral("Wettbewerbe"), existing), 0, 0);
     existingLayout->addWidget(new QLabel(QStringLiteral("MW"), existing), 0, 1);
@@ -88,9 +90,8 @@ QWidget* TForm6::buildPage2()
     Button13->setObjectName(QStringLiteral("Button13"));
     Button13->setToolTip(QStringLiteral("Ermöglicht das Zusammenfassen bereits ausgewählter Standardaltersklassen zu "
                                         "neuen Wertungsklassen"));
-    // The team-scoring and age-class mapping windows are not part of this edition yet.
-    editorlook::markUnavailable(Button4);
-    editorlook::markUnavailable(Button13);
+    setCommandEnabled(Button4, false);
+    setCommandEnabled(Button13, false);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : { Button10, Button12, Button9, Button4, Button13 })
         buttons->addWidget(button);
@@ -117,14 +118,88 @@ QWidget* TForm6::buildPage2()
         if (!m_filling)
             ListBox3Click();
     });
-    return page;
 }
 
-QString TForm6::selectedCompetition() const { return selectedClass(ListBox2); }
-
-void TForm6::ListBox2Click()
+void CompetitionsPage::setCommandEnabled(QPushButton* command, bool enabled)
 {
-    Wettbewerbsattribute = CompetitionAttributes();
+    // The team-scoring and age-class mapping windows do not exist yet; their buttons stay
+    // disabled whatever the page's state allows, so that nothing looks as if it worked.
+    const bool available = command != Button4 && command != Button13;
+    command->setEnabled(enabled && available);
+}
+
+QString CompetitionsPage::selectedEntry(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected())
+        return QString();
+    return el::fromListEntry(item->text());
+}
+
+QString CompetitionsPage::selectedCompetition() const { return selectedEntry(ListBox2); }
+
+void CompetitionsPage::fillCompetitionLists()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    ListBox2->clear();
+    ListBox5->clear();
+    ListBox3->clear();
+    const Competitions competitions = m_model.competitions();
+    const QStringList names = competitions.names();
+    for (const QString& name : names) {
+        ListBox2->addItem(el::toListEntry(name));
+        ListBox5->addItem(competitions.hasTeamScoring(name) ? QStringLiteral("  x") : QStringLiteral("   "));
+    }
+    if (!names.isEmpty()) {
+        for (const QString& ageClass : competitions.admittedClasses(names.first()))
+            ListBox3->addItem(el::toListEntry(ageClass));
+        m_model.setBearbeiteterWettbewerb(names.first());
+    }
+    m_filling = filling;
+}
+
+void CompetitionsPage::showing()
+{
+    editorlook::setGrey(ListBox4, true);
+    ListBox4->setEnabled(false);
+    Button12->setEnabled(false);
+    if (ListBox2->count() == 0) {
+        Button7->setEnabled(false);
+        Button10->setEnabled(false);
+    }
+    if (ListBox3->count() == 0) {
+        Button9->setEnabled(false);
+        setCommandEnabled(Button13, false);
+    }
+}
+
+void CompetitionsPage::enter()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    ListBox4->clear();
+    for (const QString& name : m_model.ageClasses().names())
+        ListBox4->addItem(el::toListEntry(name));
+    m_filling = filling;
+    ListBox3Click();
+    if (ListBox2->count() > 0) {
+        m_filling = true;
+        ListBox2->setCurrentRow(0);
+        m_filling = filling;
+        ListBox2Click();
+    }
+}
+
+void CompetitionsPage::classesImported()
+{
+    fillCompetitionLists();
+    setCommandEnabled(Button13, false);
+}
+
+void CompetitionsPage::ListBox2Click()
+{
+    m_model.setWettbewerbsattribute(CompetitionAttributes());
     const bool filling = m_filling;
     m_filling = true;
     ListBox3->clear();
@@ -135,16 +210,18 @@ void TForm6::ListBox2Click()
         ListBox4->setEnabled(false);
         Button7->setEnabled(false);
         Button12->setEnabled(false);
-        editorlook::setCommandEnabled(Button4, false);
+        setCommandEnabled(Button4, false);
         BitBtn6->setEnabled(false);
         BitBtn7->setEnabled(false);
         return;
     }
-    BearbeiteterWettbewerb = name;
-    const Competitions competitions(Veranstaltungsdaten);
-    if (const std::optional<CompetitionAttributes> attributes = competitions.read(name))
-        Wettbewerbsattribute = *attributes;
-    Wettbewerbsattribute.BearbeiteterWettbewerb = name;
+    m_model.setBearbeiteterWettbewerb(name);
+    const Competitions competitions = m_model.competitions();
+    CompetitionAttributes attributes;
+    if (const std::optional<CompetitionAttributes> read = competitions.read(name))
+        attributes = *read;
+    attributes.BearbeiteterWettbewerb = name;
+    m_model.setWettbewerbsattribute(attributes);
     m_filling = true;
     for (const QString& ageClass : competitions.admittedClasses(name))
         ListBox3->addItem(el::toListEntry(ageClass));
@@ -162,8 +239,8 @@ void TForm6::ListBox2Click()
         m_filling = filling;
     }
     Button9->setEnabled(hasClasses);
-    editorlook::setCommandEnabled(Button13, hasClasses);
-    editorlook::setCommandEnabled(Button4, hasClasses);
+    setCommandEnabled(Button13, hasClasses);
+    setCommandEnabled(Button4, hasClasses);
     if (hasClasses) {
         ListBox3Click();
     } else {
@@ -172,7 +249,7 @@ void TForm6::ListBox2Click()
     }
 }
 
-void TForm6::ListBox3Click()
+void CompetitionsPage::ListBox3Click()
 {
     const int row = ListBox3->currentRow();
     const int count = ListBox3->count();
@@ -181,21 +258,20 @@ void TForm6::ListBox3Click()
     BitBtn7->setEnabled(row >= 0 && row < count - 1);
 }
 
-void TForm6::Button2Click()
+void CompetitionsPage::Button2Click()
 {
     Button9->setEnabled(false);
-    editorlook::setCommandEnabled(Button4, false);
-    editorlook::setCommandEnabled(Button13, false);
+    setCommandEnabled(Button4, false);
+    setCommandEnabled(Button13, false);
     CompetitionAttributes attributes;
     attributes.Erfassungsmaske = -1;
-    TForm28 dialog(TForm28::Anlegen, attributes, m_sound, this);
+    TForm28 dialog(TForm28::Anlegen, attributes, m_session.prompter(), m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     attributes = dialog.attributes();
-    Competitions competitions(Veranstaltungsdaten);
-    const EditResult result = competitions.create(attributes);
+    const EditResult result = m_model.competitions().create(attributes);
     if (!result) {
-        showError(result.message);
+        m_session.prompter().error(result.message);
         return;
     }
     m_filling = true;
@@ -203,62 +279,64 @@ void TForm6::Button2Click()
     ListBox5->addItem(QStringLiteral("   "));
     ListBox2->setCurrentRow(ListBox2->count() - 1);
     m_filling = false;
-    markChanged();
+    m_model.markChanged();
     ListBox2Click();
 }
 
-void TForm6::Button12Click()
+void CompetitionsPage::Button12Click()
 {
     const QString oldName = selectedCompetition();
     if (oldName.isNull())
         return;
-    TForm28 dialog(TForm28::Aendern, Wettbewerbsattribute, m_sound, this);
+    Prompter& prompter = m_session.prompter();
+    TForm28 dialog(TForm28::Aendern, m_model.Wettbewerbsattribute(), prompter, m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CompetitionAttributes attributes = dialog.attributes();
     const QString newName = attributes.BearbeiteterWettbewerb;
-    Competitions competitions(Veranstaltungsdaten);
-    if (competitions.renameNeedsConfirmation(oldName, newName) && !FrageAnzeigen(Competitions::renameQuestion())) {
-        BearbeiteterWettbewerb = oldName;
+    Competitions competitions = m_model.competitions();
+    if (competitions.renameNeedsConfirmation(oldName, newName) && !prompter.question(Competitions::renameQuestion())) {
+        m_model.setBearbeiteterWettbewerb(oldName);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EditResult result = competitions.change(oldName, attributes);
     QApplication::restoreOverrideCursor();
     if (!result) {
-        showError(result.message);
+        prompter.error(result.message);
         return;
     }
     const int row = ListBox2->currentRow();
     ListBox2->item(row)->setText(el::toListEntry(newName));
     if (QListWidgetItem* mark = ListBox5->item(row))
         mark->setText(competitions.hasTeamScoring(newName) ? QStringLiteral("  x") : QStringLiteral("   "));
-    BearbeiteterWettbewerb = newName;
-    Wettbewerbsattribute = attributes;
-    markChanged();
-    m_sound.warningBeep();
+    m_model.setBearbeiteterWettbewerb(newName);
+    m_model.setWettbewerbsattribute(attributes);
+    m_model.markChanged();
+    m_session.sound().warningBeep();
     if (!result.message.isEmpty())
-        HinweisAnzeigen(result.message);
+        prompter.notice(result.message);
 }
 
-void TForm6::Button10Click()
+void CompetitionsPage::Button10Click()
 {
     const QString name = selectedCompetition();
+    Prompter& prompter = m_session.prompter();
     if (name.isNull()) {
-        showRefusal(QStringLiteral("Bitte markieren Sie den Wettbewerb, den Sie löschen möchten."));
+        prompter.information(QStringLiteral("Bitte markieren Sie den Wettbewerb, den Sie löschen möchten."));
         return;
     }
-    if (MessageDlg(this, Competitions::removeQuestion(), MsgType::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
+    if (!prompter.confirm(Competitions::removeQuestion()))
         return;
-    Competitions competitions(Veranstaltungsdaten);
+    Competitions competitions = m_model.competitions();
     const EditResult guard = competitions.checkRemove(name);
     if (!guard) {
-        showRefusal(guard.message);
+        prompter.information(guard.message);
         return;
     }
     const EditResult result = competitions.remove(name);
     if (!result) {
-        showRefusal(result.message);
+        prompter.information(result.message);
         return;
     }
     const int row = ListBox2->currentRow();
@@ -276,10 +354,10 @@ void TForm6::Button10Click()
     }
     m_filling = false;
     ListBox2Click();
-    markChanged();
+    m_model.markChanged();
 }
 
-void TForm6::Button7Click()
+void CompetitionsPage::Button7Click()
 {
     ListBox4->setEnabled(true);
     const QString competition = selectedCompetition();
@@ -290,10 +368,10 @@ void TForm6::Button7Click()
         if (ListBox4->item(i)->isSelected())
             selected.append(el::fromListEntry(ListBox4->item(i)->text()));
     }
-    Competitions competitions(Veranstaltungsdaten);
+    Competitions competitions = m_model.competitions();
     const EditResult result = competitions.admitClasses(competition, selected);
     if (!result) {
-        showRefusal(result.message);
+        m_session.prompter().information(result.message);
         return;
     }
     m_filling = true;
@@ -306,25 +384,25 @@ void TForm6::Button7Click()
         ListBox3->setCurrentRow(0);
     m_filling = false;
     Button9->setEnabled(hasClasses);
-    editorlook::setCommandEnabled(Button4, hasClasses);
-    editorlook::setCommandEnabled(Button13, hasClasses);
+    setCommandEnabled(Button4, hasClasses);
+    setCommandEnabled(Button13, hasClasses);
     ListBox3Click();
-    markChanged();
+    m_model.markChanged();
 }
 
-void TForm6::Button9Click()
+void CompetitionsPage::Button9Click()
 {
-    const QString ageClass = selectedClass(ListBox3);
+    const QString ageClass = selectedEntry(ListBox3);
     if (ageClass.isNull()) {
-        showRefusal(QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie löschen möchten."));
+        m_session.prompter().information(
+            QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie löschen möchten."));
         return;
     }
     const QString competition = selectedCompetition();
-    BearbeiteterWettbewerb = competition;
-    Competitions competitions(Veranstaltungsdaten);
-    const EditResult result = competitions.withdrawClass(competition, ageClass);
+    m_model.setBearbeiteterWettbewerb(competition);
+    const EditResult result = m_model.competitions().withdrawClass(competition, ageClass);
     if (!result) {
-        showRefusal(result.message);
+        m_session.prompter().information(result.message);
         return;
     }
     m_filling = true;
@@ -332,19 +410,18 @@ void TForm6::Button9Click()
     const bool hasClasses = ListBox3->count() > 0;
     ListBox3->setCurrentRow(hasClasses ? 0 : -1);
     m_filling = false;
-    markChanged();
-    editorlook::setCommandEnabled(Button4, hasClasses);
+    m_model.markChanged();
+    setCommandEnabled(Button4, hasClasses);
     Button9->setEnabled(hasClasses);
     ListBox3Click();
 }
 
-void TForm6::BitBtn6Click()
+void CompetitionsPage::BitBtn6Click()
 {
-    const QString ageClass = selectedClass(ListBox3);
+    const QString ageClass = selectedEntry(ListBox3);
     if (ageClass.isNull() || ListBox3->currentRow() == 0)
         return;
-    Competitions competitions(Veranstaltungsdaten);
-    const EditResult result = competitions.moveClass(selectedCompetition(), ageClass, -1);
+    const EditResult result = m_model.competitions().moveClass(selectedCompetition(), ageClass, -1);
     if (!result)
         return;
     const int row = ListBox3->currentRow();
@@ -353,16 +430,15 @@ void TForm6::BitBtn6Click()
     ListBox3->setCurrentRow(row - 1);
     m_filling = false;
     ListBox3Click();
-    markChanged();
+    m_model.markChanged();
 }
 
-void TForm6::BitBtn7Click()
+void CompetitionsPage::BitBtn7Click()
 {
-    const QString ageClass = selectedClass(ListBox3);
+    const QString ageClass = selectedEntry(ListBox3);
     if (ageClass.isNull() || ListBox3->currentRow() >= ListBox3->count() - 1)
         return;
-    Competitions competitions(Veranstaltungsdaten);
-    const EditResult result = competitions.moveClass(selectedCompetition(), ageClass, +1);
+    const EditResult result = m_model.competitions().moveClass(selectedCompetition(), ageClass, +1);
     if (!result)
         return;
     const int row = ListBox3->currentRow();
@@ -371,7 +447,7 @@ void TForm6::BitBtn7Click()
     ListBox3->setCurrentRow(row + 1);
     m_filling = false;
     ListBox3Click();
-    markChanged();
+    m_model.markChanged();
 }
 
 } // namespace velocan

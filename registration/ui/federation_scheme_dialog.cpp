@@ -1,7 +1,7 @@
-#include "registration/ui/t_form18.h"
+#include "registration/ui/federation_scheme_dialog.h"
 
+#include "core/prompter.h"
 #include "core/ui/common_look.h"
-#include "core/ui/message_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,9 +11,10 @@
 
 namespace velocan {
 
-TForm18::TForm18(AgeClasses& classes, QWidget* parent)
+TForm18::TForm18(AgeClasses& classes, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
     , m_classes(classes)
+    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("Form18"));
     setWindowTitle(QStringLiteral("Altersklassenauswahl gemäß Altersklasseneinteilung des DLV"));
@@ -90,7 +91,7 @@ void TForm18::BitBtn1Click()
         return;
     const SchemeAppendResult result = m_classes.appendScheme(m_scheme, male, female);
     for (const QString& message : result.messages)
-        MessageDlg(this, message, MsgType::Information);
+        m_prompter.information(message);
     accept();
 }
 

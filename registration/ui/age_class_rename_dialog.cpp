@@ -1,7 +1,7 @@
-#include "registration/ui/t_form11.h"
+#include "registration/ui/age_class_rename_dialog.h"
 
+#include "core/prompter.h"
 #include "core/ui/common_look.h"
-#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/age_classes.h"
 
@@ -13,10 +13,12 @@
 
 namespace velocan {
 
-TForm11::TForm11(const AgeClasses& classes, const QString& oldName, platform::Sound& sound, QWidget* parent)
+TForm11::TForm11(
+    const AgeClasses& classes, const QString& oldName, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QDialog(parent)
     , m_classes(classes)
     , m_oldName(oldName)
+    , m_prompter(prompter)
     , m_sound(sound)
 {
     setObjectName(QStringLiteral("Form11"));
@@ -67,7 +69,7 @@ void TForm11::BitBtn2Click()
     const EditResult result = m_classes.checkRename(m_oldName, newName());
     if (!result) {
         m_sound.warningBeep();
-        MessageDlg(this, result.message, MsgType::Error);
+        m_prompter.error(result.message);
         Edit2->setFocus();
         return;
     }

@@ -14,15 +14,18 @@ class QTableWidget;
 
 namespace velocan {
 
+class EventEditorModel;
+class Session;
 class TBitCheckBox;
-class TForm6;
 
 // "Startgeldsätze festlegen": the fee groups of the editor's working copy. Shown beside the
-// editor without blocking it; it never saves, the editor does.
+// editor without blocking it; it never saves, the editor does. Closing it leaves fee
+// administration and the rates per group in the editor's state and tells the editor.
 class TForm43 : public QWidget {
     Q_OBJECT
 public:
-    TForm43(TForm6& editor, QWidget* parent = nullptr);
+    // The model and the session outlive the window.
+    TForm43(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
 
     void StringGridLesen();
     void ListBox1Komplett();
@@ -44,6 +47,10 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 
+signals:
+    // The window closed; the editor's options page takes over what it left.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +66,8 @@ private:
     void updateAddButton();
     QString rateText(const QLineEdit* edit) const;
 
-    TForm6& m_editor;
+    EventEditorModel& m_model;
+    Session& m_session;
     QList<GridRow> m_rows;
 };
 

@@ -1,21 +1,24 @@
-// The page "Altersklassen" of the event editor.
-#include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor_age_classes_page.h"
 
+#include "core/digits.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
+#include "core/prompter.h"
+#include "core/session.h"
 #include "core/shared_state.h"
-#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/age_class_file.h"
-#include "registration/age_classes.h"
+#include "registration/event_editor_model.h"
+#include "registration/ui/age_class_rename_dialog.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/t_form11.h"
-#include "registration/ui/t_form18.h"
+#include "registration/ui/federation_scheme_dialog.h"
+#include "registration/ui/file_chooser.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,19 +30,23 @@ namespace velocan {
 
 namespace el = eventlines;
 
-QWidget* TForm6::buildPage1()
+AgeClassesPage::AgeClassesPage(EventEditorModel& model, Session& session, const FileChooser& files, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_session(session)
+    , m_files(files)
 {
-    auto* page = new QWidget;
-    auto* layout = new QGridLayout(page);
+    setObjectName(QStringLiteral("Altersklassen"));
+    auto* layout = new QGridLayout(this);
 
-    auto* existing = new QGroupBox(QStringLiteral(" bereits angelegte Altersklassen "), page);
+    auto* existing = new QGroupBox(QStringLiteral(" bereits angelegte Altersklassen "), this);
     auto* existingLayout = new QVBoxLayout(existing);
     ListBox1 = new QListWidget(existing);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     existingLayout->addWidget(ListBox1);
     layout->addWidget(existing, 0, 0, 4, 1);
 
-    auto* fields = new QWidget(page);
+    auto* fields = new QWidget(this);
     auto* fieldsLayout = new QGridLayout(fields);
     fieldsLayout->addWidget(new QLabel(QStringLiteral("Bezeichnung"), fields), 0, 0);
     Edit6 = editorlook::lineEdit(fields, QStringLiteral("Edit6"));
@@ -73,16 +80,16 @@ QWidget* TForm6::buildPage1()
     fieldsLayout->addWidget(RadioGroup1, 2, 0, 1, 2);
     layout->addWidget(fields, 0, 1);
 
-    Button1 = new QPushButton(QStringLiteral("&Neu"), page);
+    Button1 = new QPushButton(QStringLiteral("&Neu"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setToolTip(QStringLiteral("Eine neue Altersklasse anlegen"));
-    Button8 = new QPushButton(QStringLiteral("Altersklassen gemäß &DLV - Vorgaben"), page);
+    Button8 = new QPushButton(QStringLiteral("Altersklassen gemäß &DLV - Vorgaben"), this);
     Button8->setObjectName(QStringLiteral("Button8"));
     Button8->setToolTip(QStringLiteral("Erstellt Altersklassen gemäß der Einteilung des DLV."));
-    Button3 = new QPushButton(QStringLiteral("&Löschen"), page);
+    Button3 = new QPushButton(QStringLiteral("&Löschen"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setToolTip(QStringLiteral("Markierte Altersklasse löschen"));
-    Button15 = new QPushButton(QStringLiteral("&Umbenennen"), page);
+    Button15 = new QPushButton(QStringLiteral("&Umbenennen"), this);
     Button15->setObjectName(QStringLiteral("Button15"));
     Button15->setToolTip(QStringLiteral("Markierte Altersklasse umbennen"));
     auto* buttons = new QVBoxLayout;
@@ -92,24 +99,29 @@ QWidget* TForm6::buildPage1()
     }
     layout->addLayout(buttons, 1, 1);
 
-    auto* files = new QGroupBox(QStringLiteral(" Export und Import "), page);
-    auto* filesLayout = new QGridLayout(files);
+    auto* transfer = new QGroupBox(QStringLiteral(" Export und Import "), this);
+    auto* filesLayout = new QGridLayout(transfer);
     auto* filesText = new QLabel(QStringLiteral("Importieren Sie komplette Altersklassendefinitionen aus einer Datei "
                                                 "oder exportieren Sie diese in eine Datei."),
-        files);
+        transfer);
     filesText->setWordWrap(true);
-    BitBtn8 = new QPushButton(QStringLiteral("&Import"), files);
+    BitBtn8 = new QPushButton(QStringLiteral("&Import"), transfer);
     BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
     BitBtn8->setToolTip(QStringLiteral("Import von Altersklassendefinitionen aus Datei"));
-    BitBtn9 = new QPushButton(QStringLiteral("&Export"), files);
+    BitBtn9 = new QPushButton(QStringLiteral("&Export"), transfer);
     BitBtn9->setObjectName(QStringLiteral("BitBtn9"));
     BitBtn9->setToolTip(QStringLiteral("Export der angelegten Altersdefinitionen in Datei"));
     filesLayout->addWidget(filesText, 0, 0, 1, 2);
     filesLayout->addWidget(BitBtn8, 1, 0);
     filesLayout->addWidget(BitBtn9, 1, 1);
-    layout->addWidget(files, 2, 1);
+    layout->addWidget(transfer, 2, 1);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_filling)
+            ListBox1Click();
+    });
+    // A click on the entry that is already current changes no row, yet it must show that class.
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] {
         if (!m_filling)
             ListBox1Click();
     });
@@ -119,10 +131,18 @@ QWidget* TForm6::buildPage1()
     connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
     connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
-    return page;
 }
 
-int TForm6::selectedSex() const
+void AgeClassesPage::clearFields()
+{
+    for (QLineEdit* edit : { Edit4, Edit5, Edit6 })
+        edit->clear();
+    setSelectedSex(AgeClasses::KeinGeschlecht);
+}
+
+void AgeClassesPage::showing() { setAgeFieldsEditable(false); }
+
+int AgeClassesPage::selectedSex() const
 {
     if (RadioWeiblich->isChecked())
         return AgeClasses::Weiblich;
@@ -131,7 +151,7 @@ int TForm6::selectedSex() const
     return AgeClasses::KeinGeschlecht;
 }
 
-void TForm6::setSelectedSex(int sex)
+void AgeClassesPage::setSelectedSex(int sex)
 {
     // An exclusive group cannot show "none"; lift the rule while clearing.
     auto* group = RadioWeiblich->group();
@@ -141,7 +161,7 @@ void TForm6::setSelectedSex(int sex)
     group->setExclusive(true);
 }
 
-void TForm6::setAgeFieldsEditable(bool editable)
+void AgeClassesPage::setAgeFieldsEditable(bool editable)
 {
     for (QLineEdit* edit : { Edit4, Edit5, Edit6 }) {
         edit->setEnabled(editable);
@@ -150,7 +170,7 @@ void TForm6::setAgeFieldsEditable(bool editable)
     RadioGroup1->setEnabled(editable);
 }
 
-void TForm6::focusFor(int focus)
+void AgeClassesPage::focusFor(int focus)
 {
     switch (static_cast<EditFocus>(focus)) {
     case EditFocus::Name:
@@ -170,12 +190,20 @@ void TForm6::focusFor(int focus)
     }
 }
 
-void TForm6::ListBox1Lesen()
+QString AgeClassesPage::selectedClass() const
+{
+    const QListWidgetItem* item = ListBox1->currentItem();
+    if (!item || !item->isSelected())
+        return QString();
+    return el::fromListEntry(item->text());
+}
+
+void AgeClassesPage::ListBox1Lesen()
 {
     const bool filling = m_filling;
     m_filling = true;
     ListBox1->clear();
-    const QList<AgeClassBlock> blocks = AgeClasses(Veranstaltungsdaten).blocks();
+    const QList<AgeClassBlock> blocks = m_model.ageClasses().blocks();
     for (const AgeClassBlock& block : blocks)
         ListBox1->addItem(el::toListEntry(block.Bezeichnung));
     if (!blocks.isEmpty()) {
@@ -188,17 +216,14 @@ void TForm6::ListBox1Lesen()
     m_filling = filling;
 }
 
-void TForm6::ListBox1Click()
+void AgeClassesPage::ListBox1Click()
 {
     Button1->setText(QStringLiteral("&Neu"));
-    const QList<AgeClassBlock> blocks = AgeClasses(Veranstaltungsdaten).blocks();
+    const QList<AgeClassBlock> blocks = m_model.ageClasses().blocks();
     const int row = ListBox1->currentRow();
     if (blocks.isEmpty() || row < 0 || row >= blocks.size()) {
         if (blocks.isEmpty()) {
-            Edit4->clear();
-            Edit5->clear();
-            Edit6->clear();
-            setSelectedSex(AgeClasses::KeinGeschlecht);
+            clearFields();
             Button3->setEnabled(false);
             Button15->setEnabled(false);
         }
@@ -215,7 +240,7 @@ void TForm6::ListBox1Click()
     Button15->setEnabled(true);
 }
 
-void TForm6::Button1Click()
+void AgeClassesPage::Button1Click()
 {
     if (Button1->text() == u"&Neu") {
         setAgeFieldsEditable(true);
@@ -226,10 +251,9 @@ void TForm6::Button1Click()
         Button1->setText(QStringLiteral("&Hinzufügen"));
         return;
     }
-    AgeClasses classes(Veranstaltungsdaten);
-    const EditResult result = classes.add(Edit6->text(), Edit4->text(), Edit5->text(), selectedSex());
+    const EditResult result = m_model.ageClasses().add(Edit6->text(), Edit4->text(), Edit5->text(), selectedSex());
     if (!result) {
-        showRefusal(result.message);
+        m_session.prompter().information(result.message);
         focusFor(static_cast<int>(result.focus));
         return;
     }
@@ -239,31 +263,32 @@ void TForm6::Button1Click()
     ListBox1->setCurrentRow(result.index);
     m_filling = false;
     setSelectedSex(sex);
-    markChanged();
+    m_model.markChanged();
     Edit4->clear();
     Edit5->clear();
     Edit6->clear();
     Edit6->setFocus();
 }
 
-void TForm6::Button3Click()
+void AgeClassesPage::Button3Click()
 {
-    const QString name = selectedClass(ListBox1);
+    const QString name = selectedClass();
+    Prompter& prompter = m_session.prompter();
     if (name.isNull()) {
-        showRefusal(QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie löschen möchten."));
+        prompter.information(QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie löschen möchten."));
         return;
     }
-    AgeClasses classes(Veranstaltungsdaten);
+    AgeClasses classes = m_model.ageClasses();
     const EditResult guard = classes.checkRemove(name);
     if (!guard) {
-        showRefusal(guard.message);
+        prompter.information(guard.message);
         return;
     }
-    if (MessageDlg(this, AgeClasses::removeQuestion(), MsgType::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
+    if (!prompter.confirm(AgeClasses::removeQuestion()))
         return;
     const EditResult result = classes.remove(name);
     if (!result) {
-        showRefusal(result.message);
+        prompter.information(result.message);
         return;
     }
     ListBox1Lesen();
@@ -273,39 +298,40 @@ void TForm6::Button3Click()
         m_filling = false;
     }
     ListBox1Click();
-    markChanged();
+    m_model.markChanged();
 }
 
-void TForm6::Button15Click()
+void AgeClassesPage::Button15Click()
 {
-    const QString oldName = selectedClass(ListBox1);
+    const QString oldName = selectedClass();
+    Prompter& prompter = m_session.prompter();
     if (oldName.isNull()) {
-        showRefusal(QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie umbenennen möchten."));
+        prompter.information(QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie umbenennen möchten."));
         return;
     }
-    if (MessageDlg(this, AgeClasses::renameQuestion(), MsgType::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
+    if (!prompter.confirm(AgeClasses::renameQuestion()))
         return;
-    AgeClasses classes(Veranstaltungsdaten);
-    TForm11 dialog(classes, oldName, m_sound, this);
+    AgeClasses classes = m_model.ageClasses();
+    TForm11 dialog(classes, oldName, prompter, m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EditResult result = classes.rename(oldName, dialog.newName());
     QApplication::restoreOverrideCursor();
     if (!result) {
-        showError(result.message);
+        prompter.error(result.message);
         return;
     }
-    MessageDlg(this, result.message, MsgType::Information);
+    prompter.information(result.message);
     if (QListWidgetItem* item = ListBox1->currentItem())
         item->setText(el::toListEntry(dialog.newName()));
-    markChanged();
+    m_model.markChanged();
 }
 
-void TForm6::Button8Click()
+void AgeClassesPage::Button8Click()
 {
-    AgeClasses classes(Veranstaltungsdaten);
-    TForm18 dialog(classes, this);
+    AgeClasses classes = m_model.ageClasses();
+    TForm18 dialog(classes, m_session.prompter(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ListBox1Lesen();
@@ -315,67 +341,71 @@ void TForm6::Button8Click()
         m_filling = false;
         ListBox1Click();
     }
-    markChanged();
+    m_model.markChanged();
 }
 
-void TForm6::BitBtn9Click()
+void AgeClassesPage::BitBtn9Click()
 {
     if (ListBox1->count() == 0) {
-        showRefusal(QStringLiteral("Es sind noch keine Altersklassen angelegt, die Sie exportieren könnten."));
+        m_session.prompter().information(
+            QStringLiteral("Es sind noch keine Altersklassen angelegt, die Sie exportieren könnten."));
         return;
     }
-    const QString path = chooseFile({ FileDialogRequest::Kind::Save, AgeClassFile::saveDialogTitle(),
-        m_state.ProgrammPfad, QString(), AgeClassFile::fileFilter(), AgeClassFile::defaultSuffix() });
+    const QString path = m_files.choose({ FileDialogRequest::Kind::Save, AgeClassFile::saveDialogTitle(),
+        m_session.state().ProgrammPfad, QString(), AgeClassFile::fileFilter(), AgeClassFile::defaultSuffix() });
     if (path.isEmpty())
         return;
-    const EditResult result = AgeClasses(Veranstaltungsdaten).exportFile(path);
+    const EditResult result = m_model.ageClasses().exportFile(path);
     if (!result)
-        showError(result.message);
+        m_session.prompter().error(result.message);
 }
 
-void TForm6::BitBtn8Click()
+void AgeClassesPage::BitBtn8Click()
 {
-    AgeClasses classes(Veranstaltungsdaten);
-    const EditResult check = classes.checkImport(m_document.Wettkampfdatei());
+    Prompter& prompter = m_session.prompter();
+    AgeClasses classes = m_model.ageClasses();
+    const EditResult check = classes.checkImport(m_session.document().Wettkampfdatei());
     if (!check) {
-        m_sound.warningBeep();
-        showError(check.message);
+        m_session.sound().warningBeep();
+        prompter.error(check.message);
         return;
     }
     if (!check.message.isEmpty()) {
-        m_sound.warningBeep();
-        if (MessageDlg(this, check.message, MsgType::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+        m_session.sound().warningBeep();
+        if (prompter.message(check.message, MsgType::Warning, MsgButtons::YesNo) != MsgResult::Yes)
             return;
     }
-    const QString path = chooseFile({ FileDialogRequest::Kind::Open, QString(), m_state.ProgrammPfad, QString(),
-        AgeClassFile::fileFilter(), AgeClassFile::defaultSuffix() });
+    const QString path = m_files.choose({ FileDialogRequest::Kind::Open, QString(), m_session.state().ProgrammPfad,
+        QString(), AgeClassFile::fileFilter(), AgeClassFile::defaultSuffix() });
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EditResult result = classes.importFile(path);
     QApplication::restoreOverrideCursor();
     if (!result) {
-        showError(result.message);
+        prompter.error(result.message);
         return;
     }
-    fillCompetitionLists();
-    Edit4->clear();
-    Edit5->clear();
-    Edit6->clear();
-    setSelectedSex(AgeClasses::KeinGeschlecht);
+    emit classesImported();
+    clearFields();
     ListBox1Lesen();
     Button3->setEnabled(false);
     Button15->setEnabled(false);
-    editorlook::setCommandEnabled(Button13, false);
-    markChanged();
+    m_model.markChanged();
 }
 
-QString TForm6::selectedClass(QListWidget* list) const
+bool AgeClassesPage::eventFilter(QObject* watched, QEvent* event)
 {
-    const QListWidgetItem* item = list->currentItem();
-    if (!item || !item->isSelected())
-        return QString();
-    return el::fromListEntry(item->text());
+    if (event->type() == QEvent::KeyPress && (watched == Edit4 || watched == Edit5)) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        const bool printable = !text.isEmpty() && text.at(0).isPrint();
+        if (printable && !isDigits(text)) {
+            m_session.sound().warningBeep();
+            m_session.prompter().information(QStringLiteral("In diesem Feld ist nur die Zezavev von Zahlen erlaubt."));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace velocan

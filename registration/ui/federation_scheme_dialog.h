@@ -9,12 +9,14 @@ class QPushButton;
 
 namespace velocan {
 
+class Prompter;
+
 // "Altersklassenauswahl gemäß Altersklasseneinteilung des DLV": appends classes of the federation's
 // complete or shortened scheme to the working copy.
 class TForm18 : public QDialog {
     Q_OBJECT
 public:
-    TForm18(AgeClasses& classes, QWidget* parent = nullptr);
+    TForm18(AgeClasses& classes, Prompter& prompter, QWidget* parent = nullptr);
 
     void BitBtn1Click(); // "&OK"
     void BitBtn3Click(); // toggles the scheme
@@ -29,6 +31,7 @@ private:
     void fill(FederationScheme scheme);
 
     AgeClasses& m_classes;
+    Prompter& m_prompter;
     FederationScheme m_scheme = FederationScheme::Complete;
 };
 

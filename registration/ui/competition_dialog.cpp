@@ -1,9 +1,9 @@
-#include "registration/ui/t_form28.h"
+#include "registration/ui/competition_dialog.h"
 
 #include "core/controls/bit_check_box.h"
+#include "core/digits.h"
+#include "core/prompter.h"
 #include "core/ui/common_look.h"
-#include "core/ui/message_box.h"
-#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/ui/editor_look.h"
 
@@ -21,7 +21,6 @@
 namespace velocan {
 
 namespace {
-    bool isDigit(const QString& text) { return text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9'; }
     int intOrZero(const QString& text)
     {
         bool ok = false;
@@ -30,9 +29,11 @@ namespace {
     }
 } // namespace
 
-TForm28::TForm28(int tag, const CompetitionAttributes& attributes, platform::Sound& sound, QWidget* parent)
+TForm28::TForm28(
+    int tag, const CompetitionAttributes& attributes, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_attributes(attributes)
+    , m_prompter(prompter)
     , m_sound(sound)
     , m_tag(tag)
 {
@@ -166,7 +167,7 @@ TForm28::TForm28(int tag, const CompetitionAttributes& attributes, platform::Sou
     connect(Edit10, &QLineEdit::editingFinished, this, [this] { Edit10Exit(); });
     connect(Edit1, &QLineEdit::textEdited, this, [this] {
         if (Edit1->text().size() >= 30)
-            HinweisAnzeigen(QStringLiteral("Die Wettbewerbsbezeichnung darf maximal 30 Zeichen lang sein."));
+            m_prompter.notice(QStringLiteral("Die Wettbewerbsbezeichnung darf maximal 30 Zeichen lang sein."));
     });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
@@ -304,7 +305,7 @@ void TForm28::Edit2Exit()
 {
     if (intOrZero(Edit2->text()) > 10) {
         m_sound.warningBeep();
-        MessageDlg(this, QStringLiteral("Sie können maximal 10 Zwischenzeiten speichern."), MsgType::Error);
+        m_prompter.error(QStringLiteral("Sie können maximal 10 Zwischenzeiten speichern."));
         Edit2->setFocus();
     }
     setLegFields();
@@ -313,7 +314,7 @@ void TForm28::Edit2Exit()
 void TForm28::Edit10Exit()
 {
     if (intOrZero(Edit10->text()) > 10) {
-        HinweisAnzeigen(
+        m_prompter.notice(
             QStringLiteral("Es können maximal 10 Teilnehmer namentlich zu einer Staffel hinzugefügt werden."));
         Edit10->setFocus();
     }
@@ -356,9 +357,9 @@ void TForm28::BitBtn2Click()
         }
         if (focus) {
             // The lap and relay refusals are the program's notices, the others plain error boxes.
-            HinweisAnzeigen(refusal.message);
+            m_prompter.notice(refusal.message);
         } else {
-            MessageDlg(this, refusal.message, MsgType::Error);
+            m_prompter.error(refusal.message);
             switch (refusal.focus) {
             case EditFocus::Name:
                 focus = Edit1;
@@ -392,7 +393,7 @@ bool TForm28::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !isDigit(text)) {
+        if (!text.isEmpty() && text.at(0).isPrint() && !isDigits(text)) {
             m_sound.warningBeep();
             return true;
         }

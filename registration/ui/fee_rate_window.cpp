@@ -1,13 +1,14 @@
-#include "registration/ui/t_form43.h"
+#include "registration/ui/fee_rate_window.h"
 
 #include "core/controls/bit_check_box.h"
+#include "core/prompter.h"
+#include "core/session.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
-#include "core/ui/message_dialog.h"
 #include "platform/sound.h"
 #include "registration/competitions.h"
+#include "registration/event_editor_model.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/event_editor.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,13 +24,14 @@
 namespace velocan {
 
 namespace {
-    const QString kBereich = QStringLiteral("&Bereich löschen");
-    const QString kEintrag = QStringLiteral("&Eintrag löschen");
+    const QString kRemoveGroup = QStringLiteral("&Bereich löschen");
+    const QString kRemoveEntry = QStringLiteral("&Eintrag löschen");
 } // namespace
 
-TForm43::TForm43(TForm6& editor, QWidget* parent)
+TForm43::TForm43(EventEditorModel& model, Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_editor(editor)
+    , m_model(model)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("Form43"));
     setWindowTitle(QStringLiteral("Startgeldsätze festlegen"));
@@ -42,7 +44,7 @@ TForm43::TForm43(TForm6& editor, QWidget* parent)
         = editorlook::checkBox(this, QStringLiteral("BitCheckBox2"), QStringLiteral("&disziplinabhängiges Startgeld"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    const QString currency = m_editor.sharedState().Waehrungskurz;
+    const QString currency = m_session.state().Waehrungskurz;
     MaskEdit1 = editorlook::lineEdit(this, QStringLiteral("MaskEdit1"));
     MaskEdit2 = editorlook::lineEdit(this, QStringLiteral("MaskEdit2"));
     for (QLineEdit* edit : { MaskEdit1, MaskEdit2 })
@@ -64,7 +66,7 @@ TForm43::TForm43(TForm6& editor, QWidget* parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     Button1 = new QPushButton(QStringLiteral("&Startgeldsatz hinzufügen  >>>"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(kBereich, this);
+    Button2 = new QPushButton(kRemoveGroup, this);
     Button2->setObjectName(QStringLiteral("Button2"));
 
     layout->addWidget(BitCheckBox1, 0, 0, 1, 3);
@@ -92,7 +94,7 @@ TForm43::TForm43(TForm6& editor, QWidget* parent)
 
     SetFormDesign(this);
 
-    const QStringList competitions = Competitions(m_editor.Veranstaltungsdaten).names();
+    const QStringList competitions = m_model.competitions().names();
     ComboBox1->addItems(competitions);
     if (!competitions.isEmpty())
         ComboBox1->setCurrentIndex(0);
@@ -124,9 +126,9 @@ QString TForm43::rateText(const QLineEdit* edit) const
 
 void TForm43::StringGridLesen()
 {
-    FeeRates rates(m_editor.Veranstaltungsdaten);
+    FeeRates rates = m_model.feeRates();
     const QList<FeeGroup> groups = rates.groups();
-    const QString currency = m_editor.sharedState().Waehrungskurz;
+    const QString currency = m_session.state().Waehrungskurz;
     m_rows.clear();
     StringAlignGrid1->clearSelection();
     StringAlignGrid1->setRowCount(0);
@@ -174,14 +176,14 @@ void TForm43::StringGridLesen()
 void TForm43::ListBox1Komplett()
 {
     ListBox1->clear();
-    ListBox1->addItems(FeeRates(m_editor.Veranstaltungsdaten).availableClasses({ false, false, QString() }));
+    ListBox1->addItems(m_model.feeRates().availableClasses({ false, false, QString() }));
     updateAddButton();
 }
 
 void TForm43::ComboBox1Change()
 {
     ListBox1->clear();
-    ListBox1->addItems(FeeRates(m_editor.Veranstaltungsdaten).availableClasses(scope()));
+    ListBox1->addItems(m_model.feeRates().availableClasses(scope()));
     StringAlignGrid1->clearSelection();
     Button2->setEnabled(false);
     updateAddButton();
@@ -235,21 +237,21 @@ void TForm43::Button1Click()
             classes.append(ListBox1->item(i)->text());
     }
     const QString rate2 = rateText(MaskEdit2) == u"  ,  " ? QString() : MaskEdit2->text();
-    FeeRates rates(m_editor.Veranstaltungsdaten);
+    FeeRates rates = m_model.feeRates();
     const EditResult result = rates.addGroup(scope(), classes, rateText(MaskEdit1), rate2);
     if (!result) {
         if (result.focus == EditFocus::Rate2) {
-            m_editor.sound().warningBeep();
-            MessageDlg(this, result.message, MsgType::Error);
+            m_session.sound().warningBeep();
+            m_session.prompter().error(result.message);
             MaskEdit2->setFocus();
         } else {
-            MessageDlg(this, result.message, MsgType::Information);
+            m_session.prompter().information(result.message);
             if (result.focus == EditFocus::Rate1)
                 MaskEdit1->setFocus();
         }
         return;
     }
-    m_editor.markChanged();
+    m_model.markChanged();
     StringGridLesen();
     fillClassList();
 }
@@ -262,7 +264,7 @@ void TForm43::StringAlignGrid1Click(int row)
         return;
     }
     const GridRow& clicked = m_rows[row];
-    const QList<FeeGroup> groups = FeeRates(m_editor.Veranstaltungsdaten).groups();
+    const QList<FeeGroup> groups = m_model.feeRates().groups();
     const FeeGroup* group = nullptr;
     for (const FeeGroup& g : groups) {
         if (g.number == clicked.group)
@@ -277,7 +279,7 @@ void TForm43::StringAlignGrid1Click(int row)
         if (m_rows[r].group == clicked.group && (wholeGroup || r == row))
             StringAlignGrid1->selectRow(r);
     }
-    Button2->setText(wholeGroup ? kBereich : kEintrag);
+    Button2->setText(wholeGroup ? kRemoveGroup : kRemoveEntry);
     Button2->setEnabled(true);
     Label3->setText(group->scopeText());
 }
@@ -292,20 +294,20 @@ void TForm43::Button2Click()
         row = qMin(row, item->row());
     if (row >= m_rows.size() || m_rows[row].group == 0)
         return;
-    FeeRates rates(m_editor.Veranstaltungsdaten);
+    FeeRates rates = m_model.feeRates();
     EditResult result;
-    if (Button2->text() == kBereich) {
+    if (Button2->text() == kRemoveGroup) {
         result = rates.removeGroup(m_rows[row].group);
         if (result && !rates.hasGroups())
-            m_editor.StartgeldverwaltungEin = false;
+            m_model.setStartgeldverwaltungEin(false);
     } else {
         result = rates.removeEntry(m_rows[row].group, m_rows[row].klasse);
     }
     if (!result) {
-        MessageDlg(this, result.message, MsgType::Error);
+        m_session.prompter().error(result.message);
         return;
     }
-    m_editor.markChanged();
+    m_model.markChanged();
     StringGridLesen();
     StringAlignGrid1->clearSelection();
     StringAlignGrid1->scrollToTop();
@@ -315,28 +317,26 @@ void TForm43::Button2Click()
 
 void TForm43::closeEvent(QCloseEvent* event)
 {
-    const FeeRatesCloseState state = FeeRates(m_editor.Veranstaltungsdaten).close();
-    m_editor.StartgeldverwaltungEin = state.StartgeldverwaltungEin;
-    m_editor.SaetzeProGruppe = state.SaetzeProGruppe;
-    m_editor.markChanged();
-    m_editor.feeRatesClosed();
+    const FeeRatesCloseState state = m_model.feeRates().close();
+    m_model.setStartgeldverwaltungEin(state.StartgeldverwaltungEin);
+    m_model.setSaetzeProGruppe(state.SaetzeProGruppe);
+    m_model.markChanged();
     event->accept();
+    emit closed();
 }
 
 bool TForm43::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == MaskEdit2 && event->type() == QEvent::FocusOut && rateText(MaskEdit2) != u"  ,  "
         && rateText(MaskEdit1) == u"  ,  ") {
-        m_editor.sound().warningBeep();
-        MessageDlg(this, QStringLiteral("Sie haben keinen ersten Startgeldsatz eingegeben."), MsgType::Error);
+        m_session.sound().warningBeep();
+        m_session.prompter().error(QStringLiteral("Sie haben keinen ersten Startgeldsatz eingegeben."));
         MaskEdit1->setFocus();
     }
     if (watched == StringAlignGrid1 && event->type() == QEvent::KeyRelease
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && Button2->isEnabled()) {
-        if (MessageDlg(this,
-                QStringLiteral("Möchten Sie die markierten Einträge aus der Liste der Startgeldsätze löschen?"),
-                MsgType::Confirmation, MsgButtons::YesNo)
-            == MsgResult::Yes)
+        if (m_session.prompter().confirm(
+                QStringLiteral("Möchten Sie die markierten Einträge aus der Liste der Startgeldsätze löschen?")))
             Button2Click();
         return true;
     }

@@ -1,0 +1,131 @@
+#include "registration/event_editor_model.h"
+
+#include "core/event_document.h"
+#include "core/event_header.h"
+#include "core/event_lines.h"
+#include "core/session.h"
+#include "core/shared_state.h"
+#include "registration/definition_save.h"
+
+namespace velocan {
+
+namespace el = eventlines;
+
+EventEditorModel::EventEditorModel(Session& session)
+    : m_document(session.document())
+    , m_state(session.state())
+{
+}
+
+textfile::Status EventEditorModel::open(const QDate& date)
+{
+    m_saetzeProGruppe = 1;
+    m_veranstaltungGeaendert = false;
+    m_veranstaltungsdaten.clear();
+    m_loaded.clear();
+    if (isNewEvent()) {
+        m_veranstaltungsdaten
+            = EventDefinition::newEvent(QString(), QString(), QString(), date, m_state.Zeitmessfamilie);
+        m_zeitmesssystem = -1;
+        m_veranstaltungGeaendert = true;
+        return {};
+    }
+    QStringList lines;
+    const textfile::Status status = textfile::readLines(m_document.WettkampfDateiName(), lines);
+    if (!status.ok())
+        return status;
+    const int ende = int(lines.indexOf(el::Ende.toString()));
+    m_veranstaltungsdaten = ende >= 0 ? lines.mid(0, ende + 1) : lines;
+    m_loaded = m_veranstaltungsdaten;
+    m_zeitmesssystem = qBound(-1, m_state.Zeitmesssystem, int(EventDefinition::timingSystemItems().size()) - 2);
+    const QStringList names = competitions().names();
+    if (!names.isEmpty())
+        m_bearbeiteterWettbewerb = names.first();
+    return status;
+}
+
+bool EventEditorModel::isNewEvent() const { return m_state.Bearbeitungsmodus != AktuelleVeranstaltung; }
+
+bool EventEditorModel::hasFeeRates() const
+{
+    return !el::section(m_veranstaltungsdaten, el::Startgeldsaetze).isEmpty();
+}
+
+EditResult EventEditorModel::writeHeader(
+    const QString& name, const QString& organiser, const QString& place, const QDate& date)
+{
+    if (m_veranstaltungsdaten.isEmpty())
+        return EditResult::success();
+    return definition().setHeader(name, organiser, place, date);
+}
+
+void EventEditorModel::chooseZeitmesssystem(int system)
+{
+    markChanged();
+    m_zeitmesssystem = system < 0 ? -1 : system;
+    if (system < 0)
+        return;
+    definition().setZeitmesssystem(system);
+    m_state.Zeitmesssystem = system;
+}
+
+QString EventEditorModel::missingZeitmesssystemMessage()
+{
+    return QStringLiteral("Bitte geben Sie das Zeitmesssystem, das bei dieser Veranstaltung eingesetzt wird, an.");
+}
+
+QString EventEditorModel::proposedFileName(const QString& name, const QDate& date)
+{
+    QString proposed = name + QLatin1Char(' ') + EventDefinition::formatDate(date) + QStringLiteral(".vca");
+    proposed.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return proposed;
+}
+
+QString EventEditorModel::proposedFileName()
+{
+    const EventDefinition header = definition();
+    return proposedFileName(header.Veranstaltungsname(), header.Veranstaltungsdatum());
+}
+
+QString EventEditorModel::dataFolder() const { return m_state.Datenordner; }
+
+EditResult EventEditorModel::StammdatenSpeichern()
+{
+    // A new event has nothing on disk to merge with; an edited one keeps what the server wrote
+    // into the file while the editor was open.
+    const QStringList loaded = isNewEvent() ? QStringList() : m_loaded;
+    QStringList written;
+    const EditResult result = saveDefinition(m_veranstaltungsdaten, loaded, m_stammdatenDateiName, &written);
+    if (!result)
+        return result;
+    // The file now holds the merged lines; the next save compares against them.
+    m_veranstaltungsdaten = written;
+    m_loaded = written;
+    return result;
+}
+
+EditorSaveResult EventEditorModel::save(const QString& newEventPath)
+{
+    EditorSaveResult outcome;
+    const bool newEvent = isNewEvent();
+    m_stammdatenDateiName = newEvent ? newEventPath : m_document.WettkampfDateiName();
+    const EditResult written = StammdatenSpeichern();
+    if (!written) {
+        outcome.error = written.message;
+        return outcome;
+    }
+    outcome.saved = true;
+    if (newEvent)
+        m_document.setEvent(m_stammdatenDateiName);
+    m_state.Bearbeitungsmodus = AktuelleVeranstaltung;
+    // A reload, not an opening: the event stays the one the user edits, with the system chosen here.
+    const textfile::Status loaded = m_document.TeilnehmerLaden();
+    if (!loaded.ok())
+        outcome.loadError = loaded.message;
+    // Line 7 holds the system chosen here: a choice writes it at once.
+    eventheader::applyHeaderFlags(m_veranstaltungsdaten, m_state);
+    m_veranstaltungGeaendert = false;
+    return outcome;
+}
+
+} // namespace velocan

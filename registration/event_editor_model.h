@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/text_file.h"
+#include "registration/age_classes.h"
+#include "registration/competitions.h"
+#include "registration/edit_result.h"
+#include "registration/event_definition.h"
+#include "registration/fee_rates.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace velocan {
+
+class EventDocument;
+class Session;
+struct SharedState;
+
+// What a save reports: whether the working copy reached the file; the refusal or write error of a
+// save that did not take place; the error of reloading the event after a save that did.
+struct EditorSaveResult {
+    bool saved = false;
+    QString error;
+    QString loadError;
+};
+
+// The event editor without its widgets: the working copy `Veranstaltungsdaten` of the event file,
+// the file as the editor read or last wrote it, the changed flag, the state the editor's pages and
+// sub-dialogs share, and the save flow that writes the copy, makes it the current event and reloads
+// it. The editor's windows change the copy only through the logic classes it hands out and mark each
+// change here.
+class EventEditorModel {
+public:
+    // `Bearbeitungsmodus` of the shared state: what the editor works on.
+    static constexpr int NeueVeranstaltung = 0;
+    static constexpr int AktuelleVeranstaltung = 1;
+
+    // The session outlives the model.
+    explicit EventEditorModel(Session& session);
+
+    // Builds the working copy when the editor opens. `Bearbeitungsmodus` 1 reads the current event's
+    // file up to and including "[Ende]"; a file that cannot be read leaves the copy empty and returns
+    // its error. `Bearbeitungsmodus` 0 builds the skeleton of a new event dated `date` and marks it
+    // changed. The chosen timing system starts as the shared state's (1) or none (0).
+    textfile::Status open(const QDate& date);
+
+    bool isNewEvent() const;
+    const QStringList& Veranstaltungsdaten() const { return m_veranstaltungsdaten; }
+    // The file as the editor read or last wrote it; a save keeps what the server wrote meanwhile.
+    const QStringList& loadedLines() const { return m_loaded; }
+    const QString& StammdatenDateiName() const { return m_stammdatenDateiName; }
+
+    bool VeranstaltungGeaendert() const { return m_veranstaltungGeaendert; }
+    void markChanged() { m_veranstaltungGeaendert = true; }
+    // "Nein" in the closing question: the working copy is given up.
+    void discardChanges() { m_veranstaltungGeaendert = false; }
+
+    // The rules over the working copy. They write into the copy only; the caller marks a change.
+    EventDefinition definition() { return EventDefinition(m_veranstaltungsdaten); }
+    AgeClasses ageClasses() { return AgeClasses(m_veranstaltungsdaten); }
+    Competitions competitions() { return Competitions(m_veranstaltungsdaten); }
+    FeeRates feeRates() { return FeeRates(m_veranstaltungsdaten); }
+    // True when "[Startgeldsaetze]" holds anything.
+    bool hasFeeRates() const;
+
+    // Header lines 2 to 5 from the fields of page 0 (nothing while the copy is empty).
+    EditResult writeHeader(const QString& name, const QString& organiser, const QString& place, const QDate& date);
+
+    // The timing system chosen in the editor, 0 to 3, or -1 while none is chosen.
+    int Zeitmesssystem() const { return m_zeitmesssystem; }
+    bool hasZeitmesssystem() const { return m_zeitmesssystem >= 0; }
+    // A choice in the timing-system box marks the copy changed; a system (not -1) goes into header
+    // line 7 and into the shared state at once.
+    void chooseZeitmesssystem(int system);
+    static QString missingZeitmesssystemMessage();
+
+    // State the pages and sub-dialogs share.
+    const QString& BearbeiteterWettbewerb() const { return m_bearbeiteterWettbewerb; }
+    void setBearbeiteterWettbewerb(const QString& name) { m_bearbeiteterWettbewerb = name; }
+    const CompetitionAttributes& Wettbewerbsattribute() const { return m_wettbewerbsattribute; }
+    void setWettbewerbsattribute(const CompetitionAttributes& attributes) { m_wettbewerbsattribute = attributes; }
+    bool StartgeldverwaltungEin() const { return m_startgeldverwaltungEin; }
+    void setStartgeldverwaltungEin(bool on) { m_startgeldverwaltungEin = on; }
+    int SaetzeProGruppe() const { return m_saetzeProGruppe; }
+    void setSaetzeProGruppe(int rates) { m_saetzeProGruppe = rates; }
+
+    // The file name the save dialog proposes for a new event: name, blank, date, ".vca"; a '/'
+    // becomes '-', since a name must not lead out of the data folder.
+    static QString proposedFileName(const QString& name, const QDate& date);
+    // The same for the header of the working copy.
+    QString proposedFileName();
+    // The folder the save dialog of a new event opens in.
+    QString dataFolder() const;
+
+    // Writes the working copy to `StammdatenDateiName`, merged with what the server wrote into the
+    // file since the editor read it. On success the copy and the baseline become the lines written;
+    // on failure both stay as they were.
+    EditResult StammdatenSpeichern();
+
+    // The save after the checks: writes the copy to `newEventPath` (a new event) or to the current
+    // event's file, makes a new event the current one, sets `Bearbeitungsmodus` to 1, reloads the
+    // event into the document (a reload, not an opening), sets the header flags of the shared state
+    // from the copy, whose line 7 holds the timing system chosen here, and clears the changed flag.
+    // A save that fails changes nothing but `StammdatenDateiName`.
+    EditorSaveResult save(const QString& newEventPath = QString());
+
+private:
+    EventDocument& m_document;
+    SharedState& m_state;
+    QStringList m_veranstaltungsdaten;
+    QStringList m_loaded;
+    QString m_stammdatenDateiName;
+    bool m_veranstaltungGeaendert = false;
+    int m_zeitmesssystem = -1;
+    QString m_bearbeiteterWettbewerb;
+    CompetitionAttributes m_wettbewerbsattribute;
+    bool m_startgeldverwaltungEin = false;
+    int m_saetzeProGruppe = 1;
+};
+
+} // namespace velocan
