@@ -243,6 +243,70 @@ InsertResult EventDocument::Einfuegen(const QString& netzZeile, int netzStartnum
     return result;
 }
 
+std::pair<int, int> EventDocument::participantRange() const
+{
+    const int header = el::findLine(m_wettkampfdatei, el::Teilnehmer, 1);
+    const int end = header < 0 ? -1 : el::findLine(m_wettkampfdatei, el::Ende, header + 1);
+    if (end < 0)
+        return { 0, 0 };
+    return { header + 1, end };
+}
+
+int EventDocument::participantIndex(int startnummer) const
+{
+    const QString text = QString::number(startnummer);
+    const auto [first, end] = participantRange();
+    for (int i = first; i < end; ++i) {
+        if (el::startNumberText(m_wettkampfdatei.at(i)) == text)
+            return i;
+    }
+    return -1;
+}
+
+bool EventDocument::replaceParticipant(int index, const QString& line)
+{
+    const auto [first, end] = participantRange();
+    if (index < first || index >= end)
+        return false;
+    QString clean = line;
+    clean.remove(u'\r');
+    clean.remove(u'\n');
+    m_wettkampfdatei[index] = clean;
+    emit changed(DocumentChange::Participant, el::startNumber(clean).value_or(0));
+    return true;
+}
+
+bool EventDocument::removeParticipant(int index)
+{
+    const auto [first, end] = participantRange();
+    if (index < first || index >= end)
+        return false;
+    const int startnummer = el::startNumber(m_wettkampfdatei.at(index)).value_or(0);
+    m_wettkampfdatei.removeAt(index);
+    emit changed(DocumentChange::Participant, startnummer);
+    return true;
+}
+
+bool EventDocument::replaceDefinitionLine(int index, const QString& line)
+{
+    const int header = el::findLine(m_wettkampfdatei, el::Teilnehmer, 1);
+    if (index < 1 || index >= header)
+        return false;
+    QString clean = line;
+    clean.remove(u'\r');
+    clean.remove(u'\n');
+    m_wettkampfdatei[index] = clean;
+    emit changed(DocumentChange::Definition, 0);
+    return true;
+}
+
+void EventDocument::restoreLines(QStringList event, QStringList relay)
+{
+    m_wettkampfdatei = std::move(event);
+    m_staffelliste = std::move(relay);
+    emit changed(DocumentChange::Whole, 0);
+}
+
 bool EventDocument::CheckErgebnisse(bool ergebnisseVorhanden)
 {
     if (ergebnisseVorhanden)

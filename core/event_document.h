@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
+
 namespace velocan {
 
 // One runner of a relay team, as read from the relay file.
@@ -98,6 +100,25 @@ public:
     // Signals Participant, and RelayRunners when runner lines came along.
     InsertResult Einfuegen(const QString& netzZeile, int netzStartnummer, const QStringList& recStaffelListe);
 
+    // Index of the participant line of `startnummer`: the first line after "[Teilnehmer]" whose
+    // text before its first ';' is the number in plain decimal form; the search ends at "[Ende]".
+    // -1 when there is none.
+    int participantIndex(int startnummer) const;
+    // Replaces the participant line at `index` (CR and LF removed). False, changing nothing, when
+    // `index` is not a participant line. Does not save. Signals Participant with the number of the
+    // new line.
+    bool replaceParticipant(int index, const QString& line);
+    // Removes the participant line at `index`; its relay runners stay (StaffelTNLoeschen). False,
+    // changing nothing, when `index` is not a participant line. Does not save. Signals Participant.
+    bool removeParticipant(int index);
+    // Replaces one line of the header or of a definition section, before "[Teilnehmer]": the
+    // number counters, the flag lines and the negative list that requests change. False, changing
+    // nothing, for any other index. Does not save. Signals Definition.
+    bool replaceDefinitionLine(int index, const QString& line);
+    // Puts back both lists as they were taken before changes that could not be saved, so that
+    // memory and file agree again. The file names stay (signals Whole).
+    void restoreLines(QStringList event, QStringList relay);
+
     // True when a participant has a result. Reloads the event file unless `ergebnisseVorhanden`.
     bool CheckErgebnisse(bool ergebnisseVorhanden);
 
@@ -125,6 +146,9 @@ signals:
     void changed(velocan::DocumentChange what, int startnummer);
 
 private:
+    // The lines of "[Teilnehmer]" are [first, end); end is the index of "[Ende]". Empty when the
+    // section is damaged.
+    std::pair<int, int> participantRange() const;
     textfile::Status save(const QString& eventPath, const QString& relayPath);
     bool removeRunners(int startnummer);
     // Cleans the lines (runnerLine) and puts them in place of the team's old ones; false, changing

@@ -83,19 +83,35 @@ void applyHeaderFlags(const QStringList& lines, SharedState& state)
         state.NummernkreiseAktiv = *flags.NummernkreiseAktiv;
 }
 
-void applyToState(const QStringList& lines, SharedState& state)
+OpenedState openedState(const QStringList& lines, const QString& zeitmessfamilie)
 {
-    state.ZeitmessStrecken.clear();
-    state.ZeitmessPunkte.clear();
-
-    applyHeaderFlags(lines, state);
+    OpenedState opened;
+    opened.flags = headerFlags(lines);
     // Only when an event is opened: a timing system without a timing family cannot be used.
-    if (state.Zeitmessfamilie.isEmpty())
-        state.Zeitmesssystem = -1;
+    if (zeitmessfamilie.isEmpty())
+        opened.flags.Zeitmesssystem = -1;
 
     const int participants = eventlines::findLine(lines, eventlines::Teilnehmer, 1);
     const int end = participants < 0 ? -1 : eventlines::findLine(lines, eventlines::Ende, participants);
-    state.TeilnehmerAnzahl = end > participants ? end - participants - 1 : 0;
+    opened.TeilnehmerAnzahl = end > participants ? end - participants - 1 : 0;
+    return opened;
+}
+
+void OpenedState::apply(SharedState& state) const
+{
+    state.ZeitmessStrecken.clear();
+    state.ZeitmessPunkte.clear();
+    if (flags.MappingAktiv)
+        state.MappingAktiv = *flags.MappingAktiv;
+    state.Zeitmesssystem = flags.Zeitmesssystem;
+    if (flags.NummernkreiseAktiv)
+        state.NummernkreiseAktiv = *flags.NummernkreiseAktiv;
+    state.TeilnehmerAnzahl = TeilnehmerAnzahl;
+}
+
+void applyToState(const QStringList& lines, SharedState& state)
+{
+    openedState(lines, state.Zeitmessfamilie).apply(state);
 }
 
 bool hasCompetitions(const QStringList& lines)

@@ -42,9 +42,17 @@ namespace eventheader {
     // save reloads the event, it does not open it again.
     void applyHeaderFlags(const QStringList& lines, SharedState& state);
 
-    // Opening an event: the header flags as above, except that without a timing family there is
-    // no timing system (`Zeitmesssystem` -1); `TeilnehmerAnzahl`; and the timing releases of the
-    // previous event are emptied.
+    // What opening an event sets in the shared state: the header flags as above, except that
+    // without a timing family there is no timing system (`Zeitmesssystem` -1), and
+    // `TeilnehmerAnzahl`. `apply` also empties the timing releases of the previous event.
+    struct OpenedState {
+        HeaderFlags flags;
+        int TeilnehmerAnzahl = 0;
+        void apply(SharedState& state) const;
+    };
+    OpenedState openedState(const QStringList& lines, const QString& zeitmessfamilie);
+
+    // Opening an event: openedState applied to the state.
     void applyToState(const QStringList& lines, SharedState& state);
 
     // True when "[Wettbewerbe]" holds at least one competition.

@@ -43,13 +43,12 @@ struct SharedState {
     bool ServerSuche = false;
     QStringList Einlaufmeldungen; // finish messages for the display stations
 
-    // Protocol state of the server part: the request being applied and the stations; owned by
-    // the server part once it exists.
+    // The server part's state (NetzZeile, NetzStatus, NetzStartnummer, the logged-on stations and
+    // the display stations) belongs to RequestServer (core/network/server_requests.h). These two
+    // copies stay only until the main window reads RequestServer::AngemeldeteClients() and
+    // RequestServer::KampfrichterListe(); nothing sets them.
     int AngemeldeteClients = -1;
-    QString NetzZeile;
-    QString NetzStatus;
-    int NetzStartnummer = 0;
-    QStringList KampfrichterListe; // addresses of the registered display stations
+    QStringList KampfrichterListe;
 
     // State of the timing window's detection processing that outlives the window; owned by the
     // timing part once it exists.

@@ -2,7 +2,10 @@
 
 #include "core/record_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
 
 namespace velocan {
 
@@ -42,7 +45,81 @@ namespace {
         // clang-format on
         static_assert(rundenSatz.fieldsFit(), "a TRundenSatz field lies outside the record");
         static_assert(rundenSatz.fieldsDisjoint(), "two TRundenSatz fields overlap");
+
+        // The records of older results files: the times follow the counters without a gap, and
+        // the status is a text of at most 6 characters in 8 bytes.
+        // clang-format off
+        constexpr auto oldZwischenZeiten = layout<TZwischenZeiten, timingrecords::OldZwischenZeitenSize>(
+            int32       ("Startnr",             0, &TZwischenZeiten::Startnr),
+            shortString ("Disziplin",           4, TZwischenZeiten::DisziplinCapacity, &TZwischenZeiten::Disziplin),
+            int32       ("Charakter",          48, &TZwischenZeiten::Charakter),
+            int32       ("ZwischenZeiten",     52, &TZwischenZeiten::ZwischenZeiten),
+            int32       ("MaxZwischenZeiten",  56, &TZwischenZeiten::MaxZwischenZeiten),
+            float64Array("LaufZeit",           60, &TZwischenZeiten::LaufZeit),
+            float64     ("Uhrzeit",           148, &TZwischenZeiten::Uhrzeit),
+            shortString ("Status",            156, 6, &TZwischenZeiten::Status));
+        // clang-format on
+        static_assert(oldZwischenZeiten.fieldsFit(), "an old time record field lies outside the record");
+        static_assert(oldZwischenZeiten.fieldsDisjoint(), "two old time record fields overlap");
+
+        // clang-format off
+        constexpr auto oldRundenSatz = layout<TRundenSatz, timingrecords::OldRundenSatzSize>(
+            int32      ("Startnr",        0, &TRundenSatz::Startnr),
+            shortString("Disziplin",      4, TRundenSatz::DisziplinCapacity, &TRundenSatz::Disziplin),
+            int32      ("Charakter",     48, &TRundenSatz::Charakter),
+            float32    ("Rundenlaenge",  52, &TRundenSatz::Rundenlaenge),
+            int32      ("Runden",        56, &TRundenSatz::Runden),
+            float32    ("Gesamtstrecke", 60, &TRundenSatz::Gesamtstrecke),
+            float64    ("Startzeit",     64, &TRundenSatz::Startzeit),
+            float64    ("Laufzeit",      72, &TRundenSatz::Laufzeit),
+            float32    ("Restmeter",     80, &TRundenSatz::Restmeter),
+            float64    ("Uhrzeit",       84, &TRundenSatz::Uhrzeit),
+            byte       ("Kennung",       92, &TRundenSatz::Kennung));
+        // clang-format on
+        static_assert(oldRundenSatz.fieldsFit(), "an old lap record field lies outside the record");
+        static_assert(oldRundenSatz.fieldsDisjoint(), "two old lap record fields overlap");
     } // namespace layouts
+
+    // True when every short string of the layout has a length byte within its capacity. Decoding
+    // clamps the length, so only the bytes tell a length that does not fit.
+    template <typename Layout> bool lengthBytesFit(const Layout& layout, QByteArrayView bytes)
+    {
+        const auto fits = [&bytes](const auto& field) {
+            if constexpr (std::decay_t<decltype(field)>::type == recordlayout::FieldType::ShortString)
+                return static_cast<uchar>(bytes[field.offset]) <= field.capacity;
+            else
+                return true;
+        };
+        return std::apply([&](const auto&... field) { return (fits(field) && ...); }, layout.fields);
+    }
+
+    // No control character, C1 controls (the bytes the code page leaves undefined) included.
+    bool isPrintable(const QString& text)
+    {
+        return std::none_of(
+            text.cbegin(), text.cend(), [](QChar c) { return c < u' ' || (c >= u'\x7F' && c <= u'\x9F'); });
+    }
+
+    // Zero (no time), or a positive day count of a date or duration of at least a tenth of a
+    // millisecond. Eight bytes taken from the wrong offset give an exponent far outside this range
+    // or a negative sign in nearly every case.
+    bool isDateTime(double days)
+    {
+        constexpr double TenthMillisecond = 0.0001 / 86'400.0;
+        return days == 0.0 || (days >= TenthMillisecond && timingrecords::daysToMilliseconds(days).has_value());
+    }
+
+    bool timeRecordIsSound(const TZwischenZeiten& r)
+    {
+        return isPrintable(r.Disziplin) && isPrintable(r.Status) && isDateTime(r.Uhrzeit)
+            && std::all_of(r.LaufZeit.cbegin(), r.LaufZeit.cend(), isDateTime);
+    }
+
+    bool lapRecordIsSound(const TRundenSatz& r)
+    {
+        return isPrintable(r.Disziplin) && isDateTime(r.Startzeit) && isDateTime(r.Laufzeit) && isDateTime(r.Uhrzeit)
+            && std::isfinite(r.Rundenlaenge) && std::isfinite(r.Gesamtstrecke) && std::isfinite(r.Restmeter);
+    }
 
     template <typename Record>
     timingrecords::ReadStatus readRecords(
@@ -141,6 +218,72 @@ namespace timingrecords {
     }
 
     double millisecondsToDays(qint64 milliseconds) { return static_cast<double>(milliseconds) / 86'400'000.0; }
+
+    TZwischenZeiten decodeOldZwischenZeiten(QByteArrayView bytes)
+    {
+        return recordlayout::decode(layouts::oldZwischenZeiten, bytes);
+    }
+
+    TRundenSatz decodeOldRundenSatz(QByteArrayView bytes)
+    {
+        return recordlayout::decode(layouts::oldRundenSatz, bytes);
+    }
+
+    qsizetype recordSize(RecordLayout layout)
+    {
+        switch (layout) {
+        case RecordLayout::ZwischenZeiten:
+            return TZwischenZeiten::RecordSize;
+        case RecordLayout::OldZwischenZeiten:
+            return OldZwischenZeitenSize;
+        case RecordLayout::RundenSatz:
+            return TRundenSatz::RecordSize;
+        case RecordLayout::OldRundenSatz:
+            return OldRundenSatzSize;
+        }
+        return TZwischenZeiten::RecordSize;
+    }
+
+    bool readsSoundly(RecordLayout layout, QByteArrayView bytes)
+    {
+        Q_ASSERT(bytes.size() >= recordSize(layout));
+        switch (layout) {
+        case RecordLayout::ZwischenZeiten:
+            return lengthBytesFit(layouts::zwischenZeiten, bytes) && timeRecordIsSound(decodeZwischenZeiten(bytes));
+        case RecordLayout::OldZwischenZeiten:
+            return lengthBytesFit(layouts::oldZwischenZeiten, bytes)
+                && timeRecordIsSound(decodeOldZwischenZeiten(bytes));
+        case RecordLayout::RundenSatz:
+            return lengthBytesFit(layouts::rundenSatz, bytes) && lapRecordIsSound(decodeRundenSatz(bytes));
+        case RecordLayout::OldRundenSatz:
+            return lengthBytesFit(layouts::oldRundenSatz, bytes) && lapRecordIsSound(decodeOldRundenSatz(bytes));
+        }
+        return false;
+    }
+
+    double convertedDateTime(double days)
+    {
+        const std::optional<qint64> milliseconds = daysToMilliseconds(days);
+        return milliseconds ? millisecondsToDays(*milliseconds) : 0.0;
+    }
+
+    QByteArray TimeTransform(QByteArrayView oldRecord)
+    {
+        TZwischenZeiten record = decodeOldZwischenZeiten(oldRecord);
+        for (double& slot : record.LaufZeit)
+            slot = convertedDateTime(slot);
+        record.Uhrzeit = convertedDateTime(record.Uhrzeit);
+        return encode(record);
+    }
+
+    QByteArray RundenTransform(QByteArrayView oldRecord)
+    {
+        TRundenSatz record = decodeOldRundenSatz(oldRecord);
+        record.Startzeit = convertedDateTime(record.Startzeit);
+        record.Laufzeit = convertedDateTime(record.Laufzeit);
+        record.Uhrzeit = convertedDateTime(record.Uhrzeit);
+        return encode(record);
+    }
 
 } // namespace timingrecords
 

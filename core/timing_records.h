@@ -91,6 +91,34 @@ namespace timingrecords {
     std::optional<qint64> daysToMilliseconds(double days);
     double millisecondsToDays(qint64 milliseconds);
 
+    // Results files of older program versions hold the same fields in smaller records, with the
+    // 8-byte values on offsets divisible by four only: 164-byte time records (the status a text of
+    // at most 6 characters) and 96-byte lap records.
+    inline constexpr qsizetype OldZwischenZeitenSize = 164;
+    inline constexpr qsizetype OldRundenSatzSize = 96;
+    // `bytes` must hold at least one whole old record; only its first record is read.
+    TZwischenZeiten decodeOldZwischenZeiten(QByteArrayView bytes);
+    TRundenSatz decodeOldRundenSatz(QByteArrayView bytes);
+
+    // The four record layouts a results file may hold.
+    enum class RecordLayout { ZwischenZeiten, OldZwischenZeiten, RundenSatz, OldRundenSatz };
+    qsizetype recordSize(RecordLayout layout);
+    // Whether `bytes` (at least one record of the layout) read soundly as such a record: every
+    // text's length byte within its capacity and no control character in the text, every
+    // date-time 0 or a positive day count of the years up to 9999 no shorter than a tenth of a
+    // millisecond, every 4-byte floating-point value finite. The layouts place their fields
+    // differently, so bytes of one layout read as another give texts and values of this kind only
+    // by rare chance.
+    bool readsSoundly(RecordLayout layout, QByteArrayView bytes);
+
+    // A date-time as the conversion of old records keeps it: rounded to whole milliseconds with
+    // its days (a run of more than 24 hours keeps them); a value that is no date or time gives 0.
+    double convertedDateTime(double days);
+    // One old record (164 or 96 bytes) in the current layout (168 or 104 bytes): every field at
+    // its new place, every date-time as convertedDateTime gives it, the gaps zero.
+    QByteArray TimeTransform(QByteArrayView oldRecord);
+    QByteArray RundenTransform(QByteArrayView oldRecord);
+
 } // namespace timingrecords
 
 // Companion files named from the event file path ("Lauf.vca").

@@ -1,8 +1,7 @@
 #include "shell/main_window.h"
 
 #include "core/configuration.h"
-#include "core/event_header.h"
-#include "core/event_lookups.h"
+#include "core/event_upgrade.h"
 #include "core/ini_file.h"
 #include "core/program_folder.h"
 #include "core/prompter.h"
@@ -34,7 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <optional>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcStartup, "velocan.startup", QtWarningMsg)
@@ -515,53 +513,37 @@ void TForm5::finishStartupWhenDone()
 bool TForm5::LoadEvent(const QString& path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The file is read and checked first: the event shown so far stays when this one is refused.
-    QStringList lines;
-    QStringList relay;
-    const textfile::Status status = EventDocument::readFiles(path, lines, relay);
+    // The file is read, upgraded and checked first: the event shown so far stays when this one is
+    // refused.
+    eventupgrade::EventLoad load = eventupgrade::LoadEvent(path, state().Zeitmessfamilie);
     QApplication::restoreOverrideCursor();
-    const QString name = QDir::toNativeSeparators(path);
-    if (!status) {
-        notice(QStringLiteral("Die Veranstaltungsdatei \"%1\" konnte nicht geladen werden.<br />%2")
-                   .arg(name.toHtmlEscaped(), status.message.toHtmlEscaped()));
+    if (!load.ok) {
+        for (const QString& text : std::as_const(load.notices))
+            notice(text);
+        notice(load.failure);
         return false;
-    }
-    std::optional<int> version;
-    switch (eventheader::check(lines, &version)) {
-    case eventheader::Check::NotAnEventFile:
-        notice(QStringLiteral("Die Datei \"%1\" ist keine Velocan-Wettkampfdatei.").arg(name.toHtmlEscaped()));
-        return false;
-    case eventheader::Check::OtherVersion:
-        notice(QStringLiteral("Die Wettkampfdatei \"%1\" hat das Datenformat einer anderen Programmversion%2.<br />"
-                              "Sie kann in dieser Version noch nicht umgeschlüsselt werden und wurde nicht geladen.")
-                   .arg(name.toHtmlEscaped(),
-                       version ? QStringLiteral(" (Version %1)").arg(*version)
-                               : QStringLiteral(" (ohne Versionskennung)")));
-        return false;
-    case eventheader::Check::Ok:
-        break;
     }
 
-    document().adopt(path, std::move(lines), std::move(relay));
+    document().adopt(path, std::move(load.lines), std::move(load.relay));
     SaveLastEventFileName(path);
-    eventheader::applyToState(document().Wettkampfdatei(), state());
-    showEventLoaded();
+    load.state.apply(state());
+    showEventLoaded(load.view);
 
-    if (!state().Zeitmessfamilie.isEmpty() && state().Zeitmesssystem >= 0 && state().Zeitmesssystem <= 3) {
+    if (!load.notices.isEmpty())
         QCoreApplication::processEvents();
-        notice(QStringLiteral("Für diese Veranstaltung ist zur Zeitmessung das<br /><br /><b><font color=red>")
-            + Zeitmesssysteme().at(state().Zeitmesssystem) + QStringLiteral("</font></b><br /><br />eingestellt."));
-    }
+    for (const QString& text : std::as_const(load.notices))
+        notice(text);
     return true;
 }
 
-void TForm5::showEventLoaded()
+void TForm5::showEventLoaded() { showEventLoaded(eventupgrade::eventView(document().Wettkampfdatei())); }
+
+void TForm5::showEventLoaded(const eventupgrade::EventView& view)
 {
-    const QStringList& lines = document().Wettkampfdatei();
-    Label7->setText(lines.value(2) + QStringLiteral("     ") + lines.value(5));
+    Label7->setText(view.headline);
     m_context.event = CommandContext::Event::Loaded;
-    m_context.competitions = eventheader::hasCompetitions(lines);
-    m_context.lapEvent = m_context.competitions && ErsteErfassungsmaske(lines).value_or(0) >= 3;
+    m_context.competitions = view.competitions;
+    m_context.lapEvent = view.lapEvent;
     m_context.newEventSaved = false;
     updateCommands();
     Label1->setText(kAktuelleVeranstaltung);

@@ -21,6 +21,9 @@ namespace velocan {
 class EventDocument;
 class Session;
 struct SharedState;
+namespace eventupgrade {
+    struct EventView;
+}
 
 // The main window "Velocan": the hub from which every command starts. It runs the start-up on the
 // session it is given and opens the windows of every subsystem with that session; the work itself
@@ -50,9 +53,10 @@ public:
     void SetUserInterface();
     void SetFormDesign(QWidget* window);
 
-    // Loads the event file `path`, makes it the current event and shows it. A file that cannot be
-    // read, is no event file or has another format version gives a German message and leaves
-    // the event that was loaded before.
+    // Loads the event file `path`, makes it the current event and shows it. A file of an older
+    // format version is upgraded on disk first, with its results and error files. A file that
+    // cannot be read or upgraded, is no event file or comes from a newer version gives a German
+    // message and leaves the event that was loaded before.
     bool LoadEvent(const QString& path);
     void SaveLastEventFileName(const QString& eventFileName);
 
@@ -131,7 +135,9 @@ private:
     void openDatabase();
     // Sets every command's enabled state from the command context; run after each change of it.
     void updateCommands();
+    // Shows the current event and enables what it allows: from its lines, or as loading found it.
     void showEventLoaded();
+    void showEventLoaded(const eventupgrade::EventView& view);
     // The first half of "&Neu ...": empties the event; false when workstations are logged on.
     bool clearForNewEvent();
     void resetLabelColours();

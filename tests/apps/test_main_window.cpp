@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -144,8 +145,8 @@ namespace {
             QStringList lines;
             const char* message;
         } cases[] = {
-            { "Alt.vca", eventLines(QStringLiteral("VELOCAN - WETTKAMPFDATEI[9]")), "(Version 9)" },
-            { "Ohne.vca", eventLines(QStringLiteral("VELOCAN - WETTKAMPFDATEI")), "ohne Versionskennung" },
+            { "Neu.vca", eventLines(QStringLiteral("VELOCAN - WETTKAMPFDATEI[11]")), "(Version 11)" },
+            { "Unlesbar.vca", eventLines(QStringLiteral("VELOCAN - WETTKAMPFDATEI[x]")), "unlesbare Versionskennung" },
             { "Kurz.vca", { QStringLiteral("VELOCAN - WETTKAMPFDATEI[10]"), QStringLiteral("[Ende]") },
                 "keine Velocan-Wettkampfdatei" },
         };
@@ -164,6 +165,76 @@ namespace {
         EXPECT_FALSE(w.OpenEvent(m_folder.file(QStringLiteral("Daten/fehlt.vca"))));
         EXPECT_EQ(shown().size(), 1);
         EXPECT_EQ(w.document().WettkampfDateiName(), current);
+    }
+
+    // The event as versions 8 and 9 wrote it: the second line of a competition the capture mask
+    // alone, the start time on the third.
+    QStringList olderEventLines(int version)
+    {
+        QStringList lines = eventLines(QStringLiteral("VELOCAN - WETTKAMPFDATEI[%1]").arg(version));
+        lines[19] = QStringLiteral("0");
+        lines[20] = QStringLiteral("0:00:00,0;0;0;10:00;");
+        return lines;
+    }
+
+    QStringList upgradedEventLines()
+    {
+        QStringList lines = eventLines();
+        lines[19] = QStringLiteral("0;0;0;10:00;");
+        lines[20] = QStringLiteral("0:00:00,0;0;0;");
+        return lines;
+    }
+
+    // Both ways of opening an event upgrade an older file: "Ö&ffnen" and the last event at start-up.
+    TEST_F(MainWindowTest, OpeningAnOlderVersionUpgradesIt)
+    {
+        const QString path = m_folder.file(QStringLiteral("Daten/Alt.vca"));
+        const QString results = m_folder.file(QStringLiteral("Daten/Alt.vrz"));
+        const struct {
+            const char* name;
+            int version;
+            bool atStartUp;
+        } cases[] = { { "Öffnen", 9, false }, { "last event", 8, true } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_window.reset();
+            TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
+                QStringLiteral("LastEvent=") + path });
+            ASSERT_TRUE(textfile::writeLines(path, olderEventLines(c.version)).ok());
+            // One 164-byte time record of start number 1 (no times, status "OK").
+            QByteArray oldRecord(164, '\0');
+            oldRecord[0] = 1;
+            oldRecord[156] = 2;
+            oldRecord[157] = 'O';
+            oldRecord[158] = 'K';
+            ASSERT_TRUE(textfile::writeBytes(results, oldRecord).ok());
+            QFile::remove(results + QStringLiteral("_old"));
+
+            if (c.atStartUp) {
+                w.show();
+                ASSERT_TRUE(w.LoadTimer->isActive());
+                w.LoadTimerTimer();
+            } else {
+                ASSERT_TRUE(w.OpenEvent(path));
+            }
+            EXPECT_EQ(shown(),
+                QStringList { QStringLiteral("Die Wettkampfdatei wurde auf das neueste Datenformat umgeschlüsselt.") });
+            EXPECT_EQ(w.document().WettkampfDateiName(), path);
+            EXPECT_EQ(w.document().Wettkampfdatei(), upgradedEventLines());
+            QStringList onDisk;
+            ASSERT_TRUE(textfile::readLines(path, onDisk).ok());
+            EXPECT_EQ(onDisk, upgradedEventLines());
+            EXPECT_EQ(QFileInfo(results).size(), c.version < 9 ? 168 : 164);
+            EXPECT_EQ(QFileInfo::exists(results + QStringLiteral("_old")), c.version < 9);
+            EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+            EXPECT_EQ(w.Label1->text(), TForm5::kAktuelleVeranstaltung);
+            EXPECT_EQ(w.commandContext().event, CommandContext::Event::Loaded);
+            EXPECT_TRUE(w.commandContext().competitions);
+            EXPECT_FALSE(w.commandContext().lapEvent);
+            EXPECT_TRUE(enabled(QStringLiteral("Speichernunter1")));
+            EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
+            EXPECT_EQ(lastEvent(), path);
+        }
     }
 
     TEST_F(MainWindowTest, SaveAsWritesACopyAndRemembersItsName)
