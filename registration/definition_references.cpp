@@ -1,10 +1,7 @@
 #include "registration/definition_references.h"
 
 #include "core/event_lines.h"
-
-#include <QHash>
-#include <QRegularExpression>
-#include <QSet>
+#include "registration/special_scorings.h"
 
 namespace velocan::definitionreferences {
 
@@ -36,26 +33,6 @@ namespace {
         // From the back, so that earlier indexes stay valid.
         for (auto it = doomed.crbegin(); it != doomed.crend(); ++it)
             lines.remove(it->first, it->size());
-    }
-
-    // Marks "[k]$" of participant field 9 renumbered through `ids` (old id -> new id, -1 = gone).
-    QString renumberMarks(const QString& marks, const QHash<int, int>& ids)
-    {
-        static const QRegularExpression mark(QStringLiteral("\\[(\\d+)\\]\\$"));
-        QString result;
-        qsizetype pos = 0;
-        auto it = mark.globalMatch(marks);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            result += marks.mid(pos, m.capturedStart() - pos);
-            pos = m.capturedEnd();
-            const int id = m.captured(1).toInt();
-            const int to = ids.value(id, id);
-            if (to >= 0)
-                result += u'[' + QString::number(to) + QStringLiteral("]$");
-        }
-        result += marks.mid(pos);
-        return result;
     }
 } // namespace
 
@@ -138,34 +115,7 @@ void removeCompetition(QStringList& lines, const QString& name)
     }
     removeBlocks(lines, doomed);
 
-    doomed.clear();
-    QHash<int, int> ids;
-    QList<std::pair<int, int>> idLines;
-    int position = 0;
-    for (const el::Block& b : el::blocks(lines, el::section(lines, el::Sonderwertung), el::SonderwertungEnde)) {
-        const QString idLine = lines.at(b.first);
-        const int oldId = idLine.mid(1, idLine.size() - 2).toInt();
-        if (b.first + 2 < b.last && el::field(lines[b.first + 2], 1) == name) {
-            doomed.append(b);
-            ids.insert(oldId, -1);
-            continue;
-        }
-        ++position;
-        const int newId = oldId > 1000 ? 1000 + position : position;
-        ids.insert(oldId, newId);
-        idLines.append({ b.first, newId });
-    }
-    if (!doomed.isEmpty()) {
-        for (const auto& [index, newId] : idLines)
-            lines[index] = u'[' + QString::number(newId) + u']';
-        removeBlocks(lines, doomed);
-        const el::Section p = el::section(lines, el::Teilnehmer);
-        for (int i = p.begin; p.valid() && i < p.end; ++i) {
-            const QString marks = el::field(lines[i], el::FeldSonderwertungen);
-            if (!marks.isEmpty())
-                el::replaceField(lines[i], el::FeldSonderwertungen, renumberMarks(marks, ids));
-        }
-    }
+    SpecialScorings(lines).removeCompetition(name);
 
     const el::Section ranges = el::section(lines, el::Nummernkreise);
     for (int i = ranges.begin + 1; ranges.valid() && i < ranges.end; ++i) {

@@ -1,14 +1,16 @@
 #include "registration/definition_save.h"
 
 #include "core/event_lines.h"
+#include "registration/age_class_mapping.h"
 #include "registration/age_classes.h"
 #include "registration/competitions.h"
+#include "registration/negative_list.h"
+#include "registration/special_scorings.h"
 
 #include "core/text_file.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace velocan {
@@ -57,18 +59,6 @@ namespace {
     {
         const QStringList list = Competitions(lines).names();
         return QSet<QString>(list.cbegin(), list.cend());
-    }
-
-    // Special-scoring id -> its name line.
-    QHash<int, QString> specialScorings(const QStringList& lines)
-    {
-        QHash<int, QString> ids;
-        for (const el::Block& b : el::blocks(lines, el::section(lines, el::Sonderwertung), el::SonderwertungEnde)) {
-            const QString& idLine = lines.at(b.first);
-            if (b.first + 1 < b.last)
-                ids.insert(idLine.mid(1, idLine.size() - 2).toInt(), lines.at(b.first + 1));
-        }
-        return ids;
     }
 
     QHash<QString, QString> byStartNumber(const QStringList& lines)
@@ -172,9 +162,19 @@ EditResult saveDefinition(
         }
     }
 
-    for (QStringView header : { el::Startgeldkorrektur, el::Negativliste }) {
-        if (content(editor, header) == content(loaded, header))
-            replaceContent(out, header, content(disk, header));
+    if (content(editor, el::Startgeldkorrektur) == content(loaded, el::Startgeldkorrektur))
+        replaceContent(out, el::Startgeldkorrektur, content(disk, el::Startgeldkorrektur));
+
+    // The negative list entry by entry: the server appends clubs that the user removes from every
+    // team scoring, while the editor may have added or removed others.
+    {
+        const QStringList e = content(editor, el::Negativliste);
+        const QStringList l = content(loaded, el::Negativliste);
+        const QStringList d = content(disk, el::Negativliste);
+        if (e == l)
+            replaceContent(out, el::Negativliste, d);
+        else if (e.size() == 1 && l.size() == 1 && d.size() == 1)
+            replaceContent(out, el::Negativliste, { NegativeList::merge(l.first(), e.first(), d.first()) });
     }
 
     // Participants: the disk decides who is there; the editor's version wins where the server
@@ -183,9 +183,7 @@ EditResult saveDefinition(
     const QHash<QString, QString> editorLines = byStartNumber(editor);
     const QSet<QString> lostCompetitions = competitionNames(loaded) - competitionNames(editor);
     const QSet<QString> lostClasses = classNames(loaded) - classNames(editor);
-    const QHash<int, QString> loadedScorings = specialScorings(loaded);
-    const QHash<int, QString> editorScorings = specialScorings(editor);
-    static const QRegularExpression mark(QStringLiteral("\\[(\\d+)\\]\\$"));
+    const SpecialScoringIdMap scoringIds(loaded, editor);
 
     QStringList participants;
     for (const QString& line : content(disk, el::Teilnehmer)) {
@@ -201,17 +199,29 @@ EditResult saveDefinition(
         if (lostCompetitions.contains(competition))
             return EditResult::refused(notSaved(key) + QStringLiteral("und ist dem Wettbewerb \"") + competition
                 + QStringLiteral("\" zugeordnet, den Sie gelöscht oder umbenannt haben.\n") + kReload);
-        const QString ageClass = el::field(line, el::FeldAltersklasse);
+        // The server placed the participant in the classes of the mapping as loaded; where the editor
+        // changed its competition's mapping, it is placed anew as the editor placed the others.
+        const std::optional<QString> placed
+            = AgeClassMappings::remapParticipant(loaded, editor, line, QDate::currentDate());
+        if (!placed)
+            return EditResult::refused(notSaved(key) + QStringLiteral("und ist dem Wettbewerb \"") + competition
+                + QStringLiteral("\" zugeordnet, dessen Altersklassen Sie neu zusammengefasst haben; seine "
+                                 "Altersklasse kann nicht neu bestimmt werden.\n")
+                + kReload);
+        const QString ageClass = el::field(*placed, el::FeldAltersklasse);
         if (lostClasses.contains(ageClass))
             return EditResult::refused(notSaved(key) + QStringLiteral("und ist der Altersklasse \"") + ageClass
                 + QStringLiteral("\" zugeordnet, die Sie gelöscht oder umbenannt haben.\n") + kReload);
-        auto marks = mark.globalMatch(el::field(line, el::FeldSonderwertungen));
-        while (marks.hasNext()) {
-            const int id = marks.next().captured(1).toInt();
-            if (loadedScorings.value(id) != editorScorings.value(id))
+        // The server wrote the marks against the special scorings as the editor loaded them; where
+        // the editor only renumbered a scoring or changed its kind, they follow it to its new id.
+        QString kept = *placed;
+        if (const QString marks = el::field(line, el::FeldSonderwertungen); !marks.isEmpty()) {
+            const std::optional<QString> translated = scoringIds.translate(marks);
+            if (!translated)
                 return EditResult::refused(notSaved(key)
                     + QStringLiteral("und nimmt an Sonderwertungen teil, die Sie gelöscht oder geändert haben.\n")
                     + kReload);
+            el::replaceField(kept, el::FeldSonderwertungen, *translated);
         }
         for (const auto& [rangeCompetition, next] : editedRanges) {
             bool ok = false;
@@ -223,7 +233,7 @@ EditResult saveDefinition(
                             "vergeben worden. Bitte überprüfen Sie Ihre Angaben."),
                     EditFocus::Grid);
         }
-        participants.append(line);
+        participants.append(kept);
     }
     replaceContent(out, el::Teilnehmer, participants);
     return write(out);

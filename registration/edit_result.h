@@ -22,6 +22,9 @@ enum class EditFocus {
     RelaySize,
     StartTime,
     LegNames,
+    Kind,
+    CompetitionChoice,
+    ClassChoice,
 };
 
 // Outcome of one action of the event editor: success, or a refusal with its German message.

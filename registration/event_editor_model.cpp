@@ -21,6 +21,7 @@ textfile::Status EventEditorModel::open(const QDate& date)
 {
     m_saetzeProGruppe = 1;
     m_veranstaltungGeaendert = false;
+    m_removedParticipants.clear();
     m_veranstaltungsdaten.clear();
     m_loaded.clear();
     if (isNewEvent()) {
@@ -87,6 +88,13 @@ QString EventEditorModel::proposedFileName()
     return proposedFileName(header.Veranstaltungsname(), header.Veranstaltungsdatum());
 }
 
+void EventEditorModel::removeParticipants(const QStringList& startNumbers)
+{
+    for (int number : removedparticipants::removeLines(m_veranstaltungsdaten, startNumbers))
+        m_removedParticipants.insert(number);
+    markChanged();
+}
+
 QString EventEditorModel::dataFolder() const { return m_state.Datenordner; }
 
 EditResult EventEditorModel::StammdatenSpeichern()
@@ -120,8 +128,14 @@ EditorSaveResult EventEditorModel::save(const QString& newEventPath)
     m_state.Bearbeitungsmodus = AktuelleVeranstaltung;
     // A reload, not an opening: the event stays the one the user edits, with the system chosen here.
     const textfile::Status loaded = m_document.TeilnehmerLaden();
-    if (!loaded.ok())
+    if (!loaded.ok()) {
+        // The document holds the lines from before: removing runners through it would write them.
         outcome.loadError = loaded.message;
+    } else if (!m_removedParticipants.isEmpty()) {
+        outcome.loadError = removedparticipants::purge(m_document, m_removedParticipants);
+        if (outcome.loadError.isEmpty())
+            m_removedParticipants.clear();
+    }
     // Line 7 holds the system chosen here: a choice writes it at once.
     eventheader::applyHeaderFlags(m_veranstaltungsdaten, m_state);
     m_veranstaltungGeaendert = false;

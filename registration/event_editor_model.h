@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/text_file.h"
+#include "registration/age_class_mapping.h"
 #include "registration/age_classes.h"
 #include "registration/competitions.h"
 #include "registration/edit_result.h"
 #include "registration/event_definition.h"
 #include "registration/fee_rates.h"
+#include "registration/special_scorings.h"
+#include "registration/team_scorings.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +22,8 @@ class Session;
 struct SharedState;
 
 // What a save reports: whether the working copy reached the file; the refusal or write error of a
-// save that did not take place; the error of reloading the event after a save that did.
+// save that did not take place; the error of what follows a save that did: reloading the event,
+// removing the relay runners and time records of participants the editor deleted.
 struct EditorSaveResult {
     bool saved = false;
     QString error;
@@ -60,7 +65,17 @@ public:
     EventDefinition definition() { return EventDefinition(m_veranstaltungsdaten); }
     AgeClasses ageClasses() { return AgeClasses(m_veranstaltungsdaten); }
     Competitions competitions() { return Competitions(m_veranstaltungsdaten); }
+    SpecialScorings specialScorings() { return SpecialScorings(m_veranstaltungsdaten); }
     FeeRates feeRates() { return FeeRates(m_veranstaltungsdaten); }
+    TeamScorings teamScorings() { return TeamScorings(m_veranstaltungsdaten); }
+    AgeClassMappings ageClassMappings() { return AgeClassMappings(m_veranstaltungsdaten); }
+
+    // Deletes the participants with these start numbers from the copy and marks it changed. Their
+    // relay runners and time records are in other files: they go when a save has written the copy
+    // (see save()), so that giving up the copy loses nothing.
+    void removeParticipants(const QStringList& startNumbers);
+    // Start numbers deleted from the copy whose runners and records a save has still to remove.
+    const QSet<int>& removedParticipants() const { return m_removedParticipants; }
     // True when "[Startgeldsaetze]" holds anything.
     bool hasFeeRates() const;
 
@@ -100,9 +115,11 @@ public:
 
     // The save after the checks: writes the copy to `newEventPath` (a new event) or to the current
     // event's file, makes a new event the current one, sets `Bearbeitungsmodus` to 1, reloads the
-    // event into the document (a reload, not an opening), sets the header flags of the shared state
-    // from the copy, whose line 7 holds the timing system chosen here, and clears the changed flag.
-    // A save that fails changes nothing but `StammdatenDateiName`.
+    // event into the document (a reload, not an opening), removes the relay runners and time records
+    // of the participants deleted in the editor that the file no longer has (removedparticipants),
+    // sets the header flags of the shared state from the copy, whose line 7 holds the timing system
+    // chosen here, and clears the changed flag. A save that fails changes nothing but
+    // `StammdatenDateiName`; a removal that fails is tried again by the next save.
     EditorSaveResult save(const QString& newEventPath = QString());
 
 private:
@@ -117,6 +134,7 @@ private:
     CompetitionAttributes m_wettbewerbsattribute;
     bool m_startgeldverwaltungEin = false;
     int m_saetzeProGruppe = 1;
+    QSet<int> m_removedParticipants;
 };
 
 } // namespace velocan

@@ -46,7 +46,7 @@ TForm6::TForm6(Session& session, QWidget* parent)
     m_header = new EventHeaderPage(m_model, session);
     m_ageClasses = new AgeClassesPage(m_model, session, m_files);
     m_competitions = new CompetitionsPage(m_model, session);
-    m_specialScorings = new SpecialScoringsPage;
+    m_specialScorings = new SpecialScoringsPage(m_model, session);
     m_options = new OptionsPage(m_model, session);
     TabbedNotebook1->addTab(m_header, QStringLiteral("Veranstaltungsdaten"));
     TabbedNotebook1->addTab(m_ageClasses, QStringLiteral("Altersklassen"));
@@ -167,6 +167,9 @@ void TForm6::enterPage(int page)
         break;
     case CompetitionPage:
         m_competitions->enter();
+        break;
+    case SpecialScoringPage:
+        m_specialScorings->enter();
         break;
     case OptionPage:
         m_options->fill();
@@ -292,6 +295,8 @@ void TForm6::Button7Click() { m_competitions->Button7Click(); }
 void TForm6::Button9Click() { m_competitions->Button9Click(); }
 void TForm6::BitBtn6Click() { m_competitions->BitBtn6Click(); }
 void TForm6::BitBtn7Click() { m_competitions->BitBtn7Click(); }
+void TForm6::Button4Click() { m_competitions->Button4Click(); }
+void TForm6::ListBox5Lesen() { m_competitions->ListBox5Lesen(); }
 void TForm6::BitCheckBox1Click() { m_options->BitCheckBox1Click(); }
 void TForm6::BitCheckBox2Click() { m_options->BitCheckBox2Click(); }
 void TForm6::BitCheckBox3Click() { m_options->BitCheckBox3Click(); }
@@ -302,5 +307,12 @@ void TForm6::Edit7Exit() { m_options->Edit7Exit(); }
 void TForm6::UpDown1Click() { m_options->UpDown1Click(); }
 bool TForm6::StringAlignGrid1Exit() { return m_options->StringAlignGrid1Exit(); }
 void TForm6::Button5Click() { m_options->Button5Click(); }
+void TForm6::ListBox6Click() { m_specialScorings->ListBox6Click(); }
+void TForm6::Button11Click() { m_specialScorings->Button11Click(); }
+void TForm6::RadioGroup2Click() { m_specialScorings->RadioGroup2Click(); }
+void TForm6::Button6Click() { m_specialScorings->Button6Click(); }
+void TForm6::BitBtn5Click() { m_specialScorings->BitBtn5Click(); }
+void TForm6::ListBox6DblClick() { m_specialScorings->ListBox6DblClick(); }
+void TForm6::BitBtn4Click() { m_specialScorings->BitBtn4Click(); }
 
 } // namespace velocan

@@ -73,6 +73,8 @@ public:
     void Button9Click();
     void BitBtn6Click();
     void BitBtn7Click();
+    void Button4Click();
+    void ListBox5Lesen();
     void BitCheckBox1Click();
     void BitCheckBox2Click();
     void BitCheckBox3Click();
@@ -83,6 +85,13 @@ public:
     void UpDown1Click();
     bool StringAlignGrid1Exit();
     void Button5Click();
+    void ListBox6Click();
+    void Button11Click();
+    void RadioGroup2Click();
+    void Button6Click();
+    void BitBtn5Click();
+    void ListBox6DblClick();
+    void BitBtn4Click();
 
     QTabWidget* TabbedNotebook1 = nullptr;
     QPushButton* BitBtn1 = nullptr; // "&Übernehmen"

@@ -5,8 +5,10 @@
 #include "core/session.h"
 #include "platform/sound.h"
 #include "registration/event_editor_model.h"
+#include "registration/ui/age_class_mapping_dialog.h"
 #include "registration/ui/competition_dialog.h"
 #include "registration/ui/editor_look.h"
+#include "registration/ui/team_scoring_window.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -97,6 +99,8 @@ CompetitionsPage::CompetitionsPage(EventEditorModel& model, Session& session, QW
         buttons->addWidget(button);
     existingLayout->addLayout(buttons, 2, 0, 1, 4);
     layout->addWidget(existing, 0, 2);
+    Panel3 = new AgeClassMappingPanel(model, session, this);
+    layout->addWidget(Panel3, 1, 0, 1, 3);
 
     for (QPushButton* button : { Button2, Button7, BitBtn6, BitBtn7, Button10, Button12, Button9, Button4, Button13 })
         button->setAutoDefault(false);
@@ -106,9 +110,18 @@ CompetitionsPage::CompetitionsPage(EventEditorModel& model, Session& session, QW
     connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
     connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
     connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
+    connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(ListBox5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListBox5Click(item); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(ListBox2, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_filling)
+            ListBox2Click();
+    });
+    // A mouse click makes a row current before it selects it, and the handlers read the selected
+    // row: the click itself shows the row once it is selected.
+    connect(ListBox2, &QListWidget::itemClicked, this, [this] {
         if (!m_filling)
             ListBox2Click();
     });
@@ -118,15 +131,13 @@ CompetitionsPage::CompetitionsPage(EventEditorModel& model, Session& session, QW
         if (!m_filling)
             ListBox3Click();
     });
+    connect(ListBox3, &QListWidget::itemClicked, this, [this] {
+        if (!m_filling)
+            ListBox3Click();
+    });
 }
 
-void CompetitionsPage::setCommandEnabled(QPushButton* command, bool enabled)
-{
-    // The team-scoring and age-class mapping windows do not exist yet; their buttons stay
-    // disabled whatever the page's state allows, so that nothing looks as if it worked.
-    const bool available = command != Button4 && command != Button13;
-    command->setEnabled(enabled && available);
-}
+void CompetitionsPage::setCommandEnabled(QPushButton* command, bool enabled) { command->setEnabled(enabled); }
 
 QString CompetitionsPage::selectedEntry(const QListWidget* list)
 {
@@ -211,6 +222,7 @@ void CompetitionsPage::ListBox2Click()
         Button7->setEnabled(false);
         Button12->setEnabled(false);
         setCommandEnabled(Button4, false);
+        setCommandEnabled(Button13, false);
         BitBtn6->setEnabled(false);
         BitBtn7->setEnabled(false);
         return;
@@ -412,6 +424,7 @@ void CompetitionsPage::Button9Click()
     m_filling = false;
     m_model.markChanged();
     setCommandEnabled(Button4, hasClasses);
+    setCommandEnabled(Button13, hasClasses);
     Button9->setEnabled(hasClasses);
     ListBox3Click();
 }
@@ -448,6 +461,49 @@ void CompetitionsPage::BitBtn7Click()
     m_filling = false;
     ListBox3Click();
     m_model.markChanged();
+}
+
+void CompetitionsPage::Button4Click()
+{
+    const QString competition = selectedCompetition();
+    if (competition.isNull())
+        return;
+    // One team-scoring window at a time: the open one is closed first (it may ask to store).
+    if (m_teamScoring && m_teamScoring->isVisible() && !m_teamScoring->close()) {
+        m_teamScoring->raise();
+        m_teamScoring->activateWindow();
+        return;
+    }
+    m_model.setBearbeiteterWettbewerb(competition);
+    m_model.markChanged();
+    m_teamScoring = new TForm35(m_model, m_session, this);
+    connect(m_teamScoring, &TForm35::teamScoringsChanged, this, &CompetitionsPage::ListBox5Lesen);
+    m_teamScoring->show();
+}
+
+void CompetitionsPage::ListBox5Lesen()
+{
+    const Competitions competitions = m_model.competitions();
+    for (int row = 0; row < ListBox2->count() && row < ListBox5->count(); ++row) {
+        const bool marked = competitions.hasTeamScoring(el::fromListEntry(ListBox2->item(row)->text()));
+        ListBox5->item(row)->setText(marked ? QStringLiteral("  x") : QStringLiteral("   "));
+    }
+}
+
+void CompetitionsPage::ListBox5Click(QListWidgetItem* item)
+{
+    const int row = ListBox5->row(item);
+    ListBox5->clearSelection();
+    if (row < 0 || row >= ListBox2->count())
+        return;
+    ListBox2->setCurrentRow(row);
+    ListBox2->setFocus();
+}
+
+void CompetitionsPage::Button13Click()
+{
+    if (Panel3->Button13Click(m_model.BearbeiteterWettbewerb()))
+        ListBox2Click();
 }
 
 } // namespace velocan

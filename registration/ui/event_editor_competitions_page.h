@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace velocan {
 
+class AgeClassMappingPanel;
 class EventEditorModel;
 class Session;
+class TForm35;
 
 // Page "Wettbewerbe" of the event editor: the competitions of the working copy, creating,
 // changing and deleting them, and the age classes each admits.
@@ -37,6 +41,10 @@ public:
     void Button9Click(); // "Altersklasse &entfernen"
     void BitBtn6Click(); // class up
     void BitBtn7Click(); // class down
+    void Button4Click(); // "&Mannschaftswertung"
+    // The "MW" marks of all competitions; the team-scoring window asks for them after a change.
+    void ListBox5Lesen();
+    void ListBox5Click(QListWidgetItem* item);
 
     QPushButton* Button2 = nullptr;
     QListWidget* ListBox4 = nullptr; // "Standardaltersklassen"
@@ -51,6 +59,9 @@ public:
     QPushButton* Button12 = nullptr;
     QPushButton* Button4 = nullptr; // "&Mannschaftswertung"
     QPushButton* Button13 = nullptr; // "Altersklassenma&pping"
+    // The mapping of the current competition and the hand assignment after it (hidden until needed).
+    AgeClassMappingPanel* Panel3 = nullptr;
+    void Button13Click();
 
 private:
     void setCommandEnabled(QPushButton* command, bool enabled);
@@ -60,6 +71,7 @@ private:
     EventEditorModel& m_model;
     Session& m_session;
     bool m_filling = false;
+    QPointer<TForm35> m_teamScoring;
 };
 
 } // namespace velocan

@@ -242,8 +242,8 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     click(competitions.Button7);
     ASSERT_EQ(competitions.ListBox3->count(), 2);
     EXPECT_TRUE(competitions.Button9->isEnabled());
-    EXPECT_FALSE(competitions.Button4->isEnabled()) << "the team-scoring window does not exist yet";
-    EXPECT_FALSE(competitions.Button13->isEnabled()) << "the mapping window does not exist yet";
+    EXPECT_TRUE(competitions.Button4->isEnabled()) << "a competition with classes offers its team scorings";
+    EXPECT_TRUE(competitions.Button13->isEnabled()) << "a competition with classes offers its age-class mapping";
 
     // Page 4: fee administration with one group for all competitions and classes.
     editor->TabbedNotebook1->setCurrentIndex(4);
@@ -355,6 +355,30 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
     EXPECT_EQ(written.count(QStringLiteral("M30")), 2) << "class block and admitted class";
     EXPECT_EQ(document.Wettkampfdatei(), written);
     EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
+}
+
+TEST_F(EventEditorTest, ClickingAnotherCompetitionWithTheMouseShowsItsClasses)
+{
+    TForm6* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
+    editor->TabbedNotebook1->setCurrentIndex(2);
+    CompetitionsPage& page = editor->competitionsPage();
+    ASSERT_EQ(page.ListBox2->count(), 2);
+    const auto clickRow = [](QListWidget* list, int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    for (const auto& [row, classes] :
+        { std::pair { 1, QStringList { "   M 30" } }, std::pair { 0, QStringList { "   M 30", "   W 30" } } }) {
+        clickRow(page.ListBox2, row);
+        QStringList shown;
+        for (int i = 0; i < page.ListBox3->count(); ++i)
+            shown << page.ListBox3->item(i)->text();
+        EXPECT_EQ(shown, classes) << "row " << row;
+        EXPECT_TRUE(page.Button12->isEnabled()) << "row " << row;
+    }
+    // A click on an admitted class selects it for withdrawal.
+    clickRow(page.ListBox3, 0);
+    EXPECT_TRUE(page.Button9->isEnabled());
 }
 
 TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "core/event_lines.h"
+#include "registration/edit_result.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace velocan {
+
+// One team-class line of a team scoring: "<team class>;<class>;<class>;...;". A participant's class
+// belongs to the team class only when it equals one of the listed classes as a whole ("M 3" is not
+// in "M 30;M 30;"); the team class's own name is no member.
+struct TeamClass {
+    QString name;
+    QStringList classes;
+
+    static TeamClass parse(QStringView line);
+    QString line() const;
+    bool admits(const QString& ageClass) const { return classes.contains(ageClass); }
+};
+
+// One block of "[Mannschaftswertung]":
+//   line 1   the competition name;
+//   line 2   the age-class mode "0" to "3";
+//   line 3   the scoring mode "0" to "4";
+//   line 4   "1";
+//   line 5   the counts "<Minimal>;<Maximal>;<listed maximum>;<female minimum>;";
+//   then     one team-class line per team class, up to "[-----]".
+// A counts line with two or three fields reads the listed maximum as Maximal and the female
+// minimum as 0; a missing or unreadable count reads as that default (0 for Minimal and Maximal).
+// A mode line that holds no valid mode reads as -1.
+struct TeamScoringBlock {
+    eventlines::Block block; // from the competition line to the terminator
+    QString competition;
+    int ageClassMode = -1;
+    int scoringMode = -1;
+    int minimal = 0;
+    int maximal = 0;
+    int listedMaximum = 0;
+    int femaleMinimum = 0;
+    QStringList teamClassLines;
+
+    QList<TeamClass> teamClasses() const;
+    // The team class that admits `ageClass` (the first one, in block order).
+    std::optional<TeamClass> teamClassOf(const QString& ageClass) const;
+};
+
+// The age-class modes (radio group " Altersklassen ") and the number of scoring modes
+// (" Wertungsmodus ", 0 to 4).
+struct TeamAgeClassMode {
+    static constexpr int IndividualClasses = 0; // each admitted class is its own team class
+    static constexpr int TeamClasses = 1; // team classes edited by hand
+    static constexpr int BySex = 2; // one team class per sex
+    static constexpr int AllClasses = 3; // one team class for every admitted class
+    static constexpr int Count = 4;
+};
+inline constexpr int TeamScoringModeCount = 5;
+
+// What the team-scoring window holds when it stores: the modes chosen (-1: none), the four count
+// fields as typed and, for age-class mode 1, the team-class lines edited by hand.
+struct TeamScoringInput {
+    int ageClassMode = -1;
+    int scoringMode = -1;
+    QString minimal;
+    QString maximal;
+    QString listedMaximum;
+    QString femaleMinimum;
+    QStringList teamClassLines;
+
+    // An age-class mode chosen and "Minimal" and "Maximal" filled: what the questions before a new
+    // team scoring and before closing ask about.
+    bool complete() const { return ageClassMode >= 0 && !minimal.isEmpty() && !maximal.isEmpty(); }
+};
+
+// The control a refused store puts the focus on; carried in `EditResult::index`.
+enum class TeamScoringField {
+    None,
+    AgeClassMode,
+    ScoringMode,
+    Minimal,
+    Maximal,
+    ListedMaximum,
+    FemaleMinimum,
+    Classes
+};
+
+// The negative list as the team-scoring window edits it: the line it read from the working copy
+// (`base`) and the line it holds now. A store writes the user's changes onto the copy's current
+// line, so that clubs the copy gained meanwhile (a save merges the server's) are not lost.
+struct NegativeListEdit {
+    QString base;
+    QString edited;
+};
+
+// The team scorings of the editor's working copy: the blocks of "[Mannschaftswertung]" read,
+// created, changed and deleted per competition, the team-class lines of the four age-class modes,
+// and the negative list written with a store. The n-th block (from 1) whose first line is a
+// competition's name is its n-th team scoring.
+class TeamScorings {
+public:
+    explicit TeamScorings(QStringList& veranstaltungsdaten);
+
+    QList<TeamScoringBlock> all() const;
+    // The competition's team scorings in section order.
+    QList<TeamScoringBlock> of(const QString& competition) const;
+    int count(const QString& competition) const;
+    bool hasTeamScoring(const QString& competition) const { return count(competition) > 0; }
+    std::optional<TeamScoringBlock> find(const QString& competition, int n) const;
+
+    // How the window lists the n-th team scoring: the name for the first, "<name> [<n>]" after it.
+    static QString entryName(const QString& competition, int n);
+    // The entries of the competition's team scorings in order.
+    QStringList entries(const QString& competition) const;
+
+    // The team-class lines the age-class modes 0, 2 and 3 generate from the competition's admitted
+    // classes in their order; empty for mode 1 (edited by hand). The sex of a class is line 4 of its
+    // "[Klassen]" block, or for a merged class field 2 of the competition's mapping line; a class
+    // of neither sex is in neither line of mode 2.
+    QStringList generatedTeamClasses(const QString& competition, int ageClassMode) const;
+
+    // The checks of "&Übernehmen" in their order; the refusal names its field (TeamScoringField in
+    // `index`).
+    static EditResult checkInput(const TeamScoringInput& input);
+    static TeamScoringField field(const EditResult& result) { return static_cast<TeamScoringField>(result.index); }
+
+    // Stores the competition's n-th team scoring: replaces the lines of the n-th block after its
+    // first line, or appends a new block at the end of the section when there is no n-th one.
+    // Modes 0, 2 and 3 take the generated team classes, mode 1 those of the input. Then writes the
+    // negative list (`NegativeListEdit`). `index` of a success is the stored block's n.
+    EditResult store(
+        const QString& competition, int n, const TeamScoringInput& input, const NegativeListEdit& negative);
+    // Removes the n-th block of the competition, from its first line through its terminator.
+    EditResult remove(const QString& competition, int n);
+
+    static QString deletedMessage();
+
+private:
+    QString sexOf(const QString& competition, const QString& ageClass) const;
+
+    QStringList& m_lines;
+};
+
+// The team classes of one team scoring as the team-class window edits them: a draft of the lines
+// that becomes the team scoring's only on "&OK".
+class TeamClassDraft {
+public:
+    explicit TeamClassDraft(QStringList lines);
+
+    const QStringList& lines() const { return m_lines; }
+    // The team class of every line, in order.
+    QStringList names() const;
+    // The classes of the first line whose team class is `teamClass`.
+    QStringList classesOf(const QString& teamClass) const;
+
+    // "Auswahl &hinzufügen  >>" for a new team class: appends the line "<name>;" and the selected
+    // classes. Refuses a name that is taken or cannot be stored.
+    EditResult addNew(const QString& name, const QStringList& selected);
+    // The same for the existing team class: appends the selected classes; refuses a class it
+    // already lists (and adds none).
+    EditResult addClasses(const QString& teamClass, const QStringList& selected);
+    // "Altersklasse &entfernen": the first occurrence of the class in the team class's line.
+    EditResult removeClass(const QString& teamClass, const QString& ageClass);
+    // "&Löschen": the team class's line.
+    EditResult remove(const QString& teamClass);
+    // "O&K" of the rename panel: refuses an empty name and one equal to any team class (the renamed
+    // one included).
+    EditResult rename(const QString& oldName, const QString& newName);
+
+    static QString duplicateMessage();
+
+private:
+    int indexOf(const QString& teamClass) const;
+
+    QStringList m_lines;
+};
+
+} // namespace velocan

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/prompter.h"
+#include "registration/team_scorings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QButtonGroup;
+
+namespace velocan {
+
+class EventEditorModel;
+class Session;
+class TForm36;
+class TForm39;
+
+// "Mannschaftswertung anlegen": creates, changes and deletes the team scorings of the competition
+// the editor's competitions page works on (`BearbeiteterWettbewerb` when the window opens), one
+// shown at a time, and edits the negative list with them. A tool window beside the editor; it
+// changes the editor's working copy by storing and deleting and never saves.
+class TForm35 : public QWidget {
+    Q_OBJECT
+public:
+    // The model and the session outlive the window.
+    TForm35(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
+
+    const QString& competition() const { return m_competition; }
+    const QStringList& Mannschaftsklassen() const { return m_mannschaftsklassen; }
+    const QString& Negativlistenzeile() const { return m_negativlistenzeile; }
+    bool MannschaftswertungGespeichert() const { return m_gespeichert; }
+    bool MannschaftswertungGeaendert() const { return m_geaendert; }
+
+    void ComboBoxFuellen();
+    void ComboBox1Click();
+    void RadioGroup1Click();
+    void RadioGroup2Click();
+    void Edit1Exit(); // listed maximum
+    void Edit2Exit(); // "Minimal"
+    void Edit3Exit(); // "Maximal"
+    void Edit4Exit(); // "davon mind. weiblich"
+    bool BitBtn2Click(); // "&Übernehmen"; true when stored
+    void Button4Click(); // "Neue Mannschafts&wertung"
+    void Button3Click(); // "L&öschen"
+    void Button1Click(); // "Altersklassen für &Mannschaftswertung anlegen"
+    void Button2Click(); // "in Mannschaftswertung &nicht berücksichtigte Vereinsnamen"
+    void BitBtn1Click(); // "A&bbruch"
+
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QGroupBox* RadioGroup1 = nullptr; // " Altersklassen "
+    QRadioButton* AgeClassModeItems[TeamAgeClassMode::Count] = {};
+    QPushButton* Button1 = nullptr;
+    QGroupBox* RadioGroup2 = nullptr; // " Wertungsmodus "
+    QRadioButton* ScoringModeItems[TeamScoringModeCount] = {};
+    QLineEdit* Edit2 = nullptr; // "Minimal"
+    QLineEdit* Edit3 = nullptr; // "Maximal"
+    QLineEdit* Edit4 = nullptr; // "davon mind. weiblich"
+    QLineEdit* Edit1 = nullptr; // "Maximale Anzahl Einzel- starter in Ergebnisliste"
+    QPushButton* Button2 = nullptr;
+    QPushButton* BitBtn1 = nullptr; // "A&bbruch"
+    QPushButton* BitBtn2 = nullptr; // "&Übernehmen"
+
+signals:
+    // A store or a deletion changed which competitions have team scorings (the "MW" marks).
+    void teamScoringsChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    TeamScoringInput inputs() const;
+    int ageClassMode() const;
+    int scoringMode() const;
+    void clearModes();
+    void applyAgeClassModeRules();
+    // The n of the team scoring shown: the entry's, or the next one when the list is empty.
+    int shownNumber() const;
+    bool showsStoredEntry() const;
+    void selectNumber(int n);
+    // A refusal of an input: the message, then the focus back into `field`.
+    void refuseInput(const QString& text, QWidget* field, MsgType type = MsgType::Information);
+    void focus(TeamScoringField field);
+
+    EventEditorModel& m_model;
+    Session& m_session;
+    const QString m_competition;
+    QButtonGroup* m_ageClassModes = nullptr;
+    QButtonGroup* m_scoringModes = nullptr;
+    QStringList m_mannschaftsklassen;
+    QString m_negativlistenzeile;
+    QString m_negativeBase; // the negative list as read from the working copy
+    bool m_gespeichert = true;
+    bool m_geaendert = false;
+    // Set while a refused input takes the focus back, so that the field the focus was going to
+    // does not run its own exit rules.
+    QWidget* m_returningTo = nullptr;
+    QPointer<TForm36> m_teamClasses;
+    QPointer<TForm39> m_negativeList;
+};
+
+} // namespace velocan

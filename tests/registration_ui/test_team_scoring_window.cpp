@@ -1,0 +1,630 @@
+// The team-scoring window and its team-class and negative-list windows, opened from the event
+// editor's "&Mannschaftswertung" and driven through their widgets; prompts are answered by the
+// scripted prompter.
+#include "core/event_document.h"
+#include "core/shared_state.h"
+#include "core/text_file.h"
+#include "platform/sound.h"
+#include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor_competitions_page.h"
+#include "registration/ui/negative_list_window.h"
+#include "registration/ui/team_class_window.h"
+#include "registration/ui/team_scoring_window.h"
+#include "tests/apps/qt_printers.h"
+#include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velocan;
+using Prompt = test::ScriptedPrompter::Prompt;
+
+namespace {
+
+const QString kDeleted = QStringLiteral("Wertung wurde gelöscht");
+
+void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+void clickRadio(QRadioButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+void clickItem(QListWidget* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+QStringList items(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+
+QStringList sectionOf(const QStringList& lines, const QString& header, const QString& next)
+{
+    const qsizetype from = lines.indexOf(header) + 1;
+    return lines.mid(from, lines.indexOf(next) - from);
+}
+
+// "10 km" admits "M 30" (male) and "W 30" (female), "5 km" admits "M 30"; `teams` is the content
+// of "[Mannschaftswertung]".
+QStringList teamEvent(const QStringList& teams = {})
+{
+    return QStringList { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Lauf", "Verein", "Ort", "01.05.2024", "0",
+        "0", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
+        "[Nummernkreise]", "False", "10 km;", "5 km;", "[Klassen]", "M 30", "30", "39", "1", "W 30", "30", "39", "0",
+        "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "W 30", "[----------]", "5 km",
+        "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]" }
+    + teams + QStringList { "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]", "[Ende]" };
+}
+
+// Two team scorings of "10 km": mode 0 with a short counts line, and mode 3.
+const QStringList kTwoOf10 = { "10 km", "0", "1", "1", "3;5;", "M 30;M 30;", "W 30;W 30;", "[-----]", "10 km", "3", "2",
+    "1", "2;4;6;1;", "Mannschaftswertung;M 30;W 30;", "[-----]" };
+
+class TeamScoringWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.Datenordner = folder.path();
+        state.ProgrammPfad = folder.path();
+    }
+    void TearDown() override { delete m_editor.data(); }
+
+    // Opens the editor on `lines`, goes to the competitions page, selects the competition in `row`
+    // and presses "&Mannschaftswertung".
+    TForm35* openTeamScorings(const QStringList& lines, int row = 0)
+    {
+        EXPECT_TRUE(textfile::writeLines(path, lines).ok());
+        document.setEvent(path);
+        EXPECT_TRUE(document.TeilnehmerLaden().ok());
+        state.Zeitmesssystem = 0;
+        state.Bearbeitungsmodus = TForm6::AktuelleVeranstaltung;
+        m_editor = new TForm6(services.session);
+        m_editor->show();
+        activate(m_editor);
+        m_editor->TabbedNotebook1->setCurrentIndex(2);
+        CompetitionsPage& page = competitions();
+        clickItem(page.ListBox2, row);
+        EXPECT_TRUE(page.Button4->isEnabled());
+        click(page.Button4);
+        auto* window = page.findChild<TForm35*>();
+        EXPECT_NE(window, nullptr);
+        if (window)
+            activate(window);
+        return window;
+    }
+
+    TForm6& editor() const { return *m_editor; }
+    CompetitionsPage& competitions() const { return m_editor->competitionsPage(); }
+    const QStringList& copy() const { return m_editor->model().Veranstaltungsdaten(); }
+    QStringList teamSection() const { return sectionOf(copy(), "[Mannschaftswertung]", "[Negativliste]"); }
+
+    // Keyboard focus, and with it the rules for leaving a field, needs the window to be the active
+    // one; a window above the editor counts as active for Qt's own wait as long as the editor is.
+    static void activate(QWidget* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    }
+    static QStringList fileLines(const QString& file)
+    {
+        QStringList lines;
+        EXPECT_TRUE(textfile::readLines(file, lines).ok());
+        return lines;
+    }
+    static void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    test::TempProgramFolder folder;
+    test::TestSession services;
+    test::ScriptedPrompter& prompter = services.prompter;
+    SharedState& state = services.state();
+    EventDocument& document = services.document();
+    platform::SilentSound& sound = services.sound;
+    QString path = folder.file(QStringLiteral("Lauf.vca"));
+
+private:
+    QPointer<TForm6> m_editor;
+};
+
+// ---------------------------------------------------------------------------------------------
+// From the editor's button to the saved file
+
+TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithTheNegativeList)
+{
+    TForm35* window = openTeamScorings(teamEvent());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mannschaftswertung anlegen"));
+    EXPECT_EQ(window->competition(), QStringLiteral("10 km"));
+    EXPECT_TRUE(editor().model().VeranstaltungGeaendert()) << "opening the window marks the event changed";
+    EXPECT_EQ(window->ComboBox1->count(), 0);
+    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("   "));
+    EXPECT_FALSE(window->Edit4->isEnabled());
+
+    clickRadio(window->AgeClassModeItems[2]);
+    clickRadio(window->ScoringModeItems[0]);
+    type(window->Edit2, QStringLiteral("3"));
+    type(window->Edit3, QStringLiteral("5"));
+    tab();
+    EXPECT_EQ(window->Edit1->text(), QStringLiteral("5")) << "leaving \"Maximal\" fills the listed maximum";
+    EXPECT_EQ(window->Edit4->text(), QStringLiteral("0"));
+
+    // The negative list: one club out, one in.
+    click(window->Button2);
+    auto* negative = window->findChild<TForm39*>();
+    ASSERT_NE(negative, nullptr);
+    EXPECT_EQ(items(negative->ListBox1), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));
+    EXPECT_FALSE(negative->Button2->isEnabled());
+    activate(negative);
+    click(negative->Button1); // the first entry is selected on opening
+    type(negative->Edit1, QStringLiteral("LG Nord"));
+    click(negative->Button2);
+    click(negative->BitBtn2);
+    EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("ohne Verein; ;LG Nord;"));
+    EXPECT_EQ(sectionOf(copy(), "[Negativliste]", "[Teilnehmer]"), QStringList({ "Volkssport;ohne Verein; ;" }));
+
+    activate(window);
+    click(window->BitBtn2);
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km" }));
+    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
+    const QStringList block = { "10 km", "2", "0", "1", "3;5;5;0;", "Mannschaftswertung / männl.;M 30;",
+        "Mannschaftswertung / weibl.;W 30;", "[-----]" };
+    EXPECT_EQ(teamSection(), block);
+
+    // The server excludes a club while the editor is open.
+    QStringList onDisk = fileLines(path);
+    onDisk[onDisk.indexOf(QStringLiteral("[Negativliste]")) + 1] += QStringLiteral("LG Langsam;");
+    ASSERT_TRUE(textfile::writeLines(path, onDisk).ok());
+
+    click(window->BitBtn1);
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << "a stored team scoring closes without a question";
+    click(editor().BitBtn1);
+    const QStringList saved = fileLines(path);
+    EXPECT_EQ(sectionOf(saved, "[Mannschaftswertung]", "[Negativliste]"), block);
+    EXPECT_EQ(sectionOf(saved, "[Negativliste]", "[Teilnehmer]"), QStringList({ "ohne Verein; ;LG Nord;LG Langsam;" }));
+}
+
+TEST_F(TeamScoringWindowTest, TwoTeamScoringsAreListedStoredBackAndDeletedOneByOne)
+{
+    TForm35* window = openTeamScorings(teamEvent(kTwoOf10));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
+    EXPECT_EQ(competitions().ListBox5->item(1)->text(), QStringLiteral("   "));
+    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
+
+    // The first is shown; its short counts line reads as listed maximum = Maximal, female 0.
+    EXPECT_TRUE(window->AgeClassModeItems[0]->isChecked());
+    EXPECT_TRUE(window->ScoringModeItems[1]->isChecked());
+    EXPECT_EQ(window->Edit2->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->Edit3->text(), QStringLiteral("5"));
+    EXPECT_EQ(window->Edit1->text(), QStringLiteral("5"));
+    EXPECT_EQ(window->Edit4->text(), QStringLiteral("0"));
+    EXPECT_FALSE(window->Edit4->isEnabled());
+
+    window->ComboBox1->setFocus();
+    QTest::keyClick(window->ComboBox1, Qt::Key_Down);
+    EXPECT_TRUE(window->AgeClassModeItems[3]->isChecked());
+    EXPECT_TRUE(window->ScoringModeItems[2]->isChecked());
+    EXPECT_EQ(window->Edit1->text(), QStringLiteral("6"));
+    EXPECT_EQ(window->Edit4->text(), QStringLiteral("1"));
+    EXPECT_TRUE(window->Edit4->isEnabled()) << "the female minimum is entered in mode 3 only";
+    EXPECT_EQ(window->Mannschaftsklassen(), QStringList({ "Mannschaftswertung;M 30;W 30;" }));
+
+    // Stored back unchanged, the first block gets all four counts.
+    QTest::keyClick(window->ComboBox1, Qt::Key_Up);
+    click(window->BitBtn2);
+    EXPECT_EQ(teamSection().mid(0, 8),
+        QStringList({ "10 km", "0", "1", "1", "3;5;5;0;", "M 30;M 30;", "W 30;W 30;", "[-----]" }));
+
+    click(window->Button3);
+    ASSERT_EQ(prompter.texts(), QStringList({ kDeleted }));
+    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km" }));
+    EXPECT_TRUE(window->AgeClassModeItems[3]->isChecked()) << "the former second is now the first";
+    EXPECT_FALSE(window->BitBtn2->isEnabled());
+    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
+
+    click(window->Button3);
+    EXPECT_EQ(window->ComboBox1->count(), 0);
+    for (QRadioButton* mode : window->AgeClassModeItems)
+        EXPECT_FALSE(mode->isChecked());
+    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("   "));
+    EXPECT_TRUE(teamSection().isEmpty());
+
+    click(window->BitBtn1);
+    click(editor().BitBtn1);
+    EXPECT_TRUE(sectionOf(fileLines(path), "[Mannschaftswertung]", "[Negativliste]").isEmpty());
+}
+
+TEST_F(TeamScoringWindowTest, TheMarkColumnSelectsItsCompetitionAndOneWindowIsOpenAtATime)
+{
+    QPointer<TForm35> first = openTeamScorings(teamEvent(kTwoOf10));
+    ASSERT_FALSE(first.isNull());
+    activate(&editor());
+    clickItem(competitions().ListBox5, 1);
+    EXPECT_EQ(competitions().ListBox2->currentRow(), 1);
+    EXPECT_EQ(editor().model().BearbeiteterWettbewerb(), QStringLiteral("5 km"));
+    click(competitions().Button4);
+    deleteClosedWindows();
+    EXPECT_TRUE(first.isNull()) << "the window of \"10 km\" was closed";
+    const QList<TForm35*> open = competitions().findChildren<TForm35*>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.first()->competition(), QStringLiteral("5 km"));
+    EXPECT_EQ(open.first()->ComboBox1->count(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// New team scorings and closing
+
+TEST_F(TeamScoringWindowTest, ANewTeamScoringAsksBeforeItsIncompleteInputsAreLostAndBeforeClosing)
+{
+    TForm35* window = openTeamScorings(teamEvent(kTwoOf10.mid(0, 8)));
+    ASSERT_NE(window, nullptr);
+    QPointer<TForm35> alive = window;
+
+    click(window->Button4);
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << "the stored entry shown was complete";
+    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
+    EXPECT_EQ(window->ComboBox1->currentText(), QStringLiteral("10 km [2]"));
+    EXPECT_FALSE(window->ComboBox1->isEnabled()) << "the list waits for the store";
+    EXPECT_FALSE(window->AgeClassModeItems[0]->isChecked());
+    EXPECT_TRUE(window->Edit2->text().isEmpty());
+
+    const QString incomplete = QStringLiteral(
+        "Die zuletzt von Ihnen angelegte Mannschaftswertung ist noch nicht komplett.\n\rWenn Sie fortfahren, gehen "
+        "alle bisherigen Zezavev verloren. Möchten Sie fortfahren?");
+    prompter.script({ MsgResult::No });
+    click(window->Button4);
+    EXPECT_EQ(prompter.texts(), QStringList({ incomplete }));
+    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
+    prompter.clear();
+    prompter.script({ MsgResult::Yes });
+    click(window->Button4);
+    EXPECT_EQ(prompter.texts(), QStringList({ incomplete }));
+    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" })) << "the incomplete one is replaced";
+
+    clickRadio(window->AgeClassModeItems[0]);
+    clickRadio(window->ScoringModeItems[3]);
+    type(window->Edit2, QStringLiteral("2"));
+    type(window->Edit3, QStringLiteral("4"));
+    window->Edit2->setFocus();
+    prompter.clear();
+    prompter.script({ MsgResult::Yes });
+    click(window->BitBtn1);
+    EXPECT_EQ(prompter.texts(),
+        QStringList({ "Die zuletzt von Ihnen angelegte Mannschaftswertung ist noch nicht gespeichert.\n\rMöchten sie "
+                      "diese Mannschaftswertung noch speichern?" }));
+    deleteClosedWindows();
+    EXPECT_TRUE(alive.isNull()) << "stored and released";
+    EXPECT_EQ(teamSection().mid(8),
+        QStringList({ "10 km", "0", "3", "1", "2;4;5;0;", "M 30;M 30;", "W 30;W 30;", "[-----]" }))
+        << "a new team scoring keeps the listed maximum shown before";
+}
+
+TEST_F(TeamScoringWindowTest, UnsavedCompleteInputsAreOfferedForStoringBeforeTheNextNewOne)
+{
+    TForm35* window = openTeamScorings(teamEvent());
+    ASSERT_NE(window, nullptr);
+    click(window->Button4);
+    clickRadio(window->AgeClassModeItems[3]);
+    clickRadio(window->ScoringModeItems[0]);
+    type(window->Edit2, QStringLiteral("2"));
+    type(window->Edit3, QStringLiteral("3"));
+    window->AgeClassModeItems[3]->setFocus();
+    prompter.script({ MsgResult::Yes });
+    click(window->Button4);
+    EXPECT_EQ(prompter.texts(),
+        QStringList({ "Sie haben die zuletzt angelegte Mannschaftswertung noch nicht gespeichert.\n\rMöchten Sie "
+                      "diese jetzt speichern?" }));
+    EXPECT_EQ(
+        teamSection(), QStringList({ "10 km", "3", "0", "1", "2;3;3;0;", "Mannschaftswertung;M 30;W 30;", "[-----]" }));
+    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
+
+    // Closing with incomplete inputs asks nothing and keeps the working copy as it is.
+    prompter.clear();
+    click(window->BitBtn1);
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_EQ(teamSection().size(), 7);
+}
+
+TEST_F(TeamScoringWindowTest, StoreRefusalsKeepTheInputsAndWriteNothing)
+{
+    TForm35* window = openTeamScorings(teamEvent());
+    ASSERT_NE(window, nullptr);
+    const QStringList before = copy();
+    click(window->BitBtn2);
+    ASSERT_EQ(prompter.texts(),
+        QStringList({ "Sie müssen angeben, in welchem Altersklassenmodus die Mannschaftswertung erfolgen soll." }));
+    clickRadio(window->AgeClassModeItems[1]);
+    clickRadio(window->ScoringModeItems[0]);
+    type(window->Edit2, QStringLiteral("2"));
+    type(window->Edit3, QStringLiteral("3"));
+    prompter.clear();
+    click(window->BitBtn2);
+    ASSERT_EQ(
+        prompter.texts(), QStringList({ "Sie haben noch keine Altersklassen für die Mannschaftswertung angelegt." }));
+    EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+    EXPECT_EQ(copy(), before);
+    EXPECT_EQ(window->Edit3->text(), QStringLiteral("3"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input rules
+
+struct InputCase {
+    std::string name;
+    std::function<void(TForm35&)> act;
+    QList<MsgResult> answers; // scripted before acting
+    QString prompt; // empty: none
+    std::function<QWidget*(TForm35&)> focus; // the field that has the focus afterwards (or null)
+    std::function<void(TForm35&)> check;
+};
+
+class TeamScoringInputRules : public TeamScoringWindowTest, public ::testing::WithParamInterface<InputCase> { };
+
+TEST_P(TeamScoringInputRules, RefuseOrCompleteTheInput)
+{
+    const InputCase& c = GetParam();
+    TForm35* window = openTeamScorings(teamEvent());
+    ASSERT_NE(window, nullptr);
+    for (MsgResult answer : c.answers)
+        prompter.script({ answer });
+    c.act(*window);
+    if (c.prompt.isEmpty()) {
+        EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    } else {
+        EXPECT_EQ(prompter.texts(), QStringList({ c.prompt }));
+    }
+    if (c.focus) {
+        EXPECT_EQ(QApplication::focusWidget(), c.focus(*window));
+    }
+    if (c.check)
+        c.check(*window);
+}
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+std::string inputCaseName(const ::testing::TestParamInfo<InputCase>& test) { return test.param.name; }
+
+QWidget* edit2(TForm35& w) { return w.Edit2; }
+QWidget* edit3(TForm35& w) { return w.Edit3; }
+QWidget* edit1(TForm35& w) { return w.Edit1; }
+QWidget* edit4(TForm35& w) { return w.Edit4; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
+    ::testing::Values(InputCase { "MinimalBelowTwo",
+                          [](TForm35& w) {
+                              type(w.Edit2, "1");
+                              tab();
+                          },
+                          {}, "Zu einer Mannschaft müssen mindestens 2 Teilnehmer gehören.", edit2, {} },
+        InputCase { "MaximalLeftEmpty",
+            [](TForm35& w) {
+                w.Edit3->setFocus();
+                tab();
+            },
+            {}, "Bitte geben Sie an, wieviele Läufer maximal zu einem Team gehören.", edit3, {} },
+        InputCase { "MaximalOne",
+            [](TForm35& w) {
+                type(w.Edit3, "1");
+                tab();
+            },
+            {}, "Für eine Mannschaftswertung müssen mindestens 2 Teilnehmer gewertet werden.", edit3, {} },
+        InputCase { "ListedBelowMaximalTakesMaximal",
+            [](TForm35& w) {
+                type(w.Edit3, "4");
+                type(w.Edit1, "3");
+                tab();
+            },
+            {},
+            "Die Anzahl der in der Ergebnisliste ausgewiesenen Einzelstarter kann nicht kleiner sein,\n\rals die "
+            "Anzahl der maximal bei einer Teamwertung berücksichtigten Einzelstarter.",
+            edit1, [](TForm35& w) { EXPECT_EQ(w.Edit1->text(), "4"); } },
+        InputCase { "ListedAboveMaximalAnsweredNoStaysInTheField",
+            [](TForm35& w) {
+                type(w.Edit3, "4");
+                type(w.Edit1, "6");
+                tab();
+            },
+            { MsgResult::No },
+            "Achtung!\n\rDie automatische Erstellung von Folgeteams mit der gleichen Vereinsbezeichnung\n\rwird mit "
+            "dieser Einstellung nicht mehr funktionieren.\n\rMöchten Sie diese Einstellung dennoch beibehalten?",
+            edit1, [](TForm35& w) { EXPECT_EQ(w.Edit1->text(), "6"); } },
+        InputCase { "FemaleMinimumAboveMaximal",
+            [](TForm35& w) {
+                clickRadio(w.AgeClassModeItems[3]);
+                type(w.Edit3, "4");
+                type(w.Edit4, "5");
+                tab();
+            },
+            {},
+            "Die Mindestanzahl der gewerteten weiblichen Teilnehmer kann nicht größer sein,\n\rals die Anzahl der "
+            "maximal bei einer Teamwertung berücksichtigten Einzelstarter.",
+            edit4, {} },
+        InputCase { "LettersAreSwallowed",
+            [](TForm35& w) {
+                type(w.Edit2, "2a");
+                w.Edit2->insert("x"); // pasted text is kept out as well
+            },
+            {}, {}, edit2, [](TForm35& w) { EXPECT_EQ(w.Edit2->text(), "2"); } },
+        InputCase { "ScoringModeFourAsksForTheNthTime", [](TForm35& w) { clickRadio(w.ScoringModeItems[4]); }, {},
+            "Bitte tragen Sie in das Eingabefeld \"Minimal\" ein, die wievielte Einzelzeit der Teammitglieder als "
+            "Mannschaftsergebnis gewertet werden soll. Als \"Maximal\" tragen Sie die maximale Anzahl der Läufer, die "
+            "zu einem Team gehören, ein.",
+            edit2, {} },
+        InputCase { "AgeClassModesEnableTheirControls",
+            [](TForm35& w) {
+                clickRadio(w.AgeClassModeItems[1]);
+                EXPECT_TRUE(w.Button1->isEnabled());
+                EXPECT_FALSE(w.Edit4->isEnabled());
+                clickRadio(w.AgeClassModeItems[3]);
+            },
+            {}, {}, {},
+            [](TForm35& w) {
+                EXPECT_FALSE(w.Button1->isEnabled());
+                EXPECT_TRUE(w.Edit4->isEnabled());
+                EXPECT_TRUE(w.MannschaftswertungGeaendert());
+            } }),
+    inputCaseName);
+
+// ---------------------------------------------------------------------------------------------
+// Team classes edited by hand
+
+TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk)
+{
+    TForm35* window = openTeamScorings(teamEvent());
+    ASSERT_NE(window, nullptr);
+    clickRadio(window->AgeClassModeItems[1]);
+    click(window->Button1);
+    auto* classes = window->findChild<TForm36*>();
+    ASSERT_NE(classes, nullptr);
+    activate(classes);
+    EXPECT_EQ(classes->windowTitle(), QStringLiteral("Altersklassen für Mannschaftswertung festlegen"));
+    EXPECT_EQ(classes->Label1->text(), QStringLiteral("10 km"));
+    EXPECT_EQ(items(classes->ListBox1), QStringList({ "M 30", "W 30" }));
+    EXPECT_FALSE(classes->Button2->isEnabled());
+    EXPECT_FALSE(classes->Edit1->isEnabled());
+    EXPECT_FALSE(classes->Panel1->isVisible());
+
+    click(classes->Button1);
+    EXPECT_TRUE(classes->Edit1->isEnabled());
+    type(classes->Edit1, QStringLiteral("Alle"));
+    clickItem(classes->ListBox1, 0);
+    clickItem(classes->ListBox1, 1);
+    click(classes->Button2);
+    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Alle" }));
+    EXPECT_EQ(items(classes->ListBox3), QStringList({ "M 30", "W 30" }));
+    EXPECT_FALSE(classes->Edit1->isEnabled());
+
+    click(classes->Button1);
+    type(classes->Edit1, QStringLiteral("Alle"));
+    click(classes->Button2);
+    EXPECT_EQ(prompter.texts(),
+        QStringList({ "Sie haben bereits eine Altersklasse für die Mannschaftswertung mit der gleichen Bezeichnung "
+                      "angelegt.\n\rBitte ändern Sie die Bezeichnung der Mannschaftsaltersklasse." }));
+    type(classes->Edit1, QStringLiteral("Junge"));
+    classes->ListBox1->clearSelection();
+    clickItem(classes->ListBox1, 0);
+    click(classes->Button2);
+    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Alle", "Junge" }));
+
+    // A class the team class already lists is refused.
+    prompter.clear();
+    clickItem(classes->ListBox2, 1);
+    clickItem(classes->ListBox1, 0);
+    click(classes->Button2);
+    EXPECT_EQ(prompter.texts(),
+        QStringList({ "Die Einzelwertungsaltersklasse \"M 30\" wurde bereits für diese Mannschaftsaltersklasse "
+                      "ausgewählt.Bitte überprüfen Sie Ihre Eintragungen." }));
+
+    // Rename through the panel; Escape closes the panel first.
+    click(classes->Button5);
+    EXPECT_TRUE(classes->Panel1->isVisible());
+    QTest::keyClick(classes, Qt::Key_Escape);
+    EXPECT_FALSE(classes->Panel1->isVisible());
+    EXPECT_TRUE(classes->isVisible());
+    click(classes->Button5);
+    type(classes->Edit2, QStringLiteral("Herren"));
+    click(classes->BitBtn4);
+    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Alle", "Herren" }));
+    EXPECT_TRUE(window->Mannschaftsklassen().isEmpty()) << "nothing is handed over before \"&OK\"";
+    click(classes->BitBtn2);
+    EXPECT_EQ(window->Mannschaftsklassen(), QStringList({ "Alle;M 30;W 30;", "Herren;M 30;" }));
+
+    // "&Abbruch" hands nothing over.
+    deleteClosedWindows();
+    click(window->Button1);
+    classes = window->findChild<TForm36*>();
+    ASSERT_NE(classes, nullptr);
+    click(classes->Button3);
+    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Herren" }));
+    click(classes->BitBtn1);
+    EXPECT_EQ(window->Mannschaftsklassen(), QStringList({ "Alle;M 30;W 30;", "Herren;M 30;" }));
+    activate(window);
+
+    clickRadio(window->ScoringModeItems[0]);
+    type(window->Edit2, QStringLiteral("2"));
+    type(window->Edit3, QStringLiteral("3"));
+    click(window->BitBtn2);
+    click(window->BitBtn1);
+    click(editor().BitBtn1);
+    EXPECT_EQ(sectionOf(fileLines(path), "[Mannschaftswertung]", "[Negativliste]"),
+        QStringList({ "10 km", "1", "0", "1", "2;3;3;0;", "Alle;M 30;W 30;", "Herren;M 30;", "[-----]" }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Negative list window
+
+TEST_F(TeamScoringWindowTest, NegativeListCancelRestoresItAndLongNamesAreRefused)
+{
+    TForm35* window = openTeamScorings(teamEvent());
+    ASSERT_NE(window, nullptr);
+    click(window->Button2);
+    auto* negative = window->findChild<TForm39*>();
+    ASSERT_NE(negative, nullptr);
+    activate(negative);
+    EXPECT_EQ(negative->windowTitle(), QStringLiteral("Negativliste Mannschaftsbezeichnungen"));
+    EXPECT_EQ(negative->ListBox1->currentRow(), 0);
+    click(negative->Button1);
+    type(negative->Edit1, QStringLiteral(" "));
+    EXPECT_TRUE(negative->Button2->isEnabled());
+    click(negative->Button2);
+    EXPECT_EQ(items(negative->ListBox1), QStringList({ "ohne Verein", "**Leerzeichen**", "**Leerzeichen**" }));
+    EXPECT_FALSE(negative->Button2->isEnabled());
+    click(negative->BitBtn1);
+    EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("Volkssport;ohne Verein; ;"));
+
+    deleteClosedWindows();
+    click(window->Button2);
+    negative = window->findChild<TForm39*>();
+    ASSERT_NE(negative, nullptr);
+    activate(negative);
+    EXPECT_EQ(items(negative->ListBox1), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));
+    type(negative->Edit1, QString(41, u'x'));
+    tab();
+    EXPECT_EQ(prompter.texts(), QStringList({ "Die Vereinsbezeichnung darf nicht länger als 40 Zeichen sein." }));
+    EXPECT_EQ(QApplication::focusWidget(), negative->Edit1);
+    click(negative->Button2);
+    EXPECT_EQ(prompter.texts().size(), 2) << "leaving the field reports again; the button adds nothing";
+    EXPECT_EQ(negative->ListBox1->count(), 3);
+    negative->Edit1->clear();
+    click(negative->BitBtn2);
+    EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("Volkssport;ohne Verein; ;")) << "passes unchanged";
+}
+
+} // namespace
