@@ -1,5 +1,6 @@
 // Zezavev, the main program: one instance per user, a splash picture while the main window is
 // built, then the main window until it is closed.
+#include "core/network/network_ports.h"
 #include "core/program_folder.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
@@ -22,6 +23,8 @@ Q_LOGGING_CATEGORY(lcProgram, "velocan.startup", QtWarningMsg)
 
 int main(int argc, char** argv)
 {
+    // Before any thread exists, so that every thread inherits it.
+    velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zezavev"));
     QApplication::setOrganizationName(QStringLiteral("Velocan"));
@@ -47,6 +50,10 @@ int main(int argc, char** argv)
     velocan::UnattendedPrompter answerer;
     velocan::Prompter& prompter = unattended ? static_cast<velocan::Prompter&>(answerer) : dialogs;
     velocan::Session session(prompter, *sound, launcher, opener);
+    // VELOCAN_NETWORK=loopback keeps the event network inside this computer, on ports the system
+    // chooses (several instances side by side, e.g. under test).
+    if (qEnvironmentVariable("VELOCAN_NETWORK") == QLatin1String("loopback"))
+        session.setNetworkPorts(velocan::NetworkPorts::loopbackSystemChosen());
 
     velocan::TForm38 splash;
     splash.show();
@@ -63,7 +70,7 @@ int main(int argc, char** argv)
         qCInfo(lcProgram) << "Beenden auf Signal";
         terminated = true;
         if (form5)
-            form5->FormClose();
+            form5->FormClose(velocan::TForm5::CloseMode::Unattended);
         // A message that is open ends unanswered, also one shown while the main window is built,
         // before the program's own event loop runs.
         for (int open = 0; open < 16 && QApplication::activeModalWidget(); ++open)

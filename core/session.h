@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_document.h"
+#include "core/network/network_ports.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
 
@@ -16,12 +17,16 @@ namespace platform {
     class Sound;
 }
 
+class ClientPart;
 class Prompter;
+class RequestServer;
+class ServerSockets;
 class StarterDatabase;
 
 // The program's services for one run, built by the main program and handed by reference to every
 // window and logic class that needs them: the event document, the shared state, the settings,
-// the starter database, the prompter, sound, the program launcher and the document opener.
+// the starter database, the prompter, sound, the program launcher and the document opener, and
+// the server and client parts of the event network.
 // Windows reach each other's data only through it, never through the main window.
 class Session {
 public:
@@ -50,6 +55,15 @@ public:
     StarterDatabase& database() { return *m_database; }
     void setDatabase(std::unique_ptr<StarterDatabase> database);
 
+    // The event network: the ports (the program's defaults unless start-up or a test sets others;
+    // set them before the shell opens the listeners), the server part with its sockets and the
+    // client part. Created with the session; nothing listens or connects until the shell says so.
+    const NetworkPorts& networkPorts() const { return m_networkPorts; }
+    void setNetworkPorts(const NetworkPorts& ports);
+    RequestServer& requestServer() { return *m_requestServer; }
+    ServerSockets& serverSockets() { return *m_serverSockets; }
+    ClientPart& client() { return *m_client; }
+
     // Opens a file with the program the desktop associates with it; when that fails, the notice
     // "Es ist ein Fehler aufgetreten". True when the file was handed over.
     bool DateiOeffnen(const QString& path);
@@ -63,6 +77,10 @@ private:
     Settings m_settings;
     EventDocument m_document;
     std::unique_ptr<StarterDatabase> m_database;
+    NetworkPorts m_networkPorts;
+    std::unique_ptr<RequestServer> m_requestServer;
+    std::unique_ptr<ServerSockets> m_serverSockets;
+    std::unique_ptr<ClientPart> m_client;
 };
 
 } // namespace velocan

@@ -31,24 +31,9 @@ struct SharedState {
     // The station's role in the event network, read by many windows.
     QString Netzmodus = QStringLiteral("Einzelplatz"); // "Einzelplatz", "Server" or "Client"
 
-    // Protocol state of the client part (log-on, server discovery, replies); owned by the client
-    // part once it exists, which sets it and offers what windows need to know.
-    QString ServerName = QStringLiteral("localhost");
-    int ClientID = -1; // -1 not logged on, 0 the server's own client, 1 or more a workstation
-    int LetzteEinlaufNr = -1;
-    int Verbindungsversuche = 0;
-    bool AnmeldungLaeuft = false;
-    bool VerbindungVerloren = false;
-    bool AntwortErhalten = true;
-    bool ServerSuche = false;
-    QStringList Einlaufmeldungen; // finish messages for the display stations
-
-    // The server part's state (NetzZeile, NetzStatus, NetzStartnummer, the logged-on stations and
-    // the display stations) belongs to RequestServer (core/network/server_requests.h). These two
-    // copies stay only until the main window reads RequestServer::AngemeldeteClients() and
-    // RequestServer::KampfrichterListe(); nothing sets them.
-    int AngemeldeteClients = -1;
-    QStringList KampfrichterListe;
+    // The protocol state of the event network belongs to the server part (RequestServer: the
+    // logged-on stations, the display stations) and the client part (ClientPart: ClientID, the
+    // log-on flags, the finish messages), both reached through the session.
 
     // State of the timing window's detection processing that outlives the window; owned by the
     // timing part once it exists.
@@ -97,6 +82,7 @@ struct SharedState {
     int Zeitmesssystem = 0;
     bool MappingAktiv = false;
     bool NummernkreiseAktiv = false;
+    bool AutoStartnummer = false; // start numbers are given automatically
     QString Zeitmessfamilie; // "Zordex", "PMK", "QVX" or empty
 };
 

@@ -9,6 +9,8 @@ bool DetachedProcessLauncher::startDetached(
 {
     if (program.isEmpty())
         return false;
+    // The program keeps SIGTERM and SIGINT blocked for itself; QProcess starts the program with an
+    // empty signal mask, so it does not inherit that (the launcher test checks it).
     return QProcess::startDetached(program, arguments, workingFolder);
 }
 

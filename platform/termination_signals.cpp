@@ -3,62 +3,61 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace velocan::platform {
 
 namespace {
 
-    // The handler may only call async-signal-safe functions: it writes the signal's number into
-    // a socket, and the event loop reads it from there.
-    int g_pipe[2] = { -1, -1 };
-
-    extern "C" void onTerminationSignal(int signalNumber)
+    sigset_t terminationSet()
     {
-        const unsigned char byte = static_cast<unsigned char>(signalNumber);
-        [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGINT);
+        return set;
     }
 
 } // namespace
 
+void TerminationSignals::blockInAllThreads()
+{
+    const sigset_t set = terminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
-        return;
-    m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    for (int sig : { SIGTERM, SIGINT })
-        std::signal(sig, SIG_DFL);
     delete m_notifier;
-    for (int& fd : g_pipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool TerminationSignals::install()
 {
-    if (!m_notifier)
+    if (m_fd >= 0)
+        return true;
+    const sigset_t set = terminationSet();
+    m_fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (m_fd < 0)
         return false;
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    return true;
 }
 
 void TerminationSignals::readSignal()
 {
-    unsigned char byte = 0;
-    if (::read(g_pipe[1], &byte, 1) == 1)
-        emit terminationRequested(byte);
+    signalfd_siginfo info;
+    while (::read(m_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+        emit terminationRequested(static_cast<int>(info.ssi_signo));
 }
 
 } // namespace velocan::platform

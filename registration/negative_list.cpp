@@ -1,6 +1,7 @@
 #include "registration/negative_list.h"
 
 #include "core/event_lines.h"
+#include "core/team_scoring_blocks.h"
 
 namespace velocan {
 
@@ -11,7 +12,7 @@ QString NegativeList::blankEntry() { return QStringLiteral("**Leerzeichen**"); }
 NegativeList NegativeList::fromLine(const QString& line)
 {
     NegativeList list;
-    list.m_entries = el::fields(line);
+    list.m_entries = teamscoringblocks::negativeListEntries(line);
     return list;
 }
 
@@ -63,11 +64,7 @@ bool NegativeList::removeAt(int index)
     return true;
 }
 
-QString NegativeList::read(const QStringList& lines)
-{
-    const el::Section s = el::readingSection(lines, el::Negativliste);
-    return s.isEmpty() ? QString() : lines.at(s.begin);
-}
+QString NegativeList::read(const QStringList& lines) { return teamscoringblocks::negativeListLine(lines); }
 
 EditResult NegativeList::write(QStringList& lines, const QString& line)
 {

@@ -19,12 +19,6 @@ namespace {
         return ok ? std::optional<int>(value) : std::nullopt;
     }
 
-    std::optional<int> mode(const QString& line, int modes)
-    {
-        const std::optional<int> value = number(line);
-        return value && *value < modes ? value : std::nullopt;
-    }
-
     EditResult refuse(const char16_t* text, TeamScoringField field)
     {
         return EditResult::refused(QString::fromUtf16(text), EditFocus::None, static_cast<int>(field));
@@ -41,38 +35,6 @@ namespace {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Team classes
-
-TeamClass TeamClass::parse(QStringView line)
-{
-    TeamClass teamClass;
-    QStringList f = el::fields(line);
-    if (!f.isEmpty())
-        teamClass.name = f.takeFirst();
-    teamClass.classes = f;
-    return teamClass;
-}
-
-QString TeamClass::line() const { return name + u';' + el::joinFields(classes); }
-
-QList<TeamClass> TeamScoringBlock::teamClasses() const
-{
-    QList<TeamClass> list;
-    for (const QString& line : teamClassLines)
-        list.append(TeamClass::parse(line));
-    return list;
-}
-
-std::optional<TeamClass> TeamScoringBlock::teamClassOf(const QString& ageClass) const
-{
-    for (const TeamClass& teamClass : teamClasses()) {
-        if (teamClass.admits(ageClass))
-            return teamClass;
-    }
-    return std::nullopt;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Reading
 
 TeamScorings::TeamScorings(QStringList& veranstaltungsdaten)
@@ -80,30 +42,7 @@ TeamScorings::TeamScorings(QStringList& veranstaltungsdaten)
 {
 }
 
-QList<TeamScoringBlock> TeamScorings::all() const
-{
-    QList<TeamScoringBlock> list;
-    const el::Section s = el::readingSection(m_lines, el::Mannschaftswertung);
-    for (const el::Block& b : el::blocks(m_lines, s, el::MannschaftEnde)) {
-        TeamScoringBlock block;
-        block.block = b;
-        block.competition = m_lines.at(b.first);
-        const bool terminated = m_lines.at(b.last) == el::MannschaftEnde;
-        const int end = terminated ? b.last : b.last + 1; // first line after the block's content
-        const auto line = [&](int offset) { return b.first + offset < end ? m_lines.at(b.first + offset) : QString(); };
-        block.ageClassMode = mode(line(1), TeamAgeClassMode::Count).value_or(-1);
-        block.scoringMode = mode(line(2), TeamScoringModeCount).value_or(-1);
-        const QStringList counts = el::fields(line(4));
-        block.minimal = number(counts.value(0)).value_or(0);
-        block.maximal = number(counts.value(1)).value_or(0);
-        block.listedMaximum = number(counts.value(2)).value_or(block.maximal);
-        block.femaleMinimum = number(counts.value(3)).value_or(0);
-        for (int i = b.first + 5; i < end; ++i)
-            block.teamClassLines.append(m_lines.at(i));
-        list.append(block);
-    }
-    return list;
-}
+QList<TeamScoringBlock> TeamScorings::all() const { return teamscoringblocks::all(m_lines); }
 
 QList<TeamScoringBlock> TeamScorings::of(const QString& competition) const
 {

@@ -127,4 +127,21 @@ bool commandEnabled(Enabling enabling, const CommandContext& c)
     return false;
 }
 
+bool networkAllows(Command id, const CommandContext& c)
+{
+    using C = Command;
+    const bool eventFiles = id == C::Neu || id == C::Oeffnen || id == C::SpeichernUnter;
+    if (c.connecting
+        && (id == C::EventEditor || id == C::Registration || id == C::CaptureChooser || id == C::ListOutput
+            || id == C::CertificateChooser || id == C::NetworkLogOn || id == C::SpeakerInformation))
+        return false;
+    if (c.workstation
+        && (eventFiles || id == C::EventEditor || id == C::NetworkLogOn || id == C::FtpClient
+            || id == C::UmbenennungTeamnamen))
+        return false;
+    if (c.workstationsLoggedOn && (eventFiles || id == C::NetworkLogOn))
+        return false;
+    return true;
+}
+
 } // namespace velocan

@@ -74,6 +74,10 @@ struct CommandContext {
     bool lapEvent = false; // its first competition counts laps (capture mask 3 or more)
     bool newEventSaved = false; // the new event was written with "&Speichern unter ..."
     bool certificateChooserOpen = false; // the chooser panel offers the certificates
+    // The event network.
+    bool workstation = false; // logged on to another station's server
+    bool workstationsLoggedOn = false; // workstations are logged on to this station's server
+    bool connecting = false; // the client connection is being made
 };
 
 // When a command is enabled (once its window or program is part of the program).
@@ -106,5 +110,10 @@ const CommandSpec& commandSpec(Command id);
 
 // Whether a command of this kind is enabled in the given state.
 bool commandEnabled(Enabling enabling, const CommandContext& context);
+// Whether the station's role in the event network allows the command: a workstation cannot
+// make, open or save events, edit the event, rename clubs or log on again; a server with
+// workstations logged on cannot make, open or save events or log on elsewhere; while the client
+// connection is being made the button column is off.
+bool networkAllows(Command id, const CommandContext& context);
 
 } // namespace velocan

@@ -3,6 +3,9 @@
 #include "core/configuration.h"
 #include "core/event_upgrade.h"
 #include "core/ini_file.h"
+#include "core/network/client_part.h"
+#include "core/network/server_requests.h"
+#include "core/network/server_sockets.h"
 #include "core/program_folder.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -12,15 +15,18 @@
 #include "core/ui/info_window.h"
 #include "platform/document_opener.h"
 #include "registration/ui/event_editor.h"
+#include "shell/server_logon_window.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -70,7 +76,14 @@ TForm5::TForm5(Session& session, const QString& programmPfad, QWidget* parent)
     FormCreate();
 }
 
-TForm5::~TForm5() = default;
+// The network lives as long as the window: the session outlives it.
+TForm5::~TForm5()
+{
+    m_session.client().setMainWindow(nullptr);
+    m_session.client().disconnectFromServer();
+    for (ServerPort port : { ServerPort::Requests, ServerPort::LapCounting, ServerPort::ResultCopies })
+        m_session.serverSockets().close(port);
+}
 
 SharedState& TForm5::state() { return m_session.state(); }
 
@@ -94,10 +107,7 @@ void TForm5::FormCreate()
     // the shared state.
     document().clear();
 
-    // The network parts (listening on ports 52997 and 53245, the own client connection to
-    // "localhost", the UDP discovery on 52998) start at this point of the creation once the
-    // server and client parts are part of the program; until then the station is a single
-    // station ("Einzelplatz") without connections.
+    startNetwork();
 
     SetFormDesign(this);
     qCInfo(lcStartup) << "Hauptfenster erzeugt";
@@ -296,6 +306,7 @@ void TForm5::connectHandlers()
         { Command::InfoZuVelocan, &TForm5::InfozuVelocan1Click },
         { Command::HandbuchAnzeigen, &TForm5::Handbuchanzeigen1Click },
         { Command::EventEditor, &TForm5::SpeedButton1Click },
+        { Command::NetworkLogOn, &TForm5::SpeedButton7Click },
     };
     for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
         const auto handler = it.value();
@@ -358,7 +369,8 @@ void TForm5::updateCommands()
             if (entry.menu && QLatin1String(entry.menu) == QLatin1String(spec.name))
                 available = available || m_handlers.contains(entry.id);
         }
-        m_actions.value(spec.id)->setEnabled(available && commandEnabled(spec.enabling, m_context));
+        m_actions.value(spec.id)->setEnabled(
+            available && commandEnabled(spec.enabling, m_context) && networkAllows(spec.id, m_context));
     }
 }
 
@@ -569,7 +581,7 @@ void TForm5::Neu1Click()
 
 bool TForm5::clearForNewEvent()
 {
-    if (state().AngemeldeteClients > 0) {
+    if (session().requestServer().AngemeldeteClients() > 0) {
         notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
                               "das Programm verlassen."));
         return false;
@@ -579,7 +591,7 @@ bool TForm5::clearForNewEvent()
     state().ZeitmessPunkte.clear();
     Label7->setText(kKeineVeranstaltung);
     Label1->setText(kNeueVeranstaltung);
-    m_context = CommandContext();
+    m_context = networkContext(m_context);
     m_context.event = CommandContext::Event::New;
     updateCommands();
     state().Bearbeitungsmodus = 0;
@@ -694,18 +706,29 @@ void TForm5::Button2Click()
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-bool TForm5::FormClose()
+bool TForm5::FormClose(CloseMode mode)
 {
-    // Workstations can only be logged on once the server part runs; until then there is no one
-    // to ask about and no "Abmeldung" to send.
+    ClientPart& client = m_session.client();
+    ServerSockets& sockets = m_session.serverSockets();
+    if (mode == CloseMode::Ask && client.ClientID() == 0 && sockets.connections(ServerPort::Requests).size() >= 2) {
+        if (!m_session.prompter().confirm(QStringLiteral("Möglicherweise ist noch nicht an allen Workstation "
+                                                         "Velocan beendet worden.\n\rMöchten Sie den Server "
+                                                         "dennoch schließen?")))
+            return false;
+    }
+    // The workstation logs off at its server; the stations logged on here lose their connection
+    // when the listeners close.
+    client.logOff();
     document().clear();
-    state().Einlaufmeldungen.clear();
+    client.clearEinlaufmeldungen();
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();
-    state().KampfrichterListe.clear();
     state().Mannschaftsliste.clear();
     state().EtapKonfigListe.clear();
     state().EtapDateiListe.clear();
+    for (ServerPort port : { ServerPort::Requests, ServerPort::LapCounting, ServerPort::ResultCopies })
+        sockets.close(port);
+    m_discovery.close();
     return true;
 }
 
@@ -719,5 +742,129 @@ void TForm5::closeEvent(QCloseEvent* event)
 }
 
 void TForm5::notice(const QString& text) { m_session.prompter().notice(text); }
+
+// ---------------------------------------------------------------------------------------------
+// Event network
+
+CommandContext TForm5::networkContext(const CommandContext& from)
+{
+    CommandContext c;
+    c.workstation = from.workstation;
+    c.workstationsLoggedOn = from.workstationsLoggedOn;
+    c.connecting = from.connecting;
+    return c;
+}
+
+void TForm5::startNetwork()
+{
+    ServerSockets& sockets = m_session.serverSockets();
+    ClientPart& client = m_session.client();
+    client.setMainWindow(this);
+    m_logOn = new LogOn(m_session, *this, this);
+    connect(&m_session.requestServer(), &RequestServer::angemeldeteClientsChanged, this,
+        &TForm5::angemeldeteClientsChanged);
+    connect(&client, &ClientPart::connected, this, [this] {
+        if (m_session.client().ClientID() == -1)
+            connectionEstablished();
+    });
+    // Manual results while the timing window is open go to its receive queue; a failed save of
+    // the server part is shown here.
+    connect(&sockets, &ServerSockets::timingQueueLines, this,
+        [this](const QStringList& lines) { state().Empfangsliste.append(lines); });
+    connect(&sockets, &ServerSockets::notices, this, [this](const QStringList& texts) {
+        for (const QString& text : texts)
+            notice(text);
+    });
+    connect(&client, &ClientPart::connectionError, this, [this](QAbstractSocket::SocketError, const QString& text) {
+        qCWarning(lcStartup) << "Netzwerkfehler:" << text;
+    });
+
+    // The own client connects only to a listener of this station: when the port is taken by
+    // another program, the station works without its server part rather than with a stranger's.
+    // Its connection is made within a few turns of the event loop, so the commands stay on.
+    client.resetClientID();
+    client.setServerName(QStringLiteral("localhost"));
+    if (sockets.listen(ServerPort::Requests)) {
+        client.connectToServer(QStringLiteral("localhost"), sockets.serverPort(ServerPort::Requests));
+    } else {
+        qCWarning(lcStartup) << "Server nicht gestartet:" << sockets.errorString(ServerPort::Requests);
+    }
+    if (!sockets.listen(ServerPort::ResultCopies))
+        qCWarning(lcStartup) << "Ergebnisport nicht geöffnet:" << sockets.errorString(ServerPort::ResultCopies);
+    if (!m_discovery.open(m_session.networkPorts(), state().Computername))
+        qCWarning(lcStartup) << "Serversuche nicht möglich:" << m_discovery.errorString();
+}
+
+void TForm5::SpeedButton7Click()
+{
+    m_session.client().setVerbindungsversuche(0);
+    TForm19 choice(m_session, m_discovery, this);
+    choice.ScanningVelocanNetwork();
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    logOnTo(choice.ComboBox1->currentText(), choice.Edit2->text());
+}
+
+void TForm5::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
+{
+    m_discovery.stopSearch();
+    m_logOn->start(serverEntry, eventFile, port);
+}
+
+void TForm5::angemeldeteClientsChanged(int count)
+{
+    if (count > 0) {
+        state().Netzmodus = QStringLiteral("Server");
+        statusPanel(0)->setText(QStringLiteral("   Dieser Rechner ist Server !"));
+    }
+    m_context.workstationsLoggedOn = count > 0;
+    updateCommands();
+}
+
+void TForm5::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 3)
+        statusPanel(panel)->setText(text);
+}
+
+void TForm5::workstationLoggedOn(const QString& serverName)
+{
+    m_context.workstation = true;
+    m_context.connecting = false;
+    Label1->setText(QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
+    statusPanel(0)->setText(QStringLiteral("   Verbunden mit Server :  ") + serverName);
+    updateCommands();
+}
+
+void TForm5::serverEventRead(const ServerEvent& event)
+{
+    m_context.event = CommandContext::Event::Loaded;
+    m_context.competitions = event.lapRun.has_value();
+    m_context.lapEvent = event.lapRun.value_or(false);
+    Label7->setText(event.label);
+    updateCommands();
+}
+
+void TForm5::connectionStarting()
+{
+    m_context.connecting = true;
+    const QString& server = m_session.client().ServerName();
+    if (server != u"localhost")
+        statusPanel(0)->setText(QStringLiteral("   Verbindungsversuch mit Server ") + server + QStringLiteral(" ..."));
+    updateCommands();
+}
+
+void TForm5::connectionEstablished()
+{
+    m_context.connecting = false;
+    updateCommands();
+}
+
+void TForm5::logOnEnded()
+{
+    m_context.connecting = false;
+    statusPanel(0)->clear();
+    updateCommands();
+}
 
 } // namespace velocan

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/network/client_reactions.h"
+#include "core/network/log_on.h"
+#include "core/network/server_discovery.h"
 #include "shell/main_commands.h"
 
 #include <QHash>
@@ -28,7 +31,7 @@ namespace eventupgrade {
 // The main window "Velocan": the hub from which every command starts. It runs the start-up on the
 // session it is given and opens the windows of every subsystem with that session; the work itself
 // is done by the session's classes and by those windows.
-class TForm5 : public QMainWindow {
+class TForm5 : public QMainWindow, public MainWindowReactions {
     Q_OBJECT
 public:
     // Creates the window and runs its creation steps (FormCreate) in the program folder
@@ -47,8 +50,19 @@ public:
     void FormActivate();
     void FormShow();
     void LoadTimerTimer();
-    // False when the window is to stay open.
-    bool FormClose();
+    // Closing: asks before a server with workstations logged on closes (unless `Unattended`, as on
+    // a termination signal), logs a workstation off at its server and closes the network. False
+    // when the window is to stay open.
+    enum class CloseMode { Ask, Unattended };
+    bool FormClose(CloseMode mode = CloseMode::Ask);
+
+    // What the client part shows in the main window.
+    void setStatusText(int panel, const QString& text) override;
+    void workstationLoggedOn(const QString& serverName) override;
+    void serverEventRead(const ServerEvent& event) override;
+    void connectionStarting() override;
+    void connectionEstablished() override;
+    void logOnEnded() override;
 
     void SetUserInterface();
     void SetFormDesign(QWidget* window);
@@ -71,6 +85,11 @@ public:
     void InfozuVelocan1Click();
     void Handbuchanzeigen1Click();
     void SpeedButton1Click();
+    // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
+    void SpeedButton7Click();
+    void logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port = 0);
+    LogOn& logOn() { return *m_logOn; }
+    ServerDiscovery& discovery() { return m_discovery; }
     void Button2Click();
 
     // The texts of the headline and of the first command.
@@ -143,6 +162,11 @@ private:
     void resetLabelColours();
     void finishStartupWhenDone();
     void notice(const QString& text);
+    // Listening on the request and result ports, the own client, the discovery answers.
+    void startNetwork();
+    void angemeldeteClientsChanged(int count);
+    // An empty context that keeps the station's network role.
+    static CommandContext networkContext(const CommandContext& from);
 
     Session& m_session;
     QHash<Command, QAction*> m_actions;
@@ -156,6 +180,8 @@ private:
     QList<QLabel*> m_commandLabels;
     QLabel* m_statusPanels[3] = {};
     QWidget* m_central = nullptr;
+    ServerDiscovery m_discovery;
+    LogOn* m_logOn = nullptr;
 };
 
 } // namespace velocan

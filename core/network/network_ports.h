@@ -53,6 +53,16 @@ struct NetworkPorts {
         return p;
     }
 
+    // Loopback as above, every TCP port 0 so that the system picks a free one when a listener
+    // opens (read back through ServerSockets::serverPort): tests run side by side without
+    // colliding. The discovery port stays 0 until a test gives one.
+    static NetworkPorts loopbackSystemChosen()
+    {
+        NetworkPorts p = loopback(1);
+        p.requests = p.discovery = p.lapCounting = p.resultCopies = p.stopwatch = 0;
+        return p;
+    }
+
     friend bool operator==(const NetworkPorts&, const NetworkPorts&) = default;
 };
 

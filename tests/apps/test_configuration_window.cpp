@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "core/text_file.h"
 #include "core/ui/configuration_window.h"
-#include "tests/apps/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 

@@ -91,5 +91,34 @@ namespace {
         }
     }
 
+    TEST(MainCommands, TheNetworkRoleSwitchesOffWhatOnlyTheServerMay)
+    {
+        using C = Command;
+        struct Case {
+            const char* name;
+            CommandContext context;
+            QList<C> off;
+        };
+        CommandContext workstation, server, connecting;
+        workstation.workstation = true;
+        server.workstationsLoggedOn = true;
+        connecting.connecting = true;
+        const QList<Case> cases = {
+            { "single station", CommandContext(), {} },
+            { "workstation", workstation,
+                { C::Neu, C::Oeffnen, C::SpeichernUnter, C::EventEditor, C::NetworkLogOn, C::FtpClient,
+                    C::UmbenennungTeamnamen } },
+            { "server with workstations", server, { C::Neu, C::Oeffnen, C::SpeichernUnter, C::NetworkLogOn } },
+            { "connecting", connecting,
+                { C::EventEditor, C::Registration, C::SpeakerInformation, C::CaptureChooser, C::ListOutput,
+                    C::CertificateChooser, C::NetworkLogOn } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const CommandSpec& spec : commandTable())
+                EXPECT_EQ(networkAllows(spec.id, c.context), !c.off.contains(spec.id)) << spec.name;
+        }
+    }
+
 } // namespace
 } // namespace velocan::test

@@ -6,7 +6,7 @@
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
 #include "shell/main_window.h"
-#include "tests/apps/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 

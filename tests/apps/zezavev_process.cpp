@@ -11,6 +11,8 @@ ZezavevProcess::ZezavevProcess(const QString& programFolder, const QString& runt
     env.insert(QStringLiteral("VELOCAN_HOME"), programFolder);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program's event network on loopback with free ports, so runs side by side never collide.
+    env.insert(QStringLiteral("VELOCAN_NETWORK"), QStringLiteral("loopback"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velocan.startup.info=true"));
     if (mode == Mode::QuitAfterStartup)
         env.insert(QStringLiteral("VELOCAN_QUIT_AFTER_STARTUP"), QStringLiteral("1"));

@@ -2,8 +2,8 @@
 #include "registration/definition_save.h"
 #include "registration/negative_list.h"
 #include "registration/team_scorings.h"
-#include "tests/apps/qt_printers.h"
 #include "tests/registration/definition_fixture.h"
+#include "tests/support/qt_printers.h"
 
 #include "core/text_file.h"
 

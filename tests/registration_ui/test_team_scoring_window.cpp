@@ -10,7 +10,7 @@
 #include "registration/ui/negative_list_window.h"
 #include "registration/ui/team_class_window.h"
 #include "registration/ui/team_scoring_window.h"
-#include "tests/apps/qt_printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 

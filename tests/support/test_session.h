@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/network_ports.h"
 #include "core/session.h"
 #include "platform/document_opener.h"
 #include "platform/process_launcher.h"
@@ -16,6 +17,10 @@ struct TestSession {
     platform::FakeProcessLauncher launcher;
     platform::FakeDocumentOpener opener;
     Session session { prompter, sound, launcher, opener };
+
+    // The event network stays on loopback with ports the system picks, so tests never take the
+    // program's ports nor collide with each other.
+    TestSession() { session.setNetworkPorts(NetworkPorts::loopbackSystemChosen()); }
 
     SharedState& state() { return session.state(); }
     EventDocument& document() { return session.document(); }

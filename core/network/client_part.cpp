@@ -1,0 +1,393 @@
+#include "core/network/client_part.h"
+
+#include "core/event_document.h"
+#include "core/event_lines.h"
+#include "core/event_lookups.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/starter_database.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace velocan {
+
+namespace el = eventlines;
+
+ClientPart::ClientPart(Session& session, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_socket(new QTcpSocket(this))
+{
+    connect(m_socket, &QTcpSocket::readyRead, this, &ClientPart::read);
+    connect(m_socket, &QTcpSocket::connected, this, &ClientPart::connected);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_buffer.clear();
+        emit disconnected();
+    });
+    connect(m_socket, &QTcpSocket::errorOccurred, this,
+        [this](QAbstractSocket::SocketError error) { emit connectionError(error, m_socket->errorString()); });
+}
+
+ClientPart::~ClientPart() = default;
+
+void ClientPart::connectToServer(const QString& host, quint16 port)
+{
+    disconnectFromServer();
+    m_socket->connectToHost(host, port);
+}
+
+void ClientPart::disconnectFromServer()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_buffer.clear();
+}
+
+bool ClientPart::isConnected() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
+
+QAbstractSocket::SocketState ClientPart::connectionState() const { return m_socket->state(); }
+
+bool ClientPart::send(NetzAnfrage anfrage)
+{
+    if (!isConnected())
+        return false;
+    anfrage.ClientID = m_clientId;
+    return m_socket->write(protocolrecords::encode(anfrage)) == NetzAnfrage::RecordSize;
+}
+
+void ClientPart::sendAndAwait(NetzAnfrage anfrage, int timeoutMs, ReplyCallback done)
+{
+    if (!send(std::move(anfrage))) {
+        done(std::nullopt);
+        return;
+    }
+    // One waiter per request: a context object that owns the time-out and the connection and
+    // goes with the first of reply and time-out.
+    auto* waiter = new QObject(this);
+    auto callback = std::make_shared<ReplyCallback>(std::move(done));
+    auto* timer = new QTimer(waiter);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, waiter, [waiter, callback] {
+        waiter->deleteLater();
+        QObject::disconnect(waiter, nullptr, nullptr, nullptr);
+        (*callback)(std::nullopt);
+    });
+    connect(this, &ClientPart::replyHandled, waiter, [this, waiter, timer, callback](const NetzAntwort& reply) {
+        if (!isOwn(reply) || reply.Antwort == replies::Anmeldung)
+            return;
+        timer->stop();
+        QObject::disconnect(this, nullptr, waiter, nullptr);
+        waiter->deleteLater();
+        (*callback)(reply);
+    });
+    timer->start(timeoutMs);
+}
+
+void ClientPart::logOff()
+{
+    if (!m_verbindungVerloren && isConnected()) {
+        NetzAnfrage abmeldung;
+        abmeldung.Befehl = commands::Abmeldung.toString();
+        send(abmeldung);
+        m_socket->flush();
+    }
+    m_socket->disconnectFromHost();
+}
+
+void ClientPart::resetClientID()
+{
+    if (m_clientId == -1)
+        return;
+    m_clientId = -1;
+    emit clientIdChanged(m_clientId);
+}
+
+QString ClientPart::takeEinlaufmeldung()
+{
+    return m_einlaufmeldungen.isEmpty() ? QString() : m_einlaufmeldungen.takeFirst();
+}
+
+void ClientPart::read()
+{
+    m_buffer.append(m_socket->readAll());
+    for (const QByteArray& record : m_buffer.takeRecords())
+        handle(protocolrecords::decodeAntwort(record));
+}
+
+void ClientPart::setAntwortErhalten(bool received)
+{
+    if (m_antwortErhalten == received)
+        return;
+    m_antwortErhalten = received;
+    emit antwortErhaltenChanged(received);
+}
+
+void ClientPart::handle(const NetzAntwort& reply)
+{
+    setAntwortErhalten(false);
+    if (!handleRules(reply))
+        qWarning() << "client part: handling of" << reply.Antwort << "stopped by a database error";
+    // Also after a failure, so that no window waits for ever.
+    setAntwortErhalten(true);
+    emit replyHandled(reply);
+}
+
+QString ClientPart::countText(int position, int count) const
+{
+    return QStringLiteral(" Teilnehmer : ") + QString::number(position) + QStringLiteral(" von ")
+        + QString::number(count);
+}
+
+bool ClientPart::reload()
+{
+    const textfile::Status status = m_session.document().TeilnehmerLaden();
+    if (!status.ok())
+        m_session.prompter().error(status.message);
+    return status.ok();
+}
+
+bool ClientPart::handleRules(const NetzAntwort& a)
+{
+    SharedState& s = m_session.state();
+    RegistrationWindowReactions* reg = s.ErfassungOffen ? m_registration : nullptr;
+    const QString& word = a.Antwort;
+    const bool own = isOwn(a);
+    const QString number = QString::number(a.Startnummer);
+
+    // Finish messages for the information display.
+    if (word.contains(replies::Zieleinlauf)) {
+        if (std::optional<QString> line = m_finishMessages.take(a)) {
+            m_einlaufmeldungen.append(*line);
+            s.ErgebnisseVorhanden = true;
+            emit einlaufmeldungQueued(*line);
+        }
+    }
+    if (word == replies::Einzelergebnis || word == u"Listenende" || word == replies::Urkundenliste
+        || word == u"Restmeter")
+        s.ErgebnisseVorhanden = true;
+
+    if (word == replies::Anmeldung && m_clientId == -1)
+        adoptNumber(a);
+
+    if (word == replies::Empfangen) {
+        s.TeilnehmerGeaendert = true;
+        if (reg && !reg->familyNameText().isEmpty()) {
+            reg->setBrowseButtons(a.Anzahl);
+            if (own) {
+                if (!storeRegistration())
+                    return false;
+            } else {
+                reg->AktuellePosition();
+            }
+        }
+    }
+
+    if (a.Zusatztext == replies::VeGeloescht) {
+        reload();
+        if (own) {
+            s.Mannschaftsliste.clear();
+            if (m_teams)
+                m_teams->clubExcluded(word);
+        }
+    }
+
+    if (replies::isRefusal(word) && own)
+        refusal(word);
+    if (word == replies::ErrorCode8) {
+        if (reg && reg->isActiveWindow())
+            reg->offerStartnummer();
+        s.NummernkreiseAktiv = false;
+        s.AutoStartnummer = false;
+    }
+
+    const bool showsThis = reg && reg->startnummerText() == number;
+    if (word == replies::LetzterGeloescht && reg && !reg->startnummerText().isEmpty()) {
+        if (own || showsThis) {
+            reload();
+            reg->showPrevious();
+        }
+        reg->AktuellePosition();
+    }
+    if (word == replies::Geloescht && reg && !reg->startnummerText().isEmpty()) {
+        reg->AktuellePosition();
+        const int k = reg->TeilnehmerPosition() + reg->TeilnehmerStart();
+        if (own || showsThis) {
+            reload();
+            reg->Blaettern(k - 1);
+        }
+        reg->AktuellePosition();
+    }
+    if (word == replies::ErsterGeloescht && reg && reg->isActiveWindow() && !reg->startnummerText().isEmpty()) {
+        if (own || showsThis) {
+            reload();
+            reg->showFirst();
+        }
+        reg->AktuellePosition();
+    }
+    if (word == replies::AlleGeloescht && reg)
+        reg->clearAll();
+
+    const bool korrigiert12 = word == replies::Korrigiert1 || word == replies::Korrigiert2;
+    if (korrigiert12 || word == replies::Korrigiert3) {
+        if (own && reg) {
+            reload();
+            if (korrigiert12) {
+                reg->showCorrected(m_correction ? m_correction->startnummerText() : number);
+                if (!storeCorrection())
+                    return false;
+            } else {
+                s.ErgebnisseVorhanden = true;
+                s.GefundeneStartnummer = number;
+                if (m_certificate)
+                    m_certificate->showParticipant(a.Startnummer);
+            }
+            if (m_correction)
+                m_correction->closeWithOk();
+        }
+        if (reg && !own && reg->startnummerText() == QString::number(a.Nummer2)) {
+            reload();
+            reg->AktuellePosition();
+            reg->Blaettern(reg->TeilnehmerPosition() + reg->TeilnehmerStart() - 1);
+        }
+        s.TeilnehmerGeaendert = true;
+    }
+
+    // The count of the registration window: not for refusals, the number, and the corrections
+    // that show their own count.
+    const bool counts = !replies::isRefusal(word) && word != replies::Anmeldung && !korrigiert12;
+    if (counts && !(own && word == replies::Empfangen) && reg)
+        reg->setStatusText(countText(reg->TeilnehmerPosition(), a.Anzahl));
+    if (word == replies::AlleGeloescht && reg)
+        reg->setStatusText(countText(0, 0));
+
+    if (word == replies::RenameTeams) {
+        s.TeilnehmerGeaendert = true;
+        s.ErgebnisseVorhanden = true;
+        if (reg) {
+            reload();
+            reg->AktuellePosition();
+            reg->Blaettern(reg->TeilnehmerPosition() + reg->TeilnehmerStart() - 1);
+        }
+    }
+    return true;
+}
+
+void ClientPart::adoptNumber(const NetzAntwort& a)
+{
+    if (a.ClientID < 0)
+        return;
+    m_clientId = a.ClientID;
+    emit clientIdChanged(m_clientId);
+    if (m_clientId > 0) {
+        m_session.prompter().information(QStringLiteral("Willkommen am Server ") + m_serverName);
+        if (m_main)
+            m_main->workstationLoggedOn(m_serverName);
+        readServerEvent();
+    }
+    if (m_main)
+        m_main->setStatusText(1, QStringLiteral("ClientID: ") + QString::number(m_clientId));
+}
+
+void ClientPart::readServerEvent()
+{
+    SharedState& s = m_session.state();
+    if (!reload())
+        return;
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    const int ranges = el::findLine(lines, el::Nummernkreise);
+    if (ranges >= 0 && ranges + 1 < lines.size()) {
+        if (lines.at(ranges + 1) == u"True")
+            s.NummernkreiseAktiv = true;
+        else if (lines.at(ranges + 1) == u"False")
+            s.NummernkreiseAktiv = false;
+    }
+    MainWindowReactions::ServerEvent event;
+    const std::optional<int> mask = ErsteErfassungsmaske(lines);
+    if (mask && *mask >= 0)
+        event.lapRun = *mask > 2;
+    const el::Section participants = el::readingSection(lines, el::Teilnehmer);
+    for (int i = participants.begin; participants.valid() && i < participants.end; ++i)
+        if (!lines.at(i).isEmpty() && lines.at(i) != el::Ende)
+            ++event.participants;
+    if (event.participants > 0)
+        s.TeilnehmerAnzahl = event.participants;
+    if (lines.size() > 5)
+        event.label = lines.at(2) + QStringLiteral("     ") + lines.at(5);
+    if (m_main)
+        m_main->serverEventRead(event);
+}
+
+void ClientPart::refusal(QStringView word)
+{
+    const QString text = replies::refusalMessage(word);
+    if (text.isEmpty())
+        return;
+    m_session.prompter().message(text, MsgType::Warning);
+    RegistrationWindowReactions* reg = m_session.state().ErfassungOffen ? m_registration : nullptr;
+    if (!reg)
+        return;
+    if (word == replies::ErrorCode1 && reg->isActiveWindow())
+        reg->focusCompetition();
+    if (word == replies::ErrorCode2)
+        reg->focusStartnummer();
+}
+
+bool ClientPart::storeRegistration()
+{
+    RegistrationWindowReactions& reg = *m_registration;
+    if (m_session.hasDatabase()) {
+        StarterDatabase& db = m_session.database();
+        if (reg.Jahrgang4() >= 0) {
+            if (!db.storeStarter(reg.person())) {
+                m_session.prompter().error(db.lastError());
+                return false;
+            }
+            db.SelectStarter();
+        }
+        const QString club = reg.clubText();
+        bool inserted = false;
+        if (!club.isEmpty()) {
+            if (!db.addVereinIfMissing(club, &inserted)) {
+                m_session.prompter().error(db.lastError());
+                return false;
+            }
+        }
+        if (inserted) {
+            db.SelectVerein();
+            reg.ReadVereine(QString());
+        }
+    }
+    reg.clearForNextEntry(m_session.state().AutoStartnummer);
+    return true;
+}
+
+bool ClientPart::storeCorrection()
+{
+    if (!m_correction || !m_session.hasDatabase())
+        return true;
+    StarterDatabase& db = m_session.database();
+    const Starter person = m_correction->person();
+    if (m_registration && m_registration->Jahrgang4() >= 0) {
+        if (!db.storeStarter(person, m_correction->AlterJahrgang4())) {
+            m_session.prompter().error(db.lastError());
+            return false;
+        }
+        db.SelectStarter();
+    }
+    bool inserted = false;
+    if (!person.verein.isEmpty() && !db.addVereinIfMissing(person.verein, &inserted)) {
+        m_session.prompter().error(db.lastError());
+        return false;
+    }
+    if (inserted)
+        db.SelectVerein();
+    if (m_registration)
+        m_registration->ReadVereine(person.verein);
+    return true;
+}
+
+} // namespace velocan

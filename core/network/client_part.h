@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/network/client_reactions.h"
+#include "core/network/finish_messages.h"
+#include "core/network/protocol_records.h"
+#include "core/network/record_buffer.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QTcpSocket;
+
+namespace velocan {
+
+class Session;
+
+// A station's client part: its one connection to a server's request port (its own server part
+// at start, a remote server after the log-on), the requests it sends and the handling of every
+// reply that arrives. It owns the protocol state of the station's side and tells of changes by
+// signals; windows react to replies through the reaction interfaces they register.
+class ClientPart : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientPart(Session& session, QObject* parent = nullptr);
+    ~ClientPart() override;
+
+    void setMainWindow(MainWindowReactions* w) { m_main = w; }
+    void setRegistrationWindow(RegistrationWindowReactions* w) { m_registration = w; }
+    void setCorrectionWindow(CorrectionWindowReactions* w) { m_correction = w; }
+    void setCertificateWindow(CertificateWindowReactions* w) { m_certificate = w; }
+    void setTeamScoring(TeamScoringReactions* w) { m_teams = w; }
+
+    // --- Connection -------------------------------------------------------------------------
+    // Closes a connection that is open and connects to `host`.
+    void connectToServer(const QString& host, quint16 port);
+    void disconnectFromServer();
+    bool isConnected() const;
+    QAbstractSocket::SocketState connectionState() const;
+    // Sends a request with this station's number; false when there is no connection.
+    bool send(NetzAnfrage anfrage);
+    // Sends a request and calls `done` once with the first reply to it that this station handled
+    // (a reply carrying this station's number), or with nothing when none came within `timeoutMs`
+    // or the request could not be sent. Never waits in a loop: `done` runs from the event loop
+    // (at once when sending failed).
+    using ReplyCallback = std::function<void(std::optional<NetzAntwort>)>;
+    void sendAndAwait(NetzAnfrage anfrage, int timeoutMs, ReplyCallback done);
+    // Closing the program: sends "Abmeldung" unless the connection was lost, then closes the
+    // connection once what was written has gone out.
+    void logOff();
+
+    // --- Replies ----------------------------------------------------------------------------
+    // Handles one reply as if it had arrived on the connection.
+    void handle(const NetzAntwort& reply);
+
+    // --- State ------------------------------------------------------------------------------
+    // (`ServerSuche`, the running server search, belongs to ServerDiscovery.)
+    // This station's number at the server: -1 until the first "Anmeldung", 0 for the server's own
+    // client, 1 or more for a workstation. A new log-on sets it back to -1.
+    qint32 ClientID() const { return m_clientId; }
+    void resetClientID();
+    // False while a reply is being handled.
+    bool AntwortErhalten() const { return m_antwortErhalten; }
+    const QString& ServerName() const { return m_serverName; }
+    void setServerName(const QString& name) { m_serverName = name; }
+    bool AnmeldungLaeuft() const { return m_anmeldungLaeuft; }
+    void setAnmeldungLaeuft(bool on) { m_anmeldungLaeuft = on; }
+    bool VerbindungVerloren() const { return m_verbindungVerloren; }
+    void setVerbindungVerloren(bool lost) { m_verbindungVerloren = lost; }
+    int Verbindungsversuche() const { return m_verbindungsversuche; }
+    void setVerbindungsversuche(int n) { m_verbindungsversuche = n; }
+
+    // The queue of finish messages for the information display, oldest first.
+    const QStringList& Einlaufmeldungen() const { return m_einlaufmeldungen; }
+    QString takeEinlaufmeldung();
+    void clearEinlaufmeldungen() { m_einlaufmeldungen.clear(); }
+    qint32 LetzteEinlaufNr() const { return m_finishMessages.LetzteEinlaufNr(); }
+    // The information display opened or closed: the next message counts even when it repeats.
+    void resetLetzteEinlaufNr() { m_finishMessages.reset(); }
+
+signals:
+    void connected();
+    void disconnected();
+    void connectionError(QAbstractSocket::SocketError error, const QString& text);
+    void clientIdChanged(qint32 clientId);
+    void antwortErhaltenChanged(bool received);
+    // A reply has been handled completely (also when its handling failed).
+    void replyHandled(const velocan::NetzAntwort& reply);
+    void einlaufmeldungQueued(const QString& line);
+
+private:
+    void read();
+    bool isOwn(const NetzAntwort& reply) const { return reply.ClientID == m_clientId; }
+    void setAntwortErhalten(bool received);
+    // Returns false when the database failed; the rest of the reply's handling is skipped.
+    bool handleRules(const NetzAntwort& reply);
+    void adoptNumber(const NetzAntwort& reply);
+    void readServerEvent();
+    bool storeRegistration();
+    bool storeCorrection();
+    bool reload();
+    void refusal(QStringView word);
+    QString countText(int position, int count) const;
+
+    Session& m_session;
+    QTcpSocket* m_socket = nullptr;
+    RecordBuffer m_buffer { NetzAntwort::RecordSize };
+    MainWindowReactions* m_main = nullptr;
+    RegistrationWindowReactions* m_registration = nullptr;
+    CorrectionWindowReactions* m_correction = nullptr;
+    CertificateWindowReactions* m_certificate = nullptr;
+    TeamScoringReactions* m_teams = nullptr;
+
+    qint32 m_clientId = -1;
+    bool m_antwortErhalten = true;
+    QString m_serverName = QStringLiteral("localhost");
+    bool m_anmeldungLaeuft = false;
+    bool m_verbindungVerloren = false;
+    int m_verbindungsversuche = 0;
+    QStringList m_einlaufmeldungen;
+    FinishMessages m_finishMessages;
+};
+
+} // namespace velocan

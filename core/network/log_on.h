@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace velocan {
+
+class MainWindowReactions;
+class Session;
+
+// The log-on of this station to another station's server and the events of that connection:
+// the station closes its own request listener, connects its client to the server and counts
+// down 15 seconds; the server's "Anmeldung" completes it (see ClientPart). A log-on that fails
+// (no connection within the countdown, the server's name cannot be reached, the connection is
+// refused three times) returns the station to a single station with its own listener open and
+// its own client connected. A connection that breaks later leaves the station disconnected
+// with `VerbindungVerloren` set.
+class LogOn : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCountdownSeconds = 15;
+    static constexpr int kRefusalsBeforeGivingUp = 3;
+    static constexpr int kRetryPauseMs = 200;
+
+    static const QString kCountdownFailed;
+    static const QString kConnectionLost;
+    static const QString kUnreachable;
+    static const QString kNoConnection;
+
+    // The number the original program shows for a socket error ("Netzwerkfehler: 10061").
+    static int errorCode(QAbstractSocket::SocketError error);
+
+    LogOn(Session& session, MainWindowReactions& mainWindow, QObject* parent = nullptr);
+    ~LogOn() override;
+
+    // Starts the log-on to the server of a list entry ("\\" and the computer name; the first two
+    // characters are dropped whatever they are) with the event file on that server's share. The
+    // server's request port is that of the session's ports unless `port` names another (tests run
+    // several servers on one computer).
+    void start(const QString& serverEntry, const QString& eventFile, quint16 port = 0);
+    bool running() const;
+    // The countdown tick, every second while the log-on runs (public for tests of its texts).
+    void countdownTick();
+
+signals:
+    // The log-on failed; the station is a single station again.
+    void failed();
+    // The server's number arrived.
+    void loggedOn(int clientId);
+
+private:
+    void connectionError(QAbstractSocket::SocketError error);
+    void fail();
+    void returnToOwnServer();
+    void statusText(const QString& text);
+
+    Session& m_session;
+    MainWindowReactions& m_main;
+    QTimer* m_countdown = nullptr;
+    QTimer* m_retry = nullptr;
+    bool m_remote = false; // the client's connection goes to another station's server
+    QString m_previousEvent;
+    quint16 m_serverPort = 0;
+};
+
+} // namespace velocan

@@ -1,0 +1,225 @@
+#include "core/network/server_sockets.h"
+
+#include <QDebug>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace velocan {
+
+ServerSockets::ServerSockets(RequestServer& server, const NetworkPorts& ports, QObject* parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_ports(ports)
+    , m_processTimer(new QTimer(this))
+    , m_pauseTimer(new QTimer(this))
+{
+    // A zero interval runs once the event loop has delivered what arrived so far, so every
+    // request received until then joins the same batch and the same save.
+    m_processTimer->setSingleShot(true);
+    m_processTimer->setInterval(0);
+    connect(m_processTimer, &QTimer::timeout, this, &ServerSockets::processPending);
+    m_pauseTimer->setSingleShot(true);
+    connect(m_pauseTimer, &QTimer::timeout, this, &ServerSockets::pump);
+}
+
+ServerSockets::~ServerSockets()
+{
+    for (ServerPort port : { ServerPort::Requests, ServerPort::LapCounting, ServerPort::ResultCopies })
+        close(port);
+}
+
+bool ServerSockets::listen(ServerPort port)
+{
+    QTcpServer*& listener = m_listeners[index(port)];
+    if (listener && listener->isListening())
+        return true;
+    if (!listener) {
+        listener = new QTcpServer(this);
+        connect(listener, &QTcpServer::newConnection, this, [this, port] { accept(port); });
+    }
+    if (!listener->listen(m_ports.listenAddress, m_ports.port(port))) {
+        m_errors[index(port)] = listener->errorString();
+        qWarning() << "server part: cannot listen on port" << m_ports.port(port) << listener->errorString();
+        return false;
+    }
+    m_errors[index(port)].clear();
+    return true;
+}
+
+void ServerSockets::close(ServerPort port)
+{
+    if (QTcpServer* listener = m_listeners[index(port)])
+        listener->close();
+    for (ConnectionId id : connections(port))
+        drop(id);
+}
+
+bool ServerSockets::isListening(ServerPort port) const
+{
+    const QTcpServer* listener = m_listeners[index(port)];
+    return listener && listener->isListening();
+}
+
+quint16 ServerSockets::serverPort(ServerPort port) const
+{
+    return isListening(port) ? m_listeners[index(port)]->serverPort() : quint16 { 0 };
+}
+
+QString ServerSockets::errorString(ServerPort port) const { return m_errors[index(port)]; }
+
+QList<ConnectionId> ServerSockets::connections(ServerPort port) const
+{
+    QList<ConnectionId> ids;
+    for (const auto& [id, c] : m_connections)
+        if (c->port == port)
+            ids.append(id);
+    return ids;
+}
+
+QHostAddress ServerSockets::peerAddress(ConnectionId connection) const
+{
+    const Connection* c = find(connection);
+    return c ? c->peer : QHostAddress();
+}
+
+ServerSockets::Connection* ServerSockets::find(ConnectionId connection) const
+{
+    const auto it = m_connections.find(connection);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+void ServerSockets::accept(ServerPort port)
+{
+    QTcpServer* listener = m_listeners[index(port)];
+    while (QTcpSocket* socket = listener->nextPendingConnection()) {
+        auto c = std::make_unique<Connection>();
+        c->id = ++m_lastId;
+        c->port = port;
+        c->socket = socket;
+        c->peer = socket->peerAddress();
+        const ConnectionId id = c->id;
+        Connection& ref = *c;
+        m_connections.emplace(id, std::move(c));
+        connect(socket, &QTcpSocket::readyRead, this, [this, &ref] { read(ref); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, id] { drop(id); });
+        if (port != ServerPort::Requests)
+            continue;
+        // The station's own client is the loopback connection accepted while no own client is
+        // connected: start-up and the return from a failed log-on connect it first.
+        bool loopback = false;
+        const quint32 v4 = ref.peer.toIPv4Address(&loopback);
+        const bool own = m_ownConnection == 0 && (loopback ? QHostAddress(v4).isLoopback() : ref.peer.isLoopback());
+        if (own)
+            m_ownConnection = id;
+        const NetzAntwort anmeldung = m_server.stationConnected(id, own ? StationKind::Own : StationKind::Workstation);
+        // The number goes to the new connection only, so no other station waiting for its
+        // number can take it.
+        queue(id, anmeldung, std::chrono::milliseconds { 0 });
+        emit stationConnected(id, anmeldung.ClientID);
+        pump();
+    }
+}
+
+void ServerSockets::read(Connection& c)
+{
+    const QByteArray bytes = c.socket->readAll();
+    if (c.port == ServerPort::ResultCopies)
+        return; // nothing is read from this port
+    c.buffer.append(bytes);
+    for (QByteArray& record : c.buffer.takeRecords())
+        m_pending.append(IncomingRequest { c.port, c.id, c.peer, std::move(record) });
+    if (!m_pending.isEmpty() && !m_processTimer->isActive())
+        m_processTimer->start();
+}
+
+void ServerSockets::drop(ConnectionId connection)
+{
+    const auto it = m_connections.find(connection);
+    if (it == m_connections.end())
+        return;
+    std::unique_ptr<Connection> c = std::move(it->second);
+    m_connections.erase(it);
+    // A record cut off by the disconnection is forgotten with the buffer; whole records already
+    // received are still processed.
+    QObject::disconnect(c->socket, nullptr, this, nullptr);
+    c->socket->abort();
+    c->socket->deleteLater();
+    if (c->port == ServerPort::Requests) {
+        // Also after its "Abmeldung", which has already taken it off the server's list.
+        if (connection == m_ownConnection)
+            m_ownConnection = 0;
+        m_server.stationDisconnected(connection);
+        emit stationDisconnected(connection);
+    }
+}
+
+void ServerSockets::processPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    const QList<IncomingRequest> batch = std::exchange(m_pending, {});
+    const BatchResult result = m_server.process(batch);
+    for (const OutgoingReply& reply : result.replies)
+        queue(reply);
+    if (result.closeLapCountingPort)
+        close(ServerPort::LapCounting);
+    // "Abmeldung" has logged a station off; its connection closes from the other side.
+    if (!result.timingQueueLines.isEmpty())
+        emit timingQueueLines(result.timingQueueLines);
+    if (!result.notices.isEmpty())
+        emit notices(result.notices);
+    emit batchProcessed(result);
+    pump();
+}
+
+void ServerSockets::queue(const OutgoingReply& reply)
+{
+    if (reply.toSenderOnly()) {
+        queue(reply.sender, reply.antwort, reply.pauseAfterEachSend);
+        return;
+    }
+    // Recipients are taken now, so a station connecting later does not hear an older reply.
+    for (ServerPort port : reply.ports)
+        for (ConnectionId id : connections(port))
+            queue(id, reply.antwort, reply.pauseAfterEachSend);
+}
+
+void ServerSockets::queue(ConnectionId connection, const NetzAntwort& antwort, std::chrono::milliseconds pause)
+{
+    m_sends.push_back(Send { connection, protocolrecords::encode(antwort), pause });
+}
+
+void ServerSockets::sendToPort(ServerPort port, const NetzAntwort& antwort)
+{
+    for (ConnectionId id : connections(port))
+        queue(id, antwort, std::chrono::milliseconds { 0 });
+    pump();
+}
+
+void ServerSockets::sendTo(ConnectionId connection, const NetzAntwort& antwort)
+{
+    queue(connection, antwort, std::chrono::milliseconds { 0 });
+    pump();
+}
+
+void ServerSockets::pump()
+{
+    if (m_pauseTimer->isActive())
+        return; // the pause after the last send runs; the timer calls again
+    while (!m_sends.empty()) {
+        const Send send = std::move(m_sends.front());
+        m_sends.pop_front();
+        Connection* c = find(send.connection);
+        if (!c)
+            continue; // closed since the reply was queued
+        c->socket->write(send.bytes);
+        if (send.pause.count() > 0) {
+            m_pauseTimer->start(send.pause);
+            return;
+        }
+    }
+    emit allSent();
+}
+
+} // namespace velocan

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/network/network_ports.h"
+#include "core/network/protocol_records.h"
+#include "core/network/record_buffer.h"
+#include "core/network/server_requests.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace velocan {
+
+// The sockets of a station's server part: a listener per port, the connections of each port in
+// the order they were accepted, a receive buffer per connection that cuts whole requests, and
+// the group-commit driver. Requests that have arrived by the time the event loop turns to them
+// are handed to RequestServer::process together; its replies are sent to their recipients in
+// order, the pauses between sends waited with a timer. Everything runs on the event loop.
+class ServerSockets : public QObject {
+    Q_OBJECT
+public:
+    ServerSockets(RequestServer& server, const NetworkPorts& ports, QObject* parent = nullptr);
+    ~ServerSockets() override;
+
+    const NetworkPorts& ports() const { return m_ports; }
+    // Takes effect for listeners opened from now on.
+    void setPorts(const NetworkPorts& ports) { m_ports = ports; }
+
+    // Opens the listener of a port on the configured address; false (with errorString) when the
+    // port cannot be bound. An open listener stays as it is.
+    bool listen(ServerPort port);
+    // Closes the listener and every connection it accepted.
+    void close(ServerPort port);
+    bool isListening(ServerPort port) const;
+    // The port a listener is bound to (the one the system chose when the configured port is 0);
+    // 0 while it is closed.
+    quint16 serverPort(ServerPort port) const;
+    QString errorString(ServerPort port) const;
+
+    // The open connections of a port, in the order they were accepted.
+    QList<ConnectionId> connections(ServerPort port) const;
+    QHostAddress peerAddress(ConnectionId connection) const;
+
+    // A reply that windows of the serving station send themselves (the timing window's finish
+    // messages, club renaming, the result import, the backup); queued behind the replies not
+    // yet sent.
+    void sendToPort(ServerPort port, const NetzAntwort& antwort);
+    void sendTo(ConnectionId connection, const NetzAntwort& antwort);
+
+    // Requests received but not yet processed, and replies not yet written.
+    int pendingRequests() const { return static_cast<int>(m_pending.size()); }
+    int pendingSends() const { return static_cast<int>(m_sends.size()); }
+
+signals:
+    // A station connected on the request port and was given its number (0 the own client).
+    void stationConnected(ConnectionId connection, qint32 clientNumber);
+    void stationDisconnected(ConnectionId connection);
+    // A batch was processed; its replies are queued for sending.
+    void batchProcessed(const velocan::BatchResult& result);
+    // Lines for the timing window's receive queue and notices for the server's screen.
+    void timingQueueLines(const QStringList& lines);
+    void notices(const QStringList& texts);
+    // Every queued reply has been written.
+    void allSent();
+
+private:
+    struct Connection {
+        ConnectionId id = 0;
+        ServerPort port = ServerPort::Requests;
+        QTcpSocket* socket = nullptr;
+        QHostAddress peer;
+        RecordBuffer buffer { NetzAnfrage::RecordSize };
+    };
+    struct Send {
+        ConnectionId connection = 0;
+        QByteArray bytes;
+        std::chrono::milliseconds pause { 0 };
+    };
+
+    static int index(ServerPort port) { return static_cast<int>(port); }
+    void accept(ServerPort port);
+    void read(Connection& connection);
+    void drop(ConnectionId connection);
+    Connection* find(ConnectionId connection) const;
+    void processPending();
+    void queue(const OutgoingReply& reply);
+    void queue(ConnectionId connection, const NetzAntwort& antwort, std::chrono::milliseconds pause);
+    void pump();
+
+    RequestServer& m_server;
+    NetworkPorts m_ports;
+    QTcpServer* m_listeners[3] = {};
+    QString m_errors[3];
+    ConnectionId m_lastId = 0;
+    std::map<ConnectionId, std::unique_ptr<Connection>> m_connections; // ordered by accept
+    ConnectionId m_ownConnection = 0; // the station's own client; 0 while it is not connected
+    QList<IncomingRequest> m_pending;
+    QTimer* m_processTimer = nullptr;
+    std::deque<Send> m_sends;
+    QTimer* m_pauseTimer = nullptr;
+};
+
+} // namespace velocan

@@ -1,0 +1,232 @@
+// The main window's event network: its server part and own client from creation on, the
+// commands that logged-on workstations switch off, and closing with workstations logged on.
+#include "core/network/client_part.h"
+#include "core/network/server_requests.h"
+#include "core/network/server_sockets.h"
+#include "core/text_file.h"
+#include "shell/main_window.h"
+#include "shell/server_logon_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::RawStation;
+    using sockettest::waitUntil;
+
+    class MainWindowNetworkTest : public ::testing::Test {
+    protected:
+        TempProgramFolder m_folder;
+        TestSession m_services;
+        std::unique_ptr<TForm5> m_window;
+
+        TForm5& create()
+        {
+            m_window = std::make_unique<TForm5>(m_services.session, m_folder.path());
+            m_services.prompter.clear();
+            return *m_window;
+        }
+        quint16 requestPort() { return m_services.session.serverSockets().serverPort(ServerPort::Requests); }
+        bool enabled(const char* name) const { return m_window->menuItem(QString::fromLatin1(name))->isEnabled(); }
+    };
+
+    TEST_F(MainWindowNetworkTest, TheStationServesItselfFromCreationOn)
+    {
+        create();
+        EXPECT_TRUE(m_services.session.serverSockets().isListening(ServerPort::Requests));
+        EXPECT_TRUE(m_services.session.serverSockets().isListening(ServerPort::ResultCopies));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        EXPECT_EQ(m_window->statusPanel(1)->text(), QStringLiteral("ClientID: 0"));
+        EXPECT_EQ(m_services.state().Netzmodus, QStringLiteral("Einzelplatz"));
+        EXPECT_EQ(m_services.session.requestServer().AngemeldeteClients(), 0);
+    }
+
+    TEST_F(MainWindowNetworkTest, LoggedOnWorkstationsSwitchOffTheEventCommands)
+    {
+        TForm5& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        auto station = std::make_unique<RawStation>();
+        ASSERT_TRUE(station->connectTo(requestPort()));
+        EXPECT_EQ(station->clientId(), 1);
+        ASSERT_TRUE(waitUntil([&] { return w.commandContext().workstationsLoggedOn; }));
+        EXPECT_FALSE(w.commandContext().workstation);
+        EXPECT_EQ(m_services.state().Netzmodus, QStringLiteral("Server"));
+        EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("   Dieser Rechner ist Server !"));
+        for (const char* name : { "Neu1", "ffnen1", "Speichernunter1" })
+            EXPECT_FALSE(enabled(name)) << name;
+        w.Neu1Click();
+        EXPECT_EQ(m_services.prompter.notices().size(), 1);
+
+        station.reset();
+        ASSERT_TRUE(waitUntil([&] { return !w.commandContext().workstationsLoggedOn; }));
+        for (const char* name : { "Neu1", "ffnen1" })
+            EXPECT_TRUE(enabled(name)) << name;
+    }
+
+    TEST_F(MainWindowNetworkTest, ClosingAServerWithWorkstationsAsksUnlessUnattended)
+    {
+        struct Case {
+            const char* name;
+            bool workstation;
+            TForm5::CloseMode mode;
+            MsgResult answer;
+            bool asked;
+            bool closes;
+        };
+        const Case cases[] = {
+            { "only the own client", false, TForm5::CloseMode::Ask, MsgResult::Yes, false, true },
+            { "a workstation, answer No", true, TForm5::CloseMode::Ask, MsgResult::No, true, false },
+            { "a workstation, answer Yes", true, TForm5::CloseMode::Ask, MsgResult::Yes, true, true },
+            { "a workstation, termination signal", true, TForm5::CloseMode::Unattended, MsgResult::No, false, true },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_window.reset();
+            TForm5& w = create();
+            ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+            RawStation station;
+            if (c.workstation) {
+                ASSERT_TRUE(station.connectTo(requestPort()));
+            }
+            if (c.asked)
+                m_services.prompter.script({ c.answer });
+            EXPECT_EQ(w.FormClose(c.mode), c.closes);
+            const bool asked = !m_services.prompter.prompts().isEmpty();
+            EXPECT_EQ(asked, c.asked);
+            if (asked) {
+                EXPECT_EQ(m_services.prompter.prompts().first().text,
+                    QStringLiteral("Möglicherweise ist noch nicht an allen Workstation Velocan beendet worden.\n\r"
+                                   "Möchten Sie den Server dennoch schließen?"));
+            }
+            EXPECT_EQ(m_services.session.serverSockets().isListening(ServerPort::Requests), !c.closes);
+            if (c.workstation && c.closes) {
+                // The workstation hears that its server is gone.
+                EXPECT_TRUE(waitUntil([&] { return station.socket.state() == QAbstractSocket::UnconnectedState; }));
+            }
+            if (c.workstation && !c.closes) {
+                EXPECT_EQ(station.socket.state(), QAbstractSocket::ConnectedState);
+            }
+            m_services.prompter.clear();
+        }
+    }
+
+    QStringList eventLines()
+    {
+        return { QStringLiteral("VELOCAN - WETTKAMPFDATEI[10]"), QStringLiteral("[Veranstaltung]"),
+            QStringLiteral("Silvesterlauf"), QStringLiteral("LAC"), QStringLiteral("Ort"), QStringLiteral("31.12.2024"),
+            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("False;0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("[Altersklassenmapping]"), QStringLiteral("[Startgeldsaetze]"),
+            QStringLiteral("[Startgeldkorrektur]"), QStringLiteral("[Nummernkreise]"), QStringLiteral("False"),
+            QStringLiteral("[Klassen]"), QStringLiteral("[Wettbewerbe]"), QStringLiteral("10 km"),
+            QStringLiteral("0;0;0;10:00;0;0;0;"), QStringLiteral("0:00:00,0;0;0;"), QStringLiteral("[Sonderwertung]"),
+            QStringLiteral("[Mannschaftswertung]"), QStringLiteral("[Negativliste]"), QStringLiteral("[Teilnehmer]"),
+            QStringLiteral("1;Anna;Berger;TV Nord;1975;10 km;W45;99:99:99,99;;0;0;0;GER;-1;;;;;0;0;"),
+            QStringLiteral("[Ende]") };
+    }
+
+    // Two stations, each with its own main window: a server and one that logs on to it.
+    TEST(MainWindowLogOn, AWorkstationWorksOnTheServersEventAndLogsOffOnClosing)
+    {
+        TempProgramFolder serverFolder, stationFolder;
+        TestSession server, station;
+        TForm5 serverWindow(server.session, serverFolder.path());
+        TForm5 stationWindow(station.session, stationFolder.path());
+        ASSERT_TRUE(waitUntil([&] { return server.session.client().ClientID() == 0; }));
+        const QString path = serverFolder.file(QStringLiteral("Daten/lauf.vca"));
+        ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
+        ASSERT_TRUE(serverWindow.OpenEvent(path));
+
+        QSignalSpy loggedOn(&stationWindow.logOn(), &LogOn::loggedOn);
+        stationWindow.logOnTo(
+            QStringLiteral("\\\\127.0.0.1"), path, server.session.serverSockets().serverPort(ServerPort::Requests));
+        ASSERT_TRUE(loggedOn.wait(5000));
+        EXPECT_EQ(station.prompter.texts(), QStringList { QStringLiteral("Willkommen am Server 127.0.0.1") });
+        EXPECT_EQ(station.state().Netzmodus, QStringLiteral("Client"));
+        EXPECT_TRUE(stationWindow.commandContext().workstation);
+        EXPECT_EQ(stationWindow.commandContext().event, CommandContext::Event::Loaded);
+        EXPECT_EQ(stationWindow.statusPanel(0)->text(), QStringLiteral("   Verbunden mit Server :  127.0.0.1"));
+        EXPECT_EQ(stationWindow.statusPanel(1)->text(), QStringLiteral("ClientID: 1"));
+        EXPECT_EQ(stationWindow.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+        EXPECT_EQ(stationWindow.Label1->text(),
+            QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
+        for (const char* name : { "Neu1", "ffnen1", "Speichernunter1", "SpeedButton1", "SpeedButton7" })
+            EXPECT_FALSE(stationWindow.menuItem(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(stationWindow.commandContext().competitions);
+        ASSERT_TRUE(waitUntil([&] { return serverWindow.commandContext().workstationsLoggedOn; }));
+        EXPECT_FALSE(serverWindow.menuItem(QStringLiteral("SpeedButton7"))->isEnabled());
+
+        // Closing the workstation logs it off; the server's commands come back.
+        EXPECT_TRUE(stationWindow.FormClose());
+        EXPECT_TRUE(station.prompter.prompts().size() == 1); // no question on a workstation
+        ASSERT_TRUE(waitUntil([&] { return !serverWindow.commandContext().workstationsLoggedOn; }));
+        EXPECT_TRUE(serverWindow.menuItem(QStringLiteral("SpeedButton7"))->isEnabled());
+        EXPECT_TRUE(serverWindow.menuItem(QStringLiteral("Neu1"))->isEnabled());
+    }
+
+    TEST_F(MainWindowNetworkTest, AFailedLogOnLeavesASingleStationServingItself)
+    {
+        TForm5& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        quint16 deadPort = 0;
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            deadPort = probe.serverPort();
+        }
+        QSignalSpy failed(&w.logOn(), &LogOn::failed);
+        w.logOnTo(QStringLiteral("\\\\127.0.0.1"), m_folder.file(QStringLiteral("Daten/x.vca")), deadPort);
+        EXPECT_FALSE(enabled("SpeedButton1")); // while connecting
+        ASSERT_TRUE(failed.wait(10000));
+        EXPECT_EQ(m_services.state().Netzmodus, QStringLiteral("Einzelplatz"));
+        EXPECT_TRUE(m_services.session.serverSockets().isListening(ServerPort::Requests));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        for (const char* name : { "SpeedButton1", "SpeedButton7", "Neu1" })
+            EXPECT_TRUE(enabled(name)) << name;
+        EXPECT_TRUE(w.statusPanel(0)->text().isEmpty());
+    }
+
+    TEST_F(MainWindowNetworkTest, TheServerChoiceWantsAServerAndAnExistingFile)
+    {
+        create();
+        TForm19 choice(m_services.session, m_window->discovery());
+        choice.ScanningVelocanNetwork();
+        EXPECT_EQ(choice.ComboBox1->currentText(), TForm19::kBitteWaehlen);
+        EXPECT_FALSE(choice.BitBtn2->isEnabled());
+
+        choice.Edit2->setText(m_folder.file(QStringLiteral("Daten/fehlt.vca")));
+        choice.Edit2Exit();
+        EXPECT_EQ(
+            m_services.prompter.texts(), QStringList { QStringLiteral("Die angegebene Datei ist nicht vorhanden!") });
+        EXPECT_FALSE(choice.BitBtn2->isEnabled());
+
+        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
+        ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
+        choice.Edit2->setText(path);
+        choice.Edit2Exit();
+        EXPECT_TRUE(choice.BitBtn2->isEnabled());
+        choice.BitBtn2Click();
+        EXPECT_EQ(m_services.prompter.texts().last(),
+            QStringLiteral("Bitte wählen Sie den Server-PC, mit dem Sie sich verbinden möchten, aus."));
+        EXPECT_NE(choice.result(), QDialog::Accepted);
+
+        choice.ComboBox1->setEditText(QStringLiteral("\\\\SERVER"));
+        choice.BitBtn2Click();
+        EXPECT_EQ(choice.result(), QDialog::Accepted);
+    }
+
+} // namespace
+} // namespace velocan::test

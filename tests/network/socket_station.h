@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/network/protocol_records.h"
+#include "core/network/record_buffer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace velocan::sockettest {
+
+// Runs the event loop until `done` holds or the time-out passes; true when it holds.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// A station on a raw socket, as an outside program would be: writes request bytes and cuts the
+// replies into whole records, noting when each arrived.
+class RawStation {
+public:
+    QTcpSocket socket;
+    RecordBuffer buffer { NetzAntwort::RecordSize };
+    QList<NetzAntwort> replies;
+    QList<qint64> arrivalMs;
+    QElapsedTimer clock;
+
+    RawStation()
+    {
+        clock.start();
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            buffer.append(socket.readAll());
+            for (const QByteArray& r : buffer.takeRecords()) {
+                replies.append(protocolrecords::decodeAntwort(r));
+                arrivalMs.append(clock.elapsed());
+            }
+        });
+    }
+    // Connects and waits for the "Anmeldung" with the station's number.
+    bool connectTo(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!waitUntil([this] { return !replies.isEmpty(); }))
+            return false;
+        m_clientId = replies.first().ClientID;
+        return true;
+    }
+    // The number the "Anmeldung" gave; -1 before.
+    qint32 clientId() const { return m_clientId; }
+    void send(const NetzAnfrage& a) { write(protocolrecords::encode(a)); }
+    void write(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    QStringList words() const
+    {
+        QStringList w;
+        for (const NetzAntwort& r : replies)
+            w.append(r.Antwort);
+        return w;
+    }
+    bool waitForReplies(qsizetype count, int timeoutMs = 5000)
+    {
+        return waitUntil([this, count] { return replies.size() >= count; }, timeoutMs);
+    }
+
+private:
+    qint32 m_clientId = -1;
+};
+
+} // namespace velocan::sockettest
