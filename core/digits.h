@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace velocan {
 
@@ -16,6 +19,16 @@ inline bool isDigits(QStringView text)
             return false;
     }
     return true;
+}
+
+// The number a field holds when it is digits only and fits an int; no value otherwise.
+inline std::optional<int> digitsToInt(QStringView text)
+{
+    if (!isDigits(text))
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 } // namespace velocan

@@ -7,19 +7,9 @@ namespace velocan {
 namespace el = eventlines;
 
 namespace {
-    // A count as stored: digits only, small enough for an int.
-    std::optional<int> number(const QString& text)
-    {
-        if (!isDigits(text))
-            return std::nullopt;
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
-
     std::optional<int> mode(const QString& line, int modes)
     {
-        const std::optional<int> value = number(line);
+        const std::optional<int> value = digitsToInt(line);
         return value && *value < modes ? value : std::nullopt;
     }
 } // namespace
@@ -70,11 +60,11 @@ namespace teamscoringblocks {
             block.ageClassMode = mode(line(1), TeamAgeClassMode::Count).value_or(-1);
             block.scoringMode = mode(line(2), TeamScoringModeCount).value_or(-1);
             const QStringList counts = el::fields(line(4));
-            block.minimal = number(counts.value(0)).value_or(0);
+            block.minimal = digitsToInt(counts.value(0)).value_or(0);
             block.minimalIsMaximal = counts.value(0) == u"-1";
-            block.maximal = number(counts.value(1)).value_or(0);
-            block.listedMaximum = number(counts.value(2)).value_or(block.maximal);
-            block.femaleMinimum = number(counts.value(3)).value_or(0);
+            block.maximal = digitsToInt(counts.value(1)).value_or(0);
+            block.listedMaximum = digitsToInt(counts.value(2)).value_or(block.maximal);
+            block.femaleMinimum = digitsToInt(counts.value(3)).value_or(0);
             for (int i = b.first + 5; i < end; ++i)
                 block.teamClassLines.append(lines.at(i));
             list.append(block);

@@ -11,16 +11,6 @@ namespace el = eventlines;
 namespace {
     const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
-    // A start number typed into the grid: digits only, read as an integer.
-    std::optional<int> startNumber(const QString& text)
-    {
-        if (!isDigits(text))
-            return std::nullopt;
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
-
     const QString kCheckInput = QStringLiteral("Bitte überprüfen Sie Ihre Angaben.");
 } // namespace
 
@@ -243,8 +233,8 @@ EditResult EventDefinition::writeNumberRanges(const QList<NumberRangeRow>& rows)
             return EditResult::refused(
                 QStringLiteral("Sie haben in mindestens ein Feld keine Startnummer eingetragen.\n") + kCheckInput,
                 EditFocus::Grid, r);
-        const auto von = startNumber(row.von);
-        const auto bis = startNumber(row.bis);
+        const auto von = digitsToInt(row.von);
+        const auto bis = digitsToInt(row.bis);
         if (!von || !bis)
             return EditResult::refused(
                 QStringLiteral("Startnummern dürfen nur aus Ziffern bestehen.\n") + kCheckInput, EditFocus::Grid, r);
@@ -254,7 +244,7 @@ EditResult EventDefinition::writeNumberRanges(const QList<NumberRangeRow>& rows)
                     + kCheckInput,
                 EditFocus::Grid, r);
         // An empty "nächste" would leave the server without a number to give.
-        const auto naechste = startNumber(row.naechste);
+        const auto naechste = digitsToInt(row.naechste);
         if (!naechste || *naechste < *von || *naechste > *bis)
             return EditResult::refused(QStringLiteral("Die nächste zu vergebende Startnummer befindet sich außerhalb "
                                                       "des Startnummernbereiches. ")

@@ -9,16 +9,6 @@ namespace velocan {
 namespace el = eventlines;
 
 namespace {
-    // A count as typed: digits only, small enough for an int.
-    std::optional<int> number(const QString& text)
-    {
-        if (!isDigits(text))
-            return std::nullopt;
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
-
     EditResult refuse(const char16_t* text, TeamScoringField field)
     {
         return EditResult::refused(QString::fromUtf16(text), EditFocus::None, static_cast<int>(field));
@@ -146,10 +136,10 @@ EditResult TeamScorings::checkInput(const TeamScoringInput& in)
     if (in.maximal.isEmpty())
         return refuse(
             u"Sie müssen angeben, wieviel Teilnehmer maximal für die Mannschaftswertung gewertet werden.", F::Maximal);
-    const std::optional<int> minimal = number(in.minimal);
+    const std::optional<int> minimal = digitsToInt(in.minimal);
     if (!minimal)
         return notANumber(F::Minimal);
-    const std::optional<int> maximal = number(in.maximal);
+    const std::optional<int> maximal = digitsToInt(in.maximal);
     if (!maximal)
         return notANumber(F::Maximal);
     if (*maximal < *minimal)
@@ -159,12 +149,12 @@ EditResult TeamScorings::checkInput(const TeamScoringInput& in)
     if (in.listedMaximum.isEmpty())
         return refuse(u"Sie müssen angeben, wieviele Teilnehmer maximal in der Ergebnisliste ausgegeben werden sollen.",
             F::ListedMaximum);
-    if (!number(in.listedMaximum))
+    if (!digitsToInt(in.listedMaximum))
         return notANumber(F::ListedMaximum);
     if (in.femaleMinimum.isEmpty())
         return refuse(
             u"Sie müssen angeben, wieviele weibliche Teilnehmer mindestens zu einem Team gehören.", F::FemaleMinimum);
-    if (!number(in.femaleMinimum))
+    if (!digitsToInt(in.femaleMinimum))
         return notANumber(F::FemaleMinimum);
     if (in.ageClassMode == TeamAgeClassMode::TeamClasses && in.teamClassLines.isEmpty())
         return refuse(u"Sie haben noch keine Altersklassen für die Mannschaftswertung angelegt.", F::Classes);
@@ -195,8 +185,8 @@ EditResult TeamScorings::store(
         ? input.teamClassLines
         : generatedTeamClasses(competition, input.ageClassMode);
     const QString counts
-        = el::joinFields({ QString::number(*number(input.minimal)), QString::number(*number(input.maximal)),
-            QString::number(*number(input.listedMaximum)), QString::number(*number(input.femaleMinimum)) });
+        = el::joinFields({ QString::number(*digitsToInt(input.minimal)), QString::number(*digitsToInt(input.maximal)),
+            QString::number(*digitsToInt(input.listedMaximum)), QString::number(*digitsToInt(input.femaleMinimum)) });
     const QStringList body = QStringList {
         QString::number(input.ageClassMode), QString::number(input.scoringMode), QStringLiteral("1"), counts
     } + teamClasses;

@@ -67,13 +67,6 @@ namespace {
         field->setEnabled(enabled);
     }
 
-    std::optional<int> number(const QString& text)
-    {
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok && isDigits(text) ? std::optional<int>(value) : std::nullopt;
-    }
-
     QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
     {
         auto* b = new QPushButton(caption, parent);
@@ -372,7 +365,7 @@ void TForm35::Edit2Exit()
         m_geaendert = true;
         return;
     }
-    if (number(text).value_or(0) < 2)
+    if (digitsToInt(text).value_or(0) < 2)
         refuseInput(QStringLiteral("Zu einer Mannschaft müssen mindestens 2 Teilnehmer gehören."), Edit2);
 }
 
@@ -386,7 +379,7 @@ void TForm35::Edit3Exit()
         return;
     }
     m_geaendert = true;
-    if (number(text).value_or(0) <= 1) {
+    if (digitsToInt(text).value_or(0) <= 1) {
         refuseInput(
             QStringLiteral("Für eine Mannschaftswertung müssen mindestens 2 Teilnehmer gewertet werden."), Edit3);
         return;
@@ -401,8 +394,8 @@ void TForm35::Edit1Exit()
         Edit1->setText(Edit3->text());
         m_geaendert = true;
     }
-    const std::optional<int> maximal = number(Edit3->text());
-    const std::optional<int> listed = number(Edit1->text());
+    const std::optional<int> maximal = digitsToInt(Edit3->text());
+    const std::optional<int> listed = digitsToInt(Edit1->text());
     if (!maximal || !listed)
         return;
     if (*listed < *maximal) {
@@ -424,12 +417,12 @@ void TForm35::Edit1Exit()
 
 void TForm35::Edit4Exit()
 {
-    std::optional<int> female = number(Edit4->text());
+    std::optional<int> female = digitsToInt(Edit4->text());
     if (!female) {
         female = 0;
         Edit4->setText(QStringLiteral("0"));
     }
-    if (number(Edit3->text()).value_or(0) < *female) {
+    if (digitsToInt(Edit3->text()).value_or(0) < *female) {
         m_session.sound().warningBeep();
         refuseInput(kFemaleAboveMaximal, Edit4);
     }
