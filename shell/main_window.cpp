@@ -14,6 +14,7 @@
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
 #include "platform/document_opener.h"
+#include "registration/ui/club_rename_window.h"
 #include "registration/ui/event_editor.h"
 #include "shell/server_logon_window.h"
 #include "shell/startup.h"
@@ -307,6 +308,7 @@ void TForm5::connectHandlers()
         { Command::HandbuchAnzeigen, &TForm5::Handbuchanzeigen1Click },
         { Command::EventEditor, &TForm5::SpeedButton1Click },
         { Command::NetworkLogOn, &TForm5::SpeedButton7Click },
+        { Command::UmbenennungTeamnamen, &TForm5::UmbenennungTeamnamen1Click },
     };
     for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
         const auto handler = it.value();
@@ -682,6 +684,15 @@ void TForm5::Konfiguration1Click()
     }
     auto* window = new TForm16(m_session, this);
     m_configurationWindow = window;
+    window->show();
+}
+
+// Club renaming: modal over the program, without a nested event loop.
+void TForm5::UmbenennungTeamnamen1Click()
+{
+    auto* window = new TForm25(m_session, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
     window->show();
 }
 

@@ -84,6 +84,7 @@ public:
     void Konfiguration1Click();
     void InfozuVelocan1Click();
     void Handbuchanzeigen1Click();
+    void UmbenennungTeamnamen1Click();
     void SpeedButton1Click();
     // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
     void SpeedButton7Click();

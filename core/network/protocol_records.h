@@ -86,6 +86,10 @@ namespace commands {
     inline constexpr QStringView Abmeldung = u"Abmeldung";
     inline constexpr QStringView RundePlus = u"Runde+";
     inline constexpr QStringView LoescheVerein = u"LoescheVerein";
+    // Renames a club in the participant lines: Verein the old name, Name the new one, Wettbewerb
+    // the competition (empty: every competition). Answered to every station with the reply of the
+    // same word, its Anzahl the number of renamed lines.
+    inline constexpr QStringView RenameTeams = u"RenameTeams";
     inline constexpr QStringView Hinzufuegen = u"Hinzufuegen";
     inline constexpr QStringView Loeschen = u"Loeschen";
     inline constexpr QStringView Korrektur1 = u"Korrektur1";

@@ -257,6 +257,7 @@ const QList<RequestServer::Command>& RequestServer::commandTable(ServerPort port
         { commands::Abmeldung, &RequestServer::abmeldung },
         { commands::RundePlus, &RequestServer::rundePlus },
         { commands::LoescheVerein, &RequestServer::loescheVerein },
+        { commands::RenameTeams, &RequestServer::renameTeams },
         { commands::Hinzufuegen, &RequestServer::hinzufuegen },
         { commands::Loeschen, &RequestServer::loeschen },
         { commands::Korrektur1, &RequestServer::korrektur },
@@ -611,6 +612,35 @@ void RequestServer::loescheVerein(Request& r)
     x.Zusatztext = replies::VeGeloescht.toString();
     x.ClientID = r.a.ClientID;
     reply(r, x, kRequestPort, true);
+}
+
+void RequestServer::renameTeams(Request& r)
+{
+    constexpr int kClubField = 4;
+    const QString oldName = r.a.Verein;
+    const QString newName = withoutSeparators(r.a.Name);
+    const QString competition = r.a.Wettbewerb;
+    const QStringList& lines = m_document.Wettkampfdatei();
+    const auto [first, end] = participantRange(lines);
+    if (first < 0)
+        return refuse(r, replies::ErrorCode5, el::damagedSectionMessage(el::Teilnehmer));
+    int renamed = 0;
+    for (int i = first; i < end; ++i) {
+        QString line = lines.at(i);
+        if (!competition.isEmpty() && el::field(line, el::FeldWettbewerb) != competition)
+            continue;
+        if (el::field(line, kClubField) != oldName || !el::replaceField(line, kClubField, newName))
+            continue;
+        if (m_document.replaceParticipant(i, line))
+            ++renamed;
+    }
+    r.batch.needsSave = r.batch.needsSave || renamed > 0;
+    NetzAntwort x;
+    x.Antwort = replies::RenameTeams.toString();
+    x.ClientID = r.a.ClientID;
+    x.Nummer2 = -1;
+    x.Anzahl = renamed;
+    reply(r, x, kRequestPort, renamed > 0);
 }
 
 void RequestServer::hinzufuegen(Request& r)

@@ -193,6 +193,7 @@ private:
     void abmeldung(Request& r);
     void rundePlus(Request& r);
     void loescheVerein(Request& r);
+    void renameTeams(Request& r);
     void hinzufuegen(Request& r);
     void loeschen(Request& r);
     void korrektur(Request& r);

@@ -5,6 +5,7 @@
 #include "core/text_file.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
+#include "registration/ui/club_rename_window.h"
 #include "shell/main_window.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
@@ -357,6 +358,20 @@ namespace {
         w.menuItem(QStringLiteral("Handbuchanzeigen1"))->trigger();
         EXPECT_EQ(m_services.opener.opened(), QStringList { m_folder.file(QStringLiteral("Anleitix.PDF")) });
         EXPECT_EQ(shown(), QStringList { QStringLiteral("Es ist ein Fehler aufgetreten") });
+    }
+
+    TEST_F(MainWindowTest, ClubRenamingOpensModallyOnTheOpenEvent)
+    {
+        TForm5& w = create();
+        EXPECT_FALSE(enabled(QStringLiteral("UmbenennungTeamnamen1")));
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+        ASSERT_TRUE(enabled(QStringLiteral("UmbenennungTeamnamen1")));
+        w.menuItem(QStringLiteral("UmbenennungTeamnamen1"))->trigger();
+        auto* renaming = w.findChild<TForm25*>();
+        ASSERT_NE(renaming, nullptr);
+        EXPECT_TRUE(renaming->isVisible());
+        EXPECT_EQ(renaming->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(renaming->Vereinsliste().size(), 1);
     }
 
 } // namespace

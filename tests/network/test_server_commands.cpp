@@ -167,6 +167,28 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
                     EXPECT_EQ(d.Wettkampfdatei().at(d.Wettkampfdatei().indexOf("[Negativliste]") + 1),
                         "Volkssport;ohne Verein; ;LG Nord;");
                 } },
+        { .name = "RenameTeams renames the club of one competition and tells every station",
+            .request = with(request(commands::RenameTeams),
+                [](NetzAnfrage& a) {
+                    a.Verein = "LG Nord";
+                    a.Name = "LG;Süd";
+                    a.Wettbewerb = "5K";
+                }),
+            .replies = { { "RenameTeams", requests, 0, -1, 1 } },
+            .saves = true,
+            .check =
+                [](const EventDocument& d, const RequestServer& s, const BatchResult& b) {
+                    field(7, 4, "LGSüd")(d, s, b);
+                    field(3, 4, "LG Nord")(d, s, b);
+                } },
+        { .name = "RenameTeams of a club nobody has saves nothing",
+            .request = with(request(commands::RenameTeams),
+                [](NetzAnfrage& a) {
+                    a.Verein = "lg nord";
+                    a.Name = "X";
+                }),
+            .replies = { { "RenameTeams", requests, 0, -1, 0 } },
+            .saves = false },
         { .name = "Hinzufuegen with a typed number inserts in start-number order",
             .request = registration(8),
             .replies = { { "Empfangen", requestsThenLap, 8, 0, 6 } },

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "registration/club_renaming.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPrinter;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace velocan {
+
+class Session;
+
+// "Umbenennung Vereinsnamen": the clubs of the registered participants with their number of
+// entries, for all competitions or one; renames a club in the participant lines of the selection,
+// saves the event file and tells the connected stations; prints the list.
+class TForm25 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm25(Session& session, QWidget* parent = nullptr);
+
+    void ComboBox1Click();
+    void StringAlignGrid1SelectCell(int row);
+    void Button1Click(); // "Umbenennen"
+    void ToolButton1Click(); // "Liste drucken"
+    // The list as it is shown, onto a printer that is set up (also a PDF file).
+    void printList(QPrinter& printer);
+
+    const QStringList& Vereinsliste() const { return m_vereinsliste; }
+
+    QComboBox* ComboBox1 = nullptr;
+    QTableWidget* StringAlignGrid1 = nullptr;
+    QLabel* Label1 = nullptr; // number of clubs
+    QLabel* Label2 = nullptr; // number of entries
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+
+private:
+    // The competition of the selection; empty for "Alle Strecken".
+    QString competition() const;
+    void TeilnehmerLesen();
+    void AlphabetischeSortierung();
+    void StringGridLeeren();
+    void renameAnswered(const std::optional<NetzAntwort>& reply);
+
+    Session& m_session;
+    QStringList m_vereinsliste;
+    QList<clubrenaming::ClubCount> m_rows;
+};
+
+} // namespace velocan

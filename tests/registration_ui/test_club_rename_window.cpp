@@ -1,0 +1,274 @@
+// Club renaming, driven through the window's widgets: the list of clubs with their entries, the
+// rename reaching the event file and the connected stations, and the printed list.
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "registration/ui/club_rename_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::RawStation;
+    using sockettest::waitUntil;
+
+    QString participant(int startnummer, const QString& club, const QString& competition)
+    {
+        Teilnehmerzeile z;
+        z.Startnummer = QString::number(startnummer);
+        z.Vorname = QStringLiteral("Vorname%1").arg(startnummer);
+        z.Name = QStringLiteral("Name%1").arg(startnummer);
+        z.Verein = club;
+        z.Geburtsjahr = QStringLiteral("1990");
+        z.Wettbewerb = competition;
+        z.Altersklasse = QStringLiteral("M30");
+        return z.toLine();
+    }
+
+    QStringList eventWith(const QStringList& participants)
+    {
+        QStringList e { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt",
+            "01.05.2024", "0", "0", "True;17", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]",
+            "[Startgeldkorrektur]", "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;",
+            "0:00:00,0;0;0;", "M30", "[----------]", "5K", "0;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "[----------]",
+            "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "Volkssport;", "[Teilnehmer]" };
+        e << participants << "[Ende]";
+        return e;
+    }
+
+    // Two spellings of one club, participants without a club (empty and blanks), two competitions.
+    QStringList fixtureEvent()
+    {
+        return eventWith(
+            { participant(1, "LG Nord", "10K"), participant(2, "lg nord", "10K"), participant(3, "LG Nord", "5K"),
+                participant(4, "", "5K"), participant(5, "  ", "10K"), participant(6, "Turbo", "10K") });
+    }
+
+    // The clubs of the participant lines of a file, by start number.
+    QStringList clubsInFile(const QString& path)
+    {
+        QStringList lines;
+        EXPECT_TRUE(textfile::readLines(path, lines));
+        QStringList clubs;
+        bool inside = false;
+        for (const QString& line : std::as_const(lines)) {
+            if (line == u"[Ende]")
+                break;
+            if (inside)
+                clubs.append(Teilnehmerzeile::parse(line).Verein);
+            inside = inside || line == u"[Teilnehmer]";
+        }
+        return clubs;
+    }
+
+    class ClubRenameWindowTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession m_services;
+        QString m_path;
+
+        // The station serves itself; its own client and one workstation are connected.
+        void SetUp() override
+        {
+            ASSERT_TRUE(m_dir.isValid());
+            open(fixtureEvent());
+        }
+        void open(const QStringList& lines)
+        {
+            m_path = m_dir.filePath("lauf.vca");
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            m_services.document().adopt(m_path, lines, {});
+        }
+
+        static QStringList rows(const TForm25& w)
+        {
+            QStringList out;
+            for (int r = 0; r < w.StringAlignGrid1->rowCount(); ++r) {
+                const QTableWidgetItem* club = w.StringAlignGrid1->item(r, 0);
+                const QTableWidgetItem* count = w.StringAlignGrid1->item(r, 1);
+                out.append((club ? club->text() : QString()) + u'|' + (count ? count->text() : QString()));
+            }
+            return out;
+        }
+        static void choose(TForm25& w, const QString& competition)
+        {
+            w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(competition));
+            w.ComboBox1Click();
+        }
+        static void selectClub(TForm25& w, const QString& club)
+        {
+            const QList<QTableWidgetItem*> found = w.StringAlignGrid1->findItems("  " + club, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << club.toStdString();
+            w.StringAlignGrid1->setCurrentCell(found.first()->row(), 0);
+        }
+    };
+
+    TEST_F(ClubRenameWindowTest, ListsTheClubsOfTheSelectionWithTheirEntries)
+    {
+        TForm25 w(m_services.session);
+        ASSERT_EQ(w.ComboBox1->count(), 3);
+        EXPECT_EQ(w.ComboBox1->itemText(0), "Alle Strecken");
+        EXPECT_EQ(w.ComboBox1->itemText(2), "5K");
+        EXPECT_EQ(rows(w),
+            QStringList(
+                { "  Verein|  Meldungen", "  LG Nord|  2", "  lg nord|  1", "  ohne Verein|  2", "  Turbo|  1" }));
+        EXPECT_EQ(w.Label1->text(), "4 Vereine");
+        EXPECT_EQ(w.Label2->text(), "6 Meldungen");
+
+        // Only rows with a count offer the rename.
+        selectClub(w, "lg nord");
+        EXPECT_EQ(w.Edit1->text(), "lg nord");
+        EXPECT_TRUE(w.Button1->isEnabled());
+        w.StringAlignGrid1->setCurrentCell(0, 0);
+        EXPECT_FALSE(w.Button1->isEnabled());
+
+        choose(w, "5K");
+        EXPECT_EQ(rows(w), QStringList({ "  Verein|  Meldungen", "  LG Nord|  1", "  ohne Verein|  1" }));
+        EXPECT_TRUE(w.Edit1->text().isEmpty());
+        EXPECT_FALSE(w.Button1->isEnabled());
+
+        // A selection without participants: one empty row below the title.
+        open(eventWith({ participant(1, "LG Nord", "10K") }));
+        choose(w, "5K");
+        EXPECT_EQ(rows(w), QStringList({ "  Verein|  Meldungen", "|" }));
+        EXPECT_EQ(w.Label1->text(), "0 Vereine");
+        w.StringAlignGrid1->setCurrentCell(1, 0);
+        EXPECT_FALSE(w.Button1->isEnabled());
+    }
+
+    // Each rename is confirmed, saved to the file, announced to every connected station with
+    // "RenameTeams", and reported.
+    TEST_F(ClubRenameWindowTest, ARenameReachesTheFileAndEveryConnectedStation)
+    {
+        ServerSockets& sockets = m_services.session.serverSockets();
+        ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+        const quint16 port = sockets.serverPort(ServerPort::Requests);
+        m_services.session.client().connectToServer("localhost", port);
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+
+        struct Case {
+            const char* name;
+            const char* competition;
+            const char* oldName;
+            const char* newName;
+            QString message;
+            QStringList clubs; // of participants 1 to 6 in the file afterwards
+            QStringList rowsAfter;
+        };
+        const QList<Case> cases = {
+            { "every competition, only the selected spelling", "Alle Strecken", "LG Nord", "LG Nordstadt",
+                "Es wurden 2 Einträge umbenannt.", { "LG Nordstadt", "lg nord", "LG Nordstadt", "", "  ", "Turbo" },
+                { "  Verein|  Meldungen", "  lg nord|  1", "  LG Nordstadt|  2", "  ohne Verein|  2", "  Turbo|  1" } },
+            { "one competition leaves the others", "5K", "LG Nord", "LG N", "Es wurde 1 Eintrag umbenannt.",
+                { "LG Nord", "lg nord", "LG N", "", "  ", "Turbo" },
+                { "  Verein|  Meldungen", "  LG N|  1", "  ohne Verein|  1" } },
+            { "ohne Verein is only a listing", "Alle Strecken", "ohne Verein", "Neu", "Es wurden 0 Einträge umbenannt.",
+                { "LG Nord", "lg nord", "LG Nord", "", "  ", "Turbo" },
+                { "  Verein|  Meldungen", "  LG Nord|  2", "  lg nord|  1", "  ohne Verein|  2", "  Turbo|  1" } },
+            { "an empty name moves to ohne Verein", "10K", "Turbo", "", "Es wurde 1 Eintrag umbenannt.",
+                { "LG Nord", "lg nord", "LG Nord", "", "  ", "" },
+                { "  Verein|  Meldungen", "  LG Nord|  1", "  lg nord|  1", "  ohne Verein|  2" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            open(fixtureEvent());
+            RawStation station;
+            ASSERT_TRUE(station.connectTo(port));
+            station.replies.clear();
+            m_services.prompter.clear();
+
+            TForm25 w(m_services.session);
+            choose(w, c.competition);
+            selectClub(w, c.oldName);
+            w.Edit2->setText(c.newName);
+            m_services.prompter.script({ MsgResult::Yes, MsgResult::Ok });
+            w.Button1->click();
+            ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
+
+            EXPECT_EQ(m_services.prompter.texts(),
+                QStringList(
+                    { QStringLiteral(
+                          "Möchten Sie die Vereinsbezeichnung für alle Läufer auf der gewählten Strecke von\n\r\"")
+                            + c.oldName + "\" in \"" + c.newName + "\" umbenennen?",
+                        c.message }));
+            EXPECT_EQ(clubsInFile(m_path), c.clubs);
+            EXPECT_EQ(rows(w), c.rowsAfter);
+            EXPECT_TRUE(w.Edit1->text().isEmpty());
+            EXPECT_TRUE(w.Edit2->text().isEmpty());
+            ASSERT_TRUE(station.waitForReplies(1));
+            EXPECT_EQ(station.replies.first().Antwort, "RenameTeams");
+            EXPECT_EQ(station.replies.first().Nummer2, -1);
+        }
+    }
+
+    // Answering No, or a name that cannot go into a participant line, changes nothing.
+    TEST_F(ClubRenameWindowTest, ARefusedRenameChangesNothing)
+    {
+        struct Case {
+            const char* name;
+            QString newName;
+            QList<MsgResult> answers;
+            qsizetype prompts;
+        };
+        const QList<Case> cases = {
+            { "answered No", "Rakete", { MsgResult::No }, 1 },
+            { "a separator", "Rak;ete", { MsgResult::Yes, MsgResult::Ok }, 2 },
+            { "a line break", "Rak\nete", { MsgResult::Yes, MsgResult::Ok }, 2 },
+            { "longer than the request carries", QString(41, u'R'), { MsgResult::Yes, MsgResult::Ok }, 2 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_services.prompter.clear();
+            TForm25 w(m_services.session);
+            selectClub(w, "Turbo");
+            w.Edit2->setText(c.newName);
+            for (MsgResult answer : c.answers)
+                m_services.prompter.script({ answer });
+            w.Button1->click();
+            EXPECT_EQ(m_services.prompter.texts().size(), c.prompts);
+            EXPECT_EQ(clubsInFile(m_path), QStringList({ "LG Nord", "lg nord", "LG Nord", "", "  ", "Turbo" }));
+            EXPECT_EQ(m_services.document().Wettkampfdatei(), fixtureEvent());
+            EXPECT_TRUE(w.Button1->isEnabled());
+        }
+    }
+
+    TEST_F(ClubRenameWindowTest, PrintsTheListOnPagesWithHeadAndNumbers)
+    {
+        QStringList many;
+        for (int i = 1; i <= 60; ++i)
+            many.append(participant(i, QStringLiteral("Verein %1").arg(i, 2, 10, QLatin1Char('0')), "10K"));
+        open(eventWith(many));
+        TForm25 w(m_services.session);
+        const QString pdf = m_dir.filePath("vereine.pdf");
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        w.printList(printer);
+
+        QProcess text;
+        text.start("pdftotext", { "-layout", pdf, "-" });
+        ASSERT_TRUE(text.waitForFinished(10000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected : { "Stadtlauf", "TSV Nord", "01.05.2024", "Meldeübersicht Vereine",
+                 "*** Alle Strecken ***", "Verein", "Meldungen", "Verein 01", "Verein 60", "Seite 1", "Seite 2" })
+            EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected;
+        EXPECT_FALSE(out.contains("Seite 3"));
+        EXPECT_EQ(printer.docName(), "Vereinsliste drucken");
+    }
+
+} // namespace
+} // namespace velocan::test

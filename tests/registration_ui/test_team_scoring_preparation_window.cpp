@@ -1,0 +1,253 @@
+// The team-scoring preparation window through its widgets: the clubs of a team scoring, removing a
+// club through the server, renaming a club in the file and at the connected stations.
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "registration/ui/team_scoring_preparation_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::RawStation;
+    using sockettest::waitUntil;
+
+    QString participant(int startnummer, const QString& club, const QString& competition)
+    {
+        Teilnehmerzeile z;
+        z.Startnummer = QString::number(startnummer);
+        z.Vorname = QStringLiteral("Vorname%1").arg(startnummer);
+        z.Name = QStringLiteral("Name%1").arg(startnummer);
+        z.Verein = club;
+        z.Geburtsjahr = QStringLiteral("1990");
+        z.Wettbewerb = competition;
+        z.Altersklasse = QStringLiteral("M30");
+        return z.toLine();
+    }
+
+    QStringList teamBlock(const QString& competition)
+    {
+        return { competition, "1", "0", "1", "2;3;3;0;", "Mannschaft;M30;", "[-----]" };
+    }
+
+    QStringList eventWith(const QStringList& teamBlocks)
+    {
+        QStringList e { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt",
+            "01.05.2024", "0", "0", "True;17", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]",
+            "[Startgeldkorrektur]", "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;",
+            "0:00:00,0;0;0;", "M30", "[----------]", "5K", "0;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "[----------]",
+            "[Sonderwertung]", "[Mannschaftswertung]" };
+        e << teamBlocks << "[Negativliste]"
+          << "Volkssport;"
+          << "[Teilnehmer]" << participant(1, "LG Nord", "10K") << participant(2, "Volkssport", "10K")
+          << participant(3, "lg nord", "10K") << participant(4, "Turbo", "10K") << participant(5, "LG Nord", "10K")
+          << participant(6, "lg nord", "5K") << "[Ende]";
+        return e;
+    }
+
+    QStringList twoScorings() { return teamBlock("10K") + teamBlock("5K") + teamBlock("10K"); }
+
+    QStringList items(const QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out.append(list->item(i)->text());
+        return out;
+    }
+
+    class TeamScoringPreparationTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession m_services;
+        QString m_path;
+
+        void open(const QStringList& lines)
+        {
+            m_path = m_dir.filePath("lauf.vca");
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            m_services.document().adopt(m_path, lines, {});
+        }
+        // The station serves itself over loopback with its own client connected.
+        quint16 serve()
+        {
+            ServerSockets& sockets = m_services.session.serverSockets();
+            EXPECT_TRUE(sockets.listen(ServerPort::Requests));
+            const quint16 port = sockets.serverPort(ServerPort::Requests);
+            m_services.session.client().connectToServer("localhost", port);
+            EXPECT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+            return port;
+        }
+        static void choose(TForm37& w, const QString& scoring)
+        {
+            w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(scoring));
+            w.ComboBox1Change();
+        }
+        static void selectClub(TForm37& w, const QString& club)
+        {
+            const QList<QListWidgetItem*> found = w.ListBox1->findItems(club, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << club.toStdString();
+            w.ListBox1->setCurrentItem(found.first());
+            w.ListBox1Click();
+        }
+        QStringList fileLines() const
+        {
+            QStringList lines;
+            EXPECT_TRUE(textfile::readLines(m_path, lines));
+            return lines;
+        }
+    };
+
+    TEST_F(TeamScoringPreparationTest, TheFilterListsTheClubsOfTheChosenTeamScoring)
+    {
+        struct Case {
+            const char* name;
+            QStringList teamBlocks;
+            QStringList filter;
+        };
+        const QList<Case> cases = {
+            { "no team scoring", {}, { "-- bitte wählen --" } },
+            { "a competition with two scorings once", twoScorings(), { "-- bitte wählen --", "10K", "5K" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            open(eventWith(c.teamBlocks));
+            TForm37 w(m_services.session);
+            QStringList filter;
+            for (int i = 0; i < w.ComboBox1->count(); ++i)
+                filter.append(w.ComboBox1->itemText(i));
+            EXPECT_EQ(filter, c.filter);
+            EXPECT_EQ(w.ListBox1->count(), 0);
+        }
+
+        open(eventWith(twoScorings()));
+        TForm37 w(m_services.session);
+        choose(w, "10K");
+        // Without member counts, negative-list clubs left out.
+        EXPECT_EQ(items(w.ListBox1), QStringList({ "LG Nord", "lg nord", "Turbo" }));
+        EXPECT_FALSE(w.Button1->isEnabled());
+        selectClub(w, "Turbo");
+        EXPECT_TRUE(w.Button1->isEnabled());
+        EXPECT_TRUE(w.Button4->isEnabled());
+        EXPECT_EQ(w.Edit1->text(), "Turbo");
+        choose(w, "-- bitte wählen --");
+        EXPECT_EQ(w.ListBox1->count(), 0);
+        EXPECT_TRUE(w.Edit1->text().isEmpty());
+        EXPECT_FALSE(w.Button1->isEnabled());
+    }
+
+    TEST_F(TeamScoringPreparationTest, ARemovedClubGoesThroughTheServerAndTheListFollowsItsReply)
+    {
+        open(eventWith(twoScorings()));
+        serve();
+        TForm37 w(m_services.session);
+        choose(w, "10K");
+        selectClub(w, "Turbo");
+        m_services.prompter.script({ MsgResult::Yes });
+        w.Button1->click();
+
+        EXPECT_EQ(w.VereinLoeschAnfrage().Befehl, "LoescheVerein");
+        EXPECT_EQ(w.VereinLoeschAnfrage().Vorname, "10K");
+        EXPECT_EQ(w.VereinLoeschAnfrage().Name, "Turbo");
+        ASSERT_TRUE(waitUntil([&] { return w.ListBox1->findItems("Turbo", Qt::MatchExactly).isEmpty(); }));
+        EXPECT_EQ(items(w.ListBox1), QStringList({ "LG Nord", "lg nord" }));
+        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_TRUE(fileLines().contains("Volkssport;Turbo;"));
+    }
+
+    TEST_F(TeamScoringPreparationTest, ARenameReachesTheFileAndTheConnectedStations)
+    {
+        open(eventWith(twoScorings()));
+        const QStringList before = eventWith(twoScorings());
+        const quint16 port = serve();
+        RawStation station;
+        ASSERT_TRUE(station.connectTo(port));
+        station.replies.clear();
+
+        TForm37 w(m_services.session);
+        const QString copy = m_dir.filePath("Kopie von lauf.vca");
+        QString proposed;
+        w.setFileDialogHandler([&](const FileDialogRequest& r) {
+            proposed = r.proposedName;
+            return copy;
+        });
+        choose(w, "10K");
+        selectClub(w, "lg nord");
+        w.Edit1->setText("LG Nord");
+        m_services.prompter.script({ MsgResult::Yes, MsgResult::Yes });
+        w.Button4->click();
+
+        EXPECT_EQ(proposed, "Kopie von lauf.vca");
+        QStringList copied;
+        ASSERT_TRUE(textfile::readLines(copy, copied));
+        EXPECT_EQ(copied, before);
+        ASSERT_TRUE(station.waitForReplies(1));
+        // Every competition, saved to the file and announced.
+        QStringList clubs;
+        for (const QString& line : fileLines().mid(fileLines().indexOf("[Teilnehmer]") + 1, 6))
+            clubs.append(Teilnehmerzeile::parse(line).Verein);
+        EXPECT_EQ(clubs, QStringList({ "LG Nord", "Volkssport", "LG Nord", "Turbo", "LG Nord", "LG Nord" }));
+        EXPECT_EQ(station.replies.first().Antwort, "RenameTeams");
+        ASSERT_TRUE(waitUntil([&] { return items(w.ListBox1) == QStringList({ "LG Nord", "Turbo" }); }));
+        ASSERT_NE(w.ListBox1->currentItem(), nullptr);
+        EXPECT_EQ(w.ListBox1->currentItem()->text(), "LG Nord");
+        EXPECT_FALSE(w.Button4->isEnabled());
+
+        // Answering No to the first question changes nothing.
+        selectClub(w, "Turbo");
+        w.Edit1->setText("Rakete");
+        m_services.prompter.script({ MsgResult::No });
+        w.Button4->click();
+        EXPECT_TRUE(fileLines().join('\n').contains("Turbo"));
+    }
+
+    // A workstation's rename goes through the server: the server's memory, its file and the
+    // workstation's own view all carry it, so the server's next save cannot undo it.
+    TEST_F(TeamScoringPreparationTest, AWorkstationRenamesThroughTheServer)
+    {
+        open(eventWith(twoScorings()));
+        const quint16 port = serve();
+        TestSession workstation;
+        workstation.document().setEvent(m_path);
+        ClientPart& client = workstation.session.client();
+        client.setServerName("127.0.0.1");
+        client.connectToServer("127.0.0.1", port);
+        ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
+
+        TForm37 w(workstation.session);
+        choose(w, "10K");
+        selectClub(w, "Turbo");
+        w.Edit1->setText("Turbo Team");
+        workstation.prompter.script({ MsgResult::Yes, MsgResult::No });
+        w.Button4->click();
+        ASSERT_TRUE(waitUntil([&] { return items(w.ListBox1).contains("Turbo Team"); }));
+
+        const auto club4 = [](const QStringList& lines) {
+            return Teilnehmerzeile::parse(lines.at(lines.indexOf("[Teilnehmer]") + 4)).Verein;
+        };
+        EXPECT_EQ(club4(m_services.document().Wettkampfdatei()), "Turbo Team");
+        EXPECT_EQ(club4(fileLines()), "Turbo Team");
+        EXPECT_EQ(club4(workstation.document().Wettkampfdatei()), "Turbo Team");
+        EXPECT_EQ(w.ListBox1->currentItem()->text(), "Turbo Team");
+
+        // A later change at the server keeps the rename in the file.
+        selectClub(w, "LG Nord");
+        workstation.prompter.script({ MsgResult::Yes });
+        w.Button1->click();
+        ASSERT_TRUE(waitUntil([&] { return !items(w.ListBox1).contains("LG Nord"); }));
+        EXPECT_EQ(club4(fileLines()), "Turbo Team");
+    }
+
+} // namespace
+} // namespace velocan::test
