@@ -9,9 +9,9 @@ namespace {
     using E = Enabling;
     using C = Command;
 
-    const QList<CommandSpec>& table()
+    const QList<CommandLine>& table()
     {
-        static const QList<CommandSpec> specs = {
+        static const QList<CommandLine> lines = {
             { C::Neu, "Neu1", "&Neu ...", "Veranstaltung1", E::Always, "TForm6" },
             { C::Oeffnen, "ffnen1", "Ö&ffnen", "Veranstaltung1", E::Always, "file dialog" },
             { C::SpeichernUnter, "Speichernunter1", "&Speichern unter ...", "Veranstaltung1", E::NewOrLoaded,
@@ -87,18 +87,18 @@ namespace {
                 "certificate chooser" },
             { C::NetworkLogOn, "SpeedButton7", "Netzwerkanmeldung am Server", nullptr, E::Always, "log-on" },
         };
-        return specs;
+        return lines;
     }
 
 } // namespace
 
-const QList<CommandSpec>& commandTable() { return table(); }
+const QList<CommandLine>& commandTable() { return table(); }
 
-const CommandSpec& commandSpec(Command id)
+const CommandLine& commandLine(Command id)
 {
-    for (const CommandSpec& spec : table()) {
-        if (spec.id == id)
-            return spec;
+    for (const CommandLine& line : table()) {
+        if (line.id == id)
+            return line;
     }
     qFatal("command without a line in the command table");
 }

@@ -93,7 +93,7 @@ enum class Enabling {
 };
 
 // One line of the command table.
-struct CommandSpec {
+struct CommandLine {
     Command id;
     const char* name; // component name, the objectName of the action
     const char* caption; // menu caption, or the label of a button
@@ -105,8 +105,8 @@ struct CommandSpec {
 };
 
 // The table, in the order of the menus and then of the button column.
-const QList<CommandSpec>& commandTable();
-const CommandSpec& commandSpec(Command id);
+const QList<CommandLine>& commandTable();
+const CommandLine& commandLine(Command id);
 
 // Whether a command of this kind is enabled in the given state.
 bool commandEnabled(Enabling enabling, const CommandContext& context);

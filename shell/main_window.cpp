@@ -262,25 +262,25 @@ void TForm5::buildCommands()
     topMenu(QStringLiteral("Online1"), QStringLiteral("Online"));
     topMenu(QStringLiteral("Info1"), QStringLiteral("Inf&o"));
 
-    const auto isSubmenu = [](const CommandSpec& spec) {
-        for (const CommandSpec& other : commandTable()) {
-            if (other.menu && QLatin1String(other.menu) == QLatin1String(spec.name))
+    const auto isSubmenu = [](const CommandLine& line) {
+        for (const CommandLine& other : commandTable()) {
+            if (other.menu && QLatin1String(other.menu) == QLatin1String(line.name))
                 return true;
         }
         return false;
     };
-    for (const CommandSpec& spec : commandTable()) {
-        const QString name = QString::fromLatin1(spec.name);
-        const QString caption = QString::fromUtf8(spec.caption);
+    for (const CommandLine& line : commandTable()) {
+        const QString name = QString::fromLatin1(line.name);
+        const QString caption = QString::fromUtf8(line.caption);
         QAction* action = nullptr;
-        if (!spec.menu) {
+        if (!line.menu) {
             action = new QAction(caption, this);
         } else {
-            QMenu* parentMenu = menus.value(QString::fromLatin1(spec.menu));
+            QMenu* parentMenu = menus.value(QString::fromLatin1(line.menu));
             Q_ASSERT(parentMenu);
-            if (spec.separatorBefore)
+            if (line.separatorBefore)
                 parentMenu->addSeparator();
-            if (isSubmenu(spec)) {
+            if (isSubmenu(line)) {
                 QMenu* sub = parentMenu->addMenu(caption);
                 sub->setObjectName(name + QStringLiteral("Menu"));
                 menus.insert(name, sub);
@@ -290,8 +290,8 @@ void TForm5::buildCommands()
             }
         }
         action->setObjectName(name);
-        action->setCheckable(spec.checkable);
-        m_actions.insert(spec.id, action);
+        action->setCheckable(line.checkable);
+        m_actions.insert(line.id, action);
     }
 }
 
@@ -319,15 +319,15 @@ void TForm5::connectHandlers()
 
 QToolButton* TForm5::addButton(Command id, const QString& labelName, int top, int icon, QLabel*& label)
 {
-    const CommandSpec& spec = commandSpec(id);
-    const QString text = QString::fromUtf8(spec.caption);
+    const CommandLine& line = commandLine(id);
+    const QString text = QString::fromUtf8(line.caption);
     QAction* action = m_actions.value(id);
     action->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
     action->setToolTip(text);
 
     auto* button = new QToolButton(m_central);
     button->setDefaultAction(action);
-    button->setObjectName(QString::fromLatin1(spec.name)); // the action keeps the name too
+    button->setObjectName(QString::fromLatin1(line.name)); // the action keeps the name too
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     button->setGeometry(kButtonLeft, top, kButtonSize, kButtonSize);
@@ -364,15 +364,15 @@ QAction* TForm5::menuItem(const QString& name) const
 
 void TForm5::updateCommands()
 {
-    for (const CommandSpec& spec : commandTable()) {
-        bool available = m_handlers.contains(spec.id);
+    for (const CommandLine& line : commandTable()) {
+        bool available = m_handlers.contains(line.id);
         // A submenu is available when one of its entries is.
-        for (const CommandSpec& entry : commandTable()) {
-            if (entry.menu && QLatin1String(entry.menu) == QLatin1String(spec.name))
+        for (const CommandLine& entry : commandTable()) {
+            if (entry.menu && QLatin1String(entry.menu) == QLatin1String(line.name))
                 available = available || m_handlers.contains(entry.id);
         }
-        m_actions.value(spec.id)->setEnabled(
-            available && commandEnabled(spec.enabling, m_context) && networkAllows(spec.id, m_context));
+        m_actions.value(line.id)->setEnabled(
+            available && commandEnabled(line.enabling, m_context) && networkAllows(line.id, m_context));
     }
 }
 

@@ -124,7 +124,7 @@ namespace replies {
     inline constexpr QStringView ErrorCode1 = u"ErrorCode1"; // age class not admitted in the competition
     inline constexpr QStringView ErrorCode2 = u"ErrorCode2"; // start number taken
     inline constexpr QStringView ErrorCode8 = u"ErrorCode8"; // number range used up, automatic numbers off
-    // Refusals of this edition; a station that does not know them only sees its count refreshed.
+    // Refusals beyond "ErrorCode1"/"ErrorCode2"; a station that does not know them only sees its count refreshed.
     inline constexpr QStringView ErrorCode3 = u"ErrorCode3"; // no participant has the start number
     inline constexpr QStringView ErrorCode4 = u"ErrorCode4"; // the event file could not be saved
     inline constexpr QStringView ErrorCode5 = u"ErrorCode5"; // damaged request, or it does not fit the event

@@ -19,16 +19,16 @@ namespace {
     const QString TeamSuffix = QStringLiteral("(#)");
 
     // Hours, minutes, seconds and hundredths of "[h:]mm:ss[,f|,ff]"; unreadable parts count 0.
-    struct TimeParts {
+    struct TimeFields {
         int hours = 0;
         int minutes = 0;
         int seconds = 0;
         int hundredths = 0;
     };
 
-    TimeParts timeParts(const QString& text)
+    TimeFields timeFields(const QString& text)
     {
-        TimeParts p;
+        TimeFields p;
         QString rest = text.trimmed();
         QString fraction;
         if (const qsizetype comma = rest.indexOf(u','); comma >= 0) {
@@ -334,8 +334,8 @@ QStringList MannschaftenErmitteln(const QStringList& wettkampfdatei, const QStri
 
 QString LaufzeitenAddieren(const QString& a, const QString& b, Zeitgenauigkeit genauigkeit)
 {
-    const TimeParts x = timeParts(a);
-    const TimeParts y = timeParts(b);
+    const TimeFields x = timeFields(a);
+    const TimeFields y = timeFields(b);
     int hundredths = x.hundredths + y.hundredths;
     int seconds = x.seconds + y.seconds + hundredths / 100;
     hundredths %= 100;

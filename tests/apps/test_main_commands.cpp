@@ -21,17 +21,17 @@ namespace {
         TestSession services;
         TForm5 window(services.session, folder.path());
         QSet<QString> names;
-        for (const CommandSpec& spec : commandTable()) {
-            const QString name = QString::fromLatin1(spec.name);
-            SCOPED_TRACE(spec.name);
+        for (const CommandLine& line : commandTable()) {
+            const QString name = QString::fromLatin1(line.name);
+            SCOPED_TRACE(line.name);
             EXPECT_FALSE(names.contains(name)) << "the name is used twice";
             names.insert(name);
-            QAction* action = window.command(spec.id);
+            QAction* action = window.command(line.id);
             ASSERT_NE(action, nullptr);
             EXPECT_EQ(action->objectName(), name);
             EXPECT_EQ(window.menuItem(name), action);
-            if (spec.menu) {
-                EXPECT_EQ(action->text(), QString::fromUtf8(spec.caption));
+            if (line.menu) {
+                EXPECT_EQ(action->text(), QString::fromUtf8(line.caption));
                 EXPECT_FALSE(action->associatedObjects().isEmpty()) << "not in a menu";
             } else {
                 auto* button = window.findChild<QToolButton*>(name);
@@ -115,8 +115,8 @@ namespace {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            for (const CommandSpec& spec : commandTable())
-                EXPECT_EQ(networkAllows(spec.id, c.context), !c.off.contains(spec.id)) << spec.name;
+            for (const CommandLine& line : commandTable())
+                EXPECT_EQ(networkAllows(line.id, c.context), !c.off.contains(line.id)) << line.name;
         }
     }
 
