@@ -505,7 +505,7 @@ void RequestServer::kampfrichterMinus(Request& r)
         emit kampfrichterListeChanged();
 }
 
-void RequestServer::restmeter(Request& r)
+void RequestServer::writeResultAndReply(Request& r, const QList<ServerPort>& ports)
 {
     if (!writeResult(r))
         return;
@@ -514,8 +514,10 @@ void RequestServer::restmeter(Request& r)
     x.ClientID = r.a.ClientID;
     x.Startnummer = m_netzStartnummer;
     x.Nummer2 = -1;
-    reply(r, x, kRequestPort, true);
+    reply(r, x, ports, true);
 }
+
+void RequestServer::restmeter(Request& r) { writeResultAndReply(r, kRequestPort); }
 
 void RequestServer::urkundenliste(Request& r)
 {
@@ -891,17 +893,7 @@ void RequestServer::korrektur2(Request& r)
 
 void RequestServer::lapAbmelden(Request& r) { r.batch.closeLapCountingPort = true; }
 
-void RequestServer::lapErgebnis(Request& r)
-{
-    if (!writeResult(r))
-        return;
-    NetzAntwort x;
-    x.Antwort = replies::Einzelergebnis.toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = m_netzStartnummer;
-    x.Nummer2 = -1;
-    reply(r, x, kLapThenRequestPorts, true);
-}
+void RequestServer::lapErgebnis(Request& r) { writeResultAndReply(r, kLapThenRequestPorts); }
 
 void RequestServer::lapRundeZaehlen(Request& r)
 {

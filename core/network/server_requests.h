@@ -182,6 +182,8 @@ private:
     int findParticipant(Request& r, qint32 startnummer);
     // Writes the request's result text into field 8 of its participant; false when refused.
     bool writeResult(Request& r);
+    // Writes the request's result and answers "Einzelergebnis" on `ports`.
+    void writeResultAndReply(Request& r, const QList<ServerPort>& ports);
 
     // Port ServerPort::Requests.
     void kampfrichterPlus(Request& r);
