@@ -35,9 +35,8 @@ struct SharedState {
     // logged-on stations, the display stations) and the client part (ClientPart: ClientID, the
     // log-on flags, the finish messages), both reached through the session.
 
-    // State of the timing window's detection processing that outlives the window; owned by the
-    // timing part once it exists.
-    QStringList Empfangsliste; // the receive queue, alive as long as the program
+    // State of the timing window that outlives the window. (The receive queue `Empfangsliste`
+    // belongs to DetectionProcessing.)
     bool ZeitmessungOffen = false;
     bool LeerlaufZeitmessung = false;
     bool ZeitmessHinweis = true;
@@ -45,8 +44,7 @@ struct SharedState {
     QStringList ZeitmessPunkte;
     QString StoppuhrServer = QStringLiteral("localhost"); // host of the stopwatch synchronisation
 
-    // State of the stage-race window, which fills it for list output and certificates; owned by
-    // the stage-race part once it exists.
+    // State of the stage-race window, which fills it for list output and certificates.
     bool Etappenmodus = false;
     bool EtapGridAktiv = false;
     QString EtapDateiName;
@@ -55,16 +53,15 @@ struct SharedState {
     QStringList EtapKonfigListe;
     QStringList EtapDateiListe;
 
-    // A running backup (not stored in the configuration file); owned by the backup part once it
-    // exists.
+    // A running backup (not stored in the configuration file).
     QString BackupQuelle;
     QString BackupZiel;
     double BackupIntervall = 0.0; // time of day as a fraction of a day
 
-    // The FTP hand-off's log file; owned by the FTP hand-off once it exists.
+    // The FTP hand-off's log file.
     QString FTPLogDatei;
 
-    // The field separator of the registration import; owned by the import once it exists.
+    // The field separator of the registration import.
     QString Trennzeichen;
 
     // Shared between windows.

@@ -80,11 +80,22 @@ Status readBytes(const QString& path, QByteArray& bytes)
 
 Status writeBytes(const QString& path, const QByteArray& bytes)
 {
+    // Unbuffered: a buffered save file that runs out of space can report every byte written and
+    // still rename a shortened temporary file over the old one.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return { Error::OpenFailed,
             QStringLiteral("Die Datei \"%1\" konnte nicht angelegt werden (%2).").arg(path, f.errorString()) };
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    const qint64 written = f.write(bytes);
+    if (written != bytes.size()) {
+        const QString reason = written >= 0 && f.error() == QFileDevice::NoError
+            ? QStringLiteral("nur %1 von %2 Byte geschrieben; ist der Datenträger voll?").arg(written).arg(bytes.size())
+            : f.errorString();
+        f.cancelWriting();
+        return { Error::WriteFailed,
+            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(path, reason) };
+    }
+    if (!f.commit())
         return { Error::WriteFailed,
             QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(path, f.errorString()) };
     return {};

@@ -7,6 +7,7 @@
 #include "core/event_lookups.h"
 #include "core/timing_records.h"
 #include "registration/competitions.h"
+#include "registration/participants/registration_rules.h"
 
 #include <QFileInfo>
 
@@ -55,19 +56,16 @@ namespace {
         return {};
     }
 
-    // One class of "[Klassen]" with its ages read as numbers.
+    // One class of "[Klassen]" and its sex; the ages are the registration rule's to read.
     struct StandardClass {
         QString name;
-        std::optional<int> minAge;
-        std::optional<int> maxAge;
         QString sex;
     };
     QList<StandardClass> standardClasses(const QStringList& lines)
     {
         QList<StandardClass> result;
         for (const el::Block& b : el::fixedBlocks(el::readingSection(lines, el::Klassen), el::AgeClassBlockSize))
-            result.append({ lines.at(b.first), toInt(lines.at(b.first + 1)), toInt(lines.at(b.first + 2)),
-                lines.at(b.first + 3) });
+            result.append({ lines.at(b.first), lines.at(b.first + 3) });
         return result;
     }
 
@@ -91,6 +89,7 @@ namespace {
         QList<MappingClassLine> result;
         int year = 0;
         QList<StandardClass> classes;
+        QStringList lines; // the lines whose "[Klassen]" places participants anew
     };
 
     // The class a participant of the competition gets under the new mapping: its current class
@@ -130,20 +129,17 @@ namespace {
         }
         if (!sex)
             return std::nullopt;
-        const int age = change.year - *birthYear;
-        const StandardClass* fitting = nullptr;
-        for (const StandardClass& c : change.classes) {
-            if (c.sex == *sex && c.minAge && c.maxAge && *c.minAge <= age && age <= *c.maxAge) {
-                fitting = &c;
-                break;
-            }
-        }
+        const std::optional<int> sexNumber = toInt(*sex);
+        if (!sexNumber)
+            return std::nullopt;
+        const std::optional<QString> fitting
+            = registrationrules::classForSexAndAge(change.lines, *sexNumber, change.year - *birthYear);
         if (!fitting)
             return std::nullopt;
         if (change.result.isEmpty())
-            return fitting->name;
+            return *fitting;
         for (auto it = change.result.crbegin(); it != change.result.crend(); ++it) {
-            if (it->lists(fitting->name))
+            if (it->lists(*fitting))
                 return it->newClass;
         }
         return std::nullopt;
@@ -309,6 +305,7 @@ MappingApplication AgeClassMappings::apply(
     change.former = parseLines(former);
     change.result = parseLines(result.Mappingzeilen);
     change.classes = standardClasses(m_lines);
+    change.lines = m_lines;
 
     // The block.
     {
@@ -396,6 +393,7 @@ std::optional<QString> AgeClassMappings::remapParticipant(
     change.former = parseLines(former);
     change.result = parseLines(current);
     change.classes = standardClasses(after);
+    change.lines = after;
     const std::optional<QString> placed = placeParticipant(change, line);
     if (!placed) {
         // Not to be placed anew (no birth year, an age no class covers): the class stays while the

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "core/configuration.h"
+#include "core/event_lines.h"
 #include "core/event_upgrade.h"
 #include "core/ini_file.h"
 #include "core/network/client_part.h"
@@ -16,6 +17,7 @@
 #include "platform/document_opener.h"
 #include "registration/ui/club_rename_window.h"
 #include "registration/ui/event_editor.h"
+#include "registration/ui/participants/participant_entry_window.h"
 #include "shell/server_logon_window.h"
 #include "shell/startup.h"
 
@@ -309,6 +311,7 @@ void TForm5::connectHandlers()
         { Command::EventEditor, &TForm5::SpeedButton1Click },
         { Command::NetworkLogOn, &TForm5::SpeedButton7Click },
         { Command::UmbenennungTeamnamen, &TForm5::UmbenennungTeamnamen1Click },
+        { Command::Registration, &TForm5::SpeedButton2Click },
     };
     for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
         const auto handler = it.value();
@@ -696,6 +699,26 @@ void TForm5::UmbenennungTeamnamen1Click()
     window->show();
 }
 
+void TForm5::SpeedButton2Click()
+{
+    // One registration window at a time: the client part updates only one, so a second opening
+    // brings the open one forward instead of leaving a window that no reply reaches.
+    if (m_registrationWindow) {
+        m_registrationWindow->raise();
+        m_registrationWindow->activateWindow();
+        return;
+    }
+    const QStringList& lines = document().Wettkampfdatei();
+    const int first = eventlines::findLine(lines, eventlines::Teilnehmer, 0);
+    const int end = first < 0 ? -1 : eventlines::findLine(lines, eventlines::Ende, first + 1);
+    state().TeilnehmerAnzahl = end > first ? end - first - 1 : 0;
+    auto* window = new ParticipantEntryWindow(m_session, this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_registrationWindow = window;
+    window->show();
+}
+
 void TForm5::InfozuVelocan1Click()
 {
     auto* window = new TForm21(state().Zeitmessfamilie, this);
@@ -778,10 +801,7 @@ void TForm5::startNetwork()
         if (m_session.client().ClientID() == -1)
             connectionEstablished();
     });
-    // Manual results while the timing window is open go to its receive queue; a failed save of
-    // the server part is shown here.
-    connect(&sockets, &ServerSockets::timingQueueLines, this,
-        [this](const QStringList& lines) { state().Empfangsliste.append(lines); });
+    // A failed save of the server part is shown here.
     connect(&sockets, &ServerSockets::notices, this, [this](const QStringList& texts) {
         for (const QString& text : texts)
             notice(text);

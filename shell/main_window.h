@@ -85,6 +85,8 @@ public:
     void InfozuVelocan1Click();
     void Handbuchanzeigen1Click();
     void UmbenennungTeamnamen1Click();
+    // "Teilnehmer erfassen": the registration window.
+    void SpeedButton2Click();
     void SpeedButton1Click();
     // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
     void SpeedButton7Click();
@@ -174,6 +176,7 @@ private:
     QHash<Command, void (TForm5::*)()> m_handlers;
     CommandContext m_context;
     QPointer<QWidget> m_configurationWindow;
+    QPointer<QWidget> m_registrationWindow;
 
     int m_tag = 0;
     bool m_loadPending = false;

@@ -233,12 +233,17 @@ bool ClientPart::handleRules(const NetzAntwort& a)
 
     const bool korrigiert12 = word == replies::Korrigiert1 || word == replies::Korrigiert2;
     if (korrigiert12 || word == replies::Korrigiert3) {
-        if (own && reg) {
-            reload();
+        if (own) {
+            // The correction window closes on its own reply also when it was opened from the
+            // certificate window while the registration window is closed.
+            if (reg)
+                reload();
             if (korrigiert12) {
-                reg->showCorrected(m_correction ? m_correction->startnummerText() : number);
-                if (!storeCorrection())
-                    return false;
+                if (reg) {
+                    reg->showCorrected(m_correction ? m_correction->startnummerText() : number);
+                    if (!storeCorrection())
+                        return false;
+                }
             } else {
                 s.ErgebnisseVorhanden = true;
                 s.GefundeneStartnummer = number;

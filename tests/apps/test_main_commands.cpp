@@ -40,12 +40,13 @@ namespace {
             }
         }
         // The commands that have a window: the others are shown but never enabled.
-        for (Command id : { Command::Neu, Command::Oeffnen, Command::SpeichernUnter, Command::Schliessen,
-                 Command::Konfiguration, Command::InfoZuVelocan, Command::HandbuchAnzeigen, Command::EventEditor })
+        for (Command id :
+            { Command::Neu, Command::Oeffnen, Command::SpeichernUnter, Command::Schliessen, Command::Konfiguration,
+                Command::InfoZuVelocan, Command::HandbuchAnzeigen, Command::EventEditor, Command::Registration })
             EXPECT_TRUE(window.isAvailable(id));
-        EXPECT_FALSE(window.isAvailable(Command::Registration));
-        EXPECT_FALSE(window.command(Command::Registration)->isEnabled());
-        EXPECT_FALSE(window.SpeedButton2->isEnabled());
+        EXPECT_FALSE(window.isAvailable(Command::CaptureChooser));
+        EXPECT_FALSE(window.command(Command::CaptureChooser)->isEnabled());
+        EXPECT_FALSE(window.SpeedButton3->isEnabled());
     }
 
     TEST(MainCommands, ConditionsFollowTheStateOfTheEvent)

@@ -6,6 +6,7 @@
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
 #include "registration/ui/club_rename_window.h"
+#include "registration/ui/participants/participant_entry_window.h"
 #include "shell/main_window.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
@@ -372,6 +373,25 @@ namespace {
         EXPECT_TRUE(renaming->isVisible());
         EXPECT_EQ(renaming->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(renaming->Vereinsliste().size(), 1);
+    }
+
+    TEST_F(MainWindowTest, RegistrationOpensOneWindowBesideTheMainWindow)
+    {
+        TForm5& w = create();
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+        ASSERT_TRUE(w.SpeedButton2->isEnabled());
+        w.SpeedButton2->click();
+        auto* registration = w.findChild<ParticipantEntryWindow*>();
+        ASSERT_NE(registration, nullptr);
+        EXPECT_TRUE(registration->isVisible());
+        EXPECT_EQ(registration->windowModality(), Qt::NonModal);
+        EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
+        // A second click brings the open window forward: the replies reach only one.
+        w.SpeedButton2->click();
+        EXPECT_EQ(w.findChildren<ParticipantEntryWindow*>().size(), 1);
+        registration->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.findChildren<ParticipantEntryWindow*>().isEmpty());
     }
 
 } // namespace

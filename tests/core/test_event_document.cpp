@@ -3,6 +3,7 @@
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "tests/support/event_generator.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QDateTime>
@@ -551,6 +552,23 @@ TEST(TextFile, TemporaryNamesOfAnAtomicWrite)
     EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.Abc-ef", "Lauf.vca"));
     EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.ÄbcDef", "Lauf.vca"));
     EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca", "Lauf.vca"));
+}
+
+TEST(TextFile, AWriteThatRunsOutOfSpaceKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Lauf.vca");
+    const QByteArray old(100, 'a');
+    ASSERT_TRUE(textfile::writeBytes(target, old));
+    {
+        const test::FileSizeLimit fullDisk(600);
+        const textfile::Status s = textfile::writeBytes(target, QByteArray(672, 'b'));
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message.contains("konnte nicht geschrieben werden")) << s.message.toStdString();
+    }
+    QByteArray now;
+    ASSERT_TRUE(textfile::readBytes(target, now));
+    EXPECT_EQ(now, old);
 }
 
 TEST(EventGenerator, ProducesAValidDeterministicEvent)

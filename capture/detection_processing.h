@@ -1,0 +1,281 @@
+#pragma once
+
+#include "capture/results_file.h"
+#include "core/network/protocol_records.h"
+#include "core/time_text.h"
+#include "core/timing_records.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+namespace velocan {
+
+class Session;
+
+// How results and finish messages leave the station: the request "chipErgebnis" to the event's
+// server and the "Zieleinlauf;" replies to the registered display stations.
+class ResultLink {
+public:
+    using ReplyCallback = std::function<void(std::optional<NetzAntwort>)>;
+    virtual ~ResultLink() = default;
+
+    virtual bool isConnected() const = 0;
+    // Sends a request and calls `done` once: with the reply, or with nothing when it could not be
+    // sent or no reply came within `timeoutMs`. Never waits in a loop.
+    virtual void sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done) = 0;
+    // This station's number at the server (`ClientID`).
+    virtual qint32 clientId() const = 0;
+
+    // Whether a display station is registered (`KampfrichterListe` not empty).
+    virtual bool hasDisplayStations() const = 0;
+    // False while the client part handles a reply (`AntwortErhalten` clear).
+    virtual bool readyForDisplayStations() const = 0;
+    // Sends the reply three times on every connection whose address is a registered display station.
+    virtual void sendToDisplayStations(const NetzAntwort& antwort) = 0;
+};
+
+// The link of the running program: the session's client part and server part.
+class SessionResultLink : public ResultLink {
+public:
+    explicit SessionResultLink(Session& session)
+        : m_session(session)
+    {
+    }
+    bool isConnected() const override;
+    void sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done) override;
+    qint32 clientId() const override;
+    bool hasDisplayStations() const override;
+    bool readyForDisplayStations() const override;
+    void sendToDisplayStations(const NetzAntwort& antwort) override;
+
+private:
+    Session& m_session;
+};
+
+// What the large labels of the timing window show for the last detection.
+struct LaeuferAnzeige {
+    qint32 startnummer = 0;
+    QString zeit; // "1:02:03,4 h" or "15:30,4 min"; empty when no slot holds a time
+    QString name; // "Name, Vorname", "Fehldetektion" or "Startnummer nicht gefunden"
+    QString klasse; // the age class
+    QString status; // "E" finished, "S" start time, else the split as in the grid
+};
+
+// What the timing window shows of the processing. Every method does nothing by default.
+class DetectionView {
+public:
+    virtual ~DetectionView() = default;
+    // A record of the results file was written (`neu`: appended) for the participant line; its grid
+    // row becomes the last one. `zwischenzeit` is the text of the column "Zw.-zeiten".
+    virtual void recordWritten(const TZwischenZeiten& /*record*/, const QString& /*teilnehmerzeile*/,
+        const QString& /*zwischenzeit*/, bool /*neu*/)
+    {
+    }
+    virtual void showRunner(const LaeuferAnzeige& /*anzeige*/) { }
+    // The error file changed; `count` records are in it (enables the menu "&Fehlerliste").
+    virtual void errorListChanged(qsizetype /*count*/) { }
+    // A line that stores nothing for a fault of the line or of a file, with the German reason.
+    virtual void lineRejected(const QString& /*line*/, const QString& /*reason*/) { }
+    // Results that have not reached the server yet: their count and a German text of why (empty
+    // when the last of them went out).
+    virtual void unsentResultsChanged(qsizetype /*count*/, const QString& /*text*/) { }
+    // A panel of the status bar, counted from 0.
+    virtual void setStatusText(int /*panel*/, const QString& /*text*/) { }
+};
+
+// One course of [Wettbewerbe] as timing uses it (`TStreckenSatz`).
+struct TStreckenSatz {
+    QString name;
+    Laufzeit start = 0; // the course's start on the timing clock, in milliseconds
+    int zwischenzeiten = 0; // split count, plus 1 with net timing (`MaxZwischenZeiten` of its records)
+    int erfassungsmaske = -1;
+    int nettomodus = 0;
+    bool netto() const { return nettomodus > 0; }
+};
+
+// Turns the detections of the timing systems into times in the results file. Producers append
+// lines to the receive queue `Empfangsliste`; while reading runs, a timer takes a bounded batch of
+// them on each tick (never a nested event loop) and hands each to `LaeuferAnzeigen`, which applies
+// the course release, the locks and the slot rules, writes the participant's record, shows the
+// runner, tells the display stations and sends a finish to the server. Detections of unregistered
+// numbers go to the error file through `ErrorList`. Questions are asked between batches, never
+// while a line is being processed.
+class DetectionProcessing : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // What became of one detection.
+    enum class Ergebnis {
+        Gespeichert, // a slot of the participant's record was written
+        KeinSlot, // the record was written without a slot (no released point fitted)
+        NichtFreigegeben, // the course is not released: no trace
+        Gesperrt, // inside a lock
+        KeinFreierSlot, // every released slot of the record holds a time
+        Fehlerdatei, // unregistered number, stored in the error file
+        Fehldetektion, // a number above 99997: shown, not stored
+        Abgewiesen, // unreadable time, time before the start, failed write: shown, not stored
+        FrageOffen, // the error file's lock question is asked before the next batch
+    };
+
+    static constexpr int kStandardIntervallMs = 50;
+    static constexpr int kStandardStapel = 200;
+    static constexpr int kStandardAntwortFristMs = 5000;
+    static constexpr qint32 kFehldetektionAb = 99998;
+
+    // `zeitenliste` is the results file, `fehlerliste` the error file and `log` the timing log, all
+    // opened by the timing window. Every line that arrives is appended to the log at once.
+    DetectionProcessing(Session& session, ResultsFile& zeitenliste, ResultsFile& fehlerliste, TimingLog& log,
+        ResultLink& link, DetectionView& view, Clock clock = {}, QObject* parent = nullptr);
+    ~DetectionProcessing() override;
+
+    // --- The receive queue ---------------------------------------------------------------------
+    // Appends lines at the end of `Empfangsliste` and to the timing log. The server part's forced
+    // lines arrive here by themselves.
+    void appendLines(const QStringList& lines);
+    void appendLine(const QString& line) { appendLines(QStringList { line }); }
+    const QStringList& Empfangsliste() const { return m_queue; }
+    qsizetype maxQueueLength() const { return m_maxQueue; }
+
+    // --- Reading -------------------------------------------------------------------------------
+    // Starts the queue timer. Refused with a German message (through the prompter) when the
+    // event's slots do not fit the record: see `slotPruefung`.
+    bool startReading();
+    void stopReading();
+    bool isReading() const;
+    // The queue timer's handler: asks a pending question, sends what waits, then processes at
+    // most the batch limit of lines, oldest first.
+    void Timer2Timer();
+    void setBatchLimit(int lines) { m_batchLimit = qMax(1, lines); }
+    void setTimerInterval(int ms);
+    // An empty text when the largest split count of the event's time competitions, with its
+    // finish and, when a course has net timing, its start slot, fits the record's eleven slots;
+    // otherwise the German refusal.
+    QString slotPruefung() const;
+
+    // --- Settings and state of the timing window -----------------------------------------------
+    // Reads "Sperre", "Endsperre" and "Sperrintervall" again.
+    void SperrzeitBerechnen();
+    // The first timing point "Startzeit (Nettozeitnahme)" is ticked: every line is a start detection.
+    void setStartzeitNettozeitnahme(bool on) { m_startzeitNetto = on; }
+    // "für Staffeln nur Endzeit" and the relay competitions it applies to.
+    void setNurEndzeitFuerStaffeln(bool on) { m_nurEndzeitStaffeln = on; }
+    void setStaffelstrecken(const QStringList& names) { m_staffelstrecken = names; }
+    void setMapping(const TransponderMapping& mapping) { m_mapping = mapping; }
+    void setAntwortFristMs(int ms) { m_antwortFristMs = ms; }
+
+    // `Streckenliste`, built from [Wettbewerbe] when processing is created; the staggered-start
+    // dialog replaces it.
+    const QList<TStreckenSatz>& Streckenliste() const { return m_strecken; }
+    void setStreckenliste(const QList<TStreckenSatz>& strecken) { m_strecken = strecken; }
+    static QList<TStreckenSatz> streckenlisteErstellen(const QStringList& wettkampfdatei);
+
+    // `Nettostartreferenz`: the device time of the first start detection taken; none until then.
+    // Only the operator's explicit action clears it, not a restart of reading.
+    std::optional<Laufzeit> Nettostartreferenz() const { return m_nettostart; }
+    void resetNettostartreferenz() { m_nettostart.reset(); }
+
+    // --- Processing one detection ---------------------------------------------------------------
+    // Processes one detection. `Zeit` is the device time of day ("hh:mm:ss.t"); on return it holds
+    // the slot time as text ("1:02:03,4"), empty when nothing was stored. `NrZwischenZeit` is -2
+    // for a start detection of net timing, -1 otherwise. `Mapping`: the transponder mapping
+    // applies. `ErzwungenesEnde`: the line forces the finish.
+    Ergebnis LaeuferAnzeigen(QString& Zeit, int LfdNr, qint32 StartnrBrindle, int NrZwischenZeit, bool Manuell,
+        bool Mapping, bool ErzwungenesEnde = false);
+    // Stores a detection of an unregistered number in the error file. With `Manuell` the slot is
+    // `NrZwischenZeit`, otherwise the first free released point.
+    Ergebnis ErrorList(Laufzeit BruttoZeit, qint32 StartnrBrindle, int NrZwischenZeit, bool Manuell);
+
+    // Finishes that have not reached the server yet, oldest first.
+    struct OffenesErgebnis {
+        qint32 startnummer = 0;
+        QString zeit; // the result text without ';'
+    };
+    const std::deque<OffenesErgebnis>& offeneErgebnisse() const { return m_outbox; }
+
+    // Texts shared with the view.
+    static QString anzeigeZeit(Laufzeit zeit, Zeitaufloesung aufloesung); // the large time label
+    static QString slotZeitText(Laufzeit zeit, Zeitaufloesung aufloesung); // "1:02:03,4"
+
+private:
+    struct Frage {
+        Laufzeit brutto = 0;
+        qint32 startnummer = 0;
+        int nrZwischenZeit = -1;
+        bool manuell = false;
+    };
+
+    void processLine(const QString& line, int zeitpunkt);
+    // The device time of a line's time text; none when it is no time of day.
+    std::optional<Laufzeit> geraetezeit(const QString& text) const;
+    int teilnehmerIndex(qint32 startnummer);
+    const TStreckenSatz* strecke(const QString& name) const;
+    bool istNetto(const QString& name) const;
+    Ergebnis reject(const QString& line, const QString& reason);
+    Ergebnis storeError(const Frage& f);
+    // Slots of the released points (k, or k+1 on a net-timing course), in list order.
+    QList<int> freigegebeneSlots(bool netto) const;
+    double jetzt() const;
+    Zeitaufloesung aufloesung() const;
+    void askPendingQuestion();
+    void queueDisplayMessage(const TZwischenZeiten& record, Laufzeit zeit);
+    void flushDisplayMessages();
+    void queueResult(qint32 startnummer, const QString& zeit);
+    void sendNextResult();
+    void reportUnsent(const QString& text);
+    void updateQueueStatus();
+
+    Session& m_session;
+    ResultsFile& m_zeiten;
+    ResultsFile& m_fehler;
+    TimingLog& m_log;
+    ResultLink& m_link;
+    DetectionView& m_view;
+    Clock m_clock;
+    QTimer* m_timer = nullptr;
+
+    QStringList m_queue;
+    qsizetype m_maxQueue = 0;
+    int m_batchLimit = kStandardStapel;
+    bool m_inTick = false;
+    QString m_currentLine;
+
+    QList<TStreckenSatz> m_strecken;
+    QStringList m_staffelstrecken;
+    TransponderMapping m_mapping;
+    bool m_sperre = true;
+    bool m_endsperre = true;
+    qint64 m_sperrintervallMs = 60000;
+    bool m_startzeitNetto = false;
+    bool m_nurEndzeitStaffeln = false;
+    std::optional<Laufzeit> m_nettostart;
+    qint32 m_fehlnummer = 0;
+
+    // Participant lines by start number; rebuilt when lines were added or removed.
+    QHash<qint32, int> m_teilnehmer;
+    bool m_teilnehmerVeraltet = true;
+    qsizetype m_indexierteZeilen = -1;
+
+    std::optional<Frage> m_frage;
+    QStringList m_fehlermeldungen; // shown before the next batch
+
+    std::deque<NetzAntwort> m_anzeigen; // finish messages waiting for AntwortErhalten
+    QDateTime m_anzeigenSeit;
+    std::deque<OffenesErgebnis> m_outbox;
+    bool m_ergebnisUnterwegs = false;
+    int m_antwortFristMs = kStandardAntwortFristMs;
+    QString m_unsentText;
+};
+
+} // namespace velocan

@@ -1,0 +1,580 @@
+#include "capture/results_file.h"
+
+#include "core/competition_block.h"
+#include "core/event_lines.h"
+#include "core/teilnehmerzeile.h"
+#include "core/time_text.h"
+#include "core/windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace velocan {
+
+namespace {
+
+    constexpr qsizetype kRecordSize = TZwischenZeiten::RecordSize;
+
+    FileStatus failure(textfile::Error error, const QString& message) { return { error, message }; }
+
+    FileStatus openFailure(const QString& path, const QFile& f)
+    {
+        return failure(textfile::Error::OpenFailed,
+            QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden (%2).").arg(path, f.errorString()));
+    }
+
+    FileStatus writeFailure(const QString& path, const QString& reason)
+    {
+        return failure(textfile::Error::WriteFailed,
+            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2). Die Änderung wurde nicht "
+                           "gespeichert.")
+                .arg(path, reason));
+    }
+
+    // Writes `bytes` at `offset` of the file, opened unbuffered so that every byte goes to the
+    // system at once and a short write is seen here. Empty on success, else the reason.
+    QString writeAt(QFileDevice& f, qint64 offset, const QByteArray& bytes)
+    {
+        if (!f.seek(offset))
+            return f.errorString();
+        const qint64 written = f.write(bytes);
+        if (written == bytes.size())
+            return {};
+        if (written >= 0 && f.error() == QFileDevice::NoError)
+            return QStringLiteral("nur %1 von %2 Byte geschrieben; ist der Datenträger voll?")
+                .arg(written)
+                .arg(bytes.size());
+        return f.errorString();
+    }
+
+    // Rewrites a whole file through a temporary file renamed over the old one.
+    FileStatus writeWhole(const QString& path, const QByteArray& bytes) { return textfile::writeBytes(path, bytes); }
+
+    // A name beside `path` for a copy of a damaged file that keeps an earlier copy.
+    QString damagedCopyName(const QString& path, const QByteArray& bytes)
+    {
+        for (int number = 1;; ++number) {
+            const QString candidate
+                = path + QStringLiteral("_defekt") + (number > 1 ? QString::number(number) : QString());
+            if (!QFileInfo::exists(candidate))
+                return candidate;
+            QByteArray there;
+            if (textfile::readBytes(candidate, there) && there == bytes)
+                return candidate;
+        }
+    }
+
+} // namespace
+
+// --- ResultsFile ---------------------------------------------------------------------------------
+
+ResultsFile::ResultsFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void ResultsFile::setPath(const QString& path)
+{
+    m_path = path;
+    m_records.clear();
+    m_index.clear();
+}
+
+ResultsFile::LoadResult ResultsFile::load()
+{
+    LoadResult result;
+    QByteArray bytes;
+    result.file = textfile::readBytes(m_path, bytes);
+    if (result.file.error == textfile::Error::NotFound) {
+        m_records.clear();
+        m_index.clear();
+        result.message = result.file.message;
+        return result;
+    }
+    if (!result.file) {
+        result.message = result.file.message;
+        return result;
+    }
+
+    qsizetype rest = 0;
+    QList<TZwischenZeiten> records = timingrecords::decodeZwischenZeitenList(bytes, &rest);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QByteArrayView record = QByteArrayView(bytes).sliced(i * kRecordSize, kRecordSize);
+        if (!timingrecords::readsSoundly(timingrecords::RecordLayout::ZwischenZeiten, record))
+            ++result.unsoundRecords;
+    }
+
+    QStringList messages;
+    if (rest > 0 || result.unsoundRecords > 0) {
+        // The original bytes are kept in a copy: any whole rewrite writes damaged records from
+        // their fields, and a torn end is cut off below.
+        const QString kept = damagedCopyName(m_path, bytes);
+        if (!QFileInfo::exists(kept)) {
+            if (FileStatus s = writeWhole(kept, bytes); !s) {
+                result.file = s;
+                result.message = QStringLiteral("Die Datei \"%1\" ist beschädigt und konnte nicht gesichert werden: %2")
+                                     .arg(m_path, s.message);
+                return result;
+            }
+        }
+        result.keptAs = kept;
+    }
+    if (rest > 0) {
+        // A torn record at the end would shift every record appended after it: the file is
+        // rewritten with its whole records, so that record i of the file is item i of the list.
+        result.ignoredBytes = rest;
+        if (FileStatus s = writeWhole(m_path, bytes.left(bytes.size() - rest)); !s) {
+            result.file = s;
+            result.message = QStringLiteral("Die Datei \"%1\" ist beschädigt und konnte nicht repariert werden: %2")
+                                 .arg(m_path, s.message);
+            return result;
+        }
+        messages << QStringLiteral("Die Datei \"%1\" ist beschädigt: Die letzten %2 Byte bilden keinen ganzen "
+                                   "Datensatz. Die %3 ganzen Datensätze wurden eingelesen; die ursprüngliche Datei "
+                                   "ist unverändert als \"%4\" gesichert.")
+                        .arg(m_path)
+                        .arg(rest)
+                        .arg(records.size())
+                        .arg(result.keptAs);
+    }
+    if (result.unsoundRecords > 0)
+        messages << QStringLiteral("In der Datei \"%1\" sind %2 Datensätze beschädigt (unlesbare Texte oder "
+                                   "Zeiten); bitte prüfen Sie sie. Die ursprüngliche Datei ist als \"%3\" gesichert.")
+                        .arg(m_path)
+                        .arg(result.unsoundRecords)
+                        .arg(result.keptAs);
+    result.message = messages.join(QStringLiteral("\n\r"));
+
+    m_records = std::move(records);
+    result.records = static_cast<int>(m_records.size());
+    rebuildIndex();
+    return result;
+}
+
+qsizetype ResultsFile::indexOf(qint32 startnr) const { return m_index.value(startnr, -1); }
+
+const TZwischenZeiten* ResultsFile::find(qint32 startnr) const
+{
+    const qsizetype i = indexOf(startnr);
+    return i >= 0 ? &m_records.at(i) : nullptr;
+}
+
+FileStatus ResultsFile::checkFileMatchesList(qint64 fileSize) const
+{
+    const qint64 expected = static_cast<qint64>(m_records.size()) * kRecordSize;
+    if (fileSize == expected)
+        return {};
+    return failure(textfile::Error::WriteFailed,
+        QStringLiteral("Die Datei \"%1\" wurde außerhalb dieses Fensters verändert (%2 statt %3 Byte). Die Änderung "
+                       "wurde nicht gespeichert; bitte lesen Sie die Datei neu ein.")
+            .arg(m_path)
+            .arg(fileSize)
+            .arg(expected));
+}
+
+FileStatus ResultsFile::append(const TZwischenZeiten& record)
+{
+    const QByteArray bytes = timingrecords::encode(record);
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return openFailure(m_path, f);
+    const qint64 size = f.size();
+    if (FileStatus s = checkFileMatchesList(size); !s)
+        return s;
+    if (const QString reason = writeAt(f, size, bytes); !reason.isEmpty()) {
+        // Take back a partly written record, so the file ends where the list does.
+        f.resize(size);
+        return writeFailure(m_path, reason);
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        return writeFailure(m_path, f.errorString());
+
+    // The list holds what the file holds (a course name longer than the field is cut there).
+    m_records.append(timingrecords::decodeZwischenZeiten(bytes));
+    // The index finds the first record of a start number; another one does not replace it.
+    if (!m_index.contains(record.Startnr))
+        m_index.insert(record.Startnr, m_records.size() - 1);
+    return {};
+}
+
+FileStatus ResultsFile::update(qsizetype index, const TZwischenZeiten& record)
+{
+    if (index < 0 || index >= m_records.size())
+        return failure(textfile::Error::WriteFailed,
+            QStringLiteral("Der Datensatz %1 der Datei \"%2\" existiert nicht (%3 Datensätze). Die Änderung wurde "
+                           "nicht gespeichert.")
+                .arg(index + 1)
+                .arg(m_path)
+                .arg(m_records.size()));
+    const QByteArray bytes = timingrecords::encode(record);
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return openFailure(m_path, f);
+    if (FileStatus s = checkFileMatchesList(f.size()); !s)
+        return s;
+    const qint64 offset = static_cast<qint64>(index) * kRecordSize;
+    if (const QString reason = writeAt(f, offset, bytes); !reason.isEmpty()) {
+        // Put the old record back, so a partly written record does not stay in the file.
+        writeAt(f, offset, timingrecords::encode(m_records.at(index)));
+        return writeFailure(m_path, reason);
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        return writeFailure(m_path, f.errorString());
+
+    const qint32 oldStartnr = m_records.at(index).Startnr;
+    m_records[index] = timingrecords::decodeZwischenZeiten(bytes);
+    if (oldStartnr != record.Startnr)
+        rebuildIndex();
+    return {};
+}
+
+FileStatus ResultsFile::rewrite(const QList<TZwischenZeiten>& records)
+{
+    const QByteArray bytes = timingrecords::encodeList(records);
+    if (FileStatus s = writeWhole(m_path, bytes); !s)
+        return s;
+    m_records = timingrecords::decodeZwischenZeitenList(bytes);
+    rebuildIndex();
+    return {};
+}
+
+FileStatus ResultsFile::removeAt(qsizetype index)
+{
+    if (index < 0 || index >= m_records.size())
+        return failure(textfile::Error::WriteFailed,
+            QStringLiteral("Der Datensatz %1 der Datei \"%2\" existiert nicht (%3 Datensätze).")
+                .arg(index + 1)
+                .arg(m_path)
+                .arg(m_records.size()));
+    QList<TZwischenZeiten> records = m_records;
+    records.removeAt(index);
+    return rewrite(records);
+}
+
+FileStatus ResultsFile::clear() { return rewrite(QList<TZwischenZeiten>()); }
+
+TZwischenZeiten ResultsFile::neuerFehlerDatensatz(qint32 startnr)
+{
+    TZwischenZeiten record;
+    record.Startnr = startnr;
+    record.Charakter = -1;
+    record.MaxZwischenZeiten = -1;
+    record.Status = QStringLiteral("Fehler");
+    return record;
+}
+
+void ResultsFile::rebuildIndex()
+{
+    m_index.clear();
+    m_index.reserve(m_records.size());
+    // Walked backwards, so the first record of a start number is the one that stays.
+    for (qsizetype i = m_records.size() - 1; i >= 0; --i)
+        m_index.insert(m_records.at(i).Startnr, i);
+}
+
+// --- Records built from the stored results ----------------------------------------------------
+
+namespace {
+    constexpr int kMaxZwischenZeitenLimit = TZwischenZeiten::SlotCount - 1;
+
+    int ungekappteMaxZwischenZeiten(const ZeitStrecke& strecke)
+    {
+        return std::max(0, strecke.zwischenzeiten) + (strecke.netto() ? 1 : 0);
+    }
+} // namespace
+
+int ZeitStrecke::maxZwischenZeiten() const
+{
+    return std::min(ungekappteMaxZwischenZeiten(*this), kMaxZwischenZeitenLimit);
+}
+
+bool ZeitStrecke::passtInDatensatz() const { return ungekappteMaxZwischenZeiten(*this) <= kMaxZwischenZeitenLimit; }
+
+QList<ZeitStrecke> zeitStrecken(const QStringList& wettkampfdatei)
+{
+    QList<ZeitStrecke> strecken;
+    for (const eventlines::Block& block : competitionblocks::list(wettkampfdatei)) {
+        const CompetitionBlock competition = competitionblocks::read(wettkampfdatei, block);
+        if (!competition.captureMask || *competition.captureMask < 0 || *competition.captureMask > 2)
+            continue;
+        ZeitStrecke strecke;
+        strecke.name = competition.name;
+        strecke.erfassungsmaske = *competition.captureMask;
+        strecke.zwischenzeiten = std::max(0, competition.splitCount.value_or(0));
+        strecke.nettomodus = competition.netMode;
+        strecken.append(strecke);
+    }
+    return strecken;
+}
+
+QStringList DisziplinlisteErstellen(const QStringList& wettkampfdatei)
+{
+    QStringList names;
+    for (const ZeitStrecke& strecke : zeitStrecken(wettkampfdatei))
+        names.append(strecke.name);
+    names.sort();
+    return names;
+}
+
+ZeitenListeErgebnis ZeitenListeErstellen(const QStringList& wettkampfdatei, const QStringList& disziplinliste)
+{
+    ZeitenListeErgebnis ergebnis;
+    QHash<QString, ZeitStrecke> strecken;
+    for (const ZeitStrecke& strecke : zeitStrecken(wettkampfdatei)) {
+        if (disziplinliste.contains(strecke.name) && !strecken.contains(strecke.name))
+            strecken.insert(strecke.name, strecke);
+    }
+    QStringList gemeldeteStrecken;
+
+    const eventlines::Section teilnehmer = eventlines::readingSection(wettkampfdatei, u"[Teilnehmer]");
+    for (int i = teilnehmer.begin; teilnehmer.valid() && i < teilnehmer.end; ++i) {
+        const QString& line = wettkampfdatei.at(i);
+        const std::optional<int> startnr = eventlines::startNumber(line);
+        if (!startnr)
+            continue;
+        const Teilnehmerzeile tn = Teilnehmerzeile::parse(line);
+        const QString leistung = tn.Leistung.trimmed();
+        if (leistung == kNoResult)
+            continue;
+        const auto strecke = strecken.constFind(tn.Wettbewerb);
+        if (strecke == strecken.cend())
+            continue;
+
+        if (!strecke->passtInDatensatz() && !gemeldeteStrecken.contains(strecke->name)) {
+            gemeldeteStrecken.append(strecke->name);
+            ergebnis.messages << QStringLiteral("Der Wettbewerb \"%1\" hat mehr Messpunkte, als ein Zeitdatensatz "
+                                                "aufnehmen kann (höchstens 10 Zwischenzeiten, mit Nettozeitnahme 9). "
+                                                "Seine Zeiten stehen im letzten Platz des Datensatzes.")
+                                     .arg(strecke->name);
+        }
+
+        // Times are read by their separators; a text without any digit is no time either.
+        std::optional<Laufzeit> zeit = StrToLaufzeit(leistung);
+        const bool hatZiffer = std::any_of(leistung.cbegin(), leistung.cend(), [](QChar c) { return c.isDigit(); });
+        if (!zeit || !hatZiffer) {
+            ergebnis.messages << QStringLiteral("Fehler beim Lesen der Laufzeit")
+                    + QStringLiteral(" \"%1\" der Startnummer %2.").arg(leistung).arg(*startnr);
+            zeit = 0;
+        }
+
+        TZwischenZeiten record;
+        record.Startnr = *startnr;
+        record.Disziplin = tn.Wettbewerb;
+        record.Charakter = strecke->erfassungsmaske;
+        record.MaxZwischenZeiten = strecke->maxZwischenZeiten();
+        // The stored performance is the finish time: it belongs in the finish slot, after the
+        // split points and (with net timing) after the start slot, so that the detections to come and
+        // the net-time computation find every slot where they expect it.
+        const int slot = strecke->zielSlot();
+        record.LaufZeit[static_cast<std::size_t>(slot - 1)] = timingrecords::millisecondsToDays(*zeit);
+        record.ZwischenZeiten = slot;
+        record.Uhrzeit = 0.0;
+        record.Status = QStringLiteral("OK");
+        ergebnis.records.append(record);
+    }
+    return ergebnis;
+}
+
+double aktuelleZeit(const TZwischenZeiten& record)
+{
+    if (record.ZwischenZeiten < 1 || record.ZwischenZeiten > TZwischenZeiten::SlotCount)
+        return 0.0;
+    return record.LaufZeit[static_cast<std::size_t>(record.ZwischenZeiten - 1)];
+}
+
+QList<TZwischenZeiten> GesamtWertung(QList<TZwischenZeiten> records)
+{
+    std::stable_sort(records.begin(), records.end(),
+        [](const TZwischenZeiten& a, const TZwischenZeiten& b) { return aktuelleZeit(a) < aktuelleZeit(b); });
+    return records;
+}
+
+QString keineZeitWettbewerbeMeldung()
+{
+    return QStringLiteral("In der von Ihnen ausgewählten Veranstaltung sind keine Wettbewerbe enthalten, bei denen "
+                          "Laufzeiten zu messen sind. Bitte ändern Sie Ihre Auswahl.");
+}
+
+NeueVeranstaltungErgebnis NeueVeranstaltung(const QStringList& wettkampfdatei, ResultsFile& results)
+{
+    NeueVeranstaltungErgebnis ergebnis;
+    const QStringList disziplinliste = DisziplinlisteErstellen(wettkampfdatei);
+    QList<TZwischenZeiten> records;
+    if (disziplinliste.isEmpty()) {
+        ergebnis.keineZeitWettbewerbe = true;
+    } else {
+        ZeitenListeErgebnis liste = ZeitenListeErstellen(wettkampfdatei, disziplinliste);
+        ergebnis.messages = liste.messages;
+        records = GesamtWertung(std::move(liste.records));
+    }
+    ergebnis.file = results.rewrite(records);
+    if (!ergebnis.file)
+        ergebnis.messages << ergebnis.file.message;
+    return ergebnis;
+}
+
+// --- TimingLog ------------------------------------------------------------------------------------
+
+TimingLog::TimingLog(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void TimingLog::setPath(const QString& path)
+{
+    m_path = path;
+    m_lines.clear();
+}
+
+FileStatus TimingLog::load()
+{
+    QStringList lines;
+    FileStatus s = textfile::readLines(m_path, lines);
+    if (s.error == textfile::Error::NotFound) {
+        m_lines.clear();
+        return {};
+    }
+    if (!s)
+        return s;
+    m_lines = std::move(lines);
+    return {};
+}
+
+FileStatus TimingLog::append(const QString& line)
+{
+    QString entry = line;
+    entry.replace(u'\r', u' ').replace(u'\n', u' ');
+
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return openFailure(m_path, f);
+    const qint64 size = f.size();
+    QByteArray bytes;
+    // A file that another program left without a final line break would glue two entries.
+    if (size > 0) {
+        char last = 0;
+        if (!f.seek(size - 1) || !f.getChar(&last))
+            return writeFailure(m_path, f.errorString());
+        if (last != '\n' && last != '\r')
+            bytes.append("\r\n", 2);
+    }
+    bytes.append(windows1252::encode(entry));
+    bytes.append("\r\n", 2);
+    if (const QString reason = writeAt(f, size, bytes); !reason.isEmpty()) {
+        f.resize(size);
+        return writeFailure(m_path, reason);
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        return writeFailure(m_path, f.errorString());
+    m_lines.append(entry);
+    return {};
+}
+
+FileStatus TimingLog::removeAt(qsizetype index)
+{
+    if (index < 0 || index >= m_lines.size())
+        return failure(textfile::Error::WriteFailed,
+            QStringLiteral("Der Eintrag %1 des Protokolls \"%2\" existiert nicht.").arg(index + 1).arg(m_path));
+    QStringList lines = m_lines;
+    lines.removeAt(index);
+    if (FileStatus s = writeWhole(m_path, textfile::joinLines(lines)); !s)
+        return s;
+    m_lines = std::move(lines);
+    return {};
+}
+
+FileStatus TimingLog::clear()
+{
+    if (FileStatus s = writeWhole(m_path, {}); !s)
+        return s;
+    m_lines.clear();
+    return {};
+}
+
+FileStatus TimingLog::save()
+{
+    if (FileStatus s = writeWhole(m_path, textfile::joinLines(m_lines)); !s)
+        return s;
+    return {};
+}
+
+qint64 TimingLog::naechsteDurchgangsnummer() const
+{
+    if (m_lines.isEmpty())
+        return 1;
+    const QString token = m_lines.constLast().trimmed().section(u' ', 0, 0);
+    bool ok = false;
+    const qint64 number = token.toLongLong(&ok);
+    return ok && number >= 0 ? number + 1 : 1;
+}
+
+// --- TransponderMapping ---------------------------------------------------------------------------
+
+QString TransponderMapping::dateiPfad(const QString& programmPfad)
+{
+    const QString name = QStringLiteral("mapping.csv");
+    const QDir folder(programmPfad);
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return folder.filePath(name);
+}
+
+TransponderMapping::LoadResult TransponderMapping::load(const QString& path)
+{
+    LoadResult result;
+    QStringList lines;
+    result.file = textfile::readLines(path, lines);
+    if (!result.file)
+        return result;
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+
+    // Start numbers travel in seven digits through the detection lines.
+    constexpr qint32 kLargestStartnummer = 9'999'999;
+    QList<std::optional<TMappingEintrag>> entries;
+    entries.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(u';');
+        bool transponderOk = false;
+        bool startnummerOk = false;
+        const qint32 transponder = fields.value(0).trimmed().toInt(&transponderOk);
+        const qint32 startnummer = fields.value(1).trimmed().toInt(&startnummerOk);
+        bool restLeer = true;
+        for (qsizetype k = 2; k < fields.size(); ++k)
+            restLeer = restLeer && fields.at(k).trimmed().isEmpty();
+        if (transponderOk && startnummerOk && restLeer && startnummer >= 1 && startnummer <= kLargestStartnummer) {
+            entries.append(TMappingEintrag { transponder, startnummer });
+            continue;
+        }
+        // The line keeps its place, so the numbers of the lines after it stay right.
+        entries.append(std::nullopt);
+        result.messages << QStringLiteral("Zeile %1 der Zuordnungsdatei \"%2\" enthält keine gültige Zuordnung "
+                                          "(Transpondernummer;Startnummer von 1 bis 9999999): \"%3\". Detektionen "
+                                          "mit der Nummer %1 werden keinem Starter zugeordnet.")
+                               .arg(i + 1)
+                               .arg(path, lines.at(i));
+    }
+    m_entries = std::move(entries);
+    return result;
+}
+
+std::optional<qint32> TransponderMapping::ReadMappingList(qint32 startnrBrindle) const
+{
+    if (startnrBrindle < 1 || startnrBrindle > m_entries.size())
+        return startnrBrindle;
+    const std::optional<TMappingEintrag>& entry = m_entries.at(startnrBrindle - 1);
+    if (!entry)
+        return std::nullopt;
+    return entry->Startnummer;
+}
+
+} // namespace velocan

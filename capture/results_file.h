@@ -1,0 +1,238 @@
+#pragma once
+
+#include "core/text_file.h"
+#include "core/timing_records.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace velocan {
+
+// The outcome of one write to a record file, the timing log or of a load. `message` is the German
+// text for the user (empty on success); a failed write has changed neither the list nor the file.
+using FileStatus = textfile::Status;
+
+// A file of 168-byte `TZwischenZeiten` records and the list that mirrors it: the results file
+// (the timing window's `Zeitenliste`) or the error file (`Fehlerliste`). Record i of the file is
+// always item i of the list. Every change writes the file first and changes the list only when
+// the write succeeded; each write opens the file, writes and closes it, so other windows and
+// programs see every change at once.
+class ResultsFile {
+public:
+    explicit ResultsFile(QString path = {});
+
+    const QString& path() const { return m_path; }
+    // Names another file; the list is emptied (call load() or a write to fill it).
+    void setPath(const QString& path);
+
+    // --- Reading --------------------------------------------------------------------------------
+
+    struct LoadResult {
+        FileStatus file; // the file could not be read; the list is unchanged
+        int records = 0; // records read into the list
+        // The file was damaged: bytes after the last whole record (a torn record) or records
+        // whose fields do not read as a time record. Whole records are kept; the original file is
+        // kept in a copy (`keptAs`, "<name>_defekt") and, after a torn record, rewritten with its
+        // whole records, so that record i of the file is item i of the list again.
+        qsizetype ignoredBytes = 0;
+        int unsoundRecords = 0; // kept in the list and the file, but reported
+        QString keptAs; // the copy of the damaged original; empty when none was needed
+        QString message; // German report of a failure or of the damage; empty when all is well
+        bool ok() const { return file.ok(); }
+        bool damaged() const { return ignoredBytes > 0 || unsoundRecords > 0; }
+    };
+
+    // `TTimeReader.ReadData` / `FehlerdateiLesen`: replaces the list with the file's records.
+    // A missing file gives an empty list and Error::NotFound (callers create it with clear()).
+    // The list is replaced only when the file was read.
+    LoadResult load();
+
+    // --- The list (read-only; change it only through the writes below) ----------------------
+
+    const QList<TZwischenZeiten>& records() const { return m_records; }
+    qsizetype count() const { return m_records.size(); }
+    bool isEmpty() const { return m_records.isEmpty(); }
+    const TZwischenZeiten& at(qsizetype index) const { return m_records.at(index); }
+
+    // Index of the first record with this start number, -1 when there is none. Constant time.
+    qsizetype indexOf(qint32 startnr) const;
+    bool contains(qint32 startnr) const { return indexOf(startnr) >= 0; }
+    // The first record with this start number; nullptr when there is none. Valid until the next write.
+    const TZwischenZeiten* find(qint32 startnr) const;
+
+    // --- Writes: file first, then the list ------------------------------------------------------
+
+    // Appends one record at the end of the file and the list.
+    FileStatus append(const TZwischenZeiten& record);
+    // Writes `record` over record `index` of the file (only those 168 bytes), then into the list.
+    // An index outside the list is refused with a message.
+    FileStatus update(qsizetype index, const TZwischenZeiten& record);
+    // Rewrites the whole file with `records` (a temporary file renamed over the old one), then
+    // makes them the list.
+    FileStatus rewrite(const QList<TZwischenZeiten>& records);
+    // Rewrites the whole file from the current list (after an outside change of the file).
+    FileStatus rewrite() { return rewrite(m_records); }
+    // Removes record `index` from file and list (a whole rewrite).
+    FileStatus removeAt(qsizetype index);
+    // Empties file and list; creates the file when it is missing.
+    FileStatus clear();
+
+    // --- Records ------------------------------------------------------------------------------
+
+    // A new error-file record for a detected number that is not registered: `Disziplin` empty,
+    // `Charakter` and `MaxZwischenZeiten` -1, all slots empty, `ZwischenZeiten` 0, `Status`
+    // "Fehler". The caller fills the slot, `ZwischenZeiten` and `Uhrzeit`.
+    static TZwischenZeiten neuerFehlerDatensatz(qint32 startnr);
+
+private:
+    FileStatus checkFileMatchesList(qint64 fileSize) const;
+    void rebuildIndex();
+
+    QString m_path;
+    QList<TZwischenZeiten> m_records;
+    QHash<qint32, qsizetype> m_index; // start number -> index of its first record
+};
+
+// --- Records built from the stored results (`TTimeReader.NeueVeranstaltung`) --------------------
+
+// The course data a results record needs: name, capture mask, split count, net timing.
+struct ZeitStrecke {
+    QString name;
+    int erfassungsmaske = -1;
+    int zwischenzeiten = 0; // split points of the competition (third line, second field)
+    int nettomodus = 0; // above 0: net timing, the start time takes slot 1
+    bool netto() const { return nettomodus > 0; }
+    // `MaxZwischenZeiten` of the course's records: the split count, plus 1 with net timing,
+    // at most 10 so that the finish slot stays within the record's eleven.
+    int maxZwischenZeiten() const;
+    // Number (1 to 11) of the finish slot: maxZwischenZeiten() + 1.
+    int zielSlot() const { return maxZwischenZeiten() + 1; }
+    // Whether the course's slots fit into a record (the finish slot was not cut to 11).
+    bool passtInDatensatz() const;
+};
+
+// The time competitions of the event: capture mask 0 to 2, in the event's order. A competition
+// whose capture mask cannot be read is no time competition.
+QList<ZeitStrecke> zeitStrecken(const QStringList& wettkampfdatei);
+
+// `DisziplinlisteErstellen`: the names of the time competitions (capture mask below 3), sorted.
+QStringList DisziplinlisteErstellen(const QStringList& wettkampfdatei);
+
+struct ZeitenListeErgebnis {
+    QList<TZwischenZeiten> records; // in the order of the participant lines
+    QStringList messages; // German notices: unreadable performances, courses with too many splits
+};
+
+// `ZeitenListeErstellen`: one record per participant with a stored performance (not
+// "99:99:99,99") of a competition in `disziplinliste`. The performance goes into the finish slot
+// of the course (after the start slot with net timing); `ZwischenZeiten` is that slot,
+// `MaxZwischenZeiten` that of the course, `Uhrzeit` 0, `Status` "OK". A performance that cannot
+// be read gives the message "Fehler beim Lesen der Laufzeit" and the time 0; the record is kept.
+ZeitenListeErgebnis ZeitenListeErstellen(const QStringList& wettkampfdatei, const QStringList& disziplinliste);
+
+// The time a record shows and is ranked by: the slot numbered by `ZwischenZeiten` (0 when that
+// is no slot 1 to 11).
+double aktuelleZeit(const TZwischenZeiten& record);
+
+// `GesamtWertung`: the records ordered by their current time ascending; equal times keep their
+// order.
+QList<TZwischenZeiten> GesamtWertung(QList<TZwischenZeiten> records);
+
+struct NeueVeranstaltungErgebnis {
+    FileStatus file; // the write of the results file
+    bool keineZeitWettbewerbe = false; // the event has no time competition (notice shown by the caller)
+    QStringList messages; // German notices of ZeitenListeErstellen, and the write failure
+};
+
+// The notice for an event without time competitions.
+QString keineZeitWettbewerbeMeldung();
+
+// `TTimeReader.NeueVeranstaltung`: builds the records from the stored results, orders them by
+// `GesamtWertung` and writes them as the whole results file (then they are its list).
+NeueVeranstaltungErgebnis NeueVeranstaltung(const QStringList& wettkampfdatei, ResultsFile& results);
+
+// --- The timing log ------------------------------------------------------------------------------
+
+// The timing log beside the event file ("Lauf.log"): raw detection lines, oldest first, CR LF.
+// Every new line is appended to the file and flushed at once, so a crash loses no detection; the
+// whole file is rewritten (atomically) only when lines are deleted.
+class TimingLog {
+public:
+    explicit TimingLog(QString path = {});
+
+    const QString& path() const { return m_path; }
+    void setPath(const QString& path); // empties the list
+
+    // `OpenLogFile`: replaces the list with the file's lines; a missing file gives an empty list
+    // and success.
+    FileStatus load();
+
+    // The lines, oldest first (the window shows them newest on top).
+    const QStringList& lines() const { return m_lines; }
+    qsizetype count() const { return m_lines.size(); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+    // Appends one line to the file (flushed) and then to the list. CR and LF inside the line are
+    // replaced by blanks, so one entry stays one line.
+    FileStatus append(const QString& line);
+    // Removes line `index` (oldest first) and rewrites the file atomically.
+    FileStatus removeAt(qsizetype index);
+    // Empties the list and the file.
+    FileStatus clear();
+    // `SaveLogFile`: rewrites the whole file atomically from the list.
+    FileStatus save();
+
+    // For the network decoder: the first blank-separated token of the newest line plus 1; 1 when
+    // the log is empty or that token is not a number.
+    qint64 naechsteDurchgangsnummer() const;
+
+private:
+    QString m_path;
+    QStringList m_lines;
+};
+
+// --- The transponder mapping "mapping.csv" -------------------------------------------------------
+
+// One line of "mapping.csv".
+struct TMappingEintrag {
+    qint32 Transpondernummer = 0;
+    qint32 Startnummer = 0;
+};
+
+// The positional transponder mapping: a detected number n becomes the start number of line n
+// (from 1). A line that does not hold two numbers keeps its place, so the lines after it keep
+// their numbers, but maps to nothing.
+class TransponderMapping {
+public:
+    // The name of the mapping file in the program folder ("mapping.csv", found without regard to
+    // case; `programmPfad` ends with "/").
+    static QString dateiPfad(const QString& programmPfad);
+
+    struct LoadResult {
+        FileStatus file; // the file could not be read (NotFound when it is missing)
+        QStringList messages; // one German message per bad line
+        bool ok() const { return file.ok() && messages.isEmpty(); }
+    };
+
+    // Reads the file; the entries are replaced only when the file was read. Blank lines at the end
+    // of the file are no lines.
+    LoadResult load(const QString& path);
+
+    // The lines in file order; std::nullopt for a bad line.
+    const QList<std::optional<TMappingEintrag>>& entries() const { return m_entries; }
+    qsizetype count() const { return m_entries.size(); }
+
+    // `ReadMappingList(StartnrBrindle)`: the start number of line n; n itself when it is outside 1
+    // to the number of lines; std::nullopt when line n is bad (the detection cannot be assigned).
+    std::optional<qint32> ReadMappingList(qint32 startnrBrindle) const;
+
+private:
+    QList<std::optional<TMappingEintrag>> m_entries;
+};
+
+} // namespace velocan

@@ -1,0 +1,485 @@
+#include "registration/participants/participant_correction.h"
+
+#include "core/competition_block.h"
+#include "core/event_header.h"
+#include "core/event_lines.h"
+#include "core/prompter.h"
+#include "core/teilnehmerzeile.h"
+#include "core/time_text.h"
+#include "registration/fee_rates.h"
+#include "registration/fee_text.h"
+
+#include <cstdlib>
+
+namespace velocan {
+
+namespace el = eventlines;
+namespace rr = registrationrules;
+
+namespace {
+
+    constexpr int kClubLength = 40;
+    constexpr int kStatusDnf = 3;
+
+    // The participant line of `startnummer` (compared as numbers, so "012" finds 12); -1 none.
+    int participantLine(const QStringList& lines, const QString& startnummer)
+    {
+        bool ok = false;
+        const int wanted = startnummer.trimmed().toInt(&ok);
+        if (!ok)
+            return -1;
+        const el::Section participants = el::readingSection(lines, el::Teilnehmer);
+        if (!participants.valid())
+            return -1;
+        for (int i = participants.begin; i < participants.end; ++i) {
+            if (el::startNumber(lines.at(i)) == wanted)
+                return i;
+        }
+        return -1;
+    }
+
+    bool hasPerformance(const QString& leistung)
+    {
+        const QString text = leistung.trimmed();
+        return !text.isEmpty() && text != kNoResult;
+    }
+
+    bool isCompetition(const QString& text) { return !text.isEmpty() && text != kChooseCompetition; }
+
+    // The competition's range of "[Nummernkreise]": the first row after the flag line whose first
+    // field is the competition; none when there is no such row or its bounds are no numbers.
+    std::optional<std::pair<int, int>> numberRange(const QStringList& lines, const QString& competition)
+    {
+        const el::Section ranges = el::readingSection(lines, el::Nummernkreise);
+        if (!ranges.valid())
+            return std::nullopt;
+        for (int i = ranges.begin + 1; i < ranges.end; ++i) {
+            const QStringList f = el::fields(lines.at(i));
+            if (f.isEmpty() || f.first() != competition)
+                continue;
+            bool okFrom = false;
+            bool okTo = false;
+            const int from = f.value(1).trimmed().toInt(&okFrom);
+            const int to = f.value(2).trimmed().toInt(&okTo);
+            if (!okFrom || !okTo)
+                return std::nullopt;
+            return std::make_pair(from, to);
+        }
+        return std::nullopt;
+    }
+
+    QString feeBoxText(const FeeText& fee) { return money::format(std::abs(fee.dueCents)); }
+
+} // namespace
+
+CorrectionOpening CorrectionOpening::fromCertificate(const QString& startnummer, const QString& nameLabel,
+    const QString& altersklasse, const QString& verein, const QString& leistung)
+{
+    CorrectionOpening o;
+    o.tag = 2;
+    o.startnummer = startnummer;
+    o.relay = nameLabel.startsWith(kRelayTeamName);
+    if (o.relay) {
+        o.name = kRelayTeamName;
+    } else {
+        const qsizetype comma = nameLabel.indexOf(QStringLiteral(", "));
+        o.name = comma < 0 ? nameLabel : nameLabel.left(comma);
+        o.vorname = comma < 0 ? QString() : nameLabel.mid(comma + 2);
+    }
+    o.altersklasse = altersklasse;
+    o.verein = verein;
+    o.leistung = leistung;
+    return o;
+}
+
+ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, const QStringList& lines,
+    const QVector<TStaffelTN>& teamRunners, const CorrectionSettings& settings)
+    : m_tag(opening.tag == 2 ? 2 : 1)
+    , m_relay(opening.relay)
+    , m_alteStartnummer(opening.startnummer.trimmed())
+    , m_lines(lines)
+    , m_settings(settings)
+{
+    const int index = participantLine(lines, m_alteStartnummer);
+    if (index < 0) {
+        m_error = QStringLiteral("Der Teilnehmer mit der Startnummer %1 ist in der Veranstaltung nicht "
+                                 "(mehr) eingetragen.")
+                      .arg(m_alteStartnummer);
+        return;
+    }
+    const Teilnehmerzeile line = Teilnehmerzeile::parse(lines.at(index));
+
+    m_urkundeEnabled = eventheader::lineText(lines, 9) == u"1";
+    m_bezahltEnabled = eventheader::lineText(lines, 10) == u"1";
+    m_startpassEnabled = settings.dlvStartpass;
+    m_statusEnabled = line.Leistung != kNoResult;
+
+    for (const eventlines::Block& block : competitionblocks::list(lines)) {
+        const CompetitionBlock c = competitionblocks::read(lines, block);
+        if ((c.relaySize > 0) == m_relay)
+            m_competitions.append(c.name);
+    }
+    if (m_competitions.size() > 1)
+        m_competitions.prepend(kChooseCompetition);
+
+    m_scorings = rr::Sonderwertungsliste(lines);
+
+    CorrectionValues& v = m_opened;
+    v.startnummer = m_alteStartnummer;
+    v.wettbewerb = m_competitions.contains(line.Wettbewerb) ? line.Wettbewerb : m_competitions.value(0);
+    const FeeText fee = FeeText::parse(line.Startgeld);
+    m_originalFee = line.Startgeld;
+    v.startgeld = feeBoxText(fee);
+    v.bezahlt = fee.paidState;
+    v.urkunde = line.Urkunde == u"1";
+    v.lkz = line.LKZ;
+    bool ok = false;
+    v.bundesland = line.Bundesland.toInt(&ok);
+    if (!ok || v.bundesland < 0 || v.bundesland > 15)
+        v.bundesland = -1;
+    v.plz = line.PLZ;
+    v.ort = line.Ort;
+    v.strasse = line.Strasse;
+    v.handynummer = line.Handynummer;
+    v.startpassinhaber = line.Startpassinhaber == u"1";
+    v.status = line.Teilnehmerstatus.toInt(&ok);
+    if (!ok || v.status < 0 || v.status >= StatusAnzahl)
+        v.status = 0;
+    v.runners = teamRunners;
+    m_openerRunnerList = opening.runnerList;
+
+    v.name = opening.name;
+    v.vorname = opening.vorname;
+    v.altersklasse = opening.altersklasse;
+    v.verein = opening.verein;
+    v.leistung = opening.leistung;
+    m_clubs = opening.vereine;
+    if (m_tag == 1) {
+        v.jahr = opening.jahr;
+        v.sex = opening.sex;
+        v.urkunde = opening.urkunde;
+        v.bezahlt = opening.bezahlt;
+        if (!opening.startgeld.trimmed().isEmpty() && opening.startgeld != EmptyFeeBox)
+            v.startgeld = opening.startgeld;
+        if (opening.status >= 0 && opening.status < StatusAnzahl)
+            v.status = opening.status;
+        v.sonderwertungen = opening.sonderwertungen;
+    } else {
+        bool yearOk = false;
+        const int year4 = line.Geburtsjahr.trimmed().toInt(&yearOk);
+        v.jahr = yearOk ? rr::twoDigitYear(year4) : QString();
+        v.sex = rr::storedParticipantSex(lines, line.Wettbewerb, v.altersklasse);
+        v.sonderwertungen = rr::markedScorings(lines, line.Sonderwertungen);
+    }
+    if (m_relay)
+        v.name = kRelayTeamName;
+    m_openedFeeBox = v.startgeld;
+    m_openedPaid = v.bezahlt;
+
+    m_alterJahrgang4 = rr::fourDigitYear(v.jahr, rr::YearPivot::CurrentYear, settings.currentYear);
+    m_korrekturJahrgang4 = m_alterJahrgang4;
+}
+
+bool ParticipantCorrection::startnummerEnabled() const
+{
+    return m_tag == 1 && !hasPerformance(m_opened.leistung) && !m_settings.autoStartnummer;
+}
+
+QList<bool> ParticipantCorrection::openScorings(const QString& competition, const QString& ageClass) const
+{
+    if (!isCompetition(competition) || ageClass.isEmpty())
+        return QList<bool>(m_scorings.size(), false);
+    return rr::openScorings(m_lines, m_scorings, competition, ageClass);
+}
+
+ParticipantCorrection::ClassOutcome ParticipantCorrection::classFromYearAndSex(
+    const CorrectionValues& values, ClassTrigger trigger) const
+{
+    ClassOutcome out;
+    if (m_relay)
+        return out;
+    if (values.sex < 0) {
+        if (trigger == ClassTrigger::SexLeft) {
+            out.notice = QStringLiteral("Bitte tragen Sie das Geschlecht des Starters ein!");
+            out.focus = CorrectionField::Sex;
+        }
+        return out;
+    }
+    const int year4 = rr::fourDigitYear(values.jahr, rr::YearPivot::CurrentYear, m_settings.currentYear);
+    if (year4 < 0) {
+        out.altersklasse = QString();
+        out.notice = trigger == ClassTrigger::SexLeft
+            ? QStringLiteral("Sie haben kein Geburtsjahr eingetragen. Sie müssen daher die Altersklasse nach "
+                             "Angabe der Disziplin manuell zuordnen!")
+            : QStringLiteral("Sie haben kein Geburtsjahr eingetragen.<br />Sie müssen daher die Altersklasse "
+                             "nach Angabe der Disziplin manuell zuordnen!");
+        out.focus = CorrectionField::Wettbewerb;
+        return out;
+    }
+    const std::optional<QString> found
+        = rr::classForSexAndAge(m_lines, values.sex, rr::age(year4, m_settings.currentYear));
+    if (!found) {
+        out.altersklasse = QString();
+        out.notice = QStringLiteral("Für den eingetragenen Geburtsjahrgang wurde keine gültige Altersklasse "
+                                    "gefunden.<br /><br />Sie können den Sportler aber manuell einer Altersklasse "
+                                    "zuordnen.");
+        out.focus = CorrectionField::Altersklasse;
+        return out;
+    }
+    out.altersklasse = isCompetition(values.wettbewerb) ? rr::mappedClass(m_lines, values.wettbewerb, *found) : *found;
+    return out;
+}
+
+CorrectionField ParticipantCorrection::checkHandChosenClass(const CorrectionValues& values, Prompter& prompter) const
+{
+    const int year4 = rr::fourDigitYear(values.jahr, rr::YearPivot::CurrentYear, m_settings.currentYear);
+    if (year4 < 0)
+        return CorrectionField::None;
+    switch (rr::checkHandChosenClass(m_lines, values.altersklasse, rr::age(year4, m_settings.currentYear))) {
+    case rr::HandClassCheck::Valid:
+        return CorrectionField::None;
+    case rr::HandClassCheck::NotAClass:
+        prompter.notice(QStringLiteral("Sie haben keine gültige Altersklasse eingetragen !<br />Bitte korrigieren."));
+        return CorrectionField::Altersklasse;
+    case rr::HandClassCheck::OutsideAges:
+        return prompter.question(QStringLiteral("Die gewählte Altersklasse ist für den eingetragenen Geburtsjahrgang "
+                                                "nicht zulässig !<br /><br /><b>Wollen Sie diese trotzdem "
+                                                "übernehmen ?</b>"))
+            ? CorrectionField::Verein
+            : CorrectionField::Altersklasse;
+    }
+    return CorrectionField::None;
+}
+
+QStringList ParticipantCorrection::admittedClasses(const QString& competition) const
+{
+    return rr::admittedClasses(m_lines, competition);
+}
+
+QString ParticipantCorrection::mappedClass(const QString& competition, const QString& ageClass) const
+{
+    return isCompetition(competition) ? rr::mappedClass(m_lines, competition, ageClass) : ageClass;
+}
+
+int ParticipantCorrection::relaySize(const QString& competition) const
+{
+    const std::optional<CompetitionBlock> c = competitionblocks::find(m_lines, competition);
+    return c ? c->relaySize : 0;
+}
+
+std::optional<QString> ParticipantCorrection::feeFor(const QString& ageClass, const QString& competition) const
+{
+    if (!isCompetition(competition) || ageClass.isEmpty())
+        return std::nullopt;
+    return FeeRates::lookupRate(m_lines, ageClass, competition);
+}
+
+QStringList ParticipantCorrection::runnerList() const
+{
+    if (!m_openerRunnerList.isEmpty())
+        return m_openerRunnerList;
+    QStringList list;
+    for (const TStaffelTN& r : m_opened.runners)
+        list.append(r.FamName + QStringLiteral(", ") + r.Vorname);
+    return list;
+}
+
+QVector<TStaffelTN> ParticipantCorrection::runnersFromRows(
+    const QString& startnummer, const QList<std::pair<QString, QString>>& rows)
+{
+    bool ok = false;
+    const int number = startnummer.trimmed().toInt(&ok);
+    QVector<TStaffelTN> runners;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).first.isEmpty())
+            continue;
+        TStaffelTN r;
+        r.Startnr = ok ? number : -1;
+        r.ID = i + 1;
+        r.FamName = rows.at(i).first.left(EventDocument::kMaxNameLength);
+        r.Vorname = rows.at(i).second.left(EventDocument::kMaxNameLength);
+        runners.append(r);
+    }
+    return runners;
+}
+
+ParticipantCorrection::SendOutcome ParticipantCorrection::BitBtn1Click(
+    const CorrectionValues& values, const QStringList& freshLines, qint32 clientId, Prompter& prompter)
+{
+    SendOutcome out;
+    auto refuse = [&](const QString& text, CorrectionField focus) {
+        prompter.notice(text);
+        out.focus = focus;
+        return out;
+    };
+
+    // What the event file cannot keep is refused before anything else is looked at.
+    const struct {
+        const char* label;
+        const QString& text;
+        CorrectionField field;
+    } texts[] = {
+        { "Name", values.name, CorrectionField::Name },
+        { "Vorname", values.vorname, CorrectionField::Vorname },
+        { "Altersklasse", values.altersklasse, CorrectionField::Altersklasse },
+        { "Verein", values.verein, CorrectionField::Verein },
+        { "Land", values.lkz, CorrectionField::Address },
+        { "PLZ", values.plz, CorrectionField::Address },
+        { "Wohnort", values.ort, CorrectionField::Address },
+        { "Strasse", values.strasse, CorrectionField::Address },
+        { "Handynummer", values.handynummer, CorrectionField::Address },
+    };
+    for (const auto& t : texts) {
+        const QString reason = rr::checkFieldText(QString::fromUtf8(t.label), t.text);
+        if (!reason.isEmpty())
+            return refuse(reason, t.field);
+    }
+
+    const QString startnummer = values.startnummer.trimmed();
+    if (startnummer.isEmpty())
+        return refuse(QStringLiteral("Es wurde keine Startnummer eingegeben !<br />Bitte korrigieren."),
+            CorrectionField::Startnummer);
+    bool numberOk = false;
+    const int number = startnummer.toInt(&numberOk);
+    if (!numberOk || number <= 0)
+        return refuse(QStringLiteral("Die Startnummer „%1“ ist keine gültige Startnummer.<br />Bitte korrigieren.")
+                          .arg(startnummer),
+            CorrectionField::Startnummer);
+    if (values.name.trimmed().isEmpty())
+        return refuse(QStringLiteral("Es wurde kein Name eingegeben !<br />Bitte korrigieren."), CorrectionField::Name);
+    if (!isCompetition(values.wettbewerb))
+        return refuse(QStringLiteral("Es wurde keine Disziplin eingegeben !<br />Bitte korrigieren."),
+            CorrectionField::Wettbewerb);
+
+    const int jahrgang4 = rr::fourDigitYear(values.jahr, rr::YearPivot::CurrentYear, m_settings.currentYear);
+
+    if (!rr::admittedClasses(freshLines, values.wettbewerb).contains(values.altersklasse))
+        return refuse(QStringLiteral("Die ausgewählte Disziplin ist für diese Altersklasse nicht ausgeschrieben."
+                                     "<br /><br />Bitte korrigieren !"),
+            CorrectionField::Wettbewerb);
+
+    const int oldNumber = m_alteStartnummer.toInt();
+    if (number != oldNumber && participantLine(freshLines, startnummer) >= 0) {
+        prompter.notice(QStringLiteral("Diese Startnummer ist im aktuellen Wettkampf bereits vergeben !"));
+        out.startnummerReset = true;
+        out.focus = startnummerEnabled() ? CorrectionField::Startnummer : CorrectionField::Name;
+        return out;
+    }
+
+    if (values.status == kStatusDnf && hasPerformance(values.leistung)
+        && !prompter.question(QStringLiteral("Zu diesem Teilnehmer gibt es bereits ein Wettkampfergebnis.<br />"
+                                             "Möchten Sie wirklich den Status des Läufers auf <b>DNF</b> "
+                                             "setzen?"))) {
+        out.focus = CorrectionField::Status;
+        return out;
+    }
+
+    if (m_settings.nummernkreiseAktiv) {
+        const std::optional<std::pair<int, int>> range = numberRange(freshLines, values.wettbewerb);
+        if (range && (number < range->first || number > range->second)
+            && !prompter.question(QStringLiteral("Die vergebene Startnummer liegt außerhalb des für diese "
+                                                 "Laufstrecke festgelegten Nummernkreises !<br /><br /><b>Wollen "
+                                                 "Sie diese dennoch übernehmen ?</b>"))) {
+            out.focus = CorrectionField::Startnummer;
+            return out;
+        }
+    }
+
+    // The fee stays as stored while the operator changed neither amount nor paid state: the box
+    // shows only the amount due, and writing it back would lose a part payment.
+    QString startgeld = m_originalFee;
+    const bool feeChanged = m_tag == 1 && (values.startgeld != m_openedFeeBox || values.bezahlt != m_openedPaid);
+    if (feeChanged || startgeld.isEmpty()) {
+        const FeeTextResult fee = feetext::forRegistration(values.startgeld, values.bezahlt);
+        if (!fee.ok())
+            return refuse(fee.message, CorrectionField::Startgeld);
+        startgeld = fee.text;
+    }
+
+    registrationrequests::ParticipantEntry entry;
+    entry.startnummer = number;
+    entry.vorname = m_relay ? QString() : values.vorname;
+    entry.name = values.name;
+    entry.relay = m_relay || values.name == kRelayTeamName;
+    entry.verein = values.verein;
+    entry.jahrgang4 = jahrgang4;
+    entry.altersklasse = values.altersklasse;
+    entry.wettbewerb = values.wettbewerb;
+    entry.urkunde = values.urkunde;
+    entry.startgeld = startgeld;
+    entry.sonderwertungen = values.sonderwertungen;
+    entry.plz = values.plz;
+    entry.ort = values.ort;
+    entry.strasse = values.strasse;
+    entry.bundesland = values.bundesland;
+    entry.lkz = values.lkz;
+    entry.handynummer = values.handynummer;
+    entry.startpassinhaber = values.startpassinhaber;
+    entry.teilnehmerstatus = values.status >= 0 && values.status < StatusAnzahl ? values.status : 0;
+    // The runners belong to the team's number as sent, also when it changed.
+    entry.runners = values.runners;
+    for (TStaffelTN& r : entry.runners) {
+        if (r.Startnr > 0)
+            r.Startnr = number;
+    }
+
+    m_korrekturJahrgang4 = jahrgang4;
+    out.request = registrationrequests::Korrektur(clientId, entry, oldNumber,
+        m_tag == 2 ? registrationrequests::CorrectionSource::CertificateWindow
+                   : registrationrequests::CorrectionSource::RegistrationWindow);
+    return out;
+}
+
+namespace clubcompletion {
+
+    ClubCompletion enter(const QString& text)
+    {
+        ClubCompletion c;
+        c.KorrekturVerein = text.toLower();
+        c.VereinEingabepuffer = text;
+        c.shown = text;
+        c.caret = static_cast<int>(text.size());
+        return c;
+    }
+
+    ClubCompletion type(
+        const ClubCompletion& state, const QStringList& clubs, QChar typed, bool backspace, bool wholeSelected)
+    {
+        ClubCompletion c = state;
+        c.notice.clear();
+        if (wholeSelected && !backspace && c.shown.size() >= 2) {
+            c.KorrekturVerein.clear();
+            c.VereinEingabepuffer.clear();
+        }
+        if (backspace) {
+            c.KorrekturVerein.chop(1);
+            c.VereinEingabepuffer.chop(1);
+        } else {
+            c.KorrekturVerein += typed.toLower();
+            c.VereinEingabepuffer += typed;
+        }
+        if (c.VereinEingabepuffer.size() > kClubLength) {
+            c.notice = QStringLiteral("Der Vereinsname ist auf 40 Zeichen beschränkt !");
+            c.KorrekturVerein.truncate(kClubLength);
+            c.VereinEingabepuffer.truncate(kClubLength);
+        }
+        c.shown = c.VereinEingabepuffer;
+        if (!c.KorrekturVerein.isEmpty()) {
+            for (const QString& club : clubs) {
+                if (club.left(c.KorrekturVerein.size()).toLower() == c.KorrekturVerein) {
+                    c.shown = club;
+                    break;
+                }
+            }
+        }
+        c.caret = static_cast<int>(c.VereinEingabepuffer.size());
+        return c;
+    }
+
+    ClubCompletion acceptShown(const ClubCompletion& state) { return enter(state.shown); }
+
+    QString leave(const QString& text) { return rr::tidyName(text); }
+
+} // namespace clubcompletion
+
+} // namespace velocan

@@ -1,0 +1,245 @@
+#include "registration/participants/registration_rules.h"
+
+#include "core/competition_block.h"
+#include "core/event_lines.h"
+#include "core/team_scoring_blocks.h"
+#include "core/windows1252.h"
+#include "registration/age_class_mapping.h"
+#include "registration/special_scorings.h"
+
+namespace velocan::registrationrules {
+
+namespace el = eventlines;
+
+namespace {
+
+    std::optional<int> toInt(const QString& text)
+    {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        return ok ? std::optional<int>(value) : std::nullopt;
+    }
+
+    // One block of "[Klassen]" with its numbers read; a field that is no number stays empty.
+    struct ClassBlock {
+        QString name;
+        std::optional<int> minAge;
+        std::optional<int> maxAge;
+        std::optional<int> sex;
+        bool holds(int age) const { return minAge && maxAge && *minAge <= age && age <= *maxAge; }
+    };
+
+    QList<ClassBlock> classBlocks(const QStringList& lines)
+    {
+        QList<ClassBlock> result;
+        for (const el::Block& b : el::fixedBlocks(el::readingSection(lines, el::Klassen), el::AgeClassBlockSize))
+            result.append({ lines.at(b.first), toInt(lines.at(b.first + 1)), toInt(lines.at(b.first + 2)),
+                toInt(lines.at(b.first + 3)) });
+        return result;
+    }
+
+    std::optional<ClassBlock> classBlockNamed(const QStringList& lines, const QString& name)
+    {
+        for (const ClassBlock& c : classBlocks(lines)) {
+            if (c.name == name)
+                return c;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<SpecialScoringBlock> scoringWithId(const QStringList& lines, int id)
+    {
+        for (const SpecialScoringBlock& b : SpecialScorings::read(lines)) {
+            if (b.id == id)
+                return b;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the scoring `choice` is open to a participant of `competition` and `ageClass`.
+    bool isOpen(const QStringList& lines, const SpecialScoringChoice& choice, const QString& competition,
+        const QString& ageClass)
+    {
+        if (choice.isAll() || choice.id == SpecialScorings::TeamIdOffset || !choice.competitions.contains(competition))
+            return false;
+        // The class line is read from the event as it is now, not as the window listed it.
+        const std::optional<SpecialScoringBlock> block = scoringWithId(lines, choice.id);
+        if (!block || !block->competitions.contains(competition))
+            return false;
+        const std::optional<ScoringKind> kind = block->kind();
+        if (kind == ScoringKind::Individual)
+            return block->classes.contains(ageClass);
+        if (kind == ScoringKind::Team) {
+            for (const TeamScoringBlock& team : teamscoringblocks::of(lines, competition)) {
+                for (const TeamClass& teamClass : team.teamClasses()) {
+                    if (block->classes.contains(teamClass.name) && teamClass.admits(ageClass))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    QString upperFirst(QString text)
+    {
+        if (!text.isEmpty())
+            text[0] = text.at(0).toUpper();
+        return text;
+    }
+
+} // namespace
+
+int fourDigitYear(QStringView typed, YearPivot pivot, int currentYear)
+{
+    bool ok = false;
+    const int value = typed.trimmed().toInt(&ok);
+    if (!ok)
+        return -1;
+    if (value < 0 || value >= 100)
+        return value;
+    const int current = currentYear - 2000;
+    switch (pivot) {
+    case YearPivot::CurrentYear:
+        return value > current ? 1900 + value : 2000 + value;
+    case YearPivot::Import:
+        return value < current ? 2000 + value : 1900 + value;
+    }
+    return -1;
+}
+
+QString twoDigitYear(int year4)
+{
+    if (year4 == -1)
+        return {};
+    if (year4 >= 2000 && year4 <= 2099)
+        return QStringLiteral("%1").arg(year4 - 2000, 2, 10, QLatin1Char('0'));
+    if (year4 >= 1901 && year4 <= 1999)
+        return QStringLiteral("%1").arg(year4 - 1900, 2, 10, QLatin1Char('0'));
+    return QString::number(year4);
+}
+
+std::optional<QString> classForSexAndAge(const QStringList& lines, int sex, int age)
+{
+    for (const ClassBlock& c : classBlocks(lines)) {
+        if (c.sex == sex && c.holds(age))
+            return c.name;
+    }
+    return std::nullopt;
+}
+
+QString mappedClass(const QStringList& lines, const QString& competition, const QString& ageClass)
+{
+    // The mappings only read here; the copy shares the data of `lines`.
+    QStringList shared = lines;
+    return AgeClassMappings(shared).mappedClass(competition, ageClass);
+}
+
+QStringList admittedClasses(const QStringList& lines, const QString& competition)
+{
+    const std::optional<CompetitionBlock> block = competitionblocks::find(lines, competition);
+    return block ? block->admittedClasses : QStringList();
+}
+
+int storedParticipantSex(const QStringList& lines, const QString& competition, const QString& ageClass)
+{
+    const QStringList mapping = AgeClassMappings::block(lines, competition);
+    if (!mapping.isEmpty()) {
+        // Only the mapping counts: its new classes need not be classes of "[Klassen]".
+        for (qsizetype i = 1; i < mapping.size(); ++i) {
+            const MappingClassLine line = MappingClassLine::parse(mapping.at(i));
+            if (line.newClass == ageClass)
+                return toInt(line.sex).value_or(-1);
+        }
+        return -1;
+    }
+    const std::optional<ClassBlock> block = classBlockNamed(lines, ageClass);
+    return block && block->sex ? *block->sex : -1;
+}
+
+HandClassCheck checkHandChosenClass(const QStringList& lines, const QString& ageClass, int age)
+{
+    const std::optional<ClassBlock> block = classBlockNamed(lines, ageClass);
+    if (!block)
+        return HandClassCheck::NotAClass;
+    return block->holds(age) ? HandClassCheck::Valid : HandClassCheck::OutsideAges;
+}
+
+QList<SpecialScoringChoice> Sonderwertungsliste(const QStringList& lines)
+{
+    QList<SpecialScoringChoice> result;
+    for (const SpecialScoringBlock& b : SpecialScorings::read(lines)) {
+        // A block whose id line holds no number cannot be marked in a participant line.
+        if (b.id && *b.id != 0)
+            result.append({ *b.id, b.Bezeichnung, b.competitions });
+    }
+    if (result.size() > 1)
+        result.prepend({ 0, kAllScorings, {} });
+    return result;
+}
+
+QList<bool> openScorings(const QStringList& lines, const QList<SpecialScoringChoice>& choices,
+    const QString& competition, const QString& ageClass)
+{
+    QList<bool> open;
+    bool any = false;
+    for (const SpecialScoringChoice& c : choices) {
+        const bool o = isOpen(lines, c, competition, ageClass);
+        any = any || o;
+        open.append(o);
+    }
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        if (choices.at(i).isAll())
+            open[i] = any;
+    }
+    return open;
+}
+
+QString scoringField(const QList<int>& ids)
+{
+    QString field;
+    for (const int id : ids) {
+        if (id != 0)
+            field += scoringmarks::mark(id);
+    }
+    return field;
+}
+
+QList<int> markedScorings(const QStringList& lines, QStringView field)
+{
+    QList<int> known;
+    for (const SpecialScoringBlock& b : SpecialScorings::read(lines)) {
+        if (b.id)
+            known.append(*b.id);
+    }
+    QList<int> result;
+    for (const int id : scoringmarks::ids(field)) {
+        if (known.contains(id) && !result.contains(id))
+            result.append(id);
+    }
+    return result;
+}
+
+QString checkFieldText(const QString& label, const QString& text)
+{
+    if (text.contains(u';') || text.contains(u'\r') || text.contains(u'\n'))
+        return QStringLiteral("Das Feld „%1“ darf kein Semikolon und keinen Zeilenumbruch enthalten.").arg(label);
+    if (!windows1252::canEncode(text))
+        return QStringLiteral("Das Feld „%1“ enthält Zeichen, die in der Veranstaltungsdatei nicht gespeichert "
+                              "werden können.")
+            .arg(label);
+    return {};
+}
+
+QString tidyFamilyName(const QString& text)
+{
+    const QString name = text.trimmed();
+    for (const QStringView prefix : { u"von ", u"van ", u"de " }) {
+        if (name.startsWith(prefix))
+            return name;
+    }
+    return upperFirst(name);
+}
+
+QString tidyName(const QString& text) { return upperFirst(text.trimmed()); }
+
+} // namespace velocan::registrationrules

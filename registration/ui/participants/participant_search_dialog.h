@@ -1,0 +1,78 @@
+#pragma once
+
+#include "registration/participants/participant_search.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTableWidget;
+
+namespace velocan {
+
+class Session;
+
+// "Teilnehmer suchen": finds registered participants by start number, name, first name or club
+// and takes one start number over into the shared value GefundeneStartnummer. Reads the event
+// lines as they stand in memory and changes nothing else.
+class ParticipantSearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ParticipantSearchDialog(Session& session, QWidget* parent = nullptr);
+
+    // "&Suchen", also run when a search box is left.
+    void BitBtn2Click();
+    // "Ü&bernehmen" (or a double click on a hit): the selected start number into
+    // GefundeneStartnummer, then accept.
+    void BitBtn3Click();
+    // A click on a column title: sort by that column.
+    void StringAlignGrid1FixedColClick(int column);
+
+    // The number of hit rows the grid shows.
+    int hitCount() const;
+    // The first panel of the status bar, where the dialog's messages go.
+    QString statusText() const;
+    // The column whose title is marked by the last sort, -1 before any search.
+    int markedColumn() const { return m_marked; }
+
+    QLabel* Label1 = nullptr; // "Startnr."
+    QLabel* Label2 = nullptr; // "Name"
+    QLabel* Label3 = nullptr; // "Vorname"
+    QLabel* Label4 = nullptr; // "Verein"
+    QLineEdit* Edit1 = nullptr; // start number, digits only
+    QLineEdit* Edit2 = nullptr; // name
+    QLineEdit* Edit3 = nullptr; // first name
+    QLineEdit* Edit4 = nullptr; // club
+    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
+    QPushButton* BitBtn2 = nullptr; // "&Suchen"
+    QPushButton* BitBtn3 = nullptr; // "Ü&bernehmen"
+    QTableWidget* StringAlignGrid1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel1 = nullptr; // 200 px, messages
+    QLabel* StatusPanel2 = nullptr; // 50 px
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Trigger { Button, LeftBox };
+    void search(Trigger trigger);
+    void boxEdited(QLineEdit* box);
+    void fillGrid();
+    void setMarked(int column);
+
+    Session& m_session;
+    QList<QLineEdit*> m_boxes; // Edit1 to Edit4, in the order of participantsearch::Criterion
+    QList<QStringList> m_rows; // the hits' cells as the grid shows them
+    int m_lastSorted = -1;
+    int m_marked = -1;
+    // The box and text of the search that ran last: leaving a box runs the search only when it
+    // would ask something new, so a box left for a message or for the grid keeps its hits.
+    int m_lastBox = -1;
+    QString m_lastText;
+    bool m_searching = false;
+};
+
+} // namespace velocan

@@ -1,0 +1,660 @@
+// Detection processing: the queue, the locks and slot rules, net timing, the error file, the
+// transponder mapping, the forced finish, results that cannot reach the server, and a finish that
+// reaches a real server part on loopback.
+#include "capture/detection_processing.h"
+
+#include "core/event_document.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velocan;
+using Ergebnis = DetectionProcessing::Ergebnis;
+
+namespace {
+
+// The client connection as the tests drive it: connected or not, replying at once or only when
+// told, with display stations or without.
+class FakeLink : public ResultLink {
+public:
+    bool connected = true;
+    bool replies = true; // false: the reply comes only through answer() or expire()
+    bool displayStations = false;
+    bool ready = true;
+    QList<NetzAnfrage> sent;
+    QList<NetzAntwort> display;
+    ReplyCallback waiting;
+
+    bool isConnected() const override { return connected; }
+    void sendAndAwait(const NetzAnfrage& anfrage, int, ReplyCallback done) override
+    {
+        sent.append(anfrage);
+        if (replies)
+            done(einzelergebnis(anfrage.Startnummer));
+        else
+            waiting = std::move(done);
+    }
+    qint32 clientId() const override { return 0; }
+    bool hasDisplayStations() const override { return displayStations; }
+    bool readyForDisplayStations() const override { return ready; }
+    void sendToDisplayStations(const NetzAntwort& antwort) override { display.append(antwort); }
+
+    static NetzAntwort einzelergebnis(qint32 startnummer)
+    {
+        NetzAntwort a;
+        a.Antwort = QStringLiteral("Einzelergebnis");
+        a.Startnummer = startnummer;
+        return a;
+    }
+    void answer() { std::exchange(waiting, {})(einzelergebnis(sent.last().Startnummer)); }
+    void expire() { std::exchange(waiting, {})(std::nullopt); }
+    QStringList results() const
+    {
+        QStringList r;
+        for (const NetzAnfrage& a : sent)
+            r << QStringLiteral("%1 %2 %3").arg(a.Befehl).arg(a.Startnummer).arg(a.Name);
+        return r;
+    }
+};
+
+class RecordingView : public DetectionView {
+public:
+    QList<LaeuferAnzeige> runners;
+    QStringList rejected;
+    QStringList columns;
+    QList<std::pair<qsizetype, QString>> unsent;
+    qsizetype errors = 0;
+
+    void recordWritten(const TZwischenZeiten&, const QString&, const QString& zwischenzeit, bool) override
+    {
+        columns << zwischenzeit;
+    }
+    void showRunner(const LaeuferAnzeige& a) override { runners << a; }
+    void errorListChanged(qsizetype count) override { errors = count; }
+    void lineRejected(const QString& line, const QString&) override { rejected << line; }
+    void unsentResultsChanged(qsizetype count, const QString& text) override { unsent.append({ count, text }); }
+};
+
+QString participant(int nr, const QString& wettbewerb, const QString& klasse = QStringLiteral("M30"))
+{
+    Teilnehmerzeile z;
+    z.Startnummer = QString::number(nr);
+    z.Vorname = QStringLiteral("Vorname%1").arg(nr);
+    z.Name = QStringLiteral("Name%1").arg(nr);
+    z.Wettbewerb = wettbewerb;
+    z.Altersklasse = klasse;
+    return z.toLine();
+}
+
+// 10K starts at 10:00 with one split point; HM has two split points and net timing (its records
+// hold start, two splits and the finish); 5K is never released; Staffel is a relay.
+QStringList eventLines()
+{
+    return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt", "01.05.2024", "0",
+        "0", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
+        "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]", "10K", "1;0;0;10:00;0;", "10:00:00,0;1;0;", "M30",
+        "[----------]", "HM", "2;0;0;09:00;0;", "0:00:00,0;2;1;", "M30", "[----------]", "5K", "1;0;0;11:00;0;",
+        "11:00:00,0;0;0;", "M30", "[----------]", "Staffel", "1;0;0;12:00;3;", "12:00:00,0;0;0;", "MIX", "[----------]",
+        "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]", participant(2, "10K"),
+        participant(7, "5K"), participant(123, "10K"), participant(124, "10K"), participant(200, "HM"),
+        participant(201, "HM"), participant(300, "Staffel", "MIX"), "[Ende]" };
+}
+
+// A queue line as the readers write it; `ende` "0" for a device, "E" or "M" for the server's lines.
+QString zeile(const QString& zeit, int nr, const QString& ende = QStringLiteral("0"), int lfd = 12)
+{
+    return QStringLiteral("%1 %2 S%3L001101%4")
+        .arg(lfd, 6, 10, QLatin1Char('0'))
+        .arg(zeit)
+        .arg(nr, 7, 10, QLatin1Char('0'))
+        .arg(ende);
+}
+
+QString slotText(const TZwischenZeiten& r)
+{
+    if (r.ZwischenZeiten < 1 || r.ZwischenZeiten > TZwischenZeiten::SlotCount)
+        return {};
+    const double tage = r.LaufZeit[static_cast<std::size_t>(r.ZwischenZeiten - 1)];
+    return DetectionProcessing::slotZeitText(
+        timingrecords::daysToMilliseconds(tage).value_or(0), Zeitaufloesung::Zehntel);
+}
+
+class Detections : public ::testing::Test {
+protected:
+    test::TestSession t;
+    QTemporaryDir dir;
+    QString path;
+    ResultsFile zeiten;
+    ResultsFile fehler;
+    TimingLog log;
+    FakeLink link;
+    RecordingView view;
+    QDateTime now { QDate(2024, 5, 1), QTime(10, 0) };
+    std::unique_ptr<DetectionProcessing> dp;
+
+    void SetUp() override
+    {
+        path = dir.filePath("Lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(path, eventLines()));
+        t.document().adopt(path, eventLines(), {});
+        t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+        zeiten.setPath(Zeitdateiname(path));
+        fehler.setPath(Fehlerdateiname(path));
+        log.setPath(Logdateiname(path));
+        ASSERT_TRUE(zeiten.clear().ok());
+        ASSERT_TRUE(fehler.clear().ok());
+        t.state().ZeitmessStrecken = QStringList { "10K", "HM", "Staffel" };
+        t.state().ZeitmessPunkte = QStringList { "1", "2" };
+        create();
+    }
+    void create()
+    {
+        dp = std::make_unique<DetectionProcessing>(t.session, zeiten, fehler, log, link, view, [this] { return now; });
+    }
+    void locks(bool sperre, bool endsperre)
+    {
+        ASSERT_TRUE(t.session.settings().set(keys::Zordex::Sperre, sperre));
+        ASSERT_TRUE(t.session.settings().set(keys::Zordex::Endsperre, endsperre));
+        dp->SperrzeitBerechnen();
+    }
+    // One line through the queue and one tick of the timer.
+    void feed(const QString& line)
+    {
+        dp->appendLine(line);
+        dp->Timer2Timer();
+    }
+    const TZwischenZeiten* record(int nr) const { return zeiten.find(nr); }
+    // What the results file on disk holds for a start number.
+    std::optional<TZwischenZeiten> onDisk(int nr) const
+    {
+        ResultsFile f(zeiten.path());
+        f.load();
+        if (const TZwischenZeiten* r = f.find(nr))
+            return *r;
+        return std::nullopt;
+    }
+};
+
+// The locks and the slot rules, each case from a fresh event: the lines before are processed two
+// minutes apart, then the clock moves on by `sekunden` and the last line comes.
+TEST_F(Detections, LocksAndSlotRules)
+{
+    struct Case {
+        const char* name;
+        QStringList punkte;
+        bool sperre;
+        bool endsperre;
+        QStringList vorher;
+        int sekunden;
+        QString letzte;
+        int nr;
+        int zwischenzeiten; // -1: no record
+        QString status;
+        QString zeit; // the record's current time
+        QStringList ergebnisse; // chipErgebnis requests
+        bool nurEndzeitStaffeln = false;
+    };
+    const QString split = zeile("10:15:30.4", 123);
+    const QString finish = zeile("10:41:00.0", 123, "0", 13);
+    const QList<Case> cases = {
+        { "a new record takes the first released point", { "1", "2" }, true, true, {}, 0, split, 123, 1, "Zwzeit",
+            "0:15:30,4", {} },
+        { "the split lock holds within the interval, whatever the device time", { "1", "2" }, true, true, { split }, 30,
+            finish, 123, 1, "Zwzeit", "0:15:30,4", {} },
+        { "after the interval the next free point finishes", { "1", "2" }, true, true, { split }, 61, finish, 123, 2,
+            "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+        { "without the split lock the finish comes at once", { "1", "2" }, false, true, { split }, 30, finish, 123, 2,
+            "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+        { "the finish lock keeps a finished runner", { "1", "2" }, true, true, { split, finish }, 600,
+            zeile("10:50:00.0", 123), 123, 2, "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+        { "without the finish lock a full record takes nothing", { "1", "2" }, true, false, { split, finish }, 600,
+            zeile("10:50:00.0", 123), 123, 2, "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+        { "a forced finish passes the finish lock and writes the finish slot", { "1", "2" }, true, true,
+            { split, finish }, 5, zeile("10:45:00.0", 123, "E"), 123, 2, "OK", "0:45:00,0",
+            { "chipErgebnis 123 0:41:00,0;", "chipErgebnis 123 0:45:00,0;" } },
+        { "a forced finish passes the split lock", { "1", "2" }, true, true, { split }, 5,
+            zeile("10:45:00.0", 123, "E"), 123, 2, "OK", "0:45:00,0", { "chipErgebnis 123 0:45:00,0;" } },
+        { "a forced finish of a runner without record", { "1", "2" }, true, true, {}, 0, zeile("10:45:00.0", 123, "E"),
+            123, 2, "OK", "0:45:00,0", { "chipErgebnis 123 0:45:00,0;" } },
+        { "a forced finish ignores the released points", { "0" }, true, true, {}, 0, zeile("10:45:00.0", 123, "E"), 123,
+            2, "OK", "0:45:00,0", { "chipErgebnis 123 0:45:00,0;" } },
+        { "points at or below zero are skipped", { "-1", "0", "2" }, true, true, {}, 0, split, 123, 2, "OK",
+            "0:15:30,4", { "chipErgebnis 123 0:15:30,4;" } },
+        { "no released point gives a record without slot and an empty time", { "0" }, true, true, {}, 0, split, 123, 0,
+            "Zwzeit", "", {} },
+        { "a relay with only the finish takes slot 2", { "1", "2" }, true, true, {}, 0, zeile("12:30:00.0", 300), 300,
+            2, "OK", "0:30:00,0", { "chipErgebnis 300 0:30:00,0;" }, true },
+        { "a relay without that option takes the first point", { "1", "2" }, true, true, {}, 0,
+            zeile("12:30:00.0", 300), 300, 1, "OK", "0:30:00,0", { "chipErgebnis 300 0:30:00,0;" } },
+        { "net timing: point k fills slot k+1", { "1", "2", "3" }, true, true, {}, 0, zeile("01:10:00.0", 200), 200, 2,
+            "Zwzeit", "1:10:00,0", {} },
+        { "net timing: the finish point fills the last slot", { "1", "2", "3" }, true, true,
+            { zeile("01:10:00.0", 200), zeile("02:00:00.0", 200) }, 120, zeile("02:30:00.0", 200), 200, 4, "OK",
+            "2:30:00,0", { "chipErgebnis 200 2:30:00,0;" } },
+        { "a course that is not released leaves no trace", { "1", "2" }, true, true, {}, 0, zeile("11:20:00.0", 7), 7,
+            -1, "", "", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        link.sent.clear();
+        view = RecordingView();
+        t.state().ZeitmessPunkte = c.punkte;
+        locks(c.sperre, c.endsperre);
+        dp->setNurEndzeitFuerStaffeln(c.nurEndzeitStaffeln);
+        dp->setStaffelstrecken({ "Staffel" });
+        for (const QString& line : c.vorher) {
+            if (line != c.vorher.first())
+                now = now.addSecs(120);
+            feed(line);
+        }
+        now = now.addSecs(c.sekunden);
+        feed(c.letzte);
+        EXPECT_TRUE(dp->Empfangsliste().isEmpty());
+        EXPECT_EQ(link.results(), c.ergebnisse);
+        const TZwischenZeiten* r = record(c.nr);
+        if (c.zwischenzeiten < 0) {
+            EXPECT_EQ(r, nullptr);
+            EXPECT_TRUE(view.runners.isEmpty());
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->ZwischenZeiten, c.zwischenzeiten);
+        EXPECT_EQ(r->Status, c.status);
+        EXPECT_EQ(slotText(*r), c.zeit);
+        EXPECT_EQ(onDisk(c.nr), *r); // the file holds what the list holds
+        EXPECT_EQ(view.runners.last().zeit.isEmpty(), c.zeit.isEmpty());
+    }
+}
+
+// The runner's labels and the grid column of a split and a finish.
+TEST_F(Detections, TheRunnerIsShownWithHisTimeAndSplit)
+{
+    feed(zeile("10:15:30.4", 123));
+    now = now.addSecs(120);
+    feed(zeile("11:02:03.4", 123));
+    ASSERT_EQ(view.runners.size(), 2);
+    EXPECT_EQ(view.runners[0].zeit, "15:30,4 min");
+    EXPECT_EQ(view.runners[0].status, "1");
+    EXPECT_EQ(view.runners[0].name, "Name123, Vorname123");
+    EXPECT_EQ(view.runners[1].zeit, "1:02:03,4 h");
+    EXPECT_EQ(view.runners[1].status, "E");
+    EXPECT_EQ(view.columns, QStringList({ "1", "Endzeit" }));
+}
+
+// The start line of net timing: the reference is the first start detection of a released,
+// registered runner of a net-timing course; reading again keeps it, only the operator clears it.
+TEST_F(Detections, NetTimingTakesItsReferenceOnlyFromARealStart)
+{
+    t.state().ZeitmessPunkte = QStringList { "-1" };
+    dp->setStartzeitNettozeitnahme(true);
+    feed(zeile("08:59:00.0", 555)); // not registered
+    feed(zeile("08:59:30.0", 7)); // course not released
+    feed(zeile("08:59:40.0", 123)); // course without net timing
+    EXPECT_FALSE(dp->Nettostartreferenz().has_value());
+    EXPECT_EQ(record(7), nullptr);
+    EXPECT_EQ(record(123), nullptr);
+
+    feed(zeile("09:00:00.0", 200));
+    feed(zeile("09:00:12.3", 201));
+    ASSERT_TRUE(dp->Nettostartreferenz().has_value());
+    EXPECT_EQ(*dp->Nettostartreferenz(), 9 * 3'600'000);
+    ASSERT_NE(record(200), nullptr);
+    EXPECT_EQ(record(200)->ZwischenZeiten, 1);
+    EXPECT_EQ(record(200)->LaufZeit[0], 0.0);
+    EXPECT_EQ(slotText(*record(201)), "0:00:12,3");
+    EXPECT_EQ(view.runners.last().status, "S");
+    EXPECT_EQ(view.columns.last(), "Startzeit");
+
+    ASSERT_TRUE(dp->startReading());
+    dp->stopReading();
+    ASSERT_TRUE(dp->startReading());
+    EXPECT_EQ(*dp->Nettostartreferenz(), 9 * 3'600'000);
+    dp->resetNettostartreferenz();
+    EXPECT_FALSE(dp->Nettostartreferenz().has_value());
+
+    // A start detection of a runner who has a record changes nothing.
+    const TZwischenZeiten vorher = *record(201);
+    now = now.addSecs(120);
+    feed(zeile("09:01:00.0", 201));
+    EXPECT_EQ(*record(201), vorher);
+}
+
+// Unregistered numbers: the error file with the gross time, the lock question asked between
+// batches, false detections and unreadable numbers.
+TEST_F(Detections, UnknownNumbersGoToTheErrorFile)
+{
+    feed(zeile("10:15:30.4", 555));
+    ASSERT_EQ(fehler.count(), 1);
+    TZwischenZeiten f = fehler.at(0);
+    EXPECT_EQ(f.Startnr, 555);
+    EXPECT_EQ(f.Disziplin, "");
+    EXPECT_EQ(f.Charakter, -1);
+    EXPECT_EQ(f.MaxZwischenZeiten, -1);
+    EXPECT_EQ(f.ZwischenZeiten, 1);
+    EXPECT_EQ(f.Status, "Fehler");
+    EXPECT_EQ(slotText(f), "10:15:30,4"); // the device time, no course start taken off
+    EXPECT_EQ(view.errors, 1);
+    EXPECT_EQ(view.runners.last().name, "Startnummer nicht gefunden");
+    EXPECT_EQ(zeiten.count(), 0);
+
+    // Within the lock: the batch ends at the line; the question comes before the next batch and
+    // the lines behind it wait.
+    now = now.addSecs(20);
+    t.prompter.script({ MsgResult::No, MsgResult::Yes });
+    dp->appendLines({ zeile("10:15:50.0", 555), zeile("10:20:00.0", 123) });
+    dp->Timer2Timer();
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    EXPECT_EQ(dp->Empfangsliste().size(), 1);
+    dp->Timer2Timer();
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_TRUE(t.prompter.texts().first().startsWith(
+        "Der Läufer mit der Startnummer 555 wurde innerhalb des festgelegten Sperrintervalls noch einmal gemessen."));
+    EXPECT_EQ(t.sound.notices(), 1);
+    EXPECT_EQ(fehler.at(0).ZwischenZeiten, 1); // "Nein"
+    EXPECT_NE(record(123), nullptr); // the waiting line went on
+    feed(zeile("10:15:55.0", 555));
+    dp->Timer2Timer(); // "Ja"
+    EXPECT_EQ(fehler.at(0).ZwischenZeiten, 2);
+    EXPECT_EQ(slotText(fehler.at(0)), "10:15:55,0");
+
+    // A number above 99997 is a false detection: shown, not stored.
+    feed(zeile("10:16:00.0", 99998));
+    EXPECT_EQ(view.runners.last().name, "Fehldetektion");
+    EXPECT_EQ(fehler.count(), 1);
+
+    // Numbers that cannot be read get pseudo numbers -1, -2, ...
+    feed("000014 10:16:00.0 S00x0123L0011010");
+    feed("000015 10:16:01.0 SL0011010");
+    EXPECT_TRUE(fehler.contains(-1));
+    EXPECT_TRUE(fehler.contains(-2));
+    ResultsFile disk(fehler.path());
+    disk.load();
+    EXPECT_EQ(disk.records(), fehler.records());
+}
+
+// The transponder mapping: on for device lines, off for lines marked "M" and for the server's
+// forced lines, and off altogether without MappingAktiv.
+TEST_F(Detections, TransponderMapping)
+{
+    const QString mappingPath = dir.filePath("mapping.csv");
+    ASSERT_TRUE(textfile::writeLines(mappingPath, { "1001;123", "1002;124", "1003;200" }));
+    TransponderMapping mapping;
+    ASSERT_TRUE(mapping.load(mappingPath).ok());
+
+    struct Case {
+        const char* name;
+        bool aktiv;
+        QString line;
+        int gespeichert; // the start number whose record is written
+    };
+    const QList<Case> cases = {
+        { "a device number is mapped", true, zeile("10:15:30.4", 2), 124 },
+        { "a number outside the file stays", true, zeile("10:15:30.4", 123), 123 },
+        { "a line marked M is not mapped", true, zeile("10:15:30.4", 2, "M"), 2 },
+        { "a forced line of the server is not mapped", true, zeile("10:45:00.0", 2, "E"), 2 },
+        { "without MappingAktiv nothing is mapped", false, zeile("10:15:30.4", 2), 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        t.state().MappingAktiv = c.aktiv;
+        dp->setMapping(mapping);
+        feed(c.line);
+        ASSERT_EQ(zeiten.count(), 1);
+        EXPECT_EQ(zeiten.at(0).Startnr, c.gespeichert);
+    }
+}
+
+// Lines that store nothing: a time that is no time of day, a time before the course's start.
+// Each is in the timing log, shown, and the queue goes on.
+TEST_F(Detections, ATimeThatDoesNotParseOrLiesBeforeTheStartStoresNothing)
+{
+    const QStringList bad = {
+        zeile("10:1x:30.4", 123), zeile("25:00:00.0", 123), zeile("10:15:30.4567", 123), "000012 S0000123L0011010",
+        zeile("09:59:59.9", 123), // 10K starts at 10:00
+        zeile("11:59:00.0", 300, "E"), // Staffel starts at 12:00, forced or not
+    };
+    dp->appendLines(bad);
+    dp->appendLine(zeile("10:15:30.4", 124));
+    dp->Timer2Timer();
+    EXPECT_EQ(view.rejected, bad);
+    EXPECT_EQ(zeiten.count(), 1);
+    EXPECT_EQ(zeiten.at(0).Startnr, 124);
+    EXPECT_EQ(fehler.count(), 0);
+    EXPECT_TRUE(link.sent.isEmpty());
+    TimingLog disk(log.path());
+    ASSERT_TRUE(disk.load().ok());
+    EXPECT_EQ(disk.lines(), bad + QStringList { zeile("10:15:30.4", 124) });
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+}
+
+// Device times are read by their separators; the fraction's meaning follows its digit count, and
+// the family decides how finely the time is kept and written.
+TEST_F(Detections, DeviceTimesAreReadByTheirSeparators)
+{
+    struct Case {
+        const char* name;
+        QString familie;
+        QString zeit;
+        QString slot;
+    };
+    const QList<Case> cases = {
+        { "tenths after a point", "Zordex", "10:15:30.4", "0:15:30,4" },
+        { "tenths after a comma", "PMK", "10:15:30,4", "0:15:30,4" },
+        { "no fraction", "", "10:15:30", "0:15:30,0" },
+        { "one-digit hours", "Zordex", "9:59:59.9", "" }, // before the start: nothing stored
+        { "hundredths of a tenths family are cut to tenths", "Zordex", "10:15:30.45", "0:15:30,4" },
+        { "Quadrel keeps its milliseconds as hundredths", "QVX", "10:15:30.456", "0:15:30,45" },
+        { "Quadrel with one digit: tenths", "QVX", "10:15:30.4", "0:15:30,40" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        t.state().Zeitmessfamilie = c.familie;
+        QString zeit = c.zeit;
+        dp->LaeuferAnzeigen(zeit, 1, 123, -1, false, false);
+        EXPECT_EQ(zeit, c.slot);
+        EXPECT_EQ(zeiten.contains(123), !c.slot.isEmpty());
+    }
+}
+
+// An event whose largest split count with the finish and a net-timing start slot passes the
+// eleven slots is refused before reading starts.
+TEST_F(Detections, SlotsBeyondTheRecordAreRefusedBeforeReading)
+{
+    struct Case {
+        const char* name;
+        int splits;
+        bool netto;
+        bool startet;
+    };
+    const QList<Case> cases = {
+        { "ten splits without net timing fit", 10, false, true },
+        { "nine splits with net timing fit", 9, true, true },
+        { "ten splits with net timing do not", 10, true, false },
+        { "eleven splits do not", 11, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.prompter.clear();
+        dp->stopReading();
+        TStreckenSatz lang { "Lang", 0, c.splits, 1, 0 };
+        TStreckenSatz netto { "Netto", 0, 1 + 1, 1, c.netto ? 1 : 0 };
+        dp->setStreckenliste({ lang, netto });
+        EXPECT_EQ(dp->startReading(), c.startet);
+        EXPECT_EQ(dp->isReading(), c.startet);
+        EXPECT_EQ(t.prompter.prompts().size(), c.startet ? 0 : 1);
+        if (!c.startet) {
+            EXPECT_TRUE(t.prompter.texts().first().contains("Die Zeitmessung kann deshalb nicht gestartet werden."));
+        }
+    }
+}
+
+// A finish that cannot be sent waits and is reported; a reply that does not come in time sends it
+// again; a reply ends the report.
+TEST_F(Detections, UnsentResultsWaitAndAreReported)
+{
+    link.connected = false;
+    feed(zeile("10:45:00.0", 123, "E"));
+    EXPECT_TRUE(link.sent.isEmpty());
+    ASSERT_EQ(dp->offeneErgebnisse().size(), 1u);
+    ASSERT_FALSE(view.unsent.isEmpty());
+    EXPECT_EQ(view.unsent.last().first, 1);
+    EXPECT_TRUE(view.unsent.last().second.contains("Keine Verbindung zum Server"));
+
+    // Connected again, but the server stays silent until the time-out.
+    link.connected = true;
+    link.replies = false;
+    dp->Timer2Timer();
+    ASSERT_EQ(link.sent.size(), 1);
+    link.expire();
+    EXPECT_EQ(dp->offeneErgebnisse().size(), 1u);
+    EXPECT_TRUE(view.unsent.last().second.contains("nicht bestätigt"));
+    dp->Timer2Timer();
+    ASSERT_EQ(link.sent.size(), 2);
+    link.answer();
+    EXPECT_TRUE(dp->offeneErgebnisse().empty());
+    EXPECT_EQ(view.unsent.last(), std::make_pair(qsizetype { 0 }, QString()));
+    EXPECT_EQ(link.results(), QStringList(2, "chipErgebnis 123 0:45:00,0;"));
+}
+
+// Finish messages to display stations wait while the client part handles a reply, but not longer
+// than the reply time-out.
+TEST_F(Detections, DisplayStationsHearEveryTimeTaken)
+{
+    link.displayStations = true;
+    link.ready = false;
+    dp->setAntwortFristMs(60'000);
+    feed(zeile("10:15:30.4", 123));
+    EXPECT_TRUE(link.display.isEmpty());
+    link.ready = true;
+    dp->Timer2Timer();
+    ASSERT_EQ(link.display.size(), 1);
+    EXPECT_EQ(link.display[0].Antwort, "Zieleinlauf;00:15:30,4");
+    EXPECT_EQ(link.display[0].Startnummer, 123);
+    EXPECT_EQ(link.display[0].Nummer2, 1);
+    EXPECT_EQ(link.display[0].Anzahl, 1);
+
+    link.ready = false;
+    dp->setAntwortFristMs(0);
+    now = now.addSecs(120);
+    feed(zeile("10:41:00.0", 123));
+    ASSERT_EQ(link.display.size(), 2);
+    EXPECT_EQ(link.display[1].Anzahl, 2); // above Nummer2: a finish
+}
+
+// The queue: bounded batches per tick, idle mode, lines beginning with "-".
+TEST_F(Detections, TheQueueIsDrainedInBoundedBatches)
+{
+    dp->setBatchLimit(2);
+    dp->appendLines({ "-000001 10:15:30.4 S0000123L0011010", zeile("10:15:30.4", 123), zeile("10:15:31.4", 124),
+        zeile("10:15:32.4", 2) });
+    EXPECT_EQ(dp->maxQueueLength(), 4);
+    dp->Timer2Timer();
+    EXPECT_EQ(dp->Empfangsliste().size(), 2);
+    EXPECT_EQ(zeiten.count(), 1);
+    dp->Timer2Timer();
+    EXPECT_TRUE(dp->Empfangsliste().isEmpty());
+    EXPECT_EQ(zeiten.count(), 3);
+
+    t.state().LeerlaufZeitmessung = true;
+    now = now.addSecs(120);
+    feed(zeile("10:41:00.0", 123));
+    EXPECT_TRUE(dp->Empfangsliste().isEmpty());
+    EXPECT_EQ(record(123)->ZwischenZeiten, 1);
+    EXPECT_EQ(log.count(), 5); // every line that arrived is in the log
+}
+
+// A results file that cannot be written ends the batch at the line; the message comes before the
+// next batch and the lines behind it wait for it.
+TEST_F(Detections, AFailedWriteEndsTheBatchAndIsReported)
+{
+    zeiten.setPath(dir.filePath("fehlt/Lauf.vrz"));
+    dp->appendLines({ zeile("10:15:30.4", 123), zeile("10:15:31.4", 124) });
+    dp->Timer2Timer();
+    EXPECT_EQ(view.rejected, QStringList { zeile("10:15:30.4", 123) });
+    EXPECT_EQ(dp->Empfangsliste().size(), 1);
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    dp->Timer2Timer();
+    ASSERT_FALSE(t.prompter.prompts().isEmpty());
+    EXPECT_TRUE(t.prompter.texts().first().startsWith("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten."));
+    EXPECT_EQ(zeiten.count(), 0);
+    EXPECT_TRUE(link.sent.isEmpty());
+}
+
+// Detections through the queue, with the timer running, reach a real server part on loopback:
+// the participant line changes on disk and a registered display station hears the finish.
+TEST(DetectionsOnLoopback, AFinishReachesTheServerAndTheEventFile)
+{
+    using sockettest::waitUntil;
+    test::TestSession t;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Lauf.vca");
+    ASSERT_TRUE(textfile::writeLines(path, eventLines()));
+    t.document().adopt(path, eventLines(), {});
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    ServerSockets& sockets = t.session.serverSockets();
+    ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+    const quint16 port = sockets.serverPort(ServerPort::Requests);
+    t.session.client().connectToServer("localhost", port);
+    ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+
+    sockettest::RawStation anzeige;
+    ASSERT_TRUE(anzeige.connectTo(port));
+    NetzAnfrage plus;
+    plus.ClientID = anzeige.clientId();
+    plus.Befehl = commands::KampfrichterPlus.toString();
+    anzeige.send(plus);
+    ASSERT_TRUE(waitUntil([&] { return !t.session.requestServer().KampfrichterListe().isEmpty(); }));
+
+    ResultsFile zeiten(Zeitdateiname(path));
+    ResultsFile fehler(Fehlerdateiname(path));
+    ASSERT_TRUE(zeiten.clear().ok());
+    ASSERT_TRUE(fehler.clear().ok());
+    TimingLog log(Logdateiname(path));
+    SessionResultLink link(t.session);
+    RecordingView view;
+    QDateTime now(QDate(2024, 5, 1), QTime(10, 0));
+    DetectionProcessing dp(t.session, zeiten, fehler, log, link, view, [&now] { return now; });
+    dp.setTimerInterval(5);
+    ASSERT_TRUE(dp.startReading());
+
+    dp.appendLine(zeile("10:15:30.4", 123));
+    ASSERT_TRUE(waitUntil([&] { return zeiten.contains(123); }));
+    now = now.addSecs(120);
+    dp.appendLine(zeile("10:41:00.0", 123, "0", 13));
+    const auto participantLine = [&] {
+        QStringList lines;
+        textfile::readLines(path, lines);
+        for (const QString& l : lines)
+            if (l.startsWith("123;"))
+                return l;
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return Teilnehmerzeile::parse(participantLine()).Leistung == "0:41:00,0"; }));
+    EXPECT_TRUE(dp.offeneErgebnisse().empty());
+
+    const auto finishes = [&] {
+        int n = 0;
+        for (const NetzAntwort& a : anzeige.replies)
+            if (a.Antwort == "Zieleinlauf;00:41:00,0" && a.Startnummer == 123)
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finishes() == 3; }));
+    EXPECT_EQ(zeiten.find(123)->Status, "OK");
+}
+
+} // namespace

@@ -1,0 +1,560 @@
+#include "capture/results_file.h"
+
+#include "core/text_file.h"
+#include "core/timing_records.h"
+#include "tests/support/file_size_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+
+using namespace velocan;
+
+namespace {
+
+double sekunden(double s) { return s / 86400.0; }
+
+TZwischenZeiten satz(qint32 startnr, double slot1Sekunden = 0.0, const QString& disziplin = QStringLiteral("10 km"))
+{
+    TZwischenZeiten s;
+    s.Startnr = startnr;
+    s.Disziplin = disziplin;
+    s.MaxZwischenZeiten = 1;
+    s.ZwischenZeiten = 1;
+    s.LaufZeit[0] = sekunden(slot1Sekunden);
+    s.Status = QStringLiteral("Zwzeit");
+    return s;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QByteArray bytes;
+    textfile::readBytes(path, bytes);
+    return bytes;
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The file holds exactly the list, a fresh object reads the same list back, and the index finds
+// the first record of every start number. Bytes are compared unless a damaged record is kept as
+// it was (its bytes do not come back from its fields).
+enum class Bytes { Compare, Skip };
+void expectMirrored(const ResultsFile& file, Bytes bytes = Bytes::Compare)
+{
+    if (bytes == Bytes::Compare) {
+        EXPECT_EQ(bytesOf(file.path()), timingrecords::encodeList(file.records()));
+    }
+    ResultsFile fresh(file.path());
+    ASSERT_TRUE(fresh.load().ok());
+    EXPECT_EQ(fresh.records(), file.records());
+    for (qsizetype i = 0; i < file.count(); ++i) {
+        const qint32 nr = file.at(i).Startnr;
+        qsizetype first = 0;
+        while (file.at(first).Startnr != nr)
+            ++first;
+        EXPECT_EQ(file.indexOf(nr), first) << nr;
+        EXPECT_EQ(file.find(nr), &file.at(first)) << nr;
+    }
+}
+
+using test::FileSizeLimit;
+
+class ResultsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ResultsFileTest, EveryWriteKeepsFileAndListEqual)
+{
+    ResultsFile file(path("Lauf.vrz"));
+    ASSERT_TRUE(file.clear());
+    expectMirrored(file);
+
+    for (qint32 nr : { 17, 4, 99, 4 }) // start number 4 twice: the index keeps the first
+        ASSERT_TRUE(file.append(satz(nr, nr * 10.0)));
+    expectMirrored(file);
+    EXPECT_EQ(file.indexOf(4), 1);
+    EXPECT_EQ(file.indexOf(5), -1);
+    EXPECT_EQ(file.find(5), nullptr);
+
+    // An update in place writes only its own record and may change the start number.
+    TZwischenZeiten s = file.at(2);
+    s.LaufZeit[1] = sekunden(1234.5);
+    s.ZwischenZeiten = 2;
+    s.Status = QStringLiteral("OK");
+    ASSERT_TRUE(file.update(2, s));
+    expectMirrored(file);
+    s.Startnr = 5;
+    ASSERT_TRUE(file.update(2, s));
+    EXPECT_EQ(file.indexOf(99), -1);
+    EXPECT_EQ(file.indexOf(5), 2);
+    expectMirrored(file);
+
+    ASSERT_TRUE(file.removeAt(1)); // the first record of 4: the second one is found now
+    EXPECT_EQ(file.indexOf(4), 2);
+    expectMirrored(file);
+
+    ASSERT_TRUE(file.rewrite({ satz(8), satz(9) }));
+    expectMirrored(file);
+    ASSERT_TRUE(file.clear());
+    EXPECT_TRUE(file.isEmpty());
+    expectMirrored(file);
+}
+
+TEST_F(ResultsFileTest, TheListHoldsWhatTheFileHolds)
+{
+    // A course name longer than its field is cut in the file; the list must not keep more.
+    ResultsFile file(path("Lauf.vrz"));
+    ASSERT_TRUE(file.append(satz(1, 10.0, QString(50, u'x'))));
+    EXPECT_EQ(file.at(0).Disziplin, QString(40, u'x'));
+    expectMirrored(file);
+}
+
+TEST_F(ResultsFileTest, WritesThatCannotBeDoneAreRefusedWithoutChangingFileOrList)
+{
+    ResultsFile file(path("Lauf.vrz"));
+    ASSERT_TRUE(file.rewrite({ satz(1), satz(2), satz(3) }));
+    const QByteArray before = bytesOf(file.path());
+
+    // Another program shortened or lengthened the file: record i would no longer be item i.
+    ResultsFile other(file.path());
+    ASSERT_TRUE(other.load().ok());
+    ASSERT_TRUE(other.append(satz(4)));
+    const QByteArray lengthened = bytesOf(file.path());
+    FileStatus s = file.append(satz(5));
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(s.message.contains(QStringLiteral("außerhalb dieses Fensters verändert"))) << s.message.toStdString();
+    s = file.update(0, satz(6));
+    EXPECT_FALSE(s);
+    EXPECT_EQ(bytesOf(file.path()), lengthened);
+    EXPECT_EQ(file.count(), 3);
+    ASSERT_TRUE(file.rewrite()); // the user's choice: this window's list wins
+    EXPECT_EQ(bytesOf(file.path()), before);
+
+    const struct {
+        const char* what;
+        std::function<FileStatus()> write;
+    } refused[] = {
+        { "update out of range", [&] { return file.update(3, satz(7)); } },
+        { "update below range", [&] { return file.update(-1, satz(7)); } },
+        { "remove out of range", [&] { return file.removeAt(3); } },
+    };
+    for (const auto& r : refused) {
+        const FileStatus status = r.write();
+        EXPECT_FALSE(status) << r.what;
+        EXPECT_FALSE(status.message.isEmpty()) << r.what;
+        EXPECT_EQ(bytesOf(file.path()), before) << r.what;
+        EXPECT_EQ(file.count(), 3) << r.what;
+    }
+}
+
+TEST_F(ResultsFileTest, AFailedWriteLeavesFileAndListEqualAndIsReported)
+{
+    ResultsFile file(path("Lauf.vrz"));
+    ASSERT_TRUE(file.rewrite({ satz(1), satz(2), satz(3) }));
+    const QByteArray before = bytesOf(file.path());
+    const QList<TZwischenZeiten> list = file.records();
+    {
+        // Room for a part of one more record only: the disk runs full in the middle of it.
+        FileSizeLimit limit(static_cast<rlim_t>(before.size() + 100));
+        const FileStatus appended = file.append(satz(4));
+        EXPECT_FALSE(appended);
+        EXPECT_TRUE(appended.message.contains(QStringLiteral("konnte nicht geschrieben werden")))
+            << appended.message.toStdString();
+        EXPECT_EQ(bytesOf(file.path()), before) << "the torn record was taken back";
+        EXPECT_EQ(file.records(), list);
+
+        // A whole rewrite fails in its temporary file; the old file stays whole.
+        EXPECT_FALSE(file.rewrite({ satz(1), satz(2), satz(3), satz(4) }));
+        EXPECT_EQ(bytesOf(file.path()), before);
+        EXPECT_EQ(file.records(), list);
+    }
+    expectMirrored(file);
+
+    // A folder that does not exist: nothing can be opened.
+    ResultsFile missing(m_dir.filePath(QStringLiteral("fehlt/Lauf.vrz")));
+    const FileStatus s = missing.append(satz(1));
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(s.message.isEmpty());
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_FALSE(missing.clear());
+}
+
+TEST_F(ResultsFileTest, ADamagedFileIsReportedAndLosesNothing)
+{
+    const QString p = path("Lauf.vrz");
+    QByteArray whole = timingrecords::encodeList({ satz(1, 1.0), satz(2, 2.0), satz(3, 3.0) });
+    whole[168 + 160] = char(60); // record 2: a status length byte beyond its field
+    const QByteArray damaged = whole + QByteArray(50, 'x');
+    writeRaw(p, damaged);
+
+    ResultsFile file(p);
+    const ResultsFile::LoadResult r = file.load();
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.damaged());
+    EXPECT_EQ(r.records, 3);
+    EXPECT_EQ(r.ignoredBytes, 50);
+    EXPECT_EQ(r.unsoundRecords, 1);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("beschädigt"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("50 Byte"))) << r.message.toStdString();
+    EXPECT_EQ(bytesOf(r.keptAs), damaged) << "the original is kept whole";
+    EXPECT_EQ(bytesOf(p), whole) << "the file holds the whole records, the unsound one included";
+
+    // The next record lands behind the whole records, as item 3 of the list.
+    ASSERT_TRUE(file.append(satz(4)));
+    EXPECT_EQ(file.indexOf(4), 3);
+    EXPECT_EQ(bytesOf(p), whole + timingrecords::encode(satz(4)));
+    expectMirrored(file, Bytes::Skip);
+
+    // A second damage does not overwrite the first copy.
+    writeRaw(p, whole + QByteArray(7, 'y'));
+    const ResultsFile::LoadResult again = file.load();
+    EXPECT_NE(again.keptAs, r.keptAs);
+    EXPECT_EQ(bytesOf(r.keptAs), damaged);
+
+    // Whole records of which one is damaged: the file stays as it is, a copy keeps its bytes.
+    writeRaw(p, whole);
+    const ResultsFile::LoadResult unsound = file.load();
+    EXPECT_EQ(unsound.unsoundRecords, 1);
+    EXPECT_EQ(unsound.ignoredBytes, 0);
+    EXPECT_EQ(bytesOf(p), whole);
+    EXPECT_EQ(bytesOf(unsound.keptAs), whole);
+
+    // A file shorter than one record.
+    writeRaw(p, QByteArray(100, 'z'));
+    const ResultsFile::LoadResult shortFile = file.load();
+    EXPECT_TRUE(shortFile.ok());
+    EXPECT_EQ(shortFile.records, 0);
+    EXPECT_EQ(shortFile.ignoredBytes, 100);
+    EXPECT_TRUE(file.isEmpty());
+
+    // A missing file is no damage: an empty list, reported as not found.
+    ResultsFile none(path("fehlt.vrz"));
+    const ResultsFile::LoadResult missing = none.load();
+    EXPECT_EQ(missing.file.error, textfile::Error::NotFound);
+    EXPECT_FALSE(missing.damaged());
+    EXPECT_FALSE(QFile::exists(path("fehlt.vrz")));
+}
+
+TEST_F(ResultsFileTest, ErrorFileRecordsOfUnregisteredNumbers)
+{
+    ResultsFile fehler(path("Lauf_Fehler.err"));
+    ASSERT_TRUE(fehler.clear());
+    TZwischenZeiten r = ResultsFile::neuerFehlerDatensatz(4711);
+    EXPECT_EQ(r.Startnr, 4711);
+    EXPECT_TRUE(r.Disziplin.isEmpty());
+    EXPECT_EQ(r.Charakter, -1);
+    EXPECT_EQ(r.MaxZwischenZeiten, -1);
+    EXPECT_EQ(r.ZwischenZeiten, 0);
+    EXPECT_EQ(r.Status, QStringLiteral("Fehler"));
+    r.LaufZeit[0] = sekunden(36930.4);
+    r.ZwischenZeiten = 1;
+    ASSERT_TRUE(fehler.append(r));
+    r.LaufZeit[1] = sekunden(38000.0);
+    r.ZwischenZeiten = 2;
+    ASSERT_TRUE(fehler.update(fehler.indexOf(4711), r));
+    expectMirrored(fehler);
+}
+
+// --- Records built from the stored results ---------------------------------------------------------
+
+namespace {
+
+QStringList veranstaltung(const QStringList& teilnehmer)
+{
+    QStringList d = {
+        "VELOCAN - WETTKAMPFDATEI[10]",
+        "[Veranstaltung]",
+        "Stadtlauf",
+        "TV",
+        "Ort",
+        "01.05.2024",
+        "0",
+        "1",
+        "False;0",
+        "0",
+        "0",
+        "[Altersklassenmapping]",
+        "[Startgeldsaetze]",
+        "[Startgeldkorrektur]",
+        "[Nummernkreise]",
+        "False",
+        "[Klassen]",
+        "[Wettbewerbe]",
+        "10 km", // gross, one split point
+        "1;0;0;09:30;0;",
+        "0:00:00,0;1;0;",
+        "[----------]",
+        "Halbmarathon", // net timing, two split points
+        "1;0;0;09:30;0;",
+        "0:00:00,0;2;1;",
+        "[----------]",
+        "Stundenlauf", // laps: no time competition
+        "3;0;0;10:00;0;",
+        "0:00:00,0;0;0;",
+        "[----------]",
+        "Ultra", // more split points than a record holds
+        "2;0;0;06:00;0;",
+        "0:00:00,0;12;0;",
+        "[----------]",
+        "[Sonderwertung]",
+        "[Mannschaftswertung]",
+        "[Negativliste]",
+        "[Teilnehmer]",
+    };
+    d += teilnehmer;
+    d << QStringLiteral("[Ende]");
+    return d;
+}
+
+QString teilnehmer(int nr, const char* wettbewerb, const char* leistung)
+{
+    return QStringLiteral("%1;Vor;Name;Verein;1980;%2;M 40;%3;;0;0;;GER;-1;;;;;0;0;")
+        .arg(nr)
+        .arg(QString::fromUtf8(wettbewerb), QString::fromUtf8(leistung));
+}
+
+} // namespace
+
+TEST(StoredResults, TimeCompetitionsAreThoseBelowCaptureMaskThree)
+{
+    const QStringList d = veranstaltung({});
+    EXPECT_EQ(DisziplinlisteErstellen(d), (QStringList { "10 km", "Halbmarathon", "Ultra" }));
+    const QList<ZeitStrecke> strecken = zeitStrecken(d);
+    ASSERT_EQ(strecken.size(), 3);
+    EXPECT_EQ(strecken[1].maxZwischenZeiten(), 3);
+    EXPECT_EQ(strecken[1].zielSlot(), 4);
+    EXPECT_FALSE(strecken[2].passtInDatensatz());
+    EXPECT_EQ(strecken[2].zielSlot(), 11);
+}
+
+TEST(StoredResults, PerformanceGoesIntoTheFinishSlotOfTheCourse)
+{
+    const QStringList d = veranstaltung({
+        teilnehmer(1, "10 km", "0:40:00,0"),
+        teilnehmer(2, "Halbmarathon", "1:02:03,4"),
+        teilnehmer(3, "Stundenlauf", "12.345"),
+        teilnehmer(4, "10 km", "99:99:99,99"),
+        teilnehmer(5, "Unbekannt", "0:30:00,0"),
+        teilnehmer(6, "Ultra", "5:00:00,0"),
+        teilnehmer(7, "10 km", "0:41:00,25"), // hundredths by their digit count
+        teilnehmer(8, "10 km", "abc"),
+        teilnehmer(9, "10 km", "0:75:00,0"),
+    });
+    const ZeitenListeErgebnis e = ZeitenListeErstellen(d, DisziplinlisteErstellen(d));
+
+    const struct {
+        qint32 startnr;
+        qint32 max;
+        int slot;
+        double seconds;
+    } expected[] = {
+        { 1, 1, 2, 2400.0 }, // gross: finish after the one split point
+        { 2, 3, 4, 3723.4 }, // net: start slot, two split points, finish
+        { 6, 10, 11, 18000.0 }, // cut to the record's last slot
+        { 7, 1, 2, 2460.25 },
+        { 8, 1, 2, 0.0 }, // unreadable: kept with time 0
+        { 9, 1, 2, 0.0 },
+    };
+    ASSERT_EQ(e.records.size(), std::size(expected));
+    for (qsizetype i = 0; i < e.records.size(); ++i) {
+        const TZwischenZeiten& r = e.records[i];
+        const auto& x = expected[i];
+        EXPECT_EQ(r.Startnr, x.startnr);
+        EXPECT_EQ(r.MaxZwischenZeiten, x.max) << x.startnr;
+        EXPECT_EQ(r.ZwischenZeiten, x.slot) << x.startnr;
+        EXPECT_EQ(r.Status, QStringLiteral("OK"));
+        EXPECT_EQ(r.Uhrzeit, 0.0);
+        for (int slot = 1; slot <= TZwischenZeiten::SlotCount; ++slot) {
+            const double want = slot == x.slot ? x.seconds : 0.0;
+            EXPECT_NEAR(r.LaufZeit[static_cast<std::size_t>(slot - 1)] * 86400.0, want, 1e-6)
+                << x.startnr << " slot " << slot;
+        }
+        EXPECT_NEAR(aktuelleZeit(r) * 86400.0, x.seconds, 1e-6);
+    }
+    EXPECT_EQ(e.records[0].Disziplin, QStringLiteral("10 km"));
+    EXPECT_EQ(e.records[0].Charakter, 1);
+    EXPECT_EQ(e.records[2].Charakter, 2);
+
+    // One notice per unreadable performance, one for the course with too many split points.
+    ASSERT_EQ(e.messages.size(), 3) << e.messages.join(u'|').toStdString();
+    EXPECT_TRUE(e.messages[0].contains(QStringLiteral("Ultra")));
+    EXPECT_TRUE(e.messages[1].startsWith(QStringLiteral("Fehler beim Lesen der Laufzeit")));
+    EXPECT_TRUE(e.messages[1].contains(QStringLiteral("8")));
+    EXPECT_TRUE(e.messages[2].contains(QStringLiteral("9")));
+}
+
+TEST_F(ResultsFileTest, NeueVeranstaltungWritesTheRecordsInTimeOrder)
+{
+    const QStringList d = veranstaltung({
+        teilnehmer(1, "10 km", "0:40:00,0"),
+        teilnehmer(2, "10 km", "0:38:00,0"),
+        teilnehmer(3, "Halbmarathon", "0:40:00,0"),
+        teilnehmer(4, "10 km", "99:99:99,99"),
+    });
+    ResultsFile file(path("Lauf.vrz"));
+    const NeueVeranstaltungErgebnis e = NeueVeranstaltung(d, file);
+    ASSERT_TRUE(e.file.ok());
+    EXPECT_FALSE(e.keineZeitWettbewerbe);
+    EXPECT_TRUE(e.messages.isEmpty());
+    ASSERT_EQ(file.count(), 3);
+    // Equal times keep the order of the participant lines.
+    EXPECT_EQ(file.at(0).Startnr, 2);
+    EXPECT_EQ(file.at(1).Startnr, 1);
+    EXPECT_EQ(file.at(2).Startnr, 3);
+    expectMirrored(file);
+
+    // An event without time competitions gives the notice and an empty file.
+    const QStringList laps = { "[Wettbewerbe]", "Stundenlauf", "3;", "0:00:00,0;0;0;", "[----------]",
+        "[Sonderwertung]", "[Teilnehmer]", teilnehmer(1, "Stundenlauf", "12.345"), "[Ende]" };
+    const NeueVeranstaltungErgebnis none = NeueVeranstaltung(laps, file);
+    EXPECT_TRUE(none.keineZeitWettbewerbe);
+    EXPECT_TRUE(keineZeitWettbewerbeMeldung().startsWith(QStringLiteral("In der von Ihnen ausgewählten")));
+    EXPECT_TRUE(file.isEmpty());
+    expectMirrored(file);
+}
+
+// --- Timing log ---------------------------------------------------------------------------------------
+
+TEST_F(ResultsFileTest, TimingLogAppendsLineByLineAndRewritesOnlyOnDeletion)
+{
+    const QString p = path("Lauf.log");
+    TimingLog log(p);
+    ASSERT_TRUE(log.load()) << "a missing log is an empty log";
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(log.naechsteDurchgangsnummer(), 1);
+
+    for (const char* line : { "000012 10:15:30.4 S0000123L0011010", "B", "C\r\nD" })
+        ASSERT_TRUE(log.append(QString::fromUtf8(line)));
+    EXPECT_EQ(bytesOf(p), QByteArray("000012 10:15:30.4 S0000123L0011010\r\nB\r\nC  D\r\n"));
+
+    TimingLog fresh(p);
+    ASSERT_TRUE(fresh.load());
+    EXPECT_EQ(fresh.lines(), log.lines());
+
+    ASSERT_TRUE(log.removeAt(1));
+    EXPECT_EQ(bytesOf(p), QByteArray("000012 10:15:30.4 S0000123L0011010\r\nC  D\r\n"));
+    EXPECT_FALSE(log.removeAt(5));
+
+    // A log that another program left without its last line break gets one before the next line.
+    writeRaw(p, "000041 x");
+    ASSERT_TRUE(log.load());
+    EXPECT_EQ(log.naechsteDurchgangsnummer(), 42);
+    ASSERT_TRUE(log.append(QStringLiteral("Ä")));
+    EXPECT_EQ(bytesOf(p), QByteArray("000041 x\r\n\xC4\r\n"));
+    EXPECT_EQ(log.naechsteDurchgangsnummer(), 1) << "the newest line holds no passing number";
+
+    // A full disk: the line is not in the list, and no part of it is in the file.
+    const QByteArray before = bytesOf(p);
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(before.size() + 5));
+        const FileStatus s = log.append(QStringLiteral("000043 10:00:00.0 S0000001L0011010"));
+        EXPECT_FALSE(s);
+        EXPECT_FALSE(s.message.isEmpty());
+    }
+    EXPECT_EQ(bytesOf(p), before);
+    EXPECT_EQ(log.count(), 2);
+
+    ASSERT_TRUE(log.clear());
+    EXPECT_TRUE(bytesOf(p).isEmpty());
+    EXPECT_TRUE(log.isEmpty());
+}
+
+// --- Transponder mapping ------------------------------------------------------------------------------
+
+TEST_F(ResultsFileTest, MappingIsPositionalAndBadLinesKeepTheirPlace)
+{
+    writeRaw(path("MAPPING.CSV"), "9001;17\r\n9002;23\r\n9003; 42 ;\r\n\r\n");
+    const QString p = TransponderMapping::dateiPfad(m_dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(p, path("MAPPING.CSV")) << "found without regard to case";
+
+    TransponderMapping mapping;
+    ASSERT_TRUE(mapping.load(p).ok());
+    EXPECT_EQ(mapping.count(), 3) << "blank lines at the end are no lines";
+    const struct {
+        qint32 detected;
+        std::optional<qint32> startnr;
+    } cases[] = { { 1, 17 }, { 2, 23 }, { 3, 42 }, { 4, 4 }, { 0, 0 }, { -1, -1 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(mapping.ReadMappingList(c.detected), c.startnr) << c.detected;
+
+    writeRaw(
+        path("MAPPING.CSV"), "9001;17\r\nkaputt\r\n9003;x\r\n9004;0\r\n;5\r\n9006;99999999\r\n9007;8;9\r\n9008;8\r\n");
+    const TransponderMapping::LoadResult r = mapping.load(p);
+    EXPECT_TRUE(r.file.ok());
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(r.messages.size(), 6) << r.messages.join(u'|').toStdString();
+    EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("Zeile 2 der Zuordnungsdatei"))) << r.messages[0].toStdString();
+    EXPECT_TRUE(r.messages[0].contains(QStringLiteral("\"kaputt\"")));
+    EXPECT_EQ(mapping.ReadMappingList(1), 17);
+    for (qint32 bad = 2; bad <= 7; ++bad)
+        EXPECT_EQ(mapping.ReadMappingList(bad), std::nullopt) << bad;
+    EXPECT_EQ(mapping.ReadMappingList(8), 8) << "the lines after bad ones keep their numbers";
+
+    TransponderMapping none;
+    EXPECT_EQ(none.load(path("fehlt.csv")).file.error, textfile::Error::NotFound);
+    EXPECT_EQ(none.ReadMappingList(3), 3);
+}
+
+// --- Crash -----------------------------------------------------------------------------------------------
+
+TEST_F(ResultsFileTest, AKilledWriterLeavesWholeRecordsAndEveryReportedLogLine)
+{
+    const QString results = path("Lauf.vrz");
+    const QString logPath = path("Lauf.log");
+    QProcess writer;
+    writer.start(QStringLiteral(VELOCAN_CAPTURE_CRASH_WRITER), { results, logPath });
+    ASSERT_TRUE(writer.waitForStarted(10000));
+
+    // Kill it in the middle of its work, once it has reported a good number of steps.
+    int lastReported = -1;
+    QByteArray pending;
+    while (lastReported < 300) {
+        if (!writer.waitForReadyRead(10000))
+            break;
+        pending += writer.readAllStandardOutput();
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            continue;
+        const QList<QByteArray> numbers = pending.left(end).split('\n');
+        lastReported = numbers.constLast().toInt();
+        pending.remove(0, end + 1);
+    }
+    writer.kill(); // SIGKILL: no chance to finish a write
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_GE(lastReported, 300) << writer.readAllStandardError().toStdString();
+
+    const QByteArray bytes = bytesOf(results);
+    EXPECT_EQ(bytes.size() % TZwischenZeiten::RecordSize, 0);
+    ResultsFile file(results);
+    const ResultsFile::LoadResult r = file.load();
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.damaged()) << r.message.toStdString();
+    ASSERT_GT(file.count(), lastReported);
+    for (qsizetype i = 0; i < file.count(); ++i) {
+        const TZwischenZeiten& s = file.at(i);
+        ASSERT_EQ(s.Startnr, i + 1);
+        EXPECT_EQ(s.Disziplin, QStringLiteral("Halbmarathon"));
+        EXPECT_NEAR(s.LaufZeit[0] * 86400.0, double(i + 1), 1e-6);
+    }
+
+    TimingLog log(logPath);
+    ASSERT_TRUE(log.load());
+    ASSERT_GT(log.count(), lastReported);
+    for (int i = 0; i <= lastReported; ++i)
+        ASSERT_TRUE(log.lines()[i].startsWith(QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')))) << i;
+}

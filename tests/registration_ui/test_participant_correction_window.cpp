@@ -1,0 +1,207 @@
+// The correction window driven through its widgets against the station's own server part on
+// loopback: the correction reaches the event file, and the server's reply closes the window from
+// either opener; a refusal keeps it open with what was typed.
+#include "core/controls/bit_check_box.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "registration/ui/participants/participant_correction_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::waitUntil;
+
+    QString participant(int number, const QString& club, const QString& status = QStringLiteral("0"))
+    {
+        Teilnehmerzeile z;
+        z.Startnummer = QString::number(number);
+        z.Vorname = QStringLiteral("Anna");
+        z.Name = QStringLiteral("Berg");
+        z.Verein = club;
+        z.Geburtsjahr = QStringLiteral("1990");
+        z.Wettbewerb = QStringLiteral("10K");
+        z.Altersklasse = QStringLiteral("M30");
+        z.Startgeld = QStringLiteral("20,00{-20,00}");
+        z.Teilnehmerstatus = status;
+        return z.toLine();
+    }
+
+    QStringList eventWith(const QStringList& participants)
+    {
+        QStringList e { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt",
+            "01.05.2026", "0", "0", "True;17", "1", "1", "[Altersklassenmapping]", "[Startgeldsaetze]",
+            "[Startgeldkorrektur]", "[Nummernkreise]", "False", "[Klassen]", "M30", "30", "39", "1", "[Wettbewerbe]",
+            "10K", "0;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]",
+            "[Negativliste]", "[Teilnehmer]" };
+        e << participants << "[Ende]";
+        return e;
+    }
+
+    // The participant lines of the file on disk, by start number.
+    QMap<int, Teilnehmerzeile> participantsOnDisk(const QString& path)
+    {
+        QStringList lines;
+        EXPECT_TRUE(textfile::readLines(path, lines));
+        QMap<int, Teilnehmerzeile> out;
+        bool inside = false;
+        for (const QString& line : std::as_const(lines)) {
+            if (line == u"[Ende]")
+                break;
+            if (inside) {
+                const Teilnehmerzeile z = Teilnehmerzeile::parse(line);
+                out.insert(z.Startnummer.toInt(), z);
+            }
+            inside = inside || line == u"[Teilnehmer]";
+        }
+        return out;
+    }
+
+    class ParticipantCorrectionWindowTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession m_services;
+        QString m_path;
+
+        // The station serves itself; its client is connected to its own server part.
+        void SetUp() override
+        {
+            ASSERT_TRUE(m_dir.isValid());
+            m_path = m_dir.filePath("lauf.vca");
+            const QStringList lines = eventWith({ participant(12, "LG Nord"), participant(13, "TSV", "5") });
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            m_services.document().adopt(m_path, lines, {});
+            ServerSockets& sockets = m_services.session.serverSockets();
+            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+            m_services.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+            ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        }
+
+        static CorrectionOpening fromRegistration(const QString& number, int status = 0)
+        {
+            CorrectionOpening o;
+            o.tag = 1;
+            o.startnummer = number;
+            o.name = QStringLiteral("Berg");
+            o.vorname = QStringLiteral("Anna");
+            o.jahr = QStringLiteral("90");
+            o.sex = 1;
+            o.altersklasse = QStringLiteral("M30");
+            o.verein = QStringLiteral("LG Nord");
+            o.startgeld = QStringLiteral("20,00");
+            o.status = status;
+            return o;
+        }
+    };
+
+    TEST_F(ParticipantCorrectionWindowTest, ANewNumberFromTheRegistrationWindowReachesTheFileAndClosesTheWindow)
+    {
+        ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
+        ASSERT_TRUE(w.opened());
+        EXPECT_EQ(w.objectName(), "Form20");
+        EXPECT_TRUE(w.Edit5->isEnabled());
+        EXPECT_EQ(w.MaskEdit1->text(), "20,00");
+        EXPECT_FALSE(w.BitCheckBox2->isChecked());
+        w.show();
+        w.Edit5->setText("15");
+        w.Edit1->setText("Bergmann");
+        w.BitBtn1->click();
+        EXPECT_TRUE(w.waitingForReply());
+        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(w.waitingForReply());
+        EXPECT_EQ(w.KorrekturJahrgang4(), 1990);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        const QMap<int, Teilnehmerzeile> onDisk = participantsOnDisk(m_path);
+        EXPECT_FALSE(onDisk.contains(12));
+        ASSERT_TRUE(onDisk.contains(15));
+        EXPECT_EQ(onDisk.value(15).Name, "Bergmann");
+        EXPECT_EQ(onDisk.value(15).Startgeld, "20,00{-20,00}");
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
+    }
+
+    TEST_F(ParticipantCorrectionWindowTest, TheCertificateWindowsCorrectionClosesOnItsReplyAndKeepsStatusFive)
+    {
+        ParticipantCorrectionWindow w(
+            m_services.session, CorrectionOpening::fromCertificate("13", "Berg, Anna", "M30", "TSV", "00:45:00,0"));
+        ASSERT_TRUE(w.opened());
+        EXPECT_FALSE(w.Edit5->isEnabled());
+        EXPECT_FALSE(w.Korr_Dist_CB->isEnabled());
+        EXPECT_EQ(w.ComboBox6->count(), 6);
+        EXPECT_EQ(w.ComboBox6->currentText(), "DNS");
+        w.show();
+        w.ComboBox3->setEditText("TSV Süd");
+        w.BitBtn1->click();
+        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        const Teilnehmerzeile z = participantsOnDisk(m_path).value(13);
+        EXPECT_EQ(z.Verein, "TSV Süd");
+        EXPECT_EQ(z.Teilnehmerstatus, "5");
+    }
+
+    // Another station took the number after the window had checked the file: the server refuses,
+    // the wait ends, and the window stays open with the data typed.
+    TEST_F(ParticipantCorrectionWindowTest, ARefusalEndsTheWaitAndKeepsTheWindowOpen)
+    {
+        QStringList taken = m_services.document().Wettkampfdatei();
+        taken.insert(taken.indexOf("[Ende]"), participant(15, "Turbo"));
+        m_services.document().adopt(m_path, taken, {});
+        // The file on disk does not know 15 yet, so the window's own check lets it pass.
+        ASSERT_TRUE(textfile::writeLines(m_path, eventWith({ participant(12, "LG Nord") })));
+
+        ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
+        w.show();
+        w.Edit5->setText("15");
+        w.BitBtn1->click();
+        ASSERT_TRUE(w.waitingForReply());
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Edit5->text(), "15");
+        EXPECT_TRUE(w.BitBtn1->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // No reply (here: no connection at all) ends the wait with a message; nothing typed is lost.
+    TEST_F(ParticipantCorrectionWindowTest, NoReplyEndsTheWaitWithAMessage)
+    {
+        ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
+        w.show();
+        m_services.session.client().disconnectFromServer();
+        ASSERT_TRUE(waitUntil([&] { return !m_services.session.client().isConnected(); }));
+        w.Edit1->setText("Bergmann");
+        w.BitBtn1->click();
+        EXPECT_FALSE(w.waitingForReply());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Edit1->text(), "Bergmann");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        ASSERT_EQ(m_services.prompter.notices().size(), 1);
+        EXPECT_TRUE(m_services.prompter.notices().first().contains("nicht bestätigt"));
+    }
+
+    TEST_F(ParticipantCorrectionWindowTest, TextsTheFileCannotKeepAreRefusedBeforeSending)
+    {
+        ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
+        w.show();
+        w.Edit2->setText("An;na");
+        w.BitBtn1->click();
+        EXPECT_FALSE(w.waitingForReply());
+        ASSERT_EQ(m_services.prompter.texts().size(), 1);
+        EXPECT_TRUE(m_services.prompter.texts().first().contains("Vorname"));
+        EXPECT_EQ(participantsOnDisk(m_path).value(12).Vorname, "Anna");
+    }
+
+} // namespace
+} // namespace velocan::test

@@ -1,0 +1,445 @@
+// The registration window driven through its widgets against the station's own server part on
+// 127.0.0.1: registering a participant and a relay team, deleting, browsing, a registration
+// without reply, the take-over from the starter database, and the reply handling around it.
+#include "core/controls/bit_check_box.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/starter_database.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "registration/ui/participants/participant_entry_window.h"
+#include "registration/ui/participants/relay_runner_dialog.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::waitUntil;
+
+    QString participant(const QString& bib, const QString& name, const QString& klasse = QStringLiteral("M30"))
+    {
+        Teilnehmerzeile z;
+        z.Startnummer = bib;
+        z.Vorname = QStringLiteral("Vorname") + bib;
+        z.Name = name;
+        z.Verein = QStringLiteral("LG Nord");
+        z.Geburtsjahr = QStringLiteral("1994");
+        z.Wettbewerb = QStringLiteral("10K");
+        z.Altersklasse = klasse;
+        z.Startgeld = QStringLiteral("00,00{00,00}");
+        return z.toLine();
+    }
+
+    QStringList eventWith(const QStringList& participants)
+    {
+        QStringList e { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt",
+            "01.05.2026", "0", "0", "False;17", "1", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "1", "1", "0",
+            "Gruppe 1", "alle Strecken;alle AK;", "M30;12,50;", "W30;11,00;", "[-----]", "[Startgeldkorrektur]",
+            "[Nummernkreise]", "False", "10K;", "Staffel;", "[Klassen]", "M30", "30", "34", "1", "W30", "30", "34", "0",
+            "M80", "80", "120", "1", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "W30", "M80",
+            "[----------]", "Staffel", "0;0;0;00:00;3;", "0:00:00,0;0;0;", "M30", "[----------]", "[Sonderwertung]",
+            "[1]", "Firmenlauf", "10K;", "M30;W30;", "[-------]", "[2]", "Schülerlauf", "10K;", "W30;", "[-------]",
+            "[Mannschaftswertung]", "[Negativliste]", "Volkssport;", "[Teilnehmer]" };
+        e << participants << "[Ende]";
+        return e;
+    }
+
+    QStringList fileLines(const QString& path)
+    {
+        QStringList lines;
+        EXPECT_TRUE(textfile::readLines(path, lines));
+        return lines;
+    }
+
+    QStringList participantsIn(const QString& path)
+    {
+        const QStringList lines = fileLines(path);
+        const qsizetype from = lines.indexOf("[Teilnehmer]");
+        const qsizetype to = lines.indexOf("[Ende]");
+        return from < 0 || to < 0 ? QStringList() : lines.mid(from + 1, to - from - 1);
+    }
+
+    class FakeCorrection : public CorrectionWindowReactions {
+    public:
+        int closed = 0;
+        QString startnummerText() const override { return "8"; }
+        Starter person() const override { return {}; }
+        int AlterJahrgang4() const override { return -1; }
+        void closeWithOk() override { ++closed; }
+    };
+
+    class ParticipantEntryWindowTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession t;
+        QString m_path;
+
+        void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+        void open(const QStringList& lines)
+        {
+            m_path = m_dir.filePath("lauf.vca");
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            t.document().adopt(m_path, lines, {});
+        }
+        // The station serves itself and its own client is connected as number 0.
+        void serve()
+        {
+            ServerSockets& sockets = t.session.serverSockets();
+            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+            t.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+            ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+        }
+        static void choose(QComboBox* box, const QString& text)
+        {
+            const int i = box->findText(text);
+            ASSERT_GE(i, 0) << text.toStdString();
+            box->setCurrentIndex(i);
+        }
+        static void send(ParticipantEntryWindow& w)
+        {
+            w.Button1->click();
+            ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+        }
+    };
+
+    TEST_F(ParticipantEntryWindowTest, RegistersAParticipantThroughTheServer)
+    {
+        open(eventWith({ participant("3", "Adler") }));
+        serve();
+        ParticipantEntryWindow w(t.session);
+        EXPECT_EQ(w.objectName(), "Form1");
+        EXPECT_TRUE(t.state().ErfassungOffen);
+        EXPECT_EQ(w.windowTitle(), "Velocan - Teilnehmererfassung  -  Stadtlauf");
+        ASSERT_EQ(w.scoringBoxes().size(), 3);
+        EXPECT_EQ(w.scoringBoxes().at(0)->objectName(), "MyBitCheckBox0");
+        EXPECT_EQ(w.scoringBoxes().at(2)->caption(), "Schülerlauf");
+
+        w.Button1->click();
+        EXPECT_EQ(w.Button1->text(), "&Hinzufügen");
+        EXPECT_EQ(w.statusText(), " Status: Teilnehmer neu erfassen");
+        w.Edit5->setText("12");
+        w.Edit1->setText("  berg ");
+        w.Edit1Exit();
+        EXPECT_EQ(w.Edit1->text(), "Berg");
+        w.Edit2->setText("Anna");
+        w.Edit3->setText("94");
+        w.RadioWeiblich->setChecked(true);
+        choose(w.Dist_CB, "10K");
+        w.RadioGroup1Exit();
+        EXPECT_EQ(w.ComboBox1->currentText(), "W30");
+        EXPECT_EQ(w.entry().Jahrgang4(), 1994);
+        EXPECT_EQ(w.MaskEdit1->text(), "11,00");
+        // Both scorings take W30 in 10K; check the second one.
+        EXPECT_TRUE(w.scoringBoxes().at(2)->isEnabled());
+        w.scoringBoxes().at(2)->setChecked(true);
+        w.BitCheckBox2->setChecked(true);
+        w.ComboBox3->setEditText("LG Süd");
+        w.ComboBox3Exit();
+
+        send(w);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+        const QStringList lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 2);
+        const Teilnehmerzeile z = Teilnehmerzeile::parse(lines.at(1));
+        EXPECT_EQ(z.Startnummer, "12");
+        EXPECT_EQ(z.Name, "Berg");
+        EXPECT_EQ(z.Vorname, "Anna");
+        EXPECT_EQ(z.Geburtsjahr, "1994");
+        EXPECT_EQ(z.Altersklasse, "W30");
+        EXPECT_EQ(z.Verein, "LG Süd");
+        EXPECT_EQ(z.Startgeld, "11,00{00,00}");
+        EXPECT_EQ(z.Sonderwertungen, "[2]$");
+        // The reply emptied the window for the next entry.
+        EXPECT_TRUE(w.Edit1->text().isEmpty());
+        EXPECT_TRUE(w.Edit5->text().isEmpty());
+        EXPECT_EQ(w.sex(), -1);
+
+        // Refusals before sending leave the file alone.
+        w.Edit5->setText("3");
+        w.Edit1->setText("Doppelt");
+        choose(w.Dist_CB, "10K");
+        w.Button1->click();
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerVergeben });
+        w.Edit5->setText("13");
+        w.ComboBox3->setEditText("LG;Nord");
+        t.prompter.clear();
+        w.Button1->click();
+        EXPECT_EQ(t.prompter.texts(),
+            QStringList {
+                QStringLiteral("Das Feld „Verein“ darf kein Semikolon und keinen Zeilenumbruch enthalten.") });
+        EXPECT_EQ(participantsIn(m_path).size(), 2);
+        EXPECT_EQ(w.Edit1->text(), "Doppelt");
+
+        w.close();
+        EXPECT_FALSE(t.state().ErfassungOffen);
+    }
+
+    TEST_F(ParticipantEntryWindowTest, RegistersARelayTeamWithItsRunners)
+    {
+        open(eventWith({}));
+        serve();
+        ParticipantEntryWindow w(t.session);
+        EXPECT_FALSE(w.BitCheckBox4->isHidden());
+        w.Button1->click();
+        w.BitCheckBox4->setChecked(true);
+        w.BitCheckBox4Click();
+        EXPECT_EQ(w.Edit1->text(), "Staffelmeldung");
+        EXPECT_EQ(w.Dist_CB->count(), 1);
+        EXPECT_EQ(w.Dist_CB->currentText(), "Staffel");
+        EXPECT_EQ(w.Button10->text(), "max. 3 Starter namentlich erfassen");
+        w.Edit5->setText("20");
+        w.ComboBox1->setEditText("M30");
+
+        // The runner dialog, driven through its rows.
+        bool filled = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<RelayRunnerDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->Name_Edit.size(), 4);
+            dialog->Name_Edit.at(1)->setText("Kurz");
+            dialog->Vorname_Edit.at(1)->setText("Karl");
+            dialog->Name_Edit.at(2)->setText("Lang");
+            dialog->Vorname_Edit.at(3)->setText("Ohne Namen");
+            filled = true;
+            dialog->BitBtn2->click();
+        });
+        w.Button10->click();
+        ASSERT_TRUE(filled);
+        ASSERT_EQ(w.ListBox1->count(), 2);
+        EXPECT_EQ(w.ListBox1->item(0)->text(), "Kurz, Karl");
+        EXPECT_EQ(w.ListBox1->item(1)->text(), "Lang, ");
+
+        send(w);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+        const QStringList lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 1);
+        const Teilnehmerzeile z = Teilnehmerzeile::parse(lines.first());
+        EXPECT_EQ(z.Startnummer, "20");
+        EXPECT_EQ(z.Name, "@Staffelmeldung@");
+        EXPECT_EQ(z.Wettbewerb, "Staffel");
+        EXPECT_EQ(fileLines(m_dir.filePath("lauf.vsf")), (QStringList { "20;1;Kurz;Karl;", "20;2;Lang;;" }));
+
+        // Shown again: the name, the greyed relay box and the runners.
+        w.Button5->click();
+        EXPECT_EQ(w.Edit5->text(), "20");
+        EXPECT_EQ(w.Edit1->text(), "Staffelmeldung");
+        EXPECT_EQ(w.BitCheckBox4->state(), TBitCheckBox::CheckBoxState::Grayed);
+        ASSERT_EQ(w.ListBox1->count(), 2);
+        EXPECT_EQ(w.ListBox1->item(1)->text(), "Lang, ");
+    }
+
+    TEST_F(ParticipantEntryWindowTest, BrowsesAndDeletes)
+    {
+        open(eventWith({ participant("3", "Adler"), participant("5", "Biber"), participant("9", "Chamäleon", "W30") }));
+        serve();
+        ParticipantEntryWindow w(t.session);
+        auto buttons = [&w] {
+            return QString("%1%2%3%4")
+                .arg(w.Button5->isEnabled())
+                .arg(w.Button3->isEnabled())
+                .arg(w.Button2->isEnabled())
+                .arg(w.Button4->isEnabled());
+        };
+        // Opening shows the first participant.
+        EXPECT_EQ(w.Edit5->text(), "3");
+        EXPECT_EQ(buttons(), "0011");
+        EXPECT_EQ(w.statusText(), " Teilnehmer : 1 von 3");
+        EXPECT_EQ(w.Button1->text(), "&Neu");
+        EXPECT_FALSE(w.Edit1->isEnabled());
+
+        w.Button2->click();
+        EXPECT_EQ(w.Edit5->text(), "5");
+        EXPECT_EQ(w.Edit1->text(), "Biber");
+        EXPECT_EQ(w.Edit3->text(), "94");
+        EXPECT_EQ(w.sex(), 1);
+        EXPECT_EQ(buttons(), "1111");
+        EXPECT_EQ(w.statusText(), " Teilnehmer : 2 von 3");
+        w.Button4->click();
+        EXPECT_EQ(w.Edit5->text(), "9");
+        EXPECT_EQ(w.sex(), 0);
+        EXPECT_EQ(buttons(), "1100");
+        EXPECT_EQ(w.statusText(), " Teilnehmer : 3 von 3");
+        w.Button3->click();
+        EXPECT_EQ(w.Edit5->text(), "5");
+        w.Button5->click();
+        EXPECT_EQ(w.Edit5->text(), "3");
+        EXPECT_EQ(buttons(), "0011");
+        EXPECT_EQ(participantsIn(m_path).size(), 3);
+
+        // Deleting the shown participant: asked, sent, and the window follows the server's reply.
+        w.Button2->click();
+        t.prompter.script({ MsgResult::No });
+        w.Button8->click();
+        EXPECT_EQ(t.prompter.texts(),
+            QStringList { ParticipantEntry::kLoeschenFrage + "\n\r" + ParticipantEntry::kLoeschenNichtDatenbank });
+        EXPECT_EQ(participantsIn(m_path).size(), 3);
+        t.prompter.script({ MsgResult::Yes });
+        w.Button8->click();
+        ASSERT_TRUE(waitUntil([&] { return participantsIn(m_path).size() == 2; }));
+        EXPECT_FALSE(participantsIn(m_path).join("\n").contains("Biber"));
+        // The line that took the deleted one's place is shown.
+        ASSERT_TRUE(waitUntil([&] { return w.Edit5->text() == "9"; }));
+        EXPECT_EQ(w.statusText(), " Teilnehmer : 2 von 2");
+    }
+
+    // A registration whose reply never comes is reported and not shown as done.
+    TEST_F(ParticipantEntryWindowTest, ARegistrationWithoutReplyIsReportedAndKept)
+    {
+        open(eventWith({}));
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        t.session.client().connectToServer("127.0.0.1", silent.serverPort());
+        ASSERT_TRUE(waitUntil([&] { return t.session.client().isConnected(); }));
+        ParticipantEntryWindow w(t.session);
+        w.setReplyTimeoutMs(200);
+        w.Button1->click();
+        w.Edit5->setText("12");
+        w.Edit1->setText("Berg");
+        choose(w.Dist_CB, "10K");
+        w.Button1->click();
+        EXPECT_TRUE(w.waitingForReply());
+        EXPECT_FALSE(w.Button1->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtBestaetigt });
+        EXPECT_EQ(w.Edit1->text(), "Berg");
+        EXPECT_EQ(w.Edit5->text(), "12");
+        EXPECT_TRUE(w.Button1->isEnabled());
+
+        // Without any connection nothing is sent and the operator is told.
+        t.session.client().disconnectFromServer();
+        t.prompter.clear();
+        w.Button1->click();
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtGesendet });
+    }
+
+    // Take-over keeps the stored four-digit year; the first name's sex comes from a bound query.
+    TEST_F(ParticipantEntryWindowTest, TakesOverFromTheStarterDatabase)
+    {
+        open(eventWith({ participant("7", "Adler") }));
+        auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+        StarterDatabase& db = *owned;
+        ASSERT_TRUE(db.CreateDataBase()) << db.lastError().toStdString();
+        Starter old;
+        old.famname = "Greis";
+        old.vorname = "O'Neill";
+        old.gebjahr = 1921;
+        old.verein = "SV Alt";
+        old.genus = 1;
+        old.jahr = 2026;
+        old.bundesland = 2;
+        old.LKZ = "AUT";
+        old.ort = "Wien";
+        ASSERT_TRUE(db.insertStarter(old)) << db.lastError().toStdString();
+        ASSERT_TRUE(db.SelectStarter() && db.SelectVerein());
+        t.session.setDatabase(std::move(owned));
+
+        ParticipantEntryWindow w(t.session);
+        w.Button1->click();
+        ASSERT_EQ(w.DBGrid1->model()->rowCount(), 1);
+        w.Edit1->setText("gre");
+        emit w.Edit1->textEdited("gre");
+        EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
+        choose(w.Dist_CB, "10K");
+        w.BitBtn1->click();
+        EXPECT_EQ(w.Edit1->text(), "Greis");
+        EXPECT_EQ(w.Edit3->text(), "21");
+        EXPECT_EQ(w.entry().Jahrgang4(), 1921);
+        EXPECT_EQ(w.ComboBox1->currentText(), "M80");
+        EXPECT_EQ(w.sex(), 1);
+        EXPECT_EQ(w.ComboBox5->currentText(), "AUT");
+        EXPECT_EQ(w.Edit6->text(), "Wien");
+        // Leaving the year box as it is keeps the century.
+        w.Edit3Exit();
+        EXPECT_EQ(w.entry().Jahrgang4(), 1921);
+
+        // A quote in the first name reaches the database as a value.
+        w.setSex(-1);
+        w.Edit2->setText("o'Neill");
+        w.Edit2Exit();
+        EXPECT_EQ(w.Edit2->text(), "O'Neill");
+        EXPECT_EQ(w.sex(), 1);
+        w.Edit2->setText("Unbekannt");
+        w.Edit2Exit();
+        EXPECT_EQ(w.sex(), -1);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+
+        // The bib box's own check compares numbers: "007" is the registered 7.
+        w.Edit5->setText("007");
+        emit w.Edit5->textEdited("007");
+        w.Edit5Exit();
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerImWettbewerb });
+    }
+
+    // Merging another single station's file: cancelled, the same file, and a merge with a duplicate.
+    TEST_F(ParticipantEntryWindowTest, MergesAnotherStationsFile)
+    {
+        TempProgramFolder folder;
+        open(eventWith({ participant("3", "Adler"), participant("9", "Chamäleon") }));
+        const QString other = m_dir.filePath("andere.vca");
+        ASSERT_TRUE(textfile::writeLines(other, eventWith({ participant("3", "Doppelt"), participant("5", "Biber") })));
+        ParticipantEntryWindow w(t.session);
+        EXPECT_TRUE(w.Zusammenfhren1->isEnabled());
+        w.Button4->click();
+        EXPECT_EQ(w.Edit5->text(), "9");
+
+        QString answer;
+        w.fileChooser().setHandler([&answer](const FileDialogRequest&) { return answer; });
+        w.Zusammenfhren1->click();
+        EXPECT_EQ(w.Edit5->text(), "3");
+        EXPECT_TRUE(t.prompter.texts().isEmpty());
+
+        answer = m_path;
+        w.Zusammenfhren1->click();
+        EXPECT_EQ(t.prompter.texts(), QStringList { "Quell- und Zielverzeichnis dürfen nicht identisch sein." });
+
+        t.prompter.clear();
+        answer = other;
+        w.Zusammenfhren1->click();
+        ASSERT_EQ(t.prompter.texts().size(), 1);
+        EXPECT_TRUE(t.prompter.texts().first().startsWith("Beim Datenimport wurde festgestellt"));
+        const QStringList lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines.at(1).startsWith("5;"));
+        EXPECT_EQ(w.Edit5->text(), "3");
+        EXPECT_EQ(w.statusText(), " Teilnehmer : 1 von 3");
+    }
+
+    // The correction window closes on its own reply also while the registration window is closed
+    // (it can be opened from the certificate window).
+    TEST_F(ParticipantEntryWindowTest, OwnCorrectionReplyClosesTheCorrectionWindowWithoutRegistration)
+    {
+        open(eventWith({ participant("8", "Adler") }));
+        ClientPart& client = t.session.client();
+        FakeCorrection correction;
+        client.setCorrectionWindow(&correction);
+        for (QStringView word : { replies::Korrigiert3, replies::Korrigiert1 }) {
+            NetzAntwort a;
+            a.Antwort = word.toString();
+            a.ClientID = client.ClientID();
+            a.Startnummer = 8;
+            client.handle(a);
+        }
+        EXPECT_EQ(correction.closed, 2);
+        EXPECT_EQ(t.state().GefundeneStartnummer, "8");
+        client.setCorrectionWindow(nullptr);
+    }
+
+} // namespace
+} // namespace velocan::test
