@@ -318,3 +318,28 @@ TEST(Ranking, SortsAreStable)
     EXPECT_EQ(lines(NachLeistungSortieren(numbers, 1, Mannschaftsmodus::Ein)), (QStringList { "a", "c", "b", "d" }));
     EXPECT_EQ(lines(NachLeistungSortieren(numbers, 1, Mannschaftsmodus::Aus)), (QStringList { "a", "b", "c", "d" }));
 }
+
+// The class field is found wherever it begins in the line and compared whole, among many classes.
+TEST(Ranking, ClassPlacesForManyClassesAtEveryPositionOfTheLine)
+{
+    QStringList classes;
+    for (int k = 1; k <= 40; ++k)
+        classes << QStringLiteral("AK %1").arg(k);
+    QList<SourceRow> source;
+    QStringList expected;
+    for (int i = 0; i < 80; ++i) {
+        // Clubs of 1 to 7 characters move the class field through every position of a 4-unit word.
+        const QString club(i % 7 + 1, u'C');
+        const QString time = QStringLiteral("%1:00,0").arg(10 + i);
+        source.append({ time, tn(i + 1, QStringLiteral("10 km"), classes[i % 40], time, 0, {}, club) });
+        expected << QStringLiteral("%1;;;%2;%3;%1").arg(i + 1).arg(i < 40 ? 1 : 2).arg(time);
+    }
+    // Names that contain, or are contained in, a placed class, and a line that ends before its class.
+    source.append({ "95:00,0", tn(81, QStringLiteral("10 km"), QStringLiteral("AK 400"), "95:00,0") });
+    source.append({ "96:00,0", tn(82, QStringLiteral("10 km"), QStringLiteral("AK"), "96:00,0") });
+    source.append({ "97:00,0", QStringLiteral("83;Vor;Nach;TV;1980;10 km;") });
+    expected << "81;;;;95:00,0;81"
+             << "82;;;;96:00,0;82"
+             << "83;;;;97:00,0;83";
+    EXPECT_EQ(summaries(PlatzierungBerechnen(event({}), source, 0, 1, classes, QStringLiteral("10 km"))), expected);
+}
