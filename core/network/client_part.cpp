@@ -76,6 +76,12 @@ void ClientPart::sendAndAwait(NetzAnfrage anfrage, int timeoutMs, ReplyCallback 
         QObject::disconnect(waiter, nullptr, nullptr, nullptr);
         (*callback)(std::nullopt);
     });
+    // The time-out stops when the reply arrives: its handling may show a message for as long as
+    // the user takes to read it, and the reply has come all the same.
+    connect(this, &ClientPart::replyArrived, waiter, [this, timer](const NetzAntwort& reply) {
+        if (isOwn(reply) && reply.Antwort != replies::Anmeldung)
+            timer->stop();
+    });
     connect(this, &ClientPart::replyHandled, waiter, [this, waiter, timer, callback](const NetzAntwort& reply) {
         if (!isOwn(reply) || reply.Antwort == replies::Anmeldung)
             return;
@@ -128,6 +134,7 @@ void ClientPart::setAntwortErhalten(bool received)
 
 void ClientPart::handle(const NetzAntwort& reply)
 {
+    emit replyArrived(reply);
     setAntwortErhalten(false);
     if (!handleRules(reply))
         qWarning() << "client part: handling of" << reply.Antwort << "stopped by a database error";

@@ -88,6 +88,8 @@ signals:
     void connectionError(QAbstractSocket::SocketError error, const QString& text);
     void clientIdChanged(qint32 clientId);
     void antwortErhaltenChanged(bool received);
+    // A reply arrived and is about to be handled.
+    void replyArrived(const velocan::NetzAntwort& reply);
     // A reply has been handled completely (also when its handling failed).
     void replyHandled(const velocan::NetzAntwort& reply);
     void einlaufmeldungQueued(const QString& line);

@@ -11,6 +11,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -551,6 +552,27 @@ TEST(ClientPartSockets, AWaitForTheReplyEndsWithItOrWithTheTimeOut)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(client.children().size(), children);
         EXPECT_EQ(calls, 1);
+    }
+    {
+        // A refusal whose message the user reads for longer than the time-out is still the reply.
+        SCOPED_TRACE("refusal read slowly");
+        t.prompter.setResponder([](const test::ScriptedPrompter::Prompt&) {
+            QElapsedTimer reading;
+            reading.start();
+            while (reading.elapsed() < 600)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return MsgResult::Ok;
+        });
+        std::optional<NetzAntwort> got;
+        int calls = 0;
+        client.sendAndAwait(registration(3), 300, [&](std::optional<NetzAntwort> r) {
+            ++calls;
+            got = std::move(r);
+        });
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->Antwort, "ErrorCode2");
+        t.prompter.setResponder({});
     }
     client.disconnectFromServer();
     int calls = 0;

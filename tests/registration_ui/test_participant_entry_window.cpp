@@ -204,6 +204,11 @@ namespace {
         EXPECT_EQ(w.Dist_CB->count(), 1);
         EXPECT_EQ(w.Dist_CB->currentText(), "Staffel");
         EXPECT_EQ(w.Button10->text(), "max. 3 Starter namentlich erfassen");
+        // The only relay competition is chosen without a click: its classes are offered.
+        QStringList offered;
+        for (int i = 0; i < w.ComboBox1->count(); ++i)
+            offered << w.ComboBox1->itemText(i);
+        EXPECT_EQ(offered, (QStringList { "", "M30" }));
         w.Edit5->setText("20");
         w.ComboBox1->setEditText("M30");
 

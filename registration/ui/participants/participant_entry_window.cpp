@@ -35,6 +35,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -100,21 +101,25 @@ void ParticipantEntryWindow::build()
 {
     auto* root = new QVBoxLayout(this);
     auto* toolbar = named(new QToolBar(this), "ToolBar1");
-    auto tool = [&](const char* name, const QString& hint) {
+    // Pictures with the texts as hints, as the toolbar of the original shows them: all six fit.
+    auto tool = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon) {
         auto* b = named(new QToolButton(toolbar), name);
         b->setToolTip(hint);
         b->setText(hint);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         toolbar->addWidget(b);
         return b;
     };
-    Zusammenfhren1 = tool("Zusammenfhren1", QStringLiteral("Teilnehmerdaten von anderem Single-Rechner importieren"));
+    Zusammenfhren1 = tool("Zusammenfhren1", QStringLiteral("Teilnehmerdaten von anderem Single-Rechner importieren"),
+        QStyle::SP_DialogOpenButton);
     toolbar->addSeparator();
-    Button5 = tool("Button5", QStringLiteral("Erster Teilnehmer"));
-    Button3 = tool("Button3", QStringLiteral("Vorheriger Teilnehmer"));
-    Button2 = tool("Button2", QStringLiteral("Nächster Teilnehmer"));
-    Button4 = tool("Button4", QStringLiteral("Letzter Teilnehmer"));
+    Button5 = tool("Button5", QStringLiteral("Erster Teilnehmer"), QStyle::SP_MediaSkipBackward);
+    Button3 = tool("Button3", QStringLiteral("Vorheriger Teilnehmer"), QStyle::SP_MediaSeekBackward);
+    Button2 = tool("Button2", QStringLiteral("Nächster Teilnehmer"), QStyle::SP_MediaSeekForward);
+    Button4 = tool("Button4", QStringLiteral("Letzter Teilnehmer"), QStyle::SP_MediaSkipForward);
     toolbar->addSeparator();
-    Button6 = tool("Button6", QStringLiteral("Teilnehmer suchen"));
+    Button6 = tool("Button6", QStringLiteral("Teilnehmer suchen"), QStyle::SP_FileDialogContentsView);
     root->addWidget(toolbar);
 
     auto* grid = new QGridLayout;
@@ -174,7 +179,14 @@ void ParticipantEntryWindow::build()
     grid->addWidget(Edit1, row, 1);
     grid->addWidget(Label2, row, 2);
     grid->addWidget(Edit2, row, 3);
-    grid->addWidget(Button10, row, 4);
+    // The runner button takes the first-name box's place in relay mode; the hidden labels keep
+    // their room, so the boxes do not jump when the mode changes.
+    grid->addWidget(Button10, row, 3);
+    for (QWidget* w : { static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2) }) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     ++row;
     grid->addWidget(Label3, row, 0);
     grid->addWidget(Edit3, row, 1);
@@ -1064,6 +1076,10 @@ void ParticipantEntryWindow::BitCheckBox4Click()
     }
     FillDistCB(relay);
     SelectStaffelDist();
+    // A mode with a single competition chooses it without a click: its classes are offered as a
+    // click would offer them, not those of the competition chosen before.
+    if (Dist_CB->count() == 1)
+        Dist_CBClick();
 }
 
 void ParticipantEntryWindow::Button10Click()
