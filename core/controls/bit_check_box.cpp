@@ -190,6 +190,8 @@ QSize TBitCheckBox::sizeHint() const
     return QSize(glyphWidth() + 4 + textWidth + 2, h);
 }
 
+QSize TBitCheckBox::minimumSizeHint() const { return QSize(glyphWidth() + 4, sizeHint().height()); }
+
 void TBitCheckBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

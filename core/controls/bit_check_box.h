@@ -76,6 +76,9 @@ public:
     QPixmap paintedGlyph() const;
 
     QSize sizeHint() const override;
+    // Never squeezed below its own height: a layout short of room would otherwise let the box
+    // vanish while it still counts as shown.
+    QSize minimumSizeHint() const override;
 
     // The pictures drawn by the control itself when no bitmap is given (19 x 14 pixels).
     static QPixmap defaultGlyph(CheckBoxState state);

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -302,6 +303,26 @@ namespace {
         // The line that took the deleted one's place is shown.
         ASSERT_TRUE(waitUntil([&] { return w.Edit5->text() == "9"; }));
         EXPECT_EQ(w.statusText(), " Teilnehmer : 2 von 2");
+    }
+
+    // The window's own change to browse state moves the focus out of the boxes it disables: no
+    // leave check may take that for the user leaving them ("Bitte tragen Sie das Geschlecht ...").
+    TEST_F(ParticipantEntryWindowTest, SearchingFromAFreshEntryAsksNothing)
+    {
+        open(eventWith({}));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Button1->click();
+        ASSERT_TRUE(waitUntil([&] { return w.Edit5->hasFocus(); }));
+        t.prompter.clear();
+        QTimer::singleShot(0, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        w.Button6Click();
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'\n').toStdString();
     }
 
     // A registration whose reply never comes is reported and not shown as done.

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSqlQueryModel>
@@ -472,6 +473,9 @@ void ParticipantEntryWindow::ReadVereine(const QString& text)
 
 void ParticipantEntryWindow::Deaktivieren()
 {
+    // Disabling the box that has the focus moves the focus on: that is no leaving by the user,
+    // and no leave check may answer it.
+    const QScopedValueRollback<bool> quiet(m_changingState, true);
     for (QWidget* w : { static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
              static_cast<QWidget*>(Edit3), static_cast<QWidget*>(RadioGroup1), static_cast<QWidget*>(ComboBox1),
              static_cast<QWidget*>(Dist_CB), static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(MaskEdit1) })
@@ -700,7 +704,7 @@ void ParticipantEntryWindow::setClass(const QString& text)
 
 bool ParticipantEntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !m_closed) {
+    if (event->type() == QEvent::FocusOut && !m_closed && !m_changingState) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == Edit1)

@@ -204,6 +204,7 @@ private:
     bool m_startnummerGetippt = false;
     bool m_waiting = false;
     bool m_closed = false;
+    bool m_changingState = false; // the window disables its boxes itself
     bool m_inClassCheck = false;
     int m_replyTimeoutMs;
 };
