@@ -1,16 +1,11 @@
 #include "core/competition_block.h"
+#include "core/digits.h"
 
 namespace velocan::competitionblocks {
 
 namespace el = eventlines;
 
 namespace {
-    std::optional<int> toInt(const QString& text)
-    {
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
 
     // The text of a line after its first ';' (empty when it has none).
     QString afterFirstField(const QString& line)
@@ -45,23 +40,23 @@ CompetitionBlock read(const QStringList& lines, const el::Block& b)
 
     const QString line2 = line(2);
     c.captureMaskText = el::field(line2, 1);
-    c.captureMask = toInt(c.captureMaskText);
+    c.captureMask = toIntOrNone(c.captureMaskText);
     const QStringList f2 = el::fields(line2);
     if (f2.size() >= 4 && !f2.at(3).isEmpty())
         c.startTime = f2.at(3);
     if (f2.size() >= 5)
-        c.relaySize = toInt(f2.at(4)).value_or(0);
+        c.relaySize = toIntOrNone(f2.at(4)).value_or(0);
     if (c.captureMask.value_or(0) > 2) {
-        c.lapMode = toInt(f2.value(1)).value_or(0);
-        c.laps = toInt(f2.value(2)).value_or(0);
+        c.lapMode = toIntOrNone(f2.value(1)).value_or(0);
+        c.laps = toIntOrNone(f2.value(2)).value_or(0);
     }
 
     // A block without its split line has no split times; a split line's count must be a number.
     const QString rest = afterFirstField(line(3));
-    c.splitCount = b.first + 2 < end ? toInt(el::field(rest, 1)) : std::optional<int>(0);
+    c.splitCount = b.first + 2 < end ? toIntOrNone(el::field(rest, 1)) : std::optional<int>(0);
     const QString tail = afterFirstField(rest);
     if (tail.contains(u';')) {
-        c.netMode = toInt(el::field(tail, 1)).value_or(0);
+        c.netMode = toIntOrNone(el::field(tail, 1)).value_or(0);
         c.legNames = afterFirstField(tail);
     } else {
         c.netMode = tail == u"1" ? 1 : 0;

@@ -31,4 +31,13 @@ inline std::optional<int> digitsToInt(QStringView text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// The number a field holds as QString::toInt reads it (a sign and surrounding blanks allowed), no
+// value when it holds none: for fields of the definition sections, where "-1" has a meaning.
+inline std::optional<int> toIntOrNone(QStringView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
 } // namespace velocan

@@ -1,4 +1,5 @@
 #include "core/event_lookups.h"
+#include "core/digits.h"
 
 #include "core/competition_block.h"
 #include "core/event_lines.h"
@@ -10,13 +11,6 @@ namespace velocan {
 namespace {
 
     namespace el = eventlines;
-
-    std::optional<int> toInt(const QString& text)
-    {
-        bool ok = false;
-        const int value = text.toInt(&ok, 10);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
 
     // The sex a mapping block of the competition gives the class; empty when the competition has
     // no mapping block or the block does not name the class.
@@ -150,7 +144,7 @@ bool InRundenlisteEnthalten(int startnummer, const QList<TRundenSatz>& rundenlis
 TZwischenZeiten ZeitDatensatzHolen(
     const QStringList& wettkampfdatei, const QString& startnummer, QList<TZwischenZeiten>& zeitliste)
 {
-    const std::optional<int> number = toInt(startnummer);
+    const std::optional<int> number = toIntOrNone(startnummer);
     if (!number)
         return {};
     for (TZwischenZeiten& record : zeitliste) {

@@ -1,4 +1,5 @@
 #include "registration/age_class_mapping.h"
+#include "core/digits.h"
 
 #include "core/competition_block.h"
 #include "core/event_document.h"
@@ -21,13 +22,6 @@ namespace {
 
     const QString kMale = QStringLiteral("1");
     const QString kFemale = QStringLiteral("0");
-
-    std::optional<int> toInt(const QString& text)
-    {
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
 
     // The class lines of a block's lines (line 0 the competition).
     QList<MappingClassLine> parseLines(const QStringList& block)
@@ -76,7 +70,7 @@ namespace {
         const qsizetype first = date.indexOf(u'.');
         const qsizetype second = first < 0 ? -1 : date.indexOf(u'.', first + 1);
         if (second >= 0) {
-            if (const std::optional<int> year = toInt(date.mid(second + 1)))
+            if (const std::optional<int> year = toIntOrNone(date.mid(second + 1)))
                 return *year;
         }
         return today.year();
@@ -108,7 +102,7 @@ namespace {
             return std::nullopt;
         }
         // Mapped before: the class is placed anew from sex, birth year and event year.
-        const std::optional<int> birthYear = toInt(el::field(line, 5));
+        const std::optional<int> birthYear = toIntOrNone(el::field(line, 5));
         if (!birthYear || *birthYear == -1)
             return std::nullopt;
         std::optional<QString> sex;
@@ -129,7 +123,7 @@ namespace {
         }
         if (!sex)
             return std::nullopt;
-        const std::optional<int> sexNumber = toInt(*sex);
+        const std::optional<int> sexNumber = toIntOrNone(*sex);
         if (!sexNumber)
             return std::nullopt;
         const std::optional<QString> fitting

@@ -1,4 +1,5 @@
 #include "registration/age_classes.h"
+#include "core/digits.h"
 
 #include "core/event_lines.h"
 #include "registration/definition_references.h"
@@ -13,12 +14,6 @@ namespace velocan {
 namespace el = eventlines;
 
 namespace {
-    std::optional<int> toInt(const QString& text)
-    {
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
 
     bool within(int value, int low, int high) { return low <= value && value <= high; }
 
@@ -66,11 +61,11 @@ EditResult AgeClasses::add(const QString& name, const QString& minAge, const QSt
     if (sex != Weiblich && sex != Maennlich)
         return EditResult::refused(
             QStringLiteral("Es wurde kein Geschlecht für diese Altersklasse eingegeben."), EditFocus::Sex);
-    const auto low = toInt(minAge);
+    const auto low = toIntOrNone(minAge);
     if (!low)
         return EditResult::refused(
             QStringLiteral("Es wurde kein Mindestalter für diese Altersklasse eingegeben."), EditFocus::MinAge);
-    const auto high = toInt(maxAge);
+    const auto high = toIntOrNone(maxAge);
     if (!high)
         return EditResult::refused(
             QStringLiteral("Es wurde kein Höchstalter für diese Altersklasse eingegeben."), EditFocus::MaxAge);
@@ -87,9 +82,9 @@ EditResult AgeClasses::add(const QString& name, const QString& minAge, const QSt
     };
     QList<Parsed> parsed;
     for (int i : starts) {
-        const auto bLow = toInt(m_lines.at(i + 1));
-        const auto bHigh = toInt(m_lines.at(i + 2));
-        const auto bSex = toInt(m_lines.at(i + 3));
+        const auto bLow = toIntOrNone(m_lines.at(i + 1));
+        const auto bHigh = toIntOrNone(m_lines.at(i + 2));
+        const auto bSex = toIntOrNone(m_lines.at(i + 3));
         if (!bLow || !bHigh || !bSex)
             return EditResult::refused(EventDefinition::readErrorMessage());
         parsed.append({ i, *bLow, *bHigh, *bSex });
@@ -257,9 +252,9 @@ SchemeAppendResult AgeClasses::appendScheme(
         const int sex = male ? Maennlich : Weiblich;
         // Blocks whose ages or sex are no numbers cannot overlap anything that can be checked.
         for (const AgeClassBlock& b : blocks()) {
-            const auto bLow = toInt(b.Mindestalter);
-            const auto bHigh = toInt(b.Hoechstalter);
-            const auto bSex = toInt(b.Geschlecht);
+            const auto bLow = toIntOrNone(b.Mindestalter);
+            const auto bHigh = toIntOrNone(b.Hoechstalter);
+            const auto bSex = toIntOrNone(b.Geschlecht);
             if (!bLow || !bHigh || !bSex || *bSex != sex)
                 continue;
             QString message;
@@ -306,8 +301,8 @@ EditResult AgeClasses::exportFile(const QString& path) const
             QStringLiteral("Es sind noch keine Altersklassen angelegt, die Sie exportieren könnten."));
     QList<AgeClassRecord> records;
     for (const AgeClassBlock& b : list) {
-        const auto low = toInt(b.Mindestalter);
-        const auto high = toInt(b.Hoechstalter);
+        const auto low = toIntOrNone(b.Mindestalter);
+        const auto high = toIntOrNone(b.Hoechstalter);
         if (!low || !high)
             return EditResult::refused(EventDefinition::readErrorMessage());
         records.append({ b.Bezeichnung, *low, *high, static_cast<quint8>(b.Geschlecht == u"0" ? 0 : 1) });

@@ -1,4 +1,5 @@
 #include "registration/competitions.h"
+#include "core/digits.h"
 
 #include "core/competition_block.h"
 #include "core/event_lines.h"
@@ -13,14 +14,8 @@ namespace velocan {
 namespace el = eventlines;
 
 namespace {
-    std::optional<int> toInt(const QString& text)
-    {
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
 
-    int intOrZero(const QString& text) { return toInt(text).value_or(0); }
+    int intOrZero(const QString& text) { return toIntOrNone(text).value_or(0); }
 } // namespace
 
 Competitions::Competitions(QStringList& veranstaltungsdaten)
@@ -149,7 +144,7 @@ CompetitionInputCheck Competitions::checkInput(const CompetitionInput& in)
         refuse(QStringLiteral("Sie müssen angeben, nach wie vielen Runden eine<br /><b>ausschließliche Auswertung</b>"
                               "<br />nach Laufzeit erfolgen soll."),
             EditFocus::LapsExclusive);
-    const auto relaySize = toInt(in.relaySize);
+    const auto relaySize = toIntOrNone(in.relaySize);
     if (in.relay && (!relaySize || *relaySize < 2 || *relaySize > 10))
         refuse(QStringLiteral("Sie müssen angeben, wie viele Läufer zu einer Staffel gehören (min. 2, max. 10).<br />"
                               "Die Option <b>Staffellauf</b> darf nur gewählt werden, wenn alle Läufer einer Staffel "

@@ -1,4 +1,5 @@
 #include "registration/participants/registration_rules.h"
+#include "core/digits.h"
 
 #include "core/competition_block.h"
 #include "core/event_lines.h"
@@ -13,13 +14,6 @@ namespace el = eventlines;
 
 namespace {
 
-    std::optional<int> toInt(const QString& text)
-    {
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
-    }
-
     // One block of "[Klassen]" with its numbers read; a field that is no number stays empty.
     struct ClassBlock {
         QString name;
@@ -33,8 +27,8 @@ namespace {
     {
         QList<ClassBlock> result;
         for (const el::Block& b : el::fixedBlocks(el::readingSection(lines, el::Klassen), el::AgeClassBlockSize))
-            result.append({ lines.at(b.first), toInt(lines.at(b.first + 1)), toInt(lines.at(b.first + 2)),
-                toInt(lines.at(b.first + 3)) });
+            result.append({ lines.at(b.first), toIntOrNone(lines.at(b.first + 1)), toIntOrNone(lines.at(b.first + 2)),
+                toIntOrNone(lines.at(b.first + 3)) });
         return result;
     }
 
@@ -148,7 +142,7 @@ int storedParticipantSex(const QStringList& lines, const QString& competition, c
         for (qsizetype i = 1; i < mapping.size(); ++i) {
             const MappingClassLine line = MappingClassLine::parse(mapping.at(i));
             if (line.newClass == ageClass)
-                return toInt(line.sex).value_or(-1);
+                return toIntOrNone(line.sex).value_or(-1);
         }
         return -1;
     }
