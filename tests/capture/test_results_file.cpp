@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-
 using namespace velocan;
 
 namespace {

@@ -55,8 +55,7 @@ ParticipantEntry relayTeam()
     e.vorname.clear();
     e.wettbewerb = "Staffel";
     e.altersklasse = "MIX";
-    e.runners
-        = { { 42, 1, "Alt", "Anna" }, { 42, 2, " ", "Nie" }, { 42, 4, "Bach", "Ben" } };
+    e.runners = { { 42, 1, "Alt", "Anna" }, { 42, 2, " ", "Nie" }, { 42, 4, "Bach", "Ben" } };
     return e;
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/time_text.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace velocan {
+
+class Session;
+
+// "Velocan-Stoppuhr stellen": the time to set the internal stopwatch to, or, as " Stoppuhr
+// TimeSystem einstellen", the time to send to the timing device.
+class TForm59 : public QDialog {
+    Q_OBJECT
+public:
+    // `geraeteuhr`: opened from "Stoppuhr TimeSystem stellen" or `ToolButton7`.
+    TForm59(Session& session, bool geraeteuhr, QWidget* parent = nullptr);
+
+    // The time entered, read after "&Start" / "&Senden".
+    std::optional<Laufzeit> zeit() const;
+    void BitBtn2Click(); // "&Start" / "&Senden"
+
+    QLineEdit* MaskEdit1 = nullptr; // "00:00:00"
+    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
+    QPushButton* BitBtn2 = nullptr; // "&Start" or "&Senden"
+
+private:
+    void MaskEdit1Change();
+
+    Session& m_session;
+};
+
+} // namespace velocan

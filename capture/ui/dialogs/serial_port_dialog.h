@@ -1,0 +1,38 @@
+#pragma once
+
+#include "capture/timing_options.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+namespace velocan {
+
+class Session;
+
+// The setup of the timing device's serial port ("&Ändern" of the options): port, baud rate, data
+// bits, parity, stop bits and flow control.
+class SerialPortDialog : public QDialog {
+    Q_OBJECT
+public:
+    SerialPortDialog(Session& session, const SerialPortSettings& current, QWidget* parent = nullptr);
+
+    // The values chosen; read after "OK".
+    SerialPortSettings settings() const;
+    void OkClick();
+
+    QComboBox* ComboPort = nullptr; // editable: "COM1" or a device path
+    QComboBox* ComboBaud = nullptr;
+    QComboBox* ComboDataBits = nullptr;
+    QComboBox* ComboParity = nullptr;
+    QComboBox* ComboStopBits = nullptr;
+    QComboBox* ComboFlow = nullptr;
+    QPushButton* ButtonOk = nullptr; // "OK"
+    QPushButton* ButtonCancel = nullptr; // "Abbrechen"
+
+private:
+    Session& m_session;
+};
+
+} // namespace velocan

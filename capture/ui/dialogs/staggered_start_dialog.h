@@ -1,0 +1,44 @@
+#pragma once
+
+#include "capture/timing_options.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace velocan {
+
+class Session;
+
+// "Konfiguration von zeitversetzten Starts": the start offset of each course. "&Speichern" writes
+// the offsets that changed into the competitions' third lines and saves the event file; the
+// caller then takes streckenliste(). Opened without courses by the CSV result import.
+class TForm48 : public QDialog {
+    Q_OBJECT
+public:
+    TForm48(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent = nullptr);
+
+    // `Streckenliste` with the offsets saved by "&Speichern" (the given one before).
+    const QList<TStreckenSatz>& streckenliste() const { return m_strecken; }
+
+    void StringAlignGrid1SelectCell(int row);
+    void Button1Click(); // "&Übernehmen  >>>"
+    void BitBtn1Click(); // "&Speichern"
+
+    QTableWidget* StringAlignGrid1 = nullptr; // "Strecke", "Zeitdifferenz", "Zw.-Zeiten"
+    QLineEdit* Edit1 = nullptr; // the selected course, disabled
+    QLineEdit* MaskEdit1 = nullptr; // "versetzter Start", hh:mm:ss,t
+    QPushButton* Button1 = nullptr; // "&Übernehmen  >>>"
+    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
+    QPushButton* BitBtn1 = nullptr; // "&Speichern"
+
+private:
+    QList<StaggeredStartRow> gridRows() const;
+
+    Session& m_session;
+    QList<TStreckenSatz> m_strecken;
+};
+
+} // namespace velocan

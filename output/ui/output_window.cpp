@@ -1,0 +1,503 @@
+#include "output/ui/output_window.h"
+
+#include "core/competition_block.h"
+#include "core/event_lines.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/time_text.h"
+#include "core/timing_records.h"
+#include "core/ui/common_look.h"
+#include "output/printed_lists.h"
+#include "output/ui/list_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace velocan {
+
+namespace {
+
+    bool naechsteZeileIst(const QStringList& lines, QStringView header, QStringView next)
+    {
+        const int index = eventlines::findLine(lines, header);
+        return index >= 0 && index + 1 < lines.size() && lines.at(index + 1) == next;
+    }
+
+    bool hatTeilnehmer(const QStringList& lines)
+    {
+        return eventlines::findLine(lines, eventlines::Teilnehmer) >= 0
+            && !naechsteZeileIst(lines, eventlines::Teilnehmer, eventlines::Ende);
+    }
+
+    bool hatMannschaftswertungen(const QStringList& lines)
+    {
+        return eventlines::findLine(lines, eventlines::Mannschaftswertung) >= 0
+            && !naechsteZeileIst(lines, eventlines::Mannschaftswertung, eventlines::Negativliste);
+    }
+
+    bool hatSonderwertungen(const QStringList& lines)
+    {
+        return eventlines::findLine(lines, eventlines::Sonderwertung) >= 0
+            && !naechsteZeileIst(lines, eventlines::Sonderwertung, eventlines::Mannschaftswertung);
+    }
+
+    // The logo file of the program folder, matched without regard to case.
+    QString kopflogoPfad(const QString& programmPfad)
+    {
+        const QDir ordner(programmPfad);
+        for (const QString& name : ordner.entryList(QDir::Files))
+            if (name.compare(QStringLiteral("kopflogo.bmp"), Qt::CaseInsensitive) == 0)
+                return ordner.filePath(name);
+        return ordner.filePath(QStringLiteral("kopflogo.bmp"));
+    }
+
+    QString druckFehlerText(const QString& grund)
+    {
+        return QStringLiteral("Der Druckauftrag wurde abgebrochen.\n\r") + grund;
+    }
+
+} // namespace
+
+// While a list is built or printed: the hourglass, the notice label and a locked toolbar. Every
+// way out of a run (done, cancelled, failed) goes through its destructor, so the window is always
+// given back usable.
+class TForm3::Laufsperre {
+public:
+    explicit Laufsperre(TForm3& fenster)
+        : m_fenster(fenster)
+    {
+        m_fenster.m_laeuft = true;
+        m_fenster.Panel2->setEnabled(false);
+        m_fenster.RxLabel1->show();
+        m_fenster.RxLabel1->raise();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Laufsperre()
+    {
+        QApplication::restoreOverrideCursor();
+        m_fenster.RxLabel1->hide();
+        m_fenster.Panel2->setEnabled(true);
+        m_fenster.m_laeuft = false;
+    }
+    Laufsperre(const Laufsperre&) = delete;
+    Laufsperre& operator=(const Laufsperre&) = delete;
+
+private:
+    TForm3& m_fenster;
+};
+
+TForm3::TForm3(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_session(session)
+    , m_eigeneOptionen(std::make_unique<Listenoptionen>())
+    , m_optionen(*m_eigeneOptionen)
+{
+    aufbauen();
+}
+
+TForm3::TForm3(Session& session, Listenoptionen& optionen, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_session(session)
+    , m_optionen(optionen)
+{
+    aufbauen();
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::aufbauen()
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Velocan - Listenausgabe"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(784, 562);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(60);
+    auto* leiste = new QHBoxLayout(Panel2);
+    leiste->setContentsMargins(1, 1, 1, 1);
+    leiste->setSpacing(0);
+    auto knopf = [this, leiste](const char* name, const QString& text) {
+        auto* b = new QToolButton(Panel2);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setFixedSize(130, 58);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setCursor(Qt::PointingHandCursor);
+        leiste->addWidget(b);
+        return b;
+    };
+    SpeedButton1 = knopf("SpeedButton1", QStringLiteral("&Meldelisten Vereine"));
+    SpeedButton2 = knopf("SpeedButton2", QStringLiteral("Startlisten"));
+    SpeedButton3 = knopf("SpeedButton3", QStringLiteral("Einzelwertung"));
+    SpeedButton4 = knopf("SpeedButton4", QStringLiteral("Teamwertung"));
+    SpeedButton5 = knopf("SpeedButton5", QStringLiteral("Sonderwertung"));
+    SpeedButton6 = knopf("SpeedButton6", QStringLiteral("Etappenwertung"));
+    SpeedButton6->setEnabled(false);
+    leiste->addStretch();
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->verticalScrollBar()->setSingleStep(25);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel2);
+    layout->addWidget(ScrollBox1, 1);
+
+    RxLabel1 = new QLabel(QStringLiteral("Liste wird erstellt. Bitte warten ..."), this);
+    RxLabel1->setObjectName(QStringLiteral("RxLabel1"));
+    QFont hinweis = RxLabel1->font();
+    hinweis.setPixelSize(21);
+    hinweis.setBold(true);
+    hinweis.setItalic(true);
+    RxLabel1->setFont(hinweis);
+    RxLabel1->adjustSize();
+    RxLabel1->hide();
+
+    SetFormDesign(this);
+    Panel2->setAutoFillBackground(true);
+    QPalette palette = Panel2->palette();
+    palette.setColor(QPalette::Window, QColor(0xD0, 0xDF, 0xF2));
+    Panel2->setPalette(palette);
+
+    m_optionen.laden(m_session.settings());
+
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    SpeedButton4->setEnabled(hatMannschaftswertungen(lines));
+    SpeedButton5->setEnabled(hatSonderwertungen(lines));
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm3::SpeedButton2Click);
+    for (auto* b : { SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6 })
+        connect(b, &QToolButton::clicked, this, [this, b] { ErgebnislistenLauf(b); });
+
+    m_druckerwahl = [this](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
+        return druckerWaehlen(printer, bereich, alleSeiten);
+    };
+    m_ausrichtungsfrage = [this] {
+        TForm60 frage(this);
+        frage.exec();
+        return frage.ausrichtung();
+    };
+}
+
+void TForm3::druckeInPdf(const QString& pdfPfad, int von, int bis)
+{
+    m_druckerwahl = [pdfPfad, von, bis](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPfad);
+        alleSeiten = von <= 0;
+        bereich = alleSeiten ? Druckbereich::alleSeiten() : Druckbereich { von, bis };
+        return true;
+    };
+}
+
+bool TForm3::druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)
+{
+    QPrintDialog dialog(&printer, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setMinMax(1, 99999);
+    printer.setCollateCopies(true);
+    printer.setCopyCount(1);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    alleSeiten = false;
+    switch (printer.printRange()) {
+    case QPrinter::AllPages:
+        alleSeiten = true;
+        bereich = Druckbereich::alleSeiten();
+        break;
+    case QPrinter::PageRange:
+        bereich = Druckbereich { printer.fromPage(), printer.toPage() };
+        break;
+    default:
+        bereich = Druckbereich { 1, 1 };
+        break;
+    }
+    return true;
+}
+
+bool TForm3::ergebnisseVorhanden() const
+{
+    const QString& event = m_session.document().WettkampfDateiName();
+    return !event.isEmpty() && QFile::exists(Zeitdateiname(event));
+}
+
+void TForm3::FormActivate()
+{
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    const bool teilnehmer = hatTeilnehmer(lines);
+    const bool ergebnisse = teilnehmer && ergebnisseVorhanden();
+    SpeedButton1->setEnabled(teilnehmer);
+    SpeedButton2->setEnabled(teilnehmer);
+    SpeedButton3->setEnabled(ergebnisse);
+    SpeedButton4->setEnabled(ergebnisse && hatMannschaftswertungen(lines));
+    SpeedButton5->setEnabled(ergebnisse && hatSonderwertungen(lines));
+    SpeedButton6->setEnabled(ergebnisse && m_tag != 0);
+}
+
+void TForm3::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormActivate();
+}
+
+void TForm3::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect bereich = ScrollBox1->geometry();
+    RxLabel1->move(bereich.left() + bereich.width() / 2 - RxLabel1->width() / 2,
+        bereich.top() + bereich.height() / 2 - RxLabel1->height() / 2);
+}
+
+void TForm3::nichtVerfuegbar()
+{
+    m_session.prompter().information(QStringLiteral("Diese Ausgabeform steht nicht zur Verfügung."));
+}
+
+void TForm3::spaeter(void (TForm3::*schritt)()) { QTimer::singleShot(0, this, schritt); }
+
+void TForm3::spaeter(QToolButton* sender)
+{
+    QTimer::singleShot(0, this, [this, sender] { ErgebnislistenLauf(sender); });
+}
+
+QImage TForm3::kopflogoLaden(bool startliste)
+{
+    if (!m_optionen.Ergebnisliste.Kopflogo)
+        return {};
+    QImage logo(kopflogoPfad(m_session.state().ProgrammPfad));
+    if (!logo.isNull())
+        return logo;
+    m_optionen.Ergebnisliste.Kopflogo = false; // for the rest of the run, not in the file
+    if (startliste)
+        m_session.prompter().notice(QStringLiteral(
+            "Die Datei \"Kopflogo.bmp\" konnte nicht gefunden werden.<br />Ein Kopflogo wird nicht gedruckt"));
+    else
+        m_session.prompter().information(QStringLiteral(
+            "Die Datei \"Kopflogo.bmp\" konnte nicht gefunden werden.\n\rEin Kopflogo wird nicht gedruckt"));
+    return {};
+}
+
+void TForm3::SpeedButton1Click()
+{
+    m_optionen.Teamliste = false;
+    if (m_dienste.meldelisten)
+        m_dienste.meldelisten();
+    else
+        nichtVerfuegbar();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Start lists
+
+void TForm3::SpeedButton2Click()
+{
+    if (m_startDialog || m_laeuft)
+        return;
+    m_optionen.Teamliste = false;
+    m_optionen.StartlistenModus = true;
+    auto* dialog = new TForm4(m_session, m_optionen, this);
+    m_startDialog = dialog;
+    dialog->setWettbewerbe(competitionblocks::names(m_session.document().Wettkampfdatei()));
+    connect(dialog, &QDialog::finished, this, [this, dialog](int ergebnis) {
+        m_startDialog = nullptr;
+        dialog->deleteLater();
+        if (ergebnis == QDialog::Accepted)
+            startlisteAusgeben(*dialog);
+    });
+    dialog->open();
+}
+
+void TForm3::startlisteAusgeben(TForm4& dialog)
+{
+    // Another station changed participants. The flag goes first: a registration that arrives
+    // while the file is read sets it again and is fetched by the next run instead of being lost.
+    // The server and a single station hold the master in memory, which is always current.
+    SharedState& state = m_session.state();
+    if (state.TeilnehmerGeaendert) {
+        state.TeilnehmerGeaendert = false;
+        if (output::StartlisteNeuLaden(state.Netzmodus, true)) {
+            const auto status = m_session.document().TeilnehmerLaden();
+            if (!status.ok()) {
+                state.TeilnehmerGeaendert = true; // still to be fetched
+                m_session.prompter().error(status.message);
+                return;
+            }
+        }
+    }
+
+    switch (dialog.medium()) {
+    case 0:
+        if (m_dienste.startlisteAufBildschirm) {
+            Laufsperre sperre(*this);
+            m_dienste.startlisteAufBildschirm(dialog.AktDisziplin());
+        } else {
+            nichtVerfuegbar();
+        }
+        return; // screen output ends the run
+    case 2:
+        if (m_dienste.startlisteAlsHtml)
+            m_dienste.startlisteAlsHtml(dialog.WettbewerbsAuswahl());
+        else
+            nichtVerfuegbar();
+        break;
+    default: {
+        QPrinter printer(QPrinter::HighResolution);
+        output::Druckauftrag auftrag;
+        if (m_druckerwahl(printer, auftrag.bereich, auftrag.alleSeiten)) {
+            printer.setDocName(QStringLiteral("Startliste"));
+            auftrag.kopflogo = kopflogoLaden(true);
+            auftrag.abbrechen = [&printer] { printer.abort(); };
+            Laufsperre sperre(*this);
+            output::Druckergebnis ergebnis;
+            try {
+                ergebnis = output::StartlistenDrucken(printer, m_session.document().Wettkampfdatei(),
+                    m_session.document().Staffelliste(), dialog.WettbewerbsAuswahl(), m_optionen, auftrag);
+            } catch (const std::exception&) {
+                printer.abort();
+                ergebnis.ok = false;
+                ergebnis.fehler = QStringLiteral("Für den Ausdruck fehlt der Speicher.");
+            }
+            if (!ergebnis.ok)
+                m_session.prompter().error(druckFehlerText(ergebnis.fehler));
+        }
+        break;
+    }
+    }
+    spaeter(&TForm3::SpeedButton2Click);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Result lists
+
+void TForm3::ErgebnislistenLauf(QToolButton* sender)
+{
+    if (m_startDialog || m_laeuft)
+        return;
+    m_optionen.Ausgabedatei.clear();
+    m_optionen.Teamliste = false;
+    m_optionen.Sonderliste = false;
+    m_optionen.StartlistenModus = false;
+
+    ErgebnislistenWahl wahl { 0, QStringLiteral("Ergebnislisten Einzelwertung"), m_optionen, {}, {} };
+    if (sender == SpeedButton6) {
+        // The rows of stage-race scorings come from the stage-total grid, which the list rows
+        // do not read.
+        nichtVerfuegbar();
+        return;
+    }
+    if (sender == SpeedButton5) {
+        wahl.tag = 2;
+        wahl.caption = QStringLiteral("Ergebnislisten Sonderwertungen");
+        m_optionen.Sonderliste = true;
+    } else if (sender == SpeedButton4) {
+        if (m_dienste.teamVorbereitung && !m_dienste.teamVorbereitung())
+            return;
+        wahl.tag = 1;
+        wahl.caption = QStringLiteral("Ergebnislisten Mannschaftswertung");
+    }
+    if (!m_dienste.ergebnislistenDialog) {
+        nichtVerfuegbar();
+        return;
+    }
+    if (!m_dienste.ergebnislistenDialog(wahl))
+        return;
+    ergebnislistenAusgeben(sender, wahl);
+}
+
+void TForm3::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl)
+{
+    output::ListenArt art = output::ListenArt::Einzel;
+    if (sender == SpeedButton5) {
+        m_optionen.Sonderliste = true;
+        art = output::ListenArt::Sonder;
+    } else if (sender == SpeedButton4) {
+        m_optionen.Teamliste = true;
+        art = output::ListenArt::Team;
+    }
+    const QString medium = m_optionen.AusgabeMedium;
+    const bool drucker = medium == medium::Printer;
+    bool neuStarten = medium != medium::Screen;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        output::Druckauftrag auftrag;
+        if (drucker) {
+            if (!m_druckerwahl(printer, auftrag.bereich, auftrag.alleSeiten)) {
+                spaeter(sender);
+                return;
+            }
+            printer.setDocName(QStringLiteral("Ergebnisliste"));
+            auftrag.abbrechen = [&printer] { printer.abort(); };
+        } else if (!m_dienste.ergebnislistenAusgeben) {
+            nichtVerfuegbar();
+            return;
+        }
+        Laufsperre sperre(*this);
+        if (drucker)
+            auftrag.kopflogo = kopflogoLaden(false);
+
+        const EventDocument& dokument = m_session.document();
+        const output::ZeitListeLaden zeiten
+            = output::ErgebnisseNachladen(dokument.Wettkampfdatei(), dokument.WettkampfDateiName());
+        if (!zeiten.gelesen) {
+            m_session.prompter().error(zeiten.meldung);
+            return; // the run stops here
+        }
+        if (!zeiten.meldung.isEmpty())
+            m_session.prompter().information(zeiten.meldung);
+
+        try {
+            QStringList meldungen;
+            const QList<output::ErgebnisListe> listen = output::ErgebnislistenErstellen(dokument.Wettkampfdatei(),
+                dokument.Staffelliste(), art, wahl.wettbewerbsAuswahl, wahl.akAuswahl, zeiten.liste, m_optionen,
+                zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie), &meldungen);
+            if (!meldungen.isEmpty())
+                m_session.prompter().information(meldungen.join(QStringLiteral("\n\r")));
+            if (drucker) {
+                const QPageLayout::Orientation ausrichtung
+                    = m_optionen.Ergebnisliste.Zwischenstand ? m_ausrichtungsfrage() : QPageLayout::Portrait;
+                const output::Druckergebnis ergebnis = output::ErgebnislistenDrucken(
+                    printer, dokument.Wettkampfdatei(), listen, m_optionen, auftrag, ausrichtung);
+                if (!ergebnis.ok)
+                    m_session.prompter().error(druckFehlerText(ergebnis.fehler));
+            } else {
+                m_dienste.ergebnislistenAusgeben(medium, listen);
+            }
+        } catch (const std::exception&) {
+            if (drucker)
+                printer.abort();
+            m_session.prompter().error(druckFehlerText(QStringLiteral("Für die Liste fehlt der Speicher.")));
+            neuStarten = false;
+        }
+    }
+    if (neuStarten)
+        spaeter(sender);
+}
+
+} // namespace velocan

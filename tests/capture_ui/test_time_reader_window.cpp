@@ -1,0 +1,668 @@
+// The timing window: its components and releases, detections from a link reaching the grid and
+// the results file (one grid row per detection), and the server's forced lines reaching its queue
+// while it is open.
+#include "capture/ui/time_reader_window.h"
+
+#include "capture/links/network_decoder_link.h"
+#include "capture/links/network_reader_link.h"
+#include "capture/links/outside_program_link.h"
+#include "capture/ui/timing_grid_model.h"
+#include "core/controls/bit_check_box.h"
+#include "core/event_document.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "tests/capture/simulators/timing_simulators.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/test_session.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velocan;
+using sockettest::waitUntil;
+
+namespace {
+
+// A device that says only what the test tells it.
+class FakeTimingLink : public TimingLink {
+public:
+    using TimingLink::TimingLink;
+    bool oeffnen() override
+    {
+        m_verbindung = Verbindung::Verbunden;
+        return true;
+    }
+    void schliessen() override { m_verbindung = Verbindung::Getrennt; }
+    Verbindung verbindung() const override { return m_verbindung; }
+    bool startLesen(Lesemodus modus) override
+    {
+        m_liest = true;
+        m_modus = modus;
+        return true;
+    }
+    void stopLesen() override { m_liest = false; }
+    bool liestGerade() const override { return m_liest; }
+    Lesemodus lesemodus() const override { return m_modus; }
+    void setPollIntervall(int ms) override { m_poll = ms; }
+    int pollIntervall() const override { return m_poll; }
+    void setUhrFrist(int) override { }
+    void StoppuhrAbgleichen() override { ++uhrAnfragen; }
+    void geraeteuhrStellen(const QTime&) override { }
+
+    void detektion(const QString& line) { emit zeileEmpfangen(line); }
+    int uhrAnfragen = 0;
+
+private:
+    Verbindung m_verbindung = Verbindung::Getrennt;
+    bool m_liest = false;
+    Lesemodus m_modus = Lesemodus::Fortlaufend;
+    int m_poll = 0;
+};
+
+QString participant(int nr, const QString& wettbewerb)
+{
+    Teilnehmerzeile z;
+    z.Startnummer = QString::number(nr);
+    z.Vorname = QStringLiteral("Vorname%1").arg(nr);
+    z.Name = QStringLiteral("Name%1").arg(nr);
+    z.Verein = QStringLiteral("Verein%1").arg(nr);
+    z.Wettbewerb = wettbewerb;
+    z.Altersklasse = QStringLiteral("M30");
+    return z.toLine();
+}
+
+// `wettbewerbe`: the lines of [Wettbewerbe]. 10K starts at 0:00 on the timing clock with one split.
+QStringList eventLines(const QStringList& wettbewerbe)
+{
+    QStringList l { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt",
+        "01.05.2024", "0", "2", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]",
+        "[Startgeldkorrektur]", "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]" };
+    l << wettbewerbe;
+    l << QStringList { "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]",
+        participant(7, "5K"), participant(123, "10K"), participant(124, "10K"), "[Ende]" };
+    return l;
+}
+
+const QStringList kZehnUndFuenf { "10K", "1;0;0;00:00;0;", "0:00:00,0;1;0;", "M30", "[----------]", "5K",
+    "1;0;0;00:00;0;", "0:00:00,0;1;0;", "M30", "[----------]" };
+
+QString zeile(const QString& zeit, int nr, int lfd)
+{
+    return QStringLiteral("%1 %2 S%3L0011010")
+        .arg(lfd, 6, 10, QLatin1Char('0'))
+        .arg(zeit)
+        .arg(nr, 7, 10, QLatin1Char('0'));
+}
+
+// The grid keeps its start-number index right while rows move to the bottom and go.
+TEST(TimingGrid, MovesOneRowPerWriteAndFindsEveryRunner)
+{
+    TimingGridModel grid;
+    QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
+    const auto zeigen = [&](qint32 nr) {
+        TZwischenZeiten r;
+        r.Startnr = nr;
+        r.Disziplin = QStringLiteral("10K");
+        return grid.zeigen(r, participant(nr, "10K"), QStringLiteral("1"));
+    };
+    for (qint32 nr : { 1, 2, 3, 4, 5 })
+        zeigen(nr);
+    for (qint32 nr : { 2, 4, 1 })
+        EXPECT_EQ(zeigen(nr), 4);
+    EXPECT_TRUE(grid.entfernen(5));
+    EXPECT_FALSE(grid.entfernen(5));
+    QList<qint32> reihe;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        reihe << grid.startnummerIn(row);
+        EXPECT_EQ(grid.zeileVon(grid.startnummerIn(row)), row);
+    }
+    EXPECT_EQ(reihe, (QList<qint32> { 3, 2, 4, 1 }));
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(grid.zeileVon(5), -1);
+
+    // Filled at once, a runner listed twice keeps only its last row.
+    TZwischenZeiten a;
+    a.Startnr = 7;
+    TZwischenZeiten b;
+    b.Startnr = 8;
+    grid.fuellen({ { a, {}, {} }, { b, {}, {} }, { a, {}, QStringLiteral("Endzeit") } });
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.zeileVon(7), 1);
+    EXPECT_EQ(grid.text(1, TimingGridModel::Zwischenzeiten), "Endzeit");
+}
+
+// Many writes and deletions, across the grid's internal compactions, keep rows and index in step
+// with the order a plain list would have.
+TEST(TimingGrid, StaysInStepWithAPlainListOverManyWrites)
+{
+    TimingGridModel grid;
+    QList<qint32> erwartet;
+    QRandomGenerator zufall(14);
+    for (int schritt = 0; schritt < 3000; ++schritt) {
+        const qint32 nr = static_cast<qint32>(zufall.bounded(1, 300));
+        if (zufall.bounded(10) == 0) {
+            EXPECT_EQ(grid.entfernen(nr), erwartet.removeOne(nr));
+        } else {
+            TZwischenZeiten r;
+            r.Startnr = nr;
+            erwartet.removeOne(nr);
+            erwartet.append(nr);
+            ASSERT_EQ(grid.zeigen(r, {}, {}), erwartet.size() - 1);
+        }
+        if (schritt % 250 == 0 || schritt == 2999) {
+            ASSERT_EQ(grid.rowCount(), erwartet.size());
+            for (int row = 0; row < erwartet.size(); ++row) {
+                ASSERT_EQ(grid.startnummerIn(row), erwartet.at(row)) << "step " << schritt << " row " << row;
+                ASSERT_EQ(grid.zeileVon(erwartet.at(row)), row);
+                ASSERT_EQ(grid.text(row, TimingGridModel::Startnr), QStringLiteral("%1  ").arg(erwartet.at(row)));
+            }
+        }
+    }
+}
+
+class TimeReaderWindow : public ::testing::Test {
+protected:
+    test::TestSession t;
+    QTemporaryDir dir;
+    QString path;
+    QPointer<TTimeReader> window;
+    FakeTimingLink* link = nullptr;
+
+    void SetUp() override
+    {
+        t.state().ProgrammPfad = dir.path() + u'/';
+        t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+        ASSERT_TRUE(t.session.settings().set(keys::Zordex::Sperre, false));
+        t.state().Zeitmessfamilie = QStringLiteral("Zordex");
+        t.state().Zeitmesssystem = 2;
+        t.state().ZeitmessHinweis = false;
+    }
+    void TearDown() override { delete window.data(); }
+
+    void event(const QStringList& wettbewerbe)
+    {
+        path = dir.filePath("Lauf.vca");
+        const QStringList lines = eventLines(wettbewerbe);
+        ASSERT_TRUE(textfile::writeLines(path, lines));
+        t.document().adopt(path, lines, {});
+    }
+    void open(const QStringList& wettbewerbe = kZehnUndFuenf)
+    {
+        event(wettbewerbe);
+        window = new TTimeReader(t.session, [this](Session&, DeviceClock& uhr) {
+            auto l = std::make_unique<FakeTimingLink>(uhr);
+            link = l.get();
+            return l;
+        });
+        window->verarbeitung().setTimerInterval(5);
+    }
+    QStringList punkte() const
+    {
+        QStringList p;
+        for (int i = 0; i < window->RxCheckListBox1->count(); ++i) {
+            const QListWidgetItem* it = window->RxCheckListBox1->item(i);
+            p << QStringLiteral("%1%2%3").arg(it->text(), it->checkState() == Qt::Checked ? "+" : "",
+                it->flags().testFlag(Qt::ItemIsEnabled) ? "" : "#");
+        }
+        return p;
+    }
+    QList<TZwischenZeiten> aufPlatte() const
+    {
+        ResultsFile f(Zeitdateiname(path));
+        f.load();
+        return f.records();
+    }
+};
+
+TEST_F(TimeReaderWindow, ShowsItsComponentsAndReleasesTheCourses)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "2" };
+    open();
+    EXPECT_EQ(window->objectName(), "TimeReader");
+    EXPECT_EQ(window->windowTitle(), "Datenübernahme Zeitmessanlage");
+    EXPECT_TRUE(t.state().ZeitmessungOffen);
+
+    QStringList menus;
+    for (QAction* a : window->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList { "&Verbindung", "&Optionen", "&Tools", "&Fehlerliste" }));
+    EXPECT_FALSE(window->Verbindung1->menuAction()->isVisible()); // a network system has no serial port
+    EXPECT_FALSE(window->Fehlerliste1->isEnabled());
+    EXPECT_TRUE(window->AkustischeQuittierung1->isChecked());
+    EXPECT_EQ(window->SperrenachZieldurchlauf1->text(), "Sperre nach Zieldurchlauf (60 sec)");
+    EXPECT_FALSE(window->SperrenachZieldurchlauf1->isChecked());
+
+    QStringList kopf;
+    for (int c = 0; c < window->gridModel().columnCount(); ++c)
+        kopf << window->gridModel().headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(kopf,
+        (QStringList {
+            "", " Startnr.", " Name", " Vorname", " Verein", " Altersklasse", " Strecke", "Zw.-zeiten", "Laufzeit" }));
+
+    ASSERT_EQ(window->competitionBoxes().size(), 2);
+    EXPECT_EQ(window->MyBitCheckBox0->caption(), "Leerlauf Zeitmessanlage");
+    EXPECT_EQ(window->competitionBoxes().at(0)->objectName(), "MyBitCheckBox1");
+    EXPECT_TRUE(window->competitionBoxes().at(0)->isChecked());
+    EXPECT_FALSE(window->competitionBoxes().at(1)->isChecked());
+    EXPECT_EQ(punkte(), (QStringList { "Alle Zeiten", "1. Zwischenzeit", "Endzeit im Ziel+" }));
+
+    // Ticking "Alle Zeiten" ticks and locks the points after it.
+    window->RxCheckListBox1->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(punkte(), (QStringList { "Alle Zeiten+", "1. Zwischenzeit+#", "Endzeit im Ziel+#" }));
+    EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "0", "1", "2" }));
+
+    // Releasing 5K as well.
+    window->competitionBoxes().at(1)->toggle();
+    window->BitCheckBoxClick();
+    EXPECT_EQ(t.state().ZeitmessStrecken, (QStringList { "10K", "5K" }));
+
+    // Closing frees the window, writes the reading mode back and tells the main window.
+    window->RadioButton3->setChecked(true);
+    QSignalSpy geschlossen(window.data(), &TTimeReader::geschlossen);
+    window->close();
+    EXPECT_EQ(geschlossen.size(), 1);
+    EXPECT_FALSE(t.state().ZeitmessungOffen);
+    EXPECT_EQ(t.session.settings().get(keys::Zordex::Lesemodus), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(TimeReaderWindow, TimingPointsFollowTheEvent)
+{
+    // Net timing with two split points.
+    open({ "HM", "1;0;0;00:00;0;", "0:00:00,0;2;1;", "M30", "[----------]" });
+    EXPECT_EQ(punkte(),
+        (QStringList {
+            "Startzeit (Nettozeitnahme)", "Alle Zeiten", "1. Zwischenzeit", "2. Zwischenzeit", "Endzeit im Ziel" }));
+    window->RxCheckListBox1->item(2)->setCheckState(Qt::Checked);
+    window->RxCheckListBox1->item(4)->setCheckState(Qt::Checked);
+    EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "1", "3" }));
+    EXPECT_FALSE(window->RxCheckListBox1->item(0)->flags().testFlag(Qt::ItemIsEnabled));
+    window->RxCheckListBox1->item(2)->setCheckState(Qt::Unchecked);
+    window->RxCheckListBox1->item(4)->setCheckState(Qt::Unchecked);
+    window->RxCheckListBox1->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "-1" }));
+    EXPECT_FALSE(window->RxCheckListBox1->item(4)->flags().testFlag(Qt::ItemIsEnabled));
+    delete window.data();
+
+    // Neither split points nor net timing: the finish only, ticked and fixed.
+    t.state().ZeitmessPunkte = QStringList { "3" };
+    open({ "10K", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "[----------]" });
+    EXPECT_EQ(punkte(), (QStringList { "Endzeit im Ziel+#" }));
+    EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "1" }));
+}
+
+TEST_F(TimeReaderWindow, StartWithoutCourseAndPointNamesBothFaults)
+{
+    open();
+    window->Button3Click();
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(t.prompter.texts().first(),
+        "Folgende Fehler sind aufgetreten:<br /><br />- sie haben noch keine Laufstrecke zur Erfassung des "
+        "Zieleinlaufes freigegeben<br />- sie haben noch keinen Zeitmesspunkt zur Zeiterfassung freigegeben");
+    EXPECT_FALSE(window->liestGerade());
+    EXPECT_FALSE(link->liestGerade());
+}
+
+TEST_F(TimeReaderWindow, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    TimingGridModel& grid = window->gridModel();
+    QSignalSpy inserted(&grid, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moved(&grid, &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(&grid, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
+
+    window->Button3Click();
+    ASSERT_TRUE(window->liestGerade());
+    EXPECT_TRUE(link->liestGerade());
+    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_TRUE(window->BitBtn3->isEnabled());
+    EXPECT_FALSE(window->PopUpPanel5->isVisibleTo(window));
+
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    link->detektion(zeile("00:16:02.1", 124, 13));
+    ASSERT_TRUE(waitUntil([&] { return grid.rowCount() == 2; }));
+    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(grid.text(0, TimingGridModel::Startnr), "123  ");
+    EXPECT_EQ(grid.text(0, TimingGridModel::Name), " Name123");
+    EXPECT_EQ(grid.text(0, TimingGridModel::Zwischenzeiten), "1");
+    EXPECT_EQ(grid.text(0, TimingGridModel::Laufzeit), "15:30,4 min  ");
+    EXPECT_EQ(window->Label3->text(), "124");
+
+    link->detektion(zeile("01:02:03.4", 123, 14));
+    ASSERT_TRUE(waitUntil([&] { return moved.size() == 1; }));
+    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(removed.size(), 0);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(grid.zeileVon(123), 1);
+    EXPECT_EQ(grid.zeileVon(124), 0);
+    EXPECT_EQ(grid.text(1, TimingGridModel::Zwischenzeiten), "Endzeit");
+    EXPECT_EQ(grid.text(1, TimingGridModel::Laufzeit), "1:02:03,4 h     ");
+    EXPECT_EQ(window->Label6->text(), "1:02:03,4 h");
+    EXPECT_EQ(window->Label5->text(), "E");
+    EXPECT_EQ(window->statusText(1), "  2 Teilnehmer eingelesen");
+
+    // On disk: the records, and every raw line in the log (the view shows the newest first).
+    const QList<TZwischenZeiten> records = aufPlatte();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.at(0).Startnr, 123);
+    EXPECT_EQ(records.at(0).Status, "OK");
+    EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 3'723'400);
+    ASSERT_EQ(window->ListBox1->count(), 3);
+    EXPECT_EQ(window->ListBox1->item(0)->text(), zeile("01:02:03.4", 123, 14));
+    QStringList log;
+    ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
+    EXPECT_EQ(log.size(), 3);
+
+    // An unregistered number goes to the error list.
+    link->detektion(zeile("00:20:00.0", 555, 15));
+    ASSERT_TRUE(waitUntil([&] { return window->Fehlerliste1->isEnabled(); }));
+    EXPECT_EQ(window->Label8->text(), "Startnummer nicht gefunden");
+    EXPECT_EQ(window->statusText(2), "  Fehlerstatus: 1 Starter nicht gefunden");
+
+    window->BitBtn3Click();
+    EXPECT_FALSE(link->liestGerade());
+    EXPECT_TRUE(window->PopUpPanel5->isVisibleTo(window));
+    EXPECT_EQ(window->statusText(4), "  Auslesen der Daten gestoppt");
+}
+
+TEST_F(TimeReaderWindow, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    window->Button3Click();
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    link->detektion(zeile("00:16:02.1", 124, 13));
+    link->detektion(zeile("00:31:00.0", 123, 14));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().zeileVon(123) == 1; }));
+    delete window.data();
+
+    open();
+    EXPECT_EQ(window->gridModel().rowCount(), 2);
+    EXPECT_EQ(window->ListBox1->count(), 3);
+    EXPECT_TRUE(window->BitBtn4->isEnabled());
+
+    window->Edit1->setText("123");
+    window->BitBtn1Click();
+    EXPECT_EQ(window->ListBox1->currentRow(), 2);
+    EXPECT_EQ(window->Panel8->text(), " 00:15:30.4");
+    window->BitBtn1Click();
+    EXPECT_EQ(window->ListBox1->currentRow(), 0);
+    EXPECT_EQ(window->Panel8->text(), " 00:31:00.0");
+    window->BitBtn1Click();
+    EXPECT_EQ(t.prompter.texts().last(), "Keine weiteren Einträge vorhanden!<br /><br /> ");
+
+    // Deleting a runner rewrites the results file.
+    window->StringAlignGrid1->selectRow(window->gridModel().zeileVon(124));
+    t.prompter.script({ MsgResult::Yes });
+    window->Luferlschen1Click();
+    EXPECT_EQ(window->gridModel().zeileVon(124), -1);
+    ASSERT_EQ(aufPlatte().size(), 1);
+    EXPECT_EQ(aufPlatte().first().Startnr, 123);
+}
+
+// While the window is open it is the server part's timing window: a result that another station
+// sends for a runner becomes a forced finish line in its queue.
+TEST_F(TimeReaderWindow, RegistersAsTheTimingWindowOfTheServer)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    ServerSockets& sockets = t.session.serverSockets();
+    ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+    sockettest::RawStation station;
+    ASSERT_TRUE(station.connectTo(sockets.serverPort(ServerPort::Requests)));
+    window->Button3Click();
+
+    NetzAnfrage a;
+    a.ClientID = station.clientId();
+    a.Befehl = commands::Ergebnisse.toString();
+    a.Startnummer = 124;
+    a.Name = QStringLiteral("0:50:00,0;");
+    station.send(a);
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().zeileVon(124) == 0; }));
+    EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Zwischenzeiten), "Endzeit");
+    EXPECT_EQ(window->ListBox1->item(0)->text(), "000001 00:50:00.0 S0000124L001101E");
+    ASSERT_EQ(aufPlatte().size(), 1);
+    EXPECT_EQ(aufPlatte().first().Status, "OK");
+    // The participant line is not written directly while the window is open.
+    EXPECT_EQ(
+        Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(t.document().Wettkampfdatei().size() - 2)).Leistung,
+        "99:99:99,99");
+
+    delete window.data();
+    station.send(a);
+    ASSERT_TRUE(waitUntil([&] {
+        return Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(t.document().Wettkampfdatei().size() - 2))
+                   .Leistung
+            == "0:50:00,0";
+    }));
+}
+
+// Records that the error-list editor hands back join the runner's record instead of adding a
+// second record of the same start number.
+TEST_F(TimeReaderWindow, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    window->Button3Click();
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
+
+    TZwischenZeiten zurueck = *window->zeitenliste().find(123);
+    zurueck.LaufZeit = {};
+    zurueck.LaufZeit[1] = timingrecords::millisecondsToDays(2'460'000);
+    zurueck.ZwischenZeiten = 2;
+    zurueck.Status = QStringLiteral("OK");
+    TZwischenZeiten neu = zurueck;
+    neu.Startnr = 124;
+    TimingWindowHooks hooks;
+    int aufrufe = 0;
+    hooks.fehlerlistenEditor = [&](QWidget*) {
+        ++aufrufe;
+        return std::optional<QList<TZwischenZeiten>>(QList<TZwischenZeiten> { zurueck, neu });
+    };
+    window->setHooks(hooks);
+    window->Bearbeiten1Click();
+    EXPECT_EQ(aufrufe, 1);
+    const QList<TZwischenZeiten> records = aufPlatte();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.at(0).Startnr, 123);
+    EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[0]), 930'400);
+    EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 2'460'000);
+    EXPECT_EQ(records.at(0).Status, "OK");
+    EXPECT_EQ(records.at(1).Startnr, 124);
+    EXPECT_EQ(window->gridModel().rowCount(), 2);
+    EXPECT_EQ(window->gridModel().text(window->gridModel().zeileVon(123), TimingGridModel::Zwischenzeiten), "Endzeit");
+    // Reading runs again after the editor.
+    EXPECT_TRUE(window->liestGerade());
+}
+
+TEST_F(TimeReaderWindow, ReadsAFileOfDetections)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    const QString datei = dir.filePath("lauf.txt");
+    ASSERT_TRUE(textfile::writeLines(
+        datei, { zeile("00:15:30.4", 123, 1), zeile("00:16:00.0", 124, 2), zeile("00:20:00.0", 555, 3) }));
+    window->RadioButtonClick(2);
+    ASSERT_TRUE(window->dateiEinlesen(datei));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2 && window->Fehlerliste1->isEnabled(); }));
+    EXPECT_EQ(aufPlatte().size(), 2);
+    EXPECT_FALSE(window->AkustischeQuittierung1->isChecked());
+}
+
+// The devices themselves, simulated from their byte descriptions: 10K starts at 10:00 on the
+// timing clock.
+const QStringList kZehnUmZehn { "10K", "1;0;0;10:00;0;", "10:00:00,0;1;0;", "M30", "[----------]" };
+constexpr qint64 kZehnUhr = 10LL * 3600 * 1000;
+
+TEST_F(TimeReaderWindow, NetworkDecoderPassingsReachGridAndFileWhileTheClockFollowsTheDecoder)
+{
+    t.state().Zeitmessfamilie = QStringLiteral("PMK");
+    t.state().Zeitmesssystem = 3;
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "2" };
+    ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));
+    test::NetworkDecoderSimulator decoder;
+    ASSERT_TRUE(decoder.start());
+    decoder.setClock(kZehnUhr + 1'800'000);
+    event(kZehnUmZehn);
+    window = new TTimeReader(t.session, [&](Session&, DeviceClock& uhr) {
+        return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
+    });
+    window->verarbeitung().setTimerInterval(5);
+    EXPECT_TRUE(window->Panel9->isVisibleTo(window));
+    EXPECT_FALSE(window->RadioButton2->isVisibleTo(window));
+    ASSERT_TRUE(waitUntil([&] { return window->link()->istVerbunden(); }));
+
+    window->StoppuhrabgleichmitBrindle1->setChecked(true);
+    window->Button3Click();
+    ASSERT_TRUE(window->liestGerade());
+    ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
+    EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 1'800'000)), 5000);
+    EXPECT_TRUE(window->Label1->text().startsWith("10:30:0")) << window->Label1->text().toStdString();
+
+    decoder.sendDetection(123, kZehnUhr + 930'456);
+    decoder.sendDetection(124, kZehnUhr + 962'100);
+    decoder.sendDetection(0, kZehnUhr + 963'000); // no transponder: logged, not queued
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2; }));
+    EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Laufzeit), "15:30,4 min  ");
+    EXPECT_EQ(window->gridModel().text(1, TimingGridModel::Zwischenzeiten), "Endzeit");
+    ASSERT_TRUE(waitUntil([&] { return window->ListBox1->count() == 3; }));
+    EXPECT_TRUE(window->ListBox1->item(0)->text().endsWith("Transponderfehler"));
+    const QList<TZwischenZeiten> records = aufPlatte();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 930'400);
+    EXPECT_EQ(window->statusText(5), "3");
+
+    // Reopened, the window asks the decoder for the passings after the last one in the log.
+    delete window.data();
+    window = new TTimeReader(t.session, [&](Session&, DeviceClock& uhr) {
+        return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
+    });
+    EXPECT_EQ(window->link()->naechstePassage(), 4);
+}
+
+TEST_F(TimeReaderWindow, SerialReaderOverAPseudoTerminalFromTheConfiguredPort)
+{
+    test::SerialReaderSimulator reader;
+    ASSERT_TRUE(reader.start());
+    ASSERT_TRUE(t.session.settings().set(keys::ComPort1::Port, reader.path()));
+    t.state().Zeitmesssystem = 0;
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "2" };
+    event(kZehnUmZehn);
+    window = new TTimeReader(t.session);
+    window->verarbeitung().setTimerInterval(5);
+    ASSERT_NE(window->link(), nullptr);
+    EXPECT_TRUE(window->link()->istVerbunden());
+    EXPECT_TRUE(window->Verbindung1->menuAction()->isVisible());
+    EXPECT_TRUE(window->RadioButton1->isEnabled());
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+
+    window->Button3Click();
+    ASSERT_TRUE(window->liestGerade());
+    reader.sendDetection(123, kZehnUhr + 930'400);
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
+    EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Startnr), "123  ");
+    EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Laufzeit), "15:30,4 min  ");
+    ASSERT_EQ(aufPlatte().size(), 1);
+    EXPECT_EQ(timingrecords::daysToMilliseconds(aufPlatte().first().LaufZeit[1]), 930'400);
+    EXPECT_GE(reader.anzahl("i"), 1);
+}
+
+TEST_F(TimeReaderWindow, NetworkReaderDetectionsReachGridAndFile)
+{
+    t.state().Zeitmesssystem = 2;
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "2" };
+    ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));
+    test::NetworkReaderSimulator reader;
+    ASSERT_TRUE(reader.start());
+    event(kZehnUmZehn);
+    window = new TTimeReader(t.session, [&](Session&, DeviceClock& uhr) {
+        return std::make_unique<NetworkReaderLink>(uhr, QStringLiteral("127.0.0.1"), reader.port());
+    });
+    window->verarbeitung().setTimerInterval(5);
+    ASSERT_TRUE(waitUntil([&] { return window->link()->istVerbunden(); }));
+    EXPECT_TRUE(window->Panel9Status->text().startsWith("Verbunden mit TimeSystem"));
+    window->Button3Click();
+    reader.sendDetection(124, kZehnUhr + 962'100);
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
+    EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Startnr), "124  ");
+    EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Laufzeit), "16:02,1 min  ");
+    ASSERT_EQ(aufPlatte().size(), 1);
+}
+
+TEST_F(TimeReaderWindow, OutsideProgramDetectionsOverProgramMessages)
+{
+    const QString programm = QStringLiteral("TZeitmessung-test-%1").arg(QCoreApplication::applicationPid());
+    const QString fenster = QStringLiteral("TTimeReader-test-%1").arg(QCoreApplication::applicationPid());
+    test::OutsideProgramSimulator quadrel(programm);
+    ASSERT_TRUE(quadrel.start());
+    quadrel.setClock(kZehnUhr + 600'000);
+    t.state().Zeitmessfamilie = QStringLiteral("QVX");
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "2" };
+    ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));
+    event(kZehnUmZehn);
+    window = new TTimeReader(t.session,
+        [&](Session&, DeviceClock& uhr) { return std::make_unique<OutsideProgramLink>(uhr, programm, fenster); });
+    window->verarbeitung().setTimerInterval(5);
+    EXPECT_FALSE(window->GroupBox8->isVisibleTo(window));
+    EXPECT_FALSE(window->Button1->isVisibleTo(window));
+    EXPECT_EQ(window->Label1->text(), "0:00:00,00");
+
+    window->StoppuhrabgleichmitBrindle1->setChecked(true);
+    window->Button3Click();
+    ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
+    EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 600'000)), 5000);
+    EXPECT_TRUE(window->Timer4->isActive());
+
+    quadrel.sendDetection(123, kZehnUhr + 930'450);
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
+    EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Laufzeit), "15:30,45 min  ");
+    ASSERT_EQ(aufPlatte().size(), 1);
+}
+
+TEST_F(TimeReaderWindow, AMissingSerialPortLeavesOnlyTextFiles)
+{
+    ASSERT_TRUE(t.session.settings().set(keys::ComPort1::Port, dir.filePath("kein-port")));
+    t.state().Zeitmesssystem = 0;
+    event(kZehnUmZehn);
+    window = new TTimeReader(t.session);
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_TRUE(t.prompter.texts().first().startsWith(
+        "Die zum fortlaufenden Auslesen der Zeitmessanlage benötigte serielle Schnittstelle wurde nicht gefunden."));
+    EXPECT_FALSE(window->RadioButton1->isEnabled());
+    EXPECT_FALSE(window->RadioButton2->isEnabled());
+    EXPECT_TRUE(window->RadioButton3->isChecked());
+}
+
+} // namespace

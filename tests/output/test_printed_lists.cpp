@@ -1,0 +1,335 @@
+#include "output/printed_lists.h"
+
+#include "core/competition_block.h"
+#include "core/timing_records.h"
+#include "tests/support/event_generator.h"
+#include "tests/support/qt_printers.h"
+
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::output {
+
+QStringList listenFixture(); // test_list_rows.cpp
+QStringList staffelFixture();
+
+namespace {
+
+    // What a PDF shows: its pages' text as `pdftotext -layout` lays it out, and `pdfinfo`.
+    struct Pdf {
+        QStringList seiten;
+        QString info;
+
+        int seitenzahl() const
+        {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        }
+        bool querformat() const
+        {
+            const QRegularExpressionMatch m
+                = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+            return m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
+        }
+    };
+
+    QString ausfuehren(const QString& programm, const QStringList& argumente)
+    {
+        QProcess p;
+        p.start(programm, argumente);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    Pdf lesen(const QString& pfad)
+    {
+        Pdf pdf;
+        pdf.info = ausfuehren(QStringLiteral("pdfinfo"), { pfad });
+        pdf.seiten = ausfuehren(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pfad, QStringLiteral("-") })
+                         .split(u'\f');
+        if (!pdf.seiten.isEmpty() && pdf.seiten.last().trimmed().isEmpty())
+            pdf.seiten.removeLast();
+        return pdf;
+    }
+
+    // Columns of a laid-out line: runs of text separated by two blanks or more.
+    QStringList spaltenDerZeile(const QString& seite, const QString& enthaelt)
+    {
+        for (const QString& zeile : seite.split(u'\n')) {
+            if (zeile.contains(enthaelt))
+                return zeile.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")));
+        }
+        return {};
+    }
+
+    class PrintedListsTest : public ::testing::Test {
+    protected:
+        void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+        QString pfad(const QString& name) const { return m_dir.filePath(name); }
+
+        template <typename Drucken> Pdf drucken(const QString& name, Drucken drucken, Druckergebnis* ergebnis = nullptr)
+        {
+            Druckergebnis r;
+            {
+                QPdfWriter writer(pfad(name));
+                writer.setResolution(300);
+                writer.setPageSize(QPageSize(QPageSize::A4));
+                r = drucken(writer);
+            }
+            EXPECT_TRUE(r.ok) << r.fehler.toStdString();
+            if (ergebnis)
+                *ergebnis = r;
+            return lesen(pfad(name));
+        }
+
+        QTemporaryDir m_dir;
+    };
+
+    Listenoptionen optionen()
+    {
+        Listenoptionen o;
+        o.Ergebnisliste.Komplettprotokoll = false;
+        return o;
+    }
+
+    QList<ErgebnisListe> ergebnislisten(ListenArt art, const QStringList& auswahl, const QStringList& klassen,
+        const Listenoptionen& o, const QStringList& lines = listenFixture(),
+        const QStringList& staffel = staffelFixture())
+    {
+        return ErgebnislistenErstellen(lines, staffel, art, auswahl, klassen, ZeitListe {}, o, Zeitaufloesung::Zehntel);
+    }
+
+} // namespace
+
+TEST_F(PrintedListsTest, StartListShowsHeaderColumnsCountsAndFoot)
+{
+    Listenoptionen o = optionen();
+    o.Startliste.Fusszeile = true;
+    o.Ergebnisliste.Fusstext = QStringLiteral("Zeitnahme und Auswertung: LG Veranstalter");
+    const Pdf pdf = drucken(QStringLiteral("start.pdf"), [&](QPdfWriter& w) {
+        return StartlistenDrucken(w, listenFixture(), staffelFixture(),
+            { QStringLiteral("10 km"), QStringLiteral("5 km"), QStringLiteral("Staffel") }, o, Druckauftrag {});
+    });
+    ASSERT_EQ(pdf.seitenzahl(), 1);
+    EXPECT_FALSE(pdf.querformat());
+    const QString& s = pdf.seiten.at(0);
+    EXPECT_TRUE(s.contains(QStringLiteral("Stadtlauf Nord")));
+    EXPECT_TRUE(s.contains(QStringLiteral("14.06.2025")));
+    EXPECT_FALSE(s.contains(QStringLiteral("Musterstadt"))); // the place is not printed
+    EXPECT_TRUE(s.contains(QStringLiteral("Startliste - Numerische Sortierung")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Seite 1")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Startzeit: 10:00 Uhr")));
+    EXPECT_EQ(spaltenDerZeile(s, QStringLiteral("Name, Vorname")),
+        QStringList({ "Stnr.", "Name, Vorname", "Geb.", "Altersklasse", "Verein" }));
+    // The inner blanks of the family name stay, the title goes to its end.
+    EXPECT_EQ(spaltenDerZeile(s, QStringLiteral("Bernd")),
+        QStringList({ "2", "van der Berg, Dr., Bernd", "1985", "M 30", "SV Nord" }));
+    EXPECT_TRUE(s.contains(QStringLiteral("9 Teilnehmer auf dieser Strecke")));
+    EXPECT_TRUE(s.contains(QStringLiteral("1 Teilnehmer auf dieser Strecke"))); // the relay
+    EXPECT_TRUE(s.contains(QStringLiteral("Alpha, Anton")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Zeitnahme und Auswertung: LG Veranstalter")));
+    EXPECT_FALSE(s.contains(QStringLiteral("Startgeld")));
+
+    o.Startliste.StartGeld = true;
+    o.AlleMeldungen = false;
+    o.NurBezahlte = false;
+    const Pdf offen = drucken(QStringLiteral("offen.pdf"), [&](QPdfWriter& w) {
+        return StartlistenDrucken(w, listenFixture(), {}, { QStringLiteral("10 km") }, o, Druckauftrag {});
+    });
+    ASSERT_EQ(offen.seitenzahl(), 1);
+    EXPECT_TRUE(offen.seiten.at(0).contains(QStringLiteral("Startliste - nur nicht bezahlte Meldungen")));
+    EXPECT_EQ(spaltenDerZeile(offen.seiten.at(0), QStringLiteral("Name, Vorname")).last(), QStringLiteral("Startgeld"));
+    EXPECT_EQ(spaltenDerZeile(offen.seiten.at(0), QStringLiteral("Bernd")).last(), QStringLiteral("-15,00 \u20AC"));
+    EXPECT_TRUE(offen.seiten.at(0).contains(QStringLiteral("2 Teilnehmer auf dieser Strecke")));
+    // The foot ends with the date and time of the print.
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} - \\d\\d:\\d\\d:\\d\\d"))));
+}
+
+TEST_F(PrintedListsTest, StartListIsLandscapeWithSeveralSpecialScoringColumns)
+{
+    Listenoptionen o = optionen();
+    o.Startliste.DruckSonderwertungen = true;
+    const Pdf quer = drucken(QStringLiteral("quer.pdf"), [&](QPdfWriter& w) {
+        return StartlistenDrucken(w, listenFixture(), {}, { QStringLiteral("10 km") }, o, Druckauftrag {});
+    });
+    EXPECT_TRUE(quer.querformat());
+    ASSERT_EQ(quer.seitenzahl(), 1);
+    EXPECT_TRUE(quer.seiten.at(0).contains(QStringLiteral("Firmenlauf")));
+    EXPECT_TRUE(quer.seiten.at(0).contains(QStringLiteral("Schulen")));
+    // Anna runs the first special scoring: her line carries one "X".
+    EXPECT_EQ(spaltenDerZeile(quer.seiten.at(0), QStringLiteral("Anna")).last(), QStringLiteral("X"));
+
+    QStringList eine = listenFixture();
+    const qsizetype zweite = eine.indexOf(QStringLiteral("[2]"));
+    eine.remove(zweite, 5);
+    const Pdf hoch = drucken(QStringLiteral("hoch.pdf"), [&](QPdfWriter& w) {
+        return StartlistenDrucken(w, eine, {}, { QStringLiteral("10 km") }, o, Druckauftrag {});
+    });
+    EXPECT_FALSE(hoch.querformat());
+}
+
+TEST_F(PrintedListsTest, PrintRangeGivesTheChosenPagesWithTheirNumbers)
+{
+    const test::GeneratedEvent event = test::generateEventWithRelays(400, 7);
+    const QStringList auswahl = competitionblocks::names(event.eventLines);
+    Druckergebnis alle;
+    const Pdf ganz = drucken(
+        QStringLiteral("ganz.pdf"),
+        [&](QPdfWriter& w) {
+            return StartlistenDrucken(w, event.eventLines, event.relayLines, auswahl, optionen(), Druckauftrag {});
+        },
+        &alle);
+    ASSERT_GE(ganz.seitenzahl(), 4);
+    EXPECT_EQ(alle.seiten, ganz.seitenzahl());
+    // Every page but the last names its successor at the bottom.
+    EXPECT_TRUE(ganz.seiten.at(0).contains(QStringLiteral("Seite 2")));
+    EXPECT_FALSE(ganz.seiten.last().contains(QStringLiteral("Seite %1").arg(ganz.seitenzahl() + 1)));
+
+    Druckauftrag auftrag;
+    auftrag.bereich = { 2, 3 };
+    auftrag.alleSeiten = false;
+    const Pdf teil = drucken(QStringLiteral("teil.pdf"), [&](QPdfWriter& w) {
+        return StartlistenDrucken(w, event.eventLines, event.relayLines, auswahl, optionen(), auftrag);
+    });
+    ASSERT_EQ(teil.seitenzahl(), 2);
+    EXPECT_TRUE(teil.seiten.at(0).contains(QStringLiteral("Seite 2")));
+    EXPECT_TRUE(teil.seiten.at(0).contains(QStringLiteral("Seite 3"))); // the foot names page 3
+    EXPECT_TRUE(teil.seiten.at(1).contains(QStringLiteral("Seite 3")));
+    EXPECT_FALSE(teil.seiten.at(1).contains(QStringLiteral("Seite 4")));
+    EXPECT_FALSE(teil.seiten.at(0).contains(QStringLiteral("Seite 1")));
+    // The same page of the whole list: its lines are the same.
+    EXPECT_EQ(spaltenDerZeile(teil.seiten.at(1), QStringLiteral("Teilnehmer")),
+        spaltenDerZeile(ganz.seiten.at(2), QStringLiteral("Teilnehmer")));
+}
+
+TEST_F(PrintedListsTest, ResultListWithCoverPageColumnsAndStatusGroups)
+{
+    Listenoptionen o = optionen();
+    o.Ergebnisliste.Deckblatt = true;
+    o.Ergebnisliste.DNFDrucken = true;
+    const QList<ErgebnisListe> listen = ergebnislisten(
+        ListenArt::Einzel, { QStringLiteral("10 km") }, { QStringLiteral("Gesamtwertung"), QStringLiteral("W 30") }, o);
+    Druckergebnis r;
+    const Pdf pdf = drucken(
+        QStringLiteral("ergebnis.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, listenFixture(), listen, o, Druckauftrag {}); }, &r);
+    ASSERT_EQ(pdf.seitenzahl(), 2);
+    EXPECT_EQ(r.seiten, 1); // the cover page is not counted
+    const QString& deckblatt = pdf.seiten.at(0);
+    EXPECT_TRUE(deckblatt.contains(QStringLiteral("Stadtlauf Nord")));
+    EXPECT_TRUE(deckblatt.contains(QStringLiteral("Musterstadt")));
+    EXPECT_FALSE(deckblatt.contains(QStringLiteral("Seite")));
+
+    const QString& s = pdf.seiten.at(1);
+    EXPECT_TRUE(s.contains(QStringLiteral("Ergebnisliste")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Seite 1")));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("10 km\\s+Gesamtwertung")))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Start, Mitte, Ziel")));
+    EXPECT_TRUE(s.contains(QRegularExpression(
+        QStringLiteral("Platz +Pl\\. +Pl\\. +Pl\\. +Stnr +Name, Vorname +AK +Platz +Verein +BL +Nat +Leistung\\n"
+                       " +Ges\\. +m\u00E4\\. +wei\\. +AKl\\."))));
+    const QStringList bernd = spaltenDerZeile(s, QStringLiteral("Bernd"));
+    ASSERT_FALSE(bernd.isEmpty());
+    EXPECT_EQ(bernd.first(), QStringLiteral("1."));
+    EXPECT_TRUE(bernd.contains(QStringLiteral("Dr. van der Berg, Bernd")));
+    EXPECT_TRUE(bernd.contains(QStringLiteral("SV Nord")));
+    EXPECT_TRUE(bernd.last().endsWith(QStringLiteral("38:00,0 min")));
+    EXPECT_TRUE(s.contains(QStringLiteral("disqualifiziert")));
+    EXPECT_TRUE(s.contains(QStringLiteral("4 Finisher")));
+    EXPECT_TRUE(s.contains(QStringLiteral("2 Finisher in dieser Altersklasse")));
+}
+
+TEST_F(PrintedListsTest, AwardListOnPaperHoldsOnlyPlacedRows)
+{
+    Listenoptionen o = optionen();
+    o.Siegerehrungsliste = true;
+    o.Ergebnisliste.MaxRank = 3;
+    o.Ergebnisliste.DNFDrucken = true;
+    o.Ergebnisliste.DNSDrucken = true;
+    const QList<ErgebnisListe> listen = ergebnislisten(ListenArt::Einzel, { QStringLiteral("10 km") },
+        { QStringLiteral("Gesamtwertung"), QStringLiteral("m\u00E4nnl. Gesamtwertung") }, o);
+    const Pdf pdf = drucken(QStringLiteral("ehrung.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, listenFixture(), listen, o, Druckauftrag {}); });
+    ASSERT_EQ(pdf.seitenzahl(), 1);
+    const QString& s = pdf.seiten.at(0);
+    EXPECT_TRUE(s.contains(QStringLiteral("Siegerehrungsliste (Pl\u00E4tze 1 - 3)")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Dorn, Dora")));
+    // Clausen is 4th overall and 2nd of the men: in the men's ranking only.
+    EXPECT_EQ(s.count(QStringLiteral("Clausen, Carl")), 1);
+    EXPECT_EQ(s.count(QStringLiteral("van der Berg, Bernd")), 2);
+    for (const QString& fehlt : { QStringLiteral("DNF"), QStringLiteral("disqualifiziert"), QStringLiteral("Huber"),
+             QStringLiteral("Finisher") })
+        EXPECT_FALSE(s.contains(fehlt)) << fehlt.toStdString();
+}
+
+TEST_F(PrintedListsTest, TeamListPrintsMembersAndTheFootnote)
+{
+    const Listenoptionen o = optionen();
+    const QList<ErgebnisListe> listen
+        = ergebnislisten(ListenArt::Team, { QStringLiteral("10 km") }, { QStringLiteral("&Mannschaft&Alle") }, o);
+    const Pdf pdf = drucken(QStringLiteral("team.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, listenFixture(), listen, o, Druckauftrag {}); });
+    ASSERT_EQ(pdf.seitenzahl(), 1);
+    const QString& s = pdf.seiten.at(0);
+    EXPECT_TRUE(s.contains(QStringLiteral("Ergebnisliste Mannschaftswertung")));
+    EXPECT_TRUE(s.contains(
+        QRegularExpression(QStringLiteral("Platz +Verein +Leistung\\n +Stnr\\. +Name, Vorname +AK +Einzelleistung"))))
+        << s.toStdString();
+    const QStringList team = spaltenDerZeile(s, QStringLiteral("SV Nord"));
+    EXPECT_EQ(team, QStringList({ "1. SV Nord", "38:00,0 min" }));
+    EXPECT_EQ(
+        spaltenDerZeile(s, QStringLiteral("Berg, Anna")), QStringList({ "1", "Berg, Anna", "W 30", "*40:00,0 min" }));
+    EXPECT_TRUE(s.contains(QStringLiteral("* Einzelzeit in Teamergebnis nicht enthalten")));
+}
+
+TEST_F(PrintedListsTest, ElevenSplitTimesWrapToASecondLine)
+{
+    Listenoptionen o = optionen();
+    o.Ergebnisliste.Zwischenzeiten = true;
+    o.Ergebnisliste.Spaltenbreite = 23;
+    ZeitListe zeiten;
+    TZwischenZeiten r;
+    r.Startnr = 3;
+    r.Disziplin = QStringLiteral("10 km");
+    r.MaxZwischenZeiten = 11;
+    for (int i = 0; i < 11; ++i)
+        r.LaufZeit.at(static_cast<std::size_t>(i)) = timingrecords::millisecondsToDays(qint64(i + 1) * 4 * 60 * 1000);
+    zeiten.zeiten = { r };
+    const QList<ErgebnisListe> listen = ErgebnislistenErstellen(listenFixture(), {}, ListenArt::Einzel,
+        { QStringLiteral("10 km") }, { QStringLiteral("M 30") }, zeiten, o, Zeitaufloesung::Zehntel);
+    const Pdf pdf = drucken(QStringLiteral("zwischenzeiten.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, listenFixture(), listen, o, Druckauftrag {}); });
+    ASSERT_EQ(pdf.seitenzahl(), 1);
+    const QString& s = pdf.seiten.at(0);
+    EXPECT_TRUE(s.contains(QStringLiteral("Zwischenzeiten")));
+    const QStringList erste = spaltenDerZeile(s, QStringLiteral("(8:00,0)"));
+    const QStringList zweite = spaltenDerZeile(s, QStringLiteral("(44:00,0)"));
+    ASSERT_FALSE(erste.isEmpty());
+    ASSERT_FALSE(zweite.isEmpty());
+    EXPECT_EQ(erste.first(), QStringLiteral("4:00,0")) << s.toStdString();
+    EXPECT_NE(erste, zweite); // the columns continued on a second line
+    EXPECT_EQ(zweite.last(), QStringLiteral("4:00,0 (44:00,0)"));
+}
+
+TEST_F(PrintedListsTest, EveryCompetitionOfAResultListStartsOnANewPage)
+{
+    Listenoptionen o = optionen();
+    const QList<ErgebnisListe> listen = ergebnislisten(ListenArt::Einzel,
+        { QStringLiteral("10 km"), QStringLiteral("Staffel") }, { QStringLiteral("Gesamtwertung") }, o);
+    const Pdf pdf = drucken(QStringLiteral("zwei.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, listenFixture(), listen, o, Druckauftrag {}); });
+    ASSERT_EQ(pdf.seitenzahl(), 2);
+    EXPECT_TRUE(pdf.seiten.at(1).contains(QRegularExpression(QStringLiteral("Staffel\\s+Gesamtwertung"))))
+        << pdf.seiten.at(1).toStdString();
+    EXPECT_TRUE(pdf.seiten.at(1).contains(QStringLiteral("Seite 2")));
+    EXPECT_TRUE(pdf.seiten.at(1).contains(QStringLiteral("Team Blitz")));
+    EXPECT_TRUE(pdf.seiten.at(1).contains(QStringLiteral("Beta, Bert")));
+}
+
+} // namespace velocan::output

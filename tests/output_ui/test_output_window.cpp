@@ -1,0 +1,579 @@
+#include "output/ui/output_window.h"
+
+#include "core/controls/bit_check_box.h"
+#include "core/ini_file.h"
+#include "core/text_file.h"
+#include "core/timing_records.h"
+#include "output/ui/list_dialogs.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace velocan;
+
+namespace {
+
+using State = TBitCheckBox::CheckBoxState;
+
+const QString kHaupt = QStringLiteral("10 km Hauptlauf");
+
+QStringList eventLines(bool mitTeilnehmern = true, bool mitSonderwertung = false)
+{
+    QStringList l {
+        "VELOCAN - WETTKAMPFDATEI[10]",
+        "[Veranstaltung]",
+        "Silvesterlauf Müßighausen",
+        "LAC Müßighausen e.V.",
+        "Müßighausen",
+        "31.12.2024",
+        "0",
+        "1",
+        "False;0",
+        "1",
+        "1",
+        "[Altersklassenmapping]",
+        "[Startgeldsaetze]",
+        "[Startgeldkorrektur]",
+        "[Nummernkreise]",
+        "False",
+        "[Klassen]",
+        "MHK",
+        "20",
+        "29",
+        "1",
+        "WHK",
+        "20",
+        "29",
+        "0",
+        "[Wettbewerbe]",
+        kHaupt,
+        "1;0;0;11:00;0;",
+        "0:00:00,0;0;0;",
+        "MHK",
+        "WHK",
+        "[----------]",
+        "5 km Volkslauf",
+        "1;0;0;10:00;0;",
+        "0:00:00,0;0;0;",
+        "MHK",
+        "WHK",
+        "[----------]",
+        "[Sonderwertung]",
+    };
+    if (mitSonderwertung)
+        l << "[1]"
+          << "Firmenlauf" << kHaupt + ";"
+          << "MHK;WHK;"
+          << "[-------]";
+    l << "[Mannschaftswertung]"
+      << "[Negativliste]"
+      << "[Teilnehmer]";
+    if (mitTeilnehmern) {
+        l << "3;Jürgen;Müller;TSV Grünwald;1996;10 km Hauptlauf;MHK;00:41:12,3;;1;1;12,50{00,00};GER;1;80331;München;"
+             "Königsstraße 7;;0;0;"
+          << "7;Hans;Dr. van der Berg;LG Nord;1997;10 km Hauptlauf;MHK;00:39:02,1;;0;0;12,50{00,00};NED;-1;;;;;0;0;"
+          << "9;Käthe;Weiß;SC Süd;1999;10 km Hauptlauf;WHK;00:47:30,0;;0;0;12,50{00,00};GER;0;;;;;0;0;"
+          << "21;Otto;Volk;ohne Verein;1995;5 km Volkslauf;MHK;99:99:99,99;;0;0;8,00{00,00};GER;0;;;;;0;0;";
+    }
+    l << "[Ende]";
+    return l;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfSeiten(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), { pdf });
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+template <typename Condition> bool waitUntil(Condition condition, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class OutputWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ts.state().ProgrammPfad = folder.path();
+        ts.session.settings().setFile(folder.file(QStringLiteral("Velocan.Ini")));
+        eventPath = folder.file(QStringLiteral("Lauf.vca"));
+        pdf = folder.file(QStringLiteral("liste.pdf"));
+    }
+    void TearDown() override
+    {
+        if (window)
+            delete window.data();
+    }
+
+    // The event on disk and in memory; with `ergebnisse` an (empty) results file beside it.
+    void eventLaden(const QStringList& lines, bool ergebnisse = true)
+    {
+        ASSERT_TRUE(textfile::writeLines(eventPath, lines).ok());
+        ts.document().adopt(eventPath, lines, {});
+        if (ergebnisse) {
+            QFile vrz(Zeitdateiname(eventPath));
+            ASSERT_TRUE(vrz.open(QIODevice::WriteOnly));
+        }
+    }
+
+    TForm3& oeffnen()
+    {
+        window = new TForm3(ts.session);
+        window->druckeInPdf(pdf);
+        window->show();
+        window->FormActivate();
+        return *window;
+    }
+
+    // Chooses the printer and the competition in the open start-list dialog and confirms it.
+    void startlisteDrucken(TForm3& w, const QString& wettbewerb = kHaupt)
+    {
+        w.SpeedButton2->click();
+        TForm4* dialog = w.startlistenDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->Drucker->click();
+        const auto items = dialog->ListBox1->findItems(wettbewerb, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_FALSE(dialog->BitBtn1->isEnabled());
+        items.first()->setSelected(true);
+        ASSERT_TRUE(dialog->BitBtn1->isEnabled());
+        dialog->BitBtn1->click();
+    }
+
+    // The run offers its dialog again after an output; the user cancels it.
+    void erneutenDialogAbbrechen(TForm3& w)
+    {
+        ASSERT_TRUE(waitUntil([&] { return w.startlistenDialog() != nullptr; }));
+        w.startlistenDialog()->BitBtn2->click();
+        EXPECT_EQ(w.startlistenDialog(), nullptr);
+    }
+
+    void fensterWiederBereit(TForm3& w)
+    {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(w.Panel2->isEnabled());
+        EXPECT_FALSE(w.RxLabel1->isVisible());
+        EXPECT_FALSE(w.laeuft());
+    }
+
+    test::TempProgramFolder folder;
+    test::TestSession ts;
+    QString eventPath;
+    QString pdf;
+    QPointer<TForm3> window;
+};
+
+TEST_F(OutputWindowTest, StartListIsPrintedIntoAPdfThroughTheDialog)
+{
+    eventLaden(eventLines());
+    TForm3& w = oeffnen();
+    EXPECT_EQ(w.windowTitle(), "Velocan - Listenausgabe");
+    startlisteDrucken(w);
+
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Startliste - Numerische Sortierung")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Silvesterlauf Müßighausen"));
+    EXPECT_TRUE(text.contains(kHaupt));
+    EXPECT_TRUE(text.contains("van der Berg, Dr.")) << "inner blanks of a name stay";
+    EXPECT_TRUE(text.contains("Weiß, Käthe"));
+    EXPECT_FALSE(text.contains("Volk, Otto")) << "another competition";
+    EXPECT_TRUE(text.contains("Seite 1"));
+    EXPECT_EQ(pdfSeiten(pdf), 1);
+    fensterWiederBereit(w);
+    erneutenDialogAbbrechen(w);
+}
+
+TEST_F(OutputWindowTest, ResultListIsPrintedIntoAPdfWithTheChosenCompetition)
+{
+    eventLaden(eventLines());
+    TForm3& w = oeffnen();
+    int aufrufe = 0;
+    ListenausgabeDienste dienste;
+    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
+        ++aufrufe;
+        EXPECT_EQ(wahl.tag, 0);
+        EXPECT_EQ(wahl.caption, "Ergebnislisten Einzelwertung");
+        if (aufrufe > 1)
+            return false; // the user cancels the dialog offered again
+        wahl.optionen.AusgabeMedium = medium::Printer;
+        wahl.optionen.Ergebnisliste.Komplettprotokoll = false;
+        wahl.wettbewerbsAuswahl = QStringList { kHaupt };
+        wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
+        return true;
+    };
+    w.setDienste(dienste);
+    ASSERT_TRUE(w.SpeedButton3->isEnabled());
+    w.SpeedButton3->click();
+
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Ergebnisliste")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Gesamtwertung"));
+    EXPECT_TRUE(text.contains("Müller, Jürgen"));
+    EXPECT_TRUE(text.contains("3 Finisher"));
+    EXPECT_LT(text.indexOf("van der Berg"), text.indexOf("Müller, Jürgen")) << "ranked by time";
+    fensterWiederBereit(w);
+    ASSERT_TRUE(waitUntil([&] { return aufrufe == 2; }));
+    fensterWiederBereit(w);
+}
+
+TEST_F(OutputWindowTest, SpecialScoringListKeepsOnlyItsParticipants)
+{
+    QStringList lines = eventLines(true, true);
+    const int weiss = lines.indexOf(QRegularExpression("^9;.*"));
+    ASSERT_GE(weiss, 0);
+    lines[weiss].replace("00:47:30,0;;", "00:47:30,0;[1]$;");
+    eventLaden(lines);
+    TForm3& w = oeffnen();
+    int aufrufe = 0;
+    ListenausgabeDienste dienste;
+    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
+        EXPECT_EQ(wahl.tag, 2);
+        EXPECT_EQ(wahl.caption, "Ergebnislisten Sonderwertungen");
+        wahl.optionen.AusgabeMedium = medium::Printer;
+        wahl.optionen.Ergebnisliste.Komplettprotokoll = false;
+        wahl.wettbewerbsAuswahl = QStringList { kHaupt + ";[1]" };
+        wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
+        return ++aufrufe == 1;
+    };
+    w.setDienste(dienste);
+    ASSERT_TRUE(w.SpeedButton5->isEnabled());
+    w.SpeedButton5->click();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Ergebnisliste - Sonderwertungen")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Firmenlauf"));
+    EXPECT_TRUE(text.contains("Weiß, Käthe"));
+    EXPECT_FALSE(text.contains("Müller, Jürgen"));
+    ASSERT_TRUE(waitUntil([&] { return aufrufe == 2; }));
+    EXPECT_TRUE(w.optionen().Sonderliste);
+}
+
+TEST_F(OutputWindowTest, IntermediateStandingsAskForTheOrientation)
+{
+    eventLaden(eventLines());
+    TForm3& w = oeffnen();
+    int fragen = 0;
+    w.setAusrichtungsfrage([&] {
+        ++fragen;
+        return QPageLayout::Landscape;
+    });
+    int aufrufe = 0;
+    ListenausgabeDienste dienste;
+    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
+        wahl.optionen.AusgabeMedium = medium::Printer;
+        wahl.optionen.Ergebnisliste.Zwischenstand = true;
+        wahl.wettbewerbsAuswahl = QStringList { kHaupt };
+        wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
+        return ++aufrufe == 1;
+    };
+    w.setDienste(dienste);
+    w.SpeedButton3->click();
+    EXPECT_EQ(fragen, 1);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    info.waitForFinished(30000);
+    const QString ausgabe = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(ausgabe.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << ausgabe.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return aufrufe == 2; }));
+}
+
+TEST_F(OutputWindowTest, APrintErrorEndsTheJobAndGivesTheWindowBack)
+{
+    eventLaden(eventLines());
+    TForm3& w = oeffnen();
+    // A PDF in a folder that does not exist: the device cannot start the document.
+    w.druckeInPdf(folder.file(QStringLiteral("fehlt/liste.pdf")));
+    startlisteDrucken(w);
+    ASSERT_FALSE(ts.prompter.texts().isEmpty());
+    EXPECT_TRUE(ts.prompter.texts().last().startsWith("Der Druckauftrag wurde abgebrochen."))
+        << ts.prompter.texts().last().toStdString();
+    fensterWiederBereit(w);
+    erneutenDialogAbbrechen(w);
+
+    int aufrufe = 0;
+    ListenausgabeDienste dienste;
+    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
+        wahl.optionen.AusgabeMedium = medium::Printer;
+        wahl.wettbewerbsAuswahl = QStringList { kHaupt };
+        wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
+        return ++aufrufe == 1;
+    };
+    w.setDienste(dienste);
+    ts.prompter.clear();
+    w.SpeedButton3->click();
+    ASSERT_FALSE(ts.prompter.texts().isEmpty());
+    EXPECT_TRUE(ts.prompter.texts().last().startsWith("Der Druckauftrag wurde abgebrochen."));
+    fensterWiederBereit(w);
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("fehlt/liste.pdf"))));
+}
+
+TEST_F(OutputWindowTest, AClientReloadsChangedParticipantsAndKeepsAChangeArrivingMeanwhile)
+{
+    // On disk another station has added participant 30; the client's copy does not have it yet.
+    QStringList aufDisk = eventLines();
+    aufDisk.insert(aufDisk.indexOf("[Ende]"),
+        "30;Neu;Angemeldet;LG Nord;1990;10 km Hauptlauf;MHK;99:99:99,99;;0;0;12,50{00,00};GER;0;;;;;0;0;");
+    eventLaden(eventLines());
+    ASSERT_TRUE(textfile::writeLines(eventPath, aufDisk).ok());
+    ts.state().Netzmodus = QStringLiteral("Client");
+    ts.state().TeilnehmerGeaendert = true;
+    // A registration reported while the file is being read.
+    QObject::connect(&ts.document(), &EventDocument::changed, [&](DocumentChange what, int) {
+        if (what == DocumentChange::Whole)
+            ts.state().TeilnehmerGeaendert = true;
+    });
+
+    TForm3& w = oeffnen();
+    startlisteDrucken(w);
+    EXPECT_TRUE(pdfText(pdf).contains("Angemeldet, Neu"));
+    EXPECT_TRUE(ts.state().TeilnehmerGeaendert) << "the change that came during the reload is still pending";
+    erneutenDialogAbbrechen(w);
+}
+
+TEST_F(OutputWindowTest, TheServerAndASingleStationPrintTheMasterInMemory)
+{
+    for (const QString& modus : { QStringLiteral("Server"), QStringLiteral("Einzelplatz") }) {
+        SCOPED_TRACE(modus.toStdString());
+        // Participant 40 is registered in memory; the file on disk does not hold it yet.
+        QStringList imSpeicher = eventLines();
+        imSpeicher.insert(imSpeicher.indexOf("[Ende]"),
+            "40;Frisch;Gemeldet;LG Nord;1990;10 km Hauptlauf;MHK;99:99:99,99;;0;0;12,50{00,00};GER;0;;;;;0;0;");
+        eventLaden(eventLines());
+        ts.document().adopt(eventPath, imSpeicher, {});
+        ts.state().Netzmodus = modus;
+        ts.state().TeilnehmerGeaendert = true;
+        QFile::remove(pdf);
+
+        TForm3& w = oeffnen();
+        startlisteDrucken(w);
+        EXPECT_TRUE(pdfText(pdf).contains("Gemeldet, Frisch"));
+        EXPECT_EQ(ts.document().Wettkampfdatei(), imSpeicher);
+        erneutenDialogAbbrechen(w);
+        delete window.data();
+    }
+}
+
+TEST_F(OutputWindowTest, ToolbarFollowsParticipantsAndResultsFile)
+{
+    eventLaden(eventLines(false, true), false);
+    TForm3& w = oeffnen();
+    for (auto* b : { w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.SpeedButton5, w.SpeedButton6 })
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    eventLaden(eventLines(true, true), false);
+    w.FormActivate();
+    EXPECT_TRUE(w.SpeedButton1->isEnabled());
+    EXPECT_TRUE(w.SpeedButton2->isEnabled());
+    EXPECT_FALSE(w.SpeedButton3->isEnabled());
+    EXPECT_FALSE(w.SpeedButton5->isEnabled());
+
+    eventLaden(eventLines(true, true), true);
+    w.FormActivate();
+    EXPECT_TRUE(w.SpeedButton3->isEnabled());
+    EXPECT_TRUE(w.SpeedButton5->isEnabled());
+    EXPECT_FALSE(w.SpeedButton4->isEnabled()) << "no team scorings";
+    EXPECT_FALSE(w.SpeedButton6->isEnabled()) << "not opened for a stage race";
+    w.setTag(1);
+    w.FormActivate();
+    EXPECT_TRUE(w.SpeedButton6->isEnabled());
+}
+
+TEST_F(OutputWindowTest, AMissingLogoIsReportedAndTheListPrintedWithoutIt)
+{
+    IniFile(folder.file(QStringLiteral("Velocan.Ini"))).writeBool("Ergebnisliste", "Kopflogo", true);
+    eventLaden(eventLines());
+    TForm3& w = oeffnen();
+    startlisteDrucken(w);
+    EXPECT_EQ(ts.prompter.notices(),
+        QStringList {
+            "Die Datei \"Kopflogo.bmp\" konnte nicht gefunden werden.<br />Ein Kopflogo wird nicht gedruckt" });
+    EXPECT_TRUE(pdfText(pdf).contains("van der Berg, Dr."));
+    EXPECT_FALSE(w.optionen().Ergebnisliste.Kopflogo);
+    EXPECT_TRUE(IniFile(folder.file(QStringLiteral("Velocan.Ini"))).readBool("Ergebnisliste", "Kopflogo", false));
+    erneutenDialogAbbrechen(w);
+}
+
+// --- The start-list dialog ------------------------------------------------------------------
+
+class StartListDialogTest : public OutputWindowTest { };
+
+TEST_F(StartListDialogTest, ScreenDisablesPrinterBoxesAndPrinterRestoresTicks)
+{
+    IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
+    ini.writeInteger("Startliste", "Medium", 0);
+    ini.writeBool("Startliste", "Kopfzeile", true);
+    ini.writeBool("Startliste", "KopfSeite1", true);
+    ini.writeBool("Ergebnisliste", "Kopflogo", true);
+    ini.writeBool("Startliste", "DruckSonderwertungen", true);
+    eventLaden(eventLines());
+    Listenoptionen optionen;
+    optionen.laden(ts.session.settings());
+    TForm4 d(ts.session, optionen);
+    d.setWettbewerbe({ kHaupt, QStringLiteral("5 km Volkslauf") });
+
+    EXPECT_TRUE(d.Bildschirm->isChecked());
+    for (auto* b : { d.BitCheckBox3, d.BitCheckBox4, d.BitCheckBox1, d.BitCheckBox6, d.BitCheckBox7 })
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(d.BitCheckBox3->state(), State::Grayed);
+    EXPECT_EQ(d.BitCheckBox8->state(), State::Grayed) << "no special scorings";
+    EXPECT_FALSE(d.BitCheckBox8->isEnabled());
+
+    d.Drucker->click();
+    for (auto* b : { d.BitCheckBox3, d.BitCheckBox4, d.BitCheckBox1, d.BitCheckBox6, d.BitCheckBox7 })
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(d.BitCheckBox3->state(), State::Checked);
+    EXPECT_EQ(d.BitCheckBox6->state(), State::Checked);
+    EXPECT_EQ(d.BitCheckBox7->state(), State::Checked);
+    EXPECT_EQ(d.BitCheckBox4->state(), State::Unchecked);
+
+    d.ListBox1->item(0)->setSelected(true);
+    EXPECT_TRUE(d.BitBtn1->isEnabled());
+    d.HtmlDatei->click();
+    EXPECT_FALSE(d.BitBtn1->isEnabled()) << "OK waits for a competition after a change of medium";
+    EXPECT_TRUE(d.Button3->isEnabled());
+    d.ListBox1->item(1)->setSelected(true);
+    ASSERT_TRUE(d.BitBtn1->isEnabled());
+    d.NurNichtBezahlte->click();
+    d.BitBtn1->click();
+    EXPECT_FALSE(optionen.Startliste.DruckSonderwertungen);
+    EXPECT_EQ(optionen.Startliste.Medium, medium::HTML);
+    EXPECT_EQ(d.WettbewerbsAuswahl(), (QStringList { kHaupt, QStringLiteral("5 km Volkslauf") }));
+    EXPECT_FALSE(optionen.AlleMeldungen);
+    EXPECT_FALSE(optionen.NurBezahlte);
+    EXPECT_EQ(ini.readInteger("Startliste", "Medium", -1), 0) << "not saved without \"Optionen speichern\"";
+}
+
+TEST_F(StartListDialogTest, OptionsAreSavedWithTheirBoxAndReadByTheNextWindow)
+{
+    eventLaden(eventLines(true, true));
+    Listenoptionen optionen;
+    optionen.laden(ts.session.settings());
+    TForm4 d(ts.session, optionen);
+    d.setWettbewerbe({ kHaupt });
+    d.setFarbwahl([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
+    d.setSchriftwahl([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
+    d.Drucker->click();
+    EXPECT_TRUE(d.BitCheckBox8->isEnabled()) << "the event has a special scoring";
+    d.CheckBox1->setChecked(true);
+    d.BitCheckBox8->toggle();
+    d.BitCheckBox5->toggle();
+    d.HtmlDatei->click();
+    d.Button3->click();
+    d.BitBtn3->click();
+    d.Drucker->click();
+    d.BitCheckBox2->toggle();
+    d.ListBox1->item(0)->setSelected(true);
+    d.BitBtn1->click();
+    EXPECT_TRUE(ts.prompter.texts().isEmpty()) << ts.prompter.texts().join(" | ").toStdString();
+
+    Listenoptionen neu;
+    neu.laden(ts.session.settings());
+    EXPECT_TRUE(neu.Startliste.Alphabetisch);
+    EXPECT_TRUE(neu.Startliste.DruckSonderwertungen);
+    EXPECT_TRUE(neu.Startliste.StartGeld);
+    EXPECT_EQ(neu.Startliste.Medium, medium::Printer);
+    EXPECT_EQ(neu.General.Schrift, "DejaVu Serif");
+    EXPECT_EQ(neu.General.Hintergrund, "332211");
+}
+
+TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
+{
+    eventLaden(eventLines());
+    Listenoptionen optionen;
+    optionen.laden(ts.session.settings());
+    IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
+    {
+        TForm34 kopf(ts.session, optionen);
+        kopf.einrichten(1);
+        EXPECT_EQ(kopf.windowTitle(), "Ergebnislistenkopftext erfassen");
+        EXPECT_EQ(kopf.Edit1->maxLength(), 60);
+        kopf.Edit1->setText(QString(80, QLatin1Char('k')));
+        EXPECT_EQ(kopf.Edit1->text().size(), 60);
+        kopf.Edit1->setText(QStringLiteral("Kreismeisterschaft"));
+        kopf.Zentriert->click();
+        kopf.BitBtn2->click();
+        EXPECT_TRUE(optionen.Ergebnisliste.Kopftext.isEmpty()) << "cancel changes nothing";
+    }
+    {
+        TForm34 fuss(ts.session, optionen);
+        fuss.einrichten(2);
+        EXPECT_EQ(fuss.Edit1->maxLength(), 90);
+        fuss.Edit1->setText(QStringLiteral("Zeitnahme Velocan"));
+        fuss.Rechtsbuendig->click();
+        fuss.BitBtn1->click();
+        EXPECT_EQ(optionen.Ergebnisliste.Fusstext, "Zeitnahme Velocan");
+        EXPECT_EQ(optionen.Ergebnisliste.Fussausrichtung, 2);
+        EXPECT_FALSE(ini.valueExists("Ergebnisliste", "Fusstext")) << "memory only";
+    }
+    {
+        TForm34 kopf(ts.session, optionen);
+        kopf.einrichten(1);
+        kopf.Edit1->setText(QStringLiteral("Kreismeisterschaft"));
+        kopf.Zentriert->click();
+        kopf.BitCheckBox1->toggle();
+        kopf.BitBtn1->click();
+        EXPECT_EQ(ini.readString("Ergebnisliste", "Kopftext"), "Kreismeisterschaft");
+        EXPECT_EQ(ini.readInteger("Ergebnisliste", "Kopfausrichtung", -1), 1);
+    }
+    {
+        TForm34 breite(ts.session, optionen);
+        breite.einrichten(3);
+        breite.UpDown1->setValue(5);
+        EXPECT_EQ(breite.UpDown1->value(), 18);
+        EXPECT_EQ(breite.Edit2->text(), "18");
+        breite.UpDown1->setValue(30);
+        breite.BitBtn1->click();
+        EXPECT_EQ(optionen.Ergebnisliste.Spaltenbreite, 30);
+    }
+}
+
+TEST(OrientationQuestionTest, TakesOverOnlyAfterAChoice)
+{
+    TForm60 frage;
+    EXPECT_FALSE(frage.Button1->isEnabled());
+    EXPECT_EQ(frage.ausrichtung(), QPageLayout::Portrait);
+    frage.RadioButton2->click();
+    EXPECT_TRUE(frage.Button1->isEnabled());
+    EXPECT_EQ(frage.ausrichtung(), QPageLayout::Landscape);
+    frage.RadioButton1->click();
+    EXPECT_EQ(frage.ausrichtung(), QPageLayout::Portrait);
+}
+
+} // namespace
