@@ -144,4 +144,11 @@ bool networkAllows(Command id, const CommandContext& c)
     return true;
 }
 
+bool openWindowsAllow(Command id, const CommandContext& c)
+{
+    using C = Command;
+    return !(
+        c.timingWindowOpen && (id == C::Neu || id == C::Oeffnen || id == C::SpeichernUnter || id == C::CaptureChooser));
+}
+
 } // namespace velocan

@@ -78,6 +78,8 @@ struct CommandContext {
     bool workstation = false; // logged on to another station's server
     bool workstationsLoggedOn = false; // workstations are logged on to this station's server
     bool connecting = false; // the client connection is being made
+    // The timing window is open: the event stays as it is, and the chooser is not offered again.
+    bool timingWindowOpen = false;
 };
 
 // When a command is enabled (once its window or program is part of the program).
@@ -115,5 +117,8 @@ bool commandEnabled(Enabling enabling, const CommandContext& context);
 // workstations logged on cannot make, open or save events or log on elsewhere; while the client
 // connection is being made the button column is off.
 bool networkAllows(Command id, const CommandContext& context);
+// While the timing window is open no event is made, opened or saved under another name, and
+// "Ergebnisse erfassen" is off.
+bool openWindowsAllow(Command id, const CommandContext& context);
 
 } // namespace velocan

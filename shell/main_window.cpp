@@ -1,7 +1,11 @@
 #include "shell/main_window.h"
 
+#include "capture/results_file.h"
+#include "capture/ui/time_reader_window.h"
+#include "core/competition_block.h"
 #include "core/configuration.h"
 #include "core/event_lines.h"
+#include "core/event_lookups.h"
 #include "core/event_upgrade.h"
 #include "core/ini_file.h"
 #include "core/network/client_part.h"
@@ -14,14 +18,19 @@
 #include "core/ui/common_look.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
+#include "output/list_options.h"
+#include "output/ui/output_window.h"
 #include "platform/document_opener.h"
 #include "registration/ui/club_rename_window.h"
 #include "registration/ui/event_editor.h"
 #include "registration/ui/participants/participant_entry_window.h"
+#include "registration/ui/participants/participant_search_dialog.h"
+#include "registration/ui/team_scoring_preparation_window.h"
 #include "shell/server_logon_window.h"
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -34,6 +43,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -196,6 +206,7 @@ void TForm5::buildWindow()
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(76, 130, 100, 25);
     connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), PopUpPanel2);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &TForm5::Button2Click);
@@ -312,6 +323,8 @@ void TForm5::connectHandlers()
         { Command::NetworkLogOn, &TForm5::SpeedButton7Click },
         { Command::UmbenennungTeamnamen, &TForm5::UmbenennungTeamnamen1Click },
         { Command::Registration, &TForm5::SpeedButton2Click },
+        { Command::CaptureChooser, &TForm5::SpeedButton3Click },
+        { Command::ListOutput, &TForm5::SpeedButton4Click },
     };
     for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
         const auto handler = it.value();
@@ -374,8 +387,8 @@ void TForm5::updateCommands()
             if (entry.menu && QLatin1String(entry.menu) == QLatin1String(line.name))
                 available = available || m_handlers.contains(entry.id);
         }
-        m_actions.value(line.id)->setEnabled(
-            available && commandEnabled(line.enabling, m_context) && networkAllows(line.id, m_context));
+        m_actions.value(line.id)->setEnabled(available && commandEnabled(line.enabling, m_context)
+            && networkAllows(line.id, m_context) && openWindowsAllow(line.id, m_context));
     }
 }
 
@@ -716,6 +729,156 @@ void TForm5::SpeedButton2Click()
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_registrationWindow = window;
+    window->show();
+}
+
+// --- Capture chooser ---------------------------------------------------------------------------
+
+namespace {
+    const QString kZeiterfassung = QStringLiteral("Z&eiterfassung");
+    const QString kRundenzaehlung = QStringLiteral("&Rundenzählung");
+    const QString kManuelle = QStringLiteral("&manuelle Ergebniseingabe");
+
+    // The entries whose window is part of the program; the others are shown but cannot be chosen.
+    bool chooserEntryAvailable(const QString& entry) { return entry.startsWith(kZeiterfassung); }
+}
+
+void TForm5::SpeedButton3Click()
+{
+    const bool lapEvent = ErsteErfassungsmaske(document().Wettkampfdatei()).value_or(0) >= 3;
+    const QString& family = state().Zeitmessfamilie;
+    QStringList entries;
+    if (!family.isEmpty()) {
+        if (family == u"Zordex")
+            entries << (lapEvent ? kRundenzaehlung : kZeiterfassung) + QStringLiteral(" mit ")
+                    + Zeitmesssysteme().value(state().Zeitmesssystem);
+        else if (family == u"PMK")
+            entries << (lapEvent ? kRundenzaehlung : kZeiterfassung) + QStringLiteral(" mit Pacemark");
+        else if (family == u"QVX" && !lapEvent)
+            entries << kZeiterfassung + QStringLiteral(" mit Quadrel");
+        entries << kManuelle;
+    } else if (lapEvent) {
+        entries << QStringLiteral("&Runden- und Restmetererfassung");
+    } else {
+        entries << QStringLiteral("Z&usammenführung von Zeit- und Zieleinlaufdatei") << kManuelle
+                << QStringLiteral("t&echnische Zeiterfassung mit Velocan-Stoppuhr")
+                << QStringLiteral("m&anuelle Zeiterfassung mit Velocan-Stoppuhr")
+                << QStringLiteral("Ergebnis&import aus Excel- oder Textdatei");
+    }
+
+    // The radio group is cleared and filled anew.
+    delete m_chooserEntries;
+    for (QAbstractButton* old : RadioGroup1->findChildren<QAbstractButton*>())
+        delete old;
+    m_chooserEntries = new QButtonGroup(this);
+    bool chosen = false;
+    for (const QString& entry : std::as_const(entries)) {
+        auto* radio = new QRadioButton(entry, RadioGroup1);
+        radio->setEnabled(chooserEntryAvailable(entry));
+        if (radio->isEnabled() && !chosen) {
+            radio->setChecked(true);
+            chosen = true;
+        }
+        m_chooserEntries->addButton(radio);
+        RadioGroup1->layout()->addWidget(radio);
+    }
+    Button1->setEnabled(chosen);
+
+    const int groupHeight = std::max(60, 30 * static_cast<int>(entries.size())) + (entries.size() < 3 ? 20 : 0);
+    const int panelHeight = groupHeight + 90;
+    RadioGroup1->resize(RadioGroup1->width(), groupHeight);
+    PopUpPanel2->setGeometry(
+        PopUpPanel2->x(), m_central->height() / 2 - panelHeight / 2, PopUpPanel2->width(), panelHeight);
+    Button1->move(Button1->x(), panelHeight - 40);
+    Button2->move(Button2->x(), panelHeight - 40);
+    PopUpPanel2->show();
+    PopUpPanel2->raise();
+}
+
+void TForm5::Button1Click()
+{
+    QAbstractButton* chosen = m_chooserEntries ? m_chooserEntries->checkedButton() : nullptr;
+    if (!chosen || !chosen->isEnabled())
+        return;
+    const QString entry = chosen->text();
+    SharedState& s = state();
+    s.Etappenmodus = false;
+    if (!s.Zeitmessfamilie.isEmpty()) {
+        if ((entry.startsWith(kZeiterfassung) || entry.startsWith(kRundenzaehlung)) && s.Netzmodus == u"Client") {
+            notice(
+                QStringLiteral("Die Ergebniserfassung über eine Zeitmessanlage kann nur am Server gestartet werden."));
+            PopUpPanel2->hide();
+            return;
+        }
+        if (s.MappingAktiv && !QFileInfo::exists(TransponderMapping::dateiPfad(s.ProgrammPfad))) {
+            notice(QStringLiteral(
+                "Für diese Veranstaltung ist angegeben, dass eine Startnummerübersetzungstabelle zur Umwandlung der "
+                "detektierten Transpondernummern in die abweichenden aufgedruckten Nummern verwendet werden "
+                "soll.<br /><br />Die entsprechende Datei \"mapping.csv\" konnte jedoch nicht im Programmordner "
+                "gefunden werden. Die Verarbeitung wird deshalb abgebrochen."));
+            PopUpPanel2->hide();
+            return;
+        }
+        if (entry.startsWith(kZeiterfassung)) {
+            if (ErsteErfassungsmaske(document().Wettkampfdatei()).value_or(0) >= 3) {
+                notice(QStringLiteral("In der von Ihnen ausgewählten Veranstaltung sind keine Wettbewerbe enthalten, "
+                                      "bei denen eine Zeitmessung vorgesehen ist. Bitte ändern Sie Ihre Auswahl."));
+                return;
+            }
+            if (s.Zeitmessfamilie == u"QVX" && s.ZeitmessStrecken.isEmpty())
+                s.ZeitmessStrecken = competitionblocks::names(document().Wettkampfdatei());
+            openTimingWindow();
+        }
+    }
+    PopUpPanel2->hide();
+}
+
+void TForm5::openTimingWindow()
+{
+    auto* window = new TTimeReader(m_session, this);
+    window->setWindowFlag(Qt::Window);
+    TimingWindowHooks hooks;
+    hooks.teilnehmerSuche = [this](QWidget* parent) {
+        ParticipantSearchDialog dialog(m_session, parent);
+        dialog.exec();
+        const QString chosen = state().GefundeneStartnummer;
+        state().GefundeneStartnummer.clear();
+        return chosen;
+    };
+    window->setHooks(std::move(hooks));
+    connect(window, &TTimeReader::geschlossen, this, [this] {
+        m_context.timingWindowOpen = false;
+        updateCommands();
+    });
+    m_timingWindow = window;
+    m_context.timingWindowOpen = true;
+    updateCommands();
+    window->show();
+}
+
+// --- List output ------------------------------------------------------------------------------
+
+void TForm5::SpeedButton4Click()
+{
+    if (m_outputWindow) {
+        m_outputWindow->raise();
+        m_outputWindow->activateWindow();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!m_listenoptionen)
+        m_listenoptionen = std::make_unique<Listenoptionen>();
+    auto* window = new TForm3(m_session, *m_listenoptionen, this);
+    window->setWindowFlag(Qt::Window);
+    ListenausgabeDienste dienste;
+    dienste.teamVorbereitung = [this, window] {
+        TForm37 preparation(m_session, window);
+        preparation.setWindowTitle(QStringLiteral("Vorbereitung Mannschaftswertung"));
+        return preparation.exec() == QDialog::Accepted;
+    };
+    window->setDienste(std::move(dienste));
+    m_outputWindow = window;
+    QApplication::restoreOverrideCursor();
     window->show();
 }
 

@@ -9,7 +9,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QAction;
+class QButtonGroup;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -22,6 +25,7 @@ class QToolButton;
 namespace velocan {
 
 class EventDocument;
+struct Listenoptionen;
 class Session;
 struct SharedState;
 namespace eventupgrade {
@@ -87,6 +91,12 @@ public:
     void UmbenennungTeamnamen1Click();
     // "Teilnehmer erfassen": the registration window.
     void SpeedButton2Click();
+    // "Ergebnisse erfassen": the capture chooser; "&Weiter >>" carries out its entry.
+    void SpeedButton3Click();
+    void Button1Click();
+    // "Listenausgabe": the list output window.
+    void SpeedButton4Click();
+    void openTimingWindow();
     void SpeedButton1Click();
     // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
     void SpeedButton7Click();
@@ -177,6 +187,12 @@ private:
     CommandContext m_context;
     QPointer<QWidget> m_configurationWindow;
     QPointer<QWidget> m_registrationWindow;
+    QPointer<QWidget> m_timingWindow;
+    QPointer<QWidget> m_outputWindow;
+    // The list options live for the program run, as the list windows expect.
+    std::unique_ptr<Listenoptionen> m_listenoptionen;
+    // The entries of the capture chooser while it is shown.
+    QButtonGroup* m_chooserEntries = nullptr;
 
     int m_tag = 0;
     bool m_loadPending = false;

@@ -40,13 +40,13 @@ namespace {
             }
         }
         // The commands that have a window: the others are shown but never enabled.
-        for (Command id :
-            { Command::Neu, Command::Oeffnen, Command::SpeichernUnter, Command::Schliessen, Command::Konfiguration,
-                Command::InfoZuVelocan, Command::HandbuchAnzeigen, Command::EventEditor, Command::Registration })
+        for (Command id : { Command::Neu, Command::Oeffnen, Command::SpeichernUnter, Command::Schliessen,
+                 Command::Konfiguration, Command::InfoZuVelocan, Command::HandbuchAnzeigen, Command::EventEditor,
+                 Command::Registration, Command::CaptureChooser, Command::ListOutput })
             EXPECT_TRUE(window.isAvailable(id));
-        EXPECT_FALSE(window.isAvailable(Command::CaptureChooser));
-        EXPECT_FALSE(window.command(Command::CaptureChooser)->isEnabled());
-        EXPECT_FALSE(window.SpeedButton3->isEnabled());
+        EXPECT_FALSE(window.isAvailable(Command::CertificateChooser));
+        EXPECT_FALSE(window.command(Command::CertificateChooser)->isEnabled());
+        EXPECT_FALSE(window.SpeedButton5->isEnabled());
     }
 
     TEST(MainCommands, ConditionsFollowTheStateOfTheEvent)
