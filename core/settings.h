@@ -109,6 +109,9 @@ namespace keys {
         // the key is missing.
         inline constexpr NumberKey RoundForTimeEdit = Round.withDefault(0);
         inline constexpr FlagKey OnlySec { section, u"OnlySec", false }; // manual entry in whole seconds
+        // The timing family of this installation: "Zordex", "PMK", "QVX", or empty for none (then
+        // results are taken with the stopwatch, the finish order or by hand).
+        inline constexpr TextKey Zeitmessfamilie { section, u"Zeitmessfamilie", u"" };
     }
 
     // Timing devices of the family "Zordex".

@@ -102,6 +102,15 @@ TEST_F(ConfigurationTest, StartupKeysAndTheirDefaults)
     EXPECT_EQ(state.DBLoeschJahre, 5);
     EXPECT_EQ(state.Waehrungskurz, "SFR");
 
+    // The timing family: one of the three names, anything else none.
+    EXPECT_EQ(state.Zeitmessfamilie, "");
+    for (const auto& [wert, familie] : { std::pair { "PMK", "PMK" }, std::pair { " QVX ", "QVX" },
+             std::pair { "Zordex", "Zordex" }, std::pair { "pmk", "" }, std::pair { "Andere", "" } }) {
+        writeRaw(iniPath, QByteArray("[Zeit]\r\nZeitmessfamilie=") + wert + "\r\n");
+        readStartupConfiguration(settings, state);
+        EXPECT_EQ(state.Zeitmessfamilie, familie) << wert;
+    }
+
     // The nation index selects from a fixed list: values outside it take the default.
     for (const char* wert : { "31", "-1", "GER" }) {
         writeRaw(iniPath, QByteArray("[General]\r\nNationalitaet=") + wert + "\r\n");
