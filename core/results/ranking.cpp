@@ -5,11 +5,12 @@
 #include "core/event_lookups.h"
 #include "core/results/sex_sets.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <numeric>
-#include <string_view>
 #include <vector>
 
 namespace velocan::results {
@@ -146,82 +147,6 @@ namespace {
         return field == n ? line.mid(start) : QStringView();
     }
 
-    // Age-class group and sex of a class that gets a place.
-    struct ClassInfo {
-        int group = -1; // index into the caller's age-class list
-        int sex = -1; // 1 male, 0 female
-    };
-
-    // The classes by name, for one lookup per finisher with the class field as it stands in the
-    // line. Open addressing, at most half full; the names are views into lists that outlive it.
-    class ClassTable {
-    public:
-        explicit ClassTable(qsizetype names)
-        {
-            std::size_t capacity = 16;
-            while (capacity < 2 * static_cast<std::size_t>(names))
-                capacity *= 2;
-            slots_.resize(capacity);
-        }
-
-        ClassInfo& operator[](QStringView name)
-        {
-            Slot& slot = slots_[find(name)];
-            if (!slot.used) {
-                slot.used = true;
-                slot.name = name;
-            }
-            return slot.info;
-        }
-
-        ClassInfo value(QStringView name) const
-        {
-            const Slot& slot = slots_[find(name)];
-            return slot.used ? slot.info : ClassInfo {};
-        }
-
-    private:
-        struct Slot {
-            QStringView name;
-            ClassInfo info;
-            bool used = false;
-        };
-
-        static bool same(QStringView a, QStringView b)
-        {
-            // Class names are a few characters: a plain loop, no call into the library.
-            if (a.size() != b.size())
-                return false;
-            for (qsizetype i = 0; i < a.size(); ++i) {
-                if (a.utf16()[i] != b.utf16()[i])
-                    return false;
-            }
-            return true;
-        }
-
-        // FNV-1a over the UTF-16 units, its high bits folded into the low ones the mask keeps.
-        static std::size_t hashOf(QStringView name)
-        {
-            quint64 h = 0xcbf2'9ce4'8422'2325ull;
-            for (const char16_t u : std::u16string_view(name.utf16(), static_cast<std::size_t>(name.size()))) {
-                h ^= u;
-                h *= 0x100'0000'01b3ull;
-            }
-            return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
-        }
-
-        std::size_t find(QStringView name) const
-        {
-            const std::size_t mask = slots_.size() - 1;
-            std::size_t i = hashOf(name) & mask;
-            while (slots_[i].used && !same(slots_[i].name, name))
-                i = (i + 1) & mask;
-            return i;
-        }
-
-        std::vector<Slot> slots_;
-    };
-
     // Places within a group (an age class, a sex): the counter runs over the members; a member
     // whose overall place equals that of the member that last got a new place shares its place.
     struct GroupPlacing {
@@ -321,66 +246,87 @@ QList<ResultRow> PlatzierungBerechnen(const QStringList& wettkampfdatei, const Q
     const bool byTime = ranked && sortierModus == 0 && erfassungsmaske < 3;
 
     // Age-class group and sex of every class that gets a place, found by the participant's class
-    // field without copying it. The names are views into `altersklassen` and `sexes`.
+    // field without copying it. The views point into `altersklassen` and `sexes`, which outlive it.
+    struct ClassInfo {
+        qsizetype group = -1;
+        int sex = -1; // 1 male, 0 female
+    };
     const SexSets sexes = sexSets(wettkampfdatei, wettbewerb);
-    ClassTable classes(sexes.male.size() + sexes.female.size() + altersklassen.size());
+    QHash<QStringView, ClassInfo> classInfo;
     for (const QString& name : sexes.male)
-        classes[name].sex = 1;
+        classInfo[name].sex = 1;
     for (const QString& name : sexes.female) {
         if (!sexes.male.contains(name))
-            classes[name].sex = 0;
+            classInfo[name].sex = 0;
     }
     // A class named twice in the caller's list is one group.
     for (qsizetype i = 0; i < altersklassen.size(); ++i)
-        classes[altersklassen[i]].group = static_cast<int>(i);
+        classInfo[altersklassen[i]].group = i;
 
-    // The rows' texts are read once, in source order: the class and the sort key of every row.
-    const qsizetype count = quelle.size();
+    // Everything that reads the rows' texts runs in source order, the order in which the lines lie
+    // in memory; the placing then walks the ranked order over these arrays, and the finished rows
+    // are moved into that order without touching their texts again.
+    const auto size = static_cast<std::size_t>(quelle.size());
+    QList<ResultRow> unsorted;
+    unsorted.reserve(quelle.size());
     std::vector<ClassInfo> infos;
-    infos.reserve(static_cast<std::size_t>(count));
+    infos.reserve(size);
     std::vector<qint64> timeKeys;
     if (byTime)
-        timeKeys.reserve(static_cast<std::size_t>(count));
-    for (qsizetype k = 0; k < count; ++k) {
-        const SourceRow& source = quelle[k];
-        infos.push_back(classes.value(fieldView(source.teilnehmerzeile, eventlines::FeldAltersklasse)));
+        timeKeys.reserve(size);
+    for (const SourceRow& source : quelle) {
+        unsorted.append({ {}, {}, {}, {}, source.leistung, source.teilnehmerzeile });
+        infos.push_back(classInfo.value(fieldView(source.teilnehmerzeile, eventlines::FeldAltersklasse)));
         if (byTime)
             timeKeys.push_back(timeKey(source.leistung));
     }
-    const std::vector<qsizetype> order = !ranked ? sourceOrder(count)
+    const std::vector<qsizetype> order = !ranked ? sourceOrder(quelle.size())
         : byTime                                 ? orderBy(timeKeys, false)
                                                  : numberOrder(quelle, sortierModus, modus);
 
-    // The rows are written in ranked order, each with its places, in one walk.
-    QList<ResultRow> rows;
-    rows.reserve(count);
     std::vector<GroupPlacing> classPlacing(static_cast<std::size_t>(altersklassen.size()));
     GroupPlacing female;
     GroupPlacing male;
     int overall = NotRanked;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto at = static_cast<std::size_t>(order[i]);
-        const SourceRow& source = quelle[order[i]];
+        ResultRow& row = unsorted[order[i]];
         if (ranked) {
             // Equal performance texts share a place; texts of different times are never equal.
             const bool tie = i > 0 && (!byTime || timeKeys[at] == timeKeys[static_cast<std::size_t>(order[i - 1])])
-                && source.leistung == quelle[order[i - 1]].leistung;
+                && row.leistung == unsorted[order[i - 1]].leistung;
             if (!tie)
                 overall = static_cast<int>(i) + 1;
         }
+        row.gesamtPlatz = overall;
         const ClassInfo& info = infos[at];
-        Platz akPlatz;
-        Platz weiblichPlatz;
-        Platz maennlichPlatz;
         if (ranked && info.group >= 0)
-            akPlatz = classPlacing[static_cast<std::size_t>(info.group)].next(overall);
+            row.akPlatz = classPlacing[static_cast<std::size_t>(info.group)].next(overall);
         if (info.sex == 1)
-            maennlichPlatz = ranked ? male.next(overall) : NotRanked;
+            row.maennlichPlatz = ranked ? male.next(overall) : NotRanked;
         else if (info.sex == 0)
-            weiblichPlatz = ranked ? female.next(overall) : NotRanked;
-        rows.emplaceBack(overall, weiblichPlatz, maennlichPlatz, akPlatz, source.leistung, source.teilnehmerzeile);
+            row.weiblichPlatz = ranked ? female.next(overall) : NotRanked;
     }
-    return rows;
+
+    // Into ranked order in place, cycle by cycle: position j takes the row that stood at order[j].
+    std::vector<bool> placed(size, false);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (placed[i])
+            continue;
+        ResultRow first = std::move(unsorted[static_cast<qsizetype>(i)]);
+        std::size_t j = i;
+        for (;;) {
+            placed[j] = true;
+            const auto from = static_cast<std::size_t>(order[j]);
+            if (from == i) {
+                unsorted[static_cast<qsizetype>(j)] = std::move(first);
+                break;
+            }
+            unsorted[static_cast<qsizetype>(j)] = std::move(unsorted[static_cast<qsizetype>(from)]);
+            j = from;
+        }
+    }
+    return unsorted;
 }
 
 ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
