@@ -20,6 +20,7 @@
 #include "core/ui/info_window.h"
 #include "output/list_options.h"
 #include "output/ui/output_window.h"
+#include "output/ui/result_list_dialog.h"
 #include "platform/document_opener.h"
 #include "registration/ui/club_rename_window.h"
 #include "registration/ui/event_editor.h"
@@ -876,6 +877,8 @@ void TForm5::SpeedButton4Click()
         preparation.setWindowTitle(QStringLiteral("Vorbereitung Mannschaftswertung"));
         return preparation.exec() == QDialog::Accepted;
     };
+    dienste.ergebnislistenDialog
+        = [this, window](ErgebnislistenWahl& wahl) { return ergebnislistenDialogZeigen(m_session, wahl, window); };
     window->setDienste(std::move(dienste));
     m_outputWindow = window;
     QApplication::restoreOverrideCursor();

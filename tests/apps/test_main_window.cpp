@@ -1,10 +1,12 @@
 // The main window "Velocan": its state before and after an event is loaded, and the commands
 // that have their windows.
+#include "capture/ui/time_reader_window.h"
 #include "core/ini_file.h"
 #include "core/starter_database.h"
 #include "core/text_file.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
+#include "output/ui/output_window.h"
 #include "registration/ui/club_rename_window.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "shell/main_window.h"
@@ -16,8 +18,11 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -101,7 +106,7 @@ namespace {
         EXPECT_EQ(w.statusPanel(2)->width(), 400);
         EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
         EXPECT_EQ(w.Label1->text(), TForm5::kNeueVeranstaltung);
-        EXPECT_FALSE(w.PopUpPanel2->isVisible());
+        EXPECT_TRUE(w.PopUpPanel2->isHidden());
 
         const std::pair<QToolButton*, QLabel*> work[] = { { w.SpeedButton2, w.Label2 }, { w.SpeedButton3, w.Label3 },
             { w.SpeedButton4, w.Label4 }, { w.SpeedButton5, w.Label5 }, { w.SpeedButton8, w.Label10 } };
@@ -392,6 +397,41 @@ namespace {
         registration->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.findChildren<ParticipantEntryWindow*>().isEmpty());
+    }
+
+    TEST_F(MainWindowTest, TheCaptureChooserOpensTheTimingWindowAndItsClosingGivesTheCommandsBack)
+    {
+        TForm5& w = create();
+        w.state().Zeitmessfamilie = QStringLiteral("PMK");
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+        ASSERT_TRUE(w.SpeedButton3->isEnabled());
+        w.SpeedButton3->click();
+        ASSERT_FALSE(w.PopUpPanel2->isHidden());
+        QStringList entries;
+        for (QAbstractButton* b : w.RadioGroup1->findChildren<QAbstractButton*>())
+            entries << b->text();
+        EXPECT_EQ(entries, (QStringList { "Z&eiterfassung mit Pacemark", "&manuelle Ergebniseingabe" }));
+        w.Button1->click();
+        EXPECT_TRUE(w.PopUpPanel2->isHidden());
+        auto* timing = w.findChild<TTimeReader*>();
+        ASSERT_NE(timing, nullptr);
+        EXPECT_TRUE(timing->isVisible());
+        EXPECT_FALSE(w.SpeedButton3->isEnabled());
+        EXPECT_FALSE(enabled(QStringLiteral("ffnen1")));
+        timing->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.SpeedButton3->isEnabled());
+        EXPECT_TRUE(enabled(QStringLiteral("ffnen1")));
+    }
+
+    TEST_F(MainWindowTest, ListOutputOpensOneWindow)
+    {
+        TForm5& w = create();
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+        w.SpeedButton4->click();
+        w.SpeedButton4->click();
+        ASSERT_EQ(w.findChildren<TForm3*>().size(), 1);
+        EXPECT_TRUE(w.findChild<TForm3*>()->isVisible());
     }
 
 } // namespace
