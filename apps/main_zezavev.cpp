@@ -15,7 +15,10 @@
 #include "shell/unattended_prompter.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
+#include <QTranslator>
 
 #include <memory>
 
@@ -28,6 +31,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zezavev"));
     QApplication::setOrganizationName(QStringLiteral("Velocan"));
+    // Qt's own dialogs (print, file, colour, font) speak German like the rest of the program.
+    QTranslator qtTexte;
+    if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexte);
 
     // A second start on the same computer ends at once, silently.
     velocan::platform::SingleInstance einmalstart;

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format git
     qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev qt6-multimedia-dev
+    qt6-translations-l10n
     libgl1-mesa-dev
     firebird3.0-server-core libfbclient2 firebird-dev
     libgtest-dev libgmock-dev libbenchmark-dev

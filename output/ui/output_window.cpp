@@ -213,7 +213,9 @@ void TForm3::druckeInPdf(const QString& pdfPfad, int von, int bis)
 bool TForm3::druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)
 {
     QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
+    // A PDF file is offered beside the printers of the system's print service.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+        | QAbstractPrintDialog::PrintCollateCopies);
     dialog.setMinMax(1, 99999);
     printer.setCollateCopies(true);
     printer.setCopyCount(1);
