@@ -1,7 +1,5 @@
 #include "capture/links/network_decoder_link.h"
 
-#include "capture/links/network_reader_link.h"
-
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -30,131 +28,34 @@ std::optional<QString> KonvertPMK2Zordex(const QString& zeile)
 }
 
 NetworkDecoderLink::NetworkDecoderLink(DeviceClock& clock, const QString& host, quint16 port, QObject* parent)
-    : TimingLink(clock, parent)
-    , m_host(host)
-    , m_port(port)
-    , m_socket(new QTcpSocket(this))
-    , m_poll(new QTimer(this))
-    , m_uhr(new UhrAnfrage(this))
+    : NetworkTimingLink(clock, host, port, true, parent)
 {
-    m_poll->setInterval(m_intervall);
-    connect(m_poll, &QTimer::timeout, this, &NetworkDecoderLink::poll);
-    connect(m_socket, &QTcpSocket::readyRead, this, &NetworkDecoderLink::empfangen);
-    connect(m_socket, &QTcpSocket::connected, this, [this] {
-        m_letzterFehler = -1;
-        m_anfrageOffen = false;
-        senden("SETPROTOCOL;1.4\r\n");
-        emit verbindungGeaendert(Verbindung::Verbunden, netztexte::verbunden(m_host));
-        if (m_startNachVerbindung) {
-            m_startNachVerbindung = false;
-            if (m_liest)
-                pollStarten();
-        }
-    });
-    connect(m_socket, &QTcpSocket::disconnected, this,
-        [this] { emit verbindungGeaendert(Verbindung::Getrennt, netztexte::getrennt()); });
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &NetworkDecoderLink::socketFehler);
-    connect(m_uhr, &UhrAnfrage::beendet, this, [this](bool mitAntwort) {
-        if (!mitAntwort)
-            emit uhrAnfrageOhneAntwort();
-    });
 }
 
-NetworkDecoderLink::~NetworkDecoderLink()
+void NetworkDecoderLink::verbindungSteht()
 {
-    m_socket->disconnect(this);
-    m_socket->abort();
+    m_anfrageOffen = false;
+    senden("SETPROTOCOL;1.4\r\n");
 }
 
-void NetworkDecoderLink::setZiel(const QString& host, quint16 port)
+void NetworkDecoderLink::leseStart()
 {
-    schliessen();
-    m_host = host;
-    m_port = port;
-    m_letzterFehler = -1;
-}
-
-bool NetworkDecoderLink::oeffnen()
-{
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        return true;
-    m_puffer.leeren();
-    emit verbindungGeaendert(Verbindung::Verbinde, netztexte::verbinde(m_host));
-    m_socket->connectToHost(m_host, m_port);
-    return true;
-}
-
-void NetworkDecoderLink::schliessen()
-{
-    stopLesen();
-    m_startNachVerbindung = false;
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        m_socket->abort();
-    m_puffer.leeren();
-}
-
-TimingLink::Verbindung NetworkDecoderLink::verbindung() const
-{
-    switch (m_socket->state()) {
-    case QAbstractSocket::ConnectedState:
-        return Verbindung::Verbunden;
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        return Verbindung::Verbinde;
-    default:
-        return Verbindung::Getrennt;
-    }
-}
-
-bool NetworkDecoderLink::startLesen(Lesemodus modus)
-{
-    if (modus != Lesemodus::Fortlaufend)
-        return false;
-    stopLesen();
-    m_liest = true;
     m_betriebGestoppt = false;
     m_anfrageOffen = false;
-    m_poll->setInterval(m_intervall);
-    if (m_socket->state() == QAbstractSocket::ConnectedState) {
-        pollStarten();
-        return true;
-    }
-    m_startNachVerbindung = true;
-    return oeffnen();
 }
+
+void NetworkDecoderLink::leseStop() { m_anfrageOffen = false; }
 
 void NetworkDecoderLink::pollStarten()
 {
     // The first request goes out at once; what waits in the decoder need not wait an interval.
-    m_poll->start();
+    NetworkTimingLink::pollStarten();
     QTimer::singleShot(kNachfrageMs, this, &NetworkDecoderLink::poll);
-}
-
-void NetworkDecoderLink::stopLesen()
-{
-    m_liest = false;
-    m_poll->stop();
-    m_uhr->abbrechen();
-    m_anfrageOffen = false;
-}
-
-void NetworkDecoderLink::setPollIntervall(int ms)
-{
-    m_intervall = qMax(1, ms);
-    m_poll->setInterval(m_intervall);
-}
-
-void NetworkDecoderLink::setUhrFrist(int ms) { m_uhr->setFrist(ms); }
-
-void NetworkDecoderLink::senden(const QByteArray& bytes)
-{
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->write(bytes);
 }
 
 void NetworkDecoderLink::poll()
 {
-    if (!m_liest || m_betriebGestoppt || m_uhr->wartet())
+    if (!liestGerade() || m_betriebGestoppt || uhr().wartet())
         return;
     if (m_anfrageOffen && m_anfrageSeit.elapsed() < kAnfrageFristMs)
         return;
@@ -166,9 +67,9 @@ void NetworkDecoderLink::poll()
 void NetworkDecoderLink::StoppuhrAbgleichen()
 {
     clock().anfrage();
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!verbunden())
         return;
-    m_uhr->starten([this] { senden("GETTIME\r\n"); });
+    uhr().starten([this] { senden("GETTIME\r\n"); });
 }
 
 void NetworkDecoderLink::geraeteuhrStellen(const QTime& zeit)
@@ -178,10 +79,8 @@ void NetworkDecoderLink::geraeteuhrStellen(const QTime& zeit)
     senden(m_zeitSetzBefehl);
 }
 
-void NetworkDecoderLink::empfangen()
+void NetworkDecoderLink::zeilenErhalten(const QStringList& zeilen, bool ueberlauf)
 {
-    bool ueberlauf = false;
-    const QStringList zeilen = m_puffer.zeilen(m_socket->readAll(), &ueberlauf);
     if (ueberlauf)
         emit zeileAbgewiesen(QString(), QStringLiteral("Daten ohne Zeilenende vom Decoder verworfen"));
     if (zeilen.isEmpty())
@@ -190,7 +89,7 @@ void NetworkDecoderLink::empfangen()
     m_nachfragen = false;
     for (const QString& z : zeilen)
         zeileBehandeln(z);
-    if (m_nachfragen && m_liest) {
+    if (m_nachfragen && liestGerade()) {
         // The answer brought passings: there may be more waiting, ask for them now.
         m_nachfragen = false;
         QTimer::singleShot(kNachfrageMs, this, &NetworkDecoderLink::poll);
@@ -203,7 +102,7 @@ void NetworkDecoderLink::zeileBehandeln(const QString& zeile)
         return;
     if (zeile.startsWith(QStringLiteral("GETTIME;"))) {
         if (clock().GetAktTime_PMK(zeile)) {
-            m_uhr->beantwortet();
+            uhr().beantwortet();
             emit uhrAbgeglichen();
         } else {
             emit zeileAbgewiesen(zeile, QStringLiteral("Uhrzeit des Decoders ist nicht lesbar"));
@@ -288,24 +187,6 @@ void NetworkDecoderLink::zeileBehandeln(const QString& zeile)
         emit logSpeichern();
     m_naechste = nummerOk ? passage + 1 : m_naechste + 1;
     m_nachfragen = true;
-}
-
-void NetworkDecoderLink::socketFehler(QAbstractSocket::SocketError code)
-{
-    if (code == QAbstractSocket::RemoteHostClosedError)
-        return;
-    const bool lief = m_liest;
-    stopLesen();
-    m_startNachVerbindung = false;
-    m_socket->abort();
-    emit verbindungGeaendert(Verbindung::Getrennt, netztexte::keineVerbindung());
-    if (static_cast<int>(code) != m_letzterFehler) {
-        m_letzterFehler = static_cast<int>(code);
-        emit quittung();
-        emit fehler(netztexte::fehlermeldung(static_cast<int>(code), m_host));
-    }
-    if (lief)
-        emit lesenAngehalten();
 }
 
 } // namespace velocan

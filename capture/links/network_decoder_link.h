@@ -1,13 +1,10 @@
 #pragma once
 
-#include "capture/links/device_clock.h"
-#include "capture/links/timing_link.h"
+#include "capture/links/network_timing_link.h"
 
-#include <QAbstractSocket>
 #include <QElapsedTimer>
 
-class QTcpSocket;
-class QTimer;
+#include <optional>
 
 namespace velocan {
 
@@ -24,7 +21,7 @@ std::optional<QString> KonvertPMK2Zordex(const QString& zeile);
 // One request is in flight at a time: the next poll waits for an answer (or a time-out), and when
 // an answer brought passings the link asks again at once, so a backlog is fetched as fast as the
 // decoder sends it. A passing whose number was taken already is not queued twice.
-class NetworkDecoderLink : public TimingLink {
+class NetworkDecoderLink : public NetworkTimingLink {
     Q_OBJECT
 public:
     static constexpr quint16 kStandardPort = 3601;
@@ -35,23 +32,6 @@ public:
 
     NetworkDecoderLink(
         DeviceClock& clock, const QString& host, quint16 port = kStandardPort, QObject* parent = nullptr);
-    ~NetworkDecoderLink() override;
-
-    void setZiel(const QString& host, quint16 port);
-    QString host() const { return m_host; }
-    quint16 port() const { return m_port; }
-
-    bool oeffnen() override;
-    void schliessen() override;
-    Verbindung verbindung() const override;
-
-    bool startLesen(Lesemodus modus) override;
-    void stopLesen() override;
-    bool liestGerade() const override { return m_liest; }
-    Lesemodus lesemodus() const override { return Lesemodus::Fortlaufend; }
-    void setPollIntervall(int ms) override;
-    int pollIntervall() const override { return m_intervall; }
-    void setUhrFrist(int ms) override;
 
     void StoppuhrAbgleichen() override;
     void geraeteuhrStellen(const QTime& zeit) override;
@@ -66,22 +46,13 @@ public:
     void zeileBehandeln(const QString& zeile);
 
 private:
-    void empfangen();
-    void poll();
-    void pollStarten();
-    void senden(const QByteArray& bytes);
-    void socketFehler(QAbstractSocket::SocketError code);
+    void verbindungSteht() override;
+    void leseStart() override;
+    void leseStop() override;
+    void pollStarten() override;
+    void poll() override;
+    void zeilenErhalten(const QStringList& zeilen, bool ueberlauf) override;
 
-    QString m_host;
-    quint16 m_port;
-    QTcpSocket* m_socket;
-    QTimer* m_poll;
-    UhrAnfrage* m_uhr;
-    ZeilenPuffer m_puffer { true };
-    bool m_liest = false;
-    bool m_startNachVerbindung = false;
-    int m_intervall = kStandardPollMs;
-    int m_letzterFehler = -1;
     qint64 m_naechste = 1; // `NaechstePassage`
     QByteArray m_zeitSetzBefehl;
     int m_zeitSetzVersuche = 0;
