@@ -182,6 +182,14 @@ QPixmap TBitCheckBox::paintedGlyph() const
     return glyph.pixmap.copy(sourceX, 0, w, glyph.pixmap.height());
 }
 
+TBitCheckBox* TBitCheckBox::create(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* box = new TBitCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setCaption(caption);
+    return box;
+}
+
 QSize TBitCheckBox::sizeHint() const
 {
     const QFontMetrics metrics(font());

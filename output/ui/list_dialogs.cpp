@@ -1,6 +1,7 @@
 #include "output/ui/list_dialogs.h"
 
 #include "core/controls/bit_check_box.h"
+#include "core/controls/named.h"
 #include "core/event_lines.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -29,20 +30,6 @@ namespace {
 
     // Tool windows without border icons, as all small option dialogs of the list output.
     constexpr Qt::WindowFlags dialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-    TBitCheckBox* bitCheckBox(QWidget* parent, const char* name, const QString& caption)
-    {
-        auto* box = new TBitCheckBox(parent);
-        box->setObjectName(QLatin1String(name));
-        box->setCaption(caption);
-        return box;
-    }
-
-    template <typename W> W* named(W* widget, const char* name)
-    {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    }
 
     // A disabled box keeps a ticked option as the greyed state, so that enabling it again
     // brings the tick back; only the ticked state counts as on.
@@ -100,14 +87,14 @@ TForm4::TForm4(Session& session, Listenoptionen& optionen, QWidget* parent)
         filterLayout->addWidget(b);
 
     CheckBox1 = named(new QCheckBox(QStringLiteral("alphabetisch so&rtiert "), this), "CheckBox1");
-    BitCheckBox9 = bitCheckBox(this, "BitCheckBox9", QStringLiteral("nach Altersklassen sortiert"));
-    BitCheckBox5 = bitCheckBox(this, "BitCheckBox5", QStringLiteral("Start&geld drucken"));
-    BitCheckBox8 = bitCheckBox(this, "BitCheckBox8", QStringLiteral("Sonder&wertungen drucken"));
-    BitCheckBox1 = bitCheckBox(this, "BitCheckBox1", QStringLiteral("fortlaufende &Liste"));
-    BitCheckBox6 = bitCheckBox(this, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
-    BitCheckBox3 = bitCheckBox(this, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
-    BitCheckBox4 = bitCheckBox(this, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
-    BitCheckBox7 = bitCheckBox(this, "BitCheckBox7", QStringLiteral("Kopf&logo drucken"));
+    BitCheckBox9 = TBitCheckBox::create(this, "BitCheckBox9", QStringLiteral("nach Altersklassen sortiert"));
+    BitCheckBox5 = TBitCheckBox::create(this, "BitCheckBox5", QStringLiteral("Start&geld drucken"));
+    BitCheckBox8 = TBitCheckBox::create(this, "BitCheckBox8", QStringLiteral("Sonder&wertungen drucken"));
+    BitCheckBox1 = TBitCheckBox::create(this, "BitCheckBox1", QStringLiteral("fortlaufende &Liste"));
+    BitCheckBox6 = TBitCheckBox::create(this, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
+    BitCheckBox3 = TBitCheckBox::create(this, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
+    BitCheckBox4 = TBitCheckBox::create(this, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
+    BitCheckBox7 = TBitCheckBox::create(this, "BitCheckBox7", QStringLiteral("Kopf&logo drucken"));
 
     GroupBox1 = named(new QGroupBox(QStringLiteral(" Wettbewerbe "), this), "GroupBox1");
     ListBox1 = named(new QListWidget(GroupBox1), "ListBox1");
@@ -119,7 +106,7 @@ TForm4::TForm4(Session& session, Listenoptionen& optionen, QWidget* parent)
     Button1 = named(new QPushButton(QStringLiteral("&Kopftext"), this), "Button1");
     Button2 = named(new QPushButton(QStringLiteral("&Fusstext"), this), "Button2");
     BitBtn3 = named(new QPushButton(QStringLiteral("&Schriftart"), this), "BitBtn3");
-    BitCheckBox2 = bitCheckBox(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
+    BitCheckBox2 = TBitCheckBox::create(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
     BitBtn1 = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
     BitBtn1->setEnabled(false);
     BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
@@ -344,7 +331,7 @@ TForm34::TForm34(Session& session, Listenoptionen& optionen, QWidget* parent)
     for (auto* b : { Linksbuendig, Zentriert, Rechtsbuendig })
         ausrichtungLayout->addWidget(b);
 
-    BitCheckBox1 = bitCheckBox(this, "BitCheckBox1", QStringLiteral("Text für spätere Ausdrucke speichern"));
+    BitCheckBox1 = TBitCheckBox::create(this, "BitCheckBox1", QStringLiteral("Text für spätere Ausdrucke speichern"));
     BitBtn1 = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
     BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
     auto* unten = new QHBoxLayout;

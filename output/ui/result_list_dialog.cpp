@@ -2,6 +2,7 @@
 
 #include "core/competition_block.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/named.h"
 #include "core/event_lines.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -54,20 +55,6 @@ namespace {
         = QStringLiteral("Gewünschte Altersklassen markieren, Mehrfachauswahl mit STRG möglich");
 
     enum Medium { Bildschirm = 0, Drucker = 1, Html = 2, Csv = 3, Urkunde = 4 };
-
-    TBitCheckBox* bitCheckBox(QWidget* parent, const char* name, const QString& caption)
-    {
-        auto* box = new TBitCheckBox(parent);
-        box->setObjectName(QLatin1String(name));
-        box->setCaption(caption);
-        return box;
-    }
-
-    template <typename W> W* named(W* widget, const char* name)
-    {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    }
 
     QAction* menuItem(QMenu* menu, const char* name, const QString& text, bool checkable = false)
     {
@@ -168,13 +155,13 @@ void TForm12::aufbauen()
 
     GroupBox1 = named(new QGroupBox(QStringLiteral(" Protokolloptionen "), this), "GroupBox1");
     CheckBox2 = named(new QCheckBox(QStringLiteral("Ko&mplettprotokoll"), GroupBox1), "CheckBox2");
-    BitCheckBox5 = bitCheckBox(GroupBox1, "BitCheckBox5", QStringLiteral("D&eckblatt drucken"));
-    BitCheckBox6 = bitCheckBox(GroupBox1, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
-    BitCheckBox3 = bitCheckBox(GroupBox1, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
-    BitCheckBox4 = bitCheckBox(GroupBox1, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
-    BitCheckBox13 = bitCheckBox(GroupBox1, "BitCheckBox13", QStringLiteral("Kopflogo drucken"));
+    BitCheckBox5 = TBitCheckBox::create(GroupBox1, "BitCheckBox5", QStringLiteral("D&eckblatt drucken"));
+    BitCheckBox6 = TBitCheckBox::create(GroupBox1, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
+    BitCheckBox3 = TBitCheckBox::create(GroupBox1, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
+    BitCheckBox4 = TBitCheckBox::create(GroupBox1, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
+    BitCheckBox13 = TBitCheckBox::create(GroupBox1, "BitCheckBox13", QStringLiteral("Kopflogo drucken"));
     CheckBox1 = named(new QCheckBox(QStringLiteral("fortlaufende &Liste"), GroupBox1), "CheckBox1");
-    BitCheckBox16 = bitCheckBox(GroupBox1, "BitCheckBox16", QStringLiteral("Siegerehrungsliste Platz 1-"));
+    BitCheckBox16 = TBitCheckBox::create(GroupBox1, "BitCheckBox16", QStringLiteral("Siegerehrungsliste Platz 1-"));
     BitCheckBox16->setToolTip(QStringLiteral("Erstellt eine gekürzte Ergebnisliste nur für Platz 1 - 6"));
     Edit3 = named(new QLineEdit(GroupBox1), "Edit3");
     Edit3->setMaxLength(4);
@@ -192,25 +179,25 @@ void TForm12::aufbauen()
     g1->addLayout(sieger);
 
     GroupBox2 = named(new QGroupBox(QStringLiteral(" Listengestaltung "), this), "GroupBox2");
-    BitCheckBox7 = bitCheckBox(GroupBox2, "BitCheckBox7", QStringLiteral("Gesamtplatzierung"));
-    BitCheckBox8 = bitCheckBox(GroupBox2, "BitCheckBox8", QStringLiteral("Platzierung männl./weibl."));
-    BitCheckBox11 = bitCheckBox(GroupBox2, "BitCheckBox11", QStringLiteral("Platzierung Altersklasse"));
-    BitCheckBox17 = bitCheckBox(GroupBox2, "BitCheckBox17", QStringLiteral("Zwischenzeiten drucken"));
-    BitCheckBox18 = bitCheckBox(GroupBox2, "BitCheckBox18", QStringLiteral("\"Triathlonliste\""));
+    BitCheckBox7 = TBitCheckBox::create(GroupBox2, "BitCheckBox7", QStringLiteral("Gesamtplatzierung"));
+    BitCheckBox8 = TBitCheckBox::create(GroupBox2, "BitCheckBox8", QStringLiteral("Platzierung männl./weibl."));
+    BitCheckBox11 = TBitCheckBox::create(GroupBox2, "BitCheckBox11", QStringLiteral("Platzierung Altersklasse"));
+    BitCheckBox17 = TBitCheckBox::create(GroupBox2, "BitCheckBox17", QStringLiteral("Zwischenzeiten drucken"));
+    BitCheckBox18 = TBitCheckBox::create(GroupBox2, "BitCheckBox18", QStringLiteral("\"Triathlonliste\""));
     BitCheckBox18->setToolTip(QStringLiteral("Druckt - sofern konfiguriert - die Einzel- und Gesamtzeiten nach den "
                                              "jeweiligen Einzeldisziplinen sowie die Wechselzeiten."));
-    BitCheckBox19 = bitCheckBox(GroupBox2, "BitCheckBox19", QStringLiteral("DNF drucken"));
+    BitCheckBox19 = TBitCheckBox::create(GroupBox2, "BitCheckBox19", QStringLiteral("DNF drucken"));
     BitCheckBox19->setToolTip(QStringLiteral("Ausgeschiedene Läufer mit mind. 1 Zwischenzeit drucken"));
-    BitCheckBox21 = bitCheckBox(GroupBox2, "BitCheckBox21", QStringLiteral("DNS drucken"));
+    BitCheckBox21 = TBitCheckBox::create(GroupBox2, "BitCheckBox21", QStringLiteral("DNS drucken"));
     BitCheckBox21->setToolTip(QStringLiteral("nicht angetretene Läufer drucken"));
-    BitCheckBox1 = bitCheckBox(GroupBox2, "BitCheckBox1", QStringLiteral("Startn&ummernausgabe"));
-    BitCheckBox9 = bitCheckBox(GroupBox2, "BitCheckBox9", QStringLiteral("Ausdruck Bundesland"));
-    BitCheckBox10 = bitCheckBox(GroupBox2, "BitCheckBox10", QStringLiteral("Ausdruck Nation"));
-    BitCheckBox15 = bitCheckBox(GroupBox2, "BitCheckBox15", QStringLiteral("Altersklasse ausdrucken"));
-    BitCheckBox14 = bitCheckBox(GroupBox2, "BitCheckBox14", QStringLiteral("Laufzeiten auf sec runden"));
-    BitCheckBox22 = bitCheckBox(GroupBox2, "BitCheckBox22", QStringLiteral("Startpass DLV drucken"));
-    BitCheckBox12 = bitCheckBox(GroupBox2, "BitCheckBox12", QStringLiteral("Einzelläufer ausdrucken"));
-    BitCheckBox20 = bitCheckBox(GroupBox2, "BitCheckBox20", QStringLiteral("Einzelzeiten ausdrucken"));
+    BitCheckBox1 = TBitCheckBox::create(GroupBox2, "BitCheckBox1", QStringLiteral("Startn&ummernausgabe"));
+    BitCheckBox9 = TBitCheckBox::create(GroupBox2, "BitCheckBox9", QStringLiteral("Ausdruck Bundesland"));
+    BitCheckBox10 = TBitCheckBox::create(GroupBox2, "BitCheckBox10", QStringLiteral("Ausdruck Nation"));
+    BitCheckBox15 = TBitCheckBox::create(GroupBox2, "BitCheckBox15", QStringLiteral("Altersklasse ausdrucken"));
+    BitCheckBox14 = TBitCheckBox::create(GroupBox2, "BitCheckBox14", QStringLiteral("Laufzeiten auf sec runden"));
+    BitCheckBox22 = TBitCheckBox::create(GroupBox2, "BitCheckBox22", QStringLiteral("Startpass DLV drucken"));
+    BitCheckBox12 = TBitCheckBox::create(GroupBox2, "BitCheckBox12", QStringLiteral("Einzelläufer ausdrucken"));
+    BitCheckBox20 = TBitCheckBox::create(GroupBox2, "BitCheckBox20", QStringLiteral("Einzelzeiten ausdrucken"));
     auto* g2 = new QGridLayout(GroupBox2);
     const QList<TBitCheckBox*> gestaltung { BitCheckBox7, BitCheckBox8, BitCheckBox11, BitCheckBox17, BitCheckBox18,
         BitCheckBox19, BitCheckBox21, BitCheckBox1, BitCheckBox9, BitCheckBox10, BitCheckBox15, BitCheckBox14,
@@ -218,7 +205,7 @@ void TForm12::aufbauen()
     for (int i = 0; i < gestaltung.size(); ++i)
         g2->addWidget(gestaltung.at(i), i % 8, i / 8);
 
-    BitCheckBox2 = bitCheckBox(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
+    BitCheckBox2 = TBitCheckBox::create(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     TabSheet1 = named(new QWidget, "TabSheet1");

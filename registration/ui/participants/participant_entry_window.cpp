@@ -1,6 +1,8 @@
 #include "registration/ui/participants/participant_entry_window.h"
 
+#include "core/configuration.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/named.h"
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
@@ -51,18 +53,6 @@ namespace {
 
     const QString kNeu = QStringLiteral("&Neu");
     const QString kHinzufuegen = QStringLiteral("&Hinzufügen");
-    const QStringList kLaender = { "AUT", "BEL", "BLR", "BUL", "CZE", "DEN", "ESP", "EST", "FIN", "FRA", "GBR", "GER",
-        "HUN", "IRL", "ITA", "LAT", "LIT", "LUX", "MDA", "NED", "NOR", "POL", "POR", "ROM", "RUS", "SCO", "SUI", "SVK",
-        "SWE", "TUR", "UKR" };
-    const QStringList kBundeslaender = { "Baden-Würtemberg", "Bayern", "Berlin", "Brandenburg", "Bremen", "Hamburg",
-        "Hessen", "Mecklenburg-Vorp.", "Niedersachsen", "Nordrhein-Westf.", "Rheinland-Pfalz", "Saarland", "Sachsen",
-        "Sachsen-Anhalt", "Schleswig-Holstein", "Thüringen" };
-
-    template <typename W> W* named(W* widget, const char* name)
-    {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    }
 
     void setBackground(QWidget* w, bool white)
     {
@@ -277,7 +267,7 @@ void ParticipantEntryWindow::build()
     al->addWidget(new QLabel(QStringLiteral(" Adresse erfassen "), PopUpPanel2), 0, 0, 1, 2);
     ComboBox5 = named(new QComboBox(PopUpPanel2), "ComboBox5");
     ComboBox5->setEditable(true);
-    ComboBox5->addItems(kLaender);
+    ComboBox5->addItems(Nationalitaeten());
     ComboBox5->lineEdit()->setMaxLength(3);
     Edit4 = named(new QLineEdit(PopUpPanel2), "Edit4");
     Edit4->setMaxLength(5);
@@ -288,7 +278,7 @@ void ParticipantEntryWindow::build()
     for (QLineEdit* e : { Edit6, Edit7, Edit8 })
         e->setMaxLength(40);
     ComboBox4 = named(new QComboBox(PopUpPanel2), "ComboBox4");
-    ComboBox4->addItems(kBundeslaender);
+    ComboBox4->addItems(StarterDatabase::kBundeslaender);
     Button11 = named(new QPushButton(QStringLiteral("&Abbruch"), PopUpPanel2), "Button11");
     Button12 = named(new QPushButton(QStringLiteral("&OK"), PopUpPanel2), "Button12");
     const QList<std::pair<const char*, QWidget*>> address = { { "Land", ComboBox5 }, { "PLZ", Edit4 },
