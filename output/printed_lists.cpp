@@ -4,6 +4,7 @@
 #include "registration/fee_text.h"
 #include "registration/special_scorings.h"
 
+#include <QDir>
 #include <QPagedPaintDevice>
 
 #include <algorithm>
@@ -699,6 +700,16 @@ Druckergebnis ErgebnislistenDrucken(QPagedPaintDevice& geraet, const QStringList
         ErgebnisseDrucken(e, listen.at(i), optionen);
     }
     return abschluss(e);
+}
+
+QString KopflogoPfad(const QString& programmPfad)
+{
+    const QDir ordner(programmPfad);
+    for (const QString& name : ordner.entryList(QDir::Files)) {
+        if (name.compare(QStringLiteral("kopflogo.bmp"), Qt::CaseInsensitive) == 0)
+            return ordner.filePath(name);
+    }
+    return ordner.filePath(QStringLiteral("kopflogo.bmp"));
 }
 
 } // namespace velocan::output

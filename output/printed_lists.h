@@ -26,6 +26,10 @@ Veranstaltungsdaten VeranstaltungLesen(const QStringList& wettkampfdatei);
 // The engine options for a start list (`startliste`) or a result list.
 Druckoptionen DruckoptionenFuer(const Listenoptionen& optionen, bool startliste, const QImage& kopflogo = {});
 
+// The head logo "kopflogo.bmp" of the program folder, its name matched without regard to case
+// (files copied from Windows keep any case); the path of that name when there is none.
+QString KopflogoPfad(const QString& programmPfad);
+
 // What a print job needs besides the rows.
 struct Druckauftrag {
     Druckbereich bereich; // from the print dialog; all pages by default

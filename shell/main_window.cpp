@@ -15,10 +15,15 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/text_file.h"
+#include "core/time_text.h"
 #include "core/ui/common_look.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
+#include "output/csv_lists.h"
+#include "output/html_lists.h"
 #include "output/list_options.h"
+#include "output/ui/list_preview.h"
 #include "output/ui/output_window.h"
 #include "output/ui/result_list_dialog.h"
 #include "platform/document_opener.h"
@@ -879,10 +884,66 @@ void TForm5::SpeedButton4Click()
     };
     dienste.ergebnislistenDialog
         = [this, window](ErgebnislistenWahl& wahl) { return ergebnislistenDialogZeigen(m_session, wahl, window); };
+    dienste.startlisteAufBildschirm = [this, window](const QString& disziplin) {
+        ListenVorschau::startlisteZeigen(m_session, *m_listenoptionen, disziplin, window);
+    };
+    dienste.startlisteAlsHtml = [this, window](const QStringList& wettbewerbe) {
+        const QString pfad = QFileDialog::getSaveFileName(window, QStringLiteral("Startliste speichern"),
+            state().ProgrammPfad, QStringLiteral("HTML-Dateien (*.htm *.HTM)"));
+        if (pfad.isEmpty())
+            return;
+        const QString datei = QFileInfo(pfad).suffix().isEmpty() ? pfad + QStringLiteral(".htm") : pfad;
+        const EventDocument& dokument = document();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const textfile::Status status = output::StartlisteAlsHtmlSchreiben(
+            datei, dokument.Wettkampfdatei(), dokument.Staffelliste(), wettbewerbe, *m_listenoptionen);
+        QApplication::restoreOverrideCursor();
+        if (!status)
+            m_session.prompter().error(status.message);
+        else
+            notice(output::StartlisteAusgegebenText(datei));
+    };
+    dienste.ergebnislistenAusgeben = [this, window](const QString& art, const QList<output::ErgebnisListe>& listen) {
+        ergebnislistenInDatei(art, listen, window);
+    };
     window->setDienste(std::move(dienste));
     m_outputWindow = window;
     QApplication::restoreOverrideCursor();
     window->show();
+}
+
+void TForm5::ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent)
+{
+    const Listenoptionen& optionen = *m_listenoptionen;
+    if (art == medium::Screen) {
+        ListenVorschau::ergebnislistenZeigen(m_session, optionen, listen, parent);
+        return;
+    }
+    const bool html = art == medium::HTML;
+    const QString pfad = QFileDialog::getSaveFileName(parent, QStringLiteral("Ergebnisliste speichern"),
+        state().ProgrammPfad, html ? QStringLiteral("HTML-Dateien (*.htm)") : QStringLiteral("CSV-Dateien (*.csv)"));
+    if (pfad.isEmpty())
+        return;
+    const QString endung = html ? QStringLiteral(".htm") : QStringLiteral(".csv");
+    const QString datei = QFileInfo(pfad).suffix().isEmpty() ? pfad + endung : pfad;
+    const EventDocument& dokument = document();
+    const output::ZeitListeLaden zeiten
+        = output::ErgebnisseNachladen(dokument.Wettkampfdatei(), dokument.WettkampfDateiName());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString fehler;
+    if (html) {
+        const textfile::Status status = output::ErgebnislistenAlsHtmlSchreiben(
+            datei, dokument.Wettkampfdatei(), listen, optionen, zeiten.gelesen ? &zeiten.liste : nullptr);
+        fehler = status ? QString() : status.message;
+    } else {
+        const output::CsvQuelle quelle { dokument.Wettkampfdatei(), dokument.Staffelliste(), zeiten.liste, optionen,
+            zeitaufloesungFuerFamilie(state().Zeitmessfamilie) };
+        fehler = art == medium::Urkunde ? output::OnlineUrkundeSchreiben(datei, quelle, listen)
+                                        : output::CsvErgebnislisteSchreiben(datei, quelle, listen);
+    }
+    QApplication::restoreOverrideCursor();
+    if (!fehler.isEmpty())
+        m_session.prompter().error(fehler);
 }
 
 void TForm5::InfozuVelocan1Click()

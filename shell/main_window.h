@@ -26,6 +26,9 @@ namespace velocan {
 
 class EventDocument;
 struct Listenoptionen;
+namespace output {
+    struct ErgebnisListe;
+}
 class Session;
 struct SharedState;
 namespace eventupgrade {
@@ -97,6 +100,9 @@ public:
     // "Listenausgabe": the list output window.
     void SpeedButton4Click();
     void openTimingWindow();
+    // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online
+    // certificates), the file chosen in a save dialog.
+    void ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent);
     void SpeedButton1Click();
     // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
     void SpeedButton7Click();

@@ -11,7 +11,6 @@
 #include "output/ui/list_dialogs.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
@@ -56,15 +55,6 @@ namespace {
     }
 
     // The logo file of the program folder, matched without regard to case.
-    QString kopflogoPfad(const QString& programmPfad)
-    {
-        const QDir ordner(programmPfad);
-        for (const QString& name : ordner.entryList(QDir::Files))
-            if (name.compare(QStringLiteral("kopflogo.bmp"), Qt::CaseInsensitive) == 0)
-                return ordner.filePath(name);
-        return ordner.filePath(QStringLiteral("kopflogo.bmp"));
-    }
-
     QString druckFehlerText(const QString& grund)
     {
         return QStringLiteral("Der Druckauftrag wurde abgebrochen.\n\r") + grund;
@@ -293,7 +283,7 @@ QImage TForm3::kopflogoLaden(bool startliste)
 {
     if (!m_optionen.Ergebnisliste.Kopflogo)
         return {};
-    QImage logo(kopflogoPfad(m_session.state().ProgrammPfad));
+    QImage logo(output::KopflogoPfad(m_session.state().ProgrammPfad));
     if (!logo.isNull())
         return logo;
     m_optionen.Ergebnisliste.Kopflogo = false; // for the rest of the run, not in the file

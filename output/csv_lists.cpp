@@ -1,0 +1,475 @@
+#include "output/csv_lists.h"
+
+#include "core/event_header.h"
+#include "core/event_lines.h"
+#include "core/results/team_results.h"
+#include "core/timing_records.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace velocan::output {
+
+namespace el = eventlines;
+
+namespace {
+
+    const QString Gesamtwertung = QStringLiteral("Gesamtwertung");
+    const QString MaennlGesamtwertung = QStringLiteral("m\u00E4nnl. Gesamtwertung");
+    const QString WeiblGesamtwertung = QStringLiteral("weibl. Gesamtwertung");
+
+    bool istGesamtwertung(const QString& ak)
+    {
+        return ak == Gesamtwertung || ak == MaennlGesamtwertung || ak == WeiblGesamtwertung;
+    }
+
+    QString feld(const QString& text) { return text + u';'; }
+
+    // Appends a field and its ';' in place: a list of 60,000 rows must not build every line of
+    // temporaries.
+    void feld(QString& zeile, QStringView text)
+    {
+        zeile += text;
+        zeile += u';';
+    }
+
+    // The fields of a participant line as views into it; field n (from 1) is at n - 1.
+    using Felder = QList<QStringView>;
+    QStringView wert(const Felder& felder, qsizetype i) { return i < felder.size() ? felder.at(i) : QStringView(); }
+
+    // "12." of a printed place column back to "12"; an empty place stays empty.
+    QString platzOhnePunkt(const QString& platz) { return platz.endsWith(u'.') ? platz.chopped(1) : platz; }
+
+    QString ohneMinusEins(const QString& platz) { return platz == u"-1" ? QString() : platz; }
+
+    // A performance with unit as spreadsheet columns want it: hours, minutes and seconds with two
+    // digits each, the unit dropped ("3:45,3 min" gives "00:03:45,3", "1:02:03,4 h" "01:02:03,4").
+    QString csvLeistung(const QString& text)
+    {
+        QString wert = text;
+        if (wert.contains(QStringLiteral("min"))) {
+            if (wert.indexOf(u':') == 1)
+                wert.prepend(u'0');
+            wert.prepend(QStringLiteral("00:"));
+        } else if (wert.contains(u'h') && wert.indexOf(u':') == 1) {
+            wert.prepend(u'0');
+        }
+        const qsizetype blank = wert.indexOf(u' ');
+        if (blank >= 0)
+            wert.truncate(blank);
+        return wert;
+    }
+
+    // A split or cumulative time of a CSV row: "hh:mm:ss,t" with all places.
+    QString csvLaufzeit(qint64 ms, Zeitaufloesung aufloesung)
+    {
+        QString text = LaufzeitFormatieren(ms, aufloesung);
+        if (text.indexOf(u',') == 5)
+            text.prepend(QStringLiteral("0:"));
+        if (text.indexOf(u',') == 7)
+            text.prepend(u'0');
+        return text;
+    }
+
+    qint64 slotMs(const TZwischenZeiten& record, int i)
+    {
+        return timingrecords::daysToMilliseconds(Slot(record, i)).value_or(0);
+    }
+
+    // Lookups by start number, built once per run: a list of 20,000 rows must not search the
+    // participant lines or the records again for every row.
+    struct Nachschlagen {
+        const QStringList& wettkampfdatei;
+        QHash<QString, int> teilnehmer; // start number text -> index of its first line
+        QHash<qint32, qsizetype> zeitIndex; // first time record of a start number
+        QHash<qint32, qint32> runden; // laps of the last lap record of a start number
+
+        explicit Nachschlagen(const CsvQuelle& q)
+            : wettkampfdatei(q.wettkampfdatei)
+        {
+            const el::Section section = el::readingSection(q.wettkampfdatei, el::Teilnehmer);
+            if (section.valid()) {
+                for (int i = section.end - 1; i >= section.begin; --i) {
+                    const QString& line = q.wettkampfdatei.at(i);
+                    teilnehmer.insert(el::startNumberText(line), i);
+                }
+            }
+            const QList<TZwischenZeiten>& zeiten = q.zeitliste.zeiten;
+            for (qsizetype i = zeiten.size() - 1; i >= 0; --i)
+                zeitIndex.insert(zeiten.at(i).Startnr, i);
+            for (const TRundenSatz& satz : q.zeitliste.runden)
+                runden.insert(satz.Startnr, satz.Runden);
+        }
+
+        Felder felder(const QString& startnummer) const
+        {
+            const int i = teilnehmer.value(startnummer, -1);
+            return i < 0 ? Felder() : QStringView(wettkampfdatei.at(i)).split(u';');
+        }
+
+        QString rundenText(const QString& startnummer) const
+        {
+            bool ok = false;
+            const int nr = startnummer.trimmed().toInt(&ok);
+            const auto it = ok ? runden.constFind(nr) : runden.cend();
+            return it == runden.cend() ? QString() : QString::number(*it);
+        }
+    };
+
+    // The split count of the competition's first time record; nothing when it has none.
+    std::optional<int> ersteZwischenzeitAnzahl(const ZeitListe& zeitliste, const QString& disziplin)
+    {
+        for (const TZwischenZeiten& r : zeitliste.zeiten) {
+            if (r.Disziplin == disziplin)
+                return std::clamp(r.MaxZwischenZeiten, 0, TZwischenZeiten::SlotCount);
+        }
+        return std::nullopt;
+    }
+
+    class CsvSchreiber {
+    public:
+        CsvSchreiber(const CsvQuelle& q, const Nachschlagen& n)
+            : m_q(q)
+            , m_n(n)
+        {
+        }
+
+        // One competition's lines. `zeilenIndex` receives, for the team columns, the index (in
+        // the returned lines) of the first row of each start number.
+        QStringList wettbewerb(const ErgebnisListe& liste, const Listenoptionen::ErgebnislisteWerte& o, bool teamliste,
+            QHash<QString, qsizetype>* zeilenIndex) const
+        {
+            const Wettbewerbsdaten& w = liste.wettbewerb;
+            const QStringList& wk = m_q.wettkampfdatei;
+            QStringList zeilen;
+            zeilen.append(feld(eventheader::lineText(wk, 2)) + feld(eventheader::lineText(wk, 3))
+                + feld(eventheader::lineText(wk, 4)) + feld(eventheader::lineText(wk, 5)));
+            if (teamliste)
+                zeilen.append(QStringLiteral("Ergebnisliste - Mannschaftswertung;"));
+            else if (w.art == ListenArt::Sonder)
+                zeilen.append(QStringLiteral("Ergebnisliste - Sonderwertungen;"));
+            else
+                zeilen.append(QStringLiteral("Ergebnisliste;"));
+
+            std::optional<int> splits;
+            if (!teamliste && o.Zwischenzeiten) {
+                splits = ersteZwischenzeitAnzahl(m_q.zeitliste, w.disziplin);
+                if (splits && w.nettomodus == 0)
+                    ++*splits;
+            }
+            const bool runden = w.erfassungsmaske == 3 || w.erfassungsmaske == 4;
+
+            for (const KlassenBlock& block : liste.klassen) {
+                const bool gesamt = istGesamtwertung(block.ausdruckAK);
+                zeilen.append(QStringLiteral(";"));
+                if (w.art == ListenArt::Sonder)
+                    zeilen.append(block.ausdruckAK + QStringLiteral(" - ") + w.disziplin
+                        + QStringLiteral(" - Sonderwertung ") + feld(w.sonderwertungName));
+                else
+                    zeilen.append(block.ausdruckAK + QStringLiteral(" - ") + feld(w.disziplin));
+
+                QString kopf = QStringLiteral("Platz;");
+                if (o.Gesamtplatz)
+                    kopf += QStringLiteral("PLG;");
+                if (o.PlatzGeschlecht)
+                    kopf += QStringLiteral("PLM;PLW;");
+                if (o.Startnummern)
+                    kopf += QStringLiteral("Stnr;");
+                kopf += QStringLiteral("Titel;Name;Vorname;Geb;");
+                if (gesamt)
+                    kopf += QStringLiteral("AK;");
+                if (gesamt && o.PlatzAK)
+                    kopf += QStringLiteral("PlatzAK;");
+                kopf += QStringLiteral("Verein;Strecke;");
+                if (o.Bundesland)
+                    kopf += QStringLiteral("BL;");
+                if (o.Nation)
+                    kopf += QStringLiteral("Nat;");
+                kopf += QStringLiteral("Leistung;");
+                kopf += runden ? QStringLiteral("Runden;") : QStringLiteral("Nettozeit;");
+                if (!teamliste && o.SpalteDLV)
+                    kopf += QStringLiteral("DLV;");
+                for (int i = 1; splits && i <= *splits; ++i)
+                    kopf += QStringLiteral("Zw.-zeit %1;").arg(i);
+                if (teamliste)
+                    kopf += QStringLiteral("TeamPlatz;TeamLeistung;TeamName;TeamWertung;");
+                zeilen.append(kopf);
+
+                int status = 0;
+                for (const ListenZeile& z : block.zeilen) {
+                    if (z.team)
+                        continue;
+                    if (z.status != status) {
+                        status = z.status;
+                        if (status >= 0 && status < StatusAnzahl)
+                            zeilen.append(feld(Statustexte.at(static_cast<std::size_t>(status)).toString()));
+                    }
+                    if (zeilenIndex && !zeilenIndex->contains(z.startnummer))
+                        zeilenIndex->insert(z.startnummer, zeilen.size());
+                    zeilen.append(zeile(z, w, o, gesamt, teamliste, splits.has_value()));
+                }
+            }
+            return zeilen;
+        }
+
+        // The performance and the net time or laps of a row.
+        std::pair<QString, QString> leistungUndNetto(const ListenZeile& z, const Wettbewerbsdaten& w) const
+        {
+            const int maske = w.erfassungsmaske;
+            if (w.wertungsmodus == 1 || w.wertungsmodus == 2)
+                return { csvLeistung(z.leistung), QString() };
+            const QString leistung = csvLeistung(z.leistung);
+            if (z.status == 3 || z.status == 5)
+                return { leistung, QString() };
+            QString netto;
+            if (maske == 3 || maske == 4)
+                netto = m_n.rundenText(z.startnummer);
+            else if (maske >= 0 && maske <= 2 && w.nettomodus == 1 && !z.nettozeit.isEmpty())
+                netto = csvLeistung(LeistungFormatieren(z.nettozeit, maske));
+            return { leistung, netto };
+        }
+
+    private:
+        QString zeile(const ListenZeile& z, const Wettbewerbsdaten& w, const Listenoptionen::ErgebnislisteWerte& o,
+            bool gesamt, bool teamliste, bool splitSpalten) const
+        {
+            const Felder p = m_n.felder(z.startnummer);
+            const NameMitTitel name = TitelAbtrennen(wert(p, 2).toString());
+            QString t;
+            t.reserve(256);
+            feld(t, platzOhnePunkt(z.platz));
+            if (o.Gesamtplatz)
+                feld(t, z.gesamtPlatz);
+            if (o.PlatzGeschlecht) {
+                feld(t, z.maennlPlatz);
+                feld(t, z.weiblPlatz);
+            }
+            if (o.Startnummern)
+                feld(t, z.startnummer);
+            feld(t, name.titel);
+            feld(t, name.name);
+            feld(t, wert(p, 1));
+            feld(t, wert(p, 4));
+            if (gesamt) {
+                feld(t, z.altersklasse);
+                if (o.PlatzAK)
+                    feld(t, z.akPlatz);
+            }
+            feld(t, wert(p, 3));
+            feld(t, wert(p, 5));
+            if (o.Bundesland)
+                feld(t, z.bundesland);
+            if (o.Nation)
+                feld(t, wert(p, 12));
+            const auto [leistung, netto] = leistungUndNetto(z, w);
+            feld(t, leistung);
+            feld(t, netto);
+            if (!teamliste && o.SpalteDLV)
+                feld(t, wert(p, 18) == u"1" ? QStringView(u"x") : QStringView());
+            if (splitSpalten)
+                t += zwischenzeiten(z.startnummer, w);
+            return t;
+        }
+
+        QString zwischenzeiten(const QString& startnummer, const Wettbewerbsdaten& w) const
+        {
+            bool ok = false;
+            const int nr = startnummer.trimmed().toInt(&ok);
+            const qsizetype index = ok ? m_n.zeitIndex.value(nr, -1) : -1;
+            if (index < 0)
+                return {};
+            const TZwischenZeiten& rec = m_q.zeitliste.zeiten.at(index);
+            int m = rec.MaxZwischenZeiten;
+            if (m < 0 || m > TZwischenZeiten::SlotCount)
+                m = w.anzahlZwischenZeiten; // a damaged count: the competition's own stands in
+            QString t;
+            for (int i = 1; i <= m + 1; ++i) {
+                qint64 teil = 0;
+                qint64 kumuliert = 0;
+                if (i == 1) {
+                    if (w.nettomodus != 0)
+                        continue; // slot 1 holds the individual start
+                    teil = kumuliert = slotMs(rec, 1);
+                } else if (w.nettomodus == 1) {
+                    teil = kumuliert = slotMs(rec, i);
+                } else {
+                    teil = slotMs(rec, i) - slotMs(rec, i - 1);
+                    kumuliert = slotMs(rec, i) - (w.nettomodus == 2 ? slotMs(rec, 1) : 0);
+                }
+                QString text = teil > 0 ? csvLaufzeit(teil, m_q.aufloesung) : QString();
+                if (kumuliert > teil)
+                    text += QStringLiteral(" (") + csvLaufzeit(kumuliert, m_q.aufloesung) + u')';
+                t += feld(text);
+            }
+            return t;
+        }
+
+        const CsvQuelle& m_q;
+        const Nachschlagen& m_n;
+    };
+
+    // The individual overall list of a team list's competition, and its team rows as the ranking
+    // gives them (the printed team rows drop their members when single runners are not printed).
+    struct Teamdaten {
+        ErgebnisListe einzel;
+        QStringList teamZeilen;
+    };
+
+    Teamdaten teamdatenErstellen(const CsvQuelle& q, const ErgebnisListe& teamliste, const Listenoptionen& o)
+    {
+        Teamdaten d;
+        Wettbewerbsdaten w = teamliste.wettbewerb;
+        w.art = ListenArt::Einzel;
+        const QStringList klassen { Gesamtwertung };
+        const QStringList zeilen = ErgebnisZeilenErstellen(q.wettkampfdatei, w, klassen, q.zeitliste, o, q.aufloesung);
+        d.einzel = ErgebnislisteAufbereiten(
+            q.wettkampfdatei, q.staffelliste, w, zeilen, klassen, q.zeitliste, o, q.aufloesung);
+        QStringList teamklassen;
+        for (const KlassenBlock& block : teamliste.klassen)
+            teamklassen.append(block.ausdruckAK);
+        d.teamZeilen = ErgebnisZeilenErstellen(
+            q.wettkampfdatei, teamliste.wettbewerb, teamklassen, q.zeitliste, o, q.aufloesung);
+        return d;
+    }
+
+    void teamSpaltenAnhaengen(QStringList& zeilen, const QHash<QString, qsizetype>& zeilenIndex,
+        const QStringList& teamZeilen, const Wettbewerbsdaten& w)
+    {
+        const int maske = w.erfassungsmaske;
+        for (const QString& teamZeile : teamZeilen) {
+            const QStringList f = el::fields(teamZeile);
+            QString name = f.value(4);
+            if (name.contains(QStringLiteral("(#)")))
+                name = results::MannschaftsnameFormatieren(name);
+            QString leistung = f.value(6);
+            if (w.wertungsmodus != 1 && w.wertungsmodus != 2)
+                leistung = csvLeistung(LeistungFormatieren(LeistungKuerzen(leistung, maske), maske));
+            const QString spalten = feld(ohneMinusEins(f.value(0))) + feld(leistung) + feld(name) + feld(f.value(5));
+            for (qsizetype i = 7; i < f.size(); ++i) {
+                const qsizetype auf = f.at(i).indexOf(u'{');
+                if (auf < 0)
+                    continue;
+                const qsizetype index = zeilenIndex.value(f.at(i).left(auf), -1);
+                if (index >= 0)
+                    zeilen[index] += spalten;
+            }
+        }
+    }
+
+} // namespace
+
+NameMitTitel TitelAbtrennen(const QString& familienname)
+{
+    NameMitTitel n;
+    n.name = familienname;
+    const auto entfernen = [&n](qsizetype pos, qsizetype laenge) {
+        n.name.remove(pos, laenge);
+        if (n.name.startsWith(u' '))
+            n.name.remove(0, 1);
+    };
+    const qsizetype prof = n.name.indexOf(QStringLiteral("Prof."));
+    if (prof >= 0) {
+        n.titel = QStringLiteral("Prof.");
+        entfernen(prof, 5);
+    }
+    for (qsizetype dr = n.name.indexOf(QStringLiteral("Dr.")); dr >= 0; dr = n.name.indexOf(QStringLiteral("Dr."))) {
+        n.titel += n.titel.isEmpty() ? QStringLiteral("Dr.") : QStringLiteral(" Dr.");
+        entfernen(dr, 3);
+    }
+    return n;
+}
+
+QStringList CsvErgebnislisteZeilen(const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)
+{
+    const Nachschlagen n(quelle);
+    const CsvSchreiber schreiber(quelle, n);
+    QStringList zeilen;
+    for (const ErgebnisListe& liste : listen) {
+        if (liste.wettbewerb.art != ListenArt::Team) {
+            zeilen += schreiber.wettbewerb(liste, quelle.optionen.Ergebnisliste, false, nullptr);
+            continue;
+        }
+        Listenoptionen o = quelle.optionen;
+        o.Ergebnisliste.PlatzGeschlecht = true;
+        o.Ergebnisliste.PlatzAK = true;
+        o.Siegerehrungsliste = false;
+        const Teamdaten d = teamdatenErstellen(quelle, liste, o);
+        QHash<QString, qsizetype> zeilenIndex;
+        QStringList wettbewerb = schreiber.wettbewerb(d.einzel, o.Ergebnisliste, true, &zeilenIndex);
+        // Members are found by the start-number column; without it no row can be told apart.
+        if (o.Ergebnisliste.Startnummern)
+            teamSpaltenAnhaengen(wettbewerb, zeilenIndex, d.teamZeilen, liste.wettbewerb);
+        zeilen += wettbewerb;
+    }
+    return zeilen;
+}
+
+QString OnlineUrkundeKopfzeile()
+{
+    return QStringLiteral("Platz;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;Leistung;Nettozeit;");
+}
+
+QStringList OnlineUrkundeZeilen(const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)
+{
+    const Nachschlagen n(quelle);
+    QStringList zeilen { OnlineUrkundeKopfzeile() };
+    QSet<QString> geschrieben;
+    for (const ErgebnisListe& liste : listen) {
+        const Wettbewerbsdaten& w = liste.wettbewerb;
+        if (w.art == ListenArt::Team || w.wertungsmodus == 1 || w.wertungsmodus == 2)
+            continue;
+        const int maske = w.erfassungsmaske;
+        for (const KlassenBlock& block : liste.klassen) {
+            for (const ListenZeile& z : block.zeilen) {
+                // Every class block repeats its rows; a certificate is one line per participant.
+                if (z.team || z.status != 0 || geschrieben.contains(z.startnummer))
+                    continue;
+                geschrieben.insert(z.startnummer);
+                const Felder p = n.felder(z.startnummer);
+                const NameMitTitel name = TitelAbtrennen(wert(p, 2).toString());
+                QString netto;
+                if (maske == 3 || maske == 4)
+                    netto = n.rundenText(z.startnummer);
+                else if (maske >= 0 && maske <= 2 && w.nettomodus == 1 && !z.nettozeit.isEmpty())
+                    netto = ZeitNormieren(LeistungFormatieren(z.nettozeit, maske));
+                QString t;
+                t.reserve(160);
+                for (const QString& f :
+                    { z.gesamtPlatz, z.maennlPlatz, z.weiblPlatz, z.startnummer, name.titel, name.name })
+                    feld(t, f);
+                for (const qsizetype i : { 1, 4, 6 })
+                    feld(t, wert(p, i));
+                feld(t, z.akPlatz);
+                feld(t, wert(p, 3));
+                feld(t, wert(p, 5));
+                feld(t, ZeitNormieren(z.leistung));
+                feld(t, netto);
+                zeilen.append(t);
+            }
+        }
+    }
+    return zeilen;
+}
+
+QString ListendateiSchreiben(const QString& pfad, const QStringList& zeilen)
+{
+    const textfile::Status status = textfile::writeLines(pfad, zeilen);
+    if (status.ok())
+        return {};
+    return status.message.isEmpty() ? QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(pfad)
+                                    : status.message;
+}
+
+QString CsvErgebnislisteSchreiben(const QString& pfad, const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)
+{
+    return ListendateiSchreiben(pfad, CsvErgebnislisteZeilen(quelle, listen));
+}
+
+QString OnlineUrkundeSchreiben(const QString& pfad, const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)
+{
+    return ListendateiSchreiben(pfad, OnlineUrkundeZeilen(quelle, listen));
+}
+
+} // namespace velocan::output

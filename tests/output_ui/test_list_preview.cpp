@@ -1,0 +1,228 @@
+#include "output/ui/list_preview.h"
+
+#include "core/competition_block.h"
+#include "tests/support/event_generator.h"
+#include "tests/support/test_session.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velocan {
+
+namespace {
+
+    const QSize kA4Hochformat(741, 1048); // 210 x 297 mm at 741 pixels to 210 mm
+
+    // Pixels of `bild` within `bereich` that are clearly not white.
+    int dunklePunkte(const QImage& bild, const QRect& bereich)
+    {
+        int n = 0;
+        const QRect r = bereich.intersected(bild.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(bild.pixel(x, y)) < 128)
+                    ++n;
+        return n;
+    }
+
+    // The band of the page header: the event name 15 mm from the top, the title and the page number.
+    QRect kopfband(int mmVon = 14, int mmBis = 38)
+    {
+        const double s = ListenVorschau::kPixelProMm;
+        return QRect(QPoint(qRound(10 * s), qRound(mmVon * s)), QPoint(qRound(200 * s), qRound(mmBis * s)));
+    }
+
+    // The competition of `lines` with the most participants, for lists of several pages.
+    QString groessterWettbewerb(const QStringList& lines)
+    {
+        QString bester;
+        qsizetype meiste = -1;
+        for (const QString& name : competitionblocks::names(lines)) {
+            const qsizetype n = lines.filter(QStringLiteral(";") + name + QStringLiteral(";")).size();
+            if (n > meiste) {
+                meiste = n;
+                bester = name;
+            }
+        }
+        return bester;
+    }
+
+    class ListPreviewTest : public ::testing::Test {
+    protected:
+        void TearDown() override
+        {
+            if (vorschau)
+                delete vorschau.data();
+        }
+
+        test::TestSession ts;
+        QPointer<ListenVorschau> vorschau;
+    };
+
+} // namespace
+
+TEST_F(ListPreviewTest, PreviewShowsTheStartListAsThePrintedPagesAndNavigates)
+{
+    const test::GeneratedEvent event = test::generateEventWithRelays(1500, 11);
+    ts.document().adopt(QStringLiteral("/tmp/vorschau.txt"), event.eventLines, event.relayLines);
+    const QString wettbewerb = groessterWettbewerb(event.eventLines);
+    Listenoptionen optionen;
+
+    // The same job on paper, for the page count the preview has to match.
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    output::Druckergebnis gedruckt;
+    {
+        QPdfWriter pdf(ordner.filePath(QStringLiteral("liste.pdf")));
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        gedruckt = output::StartlistenDrucken(
+            pdf, event.eventLines, event.relayLines, { wettbewerb }, optionen, output::Druckauftrag {});
+    }
+    ASSERT_TRUE(gedruckt.ok) << gedruckt.fehler.toStdString();
+    ASSERT_GE(gedruckt.seiten, 3);
+
+    vorschau = ListenVorschau::startlisteZeigen(ts.session, optionen, wettbewerb);
+    ASSERT_TRUE(vorschau);
+    EXPECT_TRUE(ts.prompter.texts().isEmpty()) << ts.prompter.texts().join(u'|').toStdString();
+    ListenVorschau& v = *vorschau;
+    EXPECT_EQ(v.seitenAnzahl(), gedruckt.seiten);
+    EXPECT_EQ(v.aktuelleSeite(), 1);
+    EXPECT_EQ(v.SeitenLabel->text(), QStringLiteral("Seite 1 von %1").arg(gedruckt.seiten));
+    EXPECT_FALSE(v.ErsteSeite->isEnabled());
+    EXPECT_FALSE(v.VorherigeSeite->isEnabled());
+    EXPECT_TRUE(v.NaechsteSeite->isEnabled());
+
+    // Page 1: an A4 sheet with its header drawn, framed, on a black shadow.
+    const QImage seite1 = v.seitenbild();
+    ASSERT_EQ(seite1.size(), kA4Hochformat);
+    EXPECT_GT(dunklePunkte(seite1, kopfband()), 500);
+    EXPECT_EQ(v.MyBildschirmImage1->size(), kA4Hochformat + QSize(31, 31));
+    const QImage geschnappt = v.MyBildschirmImage1->grab().toImage();
+    EXPECT_EQ(qGray(geschnappt.pixel(14 + 741 + 1, 500)), 0) << "the shadow right of the page";
+    EXPECT_GT(dunklePunkte(geschnappt, kopfband().translated(14, 14)), 500);
+
+    v.NaechsteSeite->click();
+    EXPECT_EQ(v.aktuelleSeite(), 2);
+    EXPECT_EQ(v.SeitenLabel->text(), QStringLiteral("Seite 2 von %1").arg(gedruckt.seiten));
+    EXPECT_TRUE(v.VorherigeSeite->isEnabled());
+    const QImage seite2 = v.seitenbild();
+    EXPECT_GT(dunklePunkte(seite2, kopfband()), 500) << "every page has its header";
+    EXPECT_NE(seite2, seite1);
+
+    v.LetzteSeite->click();
+    EXPECT_EQ(v.aktuelleSeite(), gedruckt.seiten);
+    EXPECT_FALSE(v.NaechsteSeite->isEnabled());
+    EXPECT_FALSE(v.LetzteSeite->isEnabled());
+    v.NaechsteSeite->click(); // disabled: stays
+    EXPECT_EQ(v.aktuelleSeite(), gedruckt.seiten);
+
+    v.ErsteSeite->click();
+    EXPECT_EQ(v.aktuelleSeite(), 1);
+    // Above the foot, which carries the time of the layout.
+    const QRect ohneFuss(0, 0, kA4Hochformat.width(), qRound(280 * ListenVorschau::kPixelProMm));
+    EXPECT_EQ(v.seitenbild().copy(ohneFuss), seite1.copy(ohneFuss)) << "the same layout gives the same page again";
+
+    // The wheel moves the sheet by its delta in pixels.
+    v.resize(600, 500);
+    QApplication::processEvents();
+    QScrollBar* leiste = v.ScrollBox1->verticalScrollBar();
+    ASSERT_GT(leiste->maximum(), 200);
+    leiste->setValue(200);
+    QWheelEvent rad(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v.ScrollBox1->viewport(), &rad);
+    EXPECT_EQ(leiste->value(), 80);
+}
+
+TEST_F(ListPreviewTest, PreviewShowsResultListsAsThePrintedPages)
+{
+    const test::GeneratedEvent event = test::generateEventWithRelays(1500, 13);
+    ts.document().adopt(QStringLiteral("/tmp/vorschau.txt"), event.eventLines, event.relayLines);
+    Listenoptionen optionen;
+    optionen.Ergebnisliste.Komplettprotokoll = false;
+    const QList<output::ErgebnisListe> listen = output::ErgebnislistenErstellen(event.eventLines, event.relayLines,
+        output::ListenArt::Einzel, { groessterWettbewerb(event.eventLines) }, { QStringLiteral("Gesamtwertung") },
+        output::ZeitListe {}, optionen, Zeitaufloesung::Zehntel);
+    ASSERT_FALSE(listen.isEmpty());
+
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    output::Druckergebnis gedruckt;
+    {
+        QPdfWriter pdf(ordner.filePath(QStringLiteral("liste.pdf")));
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        gedruckt = output::ErgebnislistenDrucken(pdf, event.eventLines, listen, optionen, output::Druckauftrag {});
+    }
+    ASSERT_TRUE(gedruckt.ok) << gedruckt.fehler.toStdString();
+    ASSERT_GE(gedruckt.seiten, 2);
+
+    vorschau = ListenVorschau::ergebnislistenZeigen(ts.session, optionen, listen);
+    ASSERT_TRUE(vorschau);
+    EXPECT_EQ(vorschau->seitenAnzahl(), gedruckt.seiten);
+    for (int seite : { 1, gedruckt.seiten }) {
+        vorschau->zeigeSeite(seite);
+        EXPECT_EQ(vorschau->aktuelleSeite(), seite);
+        EXPECT_EQ(vorschau->seitenbild().size(), kA4Hochformat);
+        EXPECT_GT(dunklePunkte(vorschau->seitenbild(), kopfband()), 500) << "page " << seite;
+    }
+
+    // Intermediate standings may be printed across: the sheet turns with the paper.
+    delete vorschau.data();
+    vorschau = ListenVorschau::ergebnislistenZeigen(ts.session, optionen, listen, nullptr, QPageLayout::Landscape);
+    ASSERT_TRUE(vorschau);
+    EXPECT_EQ(vorschau->seitenbild().size(), kA4Hochformat.transposed());
+}
+
+TEST_F(ListPreviewTest, PreviewWithoutPagesTellsTheUserAndShowsNoWindow)
+{
+    const test::GeneratedEvent event = test::generateEventWithRelays(20, 3);
+    ts.document().adopt(QStringLiteral("/tmp/vorschau.txt"), event.eventLines, event.relayLines);
+    ASSERT_EQ(ListenVorschau::ergebnislistenZeigen(ts.session, Listenoptionen {}, {}), nullptr);
+    ASSERT_EQ(ts.prompter.texts().size(), 1);
+    EXPECT_TRUE(ts.prompter.texts().first().startsWith(QStringLiteral("Die Liste kann nicht angezeigt werden.")));
+}
+
+// 20,000 lines give hundreds of pages; the preview never holds more than the one page shown.
+TEST_F(ListPreviewTest, PreviewOfTwentyThousandLinesHoldsOnePageNeverTheWholeList)
+{
+    const test::GeneratedEvent event = test::generateEventWithRelays(20000, 5);
+    const QStringList alle = competitionblocks::names(event.eventLines);
+    Listenoptionen optionen;
+    Vorschaujob job = [&](QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
+        return output::StartlistenDrucken(geraet, event.eventLines, event.relayLines, alle, optionen, auftrag);
+    };
+    QElapsedTimer uhr;
+    uhr.start();
+    vorschau = new ListenVorschau(ts.session, job, QStringLiteral("Velocan - Startliste"));
+    ListenVorschau& v = *vorschau;
+    ASSERT_TRUE(v.ok()) << v.fehler().toStdString();
+    EXPECT_GT(v.seitenAnzahl(), 20000 / 70);
+    EXPECT_EQ(v.seitenbild().size(), kA4Hochformat);
+    EXPECT_EQ(v.MyBildschirmImage1->size(), kA4Hochformat + QSize(31, 31));
+
+    v.show();
+    v.LetzteSeite->click();
+    EXPECT_EQ(v.aktuelleSeite(), v.seitenAnzahl());
+    EXPECT_EQ(v.seitenbild().size(), kA4Hochformat) << "the last page is one page, not the list up to it";
+    EXPECT_EQ(v.seitenbild().sizeInBytes(), qsizetype { 741 } * 1048 * 4);
+    EXPECT_GT(dunklePunkte(v.seitenbild(), kopfband()), 500);
+    EXPECT_EQ(v.MyBildschirmImage1->size(), kA4Hochformat + QSize(31, 31));
+    v.MyBildschirmImage1->repaint();
+    EXPECT_LT(uhr.elapsed(), 20000) << "two layouts of the whole list";
+}
+
+} // namespace velocan
