@@ -16,15 +16,6 @@ namespace el = eventlines;
 
 namespace {
 
-    const QString Gesamtwertung = QStringLiteral("Gesamtwertung");
-    const QString MaennlGesamtwertung = QStringLiteral("m\u00E4nnl. Gesamtwertung");
-    const QString WeiblGesamtwertung = QStringLiteral("weibl. Gesamtwertung");
-
-    bool istGesamtwertung(const QString& ak)
-    {
-        return ak == Gesamtwertung || ak == MaennlGesamtwertung || ak == WeiblGesamtwertung;
-    }
-
     QString feld(const QString& text) { return text + u';'; }
 
     // Appends a field and its ';' in place: a list of 60,000 rows must not build every line of

@@ -21,9 +21,6 @@ namespace el = eventlines;
 
 namespace {
 
-    const QString Gesamtwertung = QStringLiteral("Gesamtwertung");
-    const QString MaennlGesamtwertung = QStringLiteral("m\u00E4nnl. Gesamtwertung");
-    const QString WeiblGesamtwertung = QStringLiteral("weibl. Gesamtwertung");
     const QString Nbsp = QStringLiteral("&nbsp;");
 
     // The event header lines the pages show, escaped.

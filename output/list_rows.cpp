@@ -20,16 +20,8 @@ namespace el = eventlines;
 
 namespace {
 
-    const QString Gesamtwertung = QStringLiteral("Gesamtwertung");
-    const QString MaennlGesamtwertung = QStringLiteral("m\u00E4nnl. Gesamtwertung");
-    const QString WeiblGesamtwertung = QStringLiteral("weibl. Gesamtwertung");
     const QString TeamPrefix = QStringLiteral("&Mannschaft&");
     const QString KeinErgebnis = QStringLiteral("99:99:99,99");
-
-    bool istGesamtwertung(const QString& ak)
-    {
-        return ak == Gesamtwertung || ak == MaennlGesamtwertung || ak == WeiblGesamtwertung;
-    }
 
     // The participant lines of [Teilnehmer] up to "[Ende]".
     QStringList teilnehmerZeilen(const QStringList& lines)

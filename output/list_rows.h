@@ -23,6 +23,15 @@ namespace velocan::output {
 // The options come from `Listenoptionen` (output/list_options.h); the time resolution of
 // written times (hundredths for the timing family "QVX") is given beside them.
 
+// The overall rankings among the class entries of a result run, and the test for them.
+inline const QString Gesamtwertung = QStringLiteral("Gesamtwertung");
+inline const QString MaennlGesamtwertung = QStringLiteral("m\u00E4nnl. Gesamtwertung");
+inline const QString WeiblGesamtwertung = QStringLiteral("weibl. Gesamtwertung");
+inline bool istGesamtwertung(const QString& ak)
+{
+    return ak == Gesamtwertung || ak == MaennlGesamtwertung || ak == WeiblGesamtwertung;
+}
+
 // --- The results file ----------------------------------------------------------------------------
 
 // `ZeitListe`: the records of the event's results file. An event whose first competition has a

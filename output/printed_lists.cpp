@@ -13,10 +13,6 @@ namespace velocan::output {
 
 namespace {
 
-    const QString Gesamtwertung = QStringLiteral("Gesamtwertung");
-    const QString MaennlGesamtwertung = QStringLiteral("m\u00E4nnl. Gesamtwertung");
-    const QString WeiblGesamtwertung = QStringLiteral("weibl. Gesamtwertung");
-
     Textausrichtung ausrichtung(int wert)
     {
         return wert == 1 ? Textausrichtung::Zentriert : wert == 2 ? Textausrichtung::Rechts : Textausrichtung::Links;

@@ -48,9 +48,9 @@ namespace {
 
     constexpr Qt::WindowFlags dialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
-    const QString Gesamtwertung = QStringLiteral("Gesamtwertung");
-    const QString MaennlGesamtwertung = QStringLiteral("männl. Gesamtwertung");
-    const QString WeiblGesamtwertung = QStringLiteral("weibl. Gesamtwertung");
+    using output::Gesamtwertung;
+    using output::MaennlGesamtwertung;
+    using output::WeiblGesamtwertung;
     const QString KlassenHinweis
         = QStringLiteral("Gewünschte Altersklassen markieren, Mehrfachauswahl mit STRG möglich");
 
