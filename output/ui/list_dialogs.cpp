@@ -57,6 +57,22 @@ namespace {
 
 // ------------------------------------------------------------------------------------------------
 
+ListenFarbwahl farbwahlDialog(QWidget* parent)
+{
+    return [parent](const QColor& aktuell) -> std::optional<QColor> {
+        const QColor farbe = QColorDialog::getColor(aktuell, parent);
+        return farbe.isValid() ? std::optional<QColor>(farbe) : std::nullopt;
+    };
+}
+
+void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen)
+{
+    if (!wahl)
+        return;
+    if (const auto farbe = wahl(hintergrundFarbe(optionen.General.Hintergrund)))
+        optionen.General.Hintergrund = hintergrundText(*farbe);
+}
+
 TForm4::TForm4(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QDialog(parent, dialogFlags)
     , m_session(session)
@@ -175,10 +191,7 @@ TForm4::TForm4(Session& session, Listenoptionen& optionen, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_farbwahl = [this](const QColor& aktuell) -> std::optional<QColor> {
-        const QColor farbe = QColorDialog::getColor(aktuell, this);
-        return farbe.isValid() ? std::optional<QColor>(farbe) : std::nullopt;
-    };
+    m_farbwahl = farbwahlDialog(this);
     m_schriftwahl = [this](const QString& aktuell) -> std::optional<QString> {
         bool ok = false;
         const QFont schrift = QFontDialog::getFont(&ok, QFont(aktuell, 9), this);
@@ -240,13 +253,7 @@ void TForm4::BitBtn3Click()
     }
 }
 
-void TForm4::Button3Click()
-{
-    if (!m_farbwahl)
-        return;
-    if (const auto farbe = m_farbwahl(hintergrundFarbe(m_optionen.General.Hintergrund)))
-        m_optionen.General.Hintergrund = hintergrundText(*farbe);
-}
+void TForm4::Button3Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
 
 void TForm4::Button1Click()
 {

@@ -26,6 +26,14 @@ namespace velocan {
 class Session;
 class TBitCheckBox;
 
+// The colour and font choosers of the list dialogs; tests answer them instead of the standard
+// dialogs. `farbwahlDialog` asks with the colour dialog; `hintergrundWaehlen` puts the chosen
+// page colour into the options ("Hintergrund", blue-green-red), nothing when cancelled.
+using ListenFarbwahl = std::function<std::optional<QColor>(const QColor& aktuell)>;
+using ListenSchriftwahl = std::function<std::optional<QString>(const QString& aktuell)>;
+ListenFarbwahl farbwahlDialog(QWidget* parent);
+void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen);
+
 // "Startlistenausgabe": medium, registration filter, layout options and competitions of a start
 // list. OK writes the choices into the list options (and, with "O&ptionen speichern", into the
 // configuration file); the run reads the chosen competitions afterwards.
@@ -34,9 +42,8 @@ class TForm4 : public QDialog {
 public:
     TForm4(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
-    // The colour and font choosers; tests answer them instead of the standard dialogs.
-    using Farbwahl = std::function<std::optional<QColor>(const QColor& aktuell)>;
-    using Schriftwahl = std::function<std::optional<QString>(const QString& aktuell)>;
+    using Farbwahl = ListenFarbwahl;
+    using Schriftwahl = ListenSchriftwahl;
     void setFarbwahl(Farbwahl wahl) { m_farbwahl = std::move(wahl); }
     void setSchriftwahl(Schriftwahl wahl) { m_schriftwahl = std::move(wahl); }
 

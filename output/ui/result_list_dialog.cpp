@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QFrame>
@@ -345,10 +344,7 @@ void TForm12::aufbauen()
     connect(HTMLHintergrundfarbe1, &QAction::triggered, this, &TForm12::Hintergrundfarbe1Click);
     connect(Schriftart1, &QAction::triggered, this, &TForm12::Schriftart1Click);
 
-    m_farbwahl = [this](const QColor& aktuell) -> std::optional<QColor> {
-        const QColor farbe = QColorDialog::getColor(aktuell, this);
-        return farbe.isValid() ? std::optional<QColor>(farbe) : std::nullopt;
-    };
+    m_farbwahl = farbwahlDialog(this);
     m_schriftwahl = [this](const QString& aktuell) -> std::optional<QString> {
         bool ok = false;
         const QFont schrift = QFontDialog::getFont(
@@ -936,13 +932,7 @@ void TForm12::Kopftext1Click() { textDialog(1); }
 
 void TForm12::Fusstext1Click() { textDialog(2); }
 
-void TForm12::Hintergrundfarbe1Click()
-{
-    if (!m_farbwahl)
-        return;
-    if (const auto farbe = m_farbwahl(hintergrundFarbe(m_optionen.General.Hintergrund)))
-        m_optionen.General.Hintergrund = hintergrundText(*farbe);
-}
+void TForm12::Hintergrundfarbe1Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
 
 void TForm12::Schriftart1Click()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/ui/list_dialogs.h"
 #include "output/ui/output_window.h"
 
 #include <QColor>
@@ -43,9 +44,8 @@ class TForm12 : public QDialog {
 public:
     TForm12(Session& session, ErgebnislistenWahl& wahl, QWidget* parent = nullptr);
 
-    // The colour and font choosers; tests answer them instead of the standard dialogs.
-    using Farbwahl = std::function<std::optional<QColor>(const QColor& aktuell)>;
-    using Schriftwahl = std::function<std::optional<QString>(const QString& aktuell)>;
+    using Farbwahl = ListenFarbwahl;
+    using Schriftwahl = ListenSchriftwahl;
     void setFarbwahl(Farbwahl wahl) { m_farbwahl = std::move(wahl); }
     void setSchriftwahl(Schriftwahl wahl) { m_schriftwahl = std::move(wahl); }
 
