@@ -1,0 +1,1 @@
+#include "core/controls/time_text_edit.h"
