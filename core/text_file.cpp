@@ -56,7 +56,7 @@ QByteArray joinLines(const QStringList& lines)
     QByteArray out;
     out.reserve(total);
     for (const QString& l : lines) {
-        out.append(windows1252::encode(l));
+        windows1252::appendEncoded(out, l);
         out.append("\r\n", 2);
     }
     return out;
@@ -78,27 +78,74 @@ Status readBytes(const QString& path, QByteArray& bytes)
     return {};
 }
 
-Status writeBytes(const QString& path, const QByteArray& bytes)
+AtomicWriter::AtomicWriter(const QString& path)
+    : m_path(path)
+{
+}
+
+AtomicWriter::~AtomicWriter()
+{
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+Status AtomicWriter::open()
 {
     // Unbuffered: a buffered save file that runs out of space can report every byte written and
-    // still rename a shortened temporary file over the old one.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return { Error::OpenFailed,
-            QStringLiteral("Die Datei \"%1\" konnte nicht angelegt werden (%2).").arg(path, f.errorString()) };
-    const qint64 written = f.write(bytes);
-    if (written != bytes.size()) {
-        const QString reason = written >= 0 && f.error() == QFileDevice::NoError
-            ? QStringLiteral("nur %1 von %2 Byte geschrieben; ist der Datenträger voll?").arg(written).arg(bytes.size())
-            : f.errorString();
-        f.cancelWriting();
-        return { Error::WriteFailed,
-            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(path, reason) };
+    // still rename a shortened temporary file over the old file.
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_status = { Error::OpenFailed,
+            QStringLiteral("Die Datei \"%1\" konnte nicht angelegt werden (%2).").arg(m_path, m_file->errorString()) };
+        m_file.reset();
     }
-    if (!f.commit())
-        return { Error::WriteFailed,
-            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(path, f.errorString()) };
-    return {};
+    return m_status;
+}
+
+bool AtomicWriter::write(const QByteArray& bytes)
+{
+    if (!m_file || !m_status)
+        return false;
+    m_expected += bytes.size();
+    const qint64 written = m_file->write(bytes);
+    if (written > 0)
+        m_written += written;
+    if (written == bytes.size())
+        return true;
+    const QString reason = written >= 0 && m_file->error() == QFileDevice::NoError
+        ? QStringLiteral("nur %1 von %2 Byte geschrieben; ist der Datenträger voll?").arg(m_written).arg(m_expected)
+        : m_file->errorString();
+    m_status = { Error::WriteFailed,
+        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(m_path, reason) };
+    return false;
+}
+
+Status AtomicWriter::commit()
+{
+    if (!m_file) {
+        if (m_status)
+            m_status = { Error::OpenFailed, QStringLiteral("Die Datei \"%1\" wurde nicht geöffnet.").arg(m_path) };
+        return m_status;
+    }
+    if (!m_status) {
+        m_file->cancelWriting();
+    } else if (!m_file->commit()) {
+        m_status = {
+            Error::WriteFailed,
+            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(m_path, m_file->errorString())
+        };
+    }
+    m_file.reset();
+    return m_status;
+}
+
+Status writeBytes(const QString& path, const QByteArray& bytes)
+{
+    AtomicWriter writer(path);
+    if (Status s = writer.open(); !s)
+        return s;
+    writer.write(bytes);
+    return writer.commit();
 }
 
 Status readLines(const QString& path, QStringList& lines)

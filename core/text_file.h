@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
+
+class QSaveFile;
 
 namespace velocan {
 
@@ -33,6 +36,30 @@ namespace textfile {
 
     Status readBytes(const QString& path, QByteArray& bytes);
     Status writeBytes(const QString& path, const QByteArray& bytes);
+
+    // The atomic write of a file that is made piece by piece (a list of 20,000 rows): the pieces
+    // go into the temporary file as they come, and only commit() puts it in the target's place.
+    // After the first failure every further piece is dropped and commit() reports that failure;
+    // the target stays as it was. Destroying the writer without commit() leaves the target too.
+    class AtomicWriter {
+    public:
+        explicit AtomicWriter(const QString& path);
+        ~AtomicWriter();
+        AtomicWriter(const AtomicWriter&) = delete;
+        AtomicWriter& operator=(const AtomicWriter&) = delete;
+
+        Status open();
+        // False once a piece could not be written whole.
+        bool write(const QByteArray& bytes);
+        Status commit();
+
+    private:
+        QString m_path;
+        std::unique_ptr<QSaveFile> m_file;
+        Status m_status;
+        qint64 m_expected = 0;
+        qint64 m_written = 0;
+    };
 
     // A temporary file of an atomic write that nobody has written to for this long was left by a
     // program that ended during the write; a write in progress touches its file all the time.

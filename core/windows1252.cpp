@@ -106,14 +106,22 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
-QByteArray encode(QStringView text)
+void appendEncoded(QByteArray& out, QStringView text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* d = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* d = out.data() + start;
+    const char16_t* s = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = encodeChar(text[i].unicode());
+        const int b = s[i] < 0x80 ? s[i] : encodeChar(s[i]);
         d[i] = static_cast<char>(b < 0 ? '?' : b);
     }
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray out;
+    appendEncoded(out, text);
     return out;
 }
 

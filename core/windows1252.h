@@ -15,6 +15,8 @@ namespace windows1252 {
 
     // Characters the code page cannot hold become '?', as the Windows converter writes them.
     QByteArray encode(QStringView text);
+    // The same bytes appended to `out`, without a byte array of their own.
+    void appendEncoded(QByteArray& out, QStringView text);
 
     // True when every character of the text has a byte in the code page.
     bool canEncode(QStringView text);

@@ -1,14 +1,18 @@
 #include "output/csv_lists.h"
 
+#include "core/digits.h"
 #include "core/event_header.h"
 #include "core/event_lines.h"
 #include "core/results/team_results.h"
+#include "core/text_file.h"
 #include "core/timing_records.h"
+#include "core/windows1252.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace velocan::output {
 
@@ -26,9 +30,17 @@ namespace {
         zeile += u';';
     }
 
-    // The fields of a participant line as views into it; field n (from 1) is at n - 1.
-    using Felder = QList<QStringView>;
-    QStringView wert(const Felder& felder, qsizetype i) { return i < felder.size() ? felder.at(i) : QStringView(); }
+    // The leading fields of a participant line as views into it; field n (from 1) is at n - 1. The
+    // rows read no field past the nineteenth.
+    struct Felder {
+        static constexpr qsizetype kGelesen = 20;
+        std::array<QStringView, kGelesen> feld {};
+        qsizetype anzahl = 0;
+    };
+    QStringView wert(const Felder& felder, qsizetype i)
+    {
+        return i < felder.anzahl ? felder.feld[static_cast<std::size_t>(i)] : QStringView();
+    }
 
     // "12." of a printed place column back to "12"; an empty place stays empty.
     QString platzOhnePunkt(const QString& platz) { return platz.endsWith(u'.') ? platz.chopped(1) : platz; }
@@ -37,20 +49,20 @@ namespace {
 
     // A performance with unit as spreadsheet columns want it: hours, minutes and seconds with two
     // digits each, the unit dropped ("3:45,3 min" gives "00:03:45,3", "1:02:03,4 h" "01:02:03,4").
-    QString csvLeistung(const QString& text)
+    QString csvLeistung(QStringView text)
     {
-        QString wert = text;
-        if (wert.contains(QStringLiteral("min"))) {
-            if (wert.indexOf(u':') == 1)
-                wert.prepend(u'0');
-            wert.prepend(QStringLiteral("00:"));
-        } else if (wert.contains(u'h') && wert.indexOf(u':') == 1) {
-            wert.prepend(u'0');
-        }
-        const qsizetype blank = wert.indexOf(u' ');
-        if (blank >= 0)
-            wert.truncate(blank);
-        return wert;
+        QStringView vorne;
+        if (text.contains(u"min"))
+            vorne = text.indexOf(u':') == 1 ? u"00:0" : u"00:";
+        else if (text.contains(u'h') && text.indexOf(u':') == 1)
+            vorne = u"0";
+        const qsizetype blank = text.indexOf(u' ');
+        const QStringView wert = blank >= 0 ? text.left(blank) : text;
+        QString r;
+        r.reserve(vorne.size() + wert.size());
+        r += vorne;
+        r += wert;
+        return r;
     }
 
     // A split or cumulative time of a CSV row: "hh:mm:ss,t" with all places.
@@ -73,7 +85,10 @@ namespace {
     // participant lines or the records again for every row.
     struct Nachschlagen {
         const QStringList& wettkampfdatei;
-        QHash<QString, int> teilnehmer; // start number text -> index of its first line
+        // Start number -> index of its first line: by number where the text is a number written
+        // without leading zeros (the cheap key of nearly every line), by the text otherwise.
+        QHash<qint32, int> teilnehmerNr;
+        QHash<QString, int> teilnehmerText;
         QHash<qint32, qsizetype> zeitIndex; // first time record of a start number
         QHash<qint32, qint32> runden; // laps of the last lap record of a start number
 
@@ -83,8 +98,11 @@ namespace {
             const el::Section section = el::readingSection(q.wettkampfdatei, el::Teilnehmer);
             if (section.valid()) {
                 for (int i = section.end - 1; i >= section.begin; --i) {
-                    const QString& line = q.wettkampfdatei.at(i);
-                    teilnehmer.insert(el::startNumberText(line), i);
+                    const QString nr = el::startNumberText(q.wettkampfdatei.at(i));
+                    if (const std::optional<int> n = zahl(nr))
+                        teilnehmerNr.insert(*n, i);
+                    else
+                        teilnehmerText.insert(nr, i);
                 }
             }
             const QList<TZwischenZeiten>& zeiten = q.zeitliste.zeiten;
@@ -94,10 +112,31 @@ namespace {
                 runden.insert(satz.Startnr, satz.Runden);
         }
 
+        static std::optional<int> zahl(QStringView text)
+        {
+            return text.size() > 1 && text.front() == u'0' ? std::nullopt : digitsToInt(text);
+        }
+
         Felder felder(const QString& startnummer) const
         {
-            const int i = teilnehmer.value(startnummer, -1);
-            return i < 0 ? Felder() : QStringView(wettkampfdatei.at(i)).split(u';');
+            Felder f;
+            const std::optional<int> n = zahl(startnummer);
+            const int i = n ? teilnehmerNr.value(*n, -1) : teilnehmerText.value(startnummer, -1);
+            if (i < 0)
+                return f;
+            const QString& line = wettkampfdatei.at(i);
+            const char16_t* zeichen = QStringView(line).utf16();
+            const qsizetype laenge = line.size();
+            qsizetype anfang = 0;
+            for (qsizetype k = 0; k < laenge && f.anzahl < Felder::kGelesen; ++k) {
+                if (zeichen[k] == u';') {
+                    f.feld[static_cast<std::size_t>(f.anzahl++)] = QStringView(zeichen + anfang, k - anfang);
+                    anfang = k + 1;
+                }
+            }
+            if (f.anzahl < Felder::kGelesen)
+                f.feld[static_cast<std::size_t>(f.anzahl++)] = QStringView(zeichen + anfang, laenge - anfang);
+            return f;
         }
 
         QString rundenText(const QString& startnummer) const
@@ -119,6 +158,52 @@ namespace {
         return std::nullopt;
     }
 
+    // Where the rows go: a list of lines, or straight into the file's bytes, which go into the file
+    // whenever a piece is full (a list of 60,000 rows never holds its lines twice).
+    class Zeilen {
+    public:
+        explicit Zeilen(QStringList* liste)
+            : m_liste(liste)
+        {
+        }
+        explicit Zeilen(textfile::AtomicWriter* datei)
+            : m_datei(datei)
+        {
+            m_bytes.reserve(kStueck + 64 * 1024);
+        }
+        void append(QStringView zeile)
+        {
+            if (m_liste) {
+                m_liste->append(zeile.toString());
+                return;
+            }
+            windows1252::appendEncoded(m_bytes, zeile);
+            m_bytes.append("\r\n", 2);
+            if (m_bytes.size() >= kStueck)
+                abschliessen();
+        }
+        void append(const QStringList& zeilen)
+        {
+            for (const QString& z : zeilen)
+                append(z);
+        }
+        // Hands the bytes made so far to the file.
+        void abschliessen()
+        {
+            if (m_datei) {
+                m_datei->write(m_bytes);
+                m_bytes.resize(0);
+            }
+        }
+        qsizetype size() const { return m_liste ? m_liste->size() : 0; }
+
+    private:
+        static constexpr qsizetype kStueck = 256 * 1024;
+        QStringList* m_liste = nullptr;
+        textfile::AtomicWriter* m_datei = nullptr;
+        QByteArray m_bytes;
+    };
+
     class CsvSchreiber {
     public:
         CsvSchreiber(const CsvQuelle& q, const Nachschlagen& n)
@@ -128,13 +213,14 @@ namespace {
         }
 
         // One competition's lines. `zeilenIndex` receives, for the team columns, the index (in
-        // the returned lines) of the first row of each start number.
-        QStringList wettbewerb(const ErgebnisListe& liste, const Listenoptionen::ErgebnislisteWerte& o, bool teamliste,
-            QHash<QString, qsizetype>* zeilenIndex) const
+        // a list of lines) of the first row of each start number.
+        void wettbewerb(const ErgebnisListe& liste, const Listenoptionen::ErgebnislisteWerte& o, bool teamliste,
+            QHash<QString, qsizetype>* zeilenIndex, Zeilen& zeilen) const
         {
             const Wettbewerbsdaten& w = liste.wettbewerb;
             const QStringList& wk = m_q.wettkampfdatei;
-            QStringList zeilen;
+            QString zeile;
+            zeile.reserve(512);
             zeilen.append(feld(eventheader::lineText(wk, 2)) + feld(eventheader::lineText(wk, 3))
                 + feld(eventheader::lineText(wk, 4)) + feld(eventheader::lineText(wk, 5)));
             if (teamliste)
@@ -199,10 +285,11 @@ namespace {
                     }
                     if (zeilenIndex && !zeilenIndex->contains(z.startnummer))
                         zeilenIndex->insert(z.startnummer, zeilen.size());
-                    zeilen.append(zeile(z, w, o, gesamt, teamliste, splits.has_value()));
+                    zeile.resize(0);
+                    zeileSchreiben(zeile, z, w, o, gesamt, teamliste, splits.has_value());
+                    zeilen.append(zeile);
                 }
             }
-            return zeilen;
         }
 
         // The performance and the net time or laps of a row.
@@ -223,13 +310,11 @@ namespace {
         }
 
     private:
-        QString zeile(const ListenZeile& z, const Wettbewerbsdaten& w, const Listenoptionen::ErgebnislisteWerte& o,
-            bool gesamt, bool teamliste, bool splitSpalten) const
+        void zeileSchreiben(QString& t, const ListenZeile& z, const Wettbewerbsdaten& w,
+            const Listenoptionen::ErgebnislisteWerte& o, bool gesamt, bool teamliste, bool splitSpalten) const
         {
             const Felder p = m_n.felder(z.startnummer);
             const NameMitTitel name = TitelAbtrennen(wert(p, 2).toString());
-            QString t;
-            t.reserve(256);
             feld(t, platzOhnePunkt(z.platz));
             if (o.Gesamtplatz)
                 feld(t, z.gesamtPlatz);
@@ -261,7 +346,6 @@ namespace {
                 feld(t, wert(p, 18) == u"1" ? QStringView(u"x") : QStringView());
             if (splitSpalten)
                 t += zwischenzeiten(z.startnummer, w);
-            return t;
         }
 
         QString zwischenzeiten(const QString& startnummer, const Wettbewerbsdaten& w) const
@@ -372,28 +456,50 @@ NameMitTitel TitelAbtrennen(const QString& familienname)
     return n;
 }
 
+namespace {
+
+    void csvErgebnisliste(const CsvQuelle& quelle, const QList<ErgebnisListe>& listen, Zeilen& zeilen)
+    {
+        const Nachschlagen n(quelle);
+        const CsvSchreiber schreiber(quelle, n);
+        for (const ErgebnisListe& liste : listen) {
+            if (liste.wettbewerb.art != ListenArt::Team) {
+                schreiber.wettbewerb(liste, quelle.optionen.Ergebnisliste, false, nullptr, zeilen);
+                continue;
+            }
+            Listenoptionen o = quelle.optionen;
+            o.Ergebnisliste.PlatzGeschlecht = true;
+            o.Ergebnisliste.PlatzAK = true;
+            o.Siegerehrungsliste = false;
+            const Teamdaten d = teamdatenErstellen(quelle, liste, o);
+            // The team columns are appended to rows already made: this competition is made as lines.
+            QHash<QString, qsizetype> zeilenIndex;
+            QStringList wettbewerb;
+            Zeilen teamZeilen(&wettbewerb);
+            schreiber.wettbewerb(d.einzel, o.Ergebnisliste, true, &zeilenIndex, teamZeilen);
+            // Members are found by the start-number column; without it no row can be told apart.
+            if (o.Ergebnisliste.Startnummern)
+                teamSpaltenAnhaengen(wettbewerb, zeilenIndex, d.teamZeilen, liste.wettbewerb);
+            zeilen.append(wettbewerb);
+        }
+        zeilen.abschliessen();
+    }
+
+    QString meldung(const QString& pfad, const textfile::Status& status)
+    {
+        if (status.ok())
+            return {};
+        return status.message.isEmpty() ? QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(pfad)
+                                        : status.message;
+    }
+
+} // namespace
+
 QStringList CsvErgebnislisteZeilen(const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)
 {
-    const Nachschlagen n(quelle);
-    const CsvSchreiber schreiber(quelle, n);
     QStringList zeilen;
-    for (const ErgebnisListe& liste : listen) {
-        if (liste.wettbewerb.art != ListenArt::Team) {
-            zeilen += schreiber.wettbewerb(liste, quelle.optionen.Ergebnisliste, false, nullptr);
-            continue;
-        }
-        Listenoptionen o = quelle.optionen;
-        o.Ergebnisliste.PlatzGeschlecht = true;
-        o.Ergebnisliste.PlatzAK = true;
-        o.Siegerehrungsliste = false;
-        const Teamdaten d = teamdatenErstellen(quelle, liste, o);
-        QHash<QString, qsizetype> zeilenIndex;
-        QStringList wettbewerb = schreiber.wettbewerb(d.einzel, o.Ergebnisliste, true, &zeilenIndex);
-        // Members are found by the start-number column; without it no row can be told apart.
-        if (o.Ergebnisliste.Startnummern)
-            teamSpaltenAnhaengen(wettbewerb, zeilenIndex, d.teamZeilen, liste.wettbewerb);
-        zeilen += wettbewerb;
-    }
+    Zeilen ziel(&zeilen);
+    csvErgebnisliste(quelle, listen, ziel);
     return zeilen;
 }
 
@@ -446,16 +552,17 @@ QStringList OnlineUrkundeZeilen(const CsvQuelle& quelle, const QList<ErgebnisLis
 
 QString ListendateiSchreiben(const QString& pfad, const QStringList& zeilen)
 {
-    const textfile::Status status = textfile::writeLines(pfad, zeilen);
-    if (status.ok())
-        return {};
-    return status.message.isEmpty() ? QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(pfad)
-                                    : status.message;
+    return meldung(pfad, textfile::writeLines(pfad, zeilen));
 }
 
 QString CsvErgebnislisteSchreiben(const QString& pfad, const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)
 {
-    return ListendateiSchreiben(pfad, CsvErgebnislisteZeilen(quelle, listen));
+    textfile::AtomicWriter datei(pfad);
+    if (const textfile::Status status = datei.open(); !status)
+        return meldung(pfad, status);
+    Zeilen ziel(&datei);
+    csvErgebnisliste(quelle, listen, ziel);
+    return meldung(pfad, datei.commit());
 }
 
 QString OnlineUrkundeSchreiben(const QString& pfad, const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)

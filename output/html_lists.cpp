@@ -51,23 +51,33 @@ namespace {
     // page has no byte for becomes a numeric character reference.
     void zeileAnhaengen(QByteArray& out, QStringView zeile)
     {
-        // Most lines are plain ASCII: their characters are their bytes, copied in runs.
-        char puffer[512];
+        // Most lines are plain ASCII: their characters are their bytes, written in place.
+        const qsizetype anfang = out.size();
+        out.resize(anfang + zeile.size() + 2);
+        char* ziel = out.data() + anfang;
+        const char16_t* quelle = zeile.utf16();
+        const qsizetype laenge = zeile.size();
         qsizetype i = 0;
-        while (i < zeile.size()) {
-            qsizetype n = 0;
-            while (n < qsizetype(sizeof puffer) && i < zeile.size() && zeile.at(i).unicode() < 0x80)
-                puffer[n++] = static_cast<char>(zeile.at(i++).unicode());
-            out.append(puffer, n);
-            if (i < zeile.size() && zeile.at(i).unicode() >= 0x80) {
-                const qsizetype laenge = zeile.at(i).isHighSurrogate() && i + 1 < zeile.size() ? 2 : 1;
-                const QStringView zeichen = zeile.mid(i, laenge);
-                if (laenge == 1 && windows1252::canEncode(zeichen))
-                    out.append(windows1252::encode(zeichen));
-                else
-                    out.append("&#" + QByteArray::number(zeichen.toUcs4().value(0)) + ';');
-                i += laenge;
+        while (i < laenge && quelle[i] < 0x80)
+            *ziel++ = static_cast<char>(quelle[i++]);
+        if (i == laenge) {
+            *ziel++ = '\r';
+            *ziel = '\n';
+            return;
+        }
+        out.resize(anfang + i);
+        while (i < laenge) {
+            if (quelle[i] < 0x80) {
+                out.append(static_cast<char>(quelle[i++]));
+                continue;
             }
+            const qsizetype n = QChar::isHighSurrogate(quelle[i]) && i + 1 < laenge ? 2 : 1;
+            const QStringView zeichen = zeile.mid(i, n);
+            if (n == 1 && windows1252::canEncode(zeichen))
+                out.append(windows1252::encode(zeichen));
+            else
+                out.append("&#" + QByteArray::number(zeichen.toUcs4().value(0)) + ';');
+            i += n;
         }
         out.append("\r\n", 2);
     }
@@ -76,16 +86,21 @@ namespace {
     // (a page of 20,000 rows then never holds a million line strings at once).
     class Ausgabe {
     public:
-        explicit Ausgabe(QByteArray* bytes = nullptr)
+        // With a writer the bytes go into the file whenever a piece is full: the page is never
+        // held whole, and the piece stays warm in the cache.
+        explicit Ausgabe(QByteArray* bytes = nullptr, textfile::AtomicWriter* writer = nullptr)
             : m_bytes(bytes)
+            , m_writer(writer)
         {
         }
         Ausgabe& operator<<(const QString& zeile)
         {
-            if (m_bytes)
+            if (m_bytes) {
                 zeileAnhaengen(*m_bytes, zeile);
-            else
+                weitergeben();
+            } else {
                 m_zeilen.append(zeile);
+            }
             return *this;
         }
         // A line built by concatenation is built in one buffer that every line reuses.
@@ -96,6 +111,7 @@ namespace {
             m_puffer.resize(0);
             m_puffer += zeile;
             zeileAnhaengen(*m_bytes, m_puffer);
+            weitergeben();
             return *this;
         }
         Ausgabe& operator<<(const QStringList& zeilen)
@@ -105,9 +121,25 @@ namespace {
             return *this;
         }
         QStringList zeilen() { return std::move(m_zeilen); }
+        // Hands the bytes made so far to the writer.
+        void abschliessen()
+        {
+            if (m_writer && m_bytes) {
+                m_writer->write(*m_bytes);
+                m_bytes->resize(0);
+            }
+        }
 
     private:
+        static constexpr qsizetype kStueck = 256 * 1024;
+        void weitergeben()
+        {
+            if (m_writer && m_bytes->size() >= kStueck)
+                abschliessen();
+        }
+
         QByteArray* m_bytes;
+        textfile::AtomicWriter* m_writer;
         QStringList m_zeilen;
         QString m_puffer;
     };
@@ -171,12 +203,12 @@ namespace {
     class ErgebnisSeite {
     public:
         ErgebnisSeite(const QStringList& wettkampfdatei, const Listenoptionen& optionen, const ZeitListe* zeitliste,
-            QByteArray* bytes = nullptr)
+            QByteArray* bytes = nullptr, textfile::AtomicWriter* writer = nullptr)
             : m_o(optionen)
             , m_e(optionen.Ergebnisliste)
             , m_font(HtmlText(optionen.General.Schrift))
             , m_veranstaltung(wettkampfdatei)
-            , m_z(bytes)
+            , m_z(bytes, writer)
         {
             // Birth years by start number, looked up once for a list of 20,000 rows.
             const el::Section s = el::readingSection(wettkampfdatei, el::Teilnehmer);
@@ -203,6 +235,7 @@ namespace {
             for (const ErgebnisListe& liste : listen)
                 ergebnisliste(liste);
             fuss();
+            m_z.abschliessen();
             return m_z.zeilen();
         }
 
@@ -862,16 +895,13 @@ QStringList HtmlErgebnislisten(const QStringList& wettkampfdatei, const QList<Er
 textfile::Status ErgebnislistenAlsHtmlSchreiben(const QString& pfad, const QStringList& wettkampfdatei,
     const QList<ErgebnisListe>& listen, const Listenoptionen& optionen, const ZeitListe* zeitliste)
 {
-    // About 700 bytes a row: the page grows without copying itself again and again.
-    qsizetype zeilen = 0;
-    for (const ErgebnisListe& liste : listen) {
-        for (const KlassenBlock& block : liste.klassen)
-            zeilen += block.zeilen.size();
-    }
-    QByteArray bytes;
-    bytes.reserve(64 * 1024 + zeilen * 720);
-    ErgebnisSeite(wettkampfdatei, optionen, zeitliste, &bytes).zeilen(listen);
-    return textfile::writeBytes(pfad, bytes);
+    textfile::AtomicWriter datei(pfad);
+    if (textfile::Status s = datei.open(); !s)
+        return s;
+    QByteArray stueck;
+    stueck.reserve(512 * 1024);
+    ErgebnisSeite(wettkampfdatei, optionen, zeitliste, &stueck, &datei).zeilen(listen);
+    return datei.commit();
 }
 
 // --- The file ---------------------------------------------------------------------------------

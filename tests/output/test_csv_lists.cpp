@@ -3,6 +3,7 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "core/windows1252.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -417,6 +418,17 @@ TEST(CsvFiles, WrittenWindows1252WithCrLfAtomicallyOrAGermanMessage)
     const QString meldung = CsvErgebnislisteSchreiben(fehlt, lauf.quelle(), listen);
     EXPECT_TRUE(meldung.contains(QStringLiteral("Die Datei"))) << meldung.toStdString();
     EXPECT_FALSE(QFile::exists(fehlt));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    // A disk that fills up during the write: the message says so and the last list stays whole.
+    {
+        const test::FileSizeLimit vollePlatte(static_cast<rlim_t>(bytes.size() / 2));
+        const QString voll = CsvErgebnislisteSchreiben(pfad, lauf.quelle(), listen + listen);
+        EXPECT_TRUE(voll.contains(QStringLiteral("konnte nicht geschrieben werden"))) << voll.toStdString();
+    }
+    QByteArray danach;
+    ASSERT_TRUE(textfile::readBytes(pfad, danach));
+    EXPECT_EQ(danach, bytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 

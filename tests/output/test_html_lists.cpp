@@ -191,6 +191,75 @@ TEST(HtmlErgebnisliste, ParticipantDataIsEscapedOrganiserTextsAreNot)
     EXPECT_EQ(einzel.count(QStringLiteral(R"(<a name="1">)")), 2);
 }
 
+namespace {
+
+    // The elements of a page as a browser's tokenizer finds them: each tag's name and its
+    // attribute names, in order. Quoted attribute values are skipped whole.
+    QStringList elemente(const QStringList& seite)
+    {
+        const QString text = seite.join(u'\n');
+        QStringList gefunden;
+        qsizetype i = 0;
+        const auto istNamenszeichen = [](QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'/'; };
+        while ((i = text.indexOf(u'<', i)) >= 0) {
+            ++i;
+            if (i >= text.size() || !(text.at(i).isLetter() || text.at(i) == u'/'))
+                continue;
+            qsizetype ende = i;
+            while (ende < text.size() && istNamenszeichen(text.at(ende)))
+                ++ende;
+            QString element = text.mid(i, ende - i).toLower();
+            i = ende;
+            while (i < text.size() && text.at(i) != u'>') {
+                const QChar c = text.at(i);
+                if (c == u'"' || c == u'\'') {
+                    const qsizetype zu = text.indexOf(c, i + 1);
+                    i = zu < 0 ? text.size() : zu + 1;
+                } else if (c.isLetter()) {
+                    qsizetype e = i;
+                    while (e < text.size() && (text.at(e).isLetterOrNumber() || text.at(e) == u'-'))
+                        ++e;
+                    element += u' ' + text.mid(i, e - i).toLower();
+                    i = e;
+                } else {
+                    ++i;
+                }
+            }
+            gefunden.append(element);
+        }
+        return gefunden;
+    }
+
+} // namespace
+
+// Names, clubs, nations, classes and team names that carry mark-up give the same elements as plain
+// ones: parsed, the page of hostile entries has exactly the elements of the page of harmless ones.
+TEST(HtmlErgebnisliste, StoredNamesMakeNoElements)
+{
+    const QString feindlich = QStringLiteral(R"("><img src=x onerror=alert(1)>)");
+    QStringList boese = htmlFixture();
+    boese.replaceInStrings(QStringLiteral(";SV Nord;"), u';' + feindlich + u';');
+    boese.replaceInStrings(QStringLiteral(";GER;"), QStringLiteral(";<b>GER</b>;"));
+    boese.replaceInStrings(QStringLiteral(";Team Blitz;"), QStringLiteral(";Team <script>x</script>;"));
+    QStringList harmlos = htmlFixture();
+    harmlos.replaceInStrings(Skript, QStringLiteral("Name"));
+
+    Listenoptionen o = optionen();
+    o.Ergebnisliste.Nation = true;
+    const QStringList wettbewerbe { QStringLiteral("5 km"), QStringLiteral("10 km") };
+    const QStringList klassen { QStringLiteral("Gesamtwertung"), QStringLiteral("M 30") };
+    const QStringList boeseSeite = ergebnisseite(boese, wettbewerbe, klassen, o);
+    const QStringList harmloseSeite = ergebnisseite(harmlos, wettbewerbe, klassen, o);
+    ASSERT_FALSE(elemente(harmloseSeite).isEmpty());
+    EXPECT_EQ(elemente(boeseSeite), elemente(harmloseSeite));
+    const QStringList boeseTeams
+        = ergebnisseite(boese, { QStringLiteral("10 km") }, { QStringLiteral("&Mannschaft&Alle") }, o, ListenArt::Team);
+    const QStringList harmloseTeams = ergebnisseite(
+        harmlos, { QStringLiteral("10 km") }, { QStringLiteral("&Mannschaft&Alle") }, o, ListenArt::Team);
+    EXPECT_EQ(elemente(boeseTeams), elemente(harmloseTeams));
+    EXPECT_FALSE(elemente(boeseSeite).join(u'|').contains(QStringLiteral("img")));
+}
+
 TEST(HtmlErgebnisliste, StatusGroupsAwardListsAndWalking)
 {
     const QStringList lines = htmlFixture();
