@@ -457,11 +457,7 @@ bool StarterDatabase::storeStarter(const Starter& starter, std::optional<int> al
     if (!db.transaction())
         return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(sqlError(db.lastError())));
     QSqlQuery query(db);
-    QVariantList values = starterValues(starter);
-    values << starter.famname << starter.vorname << alterGebjahr.value_or(starter.gebjahr);
-    bool ok = run(query, QString::fromLatin1(kUpdateStarterSet) + samePerson(), values, error);
-    if (ok && query.numRowsAffected() <= 0)
-        ok = run(query, kInsertStarter, starterValues(starter), error);
+    bool ok = storeStarterIn(query, starter, alterGebjahr, error);
     if (ok && !db.commit()) {
         ok = false;
         error = sqlError(db.lastError());
@@ -469,6 +465,49 @@ bool StarterDatabase::storeStarter(const Starter& starter, std::optional<int> al
     if (!ok) {
         db.rollback();
         return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+    }
+    return true;
+}
+
+bool StarterDatabase::storeStarterIn(
+    QSqlQuery& query, const Starter& starter, std::optional<int> alterGebjahr, QString& error)
+{
+    QVariantList values = starterValues(starter);
+    values << starter.famname << starter.vorname << alterGebjahr.value_or(starter.gebjahr);
+    bool ok = run(query, QString::fromLatin1(kUpdateStarterSet) + samePerson(), values, error);
+    if (ok && query.numRowsAffected() <= 0)
+        ok = run(query, kInsertStarter, starterValues(starter), error);
+    return ok;
+}
+
+bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStringList& vereine)
+{
+    if (!ready())
+        return false;
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        return fail(QStringLiteral("Die Starter konnten nicht gespeichert werden:\n%1").arg(sqlError(db.lastError())));
+    QSqlQuery query(db);
+    QString error;
+    bool ok = true;
+    for (const Starter& starter : starters) {
+        ok = storeStarterIn(query, starter, {}, error);
+        if (!ok)
+            break;
+    }
+    for (const QString& verein : vereine) {
+        if (!ok)
+            break;
+        query.finish();
+        ok = addVereinIn(query, verein, error) >= 0;
+    }
+    if (ok && !db.commit()) {
+        ok = false;
+        error = sqlError(db.lastError());
+    }
+    if (!ok) {
+        db.rollback();
+        return fail(QStringLiteral("Die Starter konnten nicht gespeichert werden:\n%1").arg(error));
     }
     return true;
 }
@@ -556,24 +595,32 @@ bool StarterDatabase::addVereinIfMissing(const QString& verein1, bool* inserted)
         *inserted = false;
     if (!ready())
         return false;
-    // A registration without a club leaves no nameless club behind.
-    if (verein1.trimmed().isEmpty())
-        return true;
     QSqlQuery query(connection());
     QString error;
-    const QString count = QStringLiteral(R"(SELECT COUNT("ID") FROM verein WHERE %1 = %2)")
-                              .arg(caseBlind(QStringLiteral(R"("verein1")")), caseBlind(kNameParameter));
     // Both steps are reported as the storing they serve (also a name the database cannot hold).
-    if (!run(query, count, { verein1 }, error) || !query.next())
-        return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
-    if (query.value(0).toInt() > 0)
-        return true;
-    query.finish();
-    if (!run(query, R"(INSERT INTO verein ("ID", "verein1") VALUES (GEN_ID(GEN_VEREIN, 1), ?))", { verein1 }, error))
+    const int added = addVereinIn(query, verein1, error);
+    if (added < 0)
         return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
     if (inserted)
-        *inserted = true;
+        *inserted = added == 1;
     return true;
+}
+
+int StarterDatabase::addVereinIn(QSqlQuery& query, const QString& verein1, QString& error)
+{
+    // A registration without a club leaves no nameless club behind.
+    if (verein1.trimmed().isEmpty())
+        return 0;
+    const QString count = QStringLiteral(R"(SELECT COUNT("ID") FROM verein WHERE %1 = %2)")
+                              .arg(caseBlind(QStringLiteral(R"("verein1")")), caseBlind(kNameParameter));
+    if (!run(query, count, { verein1 }, error) || !query.next())
+        return -1;
+    if (query.value(0).toInt() > 0)
+        return 0;
+    query.finish();
+    if (!run(query, R"(INSERT INTO verein ("ID", "verein1") VALUES (GEN_ID(GEN_VEREIN, 1), ?))", { verein1 }, error))
+        return -1;
+    return 1;
 }
 
 bool StarterDatabase::storeVerein(const Verein& verein)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QSqlQuery;
+
 namespace velocan {
 
 // The administrator login of the database, kept in [Datenbank] of "Velocan.Ini". The embedded
@@ -123,6 +125,9 @@ public:
     // Registration: updates every row of the person (looked up with `alterGebjahr` when the year
     // was corrected) with all values of `starter`, or inserts a new row when there is none.
     bool storeStarter(const Starter& starter, std::optional<int> alterGebjahr = {});
+    // A registration run: every person stored as storeStarter does and every club added as
+    // addVereinIfMissing does, in one transaction; on a failure nothing of the run is kept.
+    bool storeStarters(const QList<Starter>& starters, const QStringList& vereine);
     // The starter window: insert a new row, or rewrite or remove the row with the given ID.
     bool insertStarter(const Starter& starter);
     bool updateStarter(const Starter& starter);
@@ -148,6 +153,9 @@ public:
 
 private:
     bool fail(const QString& message);
+    bool storeStarterIn(QSqlQuery& query, const Starter& starter, std::optional<int> alterGebjahr, QString& error);
+    // -1 on failure, else 1 when the club was added, 0 when it was there or has no name.
+    int addVereinIn(QSqlQuery& query, const QString& verein1, QString& error);
     // Starts an operation on the open database: clears lastError(), fails when closed.
     bool ready();
     bool createTables();

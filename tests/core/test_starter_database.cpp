@@ -305,6 +305,30 @@ TEST_F(StarterDatabaseTest, TextsOutsideWindows1252AreRefusedWithAMessageNamingT
     EXPECT_EQ(db().vereinList().rowCount(), 0);
 }
 
+// A registration run stores its persons and clubs in one transaction: a refused person keeps none
+// of the others, and the next run stores them all, updating a known person in any case.
+TEST_F(StarterDatabaseTest, ARunStoresAllPersonsAndClubsOrNone)
+{
+    ASSERT_TRUE(db().storeStarter(person(QStringLiteral("Nowak"), QStringLiteral("Anna"), 1990, 2025)));
+    QList<Starter> run { person(QStringLiteral("NOWAK"), QStringLiteral("anna"), 1990, 2026),
+        person(QStringLiteral("Berg"), QStringLiteral("Bernd"), 1985, 2026),
+        person(QStringLiteral("Łódź"), QStringLiteral("Ina"), 1982, 2026) };
+    const QStringList vereine { QStringLiteral("SV Nord"), QStringLiteral("sv nord"), QString() };
+    EXPECT_FALSE(db().storeStarters(run, vereine));
+    EXPECT_TRUE(db().lastError().startsWith(QStringLiteral("Die Starter konnten nicht gespeichert werden")));
+    ASSERT_TRUE(db().SelectStarter());
+    EXPECT_EQ(db().starterList().rowCount(), 1);
+    ASSERT_TRUE(db().SelectVerein());
+    EXPECT_EQ(db().vereinList().rowCount(), 0);
+
+    run.removeLast();
+    ASSERT_TRUE(db().storeStarters(run, vereine)) << db().lastError().toStdString();
+    ASSERT_TRUE(db().SelectStarter());
+    EXPECT_EQ(db().starterList().rowCount(), 2);
+    ASSERT_TRUE(db().SelectVerein());
+    EXPECT_EQ(db().vereinList().rowCount(), 1);
+}
+
 TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)
 {
     bool inserted = false;
