@@ -1,0 +1,41 @@
+// Zadazaz, the finish-order recorder: one window in which start numbers are typed in finish order.
+// The main program passes the event file, whose participants the numbers are checked against, as
+// the one argument; without it the recorder starts without the check.
+#include "core/session.h"
+#include "core/ui/common_look.h"
+#include "core/ui/dialog_prompter.h"
+#include "finishrecorder/finish_order_recorder.h"
+#include "finishrecorder/ui/finish_recorder_window.h"
+#include "platform/beep_sound.h"
+#include "platform/desktop_document_opener.h"
+#include "platform/process_launcher.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zadazaz"));
+    QApplication::setOrganizationName(QStringLiteral("Velocan"));
+    // Qt's own dialogs (file dialogs) speak German like the rest of the program.
+    QTranslator qtTexte;
+    if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexte);
+
+    velocan::look::installFontSubstitutions();
+    const std::unique_ptr<velocan::platform::Sound> sound = velocan::platform::makeProgramSound();
+    velocan::platform::DetachedProcessLauncher launcher;
+    velocan::platform::DesktopDocumentOpener opener;
+    velocan::DialogPrompter prompter(*sound);
+    velocan::Session session(prompter, *sound, launcher, opener);
+
+    velocan::TForm1 form1(session, velocan::FinishOrderRecorder::eventPathFromArguments(QApplication::arguments()));
+    form1.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,400 @@
+#include "finishrecorder/finish_order_recorder.h"
+
+#include "core/prompter.h"
+#include "core/session.h"
+#include "finishrecorder/finish_order_file.h"
+#include "finishrecorder/valid_start_numbers.h"
+#include "platform/sound.h"
+
+namespace velocan {
+
+namespace {
+
+    const QString kDuplicate = QStringLiteral("Diese Startnummer wurde bereits eingegeben.");
+    const QString kUnknownQuestion = QStringLiteral("Die eingegebene Startnummer ist im ausgewählten Wettkampf nicht "
+                                                    "vorhanden. Soll die Startnummer trotzdem aufgenommen werden?");
+    const QString kDeleteQuestion = QStringLiteral("Möchten Sie die gewählte Startnummer wirklich löschen?");
+    const QString kPlaceQuestion = QStringLiteral("Möchten Sie den Zadazaz für diesen Platz wirklich ändern?");
+    const QString kNotFound = QStringLiteral("Die gesuchte Nummer wurde nicht gefunden.");
+    const QString kSaveQuestion
+        = QStringLiteral("Die Zieleinlaufdatei wurde geändert. Möchten Sie die Änderungen speichern?");
+    const QString kNotDigits
+        = QStringLiteral("Eine Startnummer besteht aus einer bis neun Ziffern; bitte geben Sie nur Ziffern ein.");
+    const QString kEntryGone = QStringLiteral(
+        "Der Eintrag, für den dieses Fenster geöffnet wurde, ist nicht mehr in der Liste. Es wurde nichts geändert.");
+
+} // namespace
+
+FinishOrderRecorder::FinishOrderRecorder(Session& session, FileDialogs dialogs, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_dialogs(std::move(dialogs))
+{
+}
+
+QString FinishOrderRecorder::eventPathFromArguments(const QStringList& arguments)
+{
+    // The main program passes the event path as one argument, as it stands: a Linux path holds
+    // "/" and may hold blanks, so nothing is encoded. Further arguments are ignored.
+    return arguments.size() > 1 ? arguments.at(1) : QString();
+}
+
+int FinishOrderRecorder::placeOf(quint64 id) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).id == id)
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+quint64 FinishOrderRecorder::idAt(int place) const
+{
+    return place >= 1 && place <= count() ? m_entries.at(place - 1).id : kInputRow;
+}
+
+void FinishOrderRecorder::markChanged() { setChanged(true); }
+
+void FinishOrderRecorder::setChanged(bool changed)
+{
+    if (m_changed == changed)
+        return;
+    m_changed = changed;
+    emit stateChanged();
+}
+
+QString FinishOrderRecorder::caption() const
+{
+    return QStringLiteral("Zieleinlauf  ")
+        + (m_zieleinlaufDateiname.isEmpty() ? QStringLiteral("Neu") : m_zieleinlaufDateiname);
+}
+
+bool FinishOrderRecorder::isValidStartNumber(const QString& startNumber) const
+{
+    return m_validSet.contains(startNumber);
+}
+
+QString FinishOrderRecorder::remarkFor(const QString& startNumber) const
+{
+    return isValidStartNumber(startNumber) ? kRemarkOk : kRemarkUnknown;
+}
+
+bool FinishOrderRecorder::contains(const QString& startNumber) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.startNumber == startNumber)
+            return true;
+    }
+    return false;
+}
+
+void FinishOrderRecorder::FormShow()
+{
+    if (!m_veranstaltungDateiname.isEmpty())
+        loadValidNumbers(false);
+}
+
+void FinishOrderRecorder::loadValidNumbers(bool askForFile)
+{
+    if (askForFile && m_dialogs.chooseEventFile) {
+        const QString chosen = m_dialogs.chooseEventFile();
+        if (!chosen.isEmpty())
+            m_veranstaltungDateiname = chosen;
+    }
+    const ValidStartNumbers loaded = loadValidStartNumbers(m_veranstaltungDateiname);
+    switch (loaded.outcome) {
+    case ValidStartNumbers::Outcome::NoFile:
+        setCheckOff();
+        return;
+    case ValidStartNumbers::Outcome::ReadFailed:
+    case ValidStartNumbers::Outcome::Damaged:
+        setCheckOff();
+        m_session.prompter().error(loaded.message);
+        return;
+    case ValidStartNumbers::Outcome::NoParticipants:
+        m_veranstaltungDateiname.clear();
+        m_upperLabel = QStringLiteral("Achtung !");
+        m_lowerLabel = QStringLiteral("Keine Teilnehmer erfaßt");
+        emit stateChanged();
+        // Unticking a box the user ticked shows the labels of a switched-off check instead.
+        if (m_checkTicked)
+            setCheckOff();
+        return;
+    case ValidStartNumbers::Outcome::Loaded:
+        break;
+    }
+    m_gueltigeStartnummern = loaded.numbers;
+    m_gueltigeStartnummern.append(finishorderfile::kEndLine);
+    m_validSet = QSet<QString>(loaded.numbers.cbegin(), loaded.numbers.cend());
+    m_upperLabel = QStringLiteral("Startnummerngültigkeitsprüfung");
+    m_lowerLabel = loaded.eventName;
+    m_checkCaption = kCheckOnCaption;
+    m_checkTicked = true;
+    recheckRemarks();
+    emit stateChanged();
+}
+
+void FinishOrderRecorder::setCheckOff()
+{
+    m_veranstaltungDateiname.clear();
+    m_checkTicked = false;
+    m_checkCaption = kCheckOffCaption;
+    m_upperLabel = QStringLiteral("ACHTUNG !");
+    m_lowerLabel = QStringLiteral("Gültigkeitsüberprüfung für Startnummern ist nicht aktiviert!");
+    emit stateChanged();
+}
+
+void FinishOrderRecorder::CheckBox1Click(bool ticked)
+{
+    if (ticked == m_checkTicked)
+        return;
+    if (!ticked) {
+        setCheckOff();
+        return;
+    }
+    m_checkTicked = true;
+    if (m_checkCaption != kCheckOnCaption)
+        loadValidNumbers(true);
+}
+
+void FinishOrderRecorder::recheckRemarks()
+{
+    if (m_entries.isEmpty())
+        return;
+    for (Entry& entry : m_entries)
+        entry.remark = remarkFor(entry.startNumber);
+    emit entriesChangedFrom(1);
+}
+
+void FinishOrderRecorder::appendEntry(const QString& startNumber, const QString& remark)
+{
+    m_entries.append({ startNumber, remark, m_nextId++ });
+    emit entryAppended(count());
+}
+
+bool FinishOrderRecorder::acceptable(const QString& startNumber)
+{
+    if (finishorderfile::isStartNumber(startNumber))
+        return true;
+    m_session.sound().warningBeep();
+    if (!startNumber.isEmpty())
+        m_session.prompter().message(kNotDigits, MsgType::Warning);
+    return false;
+}
+
+bool FinishOrderRecorder::add(const QString& startNumber)
+{
+    if (startNumber.isEmpty() || !acceptable(startNumber))
+        return false;
+    if (contains(startNumber)) {
+        m_session.sound().warningBeep();
+        m_session.prompter().message(kDuplicate, MsgType::Warning);
+        return false;
+    }
+    QString remark = kRemarkOk;
+    if (checkOn() && !isValidStartNumber(startNumber)) {
+        m_session.sound().warningBeep();
+        if (!m_session.prompter().confirm(kUnknownQuestion))
+            return false;
+        remark = kRemarkUnknown;
+    }
+    appendEntry(startNumber, remark);
+    setChanged(true);
+    return true;
+}
+
+bool FinishOrderRecorder::removeAt(int place)
+{
+    bool removed = false;
+    if (place >= 1 && place <= count() && m_session.prompter().confirm(kDeleteQuestion)) {
+        m_entries.removeAt(place - 1);
+        removed = true;
+        emit entriesChangedFrom(place);
+    }
+    setChanged(true);
+    return removed;
+}
+
+FinishOrderRecorder::DialogOutcome FinishOrderRecorder::change(quint64 id, const QString& startNumber)
+{
+    if (!acceptable(startNumber))
+        return DialogOutcome::StayOpen;
+    if (!m_session.prompter().confirm(kPlaceQuestion))
+        return DialogOutcome::Close;
+    const int place = id == kInputRow ? 0 : placeOf(id);
+    if (id != kInputRow && place == 0) {
+        m_session.prompter().message(kEntryGone, MsgType::Warning);
+        return DialogOutcome::Close;
+    }
+    // The entry's own number counts as entered too: a change must change something.
+    if (contains(startNumber)) {
+        m_session.prompter().message(kDuplicate, MsgType::Warning);
+        return DialogOutcome::StayOpen;
+    }
+    QString remark = kRemarkOk;
+    if (checkOn() && !isValidStartNumber(startNumber)) {
+        if (!m_session.prompter().confirm(kUnknownQuestion))
+            return DialogOutcome::StayOpen;
+        remark = kRemarkUnknown;
+    }
+    if (place == 0) {
+        // Opened on the input row: the number becomes a new last entry, so the list keeps its
+        // empty input row below the entries.
+        appendEntry(startNumber, remark);
+    } else {
+        m_entries[place - 1].startNumber = startNumber;
+        m_entries[place - 1].remark = remark;
+        emit entriesChangedFrom(place);
+    }
+    setChanged(true);
+    return DialogOutcome::Close;
+}
+
+FinishOrderRecorder::DialogOutcome FinishOrderRecorder::insertBefore(quint64 id, const QString& startNumber)
+{
+    if (!acceptable(startNumber))
+        return DialogOutcome::StayOpen;
+    if (!m_session.prompter().confirm(kPlaceQuestion))
+        return DialogOutcome::Close;
+    const int place = id == kInputRow ? 0 : placeOf(id);
+    if (id != kInputRow && place == 0) {
+        m_session.prompter().message(kEntryGone, MsgType::Warning);
+        return DialogOutcome::Close;
+    }
+    if (contains(startNumber)) {
+        m_session.sound().warningBeep();
+        m_session.prompter().message(kDuplicate, MsgType::Warning);
+        return DialogOutcome::StayOpen;
+    }
+    QString remark = kRemarkOk;
+    if (checkOn() && !isValidStartNumber(startNumber)) {
+        if (!m_session.prompter().confirm(kUnknownQuestion))
+            return DialogOutcome::StayOpen;
+        remark = kRemarkUnknown;
+    }
+    if (place == 0) {
+        appendEntry(startNumber, remark);
+    } else {
+        m_entries.insert(place - 1, { startNumber, remark, m_nextId++ });
+        emit entriesChangedFrom(place);
+    }
+    setChanged(true);
+    return DialogOutcome::Close;
+}
+
+int FinishOrderRecorder::search(const QString& startNumber)
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).startNumber == startNumber)
+            return static_cast<int>(i + 1);
+    }
+    m_session.prompter().information(kNotFound);
+    return 0;
+}
+
+FinishOrderRecorder::Flow FinishOrderRecorder::askToSave()
+{
+    if (!m_changed)
+        return Flow::Go;
+    switch (m_session.prompter().message(kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
+    case MsgResult::Yes:
+        // A cancelled or failed save keeps the list: the operation that asked does not go on.
+        return Speichern1Click() ? Flow::Go : Flow::Stop;
+    case MsgResult::No:
+        return Flow::Go;
+    case MsgResult::Ok:
+    case MsgResult::Cancel:
+        break;
+    }
+    return Flow::Stop;
+}
+
+bool FinishOrderRecorder::writeTo(const QString& path)
+{
+    QStringList numbers;
+    numbers.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        numbers.append(entry.startNumber);
+    const finishorderfile::Status status = finishorderfile::write(path, numbers);
+    if (!status) {
+        m_session.prompter().error(status.message);
+        return false;
+    }
+    return true;
+}
+
+bool FinishOrderRecorder::Speichern1Click()
+{
+    if (m_zieleinlaufDateiname.isEmpty())
+        return Speichernunter1Click();
+    if (!writeTo(m_zieleinlaufDateiname))
+        return false;
+    setChanged(false);
+    return true;
+}
+
+bool FinishOrderRecorder::Speichernunter1Click()
+{
+    const QString path = m_dialogs.chooseFinishOrderToSave ? m_dialogs.chooseFinishOrderToSave() : QString();
+    if (path.isEmpty() || !writeTo(path))
+        return false;
+    m_zieleinlaufDateiname = path;
+    m_changed = false;
+    emit stateChanged();
+    return true;
+}
+
+bool FinishOrderRecorder::Neu1Click()
+{
+    if (askToSave() == Flow::Stop)
+        return false;
+    m_entries.clear();
+    m_zieleinlaufDateiname.clear();
+    m_changed = false;
+    emit entriesReset();
+    emit stateChanged();
+    return true;
+}
+
+bool FinishOrderRecorder::ffnen1Click()
+{
+    if (askToSave() == Flow::Stop)
+        return false;
+    const QString path = m_dialogs.chooseFinishOrderToOpen ? m_dialogs.chooseFinishOrderToOpen() : QString();
+    // A cancelled dialog or a file that cannot be read leaves the list as it was.
+    if (path.isEmpty())
+        return false;
+    finishorderfile::FinishOrder order;
+    const finishorderfile::Status status = finishorderfile::read(path, order);
+    if (!status) {
+        m_session.prompter().error(status.message);
+        return false;
+    }
+    QList<Entry> entries;
+    entries.reserve(order.size());
+    int unknown = 0;
+    for (const finishorderfile::FinishOrderEntry& read : order) {
+        QString remark;
+        if (checkOn()) {
+            remark = remarkFor(read.startNumber);
+            if (remark == kRemarkUnknown)
+                ++unknown;
+        }
+        entries.append({ read.startNumber, remark, m_nextId++ });
+    }
+    m_entries = std::move(entries);
+    m_zieleinlaufDateiname = path;
+    m_changed = false;
+    emit entriesReset();
+    emit stateChanged();
+    if (unknown > 0)
+        m_session.prompter().information(
+            QStringLiteral("Bei der Überprüfung der Zieleinlaufdatei wurde festgestellt, daß ")
+            + QString::number(unknown) + QStringLiteral(" Startnummern erfaßt wurden, die im aktuellen Wettkampf")
+            + QStringLiteral(" nicht vergeben wurden. Bitte überprüfen Sie diese Unstimmigkeit."));
+    return true;
+}
+
+bool FinishOrderRecorder::FormClose() { return askToSave() == Flow::Go; }
+
+} // namespace velocan

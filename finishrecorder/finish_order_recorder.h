@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace velocan {
+
+class Session;
+
+// The recorder's finish-order list with its file, its start-number check and its changed flag:
+// everything the window TForm1 does besides showing it. Places count from 1; the window shows an
+// empty input row after the last entry.
+class FinishOrderRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    // One entry of the list. `id` stays with the entry while it moves, so that a dialog opened for
+    // an entry still finds it after the list changed.
+    struct Entry {
+        QString startNumber;
+        QString remark;
+        quint64 id = 0;
+    };
+
+    // The file dialogs the operations need; each returns the chosen path, empty when cancelled.
+    struct FileDialogs {
+        std::function<QString()> chooseFinishOrderToOpen;
+        std::function<QString()> chooseFinishOrderToSave;
+        std::function<QString()> chooseEventFile;
+    };
+
+    // The outcome of a dialog's OK: close the dialog or keep it open for another number.
+    enum class DialogOutcome { Close, StayOpen };
+
+    static inline const QString kRemarkOk = QStringLiteral("OK");
+    static inline const QString kRemarkUnknown = QStringLiteral("Startnummer nicht vorhanden");
+    static inline const QString kCheckOnCaption = QStringLiteral("aktiviert");
+    static inline const QString kCheckOffCaption = QStringLiteral("aktivieren");
+    // The id a dialog keeps when it was opened on the input row below the last entry.
+    static constexpr quint64 kInputRow = 0;
+
+    FinishOrderRecorder(Session& session, FileDialogs dialogs, QObject* parent = nullptr);
+
+    // The event file the program was started with: its first argument, used as it stands.
+    static QString eventPathFromArguments(const QStringList& arguments);
+
+    const QList<Entry>& entries() const { return m_entries; }
+    int count() const { return static_cast<int>(m_entries.size()); }
+    // The place of the entry with `id`; 0 when it is no longer in the list.
+    int placeOf(quint64 id) const;
+    // The id of the entry at `place`; kInputRow for the input row and beyond.
+    quint64 idAt(int place) const;
+
+    bool isChanged() const { return m_changed; }
+    // Opening the change or insert dialog counts as a change, whatever the dialog then does.
+    void markChanged();
+    const QString& ZieleinlaufDateiname() const { return m_zieleinlaufDateiname; }
+    const QString& VeranstaltungDateiname() const { return m_veranstaltungDateiname; }
+    void setVeranstaltungDateiname(const QString& path) { m_veranstaltungDateiname = path; }
+    // The participants' start numbers followed by "[Ende]"; empty until the check was switched on.
+    const QStringList& GueltigeStartnummern() const { return m_gueltigeStartnummern; }
+    bool checkOn() const { return !m_veranstaltungDateiname.isEmpty(); }
+    bool checkTicked() const { return m_checkTicked; }
+    const QString& checkCaption() const { return m_checkCaption; }
+    const QString& upperLabel() const { return m_upperLabel; }
+    const QString& lowerLabel() const { return m_lowerLabel; }
+    QString caption() const;
+
+    // The membership test: is `startNumber` exactly one of the participants' start numbers?
+    bool isValidStartNumber(const QString& startNumber) const;
+
+    // The first showing of the window: loads the start numbers of the event from the command line.
+    void FormShow();
+    // Loads the valid start numbers; with `askForFile` the user first chooses the event file.
+    void loadValidNumbers(bool askForFile);
+    // The check box changed its state (by the user).
+    void CheckBox1Click(bool ticked);
+
+    // Add: appends `startNumber` after the checks; true when an entry was appended.
+    bool add(const QString& startNumber);
+    // Delete: removes the entry at `place` after the question; the list counts as changed anyway.
+    bool removeAt(int place);
+    // OK of the change dialog opened for the entry `id` (kInputRow: the input row, which appends).
+    DialogOutcome change(quint64 id, const QString& startNumber);
+    // OK of the insert dialog opened before the entry `id` (kInputRow: appends).
+    DialogOutcome insertBefore(quint64 id, const QString& startNumber);
+    // Search: the place of the first entry with `startNumber`; 0 and a message when there is none.
+    int search(const QString& startNumber);
+
+    // The file operations; false when the operation did not happen (cancelled or failed).
+    bool Neu1Click();
+    bool ffnen1Click();
+    bool Speichern1Click();
+    bool Speichernunter1Click();
+    // May the window close? Asks about unsaved changes; false when the user cancels or a save fails.
+    bool FormClose();
+
+signals:
+    // The whole list was replaced.
+    void entriesReset();
+    // An entry was appended at `place`.
+    void entryAppended(int place);
+    // Entries from `place` to the end changed (insert, delete, change, rechecked remarks).
+    void entriesChangedFrom(int place);
+    // Caption, labels, check box or changed flag changed.
+    void stateChanged();
+
+private:
+    enum class Flow { Go, Stop };
+    // Asks "Ja/Nein/Abbrechen" about unsaved changes; Stop when the user cancels or saving fails.
+    Flow askToSave();
+    bool writeTo(const QString& path);
+    void setCheckOff();
+    void recheckRemarks();
+    QString remarkFor(const QString& startNumber) const;
+    bool contains(const QString& startNumber) const;
+    void appendEntry(const QString& startNumber, const QString& remark);
+    // Refuses a number that is empty or not one to nine digits; true when it may be used.
+    bool acceptable(const QString& startNumber);
+    void setChanged(bool changed);
+
+    Session& m_session;
+    FileDialogs m_dialogs;
+    QList<Entry> m_entries;
+    quint64 m_nextId = 1;
+    bool m_changed = false;
+    QString m_zieleinlaufDateiname;
+    QString m_veranstaltungDateiname;
+    QStringList m_gueltigeStartnummern;
+    QSet<QString> m_validSet;
+    bool m_checkTicked = false;
+    QString m_checkCaption = kCheckOffCaption;
+    QString m_upperLabel = QStringLiteral("ACHTUNG !");
+    QString m_lowerLabel = QStringLiteral("Gültigkeitsüberprüfung für Startnummern ist nicht aktiviert!");
+};
+
+} // namespace velocan

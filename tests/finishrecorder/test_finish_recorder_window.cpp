@@ -1,0 +1,188 @@
+#include "core/text_file.h"
+#include "finishrecorder/ui/finish_recorder_window.h"
+#include "finishrecorder/ui/place_dialogs.h"
+#include "finishrecorder/ui/start_number_edit.h"
+#include "tests/support/test_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velocan;
+
+namespace {
+
+// The recorder's window on a test session; the save dialog answers with `savePath`.
+struct FinishRecorderWindow : ::testing::Test {
+    test::TestSession t;
+    QTemporaryDir dir;
+    QString savePath;
+    QString openPath;
+    std::unique_ptr<TForm1> form;
+
+    void open(const QString& eventPath = QString())
+    {
+        form = std::make_unique<TForm1>(t.session, eventPath,
+            FinishOrderRecorder::FileDialogs {
+                [this] { return openPath; }, [this] { return savePath; }, [] { return QString(); } });
+        form->show();
+    }
+
+    void type(const QString& text)
+    {
+        QTest::keyClicks(form->Edit1, text);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList cells;
+        for (int row = 0; row < form->StringGrid1->rowCount(); ++row) {
+            const QTableWidgetItem* item = form->StringGrid1->item(row, c);
+            cells << (item ? item->text() : QString());
+        }
+        return cells;
+    }
+};
+
+} // namespace
+
+// Records, edits and saves a finish order through the window's widgets alone.
+TEST_F(FinishRecorderWindow, RecordsEditsAndSavesThroughItsWidgets)
+{
+    open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zieleinlauf  Neu"));
+    EXPECT_FALSE(form->BitBtn5->isEnabled());
+    type(QStringLiteral("12"));
+    type(QStringLiteral("7"));
+    type(QStringLiteral("30"));
+    EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "" }));
+    EXPECT_EQ(column(1), (QStringList { "12", "7", "30", "" }));
+    EXPECT_EQ(column(2), (QStringList { "OK", "OK", "OK", "" }));
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_TRUE(form->BitBtn5->isEnabled());
+
+    // A number typed twice is refused.
+    type(QStringLiteral("7"));
+    EXPECT_EQ(t.prompter.texts(), QStringList { "Diese Startnummer wurde bereits eingegeben." });
+    EXPECT_EQ(form->recorder().count(), 3);
+
+    // Insert 44 before place 2 through the insert dialog.
+    form->StringGrid1->setCurrentCell(1, 1);
+    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+    TForm3* insert = form->Form3();
+    ASSERT_TRUE(insert->isVisible());
+    EXPECT_EQ(insert->Label2->text(), QStringLiteral("2"));
+    EXPECT_EQ(insert->Edit1->text(), QStringLiteral("7"));
+    QTest::keyClicks(insert->Edit2, QStringLiteral("44"));
+    QTest::mouseClick(insert->BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(insert->isVisible());
+    EXPECT_EQ(column(1), (QStringList { "12", "44", "7", "30", "" }));
+    EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "4.", "" }));
+
+    // Change place 4 (30) to 31 through the change dialog.
+    form->StringGrid1->setCurrentCell(3, 1);
+    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+    TForm2* change = form->Form2();
+    ASSERT_TRUE(change->isVisible());
+    QTest::keyClicks(change->Edit2, QStringLiteral("31"));
+    QTest::keyClick(change->Edit2, Qt::Key_Return);
+    EXPECT_EQ(column(1), (QStringList { "12", "44", "7", "31", "" }));
+
+    // Delete place 2.
+    form->StringGrid1->setCurrentCell(1, 1);
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(column(1), (QStringList { "12", "7", "31", "" }));
+    EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "" }));
+
+    // Search selects the row of the number and empties the box.
+    QTest::keyClicks(form->Edit1, QStringLiteral("31"));
+    QTest::mouseClick(form->BitBtn5, Qt::LeftButton);
+    EXPECT_EQ(form->StringGrid1->currentRow(), 2);
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+
+    savePath = dir.filePath(QStringLiteral("lauf.VZE"));
+    form->Speichern1->trigger();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zieleinlauf  ") + savePath);
+    QFile saved(savePath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("[Velocan - Zieleinlauferfassung]\r\n12\r\n7\r\n31\r\n[Ende]\r\n"));
+    t.prompter.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(t.prompter.texts().isEmpty());
+}
+
+// The entry boxes take digits only, at most nine, typed or pasted; other keys beep.
+TEST_F(FinishRecorderWindow, EntryBoxesTakeDigitsOnly)
+{
+    open();
+    QTest::keyClicks(form->Edit1, QStringLiteral("1a2 -b3"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("123"));
+    EXPECT_EQ(t.sound.beeps(), 4);
+    QTest::keyClicks(form->Edit1, QStringLiteral("4567890123"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("123456789"));
+
+    form->Edit1->clear();
+    QApplication::clipboard()->setText(QStringLiteral("12ab"));
+    form->Edit1->paste();
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("4711"));
+    form->Edit1->paste();
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("4711"));
+
+    // The dialog's box filters in the same way; an empty number is not taken.
+    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+    TForm2* change = form->Form2();
+    QTest::keyClicks(change->Edit2, QStringLiteral("x"));
+    EXPECT_TRUE(change->Edit2->text().isEmpty());
+    QTest::mouseClick(change->BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(change->isVisible());
+    EXPECT_EQ(form->recorder().count(), 0);
+}
+
+TEST_F(FinishRecorderWindow, ClosingWithUnsavedChangesAsksAndCancelKeepsItOpen)
+{
+    open();
+    type(QStringLiteral("5"));
+    t.prompter.script({ MsgResult::Cancel });
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    // "Ja" with a cancelled save dialog keeps it open too.
+    t.prompter.script({ MsgResult::Yes });
+    EXPECT_FALSE(form->close());
+    t.prompter.script({ MsgResult::No });
+    EXPECT_TRUE(form->close());
+}
+
+// Started with an event, the window checks the numbers and shows the event's name.
+TEST_F(FinishRecorderWindow, CommandLineEventSwitchesTheCheckOn)
+{
+    const QString event = dir.filePath(QStringLiteral("Stadt Lauf.vca"));
+    ASSERT_TRUE(textfile::writeLines(
+        event, { "Version 10", "[Veranstaltung]", "Stadtlauf 2014", "[Teilnehmer]", "1;A;B;;", "7;C;D;;", "[Ende]" }));
+    open(event);
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("aktiviert"));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Startnummerngültigkeitsprüfung"));
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Stadtlauf 2014"));
+    t.prompter.script({ MsgResult::Yes });
+    type(QStringLiteral("8"));
+    type(QStringLiteral("7"));
+    EXPECT_EQ(column(2), (QStringList { "Startnummer nicht vorhanden", "OK", "" }));
+
+    // Unticking switches the check off.
+    form->CheckBox1->click();
+    EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("aktivieren"));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("ACHTUNG !"));
+    t.prompter.script({ MsgResult::No });
+    form->close();
+}
