@@ -1,0 +1,39 @@
+// Stands in for the outside FTP program: records its working folder and arguments, sends the
+// status texts it is told to the class name of its second argument, and ends when told to.
+//
+// Environment: FAKE_TRANSFIX_RECORD  file that gets one line per start: the working folder and
+//                                    each argument, separated by '|'
+//              FAKE_TRANSFIX_SAY     status texts to send, separated by '|'
+//              FAKE_TRANSFIX_RELEASE the program runs until this file exists (at most 30 s)
+#include "platform/program_messages.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    QFile record(qEnvironmentVariable("FAKE_TRANSFIX_RECORD"));
+    if (record.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        record.write((QStringList(QDir::currentPath()) + args).join(u'|').toUtf8() + '\n');
+        record.close();
+    }
+    const QString receiver = args.value(1);
+    const QString say = qEnvironmentVariable("FAKE_TRANSFIX_SAY");
+    if (!say.isEmpty()) {
+        for (const QString& text : say.split(u'|'))
+            velocan::platform::sendProgramMessage(receiver, text);
+    }
+    const QString release = qEnvironmentVariable("FAKE_TRANSFIX_RELEASE");
+    if (!release.isEmpty()) {
+        const QDeadlineTimer deadline(30000);
+        while (!QFileInfo::exists(release) && !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    return 0;
+}
