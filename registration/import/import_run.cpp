@@ -1,0 +1,406 @@
+#include "registration/import/import_run.h"
+
+#include "core/event_lines.h"
+#include "core/network/client_part.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "registration/fee_text.h"
+#include "registration/import/import_checks.h"
+#include "registration/participants/registration_requests.h"
+#include "registration/participants/registration_rules.h"
+
+#include <QSet>
+#include <QTimer>
+
+namespace velocan::registrationimport {
+
+namespace el = eventlines;
+
+namespace {
+
+    std::optional<int> toInt(const QString& text)
+    {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        return ok ? std::optional<int>(n) : std::nullopt;
+    }
+
+} // namespace
+
+QList<NumberRange> numberRanges(const QStringList& eventLines)
+{
+    QList<NumberRange> ranges;
+    const el::Section s = el::readingSection(eventLines, el::Nummernkreise);
+    // The first line of the section is the flag "True"/"False".
+    for (int i = s.begin + 1; s.valid() && i < s.end; ++i) {
+        const QString& line = eventLines.at(i);
+        if (line.isEmpty())
+            continue;
+        const QStringList f = el::fields(line);
+        NumberRange r;
+        r.competition = f.value(0);
+        r.from = toInt(f.value(1));
+        r.to = toInt(f.value(2));
+        r.next = toInt(f.value(3));
+        r.complete = f.size() >= 4;
+        ranges.append(r);
+    }
+    return ranges;
+}
+
+bool rangesActive(const QStringList& eventLines)
+{
+    const el::Section s = el::readingSection(eventLines, el::Nummernkreise);
+    return s.valid() && !s.isEmpty() && eventLines.at(s.begin) == u"True";
+}
+
+QString NumberList::check(const QStringList& fileLines)
+{
+    int previous = 0;
+    for (const QString& line : fileLines) {
+        const std::optional<int> n = toInt(line);
+        if (!n)
+            return runmessages::DateiUngueltig;
+        if (*n <= previous)
+            return runmessages::NichtAufsteigend;
+        previous = *n;
+    }
+    return {};
+}
+
+NumberList NumberList::fromFile(const QStringList& fileLines, const QStringList& eventLines, bool useRanges)
+{
+    NumberList list;
+    QHash<int, qsizetype> index;
+    for (const QString& line : fileLines) {
+        const std::optional<int> n = toInt(line);
+        if (!n || index.contains(*n))
+            continue;
+        index.insert(*n, list.m_entries.size());
+        list.m_entries.append(Entry { *n, {} });
+    }
+    if (useRanges) {
+        // Every range takes the list's numbers between its bounds; a range whose bounds are no
+        // numbers takes none.
+        for (const NumberRange& r : numberRanges(eventLines)) {
+            if (!r.from || !r.to)
+                continue;
+            for (Entry& e : list.m_entries)
+                if (e.number >= *r.from && e.number <= *r.to)
+                    e.competitions.append(r.competition);
+        }
+    }
+    // The numbers the event's participants carry are not offered.
+    QSet<int> taken;
+    const el::Section participants = el::readingSection(eventLines, el::Teilnehmer);
+    for (int i = participants.begin; participants.valid() && i < participants.end; ++i)
+        if (const std::optional<int> n = el::startNumber(eventLines.at(i)))
+            taken.insert(*n);
+    QVector<Entry> kept;
+    kept.reserve(list.m_entries.size());
+    for (const Entry& e : std::as_const(list.m_entries))
+        if (!taken.contains(e.number))
+            kept.append(e);
+    list.m_entries = kept;
+    list.m_used = QVector<bool>(kept.size(), false);
+    list.m_left = static_cast<int>(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        for (const QString& c : kept.at(i).competitions)
+            list.m_byCompetition[c].push_back(i);
+    return list;
+}
+
+void NumberList::clear() { *this = NumberList(); }
+
+QList<NumberList::Entry> NumberList::entries() const
+{
+    QList<Entry> result;
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (!m_used.at(i))
+            result.append(m_entries.at(i));
+    return result;
+}
+
+void NumberList::take(qsizetype index)
+{
+    m_used[index] = true;
+    --m_left;
+    while (m_front < m_entries.size() && m_used.at(m_front))
+        ++m_front;
+}
+
+std::optional<int> NumberList::takeFrom(int first)
+{
+    while (m_front < m_entries.size() && (m_used.at(m_front) || m_entries.at(m_front).number < first)) {
+        if (!m_used.at(m_front)) {
+            m_used[m_front] = true;
+            --m_left;
+        }
+        ++m_front;
+    }
+    if (m_front >= m_entries.size())
+        return std::nullopt;
+    const int n = m_entries.at(m_front).number;
+    take(m_front);
+    return n;
+}
+
+std::optional<int> NumberList::takeFor(const QString& competition)
+{
+    auto it = m_byCompetition.find(competition);
+    if (it == m_byCompetition.end())
+        return std::nullopt;
+    std::deque<qsizetype>& queue = *it;
+    while (!queue.empty() && m_used.at(queue.front()))
+        queue.pop_front();
+    if (queue.empty())
+        return std::nullopt;
+    const qsizetype i = queue.front();
+    queue.pop_front();
+    take(i);
+    return m_entries.at(i).number;
+}
+
+QString numberCountText(const NumberList& list)
+{
+    return QString::number(list.size()) + QStringLiteral(" Startnummern");
+}
+
+QString checkNumberSetUp(const ImportGrid& grid, const RunOptions& options, const QStringList& eventLines)
+{
+    if (options.typedNumbers)
+        return {};
+    if (!options.useRanges) {
+        if (options.firstNumber.trimmed().isEmpty() || !toInt(options.firstNumber))
+            return runmessages::ErsteNummer;
+        return {};
+    }
+    if (options.numbering != Numbering::Consecutive)
+        return {};
+    QHash<QString, int> rows;
+    const int column = grid.column(kStrecke);
+    for (const ImportRow& r : grid.rows)
+        ++rows[r.cells.value(column).text];
+    for (const NumberRange& r : numberRanges(eventLines)) {
+        if (!r.complete || !r.from || !r.to || !r.next)
+            return runmessages::KreiseFalsch;
+        const int count = rows.value(r.competition);
+        if (*r.to - *r.next + 1 < count)
+            return QStringLiteral("Über ") + r.competition
+                + QStringLiteral(" haben mehr Teilnehmer gemeldet, als im entsprechenden ")
+                + QStringLiteral("Startnummernbereich noch freie Nummern zu Verfügung stehen. Der Import wird deshalb "
+                                 "abgebrochen.");
+    }
+    return {};
+}
+
+QString checkFirstNumber(const QString& firstNumber, const QStringList& eventLines)
+{
+    const std::optional<int> typed = toInt(firstNumber);
+    if (firstNumber.trimmed().isEmpty() || !typed)
+        return {};
+    // The highest number in use: the section is kept ascending, but a damaged file need not be.
+    std::optional<int> highest;
+    const el::Section participants = el::readingSection(eventLines, el::Teilnehmer);
+    for (int i = participants.begin; participants.valid() && i < participants.end; ++i)
+        if (const std::optional<int> n = el::startNumber(eventLines.at(i)))
+            highest = highest ? qMax(*highest, *n) : *n;
+    if (!highest || *highest < *typed)
+        return {};
+    return QStringLiteral("Bitte korrigieren Sie die erste automatisch zu vergebende Startnummer. \n\rDie zuletzt "
+                          "bereits vergebene Startnummer ist die Nummer ")
+        + QString::number(*highest) + u'.';
+}
+
+RowRequest rowRequest(const ImportGrid& grid, int row, const RunOptions& options, const QStringList& eventLines,
+    qint32 clientId, qint32 startnummer)
+{
+    RowRequest result;
+    auto text = [&](const QString& heading) { return grid.text(row, heading); };
+    registrationrequests::ParticipantEntry e;
+    e.name = text(kName);
+    e.vorname = text(kVorname);
+    e.verein = text(kVerein);
+    const std::optional<int> year = yearOf(text(kGeburtsjahr), options.currentYear);
+    const std::optional<int> sex = sexOf(text(kGeschlecht));
+    e.wettbewerb = text(kStrecke);
+    std::optional<QString> ageClass;
+    if (year && sex)
+        ageClass = classFor(eventLines, *year, *sex, e.wettbewerb, options.currentYear);
+    if (!ageClass) {
+        result.error = QStringLiteral("Die Altersklasse von ") + e.vorname + u' ' + e.name
+            + QStringLiteral(" konnte nicht bestimmt werden.") + QStringLiteral("\n\r")
+            + QStringLiteral("Der Teilnehmer konnte deshalb nicht eingefügt werden");
+        return result;
+    }
+    e.jahrgang4 = *year;
+    e.altersklasse = *ageClass;
+    e.startnummer = options.typedNumbers ? toInt(text(kStartnummer)).value_or(0) : startnummer;
+    e.urkunde = grid.hasColumn(kUrkunde) && !text(kUrkunde).isEmpty();
+    e.startgeld = feetext::forImport(text(kStartgeld), grid.hasColumn(kStartgeld)).text;
+    for (qsizetype c = 6; c < grid.headings.size(); ++c) {
+        const QString& h = grid.headings.at(c);
+        if (h.startsWith(u'[') && h.endsWith(u']') && !grid.rows.at(row).cells.value(c).text.isEmpty())
+            if (const std::optional<int> id = toInt(h.mid(1, h.size() - 2)))
+                e.sonderwertungen.append(*id);
+    }
+    e.plz = text(kPlz);
+    e.ort = text(kOrt);
+    e.strasse = text(kStrasse);
+    e.bundesland = grid.hasColumn(kBundesland) ? stateIndexOfCode(text(kBundesland)) : -1;
+    e.lkz = grid.hasColumn(kLkz) ? text(kLkz) : QStringLiteral("GER");
+    e.handynummer = text(kTelefon);
+    e.startpassinhaber = grid.hasColumn(kDlv) && !text(kDlv).isEmpty();
+    e.teilnehmerstatus = 0;
+    result.request = registrationrequests::Hinzufuegen(clientId, e);
+
+    Starter& p = result.person;
+    p.famname = e.name;
+    p.vorname = e.vorname;
+    p.gebjahr = e.jahrgang4;
+    p.verein = e.verein;
+    p.genus = *sex;
+    p.jahr = options.currentYear;
+    p.bundesland = e.bundesland;
+    p.LKZ = e.lkz;
+    p.PLZ = e.plz;
+    p.ort = e.ort;
+    p.strasse = e.strasse;
+    p.kontakt = e.handynummer;
+    return result;
+}
+
+ImportRun::ImportRun(Session& session, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+{
+}
+
+bool ImportRun::start(const ImportGrid& grid, const RunOptions& options, NumberList* list)
+{
+    if (m_running)
+        return false;
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    const QString setUp = checkNumberSetUp(grid, options, lines);
+    if (!setUp.isEmpty()) {
+        m_session.prompter().error(setUp);
+        return false;
+    }
+    m_grid = grid;
+    m_options = options;
+    m_list = list;
+    m_summary = {};
+    m_accepted.clear();
+    m_next = 0;
+    m_running_number = toInt(options.firstNumber).value_or(1) - 1;
+    m_running = true;
+    m_session.state().TeilnehmerGeaendert = true;
+    // The first row goes from the event loop, so that the caller has connected to the signals.
+    QTimer::singleShot(0, this, &ImportRun::nextRow);
+    return true;
+}
+
+void ImportRun::nextRow()
+{
+    const int total = static_cast<int>(m_grid.rows.size());
+    while (m_next < total) {
+        const int row = m_next++;
+        const QString competition = m_grid.text(row, kStrecke);
+        std::optional<int> number = 0;
+        if (!m_options.typedNumbers) {
+            if (m_options.numbering == Numbering::Consecutive)
+                number = m_options.useRanges ? -2 : ++m_running_number;
+            else if (!m_list)
+                number = std::nullopt;
+            else if (m_options.useRanges)
+                number = m_list->takeFor(competition);
+            else
+                number = m_list->takeFrom(toInt(m_options.firstNumber).value_or(1));
+        }
+        const RowRequest request = rowRequest(m_grid, row, m_options, m_session.document().Wettkampfdatei(),
+            m_session.client().ClientID(), number.value_or(0));
+        if (!request.request) {
+            m_session.prompter().error(request.error);
+            fail(row);
+            emit rowHandled(m_next, total);
+            continue;
+        }
+        if (!number) {
+            // The list has no number left for this row: it waits for the next run.
+            fail(row);
+            emit rowHandled(m_next, total);
+            continue;
+        }
+        m_session.state().TeilnehmerGeaendert = false;
+        const Starter person = request.person;
+        m_session.client().sendAndAwait(
+            *request.request, m_options.replyTimeoutMs, [this, row, person](std::optional<NetzAntwort> reply) {
+                replied(row, person, reply && reply->Antwort == replies::Empfangen);
+            });
+        return;
+    }
+    finish();
+}
+
+void ImportRun::replied(int row, const Starter& person, bool accepted)
+{
+    if (accepted) {
+        ++m_summary.accepted;
+        m_accepted.append(person);
+    } else {
+        fail(row);
+    }
+    emit rowHandled(m_next, static_cast<int>(m_grid.rows.size()));
+    // Not from inside the reply's handling: the client part finishes it first.
+    QTimer::singleShot(0, this, &ImportRun::nextRow);
+}
+
+void ImportRun::fail(int row) { m_summary.failed.append(m_grid.rows.at(row)); }
+
+void ImportRun::storeAccepted()
+{
+    if (!m_options.storeInDatabase || m_accepted.isEmpty() || !m_session.hasDatabase())
+        return;
+    StarterDatabase& db = m_session.database();
+    if (!db.isOpen() && !db.open()) {
+        m_session.prompter().error(db.lastError());
+        return;
+    }
+    bool clubsAdded = false;
+    for (const Starter& p : std::as_const(m_accepted)) {
+        if (!db.storeStarter(p)) {
+            m_session.prompter().error(db.lastError());
+            return;
+        }
+        bool inserted = false;
+        if (!p.verein.isEmpty() && !db.addVereinIfMissing(p.verein, &inserted)) {
+            m_session.prompter().error(db.lastError());
+            return;
+        }
+        clubsAdded = clubsAdded || inserted;
+    }
+    db.SelectStarter();
+    if (clubsAdded)
+        db.SelectVerein();
+}
+
+QString ImportRun::endMessage(const RunSummary& summary)
+{
+    const QString counts = QStringLiteral("\n\r\n\rImportiert: ") + QString::number(summary.accepted)
+        + QStringLiteral(", nicht importiert: ") + QString::number(summary.failed.size());
+    return (summary.failed.isEmpty() ? runmessages::Erfolg : runmessages::Fehler) + counts;
+}
+
+void ImportRun::finish()
+{
+    storeAccepted();
+    m_running = false;
+    m_session.state().TeilnehmerGeaendert = true;
+    if (m_summary.failed.isEmpty())
+        m_session.prompter().information(endMessage(m_summary));
+    else
+        m_session.prompter().error(endMessage(m_summary));
+    emit finished(m_summary);
+}
+
+} // namespace velocan::registrationimport

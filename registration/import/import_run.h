@@ -1,0 +1,171 @@
+#pragma once
+
+#include "core/network/protocol_records.h"
+#include "core/starter_database.h"
+#include "registration/import/import_grid.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <deque>
+#include <optional>
+
+namespace velocan {
+
+class Session;
+
+namespace registrationimport {
+
+    // One line "<competition>;<from>;<to>;<next>;" of "[Nummernkreise]". Missing or unreadable
+    // numbers are empty.
+    struct NumberRange {
+        QString competition;
+        std::optional<int> from;
+        std::optional<int> to;
+        std::optional<int> next;
+        bool complete = false; // the line holds all four fields
+    };
+    // The range lines after the flag line, up to "[Klassen]", and the flag itself.
+    QList<NumberRange> numberRanges(const QStringList& eventLines);
+    bool rangesActive(const QStringList& eventLines);
+
+    // The start numbers a number file offers, each with the competitions whose range holds it.
+    // Numbers are taken from the front and removed as they are used.
+    class NumberList {
+    public:
+        struct Entry {
+            int number = 0;
+            QStringList competitions;
+        };
+
+        // Checks the lines of a number file: empty when they are a strictly ascending list of
+        // numbers above 0, else the notice to show. A rejected file gives an empty list.
+        static QString check(const QStringList& fileLines);
+        // The file's numbers (already checked), assigned to the ranges when `useRanges`, without the
+        // numbers the event's participants carry.
+        static NumberList fromFile(const QStringList& fileLines, const QStringList& eventLines, bool useRanges);
+
+        int size() const { return m_left; }
+        bool isEmpty() const { return m_left == 0; }
+        void clear();
+        QList<Entry> entries() const;
+
+        // Without ranges: drops the numbers below `first`, then takes the first number left.
+        std::optional<int> takeFrom(int first);
+        // With ranges: the first number whose range belongs to `competition`.
+        std::optional<int> takeFor(const QString& competition);
+
+    private:
+        void take(qsizetype index);
+
+        QVector<Entry> m_entries;
+        QVector<bool> m_used;
+        qsizetype m_front = 0;
+        int m_left = 0;
+        QHash<QString, std::deque<qsizetype>> m_byCompetition;
+    };
+
+    // "<n> Startnummern" for status panel 1.
+    QString numberCountText(const NumberList& list);
+
+    // How a run gives start numbers.
+    enum class Numbering { Consecutive, FromList };
+    struct RunOptions {
+        bool typedNumbers = false; // the grid has the "Startnummer" column
+        bool useRanges = false;
+        Numbering numbering = Numbering::Consecutive;
+        QString firstNumber; // the first-number edit
+        bool storeInDatabase = true;
+        int currentYear = 0;
+        int replyTimeoutMs = 15000;
+    };
+
+    // The set-up check before anything is sent: empty when the run may start, else the error to
+    // show (first number missing, ranges not set up, too few free numbers).
+    QString checkNumberSetUp(const ImportGrid& grid, const RunOptions& options, const QStringList& eventLines);
+    // The message of algorithm 1 when the first number is not above the highest number in use;
+    // empty when it is.
+    QString checkFirstNumber(const QString& firstNumber, const QStringList& eventLines);
+
+    // The registration of one row, or why the row cannot be sent.
+    struct RowRequest {
+        std::optional<NetzAnfrage> request;
+        Starter person; // for the starter database once the server accepted it
+        QString error; // shown to the user when the row cannot be sent
+    };
+    // Builds the "Hinzufuegen" request of a checked row; `startnummer` is the number given for it
+    // (ignored with typed numbers).
+    RowRequest rowRequest(const ImportGrid& grid, int row, const RunOptions& options, const QStringList& eventLines,
+        qint32 clientId, qint32 startnummer);
+
+    // What became of a run.
+    struct RunSummary {
+        int accepted = 0;
+        QVector<ImportRow> failed; // the rows to correct and import again, in grid order
+    };
+
+    namespace runmessages {
+        inline const QString ErsteNummer
+            = QStringLiteral("Sie müssen die erste Startnummer für den Import der Teilnehmerdaten angeben.");
+        inline const QString KreiseFalsch
+            = QStringLiteral("Die für den Datenimport zu verwendenden Nummernkreise sind nicht korrekt "
+                             "eingerichtet.\n\rDer Datenimport wird deshalb abgebrochen.");
+        inline const QString Erfolg = QStringLiteral("Die Teilnehmerdaten wurden ordnungsgemäß importiert.");
+        inline const QString Fehler
+            = QStringLiteral("Es konnten nicht alle Teilnehmerdaten ordnungsgemäß importiert werden .\n\rBitte "
+                             "bearbeiten Sie die fehlerhaften Teilnehmerdaten und importieren Sie diese erneut.");
+        inline const QString DateiUngueltig = QStringLiteral(
+            "Bei der zu öffnenden Datei handelt es sich um keine gültige Datei mit der Auflistung aller zur "
+            "Verfügung stehenden Startnummern.<br /><br />Bitte wählen Sie eine andere Datei.");
+        inline const QString NichtAufsteigend
+            = QStringLiteral("Die Startnummern der Liste liegen nicht in aufsteigender Reihenfolge vor.<br />Die "
+                             "weitere Verarbeitung wird deshalb abgebrochen.");
+    } // namespace runmessages
+
+    // The run: one "Hinzufuegen" per row through the station's own client connection. Each row
+    // waits for this station's own reply; only "Empfangen" counts the row as registered, a
+    // refusal or no reply within the time-out marks it failed and the run goes on. The starter
+    // database is written for the accepted rows once the last reply is in. Runs on the event
+    // loop; `finished` comes after the last reply.
+    class ImportRun : public QObject {
+        Q_OBJECT
+    public:
+        ImportRun(Session& session, QObject* parent = nullptr);
+
+        // Checks the number set-up (showing its error) and starts; false when nothing was started.
+        // The grid's rows are copied: the grid may change while the run goes on. `list` is used
+        // (and consumed) for numbers from a list.
+        bool start(const ImportGrid& grid, const RunOptions& options, NumberList* list);
+        bool running() const { return m_running; }
+        const RunSummary& summary() const { return m_summary; }
+        // The text of the end message: its fixed text and the counts.
+        static QString endMessage(const RunSummary& summary);
+
+    signals:
+        void rowHandled(int done, int total);
+        void finished(const velocan::registrationimport::RunSummary& summary);
+
+    private:
+        void nextRow();
+        void replied(int row, const Starter& person, bool accepted);
+        void fail(int row);
+        void finish();
+        void storeAccepted();
+
+        Session& m_session;
+        ImportGrid m_grid;
+        RunOptions m_options;
+        NumberList* m_list = nullptr;
+        int m_running_number = 0;
+        int m_next = 0;
+        bool m_running = false;
+        RunSummary m_summary;
+        QList<Starter> m_accepted;
+    };
+
+} // namespace registrationimport
+} // namespace velocan

@@ -1,0 +1,35 @@
+#include "registration/ui/import/import_entry_points.h"
+
+#include "core/prompter.h"
+#include "core/session.h"
+#include "registration/import/master_import.h"
+#include "registration/ui/import/master_import_window.h"
+#include "registration/ui/import/registration_export_window.h"
+
+namespace velocan {
+
+void openRegistrationImport(Session& session, QWidget* parent, RegistrationImportHooks hooks)
+{
+    auto* window = new TForm32(session, std::move(hooks), parent);
+    window->show();
+}
+
+void openRegistrationExport(Session& session, QWidget* parent)
+{
+    auto* window = new TForm7(session, parent);
+    window->show();
+}
+
+void openMasterImport(Session& session, QWidget* parent)
+{
+    // The server keeps the event in memory and writes it over the file: a copy a workstation
+    // saved beside it would be lost.
+    if (session.state().Netzmodus == u"Client") {
+        session.prompter().information(masterimport::kNurServer);
+        return;
+    }
+    TMasterImportForm window(session, parent);
+    window.exec();
+}
+
+} // namespace velocan

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "registration/import/master_import.h"
+#include "registration/ui/file_chooser.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace velocan {
+
+class Session;
+
+// "Meldedatenimport aus Masterlauf": copies the registrations of one competition of a master
+// event into one competition of the current event.
+class TMasterImportForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMasterImportForm(Session& session, QWidget* parent = nullptr);
+
+    void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
+
+    void ToolButton1Click();
+    bool readMasterFile(const QString& path);
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void Button1Click(); // "Import starten"
+
+    QToolButton* ToolButton1 = nullptr;
+    QLabel* LabelMasterName = nullptr;
+    QLabel* LabelMasterCount = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QTableWidget* StringAlignGrid1 = nullptr;
+    QLabel* LabelMasterRunners = nullptr;
+    QLabel* LabelCurrentName = nullptr;
+    QLabel* LabelCurrentCount = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QTableWidget* StringAlignGrid2 = nullptr;
+    QLabel* LabelCurrentRunners = nullptr;
+    QPushButton* Button1 = nullptr;
+
+private:
+    static void GetDistances(const QStringList& lines, QComboBox* box);
+    static void ClearGrid(QTableWidget* grid);
+    static void FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid);
+    static void addRow(QTableWidget* grid, const QStringList& cells);
+    static int runnerRows(const QTableWidget* grid);
+    void SetButton1State();
+    void updateCounts();
+    void setMasterEnabled(bool enabled);
+
+    Session& m_session;
+    FileChooser m_files;
+    masterimport::MasterFile m_master;
+};
+
+} // namespace velocan

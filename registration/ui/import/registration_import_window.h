@@ -1,0 +1,110 @@
+#pragma once
+
+#include "registration/import/import_grid.h"
+#include "registration/import/import_run.h"
+#include "registration/ui/file_chooser.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+
+namespace velocan {
+
+class FaultyRowsFilter;
+class ImportGridModel;
+class Session;
+class TBitCheckBox;
+
+// What the import window needs from windows of higher layers.
+struct RegistrationImportHooks {
+    // Opens the label printing window with `owner` as its owner (after a fully successful run
+    // with "&Etiketten drucken" ticked).
+    std::function<void(QWidget* owner)> openLabelPrinting;
+};
+
+// "Meldedaten importieren ...": reads a registration file into the grid, checks and marks its
+// rows, lets the user correct them and registers them through the server in one run.
+class TForm32 : public QWidget {
+    Q_OBJECT
+public:
+    TForm32(Session& session, RegistrationImportHooks hooks = {}, QWidget* parent = nullptr);
+    ~TForm32() override;
+
+    // Tests answer the file dialogs and the separator question instead of the user.
+    void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
+    void setSeparatorQuestion(std::function<std::optional<QString>()> ask) { m_askSeparator = std::move(ask); }
+
+    void ToolButton1Click(); // open a file
+    // Reads, checks and shows `path` (what the open button does after the dialog).
+    bool openFile(const QString& path);
+    void BitBtn1Click(); // "Eintrag löschen"
+    void BitBtn2Click(); // "Eintrag ändern"
+    void BitBtn4Click(); // "Nur fehlerhafte Einträge"
+    void BitBtn5Click(); // "Alle Einträge"
+    void BitBtn3Click(); // choose the number list
+    bool loadNumberFile(const QString& path);
+    void Button4Click(); // "&Daten importieren"
+    void Edit7Exit();
+
+    const registrationimport::ImportGrid& grid() const { return m_grid; }
+    const registrationimport::NumberList& numberList() const { return m_numbers; }
+    bool running() const { return m_run->running(); }
+    // The grid row of the view's current cell; -1 when none.
+    int currentRow() const;
+
+    QToolButton* ToolButton1 = nullptr;
+    QTableView* StringAlignGrid1 = nullptr;
+    QList<TBitCheckBox*> optionalBoxes; // in the order of the optional columns
+    QList<TBitCheckBox*> scoringBoxes; // MySWBitCheckBox17, ...
+    TBitCheckBox* BitCheckBox2 = nullptr; // number ranges
+    TBitCheckBox* BitCheckBox3 = nullptr; // labels
+    TBitCheckBox* BitCheckBox13 = nullptr; // not into the database
+    QLineEdit* Edit7 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* BitBtn6 = nullptr; // "A&bbrechen"
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+    QLabel* StatusPanel2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+private:
+    void columnsChanged();
+    void checkAll();
+    void rowEdited(int row);
+    void setButtons();
+    void numberOptionsChanged();
+    void runFinished(const registrationimport::RunSummary& summary);
+    void updateCount();
+
+    Session& m_session;
+    RegistrationImportHooks m_hooks;
+    FileChooser m_files;
+    std::function<std::optional<QString>()> m_askSeparator;
+    registrationimport::ImportGrid m_grid;
+    ImportGridModel* m_model = nullptr;
+    FaultyRowsFilter* m_filter = nullptr;
+    registrationimport::NumberList m_numbers;
+    registrationimport::ImportRun* m_run = nullptr;
+    QString m_separator;
+};
+
+} // namespace velocan

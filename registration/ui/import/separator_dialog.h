@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace velocan {
+
+class Prompter;
+
+// The question for the separator of a text file: "Komma", "Semikolon", "Tabulator" or one typed
+// character.
+class TForm33 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm33(Prompter& prompter, QWidget* parent = nullptr);
+
+    // The chosen separator; empty until "Weiter >>>" accepted a choice.
+    const QString& Trennzeichen() const { return m_trennzeichen; }
+    void Button1Click();
+
+    QRadioButton* RadioKomma = nullptr;
+    QRadioButton* RadioSemikolon = nullptr;
+    QRadioButton* RadioTabulator = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+private:
+    Prompter& m_prompter;
+    QString m_trennzeichen;
+};
+
+} // namespace velocan

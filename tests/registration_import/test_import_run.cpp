@@ -1,0 +1,266 @@
+// Number lists, the set-up checks and the import run against the station's own server part on
+// 127.0.0.1: accepted, refused and unanswered rows, the event file and the starter database.
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/starter_database.h"
+#include "registration/import/import_run.h"
+#include "tests/network/socket_station.h"
+#include "tests/registration_import/import_fixture.h"
+#include "tests/support/test_session.h"
+
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using namespace registrationimport;
+    using sockettest::waitUntil;
+
+    const QStringList kFixed { kName, kVorname, kVerein, kGeburtsjahr, kGeschlecht, kStrecke };
+
+    ImportGrid grid(const QStringList& extra, const QList<QStringList>& rows)
+    {
+        ImportGrid g;
+        g.headings = kFixed + extra;
+        for (const QStringList& r : rows)
+            g.rows.append(g.makeRow(static_cast<int>(g.rows.size()) + 1, r));
+        return g;
+    }
+
+    QStringList participantsIn(const QString& path)
+    {
+        QStringList lines;
+        EXPECT_TRUE(textfile::readLines(path, lines).ok());
+        const qsizetype from = lines.indexOf("[Teilnehmer]");
+        const qsizetype to = lines.indexOf("[Ende]");
+        return from < 0 || to < 0 ? QStringList() : lines.mid(from + 1, to - from - 1);
+    }
+
+    TEST(NumberList, RejectedFilesAndAssignment)
+    {
+        EXPECT_EQ(NumberList::check({ "5", "x" }), runmessages::DateiUngueltig);
+        EXPECT_EQ(NumberList::check({ "5", "5" }), runmessages::NichtAufsteigend);
+        EXPECT_EQ(NumberList::check({ "0", "1" }), runmessages::NichtAufsteigend);
+        EXPECT_TRUE(NumberList::check({ "5", "6", "150" }).isEmpty());
+
+        const QStringList event = fixtureLines("aktuell.vca");
+        // With ranges: each number goes to the competition whose range holds it; 100 and 200 are taken.
+        NumberList ranged = NumberList::fromFile({ "99", "100", "103", "104", "200", "201", "500" }, event, true);
+        EXPECT_EQ(ranged.size(), 5);
+        EXPECT_EQ(ranged.takeFor("5K"), 201);
+        EXPECT_EQ(ranged.takeFor("10K"), 103);
+        EXPECT_EQ(ranged.takeFor("10K"), 104);
+        EXPECT_FALSE(ranged.takeFor("10K"));
+        EXPECT_FALSE(ranged.takeFor("5K"));
+        EXPECT_EQ(ranged.size(), 2);
+
+        // Without ranges: numbers below the first are dropped.
+        NumberList plain = NumberList::fromFile({ "3", "7", "8", "9", "12" }, event, false);
+        EXPECT_EQ(plain.size(), 4);
+        EXPECT_EQ(plain.takeFrom(9), 9);
+        EXPECT_EQ(plain.takeFrom(9), 12);
+        EXPECT_FALSE(plain.takeFrom(9));
+    }
+
+    TEST(ImportSetUp, NumberChecksBeforeAnythingIsSent)
+    {
+        const QStringList event = fixtureLines("aktuell.vca");
+        RunOptions consecutive;
+        const ImportGrid oneRow = grid({}, { { "A", "a", "", "1994", "m", "5K" } });
+        EXPECT_EQ(checkNumberSetUp(oneRow, consecutive, event), runmessages::ErsteNummer);
+        consecutive.firstNumber = "500";
+        EXPECT_TRUE(checkNumberSetUp(oneRow, consecutive, event).isEmpty());
+
+        RunOptions ranges;
+        ranges.useRanges = true;
+        QList<QStringList> rows(3, QStringList { "A", "a", "", "1994", "m", "5K" });
+        const QString tooMany = checkNumberSetUp(grid({}, rows), ranges, event);
+        EXPECT_TRUE(tooMany.startsWith("Über 5K haben mehr Teilnehmer gemeldet")) << tooMany.toStdString();
+        rows.removeLast();
+        EXPECT_TRUE(checkNumberSetUp(grid({}, rows), ranges, event).isEmpty());
+
+        QStringList broken = event;
+        broken[broken.indexOf("5K;200;202;201;")] = "5K;200;";
+        EXPECT_EQ(checkNumberSetUp(grid({}, rows), ranges, broken), runmessages::KreiseFalsch);
+
+        ranges.typedNumbers = true;
+        EXPECT_TRUE(checkNumberSetUp(grid({}, rows), ranges, broken).isEmpty());
+
+        EXPECT_TRUE(checkFirstNumber("200", event).startsWith("Bitte korrigieren"));
+        EXPECT_TRUE(checkFirstNumber("201", event).isEmpty());
+    }
+
+    TEST(ImportRequest, RowBecomesHinzufuegen)
+    {
+        const QStringList event = fixtureLines("aktuell.vca");
+        RunOptions o;
+        o.currentYear = kYear;
+        const ImportGrid g = grid({ kStartgeld, kBundesland, kUrkunde, "[1]", "[1001]" },
+            { { "Ober", "Olga", "LG Nord", "1992", "w", "10K", "-05,00", "BR", "x", "x", "" },
+                { "Kind", "Kai", "", "1920", "m", "10K", "", "", "", "", "" } });
+        const RowRequest r = rowRequest(g, 0, o, event, 3, -2);
+        ASSERT_TRUE(r.request);
+        EXPECT_EQ(r.request->Befehl, "Hinzufuegen");
+        EXPECT_EQ(r.request->ClientID, 3);
+        EXPECT_EQ(r.request->Startnummer, -2);
+        EXPECT_EQ(r.request->Altersklasse, "W30");
+        EXPECT_EQ(r.request->Startgeld, "05,00{-05,00}");
+        EXPECT_EQ(r.request->Bundesland, 4);
+        EXPECT_EQ(r.request->Urkunde, 1);
+        EXPECT_EQ(r.request->Sonderwertungen, "[1]$");
+        EXPECT_EQ(r.request->LKZ, "GER");
+        EXPECT_EQ(r.person.genus, 0);
+
+        const RowRequest none = rowRequest(g, 1, o, event, 3, -2);
+        EXPECT_FALSE(none.request);
+        EXPECT_TRUE(none.error.startsWith("Die Altersklasse von Kai Kind konnte nicht bestimmt werden."));
+
+        const ImportGrid bare = grid({}, { { "Ober", "Olga", "", "1992", "w", "10K" } });
+        EXPECT_EQ(rowRequest(bare, 0, o, event, 0, 150).request->Startgeld, "00,00{00,00}");
+    }
+
+    class ImportRunTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession t;
+        QString m_path;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE(m_dir.isValid());
+            m_path = m_dir.filePath("lauf.vca");
+            const QStringList lines = fixtureLines("aktuell.vca");
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            t.document().adopt(m_path, lines, {});
+        }
+        void serve()
+        {
+            ServerSockets& sockets = t.session.serverSockets();
+            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+            t.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+            ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+        }
+        RunSummary run(const ImportGrid& g, const RunOptions& o, NumberList* list = nullptr)
+        {
+            ImportRun importRun(t.session);
+            int finished = 0;
+            QObject::connect(&importRun, &ImportRun::finished, [&finished] { ++finished; });
+            EXPECT_TRUE(importRun.start(g, o, list));
+            EXPECT_TRUE(waitUntil([&] { return finished == 1; }, 10000));
+            return importRun.summary();
+        }
+    };
+
+    TEST_F(ImportRunTest, AcceptedAndRefusedRowsReachFileAndDatabase)
+    {
+        serve();
+        auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+        StarterDatabase& db = *owned;
+        ASSERT_TRUE(db.CreateDataBase()) << db.lastError().toStdString();
+        Starter known;
+        known.famname = "MÜLLER";
+        known.vorname = "max";
+        known.gebjahr = 1994;
+        known.verein = "Alter Verein";
+        known.genus = 1;
+        known.jahr = 2020;
+        ASSERT_TRUE(db.insertStarter(known));
+        t.session.setDatabase(std::move(owned));
+
+        RunOptions o;
+        o.currentYear = kYear;
+        o.useRanges = true;
+        const ImportGrid g = grid({},
+            {
+                { "Müller", "Max", "LG Nord", "1994", "m", "10K" },
+                { "Dreher", "Dana", "Neuer Club", "2012", "w", "5K" },
+                { "Graf", "Gert", "", "1970", "m", "5K" }, // M40: refused (ErrorCode1)
+            });
+        const RunSummary s = run(g, o);
+        EXPECT_EQ(s.accepted, 2);
+        ASSERT_EQ(s.failed.size(), 1);
+        EXPECT_EQ(s.failed.at(0).texts().at(0), "Graf");
+
+        const QStringList lines = participantsIn(m_path);
+        EXPECT_TRUE(lines.filter(QRegularExpression("^102;Max;Müller;LG Nord;1994;10K;M30;")).size() == 1)
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter(QRegularExpression("^201;Dana;Dreher;Neuer Club;2012;5K;WJ;")).size() == 1);
+        EXPECT_TRUE(lines.filter("Graf").isEmpty());
+
+        // The end message comes after the last reply and counts both.
+        const QString end = t.prompter.texts().last();
+        EXPECT_TRUE(end.startsWith(runmessages::Fehler)) << end.toStdString();
+        EXPECT_TRUE(end.contains("Importiert: 2, nicht importiert: 1"));
+
+        // The known person was found without regard to case and updated, not inserted again.
+        const std::optional<Starter> max = t.session.database().findStarter("Müller", "Max", 1994);
+        ASSERT_TRUE(max);
+        EXPECT_EQ(max->verein, "LG Nord");
+        EXPECT_EQ(max->jahr, kYear);
+        EXPECT_TRUE(t.session.database().findStarter("Dreher", "Dana", 2012));
+        EXPECT_FALSE(t.session.database().findStarter("Graf", "Gert", 1970)) << "refused rows are not stored";
+        ASSERT_TRUE(t.session.database().SelectStarter());
+        EXPECT_EQ(t.session.database().starterList().rowCount(), 2);
+    }
+
+    TEST_F(ImportRunTest, NumbersFromAListAndTypedNumbers)
+    {
+        serve();
+        RunOptions o;
+        o.currentYear = kYear;
+        o.storeInDatabase = false;
+        o.numbering = Numbering::FromList;
+        o.firstNumber = "1";
+        NumberList list = NumberList::fromFile({ "7", "40", "41" }, t.document().Wettkampfdatei(), false);
+        const RunSummary s
+            = run(grid({},
+                      { { "Alpha", "A", "", "1994", "m", "10K" }, { "Beta", "B", "", "1994", "m", "10K" },
+                          { "Gamma", "C", "", "1994", "m", "10K" } }),
+                o, &list);
+        EXPECT_EQ(s.accepted, 2);
+        EXPECT_EQ(s.failed.size(), 1) << "the list had no number left for the third row";
+        const QStringList lines = participantsIn(m_path);
+        EXPECT_EQ(lines.filter(QRegularExpression("^(40;A;Alpha|41;B;Beta);")).size(), 2);
+
+        RunOptions typed;
+        typed.currentYear = kYear;
+        typed.storeInDatabase = false;
+        typed.typedNumbers = true;
+        const RunSummary s2 = run(grid({ kStartnummer }, { { "Delta", "D", "", "1994", "m", "10K", "7" } }), typed);
+        EXPECT_EQ(s2.accepted, 0) << "number 7 is taken: the server refuses";
+        EXPECT_EQ(s2.failed.size(), 1);
+    }
+
+    TEST_F(ImportRunTest, NoReplyFailsTheRowAndTheRunGoesOn)
+    {
+        // A server that accepts the connection and never answers.
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        t.session.client().connectToServer("127.0.0.1", silent.serverPort());
+        ASSERT_TRUE(waitUntil([&] { return t.session.client().isConnected() && silent.hasPendingConnections(); }));
+        RunOptions o;
+        o.currentYear = kYear;
+        o.firstNumber = "500";
+        o.replyTimeoutMs = 200;
+        const RunSummary s
+            = run(grid({}, { { "Alpha", "A", "", "1994", "m", "10K" }, { "Beta", "B", "", "1994", "m", "10K" } }), o);
+        EXPECT_EQ(s.accepted, 0);
+        EXPECT_EQ(s.failed.size(), 2);
+        EXPECT_TRUE(t.prompter.texts().last().contains("Importiert: 0, nicht importiert: 2"));
+    }
+
+    TEST_F(ImportRunTest, SetUpErrorSendsNothing)
+    {
+        ImportRun importRun(t.session);
+        RunOptions o;
+        EXPECT_FALSE(importRun.start(grid({}, { { "A", "a", "", "1994", "m", "10K" } }), o, nullptr));
+        EXPECT_EQ(t.prompter.texts(), QStringList({ runmessages::ErsteNummer }));
+    }
+
+} // namespace
+} // namespace velocan::test

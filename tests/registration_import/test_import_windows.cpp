@@ -1,0 +1,201 @@
+// The import, export and master-import windows driven through their widgets, the import against
+// the station's own server part on 127.0.0.1.
+#include "core/controls/bit_check_box.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "registration/import/import_checks.h"
+#include "registration/ui/import/master_import_window.h"
+#include "registration/ui/import/registration_export_window.h"
+#include "registration/ui/import/registration_import_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/registration_import/import_fixture.h"
+#include "tests/support/test_session.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using namespace registrationimport;
+    using sockettest::waitUntil;
+
+    class ImportWindowsTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession t;
+        QString m_path;
+
+        void SetUp() override
+        {
+            m_path = m_dir.filePath("lauf.vca");
+            const QStringList lines = fixtureLines("aktuell.vca");
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            t.document().adopt(m_path, lines, {});
+        }
+        void serve()
+        {
+            ServerSockets& sockets = t.session.serverSockets();
+            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+            t.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+            ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+        }
+        static void select(TForm32& w, int viewRow, int column = 1)
+        {
+            w.StringAlignGrid1->setCurrentIndex(w.StringAlignGrid1->model()->index(viewRow, column));
+        }
+        QString writeFile(const QString& name, const QStringList& lines)
+        {
+            const QString path = m_dir.filePath(name);
+            EXPECT_TRUE(textfile::writeLines(path, lines).ok());
+            return path;
+        }
+    };
+
+    TEST_F(ImportWindowsTest, FaultyRowsFilterDeleteAndRun)
+    {
+        serve();
+        TForm32 w(t.session);
+        w.BitCheckBox13->setChecked(true); // no database in this test
+        ASSERT_TRUE(w.BitCheckBox2->isChecked()) << "the event's number ranges are on";
+        ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
+        EXPECT_EQ(w.StringAlignGrid1->model()->rowCount(), 5);
+        EXPECT_EQ(w.StatusPanel2->text(), "   Teilnehmer: 5");
+        EXPECT_FALSE(w.Button4->isEnabled());
+        ASSERT_TRUE(w.BitBtn4->isEnabled());
+
+        // Only the faulty rows, keeping their numbers; the model keeps every row.
+        w.BitBtn4->click();
+        QAbstractItemModel* view = w.StringAlignGrid1->model();
+        ASSERT_EQ(view->rowCount(), 2);
+        EXPECT_EQ(view->data(view->index(0, 0)).toInt(), 4);
+        EXPECT_EQ(view->data(view->index(1, 0)).toInt(), 5);
+        EXPECT_EQ(view->data(view->index(0, 1), Qt::ToolTipRole).toString(), checkmessages::NameLeer);
+        EXPECT_FALSE(w.Button4->isEnabled());
+        // Deleting both faulty rows in the filtered view.
+        select(w, 1);
+        w.BitBtn1->click();
+        select(w, 0);
+        w.BitBtn1->click();
+        w.BitBtn5->click();
+        EXPECT_EQ(w.StringAlignGrid1->model()->rowCount(), 3);
+        ASSERT_TRUE(w.Button4->isEnabled());
+
+        // The run: the grid cannot be changed while it goes on.
+        w.Button4->click();
+        ASSERT_TRUE(w.running());
+        EXPECT_FALSE(w.BitBtn1->isEnabled());
+        EXPECT_FALSE(w.BitBtn2->isEnabled());
+        EXPECT_FALSE(w.ToolButton1->isEnabled());
+        EXPECT_FALSE(w.openFile(fixture("meldeliste_komma.txt")));
+        ASSERT_TRUE(waitUntil([&] { return !w.running(); }, 10000));
+        EXPECT_TRUE(w.grid().rows.isEmpty());
+        EXPECT_TRUE(t.prompter.texts().last().startsWith(runmessages::Erfolg));
+        QStringList saved;
+        ASSERT_TRUE(textfile::readLines(m_path, saved).ok());
+        EXPECT_EQ(saved.filter(QRegularExpression("^10[234];")).size(), 3) << saved.join('\n').toStdString();
+    }
+
+    TEST_F(ImportWindowsTest, ANewFileReplacesRowsMarksAndTheFilteredView)
+    {
+        TForm32 w(t.session);
+        ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
+        w.BitBtn4->click();
+        ASSERT_EQ(w.StringAlignGrid1->model()->rowCount(), 2);
+        w.setSeparatorQuestion([] { return std::optional<QString>(","); });
+        ASSERT_TRUE(w.openFile(fixture("meldeliste_komma.txt")));
+        EXPECT_EQ(w.StringAlignGrid1->model()->rowCount(), 3);
+        EXPECT_EQ(w.grid().rows.at(0).texts().at(0), "Stein");
+        EXPECT_FALSE(w.grid().rows.at(0).hasFault());
+        EXPECT_FALSE(w.BitBtn5->isEnabled());
+
+        // Missing headings leave the grid as it was.
+        EXPECT_FALSE(w.openFile(fixture("meldeliste_kopf_zitiert.txt")));
+        EXPECT_EQ(w.grid().rows.size(), 3);
+        EXPECT_TRUE(t.prompter.texts().last().contains("Es fehlen nachfolgende Spaltenüberschriften"));
+    }
+
+    TEST_F(ImportWindowsTest, StartNumberColumnAndNumberFile)
+    {
+        TForm32 w(t.session);
+        ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
+        TBitCheckBox* numbers = w.findChild<TBitCheckBox*>("BitCheckBox6");
+        ASSERT_TRUE(numbers);
+        numbers->setChecked(true);
+        EXPECT_TRUE(w.grid().hasColumn(kStartnummer));
+        // The new column is checked at once: empty numbers are faulty.
+        EXPECT_EQ(w.grid().rows.at(0).cells.at(w.grid().column(kStartnummer)).hint, checkmessages::StnrZahl);
+        EXPECT_FALSE(w.RadioButton1->isEnabled());
+        EXPECT_FALSE(w.BitCheckBox2->isEnabled());
+        numbers->setChecked(false);
+        EXPECT_TRUE(w.RadioButton1->isEnabled());
+
+        w.RadioButton2->setChecked(true);
+        EXPECT_TRUE(w.loadNumberFile(writeFile("nummern.csv", { "150", "151", "152" })));
+        EXPECT_EQ(w.numberList().size(), 3);
+        EXPECT_EQ(w.StatusPanel1->text(), "3 Startnummern");
+        // A rejected file leaves no numbers to draw from.
+        EXPECT_FALSE(w.loadNumberFile(writeFile("falsch.csv", { "150", "149" })));
+        EXPECT_TRUE(w.numberList().isEmpty());
+        EXPECT_EQ(w.Edit8->text(), "C:\\");
+        EXPECT_EQ(t.prompter.notices().last(), runmessages::NichtAufsteigend);
+    }
+
+    TEST_F(ImportWindowsTest, ExportWindowWritesTheChosenFields)
+    {
+        TForm7 w(t.session);
+        const QString target = m_dir.filePath("export.csv");
+        w.setFileDialogHandler([&](const FileDialogRequest&) { return target; });
+        t.prompter.script({ MsgResult::No });
+        w.BitBtn1->setEnabled(true);
+        w.BitBtn1->click();
+        EXPECT_EQ(t.prompter.texts().last(), "Sie haben keine Datenfelder zum Export ausgewählt.");
+        w.ListBox1->setCurrentRow(5);
+        ASSERT_EQ(w.ListBox1->currentItem()->text(), "Verein");
+        w.Button1->click();
+        ASSERT_EQ(w.ListBox2->item(0)->text(), "Verein");
+        w.ListBox1->setCurrentRow(0); // Startnummer
+        w.Button1->click();
+        ASSERT_EQ(w.ListBox2->count(), 2);
+        EXPECT_EQ(w.ListBox2->item(0)->text(), "Startnummer");
+        w.CheckListBox1->item(1)->setCheckState(Qt::Checked); // 5K
+        w.RadioCsv->click();
+        t.prompter.script({ MsgResult::No });
+        w.BitBtn1->click();
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("Startnummer;Verein;\r\n200;LG Nord;\r\n"));
+    }
+
+    TEST_F(ImportWindowsTest, MasterImportWindowCopiesTheChosenCompetition)
+    {
+        TMasterImportForm w(t.session);
+        EXPECT_FALSE(w.Button1->isEnabled());
+        ASSERT_TRUE(w.readMasterFile(fixture("master.vca")));
+        EXPECT_EQ(w.LabelMasterCount->text(), "6 Teilnehmer gesamt gemeldet");
+        w.ComboBox1->setCurrentText("HM");
+        w.ComboBox2->setCurrentText("5K");
+        EXPECT_EQ(w.LabelMasterRunners->text(), "5 Läufer");
+        ASSERT_TRUE(w.Button1->isEnabled());
+        w.Button1->click();
+        EXPECT_EQ(w.LabelCurrentRunners->text(), "4 Läufer");
+        EXPECT_EQ(w.StringAlignGrid2->item(0, 0)->text(), "12 ");
+        EXPECT_FALSE(w.readMasterFile(fixture("master_alt.vca")));
+    }
+
+} // namespace
+} // namespace velocan::test
