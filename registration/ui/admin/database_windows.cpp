@@ -1,0 +1,565 @@
+#include "registration/ui/admin/database_windows.h"
+
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/starter_database.h"
+#include "core/ui/common_look.h"
+#include "platform/sound.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velocan {
+
+namespace {
+
+    QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hint)
+    {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(name);
+        b->setToolTip(hint);
+        b->setText(hint);
+        return b;
+    }
+
+    QLineEdit* field(QWidget* parent, const QString& name, int maxLength)
+    {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(name);
+        e->setMaxLength(maxLength);
+        return e;
+    }
+
+} // namespace
+
+// --- DatabaseWindow ------------------------------------------------------------------------------
+
+DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_table(session.database(), kind)
+{
+    setFixedSize(794, 574);
+    auto* layout = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    DBNavigator1 = new QWidget(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    auto* nav = new QHBoxLayout(DBNavigator1);
+    nav->setContentsMargins(0, 0, 0, 0);
+    const QStringList hints { QStringLiteral("Erster Datensatz"), QStringLiteral("Vorheriger Datensatz"),
+        QStringLiteral("Nächster Datensatz"), QStringLiteral("Letzter Datensatz") };
+    for (int i = 0; i < hints.size(); ++i) {
+        QToolButton* b = speedButton(DBNavigator1, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i));
+        nav->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i] { DBNavigator1Click(i); });
+    }
+    tools->addWidget(DBNavigator1);
+    SpeedButton1 = speedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Datensatz suchen"));
+    SpeedButton2 = speedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Aktuellen Datensatz löschen"));
+    SpeedButton4
+        = speedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Neuen leeren Datensatz hinzufügen"));
+    SpeedButton3 = speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Aktuellen Datensatz speichern"));
+    for (QToolButton* b : { SpeedButton1, SpeedButton2, SpeedButton4, SpeedButton3 })
+        tools->addWidget(b);
+    tools->addStretch();
+    layout->addLayout(tools);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setModel(&m_table.model());
+    layout->addWidget(DBGrid1, 1);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    layout->addWidget(GroupBox1);
+    GroupBox2 = new QGroupBox(this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->hide();
+    SpeedButton5 = speedButton(GroupBox2, QStringLiteral("SpeedButton5"), QStringLiteral("Suchfeld schliessen"));
+    layout->addWidget(GroupBox2);
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(StatusBar1);
+
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1CellClick(i.row()); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { DBGrid1TitleClick(column); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+}
+
+DatabaseWindow::~DatabaseWindow() = default;
+
+void DatabaseWindow::finish()
+{
+    SetFormDesign(this);
+    if (!m_table.reload())
+        m_session.prompter().error(m_table.lastError());
+    // Only the columns the window names are shown, with their captions.
+    const auto& columns = m_table.kind() == DatabaseTable::Kind::Starter ? databaserecords::starterColumns()
+                                                                         : databaserecords::vereinColumns();
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { showRow(current.row()); });
+    const QSqlRecord record = m_table.model().record();
+    for (int c = 0; c < record.count(); ++c) {
+        const auto it = std::find_if(
+            columns.begin(), columns.end(), [&](const auto& col) { return col.first == record.fieldName(c); });
+        DBGrid1->setColumnHidden(c, it == columns.end());
+        if (it != columns.end())
+            m_table.model().setHeaderData(c, Qt::Horizontal, it->second);
+    }
+    ShowRecordCount();
+    selectRow(0);
+}
+
+int DatabaseWindow::currentRow() const
+{
+    return DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1;
+}
+
+void DatabaseWindow::selectRow(int row)
+{
+    const int rows = m_table.rowCount();
+    if (rows == 0) {
+        m_currentId = -1;
+        clearFields();
+        return;
+    }
+    row = std::clamp(row, 0, rows - 1);
+    int visible = 0;
+    while (visible < m_table.model().columnCount() && DBGrid1->isColumnHidden(visible))
+        ++visible;
+    const QModelIndex index = m_table.model().index(row, visible);
+    if (DBGrid1->currentIndex().row() == row)
+        showRow(row);
+    else
+        DBGrid1->setCurrentIndex(index);
+    DBGrid1->scrollTo(index);
+}
+
+void DatabaseWindow::ShowRecordCount()
+{
+    StatusBar1->setText(QStringLiteral("  %1 Datensätze").arg(m_table.rowCount()));
+}
+
+void DatabaseWindow::endEditing()
+{
+    SpeedButton4->setEnabled(true);
+    DBNavigator1->setEnabled(true);
+}
+
+bool DatabaseWindow::reportDatabaseError()
+{
+    m_session.prompter().error(m_session.database().lastError());
+    return false;
+}
+
+void DatabaseWindow::reloadAndSelect(const std::function<int()>& row)
+{
+    if (!m_table.reload())
+        m_session.prompter().error(m_table.lastError());
+    m_session.database().SelectStarter();
+    m_session.database().SelectVerein();
+    ShowRecordCount();
+    selectRow(row());
+}
+
+void DatabaseWindow::DBGrid1CellClick(int row)
+{
+    selectRow(row);
+    showRow(row);
+    m_neu = false;
+    endEditing();
+}
+
+void DatabaseWindow::DBNavigator1Click(int button)
+{
+    const int rows = m_table.rowCount();
+    const int row = currentRow();
+    switch (button) {
+    case 0:
+        selectRow(0);
+        break;
+    case 1:
+        selectRow(row - 1);
+        break;
+    case 2:
+        selectRow(row + 1);
+        break;
+    default:
+        selectRow(rows - 1);
+        break;
+    }
+    m_neu = false;
+}
+
+void DatabaseWindow::DBGrid1TitleClick(int column)
+{
+    const QString name = m_table.model().record().fieldName(column);
+    const int id = m_currentId;
+    if (!m_table.sortBy(name, m_sortToggle == 1)) {
+        m_session.prompter().error(m_table.lastError());
+        return;
+    }
+    m_sortToggle = 1 - m_sortToggle;
+    selectRow(std::max(0, m_table.rowOfId(id)));
+}
+
+void DatabaseWindow::SpeedButton1Click()
+{
+    GroupBox2->show();
+    SpeedButton1->setEnabled(false);
+    firstSearchField()->setFocus();
+}
+
+void DatabaseWindow::SpeedButton5Click()
+{
+    closeSearch();
+    GroupBox2->hide();
+    SpeedButton1->setEnabled(true);
+}
+
+void DatabaseWindow::SpeedButton4Click()
+{
+    clearFields();
+    firstField()->setFocus();
+    SpeedButton3->setEnabled(true);
+    DBNavigator1->setEnabled(false);
+    m_neu = true;
+}
+
+void DatabaseWindow::SpeedButton3Click() { save(); }
+
+void DatabaseWindow::SpeedButton2Click()
+{
+    if (m_currentId < 0)
+        return;
+    m_session.sound().warningBeep();
+    if (!m_session.prompter().confirm(deleteQuestion()))
+        return;
+    const int r = currentRow() + 1;
+    if (!deleteRow(m_currentId))
+        reportDatabaseError();
+    reloadAndSelect([r] { return r < 2 ? 0 : r - 2; });
+}
+
+void DatabaseWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && DBGrid1->hasFocus()) {
+        SpeedButton2Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        save();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- TForm30 ---------------------------------------------------------------------------------------
+
+TForm30::TForm30(Session& session, QWidget* parent)
+    : DatabaseWindow(session, DatabaseTable::Kind::Starter, parent)
+{
+    setObjectName(QStringLiteral("Form30"));
+    setWindowTitle(QStringLiteral("Starterdatenbank bearbeiten"));
+    GroupBox1->setTitle(QStringLiteral(" Stammdaten "));
+    auto* grid = new QGridLayout(GroupBox1);
+    Edit1 = field(GroupBox1, QStringLiteral("Edit1"), 40);
+    Edit2 = field(GroupBox1, QStringLiteral("Edit2"), 40);
+    Edit3 = field(GroupBox1, QStringLiteral("Edit3"), 40);
+    Edit4 = field(GroupBox1, QStringLiteral("Edit4"), 4);
+    Edit7 = field(GroupBox1, QStringLiteral("Edit7"), 3);
+    Edit8 = field(GroupBox1, QStringLiteral("Edit8"), 5);
+    Edit9 = field(GroupBox1, QStringLiteral("Edit9"), 40);
+    Edit10 = field(GroupBox1, QStringLiteral("Edit10"), 40);
+    Edit11 = field(GroupBox1, QStringLiteral("Edit11"), 40);
+    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), GroupBox1);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* radios = new QHBoxLayout(RadioGroup1);
+    RadioWeiblich = new QRadioButton(QStringLiteral("&weiblich"), RadioGroup1);
+    RadioWeiblich->setObjectName(QStringLiteral("RadioWeiblich"));
+    RadioMaennlich = new QRadioButton(QStringLiteral("&männlich"), RadioGroup1);
+    RadioMaennlich->setObjectName(QStringLiteral("RadioMaennlich"));
+    m_genus = new QButtonGroup(this);
+    m_genus->addButton(RadioWeiblich, 0);
+    m_genus->addButton(RadioMaennlich, 1);
+    radios->addWidget(RadioWeiblich);
+    radios->addWidget(RadioMaennlich);
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(StarterDatabase::kBundeslaender);
+    const QList<QPair<QString, QWidget*>> fields { { QStringLiteral("Name"), Edit1 },
+        { QStringLiteral("Vorname"), Edit2 }, { QStringLiteral("Verein"), Edit3 },
+        { QStringLiteral("Geb.-jahr"), Edit4 }, { QStringLiteral("Land"), Edit7 }, { QStringLiteral("PLZ"), Edit8 },
+        { QStringLiteral("Ort"), Edit9 }, { QStringLiteral("Straße"), Edit10 }, { QStringLiteral("Kontakt"), Edit11 },
+        { QStringLiteral("Bundesland"), ComboBox1 } };
+    for (int i = 0; i < fields.size(); ++i) {
+        grid->addWidget(new QLabel(fields.at(i).first, GroupBox1), i % 5, (i / 5) * 2);
+        grid->addWidget(fields.at(i).second, i % 5, (i / 5) * 2 + 1);
+    }
+    grid->addWidget(RadioGroup1, 5, 1);
+
+    GroupBox2->setTitle(QStringLiteral(" Suchen "));
+    auto* searchLayout = new QHBoxLayout(GroupBox2);
+    Edit5 = field(GroupBox2, QStringLiteral("Edit5"), 40);
+    Edit6 = field(GroupBox2, QStringLiteral("Edit6"), 40);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Name"), GroupBox2));
+    searchLayout->addWidget(Edit5);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Vorname"), GroupBox2));
+    searchLayout->addWidget(Edit6);
+    searchLayout->addWidget(SpeedButton5);
+    connect(Edit5, &QLineEdit::textEdited, this, [this] { search(); });
+    connect(Edit6, &QLineEdit::textEdited, this, [this] { search(); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] {
+        Edit5->clear();
+        Edit6->clear();
+    });
+    finish();
+}
+
+int TForm30::genus() const { return m_genus->checkedId(); }
+
+void TForm30::setGenus(int g)
+{
+    m_genus->setExclusive(false);
+    RadioWeiblich->setChecked(g == 0);
+    RadioMaennlich->setChecked(g == 1);
+    m_genus->setExclusive(true);
+}
+
+void TForm30::showRow(int row)
+{
+    if (row < 0) {
+        m_currentId = -1;
+        return;
+    }
+    const Starter s = m_table.starterAt(row);
+    m_currentId = s.ID;
+    Edit1->setText(s.famname);
+    Edit2->setText(s.vorname);
+    Edit3->setText(s.verein == u"0" ? QString() : s.verein);
+    Edit4->setText(s.gebjahr > 0 ? QString::number(s.gebjahr) : QString());
+    setGenus(s.genus);
+    Edit7->setText(s.LKZ);
+    Edit8->setText(s.PLZ);
+    Edit9->setText(s.ort);
+    Edit10->setText(s.strasse);
+    Edit11->setText(s.kontakt);
+    ComboBox1->setCurrentIndex(s.bundesland);
+}
+
+void TForm30::clearFields()
+{
+    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4, Edit7, Edit8, Edit9, Edit10, Edit11 })
+        e->clear();
+    setGenus(-1);
+    ComboBox1->setCurrentIndex(-1);
+}
+
+QWidget* TForm30::firstField() const { return Edit1; }
+QWidget* TForm30::firstSearchField() const { return Edit5; }
+
+void TForm30::search()
+{
+    QList<QPair<QString, QString>> keys;
+    if (!Edit5->text().isEmpty())
+        keys.append({ QStringLiteral("famname"), Edit5->text() });
+    if (!Edit6->text().isEmpty())
+        keys.append({ QStringLiteral("vorname"), Edit6->text() });
+    if (keys.isEmpty())
+        return;
+    const int row = m_table.findPrefix(keys);
+    if (row >= 0)
+        selectRow(row);
+}
+
+void TForm30::closeSearch()
+{
+    Edit5->clear();
+    Edit6->clear();
+}
+
+bool TForm30::deleteRow(int id)
+{
+    const bool ok = m_session.database().deleteStarter(id);
+    closeSearch();
+    return ok;
+}
+
+void TForm30::save()
+{
+    const QString errors = databaserecords::starterInputErrors(Edit1->text(), Edit2->text(), Edit4->text(), genus());
+    if (!errors.isEmpty()) {
+        m_session.prompter().error(databaserecords::starterErrorMessage(errors));
+        // Nothing of the refused record stays behind: the next save changes the row shown, and
+        // does not insert a copy of it.
+        m_neu = false;
+        showRow(currentRow());
+        endEditing();
+        return;
+    }
+    Starter s;
+    s.famname = Edit1->text();
+    s.vorname = Edit2->text();
+    s.verein = Edit3->text();
+    s.gebjahr = Edit4->text().trimmed().toInt();
+    s.genus = genus();
+    bool ok = false;
+    s.jahr = m_session.state().AktuellesJahr.toInt(&ok);
+    if (!ok)
+        s.jahr = QDate::currentDate().year();
+    s.LKZ = Edit7->text();
+    s.PLZ = Edit8->text();
+    s.ort = Edit9->text();
+    s.strasse = Edit10->text();
+    s.kontakt = Edit11->text();
+    s.bundesland = ComboBox1->currentIndex();
+    StarterDatabase& db = m_session.database();
+    const bool neu = m_neu;
+    if (!neu)
+        s.ID = m_currentId;
+    const bool stored = neu ? db.insertStarter(s) : (s.ID >= 0 && db.updateStarter(s));
+    if (!stored && !db.lastError().isEmpty())
+        reportDatabaseError();
+    m_neu = false;
+    const int id = s.ID;
+    reloadAndSelect([this, s, neu, id] {
+        if (!neu)
+            return std::max(0, m_table.rowOfId(id));
+        return std::max(0,
+            m_table.findSaved({ { QStringLiteral("famname"), s.famname }, { QStringLiteral("vorname"), s.vorname },
+                { QStringLiteral("gebjahr"), QString::number(s.gebjahr) },
+                { QStringLiteral("genus"), QString::number(s.genus) }, { QStringLiteral("verein"), s.verein } }));
+    });
+    endEditing();
+}
+
+// --- TForm31 ---------------------------------------------------------------------------------------
+
+TForm31::TForm31(Session& session, QWidget* parent)
+    : DatabaseWindow(session, DatabaseTable::Kind::Verein, parent)
+{
+    setObjectName(QStringLiteral("Form31"));
+    setWindowTitle(QStringLiteral("Vereinsdatenbank bearbeiten"));
+    GroupBox1->setTitle(QStringLiteral(" Vereinsstammdaten  "));
+    auto* grid = new QGridLayout(GroupBox1);
+    Edit1 = field(GroupBox1, QStringLiteral("Edit1"), 40);
+    Edit3 = field(GroupBox1, QStringLiteral("Edit3"), 40);
+    Edit4 = field(GroupBox1, QStringLiteral("Edit4"), 40);
+    Edit5 = field(GroupBox1, QStringLiteral("Edit5"), 10);
+    Edit6 = field(GroupBox1, QStringLiteral("Edit6"), 40);
+    const QList<QPair<QString, QLineEdit*>> fields { { QStringLiteral("Vereinsname 1"), Edit1 },
+        { QStringLiteral("Vereinsname 2"), Edit3 }, { QStringLiteral("Strasse, Postfach"), Edit4 },
+        { QStringLiteral("PLZ"), Edit5 }, { QStringLiteral("Ort"), Edit6 } };
+    for (int i = 0; i < fields.size(); ++i) {
+        grid->addWidget(new QLabel(fields.at(i).first, GroupBox1), i, 0);
+        grid->addWidget(fields.at(i).second, i, 1);
+    }
+    GroupBox2->setTitle(QStringLiteral(" Verein suchen "));
+    auto* searchLayout = new QHBoxLayout(GroupBox2);
+    Edit2 = field(GroupBox2, QStringLiteral("Edit2"), 40);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Vereinsname 1"), GroupBox2));
+    searchLayout->addWidget(Edit2);
+    searchLayout->addWidget(SpeedButton5);
+    connect(Edit2, &QLineEdit::textEdited, this, [this] {
+        m_neu = false;
+        search();
+    });
+    finish();
+}
+
+void TForm31::showRow(int row)
+{
+    if (row < 0) {
+        m_currentId = -1;
+        return;
+    }
+    const Verein v = m_table.vereinAt(row);
+    m_currentId = v.ID;
+    Edit1->setText(v.verein1);
+    Edit3->setText(v.verein2);
+    Edit4->setText(v.strasse);
+    Edit5->setText(databaserecords::postcodeText(v.PLZ));
+    Edit6->setText(v.ort);
+}
+
+void TForm31::VereinAnzeigen() { showRow(currentRow()); }
+
+void TForm31::clearFields()
+{
+    for (QLineEdit* e : { Edit1, Edit3, Edit4, Edit5, Edit6 })
+        e->clear();
+}
+
+QWidget* TForm31::firstField() const { return Edit1; }
+QWidget* TForm31::firstSearchField() const { return Edit2; }
+
+void TForm31::search()
+{
+    if (Edit2->text().isEmpty())
+        return;
+    const int row = m_table.findPrefix({ { QStringLiteral("verein1"), Edit2->text() } });
+    if (row >= 0)
+        selectRow(row);
+}
+
+void TForm31::closeSearch() { Edit2->clear(); }
+
+bool TForm31::deleteRow(int id) { return m_session.database().deleteVerein(id); }
+
+void TForm31::save()
+{
+    if (Edit1->text().isEmpty()) {
+        m_session.prompter().error(databaserecords::vereinErrorMessage());
+        m_neu = false;
+        endEditing();
+        VereinAnzeigen();
+        return;
+    }
+    Verein v;
+    v.verein1 = Edit1->text();
+    v.verein2 = Edit3->text();
+    v.strasse = Edit4->text();
+    v.PLZ = databaserecords::postcode(Edit5->text());
+    v.ort = Edit6->text();
+    StarterDatabase& db = m_session.database();
+    const bool neu = m_neu;
+    if (!neu)
+        v.ID = m_currentId;
+    const bool stored = neu ? db.insertVerein(v) : (v.ID >= 0 && db.updateVerein(v));
+    if (!stored && !db.lastError().isEmpty())
+        reportDatabaseError();
+    m_neu = false;
+    const int id = v.ID;
+    reloadAndSelect([this, v, neu, id] {
+        if (!neu)
+            return std::max(0, m_table.rowOfId(id));
+        return std::max(0,
+            m_table.findSaved({ { QStringLiteral("verein1"), v.verein1 }, { QStringLiteral("verein2"), v.verein2 },
+                { QStringLiteral("strasse"), v.strasse }, { QStringLiteral("ort"), v.ort } }));
+    });
+    endEditing();
+}
+
+} // namespace velocan

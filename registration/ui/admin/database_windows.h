@@ -1,0 +1,154 @@
+#pragma once
+
+#include "registration/admin/database_records.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+namespace velocan {
+
+class Session;
+
+// What the starter and the club window share: the grid on the table's list, the navigator, the
+// search group, the buttons new, save and delete, the sort by column title and the row count.
+// The window keeps the key of the row it shows, so a save changes that row and no other.
+class DatabaseWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~DatabaseWindow() override;
+
+    // The row shown (-1 none) and its key.
+    int currentRow() const;
+    int currentId() const { return m_currentId; }
+    bool neuerDatensatz() const { return m_neu; }
+    void selectRow(int row);
+
+    void DBGrid1CellClick(int row);
+    void DBNavigator1Click(int button); // 0 first, 1 prior, 2 next, 3 last
+    void DBGrid1TitleClick(int column);
+    void SpeedButton1Click(); // "Datensatz suchen"
+    void SpeedButton2Click(); // "Aktuellen Datensatz löschen"
+    void SpeedButton3Click(); // "Aktuellen Datensatz speichern"
+    void SpeedButton4Click(); // "Neuen leeren Datensatz hinzufügen"
+    void SpeedButton5Click(); // "Suchfeld schliessen"
+
+    QTableView* DBGrid1 = nullptr;
+    QWidget* DBNavigator1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // the fields
+    QGroupBox* GroupBox2 = nullptr; // the search
+    QLabel* StatusBar1 = nullptr;
+
+protected:
+    DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidget* parent);
+    // Built by the subclass's constructor after its fields exist.
+    void finish();
+
+    virtual void showRow(int row) = 0; // the fields from the row
+    virtual void clearFields() = 0;
+    virtual void save() = 0;
+    virtual void search() = 0;
+    virtual void closeSearch() = 0;
+    virtual QString deleteQuestion() const = 0;
+    virtual bool deleteRow(int id) = 0;
+    virtual QWidget* firstField() const = 0;
+    virtual QWidget* firstSearchField() const = 0;
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // After a write: the list read again, the count shown and `row` selected.
+    void reloadAndSelect(const std::function<int()>& row);
+    void ShowRecordCount();
+    void endEditing(); // new button and navigator enabled again
+    bool reportDatabaseError();
+
+    Session& m_session;
+    DatabaseTable m_table;
+    bool m_neu = false;
+    int m_sortToggle = 0;
+    int m_currentId = -1;
+};
+
+// "Starterdatenbank bearbeiten": the persons of the table `starter`.
+class TForm30 : public DatabaseWindow {
+    Q_OBJECT
+public:
+    explicit TForm30(Session& session, QWidget* parent = nullptr);
+
+    int genus() const; // -1 none
+
+    QLineEdit* Edit1 = nullptr; // Name
+    QLineEdit* Edit2 = nullptr; // Vorname
+    QLineEdit* Edit3 = nullptr; // Verein
+    QLineEdit* Edit4 = nullptr; // Geb.-jahr
+    QGroupBox* RadioGroup1 = nullptr;
+    QRadioButton* RadioWeiblich = nullptr;
+    QRadioButton* RadioMaennlich = nullptr;
+    QLineEdit* Edit7 = nullptr; // Land
+    QLineEdit* Edit8 = nullptr; // PLZ
+    QLineEdit* Edit9 = nullptr; // Ort
+    QLineEdit* Edit10 = nullptr; // Straße
+    QLineEdit* Edit11 = nullptr; // Kontakt
+    QComboBox* ComboBox1 = nullptr; // Bundesland
+    QLineEdit* Edit5 = nullptr; // search: Name
+    QLineEdit* Edit6 = nullptr; // search: Vorname
+
+protected:
+    void showRow(int row) override;
+    void clearFields() override;
+    void save() override;
+    void search() override;
+    void closeSearch() override;
+    QString deleteQuestion() const override { return databaserecords::kStarterLoeschen; }
+    bool deleteRow(int id) override;
+    QWidget* firstField() const override;
+    QWidget* firstSearchField() const override;
+
+private:
+    void setGenus(int genus);
+    QButtonGroup* m_genus = nullptr;
+};
+
+// "Vereinsdatenbank bearbeiten": the clubs of the table `verein`.
+class TForm31 : public DatabaseWindow {
+    Q_OBJECT
+public:
+    explicit TForm31(Session& session, QWidget* parent = nullptr);
+
+    void VereinAnzeigen();
+
+    QLineEdit* Edit1 = nullptr; // Vereinsname 1
+    QLineEdit* Edit3 = nullptr; // Vereinsname 2
+    QLineEdit* Edit4 = nullptr; // Strasse, Postfach
+    QLineEdit* Edit5 = nullptr; // PLZ
+    QLineEdit* Edit6 = nullptr; // Ort
+    QLineEdit* Edit2 = nullptr; // search: Vereinsname 1
+
+protected:
+    void showRow(int row) override;
+    void clearFields() override;
+    void save() override;
+    void search() override;
+    void closeSearch() override;
+    QString deleteQuestion() const override { return databaserecords::kVereinLoeschen; }
+    bool deleteRow(int id) override;
+    QWidget* firstField() const override;
+    QWidget* firstSearchField() const override;
+};
+
+} // namespace velocan

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "registration/admin/fee_administration.h"
+#include "registration/admin/fee_print_data.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace velocan {
+
+class Session;
+
+// "Startgeldverwaltung": who has paid how much of the entry fees, per club with the club's fees
+// grouped, and per participant; records payments and corrections, stores a club's address in the
+// club database and prints receipts and the fee statement through the print hook.
+class TForm44 : public QDialog {
+    Q_OBJECT
+public:
+    TForm44(Session& session, FeePrintHook print, QWidget* parent = nullptr);
+
+    bool EinzelstarterModus() const { return m_einzelstarter; }
+
+    void Button1Click(); // "&Einzelstarter" / "&Vereine"
+    void StringAlignGrid1SelectCell(int row);
+    void Edit6Exit(); // "Bezahlt"
+    void Edit7Exit(); // "Offen"
+    void Edit8Exit(); // "Gesamt"
+    void BitBtn1Click(); // "&Speichern": the club's address
+    void BitBtn2Click(); // "&Quittung"
+    void BitBtn3Click(); // "&Abrechnung"
+    void BitBtn4Click(); // "Ä&nderung Startgeld speichern"
+    void Edit9Change();
+    void Edit10Change();
+
+    QTableWidget* StringAlignGrid1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label1 = nullptr; // registrations
+    QLabel* Label2 = nullptr; // paid sum
+    QLabel* Label3 = nullptr; // open sum
+    QLabel* Label4 = nullptr; // total sum
+    QGroupBox* GroupBox2 = nullptr; // " Details "
+    QTableWidget* StringAlignGrid2 = nullptr;
+    QLineEdit* Edit9 = nullptr; // "Stnr."
+    QLineEdit* Edit10 = nullptr; // "Name"
+    QGroupBox* GroupBox3 = nullptr; // " Verein "
+    QLabel* Label5 = nullptr; // name label
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit6 = nullptr; // Bezahlt
+    QLineEdit* Edit7 = nullptr; // Offen
+    QLineEdit* Edit8 = nullptr; // Gesamt
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+
+private:
+    void TeilnehmerLesen();
+    void AlphabetischeSortierung();
+    void EinzelStarterLesen();
+    void Details(const QString& verein);
+    void StartGeldberechnen();
+    void showView(int row);
+    // "ZahlUmwandeln": false (after the message) when the field cannot be read.
+    bool ZahlUmwandeln(QLineEdit* edit, const QString& name);
+    void Berechnen();
+    void enableReceipt();
+    // The three amounts for storing; an unreadable one is reported and counts 0.
+    qint64 betragLesen(QLineEdit* edit, const QString& name);
+    void selectRow(int row);
+    void addressFromDatabase(const QString& name, bool padded);
+    qint64 SummeEinzel() const;
+    FeePrintData printData() const;
+    QString cell(qint64 cents) const;
+    void storeDone(const QString& error, int row);
+
+    Session& m_session;
+    FeePrintHook m_print;
+    FeeAdministration m_admin;
+    QString m_waehrung;
+    bool m_einzelstarter = false;
+    QList<feeadmin::ClubRow> m_clubs;
+    QList<feeadmin::ParticipantRow> m_participants;
+    QList<feeadmin::DetailRow> m_details;
+    int m_row = -1;
+};
+
+} // namespace velocan

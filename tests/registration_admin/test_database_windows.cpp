@@ -1,0 +1,188 @@
+// The starter and club windows on a real embedded database file: search without regard to case,
+// changes by key, refused input that leaves nothing behind, postcodes, deletion and sorting.
+#include "core/session.h"
+#include "core/starter_database.h"
+#include "registration/ui/admin/database_windows.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    class DatabaseWindowTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession m_services;
+        StarterDatabase* m_db = nullptr;
+
+        void SetUp() override
+        {
+            auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+            m_db = owned.get();
+            ASSERT_TRUE(m_db->CreateDataBase()) << m_db->lastError().toStdString();
+            m_services.session.setDatabase(std::move(owned));
+            m_services.state().AktuellesJahr = "2026";
+        }
+        void person(const QString& famname, const QString& vorname, int gebjahr, int genus = 0)
+        {
+            Starter s;
+            s.famname = famname;
+            s.vorname = vorname;
+            s.gebjahr = gebjahr;
+            s.genus = genus;
+            s.jahr = 2020;
+            s.verein = "LG Nord";
+            ASSERT_TRUE(m_db->insertStarter(s)) << m_db->lastError().toStdString();
+        }
+        int count(const QString& table)
+        {
+            QSqlQuery q(m_db->connection());
+            EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM " + table));
+            return q.next() ? q.value(0).toInt() : -1;
+        }
+    };
+
+    TEST_F(DatabaseWindowTest, FindsAPersonWithoutRegardToCaseAndChangesItByKey)
+    {
+        person("Müller", "Anna", 1980);
+        person("Müller", "Bernd", 1975, 1);
+        person("Adler", "Carla", 1990);
+        TForm30 w(m_services.session);
+        EXPECT_EQ(w.StatusBar1->text(), "  3 Datensätze");
+        EXPECT_EQ(w.Edit1->text(), "Adler");
+
+        w.SpeedButton1Click();
+        EXPECT_FALSE(w.GroupBox2->isHidden());
+        w.Edit5->setText("MÜL");
+        w.Edit6->setText("be");
+        emit w.Edit6->textEdited("be");
+        EXPECT_EQ(w.Edit2->text(), "Bernd");
+        const int key = w.currentId();
+
+        w.Edit2->setText("Bernhard");
+        w.SpeedButton3Click();
+        EXPECT_EQ(count("starter"), 3);
+        EXPECT_EQ(w.currentId(), key);
+        EXPECT_EQ(w.Edit2->text(), "Bernhard");
+        QSqlQuery q(m_db->connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"vorname\", \"jahr\" FROM starter WHERE \"ID\" = %1").arg(key)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "Bernhard");
+        EXPECT_EQ(q.value(1).toInt(), 2026);
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+    }
+
+    // A refused new person leaves nothing that the next save would insert.
+    TEST_F(DatabaseWindowTest, RefusedNewPersonWritesNothing)
+    {
+        person("Adler", "Carla", 1990);
+        TForm30 w(m_services.session);
+        w.SpeedButton4Click();
+        EXPECT_TRUE(w.neuerDatensatz());
+        EXPECT_FALSE(w.DBNavigator1->isEnabled());
+        w.Edit1->setText("Neu");
+        w.Edit2->setText("Nina");
+        w.Edit4->setText("19x");
+        w.SpeedButton3Click();
+        ASSERT_EQ(m_services.prompter.texts().size(), 1);
+        EXPECT_EQ(m_services.prompter.texts().at(0),
+            "Es sind folgende Eingabefehler aufgetreten:\n\n- kein Geburtsjahr angegeben\n- kein Geschlecht "
+            "angegeben\n\nDer Datensatz kann nicht gespeichert werden");
+        EXPECT_EQ(count("starter"), 1);
+        EXPECT_FALSE(w.neuerDatensatz());
+        EXPECT_TRUE(w.DBNavigator1->isEnabled());
+        EXPECT_EQ(w.Edit1->text(), "Adler");
+        w.SpeedButton3Click();
+        EXPECT_EQ(count("starter"), 1);
+
+        w.SpeedButton4Click();
+        w.Edit1->setText("Neu");
+        w.Edit2->setText("Nina");
+        w.Edit4->setText("2001");
+        w.RadioWeiblich->setChecked(true);
+        w.SpeedButton3Click();
+        EXPECT_EQ(count("starter"), 2);
+        EXPECT_EQ(w.Edit1->text(), "Neu");
+        EXPECT_FALSE(w.neuerDatensatz());
+    }
+
+    TEST_F(DatabaseWindowTest, DeletesAndKeepsTheNeighbouringRowAndSortsBothWays)
+    {
+        for (const char* name : { "Aa", "Bb", "Cc", "Dd", "Ee", "Ff" })
+            person(name, "X", 1990);
+        TForm30 w(m_services.session);
+        w.selectRow(4);
+        EXPECT_EQ(w.Edit1->text(), "Ee");
+        m_services.prompter.script({ MsgResult::Yes });
+        w.SpeedButton2Click();
+        EXPECT_EQ(m_services.prompter.texts().value(0), databaserecords::kStarterLoeschen);
+        EXPECT_EQ(w.currentRow(), 3);
+        EXPECT_EQ(w.Edit1->text(), "Dd");
+        w.selectRow(0);
+        m_services.prompter.script({ MsgResult::Yes });
+        w.SpeedButton2Click();
+        EXPECT_EQ(w.currentRow(), 0);
+        EXPECT_EQ(w.Edit1->text(), "Bb");
+        EXPECT_EQ(w.StatusBar1->text(), "  4 Datensätze");
+
+        const int famname = 1; // "ID" comes first
+        w.DBGrid1TitleClick(famname);
+        w.selectRow(0);
+        EXPECT_EQ(w.Edit1->text(), "Bb");
+        w.DBGrid1TitleClick(famname);
+        w.selectRow(0);
+        EXPECT_EQ(w.Edit1->text(), "Ff");
+    }
+
+    TEST_F(DatabaseWindowTest, ClubPostcodesAreNumbersShownWithFiveDigits)
+    {
+        TForm31 w(m_services.session);
+        EXPECT_EQ(w.StatusBar1->text(), "  0 Datensätze");
+        w.SpeedButton4Click();
+        w.SpeedButton3Click();
+        EXPECT_EQ(m_services.prompter.texts().value(0),
+            "Es sind folgende Eingabefehler aufgetreten:-keine Vereinsbezeichnung eingegeben\nDer Datensatz kann "
+            "nicht gespeichert werden");
+        EXPECT_EQ(count("verein"), 0);
+
+        w.SpeedButton4Click();
+        w.Edit1->setText("TSV Süd");
+        w.Edit5->setText("01234");
+        w.Edit6->setText("Südstadt");
+        w.SpeedButton3Click();
+        w.SpeedButton4Click();
+        w.Edit1->setText("LG Nord");
+        w.Edit5->setText("");
+        w.SpeedButton3Click();
+        EXPECT_EQ(count("verein"), 2);
+        QSqlQuery q(m_db->connection());
+        ASSERT_TRUE(q.exec("SELECT \"verein1\", \"PLZ\" FROM verein ORDER BY \"verein1\""));
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(1).isNull()); // LG Nord: no postcode
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toInt(), 1234);
+
+        w.SpeedButton1Click();
+        w.Edit2->setText("tsv");
+        emit w.Edit2->textEdited("tsv");
+        EXPECT_EQ(w.Edit1->text(), QString::fromUtf8("TSV Süd"));
+        EXPECT_EQ(w.Edit5->text(), "01234");
+        w.Edit6->setText("Neustadt");
+        w.SpeedButton3Click();
+        EXPECT_EQ(count("verein"), 2);
+        EXPECT_EQ(w.Edit6->text(), "Neustadt");
+        EXPECT_EQ(w.Edit5->text(), "01234");
+    }
+
+} // namespace
+} // namespace velocan::test

@@ -1,0 +1,231 @@
+// The fee administration window through its widgets: the amount fields, payments and club
+// corrections stored on a single station, and a workstation's change made through the server.
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/starter_database.h"
+#include "core/text_file.h"
+#include "registration/ui/admin/fee_administration_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/registration_admin/fee_fixture.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::waitUntil;
+
+    QString cellText(const QTableWidget* g, int row, int column)
+    {
+        const QTableWidgetItem* item = g->item(row, column);
+        return item ? item->text().trimmed() : QString();
+    }
+
+    QStringList fileLines(const QString& path)
+    {
+        QStringList lines;
+        EXPECT_TRUE(textfile::readLines(path, lines));
+        return lines;
+    }
+
+    QString feeOf(const QStringList& lines, int startnummer)
+    {
+        const qsizetype first = lines.indexOf("[Teilnehmer]") + 1;
+        for (qsizetype i = first; i < lines.size() && lines.at(i) != u"[Ende]"; ++i) {
+            const Teilnehmerzeile z = Teilnehmerzeile::parse(lines.at(i));
+            if (z.Startnummer == QString::number(startnummer))
+                return z.Startgeld;
+        }
+        return {};
+    }
+
+    void type(QLineEdit* edit, const QString& text, void (TForm44::*exit)(), TForm44& w)
+    {
+        edit->setText(text);
+        (w.*exit)();
+    }
+
+    class FeeWindowTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession m_services;
+        QString m_path;
+
+        void open(const QStringList& lines)
+        {
+            m_path = m_dir.filePath("lauf.vca");
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            m_services.document().adopt(m_path, lines, {});
+        }
+        QStringList standardEvent()
+        {
+            return feeEvent({ feeParticipant(1, "A", "12,00{00,00}"), feeParticipant(2, "A", "12,00{-12,00}"),
+                feeParticipant(3, "B", "20,00{-20,00}") });
+        }
+    };
+
+    TEST_F(FeeWindowTest, ShowsClubsAndParticipants)
+    {
+        open(standardEvent());
+        TForm44 w(m_services.session, {});
+        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 3);
+        EXPECT_EQ(cellText(w.StringAlignGrid1, 1, 1), "A");
+        EXPECT_EQ(cellText(w.StringAlignGrid1, 1, 2), "2");
+        EXPECT_TRUE(cellText(w.StringAlignGrid1, 1, 3).startsWith("12,00"));
+        EXPECT_TRUE(cellText(w.StringAlignGrid1, 1, 4).startsWith("-12,00"));
+        EXPECT_TRUE(cellText(w.StringAlignGrid1, 1, 5).startsWith("24,00"));
+        EXPECT_EQ(w.Label1->text(), "3 Meldungen");
+        // The first club is selected with its fields and details.
+        EXPECT_EQ(w.Edit1->text(), "A");
+        EXPECT_EQ(w.Edit6->text(), "12,00");
+        EXPECT_EQ(w.Edit7->text(), "-12,00");
+        EXPECT_EQ(w.Edit8->text(), "24,00");
+        EXPECT_EQ(cellText(w.StringAlignGrid2, 1, 2), "2");
+        EXPECT_TRUE(w.BitBtn2->isEnabled());
+
+        w.Button1Click();
+        EXPECT_TRUE(w.EinzelstarterModus());
+        EXPECT_EQ(w.Button1->text(), "&Vereine");
+        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 4);
+        EXPECT_EQ(cellText(w.StringAlignGrid1, 3, 1), "Name3, Vorname3");
+        w.Edit9->setText("3");
+        w.Edit9Change();
+        EXPECT_EQ(w.StringAlignGrid1->currentRow(), 3);
+        EXPECT_EQ(w.Edit8->text(), "20,00");
+        EXPECT_TRUE(w.Edit6->text().isEmpty());
+        EXPECT_FALSE(w.BitBtn2->isEnabled());
+    }
+
+    TEST_F(FeeWindowTest, AmountFieldsFollowEachOther)
+    {
+        open(feeEvent({ feeParticipant(1, "A", "00,00{00,00}") }));
+        TForm44 w(m_services.session, {});
+        w.Edit6->clear();
+        w.Edit7->clear();
+        w.Edit8->clear();
+        type(w.Edit6, "20", &TForm44::Edit6Exit, w);
+        EXPECT_EQ(w.Edit8->text(), "20,00");
+        EXPECT_EQ(w.Edit7->text(), "0,00");
+        EXPECT_EQ(w.Edit6->text(), "20,00");
+        type(w.Edit7, "5", &TForm44::Edit7Exit, w);
+        EXPECT_EQ(w.Edit7->text(), "-5,00");
+        EXPECT_EQ(w.Edit6->text(), "15,00");
+        type(w.Edit8, "1.000", &TForm44::Edit8Exit, w);
+        EXPECT_EQ(w.Edit8->text(), "1.000,00");
+        EXPECT_EQ(w.Edit6->text(), "995,00");
+
+        type(w.Edit8, "zwölf", &TForm44::Edit8Exit, w);
+        EXPECT_EQ(m_services.prompter.texts().value(0),
+            "Sie haben im Eingabefeld \"Gesamt\" einen falschen Wert eingetragen");
+        EXPECT_EQ(m_services.sound.beeps(), 1);
+    }
+
+    // On a single station the change goes into the event in memory and the file at once.
+    TEST_F(FeeWindowTest, StoresClubCorrectionsAndPaymentsOnASingleStation)
+    {
+        open(standardEvent());
+        TForm44 w(m_services.session, {});
+        w.Edit8->setText("30,00");
+        w.Edit7->setText("-6,00");
+        w.Edit6->setText("24,00");
+        w.BitBtn4Click();
+        w.Edit8->setText("36,00");
+        w.BitBtn4Click();
+        QStringList onDisk = fileLines(m_path);
+        const qsizetype k = onDisk.indexOf("[Startgeldkorrektur]");
+        EXPECT_EQ(onDisk.at(k + 1), "A;36;-6;24;");
+        EXPECT_EQ(onDisk.at(k + 2), "[Nummernkreise]");
+        EXPECT_EQ(m_services.document().Wettkampfdatei(), onDisk);
+        EXPECT_EQ(w.Edit8->text(), "36,00");
+
+        w.Button1Click();
+        w.StringAlignGrid1->setCurrentCell(2, 1);
+        w.Edit8->setText("20");
+        w.Edit7->setText("-5");
+        w.BitBtn4Click();
+        onDisk = fileLines(m_path);
+        EXPECT_EQ(feeOf(onDisk, 2), "20,00{-05,00}");
+        // The club's figures come from its participants again.
+        EXPECT_EQ(onDisk.at(onDisk.indexOf("[Startgeldkorrektur]") + 1), "[Nummernkreise]");
+        EXPECT_EQ(m_services.document().Wettkampfdatei(), onDisk);
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
+    }
+
+    // The club's address goes into the club database (bound values, an apostrophe included) and
+    // comes back when the club is selected again, the postcode with five digits.
+    TEST_F(FeeWindowTest, StoresTheClubAddressInTheDatabase)
+    {
+        open(feeEvent({ feeParticipant(1, "TSV d'Ort", "10,00{00,00}"), feeParticipant(2, "Zebra", "10,00{00,00}") }));
+        auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+        ASSERT_TRUE(owned->CreateDataBase()) << owned->lastError().toStdString();
+        m_services.session.setDatabase(std::move(owned));
+        TForm44 w(m_services.session, {});
+        ASSERT_EQ(w.Edit1->text(), "TSV d'Ort");
+        w.Edit2->setText("Abteilung Lauf");
+        w.Edit3->setText("Hauptstr. 1");
+        w.Edit4->setText("01234");
+        w.Edit5->setText("Ort");
+        w.BitBtn1Click();
+        w.StringAlignGrid1->setCurrentCell(2, 1);
+        EXPECT_TRUE(w.Edit3->text().isEmpty());
+        w.StringAlignGrid1->setCurrentCell(1, 1);
+        EXPECT_EQ(w.Edit2->text(), "Abteilung Lauf");
+        EXPECT_EQ(w.Edit3->text(), "Hauptstr. 1");
+        EXPECT_EQ(w.Edit4->text(), "01234");
+        EXPECT_EQ(w.Edit5->text(), "Ort");
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+    }
+
+    // A workstation's payment goes to the server, which keeps the event in memory: its file and
+    // memory carry the change, and the server's next save cannot undo it.
+    TEST_F(FeeWindowTest, AWorkstationPaysThroughTheServer)
+    {
+        open(standardEvent());
+        ServerSockets& sockets = m_services.session.serverSockets();
+        ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+        const quint16 port = sockets.serverPort(ServerPort::Requests);
+        m_services.session.client().connectToServer("127.0.0.1", port);
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+
+        TestSession workstation;
+        workstation.document().setEvent(m_path);
+        ClientPart& client = workstation.session.client();
+        client.setServerName("127.0.0.1");
+        client.connectToServer("127.0.0.1", port);
+        ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
+
+        TForm44 w(workstation.session, {});
+        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 3);
+        w.Edit8->setText("99,00");
+        w.BitBtn4Click();
+        // Club corrections have no request: refused, and nothing written behind the server's back.
+        const qsizetype prompts = workstation.prompter.texts().size();
+        EXPECT_EQ(workstation.prompter.texts().last(),
+            "Die Startgeldkorrektur eines Vereins kann nur am Server des Netzwerkes erfolgen.");
+        EXPECT_EQ(fileLines(m_path).at(fileLines(m_path).indexOf("[Startgeldkorrektur]") + 1), "[Nummernkreise]");
+
+        w.Button1Click();
+        w.StringAlignGrid1->setCurrentCell(3, 1);
+        w.Edit8->setText("20,00");
+        w.Edit7->setText("-5,00");
+        w.BitBtn4Click();
+        ASSERT_TRUE(waitUntil([&] { return feeOf(fileLines(m_path), 3) == "20,00{-05,00}"; }));
+        EXPECT_EQ(feeOf(m_services.document().Wettkampfdatei(), 3), "20,00{-05,00}");
+        ASSERT_TRUE(waitUntil([&] { return w.Edit6->text() == "15,00"; }));
+        EXPECT_EQ(
+            Teilnehmerzeile::parse(m_services.document().Wettkampfdatei().at(m_services.document().participantIndex(3)))
+                .Name,
+            "Name3");
+        EXPECT_EQ(workstation.prompter.texts().size(), prompts);
+    }
+
+} // namespace
+} // namespace velocan::test
