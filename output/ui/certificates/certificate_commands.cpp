@@ -1,0 +1,116 @@
+#include "output/ui/certificates/certificate_commands.h"
+
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/team_scoring_blocks.h"
+#include "output/ui/certificates/certificate_dialog.h"
+#include "output/ui/certificates/quick_print_window.h"
+#include "output/ui/certificates/series_print_window.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace velocan {
+
+namespace {
+
+    const QString kSerie = QStringLiteral("&Seriendruck Teilnehmerurkunden");
+    const QString kEinzel = QStringLiteral("Urkunden &Einzelwertung");
+    const QString kTeam = QStringLiteral("Urkunden &Mannschaftswertung");
+    const QString kSchnell = QStringLiteral("&Urkunden - Schnellausdruck");
+    const QString kInfo = QStringLiteral("&Ergebnisschnellinformation");
+
+    bool ergebnisse(Session& session)
+    {
+        return session.document().CheckErgebnisse(session.state().ErgebnisseVorhanden);
+    }
+
+} // namespace
+
+QStringList urkundenAuswahl(Session& session)
+{
+    QStringList e = { kSerie, kEinzel };
+    if (!teamscoringblocks::all(session.document().Wettkampfdatei()).isEmpty())
+        e.append(kTeam);
+    const QString& f = session.state().Zeitmessfamilie;
+    if (f == u"Zordex" || f == u"PMK")
+        e << kSchnell << kInfo;
+    return e;
+}
+
+void openSeriesCertificates(Session& session, QWidget* parent)
+{
+    if (!ergebnisse(session)) {
+        session.prompter().error(QStringLiteral("In der aktuellen Veranstaltung sind noch keine Ergebnisse erfasst.\n\r"
+                                                "Es können deshalb noch keine Urkunden gedruckt werden."));
+        return;
+    }
+    auto* w = new TForm42(session, parent);
+    w->show();
+}
+
+void openIndividualCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+{
+    TForm13 d(session, TForm13::Art::Einzel, parent);
+    if (hooks.teilnehmerSuche)
+        d.setTeilnehmersuche(hooks.teilnehmerSuche);
+    if (hooks.teilnehmerKorrektur)
+        d.setTeilnehmerkorrektur(hooks.teilnehmerKorrektur);
+    d.exec();
+}
+
+void openTeamCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+{
+    if (!hooks.teamVorbereitung) {
+        session.prompter().notice(QStringLiteral("Die Vorbereitung der Mannschaftswertung steht nicht zur Verfügung."));
+        return;
+    }
+    if (!hooks.teamVorbereitung(parent))
+        return;
+    TForm13 d(session, TForm13::Art::Mannschaft, parent);
+    d.exec();
+}
+
+void openQuickCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+{
+    if (!ergebnisse(session))
+        session.prompter().notice(QStringLiteral("Bitte beachten Sie, dass in der aktuellen Veranstaltung noch keine "
+                                                 "Ergebnisse erfasst sind.<br />Es können deshalb keine Urkunden "
+                                                 "gedruckt werden."));
+    auto* w = new TForm49(session, 0, parent);
+    if (hooks.teilnehmerSuche)
+        w->setTeilnehmersuche(hooks.teilnehmerSuche);
+    w->show();
+}
+
+void openQuickResultInformation(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+{
+    auto* w = new TForm49(session, 1, parent);
+    if (hooks.teilnehmerSuche)
+        w->setTeilnehmersuche(hooks.teilnehmerSuche);
+    w->show();
+}
+
+void openCertificateChooser(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+{
+    session.state().Etappenmodus = false;
+    QMenu menu(parent);
+    for (const QString& e : urkundenAuswahl(session))
+        menu.addAction(e);
+    const QAction* a = menu.exec(QCursor::pos());
+    if (!a)
+        return;
+    const QString t = a->text();
+    if (t == kSerie)
+        openSeriesCertificates(session, parent);
+    else if (t == kEinzel)
+        openIndividualCertificates(session, parent, hooks);
+    else if (t == kTeam)
+        openTeamCertificates(session, parent, hooks);
+    else if (t == kSchnell)
+        openQuickCertificates(session, parent, hooks);
+    else if (t == kInfo)
+        openQuickResultInformation(session, parent, hooks);
+}
+
+} // namespace velocan

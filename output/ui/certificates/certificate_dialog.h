@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/network/client_reactions.h"
+#include "output/certificates/certificate_layout.h"
+#include "output/certificates/certificate_selection.h"
+#include "output/ui/certificates/certificate_print.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class QButtonGroup;
+class QKeyEvent;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace velocan {
+
+class Session;
+
+// "Manuelle Dateneingabe für Urkundendruck": one edit per text element of the layout; the texts
+// print unchanged on a free certificate.
+class TForm55 : public QDialog {
+    Q_OBJECT
+public:
+    TForm55(Session& session, const QString& layoutdatei, QWidget* parent = nullptr);
+
+    // The typed text of an element (by its index in the layout); empty for elements without edit.
+    QString text(int element) const;
+    QLineEdit* edit(int element) const; // "MyEdit" + index
+
+    QScrollArea* ScrollBox1 = nullptr;
+    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
+    QPushButton* BitBtn2 = nullptr; // "&Drucken"
+
+private:
+    QList<QLineEdit*> m_edits;
+    QList<int> m_elemente;
+};
+
+// The certificate dialog: certificates of the open event by place ranges of chosen classes, for one
+// start number or team, or as free certificates. Individual scorings (Tag 0, 2 with special
+// scorings), team scorings (Tag 1) or stage scorings (Tag 4).
+class TForm13 : public QDialog, public CertificateWindowReactions {
+    Q_OBJECT
+public:
+    enum class Art { Einzel, Mannschaft, Etappen };
+
+    TForm13(Session& session, Art art, QWidget* parent = nullptr);
+    ~TForm13() override;
+
+    // Tests: the layout choice answers without a dialog; prints go into this PDF file; the
+    // manual data entry is filled by `freieTexte` instead of being shown.
+    void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }
+    void druckeInPdf(const QString& pfad) { m_pdfPfad = pfad; }
+    void setFreieTexte(std::function<bool(TForm55&)> f) { m_freieTexte = std::move(f); }
+    // The participant search (`Suchaufrufer` 2): the chosen start number, empty when cancelled;
+    // and the participant correction with Tag 2 for a start number.
+    void setTeilnehmersuche(std::function<QString(QWidget*)> suche) { m_suche = std::move(suche); }
+    void setTeilnehmerkorrektur(std::function<void(QWidget*, const QString&)> k) { m_korrektur = std::move(k); }
+    Urkundendrucker& drucker() { return *m_drucker; }
+    // Stage scorings (Tag 4): the stage-total grid the stage-race window computed.
+    void setEtappengrid(const results::StageGrid& grid) { m_etappengrid = grid; }
+    int kopien() const { return m_kopien; }
+
+    void showParticipant(qint32 startnummer) override;
+
+    void ComboBox1Click();
+    void ListBox1Click();
+    void ListBox2Click();
+    void ListBox2Exit();
+    void ListBox3Anzeigen();
+    void ListBox3Click();
+    void RadioGroup1Click();
+    void BitBtn1Click();
+    void Edit1Exit();
+    void Edit4Exit();
+    void BitBtn2Click();
+    void BitBtn4Click(); // participant search
+    void BitBtn5Click(); // participant correction
+    bool FreieUrkundeDrucken(const TForm55& eingabe);
+
+    const QStringList& Ergebniszeilen() const { return m_ergebniszeilen; }
+
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QCheckBox* BitCheckBox1 = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QList<QRadioButton*> RadioItems;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLabel* Label9 = nullptr;
+    QSpinBox* Edit5 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QListWidget* ListBox3 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+
+protected:
+    void done(int r) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void aufbauen();
+    int druckmodus() const;
+    bool team() const { return m_art == Art::Mannschaft; }
+    void ergebnisseBerechnen(bool teamliste);
+    void labelsLeeren();
+    QString sonderwertungId() const;
+    bool drucken(const QStringList& zeilen, const QString& titel, int kopien);
+
+    Session& m_session;
+    Art m_art;
+    bool m_gesamtwertungAktiv = false;
+    QString m_urkundenWettbewerb;
+    int m_teamNummer = 1;
+    int m_wertungsmodus = 0;
+    QString m_layoutdatei;
+    certificates::Urkundenlayout m_layout;
+    bool m_layoutGelesen = false;
+    QStringList m_ergebniszeilen;
+    QString m_teilnehmerklasse;
+    certificates::ZeitListeStand m_zeiten;
+    Urkundendrucker* m_drucker = nullptr;
+    certificateui::Dateiwahl m_dateiwahl;
+    std::function<bool(TForm55&)> m_freieTexte;
+    std::function<QString(QWidget*)> m_suche;
+    std::function<void(QWidget*, const QString&)> m_korrektur;
+    QString m_pdfPfad;
+    int m_kopien = 1;
+    results::StageGrid m_etappengrid;
+};
+
+} // namespace velocan

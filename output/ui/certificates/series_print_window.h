@@ -1,0 +1,86 @@
+#pragma once
+
+#include "output/certificates/certificate_layout.h"
+#include "output/certificates/certificate_selection.h"
+#include "output/ui/certificates/certificate_print.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace velocan {
+
+class Session;
+
+// "Teilnehmerurkunden drucken": participant certificates in series for the chosen participants of
+// one competition. After the print the server's confirmation raises the counters, the window
+// reads the event file again and the filter hides the printed participants. The window belongs
+// to the event it was opened for and frees itself when closed.
+class TForm42 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm42(Session& session, QWidget* parent = nullptr);
+    ~TForm42() override;
+
+    // Tests: the layout choice answers without a dialog; every print goes into this PDF file.
+    void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }
+    void druckeInPdf(const QString& pfad) { m_pdfPfad = pfad; }
+    Urkundendrucker& drucker() { return *m_drucker; }
+
+    void TeilnehmerLaden();
+    void StringGridLesen();
+    void StringAlignGrid1FixedColClick(int col);
+    void StringAlignGrid1Click();
+    void BitBtn1Click(); // choose the layout
+    void BitBtn2Click(); // print
+    void BitBtn4Click(); // refresh
+    void Button1Click(); // select all
+
+    const QStringList& Wettkampfdaten() const { return m_wettkampfdaten; }
+    bool wartetAufBestaetigung() const { return m_wartet; }
+
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QTableWidget* StringAlignGrid1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QCheckBox* BitCheckBox1 = nullptr;
+    QCheckBox* BitCheckBox2 = nullptr;
+    QCheckBox* BitCheckBox3 = nullptr;
+    QCheckBox* BitCheckBox4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void aufbauen();
+    QStringList ausgewaehlteStartnummern() const;
+    int ausgewaehlteZeilen() const;
+
+    Session& m_session;
+    QStringList m_wettkampfdaten;
+    certificates::Urkundenlayout m_layout;
+    QString m_layoutdatei;
+    certificates::ZeitListeStand m_zeiten;
+    Urkundendrucker* m_drucker = nullptr;
+    certificateui::Dateiwahl m_dateiwahl;
+    QString m_pdfPfad;
+    int m_sortierspalte = 0;
+    bool m_wartet = false;
+};
+
+} // namespace velocan

@@ -1,0 +1,298 @@
+// The certificate windows driven through their widgets, printing into PDF files read back with
+// pdftotext: the dialog by place, by start number, per team and as free text; the series print
+// and the quick print with a reader on a pseudo-terminal, both raising the counters at a server
+// on loopback.
+#include "core/event_lines.h"
+#include "core/event_lookups.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/text_file.h"
+#include "output/ui/certificates/certificate_commands.h"
+#include "output/ui/certificates/certificate_dialog.h"
+#include "output/ui/certificates/quick_print_window.h"
+#include "output/ui/certificates/series_print_window.h"
+#include "tests/capture/simulators/timing_simulators.h"
+#include "tests/certificates/certificate_fixture.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace velocan;
+using namespace velocan::certificates;
+using namespace velocan::certtest;
+
+namespace {
+
+bool warten(const std::function<bool()>& fertig, int ms = 5000)
+{
+    QDeadlineTimer frist(ms);
+    while (!fertig()) {
+        if (frist.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+QString alleTexte(const QString& pdf)
+{
+    QStringList t;
+    for (const PdfSeite& s : pdfSeiten(pdf))
+        t.append(s.text);
+    return t.join(" | ");
+}
+
+// An event file, its server and its own client on loopback, and a layout with every kind of
+// placeholder the choices need.
+class Fenster : public ::testing::Test {
+protected:
+    test::TestSession t;
+    QTemporaryDir dir;
+    QString pfad;
+    QString layout;
+    QString teamLayout;
+    QString pdf;
+
+    void SetUp() override
+    {
+        pfad = dir.filePath("lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(pfad, ereignis()));
+        ASSERT_TRUE(textfile::writeLines(StaffeldateiName(pfad), staffel()));
+        t.document().adopt(pfad, ereignis(), staffel());
+        t.state().ProgrammPfad = dir.path() + '/';
+        ASSERT_TRUE(t.session.serverSockets().listen(ServerPort::Requests));
+        t.session.client().connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
+        ASSERT_TRUE(warten([&] { return t.session.client().ClientID() == 0; }));
+        layout = dir.filePath("urkunde.VCM");
+        ASSERT_TRUE(LayoutSpeichern(layout,
+            Urkundenlayout {
+                { text("Veranstaltung", "@Veranstaltung@", 0, 30, true), text("Name", "@NameGesamt@", 0, 60, true),
+                    text("Verein", "@Verein@", 0, 75, true), text("Leistung", "Zeit @Leistung@", 0, 90, true),
+                    text("Platz", "Platz @Platzierung@ @Altersklasse@", 0, 105, true),
+                    text("freier Text", "Ehrenurkunde", 0, 140, true) } }));
+        teamLayout = dir.filePath("team.VCM");
+        ASSERT_TRUE(LayoutSpeichern(teamLayout,
+            Urkundenlayout {
+                { text("Veranstaltung", "@Veranstaltung@", 0, 30, true), text("Verein", "Team @Verein@", 0, 45, true),
+                    text("Name", "@NameGesamt@", 0, 60, true), text("Mitglied2", "mit @Name[2]@", 0, 120, true) } }));
+        pdf = dir.filePath("druck.pdf");
+    }
+
+    QString zaehler(int startnummer) const
+    {
+        QStringList datei;
+        textfile::readLines(pfad, datei);
+        for (qsizetype i = datei.indexOf("[Teilnehmer]") + 1; i > 0 && i < datei.size(); ++i)
+            if (eventlines::startNumber(datei.at(i)) == startnummer)
+                return FeldLesen(datei.at(i), 10);
+        return {};
+    }
+
+    template <typename W> void vorbereiten(W& w)
+    {
+        w.setDateiwahl([this](QWidget*, const QString&) { return layout; });
+        w.druckeInPdf(pdf);
+    }
+};
+
+} // namespace
+
+TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
+{
+    {
+        TForm13 d(t.session, TForm13::Art::Einzel);
+        vorbereiten(d);
+        d.BitBtn1Click();
+        ASSERT_TRUE(d.BitBtn2->isEnabled());
+        // By place: class M30, places 1 to 3: two finishers, so not all can be printed.
+        d.ListBox1->setCurrentRow(0);
+        d.ListBox1Click();
+        ASSERT_EQ(d.ListBox1->currentItem()->text(), "10 km");
+        d.ListBox2->item(0)->setSelected(true); // M30
+        d.BitBtn2Click();
+        EXPECT_TRUE(t.prompter.texts().contains(
+            "In der Altersklasse \"M30\" k\u00F6nnen nicht alle angeforderten Urkunden gedruckt werden."));
+        EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
+        const QString platz = alleTexte(pdf);
+        EXPECT_EQ(platz,
+            "Stadtlauf Karl Klein LG Nord Zeit 47:00 min Platz 2 M30 Ehrenurkunde | "
+            "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
+        ASSERT_TRUE(warten([&] { return zaehler(3) == "1"; }));
+        EXPECT_EQ(zaehler(1), "1");
+
+        // "bis" below "von".
+        d.ListBox2->item(0)->setSelected(true);
+        d.Edit2->setText("5");
+        d.Edit3->setText("3");
+        d.BitBtn2Click();
+        EXPECT_EQ(t.prompter.texts().last(),
+            "Der Eintrag im Feld \"bis\" muss gr\u00F6\u00DFer sein als der Eintrag im Feld \"von\".");
+
+        // By start number.
+        d.RadioItems[1]->setChecked(true);
+        d.RadioGroup1Click();
+        d.Edit4->setText("2");
+        d.Edit4Exit();
+        EXPECT_EQ(d.Label4->text(), "Engel, Eva");
+        d.BitBtn2Click();
+        EXPECT_EQ(alleTexte(pdf), "Stadtlauf Eva Engel LG Nord Zeit 50:01 min Platz 1 W30 Ehrenurkunde");
+        ASSERT_TRUE(warten([&] { return zaehler(2) == "3"; }));
+
+        // A participant without result cannot be printed.
+        d.Edit4->setText("5");
+        d.Edit4Exit();
+        EXPECT_FALSE(d.BitBtn2->isEnabled());
+        EXPECT_TRUE(t.prompter.notices().last().startsWith("F\u00FCr den gesuchten Teilnehmer wurde kein Ergebnis"));
+
+        // Free text: the typed texts as they stand.
+        d.Edit4->setText("1");
+        d.Edit4Exit();
+        d.RadioItems[2]->setChecked(true);
+        d.RadioGroup1Click();
+        d.setFreieTexte([](TForm55& e) {
+            e.edit(1)->setText("Erika Muster");
+            return true;
+        });
+        d.BitBtn2Click();
+        EXPECT_EQ(alleTexte(pdf), "Stadtlauf Erika Muster Ehrenurkunde");
+    }
+    {
+        // Team: the one team of the "10 km" scoring, three copies.
+        TForm13 d(t.session, TForm13::Art::Mannschaft);
+        vorbereiten(d);
+        d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
+        d.BitBtn1Click();
+        d.RadioItems[1]->setChecked(true);
+        d.RadioGroup1Click();
+        ASSERT_EQ(d.ListBox3->count(), 1);
+        EXPECT_EQ(d.ListBox3->item(0)->text(), "LG Nord");
+        d.ListBox3->setCurrentRow(0);
+        d.Edit5->setValue(3);
+        d.BitBtn2Click();
+        EXPECT_EQ(d.kopien(), 3);
+        const QString team = alleTexte(pdf);
+        EXPECT_EQ(team, "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
+    }
+}
+
+TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
+{
+    QPointer<TForm42> w = new TForm42(t.session);
+    vorbereiten(*w);
+    w->ComboBox1->setCurrentText("10 km");
+    w->RadioButton2->setChecked(true);
+    w->BitCheckBox1->setChecked(true);
+    w->BitCheckBox2->setChecked(true);
+    w->StringGridLesen();
+    // 1, 2 and 3 finished; 5 has no result.
+    EXPECT_EQ(w->Label2->text(), "Gesamt :  2 Teilnehmer"); // 2 was printed before
+    w->BitCheckBox1->setChecked(false);
+    w->StringGridLesen();
+    EXPECT_EQ(w->Label2->text(), "Gesamt :  3 Teilnehmer");
+    w->BitCheckBox1->setChecked(true);
+    w->StringGridLesen();
+    w->Button1Click();
+    EXPECT_EQ(w->Label3->text(), "Ausgew\u00E4hlt :  2 Teilnehmer");
+    w->BitBtn1Click();
+    ASSERT_TRUE(w->BitBtn2->isEnabled());
+    w->BitBtn2Click();
+    EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
+    EXPECT_EQ(alleTexte(pdf),
+        "Stadtlauf Karl Klein LG Nord Zeit 47:00 min Platz 2 M30 Ehrenurkunde | "
+        "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
+    ASSERT_TRUE(warten([&] { return !w->wartetAufBestaetigung(); }));
+    EXPECT_EQ(zaehler(1), "1");
+    EXPECT_EQ(zaehler(3), "1");
+    EXPECT_EQ(w->Label2->text(), "Gesamt :  0 Teilnehmer");
+    EXPECT_EQ(w->StringAlignGrid1->rowCount(), 1);
+
+    // Opening another event closes the window.
+    t.document().adopt(dir.filePath("anders.vca"), ereignis(), {});
+    ASSERT_TRUE(warten([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }));
+}
+
+TEST_F(Fenster, QuickPrintFromTheTransponderReader)
+{
+    t.state().Zeitmessfamilie = "Zordex";
+    test::SerialReaderSimulator leser;
+    ASSERT_TRUE(leser.start());
+    QPointer<TForm49> w = new TForm49(t.session, 0);
+    vorbereiten(*w);
+    w->setLeserPort(leser.path());
+    w->Urkundendatei1Click();
+    ASSERT_TRUE(w->Transponderverwenden1->isEnabled());
+    w->Transponderverwenden1->setChecked(true);
+    w->Transponderverwenden1Click();
+    ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
+
+    leser.sendHandheldId(1);
+    ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 1; }));
+    EXPECT_EQ(w->Edit1->text(), "1");
+    EXPECT_EQ(w->Label6->text(), "45:13 min");
+    EXPECT_EQ(alleTexte(pdf), "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
+    ASSERT_TRUE(warten([&] { return zaehler(1) == "1"; }));
+
+    // The same transponder again prints nothing; another one prints.
+    leser.sendHandheldId(1);
+    ASSERT_TRUE(warten([&] { return leser.wartend() == 0 && leser.anzahl("S") > 4; }));
+    leser.sendHandheldId(3);
+    ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 2; }));
+    EXPECT_EQ(w->Edit1->text(), "3");
+    ASSERT_TRUE(warten([&] { return zaehler(3) == "1"; }));
+
+    // A 19-character line beginning with "I" is acknowledged.
+    leser.write("I12345678901234567\n");
+    ASSERT_TRUE(warten([&] { return leser.anzahl("R04") == 1; }));
+    // 11 characters: ignored.
+    leser.write("00000200000\n");
+    const int vorher = leser.anzahl("S");
+    ASSERT_TRUE(warten([&] { return leser.anzahl("S") > vorher + 2; }));
+    EXPECT_EQ(w->gedruckteUrkunden(), 2);
+    w->close();
+}
+
+TEST(UrkundenLeser, LinesByLengthHexAndHold)
+{
+    UrkundenLeser l;
+    QSignalSpy nummern(&l, &UrkundenLeser::startnummerGelesen);
+    l.empfangen("00002A123\n"); // 10 characters
+    l.empfangen("00002A1234\n"); // 11 characters
+    l.empfangen("XYZ002123\n"); // not hexadecimal
+    ASSERT_EQ(nummern.size(), 1);
+    EXPECT_EQ(nummern.at(0).at(0).toInt(), 42);
+    l.setAngehalten(true);
+    l.empfangen("000007");
+    l.empfangen("000\n");
+    EXPECT_EQ(nummern.size(), 1);
+    l.setAngehalten(false);
+    ASSERT_EQ(nummern.size(), 2);
+    EXPECT_EQ(nummern.at(1).at(0).toInt(), 7);
+}
+
+TEST(UrkundenAuswahl, EntriesFollowTeamScoringsAndTheTimingFamily)
+{
+    test::TestSession t;
+    t.document().adopt("x.vca", ereignis(), {});
+    EXPECT_EQ(urkundenAuswahl(t.session).size(), 3);
+    t.state().Zeitmessfamilie = "PMK";
+    EXPECT_EQ(urkundenAuswahl(t.session).size(), 5);
+}
