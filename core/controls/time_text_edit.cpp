@@ -1,1 +1,359 @@
 #include "core/controls/time_text_edit.h"
+
+#include "core/time_text.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace velocan {
+
+namespace {
+
+    constexpr QChar kBlank = u'_';
+
+    bool isBlankChar(QChar c) { return c == u' ' || c == kBlank; }
+
+    // Characters that are commands in a Qt input mask and must be escaped as literals.
+    bool isQtMaskCommand(QChar c) { return QStringView(u"AaNnXx90DdHhBb#><!\\[]{}").contains(c); }
+
+    // The program's mask ("0" required, "9" optional digit) in Qt's notation, which has them the
+    // other way round.
+    QString qtMaskOf(const QString& pattern)
+    {
+        QString qt;
+        for (const QChar c : pattern) {
+            if (c == u'0')
+                qt += u'9';
+            else if (c == u'9')
+                qt += u'0';
+            else {
+                if (isQtMaskCommand(c))
+                    qt += u'\\';
+                qt += c;
+            }
+        }
+        return qt + u';' + kBlank;
+    }
+
+    bool isPlace(QChar patternChar) { return patternChar == u'0' || patternChar == u'9'; }
+
+    struct Zehnerstellen {
+        qsizetype minuten = -1;
+        qsizetype sekunden = -1;
+    };
+
+    // Where the tens of minutes and seconds stand in a time pattern ("00:00,0" has no hours).
+    Zehnerstellen zehnerstellenOf(const QString& pattern)
+    {
+        Zehnerstellen z;
+        const qsizetype erster = pattern.indexOf(u':');
+        if (erster < 0)
+            return z;
+        const qsizetype zweiter = pattern.indexOf(u':', erster + 1);
+        if (zweiter < 0) {
+            z.minuten = 0;
+            z.sekunden = erster + 1;
+        } else {
+            z.minuten = erster + 1;
+            z.sekunden = zweiter + 1;
+        }
+        return z;
+    }
+
+    bool tooBigTens(const QString& text, qsizetype pos)
+    {
+        if (pos < 0 || pos >= text.size())
+            return false;
+        const QChar c = text.at(pos);
+        return c.isDigit() && c >= u'6';
+    }
+
+    // `text` right-aligned into `places` digits, or nothing when it does not fit.
+    std::optional<QString> fitRight(const QString& digits, qsizetype places)
+    {
+        QString d = digits;
+        while (d.size() > places && d.startsWith(u'0'))
+            d.remove(0, 1);
+        if (d.size() > places)
+            return std::nullopt;
+        return d.rightJustified(places, u'0');
+    }
+
+} // namespace
+
+QString TimeTextEdit::fehlerTitel() { return QStringLiteral("Fehler bei Laufzeiteingabe"); }
+
+QString TimeTextEdit::fehlerText(Fehler fehler)
+{
+    switch (fehler) {
+    case Fehler::Keiner:
+        return {};
+    case Fehler::Minuten:
+        return QStringLiteral("Sie haben im Minutenbereich eine ung\u00FCltige Laufzeit eingegeben.");
+    case Fehler::Sekunden:
+        return QStringLiteral("Sie haben im Sekundenbereich eine ung\u00FCltige Laufzeit eingegeben.");
+    case Fehler::Unvollstaendig:
+    case Fehler::Unlesbar:
+        break;
+    }
+    return QStringLiteral("Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
+}
+
+TimeTextEdit::TimeTextEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, &TimeTextEdit::checkTyping);
+}
+
+TimeTextEdit::TimeTextEdit(const QString& objectName, QWidget* parent)
+    : TimeTextEdit(parent)
+{
+    setObjectName(objectName);
+}
+
+QString TimeTextEdit::maskPattern(const QString& mask)
+{
+    QString pattern = mask;
+    if (pattern.startsWith(u'!'))
+        pattern.remove(0, 1);
+    const qsizetype semikolon = pattern.indexOf(u';');
+    if (semikolon >= 0)
+        pattern.truncate(semikolon);
+    return pattern;
+}
+
+QString TimeTextEdit::standardMask(int stundenStellen, int nachkommaStellen)
+{
+    QString mask = stundenStellen >= 2 ? QStringLiteral("!00:00:00") : QStringLiteral("!9:00:00");
+    if (nachkommaStellen > 0)
+        mask += u',' + QString(nachkommaStellen, u'0');
+    return mask + QStringLiteral(";1;_");
+}
+
+bool TimeTextEdit::isTimeMask() const { return m_pattern.contains(u':'); }
+
+void TimeTextEdit::setTimeMask(const QString& mask)
+{
+    const std::optional<QString> bisher = validatedText();
+    m_mask = mask;
+    m_pattern = maskPattern(mask);
+    setInputMask(m_pattern.isEmpty() ? QString() : qtMaskOf(m_pattern));
+    if (bisher)
+        setTimeText(*bisher);
+    else
+        clear();
+}
+
+void TimeTextEdit::setTimeText(const QString& text)
+{
+    if (m_pattern.isEmpty()) {
+        setText(text);
+        return;
+    }
+    const QString eingabe = text.trimmed();
+    if (eingabe.isEmpty()) {
+        clear();
+        return;
+    }
+
+    const qsizetype komma = m_pattern.indexOf(u',');
+    const qsizetype nachkomma = komma >= 0 ? m_pattern.size() - komma - 1 : 0;
+    QString ergebnis;
+
+    if (isTimeMask()) {
+        const std::optional<Laufzeit> zeit = StrToLaufzeit(eingabe);
+        if (!zeit) {
+            clear();
+            return;
+        }
+        const Laufzeit ms = *zeit;
+        const qsizetype ersterDoppelpunkt = m_pattern.indexOf(u':');
+        const bool mitStunden = m_pattern.indexOf(u':', ersterDoppelpunkt + 1) >= 0;
+        const qint64 sekunden = ms / 1000 % 60;
+        const qint64 minutenGesamt = ms / 60000;
+        std::optional<QString> vorne;
+        if (mitStunden) {
+            vorne = fitRight(QString::number(minutenGesamt / 60), ersterDoppelpunkt);
+            if (vorne)
+                *vorne += u':' + QString::number(minutenGesamt % 60).rightJustified(2, u'0');
+        } else {
+            vorne = fitRight(QString::number(minutenGesamt), ersterDoppelpunkt);
+        }
+        if (!vorne) {
+            clear();
+            return;
+        }
+        ergebnis = *vorne + u':' + QString::number(sekunden).rightJustified(2, u'0');
+        if (komma >= 0) {
+            // The fraction is cut, not rounded: a field in whole seconds shows 12:34 for 12:34,9.
+            const QString bruch = QString::number(ms % 1000).rightJustified(3, u'0');
+            ergebnis += u',' + bruch.left(nachkomma).leftJustified(nachkomma, u'0');
+        }
+    } else {
+        // A distance: the whole part right-aligned, the decimals left-aligned.
+        const QChar trenner = komma >= 0 ? u',' : u'.';
+        const qsizetype trennerStelle = m_pattern.indexOf(trenner);
+        const QString ganz = eingabe.section(QRegularExpression(QStringLiteral("[.,]")), 0, 0);
+        const QString dezimal = eingabe.section(QRegularExpression(QStringLiteral("[.,]")), 1);
+        bool okGanz = ganz.isEmpty();
+        if (!okGanz)
+            ganz.toLongLong(&okGanz);
+        if (!okGanz || (!dezimal.isEmpty() && !dezimal.front().isDigit())) {
+            clear();
+            return;
+        }
+        if (trennerStelle < 0) {
+            const std::optional<QString> alles = fitRight(ganz, m_pattern.size());
+            if (!alles) {
+                clear();
+                return;
+            }
+            ergebnis = *alles;
+        } else {
+            const qsizetype stellenNach = m_pattern.size() - trennerStelle - 1;
+            const std::optional<QString> vorne = fitRight(ganz, trennerStelle);
+            if (!vorne || dezimal.size() > stellenNach) {
+                clear();
+                return;
+            }
+            ergebnis = *vorne + trenner + dezimal.leftJustified(stellenNach, u'0');
+        }
+    }
+    setText(ergebnis);
+}
+
+QString TimeTextEdit::placesText() const
+{
+    if (m_pattern.isEmpty())
+        return text();
+    QString shown = displayText();
+    for (QChar& c : shown)
+        if (c == kBlank)
+            c = u' ';
+    return shown;
+}
+
+TimeTextEdit::Fehler TimeTextEdit::pruefen(const QString& text, const QString& mask)
+{
+    const QString pattern = maskPattern(mask);
+    if (pattern.isEmpty()) {
+        const QString t = text.trimmed();
+        if (t.isEmpty())
+            return Fehler::Unvollstaendig;
+        // StrToLaufzeit counts unreadable parts as 0, so the shape of a time is checked first.
+        static const QRegularExpression form(QStringLiteral("^\\d{1,2}(:\\d{1,2}){0,2}(,\\d{1,3})?$"));
+        if (!form.match(t).hasMatch())
+            return Fehler::Unlesbar;
+        return StrToLaufzeit(t) ? Fehler::Keiner : Fehler::Unlesbar;
+    }
+
+    const bool zeit = pattern.contains(u':');
+    if (zeit) {
+        const Zehnerstellen z = zehnerstellenOf(pattern);
+        if (tooBigTens(text, z.minuten))
+            return Fehler::Minuten;
+        if (tooBigTens(text, z.sekunden))
+            return Fehler::Sekunden;
+    }
+    if (text.size() != pattern.size())
+        return text.size() < pattern.size() ? Fehler::Unvollstaendig : Fehler::Unlesbar;
+
+    QString gefuellt = text;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar p = pattern.at(i);
+        const QChar c = text.at(i);
+        if (isPlace(p)) {
+            if (c.isDigit() && c.unicode() < 128)
+                continue;
+            if (!isBlankChar(c))
+                return Fehler::Unlesbar;
+            if (p == u'0')
+                return Fehler::Unvollstaendig;
+            gefuellt[i] = u'0';
+        } else if (c != p) {
+            return Fehler::Unlesbar;
+        }
+    }
+    if (zeit && !StrToLaufzeit(gefuellt))
+        return Fehler::Unlesbar;
+    return Fehler::Keiner;
+}
+
+std::optional<QString> TimeTextEdit::validate(const QString& text, const QString& mask)
+{
+    if (pruefen(text, mask) != Fehler::Keiner)
+        return std::nullopt;
+    const QString pattern = maskPattern(mask);
+    if (pattern.isEmpty())
+        return text.trimmed();
+    QString gefuellt = text;
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        if (isBlankChar(gefuellt.at(i)))
+            gefuellt[i] = u'0';
+    return gefuellt;
+}
+
+TimeTextEdit::Fehler TimeTextEdit::fehler() const
+{
+    if (!m_pattern.isEmpty() && !hasAcceptableInput()) {
+        // The field's own acceptance says a required place is open; the tens checks still come
+        // first so that the user hears what is wrong.
+        const Fehler f = pruefen(placesText(), m_mask);
+        return f == Fehler::Keiner ? Fehler::Unvollstaendig : f;
+    }
+    return pruefen(placesText(), m_mask);
+}
+
+std::optional<QString> TimeTextEdit::validatedText() const
+{
+    if (fehler() != Fehler::Keiner)
+        return std::nullopt;
+    return validate(placesText(), m_mask);
+}
+
+bool TimeTextEdit::isBlank() const
+{
+    const QString t = placesText();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (m_pattern.isEmpty() ? !t.at(i).isSpace() : (isPlace(m_pattern.at(i)) && !isBlankChar(t.at(i))))
+            return false;
+    }
+    return true;
+}
+
+void TimeTextEdit::checkTyping()
+{
+    if (m_inCheck || !isTimeMask())
+        return;
+    m_inCheck = true;
+    const QString t = placesText();
+    const Zehnerstellen z = zehnerstellenOf(m_pattern);
+    for (const qsizetype pos : { z.minuten, z.sekunden }) {
+        if (tooBigTens(t, pos)) {
+            QApplication::beep();
+            setSelection(static_cast<int>(pos), 1);
+            del();
+            setCursorPosition(static_cast<int>(pos));
+            break;
+        }
+    }
+    m_inCheck = false;
+}
+
+void TimeTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!isTimeMask())
+        return;
+    const Fehler f = fehler();
+    if (f != Fehler::Minuten && f != Fehler::Sekunden)
+        return;
+    QApplication::beep();
+    emit invalidTime(fehlerText(f));
+    // The field keeps the focus until the time is mended.
+    QTimer::singleShot(0, this, [this] { setFocus(); });
+}
+
+} // namespace velocan

@@ -1,1 +1,85 @@
 #pragma once
+
+#include <QLineEdit>
+#include <QString>
+
+#include <optional>
+
+namespace velocan {
+
+// The field of every window that takes a run time (or a lap distance). It is given an edit mask in
+// the program's own notation, e.g. "!0:00:00,0;1;_": "0" a required digit, "9" an optional digit,
+// any other character a literal; "!" and the ";1;_" tail are accepted and ignored. The field
+// accepts exactly the time texts of core/time_text.h (StrToLaufzeit) that fill the mask.
+//
+// Acceptance is decided from the field's own places (every required place filled), never from a
+// masked display text, which drops blanks. A tens digit 6 to 9 of minutes or seconds beeps and
+// puts the caret back while typing; leaving the field with such a digit emits `invalidTime`
+// with the message to show (the window shows it through the prompter and takes the focus back).
+//
+// Without a mask the field takes free text, and a text is valid when StrToLaufzeit reads it.
+class TimeTextEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    // Why a text is not valid.
+    enum class Fehler {
+        Keiner,
+        Unvollstaendig, // an unfilled required place (or an empty field)
+        Minuten, // tens of the minutes 6 to 9
+        Sekunden, // tens of the seconds 6 to 9
+        Unlesbar, // no time text StrToLaufzeit reads
+    };
+
+    // Caption and messages of invalid times.
+    static QString fehlerTitel(); // "Fehler bei Laufzeiteingabe"
+    static QString fehlerText(Fehler fehler);
+
+    explicit TimeTextEdit(QWidget* parent = nullptr);
+    TimeTextEdit(const QString& objectName, QWidget* parent);
+
+    // The mask in the program's notation; empty for free text. Setting it keeps a readable time
+    // text of the field (laid out anew in the mask), otherwise the field is cleared.
+    void setTimeMask(const QString& mask);
+    QString timeMask() const { return m_mask; }
+    // True when the mask holds ":" (a time, not a distance).
+    bool isTimeMask() const;
+
+    // Shows a time text laid out in the mask: "12:34,5" in "!0:00:00,0;1;_" shows "0:12:34,5".
+    // A text the mask cannot take (unreadable, more hours than places) clears the field.
+    void setTimeText(const QString& text);
+
+    // The text when the field is valid (`fehler()` is Keiner): every place filled, an optional
+    // place left blank written as "0"; nothing otherwise.
+    std::optional<QString> validatedText() const;
+    Fehler fehler() const;
+    // True when no place of the mask is filled (or a free field is empty).
+    bool isBlank() const;
+
+    // The same checks on a text against a mask, for logic that has no field. In a masked text an
+    // unfilled place is a blank (" ") or the blank character "_".
+    static Fehler pruefen(const QString& text, const QString& mask);
+    static std::optional<QString> validate(const QString& text, const QString& mask);
+    // The mask laid out as a plain pattern: "!0:00:00,0;1;_" gives "0:00:00,0".
+    static QString maskPattern(const QString& mask);
+    // The standard masks of time fields: one optional hour digit ("9") or two hour digits ("00"),
+    // then 0, 1 or 2 fraction digits: standardMask(1, 1) gives "!9:00:00,0;1;_".
+    static QString standardMask(int stundenStellen, int nachkommaStellen);
+
+signals:
+    // Leaving the field with a tens digit 6 to 9 in minutes or seconds.
+    void invalidTime(const QString& message);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void checkTyping();
+    QString placesText() const; // the display text with unfilled places as " "
+
+    QString m_mask;
+    QString m_pattern;
+    bool m_inCheck = false;
+};
+
+} // namespace velocan

@@ -1,0 +1,214 @@
+#include "capture/manual/manual_entry.h"
+
+#include "core/event_lines.h"
+#include "core/event_lookups.h"
+#include "core/teilnehmerzeile.h"
+
+namespace velocan::manualentry {
+
+Maske SetEditMask(int erfassungsmaske, const QString& zeitmessfamilie, bool nurGanzeSekunden)
+{
+    const bool qvx = zeitmessfamilie == u"QVX";
+    switch (erfassungsmaske) {
+    case 0:
+        if (qvx)
+            return { QStringLiteral("!00:00,00;1;_"), QStringLiteral("min") };
+        return { nurGanzeSekunden ? QStringLiteral("!0:00:00;1;_") : QStringLiteral("!0:00:00,0;1;_"),
+            QStringLiteral("h") };
+    case 1:
+        if (qvx)
+            return { QStringLiteral("!0:00:00,00;1;_"), QStringLiteral("h") };
+        return { nurGanzeSekunden ? QStringLiteral("!0:00:00;1;_") : QStringLiteral("!0:00:00,0;1;_"),
+            QStringLiteral("h") };
+    case 2:
+        if (qvx)
+            return { QStringLiteral("!00:00:00,00;1;_"), QStringLiteral("h") };
+        return { nurGanzeSekunden ? QStringLiteral("!00:00:00;1;_") : QStringLiteral("!00:00:00,0;1;_"),
+            QStringLiteral("h") };
+    case 3:
+        return { QStringLiteral("!00.000;1;_"), QStringLiteral("m") };
+    case 4:
+        return { QStringLiteral("!000,000;1;_"), QStringLiteral("km") };
+    default:
+        return {};
+    }
+}
+
+QString shownResult(const QString& ergebnis, bool nurGanzeSekunden)
+{
+    if (!nurGanzeSekunden)
+        return ergebnis;
+    const qsizetype komma = ergebnis.indexOf(u',');
+    return komma >= 0 ? ergebnis.left(komma) : ergebnis;
+}
+
+QString unitOf(const QString& mask)
+{
+    static const QStringList minuten { "!00:00,00;1;_", "!00:00,0;1;_", "!00:00;1;_" };
+    static const QStringList stunden { "!0:00:00,00;1;_", "!0:00:00,0;1;_", "!0:00:00;1;_", "!00:00:00,00;1;_",
+        "!00:00:00,0;1;_", "!00:00:00;1;_" };
+    if (minuten.contains(mask))
+        return QStringLiteral("min");
+    if (stunden.contains(mask))
+        return QStringLiteral("h");
+    if (mask == u"!00.000;1;_")
+        return QStringLiteral("m");
+    if (mask == u"!000,000;1;_")
+        return QStringLiteral("km");
+    return {};
+}
+
+Maske maskFromResult(const QString& ergebnis, int erfassungsmaske, bool nurGanzeSekunden)
+{
+    if (erfassungsmaske == 3 || erfassungsmaske == 4)
+        return SetEditMask(erfassungsmaske, QString(), false);
+    QString kopie = shownResult(ergebnis, nurGanzeSekunden);
+    for (QChar& c : kopie)
+        if (c != u':' && c != u',')
+            c = u'0';
+    const QString mask = u'!' + kopie + QStringLiteral(";1;_");
+    return { mask, unitOf(mask) };
+}
+
+std::optional<Teilnehmer> finde(const QStringList& wettkampfdatei, const QString& startnummer)
+{
+    if (startnummer.isEmpty())
+        return std::nullopt;
+    const eventlines::Section s = eventlines::readingSection(wettkampfdatei, eventlines::Teilnehmer);
+    if (!s.valid())
+        return std::nullopt;
+    for (int i = s.begin; i < s.end; ++i) {
+        const QString& line = wettkampfdatei.at(i);
+        if (line == eventlines::Ende)
+            break;
+        if (eventlines::field(line, 1) != startnummer)
+            continue;
+        const Teilnehmerzeile z = Teilnehmerzeile::parse(line);
+        Teilnehmer t;
+        t.startnummer = z.Startnummer;
+        t.name = z.Name + QStringLiteral(", ") + z.Vorname;
+        t.verein = z.Verein;
+        t.altersklasse = z.Altersklasse;
+        t.wettbewerb = z.Wettbewerb;
+        t.leistung = z.Leistung;
+        bool ok = false;
+        const int maske = ErfassungsmaskeLesen(wettkampfdatei, z.Wettbewerb).toInt(&ok);
+        t.erfassungsmaske = ok ? maske : 1;
+        return t;
+    }
+    return std::nullopt;
+}
+
+QString veranstaltungsname(const QStringList& wettkampfdatei)
+{
+    const int i = eventlines::findLine(wettkampfdatei, eventlines::Veranstaltung, 0);
+    return i >= 0 && i + 1 < wettkampfdatei.size() ? wettkampfdatei.at(i + 1) : QString();
+}
+
+QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSekunden)
+{
+    QString t = text;
+    if (erfassungsmaske < 3 && nurGanzeSekunden && !t.contains(u','))
+        t += QStringLiteral(",0");
+    return t + u';';
+}
+
+namespace {
+    NetzAnfrage anfrage(QStringView befehl, qint32 clientId, qint32 startnummer, const QString& name)
+    {
+        NetzAnfrage a;
+        a.ClientID = clientId;
+        a.Befehl = befehl.toString();
+        a.Startnummer = startnummer;
+        a.Name = name;
+        return a;
+    }
+}
+
+NetzAnfrage ergebnisAnfrage(qint32 clientId, qint32 startnummer, const QString& ergebnistext)
+{
+    return anfrage(commands::Ergebnisse, clientId, startnummer, ergebnistext);
+}
+
+NetzAnfrage annullierungsAnfrage(qint32 clientId, qint32 startnummer)
+{
+    return anfrage(commands::LoeschErgebnis, clientId, startnummer, kAnnulliert + u';');
+}
+
+NetzAnfrage ergebnislisteAnfrage(qint32 clientId, qint32 startnummer, const QString& ergebnistext)
+{
+    return anfrage(commands::Ergebnisliste, clientId, startnummer, ergebnistext);
+}
+
+NetzAnfrage listenendeAnfrage(qint32 clientId) { return anfrage(commands::Listenende, clientId, 0, QString()); }
+
+QString Fehlereintrag::line() const
+{
+    return startnummer + u';' + zeit + u';' + (korrigiert ? QStringLiteral("OK") : QStringLiteral("Fehler")) + u';';
+}
+
+Fehlereintrag Fehlereintrag::parse(const QString& line)
+{
+    Fehlereintrag e;
+    e.startnummer = eventlines::field(line, 1);
+    e.zeit = eventlines::field(line, 2);
+    e.korrigiert = eventlines::field(line, 3) == u"OK";
+    return e;
+}
+
+QString anzahlText(qsizetype anzahl)
+{
+    return anzahl == 0 ? QStringLiteral("keine Eintr\u00E4ge")
+                       : QString::number(anzahl) + QStringLiteral(" Eintr\u00E4ge");
+}
+
+bool Fehlerliste::uebernehmen(qsizetype row, const QString& startnummer)
+{
+    if (row < 0 || row >= m_eintraege.size() || startnummer.isEmpty())
+        return false;
+    Fehlereintrag& e = m_eintraege[row];
+    if (e.zeit.trimmed().isEmpty())
+        return false;
+    e.startnummer = startnummer;
+    e.korrigiert = true;
+    return true;
+}
+
+void Fehlerliste::loeschen(qsizetype row)
+{
+    if (row >= 0 && row < m_eintraege.size())
+        m_eintraege.removeAt(row);
+}
+
+bool Fehlerliste::hatUnkorrigierte() const
+{
+    return std::any_of(m_eintraege.begin(), m_eintraege.end(), [](const Fehlereintrag& e) { return !e.korrigiert; });
+}
+
+QList<Fehlereintrag> Fehlerliste::korrigierte() const
+{
+    QList<Fehlereintrag> out;
+    for (const Fehlereintrag& e : m_eintraege)
+        if (e.korrigiert)
+            out.append(e);
+    return out;
+}
+
+void Fehlerliste::entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt)
+{
+    QList<Fehlereintrag> rest;
+    QList<Fehlereintrag> offen = bestaetigt;
+    for (const Fehlereintrag& e : std::as_const(m_eintraege)) {
+        if (!e.korrigiert)
+            continue;
+        const qsizetype i = offen.indexOf(e);
+        if (i >= 0) {
+            offen.removeAt(i);
+            continue;
+        }
+        rest.append(e);
+    }
+    m_eintraege = rest;
+}
+
+} // namespace velocan::manualentry

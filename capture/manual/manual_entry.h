@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/network/protocol_records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velocan {
+
+// What manual result entry needs without a window: the masks and units of the result edit, the
+// participant lookup in the window's event copy, the error list of numbers not found and the
+// requests that carry results to the server.
+namespace manualentry {
+
+    // The window's modes, by the `Tag` it is opened with.
+    enum class Modus { Manuell = 1, TechnischeStoppuhr = 2, ManuelleStoppuhr = 3, Sprecher = 4 };
+
+    inline const QString kAnnulliert = QStringLiteral("99:99:99,99");
+
+    // The input mask of the result edit and its unit.
+    struct Maske {
+        QString mask; // empty: no mask
+        QString unit;
+    };
+    // By capture mask, timing family and the whole-seconds option (ignored by the family "QVX").
+    Maske SetEditMask(int erfassungsmaske, const QString& zeitmessfamilie, bool nurGanzeSekunden);
+    // Built from a stored result: distances by capture mask, a time by the layout of the result
+    // (cut at its "," with the whole-seconds option).
+    Maske maskFromResult(const QString& ergebnis, int erfassungsmaske, bool nurGanzeSekunden);
+    // The unit shown beside a mask; empty for an unknown mask.
+    QString unitOf(const QString& mask);
+    // The stored result as the edit shows it with the whole-seconds option (cut at ",").
+    QString shownResult(const QString& ergebnis, bool nurGanzeSekunden);
+
+    // A participant of the event copy.
+    struct Teilnehmer {
+        QString startnummer;
+        QString name; // family name, ", ", given name
+        QString verein;
+        QString altersklasse;
+        QString wettbewerb;
+        QString leistung; // field 8
+        int erfassungsmaske = 1;
+        bool hatErgebnis() const { return leistung != kAnnulliert; }
+    };
+    // The participant whose line's first field equals `startnummer` as text; nothing otherwise.
+    std::optional<Teilnehmer> finde(const QStringList& wettkampfdatei, const QString& startnummer);
+    // The event's name (the line after "[Veranstaltung]").
+    QString veranstaltungsname(const QStringList& wettkampfdatei);
+
+    // The result text of a request: the text with whole seconds ",0" appended when needed, and
+    // the closing ";".
+    QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSekunden);
+
+    // "Ergebnisse" with the result text (ending in ";") for a start number.
+    NetzAnfrage ergebnisAnfrage(qint32 clientId, qint32 startnummer, const QString& ergebnistext);
+    // An annulment: "LoeschErgebnis" with "99:99:99,99;". It is never taken for a finish time by
+    // a timing window that is open at the server.
+    NetzAnfrage annullierungsAnfrage(qint32 clientId, qint32 startnummer);
+    // "Ergebnisliste" for a list transfer, and the closing "Listenende".
+    NetzAnfrage ergebnislisteAnfrage(qint32 clientId, qint32 startnummer, const QString& ergebnistext);
+    NetzAnfrage listenendeAnfrage(qint32 clientId);
+
+    // One entry of the error list of numbers not found.
+    struct Fehlereintrag {
+        QString startnummer;
+        QString zeit; // may be empty (taken without a stopwatch reading)
+        bool korrigiert = false; // status "OK"; else "Fehler"
+        QString line() const; // "nr;zeit;Fehler;"
+        static Fehlereintrag parse(const QString& line);
+        friend bool operator==(const Fehlereintrag&, const Fehlereintrag&) = default;
+    };
+
+    // "keine Einträge" or "<n> Einträge".
+    QString anzahlText(qsizetype anzahl);
+
+    // The working copy of the error-list editor.
+    class Fehlerliste {
+    public:
+        Fehlerliste() = default;
+        explicit Fehlerliste(QList<Fehlereintrag> eintraege)
+            : m_eintraege(std::move(eintraege))
+        {
+        }
+        const QList<Fehlereintrag>& eintraege() const { return m_eintraege; }
+        void append(const Fehlereintrag& e) { m_eintraege.append(e); }
+        bool isEmpty() const { return m_eintraege.isEmpty(); }
+        qsizetype size() const { return m_eintraege.size(); }
+
+        // Assigns the entry at `row` to a found participant; false for an entry without a time,
+        // which would otherwise send an empty result.
+        bool uebernehmen(qsizetype row, const QString& startnummer);
+        // Removes the entry at `row` (the selected one, even when another has the same number).
+        void loeschen(qsizetype row);
+        bool hatUnkorrigierte() const;
+        // The corrected entries, in list order: what saving sends.
+        QList<Fehlereintrag> korrigierte() const;
+        // Removes the entries that were confirmed by the server (row indices of `korrigierte()`
+        // matched by identity) and every uncorrected entry.
+        void entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt);
+
+    private:
+        QList<Fehlereintrag> m_eintraege;
+    };
+
+} // namespace manualentry
+} // namespace velocan

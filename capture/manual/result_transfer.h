@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/network/protocol_records.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTimer>
+
+namespace velocan {
+
+class ClientPart;
+
+// Sends results through the station's client part and tells which ones the server confirmed:
+// single results ("Ergebnisse", "LoeschErgebnis") and list transfers ("Ergebnisliste" per result,
+// then "Listenende"). A result counts as stored only when its "Einzelergebnis" came back.
+class ResultTransfer : public QObject {
+    Q_OBJECT
+public:
+    explicit ResultTransfer(ClientPart& client, int timeoutMs = 5000, QObject* parent = nullptr);
+
+    // Sends one result request; false when there is no connection.
+    bool sendSingle(const NetzAnfrage& anfrage);
+    // Sends every result as "Ergebnisliste" (the text with its closing ";") and then "Listenende";
+    // `listFinished` follows. False when there is no connection (nothing was sent).
+    bool sendList(const QList<QPair<qint32, QString>>& ergebnisse);
+    bool listRunning() const { return m_listRunning; }
+
+signals:
+    void confirmed(qint32 startnummer);
+    void refused(qint32 startnummer, const QString& antwort);
+    void timedOut(qint32 startnummer);
+    // `bestaetigt`: the numbers confirmed, in the order of the replies; `vollstaendig`: every
+    // result and the list end were answered.
+    void listFinished(const QList<qint32>& bestaetigt, bool vollstaendig);
+
+private:
+    void onReply(const NetzAntwort& reply);
+    void finishList(bool vollstaendig);
+
+    ClientPart& m_client;
+    int m_timeoutMs;
+    QList<qint32> m_pendingSingles;
+    QList<qint32> m_pendingList;
+    QList<qint32> m_confirmedList;
+    bool m_listRunning = false;
+    bool m_listEndAnswered = false;
+    QTimer m_listTimer;
+};
+
+} // namespace velocan

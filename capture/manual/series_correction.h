@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/time_text.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velocan {
+
+// Shifting every run time of one competition by the same amount, and the time calculator's sums.
+namespace seriescorrection {
+
+    struct Korrekturmaske {
+        QString mask;
+        QString unit;
+    };
+    // The mask of the correction value; nothing for distance competitions (capture mask 3, 4).
+    std::optional<Korrekturmaske> maskFor(int erfassungsmaske, const QString& zeitmessfamilie);
+
+    // The refusal of distance competitions.
+    QString distanzMeldung();
+
+    // `laufZeitOld` plus or minus `laufZeit`, written with two-digit hours and tenths (hundredths
+    // for "QVX"). A run time is a duration: past 24 hours it goes on (25:10:00,0), it is never
+    // wrapped. Nothing when a text cannot be read, the result is negative or needs 100 hours.
+    std::optional<QString> ZeitenAddieren(
+        const QString& laufZeit, const QString& laufZeitOld, bool addition, Zeitaufloesung aufloesung);
+
+    // The changed results of a competition, or why the correction is refused (then nothing
+    // changes: no result of the competition is sent).
+    struct Plan {
+        QList<QPair<qint32, QString>> ergebnisse; // start number, new result with its closing ";"
+        QString letzteZeit; // the last corrected time
+        QString fehler;
+    };
+    Plan planen(const QStringList& wettkampfdatei, const QString& wettbewerb, const QString& korrektur, bool addition,
+        Zeitaufloesung aufloesung);
+
+    // "Es wurden <n> Zeiten korrigiert."
+    QString ergebnisMeldung(qsizetype anzahl);
+
+} // namespace seriescorrection
+
+namespace timecalculator {
+
+    // The course starts of the competitions: two blanks, the start offset (for "QVX" with a
+    // two-digit fraction), " - ", the competition's name.
+    QStringList kursstarts(const QStringList& wettkampfdatei, const QString& zeitmessfamilie);
+    // The offset of such an entry: from its third character up to " - ".
+    QString startAusEintrag(const QString& eintrag);
+    // Zeit 1 plus or minus Zeit 2; nothing when a time cannot be read or the difference is
+    // negative.
+    std::optional<QString> rechnen(
+        const QString& zeit1, const QString& zeit2, bool addieren, Zeitaufloesung aufloesung);
+
+} // namespace timecalculator
+} // namespace velocan

@@ -1,0 +1,139 @@
+#include "capture/manual/stopwatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace velocan {
+
+std::optional<qint64> msecsFromDays(double days)
+{
+    if (!std::isfinite(days) || days < 0.0 || days >= 1.0)
+        return std::nullopt;
+    const auto ms = static_cast<qint64>(std::llround(days * static_cast<double>(kMsProTag)));
+    return ms >= kMsProTag ? kMsProTag - 1 : ms;
+}
+
+double daysFromMsecs(qint64 ms) { return static_cast<double>(ms) / static_cast<double>(kMsProTag); }
+
+void Stopwatch::startAt(qint64 msecsOfDay)
+{
+    m_start = ((msecsOfDay % kMsProTag) + kMsProTag) % kMsProTag;
+    m_running = true;
+}
+
+qint64 Stopwatch::reading() const
+{
+    if (!m_running)
+        return 0;
+    qint64 d = m_clock.msecsOfDay() - m_start;
+    // Past midnight the time of day starts again from 0; the run goes on.
+    if (d < 0)
+        d += kMsProTag;
+    return d;
+}
+
+QString Stopwatch::readingText(int zeitgenauigkeit) const { return formatReading(reading(), zeitgenauigkeit); }
+
+QString Stopwatch::formatReading(qint64 ms, int zeitgenauigkeit)
+{
+    const qint64 h = ms / 3'600'000;
+    const qint64 m = ms / 60'000 % 60;
+    const qint64 s = ms / 1000 % 60;
+    const qint64 rest = ms % 1000;
+    QString text = QString::number(h) + u':' + QString::number(m).rightJustified(2, u'0') + u':'
+        + QString::number(s).rightJustified(2, u'0');
+    if (zeitgenauigkeit == 1)
+        text += u',' + QString::number(rest / 100);
+    else if (zeitgenauigkeit == 0)
+        text += u',' + QString::number(rest / 10).rightJustified(2, u'0');
+    return text;
+}
+
+namespace stopwatchbackup {
+
+    QByteArray encode(qint64 startMsecs)
+    {
+        const double days = daysFromMsecs(startMsecs);
+        quint64 bits = 0;
+        std::memcpy(&bits, &days, sizeof bits);
+        QByteArray bytes(8, '\0');
+        qToLittleEndian(bits, bytes.data());
+        return bytes;
+    }
+
+    std::optional<qint64> decode(const QByteArray& bytes)
+    {
+        if (bytes.size() != 8)
+            return std::nullopt;
+        const quint64 bits = qFromLittleEndian<quint64>(bytes.constData());
+        double days = 0.0;
+        std::memcpy(&days, &bits, sizeof days);
+        return msecsFromDays(days);
+    }
+
+    QString tempPath(const QString& programFolder)
+    {
+        return QDir(programFolder).filePath(QString::fromLatin1(kTempName));
+    }
+
+    QString lastingPath(const QString& programFolder, const QDate& day, qint64 startMsecs)
+    {
+        const QString folder = day.toString(QStringLiteral("dd_MM_yyyy"));
+        const QString name
+            = QTime::fromMSecsSinceStartOfDay(static_cast<int>(startMsecs)).toString(QStringLiteral("HH_mm_ss"));
+        return QDir(programFolder)
+            .filePath(QStringLiteral("Sicherung/") + folder + u'/' + name + QStringLiteral(".sav"));
+    }
+
+    namespace {
+        bool writeFile(const QString& path, const QByteArray& bytes)
+        {
+            QSaveFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write(bytes);
+            return f.commit();
+        }
+    }
+
+    QString write(const QString& programFolder, const QDate& day, qint64 startMsecs)
+    {
+        const QByteArray bytes = encode(startMsecs);
+        const QString temp = tempPath(programFolder);
+        if (!writeFile(temp, bytes))
+            return QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht geschrieben werden.")
+                .arg(QDir::toNativeSeparators(temp));
+        const QString lasting = lastingPath(programFolder, day, startMsecs);
+        if (!QDir().mkpath(QFileInfo(lasting).absolutePath()) || !writeFile(lasting, bytes))
+            return QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht geschrieben werden.")
+                .arg(QDir::toNativeSeparators(lasting));
+        return {};
+    }
+
+    std::optional<qint64> read(const QString& path, QString* fehler)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (fehler)
+                *fehler = QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht gelesen werden.")
+                              .arg(QDir::toNativeSeparators(path));
+            return std::nullopt;
+        }
+        const QByteArray bytes = f.read(9);
+        const std::optional<qint64> start = decode(bytes);
+        if (!start && fehler)
+            *fehler = QStringLiteral("Die Datei \"%1\" ist keine g\u00FCltige Sicherungsdatei der Stoppuhr.")
+                          .arg(QDir::toNativeSeparators(path));
+        return start;
+    }
+
+    void removeTemp(const QString& programFolder) { QFile::remove(tempPath(programFolder)); }
+
+} // namespace stopwatchbackup
+} // namespace velocan

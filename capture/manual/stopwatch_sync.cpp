@@ -1,0 +1,212 @@
+#include "capture/manual/stopwatch_sync.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace velocan {
+
+namespace stopwatchsync {
+
+    namespace {
+        void putDouble(QByteArray& bytes, qsizetype at, double value)
+        {
+            quint64 bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            qToLittleEndian(bits, bytes.data() + at);
+        }
+        double getDouble(QByteArrayView bytes, qsizetype at)
+        {
+            const quint64 bits = qFromLittleEndian<quint64>(bytes.data() + at);
+            double value = 0.0;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+    }
+
+    QByteArray encodeAnswer(qint64 serverTime, std::optional<qint64> serverStart)
+    {
+        QByteArray bytes(kAnswerSize, '\0');
+        putDouble(bytes, 0, daysFromMsecs(serverTime));
+        putDouble(bytes, 8, serverStart ? daysFromMsecs(*serverStart) : 0.0);
+        return bytes;
+    }
+
+    std::optional<Answer> decodeAnswer(QByteArrayView bytes)
+    {
+        if (bytes.size() < kAnswerSize)
+            return std::nullopt;
+        const std::optional<qint64> time = msecsFromDays(getDouble(bytes, 0));
+        const std::optional<qint64> start = msecsFromDays(getDouble(bytes, 8));
+        if (!time || !start)
+            return std::nullopt;
+        Answer a;
+        a.serverTime = *time;
+        // 0 is what a server sends when its stopwatch never ran.
+        if (*start != 0)
+            a.serverStart = start;
+        return a;
+    }
+
+    qint64 adoptedStart(qint64 localTime, qint64 serverTime, qint64 serverStart)
+    {
+        const qint64 s = serverStart + (localTime - serverTime);
+        return ((s % kMsProTag) + kMsProTag) % kMsProTag;
+    }
+
+} // namespace stopwatchsync
+
+StopwatchStation::StopwatchStation(
+    Stopwatch& stopwatch, quint16 port, const QHostAddress& listenAddress, QObject* parent)
+    : QObject(parent)
+    , m_stopwatch(stopwatch)
+    , m_port(port)
+    , m_serverPort(port)
+    , m_listenAddress(listenAddress)
+{
+}
+
+StopwatchStation::~StopwatchStation()
+{
+    closeClient();
+    closeListener();
+}
+
+bool StopwatchStation::openListener(QString* fehler)
+{
+    closeListener();
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, &StopwatchStation::acceptConnections);
+    if (!m_server->listen(m_listenAddress, m_port)) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Stoppuhr kann auf Port %1 nicht angeboten werden: %2")
+                          .arg(m_port)
+                          .arg(m_server->errorString());
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void StopwatchStation::closeListener()
+{
+    for (const QPointer<QTcpSocket>& c : std::as_const(m_connections))
+        if (c)
+            c->deleteLater();
+    m_connections.clear();
+    m_requestBuffers.clear();
+    if (m_server) {
+        m_server->close();
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
+}
+
+bool StopwatchStation::listening() const { return m_server && m_server->isListening(); }
+
+quint16 StopwatchStation::listenerPort() const { return m_server ? m_server->serverPort() : 0; }
+
+void StopwatchStation::acceptConnections()
+{
+    while (QTcpSocket* c = m_server->nextPendingConnection()) {
+        m_connections.append(c);
+        connect(c, &QTcpSocket::readyRead, this, [this, c] { serve(c); });
+        connect(c, &QTcpSocket::disconnected, this, [this, c] {
+            m_requestBuffers.remove(c);
+            m_connections.removeAll(QPointer<QTcpSocket>(c));
+            c->deleteLater();
+        });
+    }
+}
+
+void StopwatchStation::serve(QTcpSocket* connection)
+{
+    // Requests are cut from the byte stream: two that arrive in one read are answered twice, a
+    // request split over two reads once. Bytes that are no request are passed over.
+    QByteArray& buffer = m_requestBuffers[connection];
+    buffer += connection->readAll();
+    int requests = 0;
+    qsizetype at = 0;
+    while ((at = buffer.indexOf(stopwatchsync::kRequest)) >= 0) {
+        buffer.remove(0, at + stopwatchsync::kRequest.size());
+        ++requests;
+    }
+    if (buffer.size() > stopwatchsync::kRequest.size() - 1)
+        buffer = buffer.right(stopwatchsync::kRequest.size() - 1);
+
+    for (int i = 0; i < requests; ++i) {
+        const std::optional<qint64> start
+            = m_stopwatch.running() ? std::optional<qint64>(m_stopwatch.start()) : std::nullopt;
+        const QByteArray answer = stopwatchsync::encodeAnswer(m_stopwatch.clock().msecsOfDay(), start);
+        // Every connected stopwatch hears the answer, so all of them stay in step.
+        for (const QPointer<QTcpSocket>& c : std::as_const(m_connections))
+            if (c && c->state() == QAbstractSocket::ConnectedState)
+                c->write(answer);
+    }
+}
+
+void StopwatchStation::startAndSynchronise()
+{
+    m_stopwatch.startNow();
+    if (m_client && m_client->state() == QAbstractSocket::ConnectedState) {
+        m_client->write(stopwatchsync::kRequest.toByteArray());
+        return;
+    }
+    if (m_client && m_client->state() != QAbstractSocket::UnconnectedState)
+        return; // the request goes once the connection stands
+    closeClient();
+    m_client = new QTcpSocket(this);
+    m_answerBuffer.clear();
+    connect(m_client, &QTcpSocket::connected, this, [this] {
+        emit clientConnected();
+        m_client->write(stopwatchsync::kRequest.toByteArray());
+    });
+    connect(m_client, &QTcpSocket::readyRead, this, &StopwatchStation::readAnswers);
+    connect(m_client, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        const QString text = m_client ? m_client->errorString() : QString();
+        closeClient();
+        emit unreachable(text);
+    });
+    m_client->connectToHost(m_host, m_serverPort);
+}
+
+void StopwatchStation::closeClient()
+{
+    if (!m_client)
+        return;
+    m_client->disconnect(this);
+    m_client->abort();
+    m_client->deleteLater();
+    m_client = nullptr;
+    m_answerBuffer.clear();
+}
+
+void StopwatchStation::readAnswers()
+{
+    if (!m_client)
+        return;
+    m_answerBuffer += m_client->readAll();
+    while (m_answerBuffer.size() >= stopwatchsync::kAnswerSize) {
+        const QByteArray bytes = m_answerBuffer.left(stopwatchsync::kAnswerSize);
+        m_answerBuffer.remove(0, stopwatchsync::kAnswerSize);
+        const bool other = m_host != u"localhost" || m_fremdeStoppuhr;
+        const std::optional<stopwatchsync::Answer> a = stopwatchsync::decodeAnswer(bytes);
+        if (!a) {
+            emit unreachable(QStringLiteral("Die Antwort der Stoppuhr war ung\u00FCltig."));
+            continue;
+        }
+        if (!other || !a->serverStart) {
+            emit noOtherStopwatch();
+            continue;
+        }
+        const qint64 local = m_stopwatch.clock().msecsOfDay();
+        m_synchronversatz = local - a->serverTime;
+        m_stopwatch.startAt(stopwatchsync::adoptedStart(local, a->serverTime, *a->serverStart));
+        emit synchronised();
+    }
+}
+
+} // namespace velocan

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "capture/manual/manual_entry.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace velocan {
+
+class ResultTransfer;
+class Session;
+class TimeTextEdit;
+
+// "Laufzeit korrigieren": corrects or annuls the result of the participant just looked up in the
+// stopwatch modes of manual entry. Hands back the result text, or the annulment.
+class TForm41 : public QDialog {
+    Q_OBJECT
+public:
+    TForm41(Session& session, const QString& startnummer, const QString& name, const QString& mask,
+        const QString& ergebnis, QWidget* parent = nullptr);
+
+    void Button1Click(); // "&Leistung anullieren"
+    void BitBtn1Click(); // "&Speichern"
+
+    // After OK: the result to send; `leistungAnnulliert` when the result is annulled.
+    const QString& Ergebnistext() const { return m_ergebnistext; }
+    bool LeistungAnnulliert() const { return m_annulliert; }
+
+    QLabel* LabelStartnummer = nullptr;
+    QLabel* LabelName = nullptr;
+    TimeTextEdit* MaskEdit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+private:
+    Session& m_session;
+    QString m_ergebnistext;
+    bool m_annulliert = false;
+};
+
+// "Fehlerliste bearbeiten": the start numbers manual entry did not find. Each entry can be given
+// to a participant of the event or deleted; saving sends the corrected ones as a list transfer and
+// hands back what the server did not confirm.
+class TStandardErrForm : public QDialog {
+    Q_OBJECT
+public:
+    TStandardErrForm(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& liste,
+        QWidget* parent = nullptr);
+
+    void StringAlignGrid1Click(int row);
+    void Edit1Exit(); // the lookup
+    void BitBtn4Click(); // "Ü&bernehmen"
+    void BitBtn5Click(); // "&Löschen"
+    void BitBtn1Click(); // "&Speichern"
+
+    // After OK: the window's new list (corrected entries the server did not confirm).
+    const manualentry::Fehlerliste& ergebnisliste() const { return m_liste; }
+
+    QTableWidget* StringAlignGrid1 = nullptr;
+    QLabel* LabelName = nullptr;
+    QLabel* LabelVerein = nullptr;
+    QLabel* LabelAltersklasse = nullptr;
+    QLabel* LabelWettbewerb = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+private:
+    void StringGridEinlesen();
+    void listSent(const QList<qint32>& bestaetigt);
+
+    Session& m_session;
+    QStringList m_wettkampfdatei;
+    manualentry::Fehlerliste m_liste;
+    QString m_gefunden;
+    int m_zeile = -1;
+    ResultTransfer* m_transfer = nullptr;
+    QList<manualentry::Fehlereintrag> m_gesendet;
+};
+
+} // namespace velocan

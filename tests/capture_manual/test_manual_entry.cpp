@@ -1,0 +1,117 @@
+// Masks and units of the result edit, the lookup, the requests and the error list of manual entry.
+#include "capture/manual/manual_entry.h"
+#include "tests/capture_manual/fixture_event.h"
+
+#include <gtest/gtest.h>
+
+namespace velocan {
+namespace {
+
+    using namespace manualentry;
+    using test::manual::eventWith;
+    using test::manual::participant;
+
+    struct MaskCase {
+        int maske;
+        const char* familie;
+        bool ganzeSekunden;
+        const char* mask;
+        const char* unit;
+    };
+
+    TEST(ManualEntryMasks, FollowCaptureMaskFamilyAndWholeSeconds)
+    {
+        const MaskCase cases[] = {
+            { 0, "QVX", false, "!00:00,00;1;_", "min" },
+            { 0, "QVX", true, "!00:00,00;1;_", "min" }, // QVX ignores the option
+            { 0, "", false, "!0:00:00,0;1;_", "h" },
+            { 1, "Zordex", true, "!0:00:00;1;_", "h" },
+            { 1, "QVX", false, "!0:00:00,00;1;_", "h" },
+            { 2, "", false, "!00:00:00,0;1;_", "h" },
+            { 2, "PMK", true, "!00:00:00;1;_", "h" },
+            { 3, "", false, "!00.000;1;_", "m" },
+            { 4, "QVX", true, "!000,000;1;_", "km" },
+        };
+        for (const MaskCase& c : cases) {
+            const Maske m = SetEditMask(c.maske, c.familie, c.ganzeSekunden);
+            EXPECT_EQ(m.mask, c.mask) << c.maske << c.familie;
+            EXPECT_EQ(m.unit, c.unit) << c.maske << c.familie;
+        }
+    }
+
+    TEST(ManualEntryMasks, FromAStoredResult)
+    {
+        EXPECT_EQ(maskFromResult("0:12:34,5", 1, false).mask, "!0:00:00,0;1;_");
+        EXPECT_EQ(maskFromResult("0:12:34,5", 1, false).unit, "h");
+        EXPECT_EQ(maskFromResult("0:12:34,5", 1, true).mask, "!0:00:00;1;_");
+        EXPECT_EQ(shownResult("0:12:34,5", true), "0:12:34");
+        EXPECT_EQ(ergebnistext("0:12:34", 1, true), "0:12:34,0;");
+        EXPECT_EQ(ergebnistext("12.345", 3, true), "12.345;");
+        EXPECT_EQ(maskFromResult("12:34,56", 0, false).unit, "min");
+        EXPECT_EQ(maskFromResult("12.345", 3, false).mask, "!00.000;1;_");
+    }
+
+    TEST(ManualEntryLookup, ComparesTheNumberAsText)
+    {
+        const QStringList e
+            = eventWith({ participant(12, "10K", "M30", "0:41:12,3"), participant(13, "Stunde", "M30") });
+        const auto t = finde(e, "12");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->name, "Name12, Vorname12");
+        EXPECT_EQ(t->leistung, "0:41:12,3");
+        EXPECT_EQ(t->erfassungsmaske, 1);
+        EXPECT_TRUE(t->hatErgebnis());
+        EXPECT_EQ(finde(e, "13")->erfassungsmaske, 3);
+        EXPECT_FALSE(finde(e, "012"));
+        EXPECT_FALSE(finde(e, " 12"));
+        EXPECT_FALSE(finde(e, ""));
+        EXPECT_EQ(veranstaltungsname(e), "Stadtlauf");
+    }
+
+    TEST(ManualEntryRequests, AnnulmentGoesAsDeletionNotAsAFinishTime)
+    {
+        const NetzAnfrage a = annullierungsAnfrage(3, 17);
+        EXPECT_EQ(a.Befehl, "LoeschErgebnis");
+        EXPECT_EQ(a.Name, "99:99:99,99;");
+        EXPECT_EQ(a.Startnummer, 17);
+        EXPECT_EQ(a.ClientID, 3);
+        const NetzAnfrage e = ergebnisAnfrage(3, 17, "0:12:34,5;");
+        EXPECT_EQ(e.Befehl, "Ergebnisse");
+        EXPECT_EQ(e.Name, "0:12:34,5;");
+        EXPECT_EQ(ergebnislisteAnfrage(0, 132, "0:41:12,3;").Befehl, "Ergebnisliste");
+        const NetzAnfrage end = listenendeAnfrage(2);
+        EXPECT_EQ(end.Befehl, "Listenende");
+        EXPECT_EQ(end.Startnummer, 0);
+        EXPECT_TRUE(end.Name.isEmpty());
+    }
+
+    TEST(ManualEntryErrorList, TakesOverDeletesTheSelectedRowAndKeepsUnconfirmedEntries)
+    {
+        Fehlerliste l({ Fehlereintrag::parse("123;0:41:12,3;Fehler;"), Fehlereintrag::parse("5;;Fehler;"),
+            Fehlereintrag::parse("123;0:50:00,0;Fehler;"), Fehlereintrag::parse("77;0:45:00,0;Fehler;") });
+        EXPECT_EQ(l.eintraege().first().line(), "123;0:41:12,3;Fehler;");
+
+        // An entry without a time is not sent as an empty result.
+        EXPECT_FALSE(l.uebernehmen(1, "6"));
+        EXPECT_TRUE(l.uebernehmen(0, "132"));
+        EXPECT_EQ(l.eintraege().first().line(), "132;0:41:12,3;OK;");
+
+        // Deleting removes the selected row, not the first one with the same number.
+        l.loeschen(2);
+        ASSERT_EQ(l.size(), 3);
+        EXPECT_EQ(l.eintraege().at(2).startnummer, "77");
+
+        EXPECT_TRUE(l.uebernehmen(2, "78"));
+        EXPECT_TRUE(l.hatUnkorrigierte());
+        ASSERT_EQ(l.korrigierte().size(), 2);
+
+        // Only 132 was confirmed: 78 stays for another try, the uncorrected entry goes.
+        l.entferneBestaetigte({ l.korrigierte().first() });
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_EQ(l.eintraege().first().line(), "78;0:45:00,0;OK;");
+        EXPECT_EQ(anzahlText(0), "keine Eintr\u00E4ge");
+        EXPECT_EQ(anzahlText(3), "3 Eintr\u00E4ge");
+    }
+
+} // namespace
+} // namespace velocan

@@ -1,0 +1,372 @@
+// The manual result window in its modes, the error-list editor and the series correction, driven
+// through their widgets against the station's own server part on loopback; results are checked
+// in the event file the server writes.
+#include "capture/manual/stopwatch.h"
+#include "capture/manual/stopwatch_sync.h"
+#include "capture/ui/manual/manual_entry_dialogs.h"
+#include "capture/ui/manual/manual_entry_window.h"
+#include "capture/ui/manual/result_tools_windows.h"
+#include "core/controls/time_text_edit.h"
+#include "core/event_lines.h"
+#include "core/network/client_part.h"
+#include "core/network/server_requests.h"
+#include "core/network/server_sockets.h"
+#include "core/text_file.h"
+#include "tests/capture_manual/fixture_event.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/test_session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using manual::eventWith;
+    using manual::participant;
+    using sockettest::waitUntil;
+
+    constexpr qint64 kStunde = 3'600'000;
+
+    // The server's timing window, open: manual run times would become detections in its queue.
+    class OpenTimingWindow : public TimingWindowLink {
+    public:
+        bool ZeitmessungOffen() const override { return true; }
+        QString uhrzeitText() const override { return QStringLiteral("10:00:00,0"); }
+    };
+
+    class ManualEntryWindowTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession m_s;
+        QString m_path;
+        FakeStopwatchClock m_clock;
+
+        void SetUp() override
+        {
+            ASSERT_TRUE(m_dir.isValid());
+            m_s.state().ProgrammPfad = m_dir.path() + u'/';
+            m_path = m_dir.filePath("lauf.vca");
+            const QStringList lines = eventWith({ participant(12, "10K", "M30"), participant(13, "10K", "M30"),
+                participant(14, "10K", "M40", "0:39:00,0"), participant(15, "10K", "M30", "0:45:00,0") });
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            m_s.document().adopt(m_path, lines, {});
+            ServerSockets& sockets = m_s.session.serverSockets();
+            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+            m_s.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+            ASSERT_TRUE(waitUntil([&] { return m_s.session.client().ClientID() == 0; }));
+            m_clock.set(10 * kStunde);
+        }
+
+        // The result the event file holds for a start number.
+        QString resultInFile(int nr) const
+        {
+            QStringList lines;
+            if (!textfile::readLines(m_path, lines))
+                return QStringLiteral("<unreadable>");
+            for (const QString& l : std::as_const(lines))
+                if (eventlines::field(l, 1) == QString::number(nr) && l.count(u';') >= 19)
+                    return eventlines::field(l, 8);
+            return QStringLiteral("<missing>");
+        }
+        bool waitForResult(int nr, const QString& result)
+        {
+            return waitUntil([&] { return resultInFile(nr) == result; });
+        }
+        static void typeNumber(TForm14& w, const QString& nr)
+        {
+            w.Edit5->clear();
+            QTest::keyClicks(w.Edit5, nr);
+            w.Edit5Exit();
+        }
+        // A window that is not shown cannot be closed by the test's end; it goes with its delete.
+        std::unique_ptr<TForm14> window(TForm14::Modus modus)
+        {
+            auto w = std::make_unique<TForm14>(m_s.session, modus, nullptr, &m_clock);
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            return w;
+        }
+    };
+
+    TEST_F(ManualEntryWindowTest, EntersAResultByNumberAndFilesUnknownNumbers)
+    {
+        auto w = window(TForm14::Modus::Manuell);
+        typeNumber(*w, "12");
+        EXPECT_EQ(w->LabelName->text(), "Name12, Vorname12");
+        EXPECT_EQ(w->MaskEdit1->timeMask(), "!0:00:00,0;1;_");
+        EXPECT_EQ(w->LabelEinheit->text(), "h");
+        w->MaskEdit1->setFocus();
+        w->MaskEdit1->setCursorPosition(0);
+        QTest::keyClicks(w->MaskEdit1, "04112"); // one place still open
+        w->BitBtn1Click();
+        EXPECT_EQ(m_s.prompter.texts().last(),
+            "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
+        EXPECT_TRUE(w->wartetAuf().isEmpty()); // nothing was sent
+        QTest::keyClicks(w->MaskEdit1, "3");
+        w->BitBtn1Click();
+        ASSERT_TRUE(waitForResult(12, "0:41:12,3"));
+        // The confirmation empties the entry.
+        ASSERT_TRUE(waitUntil([&] { return w->LabelName->text().isEmpty(); }));
+
+        typeNumber(*w, "012"); // not the line's first field as text
+        EXPECT_EQ(w->Erfassungsfehlerliste().size(), 1);
+        EXPECT_EQ(w->LabelFehlerAnzahl->text(), "1 Eintr\u00E4ge");
+        EXPECT_TRUE(w->Button4->isEnabled());
+        EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Der gesuchte Teilnehmer konnte nicht gefunden werden und"));
+    }
+
+    TEST_F(ManualEntryWindowTest, AnnulmentIsStoredWhileTheServersTimingWindowIsOpen)
+    {
+        OpenTimingWindow timing;
+        m_s.session.requestServer().setTimingWindow(&timing);
+        auto w = window(TForm14::Modus::Manuell);
+        typeNumber(*w, "14");
+        EXPECT_EQ(w->MaskEdit1->validatedText(), "0:39:00,0");
+        ASSERT_TRUE(w->Button1->isEnabled());
+        m_s.prompter.script({ MsgResult::Yes });
+        w->Button1Click();
+        ASSERT_TRUE(waitForResult(14, "99:99:99,99"));
+        m_s.session.requestServer().setTimingWindow(nullptr);
+    }
+
+    TEST_F(ManualEntryWindowTest, WholeSecondsCutTheShownResultAndSendATenth)
+    {
+        auto w = window(TForm14::Modus::Manuell);
+        ASSERT_FALSE(w->BitCheckBox1->isHidden());
+        w->BitCheckBox1->setChecked(true);
+        w->BitCheckBox1Click();
+        typeNumber(*w, "15");
+        EXPECT_EQ(w->MaskEdit1->timeMask(), "!0:00:00;1;_");
+        EXPECT_EQ(w->MaskEdit1->validatedText(), "0:45:00");
+        w->BitBtn1Click();
+        ASSERT_TRUE(waitForResult(15, "0:45:00,0"));
+    }
+
+    TEST_F(ManualEntryWindowTest, TechnicalStopwatchTakesTheReadingForTheNumberEntered)
+    {
+        auto w = window(TForm14::Modus::TechnischeStoppuhr);
+        typeNumber(*w, "12");
+        EXPECT_EQ(m_s.prompter.texts().last(),
+            "Es l\u00E4uft keine Stoppuhr mit, deshalb k\u00F6nnen auch keine Ergebnisse erfasst werden.");
+        w->Button2Click(); // single mode
+        ASSERT_TRUE(w->stopwatch().running());
+        m_clock.advance(5 * 60'000 + 3'456);
+        typeNumber(*w, "12");
+        // The edit is free at once: the next runner's digits start a number of their own.
+        EXPECT_TRUE(w->Edit5->text().isEmpty());
+        QTest::keyClicks(w->Edit5, "1");
+        ASSERT_TRUE(waitForResult(12, "0:05:03,4"));
+        ASSERT_TRUE(waitUntil([&] { return w->wartetAuf().isEmpty(); }));
+        EXPECT_EQ(w->Edit5->text(), "1");
+        m_clock.advance(1'000);
+        QTest::keyClicks(w->Edit5, "3");
+        w->Edit5Exit();
+        ASSERT_TRUE(waitForResult(13, "0:05:04,4"));
+        EXPECT_EQ(resultInFile(12), "0:05:03,4");
+
+        m_clock.advance(500);
+        typeNumber(*w, "999"); // filed with its reading
+        ASSERT_EQ(w->Erfassungsfehlerliste().size(), 1);
+        EXPECT_EQ(w->Erfassungsfehlerliste().eintraege().first().line(), "999;0:05:04,9;Fehler;");
+    }
+
+    TEST_F(ManualEntryWindowTest, ManualStopwatchTakesTheTimeByTheButton)
+    {
+        auto w = window(TForm14::Modus::ManuelleStoppuhr);
+        w->Button2Click();
+        typeNumber(*w, "13");
+        EXPECT_EQ(w->LabelName->text(), "Name13, Vorname13");
+        m_clock.advance(42 * 60'000 + 100);
+        w->Button5Click();
+        ASSERT_TRUE(waitForResult(13, "0:42:00,1"));
+        w->Button5Click(); // no number
+        EXPECT_EQ(m_s.prompter.texts().last(),
+            "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
+    }
+
+    TEST_F(ManualEntryWindowTest, StopwatchResumesFromItsBackupAfterARestart)
+    {
+        {
+            auto w = window(TForm14::Modus::TechnischeStoppuhr);
+            w->Button2Click();
+            // The program ends without closing the window: the backup stays.
+        }
+        const QString temp = stopwatchbackup::tempPath(m_s.state().ProgrammPfad);
+        ASSERT_TRUE(QFile::exists(temp));
+        ASSERT_TRUE(QFile::exists(m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav")));
+        m_clock.advance(90'000);
+        auto w = window(TForm14::Modus::TechnischeStoppuhr);
+        m_s.prompter.script({ MsgResult::Yes });
+        w->Button2Click();
+        EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Es wurde eine Sicherungsdatei"));
+        EXPECT_EQ(w->stopwatch().readingText(1), "0:01:30,0");
+
+        // Resuming from a lasting copy.
+        auto w2 = window(TForm14::Modus::ManuelleStoppuhr);
+        w2->sicherungWaehlen = [&](QWidget*) { return m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav"); };
+        m_s.prompter.script({ MsgResult::Yes });
+        w2->Button6Click();
+        EXPECT_EQ(m_s.prompter.texts().last(),
+            "M\u00F6chten Sie die Zeitstoppung mit dem Startzeitpunkt \" 10:00:00,00 \" wieder aufnehmen?");
+        EXPECT_EQ(w2->stopwatch().readingText(1), "0:01:30,0");
+
+        // Closing a running stopwatch asks; the backup of the run goes.
+        m_s.prompter.script({ MsgResult::Yes });
+        EXPECT_TRUE(w->close());
+        EXPECT_FALSE(QFile::exists(temp));
+    }
+
+    TEST_F(ManualEntryWindowTest, CorrectionDialogHandsBackOnlyAValidTimeOrTheAnnulment)
+    {
+        {
+            TForm41 d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
+            EXPECT_EQ(d.MaskEdit1->text(), "0:41:12,3");
+            d.MaskEdit1->setText("0:41:1x");
+            d.BitBtn1Click();
+            EXPECT_EQ(d.result(), QDialog::Rejected); // still open
+            EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Sie haben eine ungültige Laufzeit"));
+            d.MaskEdit1->setText("0:41:15,3");
+            d.BitBtn1Click();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(d.Ergebnistext(), "0:41:15,3");
+            EXPECT_FALSE(d.LeistungAnnulliert());
+        }
+        TForm41 d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
+        d.MaskEdit1->clear();
+        d.BitBtn1Click();
+        EXPECT_TRUE(d.LeistungAnnulliert());
+        EXPECT_EQ(d.Ergebnistext(), "99:99:99,99");
+    }
+
+    TEST_F(ManualEntryWindowTest, TwoWindowsSynchroniseTheirStopwatchesOverLoopback)
+    {
+        auto server = window(TForm14::Modus::TechnischeStoppuhr);
+        server->Button2Click();
+        ASSERT_TRUE(server->stopwatchStation().listening());
+        m_clock.advance(12 * 60'000);
+
+        // The second station's clock is 3 s ahead.
+        FakeStopwatchClock ahead;
+        ahead.set(m_clock.msecsOfDay() + 3'000);
+        TForm14 client(m_s.session, TForm14::Modus::ManuelleStoppuhr, nullptr, &ahead);
+        client.setAttribute(Qt::WA_DeleteOnClose, false);
+        m_s.state().StoppuhrServer = "127.0.0.1";
+        client.stopwatchStation().setServerPort(server->stopwatchStation().listenerPort());
+        client.Button3Click();
+        ASSERT_TRUE(waitUntil([&] { return client.Button3->text() == "Uhr synchronisieren"; }));
+        EXPECT_EQ(client.stopwatch().readingText(1), "0:12:00,0");
+        EXPECT_FALSE(client.Button2->isEnabled());
+
+        // Asking its own listener finds no other stopwatch: it runs on in single mode.
+        auto alone = window(TForm14::Modus::ManuelleStoppuhr);
+        m_s.state().StoppuhrServer = "localhost";
+        alone->stopwatchStation().setServerPort(alone->stopwatchStation().listenerPort());
+        m_s.prompter.script({ MsgResult::No });
+        alone->Button3Click();
+        ASSERT_TRUE(waitUntil([&] {
+            return m_s.prompter.texts().contains("Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
+        }));
+        EXPECT_TRUE(alone->stopwatch().running());
+        EXPECT_FALSE(alone->Button3->isEnabled());
+        m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
+    }
+
+    TEST_F(ManualEntryWindowTest, ClosingWithUnsentErrorEntriesAsksFirst)
+    {
+        auto w = window(TForm14::Modus::Manuell);
+        typeNumber(*w, "777");
+        m_s.prompter.script({ MsgResult::No });
+        EXPECT_FALSE(w->close());
+        EXPECT_TRUE(m_s.prompter.texts().last().contains("nicht gesendete Eintr\u00E4ge"));
+    }
+
+    TEST_F(ManualEntryWindowTest, SpeakerWindowRanksTheClassAsRunnersArrive)
+    {
+        auto w = window(TForm14::Modus::Sprecher);
+        EXPECT_EQ(w->windowTitle(), "Sprecherinformationssystem - Einzelplatz");
+        w->Button2Click();
+        m_clock.advance(45 * 60'000);
+        typeNumber(*w, "12");
+        w->Button5Click(); // 45:00,0 like 15
+        m_clock.advance(60'000);
+        typeNumber(*w, "13");
+        w->Button5Click(); // 46:00,0
+        QStringList rows;
+        for (int r = 0; r < w->StringGrid1->rowCount(); ++r)
+            rows << (w->StringGrid1->item(r, 0) ? w->StringGrid1->item(r, 0)->text()
+                        + w->StringGrid1->item(r, 1)->text() + w->StringGrid1->item(r, 2)->text()
+                                                : QString());
+        EXPECT_EQ(rows, (QStringList { "1  2   Name12", "1  2   Name15", "3  4   Name13", "" }));
+        EXPECT_EQ(w->StringGrid1->currentRow(), 2);
+        // Nothing is stored.
+        EXPECT_EQ(resultInFile(12), "99:99:99,99");
+    }
+
+    TEST_F(ManualEntryWindowTest, ErrorListSendsTheCorrectedEntriesAndKeepsTheRest)
+    {
+        manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
+            manualentry::Fehlereintrag::parse("5;;Fehler;") });
+        TStandardErrForm d(m_s.session, m_s.document().Wettkampfdatei(), liste);
+        d.StringAlignGrid1Click(0);
+        EXPECT_EQ(d.LabelName->text(), "Teilnehmer nicht gefunden");
+        d.Edit1->setText("13");
+        d.Edit1Exit();
+        ASSERT_TRUE(d.BitBtn4->isEnabled());
+        d.BitBtn4Click();
+        EXPECT_EQ(d.StringAlignGrid1->item(0, 2)->text(), "OK");
+        // The entry without a time cannot be taken over.
+        d.StringAlignGrid1Click(1);
+        d.Edit1->setText("12");
+        d.Edit1Exit();
+        d.BitBtn4Click();
+        EXPECT_EQ(d.StringAlignGrid1->item(1, 2)->text(), "Fehler");
+        m_s.prompter.script({ MsgResult::Yes }); // drop the uncorrected entry
+        d.BitBtn1Click();
+        ASSERT_TRUE(waitUntil([&] { return d.result() == QDialog::Accepted; }));
+        EXPECT_EQ(resultInFile(13), "0:41:12,3");
+        EXPECT_TRUE(d.ergebnisliste().isEmpty());
+        EXPECT_EQ(resultInFile(12), "99:99:99,99");
+    }
+
+    TEST_F(ManualEntryWindowTest, SeriesCorrectionGoesThroughTheServerAndReportsAfterwards)
+    {
+        auto* w = new TForm17(m_s.session);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText("10K"));
+        ASSERT_TRUE(w->MaskEdit1->isEnabled());
+        w->MaskEdit1->setTimeText("0:05:00,0");
+        w->RadioSubtrahieren->setChecked(true);
+        w->BitBtn1Click();
+        ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().contains("Es wurden 2 Zeiten korrigiert."); }));
+        EXPECT_EQ(resultInFile(14), "00:34:00,0");
+        EXPECT_EQ(resultInFile(15), "00:40:00,0");
+        EXPECT_EQ(resultInFile(12), "99:99:99,99");
+
+        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText("Stunde"));
+        EXPECT_FALSE(w->MaskEdit1->isEnabled());
+        EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Bei dieser Disziplin"));
+        delete w;
+    }
+
+    TEST_F(ManualEntryWindowTest, TimeCalculatorSubtractsACourseStart)
+    {
+        TForm61 w(m_s.session);
+        w.MaskEdit1->setTimeText("1:05:12,3");
+        w.ComboBox1->setCurrentIndex(0);
+        EXPECT_EQ(w.MaskEdit3->validatedText(), "0:10:00,0");
+        w.BitBtn2Click();
+        EXPECT_EQ(w.MaskEdit2->displayText(), "00:55:12,3");
+    }
+
+} // namespace
+} // namespace velocan::test

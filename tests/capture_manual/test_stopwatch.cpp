@@ -1,0 +1,187 @@
+// The stopwatch's reading, its backup files and the synchronisation of two stations over loopback.
+#include "capture/manual/stopwatch.h"
+#include "capture/manual/stopwatch_sync.h"
+#include "tests/network/socket_station.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace velocan {
+namespace {
+
+    using sockettest::waitUntil;
+
+    constexpr qint64 kStunde = 3'600'000;
+
+    TEST(Stopwatch, ReadingIsFormattedByPrecisionAndStaysPositiveAcrossMidnight)
+    {
+        FakeStopwatchClock clock;
+        clock.set(23 * kStunde + 59 * 60'000);
+        Stopwatch sw(clock);
+        EXPECT_EQ(sw.readingText(1), "0:00:00,0");
+        sw.startNow();
+        clock.advance(2 * 60'000 + 3'456); // past midnight
+        EXPECT_EQ(sw.reading(), 2 * 60'000 + 3'456);
+        EXPECT_EQ(sw.readingText(0), "0:02:03,45");
+        EXPECT_EQ(sw.readingText(1), "0:02:03,4");
+        EXPECT_EQ(sw.readingText(2), "0:02:03");
+        clock.advance(10 * kStunde);
+        EXPECT_EQ(sw.readingText(2), "10:02:03");
+    }
+
+    TEST(StopwatchBackup, RejectsBytesThatHoldNoTimeOfDay)
+    {
+        EXPECT_EQ(stopwatchbackup::decode(stopwatchbackup::encode(9 * kStunde + 5 * 60'000 + 3'000)),
+            9 * kStunde + 5 * 60'000 + 3'000);
+        auto bytesOf = [](double d) {
+            QByteArray b(8, '\0');
+            std::memcpy(b.data(), &d, 8); // the test machine is little-endian like the files
+            return b;
+        };
+        EXPECT_FALSE(stopwatchbackup::decode(bytesOf(std::numeric_limits<double>::quiet_NaN())));
+        EXPECT_FALSE(stopwatchbackup::decode(bytesOf(std::numeric_limits<double>::infinity())));
+        EXPECT_FALSE(stopwatchbackup::decode(bytesOf(-0.1)));
+        EXPECT_FALSE(stopwatchbackup::decode(bytesOf(1.0)));
+        EXPECT_FALSE(stopwatchbackup::decode(bytesOf(0.5).left(7)));
+        EXPECT_FALSE(stopwatchbackup::decode(bytesOf(0.5) + 'x'));
+    }
+
+    TEST(StopwatchBackup, WritesBothFilesAndResumesAfterARestart)
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        const qint64 start = 9 * kStunde + 5 * 60'000 + 3'000;
+        ASSERT_TRUE(stopwatchbackup::write(folder, QDate(2026, 12, 12), start).isEmpty());
+        const QString lasting = dir.filePath("Sicherung/12_12_2026/09_05_03.sav");
+        EXPECT_TRUE(QFile::exists(lasting));
+
+        // A new program run: the stopwatch resumes from "~SaveTime.tmp" and reads on.
+        FakeStopwatchClock clock;
+        clock.set(start + 42'000);
+        Stopwatch sw(clock);
+        const std::optional<qint64> stored = stopwatchbackup::read(stopwatchbackup::tempPath(folder));
+        ASSERT_TRUE(stored);
+        sw.startAt(*stored);
+        EXPECT_EQ(sw.readingText(1), "0:00:42,0");
+        EXPECT_EQ(stopwatchbackup::read(lasting), stored);
+
+        QFile damaged(dir.filePath("kaputt.sav"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("abc");
+        damaged.close();
+        QString fehler;
+        EXPECT_FALSE(stopwatchbackup::read(damaged.fileName(), &fehler));
+        EXPECT_TRUE(fehler.contains("keine g\u00FCltige Sicherungsdatei"));
+    }
+
+    TEST(StopwatchSync, AnswersAreValidatedAndAStartOfZeroMeansNoStopwatch)
+    {
+        const auto a = stopwatchsync::decodeAnswer(stopwatchsync::encodeAnswer(12 * kStunde, 8 * kStunde));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->serverTime, 12 * kStunde);
+        EXPECT_EQ(a->serverStart, 8 * kStunde);
+        EXPECT_FALSE(stopwatchsync::decodeAnswer(stopwatchsync::encodeAnswer(12 * kStunde, std::nullopt))->serverStart);
+        QByteArray bad = stopwatchsync::encodeAnswer(12 * kStunde, 8 * kStunde);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(bad.data() + 8, &nan, 8);
+        EXPECT_FALSE(stopwatchsync::decodeAnswer(bad));
+        // Local clock 2 s ahead of the server: the local start is 2 s later.
+        EXPECT_EQ(stopwatchsync::adoptedStart(12 * kStunde + 2000, 12 * kStunde, 8 * kStunde), 8 * kStunde + 2000);
+    }
+
+    struct Station {
+        FakeStopwatchClock clock;
+        Stopwatch stopwatch { clock };
+        StopwatchStation station { stopwatch, 0, QHostAddress(QHostAddress::LocalHost) };
+    };
+
+    TEST(StopwatchSync, TwoStationsRunInStepOverLoopback)
+    {
+        Station server;
+        server.clock.set(10 * kStunde);
+        server.stopwatch.startAt(9 * kStunde); // one hour on the clock
+        ASSERT_TRUE(server.station.openListener());
+
+        Station client;
+        client.clock.set(10 * kStunde + 5'000); // its clock runs 5 s ahead
+        client.station.setHost("127.0.0.1");
+        client.station.setServerPort(server.station.listenerPort());
+        QSignalSpy synced(&client.station, &StopwatchStation::synchronised);
+        client.station.startAndSynchronise();
+        ASSERT_TRUE(waitUntil([&] { return synced.count() == 1; }));
+        EXPECT_EQ(client.stopwatch.readingText(1), server.stopwatch.readingText(1));
+        EXPECT_EQ(client.stopwatch.readingText(1), "1:00:00,0");
+        EXPECT_EQ(client.station.synchronversatz(), 5'000);
+    }
+
+    TEST(StopwatchSync, OwnListenerOrAStoppedServerMeansNoOtherStopwatch)
+    {
+        Station own;
+        ASSERT_TRUE(own.station.openListener());
+        own.station.setServerPort(own.station.listenerPort()); // host "localhost": its own listener
+        QSignalSpy none(&own.station, &StopwatchStation::noOtherStopwatch);
+        own.station.startAndSynchronise();
+        ASSERT_TRUE(waitUntil([&] { return none.count() == 1; }));
+
+        Station stopped; // listening, but its stopwatch never ran: it answers a start of 0
+        ASSERT_TRUE(stopped.station.openListener());
+        Station asking;
+        asking.clock.set(8 * kStunde);
+        asking.station.setHost("127.0.0.1");
+        asking.station.setServerPort(stopped.station.listenerPort());
+        QSignalSpy none2(&asking.station, &StopwatchStation::noOtherStopwatch);
+        QSignalSpy synced(&asking.station, &StopwatchStation::synchronised);
+        asking.station.startAndSynchronise();
+        ASSERT_TRUE(waitUntil([&] { return none2.count() == 1; }));
+        EXPECT_EQ(synced.count(), 0);
+        EXPECT_EQ(asking.stopwatch.start(), 8 * kStunde); // keeps its own start
+    }
+
+    TEST(StopwatchSync, ServerCutsWholeRequestsFromTheStream)
+    {
+        Station server;
+        server.stopwatch.startAt(kStunde);
+        ASSERT_TRUE(server.station.openListener());
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, server.station.listenerPort());
+        ASSERT_TRUE(raw.waitForConnected(3000));
+        QByteArray got;
+        QObject::connect(&raw, &QTcpSocket::readyRead, [&] { got += raw.readAll(); });
+        raw.write("SynchronSynch"); // one whole request and the start of another
+        raw.flush();
+        ASSERT_TRUE(waitUntil([&] { return got.size() >= 16; }));
+        raw.write("ronxxSynchron"); // the rest, noise, a third request
+        raw.flush();
+        ASSERT_TRUE(waitUntil([&] { return got.size() >= 48; }));
+        EXPECT_EQ(got.size(), 48);
+        EXPECT_EQ(stopwatchsync::decodeAnswer(got.mid(32))->serverStart, kStunde);
+    }
+
+    TEST(StopwatchSync, UnreachableServerIsReported)
+    {
+        Station s;
+        s.station.setHost("127.0.0.1");
+        // A port that nobody listens on: take a free one and close it again.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        s.station.setServerPort(port);
+        QSignalSpy unreachable(&s.station, &StopwatchStation::unreachable);
+        s.station.startAndSynchronise();
+        ASSERT_TRUE(waitUntil([&] { return unreachable.count() == 1; }));
+        EXPECT_TRUE(s.stopwatch.running()); // the stopwatch runs on in single mode
+    }
+
+} // namespace
+} // namespace velocan
