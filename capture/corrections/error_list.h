@@ -1,0 +1,93 @@
+#pragma once
+
+#include "capture/results_file.h"
+#include "core/time_text.h"
+#include "core/timing_records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velocan {
+
+class EventDocument;
+class Session;
+
+// The error list editor's work ("Fehlerliste bearbeiten"): error records of numbers that were not
+// registered when they were detected, recognised again against the participants, turned into
+// timing records and handed to the results file. It works on copies of the error records: nothing
+// of the timing window changes until `uebernehmen`.
+class FehlerlistenBearbeitung {
+public:
+    // One row of the grid.
+    struct Zeile {
+        QString lfdNr; // "%6.6d"
+        QString startnr; // the number and two blanks
+        QString zwischenzeiten; // the slots that count, joined by ", "
+        QString leistung;
+        QString name; // a blank, "Name, Vorname"
+        QString strecke; // a blank, the competition
+        QString status; // three blanks and the status, or "   Fehlmessung"
+        quint32 farbe = 0; // 0xRRGGBB; 0 for the default colour
+    };
+
+    FehlerlistenBearbeitung(const EventDocument& document, QList<TZwischenZeiten> fehlerdatensaetze,
+        Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel);
+
+    // `StringGridEinlesen`: recognises the records again and gives their rows.
+    QList<Zeile> zeilen();
+    const QList<TZwischenZeiten>& datensaetze() const { return m_liste; }
+    qsizetype count() const { return m_liste.size(); }
+    // Whether at least one record belongs to a participant ("&Speichern" enabled).
+    bool umwandelbar() const;
+    // Removes record `index` (a deletion; the changed flag is set).
+    void entfernen(qsizetype index);
+    bool geaendert() const { return m_geaendert; }
+
+    // The records that belong to a participant as timing records (net times in their course's
+    // slots), and the records that stay in the error file.
+    struct Umwandlung {
+        QList<TZwischenZeiten> umgewandelt;
+        QList<TZwischenZeiten> verbleibend;
+    };
+    Umwandlung umwandeln() const;
+
+private:
+    struct Kurs {
+        QString name;
+        Laufzeit start = 0;
+        int zwischenzeiten = 0;
+        int maske = -1;
+        bool netto = false;
+        bool passt = true;
+    };
+    const Kurs* kurs(const QString& name) const;
+    Laufzeit nettoZeit(Laufzeit brutto, const QString& wettbewerb) const;
+
+    const EventDocument& m_document;
+    QList<TZwischenZeiten> m_liste;
+    QList<Kurs> m_kurse;
+    Zeitaufloesung m_aufloesung;
+    bool m_geaendert = false;
+};
+
+// The converted records merged into the results file: a runner with a record keeps it and gets the
+// converted times in its empty slots; a runner without one gets the converted record. Then the
+// finished runners' times go to the server ("chipErgebnis"), and only when the results file holds
+// the records is the error file rewritten with the records that stay, so a failed write loses no
+// detection.
+struct FehlerlistenUebernahme {
+    FileStatus zeitdatei;
+    FileStatus fehlerdatei;
+    int uebernommen = 0;
+    int gesendet = 0;
+    bool ok() const { return zeitdatei.ok() && fehlerdatei.ok(); }
+};
+FehlerlistenUebernahme fehlerlisteUebernehmen(Session& session, ResultsFile& zeiten, ResultsFile& fehler,
+    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung);
+
+// One converted record merged into the runner's record `ziel`: the empty slots take its times; the
+// current slot and the status follow the slots (finished when the finish slot holds a time).
+TZwischenZeiten zeitenZusammenfuehren(TZwischenZeiten ziel, const TZwischenZeiten& dazu);
+
+} // namespace velocan

@@ -1,0 +1,195 @@
+#include "capture/corrections/split_time_import.h"
+
+#include "capture/corrections/corrections_common.h"
+#include "capture/detection_processing.h"
+#include "core/competition_block.h"
+#include "core/event_document.h"
+#include "core/network/client_part.h"
+#include "core/session.h"
+#include "core/slot_count.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace velocan {
+
+namespace {
+    std::size_t at(int slot) { return static_cast<std::size_t>(slot - 1); }
+} // namespace
+
+QString ZwischenzeitImport::laden(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Die angegebene Zeitdatei konnte nicht gefunden werden.");
+    QByteArray bytes;
+    const textfile::Status s = textfile::readBytes(path, bytes);
+    if (!s.ok())
+        return s.message;
+    if (bytes.size() % TZwischenZeiten::RecordSize != 0)
+        return QStringLiteral("Die Datei \"%1\" ist keine Zeitdatei einer Zeitmessung: ihre Länge ist kein Vielfaches "
+                              "von %2 Byte. Sie wird nicht eingelesen.")
+            .arg(QFileInfo(path).fileName())
+            .arg(TZwischenZeiten::RecordSize);
+    m_quelle = timingrecords::decodeZwischenZeitenList(bytes);
+    return {};
+}
+
+QStringList ZwischenzeitImport::wettbewerbe() const
+{
+    QStringList namen;
+    for (const TZwischenZeiten& r : m_quelle)
+        if (!namen.contains(r.Disziplin))
+            namen.append(r.Disziplin);
+    return namen;
+}
+
+std::optional<ZwischenzeitImport::Ziel> ZwischenzeitImport::ziel(
+    const QStringList& wettkampfdatei, const QString& wettbewerb, QString* ablehnung)
+{
+    const std::optional<CompetitionBlock> c = competitionblocks::find(wettkampfdatei, wettbewerb);
+    if (!c || !c->captureMask || *c->captureMask < 0 || *c->captureMask > 2) {
+        if (ablehnung)
+            *ablehnung = QStringLiteral("Der Wettbewerb \"%1\" ist in dieser Veranstaltung kein Wettbewerb mit "
+                                        "Zeitmessung. Seine Zeiten können nicht übernommen werden.")
+                             .arg(wettbewerb);
+        return std::nullopt;
+    }
+    const int splits = std::max(0, c->splitCount.value_or(0));
+    const bool netto = c->netMode > 0;
+    if (!slotcount::passt(splits, netto)) {
+        if (ablehnung)
+            *ablehnung = slotcount::ablehnung(wettbewerb, splits, netto);
+        return std::nullopt;
+    }
+    return Ziel { slotcount::maxZwischenZeiten(splits, netto), netto };
+}
+
+QList<int> ZwischenzeitImport::belegteSlots(const QString& wettbewerb) const
+{
+    QList<int> slotListe;
+    int gesehen = 0;
+    for (const TZwischenZeiten& r : m_quelle) {
+        if (r.Disziplin != wettbewerb)
+            continue;
+        for (int s = 1; s <= slotcount::kSlots; ++s)
+            if (r.LaufZeit[at(s)] > 0.0 && !slotListe.contains(s))
+                slotListe.append(s);
+        if (++gesehen == 5)
+            break;
+    }
+    std::sort(slotListe.begin(), slotListe.end());
+    return slotListe;
+}
+
+QString ZwischenzeitImport::personalDataLookup(const Session& session, qint32 startnr)
+{
+    const std::optional<TeilnehmerDaten> t = teilnehmerLesen(session.document(), startnr);
+    return t ? t->anzeigeName() : QStringLiteral("Daten nicht gefunden");
+}
+
+ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, ResultsFile& zeiten,
+    const QString& wettbewerb, const QMap<int, int>& zuordnung, Zeitaufloesung aufloesung) const
+{
+    Ergebnis e;
+    QString ablehnung;
+    const std::optional<Ziel> z = ziel(session.document().Wettkampfdatei(), wettbewerb, &ablehnung);
+    if (!z) {
+        e.meldung = ablehnung;
+        return e;
+    }
+    const int zielSlot = z->m + 1;
+    for (auto it = zuordnung.cbegin(); it != zuordnung.cend(); ++it)
+        if (!slotcount::gueltigerSlot(it.key()) || it.value() < 1 || it.value() > zielSlot) {
+            e.meldung = QStringLiteral("Die Zuordnung der Zeit %1 zu Zeit %2 passt nicht zum Wettbewerb \"%3\".")
+                            .arg(it.key())
+                            .arg(it.value())
+                            .arg(wettbewerb);
+            return e;
+        }
+    if (zuordnung.isEmpty()) {
+        e.meldung = QStringLiteral("Sie haben keine Zeit zur Übernahme ausgewählt.");
+        return e;
+    }
+
+    ClientPart& client = session.client();
+    QSet<qint32> gesehen;
+    for (const TZwischenZeiten& q : m_quelle) {
+        if (q.Disziplin != wettbewerb)
+            continue;
+        // A number that is not registered here, or runs another competition here, is no runner of
+        // this competition: its times would land in a wrong record.
+        const std::optional<TeilnehmerDaten> teilnehmer = teilnehmerLesen(session.document(), q.Startnr);
+        if (!teilnehmer || teilnehmer->wettbewerb != wettbewerb) {
+            if (!e.unbekannt.contains(q.Startnr))
+                e.unbekannt.append(q.Startnr);
+            continue;
+        }
+        // A source record without a time in the mapped slots has nothing to give.
+        if (std::none_of(zuordnung.keyBegin(), zuordnung.keyEnd(), [&](int s) { return q.LaufZeit[at(s)] > 0.0; }))
+            continue;
+        if (gesehen.contains(q.Startnr))
+            ++e.zusammengefasst;
+        gesehen.insert(q.Startnr);
+
+        const qsizetype index = zeiten.indexOf(q.Startnr);
+        TZwischenZeiten r;
+        double altesEnde = 0.0;
+        if (index >= 0) {
+            r = zeiten.at(index);
+            altesEnde = r.Status == u"OK" && slotcount::gueltigerSlot(r.MaxZwischenZeiten + 1)
+                ? r.LaufZeit[at(r.MaxZwischenZeiten + 1)]
+                : 0.0;
+        } else {
+            r.Startnr = q.Startnr;
+            r.Disziplin = q.Disziplin;
+            r.Charakter = q.Charakter;
+            r.Uhrzeit = q.Uhrzeit;
+        }
+        r.MaxZwischenZeiten = z->m;
+        for (auto it = zuordnung.cbegin(); it != zuordnung.cend(); ++it) {
+            const double t = q.LaufZeit[at(it.key())];
+            // An empty source slot leaves the target as it is.
+            if (t > 0.0)
+                r.LaufZeit[at(it.value())] = t;
+        }
+        r.ZwischenZeiten = 0;
+        for (int s = 1; s <= zielSlot; ++s)
+            if (r.LaufZeit[at(s)] > 0.0)
+                r.ZwischenZeiten = s;
+        const double ende = r.LaufZeit[at(zielSlot)];
+        r.Status = ende > 0.0 ? QStringLiteral("OK") : QStringLiteral("Zwzeit");
+
+        e.datei = index >= 0 ? zeiten.update(index, r) : zeiten.append(r);
+        if (!e.datei.ok())
+            return e;
+        ++e.importiert;
+        e.zeilen.append({ r.Startnr, personalDataLookup(session, r.Startnr) });
+
+        const Laufzeit endeMs = slotMillisekunden(ende);
+        if (endeMs > 0 && ende != altesEnde
+            && client.send(ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, r.Startnr,
+                DetectionProcessing::slotZeitText(endeMs, aufloesung))))
+            ++e.gesendet;
+    }
+    return e;
+}
+
+QString ZwischenzeitImport::abschlussMeldung(const Ergebnis& e)
+{
+    QString text = QStringLiteral("Datenimport abgeschlossen.");
+    if (!e.datei.ok())
+        text += QStringLiteral("\n\r\n\r") + e.datei.message;
+    if (!e.unbekannt.isEmpty()) {
+        QStringList nummern;
+        for (qint32 n : e.unbekannt)
+            nummern << QString::number(n);
+        text += QStringLiteral("\n\r\n\rFolgende Startnummern sind in diesem Wettbewerb nicht gemeldet und wurden "
+                               "übersprungen: ")
+            + nummern.join(QStringLiteral(", "));
+    }
+    return text;
+}
+
+} // namespace velocan

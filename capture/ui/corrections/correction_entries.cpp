@@ -1,0 +1,82 @@
+#include "capture/ui/corrections/correction_entries.h"
+
+#include "capture/ui/corrections/error_list_dialog.h"
+#include "capture/ui/corrections/lap_windows.h"
+#include "capture/ui/corrections/split_time_import_dialog.h"
+#include "capture/ui/corrections/time_correction_window.h"
+#include "capture/ui/time_reader_window.h"
+#include "core/prompter.h"
+#include "core/session.h"
+
+namespace velocan {
+
+void openZeitkorrektur(Session& session, TTimeReader& timing, QWidget* parent, int tag, int modus,
+    std::function<QString(QWidget*)> teilnehmerSuche)
+{
+    // Owned by the timing window: it goes with it, and its lists outlive it.
+    auto* w = new TForm64(session, timing, tag, modus, &timing, std::move(teilnehmerSuche));
+    Q_UNUSED(parent)
+    w->setWindowFlag(Qt::Window);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(Session& session, TTimeReader& timing, QWidget* parent)
+{
+    TForm40 dialog(session, timing.fehlerliste().records(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const FehlerlistenUebernahme u = fehlerlisteUebernehmen(session, timing.zeitenliste(), timing.fehlerliste(),
+        dialog.umwandlung(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie));
+    if (!u.zeitdatei.ok())
+        session.prompter().error(u.zeitdatei.message);
+    else if (!u.fehlerdatei.ok())
+        session.prompter().error(u.fehlerdatei.message);
+    return QList<TZwischenZeiten> {};
+}
+
+void openZwischenzeitImport(Session& session, TTimeReader& timing, QWidget* parent)
+{
+    TForm56 dialog(session, timing, parent);
+    dialog.exec();
+}
+
+void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TTimeReader& timing)
+{
+    TTimeReader* t = &timing;
+    hooks.zeitkorrektur
+        = [&session, t](QWidget* parent, int tag, int modus) { openZeitkorrektur(session, *t, parent, tag, modus); };
+    hooks.fehlerlistenEditor = [&session, t](QWidget* parent) { return openFehlerlistenEditor(session, *t, parent); };
+    hooks.zwischenzeitImport = [&session, t](QWidget* parent) { openZwischenzeitImport(session, *t, parent); };
+}
+
+void openRestmetererfassung(Session& session, QWidget* parent)
+{
+    TForm57 w(session, RundenModus::Restmeter, -1, parent);
+    if (w.geoeffnet())
+        w.exec();
+}
+
+void openRundenUndRestmetererfassung(Session& session, QWidget* parent)
+{
+    if (session.state().Netzmodus == u"Client") {
+        session.prompter().information(
+            QStringLiteral("Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen."));
+        return;
+    }
+    TForm57 w(session, RundenModus::Stundenlauf, -1, parent);
+    if (w.geoeffnet())
+        w.exec();
+}
+
+void openRundenanalyse(Session& session, QWidget* parent)
+{
+    auto* w = new TForm58(session, parent);
+    if (!w->geoeffnet()) {
+        delete w;
+        return;
+    }
+    w->show();
+}
+
+} // namespace velocan

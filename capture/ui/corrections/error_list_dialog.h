@@ -1,0 +1,46 @@
+#pragma once
+
+#include "capture/corrections/error_list.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QPushButton;
+class QTableWidget;
+
+namespace velocan {
+
+class Session;
+
+// "Fehlerliste bearbeiten": the error records with the participants recognised again. Works on
+// copies: "&Abbruch" changes nothing; on "&Speichern" it ends with OK and `umwandlung()` holds what
+// the timing window is to take over.
+class TForm40 : public QDialog {
+    Q_OBJECT
+public:
+    TForm40(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent = nullptr);
+
+    void StringGridEinlesen();
+    void BitBtn1Click(); // "&Speichern"
+    void BitBtn5Click(); // "&Löschen"
+    const FehlerlistenBearbeitung::Umwandlung& umwandlung() const { return m_umwandlung; }
+
+    QTableWidget* StringGrid1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
+    QPushButton* BitBtn5 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool speichern();
+
+    Session& m_session;
+    FehlerlistenBearbeitung m_bearbeitung;
+    FehlerlistenBearbeitung::Umwandlung m_umwandlung;
+    bool m_fertig = false;
+};
+
+} // namespace velocan

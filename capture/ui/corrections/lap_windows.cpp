@@ -1,0 +1,661 @@
+#include "capture/ui/corrections/lap_windows.h"
+
+#include "capture/corrections/corrections_common.h"
+#include "core/event_document.h"
+#include "core/event_lookups.h"
+#include "core/network/client_part.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "platform/document_opener.h"
+#include "platform/sound.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velocan {
+
+namespace {
+    template <typename T> T* named(T* w, const QString& name)
+    {
+        w->setObjectName(name);
+        return w;
+    }
+    double jetztTage()
+    {
+        const qint64 ms = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime());
+        return timingrecords::millisecondsToDays(ms);
+    }
+    int ganzeZahl(const QString& text, bool* ok)
+    {
+        QString t = text.trimmed();
+        t.remove(u'.');
+        if (t.isEmpty()) {
+            *ok = true;
+            return 0;
+        }
+        return t.toInt(ok);
+    }
+} // namespace
+
+// --- TForm57 ------------------------------------------------------------------------------------
+
+TForm57::TForm57(
+    Session& session, RundenModus modus, int tag, QWidget* parent, std::function<std::optional<QString>()> laengeFragen)
+    : QDialog(parent)
+    , m_session(session)
+    , m_modus(modus)
+    , m_tag(tag)
+    , m_laengeFragen(std::move(laengeFragen))
+    , m_datei(Zeitdateiname(session.document().WettkampfDateiName()))
+{
+    setObjectName(QStringLiteral("Form57"));
+    setWindowTitle(modus == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
+                                                     : QStringLiteral("Restmetererfassung"));
+    auto* layout = new QFormLayout(this);
+    Edit5 = named(new QLineEdit(this), QStringLiteral("Edit5"));
+    Edit5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit5));
+    BitBtn4 = named(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BitBtn4"));
+    BitBtn4->setToolTip(QStringLiteral("Ergebnis des Teilnehmers löschen"));
+    BitBtn4->setEnabled(false);
+    auto* nr = new QHBoxLayout;
+    nr->addWidget(Edit5);
+    nr->addWidget(BitBtn4);
+    layout->addRow(QStringLiteral(" Startnummer "), nr);
+    LabelName = named(new QLabel(this), QStringLiteral("LabelName"));
+    LabelVorname = named(new QLabel(this), QStringLiteral("LabelVorname"));
+    LabelVerein = named(new QLabel(this), QStringLiteral("LabelVerein"));
+    LabelStrecke = named(new QLabel(this), QStringLiteral("LabelStrecke"));
+    layout->addRow(QStringLiteral("Name:"), LabelName);
+    layout->addRow(QStringLiteral("Vorname:"), LabelVorname);
+    layout->addRow(QStringLiteral("Verein:"), LabelVerein);
+    layout->addRow(QStringLiteral("Strecke:"), LabelStrecke);
+    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    BitBtn3 = named(new QPushButton(QStringLiteral("Rundenlänge ändern"), this), QStringLiteral("BitBtn3"));
+    Label6 = named(new QLabel(QStringLiteral("0 m"), this), QStringLiteral("Label6"));
+    auto* runden = new QHBoxLayout;
+    runden->addWidget(Edit1);
+    runden->addWidget(BitBtn3);
+    runden->addWidget(new QLabel(QStringLiteral("x"), this));
+    runden->addWidget(Label6);
+    layout->addRow(QStringLiteral("Runden"), runden);
+    Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    layout->addRow(QStringLiteral("="), Edit2);
+    Edit3 = named(new QLineEdit(this), QStringLiteral("Edit3"));
+    layout->addRow(QStringLiteral("letzte Runde"), Edit3);
+    Edit4 = named(new QLineEdit(this), QStringLiteral("Edit4"));
+    Label11 = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("Label11"));
+    SpeedButton1 = named(new QToolButton(this), QStringLiteral("SpeedButton1"));
+    SpeedButton1->setCheckable(true);
+    SpeedButton1->setToolTip(QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
+    SpeedButton1->setEnabled(false);
+    auto* gesamt = new QHBoxLayout;
+    gesamt->addWidget(Edit4);
+    gesamt->addWidget(Label11);
+    gesamt->addWidget(SpeedButton1);
+    layout->addRow(QStringLiteral("Gesamtstrecke"), gesamt);
+    BitBtn1 = named(new QPushButton(QStringLiteral("Abbrechen"), this), QStringLiteral("BitBtn1"));
+    BitBtn2 = named(new QPushButton(QStringLiteral("Speichern"), this), QStringLiteral("BitBtn2"));
+    BitBtn2->setEnabled(false);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(BitBtn1);
+    knoepfe->addWidget(BitBtn2);
+    layout->addRow(knoepfe);
+    if (modus == RundenModus::Restmeter) {
+        BitBtn3->hide();
+        BitBtn4->hide();
+    }
+    eingabenAktiv(false);
+
+    connect(Edit5, &QLineEdit::editingFinished, this, &TForm57::Edit5Exit);
+    connect(Edit1, &QLineEdit::editingFinished, this, &TForm57::Edit1Exit);
+    connect(Edit3, &QLineEdit::editingFinished, this, &TForm57::Edit3Exit);
+    connect(Edit4, &QLineEdit::editingFinished, this, &TForm57::Edit4Exit);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm57::SpeedButton1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm57::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TForm57::BitBtn4Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm57::BitBtn3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+
+    // `FormCreate`: a lap event whose file reads as lap records, and a lap length.
+    QString fehler = rundenEventPruefen(session.document().Wettkampfdatei());
+    if (fehler.isEmpty())
+        fehler = m_datei.laden();
+    if (!fehler.isEmpty()) {
+        session.prompter().error(fehler);
+        return;
+    }
+    const std::optional<float> gespeichert = m_datei.saetze().isEmpty()
+        ? std::nullopt
+        : gueltigeRundenlaenge(static_cast<double>(m_datei.saetze().first().Rundenlaenge));
+    if (gespeichert) {
+        m_laenge = *gespeichert;
+    } else {
+        session.prompter().message(m_datei.saetze().isEmpty()
+                ? QStringLiteral("Velocan hat festgestellt, dass noch keine Rundenlänge für die Rundenzählung "
+                                 "festgelegt wurde.\n\rBitte geben Sie im nächsten Schritt die Rundenlänge an.")
+                : QStringLiteral("Die in der Zeitdatei gespeicherte Rundenlänge ist ungültig.\n\rBitte geben Sie im "
+                                 "nächsten Schritt die Rundenlänge an."),
+            MsgType::Confirmation, MsgButtons::Ok);
+        if (!RundenlaengeAngeben())
+            return;
+        if (!m_datei.existiert()) {
+            const textfile::Status s = m_datei.schreiben({});
+            if (!s.ok()) {
+                session.prompter().error(s.message);
+                return;
+            }
+        }
+    }
+    Label6->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
+    m_geoeffnet = true;
+    // `FormShow`.
+    if (m_tag > 0) {
+        Edit5->setText(QString::number(m_tag));
+        Edit5Exit();
+    }
+}
+
+bool TForm57::RundenlaengeAngeben()
+{
+    for (;;) {
+        std::optional<QString> text;
+        if (m_laengeFragen) {
+            text = m_laengeFragen();
+        } else {
+            bool ok = false;
+            const QString t = QInputDialog::getText(this, QStringLiteral("Rundenlänge in ganzen Metern:"),
+                QStringLiteral("Länge pro Runde:"), QLineEdit::Normal, QStringLiteral("0"), &ok);
+            if (ok)
+                text = t;
+        }
+        if (!text)
+            return false;
+        const RundenlaengeEingabe e = rundenlaengePruefen(*text);
+        if (e.laenge) {
+            m_laenge = *e.laenge;
+            return true;
+        }
+        m_session.prompter().error(e.fehler);
+    }
+}
+
+void TForm57::eingabenAktiv(bool aktiv)
+{
+    const bool runden = aktiv && !m_gesamtModus;
+    const bool gesamt = aktiv && m_gesamtModus;
+    Edit1->setEnabled(runden);
+    Edit3->setEnabled(runden);
+    Edit4->setEnabled(gesamt);
+    for (QLineEdit* e : { Edit1, Edit3, Edit4 })
+        e->setStyleSheet(
+            e->isEnabled() ? QStringLiteral("background-color: white") : QStringLiteral("background-color: #E1E1E1"));
+}
+
+void TForm57::felderLeeren()
+{
+    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+        e->clear();
+}
+
+void TForm57::Edit5Exit()
+{
+    const QString text = Edit5->text().trimmed();
+    BitBtn4->setEnabled(false);
+    if (text.isEmpty()) {
+        for (QLabel* l : { LabelName, LabelVorname, LabelVerein, LabelStrecke })
+            l->clear();
+        felderLeeren();
+        eingabenAktiv(false);
+        BitBtn2->setEnabled(false);
+        SpeedButton1->setEnabled(false);
+        return;
+    }
+    const std::optional<TeilnehmerDaten> t = teilnehmerLesen(m_session.document(), text.toInt());
+    if (!t) {
+        LabelName->setText(QStringLiteral("Teilnehmer nicht"));
+        LabelVorname->setText(QStringLiteral("gefunden"));
+        LabelVerein->clear();
+        LabelStrecke->clear();
+        BitBtn2->setEnabled(false);
+        SpeedButton1->setEnabled(false);
+        eingabenAktiv(false);
+        m_session.sound().warningBeep();
+        Edit5->setFocus();
+        return;
+    }
+    BitBtn4->setEnabled(true);
+    LabelName->setText(t->name);
+    LabelVorname->setText(t->vorname);
+    LabelVerein->setText(t->verein);
+    LabelStrecke->setText(t->wettbewerb);
+    m_wettbewerb = t->wettbewerb;
+    bool ok = false;
+    m_maske = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), t->wettbewerb).toInt(&ok);
+    if (!ok)
+        m_maske = -1;
+    DatenLesen();
+}
+
+void TForm57::DatenLesen()
+{
+    SpeedButton1->setEnabled(true);
+    eingabenAktiv(true);
+    m_gespeicherteRunden = 0;
+    if (const QString f = m_datei.laden(); !f.isEmpty()) {
+        m_session.prompter().error(f);
+        return;
+    }
+    const qsizetype i = m_datei.letzterIndex(Edit5->text().toInt());
+    Label11->setText(kilometer() ? QStringLiteral("km") : QStringLiteral("m"));
+    if (i < 0) {
+        for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+            e->setText(QStringLiteral("0"));
+        BitBtn2->setEnabled(false);
+        return;
+    }
+    const TRundenSatz& r = m_datei.saetze().at(i);
+    // A damaged lap length in one record does not replace the window's.
+    if (const std::optional<float> l = gueltigeRundenlaenge(static_cast<double>(r.Rundenlaenge)))
+        m_laenge = *l;
+    m_gespeicherteRunden = r.Runden;
+    Edit1->setText(QString::number(r.Runden));
+    const RundenDistanz d = gesamtStreckeBerechnen(
+        r.Runden, std::isfinite(r.Restmeter) ? static_cast<int>(r.Restmeter) : 0, m_laenge, kilometer());
+    Edit2->setText(d.rundenStrecke);
+    Edit3->setText(d.restText);
+    Edit4->setText(d.gesamtText);
+    BitBtn2->setEnabled(true);
+}
+
+void TForm57::Edit1Exit()
+{
+    bool okRest = false;
+    bool okRunden = false;
+    const int rest = ganzeZahl(Edit3->text(), &okRest);
+    const int runden = ganzeZahl(Edit1->text(), &okRunden);
+    if (!okRest || !okRunden) {
+        m_session.prompter().notice(okRest
+                ? QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.")
+                : QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
+        (okRest ? Edit1 : Edit3)->setFocus();
+        BitBtn2->setEnabled(false);
+        return;
+    }
+    if (runden != m_gespeicherteRunden) {
+        if (m_gespeicherteRunden <= 0
+            || m_session.prompter().question(
+                QStringLiteral("Achtung ! Sie haben die Rundenzahl geändert.<br />Soll die "
+                               "gelaufene Strecke neu berechnet werden?"))) {
+            m_gespeicherteRunden = runden;
+            const RundenDistanz d = gesamtStreckeBerechnen(runden, rest, m_laenge, kilometer());
+            Edit2->setText(d.rundenStrecke);
+            Edit4->setText(d.gesamtText);
+        } else {
+            Edit1->setText(QString::number(m_gespeicherteRunden));
+        }
+    }
+    BitBtn2->setEnabled(true);
+}
+
+void TForm57::Edit3Exit()
+{
+    bool ok = false;
+    const int rest = ganzeZahl(Edit3->text(), &ok);
+    if (!ok || rest < 0) {
+        m_session.prompter().notice(
+            QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
+        Edit3->setFocus();
+        BitBtn2->setEnabled(false);
+        return;
+    }
+    if (static_cast<float>(rest) >= m_laenge) {
+        m_session.prompter().notice(
+            QStringLiteral("Sie haben im Feld \"letzte Runde\" einen Wert eingegeben, der größer "
+                           "oder gleich der Länge einer Runde ist."));
+        Edit3->setFocus();
+        BitBtn2->setEnabled(false);
+        return;
+    }
+    bool okRunden = false;
+    const int runden = ganzeZahl(Edit1->text(), &okRunden);
+    m_gespeicherteRunden = okRunden ? runden : m_gespeicherteRunden;
+    const RundenDistanz d = gesamtStreckeBerechnen(m_gespeicherteRunden, rest, m_laenge, kilometer());
+    Edit2->setText(d.rundenStrecke);
+    Edit4->setText(d.gesamtText);
+    Edit3->setText(d.restText);
+    BitBtn2->setEnabled(true);
+    BitBtn2->setFocus();
+}
+
+void TForm57::Edit4Exit()
+{
+    const std::optional<double> gesamt = deutscheZahlLesen(Edit4->text());
+    if (!gesamt || *gesamt < 0) {
+        m_session.prompter().notice(
+            QStringLiteral("Sie haben im Feld \"Gesamtstrecke\" einen ungültigen Wert eingegeben."));
+        Edit4->setFocus();
+        return;
+    }
+    const std::optional<RundenAufteilung> a = gesamtAufteilen(*gesamt, m_laenge, kilometer());
+    if (*gesamt <= 0 || !a) {
+        for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+            e->setText(QStringLiteral("0"));
+        BitBtn2->setEnabled(false);
+        return;
+    }
+    m_gespeicherteRunden = a->runden;
+    Edit1->setText(QString::number(a->runden));
+    Edit2->setText(a->distanz.rundenStrecke);
+    Edit3->setText(a->distanz.restText);
+    Edit4->setText(a->distanz.gesamtText);
+    BitBtn2->setEnabled(true);
+    BitBtn2->setFocus();
+}
+
+void TForm57::SpeedButton1Click()
+{
+    m_gesamtModus = SpeedButton1->isChecked();
+    SpeedButton1->setToolTip(m_gesamtModus ? QStringLiteral("Umschalten zu Runden- und Restmetereingabe")
+                                           : QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
+    eingabenAktiv(true);
+}
+
+void TForm57::DatenSpeichern(bool loeschenBestaetigt)
+{
+    bool okRunden = false;
+    bool okRest = false;
+    RundenSpeichern s;
+    s.startnr = Edit5->text().toInt();
+    s.wettbewerb = m_wettbewerb;
+    s.erfassungsmaske = m_maske;
+    s.laenge = m_laenge;
+    s.runden = ganzeZahl(Edit1->text(), &okRunden);
+    s.rest = ganzeZahl(Edit3->text(), &okRest);
+    s.gesamt = deutscheZahlLesen(Edit4->text()).value_or(0);
+    s.jetzt = jetztTage();
+    if (!okRunden) {
+        m_session.prompter().notice(QStringLiteral("Es ist ein Fehler beim Schreiben der Rundenzahl aufgetreten."));
+        return;
+    }
+    const RundenGespeichert g = rundenSpeichern(m_session, m_datei, m_modus, s, loeschenBestaetigt);
+    if (!g.datei.ok()) {
+        m_session.prompter().error(g.datei.message);
+        return;
+    }
+    if (g.abgebrochen)
+        return;
+    if (m_tag < 0) {
+        felderLeeren();
+        eingabenAktiv(false);
+        BitBtn2->setEnabled(false);
+        Edit5->setFocus();
+    }
+}
+
+void TForm57::BitBtn2Click() { DatenSpeichern(false); }
+
+void TForm57::BitBtn4Click()
+{
+    if (!m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 wirklich löschen?").arg(Edit5->text())))
+        return;
+    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+        e->setText(QStringLiteral("0"));
+    DatenSpeichern(true);
+}
+
+void TForm57::BitBtn3Click()
+{
+    if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die Rundenlänge ändern und alle\n\rbisher erfassten "
+                                                     "Ergebnisse neu berechnen lassen?")))
+        return;
+    if (!RundenlaengeAngeben())
+        return;
+    Label6->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
+    if (const QString f = m_datei.laden(); !f.isEmpty()) {
+        m_session.prompter().error(f);
+        return;
+    }
+    const RundenlaengeAenderung a = rundenlaengeAendern(m_session.client().ClientID(), m_datei, m_laenge);
+    if (!a.datei.ok()) {
+        m_session.prompter().error(a.datei.message);
+        return;
+    }
+    nacheinanderSenden(m_session.client(), a.anfragen, 5000, [](int) {});
+    if (!Edit5->text().trimmed().isEmpty())
+        Edit5Exit();
+}
+
+// --- TForm58 ------------------------------------------------------------------------------------
+
+TForm58::TForm58(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("Form58"));
+    setWindowTitle(QStringLiteral("Rundenanalyse"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* leiste = new QHBoxLayout;
+    ToolButton1 = named(new QToolButton(this), QStringLiteral("ToolButton1"));
+    ToolButton1->setText(QStringLiteral("Export"));
+    ToolButton2 = named(new QToolButton(this), QStringLiteral("ToolButton2"));
+    ToolButton2->setText(QStringLiteral("Rundenanalyse aller Einzelläufer"));
+    ToolButton3 = named(new QToolButton(this), QStringLiteral("ToolButton3"));
+    ToolButton3->setText(QStringLiteral("Rundenanalyse aller Teams"));
+    leiste->addWidget(ToolButton1);
+    leiste->addWidget(ToolButton2);
+    leiste->addWidget(ToolButton3);
+    leiste->addStretch();
+    layout->addLayout(leiste);
+    auto* filter = new QHBoxLayout;
+    RadioButton1 = named(new QRadioButton(QStringLiteral("Einzel"), this), QStringLiteral("RadioButton1"));
+    RadioButton2 = named(new QRadioButton(QStringLiteral("Team"), this), QStringLiteral("RadioButton2"));
+    ComboBox1 = named(new QComboBox(this), QStringLiteral("ComboBox1"));
+    ComboBox3 = named(new QComboBox(this), QStringLiteral("ComboBox3"));
+    ComboBox2 = named(new QComboBox(this), QStringLiteral("ComboBox2"));
+    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    CheckBox1
+        = named(new QCheckBox(QStringLiteral("erste Runde bei Analyse ignorieren"), this), QStringLiteral("CheckBox1"));
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { RadioButton1, RadioButton2, new QLabel(QStringLiteral("Startnr."), this),
+            ComboBox1, ComboBox3, new QLabel(QStringLiteral("Team"), this), ComboBox2,
+            new QLabel(QStringLiteral("Startnummern"), this), Edit1, CheckBox1 })
+        filter->addWidget(w);
+    layout->addLayout(filter);
+    StringAlignGrid1 = named(new QTableWidget(0, RundenAnalyse::kSpalten, this), QStringLiteral("StringAlignGrid1"));
+    StringAlignGrid1->setHorizontalHeaderLabels(RundenAnalyse::spaltenKoepfe());
+    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringAlignGrid1->verticalHeader()->hide();
+    StringAlignGrid2 = named(new QTableWidget(0, 3, this), QStringLiteral("StringAlignGrid2"));
+    StringAlignGrid2->setHorizontalHeaderLabels({ "Startnr.", "Name", "Strecke" });
+    StringAlignGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* tabellen = new QHBoxLayout;
+    tabellen->addWidget(StringAlignGrid1, 3);
+    tabellen->addWidget(StringAlignGrid2, 1);
+    layout->addLayout(tabellen);
+    StatusDurchschnitt = named(new QLabel(this), QStringLiteral("StatusDurchschnitt"));
+    layout->addWidget(StatusDurchschnitt);
+    resize(1000, 600);
+
+    connect(RadioButton1, &QRadioButton::clicked, this, &TForm58::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TForm58::RadioButton2Click);
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(ComboBox1->currentIndex() > 0); });
+    connect(ComboBox3, &QComboBox::activated, this, &TForm58::ComboBox3Click);
+    connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Click(ComboBox2->currentIndex() > 0); });
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm58::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm58::ToolButton3Click);
+    connect(ToolButton1, &QToolButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QString(),
+            QFileInfo(m_session.document().WettkampfDateiName()).path(), QStringLiteral("CSV-Datei (*.CSV)"));
+        if (path.isEmpty())
+            return;
+        if (exportieren(
+                path.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".CSV"))
+            && m_session.prompter().confirm(
+                QStringLiteral("Die Rundenzeiten wurden erfolgreich in die angegebene Datei "
+                               "exportiert. Möchten Sie die Datei jetzt anzeigen?")))
+            if (!m_session.opener().open(path))
+                m_session.prompter().error(QStringLiteral("Die gewünschte Datei kann nicht angezeigt werden."));
+    });
+    connect(StringAlignGrid1, &QTableWidget::cellDoubleClicked, this,
+        [this](int row, int) { StringAlignGrid1DblClick(row); });
+
+    const QString fehler = m_analyse.laden(session.document());
+    if (!fehler.isEmpty()) {
+        session.prompter().error(fehler);
+        return;
+    }
+    ToolButton3->setEnabled(!m_analyse.teamWertungen().isEmpty());
+    m_geoeffnet = true;
+    RadioButton1->setChecked(true);
+    RadioButton1Click();
+}
+
+void TForm58::RadioButton1Click()
+{
+    Edit1->clear();
+    ComboBox3->clear();
+    ComboBox2->clear();
+    ComboBox3->setEnabled(false);
+    ComboBox2->setEnabled(false);
+    ComboBox1->setEnabled(true);
+    ComboBox1->clear();
+    ComboBox1->addItem(QStringLiteral("Alle"));
+    for (qint32 nr : m_analyse.startnummern())
+        ComboBox1->addItem(QString::number(nr));
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1Click(false);
+}
+
+void TForm58::ComboBox1Click(bool mitRundenzeit)
+{
+    const qint32 nr = ComboBox1->currentIndex() > 0 ? ComboBox1->currentText().toInt() : 0;
+    tabelleZeigen(m_analyse.einzel(nr, mitRundenzeit && nr != 0), nr != 0 && mitRundenzeit, QString::number(nr),
+        m_analyse.anzeigeName(nr), m_analyse.wettbewerbVon(nr));
+}
+
+void TForm58::RadioButton2Click()
+{
+    ComboBox1->clear();
+    ComboBox1->setEnabled(false);
+    ComboBox3->setEnabled(true);
+    ComboBox2->setEnabled(true);
+    ComboBox3->clear();
+    ComboBox3->addItems(m_analyse.teamWertungen());
+    ComboBox3->setCurrentIndex(0);
+    ComboBox3Click();
+}
+
+void TForm58::ComboBox3Click()
+{
+    ComboBox2->clear();
+    ComboBox2->addItem(QStringLiteral("Alle"));
+    ComboBox2->addItems(m_analyse.vereine(ComboBox3->currentText()));
+    ComboBox2->setCurrentIndex(0);
+    ComboBox2Click(false);
+}
+
+void TForm58::ComboBox2Click(bool mitRundenzeit)
+{
+    const QString wertung = ComboBox3->currentText();
+    const QString verein = ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString();
+    Edit1->setText(verein.isEmpty() ? QString() : m_analyse.startnummernFeld(wertung, verein));
+    tabelleZeigen(m_analyse.team(wertung, verein, mitRundenzeit && !verein.isEmpty()),
+        !verein.isEmpty() && mitRundenzeit, Edit1->text(), verein, wertung);
+}
+
+void TForm58::tabelleZeigen(
+    QList<RundenAnalyse::Zeile> zeilen, bool pruefen, const QString& nr, const QString& name, const QString& strecke)
+{
+    StringAlignGrid1->setRowCount(static_cast<int>(zeilen.size()));
+    StatusDurchschnitt->clear();
+    const std::optional<Laufzeit> schnitt = RundenAnalyse::durchschnitt(zeilen, CheckBox1->isChecked());
+    bool markiert = false;
+    if (pruefen && schnitt) {
+        StatusDurchschnitt->setText(QStringLiteral("Rundenschnitt:    ") + RundenAnalyse::zeitText(*schnitt));
+        markiert = RundenAnalyse::markieren(zeilen, *schnitt, CheckBox1->isChecked());
+    }
+    for (int r = 0; r < zeilen.size(); ++r)
+        for (int c = 0; c < RundenAnalyse::kSpalten; ++c) {
+            auto* item = new QTableWidgetItem(zeilen.at(r).zellen.at(c));
+            if (c == 9 && zeilen.at(r).markierung > 0)
+                item->setBackground(zeilen.at(r).markierung == 2 ? QColor(Qt::red) : QColor(Qt::yellow));
+            StringAlignGrid1->setItem(r, c, item);
+        }
+    if (markiert) {
+        const int row = StringAlignGrid2->rowCount();
+        StringAlignGrid2->insertRow(row);
+        StringAlignGrid2->setItem(row, 0, new QTableWidgetItem(nr));
+        StringAlignGrid2->setItem(
+            row, 1, new QTableWidgetItem(name.isEmpty() && !zeilen.isEmpty() ? zeilen.first().zellen.at(2) : name));
+        StringAlignGrid2->setItem(row, 2, new QTableWidgetItem(strecke));
+    }
+}
+
+void TForm58::ToolButton2Click()
+{
+    StringAlignGrid2->setRowCount(0);
+    RadioButton1->setChecked(true);
+    RadioButton1Click();
+    for (int i = 1; i < ComboBox1->count(); ++i) {
+        ComboBox1->setCurrentIndex(i);
+        ComboBox1Click(true);
+    }
+}
+
+void TForm58::ToolButton3Click()
+{
+    StringAlignGrid1->hide();
+    StringAlignGrid2->setRowCount(0);
+    RadioButton2->setChecked(true);
+    RadioButton2Click();
+    for (int w = 0; w < ComboBox3->count(); ++w) {
+        ComboBox3->setCurrentIndex(w);
+        ComboBox3Click();
+        for (int v = 1; v < ComboBox2->count(); ++v) {
+            ComboBox2->setCurrentIndex(v);
+            ComboBox2Click(true);
+        }
+    }
+    StringAlignGrid1->show();
+}
+
+bool TForm58::exportieren(const QString& path)
+{
+    const textfile::Status s = m_analyse.exportieren(path, RadioButton2->isChecked());
+    if (!s.ok())
+        m_session.prompter().error(s.message);
+    return s.ok();
+}
+
+void TForm58::StringAlignGrid1DblClick(int row)
+{
+    const QTableWidgetItem* item = StringAlignGrid1->item(row, 1);
+    if (!item)
+        return;
+    bool ok = false;
+    const int nr = item->text().toInt(&ok);
+    TForm57 capture(m_session, RundenModus::Restmeter, ok ? nr : -1, this);
+    if (capture.geoeffnet())
+        capture.exec();
+}
+
+} // namespace velocan

@@ -1,0 +1,272 @@
+// The correction windows offscreen over the timing window of an event served by the test's own
+// station: what they save reaches the results file and the server's event file.
+#include "capture/ui/corrections/correction_entries.h"
+#include "capture/ui/corrections/error_list_dialog.h"
+#include "capture/ui/corrections/lap_windows.h"
+#include "capture/ui/corrections/split_time_import_dialog.h"
+#include "capture/ui/corrections/time_correction_window.h"
+#include "capture/ui/time_reader_window.h"
+#include "capture/ui/timing_grid_model.h"
+#include "tests/capture_corrections/corrections_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace velocan;
+using namespace velocan::correctiontest;
+
+namespace {
+
+constexpr qint64 kMin = 60'000;
+
+class CorrectionWindows : public ServedEvent {
+protected:
+    QPointer<TTimeReader> timing;
+
+    void SetUp() override
+    {
+        ServedEvent::SetUp();
+        t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+        t.state().ZeitmessHinweis = false;
+        serve(eventLines(kZeitWettbewerbe, { participant(7, "HM"), participant(123, "10K"), participant(124, "10K") }));
+        timing = new TTimeReader(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+        TimingWindowHooks hooks;
+        setCorrectionHooks(hooks, t.session, *timing);
+        timing->setHooks(hooks);
+    }
+    void TearDown() override { delete timing.data(); }
+
+    QList<TZwischenZeiten> aufPlatte(const QString& p) const
+    {
+        ResultsFile f(p);
+        f.load();
+        return f.records();
+    }
+    template <typename T> static void beimNaechstenDialog(std::function<void(T*)> tun)
+    {
+        QTimer::singleShot(0, [tun] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
+                    tun(d);
+                    return;
+                }
+        });
+    }
+};
+
+TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
+{
+    ASSERT_TRUE(timing->ToolButton4->isEnabled());
+    timing->Lufereinfgen1Click();
+    TForm64* w = timing->findChild<TForm64*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Zeiten neu erfassen");
+    w->Edit2->setText("124");
+    w->Edit2Exit();
+    EXPECT_EQ(w->LabelName->text(), "Name124, Vorname124");
+    EXPECT_EQ(w->Edit1->text(), "00:10:00,0");
+    ASSERT_EQ(w->zeitEdits().size(), 2);
+    // A time that does not read is refused, not stored as an empty slot.
+    w->zeitEdits().at(1)->setText("0:75:12,3");
+    w->BitBtn1Click();
+    EXPECT_EQ(t.prompter.texts().last(), "Sie haben im Minutenbereich eine ungültige Laufzeit eingegeben.");
+    EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
+    w->zeitEdits().at(1)->setText("0:51:12,3");
+    // The staggered start is taken off the typed finish.
+    t.prompter.script({ MsgResult::Yes });
+    w->BitBtn1Click();
+    ASSERT_EQ(aufPlatte(Zeitdateiname(path)).size(), 1);
+    EXPECT_EQ(ms(aufPlatte(Zeitdateiname(path)).first().LaufZeit[1]), 41 * kMin + 12'300);
+    EXPECT_EQ(timing->gridModel().zeileVon(124), 0);
+    ASSERT_TRUE(waitForLeistung(124, "00:41:12,3"));
+    EXPECT_EQ(leistungAufPlatte(124), "00:41:12,3");
+    // The window stays open and empty for the next runner.
+    EXPECT_TRUE(w->Edit2->text().isEmpty());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Correcting the selected runner: a split is added, the window closes after the save.
+    timing->StringAlignGrid1->selectRow(0);
+    timing->Luferndern1Click();
+    QPointer<TForm64> k = timing->findChild<TForm64*>();
+    ASSERT_FALSE(k.isNull());
+    EXPECT_EQ(k->windowTitle(), "Zeiten korrigieren");
+    EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:41:12,3");
+    k->zeitEdits().at(0)->setText("0:20:00,0");
+    t.prompter.script({ MsgResult::No });
+    k->BitBtn1Click();
+    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(ms(recs.first().LaufZeit[0]), 20 * kMin);
+    EXPECT_EQ(ms(recs.first().LaufZeit[1]), 41 * kMin + 12'300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(k.isNull());
+}
+
+TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
+{
+    TZwischenZeiten r = ResultsFile::neuerFehlerDatensatz(123);
+    r.LaufZeit[1] = tage(50 * kMin);
+    r.ZwischenZeiten = 2;
+    TZwischenZeiten unbekannt = ResultsFile::neuerFehlerDatensatz(999);
+    unbekannt.LaufZeit[1] = tage(52 * kMin);
+    ASSERT_TRUE(timing->fehlerliste().rewrite({ r, unbekannt }));
+
+    // "&Abbruch": nothing changes, not even the records shown.
+    beimNaechstenDialog<TForm40>([](TForm40* d) {
+        EXPECT_EQ(d->StringGrid1->item(0, 6)->text(), "   OK");
+        d->BitBtn2->click();
+    });
+    timing->Bearbeiten1Click();
+    EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
+    ASSERT_EQ(timing->fehlerliste().count(), 2);
+    EXPECT_TRUE(timing->fehlerliste().at(0).Disziplin.isEmpty());
+
+    // "&Speichern", the question about the number left answered "Ja".
+    beimNaechstenDialog<TForm40>([](TForm40* d) { d->BitBtn1->click(); });
+    timing->Bearbeiten1Click();
+    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(recs.first().Startnr, 123);
+    EXPECT_EQ(ms(recs.first().LaufZeit[1]), 40 * kMin);
+    EXPECT_EQ(recs.first().Status, "OK");
+    ASSERT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
+    EXPECT_EQ(aufPlatte(Fehlerdateiname(path)).first().Startnr, 999);
+    EXPECT_EQ(timing->gridModel().zeileVon(123), 0);
+    ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
+}
+
+TEST_F(CorrectionWindows, SplitTimeImportFromASecondStation)
+{
+    TZwischenZeiten q;
+    q.Startnr = 124;
+    q.Disziplin = "HM";
+    q.Charakter = 1;
+    q.MaxZwischenZeiten = 3;
+    q.LaufZeit[1] = tage(30 * kMin);
+    q.Status = "Zwzeit";
+    TZwischenZeiten ziel = q;
+    ziel.Startnr = 7;
+    ziel.LaufZeit[1] = tage(31 * kMin);
+    ziel.LaufZeit[3] = tage(70 * kMin);
+    ziel.Status = "OK";
+    const QString zweite = dir.filePath("Station2.vrz");
+    ASSERT_TRUE(timingrecords::writeFile(zweite, QList<TZwischenZeiten> { q, ziel }));
+
+    TForm56 d(t.session, *timing);
+    ASSERT_TRUE(d.dateiOeffnen(zweite));
+    ASSERT_EQ(d.ComboBox99->count(), 2);
+    d.ComboBox99->setCurrentIndex(1);
+    d.ComboBox99Change();
+    EXPECT_EQ(d.BitCheckBox[0]->text(), "Zeit 1 (Start)");
+    EXPECT_TRUE(d.BitCheckBox[1]->isEnabled());
+    EXPECT_TRUE(d.BitCheckBox[3]->isEnabled());
+    EXPECT_FALSE(d.BitCheckBox[2]->isEnabled());
+    // Source slot 4 to the finish ("E"), slot 2 to slot 2.
+    d.BitCheckBox[1]->setChecked(true);
+    d.BitCheckBox[3]->setChecked(true);
+    d.BitCheckBox1Click();
+    EXPECT_TRUE(d.Button1->isEnabled());
+    d.ComboBox[3]->setCurrentText("E");
+    d.Button1Click();
+    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+    // 124 runs the 10K here: his HM times are skipped and reported.
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(recs.at(0).Startnr, 7);
+    EXPECT_EQ(ms(recs.at(0).LaufZeit[1]), 31 * kMin);
+    EXPECT_EQ(ms(recs.at(0).LaufZeit[3]), 70 * kMin);
+    EXPECT_EQ(recs.at(0).ZwischenZeiten, 4);
+    EXPECT_EQ(recs.at(0).Status, "OK");
+    EXPECT_EQ(d.StringGrid1->rowCount(), 1);
+    EXPECT_EQ(timing->gridModel().rowCount(), 1);
+    EXPECT_TRUE(t.prompter.texts().last().contains("übersprungen: 124"));
+    ASSERT_TRUE(waitForLeistung(7, "1:10:00,0"));
+    EXPECT_TRUE(t.prompter.texts().last().startsWith("Datenimport abgeschlossen."));
+}
+
+class LapWindows : public ServedEvent {
+protected:
+    void SetUp() override
+    {
+        ServedEvent::SetUp();
+        serve(eventLines(kStundenlauf, { participant(1, "Stundenlauf"), participant(2, "Stundenlauf") },
+            { "Stundenlauf", "0", "0", "1", "3;3;3;0;", "[-----]" }));
+    }
+};
+
+TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
+{
+    int gefragt = 0;
+    {
+        TForm57 w(t.session, RundenModus::Stundenlauf, -1, nullptr, [&]() -> std::optional<QString> {
+            ++gefragt;
+            return QString(gefragt == 1 ? "50" : "400");
+        });
+        ASSERT_TRUE(w.geoeffnet());
+        EXPECT_EQ(gefragt, 2);
+        EXPECT_TRUE(t.prompter.texts().contains("Sie müssen eine Streckenlänge zwischen 100 m und 20.000 m eingeben!"));
+        EXPECT_EQ(w.Label6->text(), "400 m");
+        EXPECT_EQ(w.windowTitle(), "Ergebniserfassung Stundenläufe");
+        w.Edit5->setText("1");
+        w.Edit5Exit();
+        EXPECT_EQ(w.LabelName->text(), "Name1");
+        w.Edit1->setText("25");
+        w.Edit1Exit();
+        w.Edit3->setText("150");
+        w.Edit3Exit();
+        EXPECT_EQ(w.Edit2->text(), "10.000");
+        EXPECT_EQ(w.Edit4->text(), "10.150");
+        w.BitBtn2Click();
+        ASSERT_TRUE(waitForLeistung(1, "10.150"));
+        // Remaining metres of a whole lap are refused.
+        w.Edit5->setText("2");
+        w.Edit5Exit();
+        w.Edit3->setText("400");
+        w.Edit3Exit();
+        EXPECT_FALSE(w.BitBtn2->isEnabled());
+    }
+    QList<TRundenSatz> recs;
+    ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(recs.first().Gesamtstrecke, 10150.0F);
+
+    // A passing of the lap-counting program for the analysis.
+    recs.first().Startzeit = 0.0;
+    recs.first().Laufzeit = tage(5 * kMin);
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), recs));
+    TForm58* a = new TForm58(t.session);
+    ASSERT_TRUE(a->geoeffnet());
+    EXPECT_EQ(a->ComboBox1->count(), 2);
+    a->ComboBox1->setCurrentIndex(1);
+    a->ComboBox1Click(true);
+    ASSERT_EQ(a->StringAlignGrid1->rowCount(), 1);
+    EXPECT_EQ(a->StringAlignGrid1->item(0, 9)->text(), "0:05:00,0");
+    const QString csv = dir.filePath("Runden.CSV");
+    ASSERT_TRUE(a->exportieren(csv));
+    QStringList lines;
+    ASSERT_TRUE(textfile::readLines(csv, lines));
+    EXPECT_EQ(lines,
+        (QStringList { "Lfd.-Nr.;Startnr;Name;Runden;Restmeter;Gesamt;Startzeit;Laufzeit;Uhrzeit;Rundenzeit;Strecke;",
+            "1;1; Name1,  Vorname1;25;150;10.150,000;0:00:00,0;0:05:00,0;" + a->StringAlignGrid1->item(0, 8)->text()
+                + ";0:05:00,0;;",
+            "" }));
+    delete a;
+}
+
+TEST_F(LapWindows, TheChooserEntryIsRefusedOnAWorkstation)
+{
+    t.state().Netzmodus = "Client";
+    openRundenUndRestmetererfassung(t.session, nullptr);
+    EXPECT_EQ(t.prompter.texts().last(),
+        "Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen.");
+}
+
+} // namespace
