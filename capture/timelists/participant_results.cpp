@@ -1,0 +1,263 @@
+#include "capture/timelists/participant_results.h"
+
+#include "capture/timelists/time_list_file.h"
+#include "core/event_document.h"
+#include "core/event_lines.h"
+#include "core/network/client_part.h"
+#include "core/network/protocol_records.h"
+#include "core/network/server_sockets.h"
+#include "core/session.h"
+#include "core/teilnehmerzeile.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace velocan {
+
+namespace el = eventlines;
+using participantresults::Ausgang;
+using participantresults::Ergebnis;
+
+namespace participantresults {
+
+    std::optional<QString> leistungstext(const QString& zeit, Zeitaufloesung aufloesung)
+    {
+        const QString text = zeit.trimmed();
+        if (text == kNoResult)
+            return text;
+        if (!timelistfile::isTimeLine(text) || text.indexOf(u':') > 2)
+            return std::nullopt;
+        const std::optional<Laufzeit> ms = StrToLaufzeit(text);
+        if (!ms)
+            return std::nullopt;
+        // Rounded up, never down: a time taken by hand is not made faster than it was stopped.
+        const Laufzeit schritt = aufloesung == Zeitaufloesung::Zehntel ? 100 : 10;
+        const Laufzeit gerundet = (*ms + schritt - 1) / schritt * schritt;
+        QString ergebnis = LaufzeitFormatieren(gerundet, aufloesung);
+        if (ergebnis.startsWith(u'0') && ergebnis.at(1) != u':')
+            ergebnis.remove(0, 1);
+        return ergebnis;
+    }
+
+    QHash<int, int> teilnehmerIndex(const QStringList& wettkampfdatei)
+    {
+        QHash<int, int> index;
+        const int kopf = el::findLine(wettkampfdatei, el::Teilnehmer, 1);
+        const int ende = kopf < 0 ? -1 : el::findLine(wettkampfdatei, el::Ende, kopf + 1);
+        if (ende < 0)
+            return index;
+        index.reserve(ende - kopf);
+        for (int i = kopf + 1; i < ende; ++i) {
+            const QString nummer = el::startNumberText(wettkampfdatei.at(i));
+            bool ok = false;
+            const int n = nummer.toInt(&ok);
+            // Only the plain decimal form counts, as EventDocument::participantIndex reads it.
+            if (ok && nummer == QString::number(n) && !index.contains(n))
+                index.insert(n, i);
+        }
+        return index;
+    }
+
+    Ausgang inDokumentSchreiben(EventDocument& document, const QList<Ergebnis>& ergebnisse, Zeitaufloesung aufloesung)
+    {
+        Ausgang a;
+        const QHash<int, int> index = teilnehmerIndex(document.Wettkampfdatei());
+        for (const Ergebnis& e : ergebnisse) {
+            const std::optional<QString> leistung = leistungstext(e.leistung, aufloesung);
+            if (!leistung) {
+                a.ungueltig.append(e.startnummer);
+                continue;
+            }
+            const auto zeile = index.constFind(e.startnummer);
+            if (zeile == index.cend()) {
+                a.ohneTeilnehmer.append(e.startnummer);
+                continue;
+            }
+            QString line = document.Wettkampfdatei().at(*zeile);
+            if (!el::replaceField(line, 8, *leistung)) {
+                // A line of an older version with fewer fields gets them with their defaults.
+                Teilnehmerzeile z = Teilnehmerzeile::parse(line);
+                z.Leistung = *leistung;
+                line = z.toLine();
+            }
+            document.replaceParticipant(*zeile, line);
+            a.geschrieben.append(e.startnummer);
+        }
+        a.ok = true;
+        return a;
+    }
+
+} // namespace participantresults
+
+ParticipantResults::ParticipantResults(Session& session, QString veranstaltung, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_veranstaltung(std::move(veranstaltung))
+{
+}
+
+Zeitaufloesung ParticipantResults::aufloesung() const
+{
+    return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+}
+
+void ParticipantResults::schreiben(const QList<Ergebnis>& ergebnisse, Fertig fertig)
+{
+    if (m_laeuft) {
+        Ausgang a;
+        a.meldung = QStringLiteral("Die vorherigen Ergebnisse werden noch gespeichert. Bitte warten Sie einen Moment.");
+        fertig(a);
+        return;
+    }
+    if (m_session.document().WettkampfDateiName() != m_veranstaltung) {
+        Ausgang a;
+        a.meldung = QStringLiteral("Die Veranstaltung \"%1\", für die dieses Fenster geöffnet wurde, ist nicht mehr "
+                                   "geladen. Die Ergebnisse wurden nicht gespeichert.")
+                        .arg(m_veranstaltung);
+        fertig(a);
+        return;
+    }
+    if (m_session.state().Netzmodus == u"Client")
+        alsWorkstation(ergebnisse, std::move(fertig));
+    else
+        amServer(ergebnisse, fertig);
+}
+
+void ParticipantResults::amServer(const QList<Ergebnis>& ergebnisse, const Fertig& fertig)
+{
+    EventDocument& document = m_session.document();
+    const QStringList vorher = document.Wettkampfdatei();
+    const QStringList staffelVorher = document.Staffelliste();
+    Ausgang a = participantresults::inDokumentSchreiben(document, ergebnisse, aufloesung());
+    if (a.geschrieben.isEmpty()) {
+        fertig(a);
+        return;
+    }
+    document.setSpeicherDateiName(document.WettkampfDateiName());
+    const textfile::Status status = document.TeilnehmerSpeichern();
+    if (!status) {
+        // Memory and file stay alike: what is not on disk is not in memory either.
+        document.restoreLines(vorher, staffelVorher);
+        a.ok = false;
+        a.meldung = status.message;
+        a.geschrieben.clear();
+        fertig(a);
+        return;
+    }
+    m_session.state().ErgebnisseVorhanden = true;
+    NetzAntwort antwort;
+    antwort.Antwort = replies::ErgebnisseEingelesen.toString();
+    antwort.ClientID = m_session.client().ClientID();
+    antwort.Startnummer = 0;
+    antwort.Nummer2 = -1;
+    antwort.Anzahl = 0;
+    m_session.serverSockets().sendToPort(ServerPort::Requests, antwort);
+    fertig(a);
+}
+
+void ParticipantResults::alsWorkstation(const QList<Ergebnis>& ergebnisse, Fertig fertig)
+{
+    ClientPart& client = m_session.client();
+    Ausgang a;
+    // Start numbers that the event (as the server last saved it) does not know are not sent: the
+    // server would refuse each of them with a warning of its own.
+    const QHash<int, int> index = participantresults::teilnehmerIndex(m_session.document().Wettkampfdatei());
+    QList<NetzAnfrage> anfragen;
+    for (const Ergebnis& e : ergebnisse) {
+        const std::optional<QString> leistung = participantresults::leistungstext(e.leistung, aufloesung());
+        if (!leistung) {
+            a.ungueltig.append(e.startnummer);
+            continue;
+        }
+        if (!index.contains(e.startnummer)) {
+            a.ohneTeilnehmer.append(e.startnummer);
+            continue;
+        }
+        NetzAnfrage r;
+        r.ClientID = client.ClientID();
+        r.Befehl = commands::Ergebnisliste.toString();
+        r.Startnummer = e.startnummer;
+        r.Name = *leistung + u';';
+        r.Bundesland = -1;
+        anfragen.append(r);
+        a.geschrieben.append(e.startnummer);
+    }
+    if (anfragen.isEmpty()) {
+        a.ok = true;
+        fertig(a);
+        return;
+    }
+    NetzAnfrage ende;
+    ende.ClientID = client.ClientID();
+    ende.Befehl = commands::Listenende.toString();
+    ende.Bundesland = -1;
+    anfragen.append(ende);
+
+    for (const NetzAnfrage& r : std::as_const(anfragen)) {
+        if (!client.send(r)) {
+            a.geschrieben.clear();
+            a.meldung = QStringLiteral("Die Ergebnisse konnten nicht an den Server gesendet werden.");
+            fertig(a);
+            return;
+        }
+    }
+
+    // The replies to this station's requests are counted; the one to "Listenende" comes last. A
+    // refusal of the save ("ErrorCode4") means nothing reached the server's file.
+    m_laeuft = true;
+    struct Warten {
+        qsizetype offen = 0;
+        bool fehlgeschlagen = false;
+        Ausgang ausgang;
+        Fertig fertig;
+    };
+    auto w = std::make_shared<Warten>();
+    w->offen = anfragen.size();
+    w->ausgang = a;
+    w->fertig = std::move(fertig);
+    auto* waechter = new QObject(this);
+    auto* timer = new QTimer(waechter);
+    timer->setSingleShot(true);
+    auto beenden = [this, waechter, w](const QString& meldung) {
+        QObject::disconnect(&m_session.client(), nullptr, waechter, nullptr);
+        waechter->deleteLater();
+        m_laeuft = false;
+        Ausgang ausgang = w->ausgang;
+        if (meldung.isEmpty()) {
+            const textfile::Status geladen = m_session.document().TeilnehmerLaden();
+            ausgang.ok = true;
+            if (!geladen)
+                ausgang.meldung = geladen.message;
+        } else {
+            ausgang.ok = false;
+            ausgang.meldung = meldung;
+            ausgang.geschrieben.clear();
+        }
+        w->fertig(ausgang);
+    };
+    connect(timer, &QTimer::timeout, waechter, [beenden] {
+        beenden(QStringLiteral("Der Server hat die Ergebnisse nicht bestätigt. Bitte prüfen Sie die Verbindung und "
+                               "die Ergebnisse."));
+    });
+    connect(&client, &ClientPart::replyHandled, waechter, [this, w, timer, beenden](const NetzAntwort& reply) {
+        if (reply.ClientID != m_session.client().ClientID() || reply.Antwort == replies::Anmeldung)
+            return;
+        if (reply.Antwort == replies::ErrorCode4)
+            w->fehlgeschlagen = true;
+        timer->start(kReplyTimeoutMs);
+        if (--w->offen > 0)
+            return;
+        beenden(w->fehlgeschlagen
+                ? QStringLiteral("Der Server konnte die Veranstaltungsdatei nicht speichern. Die Ergebnisse wurden "
+                                 "nicht übernommen.")
+                : QString());
+    });
+    connect(&client, &ClientPart::disconnected, waechter, [beenden] {
+        beenden(QStringLiteral("Die Verbindung zum Server wurde unterbrochen. Bitte prüfen Sie die Ergebnisse."));
+    });
+    timer->start(kReplyTimeoutMs);
+}
+
+} // namespace velocan

@@ -1,0 +1,354 @@
+#include "capture/ui/timelists/merge_windows.h"
+
+#include "capture/ui/timelists/time_entry_checks.h"
+#include "core/controls/named.h"
+#include "core/controls/time_text_edit.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/ui/common_look.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velocan {
+
+namespace {
+    const QString kLeererPfad = QStringLiteral("C:\\");
+    const QString kVier = QStringLiteral("    ");
+}
+
+// --- TForm8 ------------------------------------------------------------------------------------
+
+TForm8::TForm8(Session& session, std::function<void()> zurueck, QWidget* parent)
+    : QWidget(parent, Qt::Tool)
+    , m_session(session)
+    , m_zurueck(std::move(zurueck))
+{
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("Ergebniserfassung"));
+    auto* layout = new QVBoxLayout(this);
+    const auto gruppe = [this, layout](const QString& titel, const QString& hinweis, QLineEdit*& edit,
+                            QToolButton*& button, const char* editName, const char* buttonName) {
+        auto* box = new QGroupBox(titel, this);
+        auto* row = new QHBoxLayout(box);
+        edit = named(new QLineEdit(kLeererPfad, box), editName);
+        edit->setReadOnly(true);
+        button = named(new QToolButton(box), buttonName);
+        button->setText(QStringLiteral("..."));
+        button->setToolTip(hinweis);
+        row->addWidget(edit);
+        row->addWidget(button);
+        layout->addWidget(box);
+    };
+    gruppe(QStringLiteral(" Zeitnahmedatei wählen "), QStringLiteral("Zeitnahmedatei suchen"), Edit1, BitBtn1, "Edit1",
+        "BitBtn1");
+    gruppe(QStringLiteral(" Zieleinlaufdatei wählen "), QStringLiteral("Zieleinlaufdatei suchen"), Edit2, BitBtn2,
+        "Edit2", "BitBtn2");
+    auto* buttons = new QHBoxLayout;
+    Button2 = named(new QPushButton(QStringLiteral("< Zurück"), this), "Button2");
+    Button1 = named(new QPushButton(QStringLiteral("Weiter >"), this), "Button1");
+    Button1->setEnabled(false);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button1);
+    layout->addLayout(buttons);
+    SetFormDesign(this);
+
+    connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TForm8::BitBtn1Click()
+{
+    const QString path = chooseTimeListFile(m_fileDialog, this,
+        { false, QStringLiteral("Zeitnahmedatei öffnen ..."), m_session.settings().get(keys::General::Datenordner),
+            QStringLiteral("Velocan-Zeitdatei (*.VCZ *.vcz)"), QStringLiteral("TXT") });
+    if (path.isEmpty())
+        return;
+    m_zeitdatei = path;
+    Edit1->setText(path);
+    pruefen();
+}
+
+void TForm8::BitBtn2Click()
+{
+    const QString path = chooseTimeListFile(m_fileDialog, this,
+        { false, QStringLiteral("Zieleinlaufdatei öffnen ..."), m_session.settings().get(keys::General::Datenordner),
+            QStringLiteral("Velocan Zieleinlaufdatei (*.VZE *.vze)"), QStringLiteral("VZE") });
+    if (path.isEmpty())
+        return;
+    m_zieleinlaufdatei = path;
+    Edit2->setText(path);
+    pruefen();
+}
+
+void TForm8::pruefen() { Button1->setEnabled(!m_zeitdatei.isEmpty() && !m_zieleinlaufdatei.isEmpty()); }
+
+void TForm8::Button1Click()
+{
+    finishorderfile::FinishOrder einlauf;
+    timelistfile::TimeList zeiten;
+    const QString fehler = TimeListMerge::laden(m_zeitdatei, m_zieleinlaufdatei, einlauf, zeiten);
+    if (!fehler.isEmpty()) {
+        // The files stay chosen, so that a corrected file can be taken at once.
+        m_session.prompter().error(fehler);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TimeListMerge merge(std::move(einlauf), std::move(zeiten), m_session.document().Wettkampfdatei());
+    QApplication::restoreOverrideCursor();
+    auto* window = new TForm9(m_session, std::move(merge), m_zeitdatei, parentWidget());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_merge = window;
+    window->show();
+    window->zeigen();
+    close();
+}
+
+void TForm8::Button2Click()
+{
+    if (m_zurueck)
+        m_zurueck();
+    close();
+}
+
+// --- TForm9 ------------------------------------------------------------------------------------
+
+TForm9::TForm9(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent)
+    : QWidget(parent, Qt::Tool)
+    , m_session(session)
+    , m_merge(std::move(merge))
+    , m_zeitdatei(std::move(zeitdatei))
+    , m_results(session, session.document().WettkampfDateiName())
+{
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(QStringLiteral("Übernahmestatus"));
+    auto* layout = new QVBoxLayout(this);
+    Label1 = named(new QLabel(this), "Label1");
+    Label1->setFrameShape(QFrame::Panel);
+    layout->addWidget(Label1);
+    StringGrid1 = named(new QTableWidget(1, 4, this), "StringGrid1");
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setDefaultSectionSize(19);
+    const int breiten[] = { 32, 64, 86, 200 };
+    for (int c = 0; c < 4; ++c)
+        StringGrid1->setColumnWidth(c, breiten[c]);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral(" Startnr.")));
+    StringGrid1->setItem(0, 2, new QTableWidgetItem(QStringLiteral(" Zeit")));
+    StringGrid1->setItem(0, 3, new QTableWidgetItem(QStringLiteral(" Status")));
+    layout->addWidget(StringGrid1);
+    auto* buttons = new QHBoxLayout;
+    BitBtn3 = named(new QPushButton(QStringLiteral("Zeit ändern"), this), "BitBtn3");
+    BitBtn2 = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
+    BitBtn1 = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
+    buttons->addWidget(BitBtn3);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn1);
+    layout->addLayout(buttons);
+    SetFormDesign(this);
+
+    const QList<TimeListMerge::Zeile>& zeilen = m_merge.zeilen();
+    StringGrid1->setRowCount(static_cast<int>(zeilen.size()) + 1);
+    for (int n = 1; n <= zeilen.size(); ++n)
+        zeileZeigen(n);
+
+    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+        [this](int row, int, int, int) { StringGrid1SelectCell(row); });
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+void TForm9::zeileZeigen(int n)
+{
+    const TimeListMerge::Zeile& z = m_merge.zeilen().at(n - 1);
+    StringGrid1->setItem(n, 0, new QTableWidgetItem(u' ' + QString::number(n)));
+    StringGrid1->setItem(n, 1,
+        new QTableWidgetItem(z.art == TimeListMerge::Zeilenart::Ueberzaehlig
+                ? QStringLiteral("     /")
+                : QStringLiteral("   ") + QString::number(z.startnummer)));
+    StringGrid1->setItem(n, 2, new QTableWidgetItem(kVier + z.zeit));
+    StringGrid1->setItem(n, 3, new QTableWidgetItem(z.status));
+}
+
+void TForm9::zeigen()
+{
+    const QString meldung = m_merge.abweichungsMeldung();
+    if (!meldung.isEmpty())
+        m_session.prompter().information(meldung);
+    const int zeile = m_merge.ersteAuffaelligeZeile();
+    if (zeile > 0) {
+        StringGrid1->setCurrentCell(zeile, 1);
+        StringGrid1->scrollToItem(StringGrid1->item(zeile, 1), QAbstractItemView::PositionAtTop);
+    }
+    StringGrid1SelectCell(zeile);
+}
+
+int TForm9::aktuelleZeile() const { return StringGrid1->currentRow(); }
+
+void TForm9::StringGrid1SelectCell(int row) { Label1->setText(m_merge.statuszeile(row)); }
+
+void TForm9::BitBtn3Click()
+{
+    const int zeile = aktuelleZeile();
+    if (zeile < 1 || zeile > m_merge.zeilen().size())
+        return;
+    if (m_dialog)
+        m_dialog->close();
+    m_geaendert = true;
+    const QString zeit = m_merge.zeilen().at(zeile - 1).zeit;
+    auto* dialog = new TForm10(m_session, *this, zeile, zeit == timelistfile::kPlaceholder ? QString() : zeit, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog = dialog;
+    dialog->show();
+}
+
+bool TForm9::zeitAendern(int zeile, const QString& zeit)
+{
+    if (!m_merge.zeitAendern(zeile, zeit))
+        return false;
+    zeileZeigen(zeile);
+    if (zeile == aktuelleZeile())
+        StringGrid1SelectCell(zeile);
+    m_geaendert = true;
+    return true;
+}
+
+void TForm9::BitBtn1Click() { speichern(true); }
+
+void TForm9::speichern(bool schliessen)
+{
+    if (m_results.laeuft())
+        return;
+    m_schliessen = schliessen;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_results.schreiben(m_merge.ergebnisse(), [this](const participantresults::Ausgang& a) {
+        QApplication::restoreOverrideCursor();
+        if (!a.ok) {
+            m_session.prompter().error(a.meldung);
+            return;
+        }
+        const timelistfile::Status status = timelistfile::write(m_zeitdatei, m_merge.zeitliste());
+        if (!status) {
+            m_session.prompter().error(status.message);
+            return;
+        }
+        m_geaendert = false;
+        if (m_schliessen)
+            close();
+    });
+}
+
+void TForm9::closeEvent(QCloseEvent* event)
+{
+    if (m_results.laeuft()) {
+        event->ignore();
+        return;
+    }
+    if (m_geaendert) {
+        const MsgResult antwort = m_session.prompter().message(
+            QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?"),
+            MsgType::Confirmation, MsgButtons::YesNoCancel);
+        if (antwort == MsgResult::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (antwort == MsgResult::Yes) {
+            // A failed save keeps the window open; a save waiting for the server closes it later.
+            speichern(true);
+            if (m_results.laeuft() || m_geaendert) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    if (m_dialog)
+        m_dialog->close();
+    event->accept();
+}
+
+// --- TForm10 -----------------------------------------------------------------------------------
+
+TForm10::TForm10(Session& session, TForm9& merge, int zeile, const QString& zeit, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_session(session)
+    , m_mergeWindow(merge)
+    , m_zeile(zeile)
+{
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("Zeit ändern"));
+    auto* layout = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("Laufzeit"), this);
+    auto* row = new QHBoxLayout(box);
+    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), box);
+    Label1 = named(new QLabel(QStringLiteral("h"), box), "Label1");
+    row->addWidget(MaskEdit1);
+    row->addWidget(Label1);
+    layout->addWidget(box);
+    auto* buttons = new QHBoxLayout;
+    BitBtn1 = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
+    BitBtn2 = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
+    SetFormDesign(this);
+
+    // An entry has the precision of the converted times.
+    const int runden = session.settings().get(keys::Zeit::RoundForTimeEdit);
+    MaskEdit1->setTimeMask(TimeTextEdit::standardMask(1, runden == 1 ? 1 : runden == 2 ? 0 : 2));
+    connectTimeFieldChecks(MaskEdit1, session.prompter());
+    if (!zeit.isEmpty())
+        MaskEdit1->setTimeText(zeit);
+    MaskEdit1->setModified(false);
+    connect(MaskEdit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        Label1->setText(text.startsWith(u'0') ? QStringLiteral("min") : QStringLiteral("h"));
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm10::BitBtn1Click()
+{
+    const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
+    if (zeit.isEmpty())
+        return;
+    // The row the dialog was opened for, whatever row the merge window shows selected now.
+    if (!m_mergeWindow.zeitAendern(m_zeile, zeit))
+        return;
+    m_gespeichert = true;
+    MaskEdit1->setModified(false);
+    close();
+}
+
+void TForm10::closeEvent(QCloseEvent* event)
+{
+    if (!m_gespeichert && MaskEdit1->isModified()
+        && m_session.prompter().confirm(
+            QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"))) {
+        const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
+        if (zeit.isEmpty() || !m_mergeWindow.zeitAendern(m_zeile, zeit)) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+} // namespace velocan

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "capture/timelists/time_list_editing.h"
+#include "capture/ui/timelists/file_dialog_hook.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace velocan {
+
+class Prompter;
+class Session;
+class TimeTextEdit;
+class TInsertTimeForm;
+
+// "Zeitdatei bearbeiten": a time list created and edited by hand, one time per finisher in the
+// order of stopping.
+class TEditTimeListForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TEditTimeListForm(Session& session, QWidget* parent = nullptr);
+
+    void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
+    const TimeListEditing& editing() const { return m_editing; }
+
+    void Neu1Click();
+    void Zeitdateiffnen1Click();
+    // True when the list was written.
+    bool Zeitdateispeichern1Click();
+    bool Zeitdateispeichernunter1Click();
+    void BitBtn1Click(); // "&Hinzufügen"
+    void Button1Click(); // "&Einfügen"
+    void Button2Click(); // "&Ändern"
+    void Button3Click(); // "&Löschen"
+    void Zeitanzeigen();
+
+    // The dialog opened last by "&Einfügen" or "&Ändern" while it is open.
+    TInsertTimeForm* insertDialog() const { return m_dialog; }
+    // From the dialog: the time for the position it was opened for.
+    bool zeitUebernehmen(bool einfuegen, int position, const QString& zeit);
+
+    QAction* Neu1 = nullptr;
+    QAction* Zeitdateiffnen1 = nullptr;
+    QAction* Zeitdateispeichern1 = nullptr;
+    QAction* Zeitdateispeichernunter1 = nullptr;
+    QAction* Schliessen1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    TimeTextEdit* MaskEdit1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The mask of `Zeitgenauigkeit`.
+    QString zeitMaske() const;
+    void speichernAktivieren();
+    void zeileWaehlen(int position);
+    void dialogOeffnen(bool einfuegen);
+    // Asks about unsaved changes; false when the operation must not go on.
+    bool aenderungenKlaeren();
+
+    Session& m_session;
+    TimeListEditing m_editing;
+    TimeListFileDialog m_fileDialog;
+    QPointer<TInsertTimeForm> m_dialog;
+};
+
+// "Zeit einfügen" / "Zeit ändern": one time for the position of the editor that was selected when
+// the dialog opened.
+class TInsertTimeForm : public QDialog {
+    Q_OBJECT
+public:
+    TInsertTimeForm(TEditTimeListForm& editor, Prompter& prompter, bool einfuegen, int position, const QString& maske,
+        const QString& zeit, QWidget* parent);
+
+    int position() const { return m_position; }
+    void BitBtn1Click(); // "OK"
+
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    TimeTextEdit* MaskEdit1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+private:
+    TEditTimeListForm& m_editor;
+    Prompter& m_prompter;
+    bool m_einfuegen;
+    int m_position;
+};
+
+} // namespace velocan

@@ -1,0 +1,65 @@
+#include "capture/ui/timelists/timelist_entries.h"
+
+#include "capture/ui/timelists/csv_import_window.h"
+#include "capture/ui/timelists/merge_windows.h"
+#include "capture/ui/timelists/time_import_window.h"
+#include "capture/ui/timelists/time_list_editor_window.h"
+#include "core/prompter.h"
+#include "core/session.h"
+
+namespace velocan {
+
+namespace {
+    QWidget* zeigen(QWidget* window)
+    {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    }
+
+    bool amServer(Session& session, const QString& meldung)
+    {
+        if (session.state().Netzmodus != u"Client")
+            return true;
+        session.prompter().information(meldung);
+        return false;
+    }
+
+    bool mitVeranstaltung(Session& session)
+    {
+        if (!session.document().WettkampfDateiName().isEmpty())
+            return true;
+        session.prompter().notice(QStringLiteral("Bitte öffnen Sie zuerst eine Veranstaltungsdatei."));
+        return false;
+    }
+}
+
+QWidget* openTimeListEditor(Session& session, QWidget* parent)
+{
+    return zeigen(new TEditTimeListForm(session, parent));
+}
+
+QWidget* openTimeImport(Session& session, timeexport::Quelle quelle, QWidget* parent)
+{
+    return zeigen(new TTimeImportForm(session, quelle, parent));
+}
+
+QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> zurueck)
+{
+    if (!amServer(session,
+            QStringLiteral(
+                "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen."))
+        || !mitVeranstaltung(session))
+        return nullptr;
+    return zeigen(new TForm8(session, std::move(zurueck), parent));
+}
+
+QWidget* openResultImport(Session& session, QWidget* parent)
+{
+    if (!amServer(session, QStringLiteral("Der Ergebnisimport kann nur am Server des Netzwerkes erfolgen."))
+        || !mitVeranstaltung(session))
+        return nullptr;
+    return zeigen(new TCSVImportForm(session, parent));
+}
+
+} // namespace velocan

@@ -1,0 +1,223 @@
+// The windows of time lists driven through their widgets: the editor with its dialog, a converter
+// from its export to the saved time list, the merge from the chosen files to the event file, and
+// the CSV import from the file to the saved results.
+#include "capture/ui/timelists/csv_import_window.h"
+#include "capture/ui/timelists/merge_windows.h"
+#include "capture/ui/timelists/time_import_window.h"
+#include "capture/ui/timelists/time_list_editor_window.h"
+#include "capture/ui/timelists/timelist_entries.h"
+#include "core/controls/time_text_edit.h"
+#include "tests/capture_timelists/fixtures.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/test_session.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QQueue>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::waitUntil;
+
+    QStringList linesOf(const QString& path)
+    {
+        QStringList lines;
+        textfile::readLines(path, lines);
+        return lines;
+    }
+
+    class TimeListWindowsTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession m_session;
+        QString m_path;
+        QStringList m_requests; // titles of the file dialogs asked for
+        QQueue<QString> m_answers; // their answers; empty when cancelled
+
+        void SetUp() override
+        {
+            m_path = m_dir.filePath("lauf.vca");
+            const QStringList lines = eventWith({ participantLine(7, "10 km"), participantLine(12, "10 km"),
+                participantLine(30, "5 km"), participantLine(117, "10 km") });
+            ASSERT_TRUE(textfile::writeLines(m_path, lines));
+            m_session.document().adopt(m_path, lines, {});
+        }
+        TimeListFileDialog dialogs()
+        {
+            return [this](const TimeListFileRequest& r) {
+                m_requests.append(r.titel);
+                return m_answers.isEmpty() ? QString() : m_answers.dequeue();
+            };
+        }
+    };
+
+    TEST_F(TimeListWindowsTest, TheEditorAddsInsertsAtTheRowItsDialogWasOpenedForAndKeepsUnsavedChanges)
+    {
+        m_session.state().Zeitgenauigkeit = 0;
+        TEditTimeListForm w(m_session.session);
+        w.setFileDialog(dialogs());
+        w.show();
+        for (const char* zeit : { "0:12:34,56", "0:13:01,02", "0:14:00,00" }) {
+            w.MaskEdit1->setTimeText(zeit);
+            w.BitBtn1->click();
+        }
+        ASSERT_EQ(w.StringGrid1->rowCount(), 4);
+        EXPECT_EQ(w.StringGrid1->item(1, 0)->text(), "   1.");
+        EXPECT_EQ(w.StringGrid1->item(2, 1)->text(), "   0:13:01,02  h");
+
+        w.StringGrid1->setCurrentCell(2, 1);
+        w.Button1->click();
+        TInsertTimeForm* dialog = w.insertDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Label2->text(), "Einfügen einer neuen Laufzeit auf Position ");
+        EXPECT_EQ(dialog->Label3->text(), "2");
+        // Another row is selected meanwhile; the dialog still inserts at position 2.
+        w.StringGrid1->setCurrentCell(3, 1);
+        dialog->MaskEdit1->setTimeText("0:12:50,00");
+        dialog->BitBtn1->click();
+        EXPECT_EQ(w.editing().liste().times, QStringList({ "0:12:34,56", "0:12:50,00", "0:13:01,02", "0:14:00,00" }));
+
+        // Closing: "Ja", then the save dialog cancelled: the window stays open with its changes.
+        m_session.prompter.script({ MsgResult::Yes });
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.editing().geaendert());
+        // "Ja" and a file: saved and closed.
+        const QString path = m_dir.filePath("zeiten.VCZ");
+        m_answers.enqueue(path);
+        m_session.prompter.script({ MsgResult::Yes });
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(linesOf(path),
+            QStringList({ "[Velocan-Zeitdatei]", "0:12:34,56", "0:12:50,00", "0:13:01,02", "0:14:00,00", "[Ende]" }));
+    }
+
+    TEST_F(TimeListWindowsTest, AConverterWindowSavesTheConvertedTimeListOrRefusesAForeignFile)
+    {
+        {
+            TTimeImportForm w(m_session.session, timeexport::Quelle::DigiPc110);
+            w.setFileDialog(dialogs());
+            m_answers.enqueue(timelistFixture("lamanager.LAZ"));
+            w.BitBtn1->click();
+            ASSERT_TRUE(w.BitBtn4->isEnabled());
+            w.BitBtn4->click();
+            EXPECT_EQ(w.Edit1->text(), "C:\\");
+            EXPECT_FALSE(w.BitBtn2->isEnabled());
+            ASSERT_FALSE(m_session.prompter.texts().isEmpty());
+            EXPECT_EQ(m_session.prompter.texts().last(), timeexport::ablehnungsText(timeexport::Quelle::DigiPc110));
+        }
+        TTimeImportForm w(m_session.session, timeexport::Quelle::DigiPc111);
+        w.setFileDialog(dialogs());
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "Zeiten importieren aus DIGI PC-111");
+        m_answers.enqueue(timelistFixture("digi111.txt"));
+        w.BitBtn1->click();
+        w.BitBtn4->click();
+        ASSERT_TRUE(w.PopUpPanel2->isVisible());
+        ASSERT_EQ(w.ListBox1->count(), 3);
+        w.ListBox1->setCurrentRow(1);
+        w.Button1->click();
+        ASSERT_TRUE(w.PopUpPanel1->isVisible());
+        w.BitBtn5->click();
+        ASSERT_TRUE(w.BitBtn2->isEnabled());
+        const QString path = m_dir.filePath("pc111.VCZ");
+        m_answers.enqueue(path);
+        w.BitBtn2->click();
+        // The default rounding [Zeit] Round 1 rounds up to tenths.
+        EXPECT_EQ(linesOf(path), QStringList({ "[Velocan-Zeitdatei]", "0:20:00,1", "0:20:10,0", "[Ende]" }));
+        EXPECT_FALSE(w.isVisible());
+    }
+
+    TEST_F(TimeListWindowsTest, TheMergeReachesTheEventFileAndItsDialogChangesTheRowItWasOpenedFor)
+    {
+        const QString zeiten = m_dir.filePath("zeiten.VCZ");
+        ASSERT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "0:10:00,1", "0:10:05,2", "[Ende]" }));
+        const QString einlauf = m_dir.filePath("einlauf.VZE");
+        ASSERT_TRUE(
+            textfile::writeLines(einlauf, { "[Velocan - Zieleinlauferfassung]", "12", "7", "30", "117", "[Ende]" }));
+
+        QWidget parent;
+        QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [] {});
+        ASSERT_TRUE(w8);
+        auto* form8 = qobject_cast<TForm8*>(w8.data());
+        form8->setFileDialog(dialogs());
+        m_answers.enqueue(zeiten);
+        m_answers.enqueue(einlauf);
+        form8->BitBtn1->click();
+        EXPECT_FALSE(form8->Button1->isEnabled());
+        form8->BitBtn2->click();
+        ASSERT_TRUE(form8->Button1->isEnabled());
+        form8->Button1->click();
+        QPointer<TForm9> form9 = parent.findChild<TForm9*>();
+        ASSERT_TRUE(form9);
+        EXPECT_TRUE(waitUntil([&] { return !w8; }));
+        EXPECT_TRUE(m_session.prompter.texts().last().contains("2 Laufzeiten weniger"));
+        EXPECT_EQ(form9->aktuelleZeile(), 3);
+        EXPECT_EQ(form9->StringGrid1->item(3, 3)->text(), "    Keine Laufzeit vorhanden");
+
+        // The dialog of row 4, with row 3 selected afterwards: row 4 gets the time.
+        form9->StringGrid1->setCurrentCell(4, 1);
+        form9->BitBtn3->click();
+        TForm10* dialog = form9->findChild<TForm10*>();
+        ASSERT_NE(dialog, nullptr);
+        form9->StringGrid1->setCurrentCell(3, 1);
+        dialog->MaskEdit1->setTimeText("0:14:00,00");
+        dialog->BitBtn1->click();
+        EXPECT_EQ(form9->StringGrid1->item(4, 2)->text(), "    0:14:00,00");
+
+        form9->BitBtn1->click();
+        EXPECT_TRUE(waitUntil([&] { return !form9; }));
+        EXPECT_EQ(leistungInFile(m_path, 12), "0:10:00,1");
+        EXPECT_EQ(leistungInFile(m_path, 7), "0:10:05,2");
+        EXPECT_EQ(leistungInFile(m_path, 30), "99:99:99,99");
+        EXPECT_EQ(leistungInFile(m_path, 117), "0:14:00,0");
+        EXPECT_EQ(linesOf(zeiten),
+            QStringList({ "[Velocan-Zeitdatei]", "0:10:00,1", "0:10:05,2", "99:99:99,99", "0:14:00,00", "[Ende]" }));
+
+        // A workstation is refused.
+        m_session.state().Netzmodus = QStringLiteral("Client");
+        EXPECT_EQ(openTimeListMerge(m_session.session, &parent, [] {}), nullptr);
+        EXPECT_EQ(m_session.prompter.texts().last(),
+            "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen.");
+    }
+
+    TEST_F(TimeListWindowsTest, TheCsvImportWritesTheResultsAndKeepsUnknownNumbersInTheErrorFile)
+    {
+        TCSVImportForm w(m_session.session);
+        w.setFileDialog(dialogs());
+        w.show();
+        ASSERT_EQ(w.Strecken.size(), 2);
+        EXPECT_EQ(w.Strecken.first()->objectName(), "MyBitCheckBox1");
+        m_answers.enqueue(timelistFixture("ergebnisse.csv"));
+        w.ToolButton1->click();
+        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 4);
+        EXPECT_EQ(w.Label4->text(), "4 Datensätze");
+        for (QCheckBox* box : w.Strecken)
+            box->setChecked(true);
+        m_session.prompter.script({ MsgResult::No });
+        w.Button1->click();
+        EXPECT_TRUE(m_session.prompter.texts().last().startsWith("Es konnten nicht für alle"));
+        EXPECT_EQ(w.StringAlignGrid2->rowCount(), 1);
+        EXPECT_EQ(linesOf(m_dir.filePath("TimeImportError.txt")),
+            QStringList({ "0:13:01,1;2;", "0:14:00,0;999;", "0:15:00,0;3;" }));
+        ASSERT_TRUE(w.ToolButton2->isEnabled());
+        m_session.prompter.script({ MsgResult::Yes });
+        w.ToolButton2->click();
+        EXPECT_EQ(leistungInFile(m_path, 117), "0:12:34,6");
+        EXPECT_EQ(w.StringAlignGrid2->rowCount(), 0);
+        EXPECT_TRUE(w.close());
+    }
+
+} // namespace
+} // namespace velocan::test
