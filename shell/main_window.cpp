@@ -23,6 +23,7 @@
 #include "output/csv_lists.h"
 #include "output/html_lists.h"
 #include "output/list_options.h"
+#include "output/ui/certificates/certificate_commands.h"
 #include "output/ui/list_preview.h"
 #include "output/ui/output_window.h"
 #include "output/ui/result_list_dialog.h"
@@ -317,7 +318,7 @@ void TForm5::buildCommands()
 void TForm5::connectHandlers()
 {
     // The commands whose window or program is part of the program; the others stay disabled.
-    m_handlers = {
+    const QList<QPair<Command, void (TForm5::*)()>> own = {
         { Command::Neu, &TForm5::Neu1Click },
         { Command::Oeffnen, &TForm5::ffnen1Click },
         { Command::SpeichernUnter, &TForm5::Speichernunter1Click },
@@ -332,10 +333,11 @@ void TForm5::connectHandlers()
         { Command::CaptureChooser, &TForm5::SpeedButton3Click },
         { Command::ListOutput, &TForm5::SpeedButton4Click },
     };
-    for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
-        const auto handler = it.value();
-        connect(m_actions.value(it.key()), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    }
+    for (const auto& [id, handler] : own)
+        m_handlers.insert(id, [this, handler = handler] { (this->*handler)(); });
+    addWindowCommands();
+    for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it)
+        connect(m_actions.value(it.key()), &QAction::triggered, this, it.value());
     updateCommands();
 }
 
@@ -388,6 +390,10 @@ void TForm5::updateCommands()
 {
     for (const CommandLine& line : commandTable()) {
         bool available = m_handlers.contains(line.id);
+        // With a timing family the speaker's window is the information display, not part of
+        // the program.
+        if (line.id == Command::SpeakerInformation && !state().Zeitmessfamilie.isEmpty())
+            available = false;
         // A submenu is available when one of its entries is.
         for (const CommandLine& entry : commandTable()) {
             if (entry.menu && QLatin1String(entry.menu) == QLatin1String(line.name))
@@ -745,8 +751,9 @@ namespace {
     const QString kRundenzaehlung = QStringLiteral("&Rundenzählung");
     const QString kManuelle = QStringLiteral("&manuelle Ergebniseingabe");
 
-    // The entries whose window is part of the program; the others are shown but cannot be chosen.
-    bool chooserEntryAvailable(const QString& entry) { return entry.startsWith(kZeiterfassung); }
+    // Lap counting through a timing system runs in the lap-counting program, which is not part of
+    // this program: its entry is shown but cannot be chosen.
+    bool chooserEntryAvailable(const QString& entry) { return !entry.startsWith(kRundenzaehlung); }
 }
 
 void TForm5::SpeedButton3Click()
@@ -772,6 +779,13 @@ void TForm5::SpeedButton3Click()
                 << QStringLiteral("Ergebnis&import aus Excel- oder Textdatei");
     }
 
+    m_context.certificateChooserOpen = false;
+    updateCommands();
+    showChooser(entries);
+}
+
+void TForm5::showChooser(const QStringList& entries)
+{
     // The radio group is cleared and filled anew.
     delete m_chooserEntries;
     for (QAbstractButton* old : RadioGroup1->findChildren<QAbstractButton*>())
@@ -807,6 +821,13 @@ void TForm5::Button1Click()
     if (!chosen || !chosen->isEnabled())
         return;
     const QString entry = chosen->text();
+    if (m_context.certificateChooserOpen) {
+        PopUpPanel2->hide();
+        m_context.certificateChooserOpen = false;
+        updateCommands();
+        openCertificateEntry(m_session, this, entry, certificateHooks());
+        return;
+    }
     SharedState& s = state();
     s.Etappenmodus = false;
     if (!s.Zeitmessfamilie.isEmpty()) {
@@ -837,6 +858,7 @@ void TForm5::Button1Click()
         }
     }
     PopUpPanel2->hide();
+    openCaptureEntry(entry);
 }
 
 void TForm5::openTimingWindow()
@@ -851,6 +873,7 @@ void TForm5::openTimingWindow()
         state().GefundeneStartnummer.clear();
         return chosen;
     };
+    addTimingWindowTools(hooks, *window);
     window->setHooks(std::move(hooks));
     connect(window, &TTimeReader::geschlossen, this, [this] {
         m_context.timingWindowOpen = false;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -24,7 +25,11 @@ class QToolButton;
 
 namespace velocan {
 
+class AdminCommands;
 class EventDocument;
+class TTimeReader;
+struct TimingWindowHooks;
+struct UrkundenHooks;
 struct Listenoptionen;
 namespace output {
     struct ErgebnisListe;
@@ -100,6 +105,16 @@ public:
     // "Listenausgabe": the list output window.
     void SpeedButton4Click();
     void openTimingWindow();
+    // The chooser panel with the given entries, the first available one chosen.
+    void showChooser(const QStringList& entries);
+    // "Urkunden drucken": the certificate entries in the chooser panel.
+    void SpeedButton5Click();
+    // The window of a capture-chooser entry other than the timing systems (window_commands.cpp).
+    void openCaptureEntry(const QString& entry);
+    // The windows the timing window opens for corrections, the error list, split times and the
+    // time calculator.
+    void addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window);
+    UrkundenHooks certificateHooks();
     // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online
     // certificates), the file chosen in a save dialog.
     void ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent);
@@ -169,6 +184,8 @@ private:
     void buildWindow();
     void buildCommands();
     void connectHandlers();
+    // The commands that open the windows and programs of the subsystems (window_commands.cpp).
+    void addWindowCommands();
     QToolButton* addButton(Command id, const QString& labelName, int top, int icon, QLabel*& label);
     void openDatabase();
     // Sets every command's enabled state from the command context; run after each change of it.
@@ -189,7 +206,9 @@ private:
 
     Session& m_session;
     QHash<Command, QAction*> m_actions;
-    QHash<Command, void (TForm5::*)()> m_handlers;
+    QHash<Command, std::function<void()>> m_handlers;
+    // The backup, its panel and the FTP hand-off, for the program run.
+    AdminCommands* m_admin = nullptr;
     CommandContext m_context;
     QPointer<QWidget> m_configurationWindow;
     QPointer<QWidget> m_registrationWindow;

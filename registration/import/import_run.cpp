@@ -366,22 +366,18 @@ void ImportRun::storeAccepted()
         m_session.prompter().error(db.lastError());
         return;
     }
-    bool clubsAdded = false;
+    // One transaction for the run: a failure keeps none of its persons and clubs.
+    QStringList vereine;
     for (const Starter& p : std::as_const(m_accepted)) {
-        if (!db.storeStarter(p)) {
-            m_session.prompter().error(db.lastError());
-            return;
-        }
-        bool inserted = false;
-        if (!p.verein.isEmpty() && !db.addVereinIfMissing(p.verein, &inserted)) {
-            m_session.prompter().error(db.lastError());
-            return;
-        }
-        clubsAdded = clubsAdded || inserted;
+        if (!p.verein.isEmpty())
+            vereine.append(p.verein);
+    }
+    if (!db.storeStarters(m_accepted, vereine)) {
+        m_session.prompter().error(db.lastError());
+        return;
     }
     db.SelectStarter();
-    if (clubsAdded)
-        db.SelectVerein();
+    db.SelectVerein();
 }
 
 QString ImportRun::endMessage(const RunSummary& summary)

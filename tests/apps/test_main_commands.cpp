@@ -42,11 +42,17 @@ namespace {
         // The commands that have a window: the others are shown but never enabled.
         for (Command id : { Command::Neu, Command::Oeffnen, Command::SpeichernUnter, Command::Schliessen,
                  Command::Konfiguration, Command::InfoZuVelocan, Command::HandbuchAnzeigen, Command::EventEditor,
-                 Command::Registration, Command::CaptureChooser, Command::ListOutput })
+                 Command::Registration, Command::CaptureChooser, Command::ListOutput, Command::CertificateChooser,
+                 Command::FinishOrder, Command::SpeakerInformation, Command::Backup, Command::FtpClient,
+                 Command::DatenUpload, Command::DatenDownload, Command::Starterdatenbank, Command::Vereinsdatenbank,
+                 Command::Startgeldverwaltung, Command::MeldedatenImportieren, Command::MeldedatenExportieren,
+                 Command::DatenimportMasterlauf, Command::Einzelkorrektur, Command::Serienkorrektur,
+                 Command::Zeitenrechner, Command::ZeitdateiBearbeiten, Command::StoppuhrDigi110,
+                 Command::StoppuhrDigi111, Command::LaManagerZeitdatei, Command::StopWatchZeitdatei,
+                 Command::Rundenanalyse, Command::Restmetererfassung })
             EXPECT_TRUE(window.isAvailable(id));
-        EXPECT_FALSE(window.isAvailable(Command::CertificateChooser));
-        EXPECT_FALSE(window.command(Command::CertificateChooser)->isEnabled());
-        EXPECT_FALSE(window.SpeedButton5->isEnabled());
+        EXPECT_FALSE(window.isAvailable(Command::Statistik));
+        EXPECT_FALSE(window.command(Command::Statistik)->isEnabled());
     }
 
     TEST(MainCommands, ConditionsFollowTheStateOfTheEvent)

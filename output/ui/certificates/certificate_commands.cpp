@@ -7,9 +7,6 @@
 #include "output/ui/certificates/quick_print_window.h"
 #include "output/ui/certificates/series_print_window.h"
 
-#include <QCursor>
-#include <QMenu>
-
 namespace velocan {
 
 namespace {
@@ -91,26 +88,22 @@ void openQuickResultInformation(Session& session, QWidget* parent, const Urkunde
     w->show();
 }
 
-void openCertificateChooser(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+bool openCertificateEntry(Session& session, QWidget* parent, const QString& entry, const UrkundenHooks& hooks)
 {
     session.state().Etappenmodus = false;
-    QMenu menu(parent);
-    for (const QString& e : urkundenAuswahl(session))
-        menu.addAction(e);
-    const QAction* a = menu.exec(QCursor::pos());
-    if (!a)
-        return;
-    const QString t = a->text();
-    if (t == kSerie)
+    if (entry == kSerie)
         openSeriesCertificates(session, parent);
-    else if (t == kEinzel)
+    else if (entry == kEinzel)
         openIndividualCertificates(session, parent, hooks);
-    else if (t == kTeam)
+    else if (entry == kTeam)
         openTeamCertificates(session, parent, hooks);
-    else if (t == kSchnell)
+    else if (entry == kSchnell)
         openQuickCertificates(session, parent, hooks);
-    else if (t == kInfo)
+    else if (entry == kInfo)
         openQuickResultInformation(session, parent, hooks);
+    else
+        return false;
+    return true;
 }
 
 } // namespace velocan

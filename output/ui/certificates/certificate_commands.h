@@ -35,7 +35,8 @@ void openTeamCertificates(Session& session, QWidget* parent, const UrkundenHooks
 void openQuickCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks);
 // "&Ergebnisschnellinformation": the quick information (Tag 1).
 void openQuickResultInformation(Session& session, QWidget* parent, const UrkundenHooks& hooks);
-// The chooser itself: asks for an entry (sets `Etappenmodus` to 0 first) and opens it.
-void openCertificateChooser(Session& session, QWidget* parent, const UrkundenHooks& hooks);
+// The window of a chooser entry of urkundenAuswahl (sets `Etappenmodus` to 0 first); false for a
+// text that is no entry.
+bool openCertificateEntry(Session& session, QWidget* parent, const QString& entry, const UrkundenHooks& hooks);
 
 } // namespace velocan

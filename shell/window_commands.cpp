@@ -1,0 +1,161 @@
+// The main window's commands that open a window or start a program of a subsystem. Each window
+// gets the session; the main window only starts it and answers the hooks by which a window of a
+// lower layer opens one of a higher layer.
+#include "shell/main_window.h"
+
+#include "capture/timelists/time_export_converters.h"
+#include "capture/ui/corrections/correction_entries.h"
+#include "capture/ui/manual/manual_entry_commands.h"
+#include "capture/ui/manual/manual_entry_window.h"
+#include "capture/ui/time_reader_window.h"
+#include "capture/ui/timelists/timelist_entries.h"
+#include "core/admin/ftp_hand_off.h"
+#include "core/event_lines.h"
+#include "core/session.h"
+#include "core/shared_state.h"
+#include "core/ui/admin/admin_commands.h"
+#include "core/ui/admin/backup_window.h"
+#include "finishrecorder/recorder_start.h"
+#include "output/ui/certificates/certificate_commands.h"
+#include "output/ui/receipts/fee_print.h"
+#include "registration/participants/participant_correction.h"
+#include "registration/ui/admin/admin_commands.h"
+#include "registration/ui/import/import_entry_points.h"
+#include "registration/ui/participants/participant_correction_window.h"
+#include "registration/ui/participants/participant_search_dialog.h"
+#include "registration/ui/team_scoring_preparation_window.h"
+
+#include <QStatusBar>
+
+namespace velocan {
+
+namespace {
+
+    // The participant search: the start number chosen, or nothing.
+    std::optional<QString> teilnehmerSuchen(Session& session, QWidget* parent)
+    {
+        ParticipantSearchDialog dialog(session, parent);
+        dialog.exec();
+        const QString chosen = session.state().GefundeneStartnummer;
+        session.state().GefundeneStartnummer.clear();
+        return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    }
+
+    // A participant's line of the current event as the certificate window shows it, for the
+    // correction window opened from there.
+    CorrectionOpening korrekturAusUrkunde(Session& session, const QString& startnummer)
+    {
+        namespace el = eventlines;
+        const QStringList& lines = session.document().Wettkampfdatei();
+        const el::Section section = el::readingSection(lines, el::Teilnehmer);
+        for (int i = section.begin; section.valid() && i < section.end; ++i) {
+            if (el::startNumberText(lines.at(i)) != startnummer)
+                continue;
+            const QStringList f = el::fields(lines.at(i));
+            const QString name = f.value(2);
+            const QString label = name.contains(QStringLiteral("Staffelmeldung"))
+                ? QStringLiteral("Staffelmeldung")
+                : name + QStringLiteral(", ") + f.value(1);
+            return CorrectionOpening::fromCertificate(
+                startnummer, label, f.value(el::FeldAltersklasse - 1), f.value(3), f.value(7));
+        }
+        CorrectionOpening opening;
+        opening.tag = 2;
+        opening.startnummer = startnummer;
+        return opening;
+    }
+
+} // namespace
+
+void TForm5::addWindowCommands()
+{
+    using C = Command;
+    m_admin = installAdministration(m_session, this);
+    statusBar()->addPermanentWidget(m_admin->Panel4());
+    connect(&m_admin->ftp(), &FtpHandOff::statusChanged, this, [this](const QString& text) { setStatusText(2, text); });
+    m_admin->bindTransferItems(command(C::DatenUpload), command(C::DatenDownload));
+
+    const auto add = [this](Command id, std::function<void()> handler) { m_handlers.insert(id, std::move(handler)); };
+    // The administration binds the transfer items itself; the entries only mark them as present.
+    add(C::DatenUpload, [] {});
+    add(C::DatenDownload, [] {});
+    add(C::Backup, [this] { openBackup(*m_admin, this); });
+    add(C::FtpClient, [this] { openFtpClient(*m_admin); });
+
+    add(C::FinishOrder, [this] { startFinishRecorder(m_session); });
+    add(C::CertificateChooser, [this] { SpeedButton5Click(); });
+
+    add(C::Starterdatenbank, [this] { openStarterDatabase(m_session, this); });
+    add(C::Vereinsdatenbank, [this] { openClubDatabase(m_session, this); });
+    add(C::Startgeldverwaltung, [this] { openFeeAdministration(m_session, this, feePrintHook(m_session)); });
+    add(C::MeldedatenImportieren, [this] { openRegistrationImport(m_session, this); });
+    add(C::MeldedatenExportieren, [this] { openRegistrationExport(m_session, this); });
+    add(C::DatenimportMasterlauf, [this] { openMasterImport(m_session, this); });
+
+    add(C::Einzelkorrektur, [this] { openCaptureEntry(QStringLiteral("&manuelle Ergebniseingabe")); });
+    add(C::Serienkorrektur, [this] { openSeriesCorrection(m_session, this); });
+    add(C::Zeitenrechner, [this] { openTimeCalculator(m_session, this); });
+    add(C::ZeitdateiBearbeiten, [this] { openTimeListEditor(m_session, this); });
+    add(C::StoppuhrDigi110, [this] { openTimeImport(m_session, timeexport::Quelle::DigiPc110, this); });
+    add(C::StoppuhrDigi111, [this] { openTimeImport(m_session, timeexport::Quelle::DigiPc111, this); });
+    add(C::LaManagerZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::LaManager, this); });
+    add(C::StopWatchZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::StopWatch, this); });
+    add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this); });
+    add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this); });
+    // Without a timing family the manual result window ranks the arrivals for the speaker (with
+    // one, the information display of the display stations would; see updateCommands).
+    add(C::SpeakerInformation, [this] { openCaptureEntry(QStringLiteral("Sprecherinformation")); });
+}
+
+void TForm5::SpeedButton5Click()
+{
+    m_context.certificateChooserOpen = true;
+    updateCommands();
+    showChooser(urkundenAuswahl(m_session));
+}
+
+UrkundenHooks TForm5::certificateHooks()
+{
+    UrkundenHooks hooks;
+    hooks.teamVorbereitung = [this](QWidget* parent) {
+        TForm37 preparation(m_session, parent);
+        preparation.setWindowTitle(QStringLiteral("Vorbereitung Urkunden Mannschaftswertung"));
+        return preparation.exec() == QDialog::Accepted;
+    };
+    hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
+    hooks.teilnehmerKorrektur = [this](QWidget* parent, const QString& startnummer) {
+        ParticipantCorrectionWindow window(m_session, korrekturAusUrkunde(m_session, startnummer), parent);
+        window.exec();
+    };
+    return hooks;
+}
+
+void TForm5::openCaptureEntry(const QString& entry)
+{
+    TForm14* manual = nullptr;
+    if (entry.startsWith(QStringLiteral("&manuelle")))
+        manual = openManualResultEntry(m_session, this);
+    else if (entry.startsWith(QStringLiteral("t&echnische Zeiterfassung")))
+        manual = openTechnicalStopwatchCapture(m_session, this);
+    else if (entry.startsWith(QStringLiteral("m&anuelle Zeiterfassung")))
+        manual = openManualStopwatchCapture(m_session, this);
+    else if (entry == u"Sprecherinformation")
+        manual = openSpeakerInformation(m_session, this);
+    else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
+        openRundenUndRestmetererfassung(m_session, this);
+    else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
+        openTimeListMerge(m_session, this, [this] { SpeedButton3Click(); });
+    else if (entry.startsWith(QStringLiteral("Ergebnis&import")))
+        openResultImport(m_session, this);
+    if (!manual)
+        return;
+    manual->teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent); };
+}
+
+void TForm5::addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window)
+{
+    setCorrectionHooks(hooks, m_session, window);
+    hooks.zeitenrechner = [this](QWidget* parent) { openTimeCalculator(m_session, parent); };
+}
+
+} // namespace velocan
