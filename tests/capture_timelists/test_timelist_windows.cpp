@@ -112,7 +112,7 @@ namespace {
             w.BitBtn1->click();
             ASSERT_TRUE(w.BitBtn4->isEnabled());
             w.BitBtn4->click();
-            EXPECT_EQ(w.Edit1->text(), "C:\\");
+            EXPECT_TRUE(w.Edit1->text().isEmpty());
             EXPECT_FALSE(w.BitBtn2->isEnabled());
             ASSERT_FALSE(m_session.prompter.texts().isEmpty());
             EXPECT_EQ(m_session.prompter.texts().last(), timeexport::ablehnungsText(timeexport::Quelle::DigiPc110));

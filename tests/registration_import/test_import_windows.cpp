@@ -151,7 +151,7 @@ namespace {
         // A rejected file leaves no numbers to draw from.
         EXPECT_FALSE(w.loadNumberFile(writeFile("falsch.csv", { "150", "149" })));
         EXPECT_TRUE(w.numberList().isEmpty());
-        EXPECT_EQ(w.Edit8->text(), "C:\\");
+        EXPECT_TRUE(w.Edit8->text().isEmpty());
         EXPECT_EQ(t.prompter.notices().last(), runmessages::NichtAufsteigend);
     }
 

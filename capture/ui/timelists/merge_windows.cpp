@@ -23,7 +23,7 @@
 namespace velocan {
 
 namespace {
-    const QString kLeererPfad = QStringLiteral("C:\\");
+    const QString kLeererPfad;
     const QString kVier = QStringLiteral("    ");
 }
 

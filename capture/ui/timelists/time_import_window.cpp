@@ -19,7 +19,7 @@
 namespace velocan {
 
 namespace {
-    const QString kLeererPfad = QStringLiteral("C:\\");
+    const QString kLeererPfad;
 }
 
 TTimeImportForm::TTimeImportForm(Session& session, timeexport::Quelle quelle, QWidget* parent)

@@ -171,7 +171,7 @@ void TForm13::aufbauen()
     auto* haupt = new QVBoxLayout(this);
     GroupBox1 = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
     auto* g1 = new QHBoxLayout(GroupBox1);
-    Edit1 = benannt(new QLineEdit(QStringLiteral("C:\\"), GroupBox1), "Edit1");
+    Edit1 = benannt(new QLineEdit(GroupBox1), "Edit1");
     BitBtn1 = benannt(new QPushButton(QStringLiteral("..."), GroupBox1), "BitBtn1");
     BitBtn1->setToolTip(QStringLiteral("Urkundenlayout öffnen"));
     g1->addWidget(Edit1);
@@ -513,7 +513,7 @@ void TForm13::Edit1Exit()
     m_layoutdatei.clear();
     m_layoutGelesen = false;
     BitBtn2->setEnabled(false);
-    if (pfad != u"C:\\")
+    if (!pfad.trimmed().isEmpty())
         m_session.prompter().message(
             QStringLiteral("Die angegebene Urkundenlayout-Datei konnte nicht gefunden werden."), MsgType::Warning);
 }

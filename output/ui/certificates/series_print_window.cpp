@@ -69,7 +69,7 @@ void TForm42::aufbauen()
     auto* haupt = new QVBoxLayout(this);
     auto* layoutGruppe = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
     auto* lz = new QHBoxLayout(layoutGruppe);
-    Edit1 = benannt(new QLineEdit(QStringLiteral("C:\\"), layoutGruppe), "Edit1");
+    Edit1 = benannt(new QLineEdit(layoutGruppe), "Edit1");
     Edit1->setReadOnly(true);
     BitBtn1 = benannt(new QPushButton(QStringLiteral("..."), layoutGruppe), "BitBtn1");
     BitBtn1->setToolTip(QStringLiteral("Urkundenlayout öffnen"));

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,12 +27,15 @@ namespace velocan {
 
 namespace {
 
-    QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hint)
+    // A glyph button: the hint tells what it does (the texts would not fit the window's width).
+    QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap glyph)
     {
         auto* b = new QToolButton(parent);
         b->setObjectName(name);
         b->setToolTip(hint);
         b->setText(hint);
+        b->setIcon(parent->style()->standardIcon(glyph));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return b;
     }
 
@@ -61,17 +65,23 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     nav->setContentsMargins(0, 0, 0, 0);
     const QStringList hints { QStringLiteral("Erster Datensatz"), QStringLiteral("Vorheriger Datensatz"),
         QStringLiteral("Nächster Datensatz"), QStringLiteral("Letzter Datensatz") };
+    const QStyle::StandardPixmap glyphs[] = { QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+        QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward };
     for (int i = 0; i < hints.size(); ++i) {
-        QToolButton* b = speedButton(DBNavigator1, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i));
+        QToolButton* b = speedButton(DBNavigator1, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i),
+            glyphs[static_cast<std::size_t>(i)]);
         nav->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, i] { DBNavigator1Click(i); });
     }
     tools->addWidget(DBNavigator1);
-    SpeedButton1 = speedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Datensatz suchen"));
-    SpeedButton2 = speedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Aktuellen Datensatz löschen"));
-    SpeedButton4
-        = speedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Neuen leeren Datensatz hinzufügen"));
-    SpeedButton3 = speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Aktuellen Datensatz speichern"));
+    SpeedButton1 = speedButton(
+        this, QStringLiteral("SpeedButton1"), QStringLiteral("Datensatz suchen"), QStyle::SP_FileDialogContentsView);
+    SpeedButton2 = speedButton(
+        this, QStringLiteral("SpeedButton2"), QStringLiteral("Aktuellen Datensatz löschen"), QStyle::SP_TrashIcon);
+    SpeedButton4 = speedButton(
+        this, QStringLiteral("SpeedButton4"), QStringLiteral("Neuen leeren Datensatz hinzufügen"), QStyle::SP_FileIcon);
+    SpeedButton3 = speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Aktuellen Datensatz speichern"),
+        QStyle::SP_DialogSaveButton);
     for (QToolButton* b : { SpeedButton1, SpeedButton2, SpeedButton4, SpeedButton3 })
         tools->addWidget(b);
     tools->addStretch();
@@ -92,7 +102,8 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     GroupBox2 = new QGroupBox(this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->hide();
-    SpeedButton5 = speedButton(GroupBox2, QStringLiteral("SpeedButton5"), QStringLiteral("Suchfeld schliessen"));
+    SpeedButton5 = speedButton(
+        GroupBox2, QStringLiteral("SpeedButton5"), QStringLiteral("Suchfeld schliessen"), QStyle::SP_DialogCloseButton);
     layout->addWidget(GroupBox2);
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

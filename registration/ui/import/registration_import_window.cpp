@@ -129,7 +129,7 @@ TForm32::TForm32(Session& session, RegistrationImportHooks hooks, QWidget* paren
     RadioButton1->setChecked(true);
     optionsLayout->addWidget(RadioButton1, 2, 0, 1, 2);
     optionsLayout->addWidget(RadioButton2, 3, 0, 1, 2);
-    Edit8 = named(new QLineEdit(QStringLiteral("C:\\")), "Edit8");
+    Edit8 = named(new QLineEdit(), "Edit8");
     BitBtn3 = named(new QPushButton(QStringLiteral("...")), "BitBtn3");
     BitBtn3->setToolTip(QStringLiteral("Bitte wählen Sie die Startnummernliste aus"));
     optionsLayout->addWidget(Edit8, 4, 0);
@@ -190,7 +190,7 @@ TForm32::TForm32(Session& session, RegistrationImportHooks hooks, QWidget* paren
         if (on) {
             // Consecutive numbering uses no list.
             m_numbers.clear();
-            Edit8->setText(QStringLiteral("C:\\"));
+            Edit8->clear();
             StatusPanel1->clear();
         } else {
             Edit8->setFocus();
@@ -403,7 +403,7 @@ bool TForm32::loadNumberFile(const QString& path)
     if (!refusal.isEmpty()) {
         m_session.prompter().notice(refusal);
         if (refusal == runmessages::NichtAufsteigend) {
-            Edit8->setText(QStringLiteral("C:\\"));
+            Edit8->clear();
         } else {
             Edit8->clear();
             Edit8->setFocus();
