@@ -191,14 +191,10 @@ bool FinishOrderRecorder::add(const QString& startNumber)
         m_session.prompter().message(kDuplicate, MsgType::Warning);
         return false;
     }
-    QString remark = kRemarkOk;
-    if (checkOn() && !isValidStartNumber(startNumber)) {
-        m_session.sound().warningBeep();
-        if (!m_session.prompter().confirm(kUnknownQuestion))
-            return false;
-        remark = kRemarkUnknown;
-    }
-    appendEntry(startNumber, remark);
+    const std::optional<QString> remark = askedRemark(startNumber, true);
+    if (!remark)
+        return false;
+    appendEntry(startNumber, *remark);
     setChanged(true);
     return true;
 }
@@ -231,23 +227,31 @@ FinishOrderRecorder::DialogOutcome FinishOrderRecorder::change(quint64 id, const
         m_session.prompter().message(kDuplicate, MsgType::Warning);
         return DialogOutcome::StayOpen;
     }
-    QString remark = kRemarkOk;
-    if (checkOn() && !isValidStartNumber(startNumber)) {
-        if (!m_session.prompter().confirm(kUnknownQuestion))
-            return DialogOutcome::StayOpen;
-        remark = kRemarkUnknown;
-    }
+    const std::optional<QString> remark = askedRemark(startNumber, false);
+    if (!remark)
+        return DialogOutcome::StayOpen;
     if (place == 0) {
         // Opened on the input row: the number becomes a new last entry, so the list keeps its
         // empty input row below the entries.
-        appendEntry(startNumber, remark);
+        appendEntry(startNumber, *remark);
     } else {
         m_entries[place - 1].startNumber = startNumber;
-        m_entries[place - 1].remark = remark;
+        m_entries[place - 1].remark = *remark;
         emit entriesChangedFrom(place);
     }
     setChanged(true);
     return DialogOutcome::Close;
+}
+
+std::optional<QString> FinishOrderRecorder::askedRemark(const QString& startNumber, bool beep)
+{
+    if (!checkOn() || isValidStartNumber(startNumber))
+        return kRemarkOk;
+    if (beep)
+        m_session.sound().warningBeep();
+    if (!m_session.prompter().confirm(kUnknownQuestion))
+        return std::nullopt;
+    return kRemarkUnknown;
 }
 
 FinishOrderRecorder::DialogOutcome FinishOrderRecorder::insertBefore(quint64 id, const QString& startNumber)
@@ -266,16 +270,13 @@ FinishOrderRecorder::DialogOutcome FinishOrderRecorder::insertBefore(quint64 id,
         m_session.prompter().message(kDuplicate, MsgType::Warning);
         return DialogOutcome::StayOpen;
     }
-    QString remark = kRemarkOk;
-    if (checkOn() && !isValidStartNumber(startNumber)) {
-        if (!m_session.prompter().confirm(kUnknownQuestion))
-            return DialogOutcome::StayOpen;
-        remark = kRemarkUnknown;
-    }
+    const std::optional<QString> remark = askedRemark(startNumber, false);
+    if (!remark)
+        return DialogOutcome::StayOpen;
     if (place == 0) {
-        appendEntry(startNumber, remark);
+        appendEntry(startNumber, *remark);
     } else {
-        m_entries.insert(place - 1, { startNumber, remark, m_nextId++ });
+        m_entries.insert(place - 1, { startNumber, *remark, m_nextId++ });
         emit entriesChangedFrom(place);
     }
     setChanged(true);

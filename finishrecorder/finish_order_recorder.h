@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velocan {
 
@@ -118,6 +119,9 @@ private:
     void setCheckOff();
     void recheckRemarks();
     QString remarkFor(const QString& startNumber) const;
+    // The remark of a number being entered; an unknown number with the check on is asked about
+    // first (after a warning beep when `beep`), nothing when the user declines.
+    std::optional<QString> askedRemark(const QString& startNumber, bool beep);
     bool contains(const QString& startNumber) const;
     void appendEntry(const QString& startNumber, const QString& remark);
     // Refuses a number that is empty or not one to nine digits; true when it may be used.
