@@ -1,1 +1,2 @@
 # Sources of this folder, added to the library of the folder above.
+target_sources(velocan_output_ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/stage_race_window.cpp ${CMAKE_CURRENT_LIST_DIR}/stage_race_window.h)

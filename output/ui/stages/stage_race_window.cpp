@@ -1,0 +1,626 @@
+#include "output/ui/stages/stage_race_window.h"
+
+#include "core/event_document.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/time_text.h"
+#include "core/ui/common_look.h"
+#include "output/stages/stage_race.h"
+#include "output/ui/certificates/certificate_dialog.h"
+#include "output/ui/output_window.h"
+#include "platform/sound.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velocan {
+
+namespace {
+
+    const QString kEtappenfilter = QStringLiteral("Velocan-Etappenlaufdatei (*.vsg)");
+    const QString kVeranstaltungsfilter = QStringLiteral("Velocan-Veranstaltungsdatei (*.vca)");
+    const QString kGrau = QStringLiteral("background-color: #E9E9E9;");
+    const QString kWeiss = QStringLiteral("background-color: white;");
+
+    template <typename T> T* benannt(T* w, const char* name)
+    {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    }
+
+    QToolButton* werkzeug(QToolBar* bar, const char* name, const QString& text, const QString& hinweis)
+    {
+        auto* b = benannt(new QToolButton(bar), name);
+        b->setText(text);
+        b->setToolTip(hinweis);
+        bar->addWidget(b);
+        return b;
+    }
+
+} // namespace
+
+TEtapBasicForm::TEtapBasicForm(Session& session, EtappenlaufHooks hooks, QWidget* parent)
+    : QDialog(parent, Qt::Tool)
+    , m_session(session)
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("TEtapBasicForm"));
+    setWindowTitle(QStringLiteral("Verwaltung Etappenläufe"));
+    resize(587, 350);
+    auto* haupt = new QVBoxLayout(this);
+
+    auto* bar = new QToolBar(this);
+    ToolButton1 = werkzeug(
+        bar, "ToolButton1", QStringLiteral("Öffnen"), QStringLiteral("Etappenlauf-Konfigurationsdatei öffnen"));
+    ToolButton2 = werkzeug(
+        bar, "ToolButton2", QStringLiteral("Speichern"), QStringLiteral("Etappenlaufkonfiguration speichern"));
+    ToolButton3 = werkzeug(bar, "ToolButton3", QStringLiteral("Neu"), QStringLiteral("neuen Etappenlauf anlegen"));
+    bar->addSeparator();
+    ToolButton5 = werkzeug(bar, "ToolButton5", QStringLiteral("Ergebnisse"), QStringLiteral("Ergebnisausgabe"));
+    ToolButton6 = werkzeug(bar, "ToolButton6", QStringLiteral("Urkunden"), QStringLiteral("Urkundendruck"));
+    haupt->addWidget(bar);
+
+    PageControl1 = benannt(new QTabWidget(this), "PageControl1");
+    haupt->addWidget(PageControl1);
+
+    // Basisdaten
+    auto* seite1 = new QWidget;
+    auto* s1 = new QVBoxLayout(seite1);
+    auto* basis = new QGroupBox(QStringLiteral(" Basisdaten "), seite1);
+    auto* g = new QGridLayout(basis);
+    Edit1 = benannt(new QLineEdit(basis), "Edit1");
+    Edit2 = benannt(new QLineEdit(basis), "Edit2");
+    Edit3 = benannt(new QLineEdit(basis), "Edit3");
+    DateTimePicker1 = benannt(new QDateEdit(basis), "DateTimePicker1");
+    DateTimePicker2 = benannt(new QDateEdit(basis), "DateTimePicker2");
+    for (QDateEdit* d : { DateTimePicker1, DateTimePicker2 }) {
+        d->setDisplayFormat(stages::Datumsformat);
+        d->setCalendarPopup(true);
+    }
+    g->addWidget(new QLabel(QStringLiteral("Bezeichnung"), basis), 0, 0);
+    g->addWidget(Edit1, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Veranstalter"), basis), 1, 0);
+    g->addWidget(Edit2, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Ort"), basis), 2, 0);
+    g->addWidget(Edit3, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Datum von:"), basis), 3, 0);
+    g->addWidget(DateTimePicker1, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Datum bis:"), basis), 4, 0);
+    g->addWidget(DateTimePicker2, 4, 1);
+    s1->addWidget(basis);
+    s1->addStretch();
+    PageControl1->addTab(seite1, QStringLiteral("Basisdaten"));
+
+    // Etappen
+    auto* seite2 = new QWidget;
+    auto* s2 = new QVBoxLayout(seite2);
+    auto* laeufe = new QGroupBox(QStringLiteral(" Wertungsläufe (Velocan-Veranstaltungsdateien) "), seite2);
+    auto* l2 = new QVBoxLayout(laeufe);
+    SpeedButton1 = benannt(new QToolButton(laeufe), "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("+"));
+    SpeedButton1->setToolTip(
+        QStringLiteral("Etappe hinzufügen durch Angabe der Velocan-Veranstaltungsdatei für diese Etappe"));
+    l2->addWidget(SpeedButton1);
+    ScrollBox1 = benannt(new QScrollArea(laeufe), "ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    auto* innen = new QWidget;
+    m_zeilenLayout = new QVBoxLayout(innen);
+    m_zeilenLayout->addStretch();
+    ScrollBox1->setWidget(innen);
+    l2->addWidget(ScrollBox1);
+    s2->addWidget(laeufe);
+    PageControl1->addTab(seite2, QStringLiteral("Etappen"));
+
+    const Zeile erste = zeileAnlegen(1);
+    m_zeilen.append(erste);
+    VEdit1 = erste.edit;
+    VEdit1->setObjectName(QStringLiteral("VEdit1"));
+    erste.aendern->setToolTip(QStringLiteral("1. Etappe (=Masteretappe) ändern"));
+    erste.loeschen->setToolTip(QStringLiteral("Lauf aus Etappenwertung löschen"));
+
+    // Wertungsstrecken
+    auto* seite3 = new QWidget;
+    auto* s3 = new QGridLayout(seite3);
+    Label6 = benannt(new QLabel(seite3), "Label6");
+    Label6->setWordWrap(true);
+    s3->addWidget(Label6, 0, 0, 1, 3);
+    auto* neu = new QGroupBox(QStringLiteral(" neue Etappenwertung "), seite3);
+    auto* ln = new QHBoxLayout(neu);
+    Edit4 = benannt(new QLineEdit(neu), "Edit4");
+    Button1 = benannt(new QPushButton(QStringLiteral("Hinzufügen >>"), neu), "Button1");
+    ln->addWidget(Edit4);
+    ln->addWidget(Button1);
+    s3->addWidget(neu, 1, 0, 1, 3);
+    auto* einzel = new QGroupBox(QStringLiteral(" Einzelstrecken "), seite3);
+    auto* le = new QVBoxLayout(einzel);
+    ListBox1 = benannt(new QListWidget(einzel), "ListBox1");
+    le->addWidget(ListBox1);
+    s3->addWidget(einzel, 2, 0);
+    auto* knoepfe = new QVBoxLayout;
+    Button3 = benannt(new QPushButton(QStringLiteral(">>"), seite3), "Button3");
+    Button3->setToolTip(QStringLiteral("Gewählte Altersklassen hinzufügen"));
+    Button4 = benannt(new QPushButton(QStringLiteral("<<"), seite3), "Button4");
+    Button4->setToolTip(QStringLiteral("Gewählte Altersklassen entfernen"));
+    Button3->setEnabled(false);
+    Button4->setEnabled(false);
+    knoepfe->addStretch();
+    knoepfe->addWidget(Button3);
+    knoepfe->addWidget(Button4);
+    knoepfe->addStretch();
+    s3->addLayout(knoepfe, 2, 1);
+    auto* wertungen = new QGroupBox(QStringLiteral(" Etappenwertungen "), seite3);
+    auto* lw = new QVBoxLayout(wertungen);
+    ComboBox1 = benannt(new QComboBox(wertungen), "ComboBox1");
+    ListBox2 = benannt(new QListWidget(wertungen), "ListBox2");
+    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lw->addWidget(ComboBox1);
+    lw->addWidget(ListBox2);
+    s3->addWidget(wertungen, 2, 2);
+    PageControl1->addTab(seite3, QStringLiteral("Wertungsstrecken"));
+
+    connect(ToolButton1, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+    connect(ToolButton3, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton3Click);
+    connect(ToolButton5, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton5Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton6Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TEtapBasicForm::SpeedButton1Click);
+    connect(Button1, &QPushButton::clicked, this, &TEtapBasicForm::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &TEtapBasicForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TEtapBasicForm::Button4Click);
+    connect(ComboBox1, &QComboBox::activated, this, &TEtapBasicForm::ComboBox1Change);
+    connect(
+        ListBox1, &QListWidget::itemClicked, this, [this] { Button3->setEnabled(ListBox2->count() < m_anzEtappen); });
+    connect(ListBox2, &QListWidget::itemClicked, this, [this] { Button4->setEnabled(true); });
+    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+        connect(e, &QLineEdit::textEdited, this, &TEtapBasicForm::markChanged);
+    for (QDateEdit* d : { DateTimePicker1, DateTimePicker2 })
+        connect(d, &QDateEdit::userDateChanged, this, &TEtapBasicForm::markChanged);
+
+    SetFormDesign(this);
+    PageControl1->setCurrentIndex(0);
+    ClearCtrls();
+    m_pfad = stages::Etappenlaufdateiname(m_session.document().WettkampfDateiName());
+    QStringList lines;
+    if (!m_pfad.isEmpty() && QFileInfo::exists(m_pfad) && stages::KonfigurationLaden(m_pfad, lines)) {
+        m_loaded = true;
+        m_session.state().EtapKonfigListe = lines;
+        ShowKonfig();
+    } else {
+        m_strecken = { stages::Strecken.toString(), stages::StreckenEnde.toString() };
+        basisdatenFreigeben(false);
+    }
+    m_changed = false;
+}
+
+TEtapBasicForm::~TEtapBasicForm() = default;
+
+TEtapBasicForm::Zeile TEtapBasicForm::zeileAnlegen(int nummer)
+{
+    Zeile z;
+    z.rahmen = new QWidget;
+    auto* l = new QHBoxLayout(z.rahmen);
+    l->setContentsMargins(0, 0, 0, 0);
+    const QString n = QString::number(nummer);
+    z.label = new QLabel(n + QStringLiteral(". Etappe"), z.rahmen);
+    z.label->setObjectName(QStringLiteral("Etappe") + n + QStringLiteral("_L"));
+    z.edit = new QLineEdit(z.rahmen);
+    z.edit->setObjectName(QStringLiteral("VEdit") + n);
+    z.edit->setReadOnly(true);
+    z.edit->setEnabled(false);
+    z.aendern = new QToolButton(z.rahmen);
+    z.aendern->setObjectName(QStringLiteral("Etap_Change") + n);
+    z.aendern->setText(QStringLiteral("…"));
+    z.aendern->setToolTip(n + QStringLiteral(". Etappe ändern"));
+    z.loeschen = new QToolButton(z.rahmen);
+    z.loeschen->setObjectName(QStringLiteral("Etap_Delete") + n);
+    z.loeschen->setText(QStringLiteral("X"));
+    z.loeschen->setToolTip(n + QStringLiteral(". Etappe löschen"));
+    l->addWidget(z.label);
+    l->addWidget(z.edit, 1);
+    l->addWidget(z.aendern);
+    l->addWidget(z.loeschen);
+    m_zeilenLayout->insertWidget(m_zeilenLayout->count() - 1, z.rahmen);
+    connect(z.aendern, &QToolButton::clicked, this, [this, nummer] { Etap_ChangeClick(nummer); });
+    connect(z.loeschen, &QToolButton::clicked, this, [this, nummer] { Etap_DeleteClick(nummer); });
+    return z;
+}
+
+void TEtapBasicForm::zeilenKuerzen(int anzahl)
+{
+    while (m_zeilen.size() > std::max(anzahl, 1)) {
+        Zeile z = m_zeilen.takeLast();
+        delete z.rahmen;
+    }
+}
+
+void TEtapBasicForm::pfadSetzen(QLineEdit* edit, const QString& pfad)
+{
+    edit->setText(pfad);
+    edit->setToolTip(pfad);
+    const bool platzhalter = pfad == stages::MasterNichtFestgelegt;
+    edit->setStyleSheet(platzhalter ? QStringLiteral("color: silver;") : QString());
+}
+
+QString TEtapBasicForm::dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe)
+{
+    if (m_dateiwahl)
+        return m_dateiwahl(this, speichern, filter, vorgabe);
+    if (speichern) {
+        QString pfad = QFileDialog::getSaveFileName(this, QString(), vorgabe, filter);
+        if (!pfad.isEmpty() && QFileInfo(pfad).suffix().isEmpty())
+            pfad += QStringLiteral(".vsg");
+        return pfad;
+    }
+    return QFileDialog::getOpenFileName(this, QString(), vorgabe, filter);
+}
+
+QStringList TEtapBasicForm::Etappenpfade() const
+{
+    QStringList pfade;
+    for (const Zeile& z : m_zeilen)
+        pfade << z.edit->text();
+    return pfade;
+}
+
+int TEtapBasicForm::GetAnzEtappen() const { return stages::GetAnzEtappen(m_session.state().EtapKonfigListe); }
+
+void TEtapBasicForm::basisdatenFreigeben(bool frei)
+{
+    for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Edit2, Edit3, DateTimePicker1, DateTimePicker2 }) {
+        w->setEnabled(frei);
+        w->setStyleSheet(frei ? kWeiss : kGrau);
+    }
+}
+
+void TEtapBasicForm::ClearCtrls()
+{
+    m_session.state().EtapKonfigListe.clear();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker2->setDate(QDate::currentDate());
+    zeilenKuerzen(1);
+    pfadSetzen(VEdit1, stages::MasterNichtFestgelegt.toString());
+    ListBox1->clear();
+    ListBox2->clear();
+    m_strecken.clear();
+    ComboBox1->clear();
+    SpeedButton1->setEnabled(false);
+    m_anzEtappen = 0;
+}
+
+void TEtapBasicForm::EnableCtrls() { basisdatenFreigeben(true); }
+
+void TEtapBasicForm::ShowKonfig()
+{
+    const QStringList& lines = m_session.state().EtapKonfigListe;
+    const stages::Etappenlauf lauf = stages::KonfigurationLesen(lines);
+    Edit1->setText(lauf.bezeichnung);
+    Edit2->setText(lauf.veranstalter);
+    Edit3->setText(lauf.ort);
+    if (lauf.von.isValid())
+        DateTimePicker1->setDate(lauf.von);
+    if (lauf.bis.isValid())
+        DateTimePicker2->setDate(lauf.bis);
+    for (int i = 0; i < lauf.etappen.size(); ++i) {
+        if (i == 0) {
+            pfadSetzen(VEdit1, lauf.etappen[0]);
+            SpeedButton1->setEnabled(true);
+        } else {
+            AddNewRun(lauf.etappen[i]);
+        }
+    }
+    m_anzEtappen = GetAnzEtappen();
+    ReadSingleDist();
+    Label6->setText(QStringLiteral("Sie haben eine Etappenwertung, bestehend aus %1 Etappen angelegt.\r\n"
+                                   "Bitte definieren Sie je Etappenwertung exakt die gleiche Anzahl an "
+                                   "Einzelstrecken, die zu einer Etappenwertung gehören.")
+                        .arg(m_anzEtappen));
+    m_strecken = lauf.strecken;
+    ComboBox1->clear();
+    ComboBox1->addItems(stages::Wertungsnamen(m_strecken));
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+    ComboBox1Change();
+    EnableCtrls();
+}
+
+int TEtapBasicForm::AddNewRun(const QString& fn)
+{
+    const int t = int(m_zeilen.size()) + 1;
+    const Zeile z = zeileAnlegen(t);
+    pfadSetzen(z.edit, fn);
+    m_zeilen.append(z);
+    m_anzEtappen = GetAnzEtappen();
+    ReadSingleDist();
+    m_changed = true;
+    return t;
+}
+
+void TEtapBasicForm::ReadSingleDist()
+{
+    ListBox1->clear();
+    ListBox1->addItems(stages::Einzelstrecken(Etappenpfade()));
+}
+
+void TEtapBasicForm::SpeedButton1Click()
+{
+    const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
+    if (!datei.isEmpty())
+        AddNewRun(datei);
+}
+
+void TEtapBasicForm::aendernWarnung(int k)
+{
+    if (m_strecken.size() > 2)
+        m_session.prompter().message(
+            QStringLiteral("Sie haben bereits Etappen für Ihren Etappenlauf angelegt. Bitte prüfen Sie, ob sich durch "
+                           "die Änderung der %1. Etappe Veränderungen bei den Wertungsstrecken Ihres Etappenaufes "
+                           "ergeben!")
+                .arg(k),
+            MsgType::Warning);
+}
+
+void TEtapBasicForm::Etap_ChangeClick(int tag)
+{
+    if (tag < 1 || tag > m_zeilen.size())
+        return;
+    const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
+    if (!datei.isEmpty()) {
+        pfadSetzen(m_zeilen[tag - 1].edit, datei);
+        m_changed = true;
+        if (tag == 1)
+            SpeedButton1->setEnabled(true);
+    }
+    ReadSingleDist();
+    aendernWarnung(tag);
+}
+
+void TEtapBasicForm::Etap_DeleteClick(int tag)
+{
+    if (tag < 1 || tag > m_zeilen.size())
+        return;
+    if (tag > 1) {
+        if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die %1. Etappe wirklich löschen?").arg(tag)))
+            return;
+        QStringList pfade = Etappenpfade();
+        pfade.removeAt(tag - 1);
+        for (int i = 0; i < pfade.size(); ++i)
+            pfadSetzen(m_zeilen[i].edit, pfade[i]);
+        zeilenKuerzen(int(pfade.size()));
+    } else {
+        if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die wirklich die 1. Etappe löschen? Damit werden "
+                                                         "auch alle nachfolgend konfigurierten Etappen gelöscht!")))
+            return;
+        pfadSetzen(VEdit1, stages::MasterNichtFestgelegt.toString());
+        zeilenKuerzen(1);
+        SpeedButton1->setEnabled(false);
+    }
+    m_anzEtappen = GetAnzEtappen();
+    ReadSingleDist();
+    aendernWarnung(tag);
+    m_changed = true;
+}
+
+void TEtapBasicForm::Button1Click()
+{
+    const QString name = Edit4->text().trimmed();
+    if (!stages::WertungHinzufuegen(m_strecken, name))
+        return;
+    ComboBox1->addItem(name);
+    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    ComboBox1Change();
+    Edit4->clear();
+}
+
+void TEtapBasicForm::ComboBox1Change()
+{
+    ListBox2->clear();
+    Button3->setEnabled(true);
+    ListBox2->addItems(stages::Wertungsstrecken(m_strecken, ComboBox1->currentText()));
+    if (ListBox2->count() >= m_anzEtappen)
+        Button3->setEnabled(false);
+}
+
+void TEtapBasicForm::Button3Click()
+{
+    QListWidgetItem* item = ListBox1->currentItem();
+    if (!item || ComboBox1->currentIndex() < 0)
+        return;
+    const QString wertung = ComboBox1->currentText();
+    switch (stages::StreckeHinzufuegen(m_strecken, wertung, item->text(), m_anzEtappen)) {
+    case stages::Streckenergebnis::SchonEnthalten:
+        m_session.sound().warningBeep();
+        m_session.prompter().error(stages::StreckeDoppeltMeldung(wertung));
+        return;
+    case stages::Streckenergebnis::Hinzugefuegt:
+        ListBox2->addItem(item->text());
+        break;
+    default:
+        break;
+    }
+    Button3->setEnabled(ListBox2->count() < m_anzEtappen);
+}
+
+void TEtapBasicForm::Button4Click()
+{
+    const QString wertung = ComboBox1->currentText();
+    for (QListWidgetItem* item : ListBox2->selectedItems()) {
+        if (stages::StreckeEntfernen(m_strecken, wertung, item->text()))
+            delete item;
+    }
+    Button4->setEnabled(false);
+    Button3->setEnabled(ListBox2->count() < m_anzEtappen);
+}
+
+void TEtapBasicForm::uebernehmen()
+{
+    stages::Etappenlauf lauf;
+    lauf.bezeichnung = Edit1->text();
+    lauf.veranstalter = Edit2->text();
+    lauf.ort = Edit3->text();
+    lauf.von = DateTimePicker1->date();
+    lauf.bis = DateTimePicker2->date();
+    lauf.etappen = Etappenpfade();
+    lauf.strecken = m_strecken;
+    m_session.state().EtapKonfigListe = stages::KonfigurationErstellen(lauf);
+}
+
+bool TEtapBasicForm::schreiben(const QString& pfad)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const textfile::Status status = stages::KonfigurationSpeichern(pfad, m_session.state().EtapKonfigListe);
+    QApplication::restoreOverrideCursor();
+    if (!status) {
+        m_session.prompter().error(status.message);
+        return false;
+    }
+    return true;
+}
+
+bool TEtapBasicForm::ToolButton2Click()
+{
+    uebernehmen();
+    if (m_loaded && !m_pfad.isEmpty()) {
+        if (!schreiben(m_pfad))
+            return false;
+        gespeichert();
+        return true;
+    }
+    const QString vorgabe = m_pfad.isEmpty() ? m_session.state().Datenordner : m_pfad;
+    const QString pfad = dateiWaehlen(true, kEtappenfilter, vorgabe);
+    if (pfad.isEmpty() || !schreiben(pfad))
+        return false;
+    m_pfad = pfad;
+    m_loaded = true;
+    gespeichert();
+    return true;
+}
+
+void TEtapBasicForm::gespeichert()
+{
+    m_changed = false;
+    // The scorings take as many courses as the lines last saved have stages.
+    m_anzEtappen = GetAnzEtappen();
+    ComboBox1Change();
+}
+
+void TEtapBasicForm::ToolButton1Click()
+{
+    const QString pfad = dateiWaehlen(false, kEtappenfilter, m_session.state().Datenordner);
+    if (!pfad.isEmpty()) {
+        QStringList lines;
+        const textfile::Status status = stages::KonfigurationLaden(pfad, lines);
+        if (!status) {
+            m_session.prompter().error(status.message);
+        } else {
+            ClearCtrls();
+            m_loaded = true;
+            m_pfad = pfad;
+            m_session.state().EtapKonfigListe = lines;
+            ShowKonfig();
+        }
+    }
+    m_changed = false;
+}
+
+void TEtapBasicForm::ToolButton3Click()
+{
+    ClearCtrls();
+    EnableCtrls();
+    m_loaded = false;
+    m_pfad.clear();
+    m_strecken = { stages::Strecken.toString(), stages::StreckenEnde.toString() };
+    m_changed = false;
+}
+
+bool TEtapBasicForm::PrepareEtapPrint(const QString& dest)
+{
+    // The output works on the stage race as it stands on screen.
+    QStringList pfade = Etappenpfade();
+    pfade.removeAll(stages::MasterNichtFestgelegt.toString());
+    uebernehmen();
+    return stages::EtappenausgabeVorbereiten(m_session, m_pfad, m_session.state().EtapKonfigListe, pfade, dest);
+}
+
+void TEtapBasicForm::ToolButton5Click()
+{
+    if (!PrepareEtapPrint(QStringLiteral("Ergebnislisten")))
+        return;
+    if (m_hooks.ergebnislisten) {
+        m_hooks.ergebnislisten(this);
+        return;
+    }
+    auto* w = new TForm3(m_session, this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowFlag(Qt::Window);
+    w->setTag(1);
+    w->show();
+}
+
+void TEtapBasicForm::ToolButton6Click()
+{
+    if (!PrepareEtapPrint(QStringLiteral("Urkunden")))
+        return;
+    SharedState& s = m_session.state();
+    s.Etappenmodus = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const stages::Etappensummen summen = stages::EtappensummenAllerWertungen(m_session.document().Wettkampfdatei(),
+        s.EtapDateiListe, s.EtapKonfigListe, zeitaufloesungFuerFamilie(s.Zeitmessfamilie));
+    QApplication::restoreOverrideCursor();
+    if (!summen.vollstaendig()) {
+        // Certificates of a stage race with a stage missing would print shortened totals as results.
+        m_session.prompter().error(summen.fehler.join(QStringLiteral("\n\r"))
+            + QStringLiteral("\n\rEs können deshalb keine Urkunden ausgegeben werden."));
+        s.Etappenmodus = false;
+        return;
+    }
+    TForm13 d(m_session, TForm13::Art::Etappen, this);
+    d.setEtappengrid(summen.grid);
+    if (m_hooks.urkunden.teilnehmerSuche)
+        d.setTeilnehmersuche(m_hooks.urkunden.teilnehmerSuche);
+    if (m_hooks.urkunden.teilnehmerKorrektur)
+        d.setTeilnehmerkorrektur(m_hooks.urkunden.teilnehmerKorrektur);
+    s.EtapGridAktiv = true;
+    if (m_urkundenZeigen)
+        m_urkundenZeigen(d);
+    else
+        d.exec();
+    s.EtapGridAktiv = false;
+    s.Etappenmodus = false;
+}
+
+void TEtapBasicForm::done(int r)
+{
+    if (m_changed
+        && m_session.prompter().confirm(QStringLiteral("Sie haben die Kriterien für Ihre Etappenwertung verändert. "
+                                                       "Möchten Sie die geänderten Daten speichern?"))
+        && !ToolButton2Click())
+        return; // not saved: the window stays open, so nothing entered is lost
+    m_changed = false;
+    QDialog::done(r);
+}
+
+void openStageRaceAdministration(Session& session, QWidget* parent, const EtappenlaufHooks& hooks)
+{
+    session.state().EtapDateiName.clear();
+    TEtapBasicForm w(session, hooks, parent);
+    w.exec();
+}
+
+} // namespace velocan

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "output/ui/certificates/certificate_commands.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace velocan {
+
+class Session;
+
+// What the stage-race window hands over to windows the program's main window owns.
+struct EtappenlaufHooks {
+    // Opens the list output for stage scorings; without it the window opens a list window itself.
+    std::function<void(QWidget* parent)> ergebnislisten;
+    UrkundenHooks urkunden;
+};
+
+// The file dialogs of the window: the chosen path, empty when cancelled. `speichern` asks for a
+// file to write; `filter` is the dialog's filter; `vorgabe` the folder or file it starts with.
+using EtappenDateiwahl
+    = std::function<QString(QWidget* parent, bool speichern, const QString& filter, const QString& vorgabe)>;
+
+// "Verwaltung Etappenläufe": creates, edits, loads and saves a stage-race file and hands stage
+// output to the list output and the certificate dialog.
+class TEtapBasicForm : public QDialog {
+    Q_OBJECT
+public:
+    TEtapBasicForm(Session& session, EtappenlaufHooks hooks = {}, QWidget* parent = nullptr);
+    ~TEtapBasicForm() override;
+
+    void setDateiwahl(EtappenDateiwahl wahl) { m_dateiwahl = std::move(wahl); }
+    // Tests: the certificate dialog is given to this instead of being shown.
+    void setUrkundenDialog(std::function<void(QDialog&)> zeigen) { m_urkundenZeigen = std::move(zeigen); }
+
+    void ToolButton1Click(); // open
+    bool ToolButton2Click(); // save; false when not written
+    void ToolButton3Click(); // new
+    void ToolButton5Click(); // result lists
+    void ToolButton6Click(); // certificates
+    bool PrepareEtapPrint(const QString& dest);
+    int GetAnzEtappen() const;
+    int AddNewRun(const QString& fn);
+    void ReadSingleDist();
+    void ShowKonfig();
+    void ClearCtrls();
+    void EnableCtrls();
+    void SpeedButton1Click();
+    void Etap_ChangeClick(int tag);
+    void Etap_DeleteClick(int tag);
+    void Button1Click();
+    void Button3Click();
+    void Button4Click();
+    void ComboBox1Change();
+
+    // The stage paths of the rows, in order (the placeholder of a missing master stage included).
+    QStringList Etappenpfade() const;
+    const QStringList& Streckenzeilen() const { return m_strecken; }
+    const QString& Dateipfad() const { return m_pfad; }
+    bool geaendert() const { return m_changed; }
+
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    QToolButton* ToolButton5 = nullptr;
+    QToolButton* ToolButton6 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QDateEdit* DateTimePicker1 = nullptr;
+    QDateEdit* DateTimePicker2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QLineEdit* VEdit1 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+
+protected:
+    void done(int r) override;
+
+private:
+    // One stage row of the scroll box; row k carries Tag k + 1.
+    struct Zeile {
+        QWidget* rahmen = nullptr;
+        QLabel* label = nullptr;
+        QLineEdit* edit = nullptr;
+        QToolButton* aendern = nullptr;
+        QToolButton* loeschen = nullptr;
+    };
+    Zeile zeileAnlegen(int nummer);
+    void zeilenKuerzen(int anzahl);
+    void pfadSetzen(QLineEdit* edit, const QString& pfad);
+    QString dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe);
+    void aendernWarnung(int k);
+    void uebernehmen(); // the stage race's lines built from the controls into EtapKonfigListe
+    bool schreiben(const QString& pfad);
+    void gespeichert();
+    void basisdatenFreigeben(bool frei);
+    void markChanged() { m_changed = true; }
+
+    Session& m_session;
+    EtappenlaufHooks m_hooks;
+    EtappenDateiwahl m_dateiwahl;
+    std::function<void(QDialog&)> m_urkundenZeigen;
+    QVBoxLayout* m_zeilenLayout = nullptr;
+    QList<Zeile> m_zeilen;
+    QStringList m_strecken; // "[Strecken]" to "[Ende_Strecken]"
+    QString m_pfad;
+    bool m_loaded = false;
+    bool m_changed = false;
+    int m_anzEtappen = 0;
+};
+
+// The main window's "Verwaltung Etappenlauf" (menu "Etappenläufe"): empties `EtapDateiName` and
+// shows the stage-race window modally.
+void openStageRaceAdministration(Session& session, QWidget* parent, const EtappenlaufHooks& hooks = {});
+
+} // namespace velocan

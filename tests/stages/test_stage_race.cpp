@@ -1,0 +1,243 @@
+#include "output/stages/stage_race.h"
+
+#include "core/event_lines.h"
+#include "core/results/ranking.h"
+#include "core/timing_records.h"
+#include "tests/support/test_session.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velocan;
+using namespace velocan::stages;
+
+namespace {
+
+// An event with the courses "10 km" and "5 km" and one participant line per entry
+// "start number;course;performance".
+QStringList eventLines(const QStringList& teilnehmer, int nettomodus = 0)
+{
+    QStringList lines { "Version 10", "[Veranstaltung]", "Etappe", "[Wettbewerbe]", "10 km", "1;0;0;09:00;0;",
+        QStringLiteral("0:00:00,0;0;%1;").arg(nettomodus), "M30", "[----------]", "5 km", "1;0;0;09:00;0;",
+        "0:00:00,0;0;0;", "W30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]",
+        "[Teilnehmer]" };
+    for (const QString& t : teilnehmer) {
+        const QStringList f = t.split(u';');
+        lines << QStringLiteral("%1;Name%1;Vorname;Verein;1980;%2;M30;%3;").arg(f[0], f[1], f[2]);
+    }
+    lines << "[Ende]";
+    return lines;
+}
+
+QStringList konfiguration(const QStringList& etappen, const QStringList& strecken = { "[Strecken]", "[Ende_Strecken]" })
+{
+    Etappenlauf lauf;
+    lauf.etappen = etappen;
+    lauf.strecken = strecken;
+    return KonfigurationErstellen(lauf);
+}
+
+QStringList zeile(const results::StageGrid& grid, const QString& nummer)
+{
+    for (const QStringList& z : grid) {
+        if (z.value(0) == nummer)
+            return z;
+    }
+    return {};
+}
+
+class StageRace : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString datei(const QString& name, const QStringList& lines)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(textfile::writeLines(path, lines).ok());
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(StageRace, FileRoundTripsAndReadsWithChangedHeader)
+{
+    Etappenlauf lauf;
+    lauf.bezeichnung = "Dreiländer-Etappenlauf";
+    lauf.veranstalter = "LG Nord";
+    lauf.ort = "Münster";
+    lauf.von = QDate(2026, 5, 1);
+    lauf.bis = QDate(2026, 5, 3);
+    lauf.etappen = { "/e/a.vca", MasterNichtFestgelegt.toString(), "/e/b.vca", "/e/c.vca" };
+    ASSERT_TRUE(WertungHinzufuegen(lauf.strecken, "Gesamt Männer"));
+    const QStringList lines = KonfigurationErstellen(lauf);
+    EXPECT_EQ(lines.first(), "VELOCAN-ETAPPENLAUF[1]");
+    EXPECT_EQ(lines.mid(5, 2), QStringList({ "01.05.2026", "03.05.2026" }));
+    EXPECT_EQ(lines.last(), "[ENDE]");
+    EXPECT_EQ(GetAnzEtappen(lines), 3); // the placeholder of a missing master stage is no stage
+
+    const QString path = dir.filePath("lauf.vsg");
+    ASSERT_TRUE(KonfigurationSpeichern(path, lines).ok());
+    QStringList gelesen;
+    ASSERT_TRUE(KonfigurationLaden(path, gelesen).ok());
+    EXPECT_EQ(gelesen, lines);
+    // A failed write leaves the old file whole.
+    EXPECT_FALSE(KonfigurationSpeichern(dir.filePath("fehlt/lauf.vsg"), lines).ok());
+
+    gelesen[0] = "IRGENDWAS";
+    const Etappenlauf zurueck = KonfigurationLesen(gelesen);
+    EXPECT_EQ(zurueck.bezeichnung, lauf.bezeichnung);
+    EXPECT_EQ(zurueck.ort, "Münster");
+    EXPECT_EQ(zurueck.von, lauf.von);
+    EXPECT_EQ(zurueck.bis, lauf.bis);
+    EXPECT_EQ(zurueck.etappen, QStringList({ "/e/a.vca", "/e/b.vca", "/e/c.vca" }));
+    EXPECT_EQ(zurueck.strecken, lauf.strecken);
+    EXPECT_EQ(Etappenlaufdateiname("/e/lauf.vca"), "/e/lauf.vsg");
+}
+
+TEST_F(StageRace, ScoringsTakeEachCourseOnceAndOnePerStage)
+{
+    QStringList s { "[Strecken]", "[Ende_Strecken]" };
+    ASSERT_TRUE(WertungHinzufuegen(s, "Lang"));
+    ASSERT_TRUE(WertungHinzufuegen(s, "Kurz"));
+    EXPECT_FALSE(WertungHinzufuegen(s, "Lang"));
+    EXPECT_EQ(Wertungsnamen(s), QStringList({ "Lang", "Kurz" }));
+
+    EXPECT_EQ(StreckeHinzufuegen(s, "Lang", "10 km", 3), Streckenergebnis::Hinzugefuegt);
+    EXPECT_EQ(StreckeHinzufuegen(s, "Lang", "10 km", 3), Streckenergebnis::SchonEnthalten);
+    EXPECT_EQ(StreckeHinzufuegen(s, "Lang", "12 km", 3), Streckenergebnis::Hinzugefuegt);
+    EXPECT_EQ(StreckeHinzufuegen(s, "Lang", "15 km", 3), Streckenergebnis::Hinzugefuegt);
+    EXPECT_EQ(StreckeHinzufuegen(s, "Lang", "5 km", 3), Streckenergebnis::Voll);
+    EXPECT_EQ(StreckeHinzufuegen(s, "Kurz", "10 km", 3), Streckenergebnis::Hinzugefuegt); // two scorings may share
+    EXPECT_EQ(StreckeHinzufuegen(s, "Gibtsnicht", "10 km", 3), Streckenergebnis::KeineWertung);
+    EXPECT_EQ(StreckeHinzufuegen(s, "Kurz", "5 km", 0), Streckenergebnis::Voll); // a new race has no stages yet
+    EXPECT_EQ(Wertungsstrecken(s, "Lang"), QStringList({ "10 km", "12 km", "15 km" }));
+
+    const QStringList datei = konfiguration({ "/a.vca" }, s);
+    EXPECT_EQ(results::EtappenstreckeLesen(datei, 2, "Lang"), "12 km");
+    EXPECT_EQ(results::StreckenblockName(datei, "15 km"), "Lang");
+
+    EXPECT_TRUE(StreckeEntfernen(s, "Lang", "12 km"));
+    EXPECT_FALSE(StreckeEntfernen(s, "Lang", "12 km"));
+    EXPECT_EQ(Wertungsstrecken(s, "Lang"), QStringList({ "10 km", "15 km" }));
+    EXPECT_EQ(Wertungsstrecken(s, "Kurz"), QStringList({ "10 km" }));
+    EXPECT_EQ(
+        StreckeDoppeltMeldung("Lang"), "Die gewählte Disziplin ist bereits Bestandteil der Etappenwertung \"Lang\".");
+}
+
+TEST_F(StageRace, CoursesOfReadableStageFilesOnly)
+{
+    const QString a = datei("a.vca", eventLines({}));
+    EXPECT_EQ(Einzelstrecken({ MasterNichtFestgelegt.toString(), a, dir.filePath("fehlt.vca"), a }),
+        QStringList({ "10 km", "5 km", "10 km", "5 km" }));
+}
+
+TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
+{
+    const QStringList master = eventLines({
+        "1;10 km;01:00:00,0", // finisher
+        "2;10 km;00:50:00,0", // no result in stage 2
+        "3;10 km;99:99:99,99", // no result anywhere
+        "4;10 km;00:40:00,0", // absent from stage 3
+        "5;10 km;09:00:00,5", // more than 24 hours in total
+        "6;5 km;00:10:00,0", // another course: no row
+    });
+    const QString s2 = datei("s2.vca",
+        eventLines({ "1;5 km;01:00:00,0", "2;10 km;99:99:99,99", "3;10 km;99:99:99,99", "4;10 km;00:40:00,0",
+            "5;10 km;09:00:00,5" }));
+    const QString s3 = datei("s3.vca",
+        eventLines({ "1;10 km;01:00:00,0", "2;10 km;00:30:00,0", "3;10 km;99:99:99,99", "5;10 km;09:00:00,5",
+            "5;10 km;00:00:01,0" }));
+    const QStringList konfig = konfiguration(
+        { "/m.vca", s2, s3 }, { "[Strecken]", "Lang", "10 km", "10 km", "10 km", "[----]", "[Ende_Strecken]" });
+
+    const Etappensummen summen
+        = EtappensummenErstellen(master, { "/m.vca", s2, s3 }, konfig, "Lang", Zeitaufloesung::Zehntel);
+    ASSERT_TRUE(summen.vollstaendig()) << summen.fehler.join('\n').toStdString();
+    const results::StageGrid& g = summen.grid;
+    EXPECT_EQ(g[0], QStringList({ "Stnr", "Brutto1", "Brutto2", "Brutto3", "Gesamt" }));
+    QStringList reihenfolge;
+    for (int r = 1; r < g.size(); ++r)
+        reihenfolge << g[r][0];
+    EXPECT_EQ(reihenfolge, QStringList({ "4", "1", "5", "2", "3" }));
+    EXPECT_EQ(zeile(g, "1").last(), "03:00:00,0");
+    EXPECT_EQ(zeile(g, "2").last(), "DNF_01:20:00,0");
+    EXPECT_EQ(zeile(g, "3").last(), "DNS_99:99:99,99");
+    EXPECT_EQ(zeile(g, "4"), QStringList({ "4", "00:40:00,0", "00:40:00,0", "", "01:20:00,0" }));
+    EXPECT_EQ(zeile(g, "5").last(), "27:00:01,5"); // the first line of a start number counts
+    EXPECT_TRUE(zeile(g, "6").isEmpty());
+
+    const QHash<QString, QString> gesamt = summen.gesamtzeiten();
+    EXPECT_EQ(gesamt.value("5"), "27:00:01,5");
+    // The ranked list takes the finishers only; the total of more than a day ranks after shorter ones.
+    const QList<results::ResultRow> rows
+        = results::EtappenErgebnisseErstellen(master, "10 km", {}, gesamt, results::ResultListOptions {});
+    QStringList rang;
+    for (const results::ResultRow& r : rows)
+        rang << eventlines::startNumberText(r.teilnehmerzeile);
+    EXPECT_EQ(rang, QStringList({ "4", "1", "5" }));
+}
+
+TEST_F(StageRace, MissingStageFileGivesNoRanking)
+{
+    const QStringList master = eventLines({ "1;10 km;01:00:00,0", "2;10 km;00:50:00,0" });
+    const QString s2 = datei("s2.vca", eventLines({ "1;10 km;01:00:00,0", "2;10 km;00:40:00,0" }));
+    const QString fehlt = dir.filePath("s3.vca");
+    const QStringList konfig
+        = konfiguration({ "/m.vca", s2, fehlt }, { "[Strecken]", "Lang", "10 km", "[----]", "[Ende_Strecken]" });
+
+    const Etappensummen summen
+        = EtappensummenErstellen(master, { "/m.vca", s2, fehlt }, konfig, "Lang", Zeitaufloesung::Zehntel);
+    EXPECT_FALSE(summen.vollstaendig());
+    ASSERT_EQ(summen.fehler.size(), 1);
+    EXPECT_TRUE(summen.fehler[0].contains("3. Etappe"));
+    EXPECT_EQ(summen.grid.size(), 3); // what could be read is still shown
+    EXPECT_TRUE(summen.gesamtzeiten().isEmpty());
+}
+
+TEST_F(StageRace, NetTimesPerStageAfterGrossTotals)
+{
+    const QString m = datei("m.vca", eventLines({ "1;10 km;00:40:00,0", "2;10 km;99:99:99,99" }, 1));
+    const QString s2 = datei("s2.vca", eventLines({ "1;10 km;00:41:00,0", "2;10 km;00:45:00,0" }, 1));
+    TZwischenZeiten start;
+    start.Startnr = 1;
+    start.Disziplin = "10 km";
+    start.LaufZeit[0] = 30.0 / 86400.0; // started 30 s after the gun
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(m), { start }).ok());
+    QStringList master;
+    ASSERT_TRUE(textfile::readLines(m, master).ok());
+    const QStringList konfig
+        = konfiguration({ m, s2 }, { "[Strecken]", "Lang", "10 km", "10 km", "[----]", "[Ende_Strecken]" });
+
+    // Stage 2 has no results file yet: no net time there, and nothing is wrong.
+    const Etappensummen summen = EtappensummenErstellen(master, { m, s2 }, konfig, "Lang", Zeitaufloesung::Zehntel);
+    ASSERT_TRUE(summen.vollstaendig()) << summen.fehler.join('\n').toStdString();
+    EXPECT_EQ(summen.grid[0], QStringList({ "Stnr", "Brutto1", "Brutto2", "Netto1", "Netto2", "Gesamt" }));
+    EXPECT_EQ(zeile(summen.grid, "1"),
+        QStringList({ "1", "00:40:00,0", "00:41:00,0", "00:39:30,0", "00:41:00,0", "01:21:00,0" }));
+    EXPECT_EQ(
+        zeile(summen.grid, "2"), QStringList({ "2", "99:99:99,99", "00:45:00,0", "", "00:45:00,0", "DNF_00:45:00,0" }));
+}
+
+TEST_F(StageRace, OutputNeedsTheMasterStageOpen)
+{
+    test::TestSession t;
+    const QString m = datei("m.vca", eventLines({}));
+    const QString s2 = datei("s2.vca", eventLines({}));
+    const QStringList konfig = konfiguration({ m, s2 });
+    t.document().setEvent(s2);
+    EXPECT_FALSE(EtappenausgabeVorbereiten(t.session, "/x.vsg", konfig, { m, s2 }, "Urkunden"));
+    ASSERT_EQ(t.prompter.notices().size(), 1);
+    EXPECT_EQ(t.prompter.notices()[0],
+        "Die für diese Etappenwertung festgelegte Masterveranstaltung ist aktuell nicht in Velocan geöffnet. "
+        "Es können deshalb keine Urkunden ausgegeben werden.");
+    EXPECT_EQ(t.state().AnzEtappen, 0);
+
+    t.document().setEvent(m);
+    EXPECT_TRUE(EtappenausgabeVorbereiten(t.session, "/x.vsg", konfig, { m, s2 }, "Ergebnislisten"));
+    EXPECT_EQ(t.state().EtapDateiName, "/x.vsg");
+    EXPECT_EQ(t.state().EtapDateiListe, QStringList({ m, s2 }));
+    EXPECT_EQ(t.state().EtapKonfigListe, konfig);
+    EXPECT_EQ(t.state().AnzEtappen, 2);
+}
