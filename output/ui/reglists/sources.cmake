@@ -1,1 +1,4 @@
 # Sources of this folder, added to the library of the folder above.
+target_sources(velocan_output_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/registration_lists_window.cpp ${CMAKE_CURRENT_LIST_DIR}/registration_lists_window.h
+    ${CMAKE_CURRENT_LIST_DIR}/labels_window.cpp ${CMAKE_CURRENT_LIST_DIR}/labels_window.h)

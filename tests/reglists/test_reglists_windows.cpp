@@ -1,0 +1,167 @@
+#include "output/ui/reglists/labels_window.h"
+#include "output/ui/reglists/registration_lists_window.h"
+
+#include "core/controls/bit_check_box.h"
+#include "core/settings.h"
+#include "output/list_options.h"
+#include "reglists_fixture.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velocan;
+using namespace reglists_test;
+
+namespace {
+
+class ReglistWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ts.session.settings().setFile(m_dir.filePath(QStringLiteral("Velocan.Ini")));
+    }
+
+    void laden(const QStringList& teilnehmerZeilen)
+    {
+        ts.document().adopt(m_dir.filePath(QStringLiteral("Lauf.vca")), veranstaltung(teilnehmerZeilen), {});
+    }
+
+    std::function<bool(QPrinter&)> pdfNach(const QString& pfad)
+    {
+        return [pfad](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pfad);
+            return true;
+        };
+    }
+
+    QTemporaryDir m_dir;
+    test::TestSession ts;
+};
+
+} // namespace
+
+TEST_F(ReglistWindowsTest, RegistrationListsPrintEveryClubAndKeepFeesAndResultsApart)
+{
+    QStringList zeilen;
+    for (int i = 1; i <= 120; ++i)
+        zeilen.append(teilnehmer(QString::number(i), QStringLiteral("Laeufer%1").arg(i), "x",
+            QStringLiteral("Verein %1").arg(i, 3, 10, QLatin1Char('0')), "10 km", "10,00{00,00}"));
+    laden(zeilen);
+    Listenoptionen optionen;
+    optionen.MeldelisteFortlaufend = true;
+    TForm27 fenster(ts.session, optionen);
+    EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Meldelisten drucken"));
+    EXPECT_EQ(fenster.Label2->text(), QStringLiteral("120 Vereine"));
+    EXPECT_EQ(fenster.Label1->text(), QStringLiteral("120 Meldungen"));
+    EXPECT_TRUE(fenster.BitCheckBox1->isChecked());
+    EXPECT_FALSE(fenster.BitCheckBox5->isEnabled());
+
+    // Fees and results are never printed together.
+    fenster.BitCheckBox4->setChecked(true);
+    emit fenster.BitCheckBox4->clicked();
+    EXPECT_TRUE(fenster.BitCheckBox5->isEnabled());
+    EXPECT_TRUE(fenster.BitCheckBox5->isChecked());
+    fenster.BitCheckBox2->setChecked(true);
+    emit fenster.BitCheckBox2->clicked();
+    EXPECT_FALSE(fenster.BitCheckBox4->isChecked());
+    EXPECT_FALSE(fenster.BitCheckBox5->isEnabled());
+
+    const QString pdf = m_dir.filePath(QStringLiteral("alle.pdf"));
+    fenster.setDruckerwahl(pdfNach(pdf));
+    fenster.BitCheckBox1->setChecked(false);
+    fenster.Button1Click();
+    const QStringList seiten = pdfSeiten(pdf);
+    ASSERT_EQ(seiten.size(), 120); // one page per club, past the first hundred
+    EXPECT_TRUE(seiten[119].contains(QStringLiteral("Verein 120")));
+    EXPECT_EQ(zeileMit(seiten[119], "Summe Startgeld:"), QStringLiteral("Summe Startgeld: 10,00 \u20AC"));
+    EXPECT_FALSE(optionen.MeldelisteFortlaufend); // the box's state is remembered
+    EXPECT_EQ(ts.prompter.texts(), QStringList {});
+}
+
+TEST_F(ReglistWindowsTest, ResultsWithoutResultsFileAreDroppedWithNotice)
+{
+    laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord", "Stundenlauf", {}, "12500") });
+    Listenoptionen optionen;
+    TForm27 fenster(ts.session, optionen);
+    fenster.BitCheckBox4->setChecked(true);
+    emit fenster.BitCheckBox4->clicked();
+    const QString pdf = m_dir.filePath(QStringLiteral("ergebnis.pdf"));
+    fenster.setDruckerwahl(pdfNach(pdf));
+    fenster.StringAlignGrid1->selectRow(0);
+    fenster.Button2Click();
+    ASSERT_EQ(ts.prompter.texts(), QStringList { output::KeineErgebnisseMeldung });
+    EXPECT_FALSE(fenster.BitCheckBox4->isChecked());
+    EXPECT_FALSE(fenster.BitCheckBox5->isEnabled());
+    const QStringList seiten = pdfSeiten(pdf);
+    ASSERT_EQ(seiten.size(), 1);
+    EXPECT_TRUE(seiten[0].contains(QStringLiteral("Arndt, Anna")));
+    EXPECT_FALSE(seiten[0].contains(QStringLiteral("12.500")));
+}
+
+TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)
+{
+    laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord"), teilnehmer("2", "Busch", "Bernd", "TV Sued"),
+        teilnehmer("3", "Claus", "Carla", "TV Sued") });
+    QPointer<TForm29> fenster = openLabelPrinting(ts.session, nullptr);
+    ASSERT_TRUE(fenster);
+    EXPECT_EQ(fenster->Label7->text(), QStringLiteral("3 Teilnehmer"));
+    EXPECT_EQ(fenster->StringAlignGrid1->item(1, 1)->text(), QStringLiteral(" Busch"));
+    EXPECT_EQ(fenster->UpDown1->value(), 3);
+    EXPECT_EQ(fenster->UpDown2->value(), 7);
+
+    // Letters are refused with the warning sound.
+    QKeyEvent buchstabe(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(fenster->Edit5, &buchstabe);
+    EXPECT_EQ(ts.sound.beeps(), 1);
+    EXPECT_EQ(fenster->Edit5->text(), QStringLiteral("0"));
+
+    // Fewer columns pull the start column along.
+    fenster->UpDown4->setValue(3);
+    fenster->UpDown1->setValue(2);
+    EXPECT_EQ(fenster->UpDown4->value(), 2);
+
+    // A typed 0 columns is refused before the print dialog.
+    fenster->Edit1->setText(QStringLiteral("0"));
+    fenster->Button1Click();
+    ASSERT_EQ(ts.prompter.texts().size(), 1);
+    EXPECT_TRUE(fenster);
+    fenster->Edit1->setText(QStringLiteral("2"));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("etiketten.pdf"));
+    fenster->setDruckerwahl(pdfNach(pdf));
+    fenster->StringAlignGrid1->clearSelection();
+    fenster->StringAlignGrid1->selectRow(1);
+    fenster->Button2Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fenster); // closed and freed after the print
+    const QStringList seiten = pdfSeiten(pdf);
+    ASSERT_EQ(seiten.size(), 1);
+    EXPECT_TRUE(seiten[0].contains(QStringLiteral("Busch, Bernd")));
+    EXPECT_FALSE(seiten[0].contains(QStringLiteral("Arndt")));
+    EXPECT_EQ(ts.session.settings().get(keys::Etiketten::Spalten), 2);
+}
+
+TEST_F(ReglistWindowsTest, LabelWindowWithoutParticipantsShowsTheError)
+{
+    laden({});
+    QPointer<TForm29> fenster = openLabelPrinting(ts.session, nullptr);
+    ASSERT_EQ(ts.prompter.texts(),
+        QStringList { QStringLiteral(
+            "Es sind noch keine Teilnehmer erfasst worden.\n\rDeshalb k\u00F6nnen keine Etiketten gedruckt werden.") });
+    EXPECT_EQ(fenster->StringAlignGrid1->rowCount(), 0);
+    delete fenster;
+}
