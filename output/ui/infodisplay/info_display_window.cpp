@@ -1,0 +1,592 @@
+#include "output/ui/infodisplay/info_display_window.h"
+
+#include "core/network/server_sockets.h"
+#include "core/prompter.h"
+#include "core/session.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFontComboBox>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velocan {
+
+using infodisplay::Anzeigemodus;
+using infodisplay::Anzeigeoptionen;
+
+namespace {
+
+    template <typename T> T* benannt(T* w, const char* name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
+
+    QTableWidget* tabelle(QWidget* parent, const char* name)
+    {
+        auto* t = benannt(new QTableWidget(parent), name);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->verticalHeader()->hide();
+        t->setFocusPolicy(Qt::NoFocus);
+        return t;
+    }
+
+    void panelFarbe(QFrame* f, const QColor& c)
+    {
+        f->setAutoFillBackground(true);
+        QPalette p = f->palette();
+        p.setColor(QPalette::Window, c);
+        f->setPalette(p);
+        f->setProperty("farbe", c);
+    }
+
+} // namespace
+
+// --- TForm24 -------------------------------------------------------------------------------------
+
+TForm24::TForm24(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Konfiguration Sprechermaske"));
+    auto* layout = new QVBoxLayout(this);
+    auto* gruppe = new QGroupBox(QStringLiteral(" folgende Disziplinen anzeigen "), this);
+    auto* boxes = new QVBoxLayout(gruppe);
+    for (int i = 0; i < wettbewerbe.size(); ++i) {
+        auto* box = new QCheckBox(wettbewerbe.at(i), gruppe);
+        box->setObjectName(QStringLiteral("MyBitCheckBox%1").arg(i));
+        box->setChecked(gewaehlt.contains(wettbewerbe.at(i)));
+        boxes->addWidget(box);
+        m_boxes.append(box);
+    }
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(gruppe);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll);
+    auto* knoepfe = new QHBoxLayout;
+    Uebernehmen = benannt(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");
+    Abbruch = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    Uebernehmen->setEnabled(false);
+    knoepfe->addStretch();
+    knoepfe->addWidget(Uebernehmen);
+    knoepfe->addWidget(Abbruch);
+    layout->addLayout(knoepfe);
+    for (QCheckBox* box : std::as_const(m_boxes))
+        connect(box, &QCheckBox::clicked, this, [this] {
+            Uebernehmen->setEnabled(
+                std::any_of(m_boxes.begin(), m_boxes.end(), [](QCheckBox* b) { return b->isChecked(); }));
+        });
+    connect(Uebernehmen, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QStringList TForm24::gewaehlt() const
+{
+    QStringList namen;
+    for (QCheckBox* b : m_boxes)
+        if (b->isChecked())
+            namen.append(b->text());
+    return namen;
+}
+
+// --- TForm54 -------------------------------------------------------------------------------------
+
+TForm54::TForm54(Session& session, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+{
+    setWindowTitle(QStringLiteral("Anzeigeoptionen"));
+    const Anzeigeoptionen o = Anzeigeoptionen::lesen(session.settings());
+    const auto farbe = [this](const char* name, const QString& text) {
+        auto* f = benannt(new QFrame(this), name);
+        f->setFrameShape(QFrame::Box);
+        f->setMinimumSize(60, 20);
+        panelFarbe(f, infodisplay::farbeAusText(text));
+        f->installEventFilter(this);
+        return f;
+    };
+    const auto zahl = [this](const char* name, int min, int max, int wert) {
+        auto* s = benannt(new QSpinBox(this), name);
+        s->setRange(min, max);
+        s->setValue(wert);
+        return s;
+    };
+    Fensterfarbe = farbe("Fensterfarbe", o.clWindow);
+    Schriftfarbe = farbe("Schriftfarbe", o.clFont);
+    Zeilenfarbe1 = farbe("Zeilenfarbe1", o.clBackground);
+    Zeilenfarbe2 = farbe("Zeilenfarbe2", o.clAlternate);
+    Schriftart = benannt(new QFontComboBox(this), "Schriftart");
+    Schriftart->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
+    Schriftart->setCurrentFont(QFont(o.Schriftart));
+    FontSize1 = zahl("FontSize1", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize1);
+    Rotationsintervall
+        = zahl("Rotationsintervall", Anzeigeoptionen::MinRotationIntervall / 1000, 3600, o.RotationIntervall / 1000);
+    AnzJubiRunden = zahl("AnzJubiRunden", 1, 1000000, o.AnzJubiRunden);
+    FontSize2 = zahl("FontSize2", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize2);
+    AnzTopResult = zahl("AnzTopResult", 0, Anzeigeoptionen::MaxTopResult, o.AnzTopResult);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* oben = new QFormLayout;
+    oben->addRow(QStringLiteral("Fensterfarbe"), Fensterfarbe);
+    oben->addRow(QStringLiteral("Schriftfarbe Fenster"), Schriftfarbe);
+    oben->addRow(QStringLiteral("Schriftart"), Schriftart);
+    layout->addLayout(oben);
+    auto* tabellen = new QGroupBox(QStringLiteral(" Ergebnistabellen "), this);
+    auto* t = new QFormLayout(tabellen);
+    t->addRow(QStringLiteral("Zeilenfarbe 1"), Zeilenfarbe1);
+    t->addRow(QStringLiteral("Zeilenfarbe 2"), Zeilenfarbe2);
+    layout->addWidget(tabellen);
+    auto* einlauf = new QGroupBox(QStringLiteral(" Einlaufliste "), this);
+    auto* e = new QFormLayout(einlauf);
+    e->addRow(QStringLiteral("Schriftgröße"), FontSize1);
+    e->addRow(QStringLiteral("Rotationsintervall"), Rotationsintervall);
+    auto* filter = new QHBoxLayout;
+    filter->addWidget(AnzJubiRunden);
+    filter->addWidget(new QLabel(QStringLiteral(". Runde anzeigen"), einlauf));
+    e->addRow(QStringLiteral("Filtermodus:   jede"), filter);
+    layout->addWidget(einlauf);
+    auto* leader = new QGroupBox(QStringLiteral(" Leaderboard "), this);
+    auto* l = new QFormLayout(leader);
+    l->addRow(QStringLiteral("Schriftgröße"), FontSize2);
+    auto* anzahl = new QHBoxLayout;
+    anzahl->addWidget(AnzTopResult);
+    anzahl->addWidget(new QLabel(QStringLiteral("männlich/weiblich"), leader));
+    l->addRow(QStringLiteral("Anzahl im Leaderboard"), anzahl);
+    layout->addWidget(leader);
+    auto* knoepfe = new QHBoxLayout;
+    Uebernehmen = benannt(new QPushButton(QStringLiteral("&Übernehmen"), this), "Uebernehmen");
+    Uebernehmen->setToolTip(QStringLiteral("Daten speichern"));
+    Abbruch = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    Abbruch->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
+    knoepfe->addStretch();
+    knoepfe->addWidget(Uebernehmen);
+    knoepfe->addWidget(Abbruch);
+    layout->addLayout(knoepfe);
+    connect(Uebernehmen, &QPushButton::clicked, this, [this] {
+        if (uebernehmen())
+            accept();
+    });
+    connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TForm54::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* f = qobject_cast<QFrame*>(watched);
+    if (f && event->type() == QEvent::MouseButtonDblClick) {
+        const QColor c = QColorDialog::getColor(f->property("farbe").value<QColor>(), this);
+        if (c.isValid())
+            panelFarbe(f, c);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TForm54::uebernehmen()
+{
+    Anzeigeoptionen o;
+    o.clWindow = infodisplay::farbeAlsText(Fensterfarbe->property("farbe").value<QColor>());
+    o.clFont = infodisplay::farbeAlsText(Schriftfarbe->property("farbe").value<QColor>());
+    o.clBackground = infodisplay::farbeAlsText(Zeilenfarbe1->property("farbe").value<QColor>());
+    o.clAlternate = infodisplay::farbeAlsText(Zeilenfarbe2->property("farbe").value<QColor>());
+    o.Schriftart = Schriftart->currentFont().family();
+    o.FontSize1 = FontSize1->value();
+    o.FontSize2 = FontSize2->value();
+    o.RotationIntervall = Rotationsintervall->value() * 1000;
+    o.AnzJubiRunden = AnzJubiRunden->value();
+    o.AnzTopResult = AnzTopResult->value();
+    const QString fehler = o.speichern(m_session.settings());
+    if (!fehler.isEmpty()) {
+        m_session.prompter().message(fehler, MsgType::Error);
+        return false;
+    }
+    return true;
+}
+
+// --- TForm53 -------------------------------------------------------------------------------------
+
+TForm53::TForm53(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_session(session)
+    , m_display(new infodisplay::InfoDisplay(session, this))
+{
+    setObjectName(QStringLiteral("TForm53"));
+    setWindowTitle(QStringLiteral("Informationssystem"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel2 = benannt(new QWidget(this), "Panel2");
+    Panel2->setAutoFillBackground(true);
+    Panel2->setFixedHeight(55);
+    auto* kopf = new QHBoxLayout(Panel2);
+    Titel = benannt(new QLabel(Panel2), "Titel");
+    Label4 = benannt(new QLabel(Panel2), "Label4");
+    kopf->addWidget(Titel, 1);
+    kopf->addWidget(Label4);
+    kopf->setContentsMargins(10, 0, 30, 0);
+    layout->addWidget(Panel2);
+
+    leaderboard_panel = benannt(new QWidget(this), "leaderboard_panel");
+    auto* lb = new QHBoxLayout(leaderboard_panel);
+    lb->setContentsMargins(0, 0, 0, 0);
+    StringAlignGrid2 = tabelle(leaderboard_panel, "StringAlignGrid2");
+    StringAlignGrid3 = tabelle(leaderboard_panel, "StringAlignGrid3");
+    lb->addWidget(StringAlignGrid2);
+    lb->addWidget(StringAlignGrid3);
+    layout->addWidget(leaderboard_panel);
+
+    am_einlauf_panel = benannt(new QWidget(this), "am_einlauf_panel");
+    auto* el = new QVBoxLayout(am_einlauf_panel);
+    el->setContentsMargins(0, 0, 0, 0);
+    EinlaufGrid = tabelle(am_einlauf_panel, "EinlaufGrid");
+    el->addWidget(EinlaufGrid);
+    layout->addWidget(am_einlauf_panel, 1);
+
+    am_gesamt_Panel = benannt(new QWidget(this), "am_gesamt_Panel");
+    auto* gp = new QVBoxLayout(am_gesamt_Panel);
+    GelaufeneRunden = benannt(new QLabel(QStringLiteral("gelaufene Runden"), am_gesamt_Panel), "GelaufeneRunden");
+    Ges_Runden_L = benannt(new QLabel(QStringLiteral("0"), am_gesamt_Panel), "Ges_Runden_L");
+    Ges_Runden_L->setAlignment(Qt::AlignCenter);
+    Panel4 = benannt(new QLabel(am_gesamt_Panel), "Panel4");
+    gp->addWidget(GelaufeneRunden, 0, Qt::AlignHCenter);
+    gp->addWidget(Ges_Runden_L, 1);
+    gp->addWidget(Panel4);
+    layout->addWidget(am_gesamt_Panel, 1);
+
+    Panel3 = benannt(new QWidget(this), "Panel3");
+    auto* p3 = new QVBoxLayout(Panel3);
+    ListBox1 = benannt(new QListWidget(Panel3), "ListBox1");
+    CloseButton = benannt(new QPushButton(QStringLiteral("&Close"), Panel3), "CloseButton");
+    p3->addWidget(ListBox1);
+    p3->addWidget(CloseButton);
+    layout->addWidget(Panel3);
+    Panel3->hide();
+    connect(CloseButton, &QPushButton::clicked, this, [this] {
+        ListBox1->clear();
+        Panel3->hide();
+    });
+
+    Panel1 = benannt(new QWidget(this), "Panel1");
+    auto* p1 = new QHBoxLayout(Panel1);
+    Label2 = benannt(new QLabel(Panel1), "Label2");
+    p1->addWidget(Label2);
+    layout->addWidget(Panel1);
+
+    const auto aktion = [this](const QString& text, const char* name, bool pruefbar) {
+        auto* a = benannt(new QAction(text, this), name);
+        a->setCheckable(pruefbar);
+        addAction(a);
+        return a;
+    };
+    AnzEinlaufliste = aktion(QStringLiteral("Anzeige Einlaufliste"), "AnzEinlaufliste", true);
+    AnzRotation = aktion(QStringLiteral("rotierende Ergebnisanzeige"), "AnzRotation", true);
+    AnzGesamtrunden = aktion(QStringLiteral("Anzeige Gesamtrunden"), "AnzGesamtrunden", true);
+    AnzJubilaeum = aktion(QStringLiteral("Anzeige Jubiläumsrunden"), "AnzJubilaeum", true);
+    auto* trenner1 = new QAction(this);
+    trenner1->setSeparator(true);
+    addAction(trenner1);
+    Streckenauswahl = aktion(QStringLiteral("&Streckenauswahl"), "Streckenauswahl", false);
+    Streckenauswahl->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    Startnummernliste = aktion(QStringLiteral("St&artnummernliste"), "Startnummernliste", false);
+    Startnummernliste->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    Aktualisieren = aktion(QStringLiteral("An&zeige aktualisieren"), "Aktualisieren", false);
+    Aktualisieren->setShortcut(QKeySequence(Qt::Key_F5));
+    Aktualisieren->setEnabled(false);
+    Schliessen = aktion(QStringLiteral("S&chließen"), "Schliessen", false);
+    Schliessen->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    auto* trenner2 = new QAction(this);
+    trenner2->setSeparator(true);
+    addAction(trenner2);
+    Anzeigeoptionen = aktion(QStringLiteral("Anzeige&optionen"), "Anzeigeoptionen", false);
+    Maximiert = aktion(QStringLiteral("&Maximiert"), "Maximiert", true);
+    Maximiert->setChecked(true);
+    AnzEinlaufliste->setChecked(true);
+    AnzGesamtrunden->setEnabled(false);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(AnzEinlaufliste, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Einlaufliste); });
+    connect(AnzRotation, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Rotation); });
+    connect(AnzGesamtrunden, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Gesamtrunden); });
+    connect(AnzJubilaeum, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Jubilaeumsrunden); });
+    connect(Streckenauswahl, &QAction::triggered, this, &TForm53::Konfiguration1Click);
+    connect(Startnummernliste, &QAction::triggered, this, &TForm53::Startnummernliste1Click);
+    connect(Aktualisieren, &QAction::triggered, this, [this] { m_display->aktualisieren(); });
+    connect(Schliessen, &QAction::triggered, this, &QWidget::close);
+    connect(Anzeigeoptionen, &QAction::triggered, this, &TForm53::anzeigeoptionen1Click);
+    connect(Maximiert, &QAction::triggered, this, &TForm53::Maximiert1Click);
+    connect(m_display, &infodisplay::InfoDisplay::geaendert, this, &TForm53::darstellen);
+
+    leaderboard_panel->hide();
+    am_gesamt_Panel->hide();
+    stil();
+    darstellen();
+}
+
+TForm53::~TForm53()
+{
+    // Closing without a close event (the owner goes first) still unregisters the station.
+    if (!m_abgemeldet)
+        m_display->abmelden();
+}
+
+void TForm53::closeEvent(QCloseEvent* event)
+{
+    if (!m_abgemeldet) {
+        m_display->abmelden();
+        m_abgemeldet = true;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TForm53::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (am_gesamt_Panel->isVisible())
+        Set_GesRundenLabel_FontSize();
+    else
+        spaltenSetzen();
+    seitengroesse();
+}
+
+void TForm53::seitengroesse()
+{
+    const int zeilenHoehe = EinlaufGrid->verticalHeader()->defaultSectionSize();
+    const int fontPixel = -QFontMetrics(EinlaufGrid->font()).height();
+    m_display->setZeilenProSeite(
+        infodisplay::zeilenProSeite(EinlaufGrid->viewport()->height() + EinlaufGrid->horizontalHeader()->height(),
+            EinlaufGrid->horizontalHeader()->height(), zeilenHoehe, fontPixel));
+}
+
+void TForm53::Konfiguration1Click()
+{
+    TForm24 dialog(m_display->wettbewerbe(), m_display->gewaehlt(), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        seitengroesse();
+        m_display->streckenWaehlen(dialog.gewaehlt());
+        AnzGesamtrunden->setEnabled(m_display->rundenlauf());
+        Aktualisieren->setEnabled(true);
+    } else {
+        m_session.document().TeilnehmerLaden();
+        m_display->anmelden();
+    }
+    darstellen();
+}
+
+void TForm53::anzeigeoptionen1Click()
+{
+    TForm54 dialog(m_session, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_display->nachOptionen();
+    stil();
+    darstellen();
+}
+
+void TForm53::Startnummernliste1Click()
+{
+    ListBox1->clear();
+    int n = 0;
+    for (const QString& nr : m_display->angezeigteNummern())
+        ListBox1->addItem(QStringLiteral("%1:\t%2").arg(++n).arg(nr));
+    Panel3->show();
+}
+
+void TForm53::Maximiert1Click()
+{
+    if (Maximiert->isChecked()) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        showMaximized();
+    } else {
+        setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        setMinimumHeight(700);
+        showNormal();
+    }
+}
+
+void TForm53::modusWaehlen(Anzeigemodus modus)
+{
+    for (QAction* a : { AnzEinlaufliste, AnzRotation, AnzGesamtrunden, AnzJubilaeum })
+        a->setChecked(false);
+    seitengroesse();
+    m_display->setModus(modus);
+    Panel1->hide(); // the status bar stays hidden after the first switch
+    darstellen();
+}
+
+void TForm53::stil()
+{
+    const infodisplay::Anzeigeoptionen& o = m_display->optionen();
+    const QColor fenster = infodisplay::farbeAusText(o.clWindow, QColor(0x9B, 0x9B, 0xFF));
+    const QColor schrift = infodisplay::farbeAusText(o.clFont, Qt::black);
+    const QColor hintergrund = infodisplay::farbeAusText(o.clBackground, QColor(0, 0, 128));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, fenster);
+    p.setColor(QPalette::WindowText, schrift);
+    setPalette(p);
+    setAutoFillBackground(true);
+    QPalette kopf = Panel2->palette();
+    kopf.setColor(QPalette::Window, hintergrund);
+    kopf.setColor(QPalette::WindowText, schrift);
+    Panel2->setPalette(kopf);
+    Panel2->setFont(QFont(o.Schriftart, 20));
+    EinlaufGrid->setFont(QFont(o.Schriftart, o.FontSize1));
+    const QString kopfStil
+        = QStringLiteral("QHeaderView::section { background-color: %1; color: white; font: 16pt \"%2\"; }")
+              .arg(hintergrund.name(), o.Schriftart);
+    for (QTableWidget* t : { EinlaufGrid, StringAlignGrid2, StringAlignGrid3 }) {
+        t->horizontalHeader()->setStyleSheet(kopfStil);
+        t->horizontalHeader()->setFixedHeight(35);
+    }
+    EinlaufGrid->verticalHeader()->setDefaultSectionSize(QFontMetrics(EinlaufGrid->font()).height() + 9);
+    for (QTableWidget* t : { StringAlignGrid2, StringAlignGrid3 }) {
+        t->setFont(QFont(o.Schriftart, o.FontSize2));
+        t->verticalHeader()->setDefaultSectionSize(QFontMetrics(t->font()).height() + 9);
+    }
+    leaderboard_panel->setFixedHeight(
+        StringAlignGrid2->verticalHeader()->defaultSectionSize() * (o.AnzTopResult + 1) + 4);
+    Ges_Runden_L->setFont(QFont(o.Schriftart, 72));
+}
+
+void TForm53::tabelleFuellen(
+    QTableWidget* grid, const QStringList& kopf, const QList<QStringList>& zeilen, int markiert)
+{
+    const QColor alternativ = infodisplay::farbeAusText(m_display->optionen().clAlternate, QColor(0x9B, 0x9B, 0xFF));
+    grid->clearContents();
+    grid->setColumnCount(static_cast<int>(kopf.size()));
+    grid->setHorizontalHeaderLabels(kopf);
+    grid->setRowCount(static_cast<int>(zeilen.size()));
+    for (int r = 0; r < zeilen.size(); ++r) {
+        const QColor farbe = r % 2 == 0 ? QColor(Qt::white) : alternativ; // odd rows white
+        for (int c = 0; c < kopf.size(); ++c) {
+            auto* item = new QTableWidgetItem(zeilen.at(r).value(c));
+            item->setBackground(farbe);
+            grid->setItem(r, c, item);
+        }
+    }
+    if (markiert >= 0 && markiert < grid->rowCount())
+        grid->selectRow(markiert);
+}
+
+void TForm53::spaltenSetzen()
+{
+    QList<int> prozent;
+    if (m_display->rundenlauf())
+        prozent = { 0, 6, 30, 30, 11, 15, 8 };
+    else if (m_display->modus() == Anzeigemodus::Rotation)
+        prozent = { 6, 6, 25, 25, 12, 6, 15, 5 };
+    else
+        prozent = { 6, 6, 25, 10, 20, 15, 6, 12 };
+    const int breite = EinlaufGrid->viewport()->width();
+    for (int c = 0; c < prozent.size() && c < EinlaufGrid->columnCount(); ++c)
+        EinlaufGrid->setColumnWidth(c, int(std::lround(breite * prozent.at(c) / 100.0)));
+    EinlaufGrid->setColumnHidden(0, m_display->rundenlauf());
+    const QList<int> lb = { 10, 45, 20, 20 };
+    for (QTableWidget* t : { StringAlignGrid2, StringAlignGrid3 })
+        for (int c = 0; c < lb.size() && c < t->columnCount(); ++c)
+            t->setColumnWidth(c, int(std::lround(t->viewport()->width() * lb.at(c) / 100.0)));
+}
+
+void TForm53::Set_GesRundenLabel_FontSize()
+{
+    const int ziel = am_gesamt_Panel->width() - 100;
+    QFont f = Ges_Runden_L->font();
+    int groesse = std::clamp(f.pointSize() > 0 ? f.pointSize() : 72, MinLabelFont, MaxLabelFont);
+    const auto breite = [&](int pt) {
+        QFont probe = f;
+        probe.setPointSize(pt);
+        return QFontMetrics(probe).horizontalAdvance(QStringLiteral("99.999"));
+    };
+    // One point at a time, within bounds: a panel narrower than the smallest font keeps that font
+    // instead of shrinking forever.
+    while (groesse < MaxLabelFont && breite(groesse + 1) <= ziel)
+        ++groesse;
+    while (groesse > MinLabelFont && breite(groesse) > ziel)
+        --groesse;
+    f.setPointSize(groesse);
+    Ges_Runden_L->setFont(f);
+    QFont klein = f;
+    klein.setPointSize(std::max(MinLabelFont, groesse / 4));
+    GelaufeneRunden->setFont(klein);
+    QFont unten = f;
+    unten.setPointSize(std::max(MinLabelFont, int(groesse * 0.15)));
+    Panel4->setFont(unten);
+    Panel4->setFixedHeight(std::max(1, am_gesamt_Panel->height() / 6));
+}
+
+void TForm53::darstellen()
+{
+    const Anzeigemodus modus = m_display->modus();
+    AnzEinlaufliste->setChecked(modus == Anzeigemodus::Einlaufliste);
+    AnzRotation->setChecked(modus == Anzeigemodus::Rotation);
+    AnzGesamtrunden->setChecked(modus == Anzeigemodus::Gesamtrunden);
+    AnzJubilaeum->setChecked(modus == Anzeigemodus::Jubilaeumsrunden);
+    const bool gesamt = modus == Anzeigemodus::Gesamtrunden;
+    am_gesamt_Panel->setVisible(gesamt);
+    am_einlauf_panel->setVisible(!gesamt);
+    Panel2->setVisible(!gesamt);
+    Panel2->setFixedHeight(modus == Anzeigemodus::Rotation ? 100 : 55);
+    leaderboard_panel->setVisible(modus == Anzeigemodus::Einlaufliste && m_display->rundenlauf());
+    Label4->setVisible(modus == Anzeigemodus::Rotation);
+    Label4->setText(m_display->seitenText());
+    Titel->setText(m_display->titel());
+    Label2->setText(m_display->statusText());
+    Ges_Runden_L->setText(infodisplay::FormatGesamtRunden(m_display->rundenGesamt()));
+    Panel4->setText(m_display->jubilaeumText());
+    tabelleFuellen(EinlaufGrid, m_display->kopfzeilen(), m_display->zeilen(), m_display->markierteZeile());
+    const QStringList lbKopf
+        = { QStringLiteral("Platz"), QStringLiteral("Läufer"), QStringLiteral(" Runden"), QStringLiteral(" Leistung") };
+    QList<QStringList> m, w;
+    for (int i = 0; i < m_display->leaderboardMaennlich().size(); ++i)
+        m.append(infodisplay::leaderboardZeile(m_display->leaderboardMaennlich().at(i), i + 1));
+    for (int i = 0; i < m_display->leaderboardWeiblich().size(); ++i)
+        w.append(infodisplay::leaderboardZeile(m_display->leaderboardWeiblich().at(i), i + 1));
+    tabelleFuellen(StringAlignGrid2, lbKopf, m, -1);
+    tabelleFuellen(StringAlignGrid3, lbKopf, w, -1);
+    if (gesamt)
+        Set_GesRundenLabel_FontSize();
+    else
+        spaltenSetzen();
+}
+
+TForm53* openInformationDisplay(Session& session, QWidget* parent)
+{
+    static QPointer<TForm53> offen;
+    if (offen) {
+        offen->raise();
+        offen->activateWindow();
+        return offen;
+    }
+    ServerSockets& sockets = session.serverSockets();
+    if (!sockets.isListening(ServerPort::LapCounting) && !sockets.listen(ServerPort::LapCounting))
+        session.prompter().message(
+            QStringLiteral("Der Port %1 für das Informationssystem konnte nicht geöffnet werden: %2")
+                .arg(sockets.ports().lapCounting)
+                .arg(sockets.errorString(ServerPort::LapCounting)),
+            MsgType::Error);
+    offen = new TForm53(session, parent);
+    offen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    offen->showMaximized();
+    return offen;
+}
+
+} // namespace velocan

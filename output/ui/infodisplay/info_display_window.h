@@ -1,0 +1,137 @@
+#pragma once
+
+#include "output/infodisplay/info_display.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace velocan {
+
+class Session;
+
+// Opens the information display: the listener for the lap-counting program is opened first when
+// it is not (the display shares that port's copies of the replies). One display at a time; a
+// second call brings the open one to the front. The shell disables "Sprecherinformation" while
+// the returned window exists (QObject::destroyed tells when it is gone).
+class TForm53;
+TForm53* openInformationDisplay(Session& session, QWidget* parent);
+
+// The competition chooser "Konfiguration Sprechermaske".
+class TForm24 : public QDialog {
+    Q_OBJECT
+public:
+    TForm24(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent = nullptr);
+    QStringList gewaehlt() const;
+    QList<QCheckBox*> boxes() const { return m_boxes; }
+    QPushButton* Uebernehmen = nullptr;
+    QPushButton* Abbruch = nullptr;
+
+private:
+    QList<QCheckBox*> m_boxes;
+};
+
+// The display options "Anzeigeoptionen": the ten [Infosystem] settings.
+class TForm54 : public QDialog {
+    Q_OBJECT
+public:
+    TForm54(Session& session, QWidget* parent = nullptr);
+    // "&Übernehmen": checks and writes; out-of-range values are refused with a message.
+    bool uebernehmen();
+
+    QFrame* Fensterfarbe = nullptr;
+    QFrame* Schriftfarbe = nullptr;
+    QFrame* Zeilenfarbe1 = nullptr;
+    QFrame* Zeilenfarbe2 = nullptr;
+    QFontComboBox* Schriftart = nullptr;
+    QSpinBox* FontSize1 = nullptr;
+    QSpinBox* Rotationsintervall = nullptr;
+    QSpinBox* AnzJubiRunden = nullptr;
+    QSpinBox* FontSize2 = nullptr;
+    QSpinBox* AnzTopResult = nullptr;
+    QPushButton* Uebernehmen = nullptr;
+    QPushButton* Abbruch = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Session& m_session;
+};
+
+// The information display "Informationssystem".
+class TForm53 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm53(Session& session, QWidget* parent = nullptr);
+    ~TForm53() override;
+
+    infodisplay::InfoDisplay& display() { return *m_display; }
+    // The popup menu's commands.
+    void Konfiguration1Click(); // "&Streckenauswahl"
+    void anzeigeoptionen1Click();
+    void Startnummernliste1Click();
+    void Maximiert1Click();
+    void darstellen();
+    // Fits the total-laps label to its panel; the font stays within bounds however narrow.
+    void Set_GesRundenLabel_FontSize();
+
+    QWidget* Panel2 = nullptr;
+    QLabel* Titel = nullptr;
+    QLabel* Label4 = nullptr;
+    QWidget* am_einlauf_panel = nullptr;
+    QTableWidget* EinlaufGrid = nullptr;
+    QWidget* leaderboard_panel = nullptr;
+    QTableWidget* StringAlignGrid2 = nullptr;
+    QTableWidget* StringAlignGrid3 = nullptr;
+    QWidget* am_gesamt_Panel = nullptr;
+    QLabel* GelaufeneRunden = nullptr;
+    QLabel* Ges_Runden_L = nullptr;
+    QLabel* Panel4 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QAction* AnzEinlaufliste = nullptr;
+    QAction* AnzRotation = nullptr;
+    QAction* AnzGesamtrunden = nullptr;
+    QAction* AnzJubilaeum = nullptr;
+    QAction* Streckenauswahl = nullptr;
+    QAction* Startnummernliste = nullptr;
+    QAction* Aktualisieren = nullptr;
+    QAction* Schliessen = nullptr;
+    QAction* Anzeigeoptionen = nullptr;
+    QAction* Maximiert = nullptr;
+
+    static constexpr int MinLabelFont = 6;
+    static constexpr int MaxLabelFont = 1000;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void stil();
+    void modusWaehlen(infodisplay::Anzeigemodus modus);
+    void tabelleFuellen(QTableWidget* grid, const QStringList& kopf, const QList<QStringList>& zeilen, int markiert);
+    void spaltenSetzen();
+    void seitengroesse();
+
+    Session& m_session;
+    infodisplay::InfoDisplay* m_display = nullptr;
+    bool m_abgemeldet = false;
+};
+
+} // namespace velocan

@@ -1,0 +1,123 @@
+// The display window offscreen: opening it opens the lap-counting listener, closing it
+// unregisters the station; the chooser, the options dialog and the bounded total-laps font.
+
+#include "core/event_document.h"
+#include "core/network/client_part.h"
+#include "core/network/server_requests.h"
+#include "core/network/server_sockets.h"
+#include "core/text_file.h"
+#include "output/ui/infodisplay/info_display_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/test_session.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan {
+namespace {
+
+    using sockettest::waitUntil;
+
+    QStringList eventLines()
+    {
+        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt", "01.05.2024",
+            "0", "0", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
+            "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]", "10K", "1;0;0;10:00;0;", "10:00:00,0;0;0;",
+            "[----------]", "Stunde", "3;0;0;12:00;0;", "12:00:00,0;0;0;", "[----------]", "[Sonderwertung]",
+            "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]", "[Ende]" };
+    }
+
+    class DisplayWindow : public ::testing::Test {
+    protected:
+        test::TestSession t;
+        QTemporaryDir dir;
+        void SetUp() override
+        {
+            const QString path = dir.filePath("Lauf.vca");
+            ASSERT_TRUE(textfile::writeLines(path, eventLines()));
+            t.document().adopt(path, eventLines(), {});
+            t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+            ServerSockets& sockets = t.session.serverSockets();
+            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+            t.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+            ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+        }
+    };
+
+    TEST_F(DisplayWindow, OpensTheListenerRegistersAndUnregistersOnClose)
+    {
+        ASSERT_FALSE(t.session.serverSockets().isListening(ServerPort::LapCounting));
+        QPointer<TForm53> w = openInformationDisplay(t.session, nullptr);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(t.session.serverSockets().isListening(ServerPort::LapCounting));
+        EXPECT_EQ(openInformationDisplay(t.session, nullptr), w.data()); // one display at a time
+        EXPECT_EQ(w->windowTitle(), "Informationssystem");
+        EXPECT_TRUE(w->AnzEinlaufliste->isChecked());
+        EXPECT_FALSE(w->Aktualisieren->isEnabled());
+
+        w->display().streckenWaehlen({ "Stunde" });
+        ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().size() == 1; }));
+        EXPECT_TRUE(w->display().rundenlauf());
+        EXPECT_EQ(w->EinlaufGrid->columnCount(), 7);
+        EXPECT_EQ(w->EinlaufGrid->horizontalHeaderItem(1)->text(), "Startnr.");
+
+        w->close();
+        ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+        ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().isEmpty(); }));
+        EXPECT_EQ(t.session.client().LetzteEinlaufNr(), -1);
+    }
+
+    TEST_F(DisplayWindow, ChooserOffersTakingOnlyWithACompetitionTicked)
+    {
+        TForm24 chooser({ "10K", "Stunde" }, { "Stunde" }, nullptr);
+        ASSERT_EQ(chooser.boxes().size(), 2);
+        EXPECT_EQ(chooser.boxes().at(0)->objectName(), "MyBitCheckBox0");
+        EXPECT_FALSE(chooser.Uebernehmen->isEnabled());
+        chooser.boxes().at(1)->click(); // unticks the only ticked one
+        EXPECT_FALSE(chooser.Uebernehmen->isEnabled());
+        chooser.boxes().at(0)->click();
+        EXPECT_TRUE(chooser.Uebernehmen->isEnabled());
+        EXPECT_EQ(chooser.gewaehlt(), QStringList({ "10K" }));
+    }
+
+    TEST_F(DisplayWindow, OptionsAreSavedWithinTheirBounds)
+    {
+        TForm54 dialog(t.session, nullptr);
+        dialog.AnzJubiRunden->setValue(0);
+        EXPECT_EQ(dialog.AnzJubiRunden->value(), 1); // a jubilee interval of 0 cannot be chosen
+        dialog.Rotationsintervall->setValue(5);
+        dialog.AnzTopResult->setValue(3);
+        ASSERT_TRUE(dialog.uebernehmen());
+        EXPECT_EQ(t.session.settings().get(keys::Infosystem::RotationIntervall), 5000);
+        EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzJubiRunden), 1);
+        EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzTopResult), 3);
+        EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    }
+
+    // However narrow the total-laps panel, the label keeps a bounded font and the fit ends.
+    TEST_F(DisplayWindow, TotalLapsFontIsBoundedInANarrowPanel)
+    {
+        TForm53 w(t.session);
+        w.display().streckenWaehlen({ "Stunde" });
+        w.display().setModus(infodisplay::Anzeigemodus::Gesamtrunden);
+        w.am_gesamt_Panel->resize(20, 50);
+        w.Set_GesRundenLabel_FontSize();
+        EXPECT_EQ(w.Ges_Runden_L->font().pointSize(), TForm53::MinLabelFont);
+        w.am_gesamt_Panel->resize(800, 600);
+        w.Set_GesRundenLabel_FontSize();
+        EXPECT_GT(w.Ges_Runden_L->font().pointSize(), TForm53::MinLabelFont);
+        EXPECT_LE(w.Ges_Runden_L->font().pointSize(), TForm53::MaxLabelFont);
+        EXPECT_EQ(w.Ges_Runden_L->text(), "0");
+    }
+
+} // namespace
+} // namespace velocan
