@@ -9,6 +9,7 @@
 #include "platform/beep_sound.h"
 #include "platform/desktop_document_opener.h"
 #include "platform/process_launcher.h"
+#include "platform/termination_signals.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -19,6 +20,9 @@
 
 int main(int argc, char** argv)
 {
+    // Linked database code catches SIGTERM and SIGINT for itself and would keep the program
+    // running; blocked before any thread exists, they end it through the event loop instead.
+    velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zadazaz"));
     QApplication::setOrganizationName(QStringLiteral("Velocan"));
@@ -36,6 +40,11 @@ int main(int argc, char** argv)
     velocan::Session session(prompter, *sound, launcher, opener);
 
     velocan::TForm1 form1(session, velocan::FinishOrderRecorder::eventPathFromArguments(QApplication::arguments()));
+    // A termination closes the window as the user would: unsaved entries are asked about first.
+    velocan::platform::TerminationSignals termination;
+    termination.install();
+    QObject::connect(&termination, &velocan::platform::TerminationSignals::terminationRequested, &form1,
+        [&form1] { form1.close(); });
     form1.show();
     return QApplication::exec();
 }

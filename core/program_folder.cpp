@@ -56,4 +56,14 @@ QString findFileIgnoringCase(const QString& folder, const QString& name)
     return exact;
 }
 
+QString findOutsideProgram(const QString& folder, const QString& name)
+{
+    for (const QString& candidate : { name, name + QStringLiteral(".exe") }) {
+        const QString path = findFileIgnoringCase(folder, candidate);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
 } // namespace velocan

@@ -23,4 +23,8 @@ QString chooseProgramFolder(const ProgramFolderCandidates& candidates);
 // "Velocan.Ini"); gives folder + name as written when no such file exists.
 QString findFileIgnoringCase(const QString& folder, const QString& name);
 
+// An outside program of the program folder: the file `name` or `name`.exe, without regard to
+// case; empty when neither is a file there.
+QString findOutsideProgram(const QString& folder, const QString& name);
+
 } // namespace velocan

@@ -26,6 +26,7 @@
 #include "output/ui/certificates/certificate_commands.h"
 #include "output/ui/list_preview.h"
 #include "output/ui/output_window.h"
+#include "output/ui/reglists/registration_lists_window.h"
 #include "output/ui/result_list_dialog.h"
 #include "platform/document_opener.h"
 #include "registration/ui/club_rename_window.h"
@@ -390,10 +391,6 @@ void TForm5::updateCommands()
 {
     for (const CommandLine& line : commandTable()) {
         bool available = m_handlers.contains(line.id);
-        // With a timing family the speaker's window is the information display, not part of
-        // the program.
-        if (line.id == Command::SpeakerInformation && !state().Zeitmessfamilie.isEmpty())
-            available = false;
         // A submenu is available when one of its entries is.
         for (const CommandLine& entry : commandTable()) {
             if (entry.menu && QLatin1String(entry.menu) == QLatin1String(line.name))
@@ -929,6 +926,7 @@ void TForm5::SpeedButton4Click()
     dienste.ergebnislistenAusgeben = [this, window](const QString& art, const QList<output::ErgebnisListe>& listen) {
         ergebnislistenInDatei(art, listen, window);
     };
+    dienste.meldelisten = [this, window] { openRegistrationLists(m_session, *m_listenoptionen, window); };
     window->setDienste(std::move(dienste));
     m_outputWindow = window;
     QApplication::restoreOverrideCursor();

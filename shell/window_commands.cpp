@@ -11,21 +11,27 @@
 #include "capture/ui/timelists/timelist_entries.h"
 #include "core/admin/ftp_hand_off.h"
 #include "core/event_lines.h"
+#include "core/program_folder.h"
+#include "core/prompter.h"
 #include "core/session.h"
 #include "core/shared_state.h"
 #include "core/ui/admin/admin_commands.h"
 #include "core/ui/admin/backup_window.h"
 #include "finishrecorder/recorder_start.h"
 #include "output/ui/certificates/certificate_commands.h"
+#include "output/ui/infodisplay/info_display_window.h"
 #include "output/ui/receipts/fee_print.h"
+#include "output/ui/reglists/labels_window.h"
+#include "output/ui/stages/stage_race_window.h"
+#include "output/ui/statistics/statistics_window.h"
+#include "platform/process_launcher.h"
 #include "registration/participants/participant_correction.h"
 #include "registration/ui/admin/admin_commands.h"
 #include "registration/ui/import/import_entry_points.h"
+#include "registration/ui/import/registration_import_window.h"
 #include "registration/ui/participants/participant_correction_window.h"
 #include "registration/ui/participants/participant_search_dialog.h"
 #include "registration/ui/team_scoring_preparation_window.h"
-
-#include <QStatusBar>
 
 namespace velocan {
 
@@ -65,13 +71,32 @@ namespace {
         return opening;
     }
 
+    // Starts an outside program of the program folder, or says that it is missing.
+    void startOutsideProgram(Session& session, const QString& name, const QStringList& arguments)
+    {
+        const QString folder = session.state().ProgrammPfad;
+        const QString program = findOutsideProgram(folder, name);
+        if (program.isEmpty()) {
+            session.prompter().error(
+                QStringLiteral("Das Programm \"%1\" wurde im Programmordner nicht gefunden.").arg(name));
+            return;
+        }
+        if (!session.launcher().startDetached(program, arguments, folder))
+            session.prompter().error(QStringLiteral("Das Programm \"%1\" konnte nicht gestartet werden.").arg(program));
+    }
+
 } // namespace
 
 void TForm5::addWindowCommands()
 {
     using C = Command;
     m_admin = installAdministration(m_session, this);
-    statusBar()->addPermanentWidget(m_admin->Panel4());
+    // The backup panel stands at the bottom right of the window, beside the command labels.
+    QWidget* panel = m_admin->Panel4();
+    panel->setParent(m_central);
+    panel->setFixedSize(260, 56);
+    panel->move(m_central->width() - panel->width() - 12, m_central->height() - panel->height() - 12);
+    panel->hide();
     connect(&m_admin->ftp(), &FtpHandOff::statusChanged, this, [this](const QString& text) { setStatusText(2, text); });
     m_admin->bindTransferItems(command(C::DatenUpload), command(C::DatenDownload));
 
@@ -88,7 +113,28 @@ void TForm5::addWindowCommands()
     add(C::Starterdatenbank, [this] { openStarterDatabase(m_session, this); });
     add(C::Vereinsdatenbank, [this] { openClubDatabase(m_session, this); });
     add(C::Startgeldverwaltung, [this] { openFeeAdministration(m_session, this, feePrintHook(m_session)); });
-    add(C::MeldedatenImportieren, [this] { openRegistrationImport(m_session, this); });
+    add(C::MeldedatenImportieren, [this] {
+        RegistrationImportHooks hooks;
+        hooks.openLabelPrinting = [this](QWidget* owner) { openLabelPrinting(m_session, owner); };
+        openRegistrationImport(m_session, this, std::move(hooks));
+    });
+    // The outside programs, with the command lines they expect.
+    add(C::Urkundeneditor, [this] { startOutsideProgram(m_session, QStringLiteral("Urkundix"), {}); });
+    add(C::Stoppuhr, [this] { startOutsideProgram(m_session, QStringLiteral("Chronix"), {}); });
+    add(C::ZeitdateiAnzeigen, [this] {
+        QString event = document().WettkampfDateiName();
+        startOutsideProgram(m_session, QStringLiteral("Zeitblick"), { event.replace(u' ', u'@') });
+    });
+    add(C::Videoplayer, [this] {
+        startOutsideProgram(m_session, QStringLiteral("rizevirivade"), { u'/' + document().WettkampfDateiName() });
+    });
+    add(C::VerwaltungEtappenlauf, [this] {
+        EtappenlaufHooks hooks;
+        hooks.urkunden = certificateHooks();
+        openStageRaceAdministration(m_session, this, hooks);
+    });
+    add(C::StarteretikettenDrucken, [this] { openLabelPrinting(m_session, this); });
+    add(C::Statistik, [this] { openStatistics(m_session, this); });
     add(C::MeldedatenExportieren, [this] { openRegistrationExport(m_session, this); });
     add(C::DatenimportMasterlauf, [this] { openMasterImport(m_session, this); });
 
@@ -102,9 +148,14 @@ void TForm5::addWindowCommands()
     add(C::StopWatchZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::StopWatch, this); });
     add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this); });
     add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this); });
-    // Without a timing family the manual result window ranks the arrivals for the speaker (with
-    // one, the information display of the display stations would; see updateCommands).
-    add(C::SpeakerInformation, [this] { openCaptureEntry(QStringLiteral("Sprecherinformation")); });
+    // With a timing family the speaker sees the information display fed by the timing window;
+    // without one the manual result window ranks the arrivals.
+    add(C::SpeakerInformation, [this] {
+        if (state().Zeitmessfamilie.isEmpty())
+            openCaptureEntry(QStringLiteral("Sprecherinformation"));
+        else
+            openInformationDisplay(m_session, this);
+    });
 }
 
 void TForm5::SpeedButton5Click()

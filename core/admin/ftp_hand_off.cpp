@@ -77,12 +77,7 @@ bool FtpHandOff::listen() { return m_receiver->listen(m_receiverClass); }
 
 QString FtpHandOff::programPath(const QString& programFolder)
 {
-    for (const QString& name : { QStringLiteral("Transfix"), QStringLiteral("Transfix.exe") }) {
-        const QString path = findFileIgnoringCase(programFolder, name);
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return {};
+    return findOutsideProgram(programFolder, QStringLiteral("Transfix"));
 }
 
 FtpHandOff::FtpData FtpHandOff::GetFTPData() const

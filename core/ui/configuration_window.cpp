@@ -346,12 +346,7 @@ bool TForm16::eventFilter(QObject* watched, QEvent* event)
 
 QString TForm16::ftpProgramPath(const QString& programFolder)
 {
-    for (const QString& name : { QStringLiteral("Transfix"), QStringLiteral("Transfix.exe") }) {
-        const QString path = findFileIgnoringCase(programFolder, name);
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return {};
+    return findOutsideProgram(programFolder, QStringLiteral("Transfix"));
 }
 
 void TForm16::Button1Click()

@@ -49,10 +49,10 @@ namespace {
                  Command::DatenimportMasterlauf, Command::Einzelkorrektur, Command::Serienkorrektur,
                  Command::Zeitenrechner, Command::ZeitdateiBearbeiten, Command::StoppuhrDigi110,
                  Command::StoppuhrDigi111, Command::LaManagerZeitdatei, Command::StopWatchZeitdatei,
-                 Command::Rundenanalyse, Command::Restmetererfassung })
+                 Command::Rundenanalyse, Command::Restmetererfassung, Command::Statistik,
+                 Command::StarteretikettenDrucken, Command::Urkundeneditor, Command::Stoppuhr,
+                 Command::ZeitdateiAnzeigen, Command::Videoplayer, Command::VerwaltungEtappenlauf })
             EXPECT_TRUE(window.isAvailable(id));
-        EXPECT_FALSE(window.isAvailable(Command::Statistik));
-        EXPECT_FALSE(window.command(Command::Statistik)->isEnabled());
     }
 
     TEST(MainCommands, ConditionsFollowTheStateOfTheEvent)

@@ -256,7 +256,7 @@ namespace {
         EXPECT_EQ(written, eventLines());
         EXPECT_EQ(w.document().WettkampfDateiName(), current);
         EXPECT_EQ(lastEvent(), copy);
-        EXPECT_TRUE(enabled(QStringLiteral("Statistik1")) == false) << "Statistik has no window yet";
+        EXPECT_TRUE(enabled(QStringLiteral("Statistik1")));
     }
 
     TEST_F(MainWindowTest, LastEventIsLoadedAfterShowingWhenConfigured)
