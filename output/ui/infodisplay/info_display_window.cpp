@@ -19,15 +19,30 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace velocan {
+
+namespace {
+
+    // Maximised over the whole screen: a window manager may not maximise a frameless window
+    // (or there is none on a display station), so the geometry is set first.
+    void bildschirmFuellen(QWidget* fenster)
+    {
+        if (const QScreen* schirm = fenster->screen())
+            fenster->setGeometry(schirm->availableGeometry());
+        fenster->showMaximized();
+    }
+
+} // namespace
 
 using infodisplay::Anzeigemodus;
 using infodisplay::Anzeigeoptionen;
@@ -361,11 +376,14 @@ void TForm53::closeEvent(QCloseEvent* event)
 void TForm53::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (am_gesamt_Panel->isVisible())
-        Set_GesRundenLabel_FontSize();
-    else
-        spaltenSetzen();
-    seitengroesse();
+    // The layout gives the grids their new size after this event: columns and pages follow then.
+    QTimer::singleShot(0, this, [this] {
+        if (am_gesamt_Panel->isVisible())
+            Set_GesRundenLabel_FontSize();
+        else
+            spaltenSetzen();
+        seitengroesse();
+    });
 }
 
 void TForm53::seitengroesse()
@@ -415,7 +433,7 @@ void TForm53::Maximiert1Click()
 {
     if (Maximiert->isChecked()) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        showMaximized();
+        bildschirmFuellen(this);
     } else {
         setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         setMinimumHeight(700);
@@ -585,7 +603,7 @@ TForm53* openInformationDisplay(Session& session, QWidget* parent)
             MsgType::Error);
     offen = new TForm53(session, parent);
     offen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    offen->showMaximized();
+    bildschirmFuellen(offen);
     return offen;
 }
 
