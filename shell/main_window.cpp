@@ -748,9 +748,6 @@ namespace {
     const QString kRundenzaehlung = QStringLiteral("&Rundenzählung");
     const QString kManuelle = QStringLiteral("&manuelle Ergebniseingabe");
 
-    // Lap counting through a timing system runs in the lap-counting program, which is not part of
-    // this program: its entry is shown but cannot be chosen.
-    bool chooserEntryAvailable(const QString& entry) { return !entry.startsWith(kRundenzaehlung); }
 }
 
 void TForm5::SpeedButton3Click()
@@ -791,7 +788,6 @@ void TForm5::showChooser(const QStringList& entries)
     bool chosen = false;
     for (const QString& entry : std::as_const(entries)) {
         auto* radio = new QRadioButton(entry, RadioGroup1);
-        radio->setEnabled(chooserEntryAvailable(entry));
         if (radio->isEnabled() && !chosen) {
             radio->setChecked(true);
             chosen = true;

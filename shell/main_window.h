@@ -111,6 +111,8 @@ public:
     void SpeedButton5Click();
     // The window of a capture-chooser entry other than the timing systems (window_commands.cpp).
     void openCaptureEntry(const QString& entry);
+    // "&Rundenzählung mit ...": the lap-counting port, then the outside lap-counting program.
+    void startLapCounting();
     // The windows the timing window opens for corrections, the error list, split times and the
     // time calculator.
     void addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window);

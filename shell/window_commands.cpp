@@ -11,6 +11,8 @@
 #include "capture/ui/timelists/timelist_entries.h"
 #include "core/admin/ftp_hand_off.h"
 #include "core/event_lines.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
 #include "core/program_folder.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -192,6 +194,8 @@ void TForm5::openCaptureEntry(const QString& entry)
         manual = openManualStopwatchCapture(m_session, this);
     else if (entry == u"Sprecherinformation")
         manual = openSpeakerInformation(m_session, this);
+    else if (entry.startsWith(QStringLiteral("&Rundenzählung")))
+        startLapCounting();
     else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
         openRundenUndRestmetererfassung(m_session, this);
     else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
@@ -201,6 +205,22 @@ void TForm5::openCaptureEntry(const QString& entry)
     if (!manual)
         return;
     manual->teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent); };
+}
+
+void TForm5::startLapCounting()
+{
+    // The lap-counting program reports to this station's lap-counting port.
+    ServerSockets& sockets = m_session.serverSockets();
+    if (!sockets.isListening(ServerPort::LapCounting) && !sockets.listen(ServerPort::LapCounting)) {
+        m_session.prompter().error(QStringLiteral("Der Port %1 für die Rundenzählung konnte nicht geöffnet werden: %2")
+                                       .arg(sockets.ports().lapCounting)
+                                       .arg(sockets.errorString(ServerPort::LapCounting)));
+        return;
+    }
+    const ClientPart& client = m_session.client();
+    QString argument = QStringLiteral("/b@") + client.ServerName() + u'@' + QString::number(client.ClientID()) + u'@'
+        + QString::number(state().Zeitmesssystem) + u'@' + document().WettkampfDateiName();
+    startOutsideProgram(m_session, QStringLiteral("Rundix"), { argument.replace(u' ', u'@') });
 }
 
 void TForm5::addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window)

@@ -15,6 +15,7 @@
 #include "tests/support/test_session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -364,6 +366,71 @@ namespace {
         w.menuItem(QStringLiteral("Handbuchanzeigen1"))->trigger();
         EXPECT_EQ(m_services.opener.opened(), QStringList { m_folder.file(QStringLiteral("Anleitix.PDF")) });
         EXPECT_EQ(shown(), QStringList { QStringLiteral("Es ist ein Fehler aufgetreten") });
+    }
+
+    // Every command of a loaded event opens a window (modal ones are closed as they appear) or
+    // starts its outside program from the program folder.
+    TEST_F(MainWindowTest, EveryWindowCommandOpensItsWindowOrProgram)
+    {
+        for (const char* program : { "Urkundix", "Chronix", "Zeitblick", "rizevirivade", "Transfix.exe" }) {
+            QFile file(m_folder.file(QString::fromLatin1(program)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        TForm5& w = create();
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+        m_services.prompter.clear();
+
+        const auto offen = [] {
+            QSet<QWidget*> fenster;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible())
+                    fenster.insert(widget);
+            }
+            return fenster;
+        };
+        QStringList modal;
+        QTimer schliesser;
+        QObject::connect(&schliesser, &QTimer::timeout, [&modal] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                modal << dialog->metaObject()->className();
+                dialog->close();
+            }
+        });
+        schliesser.start(5);
+
+        using C = Command;
+        const C fenster[] = { C::Starterdatenbank, C::Vereinsdatenbank, C::Startgeldverwaltung,
+            C::MeldedatenImportieren, C::MeldedatenExportieren, C::DatenimportMasterlauf, C::Backup, C::Einzelkorrektur,
+            C::Serienkorrektur, C::Zeitenrechner, C::ZeitdateiBearbeiten, C::StoppuhrDigi110, C::StoppuhrDigi111,
+            C::LaManagerZeitdatei, C::StopWatchZeitdatei, C::VerwaltungEtappenlauf, C::StarteretikettenDrucken,
+            C::Statistik, C::SpeakerInformation };
+        for (C id : fenster) {
+            QAction* action = w.command(id);
+            SCOPED_TRACE(action->objectName().toStdString());
+            ASSERT_TRUE(action->isEnabled());
+            const QSet<QWidget*> vorher = offen();
+            modal.clear();
+            action->trigger();
+            QSet<QWidget*> neu = offen() - vorher;
+            EXPECT_TRUE(!neu.isEmpty() || !modal.isEmpty()) << "no window";
+            EXPECT_TRUE(m_services.prompter.notices().isEmpty())
+                << m_services.prompter.notices().join(u'|').toStdString();
+            for (QWidget* widget : std::as_const(neu))
+                widget->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            m_services.prompter.clear();
+        }
+
+        const C programme[]
+            = { C::FinishOrder, C::Urkundeneditor, C::Stoppuhr, C::ZeitdateiAnzeigen, C::Videoplayer, C::FtpClient };
+        for (C id : programme)
+            w.command(id)->trigger();
+        QStringList gestartet;
+        for (const auto& start : m_services.launcher.starts())
+            gestartet << QFileInfo(start.program).fileName();
+        EXPECT_EQ(gestartet,
+            (QStringList { QStringLiteral("Zadazaz"), QStringLiteral("Urkundix"), QStringLiteral("Chronix"),
+                QStringLiteral("Zeitblick"), QStringLiteral("rizevirivade"), QStringLiteral("Transfix.exe") }));
     }
 
     TEST_F(MainWindowTest, ClubRenamingOpensModallyOnTheOpenEvent)
