@@ -32,7 +32,6 @@
 #include "registration/ui/club_rename_window.h"
 #include "registration/ui/event_editor.h"
 #include "registration/ui/participants/participant_entry_window.h"
-#include "registration/ui/participants/participant_search_dialog.h"
 #include "registration/ui/team_scoring_preparation_window.h"
 #include "shell/server_logon_window.h"
 #include "shell/startup.h"
@@ -859,13 +858,6 @@ void TForm5::openTimingWindow()
     auto* window = new TTimeReader(m_session, this);
     window->setWindowFlag(Qt::Window);
     TimingWindowHooks hooks;
-    hooks.teilnehmerSuche = [this](QWidget* parent) {
-        ParticipantSearchDialog dialog(m_session, parent);
-        dialog.exec();
-        const QString chosen = state().GefundeneStartnummer;
-        state().GefundeneStartnummer.clear();
-        return chosen;
-    };
     addTimingWindowTools(hooks, *window);
     window->setHooks(std::move(hooks));
     connect(window, &TTimeReader::geschlossen, this, [this] {

@@ -113,8 +113,8 @@ public:
     void openCaptureEntry(const QString& entry);
     // "&Rundenzählung mit ...": the lap-counting port, then the outside lap-counting program.
     void startLapCounting();
-    // The windows the timing window opens for corrections, the error list, split times and the
-    // time calculator.
+    // The windows the timing window opens: the participant search, corrections, the error list,
+    // split times and the time calculator.
     void addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window);
     UrkundenHooks certificateHooks();
     // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online

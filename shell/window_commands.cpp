@@ -10,7 +10,6 @@
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timelists/timelist_entries.h"
 #include "core/admin/ftp_hand_off.h"
-#include "core/event_lines.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
 #include "core/program_folder.h"
@@ -47,30 +46,6 @@ namespace {
         const QString chosen = session.state().GefundeneStartnummer;
         session.state().GefundeneStartnummer.clear();
         return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
-    }
-
-    // A participant's line of the current event as the certificate window shows it, for the
-    // correction window opened from there.
-    CorrectionOpening korrekturAusUrkunde(Session& session, const QString& startnummer)
-    {
-        namespace el = eventlines;
-        const QStringList& lines = session.document().Wettkampfdatei();
-        const el::Section section = el::readingSection(lines, el::Teilnehmer);
-        for (int i = section.begin; section.valid() && i < section.end; ++i) {
-            if (el::startNumberText(lines.at(i)) != startnummer)
-                continue;
-            const QStringList f = el::fields(lines.at(i));
-            const QString name = f.value(2);
-            const QString label = name.contains(QStringLiteral("Staffelmeldung"))
-                ? QStringLiteral("Staffelmeldung")
-                : name + QStringLiteral(", ") + f.value(1);
-            return CorrectionOpening::fromCertificate(
-                startnummer, label, f.value(el::FeldAltersklasse - 1), f.value(3), f.value(7));
-        }
-        CorrectionOpening opening;
-        opening.tag = 2;
-        opening.startnummer = startnummer;
-        return opening;
     }
 
     // Starts an outside program of the program folder, or says that it is missing.
@@ -177,7 +152,8 @@ UrkundenHooks TForm5::certificateHooks()
     };
     hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
     hooks.teilnehmerKorrektur = [this](QWidget* parent, const QString& startnummer) {
-        ParticipantCorrectionWindow window(m_session, korrekturAusUrkunde(m_session, startnummer), parent);
+        ParticipantCorrectionWindow window(
+            m_session, CorrectionOpening::fromCertificate(document().Wettkampfdatei(), startnummer), parent);
         window.exec();
     };
     return hooks;
@@ -225,6 +201,7 @@ void TForm5::startLapCounting()
 
 void TForm5::addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window)
 {
+    hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
     setCorrectionHooks(hooks, m_session, window);
     hooks.zeitenrechner = [this](QWidget* parent) { openTimeCalculator(m_session, parent); };
 }

@@ -92,6 +92,20 @@ CorrectionOpening CorrectionOpening::fromCertificate(const QString& startnummer,
     return o;
 }
 
+CorrectionOpening CorrectionOpening::fromCertificate(const QStringList& wettkampfdatei, const QString& startnummer)
+{
+    const eventlines::Section section = eventlines::readingSection(wettkampfdatei, eventlines::Teilnehmer);
+    for (int i = section.begin; section.valid() && i < section.end; ++i) {
+        if (eventlines::startNumberText(wettkampfdatei.at(i)) != startnummer)
+            continue;
+        const Teilnehmerzeile z = Teilnehmerzeile::parse(wettkampfdatei.at(i));
+        const QString label
+            = z.Name.contains(kRelayTeamName) ? kRelayTeamName : z.Name + QStringLiteral(", ") + z.Vorname;
+        return fromCertificate(startnummer, label, z.Altersklasse, z.Verein, z.Leistung);
+    }
+    return fromCertificate(startnummer, QString(), QString(), QString(), QString());
+}
+
 ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, const QStringList& lines,
     const QVector<TStaffelTN>& teamRunners, const CorrectionSettings& settings)
     : m_tag(opening.tag == 2 ? 2 : 1)

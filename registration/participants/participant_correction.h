@@ -43,6 +43,9 @@ struct CorrectionOpening {
     // at the first ", ") or begins with "Staffelmeldung" for a relay team.
     static CorrectionOpening fromCertificate(const QString& startnummer, const QString& nameLabel,
         const QString& altersklasse, const QString& verein, const QString& leistung);
+    // The same view of the participant with that start number in the event's lines; the number
+    // alone when no line has it.
+    static CorrectionOpening fromCertificate(const QStringList& wettkampfdatei, const QString& startnummer);
 };
 
 // What the correction window shows and the operator changes.

@@ -115,6 +115,26 @@ TEST(ParticipantCorrection, OpensWithTheStoredFeeStatusAndScoringsFromTheCertifi
     EXPECT_FALSE(ParticipantCorrection(fromRegistration("99"), lines, {}, settings()).ok());
 }
 
+// The certificate window names only a start number: the rest comes from the participant's line.
+TEST(ParticipantCorrection, TheCertificateWindowsNumberFindsItsLine)
+{
+    const CorrectionOpening person = CorrectionOpening::fromCertificate(eventLines(), "13");
+    EXPECT_EQ(person.tag, 2);
+    EXPECT_EQ(person.name, "Berg");
+    EXPECT_EQ(person.vorname, "Anna");
+    EXPECT_EQ(person.altersklasse, "M30");
+    EXPECT_EQ(person.verein, "LG Nord");
+    EXPECT_EQ(person.leistung, "00:45:00,0");
+    QStringList lines = eventLines();
+    lines.replaceInStrings(";Berg;", ";@Staffelmeldung@;");
+    const CorrectionOpening team = CorrectionOpening::fromCertificate(lines, "30");
+    EXPECT_TRUE(team.relay);
+    EXPECT_EQ(team.name, "Staffelmeldung");
+    const CorrectionOpening unknown = CorrectionOpening::fromCertificate(eventLines(), "99");
+    EXPECT_EQ(unknown.startnummer, "99");
+    EXPECT_TRUE(unknown.name.isEmpty());
+}
+
 TEST(ParticipantCorrection, ARelayTeamIsOfferedOnlyRelayCompetitionsAndItsRunners)
 {
     CorrectionOpening o = CorrectionOpening::fromCertificate("30", "Staffelmeldung TSV", "M30", "TSV", "");
