@@ -40,27 +40,23 @@ const QList<stages::Etappe>& etappen()
 // The keys the totals are ordered by: (finished, DNF, DNS) and the summed time.
 std::vector<std::pair<int, qint64>> schluessel()
 {
-    const results::StageGrid grid = stages::EtappensummenBerechnen(etappen(), Strecke, 0, Zeitaufloesung::Zehntel);
+    const results::StageTotals summen = stages::EtappensummenBerechnen(etappen(), Strecke, 0, Zeitaufloesung::Zehntel);
     std::vector<std::pair<int, qint64>> keys;
-    keys.reserve(grid.size());
-    for (int r = 1; r < grid.size(); ++r) {
-        QString t = grid[r].last();
-        const int art = t.startsWith(u"DNS_") ? 2 : t.startsWith(u"DNF_") ? 1 : 0;
-        if (art == 1)
-            t = t.mid(4);
-        keys.emplace_back(art, art == 2 ? 0 : StrToLaufzeit(t).value_or(0));
-    }
+    keys.reserve(std::size_t(summen.size()));
+    for (qsizetype r = 0; r < summen.size(); ++r)
+        keys.emplace_back(int(summen.art(r)), summen.gesamtzeit(r));
     // Master order, not the sorted order, so the sort has work to do.
     std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
     return keys;
 }
 
+// The totals as numbers, ranked: what every list and certificate is made from.
 void BM_StageTotals(benchmark::State& state)
 {
     const QList<stages::Etappe>& e = etappen();
     for (auto _ : state) {
-        results::StageGrid grid = stages::EtappensummenBerechnen(e, Strecke, 0, Zeitaufloesung::Zehntel);
-        benchmark::DoNotOptimize(grid);
+        results::StageTotals summen = stages::EtappensummenBerechnen(e, Strecke, 0, Zeitaufloesung::Zehntel);
+        benchmark::DoNotOptimize(summen);
     }
     state.SetItemsProcessed(state.iterations() * Teilnehmer * Etappenzahl);
 }

@@ -19,6 +19,62 @@ namespace {
         return ok ? std::optional<int>(value) : std::nullopt;
     }
 
+    // A part of a time as QString::toInt reads it (a sign and blanks allowed); the one or two plain
+    // digits a part nearly always is are read directly, since whole stage files go through here.
+    std::optional<int> zeitteilLesen(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (n == 1 || n == 2) {
+            const char16_t a = text[0].unicode();
+            const char16_t b = n == 2 ? text[1].unicode() : u'0';
+            if (a >= u'0' && a <= u'9' && b >= u'0' && b <= u'9')
+                return n == 1 ? a - u'0' : (a - u'0') * 10 + (b - u'0');
+        }
+        return integerOf(text);
+    }
+
+    // What `schlichteZeit` gives besides a time.
+    constexpr Laufzeit AndereForm = -2;
+    constexpr Laufzeit KeineZeit = -1;
+
+    // The form nearly every stored time has, "h:mm:ss,f" or "hh:mm:ss,f" with up to three fraction
+    // digits, read directly; the general reading below gives the same for it. `KeineZeit` for a
+    // time out of range, `AndereForm` when the text has another form.
+    Laufzeit schlichteZeit(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (n < 9 || n > 12)
+            return AndereForm;
+        const char16_t* const t = text.utf16();
+        const qsizetype h = t[1] == u':' ? 1 : 2; // hour digits
+        if (t[h] != u':' || t[h + 3] != u':' || t[h + 6] != u',' || n - (h + 7) > 3)
+            return AndereForm;
+        const auto ziffer = [t](qsizetype i) { return unsigned(t[i]) - unsigned(u'0'); };
+        bool ziffern = true;
+        unsigned stunden = 0;
+        for (qsizetype i = 0; i < h; ++i) {
+            stunden = stunden * 10 + ziffer(i);
+            ziffern = ziffern && ziffer(i) <= 9;
+        }
+        const unsigned minuten = ziffer(h + 1) * 10 + ziffer(h + 2);
+        const unsigned sekunden = ziffer(h + 4) * 10 + ziffer(h + 5);
+        ziffern = ziffern && ziffer(h + 1) <= 9 && ziffer(h + 2) <= 9 && ziffer(h + 4) <= 9 && ziffer(h + 5) <= 9;
+        unsigned bruch = 0;
+        for (qsizetype i = h + 7; i < n; ++i) {
+            bruch = bruch * 10 + ziffer(i);
+            ziffern = ziffern && ziffer(i) <= 9;
+        }
+        for (qsizetype i = n; i < h + 10; ++i) // in milliseconds
+            bruch *= 10;
+        // Characters below '0' wrap to far above 9.
+        if (!ziffern)
+            return AndereForm;
+        if (minuten >= 60 || sekunden >= 60)
+            return KeineZeit;
+        return Laufzeit(stunden) * MsProStunde + Laufzeit(minuten) * MsProMinute + Laufzeit(sekunden) * MsProSekunde
+            + bruch;
+    }
+
     QString twoDigits(Laufzeit value) { return QString::number(value).rightJustified(2, u'0'); }
 
     // Removes leading characters as long as they are one of `zeichen`.
@@ -37,53 +93,63 @@ Zeitaufloesung zeitaufloesungFuerFamilie(const QString& zeitmessfamilie)
     return zeitmessfamilie == u"QVX" ? Zeitaufloesung::Hundertstel : Zeitaufloesung::Zehntel;
 }
 
-std::optional<Laufzeit> StrToLaufzeit(const QString& text)
+std::optional<Laufzeit> StrToLaufzeit(const QString& text) { return LaufzeitLesen(text); }
+
+Laufzeit LaufzeitWert(QStringView text)
 {
-    QString rest = text;
+    if (const Laufzeit zeit = schlichteZeit(text); zeit != AndereForm)
+        return zeit;
+
+    QStringView rest = text;
     Laufzeit ms = 0;
     int sekunden = 0;
     int minuten = 0;
     int stunden = 0;
 
-    const qsizetype komma = rest.indexOf(u',');
-    if (komma >= 0) {
-        const QString bruch = rest.mid(komma + 1);
+    // A plain scan: the texts are short, and whole stage files are read through here.
+    qsizetype komma = 0;
+    while (komma < rest.size() && rest[komma] != u',')
+        ++komma;
+    if (komma < rest.size()) {
+        const QStringView bruch = rest.sliced(komma + 1);
         // The digit count says what the fraction means, whatever family wrote it, so "34,5" is
         // always half a second and "03,45" never turns into 45 tenths.
         if (isDigits(bruch)) {
             if (bruch.size() > 3)
-                return std::nullopt;
-            const int wert = bruch.toInt();
+                return KeineZeit;
+            int wert = 0;
+            for (const QChar c : bruch)
+                wert = wert * 10 + (c.unicode() - u'0');
             ms = bruch.size() == 1 ? wert * 100 : bruch.size() == 2 ? wert * 10 : wert;
         }
         rest.truncate(komma);
     }
 
     if (rest.size() >= 2) {
-        sekunden = integerOf(QStringView(rest).right(2)).value_or(0);
+        sekunden = zeitteilLesen(rest.right(2)).value_or(0);
         rest.chop(2);
     } else if (rest.size() == 1) {
         // The single character stays and goes as the separator below.
-        sekunden = integerOf(rest).value_or(0);
+        sekunden = zeitteilLesen(rest).value_or(0);
     }
 
     if (!rest.isEmpty()) {
         rest.chop(1);
-        minuten = integerOf(QStringView(rest).right(2)).value_or(0);
+        minuten = zeitteilLesen(rest.right(2)).value_or(0);
         if (rest.size() >= 2)
             rest.chop(2);
         else
-            rest.remove(0, 1);
+            rest = QStringView();
     }
 
     if (!rest.isEmpty()) {
         rest.chop(1);
         if (!rest.isEmpty())
-            stunden = integerOf(QStringView(rest).right(2)).value_or(0);
+            stunden = zeitteilLesen(rest.right(2)).value_or(0);
     }
 
     if (stunden < 0 || minuten < 0 || minuten >= 60 || sekunden < 0 || sekunden >= 60 || ms < 0 || ms >= 1000)
-        return std::nullopt;
+        return KeineZeit;
     return stunden * MsProStunde + minuten * MsProMinute + sekunden * MsProSekunde + ms;
 }
 

@@ -27,6 +27,15 @@ Zeitaufloesung zeitaufloesungFuerFamilie(const QString& zeitmessfamilie);
 // give no value. The fraction's meaning follows its digit count in every timing family: one digit
 // tenths, two hundredths, three milliseconds. Hours up to 99 are read, so long runs keep them.
 std::optional<Laufzeit> StrToLaufzeit(const QString& text);
+// The same reading on a view, without allocating: for fields read straight out of event lines.
+// `LaufzeitWert` gives -1 for no value (a time read is never negative), which code reading whole
+// files takes back in one register.
+Laufzeit LaufzeitWert(QStringView text);
+inline std::optional<Laufzeit> LaufzeitLesen(QStringView text)
+{
+    const Laufzeit zeit = LaufzeitWert(text);
+    return zeit < 0 ? std::nullopt : std::optional<Laufzeit>(zeit);
+}
 
 // "hh:mm:ss,t" (or ",hh" in hundredths); a negative value is written as its absolute value.
 QString LaufzeitFormatieren(Laufzeit zeit, Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel);

@@ -2,6 +2,8 @@
 
 #include "core/time_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace velocan::results {
@@ -13,21 +15,28 @@ namespace {
     const QString StreckenEnde = QStringLiteral("[Ende_Strecken]");
     const QString BlockEnde = QStringLiteral("[----]");
 
-    // The last row (below the captions) whose first cell is the start number; the total window
-    // writes a participant once, and a later row replaces an earlier one.
-    const QStringList* rowOf(const StageGrid& grid, const QString& startnummer)
-    {
-        const QStringList* found = nullptr;
-        for (qsizetype r = 1; r < grid.size(); ++r) {
-            if (!grid[r].isEmpty() && grid[r].first() == startnummer)
-                found = &grid[r];
-        }
-        return found;
-    }
+    // How the ranking key of a row is packed: 22 bits for the row, 42 for kind and total.
+    constexpr int ZeilenBits = 22;
+    constexpr int SchluesselBits = 64 - ZeilenBits;
 
-    QString cell(const QStringList& row, qsizetype spalte)
+    // A stage without result keeps its row from the finishers; so does a time that cannot be read:
+    // counting it 0 would rank a shortened total.
+    bool offen(Etappenstand stand) { return stand == Etappenstand::KeinErgebnis || stand == Etappenstand::Unlesbar; }
+
+    // What a stage cell holds, read from its text.
+    void lesen(QStringView text, Laufzeit& zeit, Etappenstand& stand)
     {
-        return spalte >= 0 && spalte < row.size() ? row[spalte] : QString();
+        zeit = 0;
+        if (text.isEmpty()) {
+            stand = Etappenstand::Leer;
+        } else if (text.size() == NoResult.size() && text == NoResult) { // the length first: a call less per time
+            stand = Etappenstand::KeinErgebnis;
+        } else if (const std::optional<Laufzeit> t = LaufzeitLesen(text)) {
+            stand = Etappenstand::Zeit;
+            zeit = *t;
+        } else {
+            stand = Etappenstand::Unlesbar;
+        }
     }
 
     // Where the [Strecken] section's lines lie: from the line after its head up to, not
@@ -58,28 +67,275 @@ namespace {
 
 } // namespace
 
-QString EtappenzeitLesen(const StageGrid& grid, const QString& startnummer, int spalte)
+StageTotals::StageTotals(int anzEtappen, bool netto, Zeitaufloesung aufloesung)
+    : m_anzEtappen(std::max(anzEtappen, 0))
+    , m_nettoKopf(netto)
+    , m_netto(netto)
+    , m_aufloesung(aufloesung)
 {
-    const QStringList* row = rowOf(grid, startnummer);
-    if (!row)
+}
+
+void StageTotals::reservieren(qsizetype zeilen)
+{
+    const std::size_t mehr = std::size_t(std::max<qsizetype>(zeilen, 0));
+    m_zeilen.reserve(m_zeilen.size() + mehr);
+    m_ordnung.reserve(m_ordnung.size() + mehr);
+    m_zellen.reserve(m_zellen.size() + mehr * std::size_t(anzEtappen()));
+    if (m_netto || !m_nettozeiten.empty())
+        m_nettozeiten.reserve(m_zellen.capacity());
+}
+
+void StageTotals::quelleBehalten(const QStringList& zeilen) { m_quellen.append(zeilen); }
+
+qsizetype StageTotals::zeileAnfuegen(QStringView startnummer)
+{
+    if (m_anzEtappen < 0)
+        m_anzEtappen = 0;
+    Zeile zeile;
+    zeile.startnummer = startnummer;
+    zeile.erste = m_zellen.size();
+    zeile.anzEtappen = m_anzEtappen;
+    zeile.netto = m_netto;
+    zeile.aufloesung = m_aufloesung;
+    for (int k = 0; k < m_anzEtappen; ++k)
+        m_zellen.emplace_back();
+    if (m_netto || !m_nettozeiten.empty())
+        m_nettozeiten.resize(m_zellen.size());
+    m_ordnung.push_back(int(m_zeilen.size()));
+    m_zeilen.push_back(zeile);
+    return qsizetype(m_zeilen.size()) - 1;
+}
+
+qsizetype StageTotals::zeileAnfuegen(const QString& startnummer, const QStringList& brutto, const QStringList& netto)
+{
+    QStringList texte { startnummer };
+    texte << brutto;
+    quelleBehalten(texte);
+    const QStringList& behalten = m_quellen.constLast();
+    const qsizetype zeile = zeileAnfuegen(behalten.first());
+    for (int k = 1; k <= m_anzEtappen && k < behalten.size(); ++k)
+        bruttoSetzen(zeile, k, behalten[k]);
+    for (int k = 1; k <= m_anzEtappen && k <= netto.size(); ++k)
+        nettoSetzen(zeile, k, netto[k - 1]);
+    return zeile;
+}
+
+void StageTotals::bruttoSetzen(qsizetype zeile, int etappe, QStringView leistung)
+{
+    Zeile& z = m_zeilen[std::size_t(zeile)];
+    if (etappe < 1 || etappe > z.anzEtappen)
+        return;
+    // The row's sum follows each stage as it is set, so ranking need not read the stages again.
+    Zelle& c = m_zellen[z.erste + std::size_t(etappe - 1)];
+    z.summe -= c.zeit;
+    z.offen -= int(offen(c.stand));
+    c.text = leistung;
+    lesen(leistung, c.zeit, c.stand);
+    z.summe += c.zeit;
+    z.offen += int(offen(c.stand));
+}
+
+void StageTotals::nettoSetzen(qsizetype zeile, int etappe, const QString& nettozeit)
+{
+    const Zeile& z = m_zeilen[std::size_t(zeile)];
+    if (!z.netto || etappe < 1 || etappe > z.anzEtappen)
+        return;
+    m_nettozeiten[z.erste + std::size_t(etappe - 1)] = nettozeit;
+}
+
+void StageTotals::ordnen()
+{
+    Laufzeit groesste = 0;
+    for (Zeile& z : m_zeilen) {
+        z.art = z.summe == 0 ? Gesamtart::DNS : z.offen > 0 ? Gesamtart::DNF : Gesamtart::ImZiel;
+        groesste = std::max(groesste, z.summe);
+    }
+
+    // Kind and total as one number above the row's place: sorted stably digit by digit from the
+    // lowest, the rows of equal totals keep the order they came in. It fits unless a total runs
+    // beyond 45 years or there are millions of rows.
+    const quint64 stufe = quint64(groesste) + 1; // one kind further
+    if (m_zeilen.size() < (std::size_t(1) << ZeilenBits) && stufe < (quint64(1) << SchluesselBits) / 3) {
+        constexpr int ZifferBits = 11;
+        constexpr quint64 ZifferMaske = (quint64(1) << ZifferBits) - 1;
+        std::vector<quint64> a(m_zeilen.size());
+        std::vector<quint64> b(m_zeilen.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const quint64 schluessel = quint64(m_zeilen[i].art) * stufe + quint64(m_zeilen[i].summe);
+            a[i] = (schluessel << ZeilenBits) | i;
+        }
+        const int breite = int(std::bit_width(3 * stufe));
+        for (int schiebe = ZeilenBits; schiebe < ZeilenBits + breite; schiebe += ZifferBits) {
+            std::vector<std::size_t> anfang(std::size_t(ZifferMaske) + 2, 0);
+            for (const quint64 x : a)
+                ++anfang[std::size_t((x >> schiebe) & ZifferMaske) + 1];
+            for (std::size_t d = 1; d < anfang.size(); ++d)
+                anfang[d] += anfang[d - 1];
+            for (const quint64 x : a)
+                b[anfang[std::size_t((x >> schiebe) & ZifferMaske)]++] = x;
+            a.swap(b);
+        }
+        m_ordnung.resize(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            m_ordnung[i] = int(a[i] & ((quint64(1) << ZeilenBits) - 1));
+        return;
+    }
+    m_ordnung.resize(m_zeilen.size());
+    for (std::size_t i = 0; i < m_ordnung.size(); ++i)
+        m_ordnung[i] = int(i);
+    std::stable_sort(m_ordnung.begin(), m_ordnung.end(), [this](int x, int y) {
+        const Zeile& p = m_zeilen[std::size_t(x)];
+        const Zeile& q = m_zeilen[std::size_t(y)];
+        return p.art != q.art ? p.art < q.art : p.summe < q.summe;
+    });
+}
+
+void StageTotals::anhaengen(const StageTotals& andere)
+{
+    if (!hatKopf()) {
+        m_anzEtappen = andere.m_anzEtappen;
+        m_nettoKopf = andere.m_nettoKopf;
+        m_netto = andere.m_netto;
+        m_aufloesung = andere.m_aufloesung;
+    }
+    if (andere.m_zeilen.empty())
+        return;
+    m_quellen.append(andere.m_quellen);
+    const std::size_t zeilenVorher = m_zeilen.size();
+    const std::size_t zellenVorher = m_zellen.size();
+    for (Zeile z : andere.m_zeilen) {
+        z.erste += zellenVorher;
+        m_zeilen.push_back(z);
+    }
+    m_zellen.insert(m_zellen.end(), andere.m_zellen.begin(), andere.m_zellen.end());
+    if (!m_nettozeiten.empty() || !andere.m_nettozeiten.empty()) {
+        m_nettozeiten.resize(zellenVorher);
+        if (andere.m_nettozeiten.empty())
+            m_nettozeiten.resize(m_zellen.size());
+        else
+            m_nettozeiten.insert(m_nettozeiten.end(), andere.m_nettozeiten.begin(), andere.m_nettozeiten.end());
+    }
+    for (const int zeile : andere.m_ordnung)
+        m_ordnung.push_back(zeile + int(zeilenVorher));
+}
+
+QStringList StageTotals::kopf() const
+{
+    if (!hatKopf())
         return {};
-    const QString text = cell(*row, spalte);
+    const int n = m_anzEtappen;
+    QStringList kopf;
+    kopf.reserve(m_nettoKopf ? 2 * n + 2 : n + 2);
+    kopf << QStringLiteral("Stnr");
+    for (int k = 1; k <= n; ++k)
+        kopf << QStringLiteral("Brutto") + QString::number(k);
+    for (int k = 1; m_nettoKopf && k <= n; ++k)
+        kopf << QStringLiteral("Netto") + QString::number(k);
+    kopf << QStringLiteral("Gesamt");
+    return kopf;
+}
+
+const StageTotals::Zelle& StageTotals::zelle_(qsizetype zeile, int etappe) const
+{
+    static const Zelle leer;
+    const Zeile& r = z(zeile);
+    if (etappe < 1 || etappe > r.anzEtappen)
+        return leer;
+    return m_zellen[r.erste + std::size_t(etappe - 1)];
+}
+
+QString StageTotals::nettoText(qsizetype zeile, int etappe) const
+{
+    const Zeile& r = z(zeile);
+    if (!r.netto || etappe < 1 || etappe > r.anzEtappen)
+        return {};
+    return m_nettozeiten[r.erste + std::size_t(etappe - 1)];
+}
+
+QString StageTotals::gesamtText(qsizetype zeile) const
+{
+    const Zeile& r = z(zeile);
+    switch (r.art) {
+    case Gesamtart::DNS:
+        return QStringLiteral("DNS_") + NoResult;
+    case Gesamtart::DNF:
+        return QStringLiteral("DNF_") + LaufzeitFormatieren(r.summe, r.aufloesung);
+    case Gesamtart::ImZiel:
+        break;
+    }
+    return LaufzeitFormatieren(r.summe, r.aufloesung);
+}
+
+int StageTotals::spaltenzahl(qsizetype zeile) const
+{
+    const Zeile& r = z(zeile);
+    return r.netto ? 2 * r.anzEtappen + 2 : r.anzEtappen + 2;
+}
+
+QString StageTotals::zelle(qsizetype zeile, int spalte) const
+{
+    const Zeile& r = z(zeile);
+    const int n = r.anzEtappen;
+    if (spalte < 0 || spalte >= spaltenzahl(zeile))
+        return {};
+    if (spalte == 0)
+        return r.startnummer.toString();
+    if (spalte == spaltenzahl(zeile) - 1)
+        return gesamtText(zeile);
+    if (spalte <= n)
+        return bruttoText(zeile, spalte).toString();
+    return nettoText(zeile, spalte - n);
+}
+
+qsizetype StageTotals::letzteZeile(QStringView startnummer) const
+{
+    for (qsizetype i = size() - 1; i >= 0; --i) {
+        if (z(i).startnummer == startnummer)
+            return i;
+    }
+    return -1;
+}
+
+StageGrid StageTotals::toGrid() const
+{
+    if (!hatKopf())
+        return {};
+    StageGrid grid;
+    grid.reserve(size() + 1);
+    grid.append(kopf());
+    for (qsizetype i = 0; i < size(); ++i) {
+        QStringList zeile;
+        const int spalten = spaltenzahl(i);
+        zeile.reserve(spalten);
+        for (int spalte = 0; spalte < spalten; ++spalte)
+            zeile << zelle(i, spalte);
+        grid.append(zeile);
+    }
+    return grid;
+}
+
+QString EtappenzeitLesen(const StageTotals& summen, const QString& startnummer, int spalte)
+{
+    const qsizetype zeile = summen.letzteZeile(startnummer);
+    if (zeile < 0)
+        return {};
+    const QString text = summen.zelle(zeile, spalte);
     return text == NoResult ? QStringLiteral("0") : text;
 }
 
 QString EtappenGesamtzeit(
-    const StageGrid& grid, int anzEtappen, const QString& startnummer, int etappe, bool zeitRunden)
+    const StageTotals& summen, int anzEtappen, const QString& startnummer, int etappe, bool zeitRunden)
 {
-    const QStringList* row = rowOf(grid, startnummer);
-    if (!row)
+    const qsizetype zeile = summen.letzteZeile(startnummer);
+    if (zeile < 0)
         return {};
     if (etappe > 0)
-        return cell(*row, anzEtappen + etappe);
+        return summen.zelle(zeile, anzEtappen + etappe);
 
     // The net times stand from column anzEtappen + 1 up to the column before the total.
     Laufzeit summe = 0;
-    for (qsizetype spalte = anzEtappen + 1; spalte < row->size() - 1; ++spalte) {
-        const QString& text = (*row)[spalte];
+    for (int spalte = anzEtappen + 1; spalte < summen.spaltenzahl(zeile) - 1; ++spalte) {
+        const QString text = summen.zelle(zeile, spalte);
         // Read before rounding: rounding the no-result time "99:99:99,99" would make a time of it.
         std::optional<Laufzeit> zeit = text.isEmpty() ? std::nullopt : StrToLaufzeit(text);
         if (zeit && zeitRunden)

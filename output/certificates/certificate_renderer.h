@@ -20,10 +20,10 @@ class QPagedPaintDevice;
 namespace velocan::certificates {
 
 // The stage-race values certificates of a stage scoring read: the stage configuration and the
-// stage-total grid.
+// stage totals.
 struct Etappendaten {
     QStringList etapKonfigListe;
-    results::StageGrid grid;
+    results::StageTotals grid;
     int anzEtappen = 0;
 };
 

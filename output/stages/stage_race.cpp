@@ -11,13 +11,20 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
+#include <vector>
 
 namespace velocan::stages {
 
 namespace {
 
-    constexpr QStringView KeinErgebnis = u"99:99:99,99";
     constexpr int FeldLeistung = 8;
     // A results file another station is writing is tried again this often.
     constexpr int ZeitdateiVersuche = 5;
@@ -65,7 +72,167 @@ namespace {
         return std::nullopt;
     }
 
-    QString leistung(const QString& line) { return eventlines::field(line, FeldLeistung); }
+    // Where the first `hoechstens` ';' of a line stand, into `stellen`; gives how many there are.
+    // Every line of every stage is searched up to its performance, so sixteen characters are
+    // compared at once.
+    int semikolons(QStringView line, qsizetype* stellen, int hoechstens)
+    {
+        const char16_t* const daten = line.utf16();
+        const qsizetype ende = line.size();
+        int gefunden = 0;
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        const __m128i suche = _mm_set1_epi16(u';');
+        for (; i + 16 <= ende; i += 16) {
+            const __m128i links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(daten + i));
+            const __m128i rechts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(daten + i + 8));
+            // One bit per character found.
+            auto treffer = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(links, suche), _mm_cmpeq_epi16(rechts, suche))));
+            for (; treffer != 0; treffer &= treffer - 1) {
+                stellen[gefunden++] = i + std::countr_zero(treffer);
+                if (gefunden == hoechstens)
+                    return gefunden;
+            }
+        }
+#endif
+        for (; i < ende; ++i) {
+            if (daten[i] == u';') {
+                stellen[gefunden++] = i;
+                if (gefunden == hoechstens)
+                    return gefunden;
+            }
+        }
+        return gefunden;
+    }
+
+    // Each line's text lies in memory of its own, and reading line after line waits on memory
+    // more than it compares: the text of a line some steps ahead is asked for in advance, up to
+    // about where its performance field ends.
+    void vorausladen(const QStringList& lines, int i, int ende)
+    {
+        constexpr int Vorlauf = 8;
+#if defined(__GNUC__)
+        if (i + Vorlauf < ende) {
+            const char* const text = reinterpret_cast<const char*>(lines[i + Vorlauf].constData());
+            __builtin_prefetch(text);
+            __builtin_prefetch(text + 64);
+            __builtin_prefetch(text + 128);
+        }
+#else
+        Q_UNUSED(lines);
+        Q_UNUSED(i);
+        Q_UNUSED(ende);
+#endif
+    }
+
+    // The first `Anzahl` ';'-terminated fields of a line as views, found in one pass without
+    // copying; a field the line does not have is empty, as eventlines::field gives it.
+    template <int Anzahl> class Felder {
+    public:
+        explicit Felder(QStringView line)
+            : m_line(line)
+            , m_gefunden(semikolons(line, m_stellen.data(), Anzahl))
+        {
+        }
+        // Field n, from 1 to Anzahl.
+        QStringView feld(int n) const
+        {
+            static_assert(Anzahl > 0);
+            Q_ASSERT(n >= 1 && n <= Anzahl);
+            const qsizetype anfang = n == 1 ? 0 : n - 1 <= m_gefunden ? m_stellen[std::size_t(n - 2)] + 1 : -1;
+            if (anfang < 0 || anfang >= m_line.size())
+                return {};
+            const qsizetype ende = n <= m_gefunden ? m_stellen[std::size_t(n - 1)] : m_line.size();
+            return m_line.sliced(anfang, ende - anfang);
+        }
+
+    private:
+        QStringView m_line;
+        std::array<qsizetype, std::size_t(Anzahl)> m_stellen {};
+        int m_gefunden = 0;
+    };
+
+    // The start number text as an int when it is written the one way an int is (digits without a
+    // leading zero, short enough not to overflow): then equal numbers are equal texts, and lines
+    // match by number exactly as they would by text. -1 for any other text. (A plain int rather
+    // than an optional: this runs for every line, and the int comes back in a register.)
+    int schlichteNummer(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (n == 0 || n > 9 || (n > 1 && text[0] == u'0'))
+            return -1;
+        unsigned wert = 0;
+        bool ziffern = true;
+        for (const QChar c : text) {
+            // Characters below '0' wrap to far above 9.
+            const unsigned ziffer = unsigned(c.unicode()) - unsigned(u'0');
+            ziffern &= ziffer <= 9;
+            wert = wert * 10 + ziffer;
+        }
+        return ziffern ? int(wert) : -1;
+    }
+
+    // The master stage's rows by start number text, for matching the lines of stages 2 to n.
+    // Plain numbers go through a table (a hash when they are too sparse for one), other texts
+    // through a hash of views; rows of the same start number are chained.
+    class Nummernindex {
+    public:
+        // `nummern` holds each row's `schlichteNummer`, read while its line was at hand.
+        Nummernindex(const results::StageTotals& summen, const std::vector<int>& nummern)
+            : m_naechste(std::size_t(summen.size()), -1)
+        {
+            const qsizetype zeilen = summen.size();
+            const int groesste = nummern.empty() ? -1 : *std::max_element(nummern.begin(), nummern.end());
+            m_dicht = groesste < 8 * zeilen + 4096;
+            if (m_dicht)
+                m_tabelle.assign(std::size_t(groesste + 1), -1);
+            // Backwards, so that each chain runs in row order.
+            for (qsizetype r = zeilen - 1; r >= 0; --r) {
+                const int nummer = nummern[std::size_t(r)];
+                int& erste = nummer >= 0 ? platz(nummer) : textplatz(summen.startnummer(r));
+                m_naechste[std::size_t(r)] = erste;
+                erste = int(r);
+            }
+        }
+
+        // The first row of the start number text, -1 when the master stage has none.
+        int ersteZeile(QStringView startnummer) const
+        {
+            if (const int nummer = schlichteNummer(startnummer); nummer >= 0) {
+                if (m_dicht)
+                    return std::size_t(nummer) < m_tabelle.size() ? m_tabelle[std::size_t(nummer)] : -1;
+                return m_streu.value(nummer, -1);
+            }
+            return m_texte.isEmpty() ? -1 : m_texte.value(startnummer, -1);
+        }
+        int naechsteZeile(int zeile) const { return m_naechste[std::size_t(zeile)]; }
+
+    private:
+        // The first row of the number or text so far, -1 at first.
+        int& platz(int nummer)
+        {
+            if (m_dicht)
+                return m_tabelle[std::size_t(nummer)];
+            auto it = m_streu.find(nummer);
+            if (it == m_streu.end())
+                it = m_streu.insert(nummer, -1);
+            return it.value();
+        }
+        int& textplatz(QStringView text)
+        {
+            auto it = m_texte.find(text);
+            if (it == m_texte.end())
+                it = m_texte.insert(text, -1);
+            return it.value();
+        }
+
+        bool m_dicht = true;
+        std::vector<int> m_tabelle;
+        QHash<int, int> m_streu;
+        QHash<QStringView, int> m_texte;
+        std::vector<int> m_naechste;
+    };
 
     textfile::Status zeitdateiLesen(const QString& path, QList<TZwischenZeiten>& zeitliste)
     {
@@ -83,9 +250,6 @@ namespace {
         }
         return status.file;
     }
-
-    // How a row's total ranks: a finisher, a row with a stage without result, a row without time.
-    enum class Art { Im_Ziel, DNF, DNS };
 
 } // namespace
 
@@ -250,143 +414,81 @@ QStringList Einzelstrecken(const QStringList& etappenpfade)
 QHash<QString, QString> Etappensummen::gesamtzeiten() const
 {
     QHash<QString, QString> summen;
-    if (!vollstaendig() || grid.isEmpty())
+    if (!vollstaendig() || !grid.hatKopf())
         return summen;
     summen.reserve(grid.size());
-    for (int r = 1; r < grid.size(); ++r) {
-        if (!grid[r].isEmpty())
-            summen.insert(grid[r].first(), grid[r].last());
-    }
+    // A start number written twice counts by its later row.
+    for (qsizetype r = 0; r < grid.size(); ++r)
+        summen.insert(grid.startnummer(r).toString(), grid.gesamtText(r));
     return summen;
 }
 
-results::StageGrid EtappensummenBerechnen(
+results::StageTotals EtappensummenBerechnen(
     const QList<Etappe>& etappen, const QString& ersteStrecke, int nettomodus, Zeitaufloesung aufloesung)
 {
     const int n = int(etappen.size());
-    const bool netto = nettomodus == 1;
-    const int spalten = netto ? 2 * n + 2 : n + 2;
-
-    QStringList kopf(spalten);
-    kopf[0] = QStringLiteral("Stnr");
-    for (int k = 1; k <= n; ++k) {
-        kopf[k] = QStringLiteral("Brutto") + QString::number(k);
-        if (netto)
-            kopf[n + k] = QStringLiteral("Netto") + QString::number(k);
-    }
-    kopf[spalten - 1] = QStringLiteral("Gesamt");
-
-    QList<QStringList> zeilen;
+    results::StageTotals summen(n, nettomodus == 1, aufloesung);
     if (n == 0)
-        return { kopf };
+        return summen;
 
     const QStringList& master = etappen[0].wettkampfdatei;
+    std::vector<int> nummern;
+    summen.quelleBehalten(master);
     const eventlines::Section teilnehmer = eventlines::readingSection(master, eventlines::Teilnehmer);
+    summen.reservieren(teilnehmer.size());
+    nummern.reserve(std::size_t(std::max(teilnehmer.size(), 0)));
     for (int i = teilnehmer.begin; teilnehmer.valid() && i < teilnehmer.end; ++i) {
-        const QString& line = master[i];
-        if (eventlines::field(line, eventlines::FeldWettbewerb) != ersteStrecke)
+        vorausladen(master, i, teilnehmer.end);
+        const Felder<FeldLeistung> felder(master[i]);
+        const QStringView nummer = felder.feld(eventlines::FeldStartnummer);
+        const QStringView strecke = felder.feld(eventlines::FeldWettbewerb);
+        if (strecke.size() != ersteStrecke.size() || strecke != ersteStrecke)
             continue;
-        QStringList zeile(spalten);
-        zeile[0] = eventlines::startNumberText(line);
-        zeile[1] = leistung(line);
-        zeilen.append(zeile);
+        summen.bruttoSetzen(summen.zeileAnfuegen(nummer), 1, felder.feld(FeldLeistung));
+        nummern.push_back(schlichteNummer(nummer));
     }
 
     // Stages 2 to n match by start number only, whatever their course: the first line counts.
+    const Nummernindex index(summen, nummern);
+    std::vector<int> gefunden(std::size_t(summen.size()), 0); // the last stage that matched the row
     for (int k = 2; k <= n; ++k) {
         const QStringList& datei = etappen[k - 1].wettkampfdatei;
+        summen.quelleBehalten(datei);
         const eventlines::Section s = eventlines::readingSection(datei, eventlines::Teilnehmer);
-        // Views into the stage's lines: only the matched participants' performances are copied.
-        QHash<QStringView, int> zeilenNachNummer;
-        zeilenNachNummer.reserve(s.size());
         for (int i = s.begin; s.valid() && i < s.end; ++i) {
-            const QStringView line(datei[i]);
-            const qsizetype semi = line.indexOf(u';');
-            const QStringView nummer = semi < 0 ? line : line.first(semi);
-            if (!zeilenNachNummer.contains(nummer)) // the first line of a start number counts
-                zeilenNachNummer.insert(nummer, i);
-        }
-        for (QStringList& zeile : zeilen) {
-            const auto it = zeilenNachNummer.constFind(QStringView(zeile[0]));
-            if (it != zeilenNachNummer.cend())
-                zeile[k] = leistung(datei[it.value()]);
+            vorausladen(datei, i, s.end);
+            const Felder<FeldLeistung> felder(datei[i]);
+            const int erste = index.ersteZeile(felder.feld(eventlines::FeldStartnummer));
+            if (erste < 0 || gefunden[std::size_t(erste)] == k)
+                continue;
+            const QStringView leistung = felder.feld(FeldLeistung);
+            for (int r = erste; r >= 0; r = index.naechsteZeile(r)) {
+                gefunden[std::size_t(r)] = k;
+                summen.bruttoSetzen(r, k, leistung);
+            }
         }
     }
 
-    struct Schluessel {
-        Art art;
-        Laufzeit summe;
-    };
-    QList<Schluessel> schluessel;
-    schluessel.reserve(zeilen.size());
-    for (QStringList& zeile : zeilen) {
-        Laufzeit summe = 0;
-        bool offen = false;
-        for (int k = 1; k <= n; ++k) {
-            const QString& zelle = zeile[k];
-            if (zelle.isEmpty())
+    // Before `ordnen` the rows stand in the order they were added.
+    if (nettomodus == 1) {
+        for (qsizetype r = 0; r < summen.size(); ++r) {
+            const std::optional<int> nummer = eventlines::startNumber(summen.startnummer(r));
+            if (!nummer || *nummer <= 0)
                 continue;
-            if (zelle == KeinErgebnis) {
-                offen = true;
-                continue;
-            }
-            // A time that cannot be read is no result: counting it 0 would rank a shortened total.
-            const std::optional<Laufzeit> zeit = StrToLaufzeit(zelle);
-            if (!zeit) {
-                offen = true;
-                continue;
-            }
-            summe += *zeit;
-        }
-        Art art = Art::Im_Ziel;
-        QString text;
-        if (summe == 0) {
-            art = Art::DNS;
-            text = QStringLiteral("DNS_") + KeinErgebnis.toString();
-        } else {
-            text = LaufzeitFormatieren(summe, aufloesung);
-            if (offen) {
-                art = Art::DNF;
-                text.prepend(QStringLiteral("DNF_"));
-            }
-        }
-        zeile[spalten - 1] = text;
-        schluessel.append({ art, summe });
-    }
-
-    if (netto) {
-        for (int k = 1; k <= n; ++k) {
-            const QList<TZwischenZeiten>& zeitliste = etappen[k - 1].zeitliste;
-            for (QStringList& zeile : zeilen) {
-                const std::optional<int> nummer = eventlines::startNumber(zeile[0]);
-                if (!nummer || *nummer <= 0)
+            for (int k = 1; k <= n; ++k) {
+                const results::Etappenstand stand = summen.stand(r, k);
+                if (stand == results::Etappenstand::Leer || stand == results::Etappenstand::KeinErgebnis)
                     continue;
-                const QString& brutto = zeile[k];
-                if (brutto.isEmpty() || brutto == KeinErgebnis) {
-                    zeile[n + k].clear();
-                    continue;
-                }
-                zeile[n + k] = NettozeitErmitteln(*nummer, brutto, zeitliste, aufloesung).value_or(QString());
+                summen.nettoSetzen(r, k,
+                    NettozeitErmitteln(
+                        *nummer, summen.bruttoText(r, k).toString(), etappen[k - 1].zeitliste, aufloesung)
+                        .value_or(QString()));
             }
         }
     }
 
-    // Finishers by total, then rows with a stage without result by their partial sums, then rows
-    // without any time; equal totals keep the master stage's order.
-    QList<int> ordnung(zeilen.size());
-    for (int i = 0; i < ordnung.size(); ++i)
-        ordnung[i] = i;
-    std::stable_sort(ordnung.begin(), ordnung.end(), [&](int a, int b) {
-        if (schluessel[a].art != schluessel[b].art)
-            return schluessel[a].art < schluessel[b].art;
-        return schluessel[a].summe < schluessel[b].summe;
-    });
-    results::StageGrid grid;
-    grid.reserve(zeilen.size() + 1);
-    grid.append(kopf);
-    for (int i : ordnung)
-        grid.append(std::move(zeilen[i]));
-    return grid;
+    summen.ordnen();
+    return summen;
 }
 
 Etappensummen EtappensummenErstellen(const QStringList& wettkampfdatei, const QStringList& etapDateiListe,
@@ -434,11 +536,7 @@ Etappensummen EtappensummenAllerWertungen(const QStringList& wettkampfdatei, con
             if (!alle.fehler.contains(f))
                 alle.fehler << f;
         }
-        if (eine.grid.isEmpty())
-            continue;
-        if (alle.grid.isEmpty())
-            alle.grid.append(eine.grid.first());
-        alle.grid.append(eine.grid.mid(1));
+        alle.grid.anhaengen(eine.grid);
     }
     return alle;
 }

@@ -80,9 +80,9 @@ QString StreckeDoppeltMeldung(const QString& wertung);
 // (also the placeholder text of a missing master stage) add nothing.
 QStringList Einzelstrecken(const QStringList& etappenpfade);
 
-// The stage-total grid of a stage scoring and whether every stage file could be read.
+// The stage totals of a stage scoring and whether every stage file could be read.
 struct Etappensummen {
-    results::StageGrid grid;
+    results::StageTotals grid;
     QStringList fehler; // German messages of the stage files that could not be read
     bool vollstaendig() const { return fehler.isEmpty(); }
     // Start number text -> total; empty unless every stage file was read, so a stage that is
@@ -96,20 +96,21 @@ struct Etappe {
     QList<TZwischenZeiten> zeitliste;
 };
 
-// The grid from stages already in memory (`etappen[0]` the master stage): rows of the master
-// stage's participants of `ersteStrecke`, stages 2 to n matched by start number, totals summed and
-// written with all their hours, rows ordered finishers, then "DNF_", then "DNS_".
-results::StageGrid EtappensummenBerechnen(
+// The totals from stages already in memory (`etappen[0]` the master stage): rows of the master
+// stage's participants of `ersteStrecke`, stages 2 to n matched by start number (the first line of
+// a start number counts), totals summed with all their hours, rows ranked finishers, then "DNF_",
+// then "DNS_". The value keeps the stage lines it reads from.
+results::StageTotals EtappensummenBerechnen(
     const QList<Etappe>& etappen, const QString& ersteStrecke, int nettomodus, Zeitaufloesung aufloesung);
 
 // Loads stages 2 to n from `etapDateiListe` (the master stage is the open event `wettkampfdatei`)
-// and their results files in net mode, then computes the grid of the scoring `wertung`.
+// and their results files in net mode, then computes the totals of the scoring `wertung`.
 Etappensummen EtappensummenErstellen(const QStringList& wettkampfdatei, const QStringList& etapDateiListe,
     const QStringList& etapKonfigListe, const QString& wertung, Zeitaufloesung aufloesung);
 
-// The grids of every scoring of the configuration in one: the first scoring's header, then the
+// The totals of every scoring of the configuration in one: the first scoring's captions, then the
 // rows of each scoring (a participant runs one course of the master stage, so start numbers stay
-// unique). Certificates choose their scoring after the grid is made, and read rows by start number.
+// unique). Certificates choose their scoring after the totals are made, and read rows by start number.
 Etappensummen EtappensummenAllerWertungen(const QStringList& wettkampfdatei, const QStringList& etapDateiListe,
     const QStringList& etapKonfigListe, Zeitaufloesung aufloesung);
 

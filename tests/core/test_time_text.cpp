@@ -52,6 +52,48 @@ TEST(StrToLaufzeit, ReadsTheTextForms)
         EXPECT_EQ(StrToLaufzeit(QString::fromUtf8(f.text)), f.erwartet) << f.text;
 }
 
+// The reading on views must take exactly the texts StrToLaufzeit takes, down to its leniencies
+// (signs and blanks in a part, unreadable parts as 0) that the shortcut for plain digits skips.
+TEST(LaufzeitLesen, ReadsLikeStrToLaufzeit)
+{
+    const struct {
+        const char16_t* text;
+        std::optional<Laufzeit> erwartet;
+    } faelle[] = {
+        { u"1:02:03,4", hms(1, 2, 3, 400) },
+        { u"99:59:59,9", hms(99, 59, 59, 900) },
+        { u"123:00:00,0", hms(23, 0, 0) }, // two hour digits are read
+        { u"59", hms(0, 0, 59) },
+        { u",05", 50 },
+        { u"", 0 },
+        { u",", 0 },
+        { u"abc", 0 },
+        { u"1:2:3", 0 }, // single digits between colons are not read
+        { u"+1:02:03", hms(1, 2, 3) },
+        { u" 1:02:03,4", hms(1, 2, 3, 400) },
+        { u"1: 2: 3", hms(1, 2, 3) },
+        { u"1:02:03 ,4", hms(0, 0, 3, 400) },
+        { u"1:02:03,-5", hms(1, 2, 3) }, // a fraction that is no digits counts 0
+        { u"1;02;03", hms(1, 2, 3) }, // any character separates
+        { u"\u0661:00:00,0", 0 }, // other digits are no digits
+        { u"0:5a:00", 0 },
+        { u"-1:02:03,4", std::nullopt },
+        { u"1:-2:03", std::nullopt },
+        { u"1:02:-3", std::nullopt },
+        { u"1:02:03,0001", std::nullopt },
+        { u"12:34:56:78,9", std::nullopt },
+        { u"99:99:99,99", std::nullopt },
+    };
+    for (const auto& f : faelle) {
+        const QString text = QString::fromUtf16(f.text);
+        EXPECT_EQ(LaufzeitLesen(text), f.erwartet) << text.toStdString();
+        EXPECT_EQ(LaufzeitLesen(text), StrToLaufzeit(text)) << text.toStdString();
+    }
+    // A view inside a longer line reads only its own characters.
+    const QString zeile = QStringLiteral("7;Anna;00:12:34,5;99");
+    EXPECT_EQ(LaufzeitLesen(QStringView(zeile).sliced(7, 10)), hms(0, 12, 34, 500));
+}
+
 TEST(LaufzeitFormatieren, WritesTwoDigitHoursAndTheFamilysFraction)
 {
     const struct {

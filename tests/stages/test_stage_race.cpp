@@ -155,7 +155,7 @@ TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
     const Etappensummen summen
         = EtappensummenErstellen(master, { "/m.vca", s2, s3 }, konfig, "Lang", Zeitaufloesung::Zehntel);
     ASSERT_TRUE(summen.vollstaendig()) << summen.fehler.join('\n').toStdString();
-    const results::StageGrid& g = summen.grid;
+    const results::StageGrid g = summen.grid.toGrid();
     EXPECT_EQ(g[0], QStringList({ "Stnr", "Brutto1", "Brutto2", "Brutto3", "Gesamt" }));
     QStringList reihenfolge;
     for (int r = 1; r < g.size(); ++r)
@@ -179,6 +179,27 @@ TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
     EXPECT_EQ(rang, QStringList({ "4", "1", "5" }));
 }
 
+TEST_F(StageRace, StagesMatchTheStartNumberAsWrittenAndTheirFirstLine)
+{
+    // Once with small numbers only and once with a number far beyond the others.
+    for (const QString& grosse : { QString("50"), QString("500000000") }) {
+        SCOPED_TRACE(grosse.toStdString());
+        QList<Etappe> etappen(2);
+        etappen[0].wettkampfdatei = eventLines({ "7;10 km;00:10:00,0", "7;10 km;00:11:00,0", "A1;10 km;00:12:00,0",
+            "8;10 km;00:13:00,0", grosse + ";10 km;00:14:00,0", "9;5 km;00:01:00,0" });
+        etappen[1].wettkampfdatei = eventLines({ "07;10 km;00:01:00,0", "7;5 km;00:02:00,0", "7;10 km;00:03:00,0",
+            "A1;10 km;00:04:00,0", " 8;10 km;00:05:00,0", grosse + ";10 km;00:06:00,0", "9;10 km;00:07:00,0" });
+        const results::StageTotals summen = EtappensummenBerechnen(etappen, "10 km", 0, Zeitaufloesung::Zehntel);
+        EXPECT_EQ(summen.toGrid(),
+            results::StageGrid({ { "Stnr", "Brutto1", "Brutto2", "Gesamt" },
+                { "7", "00:10:00,0", "00:02:00,0", "00:12:00,0" }, // both rows of 7 take its first line
+                { "7", "00:11:00,0", "00:02:00,0", "00:13:00,0" },
+                { "8", "00:13:00,0", "", "00:13:00,0" }, // " 8" is another start number
+                { "A1", "00:12:00,0", "00:04:00,0", "00:16:00,0" },
+                { grosse, "00:14:00,0", "00:06:00,0", "00:20:00,0" } }));
+    }
+}
+
 TEST_F(StageRace, MissingStageFileGivesNoRanking)
 {
     const QStringList master = eventLines({ "1;10 km;01:00:00,0", "2;10 km;00:50:00,0" });
@@ -192,7 +213,7 @@ TEST_F(StageRace, MissingStageFileGivesNoRanking)
     EXPECT_FALSE(summen.vollstaendig());
     ASSERT_EQ(summen.fehler.size(), 1);
     EXPECT_TRUE(summen.fehler[0].contains("3. Etappe"));
-    EXPECT_EQ(summen.grid.size(), 3); // what could be read is still shown
+    EXPECT_EQ(summen.grid.toGrid().size(), 3); // what could be read is still shown
     EXPECT_TRUE(summen.gesamtzeiten().isEmpty());
 }
 
@@ -213,11 +234,11 @@ TEST_F(StageRace, NetTimesPerStageAfterGrossTotals)
     // Stage 2 has no results file yet: no net time there, and nothing is wrong.
     const Etappensummen summen = EtappensummenErstellen(master, { m, s2 }, konfig, "Lang", Zeitaufloesung::Zehntel);
     ASSERT_TRUE(summen.vollstaendig()) << summen.fehler.join('\n').toStdString();
-    EXPECT_EQ(summen.grid[0], QStringList({ "Stnr", "Brutto1", "Brutto2", "Netto1", "Netto2", "Gesamt" }));
-    EXPECT_EQ(zeile(summen.grid, "1"),
-        QStringList({ "1", "00:40:00,0", "00:41:00,0", "00:39:30,0", "00:41:00,0", "01:21:00,0" }));
+    const results::StageGrid g = summen.grid.toGrid();
+    EXPECT_EQ(g[0], QStringList({ "Stnr", "Brutto1", "Brutto2", "Netto1", "Netto2", "Gesamt" }));
     EXPECT_EQ(
-        zeile(summen.grid, "2"), QStringList({ "2", "99:99:99,99", "00:45:00,0", "", "00:45:00,0", "DNF_00:45:00,0" }));
+        zeile(g, "1"), QStringList({ "1", "00:40:00,0", "00:41:00,0", "00:39:30,0", "00:41:00,0", "01:21:00,0" }));
+    EXPECT_EQ(zeile(g, "2"), QStringList({ "2", "99:99:99,99", "00:45:00,0", "", "00:45:00,0", "DNF_00:45:00,0" }));
 }
 
 TEST_F(StageRace, OutputNeedsTheMasterStageOpen)

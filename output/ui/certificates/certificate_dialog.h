@@ -69,8 +69,8 @@ public:
     void setTeilnehmersuche(std::function<QString(QWidget*)> suche) { m_suche = std::move(suche); }
     void setTeilnehmerkorrektur(std::function<void(QWidget*, const QString&)> k) { m_korrektur = std::move(k); }
     Urkundendrucker& drucker() { return *m_drucker; }
-    // Stage scorings (Tag 4): the stage-total grid the stage-race window computed.
-    void setEtappengrid(const results::StageGrid& grid) { m_etappengrid = grid; }
+    // Stage scorings (Tag 4): the stage totals the stage-race window computed.
+    void setEtappengrid(const results::StageTotals& grid) { m_etappengrid = grid; }
     int kopien() const { return m_kopien; }
 
     void showParticipant(qint32 startnummer) override;
@@ -150,7 +150,7 @@ private:
     std::function<void(QWidget*, const QString&)> m_korrektur;
     QString m_pdfPfad;
     int m_kopien = 1;
-    results::StageGrid m_etappengrid;
+    results::StageTotals m_etappengrid;
 };
 
 } // namespace velocan
