@@ -512,6 +512,12 @@ QStringList OnlineUrkundeZeilen(const CsvQuelle& quelle, const QList<ErgebnisLis
 {
     const Nachschlagen n(quelle);
     QStringList zeilen { OnlineUrkundeKopfzeile() };
+    // A stage race adds the gross and net time of every stage.
+    const qsizetype etappen = listen.isEmpty() || listen.first().wettbewerb.art != ListenArt::Etappe
+        ? 0
+        : listen.first().wettbewerb.etappenstrecken.size();
+    for (qsizetype i = 1; i <= etappen; ++i)
+        zeilen.first() += QStringLiteral("EtappeB%1;EtappeN%1;").arg(i);
     QSet<QString> geschrieben;
     for (const ErgebnisListe& liste : listen) {
         const Wettbewerbsdaten& w = liste.wettbewerb;
@@ -540,9 +546,20 @@ QStringList OnlineUrkundeZeilen(const CsvQuelle& quelle, const QList<ErgebnisLis
                     feld(t, wert(p, i));
                 feld(t, z.akPlatz);
                 feld(t, wert(p, 3));
-                feld(t, wert(p, 5));
+                const bool etappe = w.art == ListenArt::Etappe;
+                feld(t, etappe ? QStringView(w.etappenwertung) : wert(p, 5));
                 feld(t, ZeitNormieren(z.leistung));
                 feld(t, netto);
+                for (qsizetype i = 0; etappe && i < etappen; ++i) {
+                    const bool zeit = maske >= 0 && maske <= 2;
+                    const QString brutto = z.etappenBrutto.value(i, QStringLiteral("0"));
+                    const QString nettoEtappe = w.nettomodus == 1 ? z.etappenNetto.value(i) : QString();
+                    feld(t, zeit && brutto != u"0" ? ZeitNormieren(LeistungFormatieren(brutto, maske)) : brutto);
+                    feld(t,
+                        zeit && !nettoEtappe.isEmpty() && nettoEtappe != u"0"
+                            ? ZeitNormieren(LeistungFormatieren(nettoEtappe, maske))
+                            : nettoEtappe);
+                }
                 zeilen.append(t);
             }
         }

@@ -68,6 +68,14 @@ namespace {
 
     QString ohneMinusEins(const QString& platz) { return platz == u"-1" ? QString() : platz; }
 
+    // A stage time as the stage columns show it: shortened, "0" for a stage without result.
+    QString etappenzeit(const QString& zelle, int maske)
+    {
+        if (zelle.isEmpty() || zelle == KeinErgebnis)
+            return QStringLiteral("0");
+        return LeistungKuerzen(zelle, maske);
+    }
+
     QString ueberschriftFuer(const Wettbewerbsdaten& w)
     {
         return w.ueberschrift.isEmpty() ? w.disziplin : w.ueberschrift;
@@ -508,6 +516,9 @@ QStringList ErgebnisZeilenErstellen(const QStringList& wettkampfdatei, const Wet
         }
         break;
     }
+    case ListenArt::Etappe:
+        // Ranked by the stage totals, which only EtappenlisteErstellen has.
+        break;
     case ListenArt::Einzel:
         for (const results::ResultRow& row : rows)
             zeilen.append(row.text());
@@ -545,6 +556,7 @@ namespace {
         QHash<qint32, qsizetype> zeitIndex; // first record of a start number
         QHash<qint32, qsizetype> rundenIndex;
         QHash<QString, QString> teilnehmer; // start number text -> participant line
+        const Etappenwertung* etappen = nullptr; // stage lists only
 
         void indexieren()
         {
@@ -677,19 +689,34 @@ namespace {
                 z.leistung = leistungText(roh, maske);
                 break;
             }
-            if (w.art == ListenArt::Einzel && w.nettomodus == 1 && maske < 3 && status != 3 && status != 5
+            const bool etappe = w.art == ListenArt::Etappe && etappen;
+            const Etappenzeiten etappenzeiten = etappe ? etappen->zeiten.value(z.startnummer) : Etappenzeiten {};
+            if ((w.art == ListenArt::Einzel || etappe) && w.nettomodus == 1 && maske < 3 && status != 3 && status != 5
                 && !roh.isEmpty()) {
                 const std::optional<int> nr = zahl(z.startnummer);
-                std::optional<QString> netto
-                    = nr ? NettozeitErmitteln(*nr, roh, zeitliste.zeiten, aufloesung) : std::nullopt;
+                std::optional<QString> netto;
+                if (etappe) {
+                    // The net time of a stage race is the sum of its stages' net times.
+                    if (!etappenzeiten.nettoGesamt.isEmpty())
+                        netto = etappenzeiten.nettoGesamt;
+                } else if (nr) {
+                    netto = NettozeitErmitteln(*nr, roh, zeitliste.zeiten, aufloesung);
+                }
                 if (netto) {
                     if (optionen.Ergebnisliste.ZeitRunden)
                         *netto = ZeitAufSekundeRunden(*netto);
                     z.nettozeit = LeistungKuerzen(*netto, maske);
                 }
             }
-            if (maske < 2 && optionen.Ergebnisliste.Zwischenzeiten && w.anzahlZwischenZeiten > 0 && status < 5)
+            if (etappe) {
+                for (int i = 0; i < w.etappenstrecken.size(); ++i) {
+                    z.etappenBrutto.append(etappenzeit(etappenzeiten.brutto.value(i), maske));
+                    z.etappenNetto.append(
+                        w.nettomodus == 1 ? etappenzeit(etappenzeiten.netto.value(i), maske) : QString());
+                }
+            } else if (maske < 2 && optionen.Ergebnisliste.Zwischenzeiten && w.anzahlZwischenZeiten > 0 && status < 5) {
                 z.zwischenzeiten = zwischenzeiten(z.startnummer);
+            }
             if (w.staffel() && optionen.Ergebnisliste.Einzellaeufer)
                 z.laeufer = laeufer(z.startnummer, status);
             return z;
@@ -757,82 +784,125 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    ErgebnisListe aufbereiten(const QStringList& wettkampfdatei, const QStringList& staffelliste,
+        const Wettbewerbsdaten& wettbewerb, const QStringList& ergebnisZeilen, const QStringList& akAuswahl,
+        const ZeitListe& zeitliste, const Listenoptionen& optionen, Zeitaufloesung aufloesung,
+        const Etappenwertung* etappen);
+
+} // namespace
+
 ErgebnisListe ErgebnislisteAufbereiten(const QStringList& wettkampfdatei, const QStringList& staffelliste,
     const Wettbewerbsdaten& wettbewerb, const QStringList& ergebnisZeilen, const QStringList& akAuswahl,
     const ZeitListe& zeitliste, const Listenoptionen& optionen, Zeitaufloesung aufloesung)
 {
-    const auto& o = optionen.Ergebnisliste;
-    ErgebnisListe liste;
-    liste.wettbewerb = wettbewerb;
-    if (wettbewerb.art == ListenArt::Team)
-        liste.listenbezeichnung = QStringLiteral("Ergebnisliste Mannschaftswertung");
-    else if (optionen.Siegerehrungsliste)
-        liste.listenbezeichnung = QStringLiteral("Siegerehrungsliste (Pl\u00E4tze 1 - %1)").arg(o.MaxRank);
-    else
-        liste.listenbezeichnung = QStringLiteral("Ergebnisliste");
-    if (wettbewerb.art == ListenArt::Sonder)
-        liste.listenbezeichnung += QStringLiteral(" - Sonderwertungen");
-
-    Aufbereitung a { wettkampfdatei, staffelliste, wettbewerb, zeitliste, optionen, aufloesung, false, {}, {}, {} };
-    a.indexieren();
-    QList<QStringList> felder;
-    felder.reserve(ergebnisZeilen.size());
-    for (const QString& zeile : ergebnisZeilen)
-        felder.append(el::fields(zeile));
-    QList<int> status;
-    status.reserve(ergebnisZeilen.size());
-    for (const QString& zeile : ergebnisZeilen)
-        status.append(ZeilenStatus(zeile));
-
-    const bool team = wettbewerb.art == ListenArt::Team;
-    for (const QString& eintrag : akAuswahl) {
-        const QString ak = eintrag.startsWith(TeamPrefix) ? eintrag.mid(TeamPrefix.size()) : eintrag;
-        const bool gesamt = !team && istGesamtwertung(ak);
-        KlassenBlock block;
-        block.ausdruckAK = ak;
-        for (qsizetype i = 0; i < felder.size(); ++i) {
-            const QStringList& f = felder.at(i);
-            QString platz;
-            if (team) {
-                if (f.value(5) != ak)
-                    continue;
-                platz = f.value(0);
-            } else {
-                if (!gesamt && teilnehmerFeld(f, 7) != ak)
-                    continue;
-                if (ak == Gesamtwertung) {
-                    platz = f.value(0);
-                } else if (gesamt) {
-                    platz = ak == MaennlGesamtwertung ? f.value(2) : f.value(1);
-                    if (platz.isEmpty())
-                        continue;
-                    if (platz == u"-1") {
-                        const bool nichtFinisher = !optionen.Siegerehrungsliste && (o.DNFDrucken || o.DNSDrucken);
-                        if (!nichtFinisher && wettbewerb.erfassungsmaske != 0)
-                            continue;
-                    }
-                } else {
-                    platz = f.value(3);
-                }
-            }
-            const std::optional<int> p = zahl(platz);
-            if (optionen.Siegerehrungsliste) {
-                // An award list holds placed rows only: a row without a numeric place has no award.
-                if (!p || *p < 1 || *p > o.MaxRank)
-                    continue;
-            }
-            const QString spalte = platzSpalte(platz);
-            ListenZeile z = team ? a.team(f, spalte) : a.einzel(f, spalte, status.at(i));
-            if (!team && z.status == 0)
-                ++block.finisher;
-            block.zeilen.append(z);
-        }
-        if (!block.zeilen.isEmpty())
-            liste.klassen.append(block);
-    }
-    liste.einzelzeitFussnote = a.fussnote;
-    return liste;
+    return aufbereiten(
+        wettkampfdatei, staffelliste, wettbewerb, ergebnisZeilen, akAuswahl, zeitliste, optionen, aufloesung, nullptr);
 }
+
+namespace {
+
+    ErgebnisListe aufbereiten(const QStringList& wettkampfdatei, const QStringList& staffelliste,
+        const Wettbewerbsdaten& wettbewerb, const QStringList& ergebnisZeilen, const QStringList& akAuswahl,
+        const ZeitListe& zeitliste, const Listenoptionen& optionen, Zeitaufloesung aufloesung,
+        const Etappenwertung* etappen)
+    {
+        const auto& o = optionen.Ergebnisliste;
+        ErgebnisListe liste;
+        liste.wettbewerb = wettbewerb;
+        if (wettbewerb.art == ListenArt::Team)
+            liste.listenbezeichnung = QStringLiteral("Ergebnisliste Mannschaftswertung");
+        else if (optionen.Siegerehrungsliste)
+            liste.listenbezeichnung = QStringLiteral("Siegerehrungsliste (Pl\u00E4tze 1 - %1)").arg(o.MaxRank);
+        else
+            liste.listenbezeichnung = QStringLiteral("Ergebnisliste");
+        if (wettbewerb.art == ListenArt::Sonder)
+            liste.listenbezeichnung += QStringLiteral(" - Sonderwertungen");
+
+        Aufbereitung a { wettkampfdatei, staffelliste, wettbewerb, zeitliste, optionen, aufloesung, false, {}, {}, {},
+            etappen };
+        a.indexieren();
+        QList<QStringList> felder;
+        felder.reserve(ergebnisZeilen.size());
+        for (const QString& zeile : ergebnisZeilen)
+            felder.append(el::fields(zeile));
+        QList<int> status;
+        status.reserve(ergebnisZeilen.size());
+        for (const QString& zeile : ergebnisZeilen)
+            status.append(ZeilenStatus(zeile));
+
+        const bool team = wettbewerb.art == ListenArt::Team;
+        for (const QString& eintrag : akAuswahl) {
+            const QString ak = eintrag.startsWith(TeamPrefix) ? eintrag.mid(TeamPrefix.size()) : eintrag;
+            const bool gesamt = !team && istGesamtwertung(ak);
+            KlassenBlock block;
+            block.ausdruckAK = ak;
+            for (qsizetype i = 0; i < felder.size(); ++i) {
+                const QStringList& f = felder.at(i);
+                QString platz;
+                if (team) {
+                    if (f.value(5) != ak)
+                        continue;
+                    platz = f.value(0);
+                } else {
+                    if (!gesamt && teilnehmerFeld(f, 7) != ak)
+                        continue;
+                    if (ak == Gesamtwertung) {
+                        platz = f.value(0);
+                    } else if (gesamt) {
+                        platz = ak == MaennlGesamtwertung ? f.value(2) : f.value(1);
+                        if (platz.isEmpty())
+                            continue;
+                        if (platz == u"-1") {
+                            const bool nichtFinisher = !optionen.Siegerehrungsliste && (o.DNFDrucken || o.DNSDrucken);
+                            if (!nichtFinisher && wettbewerb.erfassungsmaske != 0)
+                                continue;
+                        }
+                    } else {
+                        platz = f.value(3);
+                    }
+                }
+                const std::optional<int> p = zahl(platz);
+                if (optionen.Siegerehrungsliste) {
+                    // An award list holds placed rows only: a row without a numeric place has no award.
+                    if (!p || *p < 1 || *p > o.MaxRank)
+                        continue;
+                }
+                const QString spalte = platzSpalte(platz);
+                ListenZeile z = team ? a.team(f, spalte) : a.einzel(f, spalte, status.at(i));
+                if (!team && z.status == 0)
+                    ++block.finisher;
+                block.zeilen.append(z);
+            }
+            if (!block.zeilen.isEmpty())
+                liste.klassen.append(block);
+        }
+        liste.einzelzeitFussnote = a.fussnote;
+        if (etappen)
+            liste.veranstaltung = etappen->veranstaltung;
+        return liste;
+    }
+
+} // namespace
+
+namespace {
+
+    // The class entries of a list: with `Komplettprotokoll` an individual list shows the chosen
+    // overall rankings and every class of its competition.
+    QStringList klassenDerListe(const Wettbewerbsdaten& w, const QStringList& akAuswahl, const Listenoptionen& optionen)
+    {
+        if (!optionen.Ergebnisliste.Komplettprotokoll || w.art == ListenArt::Team)
+            return akAuswahl;
+        QStringList klassen;
+        for (const QString& ak : akAuswahl) {
+            if (istGesamtwertung(ak))
+                klassen.append(ak);
+        }
+        return klassen + w.altersklassen;
+    }
+
+} // namespace
 
 QList<ErgebnisListe> ErgebnislistenErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
     ListenArt art, const QStringList& wettbewerbsAuswahl, const QStringList& akAuswahl, const ZeitListe& zeitliste,
@@ -842,15 +912,7 @@ QList<ErgebnisListe> ErgebnislistenErstellen(const QStringList& wettkampfdatei, 
     for (const QString& eintrag : wettbewerbsAuswahl) {
         Wettbewerbsdaten w = WettbewerbsdatenLesen(wettkampfdatei, eintrag, art, optionen);
         w.auswahl = wettbewerbsAuswahl;
-        QStringList klassen = akAuswahl;
-        if (optionen.Ergebnisliste.Komplettprotokoll && art != ListenArt::Team) {
-            klassen.clear();
-            for (const QString& ak : akAuswahl) {
-                if (istGesamtwertung(ak))
-                    klassen.append(ak);
-            }
-            klassen += w.altersklassen;
-        }
+        const QStringList klassen = klassenDerListe(w, akAuswahl, optionen);
         const QStringList zeilen
             = ErgebnisZeilenErstellen(wettkampfdatei, w, klassen, zeitliste, optionen, aufloesung, meldungen);
         listen.append(ErgebnislisteAufbereiten(
@@ -860,6 +922,32 @@ QList<ErgebnisListe> ErgebnislistenErstellen(const QStringList& wettkampfdatei, 
             break;
     }
     return listen;
+}
+
+ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
+    const Etappenwertung& wertung, const QStringList& akAuswahl, const ZeitListe& zeitliste,
+    const Listenoptionen& optionen, Zeitaufloesung aufloesung)
+{
+    Wettbewerbsdaten w = WettbewerbsdatenLesen(wettkampfdatei, wertung.strecken.value(0), ListenArt::Einzel, optionen);
+    w.art = ListenArt::Etappe;
+    w.etappenwertung = wertung.name;
+    w.etappenstrecken = wertung.strecken;
+    w.ueberschrift = wertung.name; // headings name the stage scoring, not its first course
+    w.auswahl = { wertung.name };
+    w.teilstrecken.clear(); // the stage courses take the place of the legs
+    w.anzahlZwischenZeiten = 0;
+    const QStringList klassen = klassenDerListe(w, akAuswahl, optionen);
+
+    results::ResultListOptions ro;
+    ro.zeitRunden = optionen.Ergebnisliste.ZeitRunden;
+    ro.erfassungsmaske = w.erfassungsmaske;
+    ro.aufloesung = aufloesung;
+    QStringList zeilen;
+    for (const results::ResultRow& row :
+        results::EtappenErgebnisseErstellen(wettkampfdatei, w.disziplin, w.altersklassen, wertung.gesamtzeiten, ro))
+        zeilen.append(row.text());
+    zeilen += NichtFinisherZeilen(wettkampfdatei, w.disziplin, zeitliste, optionen.Ergebnisliste);
+    return aufbereiten(wettkampfdatei, staffelliste, w, zeilen, klassen, zeitliste, optionen, aufloesung, &wertung);
 }
 
 const QStringList& Bundeslaender()

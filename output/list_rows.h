@@ -155,7 +155,8 @@ bool StartlisteNeuLaden(const QString& netzmodus, bool teilnehmerGeaendert);
 
 // --- Result lists -------------------------------------------------------------------------------
 
-enum class ListenArt { Einzel, Team, Sonder };
+// `Etappe`: an individual list of a stage-race scoring, ranked by the stage totals.
+enum class ListenArt { Einzel, Team, Sonder, Etappe };
 
 // An entry of `WettbewerbsAuswahl` taken apart: "Lauf", "Lauf [2]" (the 2nd team scoring) or
 // "Lauf;[3]" (a special scoring).
@@ -181,6 +182,8 @@ struct Wettbewerbsdaten {
     QString sonderwertungId;
     QString sonderwertungName;
     QStringList teilstrecken; // leg names of the competition (fields 4 on of its third line)
+    QString etappenwertung; // stage lists: the stage scoring (`AktEtappenwertung`)
+    QStringList etappenstrecken; // stage lists: the course of every stage, stage 1 first
     QStringList altersklassen; // `AKListeErstellen`
     QStringList auswahl; // all chosen entries: a special evaluation ranks them together
 };
@@ -242,6 +245,10 @@ struct ListenZeile {
     QString leistung; // the performance with unit, shortened; "DNF " / "DNS "
     QString nettozeit; // net mode 1, masks below 3
     QStringList zwischenzeiten; // split columns: "split" or "split (cumulative)"
+    // Stage lists: every stage's gross time and net time (net mode 1), shortened; "0" for a stage
+    // without result.
+    QStringList etappenBrutto;
+    QStringList etappenNetto;
     QList<Laeuferzeile> laeufer;
     QList<Mitgliedszeile> mitglieder;
 };
@@ -259,6 +266,9 @@ struct ErgebnisListe {
     QString listenbezeichnung; // "Ergebnisliste", "Siegerehrungsliste (Plätze 1 - 3)" ...
     QList<KlassenBlock> klassen; // classes without rows are left out
     bool einzelzeitFussnote = false; // a member time marked "*" is printed
+    // Stage lists: the stage race's name, organiser, place and date, which head the pages instead
+    // of the master stage's event; empty for other lists.
+    QStringList veranstaltung;
 };
 
 // The heading of a class block: the competition and the class as the lists write it.
@@ -275,6 +285,32 @@ ErgebnisListe ErgebnislisteAufbereiten(const QStringList& wettkampfdatei, const 
 QList<ErgebnisListe> ErgebnislistenErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
     ListenArt art, const QStringList& wettbewerbsAuswahl, const QStringList& akAuswahl, const ZeitListe& zeitliste,
     const Listenoptionen& optionen, Zeitaufloesung aufloesung, QStringList* meldungen = nullptr);
+
+// --- Stage-race lists ----------------------------------------------------------------------------
+
+// One participant's row of the stage totals as texts.
+struct Etappenzeiten {
+    QStringList brutto; // per stage: the gross time; "99:99:99,99" or empty when there is none
+    QStringList netto; // per stage: the net time (net mode 1)
+    QString nettoGesamt; // the sum of the net times; empty when one cannot be read
+};
+
+// A stage scoring with its totals, as its result list needs it.
+struct Etappenwertung {
+    QString name; // `AktEtappenwertung`
+    QStringList strecken; // the course of every stage, stage 1 (of the master stage) first
+    QStringList veranstaltung; // the stage race's name, organiser, place and date
+    // Start number text -> total over all stages; "DNF_" or "DNS_" marks a total that is no result.
+    QHash<QString, QString> gesamtzeiten;
+    QHash<QString, Etappenzeiten> zeiten; // start number text -> stage times
+};
+
+// The result list of a stage scoring: the participants of stage 1's course in the master stage
+// (the open event), ranked by their totals, with the non-finisher rows of an individual list and
+// every stage's times. With `Komplettprotokoll` its classes are the overall rankings and all classes.
+ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
+    const Etappenwertung& wertung, const QStringList& akAuswahl, const ZeitListe& zeitliste,
+    const Listenoptionen& optionen, Zeitaufloesung aufloesung);
 
 // The federal-state codes of participant field 14, index 0 to 15.
 const QStringList& Bundeslaender();

@@ -368,15 +368,20 @@ namespace {
                 }
                 zweizeilig = true;
             }
-            if (eo.Zwischenzeiten) {
-                e.TextAus(W / 2 + 40, Y + 4, QStringLiteral("Zwischenzeiten"));
+            const bool etappe = w().art == ListenArt::Etappe;
+            if (eo.Zwischenzeiten || etappe) {
+                e.TextAus(
+                    W / 2 + 40, Y + 4, etappe ? QStringLiteral("Teilstrecken") : QStringLiteral("Zwischenzeiten"));
                 zweizeilig = true;
             }
-            if (eo.Zwischenstand) {
-                const int n = w().anzahlZwischenZeiten + 1;
+            if (eo.Zwischenstand || etappe) {
+                // A stage list labels its stage columns with the stage courses.
+                const QStringList& namen = etappe ? w().etappenstrecken : w().teilstrecken;
+                const auto n = etappe ? static_cast<int>(namen.size()) : w().anzahlZwischenZeiten + 1;
                 const int b = eo.Spaltenbreite;
+                const int c = etappe ? b / 3 : 0;
                 for (int i = 1; i <= n; ++i)
-                    e.TextAus(W - 10 - (n + 1) * b + i * b, Y + 8, w().teilstrecken.value(i - 1));
+                    e.TextAus(W - 10 - c - (n + 1) * b + i * b, Y + 8, namen.value(i - 1));
                 s.Y += 4;
                 zweizeilig = true;
             }
@@ -431,7 +436,7 @@ namespace {
                 e.TextRechts(181, s.Y, z.runden);
             if (w().staffel())
                 e.setSchrift(zeilenSchrift(), true);
-            if (w().nettomodus == 1 && maske < 3 && w().art == ListenArt::Einzel) {
+            if (w().nettomodus == 1 && maske < 3 && (w().art == ListenArt::Einzel || w().art == ListenArt::Etappe)) {
                 leistungAus(e, W - 32, s.Y, z.leistung);
                 if (!z.nettozeit.isEmpty()) {
                     const int ende = e.geraetX(W - 16);
@@ -460,6 +465,23 @@ namespace {
                         s.Y += 3;
                     }
                     e.TextAus(x, s.Y, spalte);
+                    x += b;
+                }
+                e.setSchrift(zeilenSchrift(), false);
+            }
+            if (!z.etappenBrutto.isEmpty() && maske < 2) {
+                e.setSchrift(7, false);
+                const int b = eo.Spaltenbreite;
+                const auto n = static_cast<int>(z.etappenBrutto.size());
+                int x = W - 10 - b / 3 - n * b;
+                s.Y += 4;
+                for (int i = 0; i < n; ++i) {
+                    const QString& brutto = z.etappenBrutto.at(i);
+                    const QString netto = z.etappenNetto.value(i);
+                    QString text = brutto == u"0" ? QStringLiteral("   -") : brutto;
+                    if (brutto != u"0" && w().nettomodus == 1 && !netto.isEmpty() && netto != u"0")
+                        text += QStringLiteral(" (") + netto + u')';
+                    e.TextAus(x, s.Y, text);
                     x += b;
                 }
                 e.setSchrift(zeilenSchrift(), false);
@@ -682,6 +704,11 @@ Druckergebnis ErgebnislistenDrucken(QPagedPaintDevice& geraet, const QStringList
 {
     PrintEngine e(geraet);
     einrichten(e, wettkampfdatei, DruckoptionenFuer(optionen, false, auftrag.kopflogo), auftrag);
+    // Stage lists are headed by the stage race, not by its master stage.
+    if (!listen.isEmpty() && !listen.first().veranstaltung.isEmpty()) {
+        const QStringList& v = listen.first().veranstaltung;
+        e.setVeranstaltung({ v.value(0), v.value(1), v.value(2), v.value(3) });
+    }
     if (!e.DruckInitialisieren(ausrichtung)) {
         Druckergebnis r;
         r.fehler = e.fehler();

@@ -880,9 +880,17 @@ void TForm5::SpeedButton4Click()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    TForm3* window = listenausgabeErzeugen(this);
+    m_outputWindow = window;
+    QApplication::restoreOverrideCursor();
+    window->show();
+}
+
+TForm3* TForm5::listenausgabeErzeugen(QWidget* parent)
+{
     if (!m_listenoptionen)
         m_listenoptionen = std::make_unique<Listenoptionen>();
-    auto* window = new TForm3(m_session, *m_listenoptionen, this);
+    auto* window = new TForm3(m_session, *m_listenoptionen, parent);
     window->setWindowFlag(Qt::Window);
     ListenausgabeDienste dienste;
     dienste.teamVorbereitung = [this, window] {
@@ -916,9 +924,7 @@ void TForm5::SpeedButton4Click()
     };
     dienste.meldelisten = [this, window] { openRegistrationLists(m_session, *m_listenoptionen, window); };
     window->setDienste(std::move(dienste));
-    m_outputWindow = window;
-    QApplication::restoreOverrideCursor();
-    window->show();
+    return window;
 }
 
 void TForm5::ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent)

@@ -27,6 +27,7 @@ namespace velocan {
 
 class AdminCommands;
 class EventDocument;
+class TForm3;
 class TTimeReader;
 struct TimingWindowHooks;
 struct UrkundenHooks;
@@ -104,6 +105,8 @@ public:
     void Button1Click();
     // "Listenausgabe": the list output window.
     void SpeedButton4Click();
+    // A list-output window with every output service of this program.
+    TForm3* listenausgabeErzeugen(QWidget* parent);
     void openTimingWindow();
     // The chooser panel with the given entries, the first available one chosen.
     void showChooser(const QStringList& entries);

@@ -21,6 +21,7 @@
 #include "finishrecorder/recorder_start.h"
 #include "output/ui/certificates/certificate_commands.h"
 #include "output/ui/infodisplay/info_display_window.h"
+#include "output/ui/output_window.h"
 #include "output/ui/receipts/fee_print.h"
 #include "output/ui/reglists/labels_window.h"
 #include "output/ui/stages/stage_race_window.h"
@@ -108,6 +109,11 @@ void TForm5::addWindowCommands()
     add(C::VerwaltungEtappenlauf, [this] {
         EtappenlaufHooks hooks;
         hooks.urkunden = certificateHooks();
+        hooks.ergebnislisten = [this](QWidget* parent) {
+            TForm3* window = listenausgabeErzeugen(parent);
+            window->setTag(1); // stage scorings allowed
+            window->show();
+        };
         openStageRaceAdministration(m_session, this, hooks);
     });
     add(C::StarteretikettenDrucken, [this] { openLabelPrinting(m_session, this); });

@@ -1,5 +1,7 @@
 #include "output/ui/output_window.h"
 
+#include "output/stages/stage_lists.h"
+
 #include "core/competition_block.h"
 #include "core/event_lines.h"
 #include "core/prompter.h"
@@ -388,6 +390,25 @@ void TForm3::startlisteAusgeben(TForm4& dialog)
 // ------------------------------------------------------------------------------------------------
 // Result lists
 
+bool TForm3::etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
+    Zeitaufloesung aufloesung, QList<output::ErgebnisListe>& listen)
+{
+    const EventDocument& dokument = m_session.document();
+    SharedState& state = m_session.state();
+    for (const QString& wertung : wahl.wettbewerbsAuswahl) {
+        state.AktEtappenwertung = wertung;
+        const stages::EtappenlisteDaten daten = stages::EtappenwertungErstellen(dokument.Wettkampfdatei(),
+            state.EtapDateiListe, state.EtapKonfigListe, wertung, aufloesung, m_optionen.Ergebnisliste.ZeitRunden);
+        if (!daten.fehler.isEmpty()) {
+            m_session.prompter().error(daten.fehler.join(u'\n'));
+            return false;
+        }
+        listen.append(output::EtappenlisteErstellen(dokument.Wettkampfdatei(), dokument.Staffelliste(), daten.wertung,
+            wahl.akAuswahl, zeitliste, m_optionen, aufloesung));
+    }
+    return true;
+}
+
 void TForm3::ErgebnislistenLauf(QToolButton* sender)
 {
     if (m_startDialog || m_laeuft)
@@ -399,12 +420,9 @@ void TForm3::ErgebnislistenLauf(QToolButton* sender)
 
     ErgebnislistenWahl wahl { 0, QStringLiteral("Ergebnislisten Einzelwertung"), m_optionen, {}, {} };
     if (sender == SpeedButton6) {
-        // The rows of stage-race scorings come from the stage-total grid, which the list rows
-        // do not read.
-        nichtVerfuegbar();
-        return;
-    }
-    if (sender == SpeedButton5) {
+        wahl.tag = 4;
+        wahl.caption = QStringLiteral("Ergebnislisten Etappenwertung");
+    } else if (sender == SpeedButton5) {
         wahl.tag = 2;
         wahl.caption = QStringLiteral("Ergebnislisten Sonderwertungen");
         m_optionen.Sonderliste = true;
@@ -466,9 +484,15 @@ void TForm3::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wah
 
         try {
             QStringList meldungen;
-            const QList<output::ErgebnisListe> listen = output::ErgebnislistenErstellen(dokument.Wettkampfdatei(),
-                dokument.Staffelliste(), art, wahl.wettbewerbsAuswahl, wahl.akAuswahl, zeiten.liste, m_optionen,
-                zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie), &meldungen);
+            const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+            QList<output::ErgebnisListe> listen;
+            if (sender == SpeedButton6) {
+                if (!etappenlistenErstellen(wahl, zeiten.liste, aufloesung, listen))
+                    return; // a stage could not be read: nobody is ranked by a shortened total
+            } else {
+                listen = output::ErgebnislistenErstellen(dokument.Wettkampfdatei(), dokument.Staffelliste(), art,
+                    wahl.wettbewerbsAuswahl, wahl.akAuswahl, zeiten.liste, m_optionen, aufloesung, &meldungen);
+            }
             if (!meldungen.isEmpty())
                 m_session.prompter().information(meldungen.join(QStringLiteral("\n\r")));
             if (drucker) {

@@ -111,6 +111,9 @@ private:
     void aufbauen();
     void startlisteAusgeben(TForm4& dialog);
     void ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl);
+    // The lists of the chosen stage scorings; false (after telling the user) when a stage is missing.
+    bool etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
+        Zeitaufloesung aufloesung, QList<output::ErgebnisListe>& listen);
     bool druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten);
     QImage kopflogoLaden(bool startliste);
     bool ergebnisseVorhanden() const; // the results file exists

@@ -1,5 +1,8 @@
 #include "output/ui/result_list_dialog.h"
 
+#include "core/results/stage_queries.h"
+#include "output/stages/stage_race.h"
+
 #include "core/competition_block.h"
 #include "core/controls/bit_check_box.h"
 #include "core/controls/named.h"
@@ -485,10 +488,12 @@ void TForm12::anzeigen()
         ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
         ComboBox1Change();
     } else if (m_modus == 4) {
-        // Stage-race scorings are listed by the stage-race window, which hands them in itself.
         for (auto* b : { BitCheckBox9, BitCheckBox10, BitCheckBox12, BitCheckBox17, BitCheckBox18, BitCheckBox20,
                  BitCheckBox21, BitCheckBox22 })
             b->setEnabled(false);
+        m_optionen.Sonderauswertung = false;
+        ListBox1->addItems(
+            stages::Wertungsnamen(stages::KonfigurationLesen(m_session.state().EtapKonfigListe).strecken));
     }
     if (m_modus == 0)
         PageControl1->setCurrentWidget(m_optionen.Sonderauswertung ? TabSheet2 : TabSheet1);
@@ -612,7 +617,10 @@ void TForm12::ListBox1Click()
     if (medium() == Urkunde) {
         ListBox2->addItem(m_modus == 1 ? QStringLiteral("alle Teamwertungen") : Gesamtwertung);
     } else if (zeile < ListBox1->count()) {
-        const auto [wettbewerb, n] = teamEintrag(ListBox1->item(zeile)->text());
+        auto [wettbewerb, n] = teamEintrag(ListBox1->item(zeile)->text());
+        // A stage scoring's classes are those of its first course in the master stage.
+        if (m_modus == 4)
+            wettbewerb = results::EtappenstreckeLesen(m_session.state().EtapKonfigListe, 1, wettbewerb);
         const std::optional<CompetitionBlock> block = competitionblocks::find(lines, wettbewerb);
         const bool staffel = block && block->relaySize > 0;
         const bool einzelne = staffel || m_modus == 1 || teamSonderwertung();
@@ -628,7 +636,7 @@ void TForm12::ListBox1Click()
             BitCheckBox17->setEnabled(zwischenzeiten);
             BitCheckBox18->setEnabled(zwischenzeiten);
         }
-        if (m_modus == 0 && block)
+        if ((m_modus == 0 || m_modus == 4) && block)
             ListBox2->addItems(block->admittedClasses);
         if (m_modus == 1) {
             if (const auto team = teamscoringblocks::find(lines, wettbewerb, n))
@@ -865,6 +873,7 @@ void TForm12::anwenden()
 
     m_wahl.wettbewerbsAuswahl.clear();
     m_wahl.akAuswahl.clear();
+    m_session.state().Etappenmodus = false;
     const QStringList& lines = m_session.document().Wettkampfdatei();
     if (m_modus == 0 && m_optionen.Sonderauswertung) {
         for (TBitCheckBox* box : m_boxen)
@@ -882,6 +891,7 @@ void TForm12::anwenden()
         m_optionen.Zwischenzeitindex = -1;
     } else if (m_modus == 4) {
         m_wahl.wettbewerbsAuswahl = gewaehlt(ListBox1);
+        m_session.state().Etappenmodus = !m_wahl.wettbewerbsAuswahl.isEmpty();
     }
 
     if (!e.Komplettprotokoll) {
