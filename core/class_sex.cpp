@@ -57,9 +57,39 @@ ClassSex ClassSexTable::sexOf(const QString& wettbewerb, const QString& alterskl
     return m_classes.value(altersklasse, ClassSex::Unknown);
 }
 
+QHash<QString, ClassSex> ClassSexTable::classesOf(const QString& wettbewerb) const
+{
+    QHash<QString, ClassSex> classes = m_classes;
+    const auto mapped = m_mapping.constFind(wettbewerb);
+    if (mapped != m_mapping.cend())
+        classes.insert(*mapped);
+    return classes;
+}
+
 ClassSex classSex(const QStringList& wettkampfdatei, const QString& wettbewerb, const QString& altersklasse)
 {
-    return ClassSexTable(wettkampfdatei).sexOf(wettbewerb, altersklasse);
+    // Scans only the header sections instead of building the table: lists ask this for every
+    // participant of an event of many thousands.
+    const el::Section mapping = el::readingSection(wettkampfdatei, el::Altersklassenmapping);
+    if (mapping.valid()) {
+        for (const el::Block& b : el::blocks(wettkampfdatei, mapping, el::MappingEnde)) {
+            if (wettkampfdatei.at(b.first) != wettbewerb)
+                continue;
+            for (int i = b.first + 1; i <= b.last; ++i) {
+                const QString& line = wettkampfdatei.at(i);
+                if (line == el::MappingEnde)
+                    break;
+                if (el::field(line, 1) == altersklasse)
+                    return fromSexText(el::field(line, 2));
+            }
+            break; // the first block of a competition counts
+        }
+    }
+    for (const el::Block& b : el::fixedBlocks(el::readingSection(wettkampfdatei, el::Klassen), el::AgeClassBlockSize)) {
+        if (wettkampfdatei.at(b.first) == altersklasse)
+            return fromSexText(wettkampfdatei.at(b.first + 3));
+    }
+    return ClassSex::Unknown;
 }
 
 } // namespace velocan

@@ -20,6 +20,8 @@ class ClassSexTable {
 public:
     explicit ClassSexTable(const QStringList& wettkampfdatei);
     ClassSex sexOf(const QString& wettbewerb, const QString& altersklasse) const;
+    // Every class the rule can place in the competition, with its sex.
+    QHash<QString, ClassSex> classesOf(const QString& wettbewerb) const;
 
 private:
     QHash<QString, QHash<QString, ClassSex>> m_mapping; // competition -> class -> sex

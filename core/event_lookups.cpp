@@ -1,6 +1,7 @@
 #include "core/event_lookups.h"
 #include "core/digits.h"
 
+#include "core/class_sex.h"
 #include "core/competition_block.h"
 #include "core/event_lines.h"
 
@@ -11,36 +12,6 @@ namespace velocan {
 namespace {
 
     namespace el = eventlines;
-
-    // The sex a mapping block of the competition gives the class; empty when the competition has
-    // no mapping block or the block does not name the class.
-    std::optional<int> sexFromMapping(const QStringList& lines, const QString& competition, const QString& ageClass)
-    {
-        for (const el::Block& b :
-            el::blocks(lines, el::readingSection(lines, el::Altersklassenmapping), el::MappingEnde)) {
-            if (lines.at(b.first) != competition)
-                continue;
-            for (int i = b.first + 1; i <= b.last; ++i) {
-                const QString& line = lines.at(i);
-                if (line == el::MappingEnde)
-                    break;
-                if (el::field(line, 1) == ageClass)
-                    return el::field(line, 2) == u"1" ? 1 : 0;
-            }
-            return std::nullopt;
-        }
-        return std::nullopt;
-    }
-
-    // The sex line (the fourth line) of the class's block in [Klassen]; 0 for an unknown class.
-    int sexFromClasses(const QStringList& lines, const QString& ageClass)
-    {
-        for (const el::Block& b : el::fixedBlocks(el::readingSection(lines, el::Klassen), el::AgeClassBlockSize)) {
-            if (lines.at(b.first) == ageClass)
-                return lines.at(b.first + 3) == u"1" ? 1 : 0;
-        }
-        return 0;
-    }
 
 } // namespace
 
@@ -88,9 +59,7 @@ int NettomodusLesen(const QStringList& wettkampfdatei, const QString& wettbewerb
 
 int KlasseMaennlich(const QStringList& wettkampfdatei, const QString& wettbewerb, const QString& altersklasse)
 {
-    if (const std::optional<int> mapped = sexFromMapping(wettkampfdatei, wettbewerb, altersklasse))
-        return *mapped;
-    return sexFromClasses(wettkampfdatei, altersklasse);
+    return classSex(wettkampfdatei, wettbewerb, altersklasse) == ClassSex::Male ? 1 : 0;
 }
 
 bool TeilnehmerMaennlich(const QStringList& wettkampfdatei, const QString& startnummer)

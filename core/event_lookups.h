@@ -38,8 +38,8 @@ std::optional<int> ZwischenzeitenAnzahl(const QStringList& wettkampfdatei, const
 // Net mode of a competition: 0 none, 1 gross and net, 2 net only; 0 when unreadable.
 int NettomodusLesen(const QStringList& wettkampfdatei, const QString& wettbewerb);
 
-// 1 when the age class counts as male in the competition, 0 when female or unknown. A mapping
-// block of the competition decides before the class of [Klassen].
+// 1 when the age class counts as male in the competition (`classSex` of core/class_sex.h), 0 when
+// female or unknown: lists that must put every participant on one side count unknown as female.
 int KlasseMaennlich(const QStringList& wettkampfdatei, const QString& wettbewerb, const QString& altersklasse);
 
 // Whether the participant with this start number text counts as male; false when unknown.

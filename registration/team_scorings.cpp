@@ -1,5 +1,6 @@
 #include "registration/team_scorings.h"
 
+#include "core/class_sex.h"
 #include "core/competition_block.h"
 #include "core/digits.h"
 #include "registration/negative_list.h"
@@ -70,19 +71,13 @@ QStringList TeamScorings::entries(const QString& competition) const
 
 QString TeamScorings::sexOf(const QString& competition, const QString& ageClass) const
 {
-    for (const el::Block& b : el::fixedBlocks(el::readingSection(m_lines, el::Klassen), el::AgeClassBlockSize)) {
-        if (m_lines.at(b.first) == ageClass)
-            return m_lines.at(b.first + 3);
-    }
-    // A merged class of the competition's age-class mapping: "<class>;<sex>;<standard classes>;".
-    const el::Section mapping = el::readingSection(m_lines, el::Altersklassenmapping);
-    for (const el::Block& b : el::blocks(m_lines, mapping, el::MappingEnde)) {
-        if (m_lines.at(b.first) != competition)
-            continue;
-        for (int i = b.first + 1; i <= b.last && m_lines.at(i) != el::MappingEnde; ++i) {
-            if (el::field(m_lines.at(i), 1) == ageClass)
-                return el::field(m_lines.at(i), 2);
-        }
+    switch (classSex(m_lines, competition, ageClass)) {
+    case ClassSex::Male:
+        return QStringLiteral("1");
+    case ClassSex::Female:
+        return QStringLiteral("0");
+    case ClassSex::Unknown:
+        break;
     }
     return {};
 }

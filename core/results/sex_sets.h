@@ -6,8 +6,8 @@
 
 namespace velocan::results {
 
-// The classes that count as male and as female in one competition: from the competition's block
-// in [Altersklassenmapping] when it has one, otherwise from every class of [Klassen].
+// The classes that count as male and as female in one competition, by the rule of `classSex`
+// (core/class_sex.h); classes of unknown sex are in neither set.
 struct SexSets {
     QSet<QString> male;
     QSet<QString> female;
