@@ -8,6 +8,7 @@
 #include "core/starter_database.h"
 
 #include <QDebug>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -400,6 +401,16 @@ bool ClientPart::storeCorrection()
     if (m_registration)
         m_registration->ReadVereine(person.verein);
     return true;
+}
+
+QString ClientPart::localAddress() const
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return {};
+    const QHostAddress address = m_socket->localAddress();
+    bool ipv4 = false;
+    const quint32 v4 = address.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(v4).toString() : address.toString();
 }
 
 } // namespace velocan

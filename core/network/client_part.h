@@ -66,6 +66,8 @@ public:
     // False while a reply is being handled.
     bool AntwortErhalten() const { return m_antwortErhalten; }
     const QString& ServerName() const { return m_serverName; }
+    // This station's own IPv4 address on its connection to the server; empty while not connected.
+    QString localAddress() const;
     void setServerName(const QString& name) { m_serverName = name; }
     bool AnmeldungLaeuft() const { return m_anmeldungLaeuft; }
     void setAnmeldungLaeuft(bool on) { m_anmeldungLaeuft = on; }

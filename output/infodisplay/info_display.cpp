@@ -50,10 +50,15 @@ namespace {
         return basis.addMSecs(*ms).time().toString(QStringLiteral("HH:mm:ss"));
     }
 
-    // The address this station is known by on the event network; the server part registers the
-    // connection's own address in any case, the text only names it.
-    QString eigeneAdresse(const QString& serverName)
+    // The address this station is known by on the event network: the one its connection to the
+    // server uses. The server part registers the connection's own address in any case, the text
+    // only names it.
+    QString eigeneAdresse(const ClientPart& client)
     {
+        const QString verbunden = client.localAddress();
+        if (!verbunden.isEmpty())
+            return verbunden;
+        const QString& serverName = client.ServerName();
         const QHostAddress server(serverName);
         if (serverName == u"localhost" || server.isLoopback())
             return QStringLiteral("127.0.0.1");
@@ -296,7 +301,7 @@ void InfoDisplay::anmelden()
 {
     NetzAnfrage a;
     a.Befehl = commands::KampfrichterPlus.toString();
-    a.Vorname = eigeneAdresse(m_session.client().ServerName());
+    a.Vorname = eigeneAdresse(m_session.client());
     m_session.client().send(a);
 }
 
@@ -306,7 +311,7 @@ void InfoDisplay::abmelden()
     m_rotationTimer->stop();
     NetzAnfrage a;
     a.Befehl = commands::KampfrichterMinus.toString();
-    a.Vorname = eigeneAdresse(m_session.client().ServerName());
+    a.Vorname = eigeneAdresse(m_session.client());
     m_session.client().send(a);
     m_session.client().resetLetzteEinlaufNr();
 }
