@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/slot_count.h"
 #include "core/teilnehmerzeile.h"
 #include "platform/sound.h"
 
@@ -43,8 +44,6 @@ namespace {
     double tageVon(Laufzeit ms) { return timingrecords::millisecondsToDays(ms); }
 
     Laufzeit msVon(double tage) { return timingrecords::daysToMilliseconds(tage).value_or(0); }
-
-    bool slotGueltig(int slot) { return slot >= 1 && slot <= TZwischenZeiten::SlotCount; }
 
     double& slotWert(TZwischenZeiten& r, int slot) { return r.LaufZeit[static_cast<std::size_t>(slot - 1)]; }
 
@@ -232,10 +231,9 @@ QString DetectionProcessing::slotPruefung() const
     }
     // The finish point is numbered after the largest split count; a net-timing course puts its
     // start before it.
-    const int hoechsterSlot = groessteAnzahl + 1 + (netto ? 1 : 0);
-    if (hoechsterSlot <= TZwischenZeiten::SlotCount)
+    if (slotcount::passt(groessteAnzahl, netto))
         return {};
-    const int erlaubt = TZwischenZeiten::SlotCount - 1 - (netto ? 1 : 0);
+    const int erlaubt = slotcount::hoechsteZwischenzeiten(netto);
     return QStringLiteral("In dieser Veranstaltung hat ein Wettbewerb %1 Zwischenzeiten. Ein Zeitdatensatz fasst "
                           "höchstens %2 Zwischenzeiten%3. Die Zeitmessung kann deshalb nicht gestartet werden. Bitte "
                           "verringern Sie die Zahl der Zwischenzeiten.")
@@ -405,7 +403,7 @@ QList<int> DetectionProcessing::freigegebeneSlots(bool netto) const
         if (!ok || k <= 0)
             continue;
         const int slot = k + (netto ? 1 : 0);
-        if (slotGueltig(slot))
+        if (slotcount::gueltigerSlot(slot))
             kandidaten.append(slot);
     }
     return kandidaten;
@@ -549,7 +547,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
         else
             slot = freigegebeneSlots(kurs->netto()).value(0, 0);
     }
-    if (slot != 0 && !slotGueltig(slot))
+    if (slot != 0 && !slotcount::gueltigerSlot(slot))
         return reject(zeile,
             QStringLiteral("Die Zeit für Startnummer %1 passt nicht in den Zeitdatensatz (Platz %2).")
                 .arg(nr)
@@ -627,7 +625,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::storeError(const Frage& f)
     int slot = 0;
     if (f.manuell) {
         slot = f.nrZwischenZeit;
-        if (!slotGueltig(slot))
+        if (!slotcount::gueltigerSlot(slot))
             return reject(QStringLiteral("S%1").arg(f.startnummer),
                 QStringLiteral("Der Platz %1 liegt außerhalb des Zeitdatensatzes.").arg(slot));
     } else {

@@ -5,6 +5,7 @@
 #include "core/event_lookups.h"
 #include "core/results/ranking.h"
 #include "core/results/team_results.h"
+#include "core/slot_count.h"
 #include "registration/age_class_mapping.h"
 #include "registration/fee_text.h"
 #include "registration/special_scorings.h"
@@ -120,7 +121,7 @@ ZeitListeLaden ErgebnisseNachladen(const QStringList& wettkampfdatei, const QStr
 
 double Slot(const TZwischenZeiten& record, int i)
 {
-    if (i < 1 || i > TZwischenZeiten::SlotCount)
+    if (!slotcount::gueltigerSlot(i))
         return 0.0;
     return record.LaufZeit.at(static_cast<std::size_t>(i - 1));
 }
@@ -479,9 +480,7 @@ QStringList ErgebnisZeilenErstellen(const QStringList& wettkampfdatei, const Wet
     ro.sonderauswertung = optionen.Sonderauswertung;
     ro.wettbewerbsAuswahl = wettbewerb.auswahl;
     // Only a recorded time of the eleven slots can rank a special evaluation.
-    ro.zwischenzeitIndex = optionen.Zwischenzeitindex >= 1 && optionen.Zwischenzeitindex <= TZwischenZeiten::SlotCount
-        ? optionen.Zwischenzeitindex
-        : 0;
+    ro.zwischenzeitIndex = slotcount::gueltigerSlot(optionen.Zwischenzeitindex) ? optionen.Zwischenzeitindex : 0;
     ro.mannschaftsliste = wettbewerb.art == ListenArt::Team;
     ro.zeitRunden = optionen.Ergebnisliste.ZeitRunden;
     ro.erfassungsmaske = wettbewerb.erfassungsmaske;

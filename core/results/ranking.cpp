@@ -4,6 +4,7 @@
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
 #include "core/results/sex_sets.h"
+#include "core/slot_count.h"
 
 #include <QSet>
 
@@ -360,8 +361,7 @@ ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QStri
         QString leistung;
         if (optionen.sonderauswertung) {
             const auto record = firstRecord.constFind(*startnummer);
-            if (record == firstRecord.cend() || optionen.zwischenzeitIndex < 1
-                || optionen.zwischenzeitIndex > TZwischenZeiten::SlotCount)
+            if (record == firstRecord.cend() || !slotcount::gueltigerSlot(optionen.zwischenzeitIndex))
                 continue;
             const double slot = zeitliste[*record].LaufZeit[static_cast<std::size_t>(optionen.zwischenzeitIndex - 1)];
             const qint64 ms = timingrecords::daysToMilliseconds(slot).value_or(0);
