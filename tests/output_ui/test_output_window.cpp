@@ -5,6 +5,7 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "output/ui/list_dialogs.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -96,14 +97,7 @@ QStringList eventLines(bool mitTeilnehmern = true, bool mitSonderwertung = false
     return l;
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 int pdfSeiten(const QString& pdf)
 {

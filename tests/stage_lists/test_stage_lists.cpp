@@ -6,11 +6,12 @@
 #include "output/stages/stage_race.h"
 #include "output/ui/output_window.h"
 #include "output/ui/result_list_dialog.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -48,26 +49,7 @@ QStringList etappe(const QString& name, const QStringList& teilnehmer)
     return l;
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-template <typename Condition> bool waitUntil(Condition condition, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test::pdfText;
 
 // A stage race of three stages: the master stage is the open event.
 class StageLists : public ::testing::Test {
@@ -207,7 +189,8 @@ protected:
         fenster->setDienste(dienste);
         ASSERT_TRUE(fenster->SpeedButton6->isEnabled());
         fenster->SpeedButton6->click();
-        ASSERT_TRUE(waitUntil([&] { return !fenster->laeuft() && (aufrufe == 2 || !ts.prompter.texts().isEmpty()); }));
+        ASSERT_TRUE(sockettest::waitUntil(
+            [&] { return !fenster->laeuft() && (aufrufe == 2 || !ts.prompter.texts().isEmpty()); }));
     }
     void TearDown() override
     {
