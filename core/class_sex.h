@@ -18,6 +18,7 @@ ClassSex classSex(const QStringList& wettkampfdatei, const QString& wettbewerb, 
 // The same rule read once for a whole event, for callers that ask it for every participant.
 class ClassSexTable {
 public:
+    ClassSexTable() = default; // knows no class
     explicit ClassSexTable(const QStringList& wettkampfdatei);
     ClassSex sexOf(const QString& wettbewerb, const QString& altersklasse) const;
     // Every class the rule can place in the competition, with its sex.

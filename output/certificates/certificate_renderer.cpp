@@ -1,5 +1,6 @@
 #include "output/certificates/certificate_renderer.h"
 
+#include "core/class_sex.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
 #include "core/results/team_results.h"
@@ -183,7 +184,7 @@ struct UrkundenRenderer::Index {
     QHash<QString, int> teilnehmer; // start number text -> line index
     QHash<int, qsizetype> zeiten; // start number -> first time record
     QHash<int, qsizetype> runden; // start number -> last lap record
-    QHash<QString, QString> klassenGeschlecht; // class -> fourth line of its [Klassen] entry
+    ClassSexTable geschlechter;
     QHash<QString, QList<TStaffelTN>> staffel; // team start number -> runners in file order
     QStringList teilstrecken;
     QString etappenwertung; // stage mode: the stage scoring of the competition
@@ -249,11 +250,7 @@ void UrkundenRenderer::indexAufbauen(const Urkundenauftrag& a)
         for (qsizetype i = 0; i < a.ZeitListe->runden.size(); ++i)
             ix->runden.insert(a.ZeitListe->runden.at(i).Startnr, i);
     }
-    const el::Section klassen = el::readingSection(m_wettkampfdatei, el::Klassen);
-    if (klassen.valid())
-        for (const el::Block& b : el::fixedBlocks(klassen, el::AgeClassBlockSize))
-            if (!ix->klassenGeschlecht.contains(m_wettkampfdatei.at(b.first)))
-                ix->klassenGeschlecht.insert(m_wettkampfdatei.at(b.first), m_wettkampfdatei.at(b.first + 3));
+    ix->geschlechter = ClassSexTable(m_wettkampfdatei);
     if (a.Staffel && !a.Mannschaft)
         for (const QString& z : m_staffelliste) {
             const QString nr = el::startNumberText(z);
@@ -550,10 +547,10 @@ QList<Urkundentext> UrkundenRenderer::texteIntern(
                   if (n == u"Geschlecht") {
                       if (maske <= 0)
                           return void(t.clear());
-                      const QString sex = ix.klassenGeschlecht.value(w.klasse);
-                      if (sex == u"1")
+                      const ClassSex sex = ix.geschlechter.sexOf(w.wettbewerb, w.klasse);
+                      if (sex == ClassSex::Male)
                           t += QStringLiteral("m\u00E4nnlich");
-                      else if (sex == u"0")
+                      else if (sex == ClassSex::Female)
                           t += QStringLiteral("weiblich");
                       return;
                   }
