@@ -35,6 +35,14 @@ namespace {
             , datum(HtmlText(eventheader::lineText(wettkampfdatei, 5)))
         {
         }
+
+        // A stage race heads its lists with its own name, organiser and dates.
+        void etappenlauf(const QStringList& kopf)
+        {
+            name = HtmlText(kopf.value(0));
+            veranstalter = HtmlText(kopf.value(1));
+            datum = HtmlText(kopf.value(3));
+        }
     };
 
     // A head or foot text line. The text is the organiser's own and may carry his mark-up.
@@ -252,6 +260,8 @@ namespace {
         // `HTMLKopf`.
         void kopf(const QList<ErgebnisListe>& listen)
         {
+            if (!listen.isEmpty() && !listen.first().veranstaltung.isEmpty())
+                m_veranstaltung.etappenlauf(listen.first().veranstaltung);
             m_z << QStringLiteral("<html>") << QStringLiteral("<head>");
             metaZeilen(m_z);
             m_z << QStringLiteral("<title>") + m_veranstaltung.name + u' ' + m_veranstaltung.datum

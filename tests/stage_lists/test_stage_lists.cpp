@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/text_file.h"
 #include "output/csv_lists.h"
+#include "output/html_lists.h"
 #include "output/stages/stage_race.h"
 #include "output/ui/output_window.h"
 #include "output/ui/result_list_dialog.h"
@@ -134,6 +135,12 @@ TEST_F(StageLists, RanksByTheTotalsAndShowsEveryStage)
     EXPECT_TRUE(erster.etappenBrutto[1].startsWith("39:30")) << erster.etappenBrutto[1].toStdString();
     EXPECT_EQ(output::KlassenUeberschrift(liste.wettbewerb, "WHK"), kWertung + "   WHK");
     EXPECT_EQ(startnummern(liste.klassen[1]), QStringList({ "9" }));
+
+    // The HTML page is headed by the stage race too.
+    const QString html = output::HtmlErgebnislisten(master, { liste }, optionen, nullptr).join(u'\n');
+    EXPECT_TRUE(html.contains("Drei-Etappen-Lauf"));
+    EXPECT_TRUE(html.contains("01.05.2025 - 03.05.2025"));
+    EXPECT_FALSE(html.contains("Etappe 1"));
 
     // The online-certificate file names the scoring and adds the stage columns.
     const output::ZeitListe zeiten;
