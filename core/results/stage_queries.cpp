@@ -19,9 +19,10 @@ namespace {
     constexpr int ZeilenBits = 22;
     constexpr int SchluesselBits = 64 - ZeilenBits;
 
-    // A stage without result keeps its row from the finishers; so does a time that cannot be read:
-    // counting it 0 would rank a shortened total.
-    bool offen(Etappenstand stand) { return stand == Etappenstand::KeinErgebnis || stand == Etappenstand::Unlesbar; }
+    // Only a stage with a time counts towards a finisher's total. A stage without result, a time
+    // that cannot be read and a stage the participant has no line in keep the row from the
+    // finishers: counting them 0 would rank a shortened total ahead of those who ran every stage.
+    bool offen(Etappenstand stand) { return stand != Etappenstand::Zeit; }
 
     // What a stage cell holds, read from its text.
     void lesen(QStringView text, Laufzeit& zeit, Etappenstand& stand)
@@ -97,6 +98,7 @@ qsizetype StageTotals::zeileAnfuegen(QStringView startnummer)
     zeile.anzEtappen = m_anzEtappen;
     zeile.netto = m_netto;
     zeile.aufloesung = m_aufloesung;
+    zeile.offen = m_anzEtappen; // every stage still empty
     for (int k = 0; k < m_anzEtappen; ++k)
         m_zellen.emplace_back();
     if (m_netto || !m_nettozeiten.empty())
@@ -331,7 +333,11 @@ QString EtappenGesamtzeit(
         return {};
     if (etappe > 0)
         return summen.zelle(zeile, anzEtappen + etappe);
+    return NettoGesamtzeit(summen, anzEtappen, zeile, zeitRunden);
+}
 
+QString NettoGesamtzeit(const StageTotals& summen, int anzEtappen, qsizetype zeile, bool zeitRunden)
+{
     // The net times stand from column anzEtappen + 1 up to the column before the total.
     Laufzeit summe = 0;
     for (int spalte = anzEtappen + 1; spalte < summen.spaltenzahl(zeile) - 1; ++spalte) {

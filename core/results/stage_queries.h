@@ -19,7 +19,7 @@ using StageGrid = QList<QStringList>;
 
 // What a stage's performance cell of a participant holds.
 enum class Etappenstand : quint8 {
-    Leer, // no line in the stage, or an empty performance: the stage is left out of the total
+    Leer, // no line in the stage, or an empty performance: no result for the stage
     KeinErgebnis, // "99:99:99,99"
     Unlesbar, // a text StrToLaufzeit refuses
     Zeit,
@@ -133,6 +133,8 @@ QString EtappenzeitLesen(const StageTotals& summen, const QString& startnummer, 
 // sum, when a stage's net time cannot be read: a missing stage must not shorten the total.
 QString EtappenGesamtzeit(
     const StageTotals& summen, int anzEtappen, const QString& startnummer, int etappe, bool zeitRunden);
+// That sum for row `zeile` of the totals, for callers that walk every row.
+QString NettoGesamtzeit(const StageTotals& summen, int anzEtappen, qsizetype zeile, bool zeitRunden);
 
 // The course of stage `n` (from 1) of the stage scoring `name` in the [Strecken] section of the
 // stage-race lines: the n-th line below the scoring's name line. Empty when the scoring is not

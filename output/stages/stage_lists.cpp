@@ -31,19 +31,18 @@ EtappenlisteDaten EtappenwertungErstellen(const QStringList& wettkampfdatei, con
     if (!summen.vollstaendig())
         return daten;
     w.gesamtzeiten = summen.gesamtzeiten();
-    const results::StageGrid& grid = summen.grid;
-    const bool netto = !grid.isEmpty() && grid.first().size() == 2 * anzahl + 2;
-    for (qsizetype r = 1; r < grid.size(); ++r) {
-        const QStringList& zeile = grid.at(r);
-        if (zeile.isEmpty())
-            continue;
+    const results::StageTotals& totals = summen.grid;
+    for (qsizetype r = 0; r < totals.size(); ++r) {
         output::Etappenzeiten z;
-        z.brutto = zeile.mid(1, anzahl);
-        if (netto) {
-            z.netto = zeile.mid(anzahl + 1, anzahl);
-            z.nettoGesamt = results::EtappenGesamtzeit(grid, anzahl, zeile.first(), 0, zeitRunden);
+        for (int k = 1; k <= anzahl; ++k) {
+            z.brutto.append(totals.bruttoText(r, k).toString());
+            if (totals.netto(r))
+                z.netto.append(totals.nettoText(r, k));
         }
-        w.zeiten.insert(zeile.first(), z);
+        if (totals.netto(r))
+            z.nettoGesamt = results::NettoGesamtzeit(totals, anzahl, r, zeitRunden);
+        // A start number written twice counts by its later row, as the totals do.
+        w.zeiten.insert(totals.startnummer(r).toString(), z);
     }
     return daten;
 }

@@ -8,8 +8,6 @@
 #include "core/session.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QThread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,8 +24,6 @@ namespace velocan::stages {
 namespace {
 
     constexpr int FeldLeistung = 8;
-    // A results file another station is writing is tried again this often.
-    constexpr int ZeitdateiVersuche = 5;
 
     int indexAb(const QStringList& lines, QStringView text, int from)
     {
@@ -236,13 +232,9 @@ namespace {
 
     textfile::Status zeitdateiLesen(const QString& path, QList<TZwischenZeiten>& zeitliste)
     {
-        timingrecords::ReadStatus status;
-        for (int versuch = 0; versuch < ZeitdateiVersuche; ++versuch) {
-            status = timingrecords::readFile(path, zeitliste);
-            if (status.ok() || status.file.error != textfile::Error::OpenFailed)
-                break;
-            QThread::msleep(QRandomGenerator::global()->bounded(500U));
-        }
+        // Read once: files are not locked on Linux, so a failed open does not pass by waiting, and
+        // waiting here would hold up the window.
+        const timingrecords::ReadStatus status = timingrecords::readFile(path, zeitliste);
         // A results file not there yet: the stage has no net times, nothing is wrong.
         if (status.file.error == textfile::Error::NotFound) {
             zeitliste.clear();

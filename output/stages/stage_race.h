@@ -98,8 +98,9 @@ struct Etappe {
 
 // The totals from stages already in memory (`etappen[0]` the master stage): rows of the master
 // stage's participants of `ersteStrecke`, stages 2 to n matched by start number (the first line of
-// a start number counts), totals summed with all their hours, rows ranked finishers, then "DNF_",
-// then "DNS_". The value keeps the stage lines it reads from.
+// a start number counts), totals summed with all their hours, rows ranked finishers, then "DNF_"
+// (a stage without result or without a line of the participant), then "DNS_". The value keeps the
+// stage lines it reads from.
 results::StageTotals EtappensummenBerechnen(
     const QList<Etappe>& etappen, const QString& ersteStrecke, int nettomodus, Zeitaufloesung aufloesung);
 

@@ -95,7 +95,7 @@ TEST(StageTotals, SumsAndRanksFinishersThenDnfThenDnsInTheOrderRowsCame)
     s.zeileAnfuegen("2", { "99:99:99,99", "0:20:00,0" }); // no result: DNF with 0:20
     s.zeileAnfuegen("3", { "", "" }); // in no stage
     s.zeileAnfuegen("4", { "0:61:00,0", "0:10:00,0" }); // unreadable: DNF with 0:10
-    s.zeileAnfuegen("5", { "0:45:00,0", "" }); // absent from stage 2: its stage is left out
+    s.zeileAnfuegen("5", { "0:45:00,0", "" }); // absent from stage 2: DNF with 0:45
     s.zeileAnfuegen("6", { "1:00:00,0", "0:30:00,0" }); // equal to 1: after it
     s.zeileAnfuegen("7", { "99:99:99,99", "99:99:99,99" }); // no time at all
     s.zeileAnfuegen("8", { "20:00:00,0", "10:00:00,01" }); // more than a day
@@ -108,13 +108,13 @@ TEST(StageTotals, SumsAndRanksFinishersThenDnfThenDnsInTheOrderRowsCame)
         nummern << s.startnummer(r).toString();
         gesamt << s.gesamtText(r);
     }
-    EXPECT_EQ(nummern, QStringList({ "5", "1", "6", "8", "4", "2", "3", "7", "9" }));
+    EXPECT_EQ(nummern, QStringList({ "1", "6", "8", "4", "2", "5", "3", "7", "9" }));
     EXPECT_EQ(gesamt,
-        QStringList({ "00:45:00,00", "01:30:00,00", "01:30:00,00", "30:00:00,01", "DNF_00:10:00,00", "DNF_00:20:00,00",
-            "DNS_99:99:99,99", "DNS_99:99:99,99", "DNS_99:99:99,99" }));
-    EXPECT_EQ(s.art(3), Gesamtart::ImZiel);
-    EXPECT_EQ(s.gesamtzeit(3), ((30 * 60 + 0) * 60) * 1000 + 10);
-    EXPECT_EQ(s.art(4), Gesamtart::DNF);
+        QStringList({ "01:30:00,00", "01:30:00,00", "30:00:00,01", "DNF_00:10:00,00", "DNF_00:20:00,00",
+            "DNF_00:45:00,00", "DNS_99:99:99,99", "DNS_99:99:99,99", "DNS_99:99:99,99" }));
+    EXPECT_EQ(s.art(2), Gesamtart::ImZiel);
+    EXPECT_EQ(s.gesamtzeit(2), ((30 * 60 + 0) * 60) * 1000 + 10);
+    EXPECT_EQ(s.art(5), Gesamtart::DNF);
     EXPECT_EQ(s.art(8), Gesamtart::DNS);
 
     // The stages keep their texts as the stage lines hold them.
@@ -125,7 +125,7 @@ TEST(StageTotals, SumsAndRanksFinishersThenDnfThenDnsInTheOrderRowsCame)
     EXPECT_EQ(s.bruttozeit(vier, 2), 10 * 60 * 1000);
     EXPECT_EQ(s.stand(s.letzteZeile(u"2"), 1), Etappenstand::KeinErgebnis);
     EXPECT_EQ(s.stand(s.letzteZeile(u"5"), 2), Etappenstand::Leer);
-    EXPECT_EQ(s.toGrid().value(1), QStringList({ "5", "0:45:00,0", "", "00:45:00,00" }));
+    EXPECT_EQ(s.toGrid().value(6), QStringList({ "5", "0:45:00,0", "", "DNF_00:45:00,00" }));
 }
 
 TEST(StageTotals, AppendedRowsKeepTheirColumnsUnderTheFirstCaptions)
@@ -148,7 +148,7 @@ TEST(StageTotals, AppendedRowsKeepTheirColumnsUnderTheFirstCaptions)
     EXPECT_EQ(alle.toGrid(),
         StageGrid({ { "Stnr", "Brutto1", "Brutto2", "Netto1", "Netto2", "Gesamt" },
             { "1", "0:10:00,0", "0:20:00,0", "0:09:00,0", "0:19:00,0", "00:30:00,0" },
-            { "3", "0:20:00,0", "0:01:00,0", "00:21:00,0" }, { "2", "0:30:00,0", "", "00:30:00,0" } }));
+            { "3", "0:20:00,0", "0:01:00,0", "00:21:00,0" }, { "2", "0:30:00,0", "", "DNF_00:30:00,0" } }));
 }
 
 TEST(StageQueries, EtappenstreckeLesenGivesTheCourseOfStageN)

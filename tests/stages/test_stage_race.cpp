@@ -139,7 +139,7 @@ TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
         "1;10 km;01:00:00,0", // finisher
         "2;10 km;00:50:00,0", // no result in stage 2
         "3;10 km;99:99:99,99", // no result anywhere
-        "4;10 km;00:40:00,0", // absent from stage 3
+        "4;10 km;00:40:00,0", // absent from stage 3: not finished
         "5;10 km;09:00:00,5", // more than 24 hours in total
         "6;5 km;00:10:00,0", // another course: no row
     });
@@ -160,11 +160,11 @@ TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
     QStringList reihenfolge;
     for (int r = 1; r < g.size(); ++r)
         reihenfolge << g[r][0];
-    EXPECT_EQ(reihenfolge, QStringList({ "4", "1", "5", "2", "3" }));
+    EXPECT_EQ(reihenfolge, QStringList({ "1", "5", "2", "4", "3" }));
     EXPECT_EQ(zeile(g, "1").last(), "03:00:00,0");
     EXPECT_EQ(zeile(g, "2").last(), "DNF_01:20:00,0");
     EXPECT_EQ(zeile(g, "3").last(), "DNS_99:99:99,99");
-    EXPECT_EQ(zeile(g, "4"), QStringList({ "4", "00:40:00,0", "00:40:00,0", "", "01:20:00,0" }));
+    EXPECT_EQ(zeile(g, "4"), QStringList({ "4", "00:40:00,0", "00:40:00,0", "", "DNF_01:20:00,0" }));
     EXPECT_EQ(zeile(g, "5").last(), "27:00:01,5"); // the first line of a start number counts
     EXPECT_TRUE(zeile(g, "6").isEmpty());
 
@@ -176,7 +176,7 @@ TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
     QStringList rang;
     for (const results::ResultRow& r : rows)
         rang << eventlines::startNumberText(r.teilnehmerzeile);
-    EXPECT_EQ(rang, QStringList({ "4", "1", "5" }));
+    EXPECT_EQ(rang, QStringList({ "1", "5" }));
 }
 
 TEST_F(StageRace, StagesMatchTheStartNumberAsWrittenAndTheirFirstLine)
@@ -193,10 +193,9 @@ TEST_F(StageRace, StagesMatchTheStartNumberAsWrittenAndTheirFirstLine)
         EXPECT_EQ(summen.toGrid(),
             results::StageGrid({ { "Stnr", "Brutto1", "Brutto2", "Gesamt" },
                 { "7", "00:10:00,0", "00:02:00,0", "00:12:00,0" }, // both rows of 7 take its first line
-                { "7", "00:11:00,0", "00:02:00,0", "00:13:00,0" },
-                { "8", "00:13:00,0", "", "00:13:00,0" }, // " 8" is another start number
-                { "A1", "00:12:00,0", "00:04:00,0", "00:16:00,0" },
-                { grosse, "00:14:00,0", "00:06:00,0", "00:20:00,0" } }));
+                { "7", "00:11:00,0", "00:02:00,0", "00:13:00,0" }, { "A1", "00:12:00,0", "00:04:00,0", "00:16:00,0" },
+                { grosse, "00:14:00,0", "00:06:00,0", "00:20:00,0" },
+                { "8", "00:13:00,0", "", "DNF_00:13:00,0" } })); // " 8" is another start number
     }
 }
 
