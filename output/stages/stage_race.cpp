@@ -107,7 +107,7 @@ namespace {
     // about where its performance field ends.
     void vorausladen(const QStringList& lines, int i, int ende)
     {
-        constexpr int Vorlauf = 8;
+        constexpr int Vorlauf = 16;
 #if defined(__GNUC__)
         if (i + Vorlauf < ende) {
             const char* const text = reinterpret_cast<const char*>(lines[i + Vorlauf].constData());
