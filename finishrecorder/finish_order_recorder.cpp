@@ -211,7 +211,8 @@ bool FinishOrderRecorder::removeAt(int place)
     return removed;
 }
 
-FinishOrderRecorder::DialogOutcome FinishOrderRecorder::change(quint64 id, const QString& startNumber)
+std::variant<FinishOrderRecorder::DialogTarget, FinishOrderRecorder::DialogOutcome> FinishOrderRecorder::dialogTarget(
+    quint64 id, const QString& startNumber, bool beep)
 {
     if (!acceptable(startNumber))
         return DialogOutcome::StayOpen;
@@ -224,19 +225,30 @@ FinishOrderRecorder::DialogOutcome FinishOrderRecorder::change(quint64 id, const
     }
     // The entry's own number counts as entered too: a change must change something.
     if (contains(startNumber)) {
+        if (beep)
+            m_session.sound().warningBeep();
         m_session.prompter().message(kDuplicate, MsgType::Warning);
         return DialogOutcome::StayOpen;
     }
     const std::optional<QString> remark = askedRemark(startNumber, false);
     if (!remark)
         return DialogOutcome::StayOpen;
+    return DialogTarget { place, *remark };
+}
+
+FinishOrderRecorder::DialogOutcome FinishOrderRecorder::change(quint64 id, const QString& startNumber)
+{
+    const auto target = dialogTarget(id, startNumber, false);
+    if (const auto* outcome = std::get_if<DialogOutcome>(&target))
+        return *outcome;
+    const auto& [place, remark] = std::get<DialogTarget>(target);
     if (place == 0) {
         // Opened on the input row: the number becomes a new last entry, so the list keeps its
         // empty input row below the entries.
-        appendEntry(startNumber, *remark);
+        appendEntry(startNumber, remark);
     } else {
         m_entries[place - 1].startNumber = startNumber;
-        m_entries[place - 1].remark = *remark;
+        m_entries[place - 1].remark = remark;
         emit entriesChangedFrom(place);
     }
     setChanged(true);
@@ -256,27 +268,14 @@ std::optional<QString> FinishOrderRecorder::askedRemark(const QString& startNumb
 
 FinishOrderRecorder::DialogOutcome FinishOrderRecorder::insertBefore(quint64 id, const QString& startNumber)
 {
-    if (!acceptable(startNumber))
-        return DialogOutcome::StayOpen;
-    if (!m_session.prompter().confirm(kPlaceQuestion))
-        return DialogOutcome::Close;
-    const int place = id == kInputRow ? 0 : placeOf(id);
-    if (id != kInputRow && place == 0) {
-        m_session.prompter().message(kEntryGone, MsgType::Warning);
-        return DialogOutcome::Close;
-    }
-    if (contains(startNumber)) {
-        m_session.sound().warningBeep();
-        m_session.prompter().message(kDuplicate, MsgType::Warning);
-        return DialogOutcome::StayOpen;
-    }
-    const std::optional<QString> remark = askedRemark(startNumber, false);
-    if (!remark)
-        return DialogOutcome::StayOpen;
+    const auto target = dialogTarget(id, startNumber, true);
+    if (const auto* outcome = std::get_if<DialogOutcome>(&target))
+        return *outcome;
+    const auto& [place, remark] = std::get<DialogTarget>(target);
     if (place == 0) {
-        appendEntry(startNumber, *remark);
+        appendEntry(startNumber, remark);
     } else {
-        m_entries.insert(place - 1, { startNumber, *remark, m_nextId++ });
+        m_entries.insert(place - 1, { startNumber, remark, m_nextId++ });
         emit entriesChangedFrom(place);
     }
     setChanged(true);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace velocan {
 
@@ -124,6 +125,14 @@ private:
     std::optional<QString> askedRemark(const QString& startNumber, bool beep);
     bool contains(const QString& startNumber) const;
     void appendEntry(const QString& startNumber, const QString& remark);
+    // Where a dialog's number goes and its remark, once it passed the checks both the change and
+    // the insertion make (a usable number, the confirmation, its entry still there, not yet
+    // entered); otherwise the outcome that ends or keeps the dialog.
+    struct DialogTarget {
+        int place = 0; // 0: the input row
+        QString remark;
+    };
+    std::variant<DialogTarget, DialogOutcome> dialogTarget(quint64 id, const QString& startNumber, bool beep);
     // Refuses a number that is empty or not one to nine digits; true when it may be used.
     bool acceptable(const QString& startNumber);
     void setChanged(bool changed);
