@@ -99,7 +99,7 @@ namespace {
             if (section.valid()) {
                 for (int i = section.end - 1; i >= section.begin; --i) {
                     const QString nr = el::startNumberText(q.wettkampfdatei.at(i));
-                    if (const std::optional<int> n = zahl(nr))
+                    if (const std::optional<int> n = plainNumber(nr))
                         teilnehmerNr.insert(*n, i);
                     else
                         teilnehmerText.insert(nr, i);
@@ -112,15 +112,10 @@ namespace {
                 runden.insert(satz.Startnr, satz.Runden);
         }
 
-        static std::optional<int> zahl(QStringView text)
-        {
-            return text.size() > 1 && text.front() == u'0' ? std::nullopt : digitsToInt(text);
-        }
-
         Felder felder(const QString& startnummer) const
         {
             Felder f;
-            const std::optional<int> n = zahl(startnummer);
+            const std::optional<int> n = plainNumber(startnummer);
             const int i = n ? teilnehmerNr.value(*n, -1) : teilnehmerText.value(startnummer, -1);
             if (i < 0)
                 return f;

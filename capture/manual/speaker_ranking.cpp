@@ -1,6 +1,7 @@
 #include "capture/manual/speaker_ranking.h"
 
 #include "core/competition_block.h"
+#include "core/digits.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/teilnehmerzeile.h"
@@ -165,20 +166,6 @@ namespace {
         }
         QString leistung() const { return hatVorlaeufig() ? vorlaeufigText() : gespeichert; }
     };
-
-    // A start number written the plain way ("12", not "012" or " 12"): looked up by its value.
-    std::optional<int> plainNumber(QStringView text)
-    {
-        if (text.isEmpty() || text.size() > 9 || (text.size() > 1 && text.front() == u'0'))
-            return std::nullopt;
-        int n = 0;
-        for (const QChar c : text) {
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
-            n = n * 10 + (c.unicode() - u'0');
-        }
-        return n;
-    }
 
     QString klassenSchluessel(const QString& wettbewerb, const QString& klasse) { return wettbewerb + u'\n' + klasse; }
 

@@ -1,6 +1,7 @@
 #include "output/stages/stage_race.h"
 
 #include "core/competition_block.h"
+#include "core/digits.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
@@ -149,25 +150,8 @@ namespace {
         int m_gefunden = 0;
     };
 
-    // The start number text as an int when it is written the one way an int is (digits without a
-    // leading zero, short enough not to overflow): then equal numbers are equal texts, and lines
-    // match by number exactly as they would by text. -1 for any other text. (A plain int rather
-    // than an optional: this runs for every line, and the int comes back in a register.)
-    int schlichteNummer(QStringView text)
-    {
-        const qsizetype n = text.size();
-        if (n == 0 || n > 9 || (n > 1 && text[0] == u'0'))
-            return -1;
-        unsigned wert = 0;
-        bool ziffern = true;
-        for (const QChar c : text) {
-            // Characters below '0' wrap to far above 9.
-            const unsigned ziffer = unsigned(c.unicode()) - unsigned(u'0');
-            ziffern &= ziffer <= 9;
-            wert = wert * 10 + ziffer;
-        }
-        return ziffern ? int(wert) : -1;
-    }
+    // A start number as its plain number (`plainNumber`), -1 for any other text.
+    int schlichteNummer(QStringView text) { return plainNumber(text).value_or(-1); }
 
     // The master stage's rows by start number text, for matching the lines of stages 2 to n.
     // Plain numbers go through a table (a hash when they are too sparse for one), other texts

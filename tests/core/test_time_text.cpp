@@ -239,3 +239,19 @@ TEST(Digits, OnlyANonEmptyRunOfDigitsIsANumber)
     // An empty fraction is no fraction: the time reads as whole seconds.
     EXPECT_EQ(StrToLaufzeit(QStringLiteral("1:02:03,")), hms(1, 2, 3));
 }
+
+TEST(Digits, PlainNumbersAreTheTextsThatWriteANumberOneWay)
+{
+    const struct {
+        const char16_t* text;
+        std::optional<int> number;
+    } cases[] = {
+        { u"12", 12 }, { u"0", 0 }, { u"999999999", 999999999 }, { u"012", std::nullopt }, // another text of 12
+        { u" 12", std::nullopt }, { u"+12", std::nullopt },
+        { u"1000000000", std::nullopt }, // ten digits: looked up by text
+        { u"1a", std::nullopt }, { u"/", std::nullopt }, // just below '0'
+        { u"", std::nullopt }, { u"\u0661", std::nullopt }, // another script's digit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plainNumber(QStringView(c.text)), c.number) << QString::fromUtf16(c.text).toStdString();
+}
