@@ -2,6 +2,12 @@
 
 #include "core/windows1252.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+
 namespace velocan::eventlines {
 
 const QList<QStringView>& sectionOrder()
@@ -148,6 +154,37 @@ QString joinFields(const QStringList& list)
     for (const QString& f : list)
         line += f + u';';
     return line;
+}
+
+int semicolons(QStringView line, qsizetype* positions, int most)
+{
+    const char16_t* const data = line.utf16();
+    const qsizetype size = line.size();
+    int found = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i semicolon = _mm_set1_epi16(u';');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 8));
+        // One bit per character found.
+        auto hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(left, semicolon), _mm_cmpeq_epi16(right, semicolon))));
+        for (; hits != 0; hits &= hits - 1) {
+            positions[found++] = i + std::countr_zero(hits);
+            if (found == most)
+                return found;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == u';') {
+            positions[found++] = i;
+            if (found == most)
+                return found;
+        }
+    }
+    return found;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace velocan {
@@ -85,6 +86,39 @@ namespace eventlines {
     bool replaceField(QString& line, int n, const QString& value);
     // Each field followed by ';'.
     QString joinFields(const QStringList& fields);
+
+    // Where the first `most` ';' of a line stand, into `positions`; gives how many there are.
+    // Code that reads every line of big events searches with it (sixteen characters at a time).
+    int semicolons(QStringView line, qsizetype* positions, int most);
+
+    // The first `Count` fields of a line as views into it, found in one pass without copying: for
+    // code that reads a few fields of every line of an event. A field the line does not have is
+    // empty, as `field` gives it; the last field read runs to the next ';' or the line's end.
+    template <int Count> class FieldViews {
+        static_assert(Count > 0);
+
+    public:
+        explicit FieldViews(QStringView line)
+            : m_line(line)
+            , m_found(semicolons(line, m_positions.data(), Count))
+        {
+        }
+        // Field n, from 1 to Count.
+        QStringView field(int n) const
+        {
+            Q_ASSERT(n >= 1 && n <= Count);
+            const qsizetype begin = n == 1 ? 0 : n - 1 <= m_found ? m_positions[std::size_t(n - 2)] + 1 : -1;
+            if (begin < 0 || begin >= m_line.size())
+                return {};
+            const qsizetype end = n <= m_found ? m_positions[std::size_t(n - 1)] : m_line.size();
+            return m_line.sliced(begin, end - begin);
+        }
+
+    private:
+        QStringView m_line;
+        std::array<qsizetype, std::size_t(Count)> m_positions {};
+        int m_found = 0;
+    };
 
     // Start number text of a participant or relay runner line: the text before its first ';'
     // (the whole line when it has none).

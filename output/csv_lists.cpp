@@ -32,15 +32,9 @@ namespace {
 
     // The leading fields of a participant line as views into it; field n (from 1) is at n - 1. The
     // rows read no field past the nineteenth.
-    struct Felder {
-        static constexpr qsizetype kGelesen = 20;
-        std::array<QStringView, kGelesen> feld {};
-        qsizetype anzahl = 0;
-    };
-    QStringView wert(const Felder& felder, qsizetype i)
-    {
-        return i < felder.anzahl ? felder.feld[static_cast<std::size_t>(i)] : QStringView();
-    }
+    // The participant fields a CSV row reads, counted from 0 as the participant line's fields.
+    using Felder = el::FieldViews<20>;
+    QStringView wert(const Felder& felder, qsizetype i) { return felder.field(int(i) + 1); }
 
     // "12." of a printed place column back to "12"; an empty place stays empty.
     QString platzOhnePunkt(const QString& platz) { return platz.endsWith(u'.') ? platz.chopped(1) : platz; }
@@ -114,24 +108,9 @@ namespace {
 
         Felder felder(const QString& startnummer) const
         {
-            Felder f;
             const std::optional<int> n = plainNumber(startnummer);
             const int i = n ? teilnehmerNr.value(*n, -1) : teilnehmerText.value(startnummer, -1);
-            if (i < 0)
-                return f;
-            const QString& line = wettkampfdatei.at(i);
-            const char16_t* zeichen = QStringView(line).utf16();
-            const qsizetype laenge = line.size();
-            qsizetype anfang = 0;
-            for (qsizetype k = 0; k < laenge && f.anzahl < Felder::kGelesen; ++k) {
-                if (zeichen[k] == u';') {
-                    f.feld[static_cast<std::size_t>(f.anzahl++)] = QStringView(zeichen + anfang, k - anfang);
-                    anfang = k + 1;
-                }
-            }
-            if (f.anzahl < Felder::kGelesen)
-                f.feld[static_cast<std::size_t>(f.anzahl++)] = QStringView(zeichen + anfang, laenge - anfang);
-            return f;
+            return Felder(i < 0 ? QStringView() : QStringView(wettkampfdatei.at(i)));
         }
 
         QString rundenText(const QString& startnummer) const

@@ -10,10 +10,6 @@
 
 #include <QFileInfo>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -69,40 +65,6 @@ namespace {
         return std::nullopt;
     }
 
-    // Where the first `hoechstens` ';' of a line stand, into `stellen`; gives how many there are.
-    // Every line of every stage is searched up to its performance, so sixteen characters are
-    // compared at once.
-    int semikolons(QStringView line, qsizetype* stellen, int hoechstens)
-    {
-        const char16_t* const daten = line.utf16();
-        const qsizetype ende = line.size();
-        int gefunden = 0;
-        qsizetype i = 0;
-#if defined(__SSE2__)
-        const __m128i suche = _mm_set1_epi16(u';');
-        for (; i + 16 <= ende; i += 16) {
-            const __m128i links = _mm_loadu_si128(reinterpret_cast<const __m128i*>(daten + i));
-            const __m128i rechts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(daten + i + 8));
-            // One bit per character found.
-            auto treffer = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(links, suche), _mm_cmpeq_epi16(rechts, suche))));
-            for (; treffer != 0; treffer &= treffer - 1) {
-                stellen[gefunden++] = i + std::countr_zero(treffer);
-                if (gefunden == hoechstens)
-                    return gefunden;
-            }
-        }
-#endif
-        for (; i < ende; ++i) {
-            if (daten[i] == u';') {
-                stellen[gefunden++] = i;
-                if (gefunden == hoechstens)
-                    return gefunden;
-            }
-        }
-        return gefunden;
-    }
-
     // Each line's text lies in memory of its own, and reading line after line waits on memory
     // more than it compares: the text of a line some steps ahead is asked for in advance, up to
     // about where its performance field ends.
@@ -122,33 +84,6 @@ namespace {
         Q_UNUSED(ende);
 #endif
     }
-
-    // The first `Anzahl` ';'-terminated fields of a line as views, found in one pass without
-    // copying; a field the line does not have is empty, as eventlines::field gives it.
-    template <int Anzahl> class Felder {
-    public:
-        explicit Felder(QStringView line)
-            : m_line(line)
-            , m_gefunden(semikolons(line, m_stellen.data(), Anzahl))
-        {
-        }
-        // Field n, from 1 to Anzahl.
-        QStringView feld(int n) const
-        {
-            static_assert(Anzahl > 0);
-            Q_ASSERT(n >= 1 && n <= Anzahl);
-            const qsizetype anfang = n == 1 ? 0 : n - 1 <= m_gefunden ? m_stellen[std::size_t(n - 2)] + 1 : -1;
-            if (anfang < 0 || anfang >= m_line.size())
-                return {};
-            const qsizetype ende = n <= m_gefunden ? m_stellen[std::size_t(n - 1)] : m_line.size();
-            return m_line.sliced(anfang, ende - anfang);
-        }
-
-    private:
-        QStringView m_line;
-        std::array<qsizetype, std::size_t(Anzahl)> m_stellen {};
-        int m_gefunden = 0;
-    };
 
     // A start number as its plain number (`plainNumber`), -1 for any other text.
     int schlichteNummer(QStringView text) { return plainNumber(text).value_or(-1); }
@@ -415,12 +350,12 @@ results::StageTotals EtappensummenBerechnen(
     nummern.reserve(std::size_t(std::max(teilnehmer.size(), 0)));
     for (int i = teilnehmer.begin; teilnehmer.valid() && i < teilnehmer.end; ++i) {
         vorausladen(master, i, teilnehmer.end);
-        const Felder<FeldLeistung> felder(master[i]);
-        const QStringView nummer = felder.feld(eventlines::FeldStartnummer);
-        const QStringView strecke = felder.feld(eventlines::FeldWettbewerb);
+        const eventlines::FieldViews<FeldLeistung> felder(master[i]);
+        const QStringView nummer = felder.field(eventlines::FeldStartnummer);
+        const QStringView strecke = felder.field(eventlines::FeldWettbewerb);
         if (strecke.size() != ersteStrecke.size() || strecke != ersteStrecke)
             continue;
-        summen.bruttoSetzen(summen.zeileAnfuegen(nummer), 1, felder.feld(FeldLeistung));
+        summen.bruttoSetzen(summen.zeileAnfuegen(nummer), 1, felder.field(FeldLeistung));
         nummern.push_back(schlichteNummer(nummer));
     }
 
@@ -433,11 +368,11 @@ results::StageTotals EtappensummenBerechnen(
         const eventlines::Section s = eventlines::readingSection(datei, eventlines::Teilnehmer);
         for (int i = s.begin; s.valid() && i < s.end; ++i) {
             vorausladen(datei, i, s.end);
-            const Felder<FeldLeistung> felder(datei[i]);
-            const int erste = index.ersteZeile(felder.feld(eventlines::FeldStartnummer));
+            const eventlines::FieldViews<FeldLeistung> felder(datei[i]);
+            const int erste = index.ersteZeile(felder.field(eventlines::FeldStartnummer));
             if (erste < 0 || gefunden[std::size_t(erste)] == k)
                 continue;
-            const QStringView leistung = felder.feld(FeldLeistung);
+            const QStringView leistung = felder.field(FeldLeistung);
             for (int r = erste; r >= 0; r = index.naechsteZeile(r)) {
                 gefunden[std::size_t(r)] = k;
                 summen.bruttoSetzen(r, k, leistung);
