@@ -10,10 +10,7 @@
 #include "platform/termination_signals.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <memory>
 
@@ -23,13 +20,7 @@ int main(int argc, char** argv)
     // running; blocked before any thread exists, they end it through the event loop instead.
     velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("wartung"));
-    QApplication::setOrganizationName(QStringLiteral("Velocan"));
-    QTranslator qtTexte;
-    if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexte);
-    velocan::look::installFontSubstitutions();
+    velocan::look::programmEinrichten(QStringLiteral("wartung"));
 
     const std::unique_ptr<velocan::platform::Sound> sound = velocan::platform::makeProgramSound();
     velocan::DialogPrompter prompter(*sound);

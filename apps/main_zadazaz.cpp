@@ -12,9 +12,6 @@
 #include "platform/termination_signals.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <memory>
 
@@ -24,15 +21,8 @@ int main(int argc, char** argv)
     // running; blocked before any thread exists, they end it through the event loop instead.
     velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zadazaz"));
-    QApplication::setOrganizationName(QStringLiteral("Velocan"));
-    // Qt's own dialogs (file dialogs) speak German like the rest of the program.
-    QTranslator qtTexte;
-    if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexte);
+    velocan::look::programmEinrichten(QStringLiteral("Zadazaz"));
 
-    velocan::look::installFontSubstitutions();
     const std::unique_ptr<velocan::platform::Sound> sound = velocan::platform::makeProgramSound();
     velocan::platform::DetachedProcessLauncher launcher;
     velocan::platform::DesktopDocumentOpener opener;

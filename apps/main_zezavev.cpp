@@ -15,10 +15,7 @@
 #include "shell/unattended_prompter.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QLoggingCategory>
-#include <QTranslator>
 
 #include <memory>
 
@@ -29,13 +26,7 @@ int main(int argc, char** argv)
     // Before any thread exists, so that every thread inherits it.
     velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zezavev"));
-    QApplication::setOrganizationName(QStringLiteral("Velocan"));
-    // Qt's own dialogs (print, file, colour, font) speak German like the rest of the program.
-    QTranslator qtTexte;
-    if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexte);
+    velocan::look::programmEinrichten(QStringLiteral("Zezavev"));
 
     // A second start on the same computer ends at once, silently.
     velocan::platform::SingleInstance einmalstart;
@@ -48,7 +39,6 @@ int main(int argc, char** argv)
     // checks of a program folder.
     const bool unattended = qEnvironmentVariableIntValue("VELOCAN_QUIT_AFTER_STARTUP") != 0;
 
-    velocan::look::installFontSubstitutions();
     const std::unique_ptr<velocan::platform::Sound> sound = velocan::platform::makeProgramSound();
     velocan::platform::DetachedProcessLauncher launcher;
     velocan::platform::DesktopDocumentOpener opener;

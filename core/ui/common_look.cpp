@@ -2,13 +2,16 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
@@ -20,6 +23,7 @@
 #include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <mutex>
 
@@ -42,6 +46,17 @@ namespace look {
             QFont::insertSubstitutions(QStringLiteral("Verdana"),
                 { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif") });
         });
+    }
+
+    void programmEinrichten(const QString& programmname)
+    {
+        QCoreApplication::setApplicationName(programmname);
+        QCoreApplication::setOrganizationName(QStringLiteral("Velocan"));
+        auto* qtTexte = new QTranslator(QCoreApplication::instance());
+        if (qtTexte->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexte);
+        installFontSubstitutions();
     }
 
 } // namespace look

@@ -29,6 +29,11 @@ namespace look {
     // Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a
     // Linux desktop has, so text renders while the family name stays as the windows set it.
     void installFontSubstitutions();
+
+    // What every program of the system sets up once its QApplication exists: its name under the
+    // organisation "Velocan", Qt's own dialogs (print, file, colour, font) in German like the rest
+    // of the program, and the font substitutions above.
+    void programmEinrichten(const QString& programmname);
 } // namespace look
 
 } // namespace velocan
