@@ -606,16 +606,6 @@ namespace {
         }
     };
 
-    Druckergebnis abschluss(PrintEngine& e)
-    {
-        Druckergebnis r;
-        r.seiten = e.seite().Seite;
-        r.ok = e.DruckBeenden();
-        r.fehler = e.fehler();
-        r.blaetter = e.gedruckteBlaetter();
-        return r;
-    }
-
     void einrichten(PrintEngine& e, const QStringList& wettkampfdatei, const Druckoptionen& d, const Druckauftrag& a)
     {
         e.setOptionen(d);
@@ -626,6 +616,16 @@ namespace {
     }
 
 } // namespace
+
+Druckergebnis DruckAbschliessen(PrintEngine& engine)
+{
+    Druckergebnis r;
+    r.seiten = engine.seite().Seite;
+    r.ok = engine.DruckBeenden();
+    r.fehler = engine.fehler();
+    r.blaetter = engine.gedruckteBlaetter();
+    return r;
+}
 
 Veranstaltungsdaten VeranstaltungLesen(const QStringList& wettkampfdatei)
 {
@@ -689,7 +689,7 @@ Druckergebnis StartlistenDrucken(QPagedPaintDevice& geraet, const QStringList& w
     for (qsizetype i = 0; i < wettbewerbe.size() && e.aktiv(); ++i)
         StartlisteDrucken(e, wettbewerbe.at(i), optionen, i + 1 < wettbewerbe.size());
     e.SeitenfussDrucken();
-    return abschluss(e);
+    return DruckAbschliessen(e);
 }
 
 void ErgebnisseDrucken(PrintEngine& engine, const ErgebnisListe& liste, const Listenoptionen& optionen)
@@ -722,7 +722,7 @@ Druckergebnis ErgebnislistenDrucken(QPagedPaintDevice& geraet, const QStringList
             e.NeueSeite();
         ErgebnisseDrucken(e, listen.at(i), optionen);
     }
-    return abschluss(e);
+    return DruckAbschliessen(e);
 }
 
 QString KopflogoPfad(const QString& programmPfad)

@@ -46,6 +46,9 @@ struct Druckergebnis {
     int blaetter = 0; // sheets produced, the cover page included
 };
 
+// Ends the document of a running job and tells how it went.
+Druckergebnis DruckAbschliessen(PrintEngine& engine);
+
 // --- Whole jobs (open the document, print, close it) ---------------------------------------
 
 // `DruckenStartliste`: the start lists of every competition of `wettbewerbsAuswahl`. Landscape

@@ -131,11 +131,7 @@ Druckergebnis EtikettenDrucken(QPagedPaintDevice& geraet, const Etikettenbogen& 
         engine.TextAus(p.x, p.oben + 16, e.verein);
         engine.TextAus(p.x, p.oben + 21, e.strecke);
     }
-    r.seiten = engine.seite().Seite;
-    r.ok = engine.DruckBeenden();
-    r.fehler = engine.fehler();
-    r.blaetter = engine.gedruckteBlaetter();
-    return r;
+    return DruckAbschliessen(engine);
 }
 
 } // namespace velocan::output

@@ -507,11 +507,7 @@ Druckergebnis MeldelistenDrucken(QPagedPaintDevice& geraet, const QStringList& w
         return r;
     }
     Meldelistendruck(engine, wettkampfdatei, optionen, runden).MeldungenDrucken(vereine);
-    r.seiten = engine.seite().Seite;
-    r.ok = engine.DruckBeenden();
-    r.fehler = engine.fehler();
-    r.blaetter = engine.gedruckteBlaetter();
-    return r;
+    return DruckAbschliessen(engine);
 }
 
 } // namespace velocan::output
