@@ -3,10 +3,16 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "finishrecorder/finish_order_file.h"
+#include "finishrecorder/finish_order_recovery.h"
 #include "finishrecorder/valid_start_numbers.h"
 #include "platform/sound.h"
 
+#include <QLoggingCategory>
+
 namespace velocan {
+
+// What the recorder does with its recovery copy, for those who watch the program from outside.
+Q_LOGGING_CATEGORY(lcRecorder, "velocan.zadazaz", QtWarningMsg)
 
 namespace {
 
@@ -53,7 +59,11 @@ quint64 FinishOrderRecorder::idAt(int place) const
     return place >= 1 && place <= count() ? m_entries.at(place - 1).id : kInputRow;
 }
 
-void FinishOrderRecorder::markChanged() { setChanged(true); }
+void FinishOrderRecorder::markChanged()
+{
+    setChanged(true);
+    updateRecovery();
+}
 
 void FinishOrderRecorder::setChanged(bool changed)
 {
@@ -132,6 +142,7 @@ void FinishOrderRecorder::loadValidNumbers(bool askForFile)
     m_checkTicked = true;
     recheckRemarks();
     emit stateChanged();
+    updateRecovery();
 }
 
 void FinishOrderRecorder::setCheckOff()
@@ -196,6 +207,7 @@ bool FinishOrderRecorder::add(const QString& startNumber)
         return false;
     appendEntry(startNumber, *remark);
     setChanged(true);
+    updateRecovery();
     return true;
 }
 
@@ -208,6 +220,7 @@ bool FinishOrderRecorder::removeAt(int place)
         emit entriesChangedFrom(place);
     }
     setChanged(true);
+    updateRecovery();
     return removed;
 }
 
@@ -252,6 +265,7 @@ FinishOrderRecorder::DialogOutcome FinishOrderRecorder::change(quint64 id, const
         emit entriesChangedFrom(place);
     }
     setChanged(true);
+    updateRecovery();
     return DialogOutcome::Close;
 }
 
@@ -279,6 +293,7 @@ FinishOrderRecorder::DialogOutcome FinishOrderRecorder::insertBefore(quint64 id,
         emit entriesChangedFrom(place);
     }
     setChanged(true);
+    updateRecovery();
     return DialogOutcome::Close;
 }
 
@@ -330,6 +345,7 @@ bool FinishOrderRecorder::Speichern1Click()
     if (!writeTo(m_zieleinlaufDateiname))
         return false;
     setChanged(false);
+    updateRecovery();
     return true;
 }
 
@@ -341,6 +357,7 @@ bool FinishOrderRecorder::Speichernunter1Click()
     m_zieleinlaufDateiname = path;
     m_changed = false;
     emit stateChanged();
+    updateRecovery();
     return true;
 }
 
@@ -353,6 +370,7 @@ bool FinishOrderRecorder::Neu1Click()
     m_changed = false;
     emit entriesReset();
     emit stateChanged();
+    updateRecovery();
     return true;
 }
 
@@ -387,6 +405,7 @@ bool FinishOrderRecorder::ffnen1Click()
     m_changed = false;
     emit entriesReset();
     emit stateChanged();
+    updateRecovery();
     if (unknown > 0)
         m_session.prompter().information(
             QStringLiteral("Bei der Überprüfung der Zieleinlaufdatei wurde festgestellt, daß ")
@@ -395,6 +414,124 @@ bool FinishOrderRecorder::ffnen1Click()
     return true;
 }
 
-bool FinishOrderRecorder::FormClose() { return askToSave() == Flow::Go; }
+bool FinishOrderRecorder::FormClose()
+{
+    if (askToSave() == Flow::Stop)
+        return false;
+    // Saved or dropped by the user's answer: nothing is left to recover.
+    if (m_recovery && m_recoveryState == RecoveryState::Active)
+        m_recovery->remove();
+    m_recoveryState = RecoveryState::Ended;
+    return true;
+}
+
+void FinishOrderRecorder::updateRecovery()
+{
+    if (!m_recovery || m_recoveryState != RecoveryState::Active || !m_recovery->acquired())
+        return;
+    if (!m_changed) {
+        m_recovery->remove();
+        return;
+    }
+    FinishOrderRecovery::Content content;
+    content.zieleinlaufDateiname = m_zieleinlaufDateiname;
+    content.entries.reserve(m_entries.size());
+    for (const Entry& entry : std::as_const(m_entries))
+        content.entries.append({ entry.startNumber, entry.remark });
+    const textfile::Status status = m_recovery->write(content);
+    if (status) {
+        m_recoveryWriteFailed = false;
+        qCInfo(lcRecorder).noquote() << "Sicherungskopie geschrieben:" << count() << "Startnummern";
+        return;
+    }
+    // Said once, not after every number typed at the line; said again after a write succeeded.
+    if (m_recoveryWriteFailed)
+        return;
+    m_recoveryWriteFailed = true;
+    m_session.prompter().message(
+        QStringLiteral("Die Sicherungskopie des Zieleinlaufs konnte nicht geschrieben werden: %1\n\rBitte speichern "
+                       "Sie den Zieleinlauf, damit bei einem Absturz keine Startnummer verloren geht.")
+            .arg(status.message),
+        MsgType::Error);
+}
+
+void FinishOrderRecorder::offerRecovery()
+{
+    if (!m_recovery || m_recoveryState != RecoveryState::Waiting)
+        return;
+    if (!m_recovery->acquired()) {
+        m_recoveryState = RecoveryState::Active;
+        m_session.prompter().message(
+            QStringLiteral("Für den Zieleinlauf kann keine Sicherungskopie angelegt werden: %1\n\rNicht gespeicherte "
+                           "Startnummern gehen verloren, wenn das Programm abstürzt.")
+                .arg(m_recovery->fehler()),
+            MsgType::Warning);
+        return;
+    }
+    if (m_recovery->exists()) {
+        FinishOrderRecovery::Content content;
+        const textfile::Status status = m_recovery->read(content);
+        if (!status) {
+            const QString aside = m_recovery->keepAside(QStringLiteral(".defekt"));
+            m_session.prompter().error(
+                QStringLiteral(
+                    "Die Sicherungskopie eines nicht gespeicherten Zieleinlaufs kann nicht gelesen werden: %1")
+                    .arg(status.message)
+                + (aside.isEmpty() ? QString() : QStringLiteral("\n\rSie wurde als \"%1\" aufbewahrt.").arg(aside)));
+        } else {
+            qCInfo(lcRecorder) << "Sicherungskopie angeboten";
+            const QString wo = content.zieleinlaufDateiname.isEmpty()
+                ? QStringLiteral(" (noch nicht gespeichert)")
+                : QStringLiteral(" der Datei \"%1\"").arg(content.zieleinlaufDateiname);
+            const MsgResult answer = m_session.prompter().message(
+                QStringLiteral("Es wurde eine Sicherungskopie eines nicht gespeicherten Zieleinlaufs%1 mit %2 "
+                               "Startnummern gefunden.\n\r\n\rMöchten Sie diesen Zieleinlauf wiederherstellen?")
+                    .arg(wo)
+                    .arg(content.entries.size()),
+                MsgType::Confirmation, MsgButtons::YesNo);
+            // Ended from outside while the question was open: the copy stays for the next start.
+            if (m_recoveryState != RecoveryState::Waiting)
+                return;
+            switch (answer) {
+            case MsgResult::Yes:
+                restore(content);
+                break;
+            case MsgResult::No:
+                m_recovery->remove();
+                qCInfo(lcRecorder) << "Sicherungskopie verworfen";
+                break;
+            case MsgResult::Ok:
+            case MsgResult::Cancel:
+                // No answer is no consent to drop it.
+                m_recovery->keepAside(QStringLiteral(".alt"));
+                break;
+            }
+        }
+    }
+    m_recoveryState = RecoveryState::Active;
+    updateRecovery();
+    qCInfo(lcRecorder) << "Bereit";
+}
+
+void FinishOrderRecorder::restore(const FinishOrderRecovery::Content& content)
+{
+    QList<Entry> entries;
+    entries.reserve(content.entries.size());
+    for (const FinishOrderRecovery::Entry& entry : content.entries)
+        entries.append({ entry.startNumber, checkOn() ? remarkFor(entry.startNumber) : entry.remark, m_nextId++ });
+    m_entries = std::move(entries);
+    m_zieleinlaufDateiname = content.zieleinlaufDateiname;
+    m_changed = true;
+    emit entriesReset();
+    emit stateChanged();
+    qCInfo(lcRecorder).noquote() << "Sicherungskopie übernommen:" << count() << "Startnummern";
+}
+
+void FinishOrderRecorder::endWithoutAsking()
+{
+    if (m_recoveryState == RecoveryState::Active && m_changed)
+        updateRecovery();
+    m_recoveryState = RecoveryState::Ended;
+}
 
 } // namespace velocan

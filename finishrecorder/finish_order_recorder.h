@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finishrecorder/finish_order_recovery.h"
+
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -100,7 +102,19 @@ public:
     bool Speichern1Click();
     bool Speichernunter1Click();
     // May the window close? Asks about unsaved changes; false when the user cancels or a save fails.
+    // When it may, the recovery copy goes: the user has saved or dropped the changes.
     bool FormClose();
+
+    // The recovery copy kept while the list has unsaved changes (none without one). It stays
+    // untouched until offerRecovery() has run, so that the copy a former run left is offered first.
+    void setRecovery(FinishOrderRecovery* recovery) { m_recovery = recovery; }
+    // At start: offers the copy a former run left and takes it over on "Ja" (the list then has
+    // unsaved changes and the file name it had); "Nein" drops it. Tells the user when no copy can
+    // be kept. From here on every change writes the copy.
+    void offerRecovery();
+    // The program is ended from outside (a termination signal): the copy is written when the list
+    // has unsaved changes, nothing is asked, and the copy is not touched any more.
+    void endWithoutAsking();
 
 signals:
     // The whole list was replaced.
@@ -136,6 +150,12 @@ private:
     // Refuses a number that is empty or not one to nine digits; true when it may be used.
     bool acceptable(const QString& startNumber);
     void setChanged(bool changed);
+    // Writes the recovery copy while the list has unsaved changes and removes it otherwise.
+    void updateRecovery();
+    // Takes over the list of a recovery copy, as unsaved changes.
+    void restore(const FinishOrderRecovery::Content& content);
+
+    enum class RecoveryState { Waiting, Active, Ended };
 
     Session& m_session;
     FileDialogs m_dialogs;
@@ -146,6 +166,9 @@ private:
     QString m_veranstaltungDateiname;
     QStringList m_gueltigeStartnummern;
     QSet<QString> m_validSet;
+    FinishOrderRecovery* m_recovery = nullptr;
+    RecoveryState m_recoveryState = RecoveryState::Waiting;
+    bool m_recoveryWriteFailed = false;
     bool m_checkTicked = false;
     QString m_checkCaption = kCheckOffCaption;
     QString m_upperLabel = QStringLiteral("ACHTUNG !");

@@ -318,8 +318,11 @@ CsvResultImport::ImportAusgang CsvResultImport::importieren(
         ++ausgang.uebernommen;
     }
     m_importZeilen.clear();
-    if (fehlerGeaendert)
-        fehlerdateiSchreiben();
+    if (fehlerGeaendert || m_fehlerdateiUngeschrieben) {
+        const textfile::Status status = fehlerdateiSchreiben();
+        if (!status)
+            ausgang.fehlerdateiFehler = status.message;
+    }
     return ausgang;
 }
 
@@ -342,14 +345,31 @@ bool CsvResultImport::ergebnisZeitAendern(int index, const QString& zeit)
     return true;
 }
 
-textfile::Status CsvResultImport::fehlerdateiSchreiben() const
+textfile::Status CsvResultImport::fehlerdateiSchreiben()
 {
-    return textfile::writeLines(m_fehlerdateiPfad, m_fehlerliste);
+    const textfile::Status status = textfile::writeLines(m_fehlerdateiPfad, m_fehlerliste);
+    m_fehlerdateiUngeschrieben = !status;
+    return status;
+}
+
+QString CsvResultImport::fehlerdateiNachholen()
+{
+    if (!m_fehlerdateiUngeschrieben)
+        return {};
+    return fehlerdateiSchreiben().message;
 }
 
 void CsvResultImport::speichern(
     ParticipantResults& schreiber, std::function<void(const participantresults::Ausgang&)> fertig)
 {
+    // The results file belongs to the event from the first saved result on.
+    const textfile::Status ergebnisdatei = participantresults::ergebnisdateiAnlegen(m_veranstaltung);
+    if (!ergebnisdatei) {
+        participantresults::Ausgang a;
+        a.meldung = ergebnisdatei.message;
+        fertig(a);
+        return;
+    }
     QList<participantresults::Ergebnis> liste;
     liste.reserve(m_ergebnisse.size());
     for (const ErgebnisZeile& e : std::as_const(m_ergebnisse))
@@ -370,7 +390,7 @@ void CsvResultImport::speichern(
             }
             m_ergebnisse = bleiben;
             m_ungespeichert = !m_ergebnisse.isEmpty();
-            if (!erledigt.isEmpty()) {
+            if (!erledigt.isEmpty() || m_fehlerdateiUngeschrieben) {
                 m_fehlerliste.removeIf([&erledigt](const QString& z) { return erledigt.contains(z); });
                 const textfile::Status status = fehlerdateiSchreiben();
                 if (!status)

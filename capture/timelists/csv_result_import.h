@@ -114,9 +114,12 @@ public:
         int uebernommen = 0;
         int ohneTeilnehmer = 0; // records that went to the error list
         int verworfen = 0; // no number, no time, or a competition not released
+        // The German reason when the error file could not be written; the records are then kept
+        // in the error list of this window only.
+        QString fehlerdateiFehler;
     };
     // Takes every record of the import table (`DoImport`) for the released competitions; the
-    // error file is written when the error list changed.
+    // error file is written when the error list changed (or holds records not yet written).
     ImportAusgang importieren(const QSet<QString>& freigegebeneStrecken, const DoppelFrage& frage);
 
     const QList<ErgebnisZeile>& ergebnisse() const { return m_ergebnisse; }
@@ -129,6 +132,11 @@ public:
     // --- Error file -----------------------------------------------------------------------------
     const QString& fehlerdateiPfad() const { return m_fehlerdateiPfad; }
     const QStringList& fehlerliste() const { return m_fehlerliste; }
+    // True while the error list holds what the error file does not (its last write failed).
+    bool fehlerdateiUngeschrieben() const { return m_fehlerdateiUngeschrieben; }
+    // Writes the error list to the error file when its last write failed; the failure's German
+    // reason, empty when the file now holds the list.
+    QString fehlerdateiNachholen();
 
     // --- Saving ---------------------------------------------------------------------------------
     // Writes the results of the table into the event (`DoSpeichern`), once for all of them. Saved
@@ -139,7 +147,8 @@ public:
     const QString& veranstaltung() const { return m_veranstaltung; }
 
 private:
-    textfile::Status fehlerdateiSchreiben() const;
+    // Writes the error list; a failure is remembered, so that the records are written later.
+    textfile::Status fehlerdateiSchreiben();
     void teilnehmerIndexAufbauen();
 
     Session& m_session;
@@ -152,6 +161,7 @@ private:
     QList<ImportZeile> m_importZeilen;
     QList<ErgebnisZeile> m_ergebnisse;
     bool m_ungespeichert = false;
+    bool m_fehlerdateiUngeschrieben = false;
     QHash<int, int> m_teilnehmer; // start number -> line of the event document
 };
 

@@ -8,7 +8,9 @@
 #include "core/network/server_sockets.h"
 #include "core/session.h"
 #include "core/teilnehmerzeile.h"
+#include "core/timing_records.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -39,6 +41,16 @@ namespace participantresults {
         if (ergebnis.startsWith(u'0') && ergebnis.at(1) != u':')
             ergebnis.remove(0, 1);
         return ergebnis;
+    }
+
+    textfile::Status ergebnisdateiAnlegen(const QString& wettkampfDateiName)
+    {
+        if (wettkampfDateiName.isEmpty())
+            return {};
+        const QString pfad = Zeitdateiname(wettkampfDateiName);
+        if (QFileInfo::exists(pfad))
+            return {};
+        return textfile::writeBytes(pfad, {});
     }
 
     QHash<int, int> teilnehmerIndex(const QStringList& wettkampfdatei)

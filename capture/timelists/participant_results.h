@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/text_file.h"
 #include "core/time_text.h"
 
 #include <QHash>
@@ -45,6 +46,10 @@ namespace participantresults {
         QList<int> ohneTeilnehmer; // start numbers no participant carries; nothing written for them
         QList<int> ungueltig; // start numbers whose time is no run time; nothing written for them
     };
+
+    // Creates the event's results file ("Lauf.vrz" beside "Lauf.vca") empty when it does not exist;
+    // an existing file is left as it is. Nothing for an empty event path.
+    textfile::Status ergebnisdateiAnlegen(const QString& wettkampfDateiName);
 
     // Writes the results into the document's participant lines without saving; the lines of
     // start numbers without participant or with an invalid time stay as they are.

@@ -27,31 +27,39 @@ namespace {
 
 } // namespace
 
-bool isTimeLine(QStringView text)
+TimeLineFault timeLineFault(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty() || t.size() > kMaxTimeLength)
-        return false;
+        return TimeLineFault::Form;
     if (t == kPlaceholder)
-        return true;
+        return TimeLineFault::None;
     qsizetype i = 0;
     while (i < t.size() && isDigit(t.at(i)))
         ++i;
     if (i >= t.size() || t.at(i) != u':')
-        return false;
+        return TimeLineFault::Form;
     ++i;
+    const qsizetype minutes = i;
     if (!digits(t, i, 2) || i >= t.size() || t.at(i) != u':')
-        return false;
+        return TimeLineFault::Form;
     ++i;
+    const qsizetype seconds = i;
     if (!digits(t, i, 2))
-        return false;
-    if (i == t.size())
-        return true;
-    if (t.at(i) != u',')
-        return false;
-    const qsizetype fraction = t.size() - i - 1;
-    ++i;
-    return fraction >= 1 && fraction <= 3 && digits(t, i, fraction);
+        return TimeLineFault::Form;
+    if (i < t.size()) {
+        if (t.at(i) != u',')
+            return TimeLineFault::Form;
+        const qsizetype fraction = t.size() - i - 1;
+        ++i;
+        if (fraction < 1 || fraction > 3 || !digits(t, i, fraction))
+            return TimeLineFault::Form;
+    }
+    if (t.at(minutes) > u'5')
+        return TimeLineFault::Minutes;
+    if (t.at(seconds) > u'5')
+        return TimeLineFault::Seconds;
+    return TimeLineFault::None;
 }
 
 QStringList TimeList::toLines() const
@@ -72,18 +80,24 @@ Status parseLines(const QStringList& lines, TimeList& list)
     read.header = lines.first();
     // The first line is the header; it is not examined, as every reader of time lists does.
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
+        // Blanks around a line are no fault: a time edit leaves an unused hour place blank, and
+        // a file edited by hand may carry one after a time or after "[Ende]".
+        const QString line = lines.at(i).trimmed();
         const int lineNumber = static_cast<int>(i + 1);
         if (line == kEndLine) {
             list = std::move(read);
             return {};
         }
-        if (!isTimeLine(line))
+        if (const TimeLineFault fault = timeLineFault(line); fault != TimeLineFault::None) {
+            const QString what = fault == TimeLineFault::Minutes ? QStringLiteral("im Minutenbereich eine ungültige")
+                : fault == TimeLineFault::Seconds                ? QStringLiteral("im Sekundenbereich eine ungültige")
+                                                                 : QStringLiteral("keine gültige");
             return { Error::Malformed,
-                QStringLiteral("Die Zeitdatei ist fehlerhaft: Zeile %1 (\"%2\") enthält keine gültige Laufzeit.")
+                QStringLiteral("Die Zeitdatei ist fehlerhaft: Zeile %1 (\"%2\") enthält %3 Laufzeit.")
                     .arg(lineNumber)
-                    .arg(line.left(40)),
+                    .arg(line.left(40), what),
                 lineNumber };
+        }
         if (read.times.size() >= kMaxTimes)
             return { Error::Malformed,
                 QStringLiteral("Die Zeitdatei ist fehlerhaft: Sie enthält ab Zeile %1 mehr als %2 Zeiten.")

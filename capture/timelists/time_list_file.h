@@ -22,10 +22,20 @@ namespace timelistfile {
     // A time line longer than this is no time.
     inline constexpr qsizetype kMaxTimeLength = 16;
 
-    // True when `text` has the form of a time line: hours (any digits, also none), ':', two digits,
-    // ':', two digits, and optionally ',' with one to three digits; or the placeholder. Blanks
-    // around it are allowed, as a time edit may leave an unused hour place blank.
-    bool isTimeLine(QStringView text);
+    // Why a text is no time line.
+    enum class TimeLineFault {
+        None,
+        Form, // not the form below
+        Minutes, // a tens digit of the minutes above 5
+        Seconds, // a tens digit of the seconds above 5
+    };
+
+    // The check of a time line: hours (any digits, also none), ':', two digits of minutes below 60,
+    // ':', two digits of seconds below 60, and optionally ',' with one to three digits; or the
+    // placeholder. Blanks around it are allowed, as a time edit may leave an unused hour place
+    // blank. Minutes and seconds of 60 to 99 are refused as the time edits refuse them.
+    TimeLineFault timeLineFault(QStringView text);
+    inline bool isTimeLine(QStringView text) { return timeLineFault(text) == TimeLineFault::None; }
 
     // A time list as it is held in memory: the header as read (it is not examined) and the times.
     struct TimeList {
@@ -48,8 +58,8 @@ namespace timelistfile {
     };
 
     // The times of a file's lines: the first line is the header; every following line up to
-    // "[Ende]" is one time. A file without "[Ende]" or with a line that is no time is refused, the
-    // line named in the status; `list` is then untouched.
+    // "[Ende]" is one time, taken without the blanks around it. A file without "[Ende]" or with a
+    // line that is no time is refused, the line named in the status; `list` is then untouched.
     Status parseLines(const QStringList& lines, TimeList& list);
 
     // Reads the file; `list` is replaced only when the whole file was read and accepted.

@@ -142,4 +142,30 @@ QList<participantresults::Ergebnis> TimeListMerge::ergebnisse() const
     return liste;
 }
 
+QList<int> TimeListMerge::nichtSchreibbar(Zeitaufloesung aufloesung) const
+{
+    QList<int> zeilen;
+    for (int n = 1; n <= m_zeilen.size(); ++n) {
+        const Zeile& z = m_zeilen.at(n - 1);
+        if (z.art == Zeilenart::Teilnehmer && !participantresults::leistungstext(z.zeit, aufloesung))
+            zeilen.append(n);
+    }
+    return zeilen;
+}
+
+QString TimeListMerge::nichtSchreibbarFrage(Zeitaufloesung aufloesung) const
+{
+    const QList<int> zeilen = nichtSchreibbar(aufloesung);
+    if (zeilen.isEmpty())
+        return {};
+    QString liste;
+    for (const int n : zeilen) {
+        const Zeile& z = m_zeilen.at(n - 1);
+        liste += QStringLiteral("\n\rStartnummer %1 (Platz %2): %3").arg(z.startnummer).arg(n).arg(z.zeit);
+    }
+    return QStringLiteral("Die folgenden Laufzeiten können nicht als Ergebnis übernommen werden:") + liste
+        + QStringLiteral("\n\r\n\rDiese Teilnehmer behalten ihr bisheriges Ergebnis. Sie können die Zeiten mit "
+                         "\"Zeit ändern\" korrigieren.\n\r\n\rMöchten Sie die übrigen Laufzeiten trotzdem speichern?");
+}
+
 } // namespace velocan

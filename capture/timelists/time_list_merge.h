@@ -67,6 +67,14 @@ public:
     // (the last row wins when a number finished twice).
     QList<participantresults::Ergebnis> ergebnisse() const;
 
+    // The rows (1-based) of finishers with a participant whose time cannot be written as a
+    // performance of the given resolution (e.g. a run of 100 hours or more); their participants
+    // would keep their old result.
+    QList<int> nichtSchreibbar(Zeitaufloesung aufloesung) const;
+    // The question put before saving when such rows exist: it names their start numbers and times;
+    // empty when every time can be written.
+    QString nichtSchreibbarFrage(Zeitaufloesung aufloesung) const;
+
     static inline const QString kKeineLaufzeit = QStringLiteral("    Keine Laufzeit vorhanden");
     static inline const QString kNichtGefunden = QStringLiteral("    Teilnehmer nicht gefunden");
     static inline const QString kKeinZieleinlauf = QStringLiteral("    Kein Zieleinlauf registriert");

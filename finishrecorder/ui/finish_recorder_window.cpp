@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -341,6 +342,13 @@ void TForm1::showEvent(QShowEvent* event)
         move(screen->availableGeometry().center() - rect().center());
     m_recorder.FormShow();
     Edit1->setFocus();
+    // The copy a former run left is offered once the window stands and the event loop runs.
+    QTimer::singleShot(0, this, [this] {
+        m_recorder.offerRecovery();
+        // After the question the operator types on at once.
+        activateWindow();
+        Edit1->setFocus();
+    });
 }
 
 void TForm1::changeEvent(QEvent* event)
@@ -350,8 +358,21 @@ void TForm1::changeEvent(QEvent* event)
         Edit1->setFocus();
 }
 
+void TForm1::endWithoutAsking()
+{
+    m_recorder.endWithoutAsking();
+    m_ending = true;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (m_ending) {
+        m_form2->close();
+        m_form3->close();
+        event->accept();
+        return;
+    }
     // Unsaved changes are saved, dropped, or the window stays open ("Abbrechen", or a save that
     // was cancelled or failed).
     if (!m_recorder.FormClose()) {

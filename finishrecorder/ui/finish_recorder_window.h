@@ -38,6 +38,10 @@ public:
     // The selected place (the input row when nothing is selected).
     int selectedPlace() const;
 
+    // Ended from outside (a termination signal): the recovery copy is written, nothing is asked,
+    // and the window and its dialogs close.
+    void endWithoutAsking();
+
     void BitBtn1Click(); // add
     void BitBtn2Click(); // delete
     void BitBtn3Click(); // change
@@ -89,6 +93,7 @@ private:
     TForm2* m_form2 = nullptr;
     TForm3* m_form3 = nullptr;
     bool m_shown = false;
+    bool m_ending = false;
 };
 
 } // namespace velocan

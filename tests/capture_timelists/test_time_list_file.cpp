@@ -40,13 +40,18 @@ namespace {
             const char* name;
             QStringList lines;
             int line;
+            const char* range = ""; // what the message says of the line
         };
         const QList<Case> cases = {
-            { "a line that is no time", { "[Velocan-Zeitdatei]", "0:12:34,5", "Hallo", "[Ende]" }, 3 },
+            { "a line that is no time", { "[Velocan-Zeitdatei]", "0:12:34,5", "Hallo", "[Ende]" }, 3, "keine gültige" },
             { "minutes of one digit", { "[Velocan-Zeitdatei]", "0:1:34,5", "[Ende]" }, 2 },
             { "four fraction digits", { "[Velocan-Zeitdatei]", "0:12:34,5678", "[Ende]" }, 2 },
             { "an empty line", { "[Velocan-Zeitdatei]", "", "[Ende]" }, 2 },
             { "no closing line", { "[Velocan-Zeitdatei]", "0:12:34,5" }, 3 },
+            // Minutes and seconds of 60 to 99 are refused as the time edits refuse them; the
+            // merge could not write such a time and would keep the finisher's old result.
+            { "75 minutes", { "[Velocan-Zeitdatei]", "0:12:34,5", "0:75:00,0", "[Ende]" }, 3, "Minutenbereich" },
+            { "60 seconds", { "[Velocan-Zeitdatei]", "1:00:60", "[Ende]" }, 2, "Sekundenbereich" },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -55,13 +60,28 @@ namespace {
             const Status s = parseLines(c.lines, list);
             EXPECT_EQ(s.error, Error::Malformed);
             EXPECT_EQ(s.lineNumber, c.line);
-            EXPECT_TRUE(s.message.contains(QString::number(c.line))) << s.message.toStdString();
+            EXPECT_TRUE(s.message.contains(QStringLiteral("Zeile %1").arg(c.line))) << s.message.toStdString();
+            EXPECT_TRUE(s.message.contains(QString::fromUtf8(c.range))) << s.message.toStdString();
             EXPECT_EQ(list.times, QStringList { "1:00:00,0" });
         }
         // Readers stop at "[Ende]"; the header is not examined.
         TimeList list;
         ASSERT_TRUE(parseLines({ "irgendwas", "0:12:34", "[Ende]", "Rest" }, list));
         EXPECT_EQ(list.times, QStringList { "0:12:34" });
+    }
+
+    TEST(TimeListFile, BlanksAroundALineAreNoFault)
+    {
+        // As a hand-edited file or an editor that pads its lines leaves them: blanks after a time,
+        // before a time and after the closing line.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("zeiten.VCZ");
+        ASSERT_TRUE(textfile::writeBytes(
+            path, "[Velocan-Zeitdatei] \r\n0:12:34,5 \r\n 0:13:01,0\r\n99:99:99,99  \r\n1:00:00,00\r\n[Ende] \r\n"));
+        TimeList list;
+        const Status s = read(path, list);
+        ASSERT_TRUE(s) << s.message.toStdString();
+        EXPECT_EQ(list.times, QStringList({ "0:12:34,5", "0:13:01,0", "99:99:99,99", "1:00:00,00" }));
     }
 
     TEST(TimeListEditing, EditsAtThePositionsGivenAndKeepsTheFileUntilASaveSucceeds)

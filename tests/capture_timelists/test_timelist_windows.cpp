@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +192,104 @@ namespace {
         EXPECT_EQ(openTimeListMerge(m_session.session, &parent, [] {}), nullptr);
         EXPECT_EQ(m_session.prompter.texts().last(),
             "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen.");
+    }
+
+    TEST_F(TimeListWindowsTest, AMergeCreatesTheResultsFileAndNeverDropsATimeUntold)
+    {
+        const QString vrz = m_dir.filePath("lauf.vrz");
+        ASSERT_FALSE(QFileInfo::exists(vrz));
+        QByteArray eventBefore;
+        ASSERT_TRUE(textfile::readBytes(m_path, eventBefore));
+        const QString zeiten = m_dir.filePath("zeiten.VCZ");
+        ASSERT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "0:75:00,0", "0:41:00,0", "[Ende]" }));
+        const QString einlauf = m_dir.filePath("einlauf.VZE");
+        ASSERT_TRUE(textfile::writeLines(einlauf, { "[Velocan - Zieleinlauferfassung]", "12", "7", "[Ende]" }));
+        const auto eventUnchanged = [&] {
+            QByteArray now;
+            return textfile::readBytes(m_path, now) && now == eventBefore;
+        };
+
+        QWidget parent;
+        QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [] {});
+        ASSERT_TRUE(w8);
+        auto* form8 = qobject_cast<TForm8*>(w8.data());
+        form8->setFileDialog(dialogs());
+        m_answers.enqueue(zeiten);
+        m_answers.enqueue(einlauf);
+        form8->BitBtn1->click();
+        form8->BitBtn2->click();
+
+        // 75 minutes: the time list is refused with the line, before any row is shown.
+        form8->Button1->click();
+        EXPECT_EQ(parent.findChild<TForm9*>(), nullptr);
+        EXPECT_TRUE(m_session.prompter.texts().last().contains("Zeile 2 (\"0:75:00,0\")"))
+            << m_session.prompter.texts().last().toStdString();
+        EXPECT_TRUE(m_session.prompter.texts().last().contains("Minutenbereich"));
+        EXPECT_TRUE(eventUnchanged());
+        // The merge has made the event's results file, empty.
+        EXPECT_TRUE(QFileInfo(vrz).isFile());
+        EXPECT_EQ(QFileInfo(vrz).size(), 0);
+
+        // A hundred hours is a time line but no performance: saving names the start number first,
+        // and "Nein" writes nothing.
+        ASSERT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "100:00:00,0", "0:41:00,0", "[Ende]" }));
+        ASSERT_TRUE(w8);
+        form8->Button1->click();
+        QPointer<TForm9> form9 = parent.findChild<TForm9*>();
+        ASSERT_TRUE(form9);
+        m_session.prompter.clear();
+        m_session.prompter.script({ MsgResult::No });
+        form9->BitBtn1->click();
+        ASSERT_EQ(m_session.prompter.texts().size(), 1);
+        EXPECT_TRUE(m_session.prompter.texts().first().contains("Startnummer 12 (Platz 1): 100:00:00,0"))
+            << m_session.prompter.texts().first().toStdString();
+        EXPECT_TRUE(form9);
+        EXPECT_TRUE(form9->geaendert());
+        EXPECT_TRUE(eventUnchanged());
+
+        // "Ja": the other finisher gets his time, 12 keeps the result he had.
+        m_session.prompter.script({ MsgResult::Yes });
+        form9->BitBtn1->click();
+        EXPECT_TRUE(waitUntil([&] { return !form9; }));
+        EXPECT_EQ(leistungInFile(m_path, 7), "0:41:00,0");
+        EXPECT_EQ(leistungInFile(m_path, 12), "99:99:99,99");
+        EXPECT_EQ(QFileInfo(vrz).size(), 0);
+    }
+
+    TEST_F(TimeListWindowsTest, ACsvImportThatCannotWriteItsErrorFileSaysSoAndKeepsTheRecords)
+    {
+        TCSVImportForm w(m_session.session);
+        w.setFileDialog(dialogs());
+        w.show();
+        // A folder in the error file's place: every write of it fails.
+        const QString fehlerdatei = m_dir.filePath("TimeImportError.txt");
+        ASSERT_TRUE(QFile::remove(fehlerdatei));
+        ASSERT_TRUE(QDir().mkdir(fehlerdatei));
+        m_answers.enqueue(timelistFixture("ergebnisse.csv"));
+        w.ToolButton1->click();
+        for (QCheckBox* box : w.Strecken)
+            box->setChecked(true);
+        m_session.prompter.clear();
+        w.Button1->click();
+        ASSERT_EQ(m_session.prompter.texts().size(), 1);
+        const QString said = m_session.prompter.texts().first();
+        EXPECT_TRUE(said.contains("konnten nicht in der Fehlerdatei")) << said.toStdString();
+        EXPECT_FALSE(said.contains("gespeichert und stehen dort")) << said.toStdString();
+        const QStringList records { "0:13:01,1;2;", "0:14:00,0;999;", "0:15:00,0;3;" };
+        EXPECT_EQ(w.import().fehlerliste(), records);
+        EXPECT_EQ(w.StatusFehler->text(), "  3 Fehler");
+
+        // Closing while the file still cannot be written asks; "Nein" keeps the window.
+        m_session.prompter.script({ MsgResult::No, MsgResult::No });
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(m_session.prompter.texts().last().contains("gehen diese Datensätze verloren"));
+        EXPECT_EQ(w.import().fehlerliste(), records);
+
+        // Once it can be written, closing writes the records there.
+        ASSERT_TRUE(QDir().rmdir(fehlerdatei));
+        m_session.prompter.script({ MsgResult::No });
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(linesOf(fehlerdatei), records);
     }
 
     TEST_F(TimeListWindowsTest, TheCsvImportWritesTheResultsAndKeepsUnknownNumbersInTheErrorFile)

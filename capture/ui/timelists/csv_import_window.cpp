@@ -402,6 +402,21 @@ void TCSVImportForm::Button1Click()
     importTabelleZeigen();
     ergebnisseZeigen();
     fehlerAnzeigen();
+    if (!a.fehlerdateiFehler.isEmpty()) {
+        // The records exist only in this window until the error file can be written: the user is
+        // told so, never that they were stored.
+        m_session.sound().warningBeep();
+        m_session.prompter().message(
+            QStringLiteral("Es konnten nicht für alle zu importierenden Datensätze Meldedaten in Ihrer "
+                           "Velocan-Veranstaltungsdatei gefunden werden.\r\n\r\nDiese Datensätze konnten nicht in "
+                           "der Fehlerdatei \"")
+                + m_import.fehlerdateiPfad() + QStringLiteral("\" gespeichert werden: ") + a.fehlerdateiFehler
+                + QStringLiteral("\r\n\r\nSie bleiben in diesem Fenster erhalten und werden beim nächsten Import, "
+                                 "beim Speichern und beim Schließen des Fensters erneut in die Fehlerdatei "
+                                 "geschrieben."),
+            MsgType::Error);
+        return;
+    }
     if (a.ohneTeilnehmer > 0 || m_import.fehlerliste().size() > fehlerVorher) {
         m_session.sound().warningBeep();
         const MsgResult antwort = m_session.prompter().message(
@@ -550,8 +565,27 @@ void TCSVImportForm::closeEvent(QCloseEvent* event)
             }
         }
     }
+    if (!fehlerdateiVorDemSchliessen()) {
+        event->ignore();
+        return;
+    }
     m_import.einstellungenSchreiben();
     event->accept();
+}
+
+bool TCSVImportForm::fehlerdateiVorDemSchliessen()
+{
+    const QString fehler = m_import.fehlerdateiNachholen();
+    if (fehler.isEmpty())
+        return true;
+    m_session.sound().warningBeep();
+    return m_session.prompter().message(
+               QStringLiteral("Die Datensätze ohne Meldedaten konnten nicht in der Fehlerdatei \"")
+                   + m_import.fehlerdateiPfad() + QStringLiteral("\" gespeichert werden: ") + fehler
+                   + QStringLiteral("\r\n\r\nWenn Sie das Fenster jetzt schließen, gehen diese Datensätze verloren. "
+                                    "Möchten Sie das Fenster trotzdem schließen?"),
+               MsgType::Warning, MsgButtons::YesNo)
+        == MsgResult::Yes;
 }
 
 } // namespace velocan

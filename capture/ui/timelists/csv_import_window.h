@@ -81,6 +81,9 @@ private:
     // Asks to save unsaved results; false when the operation must not go on.
     bool ungespeichertKlaeren(const QString& frage);
     void speichern(bool schliessen);
+    // Before the window closes: writes error records the error file does not hold yet; when that
+    // fails, asks whether to close all the same. True when the window may close.
+    bool fehlerdateiVorDemSchliessen();
 
     Session& m_session;
     CsvResultImport m_import;

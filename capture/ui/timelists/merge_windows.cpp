@@ -97,6 +97,13 @@ void TForm8::pruefen() { Button1->setEnabled(!m_zeitdatei.isEmpty() && !m_zielei
 
 void TForm8::Button1Click()
 {
+    // The results file belongs to the event from the merge on, as for every other way of capture.
+    const textfile::Status ergebnisdatei
+        = participantresults::ergebnisdateiAnlegen(m_session.document().WettkampfDateiName());
+    if (!ergebnisdatei) {
+        m_session.prompter().error(ergebnisdatei.message);
+        return;
+    }
     finishorderfile::FinishOrder einlauf;
     timelistfile::TimeList zeiten;
     const QString fehler = TimeListMerge::laden(m_zeitdatei, m_zieleinlaufdatei, einlauf, zeiten);
@@ -237,6 +244,11 @@ void TForm9::speichern(bool schliessen)
 {
     if (m_results.laeuft())
         return;
+    // A time that cannot become a performance is never dropped unnoticed: the user hears which
+    // start numbers keep their old result before anything is written.
+    const QString frage = m_merge.nichtSchreibbarFrage(m_results.aufloesung());
+    if (!frage.isEmpty() && !m_session.prompter().confirm(frage))
+        return;
     m_schliessen = schliessen;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_results.schreiben(m_merge.ergebnisse(), [this](const participantresults::Ausgang& a) {
@@ -251,6 +263,17 @@ void TForm9::speichern(bool schliessen)
             return;
         }
         m_geaendert = false;
+        // Participants removed from the event since the merge got nothing; the user is told.
+        if (!a.ohneTeilnehmer.isEmpty()) {
+            QStringList nummern;
+            for (const int n : a.ohneTeilnehmer)
+                nummern.append(QString::number(n));
+            m_session.prompter().message(
+                QStringLiteral("Für die Startnummern %1 wurde keine Laufzeit gespeichert, da sie inzwischen keinem "
+                               "Teilnehmer der Veranstaltung mehr gehören.")
+                    .arg(nummern.join(QStringLiteral(", "))),
+                MsgType::Warning);
+        }
         if (m_schliessen)
             close();
     });
