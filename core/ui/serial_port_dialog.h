@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/timing_options.h"
+#include "core/serial_port_settings.h"
 
 #include <QDialog>
 
