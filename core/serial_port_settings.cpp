@@ -2,24 +2,53 @@
 
 namespace velocan {
 
+namespace {
+
+    // The keys of [ComPort1] in `section`, with the same defaults.
+    struct Schluessel {
+        TextKey port;
+        NumberKey baudRate, dataBits, parity, stopBits, flowControl;
+
+        explicit Schluessel(QStringView section)
+            : port { section, keys::ComPort1::Port.name, keys::ComPort1::Port.fallback }
+            , baudRate { section, timingkeys::ComPort1::BaudRate.name, timingkeys::ComPort1::BaudRate.fallback }
+            , dataBits { section, timingkeys::ComPort1::DataBits.name, timingkeys::ComPort1::DataBits.fallback }
+            , parity { section, timingkeys::ComPort1::Parity.name, timingkeys::ComPort1::Parity.fallback }
+            , stopBits { section, timingkeys::ComPort1::StopBits.name, timingkeys::ComPort1::StopBits.fallback }
+            , flowControl { section, timingkeys::ComPort1::FlowControl.name,
+                timingkeys::ComPort1::FlowControl.fallback }
+        {
+        }
+    };
+
+} // namespace
+
 SerialPortSettings SerialPortSettings::load(const Settings& settings)
 {
+    return load(settings, keys::ComPort1::section);
+}
+
+bool SerialPortSettings::save(Settings& settings) const { return save(settings, keys::ComPort1::section); }
+
+SerialPortSettings SerialPortSettings::load(const Settings& settings, QStringView section)
+{
+    const Schluessel k(section);
     SerialPortSettings s;
-    s.port = settings.get(keys::ComPort1::Port);
-    s.baudRate = settings.get(timingkeys::ComPort1::BaudRate);
-    s.dataBits = settings.get(timingkeys::ComPort1::DataBits);
-    s.parity = settings.get(timingkeys::ComPort1::Parity);
-    s.stopBits = settings.get(timingkeys::ComPort1::StopBits);
-    s.flowControl = settings.get(timingkeys::ComPort1::FlowControl);
+    s.port = settings.get(k.port);
+    s.baudRate = settings.get(k.baudRate);
+    s.dataBits = settings.get(k.dataBits);
+    s.parity = settings.get(k.parity);
+    s.stopBits = settings.get(k.stopBits);
+    s.flowControl = settings.get(k.flowControl);
     return s;
 }
 
-bool SerialPortSettings::save(Settings& settings) const
+bool SerialPortSettings::save(Settings& settings, QStringView section) const
 {
-    return settings.set(keys::ComPort1::Port, port) && settings.set(timingkeys::ComPort1::BaudRate, baudRate)
-        && settings.set(timingkeys::ComPort1::DataBits, dataBits) && settings.set(timingkeys::ComPort1::Parity, parity)
-        && settings.set(timingkeys::ComPort1::StopBits, stopBits)
-        && settings.set(timingkeys::ComPort1::FlowControl, flowControl);
+    const Schluessel k(section);
+    return settings.set(k.port, port) && settings.set(k.baudRate, baudRate) && settings.set(k.dataBits, dataBits)
+        && settings.set(k.parity, parity) && settings.set(k.stopBits, stopBits)
+        && settings.set(k.flowControl, flowControl);
 }
 
 QString SerialPortSettings::check() const
