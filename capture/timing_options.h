@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/detection_processing.h"
+#include "core/serial_port_settings.h"
 #include "core/settings.h"
 #include "core/time_text.h"
 
@@ -14,38 +15,6 @@
 namespace velocan {
 
 class EventDocument;
-
-// Keys of the serial port settings that the options dialog edits beside [ComPort1] "Port".
-namespace timingkeys {
-    namespace ComPort1 {
-        inline constexpr NumberKey BaudRate { keys::ComPort1::section, u"BaudRate", 9600 };
-        inline constexpr NumberKey DataBits { keys::ComPort1::section, u"DataBits", 8 };
-        // 0 none, 1 even, 2 odd, 3 mark, 4 space
-        inline constexpr NumberKey Parity { keys::ComPort1::section, u"Parity", 0 };
-        // 1 one, 2 two, 3 one and a half
-        inline constexpr NumberKey StopBits { keys::ComPort1::section, u"StopBits", 1 };
-        // 0 none, 1 hardware (RTS/CTS), 2 software (XON/XOFF)
-        inline constexpr NumberKey FlowControl { keys::ComPort1::section, u"FlowControl", 0 };
-    }
-}
-
-// The serial port of the timing device as [ComPort1] keeps it (9600 baud, 8 data bits, no parity,
-// one stop bit, no flow control unless the file says otherwise).
-struct SerialPortSettings {
-    QString port = keys::ComPort1::Port.fallback.toString();
-    int baudRate = timingkeys::ComPort1::BaudRate.fallback;
-    int dataBits = timingkeys::ComPort1::DataBits.fallback;
-    int parity = timingkeys::ComPort1::Parity.fallback;
-    int stopBits = timingkeys::ComPort1::StopBits.fallback;
-    int flowControl = timingkeys::ComPort1::FlowControl.fallback;
-
-    static SerialPortSettings load(const Settings& settings);
-    // False with the settings' German error when a value could not be written.
-    bool save(Settings& settings) const;
-    // A German message for a value no port takes; empty when all values are sound.
-    QString check() const;
-    bool operator==(const SerialPortSettings&) const = default;
-};
 
 // The four parts of the device address [IPTimeSystem] "Adress". A stored address that does not
 // read as four numbers 0 to 255 keeps its text in the parts it has, so nothing of it is lost.

@@ -299,10 +299,17 @@ int PrintEngine::textBreite(const QString& text) const
 
 int PrintEngine::basisLinie(int y) const { return geraetY(y) + metrik().ascent(); }
 
+void PrintEngine::mitschreiben(const QString& text)
+{
+    if (m_mitschrift)
+        m_mitschrift(m_imDeckblatt ? 0 : m_seite.Seite, text);
+}
+
 void PrintEngine::TextAusGeraet(int geraeteX, int y, const QString& text)
 {
     if (text.isEmpty() || !zeichnen())
         return;
+    mitschreiben(text);
     const Glyphen& g = glyphen();
     QList<quint32> index;
     QList<QPointF> positionen;
@@ -372,8 +379,10 @@ void PrintEngine::TextImRechteck(int links, int oben, int hoehe, int breite, con
     if (text.isEmpty() || hoehe <= 0 || !zeichnen())
         return;
     const QString sichtbar = passendGekuerzt(text, laengeX(breite));
-    if (!sichtbar.isEmpty())
-        m_painter->drawText(QPoint(geraetX(links), basisLinie(oben)), sichtbar);
+    if (sichtbar.isEmpty())
+        return;
+    mitschreiben(sichtbar);
+    m_painter->drawText(QPoint(geraetX(links), basisLinie(oben)), sichtbar);
 }
 
 int PrintEngine::TextEinpassen(int x, int y, int breite, const QString& text, int kleinstePunkt)
@@ -459,8 +468,8 @@ void PrintEngine::Seitenkopfdrucken(const QString& listenbezeichnung)
 
 void PrintEngine::SeitenfussDrucken()
 {
-    if (!zeichnen())
-        return;
+    // Positions move on pages outside the print range too: the next list part decides from `Y`
+    // whether it starts a new page, so every page is laid out the same whichever pages come out.
     const int w = m_seite.Papierbreite;
     int& u = m_seite.Unterkante;
 

@@ -93,6 +93,10 @@ public:
     Druckbereich druckbereich() const { return m_bereich; }
     // Called when the job is aborted, e.g. QPrinter::abort() so the spooler drops the document.
     void setAbbruchFunktion(std::function<void()> abbrechen);
+    // Told every text as it is drawn, with its page number (0 on the cover page): the screen
+    // preview keeps the text of the page it shows.
+    using Mitschrift = std::function<void(int seite, const QString& text)>;
+    void setMitschrift(Mitschrift mitschrift) { m_mitschrift = std::move(mitschrift); }
 
     // Sets the orientation and page geometry and starts the document. False (with `fehler()`)
     // when the device cannot start.
@@ -180,6 +184,7 @@ private:
     const QFontMetrics& metrik() const;
     struct Glyphen;
     const Glyphen& glyphen() const;
+    void mitschreiben(const QString& text);
 
     QPagedPaintDevice& m_geraet;
     std::unique_ptr<QPainter> m_painter;
@@ -188,6 +193,7 @@ private:
     Druckbereich m_bereich;
     Druckseite m_seite;
     std::function<void()> m_abbrechen;
+    Mitschrift m_mitschrift;
     QString m_fehler;
     QString m_listenbezeichnung;
     QFont m_font;

@@ -613,6 +613,7 @@ namespace {
         e.setDruckbereich(a.bereich);
         if (a.abbrechen)
             e.setAbbruchFunktion(a.abbrechen);
+        e.setMitschrift(a.mitschrift);
     }
 
 } // namespace

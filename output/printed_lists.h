@@ -36,6 +36,7 @@ struct Druckauftrag {
     bool alleSeiten = true; // the dialog's "all pages": a cover page may precede a result list
     QImage kopflogo; // loaded "kopflogo.bmp" when `Ergebnisliste.Kopflogo` is set; null otherwise
     std::function<void()> abbrechen; // e.g. QPrinter::abort()
+    PrintEngine::Mitschrift mitschrift; // told every text drawn (the screen preview)
 };
 
 // The outcome of a job: `ok` only when the document was ended; `fehler` is the German reason.

@@ -24,6 +24,7 @@
 #include "output/html_lists.h"
 #include "output/list_options.h"
 #include "output/ui/certificates/certificate_commands.h"
+#include "output/ui/list_export.h"
 #include "output/ui/list_preview.h"
 #include "output/ui/output_window.h"
 #include "output/ui/reglists/registration_lists_window.h"
@@ -941,24 +942,7 @@ void TForm5::ergebnislistenInDatei(const QString& art, const QList<output::Ergeb
         return;
     const QString endung = html ? QStringLiteral(".htm") : QStringLiteral(".csv");
     const QString datei = QFileInfo(pfad).suffix().isEmpty() ? pfad + endung : pfad;
-    const EventDocument& dokument = document();
-    const output::ZeitListeLaden zeiten
-        = output::ErgebnisseNachladen(dokument.Wettkampfdatei(), dokument.WettkampfDateiName());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString fehler;
-    if (html) {
-        const textfile::Status status = output::ErgebnislistenAlsHtmlSchreiben(
-            datei, dokument.Wettkampfdatei(), listen, optionen, zeiten.gelesen ? &zeiten.liste : nullptr);
-        fehler = status ? QString() : status.message;
-    } else {
-        const output::CsvQuelle quelle { dokument.Wettkampfdatei(), dokument.Staffelliste(), zeiten.liste, optionen,
-            zeitaufloesungFuerFamilie(state().Zeitmessfamilie) };
-        fehler = art == medium::Urkunde ? output::OnlineUrkundeSchreiben(datei, quelle, listen)
-                                        : output::CsvErgebnislisteSchreiben(datei, quelle, listen);
-    }
-    QApplication::restoreOverrideCursor();
-    if (!fehler.isEmpty())
-        m_session.prompter().error(fehler);
+    ErgebnislistenExportieren(m_session, optionen, art, listen, datei);
 }
 
 void TForm5::InfozuVelocan1Click()

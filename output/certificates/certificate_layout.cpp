@@ -73,7 +73,8 @@ bool Layoutelement::istFormat() const { return Bezeichnung == kFormat; }
 
 bool Layoutelement::istBild() const { return Bezeichnung.startsWith(kBild); }
 
-bool Layoutelement::istText() const { return !Bezeichnung.isEmpty() && !Bezeichnung.contains(kBild); }
+// A format record is never text: only the first one sets the page, one further down is ignored.
+bool Layoutelement::istText() const { return !Bezeichnung.isEmpty() && !Bezeichnung.contains(kBild) && !istFormat(); }
 
 namespace layoutcodec {
 

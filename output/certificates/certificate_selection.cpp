@@ -289,7 +289,7 @@ QList<FreiesFeld> FreieFelder(const Urkundenlayout& layout, const QStringList& w
     QList<FreiesFeld> felder;
     for (int i = 0; i < layout.elemente.size(); ++i) {
         const Layoutelement& e = layout.elemente.at(i);
-        if ((i == 0 && e.istFormat()) || e.istBild() || e.Bezeichnung.isEmpty())
+        if (e.istFormat() || e.istBild() || e.Bezeichnung.isEmpty())
             continue;
         FreiesFeld f;
         f.element = i;

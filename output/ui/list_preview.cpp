@@ -307,6 +307,11 @@ output::Druckergebnis ListenVorschau::auslegen(int seite)
     if (seite > 1)
         auftrag.bereich = Druckbereich { seite, seite + 1 };
     auftrag.alleSeiten = false; // no cover page on screen
+    QStringList texte;
+    auftrag.mitschrift = [&texte, seite](int gezeichnet, const QString& text) {
+        if (gezeichnet == seite)
+            texte.append(text);
+    };
     try {
         ergebnis = m_job(geraet, auftrag);
     } catch (const std::exception&) {
@@ -320,6 +325,8 @@ output::Druckergebnis ListenVorschau::auslegen(int seite)
     }
     m_fehler.clear();
     m_bild = std::move(geraet.bild);
+    m_seitentext = std::move(texte);
+    MyBildschirmImage1->setAccessibleDescription(m_seitentext.join(u'\n'));
     if (!m_bild.isNull()) {
         QPainter rahmen(&m_bild);
         rahmen.setPen(Qt::black);

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -59,6 +60,9 @@ public:
 
     // The page shown, in screen pixels (the paper at `kPixelProMm`); the only image held.
     const QImage& seitenbild() const { return m_bild; }
+    // The texts of the page shown in the order they are drawn; the sheet offers them to screen
+    // readers as its description.
+    const QStringList& seitentext() const { return m_seitentext; }
 
     // Screen scale of the paper: an A4 page is 741 pixels wide.
     static constexpr double kPixelProMm = 741.0 / 210.0;
@@ -84,6 +88,7 @@ private:
     Session& m_session;
     Vorschaujob m_job;
     QImage m_bild;
+    QStringList m_seitentext;
     QString m_fehler;
     int m_seiten = 0;
     int m_aktuelle = 0;

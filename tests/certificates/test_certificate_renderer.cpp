@@ -8,6 +8,7 @@
 #include "core/timing_records.h"
 #include "output/certificates/certificate_counts.h"
 #include "output/certificates/certificate_renderer.h"
+#include "output/certificates/certificate_selection.h"
 #include "tests/certificates/certificate_fixture.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
@@ -229,6 +230,46 @@ TEST_F(Renderer, PrintsEveryRowFromTheLastToTheFirstIntoPdf)
     EXPECT_FALSE(nichts.gedruckt);
     EXPECT_TRUE(nichts.gedruckteNummern.isEmpty());
     EXPECT_FALSE(nichts.fehler.isEmpty());
+}
+
+// A "@Format@" record below the first one sets no page and is drawn nowhere, whatever it holds.
+TEST_F(Renderer, AFormatRecordBelowTheFirstIsIgnored)
+{
+    QTemporaryDir dir;
+    Layoutelement zweites = format(297, 210, 20, 10);
+    zweites.Inhalt = "Formatsatz @Veranstaltung@";
+    zweites.Schriftart = "DejaVu Sans";
+    zweites.Groesse = 12;
+    zweites.Farbe = "clBlack";
+    zweites.Stil = "[]";
+    const Urkundenlayout layout { { text("Name", "@NameGesamt@", 0, 80, true), zweites } };
+    const QString layoutPfad = dir.filePath("urkunde.VCM");
+    ASSERT_TRUE(LayoutSpeichern(layoutPfad, layout));
+    EXPECT_FALSE(zweites.istText());
+    EXPECT_EQ(
+        fuer(auftrag(), layout.elemente, einzel("M30", 1, "45:12,3")), QStringList { "Prof. Dr. Hans M\u00FCller" });
+    EXPECT_EQ(FreieFelder(layout, event).size(), 1) << "no field to type for the format record";
+
+    Urkundenauftrag a = auftrag();
+    a.Layoutdatei = layoutPfad;
+    a.Zeilen = { einzel("M30", 1, "45:12,3") };
+    const QString pdf = dir.filePath("urkunde.pdf");
+    Urkundendruck d;
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        d = renderer.drucken(writer, a, Grafikordner(dir.path()));
+    }
+    ASSERT_TRUE(d.gedruckt) << d.fehler.toStdString();
+    const QList<PdfSeite> seiten = pdfSeiten(pdf);
+    ASSERT_EQ(seiten.size(), 1);
+    EXPECT_EQ(seiten[0].text, "Prof. Dr. Hans M\u00FCller");
+    EXPECT_LT(seiten[0].breite, seiten[0].hoehe);
+    // Centred on 105 mm, not on the ignored format's 153.5 mm.
+    const auto name = seiten[0].wort("Hans");
+    ASSERT_TRUE(name.has_value());
+    const auto [links, rechts] = seiten[0].zeile("Hans");
+    EXPECT_NEAR((links + rechts) / 2, 105.0, 2.0);
 }
 
 TEST(UrkundenlisteRequests, NumbersAreSplitAtTheirBoundaries)

@@ -4,9 +4,11 @@
 // on loopback.
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
+#include "core/ini_file.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
+#include "core/ui/serial_port_dialog.h"
 #include "output/ui/certificates/certificate_commands.h"
 #include "output/ui/certificates/certificate_dialog.h"
 #include "output/ui/certificates/quick_print_window.h"
@@ -18,20 +20,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace velocan;
 using namespace velocan::certificates;
@@ -248,7 +256,8 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 1; }));
     EXPECT_EQ(w->Edit1->text(), "1");
     EXPECT_EQ(w->Label6->text(), "45:13 min");
-    EXPECT_EQ(alleTexte(pdf), "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
+    EXPECT_EQ(alleTexte(dir.filePath("druck_001.pdf")),
+        "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
     ASSERT_TRUE(warten([&] { return zaehler(1) == "1"; }));
 
     // The same transponder again prints nothing; another one prints.
@@ -258,6 +267,8 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 2; }));
     EXPECT_EQ(w->Edit1->text(), "3");
     ASSERT_TRUE(warten([&] { return zaehler(3) == "1"; }));
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_002.pdf")).contains("Platz 2 M30")) << "the first file stays";
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_001.pdf")).contains("Hans"));
 
     // A 19-character line beginning with "I" is acknowledged.
     leser.write("I12345678901234567\n");
@@ -268,6 +279,147 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     ASSERT_TRUE(warten([&] { return leser.anzahl("S") > vorher + 2; }));
     EXPECT_EQ(w->gedruckteUrkunden(), 2);
     w->close();
+}
+
+// Every print gets its own printer: a job that failed leaves nothing behind, and every
+// certificate printed into a PDF file gets a file of its own.
+TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
+{
+    QPointer<TForm49> w = new TForm49(t.session, 0);
+    w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
+    QString ziel;
+    w->setDruckerwahl([&ziel](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(ziel);
+        return true;
+    });
+    w->show();
+    w->Urkundendatei1->trigger();
+    const auto drucken = [&] {
+        QTest::keyClicks(w->Edit1, "1");
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        ASSERT_TRUE(w->BitBtn1->isEnabled());
+        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+        w->Edit1->clear();
+    };
+    // Without a printer nothing passes for one: the print says what is missing.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_EQ(w->Label14->text(), "kein Drucker ausgew\u00E4hlt");
+        drucken();
+        EXPECT_EQ(w->gedruckteUrkunden(), 0);
+        EXPECT_EQ(t.prompter.texts().value(t.prompter.texts().size() - 1),
+            "Es ist kein Drucker ausgew\u00E4hlt. Bitte w\u00E4hlen Sie unter \"Druckerauswahl\" einen Drucker oder "
+            "eine PDF-Datei.");
+    }
+
+    // A PDF file in a folder that does not exist: the job fails and says so.
+    ziel = dir.filePath("fehlt/urkunde.pdf");
+    w->Druckerauswahl1->trigger();
+    EXPECT_EQ(w->Label14->text(), "PDF-Datei " + QDir::toNativeSeparators(ziel));
+    drucken();
+    EXPECT_EQ(w->gedruckteUrkunden(), 0);
+    ASSERT_FALSE(t.prompter.prompts().isEmpty());
+    EXPECT_EQ(t.prompter.prompts().last().type, MsgType::Error);
+
+    ziel = dir.filePath("urkunde.pdf");
+    w->Druckerauswahl1->trigger();
+    drucken();
+    ASSERT_EQ(w->gedruckteUrkunden(), 1) << t.prompter.texts().join('|').toStdString();
+    drucken();
+    ASSERT_EQ(w->gedruckteUrkunden(), 2);
+    EXPECT_FALSE(QFile::exists(ziel));
+    for (const char* datei : { "urkunde_001.pdf", "urkunde_002.pdf" })
+        EXPECT_EQ(alleTexte(dir.filePath(datei)),
+            "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde")
+            << datei;
+
+    // A new window on the same file adds to the files there, it never replaces one.
+    w->close();
+    w = new TForm49(t.session, 0);
+    w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
+    w->druckeInPdf(ziel);
+    w->show();
+    w->Urkundendatei1->trigger();
+    drucken();
+    ASSERT_EQ(w->gedruckteUrkunden(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("urkunde_003.pdf")));
+    w->close();
+}
+
+TEST_F(Fenster, QuickInformationShowsStoredNamesAsPlainText)
+{
+    QStringList zeilen = ereignis();
+    zeilen.insert(zeilen.indexOf("[Ende]"),
+        teilnehmer(
+            30, "Uwe", "Ulm", "10 km", "M30", "99:99:99,99", "1", "0", QString::fromUtf8("LG <b>S\u00FCd</b> & Co")));
+    t.document().adopt(pfad, zeilen, staffel());
+    QPointer<TForm49> w = new TForm49(t.session, 1);
+    w->show();
+    QTest::keyClicks(w->Edit1, "30");
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    EXPECT_EQ(w->Label2->text(), "Ulm, Uwe");
+    EXPECT_EQ(w->Label3->text(), QString::fromUtf8("LG <b>S\u00FCd</b> & Co"));
+    for (QLabel* l : { w->Label2, w->Label3, w->Label4, w->Label5, w->Label6, w->Label7, w->Label8 })
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+    w->close();
+}
+
+// "Einstellung &Com-Port" opens the reader's port settings; "Nein" to the baud-rate question
+// opens them before the port opens, and the settings chosen are kept for the next window.
+TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
+{
+    t.state().Zeitmessfamilie = "Zordex";
+    test::SerialReaderSimulator leser;
+    ASSERT_TRUE(leser.start());
+    const QString ini = dir.filePath("Velocan.Ini");
+    IniFile(ini).writeString("UrkundenComPort", "Port", leser.path());
+    IniFile(ini).writeInteger("UrkundenComPort", "BaudRate", 4800);
+    t.session.settings().setFile(ini);
+
+    QPointer<TForm49> w = new TForm49(t.session, 0);
+    vorbereiten(*w);
+    w->show();
+    w->Urkundendatei1->trigger();
+    ASSERT_TRUE(w->EinstellungComPort1->isEnabled());
+
+    // The dialog answers as a user would: it is found once it is open.
+    QString gezeigtPort;
+    int gezeigtBaud = 0;
+    const auto imDialog = [&](std::function<void(SerialPortDialog&)> handeln) {
+        auto* suche = new QTimer(w);
+        suche->setInterval(10);
+        QObject::connect(suche, &QTimer::timeout, suche, [suche, handeln] {
+            if (auto* d = qobject_cast<SerialPortDialog*>(QApplication::activeModalWidget())) {
+                suche->stop();
+                suche->deleteLater();
+                handeln(*d);
+            }
+        });
+        suche->start();
+    };
+    imDialog([&](SerialPortDialog& d) {
+        gezeigtPort = d.ComboPort->currentText();
+        gezeigtBaud = d.ComboBaud->currentData().toInt();
+        QTest::mouseClick(d.ButtonCancel, Qt::LeftButton);
+    });
+    w->EinstellungComPort1->trigger();
+    EXPECT_EQ(gezeigtPort, leser.path());
+    EXPECT_EQ(gezeigtBaud, 4800);
+    EXPECT_EQ(w->leserEinstellung().baudRate, 4800) << "cancelled";
+
+    t.prompter.script({ MsgResult::No });
+    imDialog([&](SerialPortDialog& d) {
+        d.ComboBaud->setFocus();
+        QTest::keyClick(d.ComboBaud, Qt::Key_Down);
+        QTest::mouseClick(d.ButtonOk, Qt::LeftButton);
+    });
+    w->Transponderverwenden1->trigger();
+    ASSERT_FALSE(t.prompter.prompts().isEmpty());
+    EXPECT_TRUE(t.prompter.prompts().last().text.contains("9.600 Baud"));
+    EXPECT_EQ(w->leserEinstellung().baudRate, 9600);
+    ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
+    w->close();
+    EXPECT_EQ(IniFile(ini).readInteger("UrkundenComPort", "BaudRate", 0), 9600);
 }
 
 TEST(UrkundenLeser, LinesByLengthHexAndHold)

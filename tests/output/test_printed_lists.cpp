@@ -333,3 +333,59 @@ TEST_F(PrintedListsTest, EveryCompetitionOfAResultListStartsOnANewPage)
 }
 
 } // namespace velocan::output
+
+namespace velocan::output {
+
+namespace {
+
+    // A page's text without what may differ between two jobs of the same list: the print time
+    // and the foot's number of the following page, which only a job printing that page shows.
+    QStringList seiteOhneFuss(const QString& seite)
+    {
+        static const QRegularExpression druckzeit(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} - \\d\\d:\\d\\d:\\d\\d"));
+        static const QRegularExpression folgeseite(QStringLiteral("^\\s*Seite \\d+\\s*$"));
+        QStringList zeilen;
+        for (const QString& zeile : seite.split(u'\n')) {
+            if (!zeile.contains(druckzeit) && !zeile.contains(folgeseite) && !zeile.trimmed().isEmpty())
+                zeilen.append(zeile.trimmed());
+        }
+        return zeilen;
+    }
+
+} // namespace
+
+// Each class on a page of its own: a page printed alone is the page of the whole list, with its
+// own number, and no page of the list is missing from a range.
+TEST_F(PrintedListsTest, EveryPageIsTheSameWhetherPrintedWholeOrAlone)
+{
+    Listenoptionen o = optionen();
+    o.Ergebnisliste.Komplettprotokoll = true;
+    o.Ergebnisliste.Fortlaufend = false;
+    const QStringList auswahl = { QStringLiteral("10 km"), QStringLiteral("Staffel") };
+    const QList<ErgebnisListe> listen = ergebnislisten(ListenArt::Einzel, auswahl, {}, o);
+    Druckergebnis alle;
+    const Pdf ganz = drucken(
+        QStringLiteral("ganz.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, listenFixture(), listen, o, Druckauftrag {}); }, &alle);
+    ASSERT_EQ(ganz.seitenzahl(), 3); // M 30 and W 30 of the 10 km, the relay
+    ASSERT_EQ(alle.seiten, ganz.seitenzahl());
+    EXPECT_TRUE(ganz.seiten.last().contains(QStringLiteral("Staffel"))) << ganz.seiten.join(u'|').toStdString();
+
+    for (int n = 1; n <= ganz.seitenzahl(); ++n) {
+        Druckauftrag auftrag;
+        auftrag.bereich = { n, n };
+        auftrag.alleSeiten = false;
+        Druckergebnis einzeln;
+        const Pdf seite = drucken(
+            QStringLiteral("seite%1.pdf").arg(n),
+            [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, listenFixture(), listen, o, auftrag); }, &einzeln);
+        ASSERT_EQ(seite.seitenzahl(), 1) << "page " << n << ": " << einzeln.fehler.toStdString();
+        EXPECT_EQ(einzeln.seiten, alle.seiten) << "page " << n;
+        EXPECT_TRUE(
+            seite.seiten.first().contains(QRegularExpression(QStringLiteral("Ergebnisliste\\s+Seite %1\\n").arg(n))))
+            << seite.seiten.first().toStdString();
+        EXPECT_EQ(seiteOhneFuss(seite.seiten.first()), seiteOhneFuss(ganz.seiten.at(n - 1))) << "page " << n;
+    }
+}
+
+} // namespace velocan::output

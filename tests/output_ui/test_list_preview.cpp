@@ -2,6 +2,7 @@
 
 #include "core/competition_block.h"
 #include "tests/support/event_generator.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/test_session.h"
 
 #include <QApplication>
@@ -9,9 +10,11 @@
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -185,6 +188,60 @@ TEST_F(ListPreviewTest, PreviewShowsResultListsAsThePrintedPages)
     vorschau = ListenVorschau::ergebnislistenZeigen(ts.session, optionen, listen, nullptr, QPageLayout::Landscape);
     ASSERT_TRUE(vorschau);
     EXPECT_EQ(vorschau->seitenbild().size(), kA4Hochformat.transposed());
+}
+
+// Each class on a page of its own, as the screen output always prints: every page the preview
+// shows is that page of the printed list, under its own number.
+TEST_F(ListPreviewTest, EveryPageShownIsThatPageOfThePrintedList)
+{
+    const test::GeneratedEvent event = test::generateEventWithRelays(300, 17);
+    ts.document().adopt(QStringLiteral("/tmp/vorschau.txt"), event.eventLines, event.relayLines);
+    Listenoptionen optionen;
+    optionen.Ergebnisliste.Komplettprotokoll = true;
+    optionen.Ergebnisliste.Fortlaufend = false;
+    const QStringList auswahl = competitionblocks::names(event.eventLines).mid(0, 3);
+    ASSERT_EQ(auswahl.size(), 3);
+    const QList<output::ErgebnisListe> listen = output::ErgebnislistenErstellen(event.eventLines, event.relayLines,
+        output::ListenArt::Einzel, auswahl, {}, output::ZeitListe {}, optionen, Zeitaufloesung::Zehntel);
+
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const QString pdfPfad = ordner.filePath(QStringLiteral("liste.pdf"));
+    output::Druckergebnis gedruckt;
+    {
+        QPdfWriter pdf(pdfPfad);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        gedruckt = output::ErgebnislistenDrucken(pdf, event.eventLines, listen, optionen, output::Druckauftrag {});
+    }
+    ASSERT_TRUE(gedruckt.ok) << gedruckt.fehler.toStdString();
+    ASSERT_GE(gedruckt.seiten, 6);
+    const auto ohneLeerraum = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    QStringList papier = test::pdfText(pdfPfad).split(u'\f');
+    ASSERT_GE(papier.size(), gedruckt.seiten);
+    for (QString& seite : papier)
+        seite = ohneLeerraum(seite);
+    const QRegularExpression druckzeit(QStringLiteral("\\d\\d:\\d\\d:\\d\\d$"));
+
+    vorschau = ListenVorschau::ergebnislistenZeigen(ts.session, optionen, listen);
+    ASSERT_TRUE(vorschau);
+    ListenVorschau& v = *vorschau;
+    ASSERT_EQ(v.seitenAnzahl(), gedruckt.seiten);
+    for (int n = 1; n <= gedruckt.seiten; ++n) {
+        if (n > 1)
+            QTest::mouseClick(v.NaechsteSeite, Qt::LeftButton);
+        ASSERT_EQ(v.aktuelleSeite(), n);
+        EXPECT_EQ(v.SeitenLabel->text(), QStringLiteral("Seite %1 von %2").arg(n).arg(gedruckt.seiten));
+        EXPECT_TRUE(v.seitentext().contains(QStringLiteral("Seite %1").arg(n))) << "page " << n;
+        ASSERT_GT(v.seitentext().size(), 10) << "page " << n;
+        for (const QString& text : v.seitentext()) {
+            if (text.contains(druckzeit))
+                continue; // the time of each layout
+            EXPECT_TRUE(papier.at(n - 1).contains(ohneLeerraum(text)))
+                << "page " << n << " shows \"" << text.toStdString() << "\" which is not on that printed page";
+        }
+    }
+    EXPECT_TRUE(ts.prompter.texts().isEmpty()) << ts.prompter.texts().join(u'|').toStdString();
 }
 
 TEST_F(ListPreviewTest, PreviewWithoutPagesTellsTheUserAndShowsNoWindow)

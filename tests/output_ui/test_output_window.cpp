@@ -5,6 +5,7 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "output/ui/list_dialogs.h"
+#include "output/ui/list_export.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -422,6 +424,61 @@ TEST_F(OutputWindowTest, AMissingLogoIsReportedAndTheListPrintedWithoutIt)
     EXPECT_FALSE(w.optionen().Ergebnisliste.Kopflogo);
     EXPECT_TRUE(IniFile(folder.file(QStringLiteral("Velocan.Ini"))).readBool("Ergebnisliste", "Kopflogo", false));
     erneutenDialogAbbrechen(w);
+}
+
+// The file media: the confirmation comes only after the file is written, "Ja" opens the file.
+TEST_F(OutputWindowTest, AnExportIsConfirmedAfterTheWriteAndOpensTheFileOnRequest)
+{
+    eventLaden(eventLines());
+    Listenoptionen o;
+    o.Ergebnisliste.Komplettprotokoll = false;
+    const QList<output::ErgebnisListe> listen
+        = output::ErgebnislistenErstellen(ts.document().Wettkampfdatei(), {}, output::ListenArt::Einzel, { kHaupt },
+            { QStringLiteral("Gesamtwertung") }, output::ZeitListe {}, o, Zeitaufloesung::Zehntel);
+    ASSERT_FALSE(listen.isEmpty());
+    const QString frage = QStringLiteral("Die Daten wurden erfolgreich in die angegebene Datei exportiert."
+                                         "<br /><br />Möchten Sie die Datei anzeigen?");
+    struct Fall {
+        QString medium;
+        QString datei;
+        bool anzeigen;
+    };
+    const QList<Fall> faelle = {
+        { medium::HTML, folder.file(QStringLiteral("liste.htm")), true },
+        { medium::CSV, folder.file(QStringLiteral("liste.csv")), false },
+        { medium::Urkunde, folder.file(QStringLiteral("urkunden.csv")), true },
+    };
+    for (const Fall& f : faelle) {
+        bool geschrieben = false;
+        ts.prompter.setResponder([&](const test::ScriptedPrompter::Prompt& p) {
+            geschrieben = QFileInfo(f.datei).size() > 0;
+            return p.kind == test::ScriptedPrompter::Prompt::Kind::Question && f.anzeigen ? MsgResult::Yes
+                                                                                          : MsgResult::No;
+        });
+        const qsizetype vorher = ts.prompter.prompts().size();
+        const qsizetype geoeffnet = ts.opener.opened().size();
+        EXPECT_TRUE(ErgebnislistenExportieren(ts.session, o, f.medium, listen, f.datei)) << f.medium.toStdString();
+        ASSERT_EQ(ts.prompter.prompts().size(), vorher + 1) << f.medium.toStdString();
+        const auto& p = ts.prompter.prompts().last();
+        EXPECT_EQ(p.kind, test::ScriptedPrompter::Prompt::Kind::Question);
+        EXPECT_EQ(p.text, frage);
+        EXPECT_TRUE(geschrieben) << "the question comes after the write: " << f.medium.toStdString();
+        if (f.anzeigen)
+            EXPECT_EQ(ts.opener.opened().value(geoeffnet), f.datei);
+        else
+            EXPECT_EQ(ts.opener.opened().size(), geoeffnet);
+    }
+    QStringList csv;
+    ASSERT_TRUE(textfile::readLines(faelle.at(1).datei, csv).ok());
+    EXPECT_TRUE(csv.join(u'\n').contains(QStringLiteral("Müller")));
+
+    // A file that cannot be written is reported, never confirmed.
+    ts.prompter.setResponder({});
+    const qsizetype vorher = ts.prompter.prompts().size();
+    EXPECT_FALSE(ErgebnislistenExportieren(
+        ts.session, o, medium::CSV, listen, folder.file(QStringLiteral("fehlt/ordner/liste.csv"))));
+    ASSERT_EQ(ts.prompter.prompts().size(), vorher + 1);
+    EXPECT_EQ(ts.prompter.prompts().last().type, MsgType::Error);
 }
 
 // --- The start-list dialog ------------------------------------------------------------------

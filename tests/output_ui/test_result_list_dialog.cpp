@@ -4,6 +4,7 @@
 #include "core/ini_file.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
+#include "output/ui/list_dialogs.h"
 #include "output/ui/output_window.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -451,3 +454,29 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
 }
 
 } // namespace
+
+TEST_F(ResultListDialogTest, PageLayoutAsksForTheSplitTimeColumnWidth)
+{
+    auto w = wahl(0);
+    TForm12 d(ts.session, w);
+    d.show();
+    ASSERT_TRUE(d.Seitenaufteilung1->isEnabled()) << "the printer is chosen";
+    d.Seitenaufteilung1->trigger();
+    auto* eingabe = d.findChild<TForm34*>();
+    ASSERT_NE(eingabe, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(eingabe));
+    EXPECT_EQ(eingabe->windowTitle(), QStringLiteral("Einteilung der Druckseite"));
+    EXPECT_EQ(eingabe->GroupBox1->title(), QStringLiteral("Spaltenbreite für Zwischenzeiten"));
+    EXPECT_FALSE(eingabe->Edit1->isVisible());
+    EXPECT_FALSE(eingabe->RadioGroup1->isVisible());
+    EXPECT_FALSE(eingabe->BitCheckBox1->isVisible());
+    EXPECT_TRUE(eingabe->UpDown1->isVisible());
+    EXPECT_TRUE(eingabe->Label1->isVisible());
+
+    const int vorher = optionen.Ergebnisliste.Spaltenbreite;
+    eingabe->UpDown1->setFocus();
+    QTest::keyClick(eingabe->UpDown1, Qt::Key_Up);
+    QTest::keyClick(eingabe->UpDown1, Qt::Key_Up);
+    QTest::mouseClick(eingabe->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(optionen.Ergebnisliste.Spaltenbreite, vorher + 2);
+}

@@ -1,10 +1,10 @@
 #include "capture/ui/dialogs/timing_options_dialog.h"
 
-#include "capture/ui/dialogs/serial_port_dialog.h"
 #include "core/controls/bit_check_box.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/serial_port_dialog.h"
 #include "platform/sound.h"
 
 #include <QEvent>

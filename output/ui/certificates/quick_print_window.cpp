@@ -7,11 +7,14 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/serial_port_dialog.h"
 #include "platform/sound.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,12 +32,6 @@
 #include <QVBoxLayout>
 
 namespace velocan {
-
-struct TForm49::ComPortKeys {
-    static constexpr QStringView section = u"UrkundenComPort";
-    static constexpr TextKey Port { section, u"Port", u"COM1" };
-    static constexpr NumberKey BaudRate { section, u"BaudRate", 9600 };
-};
 
 namespace {
 
@@ -63,7 +60,7 @@ TForm49::TForm49(Session& session, int tag, QWidget* parent)
     aufbauen();
     const bool zordex = m_session.state().Zeitmessfamilie == u"Zordex";
     if (zordex)
-        m_leserPort = m_session.settings().get(ComPortKeys::Port);
+        m_port = SerialPortSettings::load(m_session.settings(), kComPortSection);
     EinstellungComPort1->setEnabled(zordex);
     m_session.state().GefundeneStartnummer.clear();
     SetFormDesign(this);
@@ -80,7 +77,7 @@ TForm49::TForm49(Session& session, int tag, QWidget* parent)
         Edit1->setFocus();
     } else {
         setWindowTitle(QStringLiteral("Urkunden - Schnelldruck"));
-        Label14->setText(m_printer->printerName().isEmpty() ? QStringLiteral("PDF") : m_printer->printerName());
+        druckerAnzeigen();
         Label15->setText(kKeinLayout);
         BitBtn3->setEnabled(false);
         Edit1->setEnabled(false);
@@ -156,6 +153,8 @@ void TForm49::aufbauen()
     auto* p1 = new QVBoxLayout(Panel1);
     auto label = [this](const char* name, const QString& text, QWidget* eltern, bool rot = false) {
         auto* l = benannt(new QLabel(text, eltern), name);
+        // Names and clubs are shown as stored, never read as mark-up.
+        l->setTextFormat(Qt::PlainText);
         QFont f = l->font();
         f.setPointSize(16);
         l->setFont(f);
@@ -192,6 +191,7 @@ void TForm49::aufbauen()
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(titel, Panel3));
         auto* l = benannt(new QLabel(text, Panel3), name);
+        l->setTextFormat(Qt::PlainText);
         h->addWidget(l, 1);
         p3->addLayout(h);
         return l;
@@ -203,6 +203,7 @@ void TForm49::aufbauen()
     Label18 = zeile(QStringLiteral("Exemplare: "), "Label18", QStringLiteral("1"));
     Label18->setEnabled(false);
     Label9 = benannt(new QLabel(Panel3), "Label9");
+    Label9->setTextFormat(Qt::PlainText);
     Label9->setStyleSheet(QStringLiteral("color: red"));
     Label9->hide();
     p3->addWidget(Label9);
@@ -211,6 +212,7 @@ void TForm49::aufbauen()
 
     connect(Druckerauswahl1, &QAction::triggered, this, &TForm49::Druckerauswahl1Click);
     connect(Urkundendatei1, &QAction::triggered, this, &TForm49::Urkundendatei1Click);
+    connect(EinstellungComPort1, &QAction::triggered, this, [this] { EinstellungComPort1Click(); });
     connect(Transponderverwenden1, &QAction::triggered, this, &TForm49::Transponderverwenden1Click);
     connect(Laufzeitenrunden1, &QAction::triggered, this, &TForm49::Laufzeitenrunden1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm49::BitBtn1Click);
@@ -221,7 +223,31 @@ void TForm49::aufbauen()
 void TForm49::druckeInPdf(const QString& pfad)
 {
     m_pdfPfad = pfad;
-    Label14->setText(QStringLiteral("PDF"));
+    m_pdfNummer = 0;
+    druckerAnzeigen();
+}
+
+void TForm49::druckerAnzeigen()
+{
+    if (!m_pdfPfad.isEmpty())
+        Label14->setText(QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(m_pdfPfad));
+    else if (!m_printer->printerName().isEmpty())
+        Label14->setText(m_printer->printerName());
+    else
+        Label14->setText(QStringLiteral("kein Drucker ausgewählt"));
+}
+
+QString TForm49::naechstePdfDatei()
+{
+    // One file per certificate: a file already there (from an earlier window) is never replaced.
+    const QFileInfo gewaehlt(m_pdfPfad);
+    const QString stamm = gewaehlt.dir().filePath(gewaehlt.completeBaseName());
+    const QString endung = gewaehlt.suffix().isEmpty() ? QStringLiteral("pdf") : gewaehlt.suffix();
+    QString datei;
+    do
+        datei = QStringLiteral("%1_%2.%3").arg(stamm).arg(++m_pdfNummer, 3, 10, QLatin1Char('0')).arg(endung);
+    while (QFileInfo::exists(datei));
+    return datei;
 }
 
 bool TForm49::eventFilter(QObject* watched, QEvent* event)
@@ -283,11 +309,22 @@ void TForm49::Urkundendatei1Click()
 
 void TForm49::Druckerauswahl1Click()
 {
-    QPrintDialog d(m_printer.get(), this);
-    if (d.exec() == QDialog::Accepted) {
-        m_pdfPfad.clear();
-        Label14->setText(m_printer->printerName());
+    bool gewaehlt = false;
+    if (m_druckerwahl) {
+        gewaehlt = m_druckerwahl(*m_printer);
+    } else {
+        QPrintDialog d(m_printer.get(), this);
+        d.setOption(QAbstractPrintDialog::PrintToFile);
+        gewaehlt = d.exec() == QDialog::Accepted;
     }
+    if (!gewaehlt)
+        return;
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+        druckeInPdf(m_printer->outputFileName());
+        return;
+    }
+    m_pdfPfad.clear();
+    druckerAnzeigen();
 }
 
 void TForm49::Laufzeitenrunden1Click() { m_zeitRunden = Laufzeitenrunden1->isChecked(); }
@@ -298,18 +335,30 @@ void TForm49::Transponderverwenden1Click()
         m_leser->schliessen();
         return;
     }
-    const int baud = m_session.settings().get(ComPortKeys::BaudRate);
-    if (baud != certificates::UrkundenLeser::kBaud) {
+    if (m_port.baudRate != certificates::UrkundenLeser::kBaud) {
         m_session.sound().warningBeep();
-        m_session.prompter().message(
-            QStringLiteral("Die serielle Schnittstelle für das Transponderlesegerät ist nicht auf eine Baudrate von "
-                           "9.600 Baud eingestellt. Möchten Sie diese Einstellung beibehalten?"),
-            MsgType::Information, MsgButtons::YesNo);
+        // "Nein": the settings are changed before the port opens.
+        if (m_session.prompter().message(
+                QStringLiteral("Die serielle Schnittstelle für das Transponderlesegerät ist nicht auf eine Baudrate "
+                               "von 9.600 Baud eingestellt. Möchten Sie diese Einstellung beibehalten?"),
+                MsgType::Information, MsgButtons::YesNo)
+            == MsgResult::No)
+            EinstellungComPort1Click();
     }
-    if (!m_leser->oeffnen(serialDevicePath(m_leserPort), baud > 0 ? baud : certificates::UrkundenLeser::kBaud)) {
+    const int baud = m_port.baudRate > 0 ? m_port.baudRate : certificates::UrkundenLeser::kBaud;
+    if (!m_leser->oeffnen(serialDevicePath(m_port.port), baud)) {
         m_session.prompter().error(m_leser->fehler());
         Transponderverwenden1->setChecked(false);
     }
+}
+
+bool TForm49::EinstellungComPort1Click()
+{
+    SerialPortDialog dialog(m_session, m_port, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_port = dialog.settings();
+    return true;
 }
 
 void TForm49::anzeigeLeeren()
@@ -438,6 +487,11 @@ void TForm49::BitBtn1Click()
 {
     if (!druckmodus() || m_urkundendatei.isEmpty() || m_treffer.zeilen.isEmpty() || m_drucker->laeuft())
         return;
+    if (m_pdfPfad.isEmpty() && m_printer->printerName().isEmpty()) {
+        m_session.prompter().error(QStringLiteral("Es ist kein Drucker ausgewählt. Bitte wählen Sie unter "
+                                                  "\"Druckerauswahl\" einen Drucker oder eine PDF-Datei."));
+        return;
+    }
     m_ticks = 0;
     Label9->setText(QStringLiteral("Urkunde wird gedruckt "));
     Label9->show();
@@ -451,10 +505,18 @@ void TForm49::BitBtn1Click()
     a.Erfassungsmaske = m_treffer.erfassungsmaske;
     a.Nettomodus = m_treffer.nettomodus;
     a.Teamwertungsmodus = m_treffer.teamwertungsmodus;
+    QPrinter printer(QPrinter::HighResolution);
+    if (m_pdfPfad.isEmpty()) {
+        printer.setPrinterName(m_printer->printerName());
+        printer.setPageLayout(m_printer->pageLayout());
+        printer.setDuplex(m_printer->duplex());
+        printer.setColorMode(m_printer->colorMode());
+    }
     // Reader lines wait until the job has ended.
     m_leser->setAngehalten(true);
-    if (certificateui::druckerVorbereiten(*m_printer, this, m_pdfPfad, QStringLiteral("Urkundendruck"), 1, false)
-        && m_drucker->drucken(*m_printer, a))
+    if (certificateui::druckerVorbereiten(printer, this, m_pdfPfad.isEmpty() ? QString() : naechstePdfDatei(),
+            QStringLiteral("Urkundendruck"), 1, false)
+        && m_drucker->drucken(printer, a))
         ++m_gedruckt;
     Edit1->setFocus();
     m_leser->setAngehalten(false);
@@ -480,8 +542,8 @@ void TForm49::closeEvent(QCloseEvent* event)
                MsgType::Confirmation, MsgButtons::YesNo)
             == MsgResult::Yes)
         s.set(keys::Ergebnisliste::ZeitRundenCertificates, m_zeitRunden);
-    if (m_session.state().Zeitmessfamilie == u"Zordex" && !m_leserPort.isEmpty())
-        s.set(ComPortKeys::Port, m_leserPort);
+    if (m_session.state().Zeitmessfamilie == u"Zordex" && !m_port.port.isEmpty())
+        m_port.save(s, kComPortSection);
     m_leser->schliessen();
     event->accept();
 }

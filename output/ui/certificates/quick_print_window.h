@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/serial_port_settings.h"
 #include "output/certificates/certificate_reader.h"
 #include "output/certificates/certificate_selection.h"
 #include "output/ui/certificates/certificate_print.h"
@@ -30,19 +31,23 @@ class Session;
 class TForm49 : public QWidget {
     Q_OBJECT
 public:
-    // Serial port settings of the reader, kept in the configuration file (family "Zordex" only).
-    struct ComPortKeys;
+    // Section of the reader's serial port settings in the configuration file (family "Zordex" only).
+    static constexpr QStringView kComPortSection = u"UrkundenComPort";
 
     TForm49(Session& session, int tag, QWidget* parent = nullptr);
     ~TForm49() override;
 
-    // Tests: the layout choice and the participant search answer without dialogs; prints go into
-    // this PDF file (each print replaces it).
+    // Tests: the layout choice, the participant search and the printer setup answer without
+    // dialogs (the printer setup edits the printer it is given, as the print dialog does).
     void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }
     void setTeilnehmersuche(std::function<QString(QWidget*)> suche) { m_suche = std::move(suche); }
+    void setDruckerwahl(std::function<bool(QPrinter&)> wahl) { m_druckerwahl = std::move(wahl); }
+    // Prints go into PDF files named after `pfad` and numbered, as after choosing that PDF file in
+    // "&Druckerauswahl": "urkunde.pdf" gives "urkunde_001.pdf", "urkunde_002.pdf", ...
     void druckeInPdf(const QString& pfad);
     // The reader's port path (a device path or "COMn"); set from the configuration otherwise.
-    void setLeserPort(const QString& port) { m_leserPort = port; }
+    void setLeserPort(const QString& port) { m_port.port = port; }
+    const SerialPortSettings& leserEinstellung() const { return m_port; }
     certificates::UrkundenLeser& leser() { return *m_leser; }
     Urkundendrucker& drucker() { return *m_drucker; }
     int gedruckteUrkunden() const { return m_gedruckt; }
@@ -51,6 +56,8 @@ public:
     void Urkundendatei1Click();
     void Druckerauswahl1Click();
     void Transponderverwenden1Click();
+    // The reader's port settings; false when cancelled.
+    bool EinstellungComPort1Click();
     void Laufzeitenrunden1Click();
     bool LaeuferSuchen();
     void Edit1Exit();
@@ -95,6 +102,8 @@ private:
     void aufbauen();
     void anzeigeLeeren();
     void zeigen(const certificates::Schnellsuche& s);
+    void druckerAnzeigen();
+    QString naechstePdfDatei();
 
     Session& m_session;
     int m_tag = 0;
@@ -103,16 +112,20 @@ private:
     QString m_urkundendatei;
     certificates::ZeitListeStand m_zeiten;
     certificates::Schnellsuche m_treffer;
+    // The printer chosen under "&Druckerauswahl": its settings only. Every print gets a printer of
+    // its own, so a failed or aborted job leaves nothing behind for the next one.
     std::unique_ptr<QPrinter> m_printer;
     Urkundendrucker* m_drucker = nullptr;
     certificates::UrkundenLeser* m_leser = nullptr;
     QTimer* m_fortschritt = nullptr;
     int m_ticks = 0;
     int m_gedruckt = 0;
-    QString m_pdfPfad;
-    QString m_leserPort;
+    QString m_pdfPfad; // a PDF file chosen instead of a printer; the prints are numbered after it
+    int m_pdfNummer = 0;
+    SerialPortSettings m_port;
     certificateui::Dateiwahl m_dateiwahl;
     std::function<QString(QWidget*)> m_suche;
+    std::function<bool(QPrinter&)> m_druckerwahl;
 };
 
 } // namespace velocan

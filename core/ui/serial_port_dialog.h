@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/timing_options.h"
+#include "core/serial_port_settings.h"
 
 #include <QDialog>
 
@@ -11,8 +11,9 @@ namespace velocan {
 
 class Session;
 
-// The setup of the timing device's serial port ("&Ändern" of the options): port, baud rate, data
-// bits, parity, stop bits and flow control.
+// The setup of a serial port (the timing device's from "&Ändern" of the timing options, the
+// transponder reader's of the certificate quick print): port, baud rate, data bits, parity, stop
+// bits and flow control.
 class SerialPortDialog : public QDialog {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-#include "capture/ui/dialogs/serial_port_dialog.h"
+#include "core/ui/serial_port_dialog.h"
 
 #include "core/prompter.h"
 #include "core/session.h"
