@@ -232,7 +232,8 @@ namespace {
         EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
     }
 
-    // The amount fields take digits, the comma, "." and "-"; any other key is dropped with a beep.
+    // The amount fields take digits and the comma; any other key is dropped with a beep ("." too:
+    // reading an amount drops it, so a typed 12.5 would become 125,00).
     TEST_F(FeeWindowTest, AmountFieldsDropOtherKeysWithABeep)
     {
         open(standardEvent());
@@ -243,13 +244,13 @@ namespace {
             amount->setFocus();
             const int before = m_services.sound.beeps();
             QTest::keyClicks(amount, "1a2.5 0,5-#x");
-            EXPECT_EQ(amount->text(), "12.50,5-") << amount->objectName().toStdString();
-            EXPECT_EQ(m_services.sound.beeps() - before, 4);
+            EXPECT_EQ(amount->text(), "1250,5") << amount->objectName().toStdString();
+            EXPECT_EQ(m_services.sound.beeps() - before, 6);
             QTest::keyClick(amount, Qt::Key_Backspace);
             QTest::keyClick(amount, Qt::Key_Home);
             QTest::keyClick(amount, Qt::Key_Delete);
-            EXPECT_EQ(amount->text(), "2.50,5");
-            EXPECT_EQ(m_services.sound.beeps() - before, 4) << "editing keys pass without a beep";
+            EXPECT_EQ(amount->text(), "250,");
+            EXPECT_EQ(m_services.sound.beeps() - before, 6) << "editing keys pass without a beep";
         }
     }
 

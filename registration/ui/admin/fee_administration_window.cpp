@@ -377,9 +377,7 @@ std::optional<Verein> TForm44::storedClub(const QString& name)
 
 void TForm44::addressFromDatabase(const QString& name, bool padded)
 {
-    // The club found is the one "&Speichern" updates; none found, it stores a new one.
     const std::optional<Verein> found = storedClub(name);
-    m_shownClubId = found ? found->ID : 0;
     if (!found)
         return;
     const Verein& v = *found;
@@ -395,9 +393,11 @@ bool TForm44::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         // Only typed characters are judged: cursor and editing keys, Tab, Enter and shortcuts
-        // pass. An amount takes digits, the decimal comma, "." grouping thousands and the minus.
+        // pass. An amount takes digits and the decimal comma. Not ".": the fields drop it when
+        // they read an amount, so a typed 12.5 would become 125,00. Not "-": "Offen" puts it in
+        // front itself, and the other two are never negative.
         const bool typed = text.size() == 1 && text.at(0).isPrint();
-        const bool admitted = typed && QStringView(u"0123456789,.-").contains(text.at(0));
+        const bool admitted = typed && QStringView(u"0123456789,").contains(text.at(0));
         if (typed && !admitted) {
             m_session.sound().warningBeep();
             return true;
@@ -553,8 +553,11 @@ void TForm44::BitBtn1Click()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Verein v;
-    v.ID = m_shownClubId;
     v.verein1 = Edit1->text();
+    // The club the name finds, as the address was found for it (without regard to case), is
+    // updated by its key; a name that finds none is stored as a new club.
+    if (const std::optional<Verein> shown = storedClub(v.verein1))
+        v.ID = shown->ID;
     v.verein2 = Edit2->text();
     v.strasse = Edit3->text();
     v.PLZ = databaserecords::postcode(Edit4->text());
@@ -564,8 +567,6 @@ void TForm44::BitBtn1Click()
     QApplication::restoreOverrideCursor();
     if (!ok)
         m_session.prompter().error(db.lastError());
-    else if (m_shownClubId <= 0)
-        m_shownClubId = storedClub(v.verein1).value_or(Verein {}).ID; // stored again, it is updated
     db.SelectVerein();
 }
 

@@ -98,7 +98,6 @@ private:
     QList<feeadmin::ParticipantRow> m_participants;
     QList<feeadmin::DetailRow> m_details;
     int m_row = -1;
-    int m_shownClubId = 0; // the key of the club whose address is shown, 0 for none
 };
 
 } // namespace velocan
