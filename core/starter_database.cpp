@@ -632,8 +632,17 @@ bool StarterDatabase::storeVerein(const Verein& verein)
         return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(sqlError(db.lastError())));
     QSqlQuery query(db);
     QString error;
-    bool ok = run(query, R"(UPDATE verein SET "verein2" = ?, "strasse" = ?, "PLZ" = ?, "ort" = ? WHERE "verein1" = ?)",
-        { verein.verein2, verein.strasse, optionalInt(verein.PLZ), verein.ort, verein.verein1 }, error);
+    // The club the window showed is updated by its key; one given by name alone is found as the
+    // registration finds clubs, without regard to case, so that no second row of it arises.
+    const QString update
+        = QStringLiteral(R"(UPDATE verein SET "verein2" = ?, "strasse" = ?, "PLZ" = ?, "ort" = ? WHERE )")
+        + (verein.ID > 0
+                ? QStringLiteral(R"("ID" = ?)")
+                : caseBlind(QStringLiteral(R"("verein1")")) + QStringLiteral(" = ") + caseBlind(kNameParameter));
+    bool ok = run(query, update,
+        { verein.verein2, verein.strasse, optionalInt(verein.PLZ), verein.ort,
+            verein.ID > 0 ? QVariant(verein.ID) : QVariant(verein.verein1) },
+        error);
     if (ok && query.numRowsAffected() <= 0)
         ok = run(query, kInsertVerein,
             { verein.verein1, verein.verein2, verein.strasse, verein.ort, optionalInt(verein.PLZ) }, error);

@@ -143,7 +143,8 @@ public:
     // Registration: inserts a club by name alone unless one of that name (without regard to
     // case) exists. `inserted` tells whether a row was added.
     bool addVereinIfMissing(const QString& verein1, bool* inserted = nullptr);
-    // Fee administration: updates the address of the club named `verein1` or inserts the club.
+    // Fee administration: updates the address of the club with the key `ID` (when above 0) or
+    // of the club named `verein1` without regard to case; inserts the club when there is none.
     bool storeVerein(const Verein& verein);
     // The club window: insert a new row, or rewrite or remove the row with the given ID. A
     // missing postcode is left as it is by the update.

@@ -923,6 +923,31 @@ QList<ErgebnisListe> ErgebnislistenErstellen(const QStringList& wettkampfdatei, 
     return listen;
 }
 
+namespace {
+
+    // Runners with a time in the master stage whose total lacks a stage (no line in a stage file,
+    // or no result there): no total ranks them, yet they ran; they follow the ranked runners as
+    // not finished ("DNF"), in file order. Runners without a time in the master stage are the
+    // master event's own non-finishers and come with those rows.
+    QStringList EtappenNichtImZiel(
+        const QStringList& wettkampfdatei, const QString& wettbewerb, const QHash<QString, QString>& gesamtzeiten)
+    {
+        QStringList zeilen;
+        for (const QString& line : teilnehmerZeilen(wettkampfdatei)) {
+            const QStringList f = el::fields(line);
+            if (f.value(5) != wettbewerb || zahl(f.value(19)).value_or(0) != 0 || line.contains(KeinErgebnis))
+                continue;
+            if (!gesamtzeiten.value(f.value(0)).startsWith(u"DNF_"))
+                continue;
+            const bool maennlich = KlasseMaennlich(wettkampfdatei, wettbewerb, f.value(6)) == 1;
+            zeilen.append(
+                (maennlich ? QStringLiteral("-1;;-1;;") : QStringLiteral("-1;-1;;;")) + KeinErgebnis + u';' + line);
+        }
+        return zeilen;
+    }
+
+} // namespace
+
 ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
     const Etappenwertung& wertung, const QStringList& akAuswahl, const ZeitListe& zeitliste,
     const Listenoptionen& optionen, Zeitaufloesung aufloesung)
@@ -945,6 +970,7 @@ ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QSt
     for (const results::ResultRow& row :
         results::EtappenErgebnisseErstellen(wettkampfdatei, w.disziplin, w.altersklassen, wertung.gesamtzeiten, ro))
         zeilen.append(row.text());
+    zeilen += EtappenNichtImZiel(wettkampfdatei, w.disziplin, wertung.gesamtzeiten);
     zeilen += NichtFinisherZeilen(wettkampfdatei, w.disziplin, zeitliste, optionen.Ergebnisliste);
     return aufbereiten(wettkampfdatei, staffelliste, w, zeilen, klassen, zeitliste, optionen, aufloesung, &wertung);
 }

@@ -4,9 +4,7 @@
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
 #include "core/session.h"
-
-#include <QCollator>
-#include <QLocale>
+#include "core/text_order.h"
 
 #include <algorithm>
 
@@ -53,16 +51,10 @@ QStringList Vereinsliste(const QStringList& wettkampfdatei, const QString& compe
 
 QList<ClubCount> AlphabetischeSortierung(QStringList vereinsliste)
 {
-    QCollator collator { QLocale(QLocale::German, QLocale::Germany) };
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Spellings that differ only in case compare equal without regard to case; the exact spelling
     // decides between them, so that each spelling forms one run and one row.
-    std::stable_sort(vereinsliste.begin(), vereinsliste.end(), [&collator](const QString& a, const QString& b) {
-        const QString clubA = el::field(a, 1);
-        const QString clubB = el::field(b, 1);
-        const int order = collator.compare(clubA, clubB);
-        return order != 0 ? order < 0 : clubA < clubB;
-    });
+    std::stable_sort(vereinsliste.begin(), vereinsliste.end(),
+        [](const QString& a, const QString& b) { return textorder::less(el::field(a, 1), el::field(b, 1)); });
     QList<ClubCount> rows;
     for (const QString& entry : std::as_const(vereinsliste)) {
         const QString club = el::field(entry, 1);

@@ -8,11 +8,18 @@ namespace money {
 
     std::optional<qint64> parse(QStringView text)
     {
-        static const QRegularExpression amount(QStringLiteral("^([+-]?)(\\d{0,15})(?:[,.](\\d*))?$"));
-        const auto m = amount.match(text.trimmed().toString());
+        // The decimal comma, "." grouping thousands in threes ("1.500", "1.500,00"); a "." that
+        // cannot group, one followed by one or two digits, is a decimal point ("15.5", "12.50").
+        static const QRegularExpression german(
+            QStringLiteral("^([+-]?)(\\d{0,15}|[1-9]\\d{0,2}(?:\\.\\d{3}){1,4})(?:,(\\d*))?$"));
+        static const QRegularExpression point(QStringLiteral("^([+-]?)(\\d{0,15})\\.(\\d{1,2})$"));
+        const QString t = text.trimmed().toString();
+        QRegularExpressionMatch m = german.match(t);
+        if (!m.hasMatch())
+            m = point.match(t);
         if (!m.hasMatch())
             return std::nullopt;
-        const QString whole = m.captured(2);
+        const QString whole = m.captured(2).remove(u'.');
         QString fraction = m.captured(3);
         if (whole.isEmpty() && fraction.isEmpty())
             return std::nullopt;

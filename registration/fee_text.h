@@ -10,8 +10,10 @@ namespace velocan {
 // Money amounts: whole cents inside the program, texts with the decimal comma outside.
 namespace money {
 
-    // "12,50", "-05,00", "15", "12.5", "+3,5" (surrounding blanks allowed). Empty for anything
-    // else, the empty mask text "  ,  " among it. A third decimal rounds half away from zero.
+    // "12,50", "-05,00", "15", "+3,5", "1.500,00" (surrounding blanks allowed). "." groups
+    // thousands in threes ("1.500" is 1500,00); a "." followed by one or two digits cannot group
+    // and is a decimal point ("12.5" is 12,50). Empty for anything else ("1.5000", "0.015", the
+    // empty mask text "  ,  "). A third decimal rounds half away from zero.
     std::optional<qint64> parse(QStringView text);
     // An amount that cannot be read counts as 0.
     qint64 parseOrZero(QStringView text);

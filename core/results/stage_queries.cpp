@@ -49,11 +49,10 @@ namespace {
 
     std::optional<Range> streckenSection(const QStringList& lines)
     {
-        const qsizetype head = lines.indexOf(Strecken);
-        if (head < 0)
+        const Etappenlaufaufbau aufbau = EtappenlaufAufbau(lines);
+        if (aufbau.strecken < 0)
             return std::nullopt;
-        const qsizetype end = lines.indexOf(StreckenEnde, head + 1);
-        return Range { head + 1, end < 0 ? lines.size() : end };
+        return Range { aufbau.strecken + 1, aufbau.streckenEnde < 0 ? lines.size() : aufbau.streckenEnde };
     }
 
     // The first line of the section equal to `name`.
@@ -370,6 +369,38 @@ QString EtappenstreckeLesen(const QStringList& etapKonfigListe, int n, const QSt
             return etapKonfigListe[i];
     }
     return {};
+}
+
+bool Etappenlaufaufbau::gueltig() const
+{
+    return veranstaltung == 1 && etappen > veranstaltung && etappenEnde > etappen && strecken > etappenEnde
+        && streckenEnde > strecken;
+}
+
+Etappenlaufaufbau EtappenlaufAufbau(const QStringList& lines)
+{
+    static const QString Veranstaltung = QStringLiteral("[Veranstaltung]");
+    static const QString Etappen = QStringLiteral("[Etappen]");
+    static const QString EtappenEnde = QStringLiteral("[Ende_Etappen]");
+    // The head: the header line, "[Veranstaltung]" and five values (name, organiser, place, two dates).
+    constexpr qsizetype KopfWerte = 5;
+    Etappenlaufaufbau a;
+    if (lines.value(1) == Veranstaltung)
+        a.veranstaltung = 1;
+    else if (lines.value(0) == Veranstaltung)
+        a.veranstaltung = 0;
+    const qsizetype nachKopf = a.veranstaltung + 1;
+    if (a.veranstaltung >= 0 && lines.value(nachKopf + KopfWerte) == Etappen)
+        a.etappen = nachKopf + KopfWerte;
+    else
+        a.etappen = lines.indexOf(Etappen, nachKopf); // a head of fewer lines
+    if (a.etappen >= 0)
+        a.etappenEnde = lines.indexOf(EtappenEnde, a.etappen + 1);
+    const qsizetype ab = a.etappenEnde >= 0 ? a.etappenEnde + 1 : a.etappen >= 0 ? a.etappen + 1 : nachKopf;
+    a.strecken = lines.indexOf(Strecken, ab);
+    if (a.strecken >= 0)
+        a.streckenEnde = lines.indexOf(StreckenEnde, a.strecken + 1);
+    return a;
 }
 
 QString StreckenblockName(const QStringList& etapKonfigListe, const QString& name)

@@ -136,6 +136,21 @@ QString EtappenGesamtzeit(
 // That sum for row `zeile` of the totals, for callers that walk every row.
 QString NettoGesamtzeit(const StageTotals& summen, int anzEtappen, qsizetype zeile, bool zeitRunden);
 
+// Where the sections of stage-race lines stand (-1: missing). Each is found after the one before
+// it, "[Etappen]" first where the file writes it (after the five values of the head), so that a
+// value of the head that reads like a section line ("[Strecken]" as the organiser) stays a value.
+struct Etappenlaufaufbau {
+    qsizetype veranstaltung = -1; // "[Veranstaltung]"
+    qsizetype etappen = -1; // "[Etappen]"
+    qsizetype etappenEnde = -1; // "[Ende_Etappen]"
+    qsizetype strecken = -1; // "[Strecken]"
+    qsizetype streckenEnde = -1; // "[Ende_Strecken]"
+    // The lines are a stage-race file: "[Veranstaltung]" in line 1 (the header line is not
+    // checked) and every section in its order.
+    bool gueltig() const;
+};
+Etappenlaufaufbau EtappenlaufAufbau(const QStringList& lines);
+
 // The course of stage `n` (from 1) of the stage scoring `name` in the [Strecken] section of the
 // stage-race lines: the n-th line below the scoring's name line. Empty when the scoring is not
 // there or its block has fewer courses.

@@ -3,6 +3,7 @@
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
 #include "core/teilnehmerzeile.h"
+#include "core/text_order.h"
 #include "core/time_text.h"
 #include "output/list_rows.h"
 #include "registration/fee_text.h"
@@ -114,22 +115,26 @@ Meldestatistik MeldestatistikErstellen(
     if (mitSonder && !sonder.isEmpty())
         alle = vereinsGruppen(zeilen, AlleStrecken);
 
-    for (auto it = gruppen.cbegin(); it != gruppen.cend(); ++it) {
+    // Clubs in name order, German and without regard to case.
+    QStringList vereine = gruppen.keys();
+    std::stable_sort(vereine.begin(), vereine.end(), textorder::less);
+    for (const QString& verein : std::as_const(vereine)) {
+        const QList<Teilnehmerzeile>& gruppe = *gruppen.constFind(verein);
         Statistikzeile z;
-        z.anzahl = static_cast<int>(it.value().size());
-        const QString firma = it.value().last().Ort;
+        z.anzahl = static_cast<int>(gruppe.size());
+        const QString firma = gruppe.last().Ort;
         if (firmen && sortierung != Statistiksortierung::Alphabetisch) {
             z.spalte0 = firma;
-            z.spalte2 = it.key();
+            z.spalte2 = verein;
         } else {
-            z.spalte0 = it.key();
+            z.spalte0 = verein;
             if (firmen)
-                z.spalte2 = it.key();
+                z.spalte2 = verein;
         }
         if (mitSonder) {
             for (const Sonderwertungszeile& w : sonder) {
                 int n = 0;
-                for (const Teilnehmerzeile& t : alle.value(it.key()))
+                for (const Teilnehmerzeile& t : alle.value(verein))
                     n += t.Sonderwertungen.contains(w.id + u'$') ? 1 : 0;
                 z.sonderwertungen.append(n);
             }
@@ -144,11 +149,15 @@ Meldestatistik MeldestatistikErstellen(
         std::stable_sort(st.zeilen.begin(), st.zeilen.end(), [](const Statistikzeile& a, const Statistikzeile& b) {
             if (a.anzahl != b.anzahl)
                 return a.anzahl > b.anzahl;
-            return (a.spalte2.isEmpty() ? a.spalte0 : a.spalte2) > (b.spalte2.isEmpty() ? b.spalte0 : b.spalte2);
+            return textorder::less(
+                b.spalte2.isEmpty() ? b.spalte0 : b.spalte2, a.spalte2.isEmpty() ? a.spalte0 : a.spalte2);
         });
     } else if (sortierung == Statistiksortierung::Firmen) {
+        // By company, then club.
         std::stable_sort(st.zeilen.begin(), st.zeilen.end(), [](const Statistikzeile& a, const Statistikzeile& b) {
-            return a.spalte0 + u';' + a.spalte2 < b.spalte0 + u';' + b.spalte2;
+            if (const int firma = textorder::compare(a.spalte0, b.spalte0); firma != 0)
+                return firma < 0;
+            return textorder::less(a.spalte2, b.spalte2);
         });
     }
     return st;
@@ -176,7 +185,15 @@ QStringList VereinsMeldungen(
         liste.append({ schluessel, z });
     }
     if (optionen.alphabetisch) {
-        std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Field by field: the order of names must not depend on how a collator weighs the ";".
+        std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
+            const qsizetype sa = a.first.indexOf(u';');
+            const qsizetype sb = b.first.indexOf(u';');
+            const int erstes = textorder::compare(a.first.left(sa), b.first.left(sb));
+            if (erstes != 0)
+                return erstes < 0;
+            return textorder::less(a.first.mid(sa + 1), b.first.mid(sb + 1));
+        });
     }
     QStringList ergebnis;
     for (const auto& p : liste)

@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -185,18 +186,18 @@ QStringList KonfigurationErstellen(const Etappenlauf& lauf)
 Etappenlauf KonfigurationLesen(const QStringList& lines)
 {
     Etappenlauf lauf;
-    const int kopf = indexAb(lines, Veranstaltung, 0);
-    if (kopf >= 0) {
+    const results::Etappenlaufaufbau aufbau = results::EtappenlaufAufbau(lines);
+    if (const qsizetype kopf = aufbau.veranstaltung; kopf >= 0) {
         lauf.bezeichnung = lines.value(kopf + 1);
         lauf.veranstalter = lines.value(kopf + 2);
         lauf.ort = lines.value(kopf + 3);
         lauf.von = QDate::fromString(lines.value(kopf + 4), Datumsformat);
         lauf.bis = QDate::fromString(lines.value(kopf + 5), Datumsformat);
     }
-    const int etappen = indexAb(lines, Etappen, 0);
-    if (etappen >= 0) {
+    if (aufbau.etappen >= 0) {
         QString pfad;
-        for (int i = etappen + 1; i < lines.size() && lines[i] != EtappenEnde && lines[i] != Strecken; ++i) {
+        for (qsizetype i = aufbau.etappen + 1; i < lines.size() && i != aufbau.etappenEnde && i != aufbau.strecken;
+             ++i) {
             if (lines[i] == EtappeEnde) {
                 lauf.etappen << pfad;
                 pfad.clear();
@@ -205,10 +206,9 @@ Etappenlauf KonfigurationLesen(const QStringList& lines)
             }
         }
     }
-    const int strecken = indexAb(lines, Strecken, 0);
-    if (strecken >= 0) {
-        const int ende = indexAb(lines, StreckenEnde, strecken + 1);
-        lauf.strecken = ende < 0 ? lines.mid(strecken) : lines.mid(strecken, ende - strecken + 1);
+    if (aufbau.strecken >= 0) {
+        const qsizetype ende = aufbau.streckenEnde;
+        lauf.strecken = ende < 0 ? lines.mid(aufbau.strecken) : lines.mid(aufbau.strecken, ende - aufbau.strecken + 1);
         if (ende < 0)
             lauf.strecken << StreckenEnde.toString();
     }
@@ -217,11 +217,11 @@ Etappenlauf KonfigurationLesen(const QStringList& lines)
 
 int GetAnzEtappen(const QStringList& lines)
 {
-    const int start = indexAb(lines, Etappen, 0);
-    if (start < 0)
+    const results::Etappenlaufaufbau aufbau = results::EtappenlaufAufbau(lines);
+    if (aufbau.etappen < 0)
         return 0;
     int n = 0;
-    for (int i = start + 1; i < lines.size() && lines[i] != EtappenEnde && lines[i] != Strecken; ++i) {
+    for (qsizetype i = aufbau.etappen + 1; i < lines.size() && i != aufbau.etappenEnde && i != aufbau.strecken; ++i) {
         if (lines[i] == EtappeEnde)
             ++n;
     }
@@ -237,7 +237,19 @@ QString Etappenlaufdateiname(const QString& wettkampfDateiName)
 
 textfile::Status KonfigurationLaden(const QString& path, QStringList& lines)
 {
-    return textfile::readLines(path, lines);
+    QStringList gelesen;
+    textfile::Status status = textfile::readLines(path, gelesen);
+    if (!status)
+        return status;
+    if (!results::EtappenlaufAufbau(gelesen).gueltig()) {
+        status.error = textfile::Error::ReadFailed;
+        status.message = QStringLiteral("Die Datei \"%1\" ist keine Velocan-Etappenlaufdatei und kann deshalb nicht "
+                                        "geöffnet werden.")
+                             .arg(QDir::toNativeSeparators(path));
+        return status;
+    }
+    lines = std::move(gelesen);
+    return status;
 }
 
 textfile::Status KonfigurationSpeichern(const QString& path, const QStringList& lines)

@@ -46,7 +46,8 @@ struct Etappenlauf {
 
 // The lines of the file, in its fixed order.
 QStringList KonfigurationErstellen(const Etappenlauf& lauf);
-// Reads the lines by their section lines; the header line is not checked. Missing parts stay empty.
+// Reads the lines by their sections where they stand; the header line is not checked. Missing
+// parts stay empty.
 Etappenlauf KonfigurationLesen(const QStringList& lines);
 
 // The number of stages of the lines (their "[-----]" lines between "[Etappen]" and "[Ende_Etappen]").
@@ -55,7 +56,8 @@ int GetAnzEtappen(const QStringList& lines);
 // The stage-race file beside an event file: its last three characters replaced by "vsg".
 QString Etappenlaufdateiname(const QString& wettkampfDateiName);
 
-// Reads and writes a stage-race file; the write replaces the old file only when complete.
+// Reads and writes a stage-race file; the write replaces the old file only when complete. A file
+// whose lines are not a stage-race file's is refused with a message, `lines` left as they were.
 textfile::Status KonfigurationLaden(const QString& path, QStringList& lines);
 textfile::Status KonfigurationSpeichern(const QString& path, const QStringList& lines);
 

@@ -3,6 +3,10 @@
 #include "registration/special_scorings.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace velocan::registrationimport {
 
@@ -112,7 +116,34 @@ std::optional<QString> separatorForExtension(const QString& path)
     return std::nullopt;
 }
 
-textfile::Status readImportFile(const QString& path, QStringList& lines) { return textfile::readLines(path, lines); }
+QStringList importLines(const QByteArray& bytes)
+{
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uchar>(c) < 0x80; });
+    if (!utf16 && ascii)
+        return textfile::splitLines(bytes);
+    // Spreadsheets save "CSV UTF-8", with or without a byte-order mark, and "Unicode text" as
+    // UTF-16 with one. Windows-1252 text with umlauts is practically never valid UTF-8.
+    QStringDecoder decoder(utf16 ? QStringConverter::Utf16 : QStringConverter::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return textfile::splitLines(bytes);
+    // CR LF, LF or CR end a line, as in the other text files; the end of the last line adds none.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+textfile::Status readImportFile(const QString& path, QStringList& lines)
+{
+    QByteArray bytes;
+    const textfile::Status status = textfile::readBytes(path, bytes);
+    if (status)
+        lines = importLines(bytes);
+    return status;
+}
 
 QStringList missingHeadings(const QString& headingLine, const QString& separator, const QStringList& headings)
 {

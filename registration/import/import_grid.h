@@ -100,7 +100,10 @@ struct ImportGrid {
 // user is asked for the separator of a text file).
 std::optional<QString> separatorForExtension(const QString& path);
 
-// Reads the file's lines (Windows-1252; CR LF, LF or CR).
+// The lines of an import file's bytes: Windows-1252, or UTF-8 (with or without a byte-order
+// mark) when the bytes are UTF-8, or UTF-16 with a byte-order mark; CR LF, LF or CR end a line.
+QStringList importLines(const QByteArray& bytes);
+// Reads the file's lines as importLines() does.
 textfile::Status readImportFile(const QString& path, QStringList& lines);
 
 // The grid headings that the heading line lacks (exact comparison), in grid order.

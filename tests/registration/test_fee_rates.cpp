@@ -23,6 +23,18 @@ TEST(Money, ParseAndFormatInWholeCents)
         { "", std::nullopt },
         { "x", std::nullopt },
         { "1,2,3", std::nullopt },
+        // "." groups thousands in threes; one followed by one or two digits is a decimal point.
+        { "1.500", 150000 },
+        { "1.500,00", 150000 },
+        { "-1.500", -150000 },
+        { "12.345.678,90", 1234567890 },
+        { "15.5", 1550 },
+        { "1.50", 150 },
+        { "1,5", 150 },
+        { "1.5000", std::nullopt },
+        { "0.015", std::nullopt },
+        { "1.50,00", std::nullopt },
+        { "1.500.5", std::nullopt },
     };
     for (const auto& [text, cents] : parsed)
         EXPECT_EQ(money::parse(QString::fromLatin1(text)), cents) << text;

@@ -4,6 +4,7 @@
 #include "core/network/server_sockets.h"
 #include "core/starter_database.h"
 #include "core/text_file.h"
+#include "registration/admin/database_records.h"
 #include "registration/ui/admin/fee_administration_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/registration_admin/fee_fixture.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,74 @@ namespace {
         EXPECT_EQ(w.Edit4->text(), "01234");
         EXPECT_EQ(w.Edit5->text(), "Ort");
         EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+    }
+
+    // The participants write the club in lower case: the window finds the stored club without
+    // regard to case, and "&Speichern" updates that club rather than adding a second one. A club
+    // not stored yet is added once, and stored again it is updated.
+    TEST_F(FeeWindowTest, StoresTheShownClubOnceAfterACaseBlindFind)
+    {
+        open(feeEvent(
+            { feeParticipant(1, "tv musterstadt", "10,00{00,00}"), feeParticipant(2, "Zebra", "10,00{00,00}") }));
+        auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+        ASSERT_TRUE(owned->CreateDataBase()) << owned->lastError().toStdString();
+        Verein stored;
+        stored.verein1 = "TV Musterstadt";
+        stored.strasse = "Alte Str. 1";
+        ASSERT_TRUE(owned->insertVerein(stored));
+        StarterDatabase& db = *owned;
+        m_services.session.setDatabase(std::move(owned));
+        const auto clubs = [&db] {
+            DatabaseTable table(db, DatabaseTable::Kind::Verein);
+            EXPECT_TRUE(table.reload());
+            QStringList rows;
+            for (int r = 0; r < table.rowCount(); ++r) {
+                const Verein v = table.vereinAt(r);
+                rows << v.verein1 + '|' + v.strasse;
+            }
+            return rows;
+        };
+
+        TForm44 w(m_services.session, {});
+        w.show();
+        ASSERT_EQ(w.Edit1->text(), "tv musterstadt");
+        EXPECT_EQ(w.Edit3->text(), "Alte Str. 1");
+        w.Edit3->selectAll();
+        QTest::keyClicks(w.Edit3, "Neue Str. 2");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(clubs(), QStringList({ "TV Musterstadt|Neue Str. 2" }));
+
+        w.StringAlignGrid1->setCurrentCell(2, 1);
+        ASSERT_EQ(w.Edit1->text(), "Zebra");
+        QTest::keyClicks(w.Edit3, "Weg 3");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        w.Edit3->selectAll();
+        QTest::keyClicks(w.Edit3, "Weg 4");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(clubs(), QStringList({ "TV Musterstadt|Neue Str. 2", "Zebra|Weg 4" }));
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
+    }
+
+    // The amount fields take digits and the comma; any other key is dropped with a beep ("." too:
+    // reading an amount drops it, so a typed 12.5 would become 125,00).
+    TEST_F(FeeWindowTest, AmountFieldsDropOtherKeysWithABeep)
+    {
+        open(standardEvent());
+        TForm44 w(m_services.session, {});
+        w.show();
+        for (QLineEdit* amount : { w.Edit6, w.Edit7, w.Edit8 }) {
+            amount->clear();
+            amount->setFocus();
+            const int before = m_services.sound.beeps();
+            QTest::keyClicks(amount, "1a2.5 0,5-#x");
+            EXPECT_EQ(amount->text(), "1250,5") << amount->objectName().toStdString();
+            EXPECT_EQ(m_services.sound.beeps() - before, 6);
+            QTest::keyClick(amount, Qt::Key_Backspace);
+            QTest::keyClick(amount, Qt::Key_Home);
+            QTest::keyClick(amount, Qt::Key_Delete);
+            EXPECT_EQ(amount->text(), "250,");
+            EXPECT_EQ(m_services.sound.beeps() - before, 6) << "editing keys pass without a beep";
+        }
     }
 
     // A workstation's payment goes to the server, which keeps the event in memory: its file and

@@ -1,5 +1,6 @@
 // Reading registration files of each column layout into the grid and the checks of its rows: the
 // normalised cells and the faulty cells with their messages.
+#include "core/windows1252.h"
 #include "registration/import/import_checks.h"
 #include "tests/registration_import/import_fixture.h"
 
@@ -176,6 +177,65 @@ namespace {
             const std::optional<int> y = yearOf(QString::fromUtf8(c.text), kYear);
             EXPECT_EQ(y.value_or(0), c.year) << c.text;
         }
+    }
+
+    // German files group thousands with "."; the decimal comma decides. "1.500" is 1500,00 (which
+    // the request's fee field cannot carry, so the cell is faulty), never 1,50.
+    TEST_F(ImportChecksTest, FeeCellsReadTheDotAsGermanFilesWriteIt)
+    {
+        const struct {
+            const char* cell;
+            const char* text; // as the check leaves the cell
+            bool faulty;
+            bool unreadable; // faulty with the fee message rather than the field's width
+        } fees[] = {
+            { "1.500", "1500,00", true, false },
+            { "1.500,00", "1500,00", true, false },
+            { "-1.500", "-1500,00", true, false },
+            { "15,00", "15,00", false, false },
+            { "15.5", "15,50", false, false },
+            { "1,5", "01,50", false, false },
+            { "-1.50", "-01,50", false, false },
+            { "1.5000", "1.5000", true, true },
+            { "0.015", "0.015", true, true },
+        };
+        QStringList lines { QStringLiteral("Name;Vorname;Verein;Geburtsjahr;Geschlecht;Strecke;Startgeld") };
+        for (const auto& f : fees)
+            lines << QStringLiteral("Muster;Max;;1994;m;10K;") + QString::fromUtf8(f.cell);
+        ImportGrid g;
+        g.headings = kFixed;
+        g.headings << kStartgeld;
+        g.rows = readRows(lines, ";", columnMap(lines.first(), ";", g.headings));
+        RowChecks(event, kYear).checkAll(g);
+        for (int i = 0; i < int(std::size(fees)); ++i) {
+            const Cell& c = cell(g, i, kStartgeld);
+            EXPECT_EQ(c.text, QString::fromUtf8(fees[i].text)) << fees[i].cell;
+            EXPECT_EQ(c.faulty, fees[i].faulty) << fees[i].cell;
+            if (fees[i].faulty) {
+                EXPECT_EQ(c.hint == m::Startgeld, fees[i].unreadable) << fees[i].cell << ": " << c.hint.toStdString();
+            }
+            EXPECT_FALSE(cell(g, i, kStrecke).faulty) << hint(g, i, kStrecke);
+        }
+    }
+
+    // Spreadsheets save UTF-8 (with or without a byte-order mark) and UTF-16 text; their umlauts
+    // arrive as they were typed. Windows-1252 stays the default.
+    TEST(ImportFileEncodings, Utf8AndUtf16AreRecognised)
+    {
+        const QString heading = QStringLiteral("Name;Vorname;Verein");
+        const QString row = QStringLiteral("Müller;Jörg;TSV Süd");
+        const QStringList expected { heading, row };
+        const QByteArray utf8 = (heading + "\r\n" + row + "\r\n").toUtf8();
+        EXPECT_EQ(importLines("\xEF\xBB\xBF" + utf8), expected);
+        EXPECT_EQ(importLines(utf8), expected);
+        EXPECT_EQ(importLines(windows1252::encode(heading + "\r\n" + row + "\r\n")), expected);
+        EXPECT_EQ(importLines(windows1252::encode(heading + "\n" + row)), expected);
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : heading + "\r\n" + row + "\r\n") {
+            utf16.append(char(c.unicode() & 0xFF));
+            utf16.append(char(c.unicode() >> 8));
+        }
+        EXPECT_EQ(importLines(utf16), expected);
     }
 
     TEST(ImportRules, SexStateFeeAndYesNo)

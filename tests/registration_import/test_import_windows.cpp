@@ -12,11 +12,14 @@
 #include "tests/support/test_session.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -108,6 +111,137 @@ namespace {
         QStringList saved;
         ASSERT_TRUE(textfile::readLines(m_path, saved).ok());
         EXPECT_EQ(saved.filter(QRegularExpression("^10[234];")).size(), 3) << saved.join('\n').toStdString();
+    }
+
+    // The right-click menu as the user opens it: the press marks, the context menu event follows.
+    QMenu* rightClick(TForm32& w, int viewRow, int column)
+    {
+        QWidget* viewport = w.StringAlignGrid1->viewport();
+        const QPoint at = w.StringAlignGrid1->visualRect(w.StringAlignGrid1->model()->index(viewRow, column)).center();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &menuEvent);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.PopupMenu1));
+        return w.PopupMenu1;
+    }
+    QAction* item(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+        return nullptr;
+    }
+    void choose(QMenu* menu, const QString& text)
+    {
+        QAction* a = item(menu, text);
+        ASSERT_TRUE(a && a->isEnabled()) << text.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+    QList<int> shownNumbers(const TForm32& w)
+    {
+        QList<int> numbers;
+        const QAbstractItemModel* m = w.StringAlignGrid1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            numbers << m->data(m->index(r, 0)).toInt();
+        return numbers;
+    }
+
+    // The grid's own commands: the menu, the Del key and a click on a row's number.
+    TEST_F(ImportWindowsTest, GridCommandsThroughMenuKeysAndClicks)
+    {
+        TForm32 w(t.session);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
+        QTableView* grid = w.StringAlignGrid1;
+        EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Nr.");
+        EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), kName);
+
+        // A click on a row's number marks the whole row.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+        EXPECT_TRUE(grid->selectionModel()->isRowSelected(1, {}));
+
+        // Right click on a cell: "Eintrag ändern" edits that cell.
+        QMenu* menu = rightClick(w, 2, 2);
+        EXPECT_EQ(w.currentRow(), 2);
+        EXPECT_FALSE(grid->selectionModel()->isRowSelected(2, {}));
+        EXPECT_FALSE(item(menu, "Alle Einträge")->isEnabled());
+        choose(menu, "Eintrag ändern");
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) && grid->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "Kai");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor hands its text over once the key has been handled.
+        QTRY_COMPARE(w.grid().rows.at(2).texts().at(1), QStringLiteral("Kai"));
+        EXPECT_TRUE(w.grid().rows.at(2).cells.at(1).edited);
+
+        // Right click on a row's number: the whole row, which is deleted but not changed.
+        menu = rightClick(w, 0, 0);
+        EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {}));
+        EXPECT_FALSE(item(menu, "Eintrag ändern")->isEnabled());
+        choose(menu, "Eintrag löschen");
+        EXPECT_EQ(t.prompter.texts().last(), "Möchten Sie den markierten Eintrag aus der Meldeliste entfernen?");
+        EXPECT_EQ(w.grid().rows.size(), 4);
+        EXPECT_EQ(w.grid().rows.at(0).texts().at(0), "Schön");
+        EXPECT_EQ(shownNumbers(w), QList<int>({ 1, 2, 3, 4 }));
+        EXPECT_EQ(w.StatusPanel2->text(), "   Teilnehmer: 4");
+        EXPECT_EQ(grid->currentIndex().column(), 1) << "the mark moves to the row's first cell";
+
+        // Only the faulty rows, then all again, through the menu.
+        choose(rightClick(w, 0, 1), "Nur Fehlereinträge");
+        EXPECT_EQ(shownNumbers(w), QList<int>({ 3, 4 }));
+        EXPECT_FALSE(w.BitBtn4->isEnabled());
+        EXPECT_TRUE(w.BitBtn5->isEnabled());
+        menu = rightClick(w, 0, 1);
+        EXPECT_FALSE(item(menu, "Nur Fehlereinträge")->isEnabled());
+        choose(menu, "Alle Einträge");
+        EXPECT_EQ(shownNumbers(w), QList<int>({ 1, 2, 3, 4 }));
+
+        // The Del key deletes the marked entry after asking; No keeps it.
+        grid->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 1)).center());
+        t.prompter.script({ MsgResult::No });
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(w.grid().rows.size(), 4);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(w.grid().rows.size(), 3);
+        EXPECT_EQ(w.grid().rows.at(2).texts().at(0), "");
+    }
+
+    // A spreadsheet's "CSV UTF-8" with its byte-order mark: read and registered with its umlauts.
+    TEST_F(ImportWindowsTest, Utf8FileWithByteOrderMarkImportsItsUmlauts)
+    {
+        serve();
+        QByteArray bytes("\xEF\xBB\xBF");
+        bytes += QStringLiteral("Name;Vorname;Verein;Geburtsjahr;Geschlecht;Strecke\r\n"
+                                "Müller;Jörg;TSV Süd;1994;m;10K\r\n"
+                                "Öztürk;Ülkü;Straßenläufer;1980;w;10K\r\n")
+                     .toUtf8();
+        const QString path = m_dir.filePath("utf8.csv");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        TForm32 w(t.session);
+        w.BitCheckBox13->setChecked(true); // no database in this test
+        ASSERT_TRUE(w.openFile(path)) << t.prompter.texts().join('|').toStdString();
+        ASSERT_EQ(w.grid().rows.size(), 2);
+        EXPECT_EQ(w.grid().rows.at(0).texts().mid(0, 3), QStringList({ "Müller", "Jörg", "TSV Süd" }));
+        EXPECT_EQ(w.grid().rows.at(1).texts().mid(0, 3), QStringList({ "Öztürk", "Ülkü", "Straßenläufer" }));
+        ASSERT_TRUE(w.Button4->isEnabled());
+        w.Button4->click();
+        ASSERT_TRUE(waitUntil([&] { return !w.running(); }, 10000));
+        EXPECT_TRUE(t.prompter.texts().last().startsWith(runmessages::Erfolg))
+            << t.prompter.texts().last().toStdString();
+        // The event file holds them in Windows-1252, as every event file.
+        QStringList saved;
+        ASSERT_TRUE(textfile::readLines(m_path, saved).ok());
+        EXPECT_EQ(saved.filter("Jörg;Müller;TSV Süd;").size(), 1) << saved.join('\n').toStdString();
+        EXPECT_EQ(saved.filter("Ülkü;Öztürk;Straßenläufer;").size(), 1);
     }
 
     TEST_F(ImportWindowsTest, ANewFileReplacesRowsMarksAndTheFilteredView)

@@ -250,3 +250,43 @@ TEST_F(RegistrationListsTest, CompanyModeHeadsThePageWithTheCompany)
     EXPECT_FALSE(seiten[0].contains(QStringLiteral("Abel"))); // another competition
     EXPECT_LT(seiten[0].indexOf(QStringLiteral("Arndt")), seiten[0].indexOf(QStringLiteral("Busch")));
 }
+
+// Clubs and names sort as German text without regard to case: lower case, umlauts and particles
+// such as "de" take their place among the others, in the statistic, in "Alle Vereine drucken"
+// and in the alphabetical list of a club. Compared by code, they all came after "Z".
+TEST_F(RegistrationListsTest, ClubsAndNamesSortAsGermanTextWithoutRegardToCase)
+{
+    const QStringList datei = veranstaltung({
+        teilnehmer("1", "Zander", "Udo", "Zug"),
+        teilnehmer("2", "de Berg", "Ina", "Zug"),
+        teilnehmer("3", "Öhm", "Eva", "Zug"),
+        teilnehmer("4", "Adam", "Ole", "de Club"),
+        teilnehmer("5", "Beck", "Kai", "Ärzte LG"),
+        teilnehmer("6", "Cord", "Max", "ASV", "10 km", {}, "99:99:99,99", {}, "ärzte AG"),
+        teilnehmer("7", "Dorn", "Tim", "Zug"),
+        teilnehmer("8", "öhm", "Anna", "Zug"),
+    });
+    const Meldestatistik st = MeldestatistikErstellen(datei, AlleStrecken, false, Statistiksortierung::Alphabetisch);
+    const QStringList vereine = AlleVereine(st, false);
+    EXPECT_EQ(vereine, (QStringList { "Ärzte LG", "ASV", "de Club", "Zug" }));
+
+    // Equal counts: the club later in name order first.
+    const Meldestatistik num = MeldestatistikErstellen(datei, AlleStrecken, false, Statistiksortierung::Numerisch);
+    QStringList nachAnzahl;
+    for (const Statistikzeile& z : num.zeilen)
+        nachAnzahl << z.spalte0;
+    EXPECT_EQ(nachAnzahl, (QStringList { "Zug", "de Club", "ASV", "Ärzte LG" }));
+
+    Meldelistenoptionen o;
+    o.alphabetisch = true;
+    QStringList namen;
+    for (const QString& zeile : VereinsMeldungen(datei, QStringLiteral("Zug"), o))
+        namen << zeile.section(u';', 2, 2) + u' ' + zeile.section(u';', 1, 1);
+    EXPECT_EQ(namen, (QStringList { "de Berg Ina", "Dorn Tim", "öhm Anna", "Öhm Eva", "Zander Udo" }));
+
+    o.fortlaufend = true;
+    const QString alles = drucken(datei, vereine, o).join(u'\f');
+    EXPECT_LT(alles.indexOf(QStringLiteral("Ärzte LG")), alles.indexOf(QStringLiteral("ASV")));
+    EXPECT_LT(alles.indexOf(QStringLiteral("de Club")), alles.indexOf(QStringLiteral("Zug")));
+    EXPECT_LT(alles.indexOf(QStringLiteral("de Berg, Ina")), alles.indexOf(QStringLiteral("Zander, Udo")));
+}

@@ -125,16 +125,19 @@ TEST_F(StageLists, RanksByTheTotalsAndShowsEveryStage)
     EXPECT_EQ(liste.veranstaltung, daten.wertung.veranstaltung);
     ASSERT_EQ(liste.klassen.size(), 2);
     const output::KlassenBlock& gesamt = liste.klassen[0];
-    // 12 misses stage 3 and is not ranked by a shortened total; 21 did not start.
-    EXPECT_EQ(startnummern(gesamt), QStringList({ "7", "3", "9", "21" }));
+    // 12 misses stage 3: no shortened total ranks the runner, who follows the ranked runners as
+    // not finished; 21 did not start.
+    EXPECT_EQ(startnummern(gesamt), QStringList({ "7", "3", "9", "12", "21" }));
     EXPECT_EQ(gesamt.finisher, 3);
+    EXPECT_TRUE(gesamt.zeilen[3].platz.isEmpty()) << gesamt.zeilen[3].platz.toStdString();
+    EXPECT_EQ(gesamt.zeilen[3].leistung.trimmed(), "DNF");
+    EXPECT_EQ(startnummern(liste.klassen[1]), QStringList({ "9" }));
     const output::ListenZeile& erster = gesamt.zeilen[0];
     EXPECT_EQ(erster.platz, "1.");
     EXPECT_TRUE(erster.leistung.startsWith("1:58:30")) << erster.leistung.toStdString();
     EXPECT_EQ(erster.etappenBrutto.size(), 3);
     EXPECT_TRUE(erster.etappenBrutto[1].startsWith("39:30")) << erster.etappenBrutto[1].toStdString();
     EXPECT_EQ(output::KlassenUeberschrift(liste.wettbewerb, "WHK"), kWertung + "   WHK");
-    EXPECT_EQ(startnummern(liste.klassen[1]), QStringList({ "9" }));
 
     // The HTML page is headed by the stage race too.
     const QString html = output::HtmlErgebnislisten(master, { liste }, optionen, nullptr).join(u'\n');
@@ -230,7 +233,9 @@ TEST_F(StageListWindow, PrintsTheStageListIntoAPdf)
     EXPECT_TRUE(text.contains("39:30")) << "number 7's second stage";
     EXPECT_LT(text.indexOf("Name7, Vorname7"), text.indexOf("Name3, Vorname3")) << "ranked by the totals";
     EXPECT_LT(text.indexOf("Name3, Vorname3"), text.indexOf("Name9, Vorname9"));
-    EXPECT_FALSE(text.contains("Name12")) << "a stage without result ranks nobody";
+    // A stage without result ranks nobody: the runner is listed after the ranked ones, not finished.
+    EXPECT_LT(text.indexOf("Name9, Vorname9"), text.indexOf("Name12, Vorname12"));
+    EXPECT_TRUE(text.contains(QRegularExpression("Name12, Vorname12[^\\n]*DNF"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Name30")) << "another course";
 }
 

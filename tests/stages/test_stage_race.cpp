@@ -96,6 +96,72 @@ TEST_F(StageRace, FileRoundTripsAndReadsWithChangedHeader)
     EXPECT_EQ(Etappenlaufdateiname("/e/lauf.vca"), "/e/lauf.vsg");
 }
 
+// Values of the head may read like section lines; the file reads back as it was written.
+TEST_F(StageRace, HeadValuesThatReadLikeSectionsStayValues)
+{
+    Etappenlauf lauf;
+    lauf.bezeichnung = "[Etappen]";
+    lauf.veranstalter = "[Strecken]";
+    lauf.ort = "[Ende_Etappen]";
+    lauf.von = QDate(2026, 5, 1);
+    lauf.bis = QDate(2026, 5, 2);
+    lauf.etappen = { "/e/a.vca", "/e/b.vca" };
+    ASSERT_TRUE(WertungHinzufuegen(lauf.strecken, "Lang"));
+    ASSERT_EQ(StreckeHinzufuegen(lauf.strecken, "Lang", "10 km", 2), Streckenergebnis::Hinzugefuegt);
+    ASSERT_EQ(StreckeHinzufuegen(lauf.strecken, "Lang", "12 km", 2), Streckenergebnis::Hinzugefuegt);
+    const QString path = dir.filePath("kopf.vsg");
+    ASSERT_TRUE(KonfigurationSpeichern(path, KonfigurationErstellen(lauf)).ok());
+
+    QStringList gelesen;
+    ASSERT_TRUE(KonfigurationLaden(path, gelesen).ok());
+    const Etappenlauf zurueck = KonfigurationLesen(gelesen);
+    EXPECT_EQ(zurueck.bezeichnung, lauf.bezeichnung);
+    EXPECT_EQ(zurueck.veranstalter, lauf.veranstalter);
+    EXPECT_EQ(zurueck.ort, lauf.ort);
+    EXPECT_EQ(zurueck.von, lauf.von);
+    EXPECT_EQ(zurueck.etappen, lauf.etappen);
+    EXPECT_EQ(zurueck.strecken, lauf.strecken);
+    EXPECT_EQ(GetAnzEtappen(gelesen), 2);
+    EXPECT_EQ(Wertungsnamen(zurueck.strecken), QStringList({ "Lang" }));
+    EXPECT_EQ(results::EtappenstreckeLesen(gelesen, 2, "Lang"), "12 km");
+    EXPECT_EQ(results::StreckenblockName(gelesen, "10 km"), "Lang");
+    EXPECT_EQ(KonfigurationErstellen(zurueck), gelesen);
+}
+
+// A file that is no stage-race file is refused with a message, whatever its bytes.
+TEST_F(StageRace, AFileThatIsNoStageRaceFileIsRefused)
+{
+    QByteArray zufall;
+    for (int i = 0; i < 4096; ++i)
+        zufall.append(char((i * 7919 + 13) % 256));
+    const QList<QPair<QString, QByteArray>> dateien {
+        { "zufall.vsg", zufall },
+        { "nullen.vsg", QByteArray(2048, '\0') },
+        { "leer.vsg", QByteArray() },
+        { "veranstaltung.vsg", "VELOCAN - WETTKAMPFDATEI[10]\r\n[Veranstaltung]\r\nLauf\r\n[Ende]\r\n" },
+        { "ohne_strecken.vsg",
+            "VELOCAN-ETAPPENLAUF[1]\r\n[Veranstaltung]\r\na\r\nb\r\nc\r\n01.05.2026\r\n"
+            "01.05.2026\r\n[Etappen]\r\n[Ende_Etappen]\r\n[ENDE]\r\n" },
+    };
+    for (const auto& [name, bytes] : dateien) {
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(textfile::writeBytes(path, bytes).ok());
+        QStringList lines { "unverändert" };
+        const textfile::Status status = KonfigurationLaden(path, lines);
+        EXPECT_FALSE(status.ok()) << name.toStdString();
+        EXPECT_TRUE(status.message.contains("keine Velocan-Etappenlaufdatei")) << status.message.toStdString();
+        EXPECT_EQ(lines, QStringList({ "unverändert" })) << name.toStdString();
+    }
+    // A stage race without stages and scorings is one all the same, and the header line is not checked.
+    QStringList leer = KonfigurationErstellen(Etappenlauf {});
+    leer[0] = "IRGENDWAS";
+    const QString path = dir.filePath("neu.vsg");
+    ASSERT_TRUE(KonfigurationSpeichern(path, leer).ok());
+    QStringList lines;
+    EXPECT_TRUE(KonfigurationLaden(path, lines).ok());
+    EXPECT_EQ(lines, leer);
+}
+
 TEST_F(StageRace, ScoringsTakeEachCourseOnceAndOnePerStage)
 {
     QStringList s { "[Strecken]", "[Ende_Strecken]" };

@@ -196,7 +196,12 @@ TEtapBasicForm::TEtapBasicForm(Session& session, EtappenlaufHooks hooks, QWidget
     ClearCtrls();
     m_pfad = stages::Etappenlaufdateiname(m_session.document().WettkampfDateiName());
     QStringList lines;
-    if (!m_pfad.isEmpty() && QFileInfo::exists(m_pfad) && stages::KonfigurationLaden(m_pfad, lines)) {
+    textfile::Status status;
+    if (!m_pfad.isEmpty() && QFileInfo::exists(m_pfad))
+        status = stages::KonfigurationLaden(m_pfad, lines);
+    if (!status) // a file of that name that is no stage-race file, or unreadable: said, not taken
+        m_session.prompter().error(status.message);
+    if (!lines.isEmpty()) {
         m_loaded = true;
         m_session.state().EtapKonfigListe = lines;
         ShowKonfig();

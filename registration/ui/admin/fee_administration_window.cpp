@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -181,6 +182,8 @@ TForm44::TForm44(Session& session, FeePrintHook print, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(StringAlignGrid1, &QTableWidget::currentCellChanged, this,
         [this](int row, int, int, int) { StringAlignGrid1SelectCell(row); });
+    for (QLineEdit* amount : { Edit6, Edit7, Edit8 })
+        amount->installEventFilter(this);
     connect(Edit6, &QLineEdit::editingFinished, this, [this] { Edit6Exit(); });
     connect(Edit7, &QLineEdit::editingFinished, this, [this] { Edit7Exit(); });
     connect(Edit8, &QLineEdit::editingFinished, this, [this] { Edit8Exit(); });
@@ -359,21 +362,48 @@ void TForm44::StringAlignGrid1SelectCell(int row)
     enableReceipt();
 }
 
-void TForm44::addressFromDatabase(const QString& name, bool padded)
+std::optional<Verein> TForm44::storedClub(const QString& name)
 {
     if (!m_session.hasDatabase() || name.isEmpty())
-        return;
+        return std::nullopt;
     DatabaseTable vereine(m_session.database(), DatabaseTable::Kind::Verein);
     if (!vereine.reload())
-        return;
+        return std::nullopt;
     const int row = vereine.findSaved({ { QStringLiteral("verein1"), name } });
     if (row < 0)
+        return std::nullopt;
+    return vereine.vereinAt(row);
+}
+
+void TForm44::addressFromDatabase(const QString& name, bool padded)
+{
+    const std::optional<Verein> found = storedClub(name);
+    if (!found)
         return;
-    const Verein v = vereine.vereinAt(row);
+    const Verein& v = *found;
     Edit2->setText(v.verein2);
     Edit3->setText(v.strasse);
     Edit4->setText(padded ? databaserecords::postcodeText(v.PLZ) : (v.PLZ ? QString::number(*v.PLZ) : QString()));
     Edit5->setText(v.ort);
+}
+
+bool TForm44::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == Edit6 || watched == Edit7 || watched == Edit8)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // Only typed characters are judged: cursor and editing keys, Tab, Enter and shortcuts
+        // pass. An amount takes digits and the decimal comma. Not ".": the fields drop it when
+        // they read an amount, so a typed 12.5 would become 125,00. Not "-": "Offen" puts it in
+        // front itself, and the other two are never negative.
+        const bool typed = text.size() == 1 && text.at(0).isPrint();
+        const bool admitted = typed && QStringView(u"0123456789,").contains(text.at(0));
+        if (typed && !admitted) {
+            m_session.sound().warningBeep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm44::enableReceipt() { BitBtn2->setEnabled(!Edit6->text().isEmpty()); }
@@ -524,6 +554,10 @@ void TForm44::BitBtn1Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Verein v;
     v.verein1 = Edit1->text();
+    // The club the name finds, as the address was found for it (without regard to case), is
+    // updated by its key; a name that finds none is stored as a new club.
+    if (const std::optional<Verein> shown = storedClub(v.verein1))
+        v.ID = shown->ID;
     v.verein2 = Edit2->text();
     v.strasse = Edit3->text();
     v.PLZ = databaserecords::postcode(Edit4->text());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/starter_database.h"
 #include "registration/admin/fee_administration.h"
 #include "registration/admin/fee_print_data.h"
 
@@ -62,6 +63,10 @@ public:
     QPushButton* BitBtn3 = nullptr;
     QPushButton* BitBtn4 = nullptr;
 
+protected:
+    // The key filter of the amount fields: other keys than an amount's are dropped with a beep.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TeilnehmerLesen();
     void AlphabetischeSortierung();
@@ -77,6 +82,8 @@ private:
     qint64 betragLesen(QLineEdit* edit, const QString& name);
     void selectRow(int row);
     void addressFromDatabase(const QString& name, bool padded);
+    // The club of the club database that `name` finds, without regard to case.
+    std::optional<Verein> storedClub(const QString& name);
     qint64 SummeEinzel() const;
     FeePrintData printData() const;
     QString cell(qint64 cents) const;

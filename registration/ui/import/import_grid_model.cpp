@@ -61,6 +61,9 @@ QVariant ImportGridModel::data(const QModelIndex& index, int role) const
 
 QVariant ImportGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The number column has a heading of its own, not the view's running "1".
+    if (orientation == Qt::Horizontal && section == 0)
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("Nr.")) : QVariant();
     if (orientation != Qt::Horizontal || section < 1 || section > m_grid.headings.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)

@@ -17,8 +17,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,6 +115,22 @@ TForm32::TForm32(Session& session, RegistrationImportHooks hooks, QWidget* paren
     layout->addLayout(middle, 1);
     m_model->setOnEdited([this](int row) { rowEdited(row); });
     connect(StringAlignGrid1, &QTableView::doubleClicked, this, [this] { BitBtn2Click(); });
+    connect(StringAlignGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == 0)
+            selectWholeRow(index.row());
+        else
+            m_changeItem->setEnabled(true);
+    });
+    StringAlignGrid1->installEventFilter(this);
+    StringAlignGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringAlignGrid1, &QWidget::customContextMenuRequested, this, &TForm32::gridMenuRequested);
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    m_deleteItem = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &TForm32::BitBtn1Click);
+    // The cell's editor opens once the menu has closed, so that the menu's leaving does not end it.
+    m_changeItem
+        = PopupMenu1->addAction(QStringLiteral("Eintrag ändern"), this, &TForm32::BitBtn2Click, Qt::QueuedConnection);
+    m_faultyItems = PopupMenu1->addAction(QStringLiteral("Nur Fehlereinträge"), this, &TForm32::BitBtn4Click);
+    m_allItems = PopupMenu1->addAction(QStringLiteral("Alle Einträge"), this, &TForm32::BitBtn5Click);
 
     auto* options = new QGroupBox(QStringLiteral(" Startnummernoptionen "));
     auto* optionsLayout = new QGridLayout(options);
@@ -212,6 +230,45 @@ int TForm32::currentRow() const
 {
     const QModelIndex index = StringAlignGrid1->currentIndex();
     return index.isValid() ? m_filter->mapToSource(index).row() : -1;
+}
+
+void TForm32::selectWholeRow(int viewRow)
+{
+    const QModelIndex first = m_filter->index(viewRow, 0);
+    if (!first.isValid())
+        return;
+    StringAlignGrid1->selectionModel()->setCurrentIndex(
+        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // A whole row is deleted, not changed.
+    m_changeItem->setEnabled(false);
+}
+
+void TForm32::gridMenuRequested(const QPoint& position)
+{
+    const QModelIndex index = StringAlignGrid1->indexAt(position);
+    if (index.isValid()) {
+        if (index.column() == 0) {
+            selectWholeRow(index.row());
+        } else {
+            StringAlignGrid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            m_changeItem->setEnabled(true);
+        }
+    }
+    setButtons();
+    const QModelIndex current = StringAlignGrid1->currentIndex();
+    m_changeItem->setEnabled(m_changeItem->isEnabled() && current.isValid() && current.column() > 0);
+    PopupMenu1->popup(StringAlignGrid1->viewport()->mapToGlobal(position));
+}
+
+bool TForm32::eventFilter(QObject* watched, QEvent* event)
+{
+    // While a cell is edited its editor takes the keys; the grid sees them only otherwise.
+    if (watched == StringAlignGrid1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        BitBtn1Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm32::ToolButton1Click()
@@ -329,6 +386,10 @@ void TForm32::setButtons()
     BitBtn5->setEnabled(!running && m_filter->active());
     BitBtn1->setEnabled(!running && rows);
     BitBtn2->setEnabled(!running && rows);
+    m_deleteItem->setEnabled(BitBtn1->isEnabled());
+    m_changeItem->setEnabled(BitBtn2->isEnabled());
+    m_faultyItems->setEnabled(BitBtn4->isEnabled());
+    m_allItems->setEnabled(BitBtn5->isEnabled());
     ToolButton1->setEnabled(!running);
     for (TBitCheckBox* b : optionalBoxes + scoringBoxes)
         b->setEnabled(!running);
@@ -343,6 +404,7 @@ void TForm32::BitBtn1Click()
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie den markierten Eintrag aus der Meldeliste entfernen?")))
         return;
+    const int viewRow = StringAlignGrid1->currentIndex().row();
     m_grid.rows.removeAt(row);
     if (!m_filter->active())
         m_grid.renumber();
@@ -352,6 +414,10 @@ void TForm32::BitBtn1Click()
     m_filter->invalidate();
     updateCount();
     setButtons();
+    // The mark moves to the first data cell of the row now in that place.
+    const int rows = m_filter->rowCount();
+    if (rows > 0)
+        StringAlignGrid1->setCurrentIndex(m_filter->index(std::min(viewRow, rows - 1), 1));
 }
 
 void TForm32::BitBtn2Click()

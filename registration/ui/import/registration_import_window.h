@@ -11,8 +11,10 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -85,8 +87,23 @@ public:
     QLabel* StatusPanel1 = nullptr;
     QLabel* StatusPanel2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // The grid's right-click menu and its items.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* m_deleteItem = nullptr; // "Eintrag löschen"
+    QAction* m_changeItem = nullptr; // "Eintrag ändern"
+    QAction* m_faultyItems = nullptr; // "Nur Fehlereinträge"
+    QAction* m_allItems = nullptr; // "Alle Einträge"
+
+protected:
+    // The Del key in the grid deletes the marked entry.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A right click: the cell under the pointer, or in the number column its whole row, is
+    // marked; then the menu opens.
+    void gridMenuRequested(const QPoint& position);
+    // A click on a row's number marks the whole row.
+    void selectWholeRow(int viewRow);
     void columnsChanged();
     void checkAll();
     void rowEdited(int row);
