@@ -9,6 +9,7 @@
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/slot_count.h"
 #include "core/teilnehmerzeile.h"
 #include "core/time_text.h"
 #include "platform/sound.h"
@@ -349,6 +350,17 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
 
     if (!reload())
         return c;
+    // Timing refuses the times of a competition whose slots do not fit a time record; its runners
+    // are not registered until the competition is corrected in the event editor.
+    if (const std::optional<CompetitionBlock> block = competitionblocks::find(lines(), form.wettbewerb)) {
+        const int zwischenzeiten = std::max(0, block->splitCount.value_or(0));
+        const bool netto = block->netMode > 0;
+        if (!slotcount::passt(zwischenzeiten, netto)) {
+            fail(slotcount::ablehnung(form.wettbewerb, zwischenzeiten, netto));
+            c.focus = Focus::Competition;
+            return c;
+        }
+    }
     bool numberOk = false;
     const int number = form.startnummer.trimmed().toInt(&numberOk);
     if (manual && m_session.state().NummernkreiseAktiv) {
