@@ -300,6 +300,13 @@ bool EventDocument::replaceDefinitionLine(int index, const QString& line)
     return true;
 }
 
+void EventDocument::replaceLines(QStringList event, QStringList relay)
+{
+    m_wettkampfdatei = std::move(event);
+    m_staffelliste = std::move(relay);
+    emit changed(DocumentChange::Whole, 0);
+}
+
 void EventDocument::restoreLines(QStringList event, QStringList relay)
 {
     m_wettkampfdatei = std::move(event);

@@ -115,6 +115,9 @@ public:
     // number counters, the flag lines and the negative list that requests change. False, changing
     // nothing, for any other index. Does not save. Signals Definition.
     bool replaceDefinitionLine(int index, const QString& line);
+    // Takes both lists at once, built aside by a change of many lines (the merge of another
+    // station's participants), instead of line by line. Does not save (signals Whole).
+    void replaceLines(QStringList event, QStringList relay);
     // Puts back both lists as they were taken before changes that could not be saved, so that
     // memory and file agree again. The file names stay (signals Whole).
     void restoreLines(QStringList event, QStringList relay);

@@ -6,6 +6,7 @@
 #include "core/event_lookups.h"
 #include "core/results_conversion.h"
 #include "core/shared_state.h"
+#include "core/slot_count.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
 
@@ -355,6 +356,10 @@ EventLoad LoadEvent(const QString& path, const QString& zeitmessfamilie)
         load.notices.append(QStringLiteral("Für diese Veranstaltung ist zur Zeitmessung das<br /><br /><b><font "
                                            "color=red>")
             + Zeitmesssysteme().at(system) + QStringLiteral("</font></b><br /><br />eingestellt."));
+    // A competition that needs more time slots than a record has was written by an older editor
+    // or by hand; the operator hears of it now rather than when its first time is refused.
+    for (const QString& notice : slotcount::pruefeVeranstaltung(lines))
+        load.notices.append(notice);
     load.lines = std::move(lines);
     load.ok = true;
     return load;

@@ -3,6 +3,7 @@
 #include "core/timing_records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -46,6 +47,23 @@ namespace slotcount {
             .arg(hoechsteZwischenzeiten(netto))
             .arg(netto ? QStringLiteral(" bei Nettozeitnahme") : QString());
     }
+
+    // The event editor's refusal of a competition whose slots do not fit.
+    inline QString zuVieleZwischenzeiten(const QString& wettbewerb, int zwischenzeiten, bool netto)
+    {
+        return QStringLiteral("Der Wettbewerb \"%1\" kann%2 höchstens %3 Zwischenzeiten speichern, eingetragen sind "
+                              "%4. Ein Zeitdatensatz fasst %5 Zeiten: je Zwischenzeit eine, die Endzeit%6.")
+            .arg(wettbewerb, netto ? QStringLiteral(" bei Nettozeitnahme") : QString())
+            .arg(hoechsteZwischenzeiten(netto))
+            .arg(zwischenzeiten)
+            .arg(kSlots)
+            .arg(netto ? QStringLiteral(" und die Startzeit") : QString());
+    }
+
+    // One notice for each competition of the event whose slots do not fit (the rule of `passt`),
+    // for the operator when the event is opened: its times will be refused until the competition
+    // is corrected in the event editor.
+    QStringList pruefeVeranstaltung(const QStringList& lines);
 
 } // namespace slotcount
 } // namespace velocan

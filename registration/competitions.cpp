@@ -3,6 +3,7 @@
 
 #include "core/competition_block.h"
 #include "core/event_lines.h"
+#include "core/slot_count.h"
 #include "registration/age_classes.h"
 #include "registration/definition_references.h"
 #include "registration/event_definition.h"
@@ -120,8 +121,13 @@ CompetitionInputCheck Competitions::checkInput(const CompetitionInput& in)
     if (!time.match(in.startTime).hasMatch())
         refuse(QStringLiteral("Bitte geben Sie die Startzeit in der Form hh:mm ein."), EditFocus::StartTime);
     const int splits = in.splitTiming ? intOrZero(in.splitCount) : 0;
-    if (splits > 10)
+    // One slot of the time record per split, one for the finish and, with net timing, one for the
+    // start: the rule every reader of the records applies.
+    const bool netto = in.netOnly || in.netGrossAndNet;
+    if (splits > slotcount::hoechsteZwischenzeiten(false))
         refuse(QStringLiteral("Sie können maximal 10 Zwischenzeiten speichern."), EditFocus::SplitCount);
+    else if (!slotcount::passt(splits, netto))
+        refuse(slotcount::zuVieleZwischenzeiten(in.name, splits, netto), EditFocus::SplitCount);
     // Leg names exist for 1 to 4 splits: one per section of the course.
     QStringList legs;
     if (in.splitTiming && splits >= 1 && splits <= 4) {

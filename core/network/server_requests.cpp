@@ -4,6 +4,7 @@
 #include "core/event_document.h"
 #include "core/event_header.h"
 #include "core/event_lines.h"
+#include "core/number_ranges.h"
 #include "core/teilnehmerzeile.h"
 
 #include <QLoggingCategory>
@@ -94,34 +95,6 @@ namespace {
     }
 
     bool isRelay(const QString& name) { return name == kRelayEntryName; }
-
-    // A row of "[Nummernkreise]" with a range: competition;from;to;next;
-    struct RangeRow {
-        int index = -1;
-        qint32 from = 0;
-        qint32 to = 0;
-        qint32 next = 0;
-    };
-
-    // The first row of the competition; nothing when it has none or the row holds no range yet.
-    std::optional<RangeRow> rangeRow(const QStringList& lines, const el::Section& section, const QString& competition)
-    {
-        // The first line of the section is the flag line "True" or "False".
-        for (int i = section.begin + 1; i < section.end; ++i) {
-            const QString& line = lines.at(i);
-            if (el::field(line, 1) != competition)
-                continue;
-            bool okFrom = false;
-            bool okTo = false;
-            bool okNext = false;
-            RangeRow row { i, el::field(line, 2).toInt(&okFrom), el::field(line, 3).toInt(&okTo),
-                el::field(line, 4).toInt(&okNext) };
-            if (!okFrom || !okTo || !okNext)
-                return std::nullopt;
-            return row;
-        }
-        return std::nullopt;
-    }
 
     const QList<ServerPort> kRequestPort { ServerPort::Requests };
     const QList<ServerPort> kRequestThenLapPorts { ServerPort::Requests, ServerPort::LapCounting };
@@ -730,23 +703,21 @@ std::optional<qint32> RequestServer::assignNumber(Request& r, bool* rangesExhaus
             refuse(r, replies::ErrorCode5, el::damagedSectionMessage(el::Nummernkreise));
             return std::nullopt;
         }
-        const std::optional<RangeRow> row = rangeRow(lines, ranges, competition);
+        const std::optional<nummernkreise::Nummernkreiszeile> row = nummernkreise::zeile(lines, competition);
         if (!row) {
             refuse(r, replies::ErrorCode6, QStringLiteral("the competition has no number range"));
             return std::nullopt;
         }
-        if (row->next > row->to) {
+        if (row->naechste > row->bis) {
             *rangesExhausted = true;
             return std::nullopt;
         }
-        const qint32 assigned = std::max({ row->next, row->from, kMinStartnummer });
-        if (assigned > kMaxStartnummer || assigned > row->to) {
+        const qint32 assigned = std::max({ row->naechste, row->von, kMinStartnummer });
+        if (assigned > kMaxStartnummer || assigned > row->bis) {
             refuse(r, replies::ErrorCode5, QStringLiteral("the number range holds no valid start number"));
             return std::nullopt;
         }
-        QString line = lines.at(row->index);
-        el::replaceField(line, 4, QString::number(assigned + 1));
-        m_document.replaceDefinitionLine(row->index, line);
+        m_document.replaceDefinitionLine(row->index, nummernkreise::mitNaechster(lines.at(row->index), assigned + 1));
         return assigned;
     }
 
@@ -754,12 +725,9 @@ std::optional<qint32> RequestServer::assignNumber(Request& r, bool* rangesExhaus
     // the next number never goes back, and the ranges of other competitions stay as they are.
     const bool rangesOn = eventheader::headerFlags(lines).NummernkreiseAktiv.value_or(false);
     if (rangesOn && ranges.valid()) {
-        const std::optional<RangeRow> row = rangeRow(lines, ranges, competition);
-        if (row && row->from <= n && n <= row->to && row->next <= n) {
-            QString line = lines.at(row->index);
-            el::replaceField(line, 4, QString::number(n + 1));
-            m_document.replaceDefinitionLine(row->index, line);
-        }
+        const std::optional<nummernkreise::Nummernkreiszeile> row = nummernkreise::zeile(lines, competition);
+        if (row && row->enthaelt(n) && row->naechste <= n)
+            m_document.replaceDefinitionLine(row->index, nummernkreise::mitNaechster(lines.at(row->index), n + 1));
     }
     return n;
 }

@@ -1,5 +1,7 @@
 #include "registration/participants/participant_correction.h"
 
+#include "core/number_ranges.h"
+
 #include "core/competition_block.h"
 #include "core/event_header.h"
 #include "core/event_lines.h"
@@ -45,28 +47,6 @@ namespace {
     }
 
     bool isCompetition(const QString& text) { return !text.isEmpty() && text != kChooseCompetition; }
-
-    // The competition's range of "[Nummernkreise]": the first row after the flag line whose first
-    // field is the competition; none when there is no such row or its bounds are no numbers.
-    std::optional<std::pair<int, int>> numberRange(const QStringList& lines, const QString& competition)
-    {
-        const el::Section ranges = el::readingSection(lines, el::Nummernkreise);
-        if (!ranges.valid())
-            return std::nullopt;
-        for (int i = ranges.begin + 1; i < ranges.end; ++i) {
-            const QStringList f = el::fields(lines.at(i));
-            if (f.isEmpty() || f.first() != competition)
-                continue;
-            bool okFrom = false;
-            bool okTo = false;
-            const int from = f.value(1).trimmed().toInt(&okFrom);
-            const int to = f.value(2).trimmed().toInt(&okTo);
-            if (!okFrom || !okTo)
-                return std::nullopt;
-            return std::make_pair(from, to);
-        }
-        return std::nullopt;
-    }
 
     QString feeBoxText(const FeeText& fee) { return money::format(std::abs(fee.dueCents)); }
 
@@ -389,8 +369,9 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::BitBtn1Click(
     }
 
     if (m_settings.nummernkreiseAktiv) {
-        const std::optional<std::pair<int, int>> range = numberRange(freshLines, values.wettbewerb);
-        if (range && (number < range->first || number > range->second)
+        const std::optional<nummernkreise::Nummernkreiszeile> range
+            = nummernkreise::zeile(freshLines, values.wettbewerb);
+        if (range && !range->enthaelt(number)
             && !prompter.question(QStringLiteral("Die vergebene Startnummer liegt außerhalb des für diese "
                                                  "Laufstrecke festgelegten Nummernkreises !<br /><br /><b>Wollen "
                                                  "Sie diese dennoch übernehmen ?</b>"))) {

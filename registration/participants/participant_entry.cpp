@@ -1,5 +1,7 @@
 #include "registration/participants/participant_entry.h"
 
+#include "core/number_ranges.h"
+
 #include "core/competition_block.h"
 #include "core/event_header.h"
 #include "core/event_lines.h"
@@ -7,6 +9,7 @@
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/slot_count.h"
 #include "core/teilnehmerzeile.h"
 #include "core/time_text.h"
 #include "platform/sound.h"
@@ -127,27 +130,6 @@ namespace participantentry {
             if (c.relaySize > 0)
                 return true;
         return false;
-    }
-
-    std::optional<NumberRange> numberRange(const QStringList& lines, const QString& competition)
-    {
-        const el::Section s = el::readingSection(lines, el::Nummernkreise);
-        if (!s.valid())
-            return std::nullopt;
-        // The first line is the flag line.
-        for (int i = s.begin + 1; i < s.end; ++i) {
-            const QString& row = lines.at(i);
-            if (el::field(row, 1) != competition)
-                continue;
-            bool vonOk = false;
-            bool bisOk = false;
-            const int von = el::field(row, 2).trimmed().toInt(&vonOk);
-            const int bis = el::field(row, 3).trimmed().toInt(&bisOk);
-            if (!vonOk || !bisOk)
-                return std::nullopt;
-            return NumberRange { von, bis };
-        }
-        return std::nullopt;
     }
 
 } // namespace participantentry
@@ -368,12 +350,23 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
 
     if (!reload())
         return c;
+    // Timing refuses the times of a competition whose slots do not fit a time record; its runners
+    // are not registered until the competition is corrected in the event editor.
+    if (const std::optional<CompetitionBlock> block = competitionblocks::find(lines(), form.wettbewerb)) {
+        const int zwischenzeiten = std::max(0, block->splitCount.value_or(0));
+        const bool netto = block->netMode > 0;
+        if (!slotcount::passt(zwischenzeiten, netto)) {
+            fail(slotcount::ablehnung(form.wettbewerb, zwischenzeiten, netto));
+            c.focus = Focus::Competition;
+            return c;
+        }
+    }
     bool numberOk = false;
     const int number = form.startnummer.trimmed().toInt(&numberOk);
     if (manual && m_session.state().NummernkreiseAktiv) {
         // A competition whose row holds no range yet has nothing to be outside of.
-        const std::optional<pe::NumberRange> range = pe::numberRange(lines(), form.wettbewerb);
-        if (range && (!numberOk || number < range->von || number > range->bis)) {
+        const std::optional<nummernkreise::Nummernkreiszeile> range = nummernkreise::zeile(lines(), form.wettbewerb);
+        if (range && (!numberOk || !range->enthaelt(number))) {
             if (!m_session.prompter().confirm(kAusserhalbNummernkreis)) {
                 c.focus = Focus::Startnummer;
                 return c;

@@ -42,13 +42,6 @@ namespace participantentry {
     QStringList competitionItems(const QStringList& lines, bool relay);
     bool hasRelayCompetition(const QStringList& lines);
 
-    // The number range of a competition from "[Nummernkreise]"; none when its row holds no range.
-    struct NumberRange {
-        int von = 0;
-        int bis = 0;
-    };
-    std::optional<NumberRange> numberRange(const QStringList& lines, const QString& competition);
-
 } // namespace participantentry
 
 // What the controls of the registration window hold when the operator sends a registration.

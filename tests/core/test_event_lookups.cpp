@@ -1,6 +1,10 @@
 #include "core/event_lookups.h"
+#include "core/number_ranges.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
 
 using namespace velocan;
 
@@ -300,4 +304,46 @@ TEST(EventLookups, ACompetitionIsFoundByItsNameLineOnly)
         ages.insert(classes + k, named30.at(k));
     EXPECT_EQ(KlasseMaennlich(ages, QStringLiteral("Staffel"), QStringLiteral("30")), 1);
     EXPECT_EQ(KlasseMaennlich(ages, QStringLiteral("Staffel"), QStringLiteral("39")), 0);
+}
+
+// The one reader of "[Nummernkreise]": a row is the competition's when its first field is the
+// name; its bounds must be numbers (blanks around them do not count); a missing or unreadable next
+// number means none was given yet, so the next is the first of the range.
+TEST(Nummernkreise, ReadsTheCompetitionsRowAsEveryReaderSeesIt)
+{
+    const QStringList lines = { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "[Nummernkreise]", "True",
+        "10 km;1;100;60;", "5 km; 200 ; 300 ;", "Walking;400;500", "Staffel;", "Halbmarathon;x;20;5;",
+        "10 km;900;999;901;", "Nordic;7;9;abc;", "[Klassen]", "Ohne;1;2;3;" };
+    const struct {
+        const char* wettbewerb;
+        std::optional<std::array<int, 4>> row; // index, from, to, next
+        bool naechsteGespeichert;
+    } cases[] = {
+        { "10 km", std::array { 4, 1, 100, 60 }, true }, // the first row of the name
+        { "5 km", std::array { 5, 200, 300, 200 }, false },
+        { "Walking", std::array { 6, 400, 500, 400 }, false },
+        { "Staffel", std::nullopt, false },
+        { "Halbmarathon", std::nullopt, false },
+        { "Nordic", std::array { 10, 7, 9, 7 }, false },
+        { "Ohne", std::nullopt, false }, // after the section
+        { "10", std::nullopt, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wettbewerb);
+        const auto row = nummernkreise::zeile(lines, QString::fromUtf8(c.wettbewerb));
+        ASSERT_EQ(row.has_value(), c.row.has_value());
+        if (!row)
+            continue;
+        EXPECT_EQ(row->index, (*c.row)[0]);
+        EXPECT_EQ(row->von, (*c.row)[1]);
+        EXPECT_EQ(row->bis, (*c.row)[2]);
+        EXPECT_EQ(row->naechste, (*c.row)[3]);
+        EXPECT_EQ(row->naechsteGespeichert, c.naechsteGespeichert);
+    }
+    EXPECT_FALSE(nummernkreise::zeile({ "[Klassen]" }, "10 km").has_value()) << "no section";
+
+    EXPECT_EQ(nummernkreise::mitNaechster("10 km;1;100;60;", 61), "10 km;1;100;61;");
+    EXPECT_EQ(nummernkreise::mitNaechster("10 km;1;100;;", 2), "10 km;1;100;2;");
+    EXPECT_EQ(nummernkreise::mitNaechster("10 km;1;100;", 2), "10 km;1;100;2;");
+    EXPECT_EQ(nummernkreise::mitNaechster("10 km;1;100", 2), "10 km;1;100;2;");
 }

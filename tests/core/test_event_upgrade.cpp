@@ -396,6 +396,37 @@ TEST_F(EventUpgradeLoad, RefusedFilesAreLeftAsTheyAre)
     EXPECT_TRUE(missing.failure.contains(QStringLiteral("konnte nicht geladen werden"))) << qPrintable(missing.failure);
 }
 
+// A competition whose splits and net timing need more slots than a time record has is reported
+// when the event is opened, by name; it still loads, so that the editor can correct it.
+TEST_F(EventUpgradeLoad, ACompetitionBeyondTheTimeRecordIsReportedWhenOpened)
+{
+    const struct {
+        const char* splitLine;
+        bool reported;
+    } cases[] = {
+        { "0:00:00,0;10;0;", false }, // ten splits and the finish: eleven slots
+        { "0:00:00,0;9;2;", false }, // net timing: start, nine splits, finish
+        { "0:00:00,0;10;1;", true }, // twelve slots
+        { "0:00:00,0;10;2;", true },
+        { "0:00:00,0;11;0;", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.splitLine);
+        QStringList lines = eventOfVersion(10);
+        const qsizetype block
+            = lines.indexOf(QStringLiteral("Halbmarathon"), lines.indexOf(QStringLiteral("[Wettbewerbe]")));
+        ASSERT_GE(block, 0);
+        lines[block + 2] = QString::fromLatin1(c.splitLine);
+        ASSERT_TRUE(textfile::writeLines(event(), lines).ok());
+        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), QString());
+        ASSERT_TRUE(load.ok) << qPrintable(load.failure);
+        ASSERT_EQ(load.notices.size(), c.reported ? 1 : 0) << qPrintable(load.notices.join(u'|'));
+        if (c.reported) {
+            EXPECT_TRUE(load.notices.first().contains(QStringLiteral("\"Halbmarathon\"")));
+        }
+    }
+}
+
 // What loading sets: the header flags, the participants, the timing system and its notice, and
 // what the event enables.
 TEST_F(EventUpgradeLoad, LoadingSetsStateViewAndNotices)

@@ -3,6 +3,7 @@
 #include "core/event_header.h"
 #include "core/event_lines.h"
 #include "core/network/protocol_records.h"
+#include "core/number_ranges.h"
 #include "tests/network/server_fixture.h"
 
 #include <functional>
@@ -329,4 +330,36 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
         if (c.check)
             c.check(document, *server, r);
     }
+}
+
+// A range row without its next number (as older files and rows typed by hand have it) has given no
+// number yet: the server gives its first number and writes the next one into the row, and the
+// registration windows read the same range from it.
+TEST_F(ServerTest, ARangeRowWithoutNextNumberStartsAtItsFirstNumber)
+{
+    QStringList lines = eventLines();
+    const qsizetype row = lines.indexOf(QStringLiteral("10K;1;100;60;"));
+    ASSERT_GE(row, 0);
+    lines[row] = QStringLiteral("10K;1;100;");
+    open(lines, relayLines());
+
+    const BatchResult automatic = send(registration(-2));
+    ASSERT_FALSE(sent(automatic).isEmpty());
+    EXPECT_EQ(sent(automatic).first().antwort, QStringLiteral("Empfangen"));
+    EXPECT_EQ(el::field(lineOf(1), 3), QStringLiteral("Engel"));
+    EXPECT_EQ(document.Wettkampfdatei().at(row), QStringLiteral("10K;1;100;2;"));
+
+    lines[row] = QStringLiteral("10K;1;100");
+    open(lines, relayLines());
+    const BatchResult typed = send(registration(50));
+    ASSERT_FALSE(sent(typed).isEmpty());
+    EXPECT_EQ(sent(typed).first().antwort, QStringLiteral("Empfangen"));
+    EXPECT_EQ(document.Wettkampfdatei().at(row), QStringLiteral("10K;1;100;51;"));
+
+    const std::optional<nummernkreise::Nummernkreiszeile> read
+        = nummernkreise::zeile(document.Wettkampfdatei(), QStringLiteral("10K"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->von, 1);
+    EXPECT_EQ(read->bis, 100);
+    EXPECT_EQ(read->naechste, 51);
 }

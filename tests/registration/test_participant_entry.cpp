@@ -1,5 +1,6 @@
 // The registration window's logic without widgets: the checks of "&Hinzufügen", showing a
 // participant line, the year of a take-over, browsing, and the completion over a large starter table.
+#include "core/slot_count.h"
 #include "core/starter_database.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
@@ -160,6 +161,29 @@ namespace {
                 const NetzAnfrage a = m_entry.Hinzufuegen(check.entry);
                 EXPECT_EQ(a.Befehl, "Hinzufuegen");
                 EXPECT_EQ(a.Geburtsjahr, "1994");
+            }
+        }
+    }
+
+    // A competition whose splits and net timing need more slots than a time record has takes no
+    // registration: timing would refuse its times. Nine splits with net timing fit.
+    TEST_F(ParticipantEntryTest, ACompetitionBeyondTheTimeRecordTakesNoRegistration)
+    {
+        t.state().NummernkreiseAktiv = false;
+        for (const auto& [splitLine, fits] :
+            { std::pair { "0:00:00,0;10;2;", false }, std::pair { "0:00:00,0;9;2;", true } }) {
+            SCOPED_TRACE(splitLine);
+            QStringList lines = eventWith({});
+            lines[lines.indexOf(QStringLiteral("10K"), lines.indexOf(QStringLiteral("[Wettbewerbe]"))) + 2]
+                = QString::fromLatin1(splitLine);
+            use(lines);
+            t.prompter.clear();
+            m_entry.yearLeft("94");
+            const ParticipantEntry::AddCheck check = m_entry.checkAdd(valid());
+            EXPECT_EQ(check.ok, fits);
+            if (!fits) {
+                EXPECT_EQ(check.focus, ParticipantEntry::Focus::Competition);
+                EXPECT_EQ(t.prompter.texts(), QStringList { slotcount::ablehnung(QStringLiteral("10K"), 10, true) });
             }
         }
     }

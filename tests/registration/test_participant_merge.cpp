@@ -171,6 +171,69 @@ namespace {
             participantsOf(fileLines(m_current)), QStringList({ participant(2, "Zwei"), participant(4, "Vier") }));
     }
 
+    // The one-pass merge gives what inserting each line on its own gives (the document's ordered
+    // insertion, the rule of a single registration): lines out of order, numbers taken by the event
+    // or twice in the file, relay teams with and without runners, a runner line of an existing
+    // team, a current line without a number. The document hears of it once, the progress reaches
+    // every line.
+    TEST_F(ParticipantMergeTest, OnePassGivesWhatSingleInsertionsGive)
+    {
+        const QStringList current = eventWith({ participant(2, "Zwei"), participant(10, "Zehn"), relayTeam(20, "Nord"),
+            participant(30, "Dreißig"), QStringLiteral("kaputt;ohne Nummer;"), participant(40, "Vierzig") });
+        const QStringList currentRelay = { "20;1;Alt;Anna;", "25;1;Waise;Otto;", "Kopf ohne Nummer;", "30;1;X;Y;" };
+        QList<std::pair<QString, int>> imported;
+        for (const auto& [n, line] : { std::pair { 35, participant(35, "A") }, std::pair { 1, participant(1, "B") },
+                 std::pair { 10, participant(10, "Doppelt") }, std::pair { 25, relayTeam(25, "Süd") },
+                 std::pair { 15, relayTeam(15, "Ost") }, std::pair { 1, participant(1, "Zweimal") },
+                 std::pair { 50, participant(50, "C") }, std::pair { 12, relayTeam(12, "West") },
+                 std::pair { 3, participant(3, "D") } })
+            imported.append({ line, n });
+        const QStringList importedRelay
+            = { "15;1;Ost;Olga;", "25;2;Süd;Sara;", "25;1;Süd;Sven;", "10;1;Nicht;Team;", "15;2;Ost;Omar;" };
+
+        EventDocument reference;
+        reference.adopt(m_current, current, currentRelay);
+        QStringList duplicates;
+        QStringList duplicateRunners;
+        for (const auto& [line, n] : std::as_const(imported)) {
+            QStringList runners;
+            for (const QString& r : importedRelay)
+                if (r.startsWith(QString::number(n) + u';'))
+                    runners.append(r);
+            if (reference.Einfuegen(line, n, runners).NetzStatus != EventDocument::kReceived) {
+                duplicates.append(line);
+                duplicateRunners.append(runners);
+            }
+        }
+
+        QList<std::pair<int, int>> reports;
+        const participantmerge::MergedLines merged
+            = participantmerge::mergeLines(current, currentRelay, imported, importedRelay, [&](int done, int total) {
+                  reports.append({ done, total });
+              });
+        EXPECT_EQ(merged.event, reference.Wettkampfdatei());
+        EXPECT_EQ(merged.relay, reference.Staffelliste());
+        EXPECT_EQ(merged.duplicates, duplicates);
+        EXPECT_EQ(merged.duplicateRunners, duplicateRunners);
+        EXPECT_EQ(merged.merged, 7);
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.last(), std::make_pair(9, 9));
+
+        // Through the session: one change of the document for the whole merge.
+        write(m_current, current, currentRelay);
+        load();
+        QStringList fileOf;
+        for (const auto& [line, n] : std::as_const(imported))
+            fileOf.append(line);
+        write(m_other, eventWith(fileOf), importedRelay);
+        int changes = 0;
+        QObject::connect(&ts.document(), &EventDocument::changed, [&changes] { ++changes; });
+        const participantmerge::MergeResult r = participantmerge::merge(ts.session, m_other);
+        EXPECT_EQ(r.outcome, Outcome::Merged);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(fileLines(m_current), reference.Wettkampfdatei());
+    }
+
     // Every refusal leaves the document and the event file as they were.
     TEST_F(ParticipantMergeTest, RefusalsChangeNothing)
     {

@@ -4,6 +4,7 @@
 #include "core/controls/bit_check_box.h"
 #include "core/event_document.h"
 #include "core/shared_state.h"
+#include "core/slot_count.h"
 #include "core/text_file.h"
 #include "platform/sound.h"
 #include "registration/ui/age_class_rename_dialog.h"
@@ -379,6 +380,42 @@ TEST_F(EventEditorTest, ClickingAnotherCompetitionWithTheMouseShowsItsClasses)
     // A click on an admitted class selects it for withdrawal.
     clickRow(page.ListBox3, 0);
     EXPECT_TRUE(page.Button9->isEnabled());
+}
+
+// A time record has eleven slots: ten splits and the finish fit, ten splits with net timing need
+// a twelfth for the start and are refused, naming the competition; nine are taken.
+TEST_F(EventEditorTest, ACompetitionWhoseSplitsDoNotFitTheTimeRecordIsRefused)
+{
+    const QString path = folder.file(QStringLiteral("Lauf.vca"));
+    TForm6* editor = openEvent(path, twoCompetitionEvent());
+    editor->TabbedNotebook1->setCurrentIndex(2);
+    CompetitionsPage& page = editor->competitionsPage();
+    QString refusal;
+    bool refusedWhileOpen = false;
+    whenModal<TForm28>([&](TForm28& dialog) {
+        activate(&dialog);
+        type(dialog.Edit1, QStringLiteral("Marathon"));
+        clickRadio(dialog.RadioItems[1]);
+        clickBox(dialog.BitCheckBox1);
+        type(dialog.Edit2, QStringLiteral("10"));
+        QTest::keyClick(dialog.Edit2, Qt::Key_Tab);
+        clickBox(dialog.BitCheckBox3);
+        click(dialog.BitBtn2);
+        refusedWhileOpen = dialog.isVisible();
+        refusal = boxes().isEmpty() ? QString() : boxes().last().text;
+        type(dialog.Edit2, QStringLiteral("9"));
+        click(dialog.BitBtn2);
+    });
+    click(page.Button2);
+
+    EXPECT_TRUE(refusedWhileOpen);
+    EXPECT_EQ(refusal, slotcount::zuVieleZwischenzeiten(QStringLiteral("Marathon"), 10, true));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("\"Marathon\"")));
+    ASSERT_EQ(boxes().size(), 1) << prompter.texts().join(u'|').toStdString();
+    const QStringList& copy = editor->model().Veranstaltungsdaten();
+    const qsizetype block = copy.indexOf(QStringLiteral("Marathon"));
+    ASSERT_GE(block, 0);
+    EXPECT_EQ(copy.at(block + 2), QStringLiteral("0:00:00,0;9;2;"));
 }
 
 TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)

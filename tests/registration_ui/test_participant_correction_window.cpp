@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,58 @@ namespace {
         const Teilnehmerzeile z = participantsOnDisk(m_path).value(13);
         EXPECT_EQ(z.Verein, "TSV Süd");
         EXPECT_EQ(z.Teilnehmerstatus, "5");
+    }
+
+    // The club box completes from its list in the list's spelling and tidies what is left in it,
+    // whichever way the operator leaves it: Tab, Shift+Tab, a click elsewhere.
+    TEST_F(ParticipantCorrectionWindowTest, TheTypedClubIsCompletedAndTidiedWhenTheBoxIsLeft)
+    {
+        const struct {
+            const char* name;
+            const char* typed;
+            const char* stored;
+            int leave; // 0 Tab, 1 Shift+Tab, 2 a click into the name box
+        } cases[] = {
+            { "completed, left by Tab", "ts", "TSV Hamm", 0 },
+            { "new club, left by Shift+Tab", "  lg nord ", "Lg nord", 1 },
+            { "new club, left by a click", "  sv west", "Sv west", 2 },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CorrectionOpening o = fromRegistration("12");
+            o.vereine = QStringList { "LG Süd", "TSV Hamm" };
+            ParticipantCorrectionWindow w(m_services.session, o);
+            ASSERT_TRUE(w.opened());
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            QTest::mouseClick(w.ComboBox3->lineEdit(), Qt::LeftButton);
+            ASSERT_TRUE(w.ComboBox3->hasFocus());
+            // The whole text selected: the first key starts a new text.
+            w.ComboBox3->lineEdit()->selectAll();
+            QTest::keyClicks(w.ComboBox3, QString::fromUtf8(c.typed));
+            if (QByteArray(c.typed) == "ts") {
+                EXPECT_EQ(w.ComboBox3->currentText(), "TSV Hamm") << "the list's spelling, not the typed case";
+            }
+            switch (c.leave) {
+            case 0:
+                QTest::keyClick(w.ComboBox3, Qt::Key_Tab);
+                break;
+            case 1:
+                QTest::keyClick(w.ComboBox3, Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            default:
+                QTest::mouseClick(w.Edit1, Qt::LeftButton);
+                break;
+            }
+            EXPECT_FALSE(w.ComboBox3->hasFocus());
+            EXPECT_EQ(w.ComboBox3->currentText(), QString::fromUtf8(c.stored));
+
+            w.BitBtn1->click();
+            ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
+            EXPECT_EQ(participantsOnDisk(m_path).value(12).Verein, QString::fromUtf8(c.stored));
+        }
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
     }
 
     // Another station took the number after the window had checked the file: the server refuses,

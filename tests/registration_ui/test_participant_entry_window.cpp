@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -445,6 +446,169 @@ namespace {
         EXPECT_TRUE(lines.at(1).startsWith("5;"));
         EXPECT_EQ(w.Edit5->text(), "3");
         EXPECT_EQ(w.statusText(), " Teilnehmer : 1 von 3");
+        // The bar went through every line of the chosen file and is gone again.
+        EXPECT_EQ(w.MergeProgress->maximum(), 2);
+        EXPECT_EQ(w.MergeProgress->value(), 2);
+        EXPECT_TRUE(w.MergeProgress->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // An event with the single competition "10K", which the list then shows chosen.
+    QStringList singleCompetitionEvent()
+    {
+        QStringList e = eventWith({});
+        e.removeAll(QStringLiteral("Staffel;"));
+        const qsizetype block = e.indexOf(QStringLiteral("Staffel"));
+        e.remove(block, 5);
+        return e;
+    }
+
+    // How the operator leaves a box.
+    enum class Leave { Tab, ShiftTab, ClickElsewhere, ClickAdd };
+
+    class TypedEntryTest : public ParticipantEntryWindowTest {
+    protected:
+        // "&Neu" and a participant typed as a typist does: number, Tab, name, Tab, first name,
+        // Tab, year, a click on "männlich", Tab on to the class box.
+        void typeParticipant(ParticipantEntryWindow& w, const QString& jahr, const QString& bib = QStringLiteral("12"))
+        {
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            QTest::mouseClick(w.Button1, Qt::LeftButton);
+            ASSERT_EQ(w.Button1->text(), "&Hinzufügen");
+            ASSERT_TRUE(w.Edit5->hasFocus());
+            QTest::keyClicks(w.Edit5, bib);
+            QTest::keyClick(w.Edit5, Qt::Key_Tab);
+            QTest::keyClicks(w.Edit1, "berg");
+            QTest::keyClick(w.Edit1, Qt::Key_Tab);
+            QTest::keyClicks(w.Edit2, "anna");
+            QTest::keyClick(w.Edit2, Qt::Key_Tab);
+            QTest::keyClicks(w.Edit3, jahr);
+            QTest::mouseClick(w.RadioMaennlich, Qt::LeftButton, {}, QPoint(8, w.RadioMaennlich->height() / 2));
+            ASSERT_EQ(w.sex(), 1);
+            QTest::keyClick(w.RadioMaennlich, Qt::Key_Tab);
+            ASSERT_TRUE(w.ComboBox1->hasFocus());
+        }
+
+        static void leave(ParticipantEntryWindow& w, QWidget* box, Leave how)
+        {
+            switch (how) {
+            case Leave::Tab:
+                QTest::keyClick(box, Qt::Key_Tab);
+                break;
+            case Leave::ShiftTab:
+                QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            case Leave::ClickElsewhere:
+                QTest::mouseClick(w.Edit1, Qt::LeftButton);
+                break;
+            case Leave::ClickAdd:
+                QTest::mouseClick(w.Button1, Qt::LeftButton);
+                break;
+            }
+        }
+    };
+
+    // A class typed by hand is checked when the box is left, whichever way: the question for a
+    // class outside the year's ages, the notice for a text that is no class. The year 1990 has no
+    // male class of this event, so leaving the sex box already says so and empties the class.
+    TEST_F(TypedEntryTest, ATypedClassIsCheckedWheneverTheBoxIsLeft)
+    {
+        const struct {
+            const char* name;
+            const char* klasse;
+            Leave how;
+            QString expected;
+        } cases[] = {
+            { "outside the ages, Tab", "M30", Leave::Tab, ParticipantEntry::kKlasseUnzulaessig },
+            // The question's OK returns to the class box, which leaves the sex box again.
+            { "outside the ages, Shift+Tab", "M30", Leave::ShiftTab, ParticipantEntry::kKlasseUnzulaessig },
+            { "outside the ages, a click elsewhere", "M30", Leave::ClickElsewhere,
+                ParticipantEntry::kKlasseUnzulaessig },
+            { "no class, Tab", "XYZ", Leave::Tab, ParticipantEntry::kKeineGueltigeKlasse },
+            { "no class, Shift+Tab", "XYZ", Leave::ShiftTab, ParticipantEntry::kKeineGueltigeKlasse },
+            { "no class, a click elsewhere", "XYZ", Leave::ClickElsewhere, ParticipantEntry::kKeineGueltigeKlasse },
+        };
+        open(singleCompetitionEvent());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            t.prompter.clear();
+            ParticipantEntryWindow w(t.session);
+            typeParticipant(w, "90");
+            ASSERT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kKeineKlasse });
+            EXPECT_TRUE(w.ComboBox1->currentText().isEmpty());
+            QTest::keyClicks(w.ComboBox1, QString::fromLatin1(c.klasse));
+            EXPECT_EQ(t.prompter.texts().size(), 1) << "typing asks nothing";
+            leave(w, w.ComboBox1, c.how);
+            ASSERT_GE(t.prompter.texts().size(), 2) << "leaving the box asks";
+            EXPECT_EQ(t.prompter.texts().at(1), c.expected);
+            if (t.prompter.texts().size() == 2) {
+                EXPECT_EQ(w.ComboBox1->currentText(), QString::fromLatin1(c.klasse)) << "the typed class stays";
+            }
+        }
+    }
+
+    // A class taken from the list was checked when it was taken; leaving the box right after does
+    // not ask a second time.
+    TEST_F(TypedEntryTest, AClassChosenFromTheListIsAskedAboutOnce)
+    {
+        open(eventWith({}));
+        ParticipantEntryWindow w(t.session);
+        typeParticipant(w, "94");
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+        EXPECT_EQ(w.ComboBox1->currentText(), "M30");
+        // On to the competition list past "&Adresse" and the club, choose "10K", and back.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(w.Dist_CB->hasFocus());
+        QTest::keyClick(w.Dist_CB, Qt::Key_Down);
+        ASSERT_EQ(w.Dist_CB->currentText(), "10K");
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(w.ComboBox1->hasFocus());
+        const int m80 = w.ComboBox1->findText("M80");
+        ASSERT_GE(m80, 0);
+        while (w.ComboBox1->currentIndex() < m80)
+            QTest::keyClick(w.ComboBox1, Qt::Key_Down);
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kKlasseUnzulaessig });
+        QTest::keyClick(w.ComboBox1, Qt::Key_Tab);
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kKlasseUnzulaessig });
+    }
+
+    // The club typed by hand is trimmed and begins with a capital when the box is left, also when
+    // "&Hinzufügen" is clicked straight from it, and so it reaches the event file.
+    TEST_F(TypedEntryTest, ATypedClubIsTidiedWheneverTheBoxIsLeftAndRegisteredSo)
+    {
+        open(singleCompetitionEvent());
+        serve();
+        int bib = 12;
+        for (const Leave how : { Leave::Tab, Leave::ShiftTab, Leave::ClickElsewhere, Leave::ClickAdd }) {
+            SCOPED_TRACE(static_cast<int>(how));
+            ParticipantEntryWindow w(t.session);
+            // Another number each time: the numbers typed before are registered.
+            typeParticipant(w, "94", QString::number(bib));
+            ASSERT_EQ(w.ComboBox1->currentText(), "M30");
+            QTest::keyClick(w.ComboBox1, Qt::Key_Tab); // to "&Adresse"
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(w.ComboBox3->hasFocus());
+            QTest::keyClicks(w.ComboBox3, "  lg nord ");
+            leave(w, w.ComboBox3, how);
+            if (how != Leave::ClickAdd) {
+                EXPECT_EQ(w.ComboBox3->currentText(), "Lg nord");
+                QTest::mouseClick(w.Button1, Qt::LeftButton);
+            }
+            ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+            EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+            const QStringList lines = participantsIn(m_path);
+            ASSERT_FALSE(lines.isEmpty());
+            const Teilnehmerzeile z = Teilnehmerzeile::parse(lines.last());
+            EXPECT_EQ(z.Startnummer, QString::number(bib));
+            EXPECT_EQ(z.Name, "Berg");
+            EXPECT_EQ(z.Verein, "Lg nord");
+            EXPECT_EQ(z.Altersklasse, "M30");
+            ++bib;
+        }
     }
 
     // The correction window closes on its own reply also while the registration window is closed

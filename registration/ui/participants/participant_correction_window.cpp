@@ -164,6 +164,9 @@ void ParticipantCorrectionWindow::build()
     ComboBox3 = combo(this, "ComboBox3", true);
     ComboBox3->setMaxVisibleItems(4);
     ComboBox3->lineEdit()->setMaxLength(kNameLength + 1);
+    // The box completes by its own rule (the typed part keeps the list's spelling); the combo
+    // box's built-in completion would keep the typed case instead.
+    ComboBox3->setCompleter(nullptr);
     ComboBox6 = combo(this, "ComboBox6", false);
     for (const QStringView s : Statuskuerzel)
         ComboBox6->addItem(s.toString());
@@ -300,8 +303,8 @@ void ParticipantCorrectionWindow::build()
                 QApplication::beep();
         });
     }
-    for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Edit2, Edit3, weiblich, maennlich, ComboBox1,
-             ComboBox3->lineEdit(), MaskEdit1, Edit6, Edit7, Edit8 })
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             Edit1, Edit2, Edit3, weiblich, maennlich, ComboBox1, ComboBox3, MaskEdit1, Edit6, Edit7, Edit8 })
         w->installEventFilter(this);
 }
 
@@ -749,9 +752,11 @@ void ParticipantCorrectionWindow::MyBitCheckBoxClick(int index, bool checked)
 
 bool ParticipantCorrectionWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == ComboBox3->lineEdit())
+    // An editable combo box keeps the focus itself and hands key and focus events to its line
+    // edit directly, past any filter: the club box is watched as a whole.
+    if (event->type() == QEvent::KeyPress && watched == ComboBox3)
         return ComboBox3KeyPress(static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::FocusIn && watched == ComboBox3->lineEdit()) {
+    if (event->type() == QEvent::FocusIn && watched == ComboBox3) {
         m_club = clubcompletion::enter(ComboBox3->currentText());
     } else if (event->type() == QEvent::FocusOut) {
         // Leaving for another window of the program (a message box) is no leaving of the box.
@@ -768,7 +773,7 @@ bool ParticipantCorrectionWindow::eventFilter(QObject* watched, QEvent* event)
             RadioGroup1Exit();
         else if (watched == ComboBox1)
             ComboBox1Exit();
-        else if (watched == ComboBox3->lineEdit())
+        else if (watched == ComboBox3)
             ComboBox3->setEditText(clubcompletion::leave(ComboBox3->currentText()));
         else if (watched == MaskEdit1) {
             const QString fee = MaskEdit1->text().trimmed();

@@ -16,6 +16,7 @@
 #include "registration/ui/participants/participant_search_dialog.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -43,6 +45,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace velocan {
 
@@ -259,6 +263,9 @@ void ParticipantEntryWindow::build()
     StatusPanel1->setMinimumWidth(300);
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1);
+    MergeProgress = named(new QProgressBar(StatusBar1), "MergeProgress");
+    MergeProgress->hide();
+    StatusBar1->addPermanentWidget(MergeProgress);
     root->addWidget(StatusBar1);
 
     PopUpPanel2 = named(new QFrame(this), "PopUpPanel2");
@@ -315,7 +322,10 @@ void ParticipantEntryWindow::build()
     connect(Edit5, &QLineEdit::textEdited, this, [this] { m_startnummerGetippt = true; });
     // The hand-chosen class is checked when it is taken from the list and when the box is left,
     // not at every key typed into it.
-    connect(ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this] { ComboBox1Change(); });
+    connect(ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        ComboBox1Change();
+        m_classChosenFromList = ComboBox1->currentText();
+    });
     auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     search->setContext(Qt::WindowShortcut);
     connect(search, &QShortcut::activated, this, &ParticipantEntryWindow::Button6Click);
@@ -329,9 +339,8 @@ void ParticipantEntryWindow::build()
     connect(Dist_CB, QOverload<int>::of(&QComboBox::activated), this, [this] { Dist_CBClick(); });
     connect(Dist_CB, &QComboBox::currentIndexChanged, this, [this] { SelectStaffelDist(); });
     for (QWidget* w : { static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
-             static_cast<QWidget*>(Edit5), static_cast<QWidget*>(ComboBox3->lineEdit()),
-             static_cast<QWidget*>(ComboBox1->lineEdit()), static_cast<QWidget*>(Dist_CB),
-             static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(RadioWeiblich),
+             static_cast<QWidget*>(Edit5), static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(ComboBox1),
+             static_cast<QWidget*>(Dist_CB), static_cast<QWidget*>(MaskEdit1), static_cast<QWidget*>(RadioWeiblich),
              static_cast<QWidget*>(RadioMaennlich), static_cast<QWidget*>(Edit6), static_cast<QWidget*>(Edit7),
              static_cast<QWidget*>(Edit8) })
         w->installEventFilter(this);
@@ -594,6 +603,11 @@ void ParticipantEntryWindow::add()
     // The year as the box shows it now, also when the box was not left.
     if (!relayMode())
         m_entry.yearLeft(Edit3->text());
+    // A shortcut sends without leaving the box that has the focus: its leaving rules apply first.
+    if (ComboBox3->hasFocus())
+        ComboBox3Exit();
+    else if (ComboBox1->hasFocus())
+        ComboBox1Exit();
     const ParticipantEntry::AddCheck check = m_entry.checkAdd(form());
     if (!check.ok) {
         focus(check.focus);
@@ -705,10 +719,12 @@ bool ParticipantEntryWindow::eventFilter(QObject* watched, QEvent* event)
                 Edit3Exit();
             else if (watched == Edit5)
                 Edit5Exit();
-            else if (watched == ComboBox3->lineEdit())
+            // An editable combo box keeps the focus itself and hands focus events to its line
+            // edit directly, past any filter: leaving is seen on the box.
+            else if (watched == ComboBox3)
                 ComboBox3Exit();
-            else if (watched == ComboBox1->lineEdit())
-                ComboBox1Change();
+            else if (watched == ComboBox1)
+                ComboBox1Exit();
             else if (watched == Dist_CB)
                 Dist_CBExit();
             else if (watched == MaskEdit1)
@@ -831,6 +847,14 @@ void ParticipantEntryWindow::ComboBox1Change()
     }
     if (!Dist_CB->currentText().isEmpty() && Dist_CB->currentText() != pe::kBitteWaehlen)
         CheckSonderWertung();
+}
+
+void ParticipantEntryWindow::ComboBox1Exit()
+{
+    const std::optional<QString> chosen = std::exchange(m_classChosenFromList, std::nullopt);
+    if (chosen && *chosen == ComboBox1->currentText())
+        return;
+    ComboBox1Change();
 }
 
 void ParticipantEntryWindow::ComboBox3Exit()
@@ -1328,7 +1352,17 @@ void ParticipantEntryWindow::Zusammenfhren1Click()
         Button5Click();
         return;
     }
-    const participantmerge::MergeResult result = participantmerge::merge(m_session, path);
+    // One pass over the lines and one save: the bar repaints itself as it moves, so the work
+    // needs no turn of the event loop to be seen.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MergeProgress->setValue(0);
+    MergeProgress->show();
+    const participantmerge::MergeResult result = participantmerge::merge(m_session, path, [this](int done, int total) {
+        MergeProgress->setMaximum(total);
+        MergeProgress->setValue(done);
+    });
+    MergeProgress->hide();
+    QApplication::restoreOverrideCursor();
     using Outcome = participantmerge::MergeResult::Outcome;
     switch (result.outcome) {
     case Outcome::SameFile:

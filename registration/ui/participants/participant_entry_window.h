@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -19,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QProgressBar;
 class QStatusBar;
 class QTableView;
 class QToolButton;
@@ -74,6 +77,7 @@ public:
     void Edit5Exit();
     void RadioGroup1Exit();
     void ComboBox1Change();
+    void ComboBox1Exit();
     void ComboBox3Exit();
     void Dist_CBClick();
     void Dist_CBExit();
@@ -146,6 +150,7 @@ public:
     QTableView* DBGrid1 = nullptr; // starters
     QPushButton* BitBtn1 = nullptr; // "Ü&bernehmen"
     QStatusBar* StatusBar1 = nullptr;
+    QProgressBar* MergeProgress = nullptr; // shown while another station's file is merged
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QToolButton* Zusammenfhren1 = nullptr; // merge
@@ -206,6 +211,9 @@ private:
     bool m_closed = false;
     bool m_changingState = false; // the window disables its boxes itself
     bool m_inClassCheck = false;
+    // The class text last checked when it was taken from the list: leaving the box right after
+    // asks no second time about the same class.
+    std::optional<QString> m_classChosenFromList;
     int m_replyTimeoutMs;
 };
 
