@@ -177,6 +177,7 @@ void BM_ImportThroughServer(benchmark::State& state)
         o.currentYear = kYear;
         o.firstNumber = QStringLiteral("1");
         o.storeInDatabase = false;
+        o.window = static_cast<int>(state.range(0));
         ImportRun run(t.session);
         bool finished = false;
         QObject::connect(&run, &ImportRun::finished, [&finished] { finished = true; });
@@ -271,7 +272,8 @@ void BM_StarterDatabaseStep(benchmark::State& state)
 
 BENCHMARK(BM_ImportChecks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StarterDatabaseStep)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportThroughServer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The argument is the number of requests in flight.
+BENCHMARK(BM_ImportThroughServer)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {

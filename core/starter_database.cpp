@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -526,11 +525,15 @@ bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStrin
     QSqlQuery fold(db);
     QSqlQuery update(db);
     QSqlQuery insert(db);
+    QSqlQuery nextId(db);
     if (ok) {
         const QString byId = QString::fromLatin1(kUpdateStarterSet) + QStringLiteral(R"("ID" = ?)");
         ok = fold.prepare(QStringLiteral("SELECT %1, %2 FROM RDB$DATABASE")
                               .arg(caseBlind(kNameParameter), caseBlind(kNameParameter)))
-            && update.prepare(byId) && insert.prepare(QString::fromLatin1(kInsertStarter));
+            && update.prepare(byId)
+            && insert.prepare(QString::fromLatin1(kInsertStarter)
+                                  .replace(QStringLiteral("GEN_ID(GEN_STARTER, 1)"), QStringLiteral("?")))
+            && nextId.prepare(QStringLiteral("SELECT GEN_ID(GEN_STARTER, 1) FROM RDB$DATABASE"));
         if (!ok)
             error = sqlError(db.lastError());
     }
@@ -555,7 +558,6 @@ bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStrin
         error = sqlError(q.lastError());
         return false;
     };
-    QSet<QString> insertedNow;
     for (const Starter& starter : starters) {
         if (!ok)
             break;
@@ -564,18 +566,20 @@ bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStrin
             break;
         const QString key = personKey(fold.value(0).toString(), fold.value(1).toString(), starter.gebjahr);
         fold.finish();
-        if (insertedNow.contains(key)) {
-            // Listed twice in one run: the row inserted a moment ago has no known ID yet.
-            ok = storeStarterIn(query, starter, {}, error);
+        QList<int>& ids = stored[key];
+        if (ids.isEmpty()) {
+            // The new row's ID is drawn first, so that the same person later in the run is
+            // found and updated, not inserted twice.
+            ok = exec(nextId) && nextId.next();
+            if (!ok)
+                break;
+            const int id = nextId.value(0).toInt();
+            nextId.finish();
+            ok = bind(insert, QVariantList { id } << starterValues(starter)) && exec(insert);
+            ids.append(id);
             continue;
         }
-        const auto found = stored.constFind(key);
-        if (found == stored.cend()) {
-            ok = bind(insert, starterValues(starter)) && exec(insert);
-            insertedNow.insert(key);
-            continue;
-        }
-        for (int id : *found) {
+        for (int id : std::as_const(ids)) {
             ok = bind(update, starterValues(starter) << id) && exec(update);
             if (!ok)
                 break;

@@ -82,8 +82,9 @@ namespace registrationimport {
         bool storeInDatabase = true;
         int currentYear = 0;
         int replyTimeoutMs = 15000;
-        // Requests in flight at once: the server saves once for all that reached it together.
-        int window = 64;
+        // Requests in flight at once: the server saves once for all that reached it together, and
+        // replies come back in pieces, so a batch holds only part of the window.
+        int window = 256;
     };
 
     // The set-up check before anything is sent: empty when the run may start, else the error to
