@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -480,6 +481,25 @@ bool StarterDatabase::storeStarterIn(
     return ok;
 }
 
+namespace {
+
+    // A person's identity as the database compares it (case folded by the engine itself, so
+    // that the hash agrees with samePerson()); trailing blanks do not count in its comparisons.
+    QString personKey(QString famname, QString vorname, int gebjahr)
+    {
+        auto trimEnd = [](QString& text) {
+            qsizetype n = text.size();
+            while (n > 0 && text.at(n - 1) == u' ')
+                --n;
+            text.truncate(n);
+        };
+        trimEnd(famname);
+        trimEnd(vorname);
+        return famname + QChar(0x1F) + vorname + QChar(0x1F) + QString::number(gebjahr);
+    }
+
+} // namespace
+
 bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStringList& vereine)
 {
     if (!ready())
@@ -490,10 +510,80 @@ bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStrin
     QSqlQuery query(db);
     QString error;
     bool ok = true;
+    // Every person is looked up: reading the table once into a hash keeps the step linear, where
+    // one search per person reads the whole table each time. The keys of the stored rows and of
+    // the persons are folded by the same expressions, so the hash finds what samePerson() finds.
+    QHash<QString, QList<int>> stored;
+    ok = run(query,
+        QStringLiteral(R"(SELECT "ID", %1, %2, "gebjahr" FROM starter ORDER BY "ID")")
+            .arg(caseBlind(QStringLiteral(R"("famname")")), caseBlind(QStringLiteral(R"("vorname")"))),
+        {}, error);
+    while (ok && query.next())
+        stored[personKey(query.value(1).toString(), query.value(2).toString(), query.value(3).toInt())].append(
+            query.value(0).toInt());
+    query.finish();
+    QSqlQuery fold(db);
+    QSqlQuery update(db);
+    QSqlQuery insert(db);
+    QSqlQuery nextId(db);
+    if (ok) {
+        const QString byId = QString::fromLatin1(kUpdateStarterSet) + QStringLiteral(R"("ID" = ?)");
+        ok = fold.prepare(QStringLiteral("SELECT %1, %2 FROM RDB$DATABASE")
+                              .arg(caseBlind(kNameParameter), caseBlind(kNameParameter)))
+            && update.prepare(byId)
+            && insert.prepare(QString::fromLatin1(kInsertStarter)
+                                  .replace(QStringLiteral("GEN_ID(GEN_STARTER, 1)"), QStringLiteral("?")))
+            && nextId.prepare(QStringLiteral("SELECT GEN_ID(GEN_STARTER, 1) FROM RDB$DATABASE"));
+        if (!ok)
+            error = sqlError(db.lastError());
+    }
+    auto bind = [&error](QSqlQuery& q, const QVariantList& values) {
+        for (const QVariant& value : values) {
+            if (value.typeId() != QMetaType::QString) {
+                q.addBindValue(value);
+                continue;
+            }
+            const std::optional<QString> text = StarterDatabase::toDatabase(value.toString());
+            if (!text) {
+                error = unstorableMessage(value.toString());
+                return false;
+            }
+            q.addBindValue(*text);
+        }
+        return true;
+    };
+    auto exec = [&error](QSqlQuery& q) {
+        if (q.exec())
+            return true;
+        error = sqlError(q.lastError());
+        return false;
+    };
     for (const Starter& starter : starters) {
-        ok = storeStarterIn(query, starter, {}, error);
         if (!ok)
             break;
+        ok = bind(fold, { starter.famname, starter.vorname }) && exec(fold) && fold.next();
+        if (!ok)
+            break;
+        const QString key = personKey(fold.value(0).toString(), fold.value(1).toString(), starter.gebjahr);
+        fold.finish();
+        QList<int>& ids = stored[key];
+        if (ids.isEmpty()) {
+            // The new row's ID is drawn first, so that the same person later in the run is
+            // found and updated, not inserted twice.
+            ok = exec(nextId) && nextId.next();
+            if (!ok)
+                break;
+            const int id = nextId.value(0).toInt();
+            nextId.finish();
+            ok = bind(insert, QVariantList { id } << starterValues(starter)) && exec(insert);
+            ids.append(id);
+            continue;
+        }
+        for (int id : std::as_const(ids)) {
+            ok = bind(update, starterValues(starter) << id) && exec(update);
+            if (!ok)
+                break;
+        }
     }
     for (const QString& verein : vereine) {
         if (!ok)

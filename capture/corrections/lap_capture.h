@@ -108,8 +108,8 @@ struct RundenGespeichert {
 RundenGespeichert rundenSpeichern(
     Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s, bool loeschenBestaetigt = false);
 
-// Sends requests one at a time: each after the reply to the one before (or its time-out); then
-// `fertig` with the number of requests answered. Never waits in a loop.
+// Sends requests in order, several in flight at once, each matched to its own reply (or its
+// time-out); then `fertig` with the number of requests answered. Never waits in a loop.
 void nacheinanderSenden(
     ClientPart& client, QList<NetzAnfrage> anfragen, int timeoutMs, std::function<void(int beantwortet)> fertig);
 

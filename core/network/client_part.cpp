@@ -27,6 +27,7 @@ ClientPart::ClientPart(Session& session, QObject* parent)
     connect(m_socket, &QTcpSocket::connected, this, &ClientPart::connected);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         m_buffer.clear();
+        dropInFlight();
         emit disconnected();
     });
     connect(m_socket, &QTcpSocket::errorOccurred, this,
@@ -46,52 +47,180 @@ void ClientPart::disconnectFromServer()
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
     m_buffer.clear();
+    dropInFlight();
 }
 
 bool ClientPart::isConnected() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
 
 QAbstractSocket::SocketState ClientPart::connectionState() const { return m_socket->state(); }
 
+namespace {
+
+    // The requests the server answers (a refusal included); the others get no reply.
+    bool expectsReply(QStringView befehl)
+    {
+        using namespace commands;
+        for (QStringView c : { Restmeter, Urkundenliste, Ergebnisse, Ergebnisliste, ChipErgebnis, LoeschErgebnis,
+                 Listenende, LoescheVerein, RenameTeams, Hinzufuegen, Loeschen, Korrektur1, Korrektur2, Korrektur3 })
+            if (befehl == c)
+                return true;
+        return false;
+    }
+
+} // namespace
+
+bool ClientPart::answers(QStringView befehl, const NetzAntwort& reply)
+{
+    using namespace commands;
+    const QString& w = reply.Antwort;
+    if (reply.Zusatztext == replies::VeGeloescht)
+        return befehl == LoescheVerein;
+    if (replies::isRefusal(w))
+        return expectsReply(befehl);
+    if (w == replies::Empfangen)
+        return befehl == Hinzufuegen;
+    if (w == replies::Einzelergebnis)
+        return befehl == Ergebnisse || befehl == Ergebnisliste || befehl == ChipErgebnis || befehl == LoeschErgebnis
+            || befehl == Restmeter;
+    if (w == replies::Urkundenliste)
+        return befehl == Urkundenliste;
+    if (w == replies::Ergebnisliste)
+        return befehl == Listenende;
+    if (w == replies::Geloescht || w == replies::ErsterGeloescht || w == replies::LetzterGeloescht
+        || w == replies::AlleGeloescht)
+        return befehl == Loeschen;
+    if (w == replies::Korrigiert1)
+        return befehl == Korrektur1;
+    if (w == replies::Korrigiert2)
+        return befehl == Korrektur2;
+    if (w == replies::Korrigiert3)
+        return befehl == Korrektur3;
+    if (w == replies::RenameTeams)
+        return befehl == RenameTeams;
+    return false;
+}
+
+QString ClientPart::lateReplyText(const NetzAntwort& reply)
+{
+    return QStringLiteral(
+        "Die Antwort des Servers \u201E%1\u201C (Startnummer %2) kam erst nach Ablauf der Wartezeit.\n"
+        "Was seither eingegeben wurde, bleibt unverändert.")
+        .arg(reply.Antwort)
+        .arg(reply.Startnummer);
+}
+
 bool ClientPart::send(NetzAnfrage anfrage)
 {
     if (!isConnected())
         return false;
     anfrage.ClientID = m_clientId;
-    return m_socket->write(protocolrecords::encode(anfrage)) == NetzAnfrage::RecordSize;
+    if (m_socket->write(protocolrecords::encode(anfrage)) != NetzAnfrage::RecordSize)
+        return false;
+    // Known, so that its reply is not taken for the reply to another request.
+    if (expectsReply(anfrage.Befehl))
+        track(anfrage.Befehl, RequestOrigin::Other, nullptr, -1);
+    return true;
 }
 
-void ClientPart::sendAndAwait(NetzAnfrage anfrage, int timeoutMs, ReplyCallback done)
+void ClientPart::sendAndAwait(NetzAnfrage anfrage, int timeoutMs, ReplyCallback done, RequestOrigin origin)
 {
-    if (!send(std::move(anfrage))) {
+    if (!isConnected()) {
         done(std::nullopt);
         return;
     }
-    // One waiter per request: a context object that owns the time-out and the connection and
-    // goes with the first of reply and time-out.
-    auto* waiter = new QObject(this);
-    auto callback = std::make_shared<ReplyCallback>(std::move(done));
-    auto* timer = new QTimer(waiter);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, waiter, [waiter, callback] {
-        waiter->deleteLater();
-        QObject::disconnect(waiter, nullptr, nullptr, nullptr);
-        (*callback)(std::nullopt);
-    });
-    // The time-out stops when the reply arrives: its handling may show a message for as long as
-    // the user takes to read it, and the reply has come all the same.
-    connect(this, &ClientPart::replyArrived, waiter, [this, timer](const NetzAntwort& reply) {
-        if (isOwn(reply) && reply.Antwort != replies::Anmeldung)
-            timer->stop();
-    });
-    connect(this, &ClientPart::replyHandled, waiter, [this, waiter, timer, callback](const NetzAntwort& reply) {
-        if (!isOwn(reply) || reply.Antwort == replies::Anmeldung)
-            return;
-        timer->stop();
-        QObject::disconnect(this, nullptr, waiter, nullptr);
-        waiter->deleteLater();
-        (*callback)(reply);
-    });
-    timer->start(timeoutMs);
+    anfrage.ClientID = m_clientId;
+    if (m_socket->write(protocolrecords::encode(anfrage)) != NetzAnfrage::RecordSize) {
+        done(std::nullopt);
+        return;
+    }
+    track(anfrage.Befehl, origin, std::make_shared<ReplyCallback>(std::move(done)), timeoutMs);
+}
+
+quint64 ClientPart::track(
+    const QString& befehl, RequestOrigin origin, std::shared_ptr<ReplyCallback> done, int timeoutMs)
+{
+    InFlight entry;
+    entry.id = ++m_lastRequestId;
+    entry.befehl = befehl;
+    entry.origin = origin;
+    entry.done = std::move(done);
+    if (timeoutMs >= 0) {
+        entry.timer = new QTimer(this);
+        entry.timer->setSingleShot(true);
+        const quint64 id = entry.id;
+        connect(entry.timer, &QTimer::timeout, this, [this, id] { timedOut(id); });
+        entry.timer->start(timeoutMs);
+    }
+    m_inFlight.push_back(std::move(entry));
+    return m_lastRequestId;
+}
+
+void ClientPart::timedOut(quint64 id)
+{
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end(); ++it) {
+        if (it->id != id)
+            continue;
+        it->timer->deleteLater();
+        it->timer = nullptr;
+        std::shared_ptr<ReplyCallback> done = std::move(it->done);
+        // A request the server never answers is forgotten; any other stays, so that its late
+        // reply is known as late and not taken for the reply to a later request.
+        if (expectsReply(it->befehl))
+            it->gaveUp = true;
+        else
+            m_inFlight.erase(it);
+        if (done)
+            (*done)(std::nullopt);
+        return;
+    }
+}
+
+ClientPart::Match ClientPart::match(const NetzAntwort& reply)
+{
+    Match m;
+    if (!isOwn(reply) || reply.Antwort == replies::Anmeldung)
+        return m;
+    std::size_t found = 0;
+    while (found < m_inFlight.size() && !answers(m_inFlight[found].befehl, reply))
+        ++found;
+    if (found == m_inFlight.size())
+        return m;
+    InFlight& entry = m_inFlight[found];
+    m.found = true;
+    m.late = entry.gaveUp;
+    m.origin = entry.origin;
+    m.done = std::move(entry.done);
+    if (entry.timer) {
+        entry.timer->stop();
+        entry.timer->deleteLater();
+    }
+    // The server answers in order: an older request that was given up, or that nobody waits
+    // for, will not be answered any more. Older requests still waiting keep waiting: a reply
+    // that the serving station sent on its own may have come before theirs.
+    std::deque<InFlight> kept;
+    for (std::size_t i = 0; i < m_inFlight.size(); ++i) {
+        InFlight& e = m_inFlight[i];
+        if (i > found || (i < found && !e.gaveUp && e.done)) {
+            kept.push_back(std::move(e));
+            continue;
+        }
+        if (i < found && e.timer)
+            e.timer->deleteLater();
+    }
+    m_inFlight = std::move(kept);
+    return m;
+}
+
+void ClientPart::dropInFlight()
+{
+    // The connection is gone: no request in flight will be answered.
+    std::deque<InFlight> waiting = std::exchange(m_inFlight, {});
+    for (InFlight& entry : waiting) {
+        if (entry.timer)
+            entry.timer->deleteLater();
+        if (entry.done && !entry.gaveUp)
+            (*entry.done)(std::nullopt);
+    }
 }
 
 void ClientPart::logOff()
@@ -136,12 +265,19 @@ void ClientPart::setAntwortErhalten(bool received)
 void ClientPart::handle(const NetzAntwort& reply)
 {
     emit replyArrived(reply);
+    // Taken before the handling: a message it shows may stay open longer than the time-out, and
+    // the reply has come all the same.
+    const Match request = match(reply);
     setAntwortErhalten(false);
-    if (!handleRules(reply))
+    if (request.late)
+        m_session.prompter().message(lateReplyText(reply), MsgType::Warning);
+    if (!handleRules(reply, request))
         qWarning() << "client part: handling of" << reply.Antwort << "stopped by a database error";
     // Also after a failure, so that no window waits for ever.
     setAntwortErhalten(true);
     emit replyHandled(reply);
+    if (request.done && !request.late)
+        (*request.done)(reply);
 }
 
 QString ClientPart::countText(int position, int count) const
@@ -158,12 +294,16 @@ bool ClientPart::reload()
     return status.ok();
 }
 
-bool ClientPart::handleRules(const NetzAntwort& a)
+bool ClientPart::handleRules(const NetzAntwort& a, const Match& request)
 {
     SharedState& s = m_session.state();
     RegistrationWindowReactions* reg = s.ErfassungOffen ? m_registration : nullptr;
     const QString& word = a.Antwort;
-    const bool own = isOwn(a);
+    // A late reply changes nothing the user did since the time-out: it counts as another
+    // station's.
+    const bool own = isOwn(a) && !request.late;
+    // Only the answer to the registration window's own entry stores and empties that window.
+    const bool ownEntry = own && request.found && request.origin == RequestOrigin::RegistrationWindow;
     const QString number = QString::number(a.Startnummer);
 
     // Finish messages for the information display.
@@ -185,7 +325,7 @@ bool ClientPart::handleRules(const NetzAntwort& a)
         s.TeilnehmerGeaendert = true;
         if (reg && !reg->familyNameText().isEmpty()) {
             reg->setBrowseButtons(a.Anzahl);
-            if (own) {
+            if (ownEntry) {
                 if (!storeRegistration())
                     return false;
             } else {
@@ -272,7 +412,7 @@ bool ClientPart::handleRules(const NetzAntwort& a)
     // The count of the registration window: not for refusals, the number, and the corrections
     // that show their own count.
     const bool counts = !replies::isRefusal(word) && word != replies::Anmeldung && !korrigiert12;
-    if (counts && !(own && word == replies::Empfangen) && reg)
+    if (counts && !(ownEntry && word == replies::Empfangen) && reg)
         reg->setStatusText(countText(reg->TeilnehmerPosition(), a.Anzahl));
     if (word == replies::AlleGeloescht && reg)
         reg->setStatusText(countText(0, 0));

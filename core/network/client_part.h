@@ -10,10 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
+class QTimer;
 
 namespace velocan {
 
@@ -41,14 +44,27 @@ public:
     void disconnectFromServer();
     bool isConnected() const;
     QAbstractSocket::SocketState connectionState() const;
+    // Who sent a request. Only the registration window's own entry may be stored in the starter
+    // database and emptied by its "Empfangen"; the reply to any other request leaves it alone.
+    enum class RequestOrigin { Other, RegistrationWindow };
+
     // Sends a request with this station's number; false when there is no connection.
     bool send(NetzAnfrage anfrage);
-    // Sends a request and calls `done` once with the first reply to it that this station handled
-    // (a reply carrying this station's number), or with nothing when none came within `timeoutMs`
-    // or the request could not be sent. Never waits in a loop: `done` runs from the event loop
-    // (at once when sending failed).
+    // Sends a request and calls `done` once with the reply to it, or with nothing when none came
+    // within `timeoutMs`, the connection was lost, or the request could not be sent. Several
+    // requests may be in flight: the server answers the requests of one connection in order, so
+    // a reply of this station belongs to the oldest request in flight that such a reply answers.
+    // Never waits in a loop: `done` runs from the event loop (at once when sending failed).
     using ReplyCallback = std::function<void(std::optional<NetzAntwort>)>;
-    void sendAndAwait(NetzAnfrage anfrage, int timeoutMs, ReplyCallback done);
+    void sendAndAwait(
+        NetzAnfrage anfrage, int timeoutMs, ReplyCallback done, RequestOrigin origin = RequestOrigin::Other);
+    // Requests sent and not yet answered, given-up ones included (their late reply is still
+    // recognised as theirs).
+    int requestsInFlight() const { return static_cast<int>(m_inFlight.size()); }
+    // Whether `reply` (carrying this station's number) can be the answer to a request `befehl`.
+    static bool answers(QStringView befehl, const NetzAntwort& reply);
+    // The notice for a reply that came after its request's time-out.
+    static QString lateReplyText(const NetzAntwort& reply);
     // Closing the program: sends "Abmeldung" unless the connection was lost, then closes the
     // connection once what was written has gone out.
     void logOff();
@@ -97,11 +113,31 @@ signals:
     void einlaufmeldungQueued(const QString& line);
 
 private:
+    // A request sent and not answered yet.
+    struct InFlight {
+        quint64 id = 0;
+        QString befehl;
+        RequestOrigin origin = RequestOrigin::Other;
+        std::shared_ptr<ReplyCallback> done; // none for a request sent without waiting
+        QTimer* timer = nullptr;
+        bool gaveUp = false; // its time-out passed; a reply now is late
+    };
+    // The request a reply of this station answers, taken off the list.
+    struct Match {
+        bool found = false;
+        bool late = false;
+        RequestOrigin origin = RequestOrigin::Other;
+        std::shared_ptr<ReplyCallback> done;
+    };
     void read();
     bool isOwn(const NetzAntwort& reply) const { return reply.ClientID == m_clientId; }
     void setAntwortErhalten(bool received);
+    quint64 track(const QString& befehl, RequestOrigin origin, std::shared_ptr<ReplyCallback> done, int timeoutMs);
+    void timedOut(quint64 id);
+    Match match(const NetzAntwort& reply);
+    void dropInFlight();
     // Returns false when the database failed; the rest of the reply's handling is skipped.
-    bool handleRules(const NetzAntwort& reply);
+    bool handleRules(const NetzAntwort& reply, const Match& request);
     void adoptNumber(const NetzAntwort& reply);
     void readServerEvent();
     bool storeRegistration();
@@ -127,6 +163,8 @@ private:
     int m_verbindungsversuche = 0;
     QStringList m_einlaufmeldungen;
     FinishMessages m_finishMessages;
+    std::deque<InFlight> m_inFlight; // oldest first
+    quint64 m_lastRequestId = 0;
 };
 
 } // namespace velocan

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velocan::registrationimport {
 
 namespace el = eventlines;
@@ -290,20 +292,28 @@ bool ImportRun::start(const ImportGrid& grid, const RunOptions& options, NumberL
     m_options = options;
     m_list = list;
     m_summary = {};
+    m_failedRows.clear();
     m_accepted.clear();
     m_next = 0;
+    m_inFlight = 0;
+    m_handled = 0;
     m_running_number = toInt(options.firstNumber).value_or(1) - 1;
     m_running = true;
     m_session.state().TeilnehmerGeaendert = true;
     // The first row goes from the event loop, so that the caller has connected to the signals.
-    QTimer::singleShot(0, this, &ImportRun::nextRow);
+    QTimer::singleShot(0, this, &ImportRun::sendRows);
     return true;
 }
 
-void ImportRun::nextRow()
+void ImportRun::sendRows()
 {
+    // Sending a row may fail at once and call back into replied(): it only counts then.
+    if (m_sending || !m_running)
+        return;
+    m_sending = true;
     const int total = static_cast<int>(m_grid.rows.size());
-    while (m_next < total) {
+    const int window = qMax(1, m_options.window);
+    while (m_next < total && m_inFlight < window) {
         const int row = m_next++;
         const QString competition = m_grid.text(row, kStrecke);
         std::optional<int> number = 0;
@@ -322,40 +332,56 @@ void ImportRun::nextRow()
         if (!request.request) {
             m_session.prompter().error(request.error);
             fail(row);
-            emit rowHandled(m_next, total);
             continue;
         }
         if (!number) {
             // The list has no number left for this row: it waits for the next run.
             fail(row);
-            emit rowHandled(m_next, total);
+            continue;
+        }
+        if (!m_session.client().isConnected()) {
+            fail(row, Failure::NotSent);
             continue;
         }
         m_session.state().TeilnehmerGeaendert = false;
+        ++m_inFlight;
         const Starter person = request.person;
-        m_session.client().sendAndAwait(
-            *request.request, m_options.replyTimeoutMs, [this, row, person](std::optional<NetzAntwort> reply) {
-                replied(row, person, reply && reply->Antwort == replies::Empfangen);
-            });
-        return;
+        m_session.client().sendAndAwait(*request.request, m_options.replyTimeoutMs,
+            [this, row, person](std::optional<NetzAntwort> reply) { replied(row, person, reply); });
     }
-    finish();
+    m_sending = false;
+    if (m_next >= total && m_inFlight == 0)
+        finish();
 }
 
-void ImportRun::replied(int row, const Starter& person, bool accepted)
+void ImportRun::replied(int row, const Starter& person, const std::optional<NetzAntwort>& reply)
 {
-    if (accepted) {
+    --m_inFlight;
+    if (reply && reply->Antwort == replies::Empfangen) {
         ++m_summary.accepted;
+        m_summary.acceptedRows.append(row);
         m_accepted.append(person);
+        ++m_handled;
+        emit rowHandled(m_handled, static_cast<int>(m_grid.rows.size()));
     } else {
-        fail(row);
+        fail(row, reply ? Failure::Refused : Failure::Unanswered);
     }
-    emit rowHandled(m_next, static_cast<int>(m_grid.rows.size()));
-    // Not from inside the reply's handling: the client part finishes it first.
-    QTimer::singleShot(0, this, &ImportRun::nextRow);
+    // Not from inside the reply's handling: the client part finishes it first. The replies
+    // that came together are all handled before the next rows go out together.
+    if (!m_sending)
+        QTimer::singleShot(0, this, &ImportRun::sendRows);
 }
 
-void ImportRun::fail(int row) { m_summary.failed.append(m_grid.rows.at(row)); }
+void ImportRun::fail(int row, Failure why)
+{
+    m_failedRows.append(row);
+    if (why == Failure::Unanswered)
+        m_summary.unanswered.append(row);
+    else if (why == Failure::NotSent)
+        m_summary.notSent.append(row);
+    ++m_handled;
+    emit rowHandled(m_handled, static_cast<int>(m_grid.rows.size()));
+}
 
 void ImportRun::storeAccepted()
 {
@@ -367,10 +393,14 @@ void ImportRun::storeAccepted()
         return;
     }
     // One transaction for the run: a failure keeps none of its persons and clubs.
+    // Each club once: thousands of rows name the same few hundred clubs.
     QStringList vereine;
+    QSet<QString> seen;
     for (const Starter& p : std::as_const(m_accepted)) {
-        if (!p.verein.isEmpty())
+        if (!p.verein.isEmpty() && !seen.contains(p.verein)) {
+            seen.insert(p.verein);
             vereine.append(p.verein);
+        }
     }
     if (!db.storeStarters(m_accepted, vereine)) {
         m_session.prompter().error(db.lastError());
@@ -380,15 +410,46 @@ void ImportRun::storeAccepted()
     db.SelectVerein();
 }
 
+namespace {
+
+    // Grid rows counted from 1, runs of consecutive rows joined: "3, 7-120".
+    QString rowList(QVector<int> rows)
+    {
+        std::sort(rows.begin(), rows.end());
+        QStringList parts;
+        for (qsizetype i = 0; i < rows.size();) {
+            qsizetype j = i;
+            while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+                ++j;
+            parts.append(i == j ? QString::number(rows.at(i) + 1)
+                                : QString::number(rows.at(i) + 1) + u'-' + QString::number(rows.at(j) + 1));
+            i = j + 1;
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
+} // namespace
+
 QString ImportRun::endMessage(const RunSummary& summary)
 {
-    const QString counts = QStringLiteral("\n\r\n\rImportiert: ") + QString::number(summary.accepted)
+    QString counts = QStringLiteral("\n\r\n\rImportiert: ") + QString::number(summary.accepted)
         + QStringLiteral(", nicht importiert: ") + QString::number(summary.failed.size());
+    if (!summary.unanswered.isEmpty())
+        counts += QStringLiteral("\n\rOhne Antwort des Servers (vor einem erneuten Import in der Teilnehmerliste "
+                                 "prüfen, sie können gespeichert sein): Zeilen ")
+            + rowList(summary.unanswered);
+    if (!summary.notSent.isEmpty())
+        counts += QStringLiteral("\n\rNicht gesendet, keine Verbindung zum Server: Zeilen ") + rowList(summary.notSent);
     return (summary.failed.isEmpty() ? runmessages::Erfolg : runmessages::Fehler) + counts;
 }
 
 void ImportRun::finish()
 {
+    // Failed rows go back to the grid in their order, whatever order their replies came in.
+    std::sort(m_failedRows.begin(), m_failedRows.end());
+    for (int row : std::as_const(m_failedRows))
+        m_summary.failed.append(m_grid.rows.at(row));
+    std::sort(m_summary.acceptedRows.begin(), m_summary.acceptedRows.end());
     storeAccepted();
     m_running = false;
     m_session.state().TeilnehmerGeaendert = true;

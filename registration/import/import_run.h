@@ -82,6 +82,9 @@ namespace registrationimport {
         bool storeInDatabase = true;
         int currentYear = 0;
         int replyTimeoutMs = 15000;
+        // Requests in flight at once: the server saves once for all that reached it together, and
+        // replies come back in pieces, so a batch holds only part of the window.
+        int window = 256;
     };
 
     // The set-up check before anything is sent: empty when the run may start, else the error to
@@ -106,6 +109,11 @@ namespace registrationimport {
     struct RunSummary {
         int accepted = 0;
         QVector<ImportRow> failed; // the rows to correct and import again, in grid order
+        QVector<int> acceptedRows; // grid indexes of the rows the server confirmed, in grid order
+        // Grid indexes of failed rows that were sent but got no reply (the server may have saved
+        // them before it went away) and of rows never sent (the connection was gone).
+        QVector<int> unanswered;
+        QVector<int> notSent;
     };
 
     namespace runmessages {
@@ -126,11 +134,12 @@ namespace registrationimport {
                              "weitere Verarbeitung wird deshalb abgebrochen.");
     } // namespace runmessages
 
-    // The run: one "Hinzufuegen" per row through the station's own client connection. Each row
-    // waits for this station's own reply; only "Empfangen" counts the row as registered, a
-    // refusal or no reply within the time-out marks it failed and the run goes on. The starter
-    // database is written for the accepted rows once the last reply is in. Runs on the event
-    // loop; `finished` comes after the last reply.
+    // The run: one "Hinzufuegen" per row through the station's own client connection, up to
+    // `RunOptions::window` of them in flight, so that the server's group commit saves many rows
+    // at once. Each row waits for the reply to its own request; only "Empfangen" counts the row
+    // as registered, a refusal or no reply within the time-out marks it failed and the run goes
+    // on. The starter database is written for the accepted rows once the last reply is in. Runs
+    // on the event loop; `finished` comes after the last reply.
     class ImportRun : public QObject {
         Q_OBJECT
     public:
@@ -150,9 +159,10 @@ namespace registrationimport {
         void finished(const velocan::registrationimport::RunSummary& summary);
 
     private:
-        void nextRow();
-        void replied(int row, const Starter& person, bool accepted);
-        void fail(int row);
+        enum class Failure { Refused, Unanswered, NotSent };
+        void sendRows();
+        void replied(int row, const Starter& person, const std::optional<NetzAntwort>& reply);
+        void fail(int row, Failure why = Failure::Refused);
         void finish();
         void storeAccepted();
 
@@ -162,8 +172,12 @@ namespace registrationimport {
         NumberList* m_list = nullptr;
         int m_running_number = 0;
         int m_next = 0;
+        int m_inFlight = 0;
+        int m_handled = 0;
+        bool m_sending = false;
         bool m_running = false;
         RunSummary m_summary;
+        QVector<int> m_failedRows;
         QList<Starter> m_accepted;
     };
 

@@ -179,8 +179,9 @@ TEST_F(ClientPartTest, RepliesReachTheWindowsAsTheRulesSay)
     const qint32 own = 0, other = 5;
     const QString warn = replies::refusalMessage(replies::ErrorCode1);
     const QList<Case> cases = {
-        { "own registration without database empties the window, no count", reply(replies::Empfangen, own, 8, 6),
-            { "browse 6", "clear next 1" }, {}, {}, [](const SharedState& s) { EXPECT_TRUE(s.TeilnehmerGeaendert); } },
+        { "an own registration the window did not send (the import's) leaves the entry and counts",
+            reply(replies::Empfangen, own, 8, 6), { "browse 6", "position", "status Teilnehmer : 4 von 6" }, {}, {},
+            [](const SharedState& s) { EXPECT_TRUE(s.TeilnehmerGeaendert); } },
         { "another station's registration moves the position and counts", reply(replies::Empfangen, other, 8, 1),
             { "browse 1", "position", "status Teilnehmer : 4 von 1" } },
         { "registration with the family name empty only counts", reply(replies::Empfangen, other, 8, 2),
@@ -295,8 +296,17 @@ TEST_F(ClientPartTest, ADatabaseErrorStillEndsTheReply)
     // A database that could not be opened: every statement fails.
     t.session.setDatabase(std::make_unique<StarterDatabase>(dir.filePath("Database/DATA.GDB")));
     openRegistration();
+    ASSERT_TRUE(t.session.serverSockets().listen(ServerPort::Requests));
+    client.connectToServer("127.0.0.1", t.session.serverSockets().serverPort(ServerPort::Requests));
+    ASSERT_TRUE(waitUntil([&] { return client.isConnected(); }));
     QSignalSpy handled(&client, &ClientPart::replyHandled);
-    client.handle(reply(replies::Empfangen, 0, 8, 6));
+    int answered = 0;
+    client.sendAndAwait(
+        servertest::registration(8), 5000, [&](const std::optional<NetzAntwort>&) { ++answered; },
+        ClientPart::RequestOrigin::RegistrationWindow);
+    ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
+    ASSERT_EQ(handled.size(), 1);
+    EXPECT_EQ(handled.first().first().value<NetzAntwort>().Antwort, "Empfangen");
     EXPECT_TRUE(client.AntwortErhalten());
     EXPECT_EQ(handled.size(), 1);
     ASSERT_EQ(t.prompter.prompts().size(), 1);

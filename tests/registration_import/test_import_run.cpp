@@ -8,12 +8,15 @@
 #include "tests/registration_import/import_fixture.h"
 #include "tests/support/test_session.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velocan::test {
 namespace {
@@ -252,6 +255,78 @@ namespace {
         EXPECT_EQ(s.accepted, 0);
         EXPECT_EQ(s.failed.size(), 2);
         EXPECT_TRUE(t.prompter.texts().last().contains("Importiert: 0, nicht importiert: 2"));
+    }
+
+    // Starts the server process on `path` and returns the port it serves on (0 when it failed).
+    quint16 startServer(QProcess& server, const QString& path)
+    {
+        server.start(QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
+        if (!server.waitForStarted(10000))
+            return 0;
+        while (!server.canReadLine())
+            if (!server.waitForReadyRead(10000))
+                return 0;
+        return static_cast<quint16>(server.readLine().trimmed().toUInt());
+    }
+
+    // The server process is killed in the middle of a pipelined import. Every row it confirmed
+    // was saved before the confirmation and is in the event file after a restart; the rest are
+    // reported as unanswered or not sent and go back to the grid.
+    TEST_F(ImportRunTest, RowsConfirmedBeforeTheServerIsKilledSurviveIt)
+    {
+        QProcess server;
+        const quint16 port = startServer(server, m_path);
+        ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+        t.session.client().connectToServer("127.0.0.1", port);
+        ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+
+        constexpr int kRows = 3000;
+        QList<QStringList> rows;
+        for (int i = 0; i < kRows; ++i)
+            rows.append({ QStringLiteral("Zeile%1").arg(i, 4, 10, QChar(u'0')), "Z", "", "1994", "m", "10K" });
+        RunOptions o;
+        o.currentYear = kYear;
+        o.firstNumber = "1000";
+        o.storeInDatabase = false;
+        o.replyTimeoutMs = 5000;
+        ImportRun importRun(t.session);
+        bool killed = false;
+        bool finished = false;
+        QObject::connect(&importRun, &ImportRun::rowHandled, [&] {
+            if (!killed && importRun.summary().accepted >= 500) {
+                ::kill(static_cast<pid_t>(server.processId()), SIGKILL);
+                killed = true;
+            }
+        });
+        QObject::connect(&importRun, &ImportRun::finished, [&finished] { finished = true; });
+        ASSERT_TRUE(importRun.start(grid({}, rows), o, nullptr));
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+        ASSERT_TRUE(killed);
+        server.waitForFinished(10000);
+
+        const RunSummary& s = importRun.summary();
+        EXPECT_GE(s.accepted, 500);
+        EXPECT_LT(s.accepted, kRows);
+        EXPECT_EQ(s.accepted + s.failed.size(), kRows);
+        EXPECT_EQ(s.unanswered.size() + s.notSent.size(), s.failed.size());
+        EXPECT_FALSE(s.notSent.isEmpty());
+        // The failed rows come back in grid order, right after the confirmed ones.
+        EXPECT_EQ(s.failed.first().texts().at(0), QStringLiteral("Zeile%1").arg(s.accepted, 4, 10, QChar(u'0')));
+        const QString end = t.prompter.texts().last();
+        EXPECT_TRUE(end.contains(QStringLiteral("Nicht gesendet, keine Verbindung zum Server: Zeilen ")))
+            << end.toStdString();
+
+        // A restarted server loads the file; it holds every confirmed row.
+        QProcess restarted;
+        ASSERT_NE(startServer(restarted, m_path), 0);
+        const QStringList lines = participantsIn(m_path);
+        QSet<QString> names;
+        for (const QString& line : lines)
+            names.insert(line.section(u';', 2, 2));
+        for (int row : s.acceptedRows)
+            EXPECT_TRUE(names.contains(QStringLiteral("Zeile%1").arg(row, 4, 10, QChar(u'0')))) << row;
+        restarted.kill();
+        restarted.waitForFinished(10000);
     }
 
     TEST_F(ImportRunTest, SetUpErrorSendsNothing)

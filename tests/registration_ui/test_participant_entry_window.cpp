@@ -3,10 +3,12 @@
 // without reply, the take-over from the starter database, and the reply handling around it.
 #include "core/controls/bit_check_box.h"
 #include "core/network/client_part.h"
+#include "core/network/protocol_records.h"
 #include "core/network/server_sockets.h"
 #include "core/starter_database.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
+#include "registration/import/import_run.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 #include "tests/network/socket_station.h"
@@ -21,8 +23,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -354,6 +358,121 @@ namespace {
         t.prompter.clear();
         w.Button1->click();
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtGesendet });
+    }
+
+    // A reply belongs to the request that asked for it: neither a reply that comes after the
+    // window gave up waiting nor the reply to another request of this station (the import's)
+    // touches what the operator has typed since, nor stores it in the starter database.
+    class ReplyOwnershipTest : public ParticipantEntryWindowTest {
+    protected:
+        StarterDatabase* m_db = nullptr;
+
+        void withDatabase()
+        {
+            auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+            m_db = owned.get();
+            ASSERT_TRUE(m_db->CreateDataBase()) << m_db->lastError().toStdString();
+            ASSERT_TRUE(m_db->SelectStarter() && m_db->SelectVerein());
+            t.session.setDatabase(std::move(owned));
+        }
+        int starters()
+        {
+            EXPECT_TRUE(m_db->SelectStarter());
+            return m_db->starterList().rowCount();
+        }
+        // The operator types a runner the way the window is used: keys and Tab.
+        static void type(ParticipantEntryWindow& w, const QString& number, const QString& name)
+        {
+            w.Edit5->setFocus();
+            QTest::keyClicks(w.Edit5, number);
+            QTest::keyClick(w.Edit5, Qt::Key_Tab);
+            w.Edit1->setFocus();
+            QTest::keyClicks(w.Edit1, name);
+            QTest::keyClick(w.Edit1, Qt::Key_Tab);
+        }
+    };
+
+    TEST_F(ReplyOwnershipTest, ALateReplyChangesNothingTypedSince)
+    {
+        open(eventWith({}));
+        withDatabase();
+        // A server on loopback that takes the request and answers only when the test says so.
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        t.session.client().connectToServer("127.0.0.1", server.serverPort());
+        ASSERT_TRUE(server.waitForNewConnection(5000));
+        QTcpSocket* station = server.nextPendingConnection();
+        NetzAntwort anmeldung;
+        anmeldung.Antwort = replies::Anmeldung.toString();
+        anmeldung.ClientID = 0;
+        station->write(protocolrecords::encode(anmeldung));
+        ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.setReplyTimeoutMs(200);
+        w.Button1->click();
+        type(w, "12", "Berg");
+        choose(w.Dist_CB, "10K");
+        w.Button1->click();
+        ASSERT_TRUE(waitUntil([&] { return station->bytesAvailable() >= NetzAnfrage::RecordSize; }));
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtBestaetigt });
+
+        // The operator goes on with the next runner; then the server's "Empfangen" comes.
+        w.Edit1->clear();
+        w.Edit5->clear();
+        type(w, "13", "Neumann");
+        t.prompter.clear();
+        NetzAntwort empfangen;
+        empfangen.Antwort = replies::Empfangen.toString();
+        empfangen.ClientID = 0;
+        empfangen.Startnummer = 12;
+        empfangen.Anzahl = 1;
+        QSignalSpy handled(&t.session.client(), &ClientPart::replyHandled);
+        station->write(protocolrecords::encode(empfangen));
+        ASSERT_TRUE(handled.wait(5000));
+
+        EXPECT_EQ(w.Edit1->text(), "Neumann");
+        EXPECT_EQ(w.Edit5->text(), "13");
+        EXPECT_EQ(starters(), 0);
+        ASSERT_EQ(t.prompter.texts().size(), 1);
+        EXPECT_EQ(t.prompter.texts().first(), ClientPart::lateReplyText(empfangen));
+    }
+
+    TEST_F(ReplyOwnershipTest, TheImportsReplyLeavesTheUnsentEntry)
+    {
+        open(eventWith({ participant("3", "Adler") }));
+        withDatabase();
+        serve();
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.Button1->click();
+        type(w, "20", "Ungesendet");
+        choose(w.Dist_CB, "10K");
+
+        // The import of this station registers a runner through the same connection.
+        registrationimport::ImportGrid grid;
+        grid.headings
+            = QStringList { registrationimport::kName, registrationimport::kVorname, registrationimport::kVerein,
+                  registrationimport::kGeburtsjahr, registrationimport::kGeschlecht, registrationimport::kStrecke };
+        grid.rows.append(grid.makeRow(1, { "Importiert", "Ida", "LG Nord", "1994", "m", "10K" }));
+        registrationimport::RunOptions options;
+        options.currentYear = 2026;
+        options.firstNumber = "50";
+        options.storeInDatabase = false;
+        registrationimport::ImportRun run(t.session);
+        QSignalSpy finished(&run, &registrationimport::ImportRun::finished);
+        ASSERT_TRUE(run.start(grid, options, nullptr));
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(run.summary().accepted, 1);
+        EXPECT_EQ(participantsIn(m_path).filter("Importiert").size(), 1);
+
+        EXPECT_EQ(w.Edit1->text(), "Ungesendet");
+        EXPECT_EQ(w.Edit5->text(), "20");
+        EXPECT_EQ(w.Dist_CB->currentText(), "10K");
+        EXPECT_EQ(starters(), 0);
+        EXPECT_TRUE(participantsIn(m_path).filter("Ungesendet").isEmpty());
     }
 
     // Take-over keeps the stored four-digit year; the first name's sex comes from a bound query.

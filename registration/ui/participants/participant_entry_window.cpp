@@ -622,10 +622,12 @@ void ParticipantEntryWindow::add()
     Button1->setEnabled(false);
     QPointer<ParticipantEntryWindow> self(this);
     client.sendAndAwait(
-        m_entry.Hinzufuegen(check.entry), m_replyTimeoutMs, [self](const std::optional<NetzAntwort>& reply) {
+        m_entry.Hinzufuegen(check.entry), m_replyTimeoutMs,
+        [self](const std::optional<NetzAntwort>& reply) {
             if (self)
                 self->replyArrived(reply.has_value());
-        });
+        },
+        ClientPart::RequestOrigin::RegistrationWindow);
 }
 
 void ParticipantEntryWindow::replyArrived(bool replied)
