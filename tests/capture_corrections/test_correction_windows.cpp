@@ -375,6 +375,8 @@ TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
     EXPECT_EQ(w.LabelRundenEinheit->text(), "m");
     EXPECT_EQ(w.Label11->text(), "m");
     // Tab from the laps passes over the computed laps distance to the remaining metres.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.Edit1->setFocus();
     QTest::keyClicks(w.Edit1, "25");
     QTest::keyClick(w.Edit1, Qt::Key_Tab);
@@ -382,7 +384,7 @@ TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
     EXPECT_EQ(w.Edit2->text(), "10.000");
 
     // Without a search the button is there but disabled.
-    TForm57 ohne(t.session, RundenModus::Restmeter, -1, nullptr);
+    TForm57 ohne(t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
     EXPECT_FALSE(ohne.BitBtn5->isEnabled());
 }
 
