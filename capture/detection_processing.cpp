@@ -409,11 +409,27 @@ QList<int> DetectionProcessing::freigegebeneSlots(bool netto) const
     return kandidaten;
 }
 
-DetectionProcessing::Ergebnis DetectionProcessing::reject(const QString& line, const QString& reason)
+DetectionProcessing::Ergebnis DetectionProcessing::reject(const QString& line, const QString& reason, QString* grund)
 {
     qCWarning(lcDetections).noquote() << reason << "Datensatz:" << line;
     m_view.lineRejected(line, reason);
+    if (grund)
+        *grund = reason;
     return Ergebnis::Abgewiesen;
+}
+
+int DetectionProcessing::freierSlot(const TZwischenZeiten& record, const QList<int>& kandidaten)
+{
+    if (kandidaten.isEmpty())
+        return 0;
+    // A runner who has passed the last released point cannot pass an earlier one afterwards: a time
+    // there would turn a finish back into a split.
+    if (record.LaufZeit[static_cast<std::size_t>(kandidaten.constLast() - 1)] != 0.0)
+        return -1;
+    for (int k : kandidaten)
+        if (record.LaufZeit[static_cast<std::size_t>(k - 1)] == 0.0)
+            return k;
+    return -1;
 }
 
 QString DetectionProcessing::slotZeitText(Laufzeit zeit, Zeitaufloesung aufloesung)
@@ -456,7 +472,32 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
     const std::optional<Laufzeit> brutto = geraetezeit(geraeteText);
     if (!brutto)
         return reject(zeile, QStringLiteral("Die Zeit „%1“ ist keine gültige Uhrzeit.").arg(geraeteText));
+    return verarbeiten(nr, *brutto, NrZwischenZeit, ErzwungenesEnde, true, zeile, geraeteText, Zeit);
+}
 
+ErzwungeneEndzeit DetectionProcessing::endzeitErzwingen(qint32 startnummer, Laufzeit laufzeit)
+{
+    using Art = ErzwungeneEndzeit::Art;
+    if (m_session.state().LeerlaufZeitmessung || teilnehmerIndex(startnummer) < 0)
+        return { Art::NichtZustaendig, {} };
+    const QString zeile = QStringLiteral("S%1 %2").arg(startnummer).arg(LaufzeitFormatieren(laufzeit, aufloesung()));
+    QString zeit;
+    QString grund;
+    switch (verarbeiten(startnummer, laufzeit, -1, true, false, zeile, zeile, zeit, &grund)) {
+    case Ergebnis::Gespeichert:
+        return { Art::Gespeichert, LaufzeitFormatieren(laufzeit, aufloesung()) };
+    case Ergebnis::NichtFreigegeben:
+        return { Art::NichtZustaendig, {} };
+    default:
+        return { Art::Abgewiesen,
+            grund.isEmpty() ? QStringLiteral("Die Laufzeit konnte nicht gespeichert werden.") : grund };
+    }
+}
+
+DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufzeit bruttoZeit, int NrZwischenZeit,
+    bool ErzwungenesEnde, bool senden, const QString& zeile, const QString& geraeteText, QString& Zeit, QString* grund)
+{
+    const std::optional<Laufzeit> brutto = bruttoZeit;
     const int index = teilnehmerIndex(nr);
     if (index < 0) {
         LaeuferAnzeige a;
@@ -479,9 +520,9 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
         return Ergebnis::NichtFreigegeben;
     const TStreckenSatz* kurs = strecke(t.Wettbewerb);
     if (!kurs || kurs->erfassungsmaske < 0 || kurs->erfassungsmaske > 2)
-        return reject(zeile, QStringLiteral("Der Wettbewerb „%1“ hat keine Zeitmessung.").arg(t.Wettbewerb));
+        return reject(zeile, QStringLiteral("Der Wettbewerb „%1“ hat keine Zeitmessung.").arg(t.Wettbewerb), grund);
 
-    const bool startErfassung = NrZwischenZeit == -2;
+    const bool startErfassung = NrZwischenZeit == -2 && !ErzwungenesEnde;
     // A start line reads every runner; only net-timing courses keep a start time.
     if (startErfassung && !kurs->netto())
         return Ergebnis::NichtFreigegeben;
@@ -494,11 +535,15 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
         if (slotzeit < 0)
             return reject(zeile,
                 QStringLiteral("Die Zeit %1 liegt vor der ersten Startzeit der Nettozeitnahme.").arg(geraeteText));
+    } else if (ErzwungenesEnde) {
+        // A forced finish carries the run time the user entered.
+        slotzeit = *brutto;
     } else {
         slotzeit = *brutto - kurs->start;
         if (slotzeit < 0)
             return reject(zeile,
-                QStringLiteral("Die Zeit %1 liegt vor dem Start des Wettbewerbs „%2“.").arg(geraeteText, t.Wettbewerb));
+                QStringLiteral("Die Zeit %1 liegt vor dem Start des Wettbewerbs „%2“.").arg(geraeteText, t.Wettbewerb),
+                grund);
     }
     const Zeitaufloesung aufl = aufloesung();
     const qsizetype vorhanden = m_zeiten.indexOf(nr);
@@ -521,17 +566,12 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
             // The runner has a start or a later time already.
             return Ergebnis::KeinFreierSlot;
         } else {
-            const QList<int> kandidaten = freigegebeneSlots(istNetto(rec.Disziplin));
-            if (!kandidaten.isEmpty()) {
-                for (int k : kandidaten) {
-                    if (slotWert(rec, k) == 0.0) {
-                        slot = k;
-                        break;
-                    }
-                }
-                if (slot == 0)
-                    return Ergebnis::KeinFreierSlot;
-            }
+            // A finished runner is not turned back into one with a split: the server has his result.
+            if (rec.ZwischenZeiten > rec.MaxZwischenZeiten)
+                return Ergebnis::KeinFreierSlot;
+            slot = freierSlot(rec, freigegebeneSlots(istNetto(rec.Disziplin)));
+            if (slot < 0)
+                return Ergebnis::KeinFreierSlot;
         }
     } else {
         rec.Startnr = nr;
@@ -551,7 +591,8 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
         return reject(zeile,
             QStringLiteral("Die Zeit für Startnummer %1 passt nicht in den Zeitdatensatz (Platz %2).")
                 .arg(nr)
-                .arg(slot));
+                .arg(slot),
+            grund);
 
     if (slot > 0) {
         slotWert(rec, slot) = tageVon(slotzeit);
@@ -568,7 +609,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
         m_fehlermeldungen.append(
             QStringLiteral("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten. \r\nDatensatz: ") + zeile
             + QStringLiteral("\r\n") + geschrieben.message);
-        return reject(zeile, geschrieben.message);
+        return reject(zeile, geschrieben.message, grund);
     }
     if (slot > 0)
         Zeit = slotZeitText(slotzeit, aufl);
@@ -591,8 +632,8 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
 
     if (slot > 0)
         queueDisplayMessage(rec, slotzeit);
-    if (beendet)
-        queueResult(nr, Zeit);
+    if (beendet && senden)
+        queueResult(nr, LaufzeitFormatieren(slotzeit, aufl));
 
     LaeuferAnzeige a;
     a.startnummer = nr;
@@ -629,14 +670,8 @@ DetectionProcessing::Ergebnis DetectionProcessing::storeError(const Frage& f)
             return reject(QStringLiteral("S%1").arg(f.startnummer),
                 QStringLiteral("Der Platz %1 liegt außerhalb des Zeitdatensatzes.").arg(slot));
     } else {
-        const QList<int> kandidaten = freigegebeneSlots(false);
-        for (int k : kandidaten) {
-            if (slotWert(rec, k) == 0.0) {
-                slot = k;
-                break;
-            }
-        }
-        if (index >= 0 && slot == 0 && !kandidaten.isEmpty())
+        slot = freierSlot(rec, freigegebeneSlots(false));
+        if (slot < 0)
             return Ergebnis::KeinFreierSlot;
     }
     if (slot > 0) {

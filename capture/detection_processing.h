@@ -2,6 +2,7 @@
 
 #include "capture/results_file.h"
 #include "core/network/protocol_records.h"
+#include "core/network/server_requests.h"
 #include "core/time_text.h"
 #include "core/timing_records.h"
 
@@ -197,6 +198,13 @@ public:
     // `NrZwischenZeit`, otherwise the first free released point.
     Ergebnis ErrorList(Laufzeit BruttoZeit, qint32 StartnrBrindle, int NrZwischenZeit, bool Manuell);
 
+    // A manual result of another station while this window is open (the server part's
+    // "Ergebnisse"): stored at once as the participant's finish, with the run time as it was
+    // entered (not reduced by a course start). The server writes the participant line itself, so no
+    // "chipErgebnis" follows. Not for this window (idle, course not released, no participant): the
+    // server stores the result as usual.
+    ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, Laufzeit laufzeit);
+
     // Finishes that have not reached the server yet, oldest first.
     struct OffenesErgebnis {
         qint32 startnummer = 0;
@@ -207,6 +215,10 @@ public:
     // Texts shared with the view.
     static QString anzeigeZeit(Laufzeit zeit, Zeitaufloesung aufloesung); // the large time label
     static QString slotZeitText(Laufzeit zeit, Zeitaufloesung aufloesung); // "1:02:03,4"
+    // The slot an existing record takes for a detection at the released slots `kandidaten` (in list
+    // order): the first empty one; 0 when there are none; -1 when the detection is ignored because
+    // the slot of the last released point holds a time already.
+    static int freierSlot(const TZwischenZeiten& record, const QList<int>& kandidaten);
 
 private:
     struct Frage {
@@ -217,12 +229,16 @@ private:
     };
 
     void processLine(const QString& line, int zeitpunkt);
+    // Steps 3 to 11 of `LaeuferAnzeigen` for a number already mapped. `brutto` is the device time;
+    // for a forced finish the run time itself. `senden`: a finish goes to the server.
+    Ergebnis verarbeiten(qint32 nr, Laufzeit brutto, int NrZwischenZeit, bool erzwungen, bool senden,
+        const QString& zeile, const QString& geraeteText, QString& Zeit, QString* grund = nullptr);
     // The device time of a line's time text; none when it is no time of day.
     std::optional<Laufzeit> geraetezeit(const QString& text) const;
     int teilnehmerIndex(qint32 startnummer);
     const TStreckenSatz* strecke(const QString& name) const;
     bool istNetto(const QString& name) const;
-    Ergebnis reject(const QString& line, const QString& reason);
+    Ergebnis reject(const QString& line, const QString& reason, QString* grund = nullptr);
     Ergebnis storeError(const Frage& f);
     // Slots of the released points (k, or k+1 on a net-timing course), in list order.
     QList<int> freigegebeneSlots(bool netto) const;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -80,6 +81,7 @@ ResultsFile::ResultsFile(QString path)
 void ResultsFile::setPath(const QString& path)
 {
     m_path = path;
+    m_refusal.clear();
     m_records.clear();
     m_index.clear();
 }
@@ -100,18 +102,25 @@ ResultsFile::LoadResult ResultsFile::load()
         return result;
     }
 
-    qsizetype rest = 0;
-    QList<TZwischenZeiten> records = timingrecords::decodeZwischenZeitenList(bytes, &rest);
+    if (const qsizetype rest = bytes.size() % kRecordSize; rest != 0) {
+        // A results file of an older version (164-byte records) or a lap file (104-byte records)
+        // read as 168-byte records would be garbage, and cutting it would destroy it: it is
+        // refused and left as it is, and no write goes to it until it reads as a time file.
+        result.file = failure(textfile::Error::ReadFailed, zeitdateiGroesseFalsch(m_path, bytes.size()));
+        result.message = result.file.message;
+        m_refusal = result.message;
+        return result;
+    }
+    QList<TZwischenZeiten> records = timingrecords::decodeZwischenZeitenList(bytes);
     for (qsizetype i = 0; i < records.size(); ++i) {
         const QByteArrayView record = QByteArrayView(bytes).sliced(i * kRecordSize, kRecordSize);
         if (!timingrecords::readsSoundly(timingrecords::RecordLayout::ZwischenZeiten, record))
             ++result.unsoundRecords;
     }
 
-    QStringList messages;
-    if (rest > 0 || result.unsoundRecords > 0) {
+    if (result.unsoundRecords > 0) {
         // The original bytes are kept in a copy: any whole rewrite writes damaged records from
-        // their fields, and a torn end is cut off below.
+        // their fields.
         const QString kept = damagedCopyName(m_path, bytes);
         if (!QFileInfo::exists(kept)) {
             if (FileStatus s = writeWhole(kept, bytes); !s) {
@@ -122,37 +131,38 @@ ResultsFile::LoadResult ResultsFile::load()
             }
         }
         result.keptAs = kept;
+        result.message
+            = QStringLiteral("In der Datei \"%1\" sind %2 Datensätze beschädigt (unlesbare Texte oder "
+                             "Zeiten); bitte prüfen Sie sie. Die ursprüngliche Datei ist als \"%3\" gesichert.")
+                  .arg(m_path)
+                  .arg(result.unsoundRecords)
+                  .arg(result.keptAs);
     }
-    if (rest > 0) {
-        // A torn record at the end would shift every record appended after it: the file is
-        // rewritten with its whole records, so that record i of the file is item i of the list.
-        result.ignoredBytes = rest;
-        if (FileStatus s = writeWhole(m_path, bytes.left(bytes.size() - rest)); !s) {
-            result.file = s;
-            result.message = QStringLiteral("Die Datei \"%1\" ist beschädigt und konnte nicht repariert werden: %2")
-                                 .arg(m_path, s.message);
-            return result;
-        }
-        messages << QStringLiteral("Die Datei \"%1\" ist beschädigt: Die letzten %2 Byte bilden keinen ganzen "
-                                   "Datensatz. Die %3 ganzen Datensätze wurden eingelesen; die ursprüngliche Datei "
-                                   "ist unverändert als \"%4\" gesichert.")
-                        .arg(m_path)
-                        .arg(rest)
-                        .arg(records.size())
-                        .arg(result.keptAs);
-    }
-    if (result.unsoundRecords > 0)
-        messages << QStringLiteral("In der Datei \"%1\" sind %2 Datensätze beschädigt (unlesbare Texte oder "
-                                   "Zeiten); bitte prüfen Sie sie. Die ursprüngliche Datei ist als \"%3\" gesichert.")
-                        .arg(m_path)
-                        .arg(result.unsoundRecords)
-                        .arg(result.keptAs);
-    result.message = messages.join(QStringLiteral("\n\r"));
 
+    m_refusal.clear();
     m_records = std::move(records);
     result.records = static_cast<int>(m_records.size());
     rebuildIndex();
     return result;
+}
+
+QString zeitdateiGroesseFalsch(const QString& path, qint64 size)
+{
+    return QStringLiteral(
+        "Die Datei \"%1\" ist keine Zeitdatei dieser Programmversion: Ihre Größe von %2 Byte ist "
+        "kein Vielfaches von %3 Byte (eine Zeitdatei einer älteren Version oder eine Datei mit "
+        "Rundendaten?). Sie wurde nicht eingelesen und bleibt unverändert; in diese Datei wird nichts "
+        "geschrieben.")
+        .arg(path)
+        .arg(size)
+        .arg(TZwischenZeiten::RecordSize);
+}
+
+FileStatus ResultsFile::checkNotRefused() const
+{
+    if (m_refusal.isEmpty())
+        return {};
+    return failure(textfile::Error::WriteFailed, m_refusal);
 }
 
 qsizetype ResultsFile::indexOf(qint32 startnr) const { return m_index.value(startnr, -1); }
@@ -178,6 +188,8 @@ FileStatus ResultsFile::checkFileMatchesList(qint64 fileSize) const
 
 FileStatus ResultsFile::append(const TZwischenZeiten& record)
 {
+    if (FileStatus s = checkNotRefused(); !s)
+        return s;
     const QByteArray bytes = timingrecords::encode(record);
     QFile f(m_path);
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
@@ -204,6 +216,8 @@ FileStatus ResultsFile::append(const TZwischenZeiten& record)
 
 FileStatus ResultsFile::update(qsizetype index, const TZwischenZeiten& record)
 {
+    if (FileStatus s = checkNotRefused(); !s)
+        return s;
     if (index < 0 || index >= m_records.size())
         return failure(textfile::Error::WriteFailed,
             QStringLiteral("Der Datensatz %1 der Datei \"%2\" existiert nicht (%3 Datensätze). Die Änderung wurde "
@@ -236,6 +250,8 @@ FileStatus ResultsFile::update(qsizetype index, const TZwischenZeiten& record)
 
 FileStatus ResultsFile::rewrite(const QList<TZwischenZeiten>& records)
 {
+    if (FileStatus s = checkNotRefused(); !s)
+        return s;
     const QByteArray bytes = timingrecords::encodeList(records);
     if (FileStatus s = writeWhole(m_path, bytes); !s)
         return s;
@@ -507,12 +523,23 @@ FileStatus TimingLog::save()
 
 qint64 TimingLog::naechsteDurchgangsnummer() const
 {
-    if (m_lines.isEmpty())
-        return 1;
-    const QString token = m_lines.constLast().trimmed().section(u' ', 0, 0);
-    bool ok = false;
-    const qint64 number = token.toLongLong(&ok);
-    return ok && number >= 0 ? number + 1 : 1;
+    // Only the decoder's own passings count: the log holds the server's forced and lap lines, the
+    // lines of imports and of other readers too, whose first token is no passing number of this
+    // decoder. A passing as the decoder link writes it: the number in six or more digits, the
+    // decoder time with '.' before its fraction, and the transponder and hit count in seven digits
+    // each (or the transponder fault).
+    static const QRegularExpression passing(
+        QStringLiteral(R"(^(\d{6,}) \d{1,2}:\d{2}:\d{2}\.\d+ (?:S\d{7}L\d{7}|Transponderfehler)$)"));
+    for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
+        const QRegularExpressionMatch m = passing.match(m_lines.at(i).trimmed());
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 number = m.captured(1).toLongLong(&ok);
+        if (ok && number > 0)
+            return number + 1;
+    }
+    return 1;
 }
 
 // --- TransponderMapping ---------------------------------------------------------------------------

@@ -35,11 +35,11 @@ public:
     struct LoadResult {
         FileStatus file; // the file could not be read; the list is unchanged
         int records = 0; // records read into the list
-        // The file was damaged: bytes after the last whole record (a torn record) or records
-        // whose fields do not read as a time record. Whole records are kept; the original file is
-        // kept in a copy (`keptAs`, "<name>_defekt") and, after a torn record, rewritten with its
-        // whole records, so that record i of the file is item i of the list again.
-        qsizetype ignoredBytes = 0;
+        // A file whose size is no whole number of records (an older version's file, a lap file) is
+        // refused: `file` fails, the list and the file stay as they are, and every write to the
+        // file is refused until a load succeeds. Records whose fields do not read as a time record
+        // are kept and reported; the original file is kept in a copy (`keptAs`, "<name>_defekt").
+        qsizetype ignoredBytes = 0; // always 0: a file with a torn end is refused
         int unsoundRecords = 0; // kept in the list and the file, but reported
         QString keptAs; // the copy of the damaged original; empty when none was needed
         QString message; // German report of a failure or of the damage; empty when all is well
@@ -90,13 +90,18 @@ public:
     static TZwischenZeiten neuerFehlerDatensatz(qint32 startnr);
 
 private:
+    FileStatus checkNotRefused() const;
     FileStatus checkFileMatchesList(qint64 fileSize) const;
     void rebuildIndex();
 
     QString m_path;
     QList<TZwischenZeiten> m_records;
     QHash<qint32, qsizetype> m_index; // start number -> index of its first record
+    QString m_refusal; // why the file was refused at its load; writes are refused while set
 };
+
+// The refusal of a file whose size (`size` bytes) is no whole number of 168-byte records.
+QString zeitdateiGroesseFalsch(const QString& path, qint64 size);
 
 // --- Records built from the stored results (`TTimeReader.NeueVeranstaltung`) --------------------
 
@@ -187,8 +192,9 @@ public:
     // `SaveLogFile`: rewrites the whole file atomically from the list.
     FileStatus save();
 
-    // For the network decoder: the first blank-separated token of the newest line plus 1; 1 when
-    // the log is empty or that token is not a number.
+    // For the network decoder: the passing number of the newest line that is one of the decoder's
+    // own passings, plus 1; 1 when there is none. Forced, lap and imported lines are passed over,
+    // so the decoder is not asked again for passings it has sent.
     qint64 naechsteDurchgangsnummer() const;
 
 private:

@@ -37,7 +37,8 @@ inline std::optional<Laufzeit> LaufzeitLesen(QStringView text)
     return zeit < 0 ? std::nullopt : std::optional<Laufzeit>(zeit);
 }
 
-// "hh:mm:ss,t" (or ",hh" in hundredths); a negative value is written as its absolute value.
+// "hh:mm:ss,t" (or ",hh" in hundredths); a negative value is written as its absolute value. This is
+// the one form in which every run time is stored (participant lines, requests that carry results).
 QString LaufzeitFormatieren(Laufzeit zeit, Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel);
 
 // The absolute difference of the two run time texts; no value when one of them cannot be read.

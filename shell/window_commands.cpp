@@ -49,6 +49,12 @@ namespace {
         return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     }
 
+    // The participant search for windows that take the chosen number as text (empty: cancelled).
+    std::function<QString(QWidget*)> teilnehmerSuche(Session& session)
+    {
+        return [&session](QWidget* parent) { return teilnehmerSuchen(session, parent).value_or(QString()); };
+    }
+
     // Starts an outside program of the program folder, or says that it is missing.
     void startOutsideProgram(Session& session, const QString& name, const QStringList& arguments)
     {
@@ -129,8 +135,8 @@ void TForm5::addWindowCommands()
     add(C::StoppuhrDigi111, [this] { openTimeImport(m_session, timeexport::Quelle::DigiPc111, this); });
     add(C::LaManagerZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::LaManager, this); });
     add(C::StopWatchZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::StopWatch, this); });
-    add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this); });
-    add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this); });
+    add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this, teilnehmerSuche(m_session)); });
+    add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this, teilnehmerSuche(m_session)); });
     // With a timing family the speaker sees the information display fed by the timing window;
     // without one the manual result window ranks the arrivals.
     add(C::SpeakerInformation, [this] {
@@ -179,7 +185,7 @@ void TForm5::openCaptureEntry(const QString& entry)
     else if (entry.startsWith(QStringLiteral("&Rundenzählung")))
         startLapCounting();
     else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
-        openRundenUndRestmetererfassung(m_session, this);
+        openRundenUndRestmetererfassung(m_session, this, teilnehmerSuche(m_session));
     else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
         openTimeListMerge(m_session, this, [this] { SpeedButton3Click(); });
     else if (entry.startsWith(QStringLiteral("Ergebnis&import")))

@@ -226,24 +226,28 @@ bool RundenAnalyse::markieren(QList<Zeile>& zeilen, Laufzeit durchschnitt, bool 
     return markiert;
 }
 
-QStringList RundenAnalyse::exportZeilen(bool teamModus) const
+QStringList RundenAnalyse::exportZeilen(bool teamModus, const Fortschritt& fortschritt) const
 {
     QStringList lines;
     lines.append(spaltenKoepfe().join(u';') + QStringLiteral(";Strecke;"));
     const auto zeileText
         = [](const Zeile& z, const QString& strecke) { return z.zellen.join(u';') + u';' + strecke + u';'; };
     if (!teamModus) {
-        for (qint32 nr : startnummern()) {
+        const QList<qint32> nummern = startnummern();
+        int schritt = 0;
+        for (qint32 nr : nummern) {
             const QList<Zeile> rows = einzel(nr, true);
-            if (rows.isEmpty())
-                continue;
             for (const Zeile& z : rows)
                 lines.append(zeileText(z, QString()));
-            lines.append(QString());
+            if (!rows.isEmpty())
+                lines.append(QString());
+            if (fortschritt)
+                fortschritt(++schritt, static_cast<int>(nummern.size()));
         }
         return lines;
     }
-    for (const QString& wertung : m_wertungen)
+    int schritt = 0;
+    for (const QString& wertung : m_wertungen) {
         for (const QString& verein : vereine(wertung)) {
             const QList<Zeile> rows = team(wertung, verein, true);
             if (rows.isEmpty())
@@ -252,12 +256,15 @@ QStringList RundenAnalyse::exportZeilen(bool teamModus) const
                 lines.append(zeileText(z, wertung));
             lines.append(QString());
         }
+        if (fortschritt)
+            fortschritt(++schritt, static_cast<int>(m_wertungen.size()));
+    }
     return lines;
 }
 
-textfile::Status RundenAnalyse::exportieren(const QString& path, bool teamModus) const
+textfile::Status RundenAnalyse::exportieren(const QString& path, bool teamModus, const Fortschritt& fortschritt) const
 {
-    return textfile::writeLines(path, exportZeilen(teamModus));
+    return textfile::writeLines(path, exportZeilen(teamModus, fortschritt));
 }
 
 } // namespace velocan

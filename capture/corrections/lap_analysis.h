@@ -67,10 +67,13 @@ public:
     // `CheckRundenZeiten`: marks the laps; true when one was marked.
     static bool markieren(QList<Zeile>& zeilen, Laufzeit durchschnitt, bool ersteIgnorieren);
 
+    // Told after each step of the export (a start number, or a team scoring in team mode): the
+    // steps done and the steps in all.
+    using Fortschritt = std::function<void(int schritt, int schritte)>;
     // The lines of the CSV export (single or team mode), header first.
-    QStringList exportZeilen(bool teamModus) const;
+    QStringList exportZeilen(bool teamModus, const Fortschritt& fortschritt = {}) const;
     // Writes them to `path`: Windows-1252, CR LF, atomically.
-    textfile::Status exportieren(const QString& path, bool teamModus) const;
+    textfile::Status exportieren(const QString& path, bool teamModus, const Fortschritt& fortschritt = {}) const;
 
     // A time of day as "h:mm:ss,t".
     static QString zeitText(Laufzeit ms);

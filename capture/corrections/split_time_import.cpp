@@ -28,10 +28,22 @@ QString ZwischenzeitImport::laden(const QString& path)
     if (!s.ok())
         return s.message;
     if (bytes.size() % TZwischenZeiten::RecordSize != 0)
-        return QStringLiteral("Die Datei \"%1\" ist keine Zeitdatei einer Zeitmessung: ihre Länge ist kein Vielfaches "
-                              "von %2 Byte. Sie wird nicht eingelesen.")
-            .arg(QFileInfo(path).fileName())
-            .arg(TZwischenZeiten::RecordSize);
+        return zeitdateiGroesseFalsch(path, bytes.size());
+    // A file of another kind may happen to have a size divisible by 168 (21 lap records of 104
+    // bytes): its records do not read as time records.
+    int unlesbar = 0;
+    for (qsizetype i = 0; i < bytes.size(); i += TZwischenZeiten::RecordSize) {
+        const QByteArrayView record = QByteArrayView(bytes).sliced(i, TZwischenZeiten::RecordSize);
+        if (!timingrecords::readsSoundly(timingrecords::RecordLayout::ZwischenZeiten, record))
+            ++unlesbar;
+    }
+    if (unlesbar > 0)
+        return QStringLiteral("Die Datei \"%1\" ist keine Zeitdatei dieser Programmversion: %2 ihrer %3 Datensätze "
+                              "lesen sich nicht als Zeitdatensätze (eine Datei mit Rundendaten oder eine beschädigte "
+                              "Datei?). Sie wird nicht eingelesen.")
+            .arg(path)
+            .arg(unlesbar)
+            .arg(bytes.size() / TZwischenZeiten::RecordSize);
     m_quelle = timingrecords::decodeZwischenZeitenList(bytes);
     return {};
 }
@@ -169,8 +181,8 @@ ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, R
 
         const Laufzeit endeMs = slotMillisekunden(ende);
         if (endeMs > 0 && ende != altesEnde
-            && client.send(ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, r.Startnr,
-                DetectionProcessing::slotZeitText(endeMs, aufloesung))))
+            && client.send(ergebnisAnfrage(
+                client.ClientID(), commands::ChipErgebnis, r.Startnr, LaufzeitFormatieren(endeMs, aufloesung))))
             ++e.gesendet;
     }
     return e;

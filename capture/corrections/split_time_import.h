@@ -22,8 +22,8 @@ class Session;
 class ZwischenzeitImport {
 public:
     // `TForm56.ReadVRZ`: reads the source file. A file that is not a whole number of 168-byte
-    // records is refused (a lap file, a damaged file). The German message of a failure; empty when
-    // it was read.
+    // records, or whose records do not read as time records, is refused (a lap file, an older
+    // version's file, a damaged file). The German message of a failure; empty when it was read.
     QString laden(const QString& path);
 
     const QList<TZwischenZeiten>& quelle() const { return m_quelle; }

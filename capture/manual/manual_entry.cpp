@@ -105,11 +105,15 @@ QString veranstaltungsname(const QStringList& wettkampfdatei)
     return i >= 0 && i + 1 < wettkampfdatei.size() ? wettkampfdatei.at(i + 1) : QString();
 }
 
-QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSekunden)
+QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSekunden, Zeitaufloesung aufloesung)
 {
     QString t = text;
     if (erfassungsmaske < 3 && nurGanzeSekunden && !t.contains(u','))
         t += QStringLiteral(",0");
+    // A run time is stored in the one form every stored run time has.
+    if (erfassungsmaske < 3 && t.contains(u':'))
+        if (const std::optional<Laufzeit> zeit = StrToLaufzeit(t))
+            t = LaufzeitFormatieren(*zeit, aufloesung);
     return t + u';';
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/protocol_records.h"
+#include "core/time_text.h"
 
 #include <QList>
 #include <QString>
@@ -51,9 +52,10 @@ namespace manualentry {
     // The event's name (the line after "[Veranstaltung]").
     QString veranstaltungsname(const QStringList& wettkampfdatei);
 
-    // The result text of a request: the text with whole seconds ",0" appended when needed, and
-    // the closing ";".
-    QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSekunden);
+    // The result text of a request: the text with whole seconds ",0" appended when needed, a run
+    // time in the stored form of LaufzeitFormatieren, and the closing ";".
+    QString ergebnistext(const QString& text, int erfassungsmaske, bool nurGanzeSekunden,
+        Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel);
 
     // "Ergebnisse" with the result text (ending in ";") for a start number.
     NetzAnfrage ergebnisAnfrage(qint32 clientId, qint32 startnummer, const QString& ergebnistext);

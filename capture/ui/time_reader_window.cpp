@@ -1076,6 +1076,20 @@ void TTimeReader::quittieren()
 
 QString TTimeReader::uhrzeitText() const { return Label1->text(); }
 
+ErzwungeneEndzeit TTimeReader::endzeitErzwingen(qint32 startnummer, const QString& laufzeit)
+{
+    const std::optional<Laufzeit> zeit = StrToLaufzeit(laufzeit);
+    if (!zeit)
+        return { ErzwungeneEndzeit::Art::Abgewiesen,
+            QStringLiteral("Die Laufzeit „%1“ der Startnummer %2 ist keine gültige Zeit.")
+                .arg(laufzeit)
+                .arg(startnummer) };
+    const ErzwungeneEndzeit e = m_verarbeitung->endzeitErzwingen(startnummer, *zeit);
+    if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
+        setStatusText(kPanelSchritt, QStringLiteral("  ") + e.text);
+    return e;
+}
+
 void TTimeReader::Timer3Timer() { Label1->setText(m_uhr.anzeige(m_linkArt == LinkArt::Quadrel)); }
 
 void TTimeReader::Timer4Timer()
@@ -1407,7 +1421,7 @@ void TTimeReader::Bearbeiten1Click()
             }
             if (ziel.Status == u"OK") {
                 const Laufzeit zeit = timingrecords::daysToMilliseconds(aktuelleZeit(ziel)).value_or(0);
-                ergebnisse.append({ ziel.Startnr, DetectionProcessing::slotZeitText(zeit, aufl) });
+                ergebnisse.append({ ziel.Startnr, LaufzeitFormatieren(zeit, aufl) });
             }
         }
         const FileStatus s = m_zeiten.rewrite(liste);
@@ -1425,6 +1439,12 @@ void TTimeReader::Bearbeiten1Click()
         }
         ShowStringGrid();
         errorListChanged(m_fehler.count());
+        // The runner shown as not found is gone from the error list (deleted or taken over): the
+        // labels no longer announce him.
+        bool nummerOk = false;
+        const qint32 gezeigt = Label3->text().toInt(&nummerOk);
+        if (Label8->text() == kNichtGefunden && (!nummerOk || !m_fehler.contains(gezeigt)))
+            runnerLabelsLeeren();
     }
     // Reading goes on as it was; a stopped window stays stopped (in text-file mode a start would
     // ask for a file).

@@ -157,6 +157,7 @@ public:
     // --- TimingWindowLink ---------------------------------------------------------------------
     bool ZeitmessungOffen() const override { return true; }
     QString uhrzeitText() const override;
+    ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, const QString& laufzeit) override;
 
     // --- DetectionView ------------------------------------------------------------------------
     void recordWritten(

@@ -525,17 +525,20 @@ void RequestServer::ergebnis(Request& r)
     x.Startnummer = r.a.Startnummer;
     x.Nummer2 = -1;
 
-    // While the timing window is open it owns the finish times: a manual run time becomes a
-    // detection in its queue. A text that is no run time (a deleted result) is written as usual.
-    if (r.a.Befehl == commands::Ergebnisse && m_timingWindow && m_timingWindow->ZeitmessungOffen()) {
-        if (!checkStartnummer(r, r.a.Startnummer, "Startnummer"))
+    // While the timing window is open it owns the finish times: it stores a manual run time as the
+    // finish at once, and the line gets the time as stored there. A time it cannot store is
+    // refused to the sender, never acknowledged. A text that is no run time (a deleted result) and
+    // a participant the window does not time are written as usual.
+    if (r.a.Befehl == commands::Ergebnisse && m_timingWindow && m_timingWindow->ZeitmessungOffen()
+        && Empfangszeile(r.a.Name, r.a.Startnummer, QueueLineKind::Finish)) {
+        if (!checkStartnummer(r, r.a.Startnummer, "Startnummer") || !checkParticipants(r)
+            || findParticipant(r, r.a.Startnummer) < 0)
             return;
-        if (const std::optional<QString> line = Empfangszeile(r.a.Name, r.a.Startnummer, QueueLineKind::Finish)) {
-            m_netzStartnummer = r.a.Startnummer;
-            r.batch.queueLines.append(*line);
-            reply(r, x, kResultPorts, false);
-            return;
-        }
+        const ErzwungeneEndzeit e = m_timingWindow->endzeitErzwingen(r.a.Startnummer, resultText(r.a.Name));
+        if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
+            return refuse(r, replies::ErrorCode7, e.text);
+        if (e.art == ErzwungeneEndzeit::Art::Gespeichert)
+            r.a.Name = e.text + u';';
     }
     if (!writeResult(r))
         return;

@@ -22,15 +22,29 @@ class EventDocument;
 // How the socket layer names a connection: any number that stays unique while it is open.
 using ConnectionId = quint64;
 
+// What became of a manual result that the timing window was asked to store.
+struct ErzwungeneEndzeit {
+    enum class Art {
+        Gespeichert, // in the results file as the finish; `text` the run time to store
+        NichtZustaendig, // the window does not time this participant: stored as without it
+        Abgewiesen, // cannot be stored; `text` the German reason
+    };
+    Art art = Art::NichtZustaendig;
+    QString text;
+};
+
 // What the server part reads of the timing window.
 class TimingWindowLink {
 public:
     virtual ~TimingWindowLink() = default;
-    // The timing window is open: manual results and laps go to its receive queue.
+    // The timing window is open: manual results and laps go to it.
     virtual bool ZeitmessungOffen() const = 0;
     // Its running clock as it shows it: hours, ':', minutes, ':', seconds, ',' and tenths or
     // hundredths.
     virtual QString uhrzeitText() const = 0;
+    // Stores a manual result (the run time text as entered) as the participant's finish, at once,
+    // so that the station that entered it hears whether it was stored.
+    virtual ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, const QString& laufzeit) = 0;
 };
 
 // A station on the request port: the server's own client gets the number 0, a workstation or a
@@ -118,7 +132,7 @@ public:
     explicit RequestServer(EventDocument& document, QObject* parent = nullptr);
 
     // The timing window while it exists; none means closed.
-    void setTimingWindow(const TimingWindowLink* link) { m_timingWindow = link; }
+    void setTimingWindow(TimingWindowLink* link) { m_timingWindow = link; }
 
     // --- Stations on the request port -------------------------------------------------------
     // A connection was accepted. Returns the reply "Anmeldung" with the station's number in
@@ -213,7 +227,7 @@ private:
     int participantCount() const;
 
     EventDocument& m_document;
-    const TimingWindowLink* m_timingWindow = nullptr;
+    TimingWindowLink* m_timingWindow = nullptr;
     QHash<ConnectionId, qint32> m_stations; // logged-on stations and their numbers
     qint32 m_lastStationNumber = 0;
     QStringList m_kampfrichterListe;

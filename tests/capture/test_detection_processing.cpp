@@ -212,37 +212,45 @@ TEST_F(Detections, LocksAndSlotRules)
         { "the split lock holds within the interval, whatever the device time", { "1", "2" }, true, true, { split }, 30,
             finish, 123, 1, "Zwzeit", "0:15:30,4", {} },
         { "after the interval the next free point finishes", { "1", "2" }, true, true, { split }, 61, finish, 123, 2,
-            "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+            "OK", "0:41:00,0", { "chipErgebnis 123 00:41:00,0;" } },
         { "without the split lock the finish comes at once", { "1", "2" }, false, true, { split }, 30, finish, 123, 2,
-            "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+            "OK", "0:41:00,0", { "chipErgebnis 123 00:41:00,0;" } },
         { "the finish lock keeps a finished runner", { "1", "2" }, true, true, { split, finish }, 600,
-            zeile("10:50:00.0", 123), 123, 2, "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+            zeile("10:50:00.0", 123), 123, 2, "OK", "0:41:00,0", { "chipErgebnis 123 00:41:00,0;" } },
         { "without the finish lock a full record takes nothing", { "1", "2" }, true, false, { split, finish }, 600,
-            zeile("10:50:00.0", 123), 123, 2, "OK", "0:41:00,0", { "chipErgebnis 123 0:41:00,0;" } },
+            zeile("10:50:00.0", 123), 123, 2, "OK", "0:41:00,0", { "chipErgebnis 123 00:41:00,0;" } },
         { "a forced finish passes the finish lock and writes the finish slot", { "1", "2" }, true, true,
-            { split, finish }, 5, zeile("10:45:00.0", 123, "E"), 123, 2, "OK", "0:45:00,0",
-            { "chipErgebnis 123 0:41:00,0;", "chipErgebnis 123 0:45:00,0;" } },
+            { split, finish }, 5, zeile("00:45:00.0", 123, "E"), 123, 2, "OK", "0:45:00,0",
+            { "chipErgebnis 123 00:41:00,0;", "chipErgebnis 123 00:45:00,0;" } },
         { "a forced finish passes the split lock", { "1", "2" }, true, true, { split }, 5,
-            zeile("10:45:00.0", 123, "E"), 123, 2, "OK", "0:45:00,0", { "chipErgebnis 123 0:45:00,0;" } },
-        { "a forced finish of a runner without record", { "1", "2" }, true, true, {}, 0, zeile("10:45:00.0", 123, "E"),
-            123, 2, "OK", "0:45:00,0", { "chipErgebnis 123 0:45:00,0;" } },
-        { "a forced finish ignores the released points", { "0" }, true, true, {}, 0, zeile("10:45:00.0", 123, "E"), 123,
-            2, "OK", "0:45:00,0", { "chipErgebnis 123 0:45:00,0;" } },
+            zeile("00:45:00.0", 123, "E"), 123, 2, "OK", "0:45:00,0", { "chipErgebnis 123 00:45:00,0;" } },
+        { "a forced finish of a runner without record", { "1", "2" }, true, true, {}, 0, zeile("00:45:00.0", 123, "E"),
+            123, 2, "OK", "0:45:00,0", { "chipErgebnis 123 00:45:00,0;" } },
+        { "a forced finish ignores the released points", { "0" }, true, true, {}, 0, zeile("00:45:00.0", 123, "E"), 123,
+            2, "OK", "0:45:00,0", { "chipErgebnis 123 00:45:00,0;" } },
         { "points at or below zero are skipped", { "-1", "0", "2" }, true, true, {}, 0, split, 123, 2, "OK",
-            "0:15:30,4", { "chipErgebnis 123 0:15:30,4;" } },
+            "0:15:30,4", { "chipErgebnis 123 00:15:30,4;" } },
         { "no released point gives a record without slot and an empty time", { "0" }, true, true, {}, 0, split, 123, 0,
             "Zwzeit", "", {} },
         { "a relay with only the finish takes slot 2", { "1", "2" }, true, true, {}, 0, zeile("12:30:00.0", 300), 300,
-            2, "OK", "0:30:00,0", { "chipErgebnis 300 0:30:00,0;" }, true },
+            2, "OK", "0:30:00,0", { "chipErgebnis 300 00:30:00,0;" }, true },
         { "a relay without that option takes the first point", { "1", "2" }, true, true, {}, 0,
-            zeile("12:30:00.0", 300), 300, 1, "OK", "0:30:00,0", { "chipErgebnis 300 0:30:00,0;" } },
+            zeile("12:30:00.0", 300), 300, 1, "OK", "0:30:00,0", { "chipErgebnis 300 00:30:00,0;" } },
         { "net timing: point k fills slot k+1", { "1", "2", "3" }, true, true, {}, 0, zeile("01:10:00.0", 200), 200, 2,
             "Zwzeit", "1:10:00,0", {} },
         { "net timing: the finish point fills the last slot", { "1", "2", "3" }, true, true,
             { zeile("01:10:00.0", 200), zeile("02:00:00.0", 200) }, 120, zeile("02:30:00.0", 200), 200, 4, "OK",
-            "2:30:00,0", { "chipErgebnis 200 2:30:00,0;" } },
+            "2:30:00,0", { "chipErgebnis 200 02:30:00,0;" } },
         { "a course that is not released leaves no trace", { "1", "2" }, true, true, {}, 0, zeile("11:20:00.0", 7), 7,
             -1, "", "", {} },
+        { "a forced line carries the run time entered: the course start is not taken off", { "1", "2" }, true, true, {},
+            0, zeile("00:41:12.3", 123, "E"), 123, 2, "OK", "0:41:12,3", { "chipErgebnis 123 00:41:12,3;" } },
+        { "with the slot of the last point taken a later split is ignored, not written below the finish", { "1", "2" },
+            false, false, { zeile("00:41:12.3", 123, "E") }, 120, zeile("10:50:00.0", 123), 123, 2, "OK", "0:41:12,3",
+            { "chipErgebnis 123 00:41:12,3;" } },
+        { "a finish at a station whose finish point lies beyond the course's finish slot keeps the record finished",
+            { "1", "3" }, false, false, { zeile("00:41:12.3", 123, "E") }, 120, zeile("10:50:00.0", 123), 123, 2, "OK",
+            "0:41:12,3", { "chipErgebnis 123 00:41:12,3;" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,6 +283,42 @@ TEST_F(Detections, LocksAndSlotRules)
         EXPECT_EQ(onDisk(c.nr), *r); // the file holds what the list holds
         EXPECT_EQ(view.runners.last().zeit.isEmpty(), c.zeit.isEmpty());
     }
+}
+
+// A manual result of another station while the window is open: stored at once as the finish with
+// the run time entered (10K starts at 10:00); what the window does not time is left to the server;
+// what cannot be stored is refused with its reason, never acknowledged.
+TEST_F(Detections, AManualResultIsStoredAtOnceAsItsRunTime)
+{
+    using Art = ErzwungeneEndzeit::Art;
+    const Laufzeit laufzeit = 41 * 60'000 + 12'300;
+    const ErzwungeneEndzeit e = dp->endzeitErzwingen(123, laufzeit);
+    EXPECT_EQ(e.art, Art::Gespeichert);
+    EXPECT_EQ(e.text, "00:41:12,3");
+    ASSERT_NE(record(123), nullptr);
+    EXPECT_EQ(record(123)->ZwischenZeiten, 2);
+    EXPECT_EQ(record(123)->Status, "OK");
+    EXPECT_EQ(slotText(*record(123)), "0:41:12,3");
+    EXPECT_EQ(onDisk(123), *record(123));
+    EXPECT_TRUE(link.sent.isEmpty()) << "the server writes the line itself";
+    EXPECT_TRUE(dp->offeneErgebnisse().empty());
+
+    EXPECT_EQ(dp->endzeitErzwingen(7, laufzeit).art, Art::NichtZustaendig); // 5K is not released
+    EXPECT_EQ(dp->endzeitErzwingen(555, laufzeit).art, Art::NichtZustaendig); // no participant
+    EXPECT_EQ(fehler.count(), 0);
+    t.state().LeerlaufZeitmessung = true;
+    EXPECT_EQ(dp->endzeitErzwingen(124, laufzeit).art, Art::NichtZustaendig);
+    t.state().LeerlaufZeitmessung = false;
+    EXPECT_EQ(record(7), nullptr);
+    EXPECT_EQ(record(124), nullptr);
+
+    // A results file that takes no write: refused with the reason.
+    textfile::writeLines(zeiten.path(), { "kein Zeitdatensatz" });
+    ASSERT_FALSE(zeiten.load().ok());
+    const ErzwungeneEndzeit abgewiesen = dp->endzeitErzwingen(124, laufzeit);
+    EXPECT_EQ(abgewiesen.art, Art::Abgewiesen);
+    EXPECT_TRUE(abgewiesen.text.contains("keine Zeitdatei")) << abgewiesen.text.toStdString();
+    EXPECT_TRUE(link.sent.isEmpty());
 }
 
 // The runner's labels and the grid column of a split and a finish.
@@ -423,7 +467,6 @@ TEST_F(Detections, ATimeThatDoesNotParseOrLiesBeforeTheStartStoresNothing)
     const QStringList bad = {
         zeile("10:1x:30.4", 123), zeile("25:00:00.0", 123), zeile("10:15:30.4567", 123), "000012 S0000123L0011010",
         zeile("09:59:59.9", 123), // 10K starts at 10:00
-        zeile("11:59:00.0", 300, "E"), // Staffel starts at 12:00, forced or not
     };
     dp->appendLines(bad);
     dp->appendLine(zeile("10:15:30.4", 124));
@@ -506,7 +549,7 @@ TEST_F(Detections, SlotsBeyondTheRecordAreRefusedBeforeReading)
 TEST_F(Detections, UnsentResultsWaitAndAreReported)
 {
     link.connected = false;
-    feed(zeile("10:45:00.0", 123, "E"));
+    feed(zeile("00:45:00.0", 123, "E"));
     EXPECT_TRUE(link.sent.isEmpty());
     ASSERT_EQ(dp->offeneErgebnisse().size(), 1u);
     ASSERT_FALSE(view.unsent.isEmpty());
@@ -526,7 +569,7 @@ TEST_F(Detections, UnsentResultsWaitAndAreReported)
     link.answer();
     EXPECT_TRUE(dp->offeneErgebnisse().empty());
     EXPECT_EQ(view.unsent.last(), std::make_pair(qsizetype { 0 }, QString()));
-    EXPECT_EQ(link.results(), QStringList(2, "chipErgebnis 123 0:45:00,0;"));
+    EXPECT_EQ(link.results(), QStringList(2, "chipErgebnis 123 00:45:00,0;"));
 }
 
 // Finish messages to display stations wait while the client part handles a reply, but not longer
@@ -643,7 +686,7 @@ TEST(DetectionsOnLoopback, AFinishReachesTheServerAndTheEventFile)
                 return l;
         return QString();
     };
-    ASSERT_TRUE(waitUntil([&] { return Teilnehmerzeile::parse(participantLine()).Leistung == "0:41:00,0"; }));
+    ASSERT_TRUE(waitUntil([&] { return Teilnehmerzeile::parse(participantLine()).Leistung == "00:41:00,0"; }));
     EXPECT_TRUE(dp.offeneErgebnisse().empty());
 
     const auto finishes = [&] {

@@ -198,48 +198,20 @@ TEST_F(ResultsFileTest, ADamagedFileIsReportedAndLosesNothing)
     const QString p = path("Lauf.vrz");
     QByteArray whole = timingrecords::encodeList({ satz(1, 1.0), satz(2, 2.0), satz(3, 3.0) });
     whole[168 + 160] = char(60); // record 2: a status length byte beyond its field
-    const QByteArray damaged = whole + QByteArray(50, 'x');
-    writeRaw(p, damaged);
-
-    ResultsFile file(p);
-    const ResultsFile::LoadResult r = file.load();
-    ASSERT_TRUE(r.ok());
-    EXPECT_TRUE(r.damaged());
-    EXPECT_EQ(r.records, 3);
-    EXPECT_EQ(r.ignoredBytes, 50);
-    EXPECT_EQ(r.unsoundRecords, 1);
-    EXPECT_TRUE(r.message.contains(QStringLiteral("beschädigt"))) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(QStringLiteral("50 Byte"))) << r.message.toStdString();
-    EXPECT_EQ(bytesOf(r.keptAs), damaged) << "the original is kept whole";
-    EXPECT_EQ(bytesOf(p), whole) << "the file holds the whole records, the unsound one included";
-
-    // The next record lands behind the whole records, as item 3 of the list.
-    ASSERT_TRUE(file.append(satz(4)));
-    EXPECT_EQ(file.indexOf(4), 3);
-    EXPECT_EQ(bytesOf(p), whole + timingrecords::encode(satz(4)));
-    expectMirrored(file, Bytes::Skip);
-
-    // A second damage does not overwrite the first copy.
-    writeRaw(p, whole + QByteArray(7, 'y'));
-    const ResultsFile::LoadResult again = file.load();
-    EXPECT_NE(again.keptAs, r.keptAs);
-    EXPECT_EQ(bytesOf(r.keptAs), damaged);
+    writeRaw(p, whole);
 
     // Whole records of which one is damaged: the file stays as it is, a copy keeps its bytes.
-    writeRaw(p, whole);
+    ResultsFile file(p);
     const ResultsFile::LoadResult unsound = file.load();
+    ASSERT_TRUE(unsound.ok());
+    EXPECT_EQ(unsound.records, 3);
     EXPECT_EQ(unsound.unsoundRecords, 1);
-    EXPECT_EQ(unsound.ignoredBytes, 0);
+    EXPECT_TRUE(unsound.message.contains(QStringLiteral("beschädigt"))) << unsound.message.toStdString();
     EXPECT_EQ(bytesOf(p), whole);
     EXPECT_EQ(bytesOf(unsound.keptAs), whole);
-
-    // A file shorter than one record.
-    writeRaw(p, QByteArray(100, 'z'));
-    const ResultsFile::LoadResult shortFile = file.load();
-    EXPECT_TRUE(shortFile.ok());
-    EXPECT_EQ(shortFile.records, 0);
-    EXPECT_EQ(shortFile.ignoredBytes, 100);
-    EXPECT_TRUE(file.isEmpty());
+    ASSERT_TRUE(file.append(satz(4)));
+    EXPECT_EQ(file.indexOf(4), 3);
+    expectMirrored(file, Bytes::Skip);
 
     // A missing file is no damage: an empty list, reported as not found.
     ResultsFile none(path("fehlt.vrz"));
@@ -247,6 +219,56 @@ TEST_F(ResultsFileTest, ADamagedFileIsReportedAndLosesNothing)
     EXPECT_EQ(missing.file.error, textfile::Error::NotFound);
     EXPECT_FALSE(missing.damaged());
     EXPECT_FALSE(QFile::exists(path("fehlt.vrz")));
+}
+
+// A file whose size is no whole number of 168-byte records is of another kind (an older version's
+// 164-byte records, a lap file of 104-byte records) or torn: it is refused with a message, left as
+// it is byte for byte, no copy is made, and no write reaches it until it reads as a time file.
+TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
+{
+    TRundenSatz runde;
+    runde.Startnr = 7;
+    runde.Disziplin = QStringLiteral("Stundenlauf");
+    runde.Charakter = 3;
+    runde.Rundenlaenge = 400.0f;
+    runde.Runden = 25;
+    const QByteArray whole = timingrecords::encodeList({ satz(1, 1.0), satz(2, 2.0) });
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        { "a results file of an older version", QByteArray(3 * timingrecords::OldZwischenZeitenSize, '\x01') },
+        { "a lap file", timingrecords::encode(runde).repeated(2) },
+        { "a torn record at the end", whole + QByteArray(50, 'x') },
+        { "shorter than one record", QByteArray(100, 'z') },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = path("Lauf.vrz");
+        writeRaw(p, c.bytes);
+        ResultsFile file(p);
+        const ResultsFile::LoadResult r = file.load();
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.records, 0);
+        EXPECT_TRUE(r.keptAs.isEmpty());
+        EXPECT_TRUE(r.message.contains(QStringLiteral("keine Zeitdatei dieser Programmversion")))
+            << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("%1 Byte").arg(c.bytes.size()))) << r.message.toStdString();
+        EXPECT_TRUE(file.isEmpty());
+        EXPECT_FALSE(file.append(satz(9)));
+        EXPECT_FALSE(file.rewrite({ satz(9) }));
+        EXPECT_FALSE(file.clear());
+        EXPECT_EQ(bytesOf(p), c.bytes) << "the file is left byte for byte";
+        const QStringList rest = QDir(m_dir.path()).entryList(QDir::Files);
+        EXPECT_EQ(rest, QStringList { "Lauf.vrz" }) << "no copy, no temporary file";
+
+        // Once it reads as a time file again, it is written as usual.
+        writeRaw(p, whole);
+        ASSERT_TRUE(file.load().ok());
+        EXPECT_TRUE(file.append(satz(3)));
+        QFile::remove(p);
+    }
 }
 
 TEST_F(ResultsFileTest, ErrorFileRecordsOfUnregisteredNumbers)
@@ -452,10 +474,8 @@ TEST_F(ResultsFileTest, TimingLogAppendsLineByLineAndRewritesOnlyOnDeletion)
     // A log that another program left without its last line break gets one before the next line.
     writeRaw(p, "000041 x");
     ASSERT_TRUE(log.load());
-    EXPECT_EQ(log.naechsteDurchgangsnummer(), 42);
     ASSERT_TRUE(log.append(QStringLiteral("Ä")));
     EXPECT_EQ(bytesOf(p), QByteArray("000041 x\r\n\xC4\r\n"));
-    EXPECT_EQ(log.naechsteDurchgangsnummer(), 1) << "the newest line holds no passing number";
 
     // A full disk: the line is not in the list, and no part of it is in the file.
     const QByteArray before = bytesOf(p);
@@ -471,6 +491,45 @@ TEST_F(ResultsFileTest, TimingLogAppendsLineByLineAndRewritesOnlyOnDeletion)
     ASSERT_TRUE(log.clear());
     EXPECT_TRUE(bytesOf(p).isEmpty());
     EXPECT_TRUE(log.isEmpty());
+}
+
+// After the timing window is opened again, the decoder is asked for the passing after the newest
+// one it sent itself: the server's forced and lap lines, the lines of a start-time import and of a
+// text file of another reader carry numbers of their own.
+TEST_F(ResultsFileTest, TheDecoderResumesAfterItsOwnNewestPassing)
+{
+    const QString passing55 = "000055 10:15:30.4 S0000123L0000004";
+    const QString passing56 = "000056 10:15:31.0 S0000124L0000002";
+    const QString fault57 = "000057 10:15:31.9 Transponderfehler";
+    const QString forced = "000001 00:41:12.3 S0000123L001101E";
+    const QString lap = "000001 10:20:00.0 S0000124L001101M";
+    const QString csv1 = "000002 0:01:30,5 S0000123L0000027";
+    const QString csv2 = "000003 0:01:31,0 S0000124L0000027";
+    struct Case {
+        const char* name;
+        QStringList lines;
+        qint64 next;
+    };
+    const QList<Case> cases = {
+        { "an empty log", {}, 1 },
+        { "the newest passing", { passing55, passing56 }, 57 },
+        { "a forced line after the passings", { passing55, passing56, forced }, 57 },
+        { "a lap line after the passings", { passing55, passing56, lap }, 57 },
+        { "a start-time import from CSV after the passings", { passing55, passing56, csv1, csv2 }, 57 },
+        { "a passing with a transponder fault counts as sent", { passing55, passing56, fault57, forced }, 58 },
+        { "only lines of others", { forced, lap, csv1 }, 1 },
+    };
+    const QString p = path("Lauf.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes;
+        for (const QString& line : c.lines)
+            bytes += line.toLatin1() + "\r\n";
+        writeRaw(p, bytes);
+        TimingLog log(p);
+        ASSERT_TRUE(log.load());
+        EXPECT_EQ(log.naechsteDurchgangsnummer(), c.next);
+    }
 }
 
 // --- Transponder mapping ------------------------------------------------------------------------------

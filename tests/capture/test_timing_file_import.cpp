@@ -211,7 +211,7 @@ TEST_F(TimingFileImports, LocksFollowTheDeviceTimesOfTheFile)
     EXPECT_EQ(slotMs(*r, 1), 930'400.0);
     EXPECT_EQ(slotMs(*r, 2), 2'460'000.0);
     ASSERT_EQ(link.sent.size(), 1);
-    EXPECT_EQ(link.sent.at(0).Name, "0:41:00,0;");
+    EXPECT_EQ(link.sent.at(0).Name, "00:41:00,0;");
 
     const TZwischenZeiten* e = fehler.find(999);
     ASSERT_NE(e, nullptr);

@@ -12,11 +12,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -144,6 +149,89 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
 }
 
+// Deleting false readings in the error list is saved, on "&Speichern" as on "&Abbruch" answered
+// with "Ja"; the runner labels of the timing window forget the deleted number.
+TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    timing->verarbeitung().appendLine(QStringLiteral("000012 10:15:30.4 S0000555L0011010"));
+    timing->verarbeitung().Timer2Timer();
+    ASSERT_EQ(timing->fehlerliste().count(), 1);
+    EXPECT_EQ(timing->Label3->text(), "555");
+    EXPECT_EQ(timing->Label8->text(), "Startnummer nicht gefunden");
+
+    const auto loeschen = [](TForm40* d) {
+        const QRect zelle = d->StringGrid1->visualItemRect(d->StringGrid1->item(0, 1));
+        QTest::mouseClick(d->StringGrid1->viewport(), Qt::LeftButton, {}, zelle.center());
+        EXPECT_FALSE(d->BitBtn1->isEnabled()) << "no record belongs to a participant";
+        QTest::mouseClick(d->BitBtn5, Qt::LeftButton);
+        EXPECT_EQ(d->StringGrid1->rowCount(), 0);
+        EXPECT_TRUE(d->BitBtn1->isEnabled()) << "a deletion is worth saving";
+    };
+
+    // "&Abbruch" after a deletion asks; "Nein" drops the deletion.
+    t.prompter.script({ MsgResult::Yes, MsgResult::No });
+    beimNaechstenDialog<TForm40>([&](TForm40* d) {
+        loeschen(d);
+        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+    });
+    timing->Bearbeiten1Click();
+    EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
+    EXPECT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
+    EXPECT_EQ(timing->Label3->text(), "555");
+
+    // "&Abbruch" answered with "Ja" saves the deletion.
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes, MsgResult::Yes });
+    beimNaechstenDialog<TForm40>([&](TForm40* d) {
+        loeschen(d);
+        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+    });
+    timing->Bearbeiten1Click();
+    EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
+    EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
+    EXPECT_EQ(timing->fehlerliste().count(), 0);
+    EXPECT_TRUE(timing->Label3->text().isEmpty());
+    EXPECT_TRUE(timing->Label8->text().isEmpty());
+
+    // "&Speichern" after a deletion saves it without a question.
+    timing->verarbeitung().appendLine(QStringLiteral("000013 10:16:30.4 S0000556L0011010"));
+    timing->verarbeitung().Timer2Timer();
+    ASSERT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes });
+    beimNaechstenDialog<TForm40>([&](TForm40* d) {
+        loeschen(d);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    timing->Bearbeiten1Click();
+    EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
+    EXPECT_FALSE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
+}
+
+// The time-correction window opened from the timing window searches with the program's search.
+TEST_F(CorrectionWindows, TheCorrectionWindowSearchesWithTheProgramsSearch)
+{
+    int gesucht = 0;
+    TimingWindowHooks hooks;
+    hooks.teilnehmerSuche = [&](QWidget*) {
+        ++gesucht;
+        return QStringLiteral("124");
+    };
+    setCorrectionHooks(hooks, t.session, *timing);
+    timing->setHooks(hooks);
+    QTest::mouseClick(timing->ToolButton4, Qt::LeftButton);
+    TForm64* w = timing->findChild<TForm64*>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->BitBtn4->isEnabled());
+    QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
+    EXPECT_EQ(gesucht, 1);
+    EXPECT_EQ(w->Edit2->text(), "124");
+    EXPECT_EQ(w->LabelName->text(), "Name124, Vorname124");
+    w->close();
+}
+
 TEST_F(CorrectionWindows, SplitTimeImportFromASecondStation)
 {
     TZwischenZeiten q;
@@ -188,7 +276,7 @@ TEST_F(CorrectionWindows, SplitTimeImportFromASecondStation)
     EXPECT_EQ(d.StringGrid1->rowCount(), 1);
     EXPECT_EQ(timing->gridModel().rowCount(), 1);
     EXPECT_TRUE(t.prompter.texts().last().contains("übersprungen: 124"));
-    ASSERT_TRUE(waitForLeistung(7, "1:10:00,0"));
+    ASSERT_TRUE(waitForLeistung(7, "01:10:00,0"));
     EXPECT_TRUE(t.prompter.texts().last().startsWith("Datenimport abgeschlossen."));
 }
 
@@ -259,6 +347,115 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
                 + ";0:05:00,0;;",
             "" }));
     delete a;
+}
+
+// Lap capture: the search button, the units after the laps distance and the remaining metres, the
+// read-only laps distance and the glyph of the input-mode toggle.
+TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
+{
+    int gesucht = 0;
+    TForm57 w(
+        t.session, RundenModus::Stundenlauf, -1, nullptr, [] { return std::optional<QString>("400"); },
+        [&](QWidget*) {
+            ++gesucht;
+            return QStringLiteral("2");
+        });
+    ASSERT_TRUE(w.geoeffnet());
+    w.show();
+    EXPECT_EQ(w.BitBtn5->toolTip(), "Teilnehmer suchen");
+    EXPECT_FALSE(w.SpeedButton1->icon().isNull());
+    EXPECT_TRUE(w.Edit2->isReadOnly());
+    EXPECT_EQ(w.Edit2->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w.LabelPlus->text(), "+");
+    EXPECT_EQ(w.LabelRestEinheit->text(), " m");
+    QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+    EXPECT_EQ(gesucht, 1);
+    EXPECT_EQ(w.Edit5->text(), "2");
+    EXPECT_EQ(w.LabelName->text(), "Name2");
+    EXPECT_EQ(w.LabelRundenEinheit->text(), "m");
+    EXPECT_EQ(w.Label11->text(), "m");
+    // Tab from the laps passes over the computed laps distance to the remaining metres.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Edit1->setFocus();
+    QTest::keyClicks(w.Edit1, "25");
+    QTest::keyClick(w.Edit1, Qt::Key_Tab);
+    EXPECT_FALSE(w.Edit2->hasFocus());
+    EXPECT_EQ(w.Edit2->text(), "10.000");
+
+    // Without a search the button is there but disabled.
+    TForm57 ohne(t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
+    EXPECT_FALSE(ohne.BitBtn5->isEnabled());
+}
+
+// Lap analysis: the check list " bitte überprüfen " with "<< &Prüfen", re-checking an entry by a
+// click without listing it twice, the selected entry after the analysis of all runners, and the
+// export that opens the file it wrote.
+TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
+{
+    // Runner 1 with an irregular lap, runner 2 with even laps.
+    QList<TRundenSatz> recs;
+    const auto passage = [&](int nr, int runden, qint64 laufzeit) {
+        TRundenSatz r;
+        r.Startnr = nr;
+        r.Disziplin = QStringLiteral("Stundenlauf");
+        r.Charakter = 3;
+        r.Rundenlaenge = 400.0F;
+        r.Runden = runden;
+        r.Gesamtstrecke = 400.0F * static_cast<float>(runden);
+        r.Laufzeit = tage(laufzeit);
+        recs.append(r);
+    };
+    for (int nr : { 1, 2 }) {
+        passage(nr, 1, 5 * kMin);
+        passage(nr, 2, 10 * kMin);
+        passage(nr, 3, (nr == 1 ? 20 : 15) * kMin);
+        passage(nr, 4, (nr == 1 ? 25 : 20) * kMin);
+    }
+    passage(3, 1, 5 * kMin); // no participant: not in the lists
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), recs));
+    QPointer<TForm58> a = new TForm58(t.session);
+    ASSERT_TRUE(a->geoeffnet());
+    a->show();
+    EXPECT_EQ(a->GroupBox2->title(), " bitte überprüfen ");
+    EXPECT_EQ(a->BitBtn1->text(), "<< &Prüfen");
+    EXPECT_FALSE(a->BitBtn1->isEnabled());
+    EXPECT_TRUE(a->PopUpPanel1->isHidden());
+
+    QTest::mouseClick(a->ToolButton2, Qt::LeftButton);
+    ASSERT_EQ(a->StringAlignGrid2->rowCount(), 1);
+    EXPECT_EQ(a->StringAlignGrid2->item(0, 0)->text(), "1");
+    // The table shows the listed runner, not the last one analysed.
+    EXPECT_EQ(a->ComboBox1->currentText(), "1");
+    EXPECT_EQ(a->StringAlignGrid1->item(0, 1)->text(), "1");
+    EXPECT_TRUE(a->BitBtn1->isEnabled());
+
+    // Another runner chosen by hand, then the listed one checked again by a click: shown again,
+    // listed once.
+    a->ComboBox1->setCurrentIndex(a->ComboBox1->findText("2"));
+    a->ComboBox1Click(true);
+    EXPECT_EQ(a->StringAlignGrid1->item(0, 1)->text(), "2");
+    const QRect zelle = a->StringAlignGrid2->visualItemRect(a->StringAlignGrid2->item(0, 0));
+    QTest::mouseClick(a->StringAlignGrid2->viewport(), Qt::LeftButton, {}, zelle.center());
+    EXPECT_EQ(a->ComboBox1->currentText(), "1");
+    EXPECT_EQ(a->StringAlignGrid1->item(0, 1)->text(), "1");
+    EXPECT_EQ(a->StringAlignGrid2->rowCount(), 1);
+    a->ComboBox1->setCurrentIndex(a->ComboBox1->findText("2"));
+    a->ComboBox1Click(true);
+    QTest::mouseClick(a->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(a->ComboBox1->currentText(), "1");
+    EXPECT_EQ(a->StringAlignGrid2->rowCount(), 1);
+
+    // The export writes "<name>.CSV" and offers that very file.
+    t.prompter.script({ MsgResult::Yes });
+    a->exportierenUndAnzeigen(dir.filePath("Runden"));
+    const QString csv = dir.filePath("Runden.CSV");
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_EQ(t.opener.opened(), QStringList { csv });
+    EXPECT_TRUE(a->PopUpPanel1->isHidden());
+    EXPECT_EQ(a->ProgressBar1->value(), a->ProgressBar1->maximum());
+    EXPECT_EQ(a->LabelFortschritt->text(), "3");
+    delete a.data();
 }
 
 TEST_F(LapWindows, TheChooserEntryIsRefusedOnAWorkstation)

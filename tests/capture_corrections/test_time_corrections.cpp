@@ -299,8 +299,8 @@ TEST_F(Corrections, SplitTimesOfASecondStationJoinTheResultsFile)
     EXPECT_EQ(ms(recs.at(1).LaufZeit[1]), 43 * kMin);
     EXPECT_EQ(recs.at(1).ZwischenZeiten, 2);
     EXPECT_EQ(recs.at(1).Status, "OK");
-    ASSERT_TRUE(waitForLeistung(124, "0:44:00,0"));
-    ASSERT_TRUE(waitForLeistung(123, "0:43:00,0"));
+    ASSERT_TRUE(waitForLeistung(124, "00:44:00,0"));
+    ASSERT_TRUE(waitForLeistung(123, "00:43:00,0"));
 
     // 123's first source record claims "OK" without a finish: nothing was sent for it.
     EXPECT_EQ(e.zeilen.size(), 3);

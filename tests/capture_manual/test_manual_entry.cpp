@@ -45,7 +45,7 @@ namespace {
         EXPECT_EQ(maskFromResult("0:12:34,5", 1, false).unit, "h");
         EXPECT_EQ(maskFromResult("0:12:34,5", 1, true).mask, "!0:00:00;1;_");
         EXPECT_EQ(shownResult("0:12:34,5", true), "0:12:34");
-        EXPECT_EQ(ergebnistext("0:12:34", 1, true), "0:12:34,0;");
+        EXPECT_EQ(ergebnistext("0:12:34", 1, true), "00:12:34,0;");
         EXPECT_EQ(ergebnistext("12.345", 3, true), "12.345;");
         EXPECT_EQ(maskFromResult("12:34,56", 0, false).unit, "min");
         EXPECT_EQ(maskFromResult("12.345", 3, false).mask, "!00.000;1;_");

@@ -43,6 +43,7 @@ namespace {
     public:
         bool ZeitmessungOffen() const override { return true; }
         QString uhrzeitText() const override { return QStringLiteral("10:00:00,0"); }
+        ErzwungeneEndzeit endzeitErzwingen(qint32, const QString&) override { return {}; }
     };
 
     class ManualEntryWindowTest : public ::testing::Test {
@@ -114,7 +115,7 @@ namespace {
         EXPECT_TRUE(w->wartetAuf().isEmpty()); // nothing was sent
         QTest::keyClicks(w->MaskEdit1, "3");
         w->BitBtn1Click();
-        ASSERT_TRUE(waitForResult(12, "0:41:12,3"));
+        ASSERT_TRUE(waitForResult(12, "00:41:12,3"));
         // The confirmation empties the entry.
         ASSERT_TRUE(waitUntil([&] { return w->LabelName->text().isEmpty(); }));
 
@@ -149,7 +150,7 @@ namespace {
         EXPECT_EQ(w->MaskEdit1->timeMask(), "!0:00:00;1;_");
         EXPECT_EQ(w->MaskEdit1->validatedText(), "0:45:00");
         w->BitBtn1Click();
-        ASSERT_TRUE(waitForResult(15, "0:45:00,0"));
+        ASSERT_TRUE(waitForResult(15, "00:45:00,0"));
     }
 
     TEST_F(ManualEntryWindowTest, TechnicalStopwatchTakesTheReadingForTheNumberEntered)
@@ -165,14 +166,14 @@ namespace {
         // The edit is free at once: the next runner's digits start a number of their own.
         EXPECT_TRUE(w->Edit5->text().isEmpty());
         QTest::keyClicks(w->Edit5, "1");
-        ASSERT_TRUE(waitForResult(12, "0:05:03,4"));
+        ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
         ASSERT_TRUE(waitUntil([&] { return w->wartetAuf().isEmpty(); }));
         EXPECT_EQ(w->Edit5->text(), "1");
         m_clock.advance(1'000);
         QTest::keyClicks(w->Edit5, "3");
         w->Edit5Exit();
-        ASSERT_TRUE(waitForResult(13, "0:05:04,4"));
-        EXPECT_EQ(resultInFile(12), "0:05:03,4");
+        ASSERT_TRUE(waitForResult(13, "00:05:04,4"));
+        EXPECT_EQ(resultInFile(12), "00:05:03,4");
 
         m_clock.advance(500);
         typeNumber(*w, "999"); // filed with its reading
@@ -188,7 +189,7 @@ namespace {
         EXPECT_EQ(w->LabelName->text(), "Name13, Vorname13");
         m_clock.advance(42 * 60'000 + 100);
         w->Button5Click();
-        ASSERT_TRUE(waitForResult(13, "0:42:00,1"));
+        ASSERT_TRUE(waitForResult(13, "00:42:00,1"));
         w->Button5Click(); // no number
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
@@ -333,7 +334,7 @@ namespace {
         m_s.prompter.script({ MsgResult::Yes }); // drop the uncorrected entry
         d.BitBtn1Click();
         ASSERT_TRUE(waitUntil([&] { return d.result() == QDialog::Accepted; }));
-        EXPECT_EQ(resultInFile(13), "0:41:12,3");
+        EXPECT_EQ(resultInFile(13), "00:41:12,3");
         EXPECT_TRUE(d.ergebnisliste().isEmpty());
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
     }

@@ -443,23 +443,49 @@ TEST_F(TimeReaderWindow, RegistersAsTheTimingWindowOfTheServer)
     a.Startnummer = 124;
     a.Name = QStringLiteral("0:50:00,0;");
     station.send(a);
-    ASSERT_TRUE(waitUntil([&] { return window->gridModel().zeileVon(124) == 0; }));
+    // The manual result is the run time the user entered (10K starts at 10:00): stored at once in
+    // the results file as the finish, then in the participant line, and only then acknowledged.
+    const auto leistung124 = [&] {
+        return Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(t.document().Wettkampfdatei().size() - 2))
+            .Leistung;
+    };
+    const auto antwort = [&](qsizetype nach) {
+        for (qsizetype i = nach; i < station.replies.size(); ++i)
+            if (station.replies.at(i).ClientID == station.clientId())
+                return station.replies.at(i).Antwort;
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !antwort(1).isEmpty(); }));
+    EXPECT_EQ(antwort(1), "Einzelergebnis");
+    EXPECT_EQ(window->gridModel().zeileVon(124), 0);
     EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Zwischenzeiten), "Endzeit");
-    EXPECT_EQ(window->ListBox1->item(0)->text(), "000001 00:50:00.0 S0000124L001101E");
     ASSERT_EQ(aufPlatte().size(), 1);
     EXPECT_EQ(aufPlatte().first().Status, "OK");
-    // The participant line is not written directly while the window is open.
+    EXPECT_EQ(aufPlatte().first().ZwischenZeiten, 2);
+    EXPECT_EQ(timingrecords::daysToMilliseconds(aufPlatte().first().LaufZeit[1]), 50 * 60'000);
+    EXPECT_EQ(leistung124(), "00:50:00,0");
+
+    // A results file that takes no write: the user who entered the time hears of it.
+    QFile f(Zeitdateiname(path));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("x");
+    f.close();
+    EXPECT_FALSE(window->zeitenliste().load().ok());
+    const qsizetype vorher = station.replies.size();
+    a.Startnummer = 123;
+    a.Name = QStringLiteral("0:51:00,0;");
+    station.send(a);
+    ASSERT_TRUE(waitUntil([&] { return !antwort(vorher).isEmpty(); }));
+    EXPECT_EQ(antwort(vorher), "ErrorCode7");
     EXPECT_EQ(
-        Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(t.document().Wettkampfdatei().size() - 2)).Leistung,
+        Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(t.document().Wettkampfdatei().size() - 3)).Leistung,
         "99:99:99,99");
 
     delete window.data();
+    a.Startnummer = 124;
+    a.Name = QStringLiteral("0:50:00,0;");
     station.send(a);
-    ASSERT_TRUE(waitUntil([&] {
-        return Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(t.document().Wettkampfdatei().size() - 2))
-                   .Leistung
-            == "0:50:00,0";
-    }));
+    ASSERT_TRUE(waitUntil([&] { return leistung124() == "0:50:00,0"; }));
 }
 
 // Records that the error-list editor hands back join the runner's record instead of adding a

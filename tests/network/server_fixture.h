@@ -35,8 +35,16 @@ class FakeTimingWindow : public TimingWindowLink {
 public:
     bool open = false;
     QString clock = QStringLiteral("00:00:00,0");
+    // What the window does with a manual result; the texts it was asked to store.
+    ErzwungeneEndzeit endzeit;
+    QStringList erzwungen;
     bool ZeitmessungOffen() const override { return open; }
     QString uhrzeitText() const override { return clock; }
+    ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, const QString& laufzeit) override
+    {
+        erzwungen << QStringLiteral("%1 %2").arg(startnummer).arg(laufzeit);
+        return endzeit;
+    }
 };
 
 // A participant line; the other fields keep the defaults of a new registration.

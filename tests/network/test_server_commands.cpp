@@ -28,6 +28,7 @@ struct CommandCase {
     bool timingOpen = false;
     QString clock = {};
     QStringList queue = {};
+    ErzwungeneEndzeit endzeit = {}; // what the open timing window does with a manual result
 };
 
 QString lineIn(const EventDocument& d, int startnummer)
@@ -110,13 +111,26 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
             .replies = { { ein, results, 5, -1, 0, "0:12:34,5;" } },
             .saves = true,
             .check = field(5, 8, "0:12:34,5") },
-        { .name = "Ergebnisse while the timing window is open goes to its queue",
+        { .name = "Ergebnisse while the timing window is open is stored there first, then in the line",
             .request = result(commands::Ergebnisse, 5, "1:02:03,4;"),
-            .replies = { { ein, results, 5, -1, 0, "" } },
+            .replies = { { ein, results, 5, -1, 0, "01:02:03,4;" } },
+            .saves = true,
+            .check = field(5, 8, "01:02:03,4"),
+            .timingOpen = true,
+            .endzeit = { ErzwungeneEndzeit::Art::Gespeichert, "01:02:03,4" } },
+        { .name = "Ergebnisse the timing window cannot store is refused, never acknowledged",
+            .request = result(commands::Ergebnisse, 5, "1:02:03,4;"),
+            .replies = { { "ErrorCode7", {}, 5, 0, 5 } },
             .saves = false,
             .check = field(5, 8, "0:45:00,0"),
             .timingOpen = true,
-            .queue = { "000001 01:02:03.4 S0000005L001101E" } },
+            .endzeit = { ErzwungeneEndzeit::Art::Abgewiesen, "Die Zeit passt nicht" } },
+        { .name = "Ergebnisse of a participant the timing window does not time is written as usual",
+            .request = result(commands::Ergebnisse, 5, "1:02:03,4;"),
+            .replies = { { ein, results, 5, -1, 0, "1:02:03,4;" } },
+            .saves = true,
+            .check = field(5, 8, "1:02:03,4"),
+            .timingOpen = true },
         { .name = "Ergebnisse deleting a result while the timing window is open is written",
             .request = result(commands::Ergebnisse, 12, "99:99:99,99;"),
             .replies = { { ein, results, 12, -1, 0, "99:99:99,99" } },
@@ -311,6 +325,7 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
         open(eventLines(), relayLines());
         timing.open = c.timingOpen;
         timing.clock = c.clock;
+        timing.endzeit = c.endzeit;
         for (const NetzAnfrage& b : c.before)
             send(b, c.port);
         const QStringList fileBefore = fileLines();

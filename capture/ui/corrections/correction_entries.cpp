@@ -44,34 +44,38 @@ void openZwischenzeitImport(Session& session, TTimeReader& timing, QWidget* pare
 void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TTimeReader& timing)
 {
     TTimeReader* t = &timing;
-    hooks.zeitkorrektur
-        = [&session, t](QWidget* parent, int tag, int modus) { openZeitkorrektur(session, *t, parent, tag, modus); };
+    // The correction window searches with the participant search the timing window was given.
+    const std::function<QString(QWidget*)> suche = hooks.teilnehmerSuche;
+    hooks.zeitkorrektur = [&session, t, suche](QWidget* parent, int tag, int modus) {
+        openZeitkorrektur(session, *t, parent, tag, modus, suche);
+    };
     hooks.fehlerlistenEditor = [&session, t](QWidget* parent) { return openFehlerlistenEditor(session, *t, parent); };
     hooks.zwischenzeitImport = [&session, t](QWidget* parent) { openZwischenzeitImport(session, *t, parent); };
 }
 
-void openRestmetererfassung(Session& session, QWidget* parent)
+void openRestmetererfassung(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
 {
-    TForm57 w(session, RundenModus::Restmeter, -1, parent);
+    TForm57 w(session, RundenModus::Restmeter, -1, parent, {}, std::move(teilnehmerSuche));
     if (w.geoeffnet())
         w.exec();
 }
 
-void openRundenUndRestmetererfassung(Session& session, QWidget* parent)
+void openRundenUndRestmetererfassung(
+    Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
 {
     if (session.state().Netzmodus == u"Client") {
         session.prompter().information(
             QStringLiteral("Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen."));
         return;
     }
-    TForm57 w(session, RundenModus::Stundenlauf, -1, parent);
+    TForm57 w(session, RundenModus::Stundenlauf, -1, parent, {}, std::move(teilnehmerSuche));
     if (w.geoeffnet())
         w.exec();
 }
 
-void openRundenanalyse(Session& session, QWidget* parent)
+void openRundenanalyse(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
 {
-    auto* w = new TForm58(session, parent);
+    auto* w = new TForm58(session, parent, std::move(teilnehmerSuche));
     if (!w->geoeffnet()) {
         delete w;
         return;

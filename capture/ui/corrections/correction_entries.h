@@ -40,11 +40,13 @@ void openZwischenzeitImport(Session& session, TTimeReader& timing, QWidget* pare
 void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TTimeReader& timing);
 
 // Main-window command "Restmetererfassung": remaining-metre capture (changes existing lap records).
-void openRestmetererfassung(Session& session, QWidget* parent);
+// `teilnehmerSuche` serves the lap windows' "Teilnehmer suchen".
+void openRestmetererfassung(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche = {});
 // Capture chooser "&Runden- und Restmetererfassung": refused on a workstation; result capture of
 // hour runs (creates lap records).
-void openRundenUndRestmetererfassung(Session& session, QWidget* parent);
+void openRundenUndRestmetererfassung(
+    Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche = {});
 // Main-window command "Rundenanalyse": non-modal, frees itself when closed.
-void openRundenanalyse(Session& session, QWidget* parent);
+void openRundenanalyse(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche = {});
 
 } // namespace velocan

@@ -3,7 +3,6 @@
 #include "core/prompter.h"
 #include "core/session.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -51,10 +50,7 @@ TForm40::TForm40(Session& session, const QList<TZwischenZeiten>& fehlerdatensaet
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm40::BitBtn1Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TForm40::BitBtn5Click);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        m_fertig = true;
-        reject();
-    });
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm40::reject);
     StringGridEinlesen();
 }
 
@@ -72,7 +68,8 @@ void TForm40::StringGridEinlesen()
             StringGrid1->setItem(r, c, item);
         }
     }
-    BitBtn1->setEnabled(m_bearbeitung.umwandelbar());
+    // Deletions alone are worth saving too.
+    BitBtn1->setEnabled(m_bearbeitung.umwandelbar() || m_bearbeitung.geaendert());
     BitBtn5->setEnabled(m_bearbeitung.count() > 0);
 }
 
@@ -108,26 +105,25 @@ void TForm40::BitBtn1Click()
     accept();
 }
 
-void TForm40::closeEvent(QCloseEvent* event)
+void TForm40::reject()
 {
-    if (m_fertig || !m_bearbeitung.geaendert()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    const MsgResult antwort
-        = m_session.prompter().message(QStringLiteral("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"),
-            MsgType::Confirmation, MsgButtons::YesNoCancel);
-    if (antwort == MsgResult::Cancel || (antwort == MsgResult::Yes && !speichern())) {
-        event->ignore();
-        return;
+    // "&Abbruch", Esc and the frame all end here: changes are not dropped unasked.
+    if (!m_fertig && m_bearbeitung.geaendert()) {
+        const MsgResult antwort = m_session.prompter().message(
+            QStringLiteral("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"), MsgType::Confirmation,
+            MsgButtons::YesNoCancel);
+        if (antwort == MsgResult::Cancel)
+            return;
+        if (antwort == MsgResult::Yes) {
+            if (!speichern())
+                return;
+            m_fertig = true;
+            accept();
+            return;
+        }
     }
     m_fertig = true;
-    if (antwort == MsgResult::Yes) {
-        accept();
-        event->accept();
-        return;
-    }
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 } // namespace velocan

@@ -14,8 +14,8 @@ namespace velocan {
 class Session;
 
 // "Fehlerliste bearbeiten": the error records with the participants recognised again. Works on
-// copies: "&Abbruch" changes nothing; on "&Speichern" it ends with OK and `umwandlung()` holds what
-// the timing window is to take over.
+// copies: on "&Speichern" (or on Yes to the closing question after changes) it ends with OK and
+// `umwandlung()` holds what the timing window is to take over.
 class TForm40 : public QDialog {
     Q_OBJECT
 public:
@@ -31,8 +31,8 @@ public:
     QPushButton* BitBtn2 = nullptr; // "&Abbruch"
     QPushButton* BitBtn5 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    // "&Abbruch" and closing: with changes, asks whether to save them.
+    void reject() override;
 
 private:
     bool speichern();

@@ -15,14 +15,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,13 +58,14 @@ namespace {
 
 // --- TForm57 ------------------------------------------------------------------------------------
 
-TForm57::TForm57(
-    Session& session, RundenModus modus, int tag, QWidget* parent, std::function<std::optional<QString>()> laengeFragen)
+TForm57::TForm57(Session& session, RundenModus modus, int tag, QWidget* parent,
+    std::function<std::optional<QString>()> laengeFragen, TeilnehmerSuche teilnehmerSuche)
     : QDialog(parent)
     , m_session(session)
     , m_modus(modus)
     , m_tag(tag)
     , m_laengeFragen(std::move(laengeFragen))
+    , m_teilnehmerSuche(std::move(teilnehmerSuche))
     , m_datei(Zeitdateiname(session.document().WettkampfDateiName()))
 {
     setObjectName(QStringLiteral("Form57"));
@@ -72,8 +77,13 @@ TForm57::TForm57(
     BitBtn4 = named(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BitBtn4"));
     BitBtn4->setToolTip(QStringLiteral("Ergebnis des Teilnehmers löschen"));
     BitBtn4->setEnabled(false);
+    BitBtn5 = named(new QPushButton(this), QStringLiteral("BitBtn5"));
+    BitBtn5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    BitBtn5->setToolTip(QStringLiteral("Teilnehmer suchen"));
+    BitBtn5->setEnabled(static_cast<bool>(m_teilnehmerSuche));
     auto* nr = new QHBoxLayout;
     nr->addWidget(Edit5);
+    nr->addWidget(BitBtn5);
     nr->addWidget(BitBtn4);
     layout->addRow(QStringLiteral(" Startnummer "), nr);
     LabelName = named(new QLabel(this), QStringLiteral("LabelName"));
@@ -94,14 +104,28 @@ TForm57::TForm57(
     runden->addWidget(Label6);
     layout->addRow(QStringLiteral("Runden"), runden);
     Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"));
+    // Computed, never typed: it looks read-only and takes no focus.
     Edit2->setReadOnly(true);
-    layout->addRow(QStringLiteral("="), Edit2);
+    Edit2->setFocusPolicy(Qt::NoFocus);
+    Edit2->setStyleSheet(QStringLiteral("background-color: #E1E1E1"));
+    LabelRundenEinheit = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("LabelRundenEinheit"));
+    auto* rundenStrecke = new QHBoxLayout;
+    rundenStrecke->addWidget(Edit2);
+    rundenStrecke->addWidget(LabelRundenEinheit);
+    layout->addRow(QStringLiteral("="), rundenStrecke);
+    LabelPlus = named(new QLabel(QStringLiteral("+"), this), QStringLiteral("LabelPlus"));
     Edit3 = named(new QLineEdit(this), QStringLiteral("Edit3"));
-    layout->addRow(QStringLiteral("letzte Runde"), Edit3);
+    LabelRestEinheit = named(new QLabel(QStringLiteral(" m"), this), QStringLiteral("LabelRestEinheit"));
+    auto* rest = new QHBoxLayout;
+    rest->addWidget(LabelPlus);
+    rest->addWidget(Edit3);
+    rest->addWidget(LabelRestEinheit);
+    layout->addRow(QStringLiteral("letzte Runde"), rest);
     Edit4 = named(new QLineEdit(this), QStringLiteral("Edit4"));
     Label11 = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("Label11"));
     SpeedButton1 = named(new QToolButton(this), QStringLiteral("SpeedButton1"));
     SpeedButton1->setCheckable(true);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     SpeedButton1->setToolTip(QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
     SpeedButton1->setEnabled(false);
     auto* gesamt = new QHBoxLayout;
@@ -130,6 +154,7 @@ TForm57::TForm57(
     connect(BitBtn2, &QPushButton::clicked, this, &TForm57::BitBtn2Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm57::BitBtn4Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm57::BitBtn3Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm57::BitBtn5Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     // `FormCreate`: a lap event whose file reads as lap records, and a lap length.
@@ -263,6 +288,7 @@ void TForm57::DatenLesen()
     }
     const qsizetype i = m_datei.letzterIndex(Edit5->text().toInt());
     Label11->setText(kilometer() ? QStringLiteral("km") : QStringLiteral("m"));
+    LabelRundenEinheit->setText(Label11->text());
     if (i < 0) {
         for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
             e->setText(QStringLiteral("0"));
@@ -410,6 +436,17 @@ void TForm57::DatenSpeichern(bool loeschenBestaetigt)
 
 void TForm57::BitBtn2Click() { DatenSpeichern(false); }
 
+void TForm57::BitBtn5Click()
+{
+    if (!m_teilnehmerSuche)
+        return;
+    const QString nr = m_teilnehmerSuche(this).trimmed();
+    if (nr.isEmpty())
+        return;
+    Edit5->setText(nr);
+    Edit5Exit();
+}
+
 void TForm57::BitBtn4Click()
 {
     if (!m_session.prompter().confirm(
@@ -444,9 +481,10 @@ void TForm57::BitBtn3Click()
 
 // --- TForm58 ------------------------------------------------------------------------------------
 
-TForm58::TForm58(Session& session, QWidget* parent)
+TForm58::TForm58(Session& session, QWidget* parent, TeilnehmerSuche teilnehmerSuche)
     : QWidget(parent, Qt::Window)
     , m_session(session)
+    , m_teilnehmerSuche(std::move(teilnehmerSuche))
 {
     setObjectName(QStringLiteral("Form58"));
     setWindowTitle(QStringLiteral("Rundenanalyse"));
@@ -484,13 +522,31 @@ TForm58::TForm58(Session& session, QWidget* parent)
     StringAlignGrid1->setHorizontalHeaderLabels(RundenAnalyse::spaltenKoepfe());
     StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid2 = named(new QTableWidget(0, 3, this), QStringLiteral("StringAlignGrid2"));
+    GroupBox2 = named(new QGroupBox(QStringLiteral(" bitte überprüfen "), this), QStringLiteral("GroupBox2"));
+    auto* pruefListe = new QVBoxLayout(GroupBox2);
+    StringAlignGrid2 = named(new QTableWidget(0, 3, GroupBox2), QStringLiteral("StringAlignGrid2"));
     StringAlignGrid2->setHorizontalHeaderLabels({ "Startnr.", "Name", "Strecke" });
     StringAlignGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringAlignGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringAlignGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringAlignGrid2->verticalHeader()->hide();
+    BitBtn1 = named(new QPushButton(QStringLiteral("<< &Prüfen"), GroupBox2), QStringLiteral("BitBtn1"));
+    BitBtn1->setEnabled(false);
+    pruefListe->addWidget(StringAlignGrid2);
+    pruefListe->addWidget(BitBtn1);
     auto* tabellen = new QHBoxLayout;
     tabellen->addWidget(StringAlignGrid1, 3);
-    tabellen->addWidget(StringAlignGrid2, 1);
+    tabellen->addWidget(GroupBox2, 1);
     layout->addLayout(tabellen);
+    PopUpPanel1 = named(new QFrame(this), QStringLiteral("PopUpPanel1"));
+    PopUpPanel1->setFrameShape(QFrame::Panel);
+    auto* fortschritt = new QHBoxLayout(PopUpPanel1);
+    ProgressBar1 = named(new QProgressBar(PopUpPanel1), QStringLiteral("ProgressBar1"));
+    LabelFortschritt = named(new QLabel(PopUpPanel1), QStringLiteral("LabelFortschritt"));
+    fortschritt->addWidget(ProgressBar1);
+    fortschritt->addWidget(LabelFortschritt);
+    PopUpPanel1->hide();
+    layout->addWidget(PopUpPanel1);
     StatusDurchschnitt = named(new QLabel(this), QStringLiteral("StatusDurchschnitt"));
     layout->addWidget(StatusDurchschnitt);
     resize(1000, 600);
@@ -503,20 +559,25 @@ TForm58::TForm58(Session& session, QWidget* parent)
     connect(ToolButton2, &QToolButton::clicked, this, &TForm58::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TForm58::ToolButton3Click);
     connect(ToolButton1, &QToolButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QString(),
-            QFileInfo(m_session.document().WettkampfDateiName()).path(), QStringLiteral("CSV-Datei (*.CSV)"));
-        if (path.isEmpty())
-            return;
-        if (exportieren(
-                path.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".CSV"))
-            && m_session.prompter().confirm(
-                QStringLiteral("Die Rundenzeiten wurden erfolgreich in die angegebene Datei "
-                               "exportiert. Möchten Sie die Datei jetzt anzeigen?")))
-            if (!m_session.opener().open(path))
-                m_session.prompter().error(QStringLiteral("Die gewünschte Datei kann nicht angezeigt werden."));
+        QFileDialog dialog(this, QString(), QFileInfo(m_session.document().WettkampfDateiName()).path(),
+            QStringLiteral("CSV-Datei (*.CSV)"));
+        dialog.setObjectName(QStringLiteral("SaveDialog1"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("CSV"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            exportierenUndAnzeigen(dialog.selectedFiles().constFirst());
     });
     connect(StringAlignGrid1, &QTableWidget::cellDoubleClicked, this,
         [this](int row, int) { StringAlignGrid1DblClick(row); });
+    // The check list: a row with a start number can be checked again.
+    connect(StringAlignGrid2, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        const QTableWidgetItem* item = row >= 0 ? StringAlignGrid2->item(row, 0) : nullptr;
+        BitBtn1->setEnabled(item && !item->text().trimmed().isEmpty());
+    });
+    connect(StringAlignGrid2, &QTableWidget::cellClicked, this, [this](int row, int) { pruefen(row); });
+    connect(StringAlignGrid2, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { pruefen(row); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { pruefen(StringAlignGrid2->currentRow()); });
 
     const QString fehler = m_analyse.laden(session.document());
     if (!fehler.isEmpty()) {
@@ -619,6 +680,53 @@ void TForm58::ToolButton2Click()
         ComboBox1->setCurrentIndex(i);
         ComboBox1Click(true);
     }
+    // The table ends on the entry selected in the check list, not on the last runner analysed.
+    if (StringAlignGrid2->rowCount() > 0) {
+        StringAlignGrid2->setCurrentCell(0, 0);
+        pruefen(0);
+    }
+}
+
+void TForm58::pruefen(int row)
+{
+    const QTableWidgetItem* nrItem = row >= 0 ? StringAlignGrid2->item(row, 0) : nullptr;
+    if (!nrItem || nrItem->text().trimmed().isEmpty())
+        return;
+    const QString nr = nrItem->text().trimmed();
+    const QString name = StringAlignGrid2->item(row, 1) ? StringAlignGrid2->item(row, 1)->text() : QString();
+    const QString strecke = StringAlignGrid2->item(row, 2) ? StringAlignGrid2->item(row, 2)->text() : QString();
+    const int zeilenVorher = StringAlignGrid2->rowCount();
+    if (nr.contains(u'-')) {
+        // A team: its scoring, then its club.
+        if (!RadioButton2->isChecked()) {
+            RadioButton2->setChecked(true);
+            RadioButton2Click();
+        }
+        const int wertung = ComboBox3->findText(strecke);
+        if (wertung >= 0) {
+            ComboBox3->setCurrentIndex(wertung);
+            ComboBox3Click();
+        }
+        const int verein = ComboBox2->findText(name);
+        if (verein > 0) {
+            ComboBox2->setCurrentIndex(verein);
+            ComboBox2Click(true);
+        }
+    } else {
+        if (!RadioButton1->isChecked()) {
+            RadioButton1->setChecked(true);
+            RadioButton1Click();
+        }
+        const int index = ComboBox1->findText(nr);
+        if (index > 0) {
+            ComboBox1->setCurrentIndex(index);
+            ComboBox1Click(true);
+        }
+    }
+    // The entry is listed already: the row this analysis appended goes again.
+    while (StringAlignGrid2->rowCount() > zeilenVorher)
+        StringAlignGrid2->removeRow(StringAlignGrid2->rowCount() - 1);
+    StringAlignGrid2->setCurrentCell(row, 0);
 }
 
 void TForm58::ToolButton3Click()
@@ -638,9 +746,44 @@ void TForm58::ToolButton3Click()
     StringAlignGrid1->show();
 }
 
+QString TForm58::exportDateiName(const QString& gewaehlt)
+{
+    return gewaehlt.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? gewaehlt
+                                                                          : gewaehlt + QStringLiteral(".CSV");
+}
+
+void TForm58::exportierenUndAnzeigen(const QString& gewaehlt)
+{
+    // The file written is the file offered for display.
+    const QString datei = exportDateiName(gewaehlt);
+    if (!exportieren(datei)
+        || !m_session.prompter().confirm(QStringLiteral("Die Rundenzeiten wurden erfolgreich in die angegebene Datei "
+                                                        "exportiert. Möchten Sie die Datei jetzt anzeigen?")))
+        return;
+    if (!m_session.opener().open(datei))
+        m_session.prompter().error(QStringLiteral("Die gewünschte Datei kann nicht angezeigt werden."));
+}
+
 bool TForm58::exportieren(const QString& path)
 {
-    const textfile::Status s = m_analyse.exportieren(path, RadioButton2->isChecked());
+    ProgressBar1->setValue(0);
+    LabelFortschritt->clear();
+    PopUpPanel1->show();
+    const textfile::Status s
+        = m_analyse.exportieren(path, RadioButton2->isChecked(), [this](int schritt, int schritte) {
+              ProgressBar1->setRange(0, schritte);
+              ProgressBar1->setValue(schritt);
+              LabelFortschritt->setText(QString::number(schritt));
+          });
+    PopUpPanel1->hide();
+    // The lists show their first entry again.
+    if (RadioButton2->isChecked() && ComboBox2->count() > 0) {
+        ComboBox2->setCurrentIndex(0);
+        ComboBox2Click(false);
+    } else if (!RadioButton2->isChecked() && ComboBox1->count() > 0) {
+        ComboBox1->setCurrentIndex(0);
+        ComboBox1Click(false);
+    }
     if (!s.ok())
         m_session.prompter().error(s.message);
     return s.ok();
@@ -653,7 +796,7 @@ void TForm58::StringAlignGrid1DblClick(int row)
         return;
     bool ok = false;
     const int nr = item->text().toInt(&ok);
-    TForm57 capture(m_session, RundenModus::Restmeter, ok ? nr : -1, this);
+    TForm57 capture(m_session, RundenModus::Restmeter, ok ? nr : -1, this, {}, m_teilnehmerSuche);
     if (capture.geoeffnet())
         capture.exec();
 }

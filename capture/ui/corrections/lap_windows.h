@@ -11,6 +11,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGroupBox;
+class QProgressBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,15 +25,19 @@ namespace velocan {
 
 class Session;
 
+// The participant search of the program: the start number chosen, empty when cancelled.
+using TeilnehmerSuche = std::function<QString(QWidget* parent)>;
+
 // "Ergebniserfassung Stundenläufe" / "Restmetererfassung": laps and remaining metres (or the total)
 // of one start number, kept in its lap record and sent to the server. Modal.
 class TForm57 : public QDialog {
     Q_OBJECT
 public:
     // `tag`: a start number to show at once, -1 for none. `laengeFragen` asks for a lap length
-    // (the input box; tests answer it).
+    // (the input box; tests answer it). `teilnehmerSuche` serves "Teilnehmer suchen" (disabled
+    // without it).
     TForm57(Session& session, RundenModus modus, int tag, QWidget* parent = nullptr,
-        std::function<std::optional<QString>()> laengeFragen = {});
+        std::function<std::optional<QString>()> laengeFragen = {}, TeilnehmerSuche teilnehmerSuche = {});
     // False when the window refused to open (no lap event, damaged file, no lap length).
     bool geoeffnet() const { return m_geoeffnet; }
     float rundenlaenge() const { return m_laenge; }
@@ -43,8 +50,10 @@ public:
     void BitBtn2Click(); // "Speichern"
     void BitBtn4Click(); // delete the result
     void BitBtn3Click(); // "Rundenlänge ändern"
+    void BitBtn5Click(); // "Teilnehmer suchen"
 
     QLineEdit* Edit5 = nullptr;
+    QPushButton* BitBtn5 = nullptr; // "Teilnehmer suchen"
     QPushButton* BitBtn4 = nullptr;
     QLabel* LabelName = nullptr;
     QLabel* LabelVorname = nullptr;
@@ -54,7 +63,10 @@ public:
     QPushButton* BitBtn3 = nullptr;
     QLabel* Label6 = nullptr; // lap length
     QLineEdit* Edit2 = nullptr; // laps distance
+    QLabel* LabelRundenEinheit = nullptr; // "m" or "km" after the laps distance
+    QLabel* LabelPlus = nullptr; // "+"
     QLineEdit* Edit3 = nullptr; // remaining metres
+    QLabel* LabelRestEinheit = nullptr; // " m"
     QLineEdit* Edit4 = nullptr; // total
     QLabel* Label11 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
@@ -73,6 +85,7 @@ private:
     RundenModus m_modus;
     int m_tag;
     std::function<std::optional<QString>()> m_laengeFragen;
+    TeilnehmerSuche m_teilnehmerSuche;
     RundenDatei m_datei;
     float m_laenge = 0;
     int m_maske = -1;
@@ -86,7 +99,7 @@ private:
 class TForm58 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm58(Session& session, QWidget* parent = nullptr);
+    explicit TForm58(Session& session, QWidget* parent = nullptr, TeilnehmerSuche teilnehmerSuche = {});
     bool geoeffnet() const { return m_geoeffnet; }
     const RundenAnalyse& analyse() const { return m_analyse; }
 
@@ -97,7 +110,13 @@ public:
     void ComboBox2Click(bool mitRundenzeit = true);
     void ToolButton2Click(); // all runners
     void ToolButton3Click(); // all teams
+    // "<< &Prüfen", a click or a double click on the check list: shows the entry of `row` again.
+    void pruefen(int row);
     bool exportieren(const QString& path);
+    // The export after the save dialog: writes the file (".CSV" added when the name has none) and
+    // offers to show that file.
+    void exportierenUndAnzeigen(const QString& gewaehlt);
+    static QString exportDateiName(const QString& gewaehlt);
 
     QToolButton* ToolButton1 = nullptr;
     QToolButton* ToolButton2 = nullptr;
@@ -110,7 +129,12 @@ public:
     QLineEdit* Edit1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QTableWidget* StringAlignGrid1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr; // " bitte überprüfen "
     QTableWidget* StringAlignGrid2 = nullptr;
+    QPushButton* BitBtn1 = nullptr; // "<< &Prüfen"
+    QFrame* PopUpPanel1 = nullptr; // progress of the export
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* LabelFortschritt = nullptr;
     QLabel* StatusDurchschnitt = nullptr;
 
 private:
@@ -119,6 +143,7 @@ private:
     void StringAlignGrid1DblClick(int row);
 
     Session& m_session;
+    TeilnehmerSuche m_teilnehmerSuche;
     RundenAnalyse m_analyse;
     bool m_geoeffnet = false;
 };

@@ -265,8 +265,10 @@ void TStandardErrForm::BitBtn1Click()
     }
     m_gesendet = m_liste.korrigierte();
     QList<QPair<qint32, QString>> ergebnisse;
+    // A run time goes in the stored form; a distance stays as typed.
+    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
     for (const Fehlereintrag& e : std::as_const(m_gesendet))
-        ergebnisse.append({ e.startnummer.toInt(), e.zeit + u';' });
+        ergebnisse.append({ e.startnummer.toInt(), ergebnistext(e.zeit, 0, false, aufloesung) });
     if (!m_transfer) {
         m_transfer = new ResultTransfer(m_session.client(), 5000, this);
         connect(m_transfer, &ResultTransfer::listFinished, this,

@@ -304,6 +304,11 @@ void TForm14::arrange()
 
 bool TForm14::nurGanzeSekunden() const { return !BitCheckBox1->isHidden() && BitCheckBox1->isChecked(); }
 
+Zeitaufloesung TForm14::speicherAufloesung() const
+{
+    return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+}
+
 void TForm14::error(const QString& text)
 {
     m_session.sound().warningBeep();
@@ -469,7 +474,7 @@ void TForm14::Edit5Exit()
         MaskEdit1->setTimeMask(QString());
         MaskEdit1->setTimeText(reading);
         Button1->setEnabled(t->hatErgebnis());
-        send(t->startnummer, ergebnistext(reading, t->erfassungsmaske, false));
+        send(t->startnummer, ergebnistext(reading, t->erfassungsmaske, false, speicherAufloesung()));
         break;
     case Modus::ManuelleStoppuhr:
         MaskEdit1->setTimeMask(QString());
@@ -529,7 +534,8 @@ void TForm14::BitBtn1Click()
         MaskEdit1->setFocus();
         return;
     }
-    send(m_teilnehmer->startnummer, ergebnistext(*text, m_teilnehmer->erfassungsmaske, nurGanzeSekunden()));
+    send(m_teilnehmer->startnummer,
+        ergebnistext(*text, m_teilnehmer->erfassungsmaske, nurGanzeSekunden(), speicherAufloesung()));
 }
 
 void TForm14::Button1Click()
@@ -560,7 +566,7 @@ void TForm14::Button1Click()
             send(t.startnummer, std::nullopt);
         } else {
             MaskEdit1->setTimeText(dialog.Ergebnistext());
-            send(t.startnummer, ergebnistext(dialog.Ergebnistext(), t.erfassungsmaske, false));
+            send(t.startnummer, ergebnistext(dialog.Ergebnistext(), t.erfassungsmaske, false, speicherAufloesung()));
         }
     }
     Edit5->setFocus();
@@ -613,7 +619,7 @@ void TForm14::Button5Click()
     }
     MaskEdit1->setTimeMask(QString());
     MaskEdit1->setTimeText(reading);
-    send(nr, ergebnistext(reading, m_teilnehmer->erfassungsmaske, false));
+    send(nr, ergebnistext(reading, m_teilnehmer->erfassungsmaske, false, speicherAufloesung()));
 }
 
 void TForm14::BitBtn3Click()

@@ -55,6 +55,7 @@ public:
     StopwatchStation& stopwatchStation() { return *m_station; }
     const manualentry::Fehlerliste& Erfassungsfehlerliste() const { return m_fehlerliste; }
     bool nurGanzeSekunden() const;
+    Zeitaufloesung speicherAufloesung() const;
     // The number of the result sent last and not confirmed yet; empty when none waits.
     const QString& wartetAuf() const { return m_wartetAuf; }
 
