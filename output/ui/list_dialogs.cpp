@@ -380,6 +380,8 @@ void TForm34::einrichten(int tag)
         Edit1->setText(e.Fusstext);
         setAusrichtung(e.Fussausrichtung);
     } else {
+        setWindowTitle(QStringLiteral("Einteilung der Druckseite"));
+        GroupBox1->setTitle(QStringLiteral("Spaltenbreite für Zwischenzeiten"));
         UpDown1->setValue(e.Spaltenbreite);
         Edit2->setText(QString::number(UpDown1->value()));
     }

@@ -68,7 +68,7 @@ namespace {
     void setBibColour(QLineEdit* edit, bool active)
     {
         edit->setStyleSheet(active ? QStringLiteral("background-color: #BD0000; color: white;")
-                                   : QStringLiteral("background-color: #d4d0c8; color: white;"));
+                                   : QStringLiteral("background-color: #d4d0c8; color: #484848;"));
     }
 
 } // namespace
@@ -1336,7 +1336,7 @@ void ParticipantEntryWindow::Zusammenfhren1Click()
         m_session.prompter().message(result.message, MsgType::Warning);
         return;
     case Outcome::OtherEvent:
-        m_session.prompter().message(result.message, MsgType::Warning);
+        m_session.prompter().captionedMessage(result.message, MsgType::Warning, QStringLiteral("ACHTUNG"));
         return;
     case Outcome::ReadError:
     case Outcome::SaveError:
