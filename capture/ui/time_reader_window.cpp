@@ -372,6 +372,13 @@ void TTimeReader::komponentenErstellen()
     StringAlignGrid1->verticalHeader()->hide();
     StringAlignGrid1->verticalHeader()->setDefaultSectionSize(18);
     StringAlignGrid1->setColumnWidth(TimingGridModel::Leer, 10);
+    // Room for five-digit numbers, long names, clubs and competitions, and a run time in hundredths;
+    // what is wider still scrolls.
+    const std::pair<TimingGridModel::Spalte, int> breiten[] = { { TimingGridModel::Startnr, 60 },
+        { TimingGridModel::Name, 150 }, { TimingGridModel::Vorname, 160 }, { TimingGridModel::Verein, 170 },
+        { TimingGridModel::Altersklasse, 80 }, { TimingGridModel::Strecke, 130 }, { TimingGridModel::Laufzeit, 100 } };
+    for (const auto& [spalte, breite] : breiten)
+        StringAlignGrid1->setColumnWidth(spalte, breite);
     StringAlignGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     StringAlignGrid1->installEventFilter(this);
     g6->addWidget(StringAlignGrid1);

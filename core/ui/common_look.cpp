@@ -76,6 +76,22 @@ namespace look {
         });
     }
 
+    void widenColumnsToContents(QTableView* grid)
+    {
+        if (!grid || !grid->model())
+            return;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
+                continue;
+            const int designed = grid->columnWidth(c);
+            // The table view keeps its measure protected; the item view's is the same function.
+            const int content = std::max(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c),
+                grid->horizontalHeader()->isVisible() ? grid->horizontalHeader()->sectionSizeHint(c) : 0);
+            if (content > designed)
+                grid->setColumnWidth(c, content);
+        }
+    }
+
     void programmEinrichten(const QString& programmname)
     {
         QCoreApplication::setApplicationName(programmname);

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+class QTableView;
+
 namespace velocan {
 
 // The look every window of the main program shares: colours by kind of window, the chooser
@@ -34,6 +36,10 @@ namespace look {
     constexpr int panelFontPointSize = 8;
     // The size of the program's font where a window sets none of its own.
     constexpr int programFontPointSize = 8;
+
+    // Widens every column of a filled grid to its widest cell and header, never narrowing it
+    // below the width the window gave it; wider content then scrolls instead of being cut.
+    void widenColumnsToContents(QTableView* grid);
 
     // Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a
     // Linux desktop has, so text renders while the family name stays as the windows set it.

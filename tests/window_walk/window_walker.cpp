@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velocan::test {
 
 namespace {
@@ -80,6 +82,9 @@ void WindowWalker::check(QWidget* window)
     for (const QString& cut : cutTexts(window)) {
         // A window checked again after a click reports only what is newly cut.
         if (m_reported.contains(cut))
+            continue;
+        if (std::any_of(m_exempt.cbegin(), m_exempt.cend(),
+                [&cut](const QString& control) { return cut.startsWith(control + u':'); }))
             continue;
         m_reported.insert(cut);
         m_findings << m_step + QStringLiteral(": ") + cut;

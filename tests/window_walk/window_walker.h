@@ -28,6 +28,9 @@ public:
         m_follow[QString::fromLatin1(windowClass)] = buttons;
     }
 
+    // Leaves findings of one control out ("Window › Control"), for a reason the test states.
+    void exempt(const QString& control) { m_exempt << control; }
+
     const QStringList& findings() const { return m_findings; }
     // The windows checked, as "class (title)".
     const QStringList& checkedWindows() const { return m_checked; }
@@ -43,6 +46,7 @@ private:
     QHash<QString, QStringList> m_follow;
     QStringList m_findings;
     QSet<QString> m_reported;
+    QStringList m_exempt;
     QStringList m_checked;
     QString m_step;
 };
