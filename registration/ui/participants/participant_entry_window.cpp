@@ -56,7 +56,11 @@ namespace {
 
     void setBackground(QWidget* w, bool white)
     {
-        w->setStyleSheet(white ? QString() : QStringLiteral("background-color: #d4d0c8;"));
+        // A style sheet replaces the palette's disabled text colour with the style's pale grey: the
+        // look's readable grey is named here again.
+        w->setStyleSheet(white
+                ? QString()
+                : QStringLiteral("background-color: #d4d0c8; color: %1;").arg(look::disabledTextColour().name()));
     }
 
     void enableWhite(QWidget* w, bool on)
@@ -67,8 +71,9 @@ namespace {
 
     void setBibColour(QLineEdit* edit, bool active)
     {
-        edit->setStyleSheet(active ? QStringLiteral("background-color: #BD0000; color: white;")
-                                   : QStringLiteral("background-color: #d4d0c8; color: #484848;"));
+        edit->setStyleSheet(active
+                ? QStringLiteral("background-color: #BD0000; color: white;")
+                : QStringLiteral("background-color: #d4d0c8; color: %1;").arg(look::disabledTextColour().name()));
     }
 
 } // namespace
