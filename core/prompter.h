@@ -22,6 +22,15 @@ public:
     // A standard message box of the given kind; returns the button pressed.
     virtual MsgResult message(const QString& text, MsgType type, MsgButtons buttons = MsgButtons::Ok) = 0;
 
+    // A standard message box with a caption of its own ("Eingabefehler", "ACHTUNG !") instead of the
+    // kind's; a prompter without windows treats it as the plain message.
+    virtual MsgResult captionedMessage(
+        const QString& text, MsgType type, const QString& caption, MsgButtons buttons = MsgButtons::Ok)
+    {
+        Q_UNUSED(caption);
+        return message(text, type, buttons);
+    }
+
     // Shorthands for the standard box.
     void information(const QString& text) { message(text, MsgType::Information); }
     void error(const QString& text) { message(text, MsgType::Error); }

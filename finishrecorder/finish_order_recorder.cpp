@@ -17,6 +17,7 @@ Q_LOGGING_CATEGORY(lcRecorder, "velocan.zadazaz", QtWarningMsg)
 namespace {
 
     const QString kDuplicate = QStringLiteral("Diese Startnummer wurde bereits eingegeben.");
+    const QString kDuplicateCaption = QStringLiteral("Eingabefehler");
     const QString kUnknownQuestion = QStringLiteral("Die eingegebene Startnummer ist im ausgewählten Wettkampf nicht "
                                                     "vorhanden. Soll die Startnummer trotzdem aufgenommen werden?");
     const QString kDeleteQuestion = QStringLiteral("Möchten Sie die gewählte Startnummer wirklich löschen?");
@@ -199,7 +200,7 @@ bool FinishOrderRecorder::add(const QString& startNumber)
         return false;
     if (contains(startNumber)) {
         m_session.sound().warningBeep();
-        m_session.prompter().message(kDuplicate, MsgType::Warning);
+        m_session.prompter().captionedMessage(kDuplicate, MsgType::Warning, kDuplicateCaption);
         return false;
     }
     const std::optional<QString> remark = askedRemark(startNumber, true);
@@ -240,7 +241,7 @@ std::variant<FinishOrderRecorder::DialogTarget, FinishOrderRecorder::DialogOutco
     if (contains(startNumber)) {
         if (beep)
             m_session.sound().warningBeep();
-        m_session.prompter().message(kDuplicate, MsgType::Warning);
+        m_session.prompter().captionedMessage(kDuplicate, MsgType::Warning, kDuplicateCaption);
         return DialogOutcome::StayOpen;
     }
     const std::optional<QString> remark = askedRemark(startNumber, false);
@@ -303,7 +304,7 @@ int FinishOrderRecorder::search(const QString& startNumber)
         if (m_entries.at(i).startNumber == startNumber)
             return static_cast<int>(i + 1);
     }
-    m_session.prompter().information(kNotFound);
+    m_session.prompter().captionedMessage(kNotFound, MsgType::Information, QStringLiteral("ACHTUNG"));
     return 0;
 }
 

@@ -10,7 +10,7 @@ PACKAGES=(
     libgl1-mesa-dev
     firebird3.0-server-core libfbclient2 firebird-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    poppler-utils fonts-dejavu-core
+    poppler-utils fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "capture/ui/dialogs/timing_notice_dialog.h"
 #include "capture/ui/dialogs/timing_options_dialog.h"
 #include "capture/ui/timing_grid_model.h"
+#include "capture/ui/timing_tool_pictures.h"
 #include "core/competition_block.h"
 #include "core/controls/bit_check_box.h"
 #include "core/event_document.h"
@@ -259,23 +260,27 @@ void TTimeReader::komponentenErstellen()
     // Tool bar and the connection strip of the network systems.
     auto* kopf = new QHBoxLayout;
     ToolBar1 = benannt(new QToolBar(zentral), QStringLiteral("ToolBar1"));
-    auto knopf = [this](const QString& name, const QString& hint, const QString& text) {
+    // Pictures instead of letters; the button's text is its tool tip.
+    auto knopf = [this](const QString& name, const QString& hint, TimingTool bild) {
         auto* b = benannt(new QToolButton(ToolBar1), name);
         b->setToolTip(hint);
-        b->setText(text);
+        b->setText(hint);
+        b->setIcon(timingToolPicture(bild));
+        b->setIconSize(QSize(16, 16));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         ToolBar1->addWidget(b);
         return b;
     };
-    ToolButton1 = knopf(QStringLiteral("ToolButton1"), QStringLiteral("Teilnehmer suchen"), QStringLiteral("?"));
-    ToolButton4 = knopf(QStringLiteral("ToolButton4"), QStringLiteral("Teilnehmer einfügen"), QStringLiteral("+"));
-    ToolButton5 = knopf(QStringLiteral("ToolButton5"), QStringLiteral("Teilnehmer korrigieren"), QStringLiteral("~"));
-    ToolButton2 = knopf(QStringLiteral("ToolButton2"), QStringLiteral("Teilnehmer löschen"), QStringLiteral("-"));
+    ToolButton1 = knopf(QStringLiteral("ToolButton1"), QStringLiteral("Teilnehmer suchen"), TimingTool::Search);
+    ToolButton4 = knopf(QStringLiteral("ToolButton4"), QStringLiteral("Teilnehmer einfügen"), TimingTool::Insert);
+    ToolButton5 = knopf(QStringLiteral("ToolButton5"), QStringLiteral("Teilnehmer korrigieren"), TimingTool::Correct);
+    ToolButton2 = knopf(QStringLiteral("ToolButton2"), QStringLiteral("Teilnehmer löschen"), TimingTool::Remove);
     ToolBar1->addSeparator();
     ToolButton7
-        = knopf(QStringLiteral("ToolButton7"), QStringLiteral("Stoppuhr TimeSystem stellen"), QStringLiteral("U"));
+        = knopf(QStringLiteral("ToolButton7"), QStringLiteral("Stoppuhr TimeSystem stellen"), TimingTool::SetStopwatch);
     ToolButton9 = knopf(
-        QStringLiteral("ToolButton9"), QStringLiteral("Logdatei der Zeitmessung anzeigen"), QStringLiteral("L"));
-    ToolButton10 = knopf(QStringLiteral("ToolButton10"), QStringLiteral("Zeitenrechner"), QStringLiteral("R"));
+        QStringLiteral("ToolButton9"), QStringLiteral("Logdatei der Zeitmessung anzeigen"), TimingTool::ShowLog);
+    ToolButton10 = knopf(QStringLiteral("ToolButton10"), QStringLiteral("Zeitenrechner"), TimingTool::Calculator);
     kopf->addWidget(ToolBar1);
     Panel9 = benannt(new QFrame(zentral), QStringLiteral("Panel9"));
     auto* panel9Layout = new QHBoxLayout(Panel9);
@@ -367,6 +372,13 @@ void TTimeReader::komponentenErstellen()
     StringAlignGrid1->verticalHeader()->hide();
     StringAlignGrid1->verticalHeader()->setDefaultSectionSize(18);
     StringAlignGrid1->setColumnWidth(TimingGridModel::Leer, 10);
+    // Room for five-digit numbers, long names, clubs and competitions, and a run time in hundredths;
+    // what is wider still scrolls.
+    const std::pair<TimingGridModel::Spalte, int> breiten[] = { { TimingGridModel::Startnr, 60 },
+        { TimingGridModel::Name, 150 }, { TimingGridModel::Vorname, 160 }, { TimingGridModel::Verein, 170 },
+        { TimingGridModel::Altersklasse, 80 }, { TimingGridModel::Strecke, 130 }, { TimingGridModel::Laufzeit, 100 } };
+    for (const auto& [spalte, breite] : breiten)
+        StringAlignGrid1->setColumnWidth(spalte, breite);
     StringAlignGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     StringAlignGrid1->installEventFilter(this);
     g6->addWidget(StringAlignGrid1);

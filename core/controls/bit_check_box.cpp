@@ -198,7 +198,8 @@ QSize TBitCheckBox::sizeHint() const
     return QSize(glyphWidth() + 4 + textWidth + 2, h);
 }
 
-QSize TBitCheckBox::minimumSizeHint() const { return QSize(glyphWidth() + 4, sizeHint().height()); }
+// The whole caption too: a layout short of room grows its window instead of cutting the caption.
+QSize TBitCheckBox::minimumSizeHint() const { return sizeHint(); }
 
 void TBitCheckBox::paintEvent(QPaintEvent*)
 {

@@ -479,7 +479,7 @@ void ClientPart::refusal(QStringView word)
     const QString text = replies::refusalMessage(word);
     if (text.isEmpty())
         return;
-    m_session.prompter().message(text, MsgType::Warning);
+    m_session.prompter().captionedMessage(text, MsgType::Warning, QStringLiteral("ACHTUNG !"));
     RegistrationWindowReactions* reg = m_session.state().ErfassungOffen ? m_registration : nullptr;
     if (!reg)
         return;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QLabel>
@@ -25,6 +26,8 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace velocan {
@@ -35,6 +38,31 @@ namespace look {
     QColor windowColour() { return QColor(180, 201, 235); }
     QColor dialogColour() { return QColor(171, 194, 233); }
     QColor chooserPanelColour() { return QColor(162, 187, 230); }
+    QColor disabledTextColour() { return QColor(72, 72, 72); }
+
+    namespace {
+        double relativeLuminance(const QColor& c)
+        {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        }
+    } // namespace
+
+    double contrastRatio(const QColor& a, const QColor& b)
+    {
+        const double la = relativeLuminance(a);
+        const double lb = relativeLuminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    QColor readableTextOn(const QColor& text, const QColor& background)
+    {
+        if (contrastRatio(text, background) >= 4.5)
+            return text;
+        const QColor white(Qt::white);
+        const QColor black(Qt::black);
+        return contrastRatio(white, background) >= contrastRatio(black, background) ? white : black;
+    }
 
     void installFontSubstitutions()
     {
@@ -48,6 +76,22 @@ namespace look {
         });
     }
 
+    void widenColumnsToContents(QTableView* grid)
+    {
+        if (!grid || !grid->model())
+            return;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
+                continue;
+            const int designed = grid->columnWidth(c);
+            // The table view keeps its measure protected; the item view's is the same function.
+            const int content = std::max(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c),
+                grid->horizontalHeader()->isVisible() ? grid->horizontalHeader()->sectionSizeHint(c) : 0);
+            if (content > designed)
+                grid->setColumnWidth(c, content);
+        }
+    }
+
     void programmEinrichten(const QString& programmname)
     {
         QCoreApplication::setApplicationName(programmname);
@@ -57,6 +101,10 @@ namespace look {
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexte);
         installFontSubstitutions();
+        // The windows keep the original's pixel geometry, which was laid out for its sans font at
+        // 8 points; the platform's default (9 points, often a wider font) would cut their texts.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setFont(QFont(fontName(), programFontPointSize));
     }
 
 } // namespace look
@@ -111,6 +159,10 @@ namespace {
     {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Window, colour);
+        // The style's disabled grey almost vanishes on the light blue of the look: disabled
+        // texts get a darker grey that stays readable on every colour of the look.
+        for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+            palette.setColor(QPalette::Disabled, role, look::disabledTextColour());
         w->setPalette(palette);
     }
 

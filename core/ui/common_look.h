@@ -5,6 +5,8 @@
 
 class QWidget;
 
+class QTableView;
+
 namespace velocan {
 
 // The look every window of the main program shares: colours by kind of window, the chooser
@@ -24,7 +26,20 @@ namespace look {
     QColor windowColour(); // windows with border none, single or sizeable
     QColor dialogColour(); // dialogs and tool windows
     QColor chooserPanelColour(); // panels named "...PopUp..."
+    // The contrast ratio of two colours (1 to 21), by their relative luminance.
+    double contrastRatio(const QColor& a, const QColor& b);
+    // `text` when it is readable on `background` (contrast at least 4.5:1), else white or black,
+    // whichever stands out more.
+    QColor readableTextOn(const QColor& text, const QColor& background);
+    // Texts of disabled controls: readable on all three colours above (contrast at least 4.5:1).
+    QColor disabledTextColour();
     constexpr int panelFontPointSize = 8;
+    // The size of the program's font where a window sets none of its own.
+    constexpr int programFontPointSize = 8;
+
+    // Widens every column of a filled grid to its widest cell and header, never narrowing it
+    // below the width the window gave it; wider content then scrolls instead of being cut.
+    void widenColumnsToContents(QTableView* grid);
 
     // Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a
     // Linux desktop has, so text renders while the family name stays as the windows set it.
@@ -32,7 +47,7 @@ namespace look {
 
     // What every program of the system sets up once its QApplication exists: its name under the
     // organisation "Velocan", Qt's own dialogs (print, file, colour, font) in German like the rest
-    // of the program, and the font substitutions above.
+    // of the program, the font substitutions above, and the look's font as the program's font.
     void programmEinrichten(const QString& programmname);
 } // namespace look
 

@@ -47,6 +47,12 @@ bool DialogPrompter::show(bool frage, const QString& text)
 
 MsgResult DialogPrompter::message(const QString& text, MsgType type, MsgButtons buttons)
 {
+    return captionedMessage(text, type, QString(), buttons);
+}
+
+MsgResult DialogPrompter::captionedMessage(
+    const QString& text, MsgType type, const QString& caption, MsgButtons buttons)
+{
     QMessageBox box(QApplication::activeWindow());
     switch (type) {
     case MsgType::Information:
@@ -66,6 +72,8 @@ MsgResult DialogPrompter::message(const QString& text, MsgType type, MsgButtons 
         box.setWindowTitle(QStringLiteral("Bestätigen"));
         break;
     }
+    if (!caption.isEmpty())
+        box.setWindowTitle(caption);
     // The messages write a line break as "\n\r"; a label shows that as two breaks otherwise.
     QString shown = text;
     shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));

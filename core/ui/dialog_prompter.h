@@ -22,6 +22,8 @@ public:
     void notice(const QString& text) override { HinweisAnzeigen(text); }
     bool question(const QString& text) override { return FrageAnzeigen(text); }
     MsgResult message(const QString& text, MsgType type, MsgButtons buttons = MsgButtons::Ok) override;
+    MsgResult captionedMessage(
+        const QString& text, MsgType type, const QString& caption, MsgButtons buttons = MsgButtons::Ok) override;
 
     // A notice with "OK" in the window "Hinweis"; true when it was confirmed.
     bool HinweisAnzeigen(const QString& text);

@@ -85,9 +85,10 @@ TForm1::TForm1(StarterDatabase& database, Prompter& prompter, QWidget* parent)
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusPanel1 = named(new QLabel(StatusBar1), "StatusPanel1");
-    StatusPanel1->setFixedWidth(260);
+    // Room for "  12345 Vornamen geprüft"; the count of faulty entries takes the rest of the bar.
+    StatusPanel1->setFixedWidth(170);
     StatusPanel2 = named(new QLabel(StatusBar1), "StatusPanel2");
-    StatusPanel2->setMinimumWidth(50);
+    StatusPanel2->setMinimumWidth(150);
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2, 1);
     layout->addWidget(StatusBar1);

@@ -71,6 +71,9 @@ OptionsPage::OptionsPage(EventEditorModel& model, Session& session, QWidget* par
         { QStringLiteral("Laufstrecke"), QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("nächste") });
     StringAlignGrid1->verticalHeader()->hide();
     StringAlignGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Five-digit numbers fit in 60 pixels; the competition's name takes the rest.
+    for (int column = 1; column < 4; ++column)
+        StringAlignGrid1->setColumnWidth(column, 60);
     StringAlignGrid1->setItemDelegate(new RangeDelegate(this, StringAlignGrid1));
     StringAlignGrid1->installEventFilter(this);
     rangesLayout->addWidget(StringAlignGrid1);

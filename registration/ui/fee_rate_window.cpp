@@ -83,6 +83,12 @@ TForm43::TForm43(EventEditorModel& model, Session& session, QWidget* parent)
     layout->addWidget(StringAlignGrid1, 0, 3, 6, 1);
     layout->addWidget(Label3, 6, 3);
     layout->addWidget(Button2, 7, 3);
+    // A button of its own closes the window, through the same checks as the title bar's button,
+    // which a window manager may not offer for it.
+    auto* closeButton = new QPushButton(QStringLiteral("S&chließen"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    layout->addWidget(closeButton, 7, 0, 1, 3);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     connectClickAndKeyUp(BitCheckBox1, this, [this] { BitCheckBox1Click(); });
     connectClickAndKeyUp(BitCheckBox2, this, [this] { BitCheckBox2Click(); });

@@ -31,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,17 @@ TEST_F(TimeReaderWindow, ShowsItsComponentsAndReleasesTheCourses)
     EXPECT_TRUE(window->AkustischeQuittierung1->isChecked());
     EXPECT_EQ(window->SperrenachZieldurchlauf1->text(), "Sperre nach Zieldurchlauf (60 sec)");
     EXPECT_FALSE(window->SperrenachZieldurchlauf1->isChecked());
+
+    // The tool buttons show pictures, not letters, and name what they do in their tool tips.
+    const std::pair<QToolButton*, const char*> tools[] = { { window->ToolButton1, "Teilnehmer suchen" },
+        { window->ToolButton4, "Teilnehmer einfügen" }, { window->ToolButton5, "Teilnehmer korrigieren" },
+        { window->ToolButton2, "Teilnehmer löschen" }, { window->ToolButton7, "Stoppuhr TimeSystem stellen" },
+        { window->ToolButton9, "Logdatei der Zeitmessung anzeigen" }, { window->ToolButton10, "Zeitenrechner" } };
+    for (const auto& [button, hint] : tools) {
+        EXPECT_FALSE(button->icon().isNull()) << hint;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << hint;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint));
+    }
 
     QStringList kopf;
     for (int c = 0; c < window->gridModel().columnCount(); ++c)

@@ -122,3 +122,24 @@ TEST(CommonLookTest, OnlyTheLevelsOfTheLookGetTheFontName)
     EXPECT_EQ(inPanelInPanel->font().family(), QStringLiteral("Courier"));
     EXPECT_EQ(onTabPage->font().family(), QStringLiteral("Courier"));
 }
+
+TEST(CommonLookTest, DisabledTextsAndHeadingsStayReadable)
+{
+    // A disabled label on each colour of the look is drawn in a grey that keeps 4.5:1.
+    for (const QColor& background : { look::windowColour(), look::dialogColour(), look::chooserPanelColour() })
+        EXPECT_GE(look::contrastRatio(look::disabledTextColour(), background), 4.5) << background.name().toStdString();
+    QDialog dialog;
+    auto* label = new QLabel(QStringLiteral("Startgeld"), &dialog);
+    label->setEnabled(false);
+    SetFormDesign(&dialog);
+    EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText), look::disabledTextColour());
+    EXPECT_GE(look::contrastRatio(label->palette().color(QPalette::Disabled, QPalette::WindowText),
+                  label->palette().color(QPalette::Window)),
+        4.5);
+
+    // A text colour that vanishes on its background gives way to white or black.
+    const QColor navy(0, 0, 128);
+    EXPECT_EQ(look::readableTextOn(Qt::black, navy), QColor(Qt::white));
+    EXPECT_EQ(look::readableTextOn(Qt::yellow, navy), QColor(Qt::yellow));
+    EXPECT_EQ(look::readableTextOn(QColor(200, 200, 200), Qt::white), QColor(Qt::black));
+}

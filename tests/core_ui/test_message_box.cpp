@@ -174,6 +174,31 @@ TEST_F(MessageBoxTest, PrompterShowsNoticesAndQuestionsInTheSharedWindow)
         MsgResult::No);
 }
 
+TEST_F(MessageBoxTest, StandardBoxCarriesTheCaptionAWindowGivesIt)
+{
+    Prompter& prompter = m_prompter;
+    const struct {
+        const char* caption;
+        MsgType type;
+        const char* shown;
+    } cases[] = {
+        { "Eingabefehler", MsgType::Warning, "Eingabefehler" }, { "ACHTUNG", MsgType::Information, "ACHTUNG" },
+        { "", MsgType::Warning, "Warnung" }, // without one, the kind's caption
+    };
+    for (const auto& c : cases) {
+        QString title;
+        QTimer::singleShot(0, [&title] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(
+            prompter.captionedMessage(QStringLiteral("Text"), c.type, QString::fromUtf8(c.caption)), MsgResult::Ok);
+        EXPECT_EQ(title, QString::fromUtf8(c.shown)) << c.caption;
+    }
+}
+
 TEST_F(MessageBoxTest, MessageDuringAnOpenMessageGetsAWindowOfItsOwn)
 {
     QString nestedText;

@@ -80,6 +80,7 @@ TEST_F(FinishOrderRecorderTest, AddRefusesDuplicatesAndEmptyAndMarksUnknownNumbe
     t.prompter.clear();
     EXPECT_FALSE(recorder.add(QStringLiteral("7")));
     EXPECT_EQ(t.prompter.texts(), QStringList { kDuplicate });
+    EXPECT_EQ(t.prompter.prompts().at(0).caption, QStringLiteral("Eingabefehler"));
     EXPECT_EQ(t.sound.beeps(), 1);
     EXPECT_FALSE(recorder.add(QString()));
     EXPECT_TRUE(recorder.add(QStringLiteral("8")));
@@ -250,6 +251,8 @@ TEST_F(FinishOrderRecorderTest, SearchFindsPlaceOrSaysNotFound)
     EXPECT_EQ(recorder.search(QStringLiteral("7")), 2);
     EXPECT_EQ(recorder.search(QStringLiteral("8")), 0);
     EXPECT_EQ(t.prompter.texts(), QStringList { "Die gesuchte Nummer wurde nicht gefunden." });
+    EXPECT_EQ(t.prompter.prompts().at(0).caption, QStringLiteral("ACHTUNG"));
+    EXPECT_EQ(t.prompter.prompts().at(0).type, MsgType::Information);
 }
 
 TEST_F(FinishOrderRecorderTest, SaveAsThenSaveWritesTheFileAndClearsTheFlag)

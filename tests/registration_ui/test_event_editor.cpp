@@ -258,7 +258,14 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     fees->MaskEdit1->setCursorPosition(0);
     QTest::keyClicks(fees->MaskEdit1, QStringLiteral("1250"));
     click(fees->Button1);
-    fees->close();
+    // The window has a button of its own that closes it.
+    QPointer<TForm43> feesOpen(fees);
+    auto* closeButton = fees->findChild<QPushButton*>(QStringLiteral("closeButton"));
+    ASSERT_NE(closeButton, nullptr);
+    EXPECT_EQ(closeButton->text(), QStringLiteral("S&chließen"));
+    click(closeButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(feesOpen.isNull());
 
     // Save: the file dialog proposes name and date in the data folder.
     click(editor->BitBtn1);

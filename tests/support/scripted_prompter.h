@@ -22,19 +22,26 @@ public:
         QString text;
         MsgType type = MsgType::Information;
         MsgButtons buttons = MsgButtons::Ok;
+        QString caption; // a box's own caption, empty for the kind's
     };
 
     void notice(const QString& text) override
     {
-        answerFor({ Prompt::Kind::Notice, text, MsgType::Information, MsgButtons::Ok });
+        answerFor({ Prompt::Kind::Notice, text, MsgType::Information, MsgButtons::Ok, {} });
     }
     bool question(const QString& text) override
     {
-        return answerFor({ Prompt::Kind::Question, text, MsgType::Confirmation, MsgButtons::YesNo }) == MsgResult::Yes;
+        return answerFor({ Prompt::Kind::Question, text, MsgType::Confirmation, MsgButtons::YesNo, {} })
+            == MsgResult::Yes;
     }
     MsgResult message(const QString& text, MsgType type, MsgButtons buttons = MsgButtons::Ok) override
     {
-        return answerFor({ Prompt::Kind::Message, text, type, buttons });
+        return answerFor({ Prompt::Kind::Message, text, type, buttons, {} });
+    }
+    MsgResult captionedMessage(
+        const QString& text, MsgType type, const QString& caption, MsgButtons buttons = MsgButtons::Ok) override
+    {
+        return answerFor({ Prompt::Kind::Message, text, type, buttons, caption });
     }
 
     // The next prompts are answered in this order (a question takes Yes or No).

@@ -32,6 +32,9 @@ TForm17::TForm17(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form17"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Named after the command that opens it: without a caption of its own the tool window's title
+    // bar would stay empty.
+    setWindowTitle(QStringLiteral("Serienkorrektur"));
     auto* text = new QLabel(
         QStringLiteral("Eine Serien\u00E4nderung der Laufzeiten bewirkt eine \u00C4nderung aller Laufzeiten "
                        "der Teilnehmer des ausgew\u00E4hlten Laufes"),

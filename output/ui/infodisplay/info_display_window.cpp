@@ -3,6 +3,7 @@
 #include "core/network/server_sockets.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/ui/common_look.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -464,7 +465,9 @@ void TForm53::stil()
     setAutoFillBackground(true);
     QPalette kopf = Panel2->palette();
     kopf.setColor(QPalette::Window, hintergrund);
-    kopf.setColor(QPalette::WindowText, schrift);
+    // The heading and the page number stand on the background colour: black on the default
+    // navy would not be read from a distance.
+    kopf.setColor(QPalette::WindowText, look::readableTextOn(schrift, hintergrund));
     Panel2->setPalette(kopf);
     Panel2->setFont(QFont(o.Schriftart, 20));
     EinlaufGrid->setFont(QFont(o.Schriftart, o.FontSize1));

@@ -140,6 +140,7 @@ TForm29::TForm29(Session& session, QWidget* parent)
         for (int s = 0; s < 5; ++s)
             StringAlignGrid1->setItem(r, s, new QTableWidgetItem(u' ' + felder[s]));
     }
+    look::widenColumnsToContents(StringAlignGrid1);
     Label7->setText(QStringLiteral("%1 Teilnehmer").arg(m_etiketten.size()));
 
     connect(UpDown1, &QSpinBox::valueChanged, this, [this] { UpDown1Click(); });

@@ -137,7 +137,9 @@ TForm23::TForm23(Session& session, QWidget* parent)
     // Competition statistic.
     auto* competitions = new QGroupBox(QStringLiteral(" Disziplinstatistik "), this);
     competitions->setObjectName(QStringLiteral("GroupBox3"));
-    const QList<int> widths = { 70, 68, 68, 68, 68, 73 };
+    // Wide enough for competition names like "Nordic Walking 7 km" and every heading; the totals
+    // below stand under the same widths.
+    const QList<int> widths = { 125, 72, 72, 78, 78, 73 };
     StringAlignGrid3 = grid("StringAlignGrid3", widths,
         { QString(), QStringLiteral(" Teiln./mä."), QStringLiteral(" Finish./mä."), QStringLiteral(" Teiln./weib."),
             QStringLiteral(" Finish./weib."), QStringLiteral(" Urkunden") },
@@ -214,6 +216,7 @@ void TForm23::ComboBox1Change()
         for (int c = 0; c < age.rows[r].size(); ++c)
             setCell(StringAlignGrid1, r, c, age.rows[r][c]);
     }
+    look::widenColumnsToContents(StringAlignGrid1);
     Label1->setText(age.countText);
     Label9->setText(age.totalText);
 }
@@ -250,6 +253,7 @@ void TForm23::showClubRows()
         setCell(StringAlignGrid2, r, 0, QStringLiteral("  ") + m_clubRows[r].club);
         setCell(StringAlignGrid2, r, 1, clubCountText(m_clubRows[r].count), true);
     }
+    look::widenColumnsToContents(StringAlignGrid2);
     if (!m_clubRows.isEmpty())
         StringAlignGrid2->selectRow(0);
 }

@@ -60,7 +60,11 @@ namespace {
 
     void setBackground(QWidget* w, bool white)
     {
-        w->setStyleSheet(white ? QString() : QStringLiteral("background-color: #d4d0c8;"));
+        // A style sheet replaces the palette's disabled text colour with the style's pale grey: the
+        // look's readable grey is named here again.
+        w->setStyleSheet(white
+                ? QString()
+                : QStringLiteral("background-color: #d4d0c8; color: %1;").arg(look::disabledTextColour().name()));
     }
 
     void enableWhite(QWidget* w, bool on)
@@ -71,8 +75,9 @@ namespace {
 
     void setBibColour(QLineEdit* edit, bool active)
     {
-        edit->setStyleSheet(active ? QStringLiteral("background-color: #BD0000; color: white;")
-                                   : QStringLiteral("background-color: #d4d0c8; color: white;"));
+        edit->setStyleSheet(active
+                ? QStringLiteral("background-color: #BD0000; color: white;")
+                : QStringLiteral("background-color: #d4d0c8; color: %1;").arg(look::disabledTextColour().name()));
     }
 
 } // namespace
@@ -1372,7 +1377,7 @@ void ParticipantEntryWindow::Zusammenfhren1Click()
         m_session.prompter().message(result.message, MsgType::Warning);
         return;
     case Outcome::OtherEvent:
-        m_session.prompter().message(result.message, MsgType::Warning);
+        m_session.prompter().captionedMessage(result.message, MsgType::Warning, QStringLiteral("ACHTUNG"));
         return;
     case Outcome::ReadError:
     case Outcome::SaveError:

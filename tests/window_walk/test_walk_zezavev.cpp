@@ -1,0 +1,140 @@
+// Every window of the main program that its commands open, with a generated event loaded: no
+// window shows a text of its controls or a grid cell only in part.
+#include "core/text_file.h"
+#include "shell/main_commands.h"
+#include "shell/main_window.h"
+#include "tests/support/event_generator.h"
+#include "tests/support/temp_program_folder.h"
+#include "tests/support/test_session.h"
+#include "tests/window_walk/walk_report.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace velocan::test {
+namespace {
+
+    // Commands left out of the walk: they replace or close the event, or only start an outside
+    // program, which the test session records instead of starting.
+    bool leftOut(Command id)
+    {
+        switch (id) {
+        case Command::Neu:
+        case Command::Oeffnen:
+        case Command::SpeichernUnter:
+        case Command::Schliessen:
+        case Command::Stoppuhr:
+        case Command::Urkundeneditor:
+        case Command::Videoplayer:
+        case Command::ZeitdateiAnzeigen:
+        case Command::FinishOrder:
+        case Command::DatenUpload:
+        case Command::DatenDownload:
+        case Command::FtpClient:
+        case Command::HandbuchAnzeigen:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The entries a chooser command offers on the main window.
+    QStringList chooserEntries(TForm5& main)
+    {
+        QStringList texts;
+        if (main.PopUpPanel2->isVisible()) {
+            for (QRadioButton* entry : main.RadioGroup1->findChildren<QRadioButton*>())
+                texts << entry->text();
+        }
+        return texts;
+    }
+
+    // Walks every command of the main window, and every entry of its choosers, on a loaded event.
+    void walkMainProgram(WindowWalker& walker, const QString& timingFamily)
+    {
+        TempProgramFolder folder;
+        TestSession services;
+        // Questions are answered "Nein" so that no command changes or removes data on its way.
+        services.prompter.setResponder([](const ScriptedPrompter::Prompt& p) {
+            return p.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+        });
+        ASSERT_TRUE(textfile::writeLines(folder.file(QStringLiteral("Velocan.Ini")),
+            { QStringLiteral("[Zeit]"), QStringLiteral("Zeitmessfamilie=") + timingFamily })
+                        .ok());
+        const GeneratedEvent event = generateEventWithRelays(600, 37);
+        const QString path = folder.file(QStringLiteral("Daten/Fensterrundgang.vca"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(textfile::writeLines(path, event.eventLines).ok());
+        ASSERT_TRUE(textfile::writeLines(path.chopped(3) + QStringLiteral("vsf"), event.relayLines).ok());
+
+        TForm5 main(services.session, folder.path());
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        ASSERT_TRUE(main.OpenEvent(path));
+
+        // Windows that open further windows from their buttons.
+        walker.follow("velocan::TForm3",
+            { QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton5"),
+                QStringLiteral("SpeedButton6"), QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton2") });
+        // The event editor's dialogs: competition, team scoring, age classes, fee rates.
+        walker.follow("velocan::TForm6",
+            { QStringLiteral("Button2"), QStringLiteral("Button4"), QStringLiteral("Button15"),
+                QStringLiteral("Button8"), QStringLiteral("Button5") });
+        // The entry window in relay mode, and its relay runners.
+        walker.follow(
+            "velocan::ParticipantEntryWindow", { QStringLiteral("BitCheckBox4"), QStringLiteral("Button10") });
+        walker.check(&main);
+        for (int i = 0; i <= int(Command::NetworkLogOn); ++i) {
+            const auto id = Command(i);
+            QAction* action = main.command(id);
+            if (!action || !action->isEnabled() || leftOut(id))
+                continue;
+            walker.walk(action->objectName(), [action] { action->trigger(); });
+            // A chooser offers its entries on the main window: each is chosen with "Weiter", the
+            // chooser opened anew for the next.
+            const QStringList entries = chooserEntries(main);
+            if (entries.isEmpty())
+                continue;
+            walker.check(&main);
+            for (const QString& text : entries) {
+                if (chooserEntries(main).isEmpty() && action->isEnabled())
+                    action->trigger();
+                QRadioButton* entry = nullptr;
+                for (QRadioButton* r : main.RadioGroup1->findChildren<QRadioButton*>())
+                    if (r->text() == text)
+                        entry = r;
+                if (!entry || !entry->isEnabled())
+                    continue;
+                QTest::mouseClick(entry, Qt::LeftButton);
+                if (!main.Button1->isEnabled())
+                    continue;
+                walker.walk(action->objectName() + QStringLiteral(" / ") + text,
+                    [&main] { QTest::mouseClick(main.Button1, Qt::LeftButton); });
+            }
+            main.PopUpPanel2->hide();
+        }
+    }
+
+    TEST(WindowWalkZezavev, EveryWindowShowsItsTextsWhole)
+    {
+        setUpLikeTheProgram(QStringLiteral("Zezavev"));
+        WindowWalker walker;
+        // The information display sizes its finish grid's columns as the percentages of the screen
+        // width that its options set, for a screen seen from afar; the test's screen is not that.
+        walker.exempt(QStringLiteral("TForm53 \u203a EinlaufGrid"));
+        // Without a timing system, and with one: then the timing window and the information display.
+        for (const QString& family : { QString(), QStringLiteral("Zordex") }) {
+            SCOPED_TRACE(family.toStdString());
+            walkMainProgram(walker, family);
+        }
+        expectNoCutTexts(walker, 40);
+    }
+
+} // namespace
+} // namespace velocan::test

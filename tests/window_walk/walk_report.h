@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/ui/common_look.h"
+#include "tests/window_walk/text_fit.h"
+#include "tests/window_walk/window_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace velocan::test {
+
+// Sets the program up as its main() does (font substitutions, German Qt dialogs) and makes sure
+// the look's font is the one the windows are measured for.
+inline void setUpLikeTheProgram(const QString& program)
+{
+    look::programmEinrichten(program);
+    QString family;
+    ASSERT_TRUE(lookFontIsMetricCompatible(&family))
+        << "The look's font resolves to " << family.toStdString()
+        << ", not to Liberation Sans: run scripts/install-deps.sh (fonts-liberation2).";
+}
+
+// Fails with every cut text the walk found, one per line, and names the windows that were checked.
+inline void expectNoCutTexts(const WindowWalker& walker, int atLeastWindows)
+{
+    // VELOCAN_WALK_LIST=1 lists the windows the walk checked.
+    if (qEnvironmentVariableIntValue("VELOCAN_WALK_LIST"))
+        std::cout << walker.checkedWindows().join(u'\n').toStdString() << std::endl;
+    EXPECT_GE(walker.checkedWindows().size(), atLeastWindows) << walker.checkedWindows().join(u'\n').toStdString();
+    EXPECT_TRUE(walker.findings().isEmpty()) << walker.findings().size() << " cut texts:\n"
+                                             << walker.findings().join(u'\n').toStdString();
+}
+
+} // namespace velocan::test

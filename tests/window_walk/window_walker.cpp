@@ -1,0 +1,171 @@
+#include "tests/window_walk/window_walker.h"
+
+#include "tests/window_walk/text_fit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace velocan::test {
+
+namespace {
+
+    // Qt's own dialogs are not the program's windows; they are only closed.
+    bool isQtsOwnDialog(const QWidget* w)
+    {
+        return qobject_cast<const QFileDialog*>(w) || qobject_cast<const QMessageBox*>(w)
+            || qobject_cast<const QColorDialog*>(w) || qobject_cast<const QFontDialog*>(w)
+            || qobject_cast<const QInputDialog*>(w) || qobject_cast<const QProgressDialog*>(w)
+            || w->inherits("QPrintDialog") || w->inherits("QPageSetupDialog") || w->inherits("QPrintPreviewDialog");
+    }
+
+    bool isWindowOfInterest(const QWidget* w)
+    {
+        if (!w->isVisible() || !w->isWindow())
+            return false;
+        switch (w->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    // Brings the tab page that holds `w` to the front, as a user would click its tab.
+    void showPageOf(QWidget* w)
+    {
+        for (QWidget *child = w, *p = w->parentWidget(); p; child = p, p = p->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget())) {
+                if (tabs->indexOf(child) >= 0)
+                    tabs->setCurrentWidget(child);
+            }
+        }
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+} // namespace
+
+QList<QWidget*> WindowWalker::newWindows() const
+{
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (isWindowOfInterest(w) && !m_known.contains(w) && !m_inProgress.contains(w))
+            windows << w;
+    }
+    return windows;
+}
+
+void WindowWalker::check(QWidget* window)
+{
+    settle();
+    const QString name = QString::fromLatin1(window->metaObject()->className());
+    m_checked << QStringLiteral("%1 (%2)").arg(name, window->windowTitle());
+    for (const QString& cut : cutTexts(window)) {
+        // A window checked again after a click reports only what is newly cut.
+        if (m_reported.contains(cut))
+            continue;
+        if (std::any_of(m_exempt.cbegin(), m_exempt.cend(),
+                [&cut](const QString& control) { return cut.startsWith(control + u':'); }))
+            continue;
+        m_reported.insert(cut);
+        m_findings << m_step + QStringLiteral(": ") + cut;
+    }
+}
+
+void WindowWalker::checkAndClose(QWidget* window)
+{
+    m_inProgress.insert(window);
+    QPointer<QWidget> guard(window);
+    if (!isQtsOwnDialog(window)) {
+        check(window);
+        // The windows this one opens, one button after the other.
+        const auto follow = m_follow.value(QString::fromLatin1(window->metaObject()->className()));
+        for (const QString& buttonName : follow) {
+            if (!guard)
+                break;
+            QWidget* button = window->findChild<QWidget*>(buttonName);
+            if (!button)
+                continue;
+            showPageOf(button);
+            if (!button->isVisible() || !button->isEnabled())
+                continue;
+            const QString outer = m_step;
+            walk(outer + QStringLiteral(" / ") + buttonName,
+                [button] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2)); });
+            m_step = outer;
+            // The click may have changed the window itself (a mode, a filled list).
+            if (guard) {
+                m_step = outer + QStringLiteral(" / ") + buttonName;
+                check(window);
+                m_step = outer;
+            }
+        }
+    }
+    m_inProgress.remove(window);
+    if (guard)
+        closeWindow(guard);
+}
+
+void WindowWalker::closeWindow(QWidget* window)
+{
+    // A window that refuses to close (it asks, and the answer was "Nein") is hidden.
+    QPointer<QWidget> guard(window);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+    if (guard && guard->isVisible())
+        guard->hide();
+}
+
+void WindowWalker::tick()
+{
+    // A modal window runs its own event loop inside `open`: it is checked and closed from here.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !m_inProgress.contains(modal) && isWindowOfInterest(modal))
+        checkAndClose(modal);
+}
+
+void WindowWalker::walk(const QString& step, const std::function<void()>& open)
+{
+    m_step = step;
+    // What is open now belongs to the walk around this one.
+    const QSet<QWidget*> outerKnown = m_known;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (isWindowOfInterest(w))
+            m_known.insert(w);
+    }
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [this] { tick(); });
+    timer.start();
+    open();
+    settle();
+    // The windows that stay open after the command: checked, then closed, the newest first.
+    for (QList<QWidget*> stillOpen = newWindows(); !stillOpen.isEmpty(); stillOpen = newWindows())
+        checkAndClose(stillOpen.last());
+    timer.stop();
+    settle();
+    m_known = outerKnown;
+}
+
+} // namespace velocan::test
