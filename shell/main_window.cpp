@@ -29,6 +29,7 @@
 #include "output/ui/reglists/registration_lists_window.h"
 #include "output/ui/result_list_dialog.h"
 #include "platform/document_opener.h"
+#include "platform/sound.h"
 #include "registration/ui/club_rename_window.h"
 #include "registration/ui/event_editor.h"
 #include "registration/ui/participants/participant_entry_window.h"
@@ -626,6 +627,15 @@ bool TForm5::clearForNewEvent()
 
 void TForm5::SpeedButton1Click()
 {
+    // The definition must not change under logged-on workstations: the server's own client is
+    // one connection, every further one is a workstation or a display station.
+    if (m_session.client().ClientID() == 0
+        && m_session.serverSockets().connections(ServerPort::Requests).size() >= 2) {
+        m_session.sound().warningBeep();
+        m_session.prompter().information(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, muss an "
+                                                        "allen angemeldeten Workstation Velocan beendet werden."));
+        return;
+    }
     if (Label1->text() == kNeueVeranstaltung) {
         state().Bearbeitungsmodus = 0;
         if (state().Zeitmessfamilie == QStringLiteral("PMK"))
@@ -1028,6 +1038,7 @@ CommandContext TForm5::networkContext(const CommandContext& from)
     c.workstation = from.workstation;
     c.workstationsLoggedOn = from.workstationsLoggedOn;
     c.connecting = from.connecting;
+    c.manualEntryWindowsOpen = from.manualEntryWindowsOpen;
     return c;
 }
 

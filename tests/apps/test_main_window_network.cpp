@@ -4,6 +4,7 @@
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
+#include "registration/ui/event_editor.h"
 #include "shell/main_window.h"
 #include "shell/server_logon_window.h"
 #include "tests/network/socket_station.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,37 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !w.commandContext().workstationsLoggedOn; }));
         for (const char* name : { "Neu1", "ffnen1" })
             EXPECT_TRUE(enabled(name)) << name;
+    }
+
+    // A workstation on the request port: the event editor stays shut, with a beep and the reason; once
+    // the workstation has gone the same click opens it.
+    TEST_F(MainWindowNetworkTest, TheEventEditorStaysShutWhileWorkstationsAreConnected)
+    {
+        TForm5& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        auto station = std::make_unique<RawStation>();
+        ASSERT_TRUE(station->connectTo(requestPort()));
+        ASSERT_TRUE(waitUntil([&] { return w.commandContext().workstationsLoggedOn; }));
+        ASSERT_TRUE(w.SpeedButton1->isEnabled());
+
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_TRUE(w.findChildren<TForm6*>().isEmpty());
+        EXPECT_EQ(m_services.sound.beeps(), 1);
+        ASSERT_EQ(m_services.prompter.prompts().size(), 1);
+        EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Information);
+        EXPECT_EQ(m_services.prompter.prompts().first().text,
+            QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, muss an allen angemeldeten "
+                           "Workstation Velocan beendet werden."));
+
+        station.reset();
+        ASSERT_TRUE(waitUntil([&] { return !w.commandContext().workstationsLoggedOn; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return m_services.session.serverSockets().connections(ServerPort::Requests).size() == 1;
+        }));
+        m_services.prompter.clear();
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_EQ(w.findChildren<TForm6*>().size(), 1);
+        EXPECT_TRUE(m_services.prompter.prompts().isEmpty());
     }
 
     TEST_F(MainWindowNetworkTest, ClosingAServerWithWorkstationsAsksUnlessUnattended)
