@@ -112,7 +112,7 @@ namespace replies {
     bool isRefusal(QStringView word)
     {
         return word == ErrorCode1 || word == ErrorCode2 || word == ErrorCode3 || word == ErrorCode4
-            || word == ErrorCode5 || word == ErrorCode6 || word == ErrorCode8;
+            || word == ErrorCode5 || word == ErrorCode6 || word == ErrorCode7 || word == ErrorCode8;
     }
 
     QString refusalMessage(QStringView word)
@@ -133,6 +133,9 @@ namespace replies {
         if (word == ErrorCode6)
             return QStringLiteral("Für die gewählte Laufstrecke ist kein Nummernkreis festgelegt. Bitte vergeben "
                                   "Sie die Startnummer von Hand.");
+        if (word == ErrorCode7)
+            return QStringLiteral("Der Server ist noch nicht bereit: Er hat noch keine Veranstaltung geöffnet. Bitte "
+                                  "versuchen Sie es in einem Moment noch einmal.");
         if (word == ErrorCode8)
             return QStringLiteral(
                 "Die Nummernkreise für die automatische Startnummernvergabe sind in mindestens einer Disziplin "

@@ -536,6 +536,35 @@ namespace {
         }
     }
 
+    // A configuration file that is no text file: the program starts on the defaults, says so once,
+    // and neither start-up nor a later setting writes over the file.
+    TEST_F(MainWindowTest, AnUnreadableConfigurationFileIsReportedOnceAndKept)
+    {
+        QByteArray binary = QByteArrayLiteral("[General]\r\nLoadLastEvent=1\r\n");
+        for (const char c : { '\0', '\x01', '\xff', '\0' })
+            binary.append(c);
+        binary.append("Schrift=Courier\r\n");
+        const QString ini = m_folder.file(QStringLiteral("Velocan.Ini"));
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(binary);
+        }
+        TForm5& w = create();
+        const QStringList said = m_creationMessages.filter(QStringLiteral("Konfigurationsdatei"));
+        ASSERT_EQ(said.size(), 1) << qPrintable(m_creationMessages.join(u'|'));
+        EXPECT_TRUE(said.first().startsWith(QStringLiteral("Die Konfigurationsdatei")));
+        EXPECT_TRUE(said.first().contains(QStringLiteral("Standardeinstellungen")));
+        EXPECT_FALSE(w.state().LetzteVeranstaltungLaden);
+
+        // Opening an event would note it in the file: the file stays, and the user hears why.
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+        EXPECT_EQ(shown().size(), 1);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), binary);
+    }
+
     TEST_F(MainWindowTest, ListOutputOpensOneWindow)
     {
         TForm5& w = create();
