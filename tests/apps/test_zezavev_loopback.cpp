@@ -122,7 +122,7 @@ namespace {
 
         QTemporaryDir serverHome, stationHome, serverRuntime, stationRuntime;
         const QStringList ini = networkSection();
-        const QString event = serverHome.filePath(QStringLiteral("Daten/lauf.vca"));
+        const QString event = serverHome.filePath(QStringLiteral("lauf.vca"));
         ASSERT_TRUE(textfile::writeLines(serverHome.filePath(QStringLiteral("Velocan.Ini")), ini).ok());
         ASSERT_TRUE(textfile::writeLines(stationHome.filePath(QStringLiteral("Velocan.Ini")), ini).ok());
         ASSERT_TRUE(textfile::writeLines(event,
@@ -151,20 +151,24 @@ namespace {
         // "Netzwerkanmeldung am Server": its label in the button column.
         const QString main = x.window(station.process().processId(), QStringLiteral("Velocan"));
         ASSERT_FALSE(main.isEmpty());
-        const int menuHeight = 30;
-        x.click(main, 81 + 40, menuHeight + 464 + 12 + 6);
+        const int menuHeight = 20;
+        x.click(main, 81 + 40, menuHeight + 464 + 12 + 7);
         const QString choice = x.window(station.process().processId(), QStringLiteral("Verbinden mit Server ..."));
         ASSERT_FALSE(choice.isEmpty()) << qPrintable(station.log());
-        ASSERT_TRUE(station.waitForLog(QStringLiteral("Server gefunden:"))) << qPrintable(station.log());
+        ASSERT_TRUE(station.waitForLog(QStringLiteral("Server gefunden:"))) << qPrintable(station.log() + server.log());
         ASSERT_TRUE(station.waitForLog(QStringLiteral("Serversuche beendet"))) << qPrintable(station.log());
 
         // The server found, then the event file on the server; Return confirms with "&OK".
         x.keys(choice, { QStringLiteral("Down"), QStringLiteral("Tab"), QStringLiteral("Tab") });
         x.type(choice, event);
         x.keys(choice, { QStringLiteral("Return") });
-        EXPECT_TRUE(station.waitForLog(QStringLiteral("Angemeldet am Server"), 30000)) << qPrintable(station.log());
-        EXPECT_TRUE(server.waitForLog(QStringLiteral("Angemeldete Workstations: 1"), 30000))
+        ASSERT_TRUE(server.waitForLog(QStringLiteral("Angemeldete Workstations: 1"), 30000))
             << qPrintable(server.log());
+        // "Willkommen am Server ...", then the station shows that it works on the server.
+        const QString welcome = x.window(station.process().processId(), QStringLiteral("Information"));
+        ASSERT_FALSE(welcome.isEmpty());
+        x.keys(welcome, { QStringLiteral("Return") });
+        EXPECT_TRUE(station.waitForLog(QStringLiteral("Angemeldet am Server"), 30000)) << qPrintable(station.log());
     }
 
 } // namespace

@@ -226,6 +226,7 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
         return summe;
     });
     d.BitBtn1Click();
+    d.BitCheckBox1->setChecked(false); // the total as added, not rounded up to the second
     d.RadioItems[1]->setChecked(true);
     d.RadioGroup1Click();
     ASSERT_EQ(d.ListBox3->count(), 1);
