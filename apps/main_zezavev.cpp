@@ -48,10 +48,11 @@ int main(int argc, char** argv)
     velocan::UnattendedPrompter answerer;
     velocan::Prompter& prompter = unattended ? static_cast<velocan::Prompter&>(answerer) : dialogs;
     velocan::Session session(prompter, *sound, launcher, opener);
-    // VELOCAN_NETWORK=loopback keeps the event network inside this computer, on ports the system
-    // chooses (several instances side by side, e.g. under test).
+    // VELOCAN_NETWORK=loopback keeps the event network inside this computer: the same ports (or
+    // those the configuration file names), bound to 127.0.0.1 only, so that two instances on one
+    // computer find and reach each other.
     if (qEnvironmentVariable("VELOCAN_NETWORK") == QLatin1String("loopback"))
-        session.setNetworkPorts(velocan::NetworkPorts::loopbackSystemChosen());
+        session.setNetworkPorts(velocan::NetworkPorts::loopbackOnProgramPorts());
 
     velocan::TForm38 splash;
     splash.show();

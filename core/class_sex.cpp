@@ -59,11 +59,10 @@ ClassSex ClassSexTable::sexOf(const QString& wettbewerb, const QString& alterskl
 
 QHash<QString, ClassSex> ClassSexTable::classesOf(const QString& wettbewerb) const
 {
-    QHash<QString, ClassSex> classes = m_classes;
+    // A competition with a mapping block places exactly the classes of that block: a class of
+    // [Klassen] that the block does not name is no class of that competition's lists.
     const auto mapped = m_mapping.constFind(wettbewerb);
-    if (mapped != m_mapping.cend())
-        classes.insert(*mapped);
-    return classes;
+    return mapped != m_mapping.cend() ? *mapped : m_classes;
 }
 
 ClassSex classSex(const QStringList& wettkampfdatei, const QString& wettbewerb, const QString& altersklasse)

@@ -21,7 +21,8 @@ public:
     ClassSexTable() = default; // knows no class
     explicit ClassSexTable(const QStringList& wettkampfdatei);
     ClassSex sexOf(const QString& wettbewerb, const QString& altersklasse) const;
-    // Every class the rule can place in the competition, with its sex.
+    // The classes a result list places by sex in the competition, with their sex: those of the
+    // competition's mapping block when it has one (nothing from [Klassen] then), else [Klassen].
     QHash<QString, ClassSex> classesOf(const QString& wettbewerb) const;
 
 private:

@@ -107,13 +107,32 @@ IniFile::IniFile(QString path)
 
 QStringList IniFile::load() const
 {
-    QStringList lines;
-    textfile::readLines(m_path, lines); // a missing file reads as empty
-    return lines;
+    // A missing file reads as empty, and so does one that is no text file.
+    QByteArray bytes;
+    if (!textfile::readBytes(m_path, bytes) || bytes.contains('\0'))
+        return {};
+    return textfile::splitLines(bytes);
+}
+
+QString IniFile::unreadableReason() const
+{
+    QByteArray bytes;
+    const textfile::Status s = textfile::readBytes(m_path, bytes);
+    if (s.error == textfile::Error::NotFound)
+        return {};
+    if (!s)
+        return s.message;
+    if (bytes.contains('\0'))
+        return QStringLiteral("Sie enthält Nullbytes und ist deshalb keine Textdatei.");
+    return {};
 }
 
 bool IniFile::store(const QStringList& lines)
 {
+    if (const QString reason = unreadableReason(); !reason.isEmpty()) {
+        m_lastError = reason + QStringLiteral(" Sie wird deshalb nicht überschrieben.");
+        return false;
+    }
     const textfile::Status s = textfile::writeLines(m_path, lines);
     m_lastError = s.message;
     return s.ok();

@@ -38,6 +38,11 @@ public:
     // The German message of the last failed write, empty after a success.
     const QString& lastError() const { return m_lastError; }
 
+    // Why the file cannot be read as a configuration file (it cannot be opened, or it holds NUL
+    // bytes, so it is no text file); empty when it can, and when it does not exist. Such a file
+    // reads as all defaults and is never written over: what it holds stays for the user.
+    QString unreadableReason() const;
+
 private:
     QStringList load() const;
     bool store(const QStringList& lines);

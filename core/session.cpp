@@ -35,6 +35,25 @@ void Session::setNetworkPorts(const NetworkPorts& ports)
     m_serverSockets->setPorts(ports);
 }
 
+void Session::applyConfiguredPorts()
+{
+    NetworkPorts ports = m_networkPorts;
+    const auto take = [this](const NumberKey& key, quint16& port) {
+        if (!m_settings.contains(key))
+            return;
+        const int value = m_settings.get(key.withDefault(-1));
+        if (value >= 0 && value <= 65535)
+            port = static_cast<quint16>(value);
+    };
+    take(keys::Netzwerk::Anfrageport, ports.requests);
+    take(keys::Netzwerk::Suchport, ports.discovery);
+    take(keys::Netzwerk::Rundenport, ports.lapCounting);
+    take(keys::Netzwerk::Ergebnisport, ports.resultCopies);
+    take(keys::Netzwerk::Stoppuhrport, ports.stopwatch);
+    if (!(ports == m_networkPorts))
+        setNetworkPorts(ports);
+}
+
 void Session::setDatabase(std::unique_ptr<StarterDatabase> database) { m_database = std::move(database); }
 
 bool Session::DateiOeffnen(const QString& path)

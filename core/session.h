@@ -60,6 +60,9 @@ public:
     // client part. Created with the session; nothing listens or connects until the shell says so.
     const NetworkPorts& networkPorts() const { return m_networkPorts; }
     void setNetworkPorts(const NetworkPorts& ports);
+    // Takes the ports the configuration file names ([Netzwerk]); the others stay as they are. A
+    // value that is no port is left out. Run once the settings have their file.
+    void applyConfiguredPorts();
     RequestServer& requestServer() { return *m_requestServer; }
     ServerSockets& serverSockets() { return *m_serverSockets; }
     ClientPart& client() { return *m_client; }

@@ -61,6 +61,17 @@ namespace keys {
         inline constexpr NumberKey Nationalitaet { section, u"Nationalitaet", 11 };
     }
 
+    // The ports of the event network; a key that is missing leaves the program's port. 0 lets the
+    // system choose a free one (several programs side by side, e.g. under test).
+    namespace Netzwerk {
+        inline constexpr QStringView section = u"Netzwerk";
+        inline constexpr NumberKey Anfrageport { section, u"Anfrageport", 52997 };
+        inline constexpr NumberKey Suchport { section, u"Suchport", 52998 };
+        inline constexpr NumberKey Rundenport { section, u"Rundenport", 53243 };
+        inline constexpr NumberKey Ergebnisport { section, u"Ergebnisport", 53245 };
+        inline constexpr NumberKey Stoppuhrport { section, u"Stoppuhrport", 53242 };
+    }
+
     namespace Datenbank {
         inline constexpr QStringView section = u"Datenbank";
         // Purge old starter-database entries at start. One default for start-up and the
@@ -255,6 +266,8 @@ public:
     void setFile(const QString& iniPath);
     bool hasFile() const { return !m_ini.path().isEmpty(); }
     const QString& fileName() const { return m_ini.path(); }
+    // Why the file cannot be read (IniFile::unreadableReason); empty when it can or is missing.
+    QString unreadableReason() const { return m_ini.unreadableReason(); }
     // The folder of the file, ending with "/"; the default of every FolderKey.
     QString programFolder() const;
 

@@ -503,10 +503,7 @@ QStringList ErgebnisZeilenErstellen(const QStringList& wettkampfdatei, const Wet
             zeilen.append(row.text());
         break;
     case ListenArt::Team: {
-        results::TeamOptions to;
-        to.zeitRunden = optionen.Ergebnisliste.ZeitRunden;
-        to.genauigkeit = aufloesung == Zeitaufloesung::Hundertstel ? results::Zeitgenauigkeit::Hundertstel
-                                                                   : results::Zeitgenauigkeit::Zehntel;
+        const results::TeamOptions to = results::TeamOptionenFuer(aufloesung, optionen.Ergebnisliste.ZeitRunden);
         for (const QString& eintrag : akAuswahl) {
             const QString teamklasse = eintrag.startsWith(TeamPrefix) ? eintrag.mid(TeamPrefix.size()) : eintrag;
             for (const results::TeamRow& team : results::MannschaftswertungErstellen(wettkampfdatei,

@@ -147,6 +147,8 @@ bool networkAllows(Command id, const CommandContext& c)
 bool openWindowsAllow(Command id, const CommandContext& c)
 {
     using C = Command;
+    if (id == C::CaptureChooser && c.manualEntryWindowsOpen > 0)
+        return false;
     return !(
         c.timingWindowOpen && (id == C::Neu || id == C::Oeffnen || id == C::SpeichernUnter || id == C::CaptureChooser));
 }

@@ -80,6 +80,9 @@ struct CommandContext {
     bool connecting = false; // the client connection is being made
     // The timing window is open: the event stays as it is, and the chooser is not offered again.
     bool timingWindowOpen = false;
+    // Manual result windows opened for result capture: while one is open the chooser is not
+    // offered again, so that no second capture window works on the same results.
+    int manualEntryWindowsOpen = 0;
 };
 
 // When a command is enabled (once its window or program is part of the program).
@@ -118,7 +121,7 @@ bool commandEnabled(Enabling enabling, const CommandContext& context);
 // connection is being made the button column is off.
 bool networkAllows(Command id, const CommandContext& context);
 // While the timing window is open no event is made, opened or saved under another name, and
-// "Ergebnisse erfassen" is off.
+// "Ergebnisse erfassen" is off; it is off too while a manual result window is open.
 bool openWindowsAllow(Command id, const CommandContext& context);
 
 } // namespace velocan

@@ -30,6 +30,7 @@
 #include "output/ui/reglists/registration_lists_window.h"
 #include "output/ui/result_list_dialog.h"
 #include "platform/document_opener.h"
+#include "platform/sound.h"
 #include "registration/ui/club_rename_window.h"
 #include "registration/ui/event_editor.h"
 #include "registration/ui/participants/participant_entry_window.h"
@@ -63,6 +64,7 @@
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcStartup, "velocan.startup", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcStation, "velocan.network.station", QtWarningMsg)
 
 namespace velocan {
 
@@ -119,6 +121,7 @@ void TForm5::FormCreate()
     qCInfo(lcStartup) << "Programmordner" << state().ProgrammPfad;
     for (const QString& problem : problems)
         notice(problem);
+    m_session.applyConfiguredPorts();
 
     SetUserInterface();
     openDatabase();
@@ -534,6 +537,8 @@ void TForm5::LoadTimerTimer()
     } else {
         QApplication::restoreOverrideCursor();
     }
+    // The held requests are served on the event now open, or refused as they would be without one.
+    m_session.serverSockets().holdRequests(false);
     finishStartupWhenDone();
 }
 
@@ -627,6 +632,14 @@ bool TForm5::clearForNewEvent()
 
 void TForm5::SpeedButton1Click()
 {
+    // The definition must not change under logged-on workstations: the server's own client is
+    // one connection, every further one is a workstation or a display station.
+    if (m_session.client().ClientID() == 0 && m_session.serverSockets().connections(ServerPort::Requests).size() >= 2) {
+        m_session.sound().warningBeep();
+        m_session.prompter().information(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, muss an "
+                                                        "allen angemeldeten Workstation Velocan beendet werden."));
+        return;
+    }
     if (Label1->text() == kNeueVeranstaltung) {
         state().Bearbeitungsmodus = 0;
         if (state().Zeitmessfamilie == QStringLiteral("PMK"))
@@ -1012,6 +1025,7 @@ CommandContext TForm5::networkContext(const CommandContext& from)
     c.workstation = from.workstation;
     c.workstationsLoggedOn = from.workstationsLoggedOn;
     c.connecting = from.connecting;
+    c.manualEntryWindowsOpen = from.manualEntryWindowsOpen;
     return c;
 }
 
@@ -1041,6 +1055,9 @@ void TForm5::startNetwork()
     // Its connection is made within a few turns of the event loop, so the commands stay on.
     client.resetClientID();
     client.setServerName(QStringLiteral("localhost"));
+    // While the last event is still to be opened, requests wait for it: a restarted server takes
+    // what arrives in the meantime instead of refusing it.
+    sockets.holdRequests(state().LetzteVeranstaltungLaden && !state().LetzteVeranstaltung.isEmpty());
     if (sockets.listen(ServerPort::Requests)) {
         client.connectToServer(QStringLiteral("localhost"), sockets.serverPort(ServerPort::Requests));
     } else {
@@ -1070,6 +1087,7 @@ void TForm5::logOnTo(const QString& serverEntry, const QString& eventFile, quint
 
 void TForm5::angemeldeteClientsChanged(int count)
 {
+    qCInfo(lcStation) << "Angemeldete Workstations:" << count;
     if (count > 0) {
         state().Netzmodus = QStringLiteral("Server");
         statusPanel(0)->setText(QStringLiteral("   Dieser Rechner ist Server !"));
@@ -1086,6 +1104,7 @@ void TForm5::setStatusText(int panel, const QString& text)
 
 void TForm5::workstationLoggedOn(const QString& serverName)
 {
+    qCInfo(lcStation) << "Angemeldet am Server" << serverName;
     m_context.workstation = true;
     m_context.connecting = false;
     Label1->setText(QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));

@@ -12,10 +12,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velocan {
+
+Q_LOGGING_CATEGORY(lcServerChoice, "velocan.network.station", QtWarningMsg)
 
 const QString TForm19::kBitteWaehlen = QStringLiteral("-- bitte wählen --");
 
@@ -79,6 +82,7 @@ TForm19::TForm19(Session& session, ServerDiscovery& discovery, QWidget* parent)
     connect(Edit2, &QLineEdit::editingFinished, this, &TForm19::Edit2Exit);
     connect(ComboBox1, &QComboBox::currentTextChanged, this, &TForm19::updateOk);
     connect(&m_discovery, &ServerDiscovery::serverFound, this, [this](const QString& entry) {
+        qCInfo(lcServerChoice) << "Server gefunden:" << entry;
         if (ComboBox1->findText(entry) < 0)
             ComboBox1->addItem(entry);
     });
@@ -100,6 +104,7 @@ void TForm19::ScanningVelocanNetwork()
 
 void TForm19::searchEnded()
 {
+    qCInfo(lcServerChoice) << "Serversuche beendet";
     ComboBox1->setCurrentIndex(0);
     PopUpPanel3->hide();
     unsetCursor();

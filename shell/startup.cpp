@@ -34,6 +34,12 @@ QStringList prepareProgramFolder(SharedState& state, Settings& settings, const Q
                         .arg(QDir::toNativeSeparators(iniPath), error);
     // A missing file reads as all defaults, so start-up goes on even then.
     settings.setFile(iniPath);
+    // A file that cannot be read gives the defaults; the user hears it once, and the file stays
+    // as it is (Settings never writes over it).
+    if (const QString reason = settings.unreadableReason(); !reason.isEmpty())
+        problems << QStringLiteral("Die Konfigurationsdatei \"%1\" kann nicht gelesen werden.<br />%2<br />Velocan "
+                                   "startet mit den Standardeinstellungen; die Datei bleibt unverändert.")
+                        .arg(QDir::toNativeSeparators(settings.fileName()), reason.toHtmlEscaped());
     readStartupConfiguration(settings, state);
     return problems;
 }

@@ -35,6 +35,8 @@
 #include "registration/ui/participants/participant_search_dialog.h"
 #include "registration/ui/team_scoring_preparation_window.h"
 
+#include <algorithm>
+
 namespace velocan {
 
 namespace {
@@ -193,6 +195,15 @@ void TForm5::openCaptureEntry(const QString& entry)
     if (!manual)
         return;
     manual->teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent); };
+    if (entry == u"Sprecherinformation")
+        return;
+    // A capture window keeps "Ergebnisse erfassen" off until it is gone.
+    ++m_context.manualEntryWindowsOpen;
+    updateCommands();
+    connect(manual, &QObject::destroyed, this, [this] {
+        m_context.manualEntryWindowsOpen = std::max(0, m_context.manualEntryWindowsOpen - 1);
+        updateCommands();
+    });
 }
 
 void TForm5::startLapCounting()

@@ -33,10 +33,8 @@ LogOn::LogOn(Session& session, MainWindowReactions& mainWindow, QObject* parent)
     connect(m_countdown, &QTimer::timeout, this, &LogOn::countdownTick);
     m_retry->setSingleShot(true);
     m_retry->setInterval(kRetryPauseMs);
-    connect(m_retry, &QTimer::timeout, this, [this] {
-        ClientPart& client = m_session.client();
-        client.connectToServer(client.ServerName(), m_serverPort);
-    });
+    connect(
+        m_retry, &QTimer::timeout, this, [this] { m_session.client().connectToServer(serverHost(), m_serverPort); });
     ClientPart& client = m_session.client();
     connect(&client, &ClientPart::connected, this, [this] {
         if (!m_remote || m_session.client().ClientID() != -1)
@@ -76,7 +74,18 @@ void LogOn::start(const QString& serverEntry, const QString& eventFile, quint16 
     m_session.serverSockets().close(ServerPort::Requests);
     client.disconnectFromServer();
     m_main.connectionStarting();
-    client.connectToServer(client.ServerName(), m_serverPort);
+    client.connectToServer(serverHost(), m_serverPort);
+}
+
+QString LogOn::serverHost() const
+{
+    // On a network inside this computer another station of this computer listens on the loopback
+    // address only, while the computer's name it answered with may stand for another local address.
+    const QHostAddress& listen = m_session.networkPorts().listenAddress;
+    const QString& name = m_session.client().ServerName();
+    if (listen.isLoopback() && name.compare(m_session.state().Computername, Qt::CaseInsensitive) == 0)
+        return listen.toString();
+    return name;
 }
 
 void LogOn::countdownTick()

@@ -52,6 +52,8 @@ signals:
     void loggedOn(int clientId);
 
 private:
+    // The host the client connects to for the server entry chosen.
+    QString serverHost() const;
     void connectionError(QAbstractSocket::SocketError error);
     void fail();
     void returnToOwnServer();

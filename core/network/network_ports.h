@@ -53,6 +53,17 @@ struct NetworkPorts {
         return p;
     }
 
+    // The program's ports, listening on 127.0.0.1 only and broadcasting to 127.255.255.255: the
+    // event network of the stations on this computer ("VELOCAN_NETWORK=loopback"). Stations find
+    // and reach each other as on a real network, on the same ports, without touching it.
+    static NetworkPorts loopbackOnProgramPorts()
+    {
+        NetworkPorts p;
+        p.listenAddress = QHostAddress(QHostAddress::LocalHost);
+        p.broadcastAddress = QHostAddress(QStringLiteral("127.255.255.255"));
+        return p;
+    }
+
     // Loopback as above, every TCP port 0 so that the system picks a free one when a listener
     // opens (read back through ServerSockets::serverPort): tests run side by side without
     // colliding. The discovery port stays 0 until a test gives one.

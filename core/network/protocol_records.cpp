@@ -112,7 +112,8 @@ namespace replies {
     bool isRefusal(QStringView word)
     {
         return word == ErrorCode1 || word == ErrorCode2 || word == ErrorCode3 || word == ErrorCode4
-            || word == ErrorCode5 || word == ErrorCode6 || word == ErrorCode7 || word == ErrorCode8;
+            || word == ErrorCode5 || word == ErrorCode6 || word == ErrorCode7 || word == ErrorCode8
+            || word == ErrorCode9;
     }
 
     QString refusalMessage(QStringView word)
@@ -137,6 +138,9 @@ namespace replies {
             return QStringLiteral(
                 "Die Laufzeit konnte von der Zeitmessung des Servers nicht gespeichert werden und wurde "
                 "nicht übernommen. Bitte prüfen Sie die Zeit und die Laufstrecke des Teilnehmers.");
+        if (word == ErrorCode9)
+            return QStringLiteral("Der Server ist noch nicht bereit: Er hat noch keine Veranstaltung geöffnet. Bitte "
+                                  "versuchen Sie es in einem Moment noch einmal.");
         if (word == ErrorCode8)
             return QStringLiteral(
                 "Die Nummernkreise für die automatische Startnummernvergabe sind in mindestens einer Disziplin "

@@ -130,6 +130,7 @@ namespace replies {
     inline constexpr QStringView ErrorCode5 = u"ErrorCode5"; // damaged request, or it does not fit the event
     inline constexpr QStringView ErrorCode6 = u"ErrorCode6"; // the competition has no number range
     inline constexpr QStringView ErrorCode7 = u"ErrorCode7"; // the timing window could not store the result
+    inline constexpr QStringView ErrorCode9 = u"ErrorCode9"; // the server has no event open (yet)
 
     // True for every "ErrorCode" word above.
     bool isRefusal(QStringView word);

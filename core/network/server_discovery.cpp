@@ -24,6 +24,7 @@ bool ServerDiscovery::open(const NetworkPorts& ports, const QString& computernam
     close();
     m_ports = ports;
     m_computername = computername;
+    m_ownAnswers = 0;
     // Bound on every IPv4 address, so that answers sent to the broadcast address arrive.
     if (!m_socket->bind(QHostAddress(QHostAddress::AnyIPv4), ports.discovery,
             QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
@@ -90,9 +91,17 @@ void ServerDiscovery::read()
         const QString text = QString::fromLatin1(bytes);
         if (text == kQuestion) {
             broadcast(m_computername.toLatin1());
+            ++m_ownAnswers;
             continue;
         }
-        if (!m_searching || text.isEmpty() || text == m_computername)
+        // The own answers come back and are no server. They are told by count, not by name
+        // alone: two stations on one computer answer with the same name, and each must still
+        // find the other.
+        if (text == m_computername && m_ownAnswers > 0) {
+            --m_ownAnswers;
+            continue;
+        }
+        if (!m_searching || text.isEmpty())
             continue;
         const QString entry = QStringLiteral("\\\\") + text;
         if (m_servers.contains(entry))

@@ -58,6 +58,7 @@ private:
     QString m_computername;
     QString m_error;
     bool m_searching = false;
+    int m_ownAnswers = 0; // own answers sent and not yet heard back
     int m_broadcasts = 0;
     QStringList m_servers;
 };

@@ -402,7 +402,12 @@ bool RequestServer::checkParticipants(Request& r)
 {
     if (participantRange(m_document.Wettkampfdatei()).first >= 0)
         return true;
-    refuse(r, replies::ErrorCode5, QStringLiteral("no event with a participant section is open"));
+    // A server without an event is not ready (yet), which the station is told apart from a
+    // request that does not fit the event.
+    if (m_document.Wettkampfdatei().isEmpty())
+        refuse(r, replies::ErrorCode9, QStringLiteral("no event is open"));
+    else
+        refuse(r, replies::ErrorCode5, QStringLiteral("the event has no participant section"));
     return false;
 }
 

@@ -154,9 +154,16 @@ void ServerSockets::drop(ConnectionId connection)
     }
 }
 
+void ServerSockets::holdRequests(bool hold)
+{
+    m_holding = hold;
+    if (!m_holding && !m_pending.isEmpty() && !m_processTimer->isActive())
+        m_processTimer->start();
+}
+
 void ServerSockets::processPending()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() || m_holding)
         return;
     const QList<IncomingRequest> batch = std::exchange(m_pending, {});
     const BatchResult result = m_server.process(batch);

@@ -60,6 +60,12 @@ public:
     void sendToPort(ServerPort port, const NetzAntwort& antwort);
     void sendTo(ConnectionId connection, const NetzAntwort& antwort);
 
+    // While held, requests are received and kept but not processed: a server that is still
+    // opening its event takes them once it has it, instead of refusing what it could serve a
+    // moment later. Releasing processes everything kept, in the order it arrived.
+    void holdRequests(bool hold);
+    bool holdingRequests() const { return m_holding; }
+
     // Requests received but not yet processed, and replies not yet written.
     int pendingRequests() const { return static_cast<int>(m_pending.size()); }
     int pendingSends() const { return static_cast<int>(m_sends.size()); }
@@ -109,6 +115,7 @@ private:
     ConnectionId m_ownConnection = 0; // the station's own client; 0 while it is not connected
     QList<IncomingRequest> m_pending;
     QTimer* m_processTimer = nullptr;
+    bool m_holding = false;
     std::deque<Send> m_sends;
     QTimer* m_pauseTimer = nullptr;
 };

@@ -150,6 +150,14 @@ QString TeamAltersklasseErmitteln(
     return teamClass ? teamClass->name : QString();
 }
 
+TeamOptions TeamOptionenFuer(Zeitaufloesung aufloesung, bool zeitRunden)
+{
+    TeamOptions o;
+    o.zeitRunden = zeitRunden;
+    o.genauigkeit = aufloesung == Zeitaufloesung::Hundertstel ? Zeitgenauigkeit::Hundertstel : Zeitgenauigkeit::Zehntel;
+    return o;
+}
+
 QList<TeamRow> MannschaftswertungErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
     const QString& teamklasse, int erfassungsmaske, int n, const QList<ResultRow>& einzel, const TeamOptions& optionen)
 {

@@ -52,6 +52,10 @@ struct TeamOptions {
     Zeitgenauigkeit genauigkeit = Zeitgenauigkeit::Zehntel;
 };
 
+// The options under which every list and certificate adds a team's times: at the event's time
+// resolution (hundredths in the timing family "QVX"), so that one team has one total everywhere.
+TeamOptions TeamOptionenFuer(Zeitaufloesung aufloesung, bool zeitRunden);
+
 // The scoring mode of the competition's n-th team scoring; no value when it has none.
 std::optional<int> MannschaftWertungsmodus(const QStringList& wettkampfdatei, const QString& wettbewerb, int n);
 // The team class of the n-th team scoring that admits the age class (compared as a whole name);

@@ -1,5 +1,6 @@
 // The main window "Velocan": its state before and after an event is loaded, and the commands
 // that have their windows.
+#include "capture/ui/manual/manual_entry_window.h"
 #include "capture/ui/time_reader_window.h"
 #include "core/ini_file.h"
 #include "core/starter_database.h"
@@ -489,6 +490,79 @@ namespace {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.SpeedButton3->isEnabled());
         EXPECT_TRUE(enabled(QStringLiteral("ffnen1")));
+    }
+
+    // A capture window from the chooser keeps "Ergebnisse erfassen" off until it is closed, so that
+    // a second one cannot be opened beside it.
+    TEST_F(MainWindowTest, AManualResultWindowKeepsTheCaptureChooserOffUntilItCloses)
+    {
+        struct Case {
+            const char* family;
+            const char* entry;
+        };
+        const Case cases[] = {
+            { "PMK", "&manuelle Ergebniseingabe" },
+            { "", "&manuelle Ergebniseingabe" },
+            { "", "t&echnische Zeiterfassung mit Velocan-Stoppuhr" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.entry);
+            m_window.reset();
+            TForm5& w = create();
+            w.state().Zeitmessfamilie = QString::fromLatin1(c.family);
+            ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+            w.show();
+            ASSERT_TRUE(w.SpeedButton3->isEnabled());
+            QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+            QAbstractButton* choice = nullptr;
+            for (QAbstractButton* b : w.RadioGroup1->findChildren<QAbstractButton*>())
+                if (b->text() == QString::fromUtf8(c.entry))
+                    choice = b;
+            ASSERT_NE(choice, nullptr);
+            QTest::mouseClick(choice, Qt::LeftButton);
+            QTest::mouseClick(w.Button1, Qt::LeftButton);
+            auto* manual = w.findChild<TForm14*>();
+            ASSERT_NE(manual, nullptr);
+            EXPECT_FALSE(w.SpeedButton3->isEnabled());
+            EXPECT_FALSE(w.Label3->isEnabled());
+            QTest::mouseClick(w.Label3, Qt::LeftButton);
+            EXPECT_TRUE(w.PopUpPanel2->isHidden());
+
+            manual->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(w.findChildren<TForm14*>().isEmpty());
+            EXPECT_TRUE(w.SpeedButton3->isEnabled());
+            EXPECT_TRUE(w.Label3->isEnabled());
+        }
+    }
+
+    // A configuration file that is no text file: the program starts on the defaults, says so once,
+    // and neither start-up nor a later setting writes over the file.
+    TEST_F(MainWindowTest, AnUnreadableConfigurationFileIsReportedOnceAndKept)
+    {
+        QByteArray binary = QByteArrayLiteral("[General]\r\nLoadLastEvent=1\r\n");
+        for (const char c : { '\0', '\x01', '\xff', '\0' })
+            binary.append(c);
+        binary.append("Schrift=Courier\r\n");
+        const QString ini = m_folder.file(QStringLiteral("Velocan.Ini"));
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(binary);
+        }
+        TForm5& w = create();
+        const QStringList said = m_creationMessages.filter(QStringLiteral("Konfigurationsdatei"));
+        ASSERT_EQ(said.size(), 1) << qPrintable(m_creationMessages.join(u'|'));
+        EXPECT_TRUE(said.first().startsWith(QStringLiteral("Die Konfigurationsdatei")));
+        EXPECT_TRUE(said.first().contains(QStringLiteral("Standardeinstellungen")));
+        EXPECT_FALSE(w.state().LetzteVeranstaltungLaden);
+
+        // Opening an event would note it in the file: the file stays, and the user hears why.
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+        EXPECT_EQ(shown().size(), 1);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), binary);
     }
 
     TEST_F(MainWindowTest, ListOutputOpensOneWindow)

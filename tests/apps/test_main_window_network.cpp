@@ -4,6 +4,7 @@
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
+#include "registration/ui/event_editor.h"
 #include "shell/main_window.h"
 #include "shell/server_logon_window.h"
 #include "tests/network/socket_station.h"
@@ -13,11 +14,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -75,6 +78,36 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !w.commandContext().workstationsLoggedOn; }));
         for (const char* name : { "Neu1", "ffnen1" })
             EXPECT_TRUE(enabled(name)) << name;
+    }
+
+    // A workstation on the request port: the event editor stays shut, with a beep and the reason; once
+    // the workstation has gone the same click opens it.
+    TEST_F(MainWindowNetworkTest, TheEventEditorStaysShutWhileWorkstationsAreConnected)
+    {
+        TForm5& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        auto station = std::make_unique<RawStation>();
+        ASSERT_TRUE(station->connectTo(requestPort()));
+        ASSERT_TRUE(waitUntil([&] { return w.commandContext().workstationsLoggedOn; }));
+        ASSERT_TRUE(w.SpeedButton1->isEnabled());
+
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_TRUE(w.findChildren<TForm6*>().isEmpty());
+        EXPECT_EQ(m_services.sound.beeps(), 1);
+        ASSERT_EQ(m_services.prompter.prompts().size(), 1);
+        EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Information);
+        EXPECT_EQ(m_services.prompter.prompts().first().text,
+            QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, muss an allen angemeldeten "
+                           "Workstation Velocan beendet werden."));
+
+        station.reset();
+        ASSERT_TRUE(waitUntil([&] { return !w.commandContext().workstationsLoggedOn; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return m_services.session.serverSockets().connections(ServerPort::Requests).size() == 1; }));
+        m_services.prompter.clear();
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        EXPECT_EQ(w.findChildren<TForm6*>().size(), 1);
+        EXPECT_TRUE(m_services.prompter.prompts().isEmpty());
     }
 
     TEST_F(MainWindowNetworkTest, ClosingAServerWithWorkstationsAsksUnlessUnattended)
@@ -175,6 +208,56 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !serverWindow.commandContext().workstationsLoggedOn; }));
         EXPECT_TRUE(serverWindow.menuItem(QStringLiteral("SpeedButton7"))->isEnabled());
         EXPECT_TRUE(serverWindow.menuItem(QStringLiteral("Neu1"))->isEnabled());
+    }
+
+    // A restarted server opens its last event a moment after it listens: a registration that arrives
+    // in between waits for the event and is taken, not refused.
+    TEST_F(MainWindowNetworkTest, ARegistrationSentWhileTheLastEventLoadsIsTaken)
+    {
+        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
+        QStringList lines = eventLines();
+        const qsizetype klassen = lines.indexOf(QStringLiteral("[Klassen]"));
+        lines.insert(klassen + 1, QStringLiteral("M30"));
+        lines.insert(klassen + 2, QStringLiteral("30"));
+        lines.insert(klassen + 3, QStringLiteral("34"));
+        lines.insert(klassen + 4, QStringLiteral("1"));
+        const qsizetype sonder = lines.indexOf(QStringLiteral("[Sonderwertung]"));
+        lines.insert(sonder, QStringLiteral("M30"));
+        lines.insert(sonder + 1, QStringLiteral("[----------]"));
+        ASSERT_TRUE(QDir().mkpath(m_folder.file(QStringLiteral("Daten"))));
+        ASSERT_TRUE(textfile::writeLines(path, lines).ok());
+        ASSERT_TRUE(textfile::writeLines(m_folder.file(QStringLiteral("Velocan.Ini")),
+            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path })
+                        .ok());
+
+        TForm5& w = create();
+        QSignalSpy completed(&w, &TForm5::startupCompleted);
+        w.show();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        ASSERT_TRUE(m_services.document().Wettkampfdatei().isEmpty()) << "the event is not open yet";
+
+        RawStation station;
+        ASSERT_TRUE(station.connectTo(requestPort()));
+        NetzAnfrage a;
+        a.ClientID = station.clientId();
+        a.Befehl = commands::Hinzufuegen.toString();
+        a.Startnummer = 8;
+        a.Bundesland = -1;
+        a.Vorname = QStringLiteral("Eva");
+        a.Name = QStringLiteral("Engel");
+        a.Verein = QStringLiteral("LG Süd");
+        a.Geburtsjahr = QStringLiteral("1992");
+        a.Wettbewerb = QStringLiteral("10 km");
+        a.Altersklasse = QStringLiteral("M30");
+        a.LKZ = QStringLiteral("GER");
+        station.send(a);
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.serverSockets().pendingRequests() == 1; }));
+        EXPECT_EQ(station.replies.size(), 1) << "no answer before the event is open";
+
+        ASSERT_TRUE(completed.wait(15000));
+        ASSERT_TRUE(station.waitForReplies(2));
+        EXPECT_EQ(station.replies.at(1).Antwort, QStringLiteral("Empfangen")) << qPrintable(station.words().join(u' '));
+        EXPECT_TRUE(m_services.document().Wettkampfdatei().join(u'\n').contains(QStringLiteral("8;Eva;Engel;")));
     }
 
     TEST_F(MainWindowNetworkTest, AFailedLogOnLeavesASingleStationServingItself)

@@ -13,7 +13,8 @@ ZezavevProcess::ZezavevProcess(const QString& programFolder, const QString& runt
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The program's event network on loopback with free ports, so runs side by side never collide.
     env.insert(QStringLiteral("VELOCAN_NETWORK"), QStringLiteral("loopback"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velocan.startup.info=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+        QStringLiteral("velocan.startup.info=true;velocan.network.station.info=true"));
     if (mode == Mode::QuitAfterStartup)
         env.insert(QStringLiteral("VELOCAN_QUIT_AFTER_STARTUP"), QStringLiteral("1"));
     else
@@ -29,6 +30,14 @@ ZezavevProcess::~ZezavevProcess()
         m_process.kill();
         m_process.waitForFinished(10000);
     }
+}
+
+void ZezavevProcess::showOn(const QString& display)
+{
+    QProcessEnvironment env = m_process.processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    m_process.setProcessEnvironment(env);
 }
 
 bool ZezavevProcess::start()

@@ -17,6 +17,9 @@ public:
     ZezavevProcess(const ZezavevProcess&) = delete;
     ZezavevProcess& operator=(const ZezavevProcess&) = delete;
 
+    // Shows the program's windows on the X display `display` (e.g. ":5") instead of offscreen, so
+    // that a test can drive them with xdotool.
+    void showOn(const QString& display);
     bool start();
     // Waits until the log holds `text`; false when the program ended or the time ran out first.
     bool waitForLog(const QString& text, int timeoutMs = 60000);

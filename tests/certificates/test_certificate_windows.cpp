@@ -9,6 +9,7 @@
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
 #include "core/ui/serial_port_dialog.h"
+#include "output/list_rows.h"
 #include "output/ui/certificates/certificate_commands.h"
 #include "output/ui/certificates/certificate_dialog.h"
 #include "output/ui/certificates/quick_print_window.h"
@@ -197,6 +198,49 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         const QString team = alleTexte(pdf);
         EXPECT_EQ(team, "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
     }
+}
+
+// In the timing family "QVX" results carry hundredths: the team's total on its certificate is the
+// total of its list row, both added at hundredths (45:12,34 + 50:01,05 + 47:00,07).
+TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
+{
+    QStringList e = ereignis();
+    const auto zeit = [&e](int nr, const QString& alt, const QString& neu) {
+        for (QString& z : e)
+            if (eventlines::startNumber(z) == nr)
+                z.replace(';' + alt + ';', ';' + neu + ';');
+    };
+    zeit(1, "0:45:12,3", "0:45:12,34");
+    zeit(2, "0:50:01,0", "0:50:01,05");
+    zeit(3, "0:47:00,0", "0:47:00,07");
+    ASSERT_TRUE(textfile::writeLines(pfad, e));
+    t.document().adopt(pfad, e, staffel());
+    t.state().Zeitmessfamilie = "QVX";
+
+    Listenoptionen optionen;
+    const QList<output::ErgebnisListe> listen = output::ErgebnislistenErstellen(e, staffel(), output::ListenArt::Team,
+        { "10 km" }, { "&Mannschaft&Team" }, {}, optionen, zeitaufloesungFuerFamilie("QVX"));
+    ASSERT_EQ(listen.size(), 1);
+    ASSERT_EQ(listen.at(0).klassen.size(), 1);
+    ASSERT_EQ(listen.at(0).klassen.at(0).zeilen.size(), 1);
+    const QString listenSumme = listen.at(0).klassen.at(0).zeilen.at(0).leistung;
+    EXPECT_TRUE(listenSumme.startsWith("2:22:13,46")) << qPrintable(listenSumme);
+
+    TForm13 d(t.session, TForm13::Art::Mannschaft);
+    vorbereiten(d);
+    d.setDateiwahl([this](QWidget*, const QString&) {
+        const QString summe = dir.filePath("summe.VCM");
+        LayoutSpeichern(summe, Urkundenlayout { { text("Leistung", "Summe @Teamleistung@", 0, 30, true) } });
+        return summe;
+    });
+    d.BitBtn1Click();
+    d.BitCheckBox1->setChecked(false); // the total as added, not rounded up to the second
+    d.RadioItems[1]->setChecked(true);
+    d.RadioGroup1Click();
+    ASSERT_EQ(d.ListBox3->count(), 1);
+    d.ListBox3->setCurrentRow(0);
+    d.BitBtn2Click();
+    EXPECT_TRUE(alleTexte(pdf).startsWith("Summe 2:22:13,46")) << qPrintable(alleTexte(pdf));
 }
 
 TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)

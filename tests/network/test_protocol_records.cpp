@@ -171,7 +171,7 @@ TEST(ProtocolRecords, RefusalsHaveTheirWarningTexts)
 {
     EXPECT_EQ(replies::refusalMessage(replies::ErrorCode2), "Diese Startnummer wurde bereits vergeben !");
     for (QStringView word : { replies::ErrorCode1, replies::ErrorCode3, replies::ErrorCode4, replies::ErrorCode5,
-             replies::ErrorCode6, replies::ErrorCode8 }) {
+             replies::ErrorCode6, replies::ErrorCode7, replies::ErrorCode8, replies::ErrorCode9 }) {
         EXPECT_TRUE(replies::isRefusal(word)) << word.toString().toStdString();
         EXPECT_FALSE(replies::refusalMessage(word).isEmpty()) << word.toString().toStdString();
     }

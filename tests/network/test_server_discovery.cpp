@@ -39,3 +39,31 @@ TEST(ServerDiscovery, ASearchListsEveryOtherStationOnce)
     EXPECT_FALSE(searching.ServerSuche());
     EXPECT_EQ(searching.servers().size(), 2);
 }
+
+// Two stations on one computer answer with the same name: the searching station still lists the
+// other, and only its own answers are left out.
+TEST(ServerDiscovery, AStationOfTheSameNameIsFoundButNotTheOwnAnswer)
+{
+    NetworkPorts ports = NetworkPorts::loopbackSystemChosen();
+    ServerDiscovery searching, other;
+    ASSERT_TRUE(searching.open(ports, "RECHNER")) << searching.errorString().toStdString();
+    ports.discovery = searching.localPort();
+    ASSERT_TRUE(other.open(ports, "RECHNER"));
+    ASSERT_TRUE(searching.open(ports, "RECHNER"));
+
+    QSignalSpy found(&searching, &ServerDiscovery::serverFound);
+    searching.startSearch();
+    ASSERT_TRUE(found.wait(5000));
+    EXPECT_EQ(searching.servers(), QStringList { "\\\\RECHNER" });
+
+    // Alone, a station finds nobody: its own answers come back and are left out.
+    ServerDiscovery alone;
+    NetworkPorts own = NetworkPorts::loopbackSystemChosen();
+    ASSERT_TRUE(alone.open(own, "RECHNER"));
+    own.discovery = alone.localPort();
+    ASSERT_TRUE(alone.open(own, "RECHNER"));
+    QSignalSpy ended(&alone, &ServerDiscovery::broadcastsEnded);
+    alone.startSearch();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(alone.servers().isEmpty());
+}

@@ -421,13 +421,14 @@ TEST_F(ServerTest, ACompetitionWithoutRangeIsRefused)
     EXPECT_EQ(document.Wettkampfdatei(), eventLines());
 }
 
-TEST_F(ServerTest, WithoutAnOpenEventChangesAreRefusedAndNothingIsSaved)
+// A server without an event says that it is not ready, not that the request is damaged.
+TEST_F(ServerTest, WithoutAnOpenEventChangesAreRefusedAsNotReadyAndNothingIsSaved)
 {
     document.clear();
     for (const NetzAnfrage& a : { registration(8), request(commands::Listenende), result(commands::Ergebnisse, 7, "1;"),
              request(commands::Urkundenliste), request(commands::Loeschen, 7) }) {
         const BatchResult r = send(a);
-        EXPECT_EQ(sent(r).value(0).antwort, "ErrorCode5") << a.Befehl.toStdString();
+        EXPECT_EQ(sent(r).value(0).antwort, "ErrorCode9") << a.Befehl.toStdString();
         EXPECT_FALSE(r.saved);
         EXPECT_TRUE(r.notices.isEmpty());
     }

@@ -188,10 +188,10 @@ TEST(Ranking, MappedClassesDecideTheSexPlaces)
     });
     const ResultList list = ErgebnislisteErstellen(
         e, QStringLiteral("5 km"), { QStringLiteral("Damen"), QStringLiteral("Senioren") }, {}, mask(1));
-    // "M 30" is not in the mapping of "5 km": its class in [Klassen] says male, as for every other
-    // list that asks a class's sex.
+    // "M 30" is not in the mapping block of "5 km": the block alone decides the sexes of a
+    // competition that has one, so the row gets no sex place although [Klassen] says male.
     EXPECT_EQ(summaries(list.rows),
-        (QStringList { "1;;1;1;20:00,0;1", "2;1;;1;21:00,0;2", "3;;2;;22:00,0;3", "4;2;;2;23:00,0;4" }));
+        (QStringList { "1;;1;1;20:00,0;1", "2;1;;1;21:00,0;2", "3;;;;22:00,0;3", "4;2;;2;23:00,0;4" }));
 }
 
 TEST(Ranking, NumbersAndUnrankedCompetitions)

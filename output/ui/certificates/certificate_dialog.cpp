@@ -397,8 +397,7 @@ void TForm13::ergebnisseBerechnen(bool teamliste)
             m_ergebniszeilen.append(r.text());
         return;
     }
-    results::TeamOptions to;
-    to.zeitRunden = BitCheckBox1->isChecked();
+    const results::TeamOptions to = results::TeamOptionenFuer(o.aufloesung, BitCheckBox1->isChecked());
     QStringList teamklassen;
     for (const QListWidgetItem* it : ListBox2->selectedItems())
         teamklassen.append(it->text());
