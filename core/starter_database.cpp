@@ -185,6 +185,16 @@ QString StarterDatabase::fromDatabase(const QVariant& value)
     return windows1252::decode(value.toString().toLatin1());
 }
 
+void fetchAllRows(QSqlQueryModel& model)
+{
+    while (model.canFetchMore()) {
+        const int before = model.rowCount();
+        model.fetchMore();
+        if (model.rowCount() == before)
+            break;
+    }
+}
+
 QVariant DatabaseListModel::data(const QModelIndex& item, int role) const
 {
     const QVariant value = QSqlQueryModel::data(item, role);

@@ -53,6 +53,10 @@ struct Verein {
     QString ort;
 };
 
+// Fetches every row of a browsed list. Stops as soon as a fetch brings no new row, so a query the
+// driver keeps calling unfinished cannot hold the interface in an endless loop.
+void fetchAllRows(QSqlQueryModel& model);
+
 // A browsed list of the starter database whose texts read as the program wrote them.
 class DatabaseListModel : public QSqlQueryModel {
 public:

@@ -62,8 +62,7 @@ bool DatabaseTable::sortBy(const QString& column, bool descending)
 
 int DatabaseTable::rowCount()
 {
-    while (m_model.canFetchMore())
-        m_model.fetchMore();
+    fetchAllRows(m_model);
     return m_model.rowCount();
 }
 

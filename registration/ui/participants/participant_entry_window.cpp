@@ -463,8 +463,7 @@ void ParticipantEntryWindow::ReadVereine(const QString& text)
     ComboBox3->clear();
     if (m_session.hasDatabase() && m_session.database().isOpen()) {
         QSqlQueryModel& clubs = m_session.database().vereinList();
-        while (clubs.canFetchMore())
-            clubs.fetchMore();
+        fetchAllRows(clubs);
         for (int r = 0; r < clubs.rowCount(); ++r)
             ComboBox3->addItem(clubs.record(r).value(QStringLiteral("verein1")).toString());
     }
