@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace velocan::output {
 
@@ -37,25 +38,28 @@ namespace {
     QStringView wert(const Felder& felder, qsizetype i) { return felder.field(int(i) + 1); }
 
     // "12." of a printed place column back to "12"; an empty place stays empty.
-    QString platzOhnePunkt(const QString& platz) { return platz.endsWith(u'.') ? platz.chopped(1) : platz; }
+    QStringView platzOhnePunkt(QStringView platz) { return platz.endsWith(u'.') ? platz.chopped(1) : platz; }
 
     QString ohneMinusEins(const QString& platz) { return platz == u"-1" ? QString() : platz; }
 
     // A performance with unit as spreadsheet columns want it: hours, minutes and seconds with two
     // digits each, the unit dropped ("3:45,3 min" gives "00:03:45,3", "1:02:03,4 h" "01:02:03,4").
+    // Appended to a row in place, with its ';'.
+    void csvLeistungFeld(QString& zeile, QStringView text)
+    {
+        if (text.contains(u"min"))
+            zeile += text.indexOf(u':') == 1 ? QStringView(u"00:0") : QStringView(u"00:");
+        else if (text.contains(u'h') && text.indexOf(u':') == 1)
+            zeile += u'0';
+        const qsizetype blank = text.indexOf(u' ');
+        feld(zeile, blank >= 0 ? text.left(blank) : text);
+    }
+
     QString csvLeistung(QStringView text)
     {
-        QStringView vorne;
-        if (text.contains(u"min"))
-            vorne = text.indexOf(u':') == 1 ? u"00:0" : u"00:";
-        else if (text.contains(u'h') && text.indexOf(u':') == 1)
-            vorne = u"0";
-        const qsizetype blank = text.indexOf(u' ');
-        const QStringView wert = blank >= 0 ? text.left(blank) : text;
         QString r;
-        r.reserve(vorne.size() + wert.size());
-        r += vorne;
-        r += wert;
+        csvLeistungFeld(r, text);
+        r.chop(1);
         return r;
     }
 
@@ -91,12 +95,15 @@ namespace {
         {
             const el::Section section = el::readingSection(q.wettkampfdatei, el::Teilnehmer);
             if (section.valid()) {
+                teilnehmerNr.reserve(section.size());
                 for (int i = section.end - 1; i >= section.begin; --i) {
-                    const QString nr = el::startNumberText(q.wettkampfdatei.at(i));
+                    const QString& zeile = q.wettkampfdatei.at(i);
+                    const qsizetype ende = zeile.indexOf(u';');
+                    const QStringView nr = ende >= 0 ? QStringView(zeile).left(ende) : QStringView(zeile);
                     if (const std::optional<int> n = plainNumber(nr))
                         teilnehmerNr.insert(*n, i);
                     else
-                        teilnehmerText.insert(nr, i);
+                        teilnehmerText.insert(nr.toString(), i);
                 }
             }
             const QList<TZwischenZeiten>& zeiten = q.zeitliste.zeiten;
@@ -106,12 +113,15 @@ namespace {
                 runden.insert(satz.Startnr, satz.Runden);
         }
 
-        Felder felder(const QString& startnummer) const
+        // The participant line of a start number; empty when there is none.
+        QStringView zeile(const QString& startnummer) const
         {
             const std::optional<int> n = plainNumber(startnummer);
             const int i = n ? teilnehmerNr.value(*n, -1) : teilnehmerText.value(startnummer, -1);
-            return Felder(i < 0 ? QStringView() : QStringView(wettkampfdatei.at(i)));
+            return i < 0 ? QStringView() : QStringView(wettkampfdatei.at(i));
         }
+
+        Felder felder(const QString& startnummer) const { return Felder(zeile(startnummer)); }
 
         QString rundenText(const QString& startnummer) const
         {
@@ -121,6 +131,43 @@ namespace {
             return it == runden.cend() ? QString() : QString::number(*it);
         }
     };
+
+    // The title and the family name of a participant as two fields. Most names carry no title:
+    // they go into the row as they are, without a copy.
+    void titelUndName(QString& zeile, QStringView familienname)
+    {
+        if (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr.")) {
+            zeile += u';';
+            feld(zeile, familienname);
+            return;
+        }
+        const NameMitTitel name = TitelAbtrennen(familienname.toString());
+        feld(zeile, name.titel);
+        feld(zeile, name.name);
+    }
+
+    // A list's rows lie in ranked order, their texts and participant lines all over the heap: the
+    // texts of a row a few ahead are asked into the cache while this one is written, else every
+    // row waits for a dozen reads from memory one after the other.
+    constexpr qsizetype TexteVoraus = 16;
+    constexpr qsizetype ZeileVoraus = 8;
+
+    void vorausLaden(const void* at) { __builtin_prefetch(at); }
+
+    void vorausLaden(QStringView text)
+    {
+        const auto* anfang = reinterpret_cast<const char*>(text.data());
+        const auto* ende = anfang + text.size() * qsizetype(sizeof(QChar));
+        for (const char* at = anfang; at < ende; at += 64)
+            vorausLaden(at);
+    }
+
+    void texteVorausLaden(const ListenZeile& z)
+    {
+        for (const QString* t : { &z.platz, &z.gesamtPlatz, &z.maennlPlatz, &z.weiblPlatz, &z.akPlatz, &z.startnummer,
+                 &z.altersklasse, &z.bundesland, &z.leistung, &z.nettozeit })
+            vorausLaden(t->constData());
+    }
 
     // The split count of the competition's first time record; nothing when it has none.
     std::optional<int> ersteZwischenzeitAnzahl(const ZeitListe& zeitliste, const QString& disziplin)
@@ -211,6 +258,7 @@ namespace {
                     ++*splits;
             }
             const bool runden = w.erfassungsmaske == 3 || w.erfassungsmaske == 4;
+            std::vector<QStringView> teilnehmer;
 
             for (const KlassenBlock& block : liste.klassen) {
                 const bool gesamt = istGesamtwertung(block.ausdruckAK);
@@ -248,8 +296,20 @@ namespace {
                     kopf += QStringLiteral("TeamPlatz;TeamLeistung;TeamName;TeamWertung;");
                 zeilen.append(kopf);
 
+                // The participant lines of the block's rows, found in one pass: the lookups do not
+                // wait for one another.
+                const qsizetype anzahl = block.zeilen.size();
+                teilnehmer.clear();
+                teilnehmer.reserve(static_cast<std::size_t>(anzahl));
+                for (const ListenZeile& z : block.zeilen)
+                    teilnehmer.push_back(z.team ? QStringView() : m_n.zeile(z.startnummer));
                 int status = 0;
-                for (const ListenZeile& z : block.zeilen) {
+                for (qsizetype k = 0; k < anzahl; ++k) {
+                    const ListenZeile& z = block.zeilen[k];
+                    if (k + TexteVoraus < anzahl)
+                        texteVorausLaden(block.zeilen[k + TexteVoraus]);
+                    if (k + ZeileVoraus < anzahl)
+                        vorausLaden(teilnehmer[static_cast<std::size_t>(k + ZeileVoraus)]);
                     if (z.team)
                         continue;
                     if (z.status != status) {
@@ -260,35 +320,34 @@ namespace {
                     if (zeilenIndex && !zeilenIndex->contains(z.startnummer))
                         zeilenIndex->insert(z.startnummer, zeilen.size());
                     zeile.resize(0);
-                    zeileSchreiben(zeile, z, w, o, gesamt, teamliste, splits.has_value());
+                    zeileSchreiben(zeile, z, Felder(teilnehmer[static_cast<std::size_t>(k)]), w, o, gesamt, teamliste,
+                        splits.has_value());
                     zeilen.append(zeile);
                 }
             }
         }
 
-        // The performance and the net time or laps of a row.
-        std::pair<QString, QString> leistungUndNetto(const ListenZeile& z, const Wettbewerbsdaten& w) const
+        // The fields of the performance and of the net time or laps of a row.
+        void leistungUndNetto(QString& t, const ListenZeile& z, const Wettbewerbsdaten& w) const
         {
             const int maske = w.erfassungsmaske;
-            if (w.wertungsmodus == 1 || w.wertungsmodus == 2)
-                return { csvLeistung(z.leistung), QString() };
-            const QString leistung = csvLeistung(z.leistung);
-            if (z.status == 3 || z.status == 5)
-                return { leistung, QString() };
-            QString netto;
+            csvLeistungFeld(t, z.leistung);
+            if (w.wertungsmodus == 1 || w.wertungsmodus == 2 || z.status == 3 || z.status == 5) {
+                t += u';';
+                return;
+            }
             if (maske == 3 || maske == 4)
-                netto = m_n.rundenText(z.startnummer);
+                feld(t, m_n.rundenText(z.startnummer));
             else if (maske >= 0 && maske <= 2 && w.nettomodus == 1 && !z.nettozeit.isEmpty())
-                netto = csvLeistung(LeistungFormatieren(z.nettozeit, maske));
-            return { leistung, netto };
+                csvLeistungFeld(t, LeistungFormatieren(z.nettozeit, maske));
+            else
+                t += u';';
         }
 
     private:
-        void zeileSchreiben(QString& t, const ListenZeile& z, const Wettbewerbsdaten& w,
+        void zeileSchreiben(QString& t, const ListenZeile& z, const Felder& p, const Wettbewerbsdaten& w,
             const Listenoptionen::ErgebnislisteWerte& o, bool gesamt, bool teamliste, bool splitSpalten) const
         {
-            const Felder p = m_n.felder(z.startnummer);
-            const NameMitTitel name = TitelAbtrennen(wert(p, 2).toString());
             feld(t, platzOhnePunkt(z.platz));
             if (o.Gesamtplatz)
                 feld(t, z.gesamtPlatz);
@@ -298,8 +357,7 @@ namespace {
             }
             if (o.Startnummern)
                 feld(t, z.startnummer);
-            feld(t, name.titel);
-            feld(t, name.name);
+            titelUndName(t, wert(p, 2));
             feld(t, wert(p, 1));
             feld(t, wert(p, 4));
             if (gesamt) {
@@ -313,9 +371,7 @@ namespace {
                 feld(t, z.bundesland);
             if (o.Nation)
                 feld(t, wert(p, 12));
-            const auto [leistung, netto] = leistungUndNetto(z, w);
-            feld(t, leistung);
-            feld(t, netto);
+            leistungUndNetto(t, z, w);
             if (!teamliste && o.SpalteDLV)
                 feld(t, wert(p, 18) == u"1" ? QStringView(u"x") : QStringView());
             if (splitSpalten)

@@ -12,6 +12,7 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace velocan::results {
@@ -148,6 +149,24 @@ namespace {
         return field == n ? line.mid(start) : QStringView();
     }
 
+    // How many rows ahead the texts are fetched, and the start of a participant line that is
+    // fetched: the class field lies within it.
+    constexpr std::size_t PrefetchAhead = 8;
+    constexpr qsizetype PrefetchBytes = 256;
+
+    void prefetch(const void* at) { __builtin_prefetch(at, 1); }
+
+    // Fetches the texts of a row into the cache: their headers (counted on copying) and the
+    // characters the ranking reads.
+    void prefetchTexts(const SourceRow& row)
+    {
+        const auto* line = reinterpret_cast<const char*>(row.teilnehmerzeile.constData());
+        const qsizetype bytes = std::min(PrefetchBytes, row.teilnehmerzeile.size() * qsizetype(sizeof(QChar)));
+        for (qsizetype offset = -64; offset < bytes; offset += 64)
+            prefetch(line + offset);
+        prefetch(reinterpret_cast<const char*>(row.leistung.constData()) - 16);
+    }
+
     // Places within a group (an age class, a sex): the counter runs over the members; a member
     // whose overall place equals that of the member that last got a new place shares its place.
     struct GroupPlacing {
@@ -249,8 +268,8 @@ QList<ResultRow> PlatzierungBerechnen(const QStringList& wettkampfdatei, const Q
     // Age-class group and sex of every class that gets a place, found by the participant's class
     // field without copying it. The views point into `altersklassen` and `sexes`, which outlive it.
     struct ClassInfo {
-        qsizetype group = -1;
-        int sex = -1; // 1 male, 0 female
+        qint32 group = -1;
+        qint32 sex = -1; // 1 male, 0 female
     };
     const SexSets sexes = sexSets(wettkampfdatei, wettbewerb);
     QHash<QStringView, ClassInfo> classInfo;
@@ -262,72 +281,109 @@ QList<ResultRow> PlatzierungBerechnen(const QStringList& wettkampfdatei, const Q
     }
     // A class named twice in the caller's list is one group.
     for (qsizetype i = 0; i < altersklassen.size(); ++i)
-        classInfo[altersklassen[i]].group = i;
+        classInfo[altersklassen[i]].group = static_cast<qint32>(i);
 
-    // Everything that reads the rows' texts runs in source order, the order in which the lines lie
-    // in memory; the placing then walks the ranked order over these arrays, and the finished rows
-    // are moved into that order without touching their texts again.
+    // Every row's texts are touched in one pass, in source order (the order in which they lie in
+    // memory): the row is made with its texts, and its time and its class's group and sex are read
+    // into compact keys. The sort and the placing then work on these keys alone, and the finished
+    // rows are moved into ranked order without reading their texts again.
     const auto size = static_cast<std::size_t>(quelle.size());
-    QList<ResultRow> unsorted;
-    unsorted.reserve(quelle.size());
+    QList<ResultRow> rows;
+    rows.reserve(quelle.size());
     std::vector<ClassInfo> infos;
     infos.reserve(size);
-    std::vector<qint64> timeKeys;
-    if (byTime)
-        timeKeys.reserve(size);
-    for (const SourceRow& source : quelle) {
-        unsorted.append({ {}, {}, {}, {}, source.leistung, source.teilnehmerzeile });
-        infos.push_back(classInfo.value(fieldView(source.teilnehmerzeile, eventlines::FeldAltersklasse)));
-        if (byTime)
-            timeKeys.push_back(timeKey(source.leistung));
+    // (time, source index) pairs, sorted as they are: no indirection into the rows.
+    std::vector<std::pair<qint64, qsizetype>> keyed;
+    keyed.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        // The texts are separate blocks on the heap, too far apart for the processor to fetch ahead
+        // by itself: the texts of a row a few ahead are asked for while this one is read.
+        if (i + PrefetchAhead < size)
+            prefetchTexts(quelle[static_cast<qsizetype>(i + PrefetchAhead)]);
+        const SourceRow& source = quelle[static_cast<qsizetype>(i)];
+        rows.append({ {}, {}, {}, {}, source.leistung, source.teilnehmerzeile });
+        const eventlines::FieldViews<eventlines::FeldAltersklasse> fields(source.teilnehmerzeile);
+        infos.push_back(classInfo.value(fields.field(eventlines::FeldAltersklasse)));
+        keyed.emplace_back(byTime ? timeKey(source.leistung) : 0, static_cast<qsizetype>(i));
     }
-    const std::vector<qsizetype> order = !ranked ? sourceOrder(quelle.size())
-        : byTime                                 ? orderBy(timeKeys, false)
-                                                 : numberOrder(quelle, sortierModus, modus);
+    if (byTime) {
+        std::stable_sort(keyed.begin(), keyed.end(),
+            [](const std::pair<qint64, qsizetype>& a, const std::pair<qint64, qsizetype>& b) {
+                return a.first < b.first;
+            });
+    } else if (ranked) {
+        const std::vector<qsizetype> order = numberOrder(quelle, sortierModus, modus);
+        for (std::size_t i = 0; i < size; ++i)
+            keyed[i].second = order[i];
+    }
 
+    // The places, position by position in ranked order; 0 is no place of that kind.
+    struct Places {
+        int gesamt = NotRanked;
+        int weiblich = 0;
+        int maennlich = 0;
+        int ak = 0;
+    };
+    std::vector<Places> places(size);
     std::vector<GroupPlacing> classPlacing(static_cast<std::size_t>(altersklassen.size()));
     GroupPlacing female;
     GroupPlacing male;
     int overall = NotRanked;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto at = static_cast<std::size_t>(order[i]);
-        ResultRow& row = unsorted[order[i]];
+    for (std::size_t i = 0; i < size; ++i) {
+        const qsizetype at = keyed[i].second;
         if (ranked) {
             // Equal performance texts share a place; texts of different times are never equal.
-            const bool tie = i > 0 && (!byTime || timeKeys[at] == timeKeys[static_cast<std::size_t>(order[i - 1])])
-                && row.leistung == unsorted[order[i - 1]].leistung;
+            const bool tie = i > 0 && keyed[i].first == keyed[i - 1].first
+                && quelle[at].leistung == quelle[keyed[i - 1].second].leistung;
             if (!tie)
                 overall = static_cast<int>(i) + 1;
         }
-        row.gesamtPlatz = overall;
-        const ClassInfo& info = infos[at];
+        Places& p = places[i];
+        p.gesamt = overall;
+        const ClassInfo& info = infos[static_cast<std::size_t>(at)];
         if (ranked && info.group >= 0)
-            row.akPlatz = classPlacing[static_cast<std::size_t>(info.group)].next(overall);
+            p.ak = classPlacing[static_cast<std::size_t>(info.group)].next(overall);
         if (info.sex == 1)
-            row.maennlichPlatz = ranked ? male.next(overall) : NotRanked;
+            p.maennlich = ranked ? male.next(overall) : NotRanked;
         else if (info.sex == 0)
-            row.weiblichPlatz = ranked ? female.next(overall) : NotRanked;
+            p.weiblich = ranked ? female.next(overall) : NotRanked;
     }
 
-    // Into ranked order in place, cycle by cycle: position j takes the row that stood at order[j].
-    std::vector<bool> placed(size, false);
+    // Into ranked order in place, cycle by cycle: position j takes the row that stood at
+    // keyed[j].second, and its places. (A second list would cost as much again in fresh memory.)
+    const auto place = [&places](ResultRow& row, std::size_t j) {
+        const Places& p = places[j];
+        row.gesamtPlatz = p.gesamt;
+        if (p.weiblich != 0)
+            row.weiblichPlatz = p.weiblich;
+        if (p.maennlich != 0)
+            row.maennlichPlatz = p.maennlich;
+        if (p.ak != 0)
+            row.akPlatz = p.ak;
+    };
+    ResultRow* const data = rows.data();
+    std::vector<bool> done(size, false);
     for (std::size_t i = 0; i < size; ++i) {
-        if (placed[i])
+        if (done[i])
             continue;
-        ResultRow first = std::move(unsorted[static_cast<qsizetype>(i)]);
+        ResultRow first = std::move(data[i]);
         std::size_t j = i;
         for (;;) {
-            placed[j] = true;
-            const auto from = static_cast<std::size_t>(order[j]);
+            done[j] = true;
+            const auto from = static_cast<std::size_t>(keyed[j].second);
             if (from == i) {
-                unsorted[static_cast<qsizetype>(j)] = std::move(first);
+                data[j] = std::move(first);
+                place(data[j], j);
                 break;
             }
-            unsorted[static_cast<qsizetype>(j)] = std::move(unsorted[static_cast<qsizetype>(from)]);
+            // The row after the next is fetched while this one moves.
+            prefetch(data + keyed[from].second);
+            data[j] = std::move(data[from]);
+            place(data[j], j);
             j = from;
         }
     }
-    return unsorted;
+    return rows;
 }
 
 ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
