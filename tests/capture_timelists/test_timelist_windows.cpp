@@ -167,6 +167,15 @@ namespace {
         EXPECT_TRUE(m_session.prompter.texts().last().contains("2 Laufzeiten weniger"));
         EXPECT_EQ(form9->aktuelleZeile(), 3);
         EXPECT_EQ(form9->StringGrid1->item(3, 3)->text(), "    Keine Laufzeit vorhanden");
+        // Every column shows its widest cell, and the window is wide enough for all of them.
+        form9->show();
+        int columns = 0;
+        for (int c = 0; c < form9->StringGrid1->columnCount(); ++c) {
+            const int widest = static_cast<const QAbstractItemView*>(form9->StringGrid1)->sizeHintForColumn(c);
+            EXPECT_GE(form9->StringGrid1->columnWidth(c), widest) << "column " << c;
+            columns += form9->StringGrid1->columnWidth(c);
+        }
+        EXPECT_GT(form9->StringGrid1->viewport()->width(), columns);
 
         // The dialog of row 4, with row 3 selected afterwards: row 4 gets the time.
         form9->StringGrid1->setCurrentCell(4, 1);
