@@ -309,6 +309,15 @@ namespace {
                                                 : QString());
         EXPECT_EQ(rows, (QStringList { "1  2   Name12", "1  2   Name15", "3  4   Name13", "" }));
         EXPECT_EQ(w->StringGrid1->currentRow(), 2);
+        // The places and names stand whole in view, with no column behind the grid's edge.
+        w->show();
+        int columns = 0;
+        for (int c = 0; c < w->StringGrid1->columnCount(); ++c) {
+            const int widest = static_cast<const QAbstractItemView*>(w->StringGrid1)->sizeHintForColumn(c);
+            EXPECT_GE(w->StringGrid1->columnWidth(c), widest) << "column " << c;
+            columns += w->StringGrid1->columnWidth(c);
+        }
+        EXPECT_GE(w->StringGrid1->viewport()->width(), columns);
         // Nothing is stored.
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
     }

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -221,6 +222,9 @@ void TForm14::buildWidgets()
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->verticalHeader()->hide();
+    // The two place columns are narrow, so the names stand in view beside them.
+    StringGrid1->setColumnWidth(0, 40);
+    StringGrid1->setColumnWidth(1, 52);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(20);
@@ -664,6 +668,13 @@ void TForm14::ErgebnisseAnzeigen(const QString& reading)
         if (z.startnummer == m_teilnehmer->startnummer)
             selected = r;
     }
+    // A long name widens its column, and the grid grows with it instead of hiding the names
+    // behind a scroll bar.
+    look::widenColumnsToContents(StringGrid1);
+    int gridWidth = 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < StringGrid1->columnCount(); ++c)
+        gridWidth += StringGrid1->columnWidth(c);
+    StringGrid1->setMinimumWidth(gridWidth);
     if (selected >= 0) {
         StringGrid1->selectRow(selected);
         StringGrid1->scrollToItem(StringGrid1->item(selected, 0));
