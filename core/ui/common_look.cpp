@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -90,6 +91,18 @@ namespace look {
             if (content > designed)
                 grid->setColumnWidth(c, content);
         }
+    }
+
+    void fitGridToColumns(QTableView* grid)
+    {
+        widenColumnsToContents(grid);
+        if (!grid || !grid->model())
+            return;
+        int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                width += grid->columnWidth(c);
+        grid->setMinimumWidth(width);
     }
 
     void programmEinrichten(const QString& programmname)

@@ -41,6 +41,10 @@ namespace look {
     // below the width the window gave it; wider content then scrolls instead of being cut.
     void widenColumnsToContents(QTableView* grid);
 
+    // Widens the columns as above and lets the grid ask for the width of all its columns and its
+    // vertical scroll bar, so that the window grows to show every column whole.
+    void fitGridToColumns(QTableView* grid);
+
     // Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a
     // Linux desktop has, so text renders while the family name stays as the windows set it.
     void installFontSubstitutions();

@@ -14,6 +14,7 @@
 #include "core/text_file.h"
 #include "tests/capture_manual/fixture_event.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/grid_columns.h"
 #include "tests/support/test_session.h"
 
 #include <QCheckBox>
@@ -311,13 +312,7 @@ namespace {
         EXPECT_EQ(w->StringGrid1->currentRow(), 2);
         // The places and names stand whole in view, with no column behind the grid's edge.
         w->show();
-        int columns = 0;
-        for (int c = 0; c < w->StringGrid1->columnCount(); ++c) {
-            const int widest = static_cast<const QAbstractItemView*>(w->StringGrid1)->sizeHintForColumn(c);
-            EXPECT_GE(w->StringGrid1->columnWidth(c), widest) << "column " << c;
-            columns += w->StringGrid1->columnWidth(c);
-        }
-        EXPECT_GE(w->StringGrid1->viewport()->width(), columns);
+        expectAllColumnsInView(*w->StringGrid1);
         // Nothing is stored.
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
     }

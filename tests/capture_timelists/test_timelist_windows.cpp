@@ -9,6 +9,7 @@
 #include "core/controls/time_text_edit.h"
 #include "tests/capture_timelists/fixtures.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/grid_columns.h"
 #include "tests/support/test_session.h"
 
 #include <QAction>
@@ -169,13 +170,7 @@ namespace {
         EXPECT_EQ(form9->StringGrid1->item(3, 3)->text(), "    Keine Laufzeit vorhanden");
         // Every column shows its widest cell, and the window is wide enough for all of them.
         form9->show();
-        int columns = 0;
-        for (int c = 0; c < form9->StringGrid1->columnCount(); ++c) {
-            const int widest = static_cast<const QAbstractItemView*>(form9->StringGrid1)->sizeHintForColumn(c);
-            EXPECT_GE(form9->StringGrid1->columnWidth(c), widest) << "column " << c;
-            columns += form9->StringGrid1->columnWidth(c);
-        }
-        EXPECT_GT(form9->StringGrid1->viewport()->width(), columns);
+        expectAllColumnsInView(*form9->StringGrid1);
 
         // The dialog of row 4, with row 3 selected afterwards: row 4 gets the time.
         form9->StringGrid1->setCurrentCell(4, 1);

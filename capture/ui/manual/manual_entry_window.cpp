@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -670,11 +669,7 @@ void TForm14::ErgebnisseAnzeigen(const QString& reading)
     }
     // A long name widens its column, and the grid grows with it instead of hiding the names
     // behind a scroll bar.
-    look::widenColumnsToContents(StringGrid1);
-    int gridWidth = 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < StringGrid1->columnCount(); ++c)
-        gridWidth += StringGrid1->columnWidth(c);
-    StringGrid1->setMinimumWidth(gridWidth);
+    look::fitGridToColumns(StringGrid1);
     if (selected >= 0) {
         StringGrid1->selectRow(selected);
         StringGrid1->scrollToItem(StringGrid1->item(selected, 0));

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -177,11 +176,7 @@ TForm9::TForm9(Session& session, TimeListMerge merge, QString zeitdatei, QWidget
         zeileZeigen(n);
     // Every time and status shows whole: the columns take their widest cell, and the window
     // grows to the grid with its scroll bar.
-    look::widenColumnsToContents(StringGrid1);
-    int gridWidth = 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < StringGrid1->columnCount(); ++c)
-        gridWidth += StringGrid1->columnWidth(c);
-    StringGrid1->setMinimumWidth(gridWidth);
+    look::fitGridToColumns(StringGrid1);
 
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
         [this](int row, int, int, int) { StringGrid1SelectCell(row); });
