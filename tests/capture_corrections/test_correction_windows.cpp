@@ -130,14 +130,14 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
         EXPECT_EQ(d->StringGrid1->item(0, 6)->text(), "   OK");
         d->BitBtn2->click();
     });
-    timing->Bearbeiten1Click();
+    timing->Bearbeiten1->trigger();
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
     ASSERT_EQ(timing->fehlerliste().count(), 2);
     EXPECT_TRUE(timing->fehlerliste().at(0).Disziplin.isEmpty());
 
     // "&Speichern", the question about the number left answered "Ja".
     beimNaechstenDialog<TForm40>([](TForm40* d) { d->BitBtn1->click(); });
-    timing->Bearbeiten1Click();
+    timing->Bearbeiten1->trigger();
     const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
     ASSERT_EQ(recs.size(), 1);
     EXPECT_EQ(recs.first().Startnr, 123);
@@ -176,7 +176,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
         loeschen(d);
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
-    timing->Bearbeiten1Click();
+    timing->Bearbeiten1->trigger();
     EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
     EXPECT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
     EXPECT_EQ(timing->Label3->text(), "555");
@@ -188,7 +188,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
         loeschen(d);
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
-    timing->Bearbeiten1Click();
+    timing->Bearbeiten1->trigger();
     EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
     EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
     EXPECT_EQ(timing->fehlerliste().count(), 0);
@@ -205,7 +205,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
         loeschen(d);
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
-    timing->Bearbeiten1Click();
+    timing->Bearbeiten1->trigger();
     EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
     EXPECT_FALSE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
 }

@@ -233,13 +233,15 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
         LayoutSpeichern(summe, Urkundenlayout { { text("Leistung", "Summe @Teamleistung@", 0, 30, true) } });
         return summe;
     });
-    d.BitBtn1Click();
-    d.BitCheckBox1->setChecked(false); // the total as added, not rounded up to the second
-    d.RadioItems[1]->setChecked(true);
-    d.RadioGroup1Click();
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    // The total as added, not rounded up to the second.
+    if (d.BitCheckBox1->isChecked())
+        QTest::mouseClick(d.BitCheckBox1, Qt::LeftButton);
+    ASSERT_FALSE(d.BitCheckBox1->isChecked());
+    QTest::mouseClick(d.RadioItems[1], Qt::LeftButton);
     ASSERT_EQ(d.ListBox3->count(), 1);
     d.ListBox3->setCurrentRow(0);
-    d.BitBtn2Click();
+    QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
     EXPECT_TRUE(alleTexte(pdf).startsWith("Summe 2:22:13,46")) << qPrintable(alleTexte(pdf));
 }
 
