@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QObject::connect(
         &termination, &velocan::platform::TerminationSignals::terminationRequested, &app, [] { QApplication::quit(); });
 
-    velocan::TForm1 form1(database, prompter);
+    velocan::FirstNameWindow form1(database, prompter);
     form1.show();
     // Connected once the event loop runs, so that a termination also ends a message shown meanwhile.
     QTimer::singleShot(0, &form1, [&form1] { form1.FormCreate(); });

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariable("VELOCAN_NETWORK") == QLatin1String("loopback"))
         session.setNetworkPorts(velocan::NetworkPorts::loopbackOnProgramPorts());
 
-    velocan::TForm38 splash;
+    velocan::SplashWindow splash;
     splash.show();
     QApplication::processEvents();
     qCInfo(lcProgram) << "Startbild angezeigt";
@@ -64,12 +64,12 @@ int main(int argc, char** argv)
     velocan::platform::TerminationSignals termination;
     termination.install();
     bool terminated = false;
-    std::unique_ptr<velocan::TForm5> form5;
+    std::unique_ptr<velocan::MainWindow> form5;
     QObject::connect(&termination, &velocan::platform::TerminationSignals::terminationRequested, &app, [&] {
         qCInfo(lcProgram) << "Beenden auf Signal";
         terminated = true;
         if (form5)
-            form5->FormClose(velocan::TForm5::CloseMode::Unattended);
+            form5->FormClose(velocan::MainWindow::CloseMode::Unattended);
         // A message that is open ends unanswered, also one shown while the main window is built,
         // before the program's own event loop runs.
         for (int open = 0; open < 16 && QApplication::activeModalWidget(); ++open)
@@ -77,12 +77,12 @@ int main(int argc, char** argv)
         QApplication::exit(0);
     });
 
-    form5 = std::make_unique<velocan::TForm5>(session, velocan::ProgrammPfad());
+    form5 = std::make_unique<velocan::MainWindow>(session, velocan::ProgrammPfad());
     if (terminated)
         return 0;
     if (unattended)
         QObject::connect(
-            form5.get(), &velocan::TForm5::startupCompleted, &app, &QApplication::quit, Qt::QueuedConnection);
+            form5.get(), &velocan::MainWindow::startupCompleted, &app, &QApplication::quit, Qt::QueuedConnection);
 
     splash.close();
     form5->show();

@@ -28,7 +28,7 @@ struct IpAdresse {
     static QString segmentFehler(int nummer, const QString& text);
 };
 
-// The values of the options dialog `TForm46`, read from and written to the configuration file:
+// The values of the options dialog `TimingOptionsDialog`, read from and written to the configuration file:
 // the poll interval, the lock rules, the device address and the serial port.
 struct TimingOptions {
     static constexpr int kHoechstesIntervall = 10000;
@@ -74,7 +74,7 @@ struct TimingOptions {
     QString sperreMenuText() const;
 };
 
-// The values of the settings notice `TForm66`.
+// The values of the settings notice `TimingNoticeDialog`.
 struct TimingNotice {
     QString abfrageintervall; // "500 msec"
     QString sperrintervall; // "60 sec"
@@ -86,7 +86,7 @@ struct TimingNotice {
     static TimingNotice from(const TimingOptions& options, int zeitmesssystem);
 };
 
-// --- Staggered starts (`TForm48`) ----------------------------------------------------------------
+// --- Staggered starts (`StaggeredStartDialog`) ----------------------------------------------------------------
 
 // One row of the staggered-start grid.
 struct StaggeredStartRow {
@@ -122,7 +122,7 @@ namespace staggeredstarts {
         const QList<StaggeredStartRow>& rows, Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel);
 }
 
-// --- Clock dialog (`TForm59`) --------------------------------------------------------------------
+// --- Clock dialog (`ClockDialog`) --------------------------------------------------------------------
 
 namespace clockentry {
     // The time entered in "hh:mm:ss"; none for hours above 23, minutes or seconds above 59.

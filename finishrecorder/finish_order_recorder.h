@@ -17,7 +17,7 @@ namespace velocan {
 class Session;
 
 // The recorder's finish-order list with its file, its start-number check and its changed flag:
-// everything the window TForm1 does besides showing it. Places count from 1; the window shows an
+// everything the window FinishRecorderWindow does besides showing it. Places count from 1; the window shows an
 // empty input row after the last entry.
 class FinishOrderRecorder : public QObject {
     Q_OBJECT

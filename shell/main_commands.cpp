@@ -12,7 +12,7 @@ namespace {
     const QList<CommandLine>& table()
     {
         static const QList<CommandLine> lines = {
-            { C::Neu, "Neu1", "&Neu ...", "Veranstaltung1", E::Always, "TForm6" },
+            { C::Neu, "Neu1", "&Neu ...", "Veranstaltung1", E::Always, "EventEditor" },
             { C::Oeffnen, "ffnen1", "Ö&ffnen", "Veranstaltung1", E::Always, "file dialog" },
             { C::SpeichernUnter, "Speichernunter1", "&Speichern unter ...", "Veranstaltung1", E::NewOrLoaded,
                 "file dialog" },
@@ -47,7 +47,7 @@ namespace {
             { C::DatenimportMasterlauf, "DatenimportausMasterlauf1", "Datenimport aus Masterlauf", "Etappenlufe1",
                 E::SavedOrLoaded, "master-event import" },
 
-            { C::Konfiguration, "Konfiguration1", "&Konfiguration", "Tools1", E::Always, "TForm16" },
+            { C::Konfiguration, "Konfiguration1", "&Konfiguration", "Tools1", E::Always, "ConfigurationWindow" },
             { C::Urkundeneditor, "Urkundeneditor1", "&Urkundeneditor", "Tools1", E::Always, "Urkundix" },
             { C::Videoplayer, "Videoplayer1", "Videoplayer", "Tools1", E::WithEvent, "rizevirivade" },
             { C::MeldedatenImportieren, "Meldedatenimportieren1", "&Meldedaten importieren", "Tools1", E::WithEvent,
@@ -72,10 +72,10 @@ namespace {
             { C::DatenUpload, "DatenUpload1", "Daten-Upload", "Online1", E::WithEvent, "Transfix", false, true },
             { C::DatenDownload, "DatenDownload1", "Daten-Download", "Online1", E::WithEvent, "Transfix", false, true },
 
-            { C::InfoZuVelocan, "InfozuVelocan1", "Info zu &Velocan", "Info1", E::Always, "TForm21" },
+            { C::InfoZuVelocan, "InfozuVelocan1", "Info zu &Velocan", "Info1", E::Always, "InfoWindow" },
             { C::HandbuchAnzeigen, "Handbuchanzeigen1", "&Handbuch anzeigen", "Info1", E::Always, "Anleitix.PDF" },
 
-            { C::EventEditor, "SpeedButton1", "Neue Veranstaltung anlegen", nullptr, E::Always, "TForm6" },
+            { C::EventEditor, "SpeedButton1", "Neue Veranstaltung anlegen", nullptr, E::Always, "EventEditor" },
             { C::Registration, "SpeedButton2", "Teilnehmer erfassen", nullptr, E::WithCompetitions, "registration" },
             { C::SpeakerInformation, "SpeedButton8", "Sprecherinformation", nullptr, E::WithCompetitions,
                 "speaker information" },

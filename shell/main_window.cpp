@@ -68,10 +68,10 @@ Q_LOGGING_CATEGORY(lcStation, "velocan.network.station", QtWarningMsg)
 
 namespace velocan {
 
-const QString TForm5::kKeineVeranstaltung
+const QString MainWindow::kKeineVeranstaltung
     = QStringLiteral("Bitte öffnen Sie eine Veranstaltungsdatei oder legen Sie eine neue Veranstaltung an !");
-const QString TForm5::kNeueVeranstaltung = QStringLiteral("Neue Veranstaltung anlegen");
-const QString TForm5::kAktuelleVeranstaltung = QStringLiteral("Aktuelle Veranstaltung bearbeiten");
+const QString MainWindow::kNeueVeranstaltung = QStringLiteral("Neue Veranstaltung anlegen");
+const QString MainWindow::kAktuelleVeranstaltung = QStringLiteral("Aktuelle Veranstaltung bearbeiten");
 
 namespace {
     constexpr int kClientWidth = 784;
@@ -85,7 +85,7 @@ namespace {
     const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
 } // namespace
 
-TForm5::TForm5(Session& session, const QString& programmPfad, QWidget* parent)
+MainWindow::MainWindow(Session& session, const QString& programmPfad, QWidget* parent)
     : QMainWindow(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
             | Qt::WindowCloseButtonHint)
@@ -100,7 +100,7 @@ TForm5::TForm5(Session& session, const QString& programmPfad, QWidget* parent)
 }
 
 // The network lives as long as the window: the session outlives it.
-TForm5::~TForm5()
+MainWindow::~MainWindow()
 {
     m_session.client().setMainWindow(nullptr);
     m_session.client().disconnectFromServer();
@@ -108,14 +108,14 @@ TForm5::~TForm5()
         m_session.serverSockets().close(port);
 }
 
-SharedState& TForm5::state() { return m_session.state(); }
+SharedState& MainWindow::state() { return m_session.state(); }
 
-EventDocument& TForm5::document() { return m_session.document(); }
+EventDocument& MainWindow::document() { return m_session.document(); }
 
 // ---------------------------------------------------------------------------------------------
 // Creation
 
-void TForm5::FormCreate()
+void MainWindow::FormCreate()
 {
     const QStringList problems = startup::prepareProgramFolder(state(), m_session.settings(), state().ProgrammPfad);
     qCInfo(lcStartup) << "Programmordner" << state().ProgrammPfad;
@@ -137,7 +137,7 @@ void TForm5::FormCreate()
     qCInfo(lcStartup) << "Hauptfenster erzeugt";
 }
 
-void TForm5::openDatabase()
+void MainWindow::openDatabase()
 {
     m_session.setDatabase(std::make_unique<StarterDatabase>(
         StarterDatabase::defaultPath(state().ProgrammPfad), DatabaseLogin::read(m_session.settings())));
@@ -157,7 +157,7 @@ void TForm5::openDatabase()
     }
 }
 
-void TForm5::buildWindow()
+void MainWindow::buildWindow()
 {
     m_central = new QWidget(this);
     m_central->setObjectName(QStringLiteral("ClientArea"));
@@ -216,11 +216,11 @@ void TForm5::buildWindow()
     Button2 = new QPushButton(QStringLiteral("<< Z&urück"), PopUpPanel2);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(76, 130, 100, 25);
-    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), PopUpPanel2);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &TForm5::Button2Click);
+    connect(escape, &QShortcut::activated, this, &MainWindow::Button2Click);
     PopUpPanel2->hide();
 
     // The progress of the starter-database purge at the first activation.
@@ -260,14 +260,14 @@ void TForm5::buildWindow()
     LoadTimer->setObjectName(QStringLiteral("LoadTimer"));
     LoadTimer->setInterval(kLoadDelayMs);
     LoadTimer->setSingleShot(true);
-    connect(LoadTimer, &QTimer::timeout, this, &TForm5::LoadTimerTimer);
+    connect(LoadTimer, &QTimer::timeout, this, &MainWindow::LoadTimerTimer);
 
     // The client area below the menu bar is 784 x 542 pixels, status bar included; the window
     // keeps its size (minimise and system menu only).
     setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 }
 
-void TForm5::buildCommands()
+void MainWindow::buildCommands()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -319,23 +319,23 @@ void TForm5::buildCommands()
     }
 }
 
-void TForm5::connectHandlers()
+void MainWindow::connectHandlers()
 {
     // The commands whose window or program is part of the program; the others stay disabled.
-    const QList<QPair<Command, void (TForm5::*)()>> own = {
-        { Command::Neu, &TForm5::Neu1Click },
-        { Command::Oeffnen, &TForm5::ffnen1Click },
-        { Command::SpeichernUnter, &TForm5::Speichernunter1Click },
-        { Command::Schliessen, &TForm5::Schliessen1Click },
-        { Command::Konfiguration, &TForm5::Konfiguration1Click },
-        { Command::InfoZuVelocan, &TForm5::InfozuVelocan1Click },
-        { Command::HandbuchAnzeigen, &TForm5::Handbuchanzeigen1Click },
-        { Command::EventEditor, &TForm5::SpeedButton1Click },
-        { Command::NetworkLogOn, &TForm5::SpeedButton7Click },
-        { Command::UmbenennungTeamnamen, &TForm5::UmbenennungTeamnamen1Click },
-        { Command::Registration, &TForm5::SpeedButton2Click },
-        { Command::CaptureChooser, &TForm5::SpeedButton3Click },
-        { Command::ListOutput, &TForm5::SpeedButton4Click },
+    const QList<QPair<Command, void (MainWindow::*)()>> own = {
+        { Command::Neu, &MainWindow::Neu1Click },
+        { Command::Oeffnen, &MainWindow::ffnen1Click },
+        { Command::SpeichernUnter, &MainWindow::Speichernunter1Click },
+        { Command::Schliessen, &MainWindow::Schliessen1Click },
+        { Command::Konfiguration, &MainWindow::Konfiguration1Click },
+        { Command::InfoZuVelocan, &MainWindow::InfozuVelocan1Click },
+        { Command::HandbuchAnzeigen, &MainWindow::Handbuchanzeigen1Click },
+        { Command::EventEditor, &MainWindow::SpeedButton1Click },
+        { Command::NetworkLogOn, &MainWindow::SpeedButton7Click },
+        { Command::UmbenennungTeamnamen, &MainWindow::UmbenennungTeamnamen1Click },
+        { Command::Registration, &MainWindow::SpeedButton2Click },
+        { Command::CaptureChooser, &MainWindow::SpeedButton3Click },
+        { Command::ListOutput, &MainWindow::SpeedButton4Click },
     };
     for (const auto& [id, handler] : own)
         m_handlers.insert(id, [this, handler = handler] { (this->*handler)(); });
@@ -345,7 +345,7 @@ void TForm5::connectHandlers()
     updateCommands();
 }
 
-QToolButton* TForm5::addButton(Command id, const QString& labelName, int top, int icon, QLabel*& label)
+QToolButton* MainWindow::addButton(Command id, const QString& labelName, int top, int icon, QLabel*& label)
 {
     const CommandLine& line = commandLine(id);
     const QString text = QString::fromUtf8(line.caption);
@@ -378,7 +378,7 @@ QToolButton* TForm5::addButton(Command id, const QString& labelName, int top, in
     return button;
 }
 
-QAction* TForm5::menuItem(const QString& name) const
+QAction* MainWindow::menuItem(const QString& name) const
 {
     for (QAction* action : m_actions) {
         if (action->objectName() == name)
@@ -390,7 +390,7 @@ QAction* TForm5::menuItem(const QString& name) const
 // ---------------------------------------------------------------------------------------------
 // Enabled states
 
-void TForm5::updateCommands()
+void MainWindow::updateCommands()
 {
     for (const CommandLine& line : commandTable()) {
         bool available = m_handlers.contains(line.id);
@@ -404,7 +404,7 @@ void TForm5::updateCommands()
     }
 }
 
-void TForm5::SetUserInterface()
+void MainWindow::SetUserInterface()
 {
     m_context = CommandContext();
     updateCommands();
@@ -412,7 +412,7 @@ void TForm5::SetUserInterface()
     Label1->setText(kNeueVeranstaltung);
 }
 
-void TForm5::SetFormDesign(QWidget* window) { velocan::SetFormDesign(window); }
+void MainWindow::SetFormDesign(QWidget* window) { velocan::SetFormDesign(window); }
 
 namespace {
     // Only the enabled look changes: a disabled command keeps its grey text.
@@ -425,13 +425,13 @@ namespace {
     }
 } // namespace
 
-void TForm5::resetLabelColours()
+void MainWindow::resetLabelColours()
 {
     for (QLabel* label : std::as_const(m_commandLabels))
         setLabelTextColour(label, Qt::black);
 }
 
-bool TForm5::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_central && event->type() == QEvent::MouseMove) {
         resetLabelColours();
@@ -457,7 +457,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Showing, first activation, loading the last event
 
-void TForm5::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
@@ -468,18 +468,18 @@ void TForm5::showEvent(QShowEvent* event)
         FormShow();
         // Without a window manager no activation may ever arrive; the first activation's work
         // must still run once the window is up.
-        QTimer::singleShot(0, this, &TForm5::FormActivate);
+        QTimer::singleShot(0, this, &MainWindow::FormActivate);
     }
 }
 
-void TForm5::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TForm5::FormShow()
+void MainWindow::FormShow()
 {
     if (state().LetzteVeranstaltungLaden && !state().LetzteVeranstaltung.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -489,7 +489,7 @@ void TForm5::FormShow()
     }
 }
 
-void TForm5::FormActivate()
+void MainWindow::FormActivate()
 {
     if (m_tag != 0)
         return;
@@ -518,7 +518,7 @@ void TForm5::FormActivate()
     finishStartupWhenDone();
 }
 
-void TForm5::LoadTimerTimer()
+void MainWindow::LoadTimerTimer()
 {
     LoadTimer->stop();
     if (!m_loadPending)
@@ -542,7 +542,7 @@ void TForm5::LoadTimerTimer()
     finishStartupWhenDone();
 }
 
-void TForm5::finishStartupWhenDone()
+void MainWindow::finishStartupWhenDone()
 {
     if (m_startupReported || m_tag == 0 || m_loadPending)
         return;
@@ -554,7 +554,7 @@ void TForm5::finishStartupWhenDone()
 // ---------------------------------------------------------------------------------------------
 // Events
 
-bool TForm5::LoadEvent(const QString& path)
+bool MainWindow::LoadEvent(const QString& path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The file is read, upgraded and checked first: the event shown so far stays when this one is
@@ -580,9 +580,9 @@ bool TForm5::LoadEvent(const QString& path)
     return true;
 }
 
-void TForm5::showEventLoaded() { showEventLoaded(eventupgrade::eventView(document().Wettkampfdatei())); }
+void MainWindow::showEventLoaded() { showEventLoaded(eventupgrade::eventView(document().Wettkampfdatei())); }
 
-void TForm5::showEventLoaded(const eventupgrade::EventView& view)
+void MainWindow::showEventLoaded(const eventupgrade::EventView& view)
 {
     Label7->setText(view.headline);
     m_context.event = CommandContext::Event::Loaded;
@@ -594,7 +594,7 @@ void TForm5::showEventLoaded(const eventupgrade::EventView& view)
     state().Bearbeitungsmodus = 1;
 }
 
-void TForm5::SaveLastEventFileName(const QString& eventFileName)
+void MainWindow::SaveLastEventFileName(const QString& eventFileName)
 {
     Settings& settings = m_session.settings();
     if (!settings.set(keys::General::LastEvent, eventFileName))
@@ -605,13 +605,13 @@ void TForm5::SaveLastEventFileName(const QString& eventFileName)
         state().LetzteVeranstaltung = eventFileName;
 }
 
-void TForm5::Neu1Click()
+void MainWindow::Neu1Click()
 {
     if (clearForNewEvent())
         SpeedButton1Click();
 }
 
-bool TForm5::clearForNewEvent()
+bool MainWindow::clearForNewEvent()
 {
     if (session().requestServer().AngemeldeteClients() > 0) {
         notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
@@ -630,7 +630,7 @@ bool TForm5::clearForNewEvent()
     return true;
 }
 
-void TForm5::SpeedButton1Click()
+void MainWindow::SpeedButton1Click()
 {
     // The definition must not change under logged-on workstations: the server's own client is
     // one connection, every further one is a workstation or a display station.
@@ -649,17 +649,17 @@ void TForm5::SpeedButton1Click()
     }
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();
-    auto* editor = new TForm6(m_session, this);
+    auto* editor = new EventEditor(m_session, this);
     // A save writes the file and reloads it into the document; the event stays open as it is,
     // so only what the main window shows of it follows.
-    connect(editor, &TForm6::gespeichert, this, [this] {
+    connect(editor, &EventEditor::gespeichert, this, [this] {
         SaveLastEventFileName(document().WettkampfDateiName());
         showEventLoaded();
     });
     editor->show();
 }
 
-void TForm5::ffnen1Click()
+void MainWindow::ffnen1Click()
 {
     const QString path
         = QFileDialog::getOpenFileName(this, QStringLiteral("Veranstaltung öffnen"), state().Datenordner, kEventFilter);
@@ -667,7 +667,7 @@ void TForm5::ffnen1Click()
         OpenEvent(path);
 }
 
-bool TForm5::OpenEvent(const QString& path)
+bool MainWindow::OpenEvent(const QString& path)
 {
     if (!LoadEvent(path))
         return false;
@@ -678,7 +678,7 @@ bool TForm5::OpenEvent(const QString& path)
     return true;
 }
 
-void TForm5::Speichernunter1Click()
+void MainWindow::Speichernunter1Click()
 {
     QFileDialog dialog(this, QStringLiteral("Veranstaltung speichern unter"), state().Datenordner, kEventFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -689,7 +689,7 @@ void TForm5::Speichernunter1Click()
     SaveEventAs(dialog.selectedFiles().constFirst());
 }
 
-bool TForm5::SaveEventAs(const QString& path)
+bool MainWindow::SaveEventAs(const QString& path)
 {
     const textfile::Status status = document().SpeichernUnter(path);
     if (!status) {
@@ -703,7 +703,7 @@ bool TForm5::SaveEventAs(const QString& path)
     return true;
 }
 
-void TForm5::Schliessen1Click()
+void MainWindow::Schliessen1Click()
 {
     // "&Neu ..." first empties the event in memory; the event editor it would open is not
     // wanted on the way out.
@@ -713,28 +713,28 @@ void TForm5::Schliessen1Click()
     close();
 }
 
-void TForm5::Konfiguration1Click()
+void MainWindow::Konfiguration1Click()
 {
     if (m_configurationWindow) {
         m_configurationWindow->raise();
         m_configurationWindow->activateWindow();
         return;
     }
-    auto* window = new TForm16(m_session, this);
+    auto* window = new ConfigurationWindow(m_session, this);
     m_configurationWindow = window;
     window->show();
 }
 
 // Club renaming: modal over the program, without a nested event loop.
-void TForm5::UmbenennungTeamnamen1Click()
+void MainWindow::UmbenennungTeamnamen1Click()
 {
-    auto* window = new TForm25(m_session, this);
+    auto* window = new ClubRenameWindow(m_session, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
 }
 
-void TForm5::SpeedButton2Click()
+void MainWindow::SpeedButton2Click()
 {
     // One registration window at a time: the client part updates only one, so a second opening
     // brings the open one forward instead of leaving a window that no reply reaches.
@@ -763,7 +763,7 @@ namespace {
 
 }
 
-void TForm5::SpeedButton3Click()
+void MainWindow::SpeedButton3Click()
 {
     const bool lapEvent = ErsteErfassungsmaske(document().Wettkampfdatei()).value_or(0) >= 3;
     const QString& family = state().Zeitmessfamilie;
@@ -791,7 +791,7 @@ void TForm5::SpeedButton3Click()
     showChooser(entries);
 }
 
-void TForm5::showChooser(const QStringList& entries)
+void MainWindow::showChooser(const QStringList& entries)
 {
     // The radio group is cleared and filled anew.
     delete m_chooserEntries;
@@ -821,7 +821,7 @@ void TForm5::showChooser(const QStringList& entries)
     PopUpPanel2->raise();
 }
 
-void TForm5::Button1Click()
+void MainWindow::Button1Click()
 {
     QAbstractButton* chosen = m_chooserEntries ? m_chooserEntries->checkedButton() : nullptr;
     if (!chosen || !chosen->isEnabled())
@@ -867,7 +867,7 @@ void TForm5::Button1Click()
     openCaptureEntry(entry);
 }
 
-void TForm5::openTimingWindow()
+void MainWindow::openTimingWindow()
 {
     auto* window = new TTimeReader(m_session, this);
     window->setWindowFlag(Qt::Window);
@@ -886,7 +886,7 @@ void TForm5::openTimingWindow()
 
 // --- List output ------------------------------------------------------------------------------
 
-void TForm5::SpeedButton4Click()
+void MainWindow::SpeedButton4Click()
 {
     if (m_outputWindow) {
         m_outputWindow->raise();
@@ -894,21 +894,21 @@ void TForm5::SpeedButton4Click()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TForm3* window = listenausgabeErzeugen(this);
+    OutputWindow* window = listenausgabeErzeugen(this);
     m_outputWindow = window;
     QApplication::restoreOverrideCursor();
     window->show();
 }
 
-TForm3* TForm5::listenausgabeErzeugen(QWidget* parent)
+OutputWindow* MainWindow::listenausgabeErzeugen(QWidget* parent)
 {
     if (!m_listenoptionen)
         m_listenoptionen = std::make_unique<Listenoptionen>();
-    auto* window = new TForm3(m_session, *m_listenoptionen, parent);
+    auto* window = new OutputWindow(m_session, *m_listenoptionen, parent);
     window->setWindowFlag(Qt::Window);
     ListenausgabeDienste dienste;
     dienste.teamVorbereitung = [this, window] {
-        TForm37 preparation(m_session, window);
+        TeamScoringPreparationWindow preparation(m_session, window);
         preparation.setWindowTitle(QStringLiteral("Vorbereitung Mannschaftswertung"));
         return preparation.exec() == QDialog::Accepted;
     };
@@ -941,7 +941,7 @@ TForm3* TForm5::listenausgabeErzeugen(QWidget* parent)
     return window;
 }
 
-void TForm5::ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent)
+void MainWindow::ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent)
 {
     const Listenoptionen& optionen = *m_listenoptionen;
     if (art == medium::Screen) {
@@ -958,18 +958,18 @@ void TForm5::ergebnislistenInDatei(const QString& art, const QList<output::Ergeb
     ErgebnislistenExportieren(m_session, optionen, art, listen, datei);
 }
 
-void TForm5::InfozuVelocan1Click()
+void MainWindow::InfozuVelocan1Click()
 {
-    auto* window = new TForm21(state().Zeitmessfamilie, this);
+    auto* window = new InfoWindow(state().Zeitmessfamilie, this);
     window->show();
 }
 
-void TForm5::Handbuchanzeigen1Click()
+void MainWindow::Handbuchanzeigen1Click()
 {
     m_session.DateiOeffnen(findFileIgnoringCase(state().ProgrammPfad, QStringLiteral("Anleitix.PDF")));
 }
 
-void TForm5::Button2Click()
+void MainWindow::Button2Click()
 {
     PopUpPanel2->hide();
     m_context.certificateChooserOpen = false;
@@ -979,7 +979,7 @@ void TForm5::Button2Click()
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-bool TForm5::FormClose(CloseMode mode)
+bool MainWindow::FormClose(CloseMode mode)
 {
     ClientPart& client = m_session.client();
     ServerSockets& sockets = m_session.serverSockets();
@@ -1005,7 +1005,7 @@ bool TForm5::FormClose(CloseMode mode)
     return true;
 }
 
-void TForm5::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!FormClose()) {
         event->ignore();
@@ -1014,12 +1014,12 @@ void TForm5::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TForm5::notice(const QString& text) { m_session.prompter().notice(text); }
+void MainWindow::notice(const QString& text) { m_session.prompter().notice(text); }
 
 // ---------------------------------------------------------------------------------------------
 // Event network
 
-CommandContext TForm5::networkContext(const CommandContext& from)
+CommandContext MainWindow::networkContext(const CommandContext& from)
 {
     CommandContext c;
     c.workstation = from.workstation;
@@ -1029,14 +1029,14 @@ CommandContext TForm5::networkContext(const CommandContext& from)
     return c;
 }
 
-void TForm5::startNetwork()
+void MainWindow::startNetwork()
 {
     ServerSockets& sockets = m_session.serverSockets();
     ClientPart& client = m_session.client();
     client.setMainWindow(this);
     m_logOn = new LogOn(m_session, *this, this);
     connect(&m_session.requestServer(), &RequestServer::angemeldeteClientsChanged, this,
-        &TForm5::angemeldeteClientsChanged);
+        &MainWindow::angemeldeteClientsChanged);
     connect(&client, &ClientPart::connected, this, [this] {
         if (m_session.client().ClientID() == -1)
             connectionEstablished();
@@ -1069,23 +1069,23 @@ void TForm5::startNetwork()
         qCWarning(lcStartup) << "Serversuche nicht möglich:" << m_discovery.errorString();
 }
 
-void TForm5::SpeedButton7Click()
+void MainWindow::SpeedButton7Click()
 {
     m_session.client().setVerbindungsversuche(0);
-    TForm19 choice(m_session, m_discovery, this);
+    ServerLogonWindow choice(m_session, m_discovery, this);
     choice.ScanningVelocanNetwork();
     if (choice.exec() != QDialog::Accepted)
         return;
     logOnTo(choice.ComboBox1->currentText(), choice.Edit2->text());
 }
 
-void TForm5::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
+void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
 {
     m_discovery.stopSearch();
     m_logOn->start(serverEntry, eventFile, port);
 }
 
-void TForm5::angemeldeteClientsChanged(int count)
+void MainWindow::angemeldeteClientsChanged(int count)
 {
     qCInfo(lcStation) << "Angemeldete Workstations:" << count;
     if (count > 0) {
@@ -1096,13 +1096,13 @@ void TForm5::angemeldeteClientsChanged(int count)
     updateCommands();
 }
 
-void TForm5::setStatusText(int panel, const QString& text)
+void MainWindow::setStatusText(int panel, const QString& text)
 {
     if (panel >= 0 && panel < 3)
         statusPanel(panel)->setText(text);
 }
 
-void TForm5::workstationLoggedOn(const QString& serverName)
+void MainWindow::workstationLoggedOn(const QString& serverName)
 {
     qCInfo(lcStation) << "Angemeldet am Server" << serverName;
     m_context.workstation = true;
@@ -1112,7 +1112,7 @@ void TForm5::workstationLoggedOn(const QString& serverName)
     updateCommands();
 }
 
-void TForm5::serverEventRead(const ServerEvent& event)
+void MainWindow::serverEventRead(const ServerEvent& event)
 {
     m_context.event = CommandContext::Event::Loaded;
     m_context.competitions = event.lapRun.has_value();
@@ -1121,7 +1121,7 @@ void TForm5::serverEventRead(const ServerEvent& event)
     updateCommands();
 }
 
-void TForm5::connectionStarting()
+void MainWindow::connectionStarting()
 {
     m_context.connecting = true;
     const QString& server = m_session.client().ServerName();
@@ -1130,13 +1130,13 @@ void TForm5::connectionStarting()
     updateCommands();
 }
 
-void TForm5::connectionEstablished()
+void MainWindow::connectionEstablished()
 {
     m_context.connecting = false;
     updateCommands();
 }
 
-void TForm5::logOnEnded()
+void MainWindow::logOnEnded()
 {
     m_context.connecting = false;
     statusPanel(0)->clear();

@@ -27,7 +27,7 @@ namespace velocan {
 
 class AdminCommands;
 class EventDocument;
-class TForm3;
+class OutputWindow;
 class TTimeReader;
 struct TimingWindowHooks;
 struct UrkundenHooks;
@@ -44,13 +44,13 @@ namespace eventupgrade {
 // The main window "Velocan": the hub from which every command starts. It runs the start-up on the
 // session it is given and opens the windows of every subsystem with that session; the work itself
 // is done by the session's classes and by those windows.
-class TForm5 : public QMainWindow, public MainWindowReactions {
+class MainWindow : public QMainWindow, public MainWindowReactions {
     Q_OBJECT
 public:
     // Creates the window and runs its creation steps (FormCreate) in the program folder
     // `programmPfad`. The session is owned by main() and outlives the window.
-    TForm5(Session& session, const QString& programmPfad, QWidget* parent = nullptr);
-    ~TForm5() override;
+    MainWindow(Session& session, const QString& programmPfad, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Session& session() { return m_session; }
     SharedState& state();
@@ -106,7 +106,7 @@ public:
     // "Listenausgabe": the list output window.
     void SpeedButton4Click();
     // A list-output window with every output service of this program.
-    TForm3* listenausgabeErzeugen(QWidget* parent);
+    OutputWindow* listenausgabeErzeugen(QWidget* parent);
     void openTimingWindow();
     // The chooser panel with the given entries, the first available one chosen.
     void showChooser(const QStringList& entries);

@@ -20,9 +20,9 @@ namespace velocan {
 
 Q_LOGGING_CATEGORY(lcServerChoice, "velocan.network.station", QtWarningMsg)
 
-const QString TForm19::kBitteWaehlen = QStringLiteral("-- bitte wählen --");
+const QString ServerLogonWindow::kBitteWaehlen = QStringLiteral("-- bitte wählen --");
 
-TForm19::TForm19(Session& session, ServerDiscovery& discovery, QWidget* parent)
+ServerLogonWindow::ServerLogonWindow(Session& session, ServerDiscovery& discovery, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_discovery(discovery)
@@ -75,25 +75,25 @@ TForm19::TForm19(Session& session, ServerDiscovery& discovery, QWidget* parent)
     buttons->addWidget(BitBtn3);
     layout->addLayout(buttons);
 
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm19::ScanningVelocanNetwork);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm19::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm19::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &ServerLogonWindow::ScanningVelocanNetwork);
+    connect(BitBtn1, &QPushButton::clicked, this, &ServerLogonWindow::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ServerLogonWindow::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit2, &QLineEdit::editingFinished, this, &TForm19::Edit2Exit);
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, &TForm19::updateOk);
+    connect(Edit2, &QLineEdit::editingFinished, this, &ServerLogonWindow::Edit2Exit);
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, &ServerLogonWindow::updateOk);
     connect(&m_discovery, &ServerDiscovery::serverFound, this, [this](const QString& entry) {
         qCInfo(lcServerChoice) << "Server gefunden:" << entry;
         if (ComboBox1->findText(entry) < 0)
             ComboBox1->addItem(entry);
     });
-    connect(&m_discovery, &ServerDiscovery::broadcastsEnded, this, &TForm19::searchEnded);
+    connect(&m_discovery, &ServerDiscovery::broadcastsEnded, this, &ServerLogonWindow::searchEnded);
     SetFormDesign(this);
 }
 
 // Answers that arrive after the window closed are no longer collected.
-TForm19::~TForm19() { m_discovery.stopSearch(); }
+ServerLogonWindow::~ServerLogonWindow() { m_discovery.stopSearch(); }
 
-void TForm19::ScanningVelocanNetwork()
+void ServerLogonWindow::ScanningVelocanNetwork()
 {
     PopUpPanel3->show();
     ComboBox1->clear();
@@ -102,7 +102,7 @@ void TForm19::ScanningVelocanNetwork()
     m_discovery.startSearch();
 }
 
-void TForm19::searchEnded()
+void ServerLogonWindow::searchEnded()
 {
     qCInfo(lcServerChoice) << "Serversuche beendet";
     ComboBox1->setCurrentIndex(0);
@@ -110,13 +110,13 @@ void TForm19::searchEnded()
     unsetCursor();
 }
 
-void TForm19::updateOk()
+void ServerLogonWindow::updateOk()
 {
     const QString file = Edit2->text();
     BitBtn2->setEnabled(!ComboBox1->currentText().isEmpty() && !file.isEmpty() && QFileInfo::exists(file));
 }
 
-void TForm19::Edit2Exit()
+void ServerLogonWindow::Edit2Exit()
 {
     const QString file = Edit2->text();
     if (!file.isEmpty() && !QFileInfo::exists(file)) {
@@ -126,7 +126,7 @@ void TForm19::Edit2Exit()
     updateOk();
 }
 
-void TForm19::BitBtn1Click()
+void ServerLogonWindow::BitBtn1Click()
 {
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), m_session.state().Datenordner, QStringLiteral("Velocan - Veranstaltungsdatei (*.VCA *.vca)"));
@@ -136,7 +136,7 @@ void TForm19::BitBtn1Click()
     Edit2Exit();
 }
 
-void TForm19::BitBtn2Click()
+void ServerLogonWindow::BitBtn2Click()
 {
     if (ComboBox1->currentText() != kBitteWaehlen) {
         accept();

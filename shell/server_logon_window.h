@@ -15,13 +15,13 @@ class Session;
 
 // "Verbinden mit Server ...": the choice of a server found by the discovery and of the event
 // file on its share, for the log-on of this station as a workstation.
-class TForm19 : public QDialog {
+class ServerLogonWindow : public QDialog {
     Q_OBJECT
 public:
     static const QString kBitteWaehlen; // "-- bitte wählen --"
 
-    TForm19(Session& session, ServerDiscovery& discovery, QWidget* parent = nullptr);
-    ~TForm19() override;
+    ServerLogonWindow(Session& session, ServerDiscovery& discovery, QWidget* parent = nullptr);
+    ~ServerLogonWindow() override;
 
     // The server search: empties the list and asks the network (also `BitBtn4`).
     void ScanningVelocanNetwork();

@@ -15,7 +15,7 @@ namespace {
     constexpr int kPictureSize = 300;
 } // namespace
 
-TForm38::TForm38(QWidget* parent)
+SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_picture(drawLogo(kPictureSize))
 {
@@ -28,7 +28,7 @@ TForm38::TForm38(QWidget* parent)
     }
 }
 
-QPixmap TForm38::drawLogo(int size)
+QPixmap SplashWindow::drawLogo(int size)
 {
     QPixmap pixmap(size, size);
     QPainter p(&pixmap);
@@ -72,7 +72,7 @@ QPixmap TForm38::drawLogo(int size)
     return pixmap;
 }
 
-void TForm38::paintEvent(QPaintEvent*)
+void SplashWindow::paintEvent(QPaintEvent*)
 {
     // Two bevels around the picture: raised outside, lowered inside.
     QPainter p(this);

@@ -6,10 +6,10 @@
 namespace velocan {
 
 // The picture shown without a border while the main window is being built.
-class TForm38 : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm38(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
 
     // The 300 x 300 picture inside the bevels, drawn by the program itself.
     const QPixmap& picture() const { return m_picture; }

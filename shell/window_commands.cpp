@@ -73,7 +73,7 @@ namespace {
 
 } // namespace
 
-void TForm5::addWindowCommands()
+void MainWindow::addWindowCommands()
 {
     using C = Command;
     m_admin = installAdministration(m_session, this);
@@ -118,7 +118,7 @@ void TForm5::addWindowCommands()
         EtappenlaufHooks hooks;
         hooks.urkunden = certificateHooks();
         hooks.ergebnislisten = [this](QWidget* parent) {
-            TForm3* window = listenausgabeErzeugen(parent);
+            OutputWindow* window = listenausgabeErzeugen(parent);
             window->setTag(1); // stage scorings allowed
             window->show();
         };
@@ -149,18 +149,18 @@ void TForm5::addWindowCommands()
     });
 }
 
-void TForm5::SpeedButton5Click()
+void MainWindow::SpeedButton5Click()
 {
     m_context.certificateChooserOpen = true;
     updateCommands();
     showChooser(urkundenAuswahl(m_session));
 }
 
-UrkundenHooks TForm5::certificateHooks()
+UrkundenHooks MainWindow::certificateHooks()
 {
     UrkundenHooks hooks;
     hooks.teamVorbereitung = [this](QWidget* parent) {
-        TForm37 preparation(m_session, parent);
+        TeamScoringPreparationWindow preparation(m_session, parent);
         preparation.setWindowTitle(QStringLiteral("Vorbereitung Urkunden Mannschaftswertung"));
         return preparation.exec() == QDialog::Accepted;
     };
@@ -173,9 +173,9 @@ UrkundenHooks TForm5::certificateHooks()
     return hooks;
 }
 
-void TForm5::openCaptureEntry(const QString& entry)
+void MainWindow::openCaptureEntry(const QString& entry)
 {
-    TForm14* manual = nullptr;
+    ManualEntryWindow* manual = nullptr;
     if (entry.startsWith(QStringLiteral("&manuelle")))
         manual = openManualResultEntry(m_session, this);
     else if (entry.startsWith(QStringLiteral("t&echnische Zeiterfassung")))
@@ -206,7 +206,7 @@ void TForm5::openCaptureEntry(const QString& entry)
     });
 }
 
-void TForm5::startLapCounting()
+void MainWindow::startLapCounting()
 {
     // The lap-counting program reports to this station's lap-counting port.
     ServerSockets& sockets = m_session.serverSockets();
@@ -222,7 +222,7 @@ void TForm5::startLapCounting()
     startOutsideProgram(m_session, QStringLiteral("Rundix"), { argument.replace(u' ', u'@') });
 }
 
-void TForm5::addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window)
+void MainWindow::addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window)
 {
     hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
     setCorrectionHooks(hooks, m_session, window);

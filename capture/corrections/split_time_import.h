@@ -21,7 +21,7 @@ class Session;
 // detections and the import never write over each other.
 class ZwischenzeitImport {
 public:
-    // `TForm56.ReadVRZ`: reads the source file. A file that is not a whole number of 168-byte
+    // `SplitTimeImportDialog.ReadVRZ`: reads the source file. A file that is not a whole number of 168-byte
     // records, or whose records do not read as time records, is refused (a lap file, an older
     // version's file, a damaged file). The German message of a failure; empty when it was read.
     QString laden(const QString& path);

@@ -950,7 +950,7 @@ void TTimeReader::showEvent(QShowEvent* event)
 
 void TTimeReader::FormActivate()
 {
-    TForm66::zeigenWennFaellig(m_session, TimingOptions::load(m_session.settings()), this);
+    TimingNoticeDialog::zeigenWennFaellig(m_session, TimingOptions::load(m_session.settings()), this);
 }
 
 void TTimeReader::closeEvent(QCloseEvent* event)
@@ -1128,7 +1128,7 @@ void TTimeReader::Stoppuhr2Click(bool geraet)
 {
     if (m_liest)
         BitBtn3Click();
-    TForm59 dialog(m_session, geraet, this);
+    ClockDialog dialog(m_session, geraet, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::optional<Laufzeit> zeit = dialog.zeit();
@@ -1153,7 +1153,7 @@ void TTimeReader::Einstellungen1Click()
     const bool portGefunden = m_linkArt == LinkArt::BrindleSeriell || m_linkArt == LinkArt::CorvaneSeriell
         ? (m_link && m_link->istVerbunden())
         : false;
-    TForm46 dialog(m_session, aktuell, portGefunden, this);
+    TimingOptionsDialog dialog(m_session, aktuell, portGefunden, this);
     if (m_linkArt == LinkArt::Quadrel)
         dialog.GroupBoxVerbindung->hide();
     if (dialog.exec() != QDialog::Accepted)
@@ -1194,7 +1194,7 @@ void TTimeReader::AkustischeQuittierung1Click()
 
 void TTimeReader::Button1Click()
 {
-    TForm48 dialog(m_session, m_verarbeitung->Streckenliste(), this);
+    StaggeredStartDialog dialog(m_session, m_verarbeitung->Streckenliste(), this);
     if (dialog.exec() == QDialog::Accepted)
         m_verarbeitung->setStreckenliste(dialog.streckenliste());
 }

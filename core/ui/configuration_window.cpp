@@ -66,7 +66,7 @@ namespace {
     }
 } // namespace
 
-TForm16::TForm16(Session& session, QWidget* parent)
+ConfigurationWindow::ConfigurationWindow(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_session(session)
 {
@@ -90,8 +90,8 @@ TForm16::TForm16(Session& session, QWidget* parent)
     BitBtn2->setToolTip(QStringLiteral("Änderungen verwerfen"));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     BitBtn2->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm16::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm16::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ConfigurationWindow::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ConfigurationWindow::BitBtn2Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -106,7 +106,7 @@ TForm16::TForm16(Session& session, QWidget* parent)
     FormShow();
 }
 
-QWidget* TForm16::buildGeneralPage()
+QWidget* ConfigurationWindow::buildGeneralPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
@@ -124,7 +124,7 @@ QWidget* TForm16::buildGeneralPage()
     Edit1->installEventFilter(this);
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("Jahre sind."), starter);
     connectClickAndKeyUp(BitCheckBox1, this, [this] { BitCheckBox1Click(); });
-    connect(Edit1, &QLineEdit::editingFinished, this, &TForm16::Edit1Exit);
+    connect(Edit1, &QLineEdit::editingFinished, this, &ConfigurationWindow::Edit1Exit);
     auto* starterLayout = new QGridLayout(starter);
     starterLayout->addWidget(BitCheckBox1, 0, 0, 1, 4);
     starterLayout->addWidget(Label1, 1, 0);
@@ -170,7 +170,7 @@ QWidget* TForm16::buildGeneralPage()
     return page;
 }
 
-QWidget* TForm16::buildFtpPage()
+QWidget* ConfigurationWindow::buildFtpPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
@@ -196,7 +196,7 @@ QWidget* TForm16::buildFtpPage()
     Button1 = new QPushButton(QStringLiteral("Verbindungstest"), automatic);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TForm16::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &ConfigurationWindow::Button1Click);
     auto* automaticLayout = new QGridLayout(automatic);
     automaticLayout->addWidget(label(QStringLiteral("Label9"), QStringLiteral("Intervall"), automatic), 0, 0);
     automaticLayout->addWidget(SpinEdit1, 0, 1);
@@ -211,7 +211,7 @@ QWidget* TForm16::buildFtpPage()
     return page;
 }
 
-QWidget* TForm16::buildFeePage()
+QWidget* ConfigurationWindow::buildFeePage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet3"));
@@ -240,7 +240,7 @@ QWidget* TForm16::buildFeePage()
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems({ kEuro, kFranken });
     Label16 = label(QStringLiteral("Label16"), QString(), currency);
-    connect(ComboBox2, &QComboBox::activated, this, &TForm16::ComboBox2Change);
+    connect(ComboBox2, &QComboBox::activated, this, &ConfigurationWindow::ComboBox2Change);
     auto* currencyLayout = new QHBoxLayout(currency);
     currencyLayout->addWidget(ComboBox2);
     currencyLayout->addWidget(label(QStringLiteral("Label15"), QStringLiteral("Kürzel: "), currency));
@@ -254,7 +254,7 @@ QWidget* TForm16::buildFeePage()
     return page;
 }
 
-QLineEdit* TForm16::folderEdit(const QString& name, QWidget* parent)
+QLineEdit* ConfigurationWindow::folderEdit(const QString& name, QWidget* parent)
 {
     auto* edit = lineEdit(name, parent);
     edit->setMinimumWidth(280);
@@ -269,7 +269,7 @@ QLineEdit* TForm16::folderEdit(const QString& name, QWidget* parent)
     return edit;
 }
 
-void TForm16::FormShow()
+void ConfigurationWindow::FormShow()
 {
     using namespace keys;
     const Settings& settings = m_session.settings();
@@ -303,7 +303,7 @@ void TForm16::FormShow()
     BitCheckBox1Click();
 }
 
-void TForm16::BitCheckBox1Click()
+void ConfigurationWindow::BitCheckBox1Click()
 {
     const bool on = BitCheckBox1->isChecked();
     Edit1->setEnabled(on);
@@ -313,7 +313,7 @@ void TForm16::BitCheckBox1Click()
                             : QStringLiteral("QLineEdit { background: #F7F7F7; }"));
 }
 
-void TForm16::ComboBox2Change()
+void ConfigurationWindow::ComboBox2Change()
 {
     if (ComboBox2->currentText() == kEuro)
         Label16->setText(QStringLiteral("€"));
@@ -321,13 +321,13 @@ void TForm16::ComboBox2Change()
         Label16->setText(QStringLiteral("SFR"));
 }
 
-void TForm16::Edit1Exit()
+void ConfigurationWindow::Edit1Exit()
 {
     if (Edit1->text().isEmpty())
         Edit1->setText(QStringLiteral("0"));
 }
 
-bool TForm16::eventFilter(QObject* watched, QEvent* event)
+bool ConfigurationWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -344,12 +344,12 @@ bool TForm16::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-QString TForm16::ftpProgramPath(const QString& programFolder)
+QString ConfigurationWindow::ftpProgramPath(const QString& programFolder)
 {
     return findOutsideProgram(programFolder, QStringLiteral("Transfix"));
 }
 
-void TForm16::Button1Click()
+void ConfigurationWindow::Button1Click()
 {
     const QString& programFolder = m_session.state().ProgrammPfad;
     const QString program = ftpProgramPath(programFolder);
@@ -368,7 +368,7 @@ void TForm16::Button1Click()
             QStringLiteral("Das FTP-Programm \"%1\" konnte nicht gestartet werden.").arg(program.toHtmlEscaped()));
 }
 
-std::optional<QString> TForm16::save()
+std::optional<QString> ConfigurationWindow::save()
 {
     using namespace keys;
     // The configuration file keeps one value per line: a pasted line break is refused before
@@ -409,7 +409,7 @@ std::optional<QString> TForm16::save()
     return std::nullopt;
 }
 
-void TForm16::BitBtn1Click()
+void ConfigurationWindow::BitBtn1Click()
 {
     if (const std::optional<QString> problem = save()) {
         // Nothing is confirmed that was not written; the window stays open to try again.
@@ -424,6 +424,6 @@ void TForm16::BitBtn1Click()
     close();
 }
 
-void TForm16::BitBtn2Click() { close(); }
+void ConfigurationWindow::BitBtn2Click() { close(); }
 
 } // namespace velocan

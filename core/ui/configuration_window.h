@@ -18,12 +18,12 @@ class TBitCheckBox;
 
 // The configuration window "Velocan Konfiguration": general, FTP and fee settings of the
 // configuration file, read when it opens and written only on "&Speichern".
-class TForm16 : public QDialog {
+class ConfigurationWindow : public QDialog {
     Q_OBJECT
 public:
     // Reads and writes the session's settings; its launcher starts the outside FTP program for the
     // connection test, its sound gives the warning beep of the years edit.
-    explicit TForm16(Session& session, QWidget* parent = nullptr);
+    explicit ConfigurationWindow(Session& session, QWidget* parent = nullptr);
 
     // The outside FTP program in the program folder, empty when it is missing.
     static QString ftpProgramPath(const QString& programFolder);

@@ -18,10 +18,10 @@ DialogPrompter::DialogPrompter(platform::Sound& sound)
 
 DialogPrompter::~DialogPrompter() { delete m_form.data(); }
 
-TDlgForm& DialogPrompter::DlgForm()
+MessageWindow& DialogPrompter::DlgForm()
 {
     if (!m_form)
-        m_form = new TDlgForm();
+        m_form = new MessageWindow();
     return *m_form;
 }
 
@@ -34,14 +34,14 @@ bool DialogPrompter::show(bool frage, const QString& text)
     m_sound.playNotice();
     // A message that arrives while the shared window is open (a timer or a network reply during
     // a question) gets a window of its own instead of being lost.
-    TDlgForm* form = &DlgForm();
-    std::unique_ptr<TDlgForm> nested;
+    MessageWindow* form = &DlgForm();
+    std::unique_ptr<MessageWindow> nested;
     if (form->isVisible()) {
-        nested = std::make_unique<TDlgForm>();
+        nested = std::make_unique<MessageWindow>();
         form = nested.get();
     }
     form->setWindowTitle(frage ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
-    form->ShowDlgForm(text, frage ? TDlgForm::ModeFrage : TDlgForm::ModeHinweis);
+    form->ShowDlgForm(text, frage ? MessageWindow::ModeFrage : MessageWindow::ModeHinweis);
     return form->exec() == QDialog::Accepted;
 }
 

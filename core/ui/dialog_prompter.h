@@ -10,10 +10,10 @@ namespace platform {
     class Sound;
 }
 
-class TDlgForm;
+class MessageWindow;
 
 // The prompter of the running program: notices and questions in the program's own message window
-// (`TDlgForm`, one shared window, with the program's sound), standard messages in the standard box.
+// (`MessageWindow`, one shared window, with the program's sound), standard messages in the standard box.
 class DialogPrompter : public Prompter {
 public:
     explicit DialogPrompter(platform::Sound& sound);
@@ -31,13 +31,13 @@ public:
     bool FrageAnzeigen(const QString& text);
 
     // The shared message window, made on first use.
-    TDlgForm& DlgForm();
+    MessageWindow& DlgForm();
 
 private:
     bool show(bool frage, const QString& text);
 
     platform::Sound& m_sound;
-    QPointer<TDlgForm> m_form;
+    QPointer<MessageWindow> m_form;
 };
 
 } // namespace velocan

@@ -13,7 +13,7 @@
 
 namespace velocan {
 
-TForm21::TForm21(const QString& zeitmessfamilie, QWidget* parent)
+InfoWindow::InfoWindow(const QString& zeitmessfamilie, QWidget* parent)
     : QDialog(parent,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -66,7 +66,7 @@ TForm21::TForm21(const QString& zeitmessfamilie, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QString TForm21::familyDisplayText(const QString& zeitmessfamilie)
+QString InfoWindow::familyDisplayText(const QString& zeitmessfamilie)
 {
     if (zeitmessfamilie == QLatin1String("Zordex"))
         return QStringLiteral("Zordex & Pacemark");
@@ -77,7 +77,7 @@ QString TForm21::familyDisplayText(const QString& zeitmessfamilie)
     return zeitmessfamilie;
 }
 
-QPixmap TForm21::programPicture()
+QPixmap InfoWindow::programPicture()
 {
     // A stopwatch over a running track: what the program is about.
     QPixmap picture(76, 76);

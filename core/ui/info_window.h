@@ -11,12 +11,12 @@ namespace velocan {
 
 // The info window: the program's version and build from its version block and the timing
 // family the program is set up for. Frees itself when closed.
-class TForm21 : public QDialog {
+class InfoWindow : public QDialog {
     Q_OBJECT
 
 public:
     // `zeitmessfamilie`: "Zordex", "QVX", "PMK" or empty (`Zeitmessfamilie`).
-    explicit TForm21(const QString& zeitmessfamilie, QWidget* parent = nullptr);
+    explicit InfoWindow(const QString& zeitmessfamilie, QWidget* parent = nullptr);
 
     // The display text of a timing family ("Quadrel" for "QVX").
     static QString familyDisplayText(const QString& zeitmessfamilie);

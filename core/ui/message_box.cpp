@@ -38,7 +38,7 @@ namespace {
 
 } // namespace
 
-TDlgForm::TDlgForm(QWidget* parent)
+MessageWindow::MessageWindow(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("DlgForm"));
@@ -84,19 +84,19 @@ TDlgForm::TDlgForm(QWidget* parent)
     adjustToContent();
 }
 
-void TDlgForm::ShowDlgForm(const QString& MeldStr, int ImgFlag)
+void MessageWindow::ShowDlgForm(const QString& MeldStr, int ImgFlag)
 {
     m_message = MeldStr;
     m_mode = ImgFlag == ModeFrage ? ModeFrage : ModeHinweis;
 }
 
-void TDlgForm::WB_LoadHTML(QTextBrowser* WebBrowser, const QString& HTMLCode)
+void MessageWindow::WB_LoadHTML(QTextBrowser* WebBrowser, const QString& HTMLCode)
 {
     if (WebBrowser)
         WebBrowser->setHtml(HTMLCode);
 }
 
-QString TDlgForm::pageFor(const QString& MeldStr)
+QString MessageWindow::pageFor(const QString& MeldStr)
 {
     QString text = MeldStr;
     const QString br = QStringLiteral("<br />");
@@ -107,13 +107,13 @@ QString TDlgForm::pageFor(const QString& MeldStr)
     return pageHead + text + pageEnd;
 }
 
-void TDlgForm::showEvent(QShowEvent* event)
+void MessageWindow::showEvent(QShowEvent* event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TDlgForm::FormShow()
+void MessageWindow::FormShow()
 {
     Image1->setPixmap(m_images.value(m_mode));
     if (m_mode == ModeFrage) {
@@ -128,7 +128,7 @@ void TDlgForm::FormShow()
     adjustToContent();
 }
 
-void TDlgForm::adjustToContent()
+void MessageWindow::adjustToContent()
 {
     const int browserWidth = clientWidth - leftPanelWidth - stripWidth;
     QTextDocument* document = WebBrowser1->document();

@@ -14,7 +14,7 @@ namespace velocan {
 
 // The one message window of the main program: a notice ("OK") or a yes/no question, with the
 // message rendered as a small HTML page. The program's prompter creates it once and reuses it.
-class TDlgForm : public QDialog {
+class MessageWindow : public QDialog {
     Q_OBJECT
 
 public:
@@ -22,7 +22,7 @@ public:
     static constexpr int ModeFrage = 0;
     static constexpr int ModeHinweis = 1;
 
-    explicit TDlgForm(QWidget* parent = nullptr);
+    explicit MessageWindow(QWidget* parent = nullptr);
 
     // Stores message and mode for the next showing.
     void ShowDlgForm(const QString& MeldStr, int ImgFlag);

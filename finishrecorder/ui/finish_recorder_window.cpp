@@ -45,7 +45,7 @@ namespace {
 
 } // namespace
 
-TForm1::TForm1(Session& session, const QString& eventPath, FinishOrderRecorder::FileDialogs dialogs, QWidget* parent)
+FinishRecorderWindow::FinishRecorderWindow(Session& session, const QString& eventPath, FinishOrderRecorder::FileDialogs dialogs, QWidget* parent)
     : QMainWindow(parent)
     , m_session(session)
     , m_recorder(session, withStandardDialogs(std::move(dialogs)))
@@ -56,21 +56,21 @@ TForm1::TForm1(Session& session, const QString& eventPath, FinishOrderRecorder::
     buildControls();
     SetFormDesign(this);
 
-    connect(&m_recorder, &FinishOrderRecorder::entriesReset, this, &TForm1::rebuildGrid);
-    connect(&m_recorder, &FinishOrderRecorder::entryAppended, this, &TForm1::appendRow);
-    connect(&m_recorder, &FinishOrderRecorder::entriesChangedFrom, this, &TForm1::fillRowsFrom);
-    connect(&m_recorder, &FinishOrderRecorder::stateChanged, this, &TForm1::showState);
+    connect(&m_recorder, &FinishOrderRecorder::entriesReset, this, &FinishRecorderWindow::rebuildGrid);
+    connect(&m_recorder, &FinishOrderRecorder::entryAppended, this, &FinishRecorderWindow::appendRow);
+    connect(&m_recorder, &FinishOrderRecorder::entriesChangedFrom, this, &FinishRecorderWindow::fillRowsFrom);
+    connect(&m_recorder, &FinishOrderRecorder::stateChanged, this, &FinishRecorderWindow::showState);
     rebuildGrid();
     showState();
 
     // The dialogs are created once after the main window and live as long as it does.
-    m_form2 = new TForm2(session, m_recorder, this);
-    m_form3 = new TForm3(session, m_recorder, this);
+    m_form2 = new ChangeNumberDialog(session, m_recorder, this);
+    m_form3 = new InsertNumberDialog(session, m_recorder, this);
 }
 
-TForm1::~TForm1() = default;
+FinishRecorderWindow::~FinishRecorderWindow() = default;
 
-FinishOrderRecorder::FileDialogs TForm1::withStandardDialogs(FinishOrderRecorder::FileDialogs dialogs)
+FinishOrderRecorder::FileDialogs FinishRecorderWindow::withStandardDialogs(FinishOrderRecorder::FileDialogs dialogs)
 {
     const QString vze = QStringLiteral("Velocan Zieleinlaufdatei (*.VZE *.vze)");
     if (!dialogs.chooseFinishOrderToOpen)
@@ -88,7 +88,7 @@ FinishOrderRecorder::FileDialogs TForm1::withStandardDialogs(FinishOrderRecorder
     return dialogs;
 }
 
-void TForm1::buildMenuAndToolBar()
+void FinishRecorderWindow::buildMenuAndToolBar()
 {
     QMenu* datei = menuBar()->addMenu(QStringLiteral("Datei"));
     datei->setObjectName(QStringLiteral("Datei1"));
@@ -128,7 +128,7 @@ void TForm1::buildMenuAndToolBar()
     ToolButton3 = button(Speichern1, QStyle::SP_DialogSaveButton, "ToolButton3", "Zieleinlauf speichern");
 }
 
-void TForm1::buildControls()
+void FinishRecorderWindow::buildControls()
 {
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -205,13 +205,13 @@ void TForm1::buildControls()
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(edit);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &TForm1::BitBtn3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn1Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &FinishRecorderWindow::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn5Click);
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &FinishRecorderWindow::BitBtn3Click);
     connect(Edit1, &StartNumberEdit::digitTyped, this, [this] { BitBtn5->setEnabled(true); });
     connect(Edit1, &StartNumberEdit::enteredEmpty, this, [this] { BitBtn5->setEnabled(false); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool ticked) { m_recorder.CheckBox1Click(ticked); });
@@ -221,13 +221,13 @@ void TForm1::buildControls()
     resize(376, 509);
 }
 
-int TForm1::selectedPlace() const
+int FinishRecorderWindow::selectedPlace() const
 {
     const int row = StringGrid1->currentRow();
     return row >= 0 ? row + 1 : m_recorder.count() + 1;
 }
 
-void TForm1::fillRow(int row)
+void FinishRecorderWindow::fillRow(int row)
 {
     const auto set = [this, row](int column, const QString& text) {
         QTableWidgetItem* item = StringGrid1->item(row, column);
@@ -250,7 +250,7 @@ void TForm1::fillRow(int row)
     }
 }
 
-void TForm1::fillRowsFrom(int place)
+void FinishRecorderWindow::fillRowsFrom(int place)
 {
     const int rows = m_recorder.count() + 1;
     StringGrid1->setRowCount(rows);
@@ -260,20 +260,20 @@ void TForm1::fillRowsFrom(int place)
     StringGrid1->setColumnWidth(2, rows + 1 <= 10 ? kRemarkWidth : kRemarkWidthWithScrollBar);
 }
 
-void TForm1::rebuildGrid()
+void FinishRecorderWindow::rebuildGrid()
 {
     StringGrid1->clearContents();
     fillRowsFrom(1);
 }
 
-void TForm1::appendRow(int place)
+void FinishRecorderWindow::appendRow(int place)
 {
     fillRowsFrom(place);
     StringGrid1->setCurrentCell(place - 1, 1);
     StringGrid1->scrollToItem(StringGrid1->item(place, 1));
 }
 
-void TForm1::showState()
+void FinishRecorderWindow::showState()
 {
     setWindowTitle(m_recorder.caption());
     Label1->setText(m_recorder.upperLabel());
@@ -283,13 +283,13 @@ void TForm1::showState()
     CheckBox1->setText(m_recorder.checkCaption());
 }
 
-void TForm1::focusEntry()
+void FinishRecorderWindow::focusEntry()
 {
     Edit1->clear();
     Edit1->setFocus();
 }
 
-void TForm1::BitBtn1Click()
+void FinishRecorderWindow::BitBtn1Click()
 {
     const QString number = Edit1->text();
     if (!number.isEmpty()) {
@@ -299,25 +299,25 @@ void TForm1::BitBtn1Click()
     focusEntry();
 }
 
-void TForm1::BitBtn2Click()
+void FinishRecorderWindow::BitBtn2Click()
 {
     m_recorder.removeAt(selectedPlace());
     Edit1->setFocus();
 }
 
-void TForm1::BitBtn3Click()
+void FinishRecorderWindow::BitBtn3Click()
 {
     m_recorder.markChanged();
     m_form2->FormShow(selectedPlace());
 }
 
-void TForm1::BitBtn4Click()
+void FinishRecorderWindow::BitBtn4Click()
 {
     m_recorder.markChanged();
     m_form3->FormShow(selectedPlace());
 }
 
-void TForm1::BitBtn5Click()
+void FinishRecorderWindow::BitBtn5Click()
 {
     const int place = m_recorder.search(Edit1->text());
     if (place > 0) {
@@ -330,7 +330,7 @@ void TForm1::BitBtn5Click()
     focusEntry();
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void FinishRecorderWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (m_shown)
@@ -351,21 +351,21 @@ void TForm1::showEvent(QShowEvent* event)
     });
 }
 
-void TForm1::changeEvent(QEvent* event)
+void FinishRecorderWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Edit1->setFocus();
 }
 
-void TForm1::endWithoutAsking()
+void FinishRecorderWindow::endWithoutAsking()
 {
     m_recorder.endWithoutAsking();
     m_ending = true;
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void FinishRecorderWindow::closeEvent(QCloseEvent* event)
 {
     if (m_ending) {
         m_form2->close();

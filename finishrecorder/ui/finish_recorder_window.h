@@ -16,24 +16,24 @@ namespace velocan {
 
 class Session;
 class StartNumberEdit;
-class TForm2;
-class TForm3;
+class ChangeNumberDialog;
+class InsertNumberDialog;
 
 // The recorder's window: the operator types start numbers in finish order and corrects the list.
 // The list, its file and its rules live in FinishOrderRecorder; the window shows them in its grid.
-class TForm1 : public QMainWindow {
+class FinishRecorderWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     // `eventPath`: the event whose start numbers are checked (empty: no check). File dialogs that
     // `dialogs` leaves empty are the standard ones.
-    TForm1(Session& session, const QString& eventPath, FinishOrderRecorder::FileDialogs dialogs = {},
+    FinishRecorderWindow(Session& session, const QString& eventPath, FinishOrderRecorder::FileDialogs dialogs = {},
         QWidget* parent = nullptr);
-    ~TForm1() override;
+    ~FinishRecorderWindow() override;
 
     FinishOrderRecorder& recorder() { return m_recorder; }
-    TForm2* Form2() const { return m_form2; }
-    TForm3* Form3() const { return m_form3; }
+    ChangeNumberDialog* Form2() const { return m_form2; }
+    InsertNumberDialog* Form3() const { return m_form3; }
 
     // The selected place (the input row when nothing is selected).
     int selectedPlace() const;
@@ -90,8 +90,8 @@ private:
 
     Session& m_session;
     FinishOrderRecorder m_recorder;
-    TForm2* m_form2 = nullptr;
-    TForm3* m_form3 = nullptr;
+    ChangeNumberDialog* m_form2 = nullptr;
+    InsertNumberDialog* m_form3 = nullptr;
     bool m_shown = false;
     bool m_ending = false;
 };

@@ -112,13 +112,13 @@ void PlaceDialog::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-TForm2::TForm2(Session& session, FinishOrderRecorder& recorder, QWidget* parent)
+ChangeNumberDialog::ChangeNumberDialog(Session& session, FinishOrderRecorder& recorder, QWidget* parent)
     : PlaceDialog(Kind::Change, session, recorder, parent)
 {
     setObjectName(QStringLiteral("Form2"));
 }
 
-TForm3::TForm3(Session& session, FinishOrderRecorder& recorder, QWidget* parent)
+InsertNumberDialog::InsertNumberDialog(Session& session, FinishOrderRecorder& recorder, QWidget* parent)
     : PlaceDialog(Kind::Insert, session, recorder, parent)
 {
     setObjectName(QStringLiteral("Form3"));

@@ -52,17 +52,17 @@ private:
 };
 
 // "Startnummer ändern": changes the start number at a place.
-class TForm2 : public PlaceDialog {
+class ChangeNumberDialog : public PlaceDialog {
     Q_OBJECT
 public:
-    TForm2(Session& session, FinishOrderRecorder& recorder, QWidget* parent = nullptr);
+    ChangeNumberDialog(Session& session, FinishOrderRecorder& recorder, QWidget* parent = nullptr);
 };
 
 // "Startnummer einfügen": inserts a start number before a place.
-class TForm3 : public PlaceDialog {
+class InsertNumberDialog : public PlaceDialog {
     Q_OBJECT
 public:
-    TForm3(Session& session, FinishOrderRecorder& recorder, QWidget* parent = nullptr);
+    InsertNumberDialog(Session& session, FinishOrderRecorder& recorder, QWidget* parent = nullptr);
 };
 
 } // namespace velocan

@@ -15,7 +15,7 @@
 
 namespace velocan {
 
-const QColor TForm1::kFehlerfarbe = QColor(0xFF, 0xFF, 0x8C);
+const QColor FirstNameWindow::kFehlerfarbe = QColor(0xFF, 0xFF, 0x8C);
 
 namespace {
 
@@ -34,7 +34,7 @@ namespace {
 
 } // namespace
 
-TForm1::TForm1(StarterDatabase& database, Prompter& prompter, QWidget* parent)
+FirstNameWindow::FirstNameWindow(StarterDatabase& database, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
     , m_database(database)
     , m_prompter(prompter)
@@ -93,25 +93,25 @@ TForm1::TForm1(StarterDatabase& database, Prompter& prompter, QWidget* parent)
     StatusBar1->addWidget(StatusPanel2, 1);
     layout->addWidget(StatusBar1);
 
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button2, &QPushButton::clicked, this, &FirstNameWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &FirstNameWindow::Button3Click);
     resize(360, 480);
     SetFormDesign(this);
 }
 
-void TForm1::FormCreate()
+void FirstNameWindow::FormCreate()
 {
     if (!m_database.open())
         m_prompter.message(QStringLiteral("Die Datenbank wurde nicht gefunden"), MsgType::Information);
 }
 
-void TForm1::StringGridLeeren()
+void FirstNameWindow::StringGridLeeren()
 {
     m_zeilen.clear();
     showRows(m_zeilen);
 }
 
-void TForm1::showRows(const QList<maintenance::VornameZeile>& zeilen)
+void FirstNameWindow::showRows(const QList<maintenance::VornameZeile>& zeilen)
 {
     // The grid keeps one data row, empty when there is nothing to show.
     const int rows = static_cast<int>(qMax<qsizetype>(1, zeilen.size()));
@@ -131,12 +131,12 @@ void TForm1::showRows(const QList<maintenance::VornameZeile>& zeilen)
     Button3->setEnabled(zeilen.size() > 1);
 }
 
-void TForm1::showFaultyCount()
+void FirstNameWindow::showFaultyCount()
 {
     StatusPanel2->setText(QStringLiteral("  %1 fehlerhafte Einträge").arg(m_zeilen.size() / 2));
 }
 
-void TForm1::Button2Click()
+void FirstNameWindow::Button2Click()
 {
     StringGridLeeren();
     StatusPanel1->clear();
@@ -156,7 +156,7 @@ void TForm1::Button2Click()
     showFaultyCount();
 }
 
-void TForm1::Button3Click()
+void FirstNameWindow::Button3Click()
 {
     const int row = StringAlignGrid1->currentRow();
     if (row < 0 || row >= m_zeilen.size())

@@ -17,14 +17,14 @@ class StarterDatabase;
 
 // "Datenwartung": checks the starter database for first names stored with both sexes, lists them
 // and corrects the sex of every starter with the first name of the marked row.
-class TForm1 : public QWidget {
+class FirstNameWindow : public QWidget {
     Q_OBJECT
 public:
     // The marking of the rows of a faulty first name (light yellow).
     static const QColor kFehlerfarbe;
 
     // `database` is the starter database of the program folder; FormCreate opens it.
-    TForm1(StarterDatabase& database, Prompter& prompter, QWidget* parent = nullptr);
+    FirstNameWindow(StarterDatabase& database, Prompter& prompter, QWidget* parent = nullptr);
 
     // Connects to the database; "Die Datenbank wurde nicht gefunden" when that fails.
     void FormCreate();

@@ -73,7 +73,7 @@ void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen)
         optionen.General.Hintergrund = hintergrundText(*farbe);
 }
 
-TForm4::TForm4(Session& session, Listenoptionen& optionen, QWidget* parent)
+StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QDialog(parent, dialogFlags)
     , m_session(session)
     , m_optionen(optionen)
@@ -183,12 +183,12 @@ TForm4::TForm4(Session& session, Listenoptionen& optionen, QWidget* parent)
     freigeben(BitCheckBox8, hatSonderwertungen(m_session.document().Wettkampfdatei()));
 
     connect(m_medien, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TForm4::ListBox1MouseUp);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &StartListDialog::ListBox1MouseUp);
+    connect(BitBtn3, &QPushButton::clicked, this, &StartListDialog::BitBtn3Click);
+    connect(Button3, &QPushButton::clicked, this, &StartListDialog::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &StartListDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &StartListDialog::Button2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &StartListDialog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     m_farbwahl = farbwahlDialog(this);
@@ -199,15 +199,15 @@ TForm4::TForm4(Session& session, Listenoptionen& optionen, QWidget* parent)
     };
 }
 
-void TForm4::setWettbewerbe(const QStringList& namen)
+void StartListDialog::setWettbewerbe(const QStringList& namen)
 {
     ListBox1->clear();
     ListBox1->addItems(namen);
 }
 
-int TForm4::medium() const { return std::max(m_medien->checkedId(), 0); }
+int StartListDialog::medium() const { return std::max(m_medien->checkedId(), 0); }
 
-void TForm4::RadioGroup1Click()
+void StartListDialog::RadioGroup1Click()
 {
     const int m = medium();
     const bool drucker = m == 1;
@@ -239,9 +239,9 @@ void TForm4::RadioGroup1Click()
     BitBtn1->setEnabled(false);
 }
 
-void TForm4::ListBox1MouseUp() { BitBtn1->setEnabled(!ListBox1->selectedItems().isEmpty()); }
+void StartListDialog::ListBox1MouseUp() { BitBtn1->setEnabled(!ListBox1->selectedItems().isEmpty()); }
 
-void TForm4::BitBtn3Click()
+void StartListDialog::BitBtn3Click()
 {
     if (!m_schriftwahl)
         return;
@@ -253,25 +253,25 @@ void TForm4::BitBtn3Click()
     }
 }
 
-void TForm4::Button3Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
+void StartListDialog::Button3Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
 
-void TForm4::Button1Click()
+void StartListDialog::Button1Click()
 {
-    auto* eingabe = new TForm34(m_session, m_optionen, this);
+    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
     eingabe->setAttribute(Qt::WA_DeleteOnClose);
     eingabe->einrichten(1);
     eingabe->show();
 }
 
-void TForm4::Button2Click()
+void StartListDialog::Button2Click()
 {
-    auto* eingabe = new TForm34(m_session, m_optionen, this);
+    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
     eingabe->setAttribute(Qt::WA_DeleteOnClose);
     eingabe->einrichten(2);
     eingabe->show();
 }
 
-void TForm4::BitBtn1Click()
+void StartListDialog::BitBtn1Click()
 {
     auto& s = m_optionen.Startliste;
     s.Alphabetisch = CheckBox1->isChecked();
@@ -308,7 +308,7 @@ void TForm4::BitBtn1Click()
 
 // ------------------------------------------------------------------------------------------------
 
-TForm34::TForm34(Session& session, Listenoptionen& optionen, QWidget* parent)
+ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QDialog(parent, dialogFlags)
     , m_session(session)
     , m_optionen(optionen)
@@ -352,11 +352,11 @@ TForm34::TForm34(Session& session, Listenoptionen& optionen, QWidget* parent)
     layout->addLayout(unten);
 
     SetFormDesign(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm34::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ListTextDialog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TForm34::einrichten(int tag)
+void ListTextDialog::einrichten(int tag)
 {
     m_tag = tag;
     const auto& e = m_optionen.Ergebnisliste;
@@ -387,7 +387,7 @@ void TForm34::einrichten(int tag)
     }
 }
 
-int TForm34::ausrichtung() const
+int ListTextDialog::ausrichtung() const
 {
     if (Zentriert->isChecked())
         return 1;
@@ -396,12 +396,12 @@ int TForm34::ausrichtung() const
     return 0;
 }
 
-void TForm34::setAusrichtung(int index)
+void ListTextDialog::setAusrichtung(int index)
 {
     (index == 1 ? Zentriert : index == 2 ? Rechtsbuendig : Linksbuendig)->setChecked(true);
 }
 
-void TForm34::BitBtn1Click()
+void ListTextDialog::BitBtn1Click()
 {
     auto& e = m_optionen.Ergebnisliste;
     if (m_tag == 3) {
@@ -429,7 +429,7 @@ void TForm34::BitBtn1Click()
 
 // ------------------------------------------------------------------------------------------------
 
-TForm60::TForm60(QWidget* parent)
+OrientationDialog::OrientationDialog(QWidget* parent)
     : QDialog(parent, dialogFlags)
 {
     setObjectName(QStringLiteral("Form60"));
@@ -454,7 +454,7 @@ TForm60::TForm60(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QPageLayout::Orientation TForm60::ausrichtung() const
+QPageLayout::Orientation OrientationDialog::ausrichtung() const
 {
     return RadioButton2->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }

@@ -37,10 +37,10 @@ void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen);
 // "Startlistenausgabe": medium, registration filter, layout options and competitions of a start
 // list. OK writes the choices into the list options (and, with "O&ptionen speichern", into the
 // configuration file); the run reads the chosen competitions afterwards.
-class TForm4 : public QDialog {
+class StartListDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm4(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
+    StartListDialog(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
     using Farbwahl = ListenFarbwahl;
     using Schriftwahl = ListenSchriftwahl;
@@ -105,10 +105,10 @@ private:
 // The input of a head text (Tag 1), a foot text (Tag 2) or the width of split-time columns
 // (Tag 3). Shown without waiting; OK puts the value into the list options, and with "Text für
 // spätere Ausdrucke speichern" the texts into the configuration file too.
-class TForm34 : public QDialog {
+class ListTextDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm34(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
+    ListTextDialog(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
     // Sets captions, field length, visible controls and the current values for the use `tag`.
     void einrichten(int tag);
@@ -139,10 +139,10 @@ private:
 };
 
 // The orientation question before an intermediate-standings result list is printed.
-class TForm60 : public QDialog {
+class OrientationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm60(QWidget* parent = nullptr);
+    explicit OrientationDialog(QWidget* parent = nullptr);
 
     // Landscape for "Querformat"; portrait otherwise, also when the window was closed without
     // a choice.

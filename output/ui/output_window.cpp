@@ -67,9 +67,9 @@ namespace {
 // While a list is built or printed: the hourglass, the notice label and a locked toolbar. Every
 // way out of a run (done, cancelled, failed) goes through its destructor, so the window is always
 // given back usable.
-class TForm3::Laufsperre {
+class OutputWindow::Laufsperre {
 public:
-    explicit Laufsperre(TForm3& fenster)
+    explicit Laufsperre(OutputWindow& fenster)
         : m_fenster(fenster)
     {
         m_fenster.m_laeuft = true;
@@ -89,10 +89,10 @@ public:
     Laufsperre& operator=(const Laufsperre&) = delete;
 
 private:
-    TForm3& m_fenster;
+    OutputWindow& m_fenster;
 };
 
-TForm3::TForm3(Session& session, QWidget* parent)
+OutputWindow::OutputWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_eigeneOptionen(std::make_unique<Listenoptionen>())
@@ -101,7 +101,7 @@ TForm3::TForm3(Session& session, QWidget* parent)
     aufbauen();
 }
 
-TForm3::TForm3(Session& session, Listenoptionen& optionen, QWidget* parent)
+OutputWindow::OutputWindow(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_optionen(optionen)
@@ -109,9 +109,9 @@ TForm3::TForm3(Session& session, Listenoptionen& optionen, QWidget* parent)
     aufbauen();
 }
 
-TForm3::~TForm3() = default;
+OutputWindow::~OutputWindow() = default;
 
-void TForm3::aufbauen()
+void OutputWindow::aufbauen()
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Velocan - Listenausgabe"));
@@ -176,8 +176,8 @@ void TForm3::aufbauen()
     SpeedButton4->setEnabled(hatMannschaftswertungen(lines));
     SpeedButton5->setEnabled(hatSonderwertungen(lines));
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm3::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TForm3::SpeedButton2Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &OutputWindow::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &OutputWindow::SpeedButton2Click);
     for (auto* b : { SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6 })
         connect(b, &QToolButton::clicked, this, [this, b] { ErgebnislistenLauf(b); });
 
@@ -185,13 +185,13 @@ void TForm3::aufbauen()
         return druckerWaehlen(printer, bereich, alleSeiten);
     };
     m_ausrichtungsfrage = [this] {
-        TForm60 frage(this);
+        OrientationDialog frage(this);
         frage.exec();
         return frage.ausrichtung();
     };
 }
 
-void TForm3::druckeInPdf(const QString& pdfPfad, int von, int bis)
+void OutputWindow::druckeInPdf(const QString& pdfPfad, int von, int bis)
 {
     m_druckerwahl = [pdfPfad, von, bis](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -202,7 +202,7 @@ void TForm3::druckeInPdf(const QString& pdfPfad, int von, int bis)
     };
 }
 
-bool TForm3::druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)
+bool OutputWindow::druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)
 {
     QPrintDialog dialog(&printer, this);
     // A PDF file is offered beside the printers of the system's print service.
@@ -229,13 +229,13 @@ bool TForm3::druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alle
     return true;
 }
 
-bool TForm3::ergebnisseVorhanden() const
+bool OutputWindow::ergebnisseVorhanden() const
 {
     const QString& event = m_session.document().WettkampfDateiName();
     return !event.isEmpty() && QFile::exists(Zeitdateiname(event));
 }
 
-void TForm3::FormActivate()
+void OutputWindow::FormActivate()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const bool teilnehmer = hatTeilnehmer(lines);
@@ -248,20 +248,20 @@ void TForm3::FormActivate()
     SpeedButton6->setEnabled(ergebnisse && m_tag != 0);
 }
 
-void TForm3::changeEvent(QEvent* event)
+void OutputWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void OutputWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     FormActivate();
 }
 
-void TForm3::resizeEvent(QResizeEvent* event)
+void OutputWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QRect bereich = ScrollBox1->geometry();
@@ -269,19 +269,19 @@ void TForm3::resizeEvent(QResizeEvent* event)
         bereich.top() + bereich.height() / 2 - RxLabel1->height() / 2);
 }
 
-void TForm3::nichtVerfuegbar()
+void OutputWindow::nichtVerfuegbar()
 {
     m_session.prompter().information(QStringLiteral("Diese Ausgabeform steht nicht zur Verfügung."));
 }
 
-void TForm3::spaeter(void (TForm3::*schritt)()) { QTimer::singleShot(0, this, schritt); }
+void OutputWindow::spaeter(void (OutputWindow::*schritt)()) { QTimer::singleShot(0, this, schritt); }
 
-void TForm3::spaeter(QToolButton* sender)
+void OutputWindow::spaeter(QToolButton* sender)
 {
     QTimer::singleShot(0, this, [this, sender] { ErgebnislistenLauf(sender); });
 }
 
-QImage TForm3::kopflogoLaden(bool startliste)
+QImage OutputWindow::kopflogoLaden(bool startliste)
 {
     if (!m_optionen.Ergebnisliste.Kopflogo)
         return {};
@@ -298,7 +298,7 @@ QImage TForm3::kopflogoLaden(bool startliste)
     return {};
 }
 
-void TForm3::SpeedButton1Click()
+void OutputWindow::SpeedButton1Click()
 {
     m_optionen.Teamliste = false;
     if (m_dienste.meldelisten)
@@ -310,13 +310,13 @@ void TForm3::SpeedButton1Click()
 // ------------------------------------------------------------------------------------------------
 // Start lists
 
-void TForm3::SpeedButton2Click()
+void OutputWindow::SpeedButton2Click()
 {
     if (m_startDialog || m_laeuft)
         return;
     m_optionen.Teamliste = false;
     m_optionen.StartlistenModus = true;
-    auto* dialog = new TForm4(m_session, m_optionen, this);
+    auto* dialog = new StartListDialog(m_session, m_optionen, this);
     m_startDialog = dialog;
     dialog->setWettbewerbe(competitionblocks::names(m_session.document().Wettkampfdatei()));
     connect(dialog, &QDialog::finished, this, [this, dialog](int ergebnis) {
@@ -328,7 +328,7 @@ void TForm3::SpeedButton2Click()
     dialog->open();
 }
 
-void TForm3::startlisteAusgeben(TForm4& dialog)
+void OutputWindow::startlisteAusgeben(StartListDialog& dialog)
 {
     // Another station changed participants. The flag goes first: a registration that arrives
     // while the file is read sets it again and is fetched by the next run instead of being lost.
@@ -384,13 +384,13 @@ void TForm3::startlisteAusgeben(TForm4& dialog)
         break;
     }
     }
-    spaeter(&TForm3::SpeedButton2Click);
+    spaeter(&OutputWindow::SpeedButton2Click);
 }
 
 // ------------------------------------------------------------------------------------------------
 // Result lists
 
-bool TForm3::etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
+bool OutputWindow::etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
     Zeitaufloesung aufloesung, QList<output::ErgebnisListe>& listen)
 {
     const EventDocument& dokument = m_session.document();
@@ -409,7 +409,7 @@ bool TForm3::etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output
     return true;
 }
 
-void TForm3::ErgebnislistenLauf(QToolButton* sender)
+void OutputWindow::ErgebnislistenLauf(QToolButton* sender)
 {
     if (m_startDialog || m_laeuft)
         return;
@@ -441,7 +441,7 @@ void TForm3::ErgebnislistenLauf(QToolButton* sender)
     ergebnislistenAusgeben(sender, wahl);
 }
 
-void TForm3::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl)
+void OutputWindow::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl)
 {
     output::ListenArt art = output::ListenArt::Einzel;
     if (sender == SpeedButton5) {

@@ -22,7 +22,7 @@ class QToolButton;
 namespace velocan {
 
 class Session;
-class TForm4;
+class StartListDialog;
 
 // What the result-list dialog is asked for and answers: the run sets `tag` and `caption`, the
 // dialog sets the options in `optionen` and fills the two selections.
@@ -55,14 +55,14 @@ struct ListenausgabeDienste {
 // through the services above, on screen and in files. Each creation reloads the list options from
 // the configuration file. Both runs show their dialog again after every output until the user
 // cancels it.
-class TForm3 : public QWidget {
+class OutputWindow : public QWidget {
     Q_OBJECT
 public:
     // The options live with the window.
-    explicit TForm3(Session& session, QWidget* parent = nullptr);
+    explicit OutputWindow(Session& session, QWidget* parent = nullptr);
     // The options belong to the caller, who keeps them for the whole program run.
-    TForm3(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
-    ~TForm3() override;
+    OutputWindow(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
+    ~OutputWindow() override;
 
     // Non-zero allows stage scorings (set by the stage-race window).
     void setTag(int tag) { m_tag = tag; }
@@ -81,7 +81,7 @@ public:
 
     Listenoptionen& optionen() { return m_optionen; }
     // The start-list dialog while it is open, else null.
-    TForm4* startlistenDialog() const { return m_startDialog; }
+    StartListDialog* startlistenDialog() const { return m_startDialog; }
     // Set while a run is building or printing a list.
     bool laeuft() const { return m_laeuft; }
 
@@ -109,7 +109,7 @@ private:
     class Laufsperre;
 
     void aufbauen();
-    void startlisteAusgeben(TForm4& dialog);
+    void startlisteAusgeben(StartListDialog& dialog);
     void ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl);
     // The lists of the chosen stage scorings; false (after telling the user) when a stage is missing.
     bool etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
@@ -118,7 +118,7 @@ private:
     QImage kopflogoLaden(bool startliste);
     bool ergebnisseVorhanden() const; // the results file exists
     void nichtVerfuegbar();
-    void spaeter(void (TForm3::*schritt)());
+    void spaeter(void (OutputWindow::*schritt)());
     void spaeter(QToolButton* sender);
 
     Session& m_session;
@@ -127,7 +127,7 @@ private:
     ListenausgabeDienste m_dienste;
     Druckerwahl m_druckerwahl;
     std::function<QPageLayout::Orientation()> m_ausrichtungsfrage;
-    TForm4* m_startDialog = nullptr;
+    StartListDialog* m_startDialog = nullptr;
     int m_tag = 0;
     bool m_laeuft = false;
 };

@@ -112,7 +112,7 @@ namespace {
 
 } // namespace
 
-TForm12::TForm12(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
+ResultListDialog::ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
     : QDialog(parent, dialogFlags)
     , m_session(session)
     , m_wahl(wahl)
@@ -123,7 +123,7 @@ TForm12::TForm12(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
     anzeigen();
 }
 
-void TForm12::aufbauen()
+void ResultListDialog::aufbauen()
 {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(m_wahl.caption);
@@ -326,7 +326,7 @@ void TForm12::aufbauen()
         if (!m_fuellen)
             ListBox3Click();
     });
-    connect(CheckBox2, &QCheckBox::clicked, this, &TForm12::CheckBox2Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &ResultListDialog::CheckBox2Click);
     connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int) { UpDown1Click(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
@@ -337,15 +337,15 @@ void TForm12::aufbauen()
     connectClickAndKeyUp(BitCheckBox16, this, [this] { BitCheckBox16Click(); });
     for (TBitCheckBox* box : GroupBox1->findChildren<TBitCheckBox*>() + GroupBox2->findChildren<TBitCheckBox*>())
         connectClickAndKeyUp(box, this, [this] { aufraeumen(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ResultListDialog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm12::BitBtn5Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &ResultListDialog::BitBtn5Click);
     connect(BitBtn4, &QPushButton::clicked, PopUpPanel1, &QWidget::hide);
-    connect(Seitenaufteilung1, &QAction::triggered, this, &TForm12::Seitenaufteilung1Click);
-    connect(Kopftext1, &QAction::triggered, this, &TForm12::Kopftext1Click);
-    connect(Fusstext1, &QAction::triggered, this, &TForm12::Fusstext1Click);
-    connect(HTMLHintergrundfarbe1, &QAction::triggered, this, &TForm12::Hintergrundfarbe1Click);
-    connect(Schriftart1, &QAction::triggered, this, &TForm12::Schriftart1Click);
+    connect(Seitenaufteilung1, &QAction::triggered, this, &ResultListDialog::Seitenaufteilung1Click);
+    connect(Kopftext1, &QAction::triggered, this, &ResultListDialog::Kopftext1Click);
+    connect(Fusstext1, &QAction::triggered, this, &ResultListDialog::Fusstext1Click);
+    connect(HTMLHintergrundfarbe1, &QAction::triggered, this, &ResultListDialog::Hintergrundfarbe1Click);
+    connect(Schriftart1, &QAction::triggered, this, &ResultListDialog::Schriftart1Click);
 
     m_farbwahl = farbwahlDialog(this);
     m_schriftwahl = [this](const QString& aktuell) -> std::optional<QString> {
@@ -356,11 +356,11 @@ void TForm12::aufbauen()
     };
 }
 
-int TForm12::medium() const { return std::max(m_medien->checkedId(), 0); }
+int ResultListDialog::medium() const { return std::max(m_medien->checkedId(), 0); }
 
-bool TForm12::spezialwertung() const { return PageControl1->currentWidget() == TabSheet2; }
+bool ResultListDialog::spezialwertung() const { return PageControl1->currentWidget() == TabSheet2; }
 
-void TForm12::spezialSeiteZeigen(bool sichtbar)
+void ResultListDialog::spezialSeiteZeigen(bool sichtbar)
 {
     if (!sichtbar)
         PageControl1->setCurrentWidget(TabSheet1);
@@ -368,7 +368,7 @@ void TForm12::spezialSeiteZeigen(bool sichtbar)
 }
 
 // A disabled "Komplettprotokoll" keeps a tick as the grey state, which counts as off.
-void TForm12::checkBox2Sperren(bool gesperrt)
+void ResultListDialog::checkBox2Sperren(bool gesperrt)
 {
     if (gesperrt) {
         if (CheckBox2->checkState() == Qt::Checked)
@@ -380,7 +380,7 @@ void TForm12::checkBox2Sperren(bool gesperrt)
     CheckBox2->setEnabled(!gesperrt);
 }
 
-void TForm12::aufraeumen()
+void ResultListDialog::aufraeumen()
 {
     for (TBitCheckBox* box : GroupBox1->findChildren<TBitCheckBox*>() + GroupBox2->findChildren<TBitCheckBox*>()) {
         if (box->isEnabled() && box->state() == State::Grayed)
@@ -390,7 +390,7 @@ void TForm12::aufraeumen()
     }
 }
 
-void TForm12::anzeigen()
+void ResultListDialog::anzeigen()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const auto& e = m_optionen.Ergebnisliste;
@@ -519,7 +519,7 @@ void TForm12::anzeigen()
     aufraeumen();
 }
 
-void TForm12::boxenErzeugen()
+void ResultListDialog::boxenErzeugen()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     auto* layout = qobject_cast<QVBoxLayout*>(ScrollBox1->widget()->layout());
@@ -541,7 +541,7 @@ void TForm12::boxenErzeugen()
     ListBox3->setCurrentRow(0);
 }
 
-void TForm12::RadioGroup1Click()
+void ResultListDialog::RadioGroup1Click()
 {
     const int m = medium();
     const bool drucker = m == Drucker;
@@ -608,7 +608,7 @@ void TForm12::RadioGroup1Click()
     aufraeumen();
 }
 
-void TForm12::ListBox1Click()
+void ResultListDialog::ListBox1Click()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const int zeile = std::max(ListBox1->currentRow(), 0);
@@ -657,7 +657,7 @@ void TForm12::ListBox1Click()
     aufraeumen();
 }
 
-void TForm12::klassenHandler(QListWidget* liste)
+void ResultListDialog::klassenHandler(QListWidget* liste)
 {
     BitBtn1->setEnabled(true);
     if (m_modus == 0 || m_modus == 4) {
@@ -685,11 +685,11 @@ void TForm12::klassenHandler(QListWidget* liste)
     aufraeumen();
 }
 
-void TForm12::ListBox2Click() { klassenHandler(ListBox2); }
+void ResultListDialog::ListBox2Click() { klassenHandler(ListBox2); }
 
-void TForm12::ListBox3Click() { klassenHandler(ListBox3); }
+void ResultListDialog::ListBox3Click() { klassenHandler(ListBox3); }
 
-void TForm12::CheckBox2Click()
+void ResultListDialog::CheckBox2Click()
 {
     m_fuellen = true;
     if (CheckBox2->checkState() == Qt::Checked) {
@@ -723,7 +723,7 @@ void TForm12::CheckBox2Click()
     aufraeumen();
 }
 
-void TForm12::ComboBox1Change()
+void ResultListDialog::ComboBox1Change()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     m_optionen.Sonderliste = true;
@@ -741,7 +741,7 @@ void TForm12::ComboBox1Change()
     ListBox1Click();
 }
 
-void TForm12::UpDown1Click()
+void ResultListDialog::UpDown1Click()
 {
     Edit1->setText(QString::number(UpDown1->value()));
     for (int i = 0; i < m_boxen.size(); ++i) {
@@ -756,26 +756,26 @@ void TForm12::UpDown1Click()
     }
 }
 
-void TForm12::PageControl1Change()
+void ResultListDialog::PageControl1Change()
 {
     BitCheckBox19->setEnabled(!spezialwertung());
     aufraeumen();
 }
 
-void TForm12::BitCheckBox12Click()
+void ResultListDialog::BitCheckBox12Click()
 {
     BitCheckBox20->setEnabled(BitCheckBox12->isChecked());
     aufraeumen();
 }
 
-void TForm12::BitCheckBox16Click()
+void ResultListDialog::BitCheckBox16Click()
 {
     if (m_modus == 0)
         BitCheckBox19->setEnabled(!BitCheckBox16->isChecked());
     aufraeumen();
 }
 
-bool TForm12::eventFilter(QObject* watched, QEvent* event)
+bool ResultListDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit3 && event->type() == QEvent::KeyPress) {
         const auto* taste = static_cast<QKeyEvent*>(event);
@@ -793,7 +793,7 @@ bool TForm12::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm12::BitBtn1Click()
+void ResultListDialog::BitBtn1Click()
 {
     // Another station changed participants: a client fetches them first. The server and a single
     // station hold the master in memory, which is always current.
@@ -822,14 +822,14 @@ void TForm12::BitBtn1Click()
     Edit2->setFocus();
 }
 
-void TForm12::BitBtn5Click()
+void ResultListDialog::BitBtn5Click()
 {
     PopUpPanel1->hide();
     anwenden();
     accept();
 }
 
-void TForm12::anwenden()
+void ResultListDialog::anwenden()
 {
     auto& e = m_optionen.Ergebnisliste;
     bool zahl = false;
@@ -906,7 +906,7 @@ void TForm12::anwenden()
     }
 }
 
-bool TForm12::speichern() const
+bool ResultListDialog::speichern() const
 {
     namespace E = keys::Ergebnisliste;
     const auto& e = m_optionen.Ergebnisliste;
@@ -928,23 +928,23 @@ bool TForm12::speichern() const
     return ok;
 }
 
-void TForm12::textDialog(int tag)
+void ResultListDialog::textDialog(int tag)
 {
-    auto* eingabe = new TForm34(m_session, m_optionen, this);
+    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
     eingabe->setAttribute(Qt::WA_DeleteOnClose);
     eingabe->einrichten(tag);
     eingabe->show();
 }
 
-void TForm12::Seitenaufteilung1Click() { textDialog(3); }
+void ResultListDialog::Seitenaufteilung1Click() { textDialog(3); }
 
-void TForm12::Kopftext1Click() { textDialog(1); }
+void ResultListDialog::Kopftext1Click() { textDialog(1); }
 
-void TForm12::Fusstext1Click() { textDialog(2); }
+void ResultListDialog::Fusstext1Click() { textDialog(2); }
 
-void TForm12::Hintergrundfarbe1Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
+void ResultListDialog::Hintergrundfarbe1Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
 
-void TForm12::Schriftart1Click()
+void ResultListDialog::Schriftart1Click()
 {
     if (!m_schriftwahl)
         return;
@@ -958,7 +958,7 @@ void TForm12::Schriftart1Click()
 
 bool ergebnislistenDialogZeigen(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
 {
-    TForm12 dialog(session, wahl, parent);
+    ResultListDialog dialog(session, wahl, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

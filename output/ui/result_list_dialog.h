@@ -39,10 +39,10 @@ class TBitCheckBox;
 // (0 individual, 1 team, 2 special, 4 stage scorings) and `wahl.caption` the title. OK writes the
 // choices into `wahl.optionen` (and, with "O&ptionen speichern", into the configuration file)
 // and fills the two selections of `wahl`.
-class TForm12 : public QDialog {
+class ResultListDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm12(Session& session, ErgebnislistenWahl& wahl, QWidget* parent = nullptr);
+    ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent = nullptr);
 
     using Farbwahl = ListenFarbwahl;
     using Schriftwahl = ListenSchriftwahl;

@@ -33,7 +33,7 @@ namespace el = eventlines;
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-TForm50::TForm50(const QStringList& veranstaltungsdaten, const QString& competition, Prompter& prompter,
+AgeClassMappingDialog::AgeClassMappingDialog(const QStringList& veranstaltungsdaten, const QString& competition, Prompter& prompter,
     platform::Sound& sound, QWidget* parent)
     : QDialog(parent)
     , m_draft(veranstaltungsdaten, competition)
@@ -145,14 +145,14 @@ TForm50::TForm50(const QStringList& veranstaltungsdaten, const QString& competit
     RadioGroup1->setEnabled(false);
 }
 
-void TForm50::showEvent(QShowEvent* event)
+void AgeClassMappingDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm50::FormShow()
+void AgeClassMappingDialog::FormShow()
 {
     setInputEnabled(Edit1, false);
     editorlook::setGrey(Edit2, true);
@@ -161,7 +161,7 @@ void TForm50::FormShow()
     Button3->setEnabled(false);
 }
 
-bool TForm50::eventFilter(QObject* watched, QEvent* event)
+bool AgeClassMappingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving a name field by the user (not because a message window took the focus or the field
     // was disabled) checks the input like a sex choice.
@@ -174,13 +174,13 @@ bool TForm50::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm50::setInputEnabled(QWidget* input, bool enabled)
+void AgeClassMappingDialog::setInputEnabled(QWidget* input, bool enabled)
 {
     input->setEnabled(enabled);
     editorlook::setGrey(input, !enabled);
 }
 
-int TForm50::chosenSex() const
+int AgeClassMappingDialog::chosenSex() const
 {
     if (RadioMaennlich->isChecked())
         return AgeClassMappingDraft::Maennlich;
@@ -189,7 +189,7 @@ int TForm50::chosenSex() const
     return AgeClassMappingDraft::KeinGeschlecht;
 }
 
-void TForm50::setSex(int sex)
+void AgeClassMappingDialog::setSex(int sex)
 {
     // An exclusive group keeps one button checked; "no sex" needs it lifted for a moment.
     QButtonGroup* group = RadioMaennlich->group();
@@ -199,9 +199,9 @@ void TForm50::setSex(int sex)
     group->setExclusive(true);
 }
 
-QString TForm50::chosenClass() const { return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText(); }
+QString AgeClassMappingDialog::chosenClass() const { return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText(); }
 
-QStringList TForm50::selectedEntries(const QListWidget* list)
+QStringList AgeClassMappingDialog::selectedEntries(const QListWidget* list)
 {
     QStringList entries;
     for (int i = 0; i < list->count(); ++i) {
@@ -211,7 +211,7 @@ QStringList TForm50::selectedEntries(const QListWidget* list)
     return entries;
 }
 
-void TForm50::ComboBox1Click()
+void AgeClassMappingDialog::ComboBox1Click()
 {
     ListBox2->clear();
     const QString name = chosenClass();
@@ -232,13 +232,13 @@ void TForm50::ComboBox1Click()
     Button4->setEnabled(chosen);
 }
 
-void TForm50::ListBox1Filtern()
+void AgeClassMappingDialog::ListBox1Filtern()
 {
     ListBox1->clear();
     ListBox1->addItems(m_draft.freeClasses(chosenSex()));
 }
 
-void TForm50::Button1Click()
+void AgeClassMappingDialog::Button1Click()
 {
     setSex(AgeClassMappingDraft::KeinGeschlecht);
     RadioGroup1->setEnabled(true);
@@ -253,7 +253,7 @@ void TForm50::Button1Click()
     Edit1->setFocus();
 }
 
-void TForm50::RadioGroup1Click()
+void AgeClassMappingDialog::RadioGroup1Click()
 {
     const int sex = chosenSex();
     if (sex == AgeClassMappingDraft::KeinGeschlecht || Edit1->text().isEmpty()) {
@@ -269,7 +269,7 @@ void TForm50::RadioGroup1Click()
     }
 }
 
-void TForm50::Button2Click()
+void AgeClassMappingDialog::Button2Click()
 {
     const QString name = Edit1->text();
     const EditResult created = m_draft.createClass(name, chosenSex());
@@ -292,7 +292,7 @@ void TForm50::Button2Click()
     Button2->setEnabled(false);
 }
 
-void TForm50::Button3Click()
+void AgeClassMappingDialog::Button3Click()
 {
     const QString name = chosenClass();
     const QStringList selected = selectedEntries(ListBox1);
@@ -306,7 +306,7 @@ void TForm50::Button3Click()
     }
 }
 
-void TForm50::EintraegeLoeschen()
+void AgeClassMappingDialog::EintraegeLoeschen()
 {
     m_draft.removeStandardClasses(selectedEntries(ListBox2));
     for (int i = ListBox2->count() - 1; i >= 0; --i) {
@@ -315,7 +315,7 @@ void TForm50::EintraegeLoeschen()
     }
 }
 
-void TForm50::Button4Click()
+void AgeClassMappingDialog::Button4Click()
 {
     const bool all = selectedEntries(ListBox2).size() == ListBox2->count();
     if (!all || m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion()))
@@ -323,7 +323,7 @@ void TForm50::Button4Click()
     ListBox1Filtern();
 }
 
-void TForm50::Button5Click()
+void AgeClassMappingDialog::Button5Click()
 {
     const QString name = chosenClass();
     if (name.isEmpty())
@@ -339,7 +339,7 @@ void TForm50::Button5Click()
     ComboBox1Click();
 }
 
-void TForm50::BitBtn2Click()
+void AgeClassMappingDialog::BitBtn2Click()
 {
     const bool keepFree = m_draft.hasFreeClasses();
     if (keepFree && !m_prompter.confirm(AgeClassMappingDraft::keepFreeQuestion()))
@@ -423,7 +423,7 @@ bool AgeClassMappingPanel::Button13Click(const QString& competition)
         prompter.error(allowed.message);
         return false;
     }
-    TForm50 dialog(m_model.Veranstaltungsdaten(), competition, prompter, m_session.sound(), this);
+    AgeClassMappingDialog dialog(m_model.Veranstaltungsdaten(), competition, prompter, m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
 

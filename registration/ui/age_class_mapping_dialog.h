@@ -27,11 +27,11 @@ class Session;
 // The mapping dialog "Altersklassenmapping": merges admitted standard classes of one competition
 // into new scoring classes, separately for men and women, on the working lists of its draft.
 // Nothing reaches the working copy before "&OK"; the caller applies mappingResult().
-class TForm50 : public QDialog {
+class AgeClassMappingDialog : public QDialog {
     Q_OBJECT
 public:
     // `veranstaltungsdaten` is only read, when the dialog is created.
-    TForm50(const QStringList& veranstaltungsdaten, const QString& competition, Prompter& prompter,
+    AgeClassMappingDialog(const QStringList& veranstaltungsdaten, const QString& competition, Prompter& prompter,
         platform::Sound& sound, QWidget* parent = nullptr);
 
     // The working lists as they stand, and the result handed over after "&OK".
@@ -83,7 +83,7 @@ private:
     platform::Sound& m_sound;
 };
 
-// The age-class mapping on the competitions page: "Altersklassenma&pping" opens TForm50 for the
+// The age-class mapping on the competitions page: "Altersklassenma&pping" opens AgeClassMappingDialog for the
 // competition and applies its result to the working copy; participants whose class could not be
 // recomputed are then listed in the grid of this panel (`Panel3`, hidden until needed), where a
 // class is chosen for each and "&Übernehmen" deletes those left without one.

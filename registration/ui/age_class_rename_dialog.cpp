@@ -13,7 +13,7 @@
 
 namespace velocan {
 
-TForm11::TForm11(
+AgeClassRenameDialog::AgeClassRenameDialog(
     const AgeClasses& classes, const QString& oldName, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QDialog(parent)
     , m_classes(classes)
@@ -62,9 +62,9 @@ TForm11::TForm11(
     Edit2->setFocus();
 }
 
-QString TForm11::newName() const { return Edit2->text(); }
+QString AgeClassRenameDialog::newName() const { return Edit2->text(); }
 
-void TForm11::BitBtn2Click()
+void AgeClassRenameDialog::BitBtn2Click()
 {
     const EditResult result = m_classes.checkRename(m_oldName, newName());
     if (!result) {

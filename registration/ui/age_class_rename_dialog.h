@@ -16,10 +16,10 @@ class AgeClasses;
 class Prompter;
 
 // "AK-Umbenennung": asks for the new name of an age class and refuses one that is taken.
-class TForm11 : public QDialog {
+class AgeClassRenameDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm11(const AgeClasses& classes, const QString& oldName, Prompter& prompter, platform::Sound& sound,
+    AgeClassRenameDialog(const AgeClasses& classes, const QString& oldName, Prompter& prompter, platform::Sound& sound,
         QWidget* parent = nullptr);
 
     QString newName() const;

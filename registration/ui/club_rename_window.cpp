@@ -78,7 +78,7 @@ namespace {
 
 } // namespace
 
-TForm25::TForm25(Session& session, QWidget* parent)
+ClubRenameWindow::ClubRenameWindow(Session& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
 {
@@ -157,14 +157,14 @@ TForm25::TForm25(Session& session, QWidget* parent)
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
 }
 
-QString TForm25::competition() const { return ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText(); }
+QString ClubRenameWindow::competition() const { return ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText(); }
 
-void TForm25::TeilnehmerLesen()
+void ClubRenameWindow::TeilnehmerLesen()
 {
     m_vereinsliste = clubrenaming::Vereinsliste(m_session.document().Wettkampfdatei(), competition());
 }
 
-void TForm25::StringGridLeeren()
+void ClubRenameWindow::StringGridLeeren()
 {
     StringAlignGrid1->clearContents();
     StringAlignGrid1->setRowCount(1);
@@ -179,7 +179,7 @@ void TForm25::StringGridLeeren()
     StringAlignGrid1->setItem(kTitleRow, 1, count);
 }
 
-void TForm25::AlphabetischeSortierung()
+void ClubRenameWindow::AlphabetischeSortierung()
 {
     m_rows = clubrenaming::AlphabetischeSortierung(m_vereinsliste);
     StringGridLeeren();
@@ -195,7 +195,7 @@ void TForm25::AlphabetischeSortierung()
     Label2->setText(QString::number(entries) + QStringLiteral(" Meldungen"));
 }
 
-void TForm25::ComboBox1Click()
+void ClubRenameWindow::ComboBox1Click()
 {
     StringGridLeeren();
     Edit1->clear();
@@ -205,7 +205,7 @@ void TForm25::ComboBox1Click()
     AlphabetischeSortierung();
 }
 
-void TForm25::StringAlignGrid1SelectCell(int row)
+void ClubRenameWindow::StringAlignGrid1SelectCell(int row)
 {
     const bool club = row > kTitleRow && row - 1 < m_rows.size();
     if (club)
@@ -213,7 +213,7 @@ void TForm25::StringAlignGrid1SelectCell(int row)
     Button1->setEnabled(club);
 }
 
-void TForm25::Button1Click()
+void ClubRenameWindow::Button1Click()
 {
     const QString oldName = Edit1->text();
     const QString newName = Edit2->text();
@@ -233,7 +233,7 @@ void TForm25::Button1Click()
     Button1->setEnabled(false);
     const NetzAnfrage request
         = clubrenaming::renameRequest(m_session.client().ClientID(), competition(), oldName, newName);
-    QPointer<TForm25> self(this);
+    QPointer<ClubRenameWindow> self(this);
     m_session.client().sendAndAwait(request, clubrenaming::kReplyTimeoutMs, [self](std::optional<NetzAntwort> reply) {
         QApplication::restoreOverrideCursor();
         if (self)
@@ -241,7 +241,7 @@ void TForm25::Button1Click()
     });
 }
 
-void TForm25::renameAnswered(const std::optional<NetzAntwort>& reply)
+void ClubRenameWindow::renameAnswered(const std::optional<NetzAntwort>& reply)
 {
     Prompter& prompter = m_session.prompter();
     if (!reply) {
@@ -263,7 +263,7 @@ void TForm25::renameAnswered(const std::optional<NetzAntwort>& reply)
     Edit2->clear();
 }
 
-void TForm25::ToolButton1Click()
+void ClubRenameWindow::ToolButton1Click()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
@@ -272,7 +272,7 @@ void TForm25::ToolButton1Click()
     printList(printer);
 }
 
-void TForm25::printList(QPrinter& printer)
+void ClubRenameWindow::printList(QPrinter& printer)
 {
     printer.setDocName(QStringLiteral("Vereinsliste drucken"));
     printer.setPageOrientation(QPageLayout::Portrait);

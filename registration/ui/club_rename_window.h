@@ -23,10 +23,10 @@ class Session;
 // "Umbenennung Vereinsnamen": the clubs of the registered participants with their number of
 // entries, for all competitions or one; renames a club in the participant lines of the selection,
 // saves the event file and tells the connected stations; prints the list.
-class TForm25 : public QDialog {
+class ClubRenameWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm25(Session& session, QWidget* parent = nullptr);
+    explicit ClubRenameWindow(Session& session, QWidget* parent = nullptr);
 
     void ComboBox1Click();
     void StringAlignGrid1SelectCell(int row);

@@ -29,7 +29,7 @@ namespace {
     }
 } // namespace
 
-TForm28::TForm28(
+CompetitionDialog::CompetitionDialog(
     int tag, const CompetitionAttributes& attributes, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_attributes(attributes)
@@ -176,7 +176,7 @@ TForm28::TForm28(
     FormShow();
 }
 
-void TForm28::FormShow()
+void CompetitionDialog::FormShow()
 {
     Edit2->setText(QStringLiteral("0"));
     Edit10->setText(QStringLiteral("0"));
@@ -209,7 +209,7 @@ void TForm28::FormShow()
     RadioGroup1Click();
 }
 
-int TForm28::captureMask() const
+int CompetitionDialog::captureMask() const
 {
     for (int i = 0; i < 5; ++i) {
         if (RadioItems[i]->isChecked())
@@ -218,13 +218,13 @@ int TForm28::captureMask() const
     return -1;
 }
 
-void TForm28::setLapField(QLineEdit* field, bool enabled)
+void CompetitionDialog::setLapField(QLineEdit* field, bool enabled)
 {
     field->setEnabled(enabled);
     editorlook::setGrey(field, !enabled);
 }
 
-void TForm28::RadioGroup1Click()
+void CompetitionDialog::RadioGroup1Click()
 {
     const int mask = captureMask();
     const bool distance = mask >= 0 && mask <= 2;
@@ -258,7 +258,7 @@ void TForm28::RadioGroup1Click()
     }
 }
 
-void TForm28::lapBoxClicked(TBitCheckBox* box, TBitCheckBox* other)
+void CompetitionDialog::lapBoxClicked(TBitCheckBox* box, TBitCheckBox* other)
 {
     QLineEdit* field = box == BitCheckBox4 ? Edit8 : Edit9;
     QLineEdit* otherField = box == BitCheckBox4 ? Edit9 : Edit8;
@@ -274,7 +274,7 @@ void TForm28::lapBoxClicked(TBitCheckBox* box, TBitCheckBox* other)
     }
 }
 
-void TForm28::setLegFields()
+void CompetitionDialog::setLegFields()
 {
     const int count = intOrZero(Edit2->text());
     const bool legs = BitCheckBox1->isChecked() && count >= 1 && count <= 4;
@@ -288,7 +288,7 @@ void TForm28::setLegFields()
     }
 }
 
-void TForm28::BitCheckBox1Click()
+void CompetitionDialog::BitCheckBox1Click()
 {
     const bool on = BitCheckBox1->isChecked();
     if (!on)
@@ -301,7 +301,7 @@ void TForm28::BitCheckBox1Click()
     setLegFields();
 }
 
-void TForm28::Edit2Exit()
+void CompetitionDialog::Edit2Exit()
 {
     if (intOrZero(Edit2->text()) > 10) {
         m_sound.warningBeep();
@@ -311,7 +311,7 @@ void TForm28::Edit2Exit()
     setLegFields();
 }
 
-void TForm28::Edit10Exit()
+void CompetitionDialog::Edit10Exit()
 {
     if (intOrZero(Edit10->text()) > 10) {
         m_prompter.notice(
@@ -320,7 +320,7 @@ void TForm28::Edit10Exit()
     }
 }
 
-void TForm28::BitBtn2Click()
+void CompetitionDialog::BitBtn2Click()
 {
     CompetitionInput input;
     input.name = Edit1->text();
@@ -389,7 +389,7 @@ void TForm28::BitBtn2Click()
     accept();
 }
 
-bool TForm28::eventFilter(QObject* watched, QEvent* event)
+bool CompetitionDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();

@@ -21,13 +21,13 @@ class TBitCheckBox;
 
 // The competition dialog "Wettbewerb anlegen" / "Wettbewerb ändern": name, start time, capture
 // mask and the options of distance, lap and relay runs of one competition.
-class TForm28 : public QDialog {
+class CompetitionDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int Anlegen = 0; // tag 0: create
     static constexpr int Aendern = 1; // tag 1: change
 
-    TForm28(int tag, const CompetitionAttributes& attributes, Prompter& prompter, platform::Sound& sound,
+    CompetitionDialog(int tag, const CompetitionAttributes& attributes, Prompter& prompter, platform::Sound& sound,
         QWidget* parent = nullptr);
 
     // The attributes the dialog accepted with "&OK".

@@ -30,7 +30,7 @@ namespace {
     enum Page { HeaderPage = 0, AgeClassPage = 1, CompetitionPage = 2, SpecialScoringPage = 3, OptionPage = 4 };
 } // namespace
 
-TForm6::TForm6(Session& session, QWidget* parent)
+EventEditor::EventEditor(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_model(session)
@@ -85,12 +85,12 @@ TForm6::TForm6(Session& session, QWidget* parent)
     FormCreate();
 }
 
-TForm6::~TForm6() = default;
+EventEditor::~EventEditor() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-void TForm6::FormCreate()
+void EventEditor::FormCreate()
 {
     const textfile::Status status = m_model.open(m_header->DateTimePicker1->date());
     if (!status.ok()) {
@@ -112,27 +112,27 @@ void TForm6::FormCreate()
         m_competitions->fillCompetitionLists();
 }
 
-void TForm6::showEvent(QShowEvent* event)
+void EventEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-bool TForm6::event(QEvent* event)
+bool EventEditor::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     return QWidget::event(event);
 }
 
-void TForm6::FormShow()
+void EventEditor::FormShow()
 {
     m_ageClasses->showing();
     m_competitions->showing();
 }
 
-void TForm6::FormActivate()
+void EventEditor::FormActivate()
 {
     if (TabbedNotebook1->currentIndex() == OptionPage)
         m_options->activate();
@@ -141,7 +141,7 @@ void TForm6::FormActivate()
 // ---------------------------------------------------------------------------------------------
 // Pages
 
-void TForm6::TabbedNotebook1Click()
+void EventEditor::TabbedNotebook1Click()
 {
     if (m_inPageChange)
         return;
@@ -159,7 +159,7 @@ void TForm6::TabbedNotebook1Click()
     enterPage(shown);
 }
 
-void TForm6::enterPage(int page)
+void EventEditor::enterPage(int page)
 {
     switch (page) {
     case AgeClassPage:
@@ -182,7 +182,7 @@ void TForm6::enterPage(int page)
 // ---------------------------------------------------------------------------------------------
 // Saving and closing
 
-void TForm6::refuseMissingTimingSystem(bool asNotice)
+void EventEditor::refuseMissingTimingSystem(bool asNotice)
 {
     m_session.sound().warningBeep();
     if (asNotice)
@@ -193,7 +193,7 @@ void TForm6::refuseMissingTimingSystem(bool asNotice)
     m_header->ComboBox2->setFocus();
 }
 
-bool TForm6::BitBtn1Click()
+bool EventEditor::BitBtn1Click()
 {
     // Ranges typed into the grid count even when the focus never left it (a save by its key).
     if (!m_options->commitNumberRanges())
@@ -228,7 +228,7 @@ bool TForm6::BitBtn1Click()
     return true;
 }
 
-bool TForm6::StammdatenSpeichern()
+bool EventEditor::StammdatenSpeichern()
 {
     const EditResult result = m_model.StammdatenSpeichern();
     if (!result)
@@ -236,7 +236,7 @@ bool TForm6::StammdatenSpeichern()
     return result.ok;
 }
 
-void TForm6::BitBtn3Click()
+void EventEditor::BitBtn3Click()
 {
     if (!m_model.hasZeitmesssystem()) {
         refuseMissingTimingSystem(false);
@@ -246,9 +246,9 @@ void TForm6::BitBtn3Click()
     close();
 }
 
-void TForm6::BitBtn2Click() { close(); }
+void EventEditor::BitBtn2Click() { close(); }
 
-void TForm6::closeEvent(QCloseEvent* event)
+void EventEditor::closeEvent(QCloseEvent* event)
 {
     m_header->Edit1Exit();
     if (!m_model.VeranstaltungGeaendert()) {
@@ -276,43 +276,43 @@ void TForm6::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Handlers of the pages
 
-void TForm6::Edit1Exit() { m_header->Edit1Exit(); }
-void TForm6::ComboBox2Change() { m_header->ComboBox2Change(); }
-void TForm6::ListBox1Lesen() { m_ageClasses->ListBox1Lesen(); }
-void TForm6::ListBox1Click() { m_ageClasses->ListBox1Click(); }
-void TForm6::Button1Click() { m_ageClasses->Button1Click(); }
-void TForm6::Button3Click() { m_ageClasses->Button3Click(); }
-void TForm6::Button15Click() { m_ageClasses->Button15Click(); }
-void TForm6::Button8Click() { m_ageClasses->Button8Click(); }
-void TForm6::BitBtn8Click() { m_ageClasses->BitBtn8Click(); }
-void TForm6::BitBtn9Click() { m_ageClasses->BitBtn9Click(); }
-void TForm6::ListBox2Click() { m_competitions->ListBox2Click(); }
-void TForm6::ListBox3Click() { m_competitions->ListBox3Click(); }
-void TForm6::Button2Click() { m_competitions->Button2Click(); }
-void TForm6::Button12Click() { m_competitions->Button12Click(); }
-void TForm6::Button10Click() { m_competitions->Button10Click(); }
-void TForm6::Button7Click() { m_competitions->Button7Click(); }
-void TForm6::Button9Click() { m_competitions->Button9Click(); }
-void TForm6::BitBtn6Click() { m_competitions->BitBtn6Click(); }
-void TForm6::BitBtn7Click() { m_competitions->BitBtn7Click(); }
-void TForm6::Button4Click() { m_competitions->Button4Click(); }
-void TForm6::ListBox5Lesen() { m_competitions->ListBox5Lesen(); }
-void TForm6::BitCheckBox1Click() { m_options->BitCheckBox1Click(); }
-void TForm6::BitCheckBox2Click() { m_options->BitCheckBox2Click(); }
-void TForm6::BitCheckBox3Click() { m_options->BitCheckBox3Click(); }
-void TForm6::BitCheckBox4Click() { m_options->BitCheckBox4Click(); }
-void TForm6::BitCheckBox5Click() { m_options->BitCheckBox5Click(); }
-void TForm6::Edit8Change() { m_options->Edit8Change(); }
-void TForm6::Edit7Exit() { m_options->Edit7Exit(); }
-void TForm6::UpDown1Click() { m_options->UpDown1Click(); }
-bool TForm6::StringAlignGrid1Exit() { return m_options->StringAlignGrid1Exit(); }
-void TForm6::Button5Click() { m_options->Button5Click(); }
-void TForm6::ListBox6Click() { m_specialScorings->ListBox6Click(); }
-void TForm6::Button11Click() { m_specialScorings->Button11Click(); }
-void TForm6::RadioGroup2Click() { m_specialScorings->RadioGroup2Click(); }
-void TForm6::Button6Click() { m_specialScorings->Button6Click(); }
-void TForm6::BitBtn5Click() { m_specialScorings->BitBtn5Click(); }
-void TForm6::ListBox6DblClick() { m_specialScorings->ListBox6DblClick(); }
-void TForm6::BitBtn4Click() { m_specialScorings->BitBtn4Click(); }
+void EventEditor::Edit1Exit() { m_header->Edit1Exit(); }
+void EventEditor::ComboBox2Change() { m_header->ComboBox2Change(); }
+void EventEditor::ListBox1Lesen() { m_ageClasses->ListBox1Lesen(); }
+void EventEditor::ListBox1Click() { m_ageClasses->ListBox1Click(); }
+void EventEditor::Button1Click() { m_ageClasses->Button1Click(); }
+void EventEditor::Button3Click() { m_ageClasses->Button3Click(); }
+void EventEditor::Button15Click() { m_ageClasses->Button15Click(); }
+void EventEditor::Button8Click() { m_ageClasses->Button8Click(); }
+void EventEditor::BitBtn8Click() { m_ageClasses->BitBtn8Click(); }
+void EventEditor::BitBtn9Click() { m_ageClasses->BitBtn9Click(); }
+void EventEditor::ListBox2Click() { m_competitions->ListBox2Click(); }
+void EventEditor::ListBox3Click() { m_competitions->ListBox3Click(); }
+void EventEditor::Button2Click() { m_competitions->Button2Click(); }
+void EventEditor::Button12Click() { m_competitions->Button12Click(); }
+void EventEditor::Button10Click() { m_competitions->Button10Click(); }
+void EventEditor::Button7Click() { m_competitions->Button7Click(); }
+void EventEditor::Button9Click() { m_competitions->Button9Click(); }
+void EventEditor::BitBtn6Click() { m_competitions->BitBtn6Click(); }
+void EventEditor::BitBtn7Click() { m_competitions->BitBtn7Click(); }
+void EventEditor::Button4Click() { m_competitions->Button4Click(); }
+void EventEditor::ListBox5Lesen() { m_competitions->ListBox5Lesen(); }
+void EventEditor::BitCheckBox1Click() { m_options->BitCheckBox1Click(); }
+void EventEditor::BitCheckBox2Click() { m_options->BitCheckBox2Click(); }
+void EventEditor::BitCheckBox3Click() { m_options->BitCheckBox3Click(); }
+void EventEditor::BitCheckBox4Click() { m_options->BitCheckBox4Click(); }
+void EventEditor::BitCheckBox5Click() { m_options->BitCheckBox5Click(); }
+void EventEditor::Edit8Change() { m_options->Edit8Change(); }
+void EventEditor::Edit7Exit() { m_options->Edit7Exit(); }
+void EventEditor::UpDown1Click() { m_options->UpDown1Click(); }
+bool EventEditor::StringAlignGrid1Exit() { return m_options->StringAlignGrid1Exit(); }
+void EventEditor::Button5Click() { m_options->Button5Click(); }
+void EventEditor::ListBox6Click() { m_specialScorings->ListBox6Click(); }
+void EventEditor::Button11Click() { m_specialScorings->Button11Click(); }
+void EventEditor::RadioGroup2Click() { m_specialScorings->RadioGroup2Click(); }
+void EventEditor::Button6Click() { m_specialScorings->Button6Click(); }
+void EventEditor::BitBtn5Click() { m_specialScorings->BitBtn5Click(); }
+void EventEditor::ListBox6DblClick() { m_specialScorings->ListBox6DblClick(); }
+void EventEditor::BitBtn4Click() { m_specialScorings->BitBtn4Click(); }
 
 } // namespace velocan

@@ -21,7 +21,7 @@ class SpecialScoringsPage;
 // definition of the current one on the working copy of its model, and saves that copy as a whole
 // when the user says so. The frame holds the five pages and the buttons below them; the pages read
 // their controls and call the model.
-class TForm6 : public QWidget {
+class EventEditor : public QWidget {
     Q_OBJECT
 public:
     static constexpr int NeueVeranstaltung = EventEditorModel::NeueVeranstaltung;
@@ -29,8 +29,8 @@ public:
 
     // The shared state's `Bearbeitungsmodus` is read when the editor opens and saves, and set to 1
     // after every save. The session outlives the window.
-    explicit TForm6(Session& session, QWidget* parent = nullptr);
-    ~TForm6() override;
+    explicit EventEditor(Session& session, QWidget* parent = nullptr);
+    ~EventEditor() override;
 
     // Tests answer the file dialogs (new event, age-class export and import) with this.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }

@@ -312,7 +312,7 @@ void AgeClassesPage::Button15Click()
     if (!prompter.confirm(AgeClasses::renameQuestion()))
         return;
     AgeClasses classes = m_model.ageClasses();
-    TForm11 dialog(classes, oldName, prompter, m_session.sound(), this);
+    AgeClassRenameDialog dialog(classes, oldName, prompter, m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -331,7 +331,7 @@ void AgeClassesPage::Button15Click()
 void AgeClassesPage::Button8Click()
 {
     AgeClasses classes = m_model.ageClasses();
-    TForm18 dialog(classes, m_session.prompter(), this);
+    FederationSchemeDialog dialog(classes, m_session.prompter(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ListBox1Lesen();

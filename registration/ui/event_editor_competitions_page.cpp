@@ -277,7 +277,7 @@ void CompetitionsPage::Button2Click()
     setCommandEnabled(Button13, false);
     CompetitionAttributes attributes;
     attributes.Erfassungsmaske = -1;
-    TForm28 dialog(TForm28::Anlegen, attributes, m_session.prompter(), m_session.sound(), this);
+    CompetitionDialog dialog(CompetitionDialog::Anlegen, attributes, m_session.prompter(), m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     attributes = dialog.attributes();
@@ -301,7 +301,7 @@ void CompetitionsPage::Button12Click()
     if (oldName.isNull())
         return;
     Prompter& prompter = m_session.prompter();
-    TForm28 dialog(TForm28::Aendern, m_model.Wettbewerbsattribute(), prompter, m_session.sound(), this);
+    CompetitionDialog dialog(CompetitionDialog::Aendern, m_model.Wettbewerbsattribute(), prompter, m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CompetitionAttributes attributes = dialog.attributes();
@@ -476,8 +476,8 @@ void CompetitionsPage::Button4Click()
     }
     m_model.setBearbeiteterWettbewerb(competition);
     m_model.markChanged();
-    m_teamScoring = new TForm35(m_model, m_session, this);
-    connect(m_teamScoring, &TForm35::teamScoringsChanged, this, &CompetitionsPage::ListBox5Lesen);
+    m_teamScoring = new TeamScoringWindow(m_model, m_session, this);
+    connect(m_teamScoring, &TeamScoringWindow::teamScoringsChanged, this, &CompetitionsPage::ListBox5Lesen);
     m_teamScoring->show();
 }
 

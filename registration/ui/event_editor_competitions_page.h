@@ -12,7 +12,7 @@ namespace velocan {
 class AgeClassMappingPanel;
 class EventEditorModel;
 class Session;
-class TForm35;
+class TeamScoringWindow;
 
 // Page "Wettbewerbe" of the event editor: the competitions of the working copy, creating,
 // changing and deleting them, and the age classes each admits.
@@ -71,7 +71,7 @@ private:
     EventEditorModel& m_model;
     Session& m_session;
     bool m_filling = false;
-    QPointer<TForm35> m_teamScoring;
+    QPointer<TeamScoringWindow> m_teamScoring;
 };
 
 } // namespace velocan

@@ -371,8 +371,8 @@ void OptionsPage::Button5Click()
         m_feeRates->activateWindow();
         return;
     }
-    m_feeRates = new TForm43(m_model, m_session, this);
-    connect(m_feeRates, &TForm43::closed, this, [this] {
+    m_feeRates = new FeeRateWindow(m_model, m_session, this);
+    connect(m_feeRates, &FeeRateWindow::closed, this, [this] {
         if (isVisible())
             activate();
     });

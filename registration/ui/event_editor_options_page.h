@@ -14,7 +14,7 @@ class EventEditorModel;
 class NumberRangeGrid;
 class Session;
 class TBitCheckBox;
-class TForm43;
+class FeeRateWindow;
 
 // Page "Weitere Optionen" of the event editor: number ranges, automatic start numbers, the
 // transponder translation, the certificate wish, fee administration and the preset fee rate.
@@ -73,7 +73,7 @@ private:
 
     EventEditorModel& m_model;
     Session& m_session;
-    QPointer<TForm43> m_feeRates;
+    QPointer<FeeRateWindow> m_feeRates;
     QList<QWidget*> m_saveButtons;
     bool m_filling = false;
     bool m_gridEdited = false; // cells changed since the grid was filled or last checked

@@ -11,7 +11,7 @@
 
 namespace velocan {
 
-TForm18::TForm18(AgeClasses& classes, Prompter& prompter, QWidget* parent)
+FederationSchemeDialog::FederationSchemeDialog(AgeClasses& classes, Prompter& prompter, QWidget* parent)
     : QDialog(parent)
     , m_classes(classes)
     , m_prompter(prompter)
@@ -56,7 +56,7 @@ TForm18::TForm18(AgeClasses& classes, Prompter& prompter, QWidget* parent)
     fill(FederationScheme::Complete);
 }
 
-void TForm18::fill(FederationScheme scheme)
+void FederationSchemeDialog::fill(FederationScheme scheme)
 {
     m_scheme = scheme;
     ListBox1->clear();
@@ -70,12 +70,12 @@ void TForm18::fill(FederationScheme scheme)
                                                           : QStringLiteral("&komplette Altersklasseneinteilung"));
 }
 
-void TForm18::BitBtn3Click()
+void FederationSchemeDialog::BitBtn3Click()
 {
     fill(m_scheme == FederationScheme::Complete ? FederationScheme::Shortened : FederationScheme::Complete);
 }
 
-void TForm18::BitBtn1Click()
+void FederationSchemeDialog::BitBtn1Click()
 {
     auto selectedRows = [](QListWidget* list) {
         QList<int> rows;

@@ -13,10 +13,10 @@ class Prompter;
 
 // "Altersklassenauswahl gemäß Altersklasseneinteilung des DLV": appends classes of the federation's
 // complete or shortened scheme to the working copy.
-class TForm18 : public QDialog {
+class FederationSchemeDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm18(AgeClasses& classes, Prompter& prompter, QWidget* parent = nullptr);
+    FederationSchemeDialog(AgeClasses& classes, Prompter& prompter, QWidget* parent = nullptr);
 
     void BitBtn1Click(); // "&OK"
     void BitBtn3Click(); // toggles the scheme

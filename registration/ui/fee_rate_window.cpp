@@ -28,7 +28,7 @@ namespace {
     const QString kRemoveEntry = QStringLiteral("&Eintrag löschen");
 } // namespace
 
-TForm43::TForm43(EventEditorModel& model, Session& session, QWidget* parent)
+FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_model(model)
     , m_session(session)
@@ -114,12 +114,12 @@ TForm43::TForm43(EventEditorModel& model, Session& session, QWidget* parent)
     Button2->setEnabled(false);
 }
 
-FeeScope TForm43::scope() const
+FeeScope FeeRateWindow::scope() const
 {
     return { BitCheckBox1->isChecked(), BitCheckBox2->isChecked(), ComboBox1->currentText() };
 }
 
-QString TForm43::rateText(const QLineEdit* edit) const
+QString FeeRateWindow::rateText(const QLineEdit* edit) const
 {
     // An untouched box reads as the mask's empty text, as the rate lookup writes it too.
     const QString text = edit->text();
@@ -130,7 +130,7 @@ QString TForm43::rateText(const QLineEdit* edit) const
     return QStringLiteral("  ,  ");
 }
 
-void TForm43::StringGridLesen()
+void FeeRateWindow::StringGridLesen()
 {
     FeeRates rates = m_model.feeRates();
     const QList<FeeGroup> groups = rates.groups();
@@ -179,14 +179,14 @@ void TForm43::StringGridLesen()
         ComboBox1Change();
 }
 
-void TForm43::ListBox1Komplett()
+void FeeRateWindow::ListBox1Komplett()
 {
     ListBox1->clear();
     ListBox1->addItems(m_model.feeRates().availableClasses({ false, false, QString() }));
     updateAddButton();
 }
 
-void TForm43::ComboBox1Change()
+void FeeRateWindow::ComboBox1Change()
 {
     ListBox1->clear();
     ListBox1->addItems(m_model.feeRates().availableClasses(scope()));
@@ -195,7 +195,7 @@ void TForm43::ComboBox1Change()
     updateAddButton();
 }
 
-void TForm43::fillClassList()
+void FeeRateWindow::fillClassList()
 {
     if (BitCheckBox2->isChecked())
         ComboBox1Change();
@@ -203,7 +203,7 @@ void TForm43::fillClassList()
         ListBox1Komplett();
 }
 
-void TForm43::updateAddButton()
+void FeeRateWindow::updateAddButton()
 {
     if (BitCheckBox1->isChecked())
         Button1->setEnabled(!ListBox1->selectedItems().isEmpty());
@@ -211,7 +211,7 @@ void TForm43::updateAddButton()
         Button1->setEnabled(ListBox1->count() > 0);
 }
 
-void TForm43::BitCheckBox1Click()
+void FeeRateWindow::BitCheckBox1Click()
 {
     const bool perClass = BitCheckBox1->isChecked();
     ListBox1->setEnabled(perClass);
@@ -221,13 +221,13 @@ void TForm43::BitCheckBox1Click()
     updateAddButton();
 }
 
-void TForm43::BitCheckBox2Click()
+void FeeRateWindow::BitCheckBox2Click()
 {
     ComboBox1->setEnabled(BitCheckBox2->isChecked());
     fillClassList();
 }
 
-void TForm43::Button1Click()
+void FeeRateWindow::Button1Click()
 {
     if (!MaskEdit1->text().isEmpty() && rateText(MaskEdit1) != u"  ,  " && !MaskEdit1->hasAcceptableInput()) {
         MaskEdit1->setFocus(); // the mask needs all four digits
@@ -262,7 +262,7 @@ void TForm43::Button1Click()
     fillClassList();
 }
 
-void TForm43::StringAlignGrid1Click(int row)
+void FeeRateWindow::StringAlignGrid1Click(int row)
 {
     StringAlignGrid1->clearSelection();
     if (row < 0 || row >= m_rows.size() || m_rows[row].group == 0) {
@@ -290,7 +290,7 @@ void TForm43::StringAlignGrid1Click(int row)
     Label3->setText(group->scopeText());
 }
 
-void TForm43::Button2Click()
+void FeeRateWindow::Button2Click()
 {
     const QList<QTableWidgetItem*> selected = StringAlignGrid1->selectedItems();
     if (selected.isEmpty())
@@ -321,7 +321,7 @@ void TForm43::Button2Click()
     fillClassList();
 }
 
-void TForm43::closeEvent(QCloseEvent* event)
+void FeeRateWindow::closeEvent(QCloseEvent* event)
 {
     const FeeRatesCloseState state = m_model.feeRates().close();
     m_model.setStartgeldverwaltungEin(state.StartgeldverwaltungEin);
@@ -331,7 +331,7 @@ void TForm43::closeEvent(QCloseEvent* event)
     emit closed();
 }
 
-bool TForm43::eventFilter(QObject* watched, QEvent* event)
+bool FeeRateWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == MaskEdit2 && event->type() == QEvent::FocusOut && rateText(MaskEdit2) != u"  ,  "
         && rateText(MaskEdit1) == u"  ,  ") {

@@ -21,11 +21,11 @@ class TBitCheckBox;
 // "Startgeldsätze festlegen": the fee groups of the editor's working copy. Shown beside the
 // editor without blocking it; it never saves, the editor does. Closing it leaves fee
 // administration and the rates per group in the editor's state and tells the editor.
-class TForm43 : public QWidget {
+class FeeRateWindow : public QWidget {
     Q_OBJECT
 public:
     // The model and the session outlive the window.
-    TForm43(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
+    FeeRateWindow(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
 
     void StringGridLesen();
     void ListBox1Komplett();

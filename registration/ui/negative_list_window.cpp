@@ -17,7 +17,7 @@
 
 namespace velocan {
 
-TForm39::TForm39(const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent)
+NegativeListWindow::NegativeListWindow(const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_list(NegativeList::fromLine(negativeListLine))
     , m_prompter(prompter)
@@ -78,7 +78,7 @@ TForm39::TForm39(const QString& negativeListLine, Prompter& prompter, platform::
     showEntries();
 }
 
-void TForm39::showEntries()
+void NegativeListWindow::showEntries()
 {
     ListBox1->clear();
     ListBox1->addItems(m_list.shownEntries());
@@ -86,7 +86,7 @@ void TForm39::showEntries()
         ListBox1->setCurrentRow(0);
 }
 
-void TForm39::showEvent(QShowEvent* event)
+void NegativeListWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous())
@@ -96,7 +96,7 @@ void TForm39::showEvent(QShowEvent* event)
     ListBox1->setFocus();
 }
 
-bool TForm39::eventFilter(QObject* watched, QEvent* event)
+bool NegativeListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -106,13 +106,13 @@ bool TForm39::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm39::Edit1Change()
+void NegativeListWindow::Edit1Change()
 {
     m_lengthReported = false;
     Button2->setEnabled(!Edit1->text().isEmpty());
 }
 
-void TForm39::Edit1Exit()
+void NegativeListWindow::Edit1Exit()
 {
     const QString problem = NegativeList::lengthMessage(Edit1->text());
     if (problem.isEmpty())
@@ -122,7 +122,7 @@ void TForm39::Edit1Exit()
     Edit1->setFocus();
 }
 
-void TForm39::Button1Click()
+void NegativeListWindow::Button1Click()
 {
     for (int i = 0; i < ListBox1->count(); ++i) {
         if (ListBox1->item(i)->isSelected()) {
@@ -133,7 +133,7 @@ void TForm39::Button1Click()
     showEntries();
 }
 
-void TForm39::Button2Click()
+void NegativeListWindow::Button2Click()
 {
     const EditResult added = m_list.add(Edit1->text());
     if (!added) {
@@ -151,9 +151,9 @@ void TForm39::Button2Click()
     Edit1->setFocus();
 }
 
-void TForm39::BitBtn1Click() { close(); }
+void NegativeListWindow::BitBtn1Click() { close(); }
 
-void TForm39::BitBtn2Click()
+void NegativeListWindow::BitBtn2Click()
 {
     emit accepted(m_list.line());
     close();

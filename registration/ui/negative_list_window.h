@@ -19,11 +19,11 @@ class Prompter;
 // "Negativliste Mannschaftsbezeichnungen": the club names that never form a team. A tool window
 // beside the team-scoring window; it edits a copy of the list and hands the line over only on
 // "&OK", so "&Abbruch" leaves the list as it was when the window opened.
-class TForm39 : public QWidget {
+class NegativeListWindow : public QWidget {
     Q_OBJECT
 public:
     // The prompter and the sound outlive the window.
-    TForm39(const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent = nullptr);
+    NegativeListWindow(const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent = nullptr);
 
     const NegativeList& list() const { return m_list; }
 

@@ -51,7 +51,7 @@ namespace {
     }
 } // namespace
 
-TForm36::TForm36(const QString& title, const QStringList& admittedClasses, const QStringList& teamClassLines,
+TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admittedClasses, const QStringList& teamClassLines,
     Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_draft(teamClassLines)
@@ -144,13 +144,13 @@ TForm36::TForm36(const QString& title, const QStringList& admittedClasses, const
     Button2->setEnabled(false);
 }
 
-void TForm36::showEvent(QShowEvent* event)
+void TeamClassWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Panel1->hide();
 }
 
-void TForm36::keyPressEvent(QKeyEvent* event)
+void TeamClassWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Escape) {
         QWidget::keyPressEvent(event);
@@ -162,23 +162,23 @@ void TForm36::keyPressEvent(QKeyEvent* event)
         BitBtn1Click();
 }
 
-QString TForm36::selectedTeamClass() const
+QString TeamClassWindow::selectedTeamClass() const
 {
     const QListWidgetItem* item = ListBox2->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
-void TForm36::setEntering(bool entering)
+void TeamClassWindow::setEntering(bool entering)
 {
     m_entering = entering;
     setNameFieldGrey(Edit1, !entering);
     Button1->setEnabled(!entering);
 }
 
-void TForm36::ListBox2Lesen() { showTeamClasses({}); }
+void TeamClassWindow::ListBox2Lesen() { showTeamClasses({}); }
 
 // The team classes again, with `select` (or else the first) selected and shown.
-void TForm36::showTeamClasses(const QString& select)
+void TeamClassWindow::showTeamClasses(const QString& select)
 {
     ListBox2->clear();
     ListBox2->addItems(m_draft.names());
@@ -194,9 +194,9 @@ void TForm36::showTeamClasses(const QString& select)
     ListBox2Click();
 }
 
-void TForm36::ListBox1Click() { Button2->setEnabled(m_entering || !ListBox1->selectedItems().isEmpty()); }
+void TeamClassWindow::ListBox1Click() { Button2->setEnabled(m_entering || !ListBox1->selectedItems().isEmpty()); }
 
-void TForm36::ListBox2Click()
+void TeamClassWindow::ListBox2Click()
 {
     const QString teamClass = selectedTeamClass();
     Button3->setEnabled(!teamClass.isNull());
@@ -210,9 +210,9 @@ void TForm36::ListBox2Click()
     ListBox1Click();
 }
 
-void TForm36::ListBox3Click() { Button4->setEnabled(!ListBox3->selectedItems().isEmpty()); }
+void TeamClassWindow::ListBox3Click() { Button4->setEnabled(!ListBox3->selectedItems().isEmpty()); }
 
-void TForm36::Button1Click()
+void TeamClassWindow::Button1Click()
 {
     setEntering(true);
     Edit1->clear();
@@ -221,7 +221,7 @@ void TForm36::Button1Click()
     ListBox3->clear();
 }
 
-void TForm36::Button2Click()
+void TeamClassWindow::Button2Click()
 {
     QStringList selected;
     for (int i = 0; i < ListBox1->count(); ++i) {
@@ -253,13 +253,13 @@ void TForm36::Button2Click()
     ListBox3->addItems(m_draft.classesOf(teamClass));
 }
 
-void TForm36::Button3Click()
+void TeamClassWindow::Button3Click()
 {
     if (m_draft.remove(selectedTeamClass()))
         ListBox2Lesen();
 }
 
-void TForm36::Button4Click()
+void TeamClassWindow::Button4Click()
 {
     const QListWidgetItem* item = ListBox3->currentItem();
     if (!item || !item->isSelected())
@@ -269,7 +269,7 @@ void TForm36::Button4Click()
         showTeamClasses(teamClass);
 }
 
-void TForm36::Button5Click()
+void TeamClassWindow::Button5Click()
 {
     const QString teamClass = selectedTeamClass();
     if (teamClass.isNull())
@@ -279,17 +279,17 @@ void TForm36::Button5Click()
     Edit2->setFocus();
 }
 
-void TForm36::BitBtn1Click() { close(); }
+void TeamClassWindow::BitBtn1Click() { close(); }
 
-void TForm36::BitBtn2Click()
+void TeamClassWindow::BitBtn2Click()
 {
     emit accepted(m_draft.lines());
     close();
 }
 
-void TForm36::BitBtn3Click() { Panel1->hide(); }
+void TeamClassWindow::BitBtn3Click() { Panel1->hide(); }
 
-void TForm36::BitBtn4Click()
+void TeamClassWindow::BitBtn4Click()
 {
     const QString name = Edit2->text();
     const EditResult renamed = m_draft.rename(selectedTeamClass(), name);

@@ -21,12 +21,12 @@ class Prompter;
 // "Altersklassen für Mannschaftswertung festlegen": the team classes of one team scoring in
 // age-class mode 1, each made of admitted classes of the competition. A tool window beside the
 // team-scoring window; it works on a draft and hands the lines over only on "&OK".
-class TForm36 : public QWidget {
+class TeamClassWindow : public QWidget {
     Q_OBJECT
 public:
     // `title` is the team scoring as the team-scoring window lists it. The prompter and the sound
     // outlive the window.
-    TForm36(const QString& title, const QStringList& admittedClasses, const QStringList& teamClassLines,
+    TeamClassWindow(const QString& title, const QStringList& admittedClasses, const QStringList& teamClassLines,
         Prompter& prompter, platform::Sound& sound, QWidget* parent = nullptr);
 
     const TeamClassDraft& draft() const { return m_draft; }

@@ -29,7 +29,7 @@ namespace {
     const QString kNoChoice = QStringLiteral("-- bitte wählen --");
 }
 
-TForm37::TForm37(Session& session, QWidget* parent)
+TeamScoringPreparationWindow::TeamScoringPreparationWindow(Session& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_files(this)
@@ -117,9 +117,9 @@ TForm37::TForm37(Session& session, QWidget* parent)
     m_session.client().setTeamScoring(this);
 }
 
-TForm37::~TForm37() { m_session.client().setTeamScoring(nullptr); }
+TeamScoringPreparationWindow::~TeamScoringPreparationWindow() { m_session.client().setTeamScoring(nullptr); }
 
-void TForm37::listClubs(const QString& scoring)
+void TeamScoringPreparationWindow::listClubs(const QString& scoring)
 {
     SharedState& state = m_session.state();
     state.Mannschaftsliste.clear();
@@ -135,9 +135,9 @@ void TForm37::listClubs(const QString& scoring)
     Button1->setEnabled(false);
 }
 
-void TForm37::ComboBox1Change() { listClubs(ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText()); }
+void TeamScoringPreparationWindow::ComboBox1Change() { listClubs(ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText()); }
 
-void TForm37::ListBoxLesen()
+void TeamScoringPreparationWindow::ListBoxLesen()
 {
     ListBox1->clear();
     for (const QString& line : std::as_const(m_session.state().Mannschaftsliste))
@@ -145,13 +145,13 @@ void TForm37::ListBoxLesen()
     Edit1->clear();
 }
 
-QString TForm37::selectedClub() const
+QString TeamScoringPreparationWindow::selectedClub() const
 {
     const QListWidgetItem* item = ListBox1->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
-void TForm37::ListBox1Click()
+void TeamScoringPreparationWindow::ListBox1Click()
 {
     const QString club = selectedClub();
     Button1->setEnabled(!club.isEmpty());
@@ -159,7 +159,7 @@ void TForm37::ListBox1Click()
     Button4->setEnabled(!club.isEmpty());
 }
 
-void TForm37::Button1Click()
+void TeamScoringPreparationWindow::Button1Click()
 {
     if (!m_session.prompter().confirm(
             QStringLiteral("Der markierte Verein wird für ALLE Mannschaftswertungen gelöscht.\n\rMöchten Sie den "
@@ -177,7 +177,7 @@ void TForm37::Button1Click()
     m_session.client().send(m_vereinLoeschAnfrage);
 }
 
-void TForm37::clubExcluded(const QString& scoring)
+void TeamScoringPreparationWindow::clubExcluded(const QString& scoring)
 {
     m_session.state().Mannschaftsliste = results::MannschaftenErmitteln(m_session.document().Wettkampfdatei(), scoring);
     ListBoxLesen();
@@ -186,7 +186,7 @@ void TForm37::clubExcluded(const QString& scoring)
     Button1->setEnabled(false);
 }
 
-void TForm37::makeSafetyCopy()
+void TeamScoringPreparationWindow::makeSafetyCopy()
 {
     const QString current = m_session.document().WettkampfDateiName();
     FileDialogRequest request;
@@ -206,7 +206,7 @@ void TForm37::makeSafetyCopy()
         m_session.prompter().error(QStringLiteral("Die Sicherheitskopie konnte nicht angelegt werden."));
 }
 
-void TForm37::Button4Click()
+void TeamScoringPreparationWindow::Button4Click()
 {
     Prompter& prompter = m_session.prompter();
     if (!prompter.confirm(QStringLiteral(
@@ -234,7 +234,7 @@ void TForm37::Button4Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Button4->setEnabled(false);
     const NetzAnfrage request = clubrenaming::renameRequest(m_session.client().ClientID(), QString(), oldName, newName);
-    QPointer<TForm37> self(this);
+    QPointer<TeamScoringPreparationWindow> self(this);
     m_session.client().sendAndAwait(
         request, clubrenaming::kReplyTimeoutMs, [self, newName](std::optional<NetzAntwort> reply) {
             QApplication::restoreOverrideCursor();
@@ -251,7 +251,7 @@ void TForm37::Button4Click()
         });
 }
 
-void TForm37::renameAnswered(const QString& newName)
+void TeamScoringPreparationWindow::renameAnswered(const QString& newName)
 {
     ComboBox1Change();
     ListBox1->setFocus();
@@ -262,8 +262,8 @@ void TForm37::renameAnswered(const QString& newName)
     ProgressBar1->setValue(0);
 }
 
-void TForm37::Button2Click() { accept(); }
+void TeamScoringPreparationWindow::Button2Click() { accept(); }
 
-void TForm37::Button3Click() { reject(); }
+void TeamScoringPreparationWindow::Button3Click() { reject(); }
 
 } // namespace velocan

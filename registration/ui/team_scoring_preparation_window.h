@@ -19,11 +19,11 @@ class Session;
 // "Vorbereitung Mannschaftswertung": the clubs that form teams in one team scoring, so that the
 // user can put a club on the negative list through the server or rename a differently spelt club
 // (saved and announced to the connected stations). "&Weiter  >>" accepts, "<<  &Zurück" rejects.
-class TForm37 : public QDialog, public TeamScoringReactions {
+class TeamScoringPreparationWindow : public QDialog, public TeamScoringReactions {
     Q_OBJECT
 public:
-    explicit TForm37(Session& session, QWidget* parent = nullptr);
-    ~TForm37() override;
+    explicit TeamScoringPreparationWindow(Session& session, QWidget* parent = nullptr);
+    ~TeamScoringPreparationWindow() override;
 
     // The save dialog of the safety copy; tests answer it instead.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }

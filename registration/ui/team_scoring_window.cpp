@@ -84,7 +84,7 @@ namespace {
     }
 } // namespace
 
-TForm35::TForm35(EventEditorModel& model, Session& session, QWidget* parent)
+TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_model(model)
     , m_session(session)
@@ -214,7 +214,7 @@ TForm35::TForm35(EventEditorModel& model, Session& session, QWidget* parent)
 // ---------------------------------------------------------------------------------------------
 // Showing a team scoring
 
-void TForm35::ComboBoxFuellen()
+void TeamScoringWindow::ComboBoxFuellen()
 {
     ComboBox1->clear();
     const QStringList entries = m_model.teamScorings().entries(m_competition);
@@ -222,14 +222,14 @@ void TForm35::ComboBoxFuellen()
         ComboBox1->addItem(entries.at(i), i + 1);
 }
 
-void TForm35::showEvent(QShowEvent* event)
+void TeamScoringWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm35::FormShow()
+void TeamScoringWindow::FormShow()
 {
     if (ComboBox1->count() > 0)
         ComboBox1Click();
@@ -241,35 +241,35 @@ void TForm35::FormShow()
         AgeClassModeItems[0]->setFocus();
 }
 
-int TForm35::shownNumber() const
+int TeamScoringWindow::shownNumber() const
 {
     if (ComboBox1->currentIndex() < 0)
         return m_model.teamScorings().count(m_competition) + 1;
     return ComboBox1->currentData().toInt();
 }
 
-bool TForm35::showsStoredEntry() const
+bool TeamScoringWindow::showsStoredEntry() const
 {
     return ComboBox1->currentIndex() >= 0 && shownNumber() <= m_model.teamScorings().count(m_competition);
 }
 
-void TForm35::selectNumber(int n)
+void TeamScoringWindow::selectNumber(int n)
 {
     const int index = ComboBox1->findData(n);
     ComboBox1->setCurrentIndex(index);
 }
 
-int TForm35::ageClassMode() const { return m_ageClassModes->checkedId(); }
+int TeamScoringWindow::ageClassMode() const { return m_ageClassModes->checkedId(); }
 
-int TForm35::scoringMode() const { return m_scoringModes->checkedId(); }
+int TeamScoringWindow::scoringMode() const { return m_scoringModes->checkedId(); }
 
-void TForm35::clearModes()
+void TeamScoringWindow::clearModes()
 {
     uncheckAll(m_ageClassModes);
     uncheckAll(m_scoringModes);
 }
 
-void TForm35::ComboBox1Click()
+void TeamScoringWindow::ComboBox1Click()
 {
     const std::optional<TeamScoringBlock> block
         = showsStoredEntry() ? m_model.teamScorings().find(m_competition, shownNumber()) : std::nullopt;
@@ -298,7 +298,7 @@ void TForm35::ComboBox1Click()
 // ---------------------------------------------------------------------------------------------
 // Input rules
 
-void TForm35::applyAgeClassModeRules()
+void TeamScoringWindow::applyAgeClassModeRules()
 {
     if (Edit4->text().isEmpty())
         Edit4->setText(QStringLiteral("0"));
@@ -307,13 +307,13 @@ void TForm35::applyAgeClassModeRules()
     setFemaleFieldEnabled(Edit4, mode == TeamAgeClassMode::AllClasses);
 }
 
-void TForm35::RadioGroup1Click()
+void TeamScoringWindow::RadioGroup1Click()
 {
     applyAgeClassModeRules();
     m_geaendert = true;
 }
 
-void TForm35::RadioGroup2Click()
+void TeamScoringWindow::RadioGroup2Click()
 {
     m_geaendert = true;
     if (isActiveWindow() && (Edit2->text().isEmpty() || Edit3->text().isEmpty()) && scoringMode() == 4) {
@@ -322,7 +322,7 @@ void TForm35::RadioGroup2Click()
     }
 }
 
-void TForm35::refuseInput(const QString& text, QWidget* field, MsgType type)
+void TeamScoringWindow::refuseInput(const QString& text, QWidget* field, MsgType type)
 {
     m_session.prompter().message(text, type);
     m_returningTo = field;
@@ -330,7 +330,7 @@ void TForm35::refuseInput(const QString& text, QWidget* field, MsgType type)
     m_returningTo = nullptr;
 }
 
-bool TForm35::eventFilter(QObject* watched, QEvent* event)
+bool TeamScoringWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit || (edit != Edit1 && edit != Edit2 && edit != Edit3 && edit != Edit4))
@@ -358,7 +358,7 @@ bool TForm35::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm35::Edit2Exit()
+void TeamScoringWindow::Edit2Exit()
 {
     const QString text = Edit2->text();
     if (text.isEmpty()) {
@@ -369,7 +369,7 @@ void TForm35::Edit2Exit()
         refuseInput(QStringLiteral("Zu einer Mannschaft müssen mindestens 2 Teilnehmer gehören."), Edit2);
 }
 
-void TForm35::Edit3Exit()
+void TeamScoringWindow::Edit3Exit()
 {
     const QString text = Edit3->text();
     if (text.isEmpty()) {
@@ -388,7 +388,7 @@ void TForm35::Edit3Exit()
         Edit1->setText(text);
 }
 
-void TForm35::Edit1Exit()
+void TeamScoringWindow::Edit1Exit()
 {
     if (Edit1->text().isEmpty()) {
         Edit1->setText(Edit3->text());
@@ -415,7 +415,7 @@ void TForm35::Edit1Exit()
     }
 }
 
-void TForm35::Edit4Exit()
+void TeamScoringWindow::Edit4Exit()
 {
     std::optional<int> female = digitsToInt(Edit4->text());
     if (!female) {
@@ -431,13 +431,13 @@ void TForm35::Edit4Exit()
 // ---------------------------------------------------------------------------------------------
 // Store, new, delete
 
-TeamScoringInput TForm35::inputs() const
+TeamScoringInput TeamScoringWindow::inputs() const
 {
     return { ageClassMode(), scoringMode(), Edit2->text(), Edit3->text(), Edit1->text(), Edit4->text(),
         m_mannschaftsklassen };
 }
 
-void TForm35::focus(TeamScoringField field)
+void TeamScoringWindow::focus(TeamScoringField field)
 {
     switch (field) {
     case TeamScoringField::AgeClassMode:
@@ -466,7 +466,7 @@ void TForm35::focus(TeamScoringField field)
     }
 }
 
-bool TForm35::BitBtn2Click()
+bool TeamScoringWindow::BitBtn2Click()
 {
     TeamScorings teams = m_model.teamScorings();
     const EditResult stored
@@ -494,7 +494,7 @@ bool TForm35::BitBtn2Click()
     return true;
 }
 
-void TForm35::Button4Click()
+void TeamScoringWindow::Button4Click()
 {
     BitBtn2->setEnabled(true);
     Prompter& prompter = m_session.prompter();
@@ -531,7 +531,7 @@ void TForm35::Button4Click()
     ComboBox1->setEnabled(false);
 }
 
-void TForm35::Button3Click()
+void TeamScoringWindow::Button3Click()
 {
     if (ComboBox1->currentIndex() < 0)
         return;
@@ -558,7 +558,7 @@ void TForm35::Button3Click()
 // ---------------------------------------------------------------------------------------------
 // Team classes and negative list
 
-void TForm35::Button1Click()
+void TeamScoringWindow::Button1Click()
 {
     if (ageClassMode() != TeamAgeClassMode::TeamClasses)
         return;
@@ -570,31 +570,31 @@ void TForm35::Button1Click()
     }
     const QString title = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText()
                                                          : TeamScorings::entryName(m_competition, shownNumber());
-    m_teamClasses = new TForm36(title, m_model.competitions().admittedClasses(m_competition), m_mannschaftsklassen,
+    m_teamClasses = new TeamClassWindow(title, m_model.competitions().admittedClasses(m_competition), m_mannschaftsklassen,
         m_session.prompter(), m_session.sound(), this);
     connect(
-        m_teamClasses, &TForm36::accepted, this, [this](const QStringList& lines) { m_mannschaftsklassen = lines; });
+        m_teamClasses, &TeamClassWindow::accepted, this, [this](const QStringList& lines) { m_mannschaftsklassen = lines; });
     m_teamClasses->show();
 }
 
-void TForm35::Button2Click()
+void TeamScoringWindow::Button2Click()
 {
     if (m_negativeList && m_negativeList->isVisible()) {
         m_negativeList->raise();
         m_negativeList->activateWindow();
         return;
     }
-    m_negativeList = new TForm39(m_negativlistenzeile, m_session.prompter(), m_session.sound(), this);
-    connect(m_negativeList, &TForm39::accepted, this, [this](const QString& line) { m_negativlistenzeile = line; });
+    m_negativeList = new NegativeListWindow(m_negativlistenzeile, m_session.prompter(), m_session.sound(), this);
+    connect(m_negativeList, &NegativeListWindow::accepted, this, [this](const QString& line) { m_negativlistenzeile = line; });
     m_negativeList->show();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-void TForm35::BitBtn1Click() { close(); }
+void TeamScoringWindow::BitBtn1Click() { close(); }
 
-void TForm35::closeEvent(QCloseEvent* event)
+void TeamScoringWindow::closeEvent(QCloseEvent* event)
 {
     if (m_geaendert && !m_gespeichert && inputs().complete()) {
         const MsgResult answer

@@ -17,18 +17,18 @@ namespace velocan {
 
 class EventEditorModel;
 class Session;
-class TForm36;
-class TForm39;
+class TeamClassWindow;
+class NegativeListWindow;
 
 // "Mannschaftswertung anlegen": creates, changes and deletes the team scorings of the competition
 // the editor's competitions page works on (`BearbeiteterWettbewerb` when the window opens), one
 // shown at a time, and edits the negative list with them. A tool window beside the editor; it
 // changes the editor's working copy by storing and deleting and never saves.
-class TForm35 : public QWidget {
+class TeamScoringWindow : public QWidget {
     Q_OBJECT
 public:
     // The model and the session outlive the window.
-    TForm35(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
+    TeamScoringWindow(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
 
     const QString& competition() const { return m_competition; }
     const QStringList& Mannschaftsklassen() const { return m_mannschaftsklassen; }
@@ -104,8 +104,8 @@ private:
     // Set while a refused input takes the focus back, so that the field the focus was going to
     // does not run its own exit rules.
     QWidget* m_returningTo = nullptr;
-    QPointer<TForm36> m_teamClasses;
-    QPointer<TForm39> m_negativeList;
+    QPointer<TeamClassWindow> m_teamClasses;
+    QPointer<NegativeListWindow> m_negativeList;
 };
 
 } // namespace velocan

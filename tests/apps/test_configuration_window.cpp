@@ -41,9 +41,9 @@ namespace {
         void writeIni(const QStringList& lines) { ASSERT_TRUE(textfile::writeLines(iniPath(), lines).ok()); }
 
         // Opens the window as the menu does; it frees itself when it closes.
-        TForm16* open()
+        ConfigurationWindow* open()
         {
-            m_window = new TForm16(m_services.session);
+            m_window = new ConfigurationWindow(m_services.session);
             m_window->show();
             return m_window;
         }
@@ -57,7 +57,7 @@ namespace {
 
         TempProgramFolder m_folder;
         TestSession m_services;
-        QPointer<TForm16> m_window;
+        QPointer<ConfigurationWindow> m_window;
     };
 
     // [Datenbank] Check and [FTP] Intervall have one default each, shared with start-up and the FTP
@@ -87,7 +87,7 @@ namespace {
             writeIni(c.lines);
             const bool startupCheck = ini().readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), false);
             ASSERT_EQ(startupCheck, c.check);
-            TForm16* window = open();
+            ConfigurationWindow* window = open();
             EXPECT_EQ(window->BitCheckBox1->isChecked(), c.check);
             EXPECT_EQ(window->Edit1->isEnabled(), c.check);
             m_services.prompter.clear();
@@ -104,7 +104,7 @@ namespace {
     TEST_F(ConfigurationWindowTest, IntervalIsShownInWholeSecondsAndSavedInMilliseconds)
     {
         writeIni({ QStringLiteral("[FTP]"), QStringLiteral("Intervall=45500") });
-        TForm16* window = open();
+        ConfigurationWindow* window = open();
         EXPECT_EQ(window->SpinEdit1->value(), 45);
         save();
         EXPECT_EQ(ini().readString(QStringLiteral("FTP"), QStringLiteral("Intervall")), QStringLiteral("45000"));
@@ -113,7 +113,7 @@ namespace {
     TEST_F(ConfigurationWindowTest, SwissFrancsWriteTheNameAndSFR)
     {
         writeIni({ QStringLiteral("[Waehrung]"), QStringLiteral("Lang=Euro"), QStringLiteral("Kurz=€") });
-        TForm16* window = open();
+        ConfigurationWindow* window = open();
         EXPECT_EQ(window->Label16->text(), QStringLiteral("€"));
         window->ComboBox2->setFocus();
         QTest::keyClick(window->ComboBox2, Qt::Key_Down);
@@ -128,7 +128,7 @@ namespace {
     TEST_F(ConfigurationWindowTest, SavingWritesEveryPageAndUpdatesTheSharedState)
     {
         writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=2") });
-        TForm16* window = open();
+        ConfigurationWindow* window = open();
         window->Edit1->setText(QStringLiteral("5"));
         window->ComboBox1->setCurrentIndex(26); // "SUI"
         window->DirectoryEdit1->setText(QStringLiteral("/daten/"));
@@ -159,7 +159,7 @@ namespace {
     TEST_F(ConfigurationWindowTest, YearsEditTakesDigitsOnlyAndBecomesZeroWhenLeftEmpty)
     {
         writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=3") });
-        TForm16* window = open();
+        ConfigurationWindow* window = open();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->Edit1->setFocus();
@@ -178,7 +178,7 @@ namespace {
     TEST_F(ConfigurationWindowTest, CheckBoxEnablesTheYearsEdit)
     {
         writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=0") });
-        TForm16* window = open();
+        ConfigurationWindow* window = open();
         EXPECT_FALSE(window->Edit1->isEnabled());
         EXPECT_FALSE(window->Label1->isEnabled());
         QTest::mouseClick(window->BitCheckBox1, Qt::LeftButton, {}, window->BitCheckBox1->glyphRect().center());
@@ -209,7 +209,7 @@ namespace {
         writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=0"), QStringLiteral("Delete=3") });
         QByteArray before;
         ASSERT_TRUE(textfile::readBytes(iniPath(), before));
-        TForm16* window = open();
+        ConfigurationWindow* window = open();
         window->Edit1->setText(QStringLiteral("7"));
         window->Edit10->setText(QStringLiteral("Köln\n[Datenbank]\nCheck=1"));
         save();
@@ -235,7 +235,7 @@ namespace {
     TEST_F(ConfigurationWindowTest, ConnectionTestStartsTheFtpProgramWithOneArgumentPerValue)
     {
         writeIni({ QStringLiteral("[FTP]"), QStringLiteral("Server=ftp.example.org") });
-        TForm16* window = open();
+        ConfigurationWindow* window = open();
         window->Edit3->setText(QStringLiteral("lauf"));
         window->Edit4->setText(QStringLiteral("mit blank"));
 

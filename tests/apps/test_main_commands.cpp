@@ -19,7 +19,7 @@ namespace {
     {
         TempProgramFolder folder;
         TestSession services;
-        TForm5 window(services.session, folder.path());
+        MainWindow window(services.session, folder.path());
         QSet<QString> names;
         for (const CommandLine& line : commandTable()) {
             const QString name = QString::fromLatin1(line.name);

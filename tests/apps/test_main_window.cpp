@@ -55,12 +55,12 @@ namespace {
     class MainWindowTest : public ::testing::Test {
     protected:
         // Builds the window in the test's program folder, with the given configuration file.
-        TForm5& create(const QStringList& ini = {})
+        MainWindow& create(const QStringList& ini = {})
         {
             if (!ini.isEmpty()) {
                 EXPECT_TRUE(textfile::writeLines(m_folder.file(QStringLiteral("Velocan.Ini")), ini).ok());
             }
-            m_window = std::make_unique<TForm5>(m_services.session, m_folder.path());
+            m_window = std::make_unique<MainWindow>(m_services.session, m_folder.path());
             m_creationMessages = shown();
             m_services.prompter.clear();
             return *m_window;
@@ -92,12 +92,12 @@ namespace {
         TempProgramFolder m_folder;
         TestSession m_services;
         QStringList m_creationMessages; // shown while the window was created
-        std::unique_ptr<TForm5> m_window;
+        std::unique_ptr<MainWindow> m_window;
     };
 
     TEST_F(MainWindowTest, WithoutAnEventTheWorkCommandsAreDisabled)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         // The first start in this program folder creates the starter database.
         EXPECT_EQ(m_creationMessages, QStringList { StarterDatabase::kDatenbankErzeugt });
         w.show();
@@ -107,8 +107,8 @@ namespace {
         EXPECT_EQ(w.statusPanel(0)->width(), 300);
         EXPECT_EQ(w.statusPanel(1)->width(), 150);
         EXPECT_EQ(w.statusPanel(2)->width(), 400);
-        EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
-        EXPECT_EQ(w.Label1->text(), TForm5::kNeueVeranstaltung);
+        EXPECT_EQ(w.Label7->text(), MainWindow::kKeineVeranstaltung);
+        EXPECT_EQ(w.Label1->text(), MainWindow::kNeueVeranstaltung);
         EXPECT_TRUE(w.PopUpPanel2->isHidden());
 
         const std::pair<QToolButton*, QLabel*> work[] = { { w.SpeedButton2, w.Label2 }, { w.SpeedButton3, w.Label3 },
@@ -129,11 +129,11 @@ namespace {
 
     TEST_F(MainWindowTest, OpeningACurrentEventShowsItAndRemembersIt)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         const QString path = writeEvent(QStringLiteral("Silvester.vca"), eventLines());
         ASSERT_TRUE(w.OpenEvent(path));
         EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
-        EXPECT_EQ(w.Label1->text(), TForm5::kAktuelleVeranstaltung);
+        EXPECT_EQ(w.Label1->text(), MainWindow::kAktuelleVeranstaltung);
         EXPECT_EQ(w.state().Bearbeitungsmodus, 1);
         EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
         EXPECT_TRUE(w.state().NummernkreiseAktiv);
@@ -146,7 +146,7 @@ namespace {
 
     TEST_F(MainWindowTest, FilesThatCannotBeLoadedLeaveThePreviousEvent)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         const QString current = writeEvent(QStringLiteral("Aktuell.vca"), eventLines());
         ASSERT_TRUE(w.OpenEvent(current));
 
@@ -208,7 +208,7 @@ namespace {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             m_window.reset();
-            TForm5& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
+            MainWindow& w = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
                 QStringLiteral("LastEvent=") + path });
             ASSERT_TRUE(textfile::writeLines(path, olderEventLines(c.version)).ok());
             // One 164-byte time record of start number 1 (no times, status "OK").
@@ -237,7 +237,7 @@ namespace {
             EXPECT_EQ(QFileInfo(results).size(), c.version < 9 ? 168 : 164);
             EXPECT_EQ(QFileInfo::exists(results + QStringLiteral("_old")), c.version < 9);
             EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
-            EXPECT_EQ(w.Label1->text(), TForm5::kAktuelleVeranstaltung);
+            EXPECT_EQ(w.Label1->text(), MainWindow::kAktuelleVeranstaltung);
             EXPECT_EQ(w.commandContext().event, CommandContext::Event::Loaded);
             EXPECT_TRUE(w.commandContext().competitions);
             EXPECT_FALSE(w.commandContext().lapEvent);
@@ -249,7 +249,7 @@ namespace {
 
     TEST_F(MainWindowTest, SaveAsWritesACopyAndRemembersItsName)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         const QString current = writeEvent(QStringLiteral("Lauf.vca"), eventLines());
         ASSERT_TRUE(w.OpenEvent(current));
         const QString copy = m_folder.file(QStringLiteral("Daten/Kopie.vca"));
@@ -265,11 +265,11 @@ namespace {
     TEST_F(MainWindowTest, LastEventIsLoadedAfterShowingWhenConfigured)
     {
         const QString path = m_folder.file(QStringLiteral("Daten/Letzte.vca"));
-        TForm5& w = create(
+        MainWindow& w = create(
             { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path });
         ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
         bool completed = false;
-        QObject::connect(&w, &TForm5::startupCompleted, [&completed] { completed = true; });
+        QObject::connect(&w, &MainWindow::startupCompleted, [&completed] { completed = true; });
         w.show();
         EXPECT_TRUE(w.LoadTimer->isActive());
         EXPECT_EQ(w.LoadTimer->interval(), 3000);
@@ -288,7 +288,7 @@ namespace {
     TEST_F(MainWindowTest, AMissingLastEventGivesOneNotice)
     {
         const QString path = m_folder.file(QStringLiteral("Daten/Geloescht.vca"));
-        TForm5& w = create(
+        MainWindow& w = create(
             { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path });
         w.show();
         ASSERT_TRUE(w.LoadTimer->isActive());
@@ -296,19 +296,19 @@ namespace {
         EXPECT_EQ(shown(),
             QStringList {
                 QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden.") });
-        EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
+        EXPECT_EQ(w.Label7->text(), MainWindow::kKeineVeranstaltung);
         EXPECT_TRUE(w.document().WettkampfDateiName().isEmpty());
     }
 
     TEST_F(MainWindowTest, NoTimerWhenTheLastEventIsEmpty)
     {
-        TForm5& w
+        MainWindow& w
             = create({ QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") });
         bool completed = false;
-        QObject::connect(&w, &TForm5::startupCompleted, [&completed] { completed = true; });
+        QObject::connect(&w, &MainWindow::startupCompleted, [&completed] { completed = true; });
         w.show();
         EXPECT_FALSE(w.LoadTimer->isActive());
-        EXPECT_EQ(w.Label7->text(), TForm5::kKeineVeranstaltung);
+        EXPECT_EQ(w.Label7->text(), MainWindow::kKeineVeranstaltung);
         w.FormActivate();
         EXPECT_TRUE(completed);
         EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'\n'));
@@ -319,7 +319,7 @@ namespace {
         const QStringList ini
             = { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=0") };
         {
-            TForm5& first = create(ini);
+            MainWindow& first = create(ini);
             ASSERT_TRUE(first.session().database().isOpen()) << qPrintable(first.session().database().lastError());
             Starter alt;
             alt.famname = QStringLiteral("Berger");
@@ -330,7 +330,7 @@ namespace {
                 << qPrintable(first.session().database().lastError());
             m_window.reset();
         }
-        TForm5& w = create(ini);
+        MainWindow& w = create(ini);
         ASSERT_TRUE(
             w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         EXPECT_EQ(w.Tag(), 0);
@@ -347,18 +347,18 @@ namespace {
 
     TEST_F(MainWindowTest, MenuOpensConfigurationAndInfoWindows)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         w.menuItem(QStringLiteral("Konfiguration1"))->trigger();
-        auto* configuration = w.findChild<TForm16*>();
+        auto* configuration = w.findChild<ConfigurationWindow*>();
         ASSERT_NE(configuration, nullptr);
         EXPECT_TRUE(configuration->isVisible());
         EXPECT_EQ(configuration->windowTitle(), QStringLiteral("Velocan Konfiguration"));
         // A second click brings the open window forward instead of opening another.
         w.menuItem(QStringLiteral("Konfiguration1"))->trigger();
-        EXPECT_EQ(w.findChildren<TForm16*>().size(), 1);
+        EXPECT_EQ(w.findChildren<ConfigurationWindow*>().size(), 1);
 
         w.menuItem(QStringLiteral("InfozuVelocan1"))->trigger();
-        auto* info = w.findChild<TForm21*>();
+        auto* info = w.findChild<InfoWindow*>();
         ASSERT_NE(info, nullptr);
         EXPECT_TRUE(info->isVisible());
 
@@ -377,7 +377,7 @@ namespace {
             QFile file(m_folder.file(QString::fromLatin1(program)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        TForm5& w = create();
+        MainWindow& w = create();
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         m_services.prompter.clear();
 
@@ -436,12 +436,12 @@ namespace {
 
     TEST_F(MainWindowTest, ClubRenamingOpensModallyOnTheOpenEvent)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         EXPECT_FALSE(enabled(QStringLiteral("UmbenennungTeamnamen1")));
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         ASSERT_TRUE(enabled(QStringLiteral("UmbenennungTeamnamen1")));
         w.menuItem(QStringLiteral("UmbenennungTeamnamen1"))->trigger();
-        auto* renaming = w.findChild<TForm25*>();
+        auto* renaming = w.findChild<ClubRenameWindow*>();
         ASSERT_NE(renaming, nullptr);
         EXPECT_TRUE(renaming->isVisible());
         EXPECT_EQ(renaming->windowModality(), Qt::ApplicationModal);
@@ -450,7 +450,7 @@ namespace {
 
     TEST_F(MainWindowTest, RegistrationOpensOneWindowBesideTheMainWindow)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         ASSERT_TRUE(w.SpeedButton2->isEnabled());
         w.SpeedButton2->click();
@@ -469,7 +469,7 @@ namespace {
 
     TEST_F(MainWindowTest, TheCaptureChooserOpensTheTimingWindowAndItsClosingGivesTheCommandsBack)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         w.state().Zeitmessfamilie = QStringLiteral("PMK");
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         ASSERT_TRUE(w.SpeedButton3->isEnabled());
@@ -508,7 +508,7 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.entry);
             m_window.reset();
-            TForm5& w = create();
+            MainWindow& w = create();
             w.state().Zeitmessfamilie = QString::fromLatin1(c.family);
             ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
             w.show();
@@ -521,7 +521,7 @@ namespace {
             ASSERT_NE(choice, nullptr);
             QTest::mouseClick(choice, Qt::LeftButton);
             QTest::mouseClick(w.Button1, Qt::LeftButton);
-            auto* manual = w.findChild<TForm14*>();
+            auto* manual = w.findChild<ManualEntryWindow*>();
             ASSERT_NE(manual, nullptr);
             EXPECT_FALSE(w.SpeedButton3->isEnabled());
             EXPECT_FALSE(w.Label3->isEnabled());
@@ -530,7 +530,7 @@ namespace {
 
             manual->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(w.findChildren<TForm14*>().isEmpty());
+            EXPECT_TRUE(w.findChildren<ManualEntryWindow*>().isEmpty());
             EXPECT_TRUE(w.SpeedButton3->isEnabled());
             EXPECT_TRUE(w.Label3->isEnabled());
         }
@@ -550,7 +550,7 @@ namespace {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(binary);
         }
-        TForm5& w = create();
+        MainWindow& w = create();
         const QStringList said = m_creationMessages.filter(QStringLiteral("Konfigurationsdatei"));
         ASSERT_EQ(said.size(), 1) << qPrintable(m_creationMessages.join(u'|'));
         EXPECT_TRUE(said.first().startsWith(QStringLiteral("Die Konfigurationsdatei")));
@@ -567,12 +567,12 @@ namespace {
 
     TEST_F(MainWindowTest, ListOutputOpensOneWindow)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         w.SpeedButton4->click();
         w.SpeedButton4->click();
-        ASSERT_EQ(w.findChildren<TForm3*>().size(), 1);
-        EXPECT_TRUE(w.findChild<TForm3*>()->isVisible());
+        ASSERT_EQ(w.findChildren<OutputWindow*>().size(), 1);
+        EXPECT_TRUE(w.findChild<OutputWindow*>()->isVisible());
     }
 
 } // namespace

@@ -22,20 +22,20 @@ using namespace velocan;
 namespace {
 
 // Opens the editor by the main window's event command and returns it.
-TForm6* openEditor(TForm5& mainWindow)
+EventEditor* openEditor(MainWindow& mainWindow)
 {
-    const QList<TForm6*> before = mainWindow.findChildren<TForm6*>();
+    const QList<EventEditor*> before = mainWindow.findChildren<EventEditor*>();
     mainWindow.SpeedButton1Click();
-    for (TForm6* editor : mainWindow.findChildren<TForm6*>())
+    for (EventEditor* editor : mainWindow.findChildren<EventEditor*>())
         if (!before.contains(editor))
             return editor;
     return nullptr;
 }
 
 // Creates the event "Waldlauf" in `file` through the editor, with the timing system item given.
-TForm6* createEvent(TForm5& mainWindow, const QString& file, int timingItem)
+EventEditor* createEvent(MainWindow& mainWindow, const QString& file, int timingItem)
 {
-    TForm6* editor = openEditor(mainWindow);
+    EventEditor* editor = openEditor(mainWindow);
     if (!editor)
         return nullptr;
     editor->setFileDialogHandler([file](const FileDialogRequest&) { return file; });
@@ -55,10 +55,10 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
     test::TempProgramFolder folder;
     test::TestSession services;
 
-    TForm5 mainWindow(services.session, folder.path());
+    MainWindow mainWindow(services.session, folder.path());
     mainWindow.show();
     ASSERT_TRUE(mainWindow.SpeedButton1->isEnabled());
-    EXPECT_EQ(mainWindow.Label1->text(), TForm5::kNeueVeranstaltung);
+    EXPECT_EQ(mainWindow.Label1->text(), MainWindow::kNeueVeranstaltung);
 
     const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
     ASSERT_NE(createEvent(mainWindow, file, 1), nullptr);
@@ -68,7 +68,7 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
     EXPECT_EQ(written.value(2), QStringLiteral("Waldlauf"));
     EXPECT_EQ(mainWindow.document().WettkampfDateiName(), file);
     EXPECT_EQ(mainWindow.document().Wettkampfdatei(), written);
-    EXPECT_EQ(mainWindow.Label1->text(), TForm5::kAktuelleVeranstaltung);
+    EXPECT_EQ(mainWindow.Label1->text(), MainWindow::kAktuelleVeranstaltung);
     EXPECT_TRUE(mainWindow.Label7->text().startsWith(QStringLiteral("Waldlauf")));
     EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
 }
@@ -79,19 +79,19 @@ TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSav
 {
     test::TempProgramFolder folder;
     test::TestSession services;
-    TForm5 mainWindow(services.session, folder.path());
+    MainWindow mainWindow(services.session, folder.path());
     mainWindow.show();
     ASSERT_TRUE(mainWindow.state().Zeitmessfamilie.isEmpty());
 
     const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
-    TForm6* first = createEvent(mainWindow, file, 3);
+    EventEditor* first = createEvent(mainWindow, file, 3);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(mainWindow.state().Zeitmesssystem, 2);
     QTest::mouseClick(first->BitBtn2, Qt::LeftButton);
     ASSERT_FALSE(first->isVisible());
 
     services.prompter.clear();
-    TForm6* second = openEditor(mainWindow);
+    EventEditor* second = openEditor(mainWindow);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
     EXPECT_EQ(second->headerPage().ComboBox2->currentIndex(), 3) << "not \"-- bitte wählen --\"";

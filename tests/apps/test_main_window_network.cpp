@@ -35,11 +35,11 @@ namespace {
     protected:
         TempProgramFolder m_folder;
         TestSession m_services;
-        std::unique_ptr<TForm5> m_window;
+        std::unique_ptr<MainWindow> m_window;
 
-        TForm5& create()
+        MainWindow& create()
         {
-            m_window = std::make_unique<TForm5>(m_services.session, m_folder.path());
+            m_window = std::make_unique<MainWindow>(m_services.session, m_folder.path());
             m_services.prompter.clear();
             return *m_window;
         }
@@ -60,7 +60,7 @@ namespace {
 
     TEST_F(MainWindowNetworkTest, LoggedOnWorkstationsSwitchOffTheEventCommands)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
         auto station = std::make_unique<RawStation>();
         ASSERT_TRUE(station->connectTo(requestPort()));
@@ -84,7 +84,7 @@ namespace {
     // the workstation has gone the same click opens it.
     TEST_F(MainWindowNetworkTest, TheEventEditorStaysShutWhileWorkstationsAreConnected)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
         auto station = std::make_unique<RawStation>();
         ASSERT_TRUE(station->connectTo(requestPort()));
@@ -92,7 +92,7 @@ namespace {
         ASSERT_TRUE(w.SpeedButton1->isEnabled());
 
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
-        EXPECT_TRUE(w.findChildren<TForm6*>().isEmpty());
+        EXPECT_TRUE(w.findChildren<EventEditor*>().isEmpty());
         EXPECT_EQ(m_services.sound.beeps(), 1);
         ASSERT_EQ(m_services.prompter.prompts().size(), 1);
         EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Information);
@@ -106,7 +106,7 @@ namespace {
             [&] { return m_services.session.serverSockets().connections(ServerPort::Requests).size() == 1; }));
         m_services.prompter.clear();
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
-        EXPECT_EQ(w.findChildren<TForm6*>().size(), 1);
+        EXPECT_EQ(w.findChildren<EventEditor*>().size(), 1);
         EXPECT_TRUE(m_services.prompter.prompts().isEmpty());
     }
 
@@ -115,21 +115,21 @@ namespace {
         struct Case {
             const char* name;
             bool workstation;
-            TForm5::CloseMode mode;
+            MainWindow::CloseMode mode;
             MsgResult answer;
             bool asked;
             bool closes;
         };
         const Case cases[] = {
-            { "only the own client", false, TForm5::CloseMode::Ask, MsgResult::Yes, false, true },
-            { "a workstation, answer No", true, TForm5::CloseMode::Ask, MsgResult::No, true, false },
-            { "a workstation, answer Yes", true, TForm5::CloseMode::Ask, MsgResult::Yes, true, true },
-            { "a workstation, termination signal", true, TForm5::CloseMode::Unattended, MsgResult::No, false, true },
+            { "only the own client", false, MainWindow::CloseMode::Ask, MsgResult::Yes, false, true },
+            { "a workstation, answer No", true, MainWindow::CloseMode::Ask, MsgResult::No, true, false },
+            { "a workstation, answer Yes", true, MainWindow::CloseMode::Ask, MsgResult::Yes, true, true },
+            { "a workstation, termination signal", true, MainWindow::CloseMode::Unattended, MsgResult::No, false, true },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             m_window.reset();
-            TForm5& w = create();
+            MainWindow& w = create();
             ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
             RawStation station;
             if (c.workstation) {
@@ -176,8 +176,8 @@ namespace {
     {
         TempProgramFolder serverFolder, stationFolder;
         TestSession server, station;
-        TForm5 serverWindow(server.session, serverFolder.path());
-        TForm5 stationWindow(station.session, stationFolder.path());
+        MainWindow serverWindow(server.session, serverFolder.path());
+        MainWindow stationWindow(station.session, stationFolder.path());
         ASSERT_TRUE(waitUntil([&] { return server.session.client().ClientID() == 0; }));
         const QString path = serverFolder.file(QStringLiteral("Daten/lauf.vca"));
         ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
@@ -230,8 +230,8 @@ namespace {
             { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path })
                         .ok());
 
-        TForm5& w = create();
-        QSignalSpy completed(&w, &TForm5::startupCompleted);
+        MainWindow& w = create();
+        QSignalSpy completed(&w, &MainWindow::startupCompleted);
         w.show();
         ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
         ASSERT_TRUE(m_services.document().Wettkampfdatei().isEmpty()) << "the event is not open yet";
@@ -262,7 +262,7 @@ namespace {
 
     TEST_F(MainWindowNetworkTest, AFailedLogOnLeavesASingleStationServingItself)
     {
-        TForm5& w = create();
+        MainWindow& w = create();
         ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
         quint16 deadPort = 0;
         {
@@ -285,9 +285,9 @@ namespace {
     TEST_F(MainWindowNetworkTest, TheServerChoiceWantsAServerAndAnExistingFile)
     {
         create();
-        TForm19 choice(m_services.session, m_window->discovery());
+        ServerLogonWindow choice(m_services.session, m_window->discovery());
         choice.ScanningVelocanNetwork();
-        EXPECT_EQ(choice.ComboBox1->currentText(), TForm19::kBitteWaehlen);
+        EXPECT_EQ(choice.ComboBox1->currentText(), ServerLogonWindow::kBitteWaehlen);
         EXPECT_FALSE(choice.BitBtn2->isEnabled());
 
         choice.Edit2->setText(m_folder.file(QStringLiteral("Daten/fehlt.vca")));

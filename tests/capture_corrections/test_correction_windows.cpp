@@ -71,7 +71,7 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
 {
     ASSERT_TRUE(timing->ToolButton4->isEnabled());
     timing->Lufereinfgen1Click();
-    TForm64* w = timing->findChild<TForm64*>();
+    TimeCorrectionWindow* w = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Zeiten neu erfassen");
     w->Edit2->setText("124");
@@ -101,7 +101,7 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     // Correcting the selected runner: a split is added, the window closes after the save.
     timing->StringAlignGrid1->selectRow(0);
     timing->Luferndern1Click();
-    QPointer<TForm64> k = timing->findChild<TForm64*>();
+    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_FALSE(k.isNull());
     EXPECT_EQ(k->windowTitle(), "Zeiten korrigieren");
     EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:41:12,3");
@@ -126,7 +126,7 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     ASSERT_TRUE(timing->fehlerliste().rewrite({ r, unbekannt }));
 
     // "&Abbruch": nothing changes, not even the records shown.
-    beimNaechstenDialog<TForm40>([](TForm40* d) {
+    beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) {
         EXPECT_EQ(d->StringGrid1->item(0, 6)->text(), "   OK");
         d->BitBtn2->click();
     });
@@ -136,7 +136,7 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     EXPECT_TRUE(timing->fehlerliste().at(0).Disziplin.isEmpty());
 
     // "&Speichern", the question about the number left answered "Ja".
-    beimNaechstenDialog<TForm40>([](TForm40* d) { d->BitBtn1->click(); });
+    beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) { d->BitBtn1->click(); });
     timing->Bearbeiten1->trigger();
     const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
     ASSERT_EQ(recs.size(), 1);
@@ -161,7 +161,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     EXPECT_EQ(timing->Label3->text(), "555");
     EXPECT_EQ(timing->Label8->text(), "Startnummer nicht gefunden");
 
-    const auto loeschen = [](TForm40* d) {
+    const auto loeschen = [](ErrorListDialog* d) {
         const QRect zelle = d->StringGrid1->visualItemRect(d->StringGrid1->item(0, 1));
         QTest::mouseClick(d->StringGrid1->viewport(), Qt::LeftButton, {}, zelle.center());
         EXPECT_FALSE(d->BitBtn1->isEnabled()) << "no record belongs to a participant";
@@ -172,7 +172,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
 
     // "&Abbruch" after a deletion asks; "Nein" drops the deletion.
     t.prompter.script({ MsgResult::Yes, MsgResult::No });
-    beimNaechstenDialog<TForm40>([&](TForm40* d) {
+    beimNaechstenDialog<ErrorListDialog>([&](ErrorListDialog* d) {
         loeschen(d);
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
@@ -184,7 +184,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     // "&Abbruch" answered with "Ja" saves the deletion.
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes, MsgResult::Yes });
-    beimNaechstenDialog<TForm40>([&](TForm40* d) {
+    beimNaechstenDialog<ErrorListDialog>([&](ErrorListDialog* d) {
         loeschen(d);
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
@@ -201,7 +201,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     ASSERT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes });
-    beimNaechstenDialog<TForm40>([&](TForm40* d) {
+    beimNaechstenDialog<ErrorListDialog>([&](ErrorListDialog* d) {
         loeschen(d);
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
@@ -222,7 +222,7 @@ TEST_F(CorrectionWindows, TheCorrectionWindowSearchesWithTheProgramsSearch)
     setCorrectionHooks(hooks, t.session, *timing);
     timing->setHooks(hooks);
     QTest::mouseClick(timing->ToolButton4, Qt::LeftButton);
-    TForm64* w = timing->findChild<TForm64*>();
+    TimeCorrectionWindow* w = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->BitBtn4->isEnabled());
     QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
@@ -249,7 +249,7 @@ TEST_F(CorrectionWindows, SplitTimeImportFromASecondStation)
     const QString zweite = dir.filePath("Station2.vrz");
     ASSERT_TRUE(timingrecords::writeFile(zweite, QList<TZwischenZeiten> { q, ziel }));
 
-    TForm56 d(t.session, *timing);
+    SplitTimeImportDialog d(t.session, *timing);
     ASSERT_TRUE(d.dateiOeffnen(zweite));
     ASSERT_EQ(d.ComboBox99->count(), 2);
     d.ComboBox99->setCurrentIndex(1);
@@ -294,7 +294,7 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
 {
     int gefragt = 0;
     {
-        TForm57 w(t.session, RundenModus::Stundenlauf, -1, nullptr, [&]() -> std::optional<QString> {
+        LapEntryDialog w(t.session, RundenModus::Stundenlauf, -1, nullptr, [&]() -> std::optional<QString> {
             ++gefragt;
             return QString(gefragt == 1 ? "50" : "400");
         });
@@ -330,7 +330,7 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
     recs.first().Startzeit = 0.0;
     recs.first().Laufzeit = tage(5 * kMin);
     ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), recs));
-    TForm58* a = new TForm58(t.session);
+    LapAnalysisWindow* a = new LapAnalysisWindow(t.session);
     ASSERT_TRUE(a->geoeffnet());
     EXPECT_EQ(a->ComboBox1->count(), 2);
     a->ComboBox1->setCurrentIndex(1);
@@ -354,7 +354,7 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
 TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
 {
     int gesucht = 0;
-    TForm57 w(
+    LapEntryDialog w(
         t.session, RundenModus::Stundenlauf, -1, nullptr, [] { return std::optional<QString>("400"); },
         [&](QWidget*) {
             ++gesucht;
@@ -384,7 +384,7 @@ TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
     EXPECT_EQ(w.Edit2->text(), "10.000");
 
     // Without a search the button is there but disabled.
-    TForm57 ohne(t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
+    LapEntryDialog ohne(t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
     EXPECT_FALSE(ohne.BitBtn5->isEnabled());
 }
 
@@ -414,7 +414,7 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
     }
     passage(3, 1, 5 * kMin); // no participant: not in the lists
     ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), recs));
-    QPointer<TForm58> a = new TForm58(t.session);
+    QPointer<LapAnalysisWindow> a = new LapAnalysisWindow(t.session);
     ASSERT_TRUE(a->geoeffnet());
     a->show();
     EXPECT_EQ(a->GroupBox2->title(), " bitte überprüfen ");

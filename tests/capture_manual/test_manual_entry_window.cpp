@@ -85,16 +85,16 @@ namespace {
         {
             return waitUntil([&] { return resultInFile(nr) == result; });
         }
-        static void typeNumber(TForm14& w, const QString& nr)
+        static void typeNumber(ManualEntryWindow& w, const QString& nr)
         {
             w.Edit5->clear();
             QTest::keyClicks(w.Edit5, nr);
             w.Edit5Exit();
         }
         // A window that is not shown cannot be closed by the test's end; it goes with its delete.
-        std::unique_ptr<TForm14> window(TForm14::Modus modus)
+        std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
         {
-            auto w = std::make_unique<TForm14>(m_s.session, modus, nullptr, &m_clock);
+            auto w = std::make_unique<ManualEntryWindow>(m_s.session, modus, nullptr, &m_clock);
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             return w;
         }
@@ -102,7 +102,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, EntersAResultByNumberAndFilesUnknownNumbers)
     {
-        auto w = window(TForm14::Modus::Manuell);
+        auto w = window(ManualEntryWindow::Modus::Manuell);
         typeNumber(*w, "12");
         EXPECT_EQ(w->LabelName->text(), "Name12, Vorname12");
         EXPECT_EQ(w->MaskEdit1->timeMask(), "!0:00:00,0;1;_");
@@ -131,7 +131,7 @@ namespace {
     {
         OpenTimingWindow timing;
         m_s.session.requestServer().setTimingWindow(&timing);
-        auto w = window(TForm14::Modus::Manuell);
+        auto w = window(ManualEntryWindow::Modus::Manuell);
         typeNumber(*w, "14");
         EXPECT_EQ(w->MaskEdit1->validatedText(), "0:39:00,0");
         ASSERT_TRUE(w->Button1->isEnabled());
@@ -143,7 +143,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, WholeSecondsCutTheShownResultAndSendATenth)
     {
-        auto w = window(TForm14::Modus::Manuell);
+        auto w = window(ManualEntryWindow::Modus::Manuell);
         ASSERT_FALSE(w->BitCheckBox1->isHidden());
         w->BitCheckBox1->setChecked(true);
         w->BitCheckBox1Click();
@@ -156,7 +156,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, TechnicalStopwatchTakesTheReadingForTheNumberEntered)
     {
-        auto w = window(TForm14::Modus::TechnischeStoppuhr);
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
         typeNumber(*w, "12");
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Es l\u00E4uft keine Stoppuhr mit, deshalb k\u00F6nnen auch keine Ergebnisse erfasst werden.");
@@ -184,7 +184,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, ManualStopwatchTakesTheTimeByTheButton)
     {
-        auto w = window(TForm14::Modus::ManuelleStoppuhr);
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
         w->Button2Click();
         typeNumber(*w, "13");
         EXPECT_EQ(w->LabelName->text(), "Name13, Vorname13");
@@ -199,7 +199,7 @@ namespace {
     TEST_F(ManualEntryWindowTest, StopwatchResumesFromItsBackupAfterARestart)
     {
         {
-            auto w = window(TForm14::Modus::TechnischeStoppuhr);
+            auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
             w->Button2Click();
             // The program ends without closing the window: the backup stays.
         }
@@ -207,14 +207,14 @@ namespace {
         ASSERT_TRUE(QFile::exists(temp));
         ASSERT_TRUE(QFile::exists(m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav")));
         m_clock.advance(90'000);
-        auto w = window(TForm14::Modus::TechnischeStoppuhr);
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
         m_s.prompter.script({ MsgResult::Yes });
         w->Button2Click();
         EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Es wurde eine Sicherungsdatei"));
         EXPECT_EQ(w->stopwatch().readingText(1), "0:01:30,0");
 
         // Resuming from a lasting copy.
-        auto w2 = window(TForm14::Modus::ManuelleStoppuhr);
+        auto w2 = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
         w2->sicherungWaehlen = [&](QWidget*) { return m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav"); };
         m_s.prompter.script({ MsgResult::Yes });
         w2->Button6Click();
@@ -231,7 +231,7 @@ namespace {
     TEST_F(ManualEntryWindowTest, CorrectionDialogHandsBackOnlyAValidTimeOrTheAnnulment)
     {
         {
-            TForm41 d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
+            RunTimeCorrectionDialog d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
             EXPECT_EQ(d.MaskEdit1->text(), "0:41:12,3");
             d.MaskEdit1->setText("0:41:1x");
             d.BitBtn1Click();
@@ -243,7 +243,7 @@ namespace {
             EXPECT_EQ(d.Ergebnistext(), "0:41:15,3");
             EXPECT_FALSE(d.LeistungAnnulliert());
         }
-        TForm41 d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
+        RunTimeCorrectionDialog d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
         d.MaskEdit1->clear();
         d.BitBtn1Click();
         EXPECT_TRUE(d.LeistungAnnulliert());
@@ -252,7 +252,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, TwoWindowsSynchroniseTheirStopwatchesOverLoopback)
     {
-        auto server = window(TForm14::Modus::TechnischeStoppuhr);
+        auto server = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
         server->Button2Click();
         ASSERT_TRUE(server->stopwatchStation().listening());
         m_clock.advance(12 * 60'000);
@@ -260,7 +260,7 @@ namespace {
         // The second station's clock is 3 s ahead.
         FakeStopwatchClock ahead;
         ahead.set(m_clock.msecsOfDay() + 3'000);
-        TForm14 client(m_s.session, TForm14::Modus::ManuelleStoppuhr, nullptr, &ahead);
+        ManualEntryWindow client(m_s.session, ManualEntryWindow::Modus::ManuelleStoppuhr, nullptr, &ahead);
         client.setAttribute(Qt::WA_DeleteOnClose, false);
         m_s.state().StoppuhrServer = "127.0.0.1";
         client.stopwatchStation().setServerPort(server->stopwatchStation().listenerPort());
@@ -270,7 +270,7 @@ namespace {
         EXPECT_FALSE(client.Button2->isEnabled());
 
         // Asking its own listener finds no other stopwatch: it runs on in single mode.
-        auto alone = window(TForm14::Modus::ManuelleStoppuhr);
+        auto alone = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
         m_s.state().StoppuhrServer = "localhost";
         alone->stopwatchStation().setServerPort(alone->stopwatchStation().listenerPort());
         m_s.prompter.script({ MsgResult::No });
@@ -285,7 +285,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, ClosingWithUnsentErrorEntriesAsksFirst)
     {
-        auto w = window(TForm14::Modus::Manuell);
+        auto w = window(ManualEntryWindow::Modus::Manuell);
         typeNumber(*w, "777");
         m_s.prompter.script({ MsgResult::No });
         EXPECT_FALSE(w->close());
@@ -294,7 +294,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, SpeakerWindowRanksTheClassAsRunnersArrive)
     {
-        auto w = window(TForm14::Modus::Sprecher);
+        auto w = window(ManualEntryWindow::Modus::Sprecher);
         EXPECT_EQ(w->windowTitle(), "Sprecherinformationssystem - Einzelplatz");
         w->Button2Click();
         m_clock.advance(45 * 60'000);
@@ -321,7 +321,7 @@ namespace {
     {
         manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
             manualentry::Fehlereintrag::parse("5;;Fehler;") });
-        TStandardErrForm d(m_s.session, m_s.document().Wettkampfdatei(), liste);
+        ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste);
         d.StringAlignGrid1Click(0);
         EXPECT_EQ(d.LabelName->text(), "Teilnehmer nicht gefunden");
         d.Edit1->setText("13");
@@ -345,7 +345,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, SeriesCorrectionGoesThroughTheServerAndReportsAfterwards)
     {
-        auto* w = new TForm17(m_s.session);
+        auto* w = new SeriesCorrectionWindow(m_s.session);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->ComboBox1->setCurrentIndex(w->ComboBox1->findText("10K"));
         ASSERT_TRUE(w->MaskEdit1->isEnabled());
@@ -365,7 +365,7 @@ namespace {
 
     TEST_F(ManualEntryWindowTest, TimeCalculatorSubtractsACourseStart)
     {
-        TForm61 w(m_s.session);
+        TimeCalculatorWindow w(m_s.session);
         w.MaskEdit1->setTimeText("1:05:12,3");
         w.ComboBox1->setCurrentIndex(0);
         EXPECT_EQ(w.MaskEdit3->validatedText(), "0:10:00,0");

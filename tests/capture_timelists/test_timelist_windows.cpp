@@ -69,7 +69,7 @@ namespace {
     TEST_F(TimeListWindowsTest, TheEditorAddsInsertsAtTheRowItsDialogWasOpenedForAndKeepsUnsavedChanges)
     {
         m_session.state().Zeitgenauigkeit = 0;
-        TEditTimeListForm w(m_session.session);
+        TimeListEditorWindow w(m_session.session);
         w.setFileDialog(dialogs());
         w.show();
         for (const char* zeit : { "0:12:34,56", "0:13:01,02", "0:14:00,00" }) {
@@ -82,7 +82,7 @@ namespace {
 
         w.StringGrid1->setCurrentCell(2, 1);
         w.Button1->click();
-        TInsertTimeForm* dialog = w.insertDialog();
+        InsertTimeDialog* dialog = w.insertDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->Label2->text(), "Einfügen einer neuen Laufzeit auf Position ");
         EXPECT_EQ(dialog->Label3->text(), "2");
@@ -109,7 +109,7 @@ namespace {
     TEST_F(TimeListWindowsTest, AConverterWindowSavesTheConvertedTimeListOrRefusesAForeignFile)
     {
         {
-            TTimeImportForm w(m_session.session, timeexport::Quelle::DigiPc110);
+            TimeImportWindow w(m_session.session, timeexport::Quelle::DigiPc110);
             w.setFileDialog(dialogs());
             m_answers.enqueue(timelistFixture("lamanager.LAZ"));
             w.BitBtn1->click();
@@ -120,7 +120,7 @@ namespace {
             ASSERT_FALSE(m_session.prompter.texts().isEmpty());
             EXPECT_EQ(m_session.prompter.texts().last(), timeexport::ablehnungsText(timeexport::Quelle::DigiPc110));
         }
-        TTimeImportForm w(m_session.session, timeexport::Quelle::DigiPc111);
+        TimeImportWindow w(m_session.session, timeexport::Quelle::DigiPc111);
         w.setFileDialog(dialogs());
         w.show();
         EXPECT_EQ(w.windowTitle(), "Zeiten importieren aus DIGI PC-111");
@@ -153,7 +153,7 @@ namespace {
         QWidget parent;
         QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [] {});
         ASSERT_TRUE(w8);
-        auto* form8 = qobject_cast<TForm8*>(w8.data());
+        auto* form8 = qobject_cast<MergeChoiceWindow*>(w8.data());
         form8->setFileDialog(dialogs());
         m_answers.enqueue(zeiten);
         m_answers.enqueue(einlauf);
@@ -162,7 +162,7 @@ namespace {
         form8->BitBtn2->click();
         ASSERT_TRUE(form8->Button1->isEnabled());
         form8->Button1->click();
-        QPointer<TForm9> form9 = parent.findChild<TForm9*>();
+        QPointer<MergeStatusWindow> form9 = parent.findChild<MergeStatusWindow*>();
         ASSERT_TRUE(form9);
         EXPECT_TRUE(waitUntil([&] { return !w8; }));
         EXPECT_TRUE(m_session.prompter.texts().last().contains("2 Laufzeiten weniger"));
@@ -175,7 +175,7 @@ namespace {
         // The dialog of row 4, with row 3 selected afterwards: row 4 gets the time.
         form9->StringGrid1->setCurrentCell(4, 1);
         form9->BitBtn3->click();
-        TForm10* dialog = form9->findChild<TForm10*>();
+        MergeTimeDialog* dialog = form9->findChild<MergeTimeDialog*>();
         ASSERT_NE(dialog, nullptr);
         form9->StringGrid1->setCurrentCell(3, 1);
         dialog->MaskEdit1->setTimeText("0:14:00,00");
@@ -216,7 +216,7 @@ namespace {
         QWidget parent;
         QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [] {});
         ASSERT_TRUE(w8);
-        auto* form8 = qobject_cast<TForm8*>(w8.data());
+        auto* form8 = qobject_cast<MergeChoiceWindow*>(w8.data());
         form8->setFileDialog(dialogs());
         m_answers.enqueue(zeiten);
         m_answers.enqueue(einlauf);
@@ -225,7 +225,7 @@ namespace {
 
         // 75 minutes: the time list is refused with the line, before any row is shown.
         form8->Button1->click();
-        EXPECT_EQ(parent.findChild<TForm9*>(), nullptr);
+        EXPECT_EQ(parent.findChild<MergeStatusWindow*>(), nullptr);
         EXPECT_TRUE(m_session.prompter.texts().last().contains("Zeile 2 (\"0:75:00,0\")"))
             << m_session.prompter.texts().last().toStdString();
         EXPECT_TRUE(m_session.prompter.texts().last().contains("Minutenbereich"));
@@ -239,7 +239,7 @@ namespace {
         ASSERT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "100:00:00,0", "0:41:00,0", "[Ende]" }));
         ASSERT_TRUE(w8);
         form8->Button1->click();
-        QPointer<TForm9> form9 = parent.findChild<TForm9*>();
+        QPointer<MergeStatusWindow> form9 = parent.findChild<MergeStatusWindow*>();
         ASSERT_TRUE(form9);
         m_session.prompter.clear();
         m_session.prompter.script({ MsgResult::No });
@@ -262,7 +262,7 @@ namespace {
 
     TEST_F(TimeListWindowsTest, ACsvImportThatCannotWriteItsErrorFileSaysSoAndKeepsTheRecords)
     {
-        TCSVImportForm w(m_session.session);
+        CsvImportWindow w(m_session.session);
         w.setFileDialog(dialogs());
         w.show();
         // A folder in the error file's place: every write of it fails.
@@ -298,7 +298,7 @@ namespace {
 
     TEST_F(TimeListWindowsTest, TheCsvImportWritesTheResultsAndKeepsUnknownNumbersInTheErrorFile)
     {
-        TCSVImportForm w(m_session.session);
+        CsvImportWindow w(m_session.session);
         w.setFileDialog(dialogs());
         w.show();
         ASSERT_EQ(w.Strecken.size(), 2);

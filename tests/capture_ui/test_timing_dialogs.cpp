@@ -68,7 +68,7 @@ protected:
 TEST_F(TimingDialogs, OptionsKeepAllFourPartsOfTheAddress)
 {
     ASSERT_TRUE(settings().set(keys::IPTimeSystem::Adress, "10.0.5.7"));
-    TForm46 dialog(t.session, TimingOptions::load(settings()), false);
+    TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), false);
     EXPECT_EQ(dialog.windowTitle(), "Optionen");
     EXPECT_EQ(dialog.IPSEG1_E->text(), "10");
     EXPECT_EQ(dialog.IPSEG2_E->text(), "0");
@@ -97,7 +97,7 @@ TEST_F(TimingDialogs, OptionsRefuseZeroIntervalAndLockThatIsNoNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intervall.toStdString() + " / " + c.sperre.toStdString());
         t.prompter.clear();
-        TForm46 dialog(t.session, TimingOptions::load(settings()), false);
+        TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), false);
         dialog.Edit1->setText(c.intervall);
         dialog.Edit2->setText(c.sperre);
         dialog.BitBtn2Click();
@@ -112,7 +112,7 @@ TEST_F(TimingDialogs, OptionsRefuseZeroIntervalAndLockThatIsNoNumber)
 // field takes digits only; the up-down writes thousands with a point.
 TEST_F(TimingDialogs, OptionsWarnButStoreAnIntervalOutsideTheRange)
 {
-    TForm46 dialog(t.session, TimingOptions::load(settings()), false);
+    TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), false);
     dialog.show();
     setField(dialog.Edit1, "5a0");
     EXPECT_EQ(dialog.Edit1->text(), "50");
@@ -126,7 +126,7 @@ TEST_F(TimingDialogs, OptionsWarnButStoreAnIntervalOutsideTheRange)
     EXPECT_FALSE(settings().get(keys::Zordex::Sperre));
     EXPECT_EQ(dialog.options().queueIntervall(), 100);
 
-    TForm46 zweiter(t.session, TimingOptions::load(settings()), false);
+    TimingOptionsDialog zweiter(t.session, TimingOptions::load(settings()), false);
     zweiter.UpDown1->setValue(1500);
     EXPECT_EQ(zweiter.Edit1->text(), "1.500");
     EXPECT_EQ(TimingOptions::intervallAusText(zweiter.Edit1->text()), 1500);
@@ -141,12 +141,12 @@ TEST_F(TimingDialogs, OptionsWarnButStoreAnIntervalOutsideTheRange)
 TEST_F(TimingDialogs, OptionsHideTheConnectionForQuadrel)
 {
     t.state().Zeitmessfamilie = "QVX";
-    TForm46 dialog(t.session, TimingOptions::load(settings()), true);
+    TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), true);
     EXPECT_TRUE(dialog.GroupBoxVerbindung->isHidden());
     t.state().Zeitmessfamilie = "Zordex";
-    TForm46 zordex(t.session, TimingOptions::load(settings()), true);
+    TimingOptionsDialog zordex(t.session, TimingOptions::load(settings()), true);
     EXPECT_TRUE(zordex.Button1->isEnabled());
-    TForm46 ohnePort(t.session, TimingOptions::load(settings()), false);
+    TimingOptionsDialog ohnePort(t.session, TimingOptions::load(settings()), false);
     EXPECT_FALSE(ohnePort.Button1->isEnabled());
 }
 
@@ -155,7 +155,7 @@ TEST_F(TimingDialogs, NoticeShowsTheSettingsOnce)
     TimingOptions o;
     o.sperre = false;
     t.state().Zeitmesssystem = 3;
-    TForm66 dialog(t.session, o, nullptr);
+    TimingNoticeDialog dialog(t.session, o, nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Hinweis");
     EXPECT_EQ(dialog.LabelIntervall->text(), "500 msec");
     EXPECT_EQ(dialog.LabelSperrintervall->text(), "60 sec");
@@ -166,7 +166,7 @@ TEST_F(TimingDialogs, NoticeShowsTheSettingsOnce)
     EXPECT_EQ(dialog.BitBtn1->text(), "Schließen");
 
     t.state().ZeitmessHinweis = false;
-    EXPECT_FALSE(TForm66::zeigenWennFaellig(t.session, o, nullptr));
+    EXPECT_FALSE(TimingNoticeDialog::zeigenWennFaellig(t.session, o, nullptr));
 }
 
 // A course starting ten hours and more after the clock's zero is taken; only the changed
@@ -174,7 +174,7 @@ TEST_F(TimingDialogs, NoticeShowsTheSettingsOnce)
 TEST_F(TimingDialogs, StaggeredStartTakesTenHoursAndWritesOnlyChangedRows)
 {
     const QList<TStreckenSatz> strecken = DetectionProcessing::streckenlisteErstellen(eventLines());
-    TForm48 dialog(t.session, strecken);
+    StaggeredStartDialog dialog(t.session, strecken);
     EXPECT_EQ(dialog.windowTitle(), "Konfiguration von zeitversetzten Starts");
     ASSERT_EQ(dialog.StringAlignGrid1->rowCount(), 2);
     EXPECT_EQ(dialog.StringAlignGrid1->item(0, 0)->text(), "10K   ");
@@ -207,7 +207,7 @@ TEST_F(TimingDialogs, StaggeredStartTakesTenHoursAndWritesOnlyChangedRows)
     EXPECT_EQ(t.sound.beeps(), beeps + 1);
     EXPECT_EQ(dialog.MaskEdit1->cursorPosition(), 3);
 
-    TForm48 leer(t.session, {});
+    StaggeredStartDialog leer(t.session, {});
     EXPECT_EQ(leer.StringAlignGrid1->rowCount(), 0);
     leer.BitBtn1Click();
     EXPECT_EQ(leer.result(), QDialog::Accepted);
@@ -215,11 +215,11 @@ TEST_F(TimingDialogs, StaggeredStartTakesTenHoursAndWritesOnlyChangedRows)
 
 TEST_F(TimingDialogs, ClockDialogByTarget)
 {
-    TForm59 intern(t.session, false);
+    ClockDialog intern(t.session, false);
     EXPECT_EQ(intern.windowTitle(), "Velocan-Stoppuhr stellen");
     EXPECT_EQ(intern.BitBtn2->text(), "&Start");
     EXPECT_EQ(intern.MaskEdit1->text(), "00:00:00");
-    TForm59 geraet(t.session, true);
+    ClockDialog geraet(t.session, true);
     EXPECT_EQ(geraet.windowTitle(), " Stoppuhr TimeSystem einstellen");
     EXPECT_EQ(geraet.BitBtn2->text(), "&Senden");
     geraet.MaskEdit1->setFocus();

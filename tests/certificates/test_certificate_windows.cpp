@@ -125,7 +125,7 @@ protected:
 TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
 {
     {
-        TForm13 d(t.session, TForm13::Art::Einzel);
+        CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
         vorbereiten(d);
         d.BitBtn1Click();
         ASSERT_TRUE(d.BitBtn2->isEnabled());
@@ -174,7 +174,7 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         d.Edit4Exit();
         d.RadioItems[2]->setChecked(true);
         d.RadioGroup1Click();
-        d.setFreieTexte([](TForm55& e) {
+        d.setFreieTexte([](FreeCertificateDialog& e) {
             e.edit(1)->setText("Erika Muster");
             return true;
         });
@@ -183,7 +183,7 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
     }
     {
         // Team: the one team of the "10 km" scoring, three copies.
-        TForm13 d(t.session, TForm13::Art::Mannschaft);
+        CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
         vorbereiten(d);
         d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
         d.BitBtn1Click();
@@ -226,7 +226,7 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     const QString listenSumme = listen.at(0).klassen.at(0).zeilen.at(0).leistung;
     EXPECT_TRUE(listenSumme.startsWith("2:22:13,46")) << qPrintable(listenSumme);
 
-    TForm13 d(t.session, TForm13::Art::Mannschaft);
+    CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
     vorbereiten(d);
     d.setDateiwahl([this](QWidget*, const QString&) {
         const QString summe = dir.filePath("summe.VCM");
@@ -247,7 +247,7 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
 
 TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
 {
-    QPointer<TForm42> w = new TForm42(t.session);
+    QPointer<SeriesPrintWindow> w = new SeriesPrintWindow(t.session);
     vorbereiten(*w);
     w->ComboBox1->setCurrentText("10 km");
     w->RadioButton2->setChecked(true);
@@ -289,7 +289,7 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     t.state().Zeitmessfamilie = "Zordex";
     test::SerialReaderSimulator leser;
     ASSERT_TRUE(leser.start());
-    QPointer<TForm49> w = new TForm49(t.session, 0);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
     vorbereiten(*w);
     w->setLeserPort(leser.path());
     w->Urkundendatei1Click();
@@ -331,7 +331,7 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
 // certificate printed into a PDF file gets a file of its own.
 TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
 {
-    QPointer<TForm49> w = new TForm49(t.session, 0);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
     w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
     QString ziel;
     w->setDruckerwahl([&ziel](QPrinter& p) {
@@ -381,7 +381,7 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
 
     // A new window on the same file adds to the files there, it never replaces one.
     w->close();
-    w = new TForm49(t.session, 0);
+    w = new QuickPrintWindow(t.session, 0);
     w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
     w->druckeInPdf(ziel);
     w->show();
@@ -399,7 +399,7 @@ TEST_F(Fenster, QuickInformationShowsStoredNamesAsPlainText)
         teilnehmer(
             30, "Uwe", "Ulm", "10 km", "M30", "99:99:99,99", "1", "0", QString::fromUtf8("LG <b>S\u00FCd</b> & Co")));
     t.document().adopt(pfad, zeilen, staffel());
-    QPointer<TForm49> w = new TForm49(t.session, 1);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 1);
     w->show();
     QTest::keyClicks(w->Edit1, "30");
     QTest::keyClick(w->Edit1, Qt::Key_Return);
@@ -422,7 +422,7 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     IniFile(ini).writeInteger("UrkundenComPort", "BaudRate", 4800);
     t.session.settings().setFile(ini);
 
-    QPointer<TForm49> w = new TForm49(t.session, 0);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
     vorbereiten(*w);
     w->show();
     w->Urkundendatei1->trigger();

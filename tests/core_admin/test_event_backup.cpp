@@ -167,7 +167,7 @@ TEST_F(EventBackupTest, WindowProposesFoldersBoundsTheIntervalAndStartsAndStops)
     BackupPanel panel(backup);
     EXPECT_TRUE(panel.isHidden());
     {
-        TForm62 form(m_s.session, backup);
+        BackupWindow form(m_s.session, backup);
         EXPECT_TRUE(QDir(m_folder.file(QStringLiteral("Backup"))).exists());
         EXPECT_EQ(form.Edit1->text(), m_source);
         EXPECT_EQ(form.Edit2->text(), m_target);
@@ -200,7 +200,7 @@ TEST_F(EventBackupTest, WindowProposesFoldersBoundsTheIntervalAndStartsAndStops)
     EXPECT_TRUE(QFile::exists(m_target + QStringLiteral("Lauf.vca")));
 
     // Reopened, the window proposes what runs; "Sto&p" ends it.
-    TForm62 again(m_s.session, backup);
+    BackupWindow again(m_s.session, backup);
     EXPECT_EQ(again.Edit2->text(), m_target);
     EXPECT_EQ(again.EnhancedEdit1->text(), QStringLiteral("300"));
     again.BitBtn3->click();

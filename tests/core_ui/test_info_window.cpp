@@ -22,7 +22,7 @@ TEST(InfoWindowTest, ShowsVersionBuildAndTheTimingFamilyWhenSet)
     };
     const platform::TFileVersionInfo version;
     for (const auto& c : cases) {
-        QPointer<TForm21> form = new TForm21(QString::fromUtf8(c.family));
+        QPointer<InfoWindow> form = new InfoWindow(QString::fromUtf8(c.family));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Info"));
         EXPECT_EQ(form->Label2->text(), QStringLiteral("Version ") + version.ProductVersion());
         EXPECT_EQ(form->Label3->text(), QStringLiteral("Build ") + version.FileVersion());

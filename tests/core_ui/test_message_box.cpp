@@ -24,10 +24,10 @@ using namespace velocan;
 namespace {
 
 // Acts on the message window once it is shown modally, then the message function returns.
-void whenShown(std::function<void(TDlgForm&)> act)
+void whenShown(std::function<void(MessageWindow&)> act)
 {
     QTimer::singleShot(0, [act = std::move(act)] {
-        auto* form = qobject_cast<TDlgForm*>(QApplication::activeModalWidget());
+        auto* form = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
         if (!form) {
             ADD_FAILURE() << "no message window is shown";
             if (QWidget* other = QApplication::activeModalWidget())
@@ -42,7 +42,7 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     bool HinweisAnzeigen(const QString& text) { return m_prompter.HinweisAnzeigen(text); }
     bool FrageAnzeigen(const QString& text) { return m_prompter.FrageAnzeigen(text); }
-    TDlgForm& DlgForm() { return m_prompter.DlgForm(); }
+    MessageWindow& DlgForm() { return m_prompter.DlgForm(); }
 
     platform::SilentSound m_sound;
     DialogPrompter m_prompter { m_sound };
@@ -63,7 +63,7 @@ TEST_F(MessageBoxTest, NoticeShowsOnlyOkAndPlaysTheSound)
     QString caption;
     bool noVisible = true;
     QString ok;
-    whenShown([&](TDlgForm& form) {
+    whenShown([&](MessageWindow& form) {
         caption = form.windowTitle();
         ok = form.BitBtn1->text();
         noVisible = form.BitBtn2->isVisible();
@@ -82,7 +82,7 @@ TEST_F(MessageBoxTest, QuestionAnswersTrueOnlyForJa)
         QString caption;
         QString yes;
         bool noVisible = false;
-        whenShown([&](TDlgForm& form) {
+        whenShown([&](MessageWindow& form) {
             caption = form.windowTitle();
             yes = form.BitBtn1->text();
             noVisible = form.BitBtn2->isVisible();
@@ -103,7 +103,7 @@ TEST_F(MessageBoxTest, WindowFollowsTheHeightOfTheMessageUpTo400Pixels)
     int documentHeight = 0;
     int windowHeight = 0;
     bool scrollBar = true;
-    whenShown([&](TDlgForm& form) {
+    whenShown([&](MessageWindow& form) {
         browserHeight = form.WebBrowser1->height();
         documentHeight = qCeil(form.WebBrowser1->document()->size().height());
         windowHeight = form.height();
@@ -118,7 +118,7 @@ TEST_F(MessageBoxTest, WindowFollowsTheHeightOfTheMessageUpTo400Pixels)
     EXPECT_FALSE(scrollBar);
 
     // A long message: 400 pixels of it, a window of 470 and a scroll bar.
-    whenShown([&](TDlgForm& form) {
+    whenShown([&](MessageWindow& form) {
         browserHeight = form.WebBrowser1->height();
         windowHeight = form.height();
         scrollBar = form.WebBrowser1->verticalScrollBar()->isVisible();
@@ -133,15 +133,15 @@ TEST_F(MessageBoxTest, WindowFollowsTheHeightOfTheMessageUpTo400Pixels)
 
 TEST_F(MessageBoxTest, PageIsCentredVerdanaWithLineBreaksAndLeftParagraphs)
 {
-    const QString page = TDlgForm::pageFor(QStringLiteral("Achtung !\n\r\n\rKeine Klassen mehr."));
+    const QString page = MessageWindow::pageFor(QStringLiteral("Achtung !\n\r\n\rKeine Klassen mehr."));
     EXPECT_TRUE(
         page.startsWith(QStringLiteral("<html>\r\n<head>\r\n<title></title>\r\n<style type=\"text/css\">\r\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<body bgcolor=\"#FFFFFF\">\r\n<p>\r\n")));
     EXPECT_TRUE(page.endsWith(QStringLiteral("Achtung !<br /><br />Keine Klassen mehr.</p></body></html>")));
 
     QTextBrowser browser;
-    TDlgForm::WB_LoadHTML(
-        &browser, TDlgForm::pageFor(QStringLiteral("Erste Zeile\n\rZweite Zeile</p><p class=\"left\">links")));
+    MessageWindow::WB_LoadHTML(
+        &browser, MessageWindow::pageFor(QStringLiteral("Erste Zeile\n\rZweite Zeile</p><p class=\"left\">links")));
     const QTextBlock first = browser.document()->firstBlock();
     EXPECT_EQ(first.text(), QStringLiteral("Erste Zeile") + QChar::LineSeparator + QStringLiteral("Zweite Zeile"));
     EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignHCenter);
@@ -154,9 +154,9 @@ TEST_F(MessageBoxTest, PageIsCentredVerdanaWithLineBreaksAndLeftParagraphs)
 TEST_F(MessageBoxTest, PrompterShowsNoticesAndQuestionsInTheSharedWindow)
 {
     Prompter& prompter = m_prompter;
-    whenShown([](TDlgForm& form) { form.BitBtn2->click(); });
+    whenShown([](MessageWindow& form) { form.BitBtn2->click(); });
     EXPECT_FALSE(prompter.question(QStringLiteral("Wirklich löschen?")));
-    whenShown([](TDlgForm& form) { form.BitBtn1->click(); });
+    whenShown([](MessageWindow& form) { form.BitBtn1->click(); });
     prompter.notice(QStringLiteral("Gespeichert."));
     EXPECT_EQ(DlgForm().message(), QStringLiteral("Gespeichert."));
     EXPECT_EQ(m_sound.notices(), 2);
@@ -203,8 +203,8 @@ TEST_F(MessageBoxTest, MessageDuringAnOpenMessageGetsAWindowOfItsOwn)
 {
     QString nestedText;
     bool nestedAnswer = false;
-    whenShown([&](TDlgForm& outer) {
-        whenShown([&](TDlgForm& inner) {
+    whenShown([&](MessageWindow& outer) {
+        whenShown([&](MessageWindow& inner) {
             nestedText = inner.message();
             EXPECT_NE(&inner, &outer);
             inner.BitBtn1->click();

@@ -22,16 +22,16 @@ using namespace velocan;
 namespace {
 
 // The recorder's window on a test session; the save dialog answers with `savePath`.
-struct FinishRecorderWindow : ::testing::Test {
+struct FinishRecorderWindowTest : ::testing::Test {
     test::TestSession t;
     QTemporaryDir dir;
     QString savePath;
     QString openPath;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<FinishRecorderWindow> form;
 
     void open(const QString& eventPath = QString())
     {
-        form = std::make_unique<TForm1>(t.session, eventPath,
+        form = std::make_unique<FinishRecorderWindow>(t.session, eventPath,
             FinishOrderRecorder::FileDialogs {
                 [this] { return openPath; }, [this] { return savePath; }, [] { return QString(); } });
         form->show();
@@ -57,7 +57,7 @@ struct FinishRecorderWindow : ::testing::Test {
 } // namespace
 
 // Records, edits and saves a finish order through the window's widgets alone.
-TEST_F(FinishRecorderWindow, RecordsEditsAndSavesThroughItsWidgets)
+TEST_F(FinishRecorderWindowTest, RecordsEditsAndSavesThroughItsWidgets)
 {
     open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zieleinlauf  Neu"));
@@ -79,7 +79,7 @@ TEST_F(FinishRecorderWindow, RecordsEditsAndSavesThroughItsWidgets)
     // Insert 44 before place 2 through the insert dialog.
     form->StringGrid1->setCurrentCell(1, 1);
     QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
-    TForm3* insert = form->Form3();
+    InsertNumberDialog* insert = form->Form3();
     ASSERT_TRUE(insert->isVisible());
     EXPECT_EQ(insert->Label2->text(), QStringLiteral("2"));
     EXPECT_EQ(insert->Edit1->text(), QStringLiteral("7"));
@@ -92,7 +92,7 @@ TEST_F(FinishRecorderWindow, RecordsEditsAndSavesThroughItsWidgets)
     // Change place 4 (30) to 31 through the change dialog.
     form->StringGrid1->setCurrentCell(3, 1);
     QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
-    TForm2* change = form->Form2();
+    ChangeNumberDialog* change = form->Form2();
     ASSERT_TRUE(change->isVisible());
     QTest::keyClicks(change->Edit2, QStringLiteral("31"));
     QTest::keyClick(change->Edit2, Qt::Key_Return);
@@ -122,7 +122,7 @@ TEST_F(FinishRecorderWindow, RecordsEditsAndSavesThroughItsWidgets)
 }
 
 // The entry boxes take digits only, at most nine, typed or pasted; other keys beep.
-TEST_F(FinishRecorderWindow, EntryBoxesTakeDigitsOnly)
+TEST_F(FinishRecorderWindowTest, EntryBoxesTakeDigitsOnly)
 {
     open();
     QTest::keyClicks(form->Edit1, QStringLiteral("1a2 -b3"));
@@ -141,7 +141,7 @@ TEST_F(FinishRecorderWindow, EntryBoxesTakeDigitsOnly)
 
     // The dialog's box filters in the same way; an empty number is not taken.
     QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
-    TForm2* change = form->Form2();
+    ChangeNumberDialog* change = form->Form2();
     QTest::keyClicks(change->Edit2, QStringLiteral("x"));
     EXPECT_TRUE(change->Edit2->text().isEmpty());
     QTest::mouseClick(change->BitBtn1, Qt::LeftButton);
@@ -149,7 +149,7 @@ TEST_F(FinishRecorderWindow, EntryBoxesTakeDigitsOnly)
     EXPECT_EQ(form->recorder().count(), 0);
 }
 
-TEST_F(FinishRecorderWindow, ClosingWithUnsavedChangesAsksAndCancelKeepsItOpen)
+TEST_F(FinishRecorderWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsItOpen)
 {
     open();
     type(QStringLiteral("5"));
@@ -164,7 +164,7 @@ TEST_F(FinishRecorderWindow, ClosingWithUnsavedChangesAsksAndCancelKeepsItOpen)
 }
 
 // Started with an event, the window checks the numbers and shows the event's name.
-TEST_F(FinishRecorderWindow, CommandLineEventSwitchesTheCheckOn)
+TEST_F(FinishRecorderWindowTest, CommandLineEventSwitchesTheCheckOn)
 {
     const QString event = dir.filePath(QStringLiteral("Stadt Lauf.vca"));
     ASSERT_TRUE(textfile::writeLines(

@@ -56,7 +56,7 @@ namespace {
     TEST_F(DisplayWindow, OpensTheListenerRegistersAndUnregistersOnClose)
     {
         ASSERT_FALSE(t.session.serverSockets().isListening(ServerPort::LapCounting));
-        QPointer<TForm53> w = openInformationDisplay(t.session, nullptr);
+        QPointer<InfoDisplayWindow> w = openInformationDisplay(t.session, nullptr);
         ASSERT_TRUE(w);
         EXPECT_TRUE(t.session.serverSockets().isListening(ServerPort::LapCounting));
         EXPECT_EQ(openInformationDisplay(t.session, nullptr), w.data()); // one display at a time
@@ -78,7 +78,7 @@ namespace {
 
     TEST_F(DisplayWindow, ChooserOffersTakingOnlyWithACompetitionTicked)
     {
-        TForm24 chooser({ "10K", "Stunde" }, { "Stunde" }, nullptr);
+        InfoCompetitionDialog chooser({ "10K", "Stunde" }, { "Stunde" }, nullptr);
         ASSERT_EQ(chooser.boxes().size(), 2);
         EXPECT_EQ(chooser.boxes().at(0)->objectName(), "MyBitCheckBox0");
         EXPECT_FALSE(chooser.Uebernehmen->isEnabled());
@@ -91,7 +91,7 @@ namespace {
 
     TEST_F(DisplayWindow, OptionsAreSavedWithinTheirBounds)
     {
-        TForm54 dialog(t.session, nullptr);
+        InfoDisplayOptionsDialog dialog(t.session, nullptr);
         dialog.AnzJubiRunden->setValue(0);
         EXPECT_EQ(dialog.AnzJubiRunden->value(), 1); // a jubilee interval of 0 cannot be chosen
         dialog.Rotationsintervall->setValue(5);
@@ -106,16 +106,16 @@ namespace {
     // However narrow the total-laps panel, the label keeps a bounded font and the fit ends.
     TEST_F(DisplayWindow, TotalLapsFontIsBoundedInANarrowPanel)
     {
-        TForm53 w(t.session);
+        InfoDisplayWindow w(t.session);
         w.display().streckenWaehlen({ "Stunde" });
         w.display().setModus(infodisplay::Anzeigemodus::Gesamtrunden);
         w.am_gesamt_Panel->resize(20, 50);
         w.Set_GesRundenLabel_FontSize();
-        EXPECT_EQ(w.Ges_Runden_L->font().pointSize(), TForm53::MinLabelFont);
+        EXPECT_EQ(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MinLabelFont);
         w.am_gesamt_Panel->resize(800, 600);
         w.Set_GesRundenLabel_FontSize();
-        EXPECT_GT(w.Ges_Runden_L->font().pointSize(), TForm53::MinLabelFont);
-        EXPECT_LE(w.Ges_Runden_L->font().pointSize(), TForm53::MaxLabelFont);
+        EXPECT_GT(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MinLabelFont);
+        EXPECT_LE(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MaxLabelFont);
         EXPECT_EQ(w.Ges_Runden_L->text(), "0");
     }
 

@@ -75,20 +75,20 @@ protected:
         }
     }
 
-    QStringList gridRows(const TForm1& form) const
+    QStringList gridRows(const FirstNameWindow& form) const
     {
         QStringList rows;
         for (int r = 0; r < form.StringAlignGrid1->rowCount(); ++r) {
             const QTableWidgetItem* name = form.StringAlignGrid1->item(r, 0);
             const QTableWidgetItem* sex = form.StringAlignGrid1->item(r, 1);
-            const bool marked = name && name->background().color() == TForm1::kFehlerfarbe;
+            const bool marked = name && name->background().color() == FirstNameWindow::kFehlerfarbe;
             rows << QStringLiteral("%1 %2%3").arg(name ? name->text() : QString(), sex ? sex->text() : QString(),
                 marked ? QStringLiteral(" *") : QString());
         }
         return rows;
     }
 
-    int rowOf(const TForm1& form, const QString& name, const QString& sex) const
+    int rowOf(const FirstNameWindow& form, const QString& name, const QString& sex) const
     {
         for (int r = 0; r < form.StringAlignGrid1->rowCount(); ++r) {
             if (form.StringAlignGrid1->item(r, 0)->text() == name && form.StringAlignGrid1->item(r, 1)->text() == sex)
@@ -122,7 +122,7 @@ protected:
 TEST_F(FirstNameWindowTest, ChecksAndCorrectsWhileTheMainProgramUsesTheFile)
 {
     StarterDatabase database(m_path);
-    TForm1 form(database, m_prompter);
+    FirstNameWindow form(database, m_prompter);
     form.FormCreate();
     ASSERT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join(u'|').toStdString();
     EXPECT_FALSE(form.Button3->isEnabled());
@@ -178,7 +178,7 @@ TEST_F(FirstNameWindowTest, ChecksAndCorrectsWhileTheMainProgramUsesTheFile)
 TEST_F(FirstNameWindowTest, MissingDatabaseIsReportedAndTheCheckShowsTheDatabaseError)
 {
     StarterDatabase database(m_dir.path() + QStringLiteral("/Anderswo/DATA.GDB"));
-    TForm1 form(database, m_prompter);
+    FirstNameWindow form(database, m_prompter);
     form.FormCreate();
     EXPECT_EQ(m_prompter.texts(), QStringList({ QStringLiteral("Die Datenbank wurde nicht gefunden") }));
 

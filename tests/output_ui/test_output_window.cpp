@@ -150,9 +150,9 @@ protected:
         }
     }
 
-    TForm3& oeffnen()
+    OutputWindow& oeffnen()
     {
-        window = new TForm3(ts.session);
+        window = new OutputWindow(ts.session);
         window->druckeInPdf(pdf);
         window->show();
         window->FormActivate();
@@ -160,10 +160,10 @@ protected:
     }
 
     // Chooses the printer and the competition in the open start-list dialog and confirms it.
-    void startlisteDrucken(TForm3& w, const QString& wettbewerb = kHaupt)
+    void startlisteDrucken(OutputWindow& w, const QString& wettbewerb = kHaupt)
     {
         w.SpeedButton2->click();
-        TForm4* dialog = w.startlistenDialog();
+        StartListDialog* dialog = w.startlistenDialog();
         ASSERT_NE(dialog, nullptr);
         dialog->Drucker->click();
         const auto items = dialog->ListBox1->findItems(wettbewerb, Qt::MatchExactly);
@@ -175,14 +175,14 @@ protected:
     }
 
     // The run offers its dialog again after an output; the user cancels it.
-    void erneutenDialogAbbrechen(TForm3& w)
+    void erneutenDialogAbbrechen(OutputWindow& w)
     {
         ASSERT_TRUE(waitUntil([&] { return w.startlistenDialog() != nullptr; }));
         w.startlistenDialog()->BitBtn2->click();
         EXPECT_EQ(w.startlistenDialog(), nullptr);
     }
 
-    void fensterWiederBereit(TForm3& w)
+    void fensterWiederBereit(OutputWindow& w)
     {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(w.Panel2->isEnabled());
@@ -194,13 +194,13 @@ protected:
     test::TestSession ts;
     QString eventPath;
     QString pdf;
-    QPointer<TForm3> window;
+    QPointer<OutputWindow> window;
 };
 
 TEST_F(OutputWindowTest, StartListIsPrintedIntoAPdfThroughTheDialog)
 {
     eventLaden(eventLines());
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     EXPECT_EQ(w.windowTitle(), "Velocan - Listenausgabe");
     startlisteDrucken(w);
 
@@ -220,7 +220,7 @@ TEST_F(OutputWindowTest, StartListIsPrintedIntoAPdfThroughTheDialog)
 TEST_F(OutputWindowTest, ResultListIsPrintedIntoAPdfWithTheChosenCompetition)
 {
     eventLaden(eventLines());
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     int aufrufe = 0;
     ListenausgabeDienste dienste;
     dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
@@ -257,7 +257,7 @@ TEST_F(OutputWindowTest, SpecialScoringListKeepsOnlyItsParticipants)
     ASSERT_GE(weiss, 0);
     lines[weiss].replace("00:47:30,0;;", "00:47:30,0;[1]$;");
     eventLaden(lines);
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     int aufrufe = 0;
     ListenausgabeDienste dienste;
     dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
@@ -284,7 +284,7 @@ TEST_F(OutputWindowTest, SpecialScoringListKeepsOnlyItsParticipants)
 TEST_F(OutputWindowTest, IntermediateStandingsAskForTheOrientation)
 {
     eventLaden(eventLines());
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     int fragen = 0;
     w.setAusrichtungsfrage([&] {
         ++fragen;
@@ -313,7 +313,7 @@ TEST_F(OutputWindowTest, IntermediateStandingsAskForTheOrientation)
 TEST_F(OutputWindowTest, APrintErrorEndsTheJobAndGivesTheWindowBack)
 {
     eventLaden(eventLines());
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     // A PDF in a folder that does not exist: the device cannot start the document.
     w.druckeInPdf(folder.file(QStringLiteral("fehlt/liste.pdf")));
     startlisteDrucken(w);
@@ -356,7 +356,7 @@ TEST_F(OutputWindowTest, AClientReloadsChangedParticipantsAndKeepsAChangeArrivin
             ts.state().TeilnehmerGeaendert = true;
     });
 
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     startlisteDrucken(w);
     EXPECT_TRUE(pdfText(pdf).contains("Angemeldet, Neu"));
     EXPECT_TRUE(ts.state().TeilnehmerGeaendert) << "the change that came during the reload is still pending";
@@ -377,7 +377,7 @@ TEST_F(OutputWindowTest, TheServerAndASingleStationPrintTheMasterInMemory)
         ts.state().TeilnehmerGeaendert = true;
         QFile::remove(pdf);
 
-        TForm3& w = oeffnen();
+        OutputWindow& w = oeffnen();
         startlisteDrucken(w);
         EXPECT_TRUE(pdfText(pdf).contains("Gemeldet, Frisch"));
         EXPECT_EQ(ts.document().Wettkampfdatei(), imSpeicher);
@@ -389,7 +389,7 @@ TEST_F(OutputWindowTest, TheServerAndASingleStationPrintTheMasterInMemory)
 TEST_F(OutputWindowTest, ToolbarFollowsParticipantsAndResultsFile)
 {
     eventLaden(eventLines(false, true), false);
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     for (auto* b : { w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.SpeedButton5, w.SpeedButton6 })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
@@ -415,7 +415,7 @@ TEST_F(OutputWindowTest, AMissingLogoIsReportedAndTheListPrintedWithoutIt)
 {
     IniFile(folder.file(QStringLiteral("Velocan.Ini"))).writeBool("Ergebnisliste", "Kopflogo", true);
     eventLaden(eventLines());
-    TForm3& w = oeffnen();
+    OutputWindow& w = oeffnen();
     startlisteDrucken(w);
     EXPECT_EQ(ts.prompter.notices(),
         QStringList {
@@ -496,7 +496,7 @@ TEST_F(StartListDialogTest, ScreenDisablesPrinterBoxesAndPrinterRestoresTicks)
     eventLaden(eventLines());
     Listenoptionen optionen;
     optionen.laden(ts.session.settings());
-    TForm4 d(ts.session, optionen);
+    StartListDialog d(ts.session, optionen);
     d.setWettbewerbe({ kHaupt, QStringLiteral("5 km Volkslauf") });
 
     EXPECT_TRUE(d.Bildschirm->isChecked());
@@ -536,7 +536,7 @@ TEST_F(StartListDialogTest, OptionsAreSavedWithTheirBoxAndReadByTheNextWindow)
     eventLaden(eventLines(true, true));
     Listenoptionen optionen;
     optionen.laden(ts.session.settings());
-    TForm4 d(ts.session, optionen);
+    StartListDialog d(ts.session, optionen);
     d.setWettbewerbe({ kHaupt });
     d.setFarbwahl([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
     d.setSchriftwahl([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
@@ -571,7 +571,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
     optionen.laden(ts.session.settings());
     IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
     {
-        TForm34 kopf(ts.session, optionen);
+        ListTextDialog kopf(ts.session, optionen);
         kopf.einrichten(1);
         EXPECT_EQ(kopf.windowTitle(), "Ergebnislistenkopftext erfassen");
         EXPECT_EQ(kopf.Edit1->maxLength(), 60);
@@ -583,7 +583,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
         EXPECT_TRUE(optionen.Ergebnisliste.Kopftext.isEmpty()) << "cancel changes nothing";
     }
     {
-        TForm34 fuss(ts.session, optionen);
+        ListTextDialog fuss(ts.session, optionen);
         fuss.einrichten(2);
         EXPECT_EQ(fuss.Edit1->maxLength(), 90);
         fuss.Edit1->setText(QStringLiteral("Zeitnahme Velocan"));
@@ -594,7 +594,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
         EXPECT_FALSE(ini.valueExists("Ergebnisliste", "Fusstext")) << "memory only";
     }
     {
-        TForm34 kopf(ts.session, optionen);
+        ListTextDialog kopf(ts.session, optionen);
         kopf.einrichten(1);
         kopf.Edit1->setText(QStringLiteral("Kreismeisterschaft"));
         kopf.Zentriert->click();
@@ -604,7 +604,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
         EXPECT_EQ(ini.readInteger("Ergebnisliste", "Kopfausrichtung", -1), 1);
     }
     {
-        TForm34 breite(ts.session, optionen);
+        ListTextDialog breite(ts.session, optionen);
         breite.einrichten(3);
         breite.UpDown1->setValue(5);
         EXPECT_EQ(breite.UpDown1->value(), 18);
@@ -617,7 +617,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
 
 TEST(OrientationQuestionTest, TakesOverOnlyAfterAChoice)
 {
-    TForm60 frage;
+    OrientationDialog frage;
     EXPECT_FALSE(frage.Button1->isEnabled());
     EXPECT_EQ(frage.ausrichtung(), QPageLayout::Portrait);
     frage.RadioButton2->click();

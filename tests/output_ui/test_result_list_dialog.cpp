@@ -187,7 +187,7 @@ TEST_F(ResultListDialogTest, IndividualListTakesTheChosenCompetitionAndClasses)
 {
     auto w = wahl(0);
     w.caption = QStringLiteral("Ergebnislisten Einzelwertung");
-    TForm12 d(ts.session, w);
+    ResultListDialog d(ts.session, w);
     EXPECT_EQ(d.objectName(), "Form12");
     EXPECT_EQ(d.windowTitle(), "Ergebnislisten Einzelwertung");
     ASSERT_EQ(d.Medien.size(), 5);
@@ -229,7 +229,7 @@ TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
 {
     {
         auto w = wahl(0);
-        TForm12 d(ts.session, w);
+        ResultListDialog d(ts.session, w);
         EXPECT_FALSE(d.ListBox1->isEnabled());
         EXPECT_FALSE(d.ListBox2->isEnabled());
         EXPECT_EQ(texte(d.ListBox2), QStringList { "alle Klassen" });
@@ -245,7 +245,7 @@ TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
     }
     {
         auto w = wahl(0);
-        TForm12 d(ts.session, w);
+        ResultListDialog d(ts.session, w);
         d.CheckBox2->click();
         d.Medien.at(4)->click();
         EXPECT_EQ(texte(d.ListBox2), QStringList { "Gesamtwertung" });
@@ -268,7 +268,7 @@ TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
 TEST_F(ResultListDialogTest, TeamListNumbersRepeatedScoringsAndPrefixesTheirClasses)
 {
     auto w = wahl(1);
-    TForm12 d(ts.session, w);
+    ResultListDialog d(ts.session, w);
     EXPECT_EQ(d.Medien.size(), 4) << "online certificates are for individual lists only";
     EXPECT_EQ(texte(d.ListBox1), (QStringList { kHaupt, kHaupt + " [2]", kFirma }));
     EXPECT_FALSE(d.CheckBox2->isEnabled());
@@ -289,7 +289,7 @@ TEST_F(ResultListDialogTest, TeamListNumbersRepeatedScoringsAndPrefixesTheirClas
 TEST_F(ResultListDialogTest, SpecialScoringEntriesCarryTheirTag)
 {
     auto w = wahl(2);
-    TForm12 d(ts.session, w);
+    ResultListDialog d(ts.session, w);
     EXPECT_EQ(d.GroupBox6->title(), " Sonderwertung ");
     ASSERT_EQ(d.ComboBox1->count(), 2);
     EXPECT_FALSE(optionen.Teamliste);
@@ -309,7 +309,7 @@ TEST_F(ResultListDialogTest, SpecialScoringEntriesCarryTheirTag)
 TEST_F(ResultListDialogTest, SpecialEvaluationRanksTheTickedCompetitionsByOneRecordedTime)
 {
     auto w = wahl(0);
-    TForm12 d(ts.session, w);
+    ResultListDialog d(ts.session, w);
     d.CheckBox2->click();
     d.PageControl1->setCurrentWidget(d.TabSheet2);
     EXPECT_FALSE(d.BitCheckBox19->isEnabled());
@@ -348,7 +348,7 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
     IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
     {
         auto w = wahl(0);
-        TForm12 d(ts.session, w);
+        ResultListDialog d(ts.session, w);
         d.Edit3->clear();
         d.BitBtn1->click();
         EXPECT_EQ(optionen.Ergebnisliste.MaxRank, 6) << "an empty award-list field";
@@ -357,7 +357,7 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
     {
         optionen.Ergebnisliste.ZeitRunden = true;
         auto w = wahl(0);
-        TForm12 d(ts.session, w);
+        ResultListDialog d(ts.session, w);
         d.setSchriftwahl([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
         d.setFarbwahl([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
         EXPECT_TRUE(d.BitCheckBox14->isChecked());
@@ -393,7 +393,7 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
     EXPECT_EQ(neu.General.Hintergrund, "332211");
 
     auto w = wahl(0);
-    TForm12 wieder(ts.session, w);
+    ResultListDialog wieder(ts.session, w);
     EXPECT_TRUE(wieder.Medien.at(2)->isChecked());
     EXPECT_EQ(wieder.Edit3->text(), "104");
 }
@@ -401,7 +401,7 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
 TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
 {
     const QString pdf = folder.file(QStringLiteral("liste.pdf"));
-    QPointer<TForm3> fenster = new TForm3(ts.session);
+    QPointer<OutputWindow> fenster = new OutputWindow(ts.session);
     fenster->druckeInPdf(pdf);
     fenster->show();
     fenster->FormActivate();
@@ -412,10 +412,10 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
     dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& w) {
         ++aufrufe;
         QTimer::singleShot(0, [&, runde = aufrufe] {
-            auto* d = qobject_cast<TForm12*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<ResultListDialog*>(QApplication::activeModalWidget());
             if (!d) {
                 for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* form = qobject_cast<TForm12*>(top); form && form->isVisible())
+                    if (auto* form = qobject_cast<ResultListDialog*>(top); form && form->isVisible())
                         d = form;
             }
             ASSERT_NE(d, nullptr);
@@ -458,11 +458,11 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
 TEST_F(ResultListDialogTest, PageLayoutAsksForTheSplitTimeColumnWidth)
 {
     auto w = wahl(0);
-    TForm12 d(ts.session, w);
+    ResultListDialog d(ts.session, w);
     d.show();
     ASSERT_TRUE(d.Seitenaufteilung1->isEnabled()) << "the printer is chosen";
     d.Seitenaufteilung1->trigger();
-    auto* eingabe = d.findChild<TForm34*>();
+    auto* eingabe = d.findChild<ListTextDialog*>();
     ASSERT_NE(eingabe, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(eingabe));
     EXPECT_EQ(eingabe->windowTitle(), QStringLiteral("Einteilung der Druckseite"));

@@ -57,7 +57,7 @@ namespace {
         person("Müller", "Anna", 1980);
         person("Müller", "Bernd", 1975, 1);
         person("Adler", "Carla", 1990);
-        TForm30 w(m_services.session);
+        StarterDatabaseWindow w(m_services.session);
         EXPECT_EQ(w.StatusBar1->text(), "  3 Datensätze");
         EXPECT_EQ(w.Edit1->text(), "Adler");
 
@@ -86,7 +86,7 @@ namespace {
     TEST_F(DatabaseWindowTest, RefusedNewPersonWritesNothing)
     {
         person("Adler", "Carla", 1990);
-        TForm30 w(m_services.session);
+        StarterDatabaseWindow w(m_services.session);
         w.SpeedButton4Click();
         EXPECT_TRUE(w.neuerDatensatz());
         EXPECT_FALSE(w.DBNavigator1->isEnabled());
@@ -120,7 +120,7 @@ namespace {
     {
         for (const char* name : { "Aa", "Bb", "Cc", "Dd", "Ee", "Ff" })
             person(name, "X", 1990);
-        TForm30 w(m_services.session);
+        StarterDatabaseWindow w(m_services.session);
         w.selectRow(4);
         EXPECT_EQ(w.Edit1->text(), "Ee");
         m_services.prompter.script({ MsgResult::Yes });
@@ -146,7 +146,7 @@ namespace {
 
     TEST_F(DatabaseWindowTest, ClubPostcodesAreNumbersShownWithFiveDigits)
     {
-        TForm31 w(m_services.session);
+        ClubDatabaseWindow w(m_services.session);
         EXPECT_EQ(w.StatusBar1->text(), "  0 Datensätze");
         w.SpeedButton4Click();
         w.SpeedButton3Click();

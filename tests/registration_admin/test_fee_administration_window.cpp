@@ -49,7 +49,7 @@ namespace {
         return {};
     }
 
-    void type(QLineEdit* edit, const QString& text, void (TForm44::*exit)(), TForm44& w)
+    void type(QLineEdit* edit, const QString& text, void (FeeAdministrationWindow::*exit)(), FeeAdministrationWindow& w)
     {
         edit->setText(text);
         (w.*exit)();
@@ -77,7 +77,7 @@ namespace {
     TEST_F(FeeWindowTest, ShowsClubsAndParticipants)
     {
         open(standardEvent());
-        TForm44 w(m_services.session, {});
+        FeeAdministrationWindow w(m_services.session, {});
         ASSERT_EQ(w.StringAlignGrid1->rowCount(), 3);
         EXPECT_EQ(cellText(w.StringAlignGrid1, 1, 1), "A");
         EXPECT_EQ(cellText(w.StringAlignGrid1, 1, 2), "2");
@@ -109,22 +109,22 @@ namespace {
     TEST_F(FeeWindowTest, AmountFieldsFollowEachOther)
     {
         open(feeEvent({ feeParticipant(1, "A", "00,00{00,00}") }));
-        TForm44 w(m_services.session, {});
+        FeeAdministrationWindow w(m_services.session, {});
         w.Edit6->clear();
         w.Edit7->clear();
         w.Edit8->clear();
-        type(w.Edit6, "20", &TForm44::Edit6Exit, w);
+        type(w.Edit6, "20", &FeeAdministrationWindow::Edit6Exit, w);
         EXPECT_EQ(w.Edit8->text(), "20,00");
         EXPECT_EQ(w.Edit7->text(), "0,00");
         EXPECT_EQ(w.Edit6->text(), "20,00");
-        type(w.Edit7, "5", &TForm44::Edit7Exit, w);
+        type(w.Edit7, "5", &FeeAdministrationWindow::Edit7Exit, w);
         EXPECT_EQ(w.Edit7->text(), "-5,00");
         EXPECT_EQ(w.Edit6->text(), "15,00");
-        type(w.Edit8, "1.000", &TForm44::Edit8Exit, w);
+        type(w.Edit8, "1.000", &FeeAdministrationWindow::Edit8Exit, w);
         EXPECT_EQ(w.Edit8->text(), "1.000,00");
         EXPECT_EQ(w.Edit6->text(), "995,00");
 
-        type(w.Edit8, "zwölf", &TForm44::Edit8Exit, w);
+        type(w.Edit8, "zwölf", &FeeAdministrationWindow::Edit8Exit, w);
         EXPECT_EQ(m_services.prompter.texts().value(0),
             "Sie haben im Eingabefeld \"Gesamt\" einen falschen Wert eingetragen");
         EXPECT_EQ(m_services.sound.beeps(), 1);
@@ -134,7 +134,7 @@ namespace {
     TEST_F(FeeWindowTest, StoresClubCorrectionsAndPaymentsOnASingleStation)
     {
         open(standardEvent());
-        TForm44 w(m_services.session, {});
+        FeeAdministrationWindow w(m_services.session, {});
         w.Edit8->setText("30,00");
         w.Edit7->setText("-6,00");
         w.Edit6->setText("24,00");
@@ -169,7 +169,7 @@ namespace {
         auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
         ASSERT_TRUE(owned->CreateDataBase()) << owned->lastError().toStdString();
         m_services.session.setDatabase(std::move(owned));
-        TForm44 w(m_services.session, {});
+        FeeAdministrationWindow w(m_services.session, {});
         ASSERT_EQ(w.Edit1->text(), "TSV d'Ort");
         w.Edit2->setText("Abteilung Lauf");
         w.Edit3->setText("Hauptstr. 1");
@@ -212,7 +212,7 @@ namespace {
             return rows;
         };
 
-        TForm44 w(m_services.session, {});
+        FeeAdministrationWindow w(m_services.session, {});
         w.show();
         ASSERT_EQ(w.Edit1->text(), "tv musterstadt");
         EXPECT_EQ(w.Edit3->text(), "Alte Str. 1");
@@ -237,7 +237,7 @@ namespace {
     TEST_F(FeeWindowTest, AmountFieldsDropOtherKeysWithABeep)
     {
         open(standardEvent());
-        TForm44 w(m_services.session, {});
+        FeeAdministrationWindow w(m_services.session, {});
         w.show();
         for (QLineEdit* amount : { w.Edit6, w.Edit7, w.Edit8 }) {
             amount->clear();
@@ -272,7 +272,7 @@ namespace {
         client.connectToServer("127.0.0.1", port);
         ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
 
-        TForm44 w(workstation.session, {});
+        FeeAdministrationWindow w(workstation.session, {});
         ASSERT_EQ(w.StringAlignGrid1->rowCount(), 3);
         w.Edit8->setText("99,00");
         w.BitBtn4Click();

@@ -68,7 +68,7 @@ namespace {
         open(feeEvent({ feeParticipant(1, "LG Nord", "12,00{00,00}"), feeParticipant(2, "LG Nord", "12,00{00,00}"),
             feeParticipant(3, "LG Nord", "12,00{00,00}") }));
         m_services.session.settings(); // organiser defaults: empty
-        TForm44 w(m_services.session, toPdf());
+        FeeAdministrationWindow w(m_services.session, toPdf());
         w.Edit4->setText("01234");
         w.Edit5->setText("Nordstadt");
         w.BitBtn2->click();
@@ -89,7 +89,7 @@ namespace {
     {
         open(feeEvent({ feeParticipant(1, "LG Nord", "12,00{00,00}"), feeParticipant(2, "LG Nord", "12,00{00,00}"),
             feeParticipant(3, "LG Nord", "12,00{-12,00}") }));
-        TForm44 w(m_services.session, toPdf());
+        FeeAdministrationWindow w(m_services.session, toPdf());
         ASSERT_EQ(w.Edit8->text(), "36,00");
         w.Edit6->setText("30,00");
         m_services.prompter.script({ MsgResult::No });
@@ -111,7 +111,7 @@ namespace {
     {
         open(feeEvent({ feeParticipant(1, "LG Nord", "12,00{00,00}"), feeParticipant(2, "LG Nord", "12,00{00,00}") },
             { "LG Nord;20;0;20;" }));
-        TForm44 w(m_services.session, toPdf());
+        FeeAdministrationWindow w(m_services.session, toPdf());
         ASSERT_EQ(w.Edit8->text(), "20,00");
         w.BitBtn2->click();
         ASSERT_EQ(m_error, "");
@@ -127,7 +127,7 @@ namespace {
             participants << feeParticipant(
                 i, QStringLiteral("Verein %1").arg(i, 2, 10, QLatin1Char('0')), "10,00{-04,00}");
         open(feeEvent(participants));
-        TForm44 w(m_services.session, toPdf());
+        FeeAdministrationWindow w(m_services.session, toPdf());
         w.BitBtn3->click();
         ASSERT_EQ(m_error, "");
         EXPECT_EQ(m_docName, "Abrechnung drucken");

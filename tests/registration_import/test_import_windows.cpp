@@ -57,7 +57,7 @@ namespace {
             t.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
             ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
         }
-        static void select(TForm32& w, int viewRow, int column = 1)
+        static void select(RegistrationImportWindow& w, int viewRow, int column = 1)
         {
             w.StringAlignGrid1->setCurrentIndex(w.StringAlignGrid1->model()->index(viewRow, column));
         }
@@ -72,7 +72,7 @@ namespace {
     TEST_F(ImportWindowsTest, FaultyRowsFilterDeleteAndRun)
     {
         serve();
-        TForm32 w(t.session);
+        RegistrationImportWindow w(t.session);
         w.BitCheckBox13->setChecked(true); // no database in this test
         ASSERT_TRUE(w.BitCheckBox2->isChecked()) << "the event's number ranges are on";
         ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
@@ -114,7 +114,7 @@ namespace {
     }
 
     // The right-click menu as the user opens it: the press marks, the context menu event follows.
-    QMenu* rightClick(TForm32& w, int viewRow, int column)
+    QMenu* rightClick(RegistrationImportWindow& w, int viewRow, int column)
     {
         QWidget* viewport = w.StringAlignGrid1->viewport();
         const QPoint at = w.StringAlignGrid1->visualRect(w.StringAlignGrid1->model()->index(viewRow, column)).center();
@@ -139,7 +139,7 @@ namespace {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
         QTRY_VERIFY(!menu->isVisible());
     }
-    QList<int> shownNumbers(const TForm32& w)
+    QList<int> shownNumbers(const RegistrationImportWindow& w)
     {
         QList<int> numbers;
         const QAbstractItemModel* m = w.StringAlignGrid1->model();
@@ -151,7 +151,7 @@ namespace {
     // The grid's own commands: the menu, the Del key and a click on a row's number.
     TEST_F(ImportWindowsTest, GridCommandsThroughMenuKeysAndClicks)
     {
-        TForm32 w(t.session);
+        RegistrationImportWindow w(t.session);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
@@ -226,7 +226,7 @@ namespace {
         file.write(bytes);
         file.close();
 
-        TForm32 w(t.session);
+        RegistrationImportWindow w(t.session);
         w.BitCheckBox13->setChecked(true); // no database in this test
         ASSERT_TRUE(w.openFile(path)) << t.prompter.texts().join('|').toStdString();
         ASSERT_EQ(w.grid().rows.size(), 2);
@@ -246,7 +246,7 @@ namespace {
 
     TEST_F(ImportWindowsTest, ANewFileReplacesRowsMarksAndTheFilteredView)
     {
-        TForm32 w(t.session);
+        RegistrationImportWindow w(t.session);
         ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
         w.BitBtn4->click();
         ASSERT_EQ(w.StringAlignGrid1->model()->rowCount(), 2);
@@ -265,7 +265,7 @@ namespace {
 
     TEST_F(ImportWindowsTest, StartNumberColumnAndNumberFile)
     {
-        TForm32 w(t.session);
+        RegistrationImportWindow w(t.session);
         ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
         TBitCheckBox* numbers = w.findChild<TBitCheckBox*>("BitCheckBox6");
         ASSERT_TRUE(numbers);
@@ -291,7 +291,7 @@ namespace {
 
     TEST_F(ImportWindowsTest, ExportWindowWritesTheChosenFields)
     {
-        TForm7 w(t.session);
+        RegistrationExportWindow w(t.session);
         const QString target = m_dir.filePath("export.csv");
         w.setFileDialogHandler([&](const FileDialogRequest&) { return target; });
         t.prompter.script({ MsgResult::No });
@@ -317,7 +317,7 @@ namespace {
 
     TEST_F(ImportWindowsTest, MasterImportWindowCopiesTheChosenCompetition)
     {
-        TMasterImportForm w(t.session);
+        MasterImportWindow w(t.session);
         EXPECT_FALSE(w.Button1->isEnabled());
         ASSERT_TRUE(w.readMasterFile(fixture("master.vca")));
         EXPECT_EQ(w.LabelMasterCount->text(), "6 Teilnehmer gesamt gemeldet");

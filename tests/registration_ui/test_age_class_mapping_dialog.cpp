@@ -60,10 +60,10 @@ QStringList mappedEvent()
 }
 
 // Runs `step` on the modal dialog that the next action opens.
-void whenModal(std::function<void(TForm50&)> step)
+void whenModal(std::function<void(AgeClassMappingDialog&)> step)
 {
     QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<TForm50*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<AgeClassMappingDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         step(*dialog);
     });
@@ -125,7 +125,7 @@ protected:
 
     // Stores the event with runner lines and time records of 101 and 104, opens the editor on it
     // and shows the competitions page with `competition` selected.
-    TForm6* openEditor(const QStringList& lines, const QString& competition = QStringLiteral("10 km"))
+    EventEditor* openEditor(const QStringList& lines, const QString& competition = QStringLiteral("10 km"))
     {
         EXPECT_TRUE(textfile::writeLines(eventPath, lines).ok());
         EXPECT_TRUE(textfile::writeLines(StaffeldateiName(eventPath), { "101;1;Berg;Arne;", "104;1;Dorn;Dirk;" }).ok());
@@ -141,8 +141,8 @@ protected:
         document.setEvent(eventPath);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        state.Bearbeitungsmodus = TForm6::AktuelleVeranstaltung;
-        auto* editor = new TForm6(services.session);
+        state.Bearbeitungsmodus = EventEditor::AktuelleVeranstaltung;
+        auto* editor = new EventEditor(services.session);
         editor->show();
         m_editor = editor;
         editor->TabbedNotebook1->setCurrentIndex(2);
@@ -183,20 +183,20 @@ protected:
     QString eventPath = folder.file(QStringLiteral("Lauf.vca"));
 
 private:
-    QPointer<TForm6> m_editor;
+    QPointer<EventEditor> m_editor;
 };
 
 } // namespace
 
 TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedFiles)
 {
-    TForm6* editor = openEditor(mappedEvent());
+    EventEditor* editor = openEditor(mappedEvent());
     CompetitionsPage& page = editor->competitionsPage();
     ASSERT_TRUE(page.Button13->isEnabled());
     ASSERT_FALSE(page.Panel3->isVisible());
 
     bool dialogAsExpected = false;
-    whenModal([&](TForm50& dialog) {
+    whenModal([&](AgeClassMappingDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Altersklassenmapping");
         EXPECT_EQ(dialog.Edit2->text(), "10 km");
         EXPECT_EQ(comboItems(dialog.ComboBox1), QStringList { "M 30-39" });
@@ -302,14 +302,14 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
 
 TEST_F(AgeClassMappingDialogTest, AnAppliedMappingMarksTheEventChangedAndACancelledOneDoesNot)
 {
-    TForm6* editor = openEditor(mappedEvent(), QStringLiteral("5 km"));
+    EventEditor* editor = openEditor(mappedEvent(), QStringLiteral("5 km"));
     CompetitionsPage& page = editor->competitionsPage();
 
-    whenModal([](TForm50& dialog) { click(dialog.BitBtn1); });
+    whenModal([](AgeClassMappingDialog& dialog) { click(dialog.BitBtn1); });
     click(page.Button13);
     EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
 
-    whenModal([](TForm50& dialog) {
+    whenModal([](AgeClassMappingDialog& dialog) {
         EXPECT_EQ(dialog.ComboBox1->count(), 0);
         EXPECT_EQ(entries(dialog.ListBox1), (QStringList { "M 30", "W 30" }));
         click(dialog.Button1);
@@ -337,7 +337,7 @@ TEST_F(AgeClassMappingDialogTest, ACompetitionWithATeamScoringIsRefused)
     QStringList lines = mappedEvent();
     for (const char* line : { "[-----]", "M 30;M 30;", "3;5;5;0;", "1", "0", "0", "5 km" })
         lines.insert(lines.indexOf("[Mannschaftswertung]") + 1, QString::fromLatin1(line));
-    TForm6* editor = openEditor(lines, QStringLiteral("5 km"));
+    EventEditor* editor = openEditor(lines, QStringLiteral("5 km"));
     // A dialog that opened against the rule would wait for input: close it.
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
@@ -354,7 +354,7 @@ TEST_F(AgeClassMappingDialogTest, ACompetitionWithATeamScoringIsRefused)
 
 TEST_F(AgeClassMappingDialogTest, TheDialogRefusesADuplicateNameAndASexWithoutFreeClasses)
 {
-    TForm50 dialog(mappedEvent(), QStringLiteral("10 km"), prompter, services.sound);
+    AgeClassMappingDialog dialog(mappedEvent(), QStringLiteral("10 km"), prompter, services.sound);
     dialog.show();
 
     // "AK komplett löschen" returns M 30 and M 35 in the order of the classes.

@@ -94,7 +94,7 @@ namespace {
             m_services.document().adopt(m_path, lines, {});
         }
 
-        static QStringList rows(const TForm25& w)
+        static QStringList rows(const ClubRenameWindow& w)
         {
             QStringList out;
             for (int r = 0; r < w.StringAlignGrid1->rowCount(); ++r) {
@@ -104,12 +104,12 @@ namespace {
             }
             return out;
         }
-        static void choose(TForm25& w, const QString& competition)
+        static void choose(ClubRenameWindow& w, const QString& competition)
         {
             w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(competition));
             w.ComboBox1Click();
         }
-        static void selectClub(TForm25& w, const QString& club)
+        static void selectClub(ClubRenameWindow& w, const QString& club)
         {
             const QList<QTableWidgetItem*> found = w.StringAlignGrid1->findItems("  " + club, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << club.toStdString();
@@ -119,7 +119,7 @@ namespace {
 
     TEST_F(ClubRenameWindowTest, ListsTheClubsOfTheSelectionWithTheirEntries)
     {
-        TForm25 w(m_services.session);
+        ClubRenameWindow w(m_services.session);
         ASSERT_EQ(w.ComboBox1->count(), 3);
         EXPECT_EQ(w.ComboBox1->itemText(0), "Alle Strecken");
         EXPECT_EQ(w.ComboBox1->itemText(2), "5K");
@@ -191,7 +191,7 @@ namespace {
             station.replies.clear();
             m_services.prompter.clear();
 
-            TForm25 w(m_services.session);
+            ClubRenameWindow w(m_services.session);
             choose(w, c.competition);
             selectClub(w, c.oldName);
             w.Edit2->setText(c.newName);
@@ -233,7 +233,7 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             m_services.prompter.clear();
-            TForm25 w(m_services.session);
+            ClubRenameWindow w(m_services.session);
             selectClub(w, "Turbo");
             w.Edit2->setText(c.newName);
             for (MsgResult answer : c.answers)
@@ -252,7 +252,7 @@ namespace {
         for (int i = 1; i <= 60; ++i)
             many.append(participant(i, QStringLiteral("Verein %1").arg(i, 2, 10, QLatin1Char('0')), "10K"));
         open(eventWith(many));
-        TForm25 w(m_services.session);
+        ClubRenameWindow w(m_services.session);
         const QString pdf = m_dir.filePath("vereine.pdf");
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -115,10 +115,10 @@ protected:
         state.ProgrammPfad = folder.path();
     }
 
-    TForm6* openEditor(int modus)
+    EventEditor* openEditor(int modus)
     {
         state.Bearbeitungsmodus = modus;
-        auto* editor = new TForm6(services.session);
+        auto* editor = new EventEditor(services.session);
         editor->setFileDialogHandler([this](const FileDialogRequest& request) {
             fileRequests.append(request);
             return chosenFile;
@@ -129,14 +129,14 @@ protected:
     }
 
     // Makes `lines` the current event, stored at `path`, and opens the editor on it.
-    TForm6* openEvent(const QString& path, const QStringList& lines)
+    EventEditor* openEvent(const QString& path, const QStringList& lines)
     {
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         EXPECT_TRUE(textfile::writeLines(path, lines).ok());
         document.setEvent(path);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        return openEditor(TForm6::AktuelleVeranstaltung);
+        return openEditor(EventEditor::AktuelleVeranstaltung);
     }
 
     // Keyboard focus needs an active window.
@@ -174,7 +174,7 @@ protected:
     QList<FileDialogRequest> fileRequests;
 
 private:
-    QPointer<TForm6> m_editor;
+    QPointer<EventEditor> m_editor;
 };
 
 void addAgeClass(AgeClassesPage& page, const QString& name, const QString& from, const QString& to, bool male)
@@ -193,7 +193,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     chosenFile = folder.file(QStringLiteral("Daten/Stadtlauf.vca"));
     QDir().mkpath(folder.file(QStringLiteral("Daten")));
     state.Zeitmesssystem = -1;
-    TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
     AgeClassesPage& classes = editor->ageClassesPage();
     CompetitionsPage& competitions = editor->competitionsPage();
@@ -226,7 +226,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     ASSERT_EQ(editor->TabbedNotebook1->currentIndex(), 2);
     const qsizetype boxesBefore = boxes().size();
     bool refusedWhileOpen = false;
-    whenModal<TForm28>([&](TForm28& dialog) {
+    whenModal<CompetitionDialog>([&](CompetitionDialog& dialog) {
         type(dialog.Edit1, QStringLiteral("10;km"));
         clickRadio(dialog.RadioItems[1]);
         click(dialog.BitBtn2);
@@ -252,14 +252,14 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     clickBox(options.BitCheckBox3);
     ASSERT_TRUE(options.Button5->isEnabled());
     click(options.Button5);
-    auto* fees = editor->findChild<TForm43*>();
+    auto* fees = editor->findChild<FeeRateWindow*>();
     ASSERT_NE(fees, nullptr);
     fees->MaskEdit1->setFocus();
     fees->MaskEdit1->setCursorPosition(0);
     QTest::keyClicks(fees->MaskEdit1, QStringLiteral("1250"));
     click(fees->Button1);
     // The window has a button of its own that closes it.
-    QPointer<TForm43> feesOpen(fees);
+    QPointer<FeeRateWindow> feesOpen(fees);
     auto* closeButton = fees->findChild<QPushButton*>(QStringLiteral("closeButton"));
     ASSERT_NE(closeButton, nullptr);
     EXPECT_EQ(closeButton->text(), QStringLiteral("S&chließen"));
@@ -282,7 +282,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     EXPECT_EQ(fileLines(chosenFile), expected);
 
     // The new event is now the current one, loaded into the main window's memory.
-    EXPECT_EQ(state.Bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
     EXPECT_EQ(document.WettkampfDateiName(), chosenFile);
     EXPECT_EQ(document.Wettkampfdatei(), expected);
     EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
@@ -290,7 +290,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
 
 TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNothing)
 {
-    TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
     type(header.Edit1, QStringLiteral("Lauf"));
     click(editor->BitBtn1);
@@ -304,13 +304,13 @@ TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNoth
     click(editor->BitBtn1);
     EXPECT_EQ(fileRequests.size(), 1);
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
-    EXPECT_EQ(state.Bearbeitungsmodus, TForm6::NeueVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::NeueVeranstaltung);
     EXPECT_EQ(state.Zeitmesssystem, 1);
 }
 
 TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)
 {
-    TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
     type(header.Edit1, QStringLiteral("Lauf 1/2"));
     header.DateTimePicker1->setDate(QDate(2024, 5, 1));
@@ -330,13 +330,13 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
         "30", "39", "0", "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M 30", "W 30", "[----------]",
         "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]",
         renamed, "[Ende]" };
-    TForm6* editor = openEvent(path, event);
+    EventEditor* editor = openEvent(path, event);
     AgeClassesPage& classes = editor->ageClassesPage();
     EXPECT_EQ(editor->headerPage().Edit1->text(), QStringLiteral("Lauf"));
     EXPECT_EQ(editor->headerPage().ComboBox2->currentIndex(), 1);
     editor->TabbedNotebook1->setCurrentIndex(1);
     classes.ListBox1->setCurrentRow(0);
-    whenModal<TForm11>([](TForm11& dialog) {
+    whenModal<AgeClassRenameDialog>([](AgeClassRenameDialog& dialog) {
         type(dialog.Edit2, QStringLiteral("W 30")); // taken: refused, the dialog stays
         click(dialog.BitBtn2);
         EXPECT_TRUE(dialog.isVisible());
@@ -367,7 +367,7 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
 
 TEST_F(EventEditorTest, ClickingAnotherCompetitionWithTheMouseShowsItsClasses)
 {
-    TForm6* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
+    EventEditor* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
     editor->TabbedNotebook1->setCurrentIndex(2);
     CompetitionsPage& page = editor->competitionsPage();
     ASSERT_EQ(page.ListBox2->count(), 2);
@@ -394,12 +394,12 @@ TEST_F(EventEditorTest, ClickingAnotherCompetitionWithTheMouseShowsItsClasses)
 TEST_F(EventEditorTest, ACompetitionWhoseSplitsDoNotFitTheTimeRecordIsRefused)
 {
     const QString path = folder.file(QStringLiteral("Lauf.vca"));
-    TForm6* editor = openEvent(path, twoCompetitionEvent());
+    EventEditor* editor = openEvent(path, twoCompetitionEvent());
     editor->TabbedNotebook1->setCurrentIndex(2);
     CompetitionsPage& page = editor->competitionsPage();
     QString refusal;
     bool refusedWhileOpen = false;
-    whenModal<TForm28>([&](TForm28& dialog) {
+    whenModal<CompetitionDialog>([&](CompetitionDialog& dialog) {
         activate(&dialog);
         type(dialog.Edit1, QStringLiteral("Marathon"));
         clickRadio(dialog.RadioItems[1]);
@@ -427,7 +427,7 @@ TEST_F(EventEditorTest, ACompetitionWhoseSplitsDoNotFitTheTimeRecordIsRefused)
 
 TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)
 {
-    TForm6* editor = openEditor(TForm6::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
     AgeClassesPage& classes = editor->ageClassesPage();
     editor->TabbedNotebook1->setCurrentIndex(1);
     addAgeClass(classes, QStringLiteral("W 40"), QStringLiteral("40"), QStringLiteral("49"), false);
@@ -455,7 +455,7 @@ TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)
 
 TEST_F(EventEditorTest, TabLeavesTheRangeGridAfterItsLastCellAndTheRangesAreWritten)
 {
-    TForm6* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
+    EventEditor* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
     activate(editor);
     editor->TabbedNotebook1->setCurrentIndex(4);
     NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
@@ -480,7 +480,7 @@ TEST_F(EventEditorTest, TabLeavesTheRangeGridAfterItsLastCellAndTheRangesAreWrit
 
 TEST_F(EventEditorTest, ShiftTabLeavesTheRangeGridBeforeItsFirstCell)
 {
-    TForm6* editor = openEvent(
+    EventEditor* editor = openEvent(
         folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent({ "10 km;10;20;10;", "5 km;30;40;30;" }));
     activate(editor);
     editor->TabbedNotebook1->setCurrentIndex(4);
@@ -511,7 +511,7 @@ TEST_P(AcceleratorSave, ChecksAndWritesWhatTheGridHoldsFirst)
 {
     const AcceleratorCase& c = GetParam();
     const QString path = folder.file(QStringLiteral("Lauf.vca"));
-    TForm6* editor = openEvent(path, twoCompetitionEvent());
+    EventEditor* editor = openEvent(path, twoCompetitionEvent());
     activate(editor);
     editor->TabbedNotebook1->setCurrentIndex(4);
     NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
@@ -557,7 +557,7 @@ TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
 {
     ASSERT_TRUE(state.Zeitmessfamilie.isEmpty());
     chosenFile = folder.file(QStringLiteral("Lauf.vca"));
-    TForm6* first = openEditor(TForm6::NeueVeranstaltung);
+    EventEditor* first = openEditor(EventEditor::NeueVeranstaltung);
     type(first->headerPage().Edit1, QStringLiteral("Lauf"));
     first->headerPage().ComboBox2->setCurrentIndex(2);
     click(first->BitBtn1);
@@ -567,8 +567,8 @@ TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
     ASSERT_FALSE(first->isVisible());
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
-    TForm6* second = openEditor(state.Bearbeitungsmodus);
-    ASSERT_EQ(state.Bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
+    EventEditor* second = openEditor(state.Bearbeitungsmodus);
+    ASSERT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
     EXPECT_EQ(second->headerPage().ComboBox2->currentIndex(), 2) << "not \"-- bitte wählen --\"";
     type(second->headerPage().Edit2, QStringLiteral("LG Nord"));
     click(second->BitBtn1);
@@ -597,7 +597,7 @@ TEST_P(CloseQuestion, AnswerDecidesBetweenSavingDiscardingAndStaying)
     const CloseCase& c = GetParam();
     const QString path = folder.file(QStringLiteral("Lauf.vca"));
     const QStringList event = twoCompetitionEvent();
-    QPointer<TForm6> editor = openEvent(path, event);
+    QPointer<EventEditor> editor = openEvent(path, event);
     type(editor->headerPage().Edit2, QStringLiteral("LG West"));
     ASSERT_TRUE(editor->model().VeranstaltungGeaendert());
 
@@ -640,7 +640,7 @@ class CloseWithFailingSave : public EventEditorTest, public ::testing::WithParam
 TEST_P(CloseWithFailingSave, KeepsTheWindowAndTheWorkingCopy)
 {
     const QString path = folder.file(QStringLiteral("Daten/Lauf.vca"));
-    QPointer<TForm6> editor = openEvent(path, twoCompetitionEvent());
+    QPointer<EventEditor> editor = openEvent(path, twoCompetitionEvent());
     type(editor->headerPage().Edit2, QStringLiteral("LG West"));
     editor->headerPage().Edit1Exit();
     const QStringList copy = editor->model().Veranstaltungsdaten();
@@ -659,7 +659,7 @@ TEST_P(CloseWithFailingSave, KeepsTheWindowAndTheWorkingCopy)
     EXPECT_EQ(editor->model().Veranstaltungsdaten(), copy);
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
     EXPECT_EQ(editor->headerPage().Edit2->text(), QStringLiteral("LG West"));
-    EXPECT_EQ(state.Bearbeitungsmodus, TForm6::AktuelleVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
 }
 
 INSTANTIATE_TEST_SUITE_P(EventEditor, CloseWithFailingSave,

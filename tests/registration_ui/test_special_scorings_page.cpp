@@ -130,8 +130,8 @@ protected:
         document.setEvent(path);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        state.Bearbeitungsmodus = TForm6::AktuelleVeranstaltung;
-        m_editor = new TForm6(services.session);
+        state.Bearbeitungsmodus = EventEditor::AktuelleVeranstaltung;
+        m_editor = new EventEditor(services.session);
         m_editor->show();
         m_editor->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_editor.data()));
@@ -139,7 +139,7 @@ protected:
         EXPECT_EQ(m_editor->TabbedNotebook1->currentIndex(), SpecialScoringPage);
         return m_editor->specialScoringsPage();
     }
-    TForm6& editor() { return *m_editor; }
+    EventEditor& editor() { return *m_editor; }
 
     // Enters a new scoring through the widgets and stores it.
     static void createScoring(
@@ -170,7 +170,7 @@ protected:
     const QString path = folder.file(QStringLiteral("Lauf.vca"));
 
 private:
-    QPointer<TForm6> m_editor;
+    QPointer<EventEditor> m_editor;
 };
 
 } // namespace

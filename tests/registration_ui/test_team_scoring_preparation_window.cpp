@@ -89,12 +89,12 @@ namespace {
             EXPECT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
             return port;
         }
-        static void choose(TForm37& w, const QString& scoring)
+        static void choose(TeamScoringPreparationWindow& w, const QString& scoring)
         {
             w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(scoring));
             w.ComboBox1Change();
         }
-        static void selectClub(TForm37& w, const QString& club)
+        static void selectClub(TeamScoringPreparationWindow& w, const QString& club)
         {
             const QList<QListWidgetItem*> found = w.ListBox1->findItems(club, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << club.toStdString();
@@ -123,7 +123,7 @@ namespace {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             open(eventWith(c.teamBlocks));
-            TForm37 w(m_services.session);
+            TeamScoringPreparationWindow w(m_services.session);
             QStringList filter;
             for (int i = 0; i < w.ComboBox1->count(); ++i)
                 filter.append(w.ComboBox1->itemText(i));
@@ -132,7 +132,7 @@ namespace {
         }
 
         open(eventWith(twoScorings()));
-        TForm37 w(m_services.session);
+        TeamScoringPreparationWindow w(m_services.session);
         choose(w, "10K");
         // Without member counts, negative-list clubs left out.
         EXPECT_EQ(items(w.ListBox1), QStringList({ "LG Nord", "lg nord", "Turbo" }));
@@ -151,7 +151,7 @@ namespace {
     {
         open(eventWith(twoScorings()));
         serve();
-        TForm37 w(m_services.session);
+        TeamScoringPreparationWindow w(m_services.session);
         choose(w, "10K");
         selectClub(w, "Turbo");
         m_services.prompter.script({ MsgResult::Yes });
@@ -175,7 +175,7 @@ namespace {
         ASSERT_TRUE(station.connectTo(port));
         station.replies.clear();
 
-        TForm37 w(m_services.session);
+        TeamScoringPreparationWindow w(m_services.session);
         const QString copy = m_dir.filePath("Kopie von lauf.vca");
         QString proposed;
         w.setFileDialogHandler([&](const FileDialogRequest& r) {
@@ -225,7 +225,7 @@ namespace {
         client.connectToServer("127.0.0.1", port);
         ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
 
-        TForm37 w(workstation.session);
+        TeamScoringPreparationWindow w(workstation.session);
         choose(w, "10K");
         selectClub(w, "Turbo");
         w.Edit1->setText("Turbo Team");

@@ -108,14 +108,14 @@ protected:
 
     // Opens the editor on `lines`, goes to the competitions page, selects the competition in `row`
     // and presses "&Mannschaftswertung".
-    TForm35* openTeamScorings(const QStringList& lines, int row = 0)
+    TeamScoringWindow* openTeamScorings(const QStringList& lines, int row = 0)
     {
         EXPECT_TRUE(textfile::writeLines(path, lines).ok());
         document.setEvent(path);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        state.Bearbeitungsmodus = TForm6::AktuelleVeranstaltung;
-        m_editor = new TForm6(services.session);
+        state.Bearbeitungsmodus = EventEditor::AktuelleVeranstaltung;
+        m_editor = new EventEditor(services.session);
         m_editor->show();
         activate(m_editor);
         m_editor->TabbedNotebook1->setCurrentIndex(2);
@@ -123,14 +123,14 @@ protected:
         clickItem(page.ListBox2, row);
         EXPECT_TRUE(page.Button4->isEnabled());
         click(page.Button4);
-        auto* window = page.findChild<TForm35*>();
+        auto* window = page.findChild<TeamScoringWindow*>();
         EXPECT_NE(window, nullptr);
         if (window)
             activate(window);
         return window;
     }
 
-    TForm6& editor() const { return *m_editor; }
+    EventEditor& editor() const { return *m_editor; }
     CompetitionsPage& competitions() const { return m_editor->competitionsPage(); }
     const QStringList& copy() const { return m_editor->model().Veranstaltungsdaten(); }
     QStringList teamSection() const { return sectionOf(copy(), "[Mannschaftswertung]", "[Negativliste]"); }
@@ -159,7 +159,7 @@ protected:
     QString path = folder.file(QStringLiteral("Lauf.vca"));
 
 private:
-    QPointer<TForm6> m_editor;
+    QPointer<EventEditor> m_editor;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -167,7 +167,7 @@ private:
 
 TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithTheNegativeList)
 {
-    TForm35* window = openTeamScorings(teamEvent());
+    TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mannschaftswertung anlegen"));
     EXPECT_EQ(window->competition(), QStringLiteral("10 km"));
@@ -186,7 +186,7 @@ TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithThe
 
     // The negative list: one club out, one in.
     click(window->Button2);
-    auto* negative = window->findChild<TForm39*>();
+    auto* negative = window->findChild<NegativeListWindow*>();
     ASSERT_NE(negative, nullptr);
     EXPECT_EQ(items(negative->ListBox1), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));
     EXPECT_FALSE(negative->Button2->isEnabled());
@@ -222,7 +222,7 @@ TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithThe
 
 TEST_F(TeamScoringWindowTest, TwoTeamScoringsAreListedStoredBackAndDeletedOneByOne)
 {
-    TForm35* window = openTeamScorings(teamEvent(kTwoOf10));
+    TeamScoringWindow* window = openTeamScorings(teamEvent(kTwoOf10));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
     EXPECT_EQ(competitions().ListBox5->item(1)->text(), QStringLiteral("   "));
@@ -273,7 +273,7 @@ TEST_F(TeamScoringWindowTest, TwoTeamScoringsAreListedStoredBackAndDeletedOneByO
 
 TEST_F(TeamScoringWindowTest, TheMarkColumnSelectsItsCompetitionAndOneWindowIsOpenAtATime)
 {
-    QPointer<TForm35> first = openTeamScorings(teamEvent(kTwoOf10));
+    QPointer<TeamScoringWindow> first = openTeamScorings(teamEvent(kTwoOf10));
     ASSERT_FALSE(first.isNull());
     activate(&editor());
     clickItem(competitions().ListBox5, 1);
@@ -282,7 +282,7 @@ TEST_F(TeamScoringWindowTest, TheMarkColumnSelectsItsCompetitionAndOneWindowIsOp
     click(competitions().Button4);
     deleteClosedWindows();
     EXPECT_TRUE(first.isNull()) << "the window of \"10 km\" was closed";
-    const QList<TForm35*> open = competitions().findChildren<TForm35*>();
+    const QList<TeamScoringWindow*> open = competitions().findChildren<TeamScoringWindow*>();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open.first()->competition(), QStringLiteral("5 km"));
     EXPECT_EQ(open.first()->ComboBox1->count(), 0);
@@ -293,9 +293,9 @@ TEST_F(TeamScoringWindowTest, TheMarkColumnSelectsItsCompetitionAndOneWindowIsOp
 
 TEST_F(TeamScoringWindowTest, ANewTeamScoringAsksBeforeItsIncompleteInputsAreLostAndBeforeClosing)
 {
-    TForm35* window = openTeamScorings(teamEvent(kTwoOf10.mid(0, 8)));
+    TeamScoringWindow* window = openTeamScorings(teamEvent(kTwoOf10.mid(0, 8)));
     ASSERT_NE(window, nullptr);
-    QPointer<TForm35> alive = window;
+    QPointer<TeamScoringWindow> alive = window;
 
     click(window->Button4);
     EXPECT_TRUE(prompter.prompts().isEmpty()) << "the stored entry shown was complete";
@@ -338,7 +338,7 @@ TEST_F(TeamScoringWindowTest, ANewTeamScoringAsksBeforeItsIncompleteInputsAreLos
 
 TEST_F(TeamScoringWindowTest, UnsavedCompleteInputsAreOfferedForStoringBeforeTheNextNewOne)
 {
-    TForm35* window = openTeamScorings(teamEvent());
+    TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
     click(window->Button4);
     clickRadio(window->AgeClassModeItems[3]);
@@ -364,7 +364,7 @@ TEST_F(TeamScoringWindowTest, UnsavedCompleteInputsAreOfferedForStoringBeforeThe
 
 TEST_F(TeamScoringWindowTest, StoreRefusalsKeepTheInputsAndWriteNothing)
 {
-    TForm35* window = openTeamScorings(teamEvent());
+    TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
     const QStringList before = copy();
     click(window->BitBtn2);
@@ -388,11 +388,11 @@ TEST_F(TeamScoringWindowTest, StoreRefusalsKeepTheInputsAndWriteNothing)
 
 struct InputCase {
     std::string name;
-    std::function<void(TForm35&)> act;
+    std::function<void(TeamScoringWindow&)> act;
     QList<MsgResult> answers; // scripted before acting
     QString prompt; // empty: none
-    std::function<QWidget*(TForm35&)> focus; // the field that has the focus afterwards (or null)
-    std::function<void(TForm35&)> check;
+    std::function<QWidget*(TeamScoringWindow&)> focus; // the field that has the focus afterwards (or null)
+    std::function<void(TeamScoringWindow&)> check;
 };
 
 class TeamScoringInputRules : public TeamScoringWindowTest, public ::testing::WithParamInterface<InputCase> { };
@@ -400,7 +400,7 @@ class TeamScoringInputRules : public TeamScoringWindowTest, public ::testing::Wi
 TEST_P(TeamScoringInputRules, RefuseOrCompleteTheInput)
 {
     const InputCase& c = GetParam();
-    TForm35* window = openTeamScorings(teamEvent());
+    TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
     for (MsgResult answer : c.answers)
         prompter.script({ answer });
@@ -421,32 +421,32 @@ void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
 std::string inputCaseName(const ::testing::TestParamInfo<InputCase>& test) { return test.param.name; }
 
-QWidget* edit2(TForm35& w) { return w.Edit2; }
-QWidget* edit3(TForm35& w) { return w.Edit3; }
-QWidget* edit1(TForm35& w) { return w.Edit1; }
-QWidget* edit4(TForm35& w) { return w.Edit4; }
+QWidget* edit2(TeamScoringWindow& w) { return w.Edit2; }
+QWidget* edit3(TeamScoringWindow& w) { return w.Edit3; }
+QWidget* edit1(TeamScoringWindow& w) { return w.Edit1; }
+QWidget* edit4(TeamScoringWindow& w) { return w.Edit4; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
     ::testing::Values(InputCase { "MinimalBelowTwo",
-                          [](TForm35& w) {
+                          [](TeamScoringWindow& w) {
                               type(w.Edit2, "1");
                               tab();
                           },
                           {}, "Zu einer Mannschaft müssen mindestens 2 Teilnehmer gehören.", edit2, {} },
         InputCase { "MaximalLeftEmpty",
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 w.Edit3->setFocus();
                 tab();
             },
             {}, "Bitte geben Sie an, wieviele Läufer maximal zu einem Team gehören.", edit3, {} },
         InputCase { "MaximalOne",
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 type(w.Edit3, "1");
                 tab();
             },
             {}, "Für eine Mannschaftswertung müssen mindestens 2 Teilnehmer gewertet werden.", edit3, {} },
         InputCase { "ListedBelowMaximalTakesMaximal",
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 type(w.Edit3, "4");
                 type(w.Edit1, "3");
                 tab();
@@ -454,9 +454,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
             {},
             "Die Anzahl der in der Ergebnisliste ausgewiesenen Einzelstarter kann nicht kleiner sein,\n\rals die "
             "Anzahl der maximal bei einer Teamwertung berücksichtigten Einzelstarter.",
-            edit1, [](TForm35& w) { EXPECT_EQ(w.Edit1->text(), "4"); } },
+            edit1, [](TeamScoringWindow& w) { EXPECT_EQ(w.Edit1->text(), "4"); } },
         InputCase { "ListedAboveMaximalAnsweredNoStaysInTheField",
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 type(w.Edit3, "4");
                 type(w.Edit1, "6");
                 tab();
@@ -464,9 +464,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
             { MsgResult::No },
             "Achtung!\n\rDie automatische Erstellung von Folgeteams mit der gleichen Vereinsbezeichnung\n\rwird mit "
             "dieser Einstellung nicht mehr funktionieren.\n\rMöchten Sie diese Einstellung dennoch beibehalten?",
-            edit1, [](TForm35& w) { EXPECT_EQ(w.Edit1->text(), "6"); } },
+            edit1, [](TeamScoringWindow& w) { EXPECT_EQ(w.Edit1->text(), "6"); } },
         InputCase { "FemaleMinimumAboveMaximal",
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 clickRadio(w.AgeClassModeItems[3]);
                 type(w.Edit3, "4");
                 type(w.Edit4, "5");
@@ -477,25 +477,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
             "maximal bei einer Teamwertung berücksichtigten Einzelstarter.",
             edit4, {} },
         InputCase { "LettersAreSwallowed",
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 type(w.Edit2, "2a");
                 w.Edit2->insert("x"); // pasted text is kept out as well
             },
-            {}, {}, edit2, [](TForm35& w) { EXPECT_EQ(w.Edit2->text(), "2"); } },
-        InputCase { "ScoringModeFourAsksForTheNthTime", [](TForm35& w) { clickRadio(w.ScoringModeItems[4]); }, {},
+            {}, {}, edit2, [](TeamScoringWindow& w) { EXPECT_EQ(w.Edit2->text(), "2"); } },
+        InputCase { "ScoringModeFourAsksForTheNthTime", [](TeamScoringWindow& w) { clickRadio(w.ScoringModeItems[4]); }, {},
             "Bitte tragen Sie in das Eingabefeld \"Minimal\" ein, die wievielte Einzelzeit der Teammitglieder als "
             "Mannschaftsergebnis gewertet werden soll. Als \"Maximal\" tragen Sie die maximale Anzahl der Läufer, die "
             "zu einem Team gehören, ein.",
             edit2, {} },
         InputCase { "AgeClassModesEnableTheirControls",
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 clickRadio(w.AgeClassModeItems[1]);
                 EXPECT_TRUE(w.Button1->isEnabled());
                 EXPECT_FALSE(w.Edit4->isEnabled());
                 clickRadio(w.AgeClassModeItems[3]);
             },
             {}, {}, {},
-            [](TForm35& w) {
+            [](TeamScoringWindow& w) {
                 EXPECT_FALSE(w.Button1->isEnabled());
                 EXPECT_TRUE(w.Edit4->isEnabled());
                 EXPECT_TRUE(w.MannschaftswertungGeaendert());
@@ -507,11 +507,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
 
 TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk)
 {
-    TForm35* window = openTeamScorings(teamEvent());
+    TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
     clickRadio(window->AgeClassModeItems[1]);
     click(window->Button1);
-    auto* classes = window->findChild<TForm36*>();
+    auto* classes = window->findChild<TeamClassWindow*>();
     ASSERT_NE(classes, nullptr);
     activate(classes);
     EXPECT_EQ(classes->windowTitle(), QStringLiteral("Altersklassen für Mannschaftswertung festlegen"));
@@ -569,7 +569,7 @@ TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk
     // "&Abbruch" hands nothing over.
     deleteClosedWindows();
     click(window->Button1);
-    classes = window->findChild<TForm36*>();
+    classes = window->findChild<TeamClassWindow*>();
     ASSERT_NE(classes, nullptr);
     click(classes->Button3);
     EXPECT_EQ(items(classes->ListBox2), QStringList({ "Herren" }));
@@ -592,10 +592,10 @@ TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk
 
 TEST_F(TeamScoringWindowTest, NegativeListCancelRestoresItAndLongNamesAreRefused)
 {
-    TForm35* window = openTeamScorings(teamEvent());
+    TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
     click(window->Button2);
-    auto* negative = window->findChild<TForm39*>();
+    auto* negative = window->findChild<NegativeListWindow*>();
     ASSERT_NE(negative, nullptr);
     activate(negative);
     EXPECT_EQ(negative->windowTitle(), QStringLiteral("Negativliste Mannschaftsbezeichnungen"));
@@ -611,7 +611,7 @@ TEST_F(TeamScoringWindowTest, NegativeListCancelRestoresItAndLongNamesAreRefused
 
     deleteClosedWindows();
     click(window->Button2);
-    negative = window->findChild<TForm39*>();
+    negative = window->findChild<NegativeListWindow*>();
     ASSERT_NE(negative, nullptr);
     activate(negative);
     EXPECT_EQ(items(negative->ListBox1), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));

@@ -63,7 +63,7 @@ TEST_F(ReglistWindowsTest, RegistrationListsPrintEveryClubAndKeepFeesAndResultsA
     laden(zeilen);
     Listenoptionen optionen;
     optionen.MeldelisteFortlaufend = true;
-    TForm27 fenster(ts.session, optionen);
+    RegistrationListsWindow fenster(ts.session, optionen);
     EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Meldelisten drucken"));
     EXPECT_EQ(fenster.Label2->text(), QStringLiteral("120 Vereine"));
     EXPECT_EQ(fenster.Label1->text(), QStringLiteral("120 Meldungen"));
@@ -96,7 +96,7 @@ TEST_F(ReglistWindowsTest, ResultsWithoutResultsFileAreDroppedWithNotice)
 {
     laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord", "Stundenlauf", {}, "12500") });
     Listenoptionen optionen;
-    TForm27 fenster(ts.session, optionen);
+    RegistrationListsWindow fenster(ts.session, optionen);
     fenster.BitCheckBox4->setChecked(true);
     emit fenster.BitCheckBox4->clicked();
     const QString pdf = m_dir.filePath(QStringLiteral("ergebnis.pdf"));
@@ -116,7 +116,7 @@ TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)
 {
     laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord"), teilnehmer("2", "Busch", "Bernd", "TV Sued"),
         teilnehmer("3", "Claus", "Carla", "TV Sued") });
-    QPointer<TForm29> fenster = openLabelPrinting(ts.session, nullptr);
+    QPointer<LabelsWindow> fenster = openLabelPrinting(ts.session, nullptr);
     ASSERT_TRUE(fenster);
     EXPECT_EQ(fenster->Label7->text(), QStringLiteral("3 Teilnehmer"));
     EXPECT_EQ(fenster->StringAlignGrid1->item(1, 1)->text(), QStringLiteral(" Busch"));
@@ -158,7 +158,7 @@ TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)
 TEST_F(ReglistWindowsTest, LabelWindowWithoutParticipantsShowsTheError)
 {
     laden({});
-    QPointer<TForm29> fenster = openLabelPrinting(ts.session, nullptr);
+    QPointer<LabelsWindow> fenster = openLabelPrinting(ts.session, nullptr);
     ASSERT_EQ(ts.prompter.texts(),
         QStringList { QStringLiteral(
             "Es sind noch keine Teilnehmer erfasst worden.\n\rDeshalb k\u00F6nnen keine Etiketten gedruckt werden.") });

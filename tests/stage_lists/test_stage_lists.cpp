@@ -165,7 +165,7 @@ protected:
     {
         ASSERT_TRUE(stages::EtappenausgabeVorbereiten(
             ts.session, folder.file(QStringLiteral("Lauf.vsg")), konfig, pfade, QStringLiteral("Ergebnislisten")));
-        fenster = new TForm3(ts.session);
+        fenster = new OutputWindow(ts.session);
         fenster->setTag(1);
         fenster->druckeInPdf(pdf);
         fenster->show();
@@ -174,9 +174,9 @@ protected:
         dienste.ergebnislistenDialog = [this](ErgebnislistenWahl& w) {
             ++aufrufe;
             QTimer::singleShot(0, [this, runde = aufrufe] {
-                TForm12* d = nullptr;
+                ResultListDialog* d = nullptr;
                 for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* form = qobject_cast<TForm12*>(top); form && form->isVisible())
+                    if (auto* form = qobject_cast<ResultListDialog*>(top); form && form->isVisible())
                         d = form;
                 ASSERT_NE(d, nullptr);
                 if (runde > 1) {
@@ -208,7 +208,7 @@ protected:
             delete fenster.data();
     }
 
-    QPointer<TForm3> fenster;
+    QPointer<OutputWindow> fenster;
     int aufrufe = 0;
     QString titel;
     QStringList wertungen;

@@ -31,7 +31,7 @@ QStringList eventLines(const QString& kurs, const QStringList& teilnehmer = {})
     return lines;
 }
 
-class StageRaceWindow : public ::testing::Test {
+class StageRaceWindowTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     test::TestSession t;
@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(textfile::writeLines(path, lines).ok());
         return path;
     }
-    void dialoge(TEtapBasicForm& w)
+    void dialoge(StageRaceWindow& w)
     {
         w.setDateiwahl([this](QWidget*, bool, const QString&, const QString&) {
             return antworten.isEmpty() ? QString() : antworten.takeFirst();
@@ -53,14 +53,14 @@ protected:
 
 } // namespace
 
-TEST_F(StageRaceWindow, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScoring)
+TEST_F(StageRaceWindowTest, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScoring)
 {
     const QString a = datei("a.vca", eventLines("10 km A"));
     const QString b = datei("b.vca", eventLines("10 km B"));
     const QString c = datei("c.vca", eventLines("10 km C"));
     const QString d = datei("d.vca", eventLines("10 km D"));
     t.document().setEvent(a);
-    TEtapBasicForm w(t.session);
+    StageRaceWindow w(t.session);
     dialoge(w);
     EXPECT_EQ(w.VEdit1->text(), "Masteretappe noch nicht festgelegt");
     EXPECT_FALSE(w.Edit1->isEnabled()); // no stage-race file beside the event
@@ -117,7 +117,7 @@ TEST_F(StageRaceWindow, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScoring)
     EXPECT_EQ(lines[2], "Tour");
 }
 
-TEST_F(StageRaceWindow, OpensTheRaceBesideTheEventAndAsksBeforeLosingChanges)
+TEST_F(StageRaceWindowTest, OpensTheRaceBesideTheEventAndAsksBeforeLosingChanges)
 {
     const QString a = datei("lauf.vca", eventLines("10 km", { "1;00:40:00,0" }));
     const QString b = datei("b.vca", eventLines("10 km", { "1;00:41:00,0" }));
@@ -128,7 +128,7 @@ TEST_F(StageRaceWindow, OpensTheRaceBesideTheEventAndAsksBeforeLosingChanges)
     datei("lauf.vsg", stages::KonfigurationErstellen(lauf));
     t.document().setEvent(a);
 
-    TEtapBasicForm w(t.session);
+    StageRaceWindow w(t.session);
     dialoge(w);
     EXPECT_EQ(w.Edit1->text(), "Tour");
     EXPECT_EQ(w.Etappenpfade(), QStringList({ a, b }));
@@ -146,7 +146,7 @@ TEST_F(StageRaceWindow, OpensTheRaceBesideTheEventAndAsksBeforeLosingChanges)
     EXPECT_EQ(lines[2], "Tour 2026");
 }
 
-TEST_F(StageRaceWindow, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
+TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
 {
     const QString a = datei("lauf.vca", eventLines("10 km", { "1;00:40:00,0", "2;00:30:00,0" }));
     const QString b = datei("b.vca", eventLines("10 km", { "1;00:41:00,0", "2;99:99:99,99" }));
@@ -156,7 +156,7 @@ TEST_F(StageRaceWindow, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
     const QString vsg = datei("lauf.vsg", stages::KonfigurationErstellen(lauf));
 
     t.document().setEvent(b);
-    TEtapBasicForm w(t.session);
+    StageRaceWindow w(t.session);
     dialoge(w);
     antworten = { vsg };
     w.ToolButton1Click();

@@ -46,7 +46,7 @@ TEST(StatisticsWindow, ShowsTheThreeStatisticsAndFollowsItsFilters)
     test::TestSession t;
     t.document().adopt(QStringLiteral("/tmp/statistik.vwk"), test::statistikFixture(), {});
 
-    QPointer<TForm23> w = openStatistics(t.session, nullptr);
+    QPointer<StatisticsWindow> w = openStatistics(t.session, nullptr);
     ASSERT_TRUE(w);
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistik"));

@@ -38,7 +38,7 @@ namespace {
         }
         ScriptedPrompter prompter;
         StarterDatabase database(path);
-        TForm1 form(database, prompter);
+        FirstNameWindow form(database, prompter);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.FormCreate();

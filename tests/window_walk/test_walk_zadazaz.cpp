@@ -28,7 +28,7 @@ namespace {
 
         for (const QString& eventPath : { QString(), path }) {
             SCOPED_TRACE(eventPath.isEmpty() ? "without the check" : "with the check");
-            TForm1 form(services.session, eventPath,
+            FinishRecorderWindow form(services.session, eventPath,
                 FinishOrderRecorder::FileDialogs {
                     [] { return QString(); }, [] { return QString(); }, [] { return QString(); } });
             form.show();

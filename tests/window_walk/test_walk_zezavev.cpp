@@ -45,7 +45,7 @@ namespace {
     }
 
     // The entries a chooser command offers on the main window.
-    QStringList chooserEntries(TForm5& main)
+    QStringList chooserEntries(MainWindow& main)
     {
         QStringList texts;
         if (main.PopUpPanel2->isVisible()) {
@@ -73,17 +73,17 @@ namespace {
         ASSERT_TRUE(textfile::writeLines(path, event.eventLines).ok());
         ASSERT_TRUE(textfile::writeLines(path.chopped(3) + QStringLiteral("vsf"), event.relayLines).ok());
 
-        TForm5 main(services.session, folder.path());
+        MainWindow main(services.session, folder.path());
         main.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
         ASSERT_TRUE(main.OpenEvent(path));
 
         // Windows that open further windows from their buttons.
-        walker.follow("velocan::TForm3",
+        walker.follow("velocan::OutputWindow",
             { QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton5"),
                 QStringLiteral("SpeedButton6"), QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton2") });
         // The event editor's dialogs: competition, team scoring, age classes, fee rates.
-        walker.follow("velocan::TForm6",
+        walker.follow("velocan::EventEditor",
             { QStringLiteral("Button2"), QStringLiteral("Button4"), QStringLiteral("Button15"),
                 QStringLiteral("Button8"), QStringLiteral("Button5") });
         // The entry window in relay mode, and its relay runners.

@@ -14,7 +14,7 @@ void openZeitkorrektur(Session& session, TTimeReader& timing, QWidget* parent, i
     std::function<QString(QWidget*)> teilnehmerSuche)
 {
     // Owned by the timing window: it goes with it, and its lists outlive it.
-    auto* w = new TForm64(session, timing, tag, modus, &timing, std::move(teilnehmerSuche));
+    auto* w = new TimeCorrectionWindow(session, timing, tag, modus, &timing, std::move(teilnehmerSuche));
     Q_UNUSED(parent)
     w->setWindowFlag(Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -23,7 +23,7 @@ void openZeitkorrektur(Session& session, TTimeReader& timing, QWidget* parent, i
 
 std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(Session& session, TTimeReader& timing, QWidget* parent)
 {
-    TForm40 dialog(session, timing.fehlerliste().records(), parent);
+    ErrorListDialog dialog(session, timing.fehlerliste().records(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const FehlerlistenUebernahme u = fehlerlisteUebernehmen(session, timing.zeitenliste(), timing.fehlerliste(),
@@ -37,7 +37,7 @@ std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(Session& session, T
 
 void openZwischenzeitImport(Session& session, TTimeReader& timing, QWidget* parent)
 {
-    TForm56 dialog(session, timing, parent);
+    SplitTimeImportDialog dialog(session, timing, parent);
     dialog.exec();
 }
 
@@ -55,7 +55,7 @@ void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TTimeReader&
 
 void openRestmetererfassung(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
 {
-    TForm57 w(session, RundenModus::Restmeter, -1, parent, {}, std::move(teilnehmerSuche));
+    LapEntryDialog w(session, RundenModus::Restmeter, -1, parent, {}, std::move(teilnehmerSuche));
     if (w.geoeffnet())
         w.exec();
 }
@@ -68,14 +68,14 @@ void openRundenUndRestmetererfassung(
             QStringLiteral("Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen."));
         return;
     }
-    TForm57 w(session, RundenModus::Stundenlauf, -1, parent, {}, std::move(teilnehmerSuche));
+    LapEntryDialog w(session, RundenModus::Stundenlauf, -1, parent, {}, std::move(teilnehmerSuche));
     if (w.geoeffnet())
         w.exec();
 }
 
 void openRundenanalyse(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
 {
-    auto* w = new TForm58(session, parent, std::move(teilnehmerSuche));
+    auto* w = new LapAnalysisWindow(session, parent, std::move(teilnehmerSuche));
     if (!w->geoeffnet()) {
         delete w;
         return;

@@ -11,7 +11,7 @@
 
 namespace velocan {
 
-TForm40::TForm40(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent)
+ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_bearbeitung(session.document(), fehlerdatensaetze, zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie))
@@ -48,13 +48,13 @@ TForm40::TForm40(Session& session, const QList<TZwischenZeiten>& fehlerdatensaet
     layout->addLayout(knoepfe);
     resize(740, 400);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm40::BitBtn1Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm40::BitBtn5Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm40::reject);
+    connect(BitBtn1, &QPushButton::clicked, this, &ErrorListDialog::BitBtn1Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &ErrorListDialog::BitBtn5Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &ErrorListDialog::reject);
     StringGridEinlesen();
 }
 
-void TForm40::StringGridEinlesen()
+void ErrorListDialog::StringGridEinlesen()
 {
     const QList<FehlerlistenBearbeitung::Zeile> zeilen = m_bearbeitung.zeilen();
     StringGrid1->setRowCount(static_cast<int>(zeilen.size()));
@@ -73,7 +73,7 @@ void TForm40::StringGridEinlesen()
     BitBtn5->setEnabled(m_bearbeitung.count() > 0);
 }
 
-void TForm40::BitBtn5Click()
+void ErrorListDialog::BitBtn5Click()
 {
     const int row = StringGrid1->currentRow();
     if (row < 0 || row >= m_bearbeitung.count())
@@ -84,7 +84,7 @@ void TForm40::BitBtn5Click()
     StringGridEinlesen();
 }
 
-bool TForm40::speichern()
+bool ErrorListDialog::speichern()
 {
     const FehlerlistenBearbeitung::Umwandlung u = m_bearbeitung.umwandeln();
     if (!u.verbleibend.isEmpty()
@@ -97,7 +97,7 @@ bool TForm40::speichern()
     return true;
 }
 
-void TForm40::BitBtn1Click()
+void ErrorListDialog::BitBtn1Click()
 {
     if (!speichern())
         return;
@@ -105,7 +105,7 @@ void TForm40::BitBtn1Click()
     accept();
 }
 
-void TForm40::reject()
+void ErrorListDialog::reject()
 {
     // "&Abbruch", Esc and the frame all end here: changes are not dropped unasked.
     if (!m_fertig && m_bearbeitung.geaendert()) {

@@ -16,10 +16,10 @@ class Session;
 // "Fehlerliste bearbeiten": the error records with the participants recognised again. Works on
 // copies: on "&Speichern" (or on Yes to the closing question after changes) it ends with OK and
 // `umwandlung()` holds what the timing window is to take over.
-class TForm40 : public QDialog {
+class ErrorListDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm40(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent = nullptr);
+    ErrorListDialog(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent = nullptr);
 
     void StringGridEinlesen();
     void BitBtn1Click(); // "&Speichern"

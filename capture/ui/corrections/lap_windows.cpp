@@ -56,9 +56,9 @@ namespace {
     }
 } // namespace
 
-// --- TForm57 ------------------------------------------------------------------------------------
+// --- LapEntryDialog ------------------------------------------------------------------------------------
 
-TForm57::TForm57(Session& session, RundenModus modus, int tag, QWidget* parent,
+LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWidget* parent,
     std::function<std::optional<QString>()> laengeFragen, TeilnehmerSuche teilnehmerSuche)
     : QDialog(parent)
     , m_session(session)
@@ -146,15 +146,15 @@ TForm57::TForm57(Session& session, RundenModus modus, int tag, QWidget* parent,
     }
     eingabenAktiv(false);
 
-    connect(Edit5, &QLineEdit::editingFinished, this, &TForm57::Edit5Exit);
-    connect(Edit1, &QLineEdit::editingFinished, this, &TForm57::Edit1Exit);
-    connect(Edit3, &QLineEdit::editingFinished, this, &TForm57::Edit3Exit);
-    connect(Edit4, &QLineEdit::editingFinished, this, &TForm57::Edit4Exit);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm57::SpeedButton1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm57::BitBtn2Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm57::BitBtn4Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm57::BitBtn3Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm57::BitBtn5Click);
+    connect(Edit5, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit5Exit);
+    connect(Edit1, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit1Exit);
+    connect(Edit3, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit3Exit);
+    connect(Edit4, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit4Exit);
+    connect(SpeedButton1, &QToolButton::clicked, this, &LapEntryDialog::SpeedButton1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &LapEntryDialog::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &LapEntryDialog::BitBtn4Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &LapEntryDialog::BitBtn3Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &LapEntryDialog::BitBtn5Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     // `FormCreate`: a lap event whose file reads as lap records, and a lap length.
@@ -196,7 +196,7 @@ TForm57::TForm57(Session& session, RundenModus modus, int tag, QWidget* parent,
     }
 }
 
-bool TForm57::RundenlaengeAngeben()
+bool LapEntryDialog::RundenlaengeAngeben()
 {
     for (;;) {
         std::optional<QString> text;
@@ -220,7 +220,7 @@ bool TForm57::RundenlaengeAngeben()
     }
 }
 
-void TForm57::eingabenAktiv(bool aktiv)
+void LapEntryDialog::eingabenAktiv(bool aktiv)
 {
     const bool runden = aktiv && !m_gesamtModus;
     const bool gesamt = aktiv && m_gesamtModus;
@@ -232,13 +232,13 @@ void TForm57::eingabenAktiv(bool aktiv)
             e->isEnabled() ? QStringLiteral("background-color: white") : QStringLiteral("background-color: #E1E1E1"));
 }
 
-void TForm57::felderLeeren()
+void LapEntryDialog::felderLeeren()
 {
     for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
         e->clear();
 }
 
-void TForm57::Edit5Exit()
+void LapEntryDialog::Edit5Exit()
 {
     const QString text = Edit5->text().trimmed();
     BitBtn4->setEnabled(false);
@@ -277,7 +277,7 @@ void TForm57::Edit5Exit()
     DatenLesen();
 }
 
-void TForm57::DatenLesen()
+void LapEntryDialog::DatenLesen()
 {
     SpeedButton1->setEnabled(true);
     eingabenAktiv(true);
@@ -309,7 +309,7 @@ void TForm57::DatenLesen()
     BitBtn2->setEnabled(true);
 }
 
-void TForm57::Edit1Exit()
+void LapEntryDialog::Edit1Exit()
 {
     bool okRest = false;
     bool okRunden = false;
@@ -339,7 +339,7 @@ void TForm57::Edit1Exit()
     BitBtn2->setEnabled(true);
 }
 
-void TForm57::Edit3Exit()
+void LapEntryDialog::Edit3Exit()
 {
     bool ok = false;
     const int rest = ganzeZahl(Edit3->text(), &ok);
@@ -369,7 +369,7 @@ void TForm57::Edit3Exit()
     BitBtn2->setFocus();
 }
 
-void TForm57::Edit4Exit()
+void LapEntryDialog::Edit4Exit()
 {
     const std::optional<double> gesamt = deutscheZahlLesen(Edit4->text());
     if (!gesamt || *gesamt < 0) {
@@ -394,7 +394,7 @@ void TForm57::Edit4Exit()
     BitBtn2->setFocus();
 }
 
-void TForm57::SpeedButton1Click()
+void LapEntryDialog::SpeedButton1Click()
 {
     m_gesamtModus = SpeedButton1->isChecked();
     SpeedButton1->setToolTip(m_gesamtModus ? QStringLiteral("Umschalten zu Runden- und Restmetereingabe")
@@ -402,7 +402,7 @@ void TForm57::SpeedButton1Click()
     eingabenAktiv(true);
 }
 
-void TForm57::DatenSpeichern(bool loeschenBestaetigt)
+void LapEntryDialog::DatenSpeichern(bool loeschenBestaetigt)
 {
     bool okRunden = false;
     bool okRest = false;
@@ -434,9 +434,9 @@ void TForm57::DatenSpeichern(bool loeschenBestaetigt)
     }
 }
 
-void TForm57::BitBtn2Click() { DatenSpeichern(false); }
+void LapEntryDialog::BitBtn2Click() { DatenSpeichern(false); }
 
-void TForm57::BitBtn5Click()
+void LapEntryDialog::BitBtn5Click()
 {
     if (!m_teilnehmerSuche)
         return;
@@ -447,7 +447,7 @@ void TForm57::BitBtn5Click()
     Edit5Exit();
 }
 
-void TForm57::BitBtn4Click()
+void LapEntryDialog::BitBtn4Click()
 {
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 wirklich löschen?").arg(Edit5->text())))
@@ -457,7 +457,7 @@ void TForm57::BitBtn4Click()
     DatenSpeichern(true);
 }
 
-void TForm57::BitBtn3Click()
+void LapEntryDialog::BitBtn3Click()
 {
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die Rundenlänge ändern und alle\n\rbisher erfassten "
                                                      "Ergebnisse neu berechnen lassen?")))
@@ -479,9 +479,9 @@ void TForm57::BitBtn3Click()
         Edit5Exit();
 }
 
-// --- TForm58 ------------------------------------------------------------------------------------
+// --- LapAnalysisWindow ------------------------------------------------------------------------------------
 
-TForm58::TForm58(Session& session, QWidget* parent, TeilnehmerSuche teilnehmerSuche)
+LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, TeilnehmerSuche teilnehmerSuche)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_teilnehmerSuche(std::move(teilnehmerSuche))
@@ -551,13 +551,13 @@ TForm58::TForm58(Session& session, QWidget* parent, TeilnehmerSuche teilnehmerSu
     layout->addWidget(StatusDurchschnitt);
     resize(1000, 600);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &TForm58::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TForm58::RadioButton2Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, &LapAnalysisWindow::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &LapAnalysisWindow::RadioButton2Click);
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(ComboBox1->currentIndex() > 0); });
-    connect(ComboBox3, &QComboBox::activated, this, &TForm58::ComboBox3Click);
+    connect(ComboBox3, &QComboBox::activated, this, &LapAnalysisWindow::ComboBox3Click);
     connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Click(ComboBox2->currentIndex() > 0); });
-    connect(ToolButton2, &QToolButton::clicked, this, &TForm58::ToolButton2Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &TForm58::ToolButton3Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &LapAnalysisWindow::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &LapAnalysisWindow::ToolButton3Click);
     connect(ToolButton1, &QToolButton::clicked, this, [this] {
         QFileDialog dialog(this, QString(), QFileInfo(m_session.document().WettkampfDateiName()).path(),
             QStringLiteral("CSV-Datei (*.CSV)"));
@@ -590,7 +590,7 @@ TForm58::TForm58(Session& session, QWidget* parent, TeilnehmerSuche teilnehmerSu
     RadioButton1Click();
 }
 
-void TForm58::RadioButton1Click()
+void LapAnalysisWindow::RadioButton1Click()
 {
     Edit1->clear();
     ComboBox3->clear();
@@ -606,14 +606,14 @@ void TForm58::RadioButton1Click()
     ComboBox1Click(false);
 }
 
-void TForm58::ComboBox1Click(bool mitRundenzeit)
+void LapAnalysisWindow::ComboBox1Click(bool mitRundenzeit)
 {
     const qint32 nr = ComboBox1->currentIndex() > 0 ? ComboBox1->currentText().toInt() : 0;
     tabelleZeigen(m_analyse.einzel(nr, mitRundenzeit && nr != 0), nr != 0 && mitRundenzeit, QString::number(nr),
         m_analyse.anzeigeName(nr), m_analyse.wettbewerbVon(nr));
 }
 
-void TForm58::RadioButton2Click()
+void LapAnalysisWindow::RadioButton2Click()
 {
     ComboBox1->clear();
     ComboBox1->setEnabled(false);
@@ -625,7 +625,7 @@ void TForm58::RadioButton2Click()
     ComboBox3Click();
 }
 
-void TForm58::ComboBox3Click()
+void LapAnalysisWindow::ComboBox3Click()
 {
     ComboBox2->clear();
     ComboBox2->addItem(QStringLiteral("Alle"));
@@ -634,7 +634,7 @@ void TForm58::ComboBox3Click()
     ComboBox2Click(false);
 }
 
-void TForm58::ComboBox2Click(bool mitRundenzeit)
+void LapAnalysisWindow::ComboBox2Click(bool mitRundenzeit)
 {
     const QString wertung = ComboBox3->currentText();
     const QString verein = ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString();
@@ -643,7 +643,7 @@ void TForm58::ComboBox2Click(bool mitRundenzeit)
         !verein.isEmpty() && mitRundenzeit, Edit1->text(), verein, wertung);
 }
 
-void TForm58::tabelleZeigen(
+void LapAnalysisWindow::tabelleZeigen(
     QList<RundenAnalyse::Zeile> zeilen, bool pruefen, const QString& nr, const QString& name, const QString& strecke)
 {
     StringAlignGrid1->setRowCount(static_cast<int>(zeilen.size()));
@@ -671,7 +671,7 @@ void TForm58::tabelleZeigen(
     }
 }
 
-void TForm58::ToolButton2Click()
+void LapAnalysisWindow::ToolButton2Click()
 {
     StringAlignGrid2->setRowCount(0);
     RadioButton1->setChecked(true);
@@ -687,7 +687,7 @@ void TForm58::ToolButton2Click()
     }
 }
 
-void TForm58::pruefen(int row)
+void LapAnalysisWindow::pruefen(int row)
 {
     const QTableWidgetItem* nrItem = row >= 0 ? StringAlignGrid2->item(row, 0) : nullptr;
     if (!nrItem || nrItem->text().trimmed().isEmpty())
@@ -729,7 +729,7 @@ void TForm58::pruefen(int row)
     StringAlignGrid2->setCurrentCell(row, 0);
 }
 
-void TForm58::ToolButton3Click()
+void LapAnalysisWindow::ToolButton3Click()
 {
     StringAlignGrid1->hide();
     StringAlignGrid2->setRowCount(0);
@@ -746,13 +746,13 @@ void TForm58::ToolButton3Click()
     StringAlignGrid1->show();
 }
 
-QString TForm58::exportDateiName(const QString& gewaehlt)
+QString LapAnalysisWindow::exportDateiName(const QString& gewaehlt)
 {
     return gewaehlt.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? gewaehlt
                                                                           : gewaehlt + QStringLiteral(".CSV");
 }
 
-void TForm58::exportierenUndAnzeigen(const QString& gewaehlt)
+void LapAnalysisWindow::exportierenUndAnzeigen(const QString& gewaehlt)
 {
     // The file written is the file offered for display.
     const QString datei = exportDateiName(gewaehlt);
@@ -764,7 +764,7 @@ void TForm58::exportierenUndAnzeigen(const QString& gewaehlt)
         m_session.prompter().error(QStringLiteral("Die gewünschte Datei kann nicht angezeigt werden."));
 }
 
-bool TForm58::exportieren(const QString& path)
+bool LapAnalysisWindow::exportieren(const QString& path)
 {
     ProgressBar1->setValue(0);
     LabelFortschritt->clear();
@@ -789,14 +789,14 @@ bool TForm58::exportieren(const QString& path)
     return s.ok();
 }
 
-void TForm58::StringAlignGrid1DblClick(int row)
+void LapAnalysisWindow::StringAlignGrid1DblClick(int row)
 {
     const QTableWidgetItem* item = StringAlignGrid1->item(row, 1);
     if (!item)
         return;
     bool ok = false;
     const int nr = item->text().toInt(&ok);
-    TForm57 capture(m_session, RundenModus::Restmeter, ok ? nr : -1, this, {}, m_teilnehmerSuche);
+    LapEntryDialog capture(m_session, RundenModus::Restmeter, ok ? nr : -1, this, {}, m_teilnehmerSuche);
     if (capture.geoeffnet())
         capture.exec();
 }

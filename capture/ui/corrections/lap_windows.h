@@ -30,13 +30,13 @@ using TeilnehmerSuche = std::function<QString(QWidget* parent)>;
 
 // "Ergebniserfassung Stundenläufe" / "Restmetererfassung": laps and remaining metres (or the total)
 // of one start number, kept in its lap record and sent to the server. Modal.
-class TForm57 : public QDialog {
+class LapEntryDialog : public QDialog {
     Q_OBJECT
 public:
     // `tag`: a start number to show at once, -1 for none. `laengeFragen` asks for a lap length
     // (the input box; tests answer it). `teilnehmerSuche` serves "Teilnehmer suchen" (disabled
     // without it).
-    TForm57(Session& session, RundenModus modus, int tag, QWidget* parent = nullptr,
+    LapEntryDialog(Session& session, RundenModus modus, int tag, QWidget* parent = nullptr,
         std::function<std::optional<QString>()> laengeFragen = {}, TeilnehmerSuche teilnehmerSuche = {});
     // False when the window refused to open (no lap event, damaged file, no lap length).
     bool geoeffnet() const { return m_geoeffnet; }
@@ -96,10 +96,10 @@ private:
 };
 
 // "Rundenanalyse": lap times of one runner or team, the average, marked laps and the CSV export.
-class TForm58 : public QWidget {
+class LapAnalysisWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm58(Session& session, QWidget* parent = nullptr, TeilnehmerSuche teilnehmerSuche = {});
+    explicit LapAnalysisWindow(Session& session, QWidget* parent = nullptr, TeilnehmerSuche teilnehmerSuche = {});
     bool geoeffnet() const { return m_geoeffnet; }
     const RundenAnalyse& analyse() const { return m_analyse; }
 

@@ -21,7 +21,7 @@
 
 namespace velocan {
 
-TForm56::TForm56(Session& session, TTimeReader& timing, QWidget* parent)
+SplitTimeImportDialog::SplitTimeImportDialog(Session& session, TTimeReader& timing, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_timing(&timing)
@@ -56,7 +56,7 @@ TForm56::TForm56(Session& session, TTimeReader& timing, QWidget* parent)
         ComboBox[k - 1]->setObjectName(QStringLiteral("ComboBox%1").arg(k));
         grid->addWidget(BitCheckBox[k - 1], k, 0);
         grid->addWidget(ComboBox[k - 1], k, 1);
-        connect(BitCheckBox[k - 1], &QCheckBox::clicked, this, &TForm56::BitCheckBox1Click);
+        connect(BitCheckBox[k - 1], &QCheckBox::clicked, this, &SplitTimeImportDialog::BitCheckBox1Click);
         DisableControl(k);
     }
     layout->addWidget(slotBox);
@@ -76,12 +76,12 @@ TForm56::TForm56(Session& session, TTimeReader& timing, QWidget* parent)
     StatusBar1 = new QLabel(this);
     layout->addWidget(StatusBar1);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TForm56::ToolButton1Click);
-    connect(ComboBox99, &QComboBox::activated, this, &TForm56::ComboBox99Change);
-    connect(Button1, &QPushButton::clicked, this, &TForm56::Button1Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &SplitTimeImportDialog::ToolButton1Click);
+    connect(ComboBox99, &QComboBox::activated, this, &SplitTimeImportDialog::ComboBox99Change);
+    connect(Button1, &QPushButton::clicked, this, &SplitTimeImportDialog::Button1Click);
 }
 
-void TForm56::DisableControl(int k)
+void SplitTimeImportDialog::DisableControl(int k)
 {
     BitCheckBox[k - 1]->setChecked(false);
     BitCheckBox[k - 1]->setEnabled(false);
@@ -89,7 +89,7 @@ void TForm56::DisableControl(int k)
     ComboBox[k - 1]->setEnabled(false);
 }
 
-void TForm56::EnableControl(int k, int anzZeit)
+void SplitTimeImportDialog::EnableControl(int k, int anzZeit)
 {
     BitCheckBox[k - 1]->setChecked(false);
     BitCheckBox[k - 1]->setEnabled(true);
@@ -102,7 +102,7 @@ void TForm56::EnableControl(int k, int anzZeit)
     c->setCurrentIndex(std::min(k - 1, anzZeit));
 }
 
-void TForm56::ToolButton1Click()
+void SplitTimeImportDialog::ToolButton1Click()
 {
     const QString path = QFileDialog::getOpenFileName(this, QString(),
         QFileInfo(m_session.document().WettkampfDateiName()).path(), QStringLiteral("Velocan-Zeitdatei (*.vrz)"));
@@ -110,7 +110,7 @@ void TForm56::ToolButton1Click()
         dateiOeffnen(path);
 }
 
-bool TForm56::dateiOeffnen(const QString& path)
+bool SplitTimeImportDialog::dateiOeffnen(const QString& path)
 {
     Label1->setText(QStringLiteral("   ") + QFileInfo(path).fileName());
     const QString fehler = m_import.laden(path);
@@ -130,7 +130,7 @@ bool TForm56::dateiOeffnen(const QString& path)
     return true;
 }
 
-void TForm56::ComboBox99Change()
+void SplitTimeImportDialog::ComboBox99Change()
 {
     for (int k = 1; k <= 11; ++k)
         DisableControl(k);
@@ -153,7 +153,7 @@ void TForm56::ComboBox99Change()
         EnableControl(k, m_m);
 }
 
-void TForm56::BitCheckBox1Click()
+void SplitTimeImportDialog::BitCheckBox1Click()
 {
     bool eine = false;
     for (QCheckBox* c : BitCheckBox)
@@ -161,7 +161,7 @@ void TForm56::BitCheckBox1Click()
     Button1->setEnabled(eine);
 }
 
-void TForm56::Button1Click()
+void SplitTimeImportDialog::Button1Click()
 {
     if (!m_timing)
         return;

@@ -19,10 +19,10 @@ class TTimeReader;
 
 // "Import Zwischenzeiten": the times of one competition of another station's results file, slot by
 // slot into the timing window's results file. Modal over the timing window.
-class TForm56 : public QDialog {
+class SplitTimeImportDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm56(Session& session, TTimeReader& timing, QWidget* parent = nullptr);
+    SplitTimeImportDialog(Session& session, TTimeReader& timing, QWidget* parent = nullptr);
 
     void ToolButton1Click(); // open with the file dialog
     bool dateiOeffnen(const QString& path);

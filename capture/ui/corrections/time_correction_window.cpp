@@ -37,7 +37,7 @@ namespace {
     }
 } // namespace
 
-TForm64::TForm64(
+TimeCorrectionWindow::TimeCorrectionWindow(
     Session& session, TTimeReader& timing, int tag, int modus, QWidget* parent, std::function<QString(QWidget*)> suche)
     : QDialog(parent)
     , m_session(session)
@@ -109,14 +109,14 @@ TForm64::TForm64(
     BitBtn1 = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
     layout->addWidget(BitBtn1);
 
-    connect(Edit2, &QLineEdit::editingFinished, this, &TForm64::Edit2Exit);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm64::BitBtn4Click);
+    connect(Edit2, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::Edit2Exit);
+    connect(BitBtn4, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn4Click);
     BitBtn4->setEnabled(static_cast<bool>(m_suche));
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm64::BitBtn1Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm64::Button1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm64::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm64::BitBtn3Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm64::BitBtn5Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn1Click);
+    connect(Button1, &QPushButton::clicked, this, &TimeCorrectionWindow::Button1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn3Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn5Click);
 
     // `FormShow`.
     if (tag < 1) {
@@ -128,9 +128,9 @@ TForm64::TForm64(
     Edit2Exit();
 }
 
-Zeitaufloesung TForm64::aufloesung() const { return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie); }
+Zeitaufloesung TimeCorrectionWindow::aufloesung() const { return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie); }
 
-void TForm64::Edit2Exit()
+void TimeCorrectionWindow::Edit2Exit()
 {
     panelSchliessen();
     qDeleteAll(m_edits);
@@ -197,7 +197,7 @@ void TForm64::Edit2Exit()
     m_unveraendert = m_laeufer->datensatz;
 }
 
-QList<Laufzeit> TForm64::zeitenLesen() const
+QList<Laufzeit> TimeCorrectionWindow::zeitenLesen() const
 {
     QList<Laufzeit> zeiten;
     for (const QLineEdit* e : m_edits)
@@ -205,7 +205,7 @@ QList<Laufzeit> TForm64::zeitenLesen() const
     return zeiten;
 }
 
-void TForm64::zeitenSchreiben(const QList<Laufzeit>& zeiten)
+void TimeCorrectionWindow::zeitenSchreiben(const QList<Laufzeit>& zeiten)
 {
     for (qsizetype i = 0; i < m_edits.size() && i < zeiten.size(); ++i) {
         QString text = LaufzeitFormatieren(zeiten.at(i), aufloesung());
@@ -216,7 +216,7 @@ void TForm64::zeitenSchreiben(const QList<Laufzeit>& zeiten)
     }
 }
 
-void TForm64::BitBtn4Click()
+void TimeCorrectionWindow::BitBtn4Click()
 {
     if (!m_suche)
         return;
@@ -228,7 +228,7 @@ void TForm64::BitBtn4Click()
     Edit2Exit();
 }
 
-QString TForm64::ungueltigeZeit() const
+QString TimeCorrectionWindow::ungueltigeZeit() const
 {
     for (const QLineEdit* e : m_edits) {
         QString t = e->text();
@@ -244,7 +244,7 @@ QString TForm64::ungueltigeZeit() const
     return {};
 }
 
-void TForm64::BitBtn1Click()
+void TimeCorrectionWindow::BitBtn1Click()
 {
     if (!m_laeufer || !m_timing)
         return;
@@ -293,7 +293,7 @@ void TForm64::BitBtn1Click()
     Edit2Exit();
 }
 
-void TForm64::Button1Click()
+void TimeCorrectionWindow::Button1Click()
 {
     if (!m_laeufer)
         return;
@@ -313,7 +313,7 @@ void TForm64::Button1Click()
     PopUpPanel1->show();
 }
 
-void TForm64::serie(bool subtrahieren)
+void TimeCorrectionWindow::serie(bool subtrahieren)
 {
     const SerienKorrektur s = serienKorrektur(*m_laeufer, zeitenLesen(), ComboBox1->currentIndex(),
         ComboBox2->currentIndex(), zeitAus(MaskEdit1->text()), subtrahieren, aufloesung());
@@ -325,21 +325,21 @@ void TForm64::serie(bool subtrahieren)
     panelSchliessen();
 }
 
-void TForm64::BitBtn2Click()
+void TimeCorrectionWindow::BitBtn2Click()
 {
     if (m_laeufer)
         serie(false);
 }
 
-void TForm64::BitBtn3Click()
+void TimeCorrectionWindow::BitBtn3Click()
 {
     if (m_laeufer)
         serie(true);
 }
 
-void TForm64::BitBtn5Click() { panelSchliessen(); }
+void TimeCorrectionWindow::BitBtn5Click() { panelSchliessen(); }
 
-void TForm64::panelSchliessen()
+void TimeCorrectionWindow::panelSchliessen()
 {
     PopUpPanel1->hide();
     ComboBox1->setCurrentIndex(0);

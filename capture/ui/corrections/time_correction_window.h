@@ -25,13 +25,13 @@ class TTimeReader;
 
 // "Zeiten korrigieren" / "Zeiten neu erfassen": every slot of one runner's record as an edit; saves
 // into the timing window's results file and tells the server. Non-modal; lives with the timing window.
-class TForm64 : public QDialog {
+class TimeCorrectionWindow : public QDialog {
     Q_OBJECT
 public:
     // `tag`: the start number to correct, -1 to add runners; `modus` 1 closes after a save.
     // `suche`: the participant search (the chosen start number, empty when cancelled); without it
     // the search button is disabled.
-    TForm64(Session& session, TTimeReader& timing, int tag, int modus, QWidget* parent = nullptr,
+    TimeCorrectionWindow(Session& session, TTimeReader& timing, int tag, int modus, QWidget* parent = nullptr,
         std::function<QString(QWidget*)> suche = {});
 
     void Edit2Exit(); // show the runner of the start number

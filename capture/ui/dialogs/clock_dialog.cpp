@@ -14,7 +14,7 @@
 
 namespace velocan {
 
-TForm59::TForm59(Session& session, bool geraeteuhr, QWidget* parent)
+ClockDialog::ClockDialog(Session& session, bool geraeteuhr, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
 {
@@ -50,9 +50,9 @@ TForm59::TForm59(Session& session, bool geraeteuhr, QWidget* parent)
     MaskEdit1->setFocus();
 }
 
-std::optional<Laufzeit> TForm59::zeit() const { return clockentry::lesen(MaskEdit1->text()); }
+std::optional<Laufzeit> ClockDialog::zeit() const { return clockentry::lesen(MaskEdit1->text()); }
 
-void TForm59::MaskEdit1Change()
+void ClockDialog::MaskEdit1Change()
 {
     if (const std::optional<int> stelle = clockentry::ungueltigeStelle(MaskEdit1->text(), true)) {
         m_session.sound().warningBeep();
@@ -60,7 +60,7 @@ void TForm59::MaskEdit1Change()
     }
 }
 
-void TForm59::BitBtn2Click()
+void ClockDialog::BitBtn2Click()
 {
     if (!zeit()) {
         m_session.sound().warningBeep();

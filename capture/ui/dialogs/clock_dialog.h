@@ -15,11 +15,11 @@ class Session;
 
 // "Velocan-Stoppuhr stellen": the time to set the internal stopwatch to, or, as " Stoppuhr
 // TimeSystem einstellen", the time to send to the timing device.
-class TForm59 : public QDialog {
+class ClockDialog : public QDialog {
     Q_OBJECT
 public:
     // `geraeteuhr`: opened from "Stoppuhr TimeSystem stellen" or `ToolButton7`.
-    TForm59(Session& session, bool geraeteuhr, QWidget* parent = nullptr);
+    ClockDialog(Session& session, bool geraeteuhr, QWidget* parent = nullptr);
 
     // The time entered, read after "&Start" / "&Senden".
     std::optional<Laufzeit> zeit() const;

@@ -21,7 +21,7 @@ namespace {
     constexpr int kSpalteZwischenzeiten = 2;
 }
 
-TForm48::TForm48(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent)
+StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_strecken(strecken)
@@ -103,7 +103,7 @@ TForm48::TForm48(Session& session, const QList<TStreckenSatz>& strecken, QWidget
     StringAlignGrid1->setFocus();
 }
 
-void TForm48::StringAlignGrid1SelectCell(int row)
+void StaggeredStartDialog::StringAlignGrid1SelectCell(int row)
 {
     if (row < 0 || row >= m_strecken.size())
         return;
@@ -113,7 +113,7 @@ void TForm48::StringAlignGrid1SelectCell(int row)
     MaskEdit1->setText(staggeredstarts::versatzEingabe(versatz.value_or(0)));
 }
 
-void TForm48::Button1Click()
+void StaggeredStartDialog::Button1Click()
 {
     const int row = StringAlignGrid1->currentRow();
     if (row < 0 || row >= StringAlignGrid1->rowCount())
@@ -130,7 +130,7 @@ void TForm48::Button1Click()
     StringAlignGrid1->setFocus();
 }
 
-QList<StaggeredStartRow> TForm48::gridRows() const
+QList<StaggeredStartRow> StaggeredStartDialog::gridRows() const
 {
     QList<StaggeredStartRow> rows;
     for (int r = 0; r < StringAlignGrid1->rowCount() && r < m_strecken.size(); ++r) {
@@ -143,7 +143,7 @@ QList<StaggeredStartRow> TForm48::gridRows() const
     return rows;
 }
 
-void TForm48::BitBtn1Click()
+void StaggeredStartDialog::BitBtn1Click()
 {
     const staggeredstarts::SaveResult r = staggeredstarts::speichern(m_session.document(), m_strecken, gridRows());
     if (!r.ok()) {

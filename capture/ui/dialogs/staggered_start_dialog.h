@@ -15,10 +15,10 @@ class Session;
 // "Konfiguration von zeitversetzten Starts": the start offset of each course. "&Speichern" writes
 // the offsets that changed into the competitions' third lines and saves the event file; the
 // caller then takes streckenliste(). Opened without courses by the CSV result import.
-class TForm48 : public QDialog {
+class StaggeredStartDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm48(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent = nullptr);
+    StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent = nullptr);
 
     // `Streckenliste` with the offsets saved by "&Speichern" (the given one before).
     const QList<TStreckenSatz>& streckenliste() const { return m_strecken; }

@@ -26,7 +26,7 @@ namespace {
 
 } // namespace
 
-TForm66::TForm66(Session& session, const TimingOptions& options, QWidget* parent)
+TimingNoticeDialog::TimingNoticeDialog(Session& session, const TimingOptions& options, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Form66"));
@@ -75,13 +75,13 @@ TForm66::TForm66(Session& session, const TimingOptions& options, QWidget* parent
     SetFormDesign(this);
 }
 
-bool TForm66::zeigenWennFaellig(Session& session, const TimingOptions& options, QWidget* parent)
+bool TimingNoticeDialog::zeigenWennFaellig(Session& session, const TimingOptions& options, QWidget* parent)
 {
     if (!session.state().ZeitmessHinweis)
         return false;
     // Cleared first, so that the activation the notice itself causes does not show it again.
     session.state().ZeitmessHinweis = false;
-    TForm66 dialog(session, options, parent);
+    TimingNoticeDialog dialog(session, options, parent);
     session.sound().playNotice();
     dialog.exec();
     return true;

@@ -12,10 +12,10 @@ namespace velocan {
 class Session;
 
 // "Hinweis": the settings the timing window starts with, shown once when it is activated.
-class TForm66 : public QDialog {
+class TimingNoticeDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm66(Session& session, const TimingOptions& options, QWidget* parent = nullptr);
+    TimingNoticeDialog(Session& session, const TimingOptions& options, QWidget* parent = nullptr);
 
     // `FormActivate`: when `ZeitmessHinweis` is set, plays the acknowledgement sound, shows the
     // notice modal and clears the flag. True when it was shown.

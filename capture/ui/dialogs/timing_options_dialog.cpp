@@ -44,7 +44,7 @@ namespace {
 
 } // namespace
 
-TForm46::TForm46(Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent)
+TimingOptionsDialog::TimingOptionsDialog(Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_options(current)
@@ -164,7 +164,7 @@ TForm46::TForm46(Session& session, const TimingOptions& current, bool seriellerP
     SetFormDesign(this);
 }
 
-bool TForm46::eventFilter(QObject* watched, QEvent* event)
+bool TimingOptionsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -194,7 +194,7 @@ bool TForm46::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm46::Edit1Exit()
+void TimingOptionsDialog::Edit1Exit()
 {
     const int wert = TimingOptions::intervallAusText(Edit1->text());
     const QString hinweis = TimingOptions::intervallHinweis(wert, m_minimum);
@@ -204,7 +204,7 @@ void TForm46::Edit1Exit()
         UpDown1->setValue(wert);
 }
 
-void TForm46::Edit2Exit()
+void TimingOptionsDialog::Edit2Exit()
 {
     const std::optional<int> wert = TimingOptions::sperreAusText(Edit2->text());
     if (!wert || *wert < 0 || *wert > TimingOptions::kHoechsteSperre)
@@ -213,7 +213,7 @@ void TForm46::Edit2Exit()
         UpDown2->setValue(*wert);
 }
 
-bool TForm46::CheckIPSeg(int segment)
+bool TimingOptionsDialog::CheckIPSeg(int segment)
 {
     QLineEdit* feld = segment == 3 ? IPSEG3_E : IPSEG4_E;
     const QString fehler = IpAdresse::segmentFehler(segment, feld->text());
@@ -224,14 +224,14 @@ bool TForm46::CheckIPSeg(int segment)
     return false;
 }
 
-void TForm46::Button1Click()
+void TimingOptionsDialog::Button1Click()
 {
     SerialPortDialog dialog(m_session, m_seriell, this);
     if (dialog.exec() == QDialog::Accepted)
         m_seriell = dialog.settings();
 }
 
-TimingOptions TForm46::fromFields() const
+TimingOptions TimingOptionsDialog::fromFields() const
 {
     TimingOptions o = m_options;
     o.abfrageintervall = TimingOptions::intervallAusText(Edit1->text());
@@ -246,7 +246,7 @@ TimingOptions TForm46::fromFields() const
     return o;
 }
 
-void TForm46::BitBtn2Click()
+void TimingOptionsDialog::BitBtn2Click()
 {
     const TimingOptions o = fromFields();
     const SharedState& state = m_session.state();

@@ -18,12 +18,12 @@ class TBitCheckBox;
 // "Optionen" of the timing window: the poll interval, the connection (serial port and the device
 // address) and the lock rules. "&Speichern" stores the values in the configuration file and
 // accepts only values that may be stored; the window then applies options().
-class TForm46 : public QDialog {
+class TimingOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // `current`: the window's values; `seriellerPortGefunden`: the serial port of the family
     // "Zordex" was found (enables "&Ändern" and the storing of the port settings).
-    TForm46(Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent = nullptr);
+    TimingOptionsDialog(Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent = nullptr);
 
     // The values stored by "&Speichern".
     const TimingOptions& options() const { return m_options; }

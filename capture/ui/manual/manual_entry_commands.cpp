@@ -6,44 +6,44 @@
 namespace velocan {
 
 namespace {
-    TForm14* open(Session& session, QWidget* parent, TForm14::Modus modus)
+    ManualEntryWindow* open(Session& session, QWidget* parent, ManualEntryWindow::Modus modus)
     {
-        auto* w = new TForm14(session, modus, parent);
+        auto* w = new ManualEntryWindow(session, modus, parent);
         w->show();
         return w;
     }
 }
 
-TForm14* openManualResultEntry(Session& session, QWidget* parent)
+ManualEntryWindow* openManualResultEntry(Session& session, QWidget* parent)
 {
-    return open(session, parent, TForm14::Modus::Manuell);
+    return open(session, parent, ManualEntryWindow::Modus::Manuell);
 }
 
-TForm14* openTechnicalStopwatchCapture(Session& session, QWidget* parent)
+ManualEntryWindow* openTechnicalStopwatchCapture(Session& session, QWidget* parent)
 {
-    return open(session, parent, TForm14::Modus::TechnischeStoppuhr);
+    return open(session, parent, ManualEntryWindow::Modus::TechnischeStoppuhr);
 }
 
-TForm14* openManualStopwatchCapture(Session& session, QWidget* parent)
+ManualEntryWindow* openManualStopwatchCapture(Session& session, QWidget* parent)
 {
-    return open(session, parent, TForm14::Modus::ManuelleStoppuhr);
+    return open(session, parent, ManualEntryWindow::Modus::ManuelleStoppuhr);
 }
 
-TForm14* openSpeakerInformation(Session& session, QWidget* parent)
+ManualEntryWindow* openSpeakerInformation(Session& session, QWidget* parent)
 {
-    return open(session, parent, TForm14::Modus::Sprecher);
+    return open(session, parent, ManualEntryWindow::Modus::Sprecher);
 }
 
 QWidget* openSeriesCorrection(Session& session, QWidget* parent)
 {
-    auto* w = new TForm17(session, parent);
+    auto* w = new SeriesCorrectionWindow(session, parent);
     w->show();
     return w;
 }
 
 QWidget* openTimeCalculator(Session& session, QWidget* parent)
 {
-    auto* w = new TForm61(session, parent);
+    auto* w = new TimeCalculatorWindow(session, parent);
     w->show();
     return w;
 }

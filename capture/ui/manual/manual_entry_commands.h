@@ -5,19 +5,19 @@ class QWidget;
 namespace velocan {
 
 class Session;
-class TForm14;
+class ManualEntryWindow;
 
 // The main window's commands and chooser entries of manual entry, the stopwatch, the speaker
 // information and the result tools. Each opens its window non-modal and returns it.
 
 // "&manuelle Ergebniseingabe" (chooser) and "&Einzelkorrektur" (menu): manual result entry.
-TForm14* openManualResultEntry(Session& session, QWidget* parent);
+ManualEntryWindow* openManualResultEntry(Session& session, QWidget* parent);
 // "t&echnische Zeiterfassung mit Velocan-Stoppuhr": the time is taken when the number is entered.
-TForm14* openTechnicalStopwatchCapture(Session& session, QWidget* parent);
+ManualEntryWindow* openTechnicalStopwatchCapture(Session& session, QWidget* parent);
 // "m&anuelle Zeiterfassung mit Velocan-Stoppuhr": the number first, then "&Zeit einstoppen".
-TForm14* openManualStopwatchCapture(Session& session, QWidget* parent);
+ManualEntryWindow* openManualStopwatchCapture(Session& session, QWidget* parent);
 // "Sprecherinformation" (SpeedButton8) when no timing family is set.
-TForm14* openSpeakerInformation(Session& session, QWidget* parent);
+ManualEntryWindow* openSpeakerInformation(Session& session, QWidget* parent);
 // "Se&rienkorrektur".
 QWidget* openSeriesCorrection(Session& session, QWidget* parent);
 // "Zeitenrechner", and the timing window's hook TimingWindowHooks::zeitenrechner.

@@ -32,9 +32,9 @@ namespace {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TForm41
+// RunTimeCorrectionDialog
 
-TForm41::TForm41(Session& session, const QString& startnummer, const QString& name, const QString& mask,
+RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name, const QString& mask,
     const QString& ergebnis, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
@@ -66,15 +66,15 @@ TForm41::TForm41(Session& session, const QString& startnummer, const QString& na
     buttons->addWidget(BitBtn2);
     grid->addLayout(buttons, 4, 0, 1, 2);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm41::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm41::BitBtn1Click);
+    connect(Button1, &QPushButton::clicked, this, &RunTimeCorrectionDialog::Button1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &RunTimeCorrectionDialog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(MaskEdit1, &TimeTextEdit::invalidTime, this,
         [this](const QString& text) { m_session.prompter().message(text, MsgType::Error); });
     SetFormDesign(this);
 }
 
-void TForm41::Button1Click()
+void RunTimeCorrectionDialog::Button1Click()
 {
     if (m_session.prompter().confirm(kAnnullierenFrage)) {
         m_annulliert = true;
@@ -84,7 +84,7 @@ void TForm41::Button1Click()
     }
 }
 
-void TForm41::BitBtn1Click()
+void RunTimeCorrectionDialog::BitBtn1Click()
 {
     // An emptied edit annuls; anything else must be a whole, valid time: a half-typed time is
     // never sent.
@@ -105,9 +105,9 @@ void TForm41::BitBtn1Click()
 }
 
 // ---------------------------------------------------------------------------------------------
-// TStandardErrForm
+// ManualErrorListDialog
 
-TStandardErrForm::TStandardErrForm(
+ManualErrorListDialog::ManualErrorListDialog(
     Session& session, const QStringList& wettkampfdatei, const Fehlerliste& liste, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
@@ -165,16 +165,16 @@ TStandardErrForm::TStandardErrForm(
     layout->addLayout(right);
 
     connect(StringAlignGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { StringAlignGrid1Click(row); });
-    connect(Edit1, &QLineEdit::editingFinished, this, &TStandardErrForm::Edit1Exit);
-    connect(BitBtn4, &QPushButton::clicked, this, &TStandardErrForm::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TStandardErrForm::BitBtn5Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TStandardErrForm::BitBtn1Click);
+    connect(Edit1, &QLineEdit::editingFinished, this, &ManualErrorListDialog::Edit1Exit);
+    connect(BitBtn4, &QPushButton::clicked, this, &ManualErrorListDialog::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &ManualErrorListDialog::BitBtn5Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ManualErrorListDialog::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     SetFormDesign(this);
     StringGridEinlesen();
 }
 
-void TStandardErrForm::StringGridEinlesen()
+void ManualErrorListDialog::StringGridEinlesen()
 {
     const QList<Fehlereintrag>& e = m_liste.eintraege();
     StringAlignGrid1->setRowCount(e.isEmpty() ? 1 : static_cast<int>(e.size()));
@@ -191,7 +191,7 @@ void TStandardErrForm::StringGridEinlesen()
         StringAlignGrid1->selectRow(m_zeile);
 }
 
-void TStandardErrForm::StringAlignGrid1Click(int row)
+void ManualErrorListDialog::StringAlignGrid1Click(int row)
 {
     if (row < 0 || row >= m_liste.size())
         return;
@@ -203,7 +203,7 @@ void TStandardErrForm::StringAlignGrid1Click(int row)
     BitBtn5->setEnabled(!Edit1->text().isEmpty());
 }
 
-void TStandardErrForm::Edit1Exit()
+void ManualErrorListDialog::Edit1Exit()
 {
     const std::optional<Teilnehmer> t = finde(m_wettkampfdatei, Edit1->text());
     if (!t) {
@@ -224,7 +224,7 @@ void TStandardErrForm::Edit1Exit()
     BitBtn4->setFocus();
 }
 
-void TStandardErrForm::BitBtn4Click()
+void ManualErrorListDialog::BitBtn4Click()
 {
     if (LabelName->text() == kNichtGefunden || m_gefunden.isEmpty() || m_zeile < 0)
         return;
@@ -239,7 +239,7 @@ void TStandardErrForm::BitBtn4Click()
     StringGridEinlesen();
 }
 
-void TStandardErrForm::BitBtn5Click()
+void ManualErrorListDialog::BitBtn5Click()
 {
     if (m_zeile < 0)
         return;
@@ -251,7 +251,7 @@ void TStandardErrForm::BitBtn5Click()
     BitBtn5->setEnabled(false);
 }
 
-void TStandardErrForm::BitBtn1Click()
+void ManualErrorListDialog::BitBtn1Click()
 {
     if (m_transfer && m_transfer->listRunning())
         return;
@@ -283,7 +283,7 @@ void TStandardErrForm::BitBtn1Click()
     BitBtn1->setEnabled(false);
 }
 
-void TStandardErrForm::listSent(const QList<qint32>& bestaetigt)
+void ManualErrorListDialog::listSent(const QList<qint32>& bestaetigt)
 {
     QList<Fehlereintrag> ok;
     QList<qint32> offen = bestaetigt;

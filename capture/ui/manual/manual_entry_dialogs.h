@@ -19,10 +19,10 @@ class TimeTextEdit;
 
 // "Laufzeit korrigieren": corrects or annuls the result of the participant just looked up in the
 // stopwatch modes of manual entry. Hands back the result text, or the annulment.
-class TForm41 : public QDialog {
+class RunTimeCorrectionDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm41(Session& session, const QString& startnummer, const QString& name, const QString& mask,
+    RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name, const QString& mask,
         const QString& ergebnis, QWidget* parent = nullptr);
 
     void Button1Click(); // "&Leistung anullieren"
@@ -48,10 +48,10 @@ private:
 // "Fehlerliste bearbeiten": the start numbers manual entry did not find. Each entry can be given
 // to a participant of the event or deleted; saving sends the corrected ones as a list transfer and
 // hands back what the server did not confirm.
-class TStandardErrForm : public QDialog {
+class ManualErrorListDialog : public QDialog {
     Q_OBJECT
 public:
-    TStandardErrForm(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& liste,
+    ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& liste,
         QWidget* parent = nullptr);
 
     void StringAlignGrid1Click(int row);

@@ -49,15 +49,15 @@ namespace {
     const QString kNachfrage = QStringLiteral(
         "\n\r\n\rM\u00F6chten Sie es noch einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
 
-    QString caption(TForm14::Modus m, const QString& netzmodus)
+    QString caption(ManualEntryWindow::Modus m, const QString& netzmodus)
     {
         switch (m) {
-        case TForm14::Modus::Manuell:
+        case ManualEntryWindow::Modus::Manuell:
             return QStringLiteral("Ergebnis manuell erfassen");
-        case TForm14::Modus::TechnischeStoppuhr:
-        case TForm14::Modus::ManuelleStoppuhr:
+        case ManualEntryWindow::Modus::TechnischeStoppuhr:
+        case ManualEntryWindow::Modus::ManuelleStoppuhr:
             return QStringLiteral("Zieleinlauferfassung");
-        case TForm14::Modus::Sprecher:
+        case ManualEntryWindow::Modus::Sprecher:
             return netzmodus == u"Einzelplatz" ? QStringLiteral("Sprecherinformationssystem - Einzelplatz")
                                                : QStringLiteral("Sprecherinformationssystem - Netzwerk");
         }
@@ -65,7 +65,7 @@ namespace {
     }
 }
 
-TForm14::TForm14(Session& session, Modus modus, QWidget* parent, const StopwatchClock* clock)
+ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* parent, const StopwatchClock* clock)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_modus(modus)
@@ -99,7 +99,7 @@ TForm14::TForm14(Session& session, Modus modus, QWidget* parent, const Stopwatch
     });
 
     m_transfer = new ResultTransfer(session.client(), 5000, this);
-    connect(m_transfer, &ResultTransfer::confirmed, this, &TForm14::confirmed);
+    connect(m_transfer, &ResultTransfer::confirmed, this, &ManualEntryWindow::confirmed);
     connect(m_transfer, &ResultTransfer::timedOut, this, [this](qint32 nr) {
         if (m_wartetAuf == QString::number(nr))
             m_wartetAuf.clear();
@@ -141,9 +141,9 @@ TForm14::TForm14(Session& session, Modus modus, QWidget* parent, const Stopwatch
     Edit5->setFocus();
 }
 
-TForm14::~TForm14() = default;
+ManualEntryWindow::~ManualEntryWindow() = default;
 
-void TForm14::buildWidgets()
+void ManualEntryWindow::buildWidgets()
 {
     Panel1 = named(new QLabel(this), "Panel1");
     Edit5 = named(new QLineEdit(this), "Edit5");
@@ -227,7 +227,7 @@ void TForm14::buildWidgets()
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(20);
-    connect(Timer1, &QTimer::timeout, this, &TForm14::displayTick);
+    connect(Timer1, &QTimer::timeout, this, &ManualEntryWindow::displayTick);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Panel1, 0, 0, 1, 3);
@@ -250,25 +250,25 @@ void TForm14::buildWidgets()
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons, 5, 0, 1, 3);
 
-    connect(Edit5, &QLineEdit::returnPressed, this, &TForm14::Edit5Exit);
+    connect(Edit5, &QLineEdit::returnPressed, this, &ManualEntryWindow::Edit5Exit);
     connect(Edit5, &QLineEdit::textEdited, this, [this] {
         if (m_modus == Modus::TechnischeStoppuhr || m_modus == Modus::ManuelleStoppuhr)
             Button1->setEnabled(false);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm14::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ManualEntryWindow::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm14::BitBtn3Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm14::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm14::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm14::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm14::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm14::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm14::Button6Click);
-    connect(BitCheckBox1, &QCheckBox::clicked, this, &TForm14::BitCheckBox1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ManualEntryWindow::BitBtn3Click);
+    connect(Button1, &QPushButton::clicked, this, &ManualEntryWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &ManualEntryWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &ManualEntryWindow::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &ManualEntryWindow::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &ManualEntryWindow::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &ManualEntryWindow::Button6Click);
+    connect(BitCheckBox1, &QCheckBox::clicked, this, &ManualEntryWindow::BitCheckBox1Click);
     connect(MaskEdit1, &TimeTextEdit::invalidTime, this, [this](const QString& text) { error(text); });
 }
 
-void TForm14::arrange()
+void ManualEntryWindow::arrange()
 {
     const bool manuell = m_modus == Modus::Manuell;
     const bool sprecher = m_modus == Modus::Sprecher;
@@ -305,20 +305,20 @@ void TForm14::arrange()
     }
 }
 
-bool TForm14::nurGanzeSekunden() const { return !BitCheckBox1->isHidden() && BitCheckBox1->isChecked(); }
+bool ManualEntryWindow::nurGanzeSekunden() const { return !BitCheckBox1->isHidden() && BitCheckBox1->isChecked(); }
 
-Zeitaufloesung TForm14::speicherAufloesung() const
+Zeitaufloesung ManualEntryWindow::speicherAufloesung() const
 {
     return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
 }
 
-void TForm14::error(const QString& text)
+void ManualEntryWindow::error(const QString& text)
 {
     m_session.sound().warningBeep();
     m_session.prompter().message(text, MsgType::Error);
 }
 
-void TForm14::TeilnehmerLaden()
+void ManualEntryWindow::TeilnehmerLaden()
 {
     QStringList event;
     QStringList relay;
@@ -333,7 +333,7 @@ void TForm14::TeilnehmerLaden()
     m_kopie = event;
 }
 
-void TForm14::reloadIfResults()
+void ManualEntryWindow::reloadIfResults()
 {
     if (!m_session.state().ErgebnisseVorhanden)
         return;
@@ -341,7 +341,7 @@ void TForm14::reloadIfResults()
     m_session.state().ErgebnisseVorhanden = false;
 }
 
-bool TForm14::eventFilter(QObject* watched, QEvent* event)
+bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit5 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -366,7 +366,7 @@ bool TForm14::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm14::SetEditMask()
+void ManualEntryWindow::SetEditMask()
 {
     if (!m_teilnehmer)
         return;
@@ -379,13 +379,13 @@ void TForm14::SetEditMask()
     LabelEinheit->setText(m.unit);
 }
 
-void TForm14::BitCheckBox1Click()
+void ManualEntryWindow::BitCheckBox1Click()
 {
     if (m_teilnehmer && m_modus == Modus::Manuell)
         SetEditMask();
 }
 
-void TForm14::clearParticipant()
+void ManualEntryWindow::clearParticipant()
 {
     m_teilnehmer.reset();
     for (QLabel* l : { LabelStartnummer, LabelName, LabelVerein, LabelAltersklasse, LabelWettbewerb })
@@ -399,14 +399,14 @@ void TForm14::clearParticipant()
     Button1->setEnabled(false);
 }
 
-void TForm14::updateErrorCount()
+void ManualEntryWindow::updateErrorCount()
 {
     LabelFehlerAnzahl->setText(anzahlText(m_fehlerliste.size()));
     LabelFehlerAnzahl->setEnabled(!m_fehlerliste.isEmpty());
     Button4->setEnabled(!m_fehlerliste.isEmpty());
 }
 
-void TForm14::fileNotFound(const QString& nr, const QString& zeit)
+void ManualEntryWindow::fileNotFound(const QString& nr, const QString& zeit)
 {
     m_fehlerliste.append({ nr, zeit, false });
     updateErrorCount();
@@ -416,7 +416,7 @@ void TForm14::fileNotFound(const QString& nr, const QString& zeit)
     clearParticipant();
 }
 
-void TForm14::showParticipant(const Teilnehmer& t)
+void ManualEntryWindow::showParticipant(const Teilnehmer& t)
 {
     m_teilnehmer = t;
     LabelStartnummer->setText(t.startnummer);
@@ -426,7 +426,7 @@ void TForm14::showParticipant(const Teilnehmer& t)
     LabelWettbewerb->setText(t.wettbewerb);
 }
 
-void TForm14::Edit5Exit()
+void ManualEntryWindow::Edit5Exit()
 {
     const QString nr = Edit5->text();
     const bool laeuft = m_stopwatch.running();
@@ -490,7 +490,7 @@ void TForm14::Edit5Exit()
     }
 }
 
-void TForm14::send(const QString& startnummer, const std::optional<QString>& text)
+void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
 {
     const qint32 nr = startnummer.toInt();
     const qint32 id = m_session.client().ClientID();
@@ -510,7 +510,7 @@ void TForm14::send(const QString& startnummer, const std::optional<QString>& tex
     }
 }
 
-void TForm14::confirmed(qint32 startnummer)
+void ManualEntryWindow::confirmed(qint32 startnummer)
 {
     const QString nr = QString::number(startnummer);
     if (m_wartetAuf == nr)
@@ -523,7 +523,7 @@ void TForm14::confirmed(qint32 startnummer)
     }
 }
 
-void TForm14::BitBtn1Click()
+void ManualEntryWindow::BitBtn1Click()
 {
     if (!m_teilnehmer || m_modus == Modus::Sprecher)
         return;
@@ -541,7 +541,7 @@ void TForm14::BitBtn1Click()
         ergebnistext(*text, m_teilnehmer->erfassungsmaske, nurGanzeSekunden(), speicherAufloesung()));
 }
 
-void TForm14::Button1Click()
+void ManualEntryWindow::Button1Click()
 {
     if (!m_teilnehmer)
         return;
@@ -562,7 +562,7 @@ void TForm14::Button1Click()
         return;
     }
     const Teilnehmer t = *m_teilnehmer;
-    TForm41 dialog(m_session, t.startnummer, t.name, QString(), MaskEdit1->text(), this);
+    RunTimeCorrectionDialog dialog(m_session, t.startnummer, t.name, QString(), MaskEdit1->text(), this);
     if (dialog.exec() == QDialog::Accepted) {
         if (dialog.LeistungAnnulliert()) {
             MaskEdit1->clear();
@@ -575,15 +575,15 @@ void TForm14::Button1Click()
     Edit5->setFocus();
 }
 
-void TForm14::Button4Click()
+void ManualEntryWindow::Button4Click()
 {
-    TStandardErrForm dialog(m_session, m_kopie, m_fehlerliste, this);
+    ManualErrorListDialog dialog(m_session, m_kopie, m_fehlerliste, this);
     if (dialog.exec() == QDialog::Accepted)
         m_fehlerliste = dialog.ergebnisliste();
     updateErrorCount();
 }
 
-void TForm14::Button5Click()
+void ManualEntryWindow::Button5Click()
 {
     // The reading belongs to the number in the edit at this moment.
     const QString reading = m_stopwatch.readingText(m_session.state().Zeitgenauigkeit);
@@ -625,7 +625,7 @@ void TForm14::Button5Click()
     send(nr, ergebnistext(reading, m_teilnehmer->erfassungsmaske, false, speicherAufloesung()));
 }
 
-void TForm14::BitBtn3Click()
+void ManualEntryWindow::BitBtn3Click()
 {
     if (!teilnehmerSuche)
         return;
@@ -638,7 +638,7 @@ void TForm14::BitBtn3Click()
         Button5->setFocus();
 }
 
-void TForm14::ErgebnisseAnzeigen(const QString& reading)
+void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
 {
     if (!m_teilnehmer)
         return;
@@ -679,7 +679,7 @@ void TForm14::ErgebnisseAnzeigen(const QString& reading)
 // ---------------------------------------------------------------------------------------------
 // The stopwatch
 
-void TForm14::openStopwatch()
+void ManualEntryWindow::openStopwatch()
 {
     BitBtn3->setEnabled(false);
     // An outside stopwatch program is found by its window on the system this came from; here the
@@ -690,16 +690,16 @@ void TForm14::openStopwatch()
         m_session.prompter().message(fehler, MsgType::Error);
 }
 
-void TForm14::displayTick() { LabelLaufzeit->setText(m_stopwatch.readingText(m_session.state().Zeitgenauigkeit)); }
+void ManualEntryWindow::displayTick() { LabelLaufzeit->setText(m_stopwatch.readingText(m_session.state().Zeitgenauigkeit)); }
 
-void TForm14::writeBackups()
+void ManualEntryWindow::writeBackups()
 {
     const QString fehler = stopwatchbackup::write(m_session.state().ProgrammPfad, m_clock.today(), m_stopwatch.start());
     if (!fehler.isEmpty())
         m_session.prompter().message(fehler, MsgType::Error);
 }
 
-void TForm14::Button2Click()
+void ManualEntryWindow::Button2Click()
 {
     Button3->setEnabled(false);
     Button5->setEnabled(true);
@@ -723,7 +723,7 @@ void TForm14::Button2Click()
     writeBackups();
 }
 
-void TForm14::Button3Click()
+void ManualEntryWindow::Button3Click()
 {
     m_station->setHost(m_session.state().StoppuhrServer);
     m_station->startAndSynchronise();
@@ -733,7 +733,7 @@ void TForm14::Button3Click()
     BitBtn3->setEnabled(true);
 }
 
-void TForm14::noOtherStopwatch(const QString& text)
+void ManualEntryWindow::noOtherStopwatch(const QString& text)
 {
     m_session.sound().warningBeep();
     const bool nochmal
@@ -753,7 +753,7 @@ void TForm14::noOtherStopwatch(const QString& text)
     m_session.state().StoppuhrServer = m_station->host();
 }
 
-void TForm14::singleModeFallback()
+void ManualEntryWindow::singleModeFallback()
 {
     m_session.prompter().information(
         QStringLiteral("Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen."));
@@ -763,7 +763,7 @@ void TForm14::singleModeFallback()
     writeBackups();
 }
 
-void TForm14::Button6Click()
+void ManualEntryWindow::Button6Click()
 {
     const QString folder = m_session.state().ProgrammPfad + QStringLiteral("Sicherung");
     const QString path = sicherungWaehlen
@@ -795,7 +795,7 @@ void TForm14::Button6Click()
     BitBtn3->setEnabled(true);
 }
 
-void TForm14::closeEvent(QCloseEvent* event)
+void ManualEntryWindow::closeEvent(QCloseEvent* event)
 {
     const bool lief = m_stopwatch.running();
     if (lief

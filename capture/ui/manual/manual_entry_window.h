@@ -31,14 +31,14 @@ class TimeTextEdit;
 // stopwatch when the number is entered (mode 2) or by a button after it (mode 3), and the speaker
 // information (mode 4). Results go to the server as requests; the window never writes the event
 // file. A result counts as done when the server confirmed it.
-class TForm14 : public QWidget {
+class ManualEntryWindow : public QWidget {
     Q_OBJECT
 public:
     using Modus = manualentry::Modus;
 
     // `clock`: the time of day for the stopwatch (the system clock when none is given).
-    TForm14(Session& session, Modus modus, QWidget* parent = nullptr, const StopwatchClock* clock = nullptr);
-    ~TForm14() override;
+    ManualEntryWindow(Session& session, Modus modus, QWidget* parent = nullptr, const StopwatchClock* clock = nullptr);
+    ~ManualEntryWindow() override;
 
     // How the user names a stopwatch server after a failed synchronisation (the server choice in
     // its stopwatch mode); nothing when cancelled. Unset: the window falls back to single mode.

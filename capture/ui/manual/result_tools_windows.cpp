@@ -24,9 +24,9 @@
 namespace velocan {
 
 // ---------------------------------------------------------------------------------------------
-// TForm17
+// SeriesCorrectionWindow
 
-TForm17::TForm17(Session& session, QWidget* parent)
+SeriesCorrectionWindow::SeriesCorrectionWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
 {
@@ -78,19 +78,19 @@ TForm17::TForm17(Session& session, QWidget* parent)
     buttons->addWidget(BitBtn2);
     layout->addLayout(buttons);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm17::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &SeriesCorrectionWindow::ComboBox1Change);
     connect(MaskEdit1, &QLineEdit::textChanged, this, [this] { BitBtn1->setEnabled(MaskEdit1->isEnabled()); });
     connect(MaskEdit1, &TimeTextEdit::invalidTime, this,
         [this](const QString& t) { m_session.prompter().message(t, MsgType::Error); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm17::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &SeriesCorrectionWindow::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 
     m_transfer = new ResultTransfer(session.client(), 10000, this);
-    connect(m_transfer, &ResultTransfer::listFinished, this, &TForm17::listSent);
+    connect(m_transfer, &ResultTransfer::listFinished, this, &SeriesCorrectionWindow::listSent);
     SetFormDesign(this);
 }
 
-void TForm17::ComboBox1Change()
+void SeriesCorrectionWindow::ComboBox1Change()
 {
     const QString wettbewerb = ComboBox1->currentText();
     BitBtn1->setEnabled(false);
@@ -115,7 +115,7 @@ void TForm17::ComboBox1Change()
     BitBtn1->setEnabled(false);
 }
 
-void TForm17::BitBtn1Click()
+void SeriesCorrectionWindow::BitBtn1Click()
 {
     const std::optional<QString> korrektur = MaskEdit1->validatedText();
     if (!korrektur) {
@@ -150,7 +150,7 @@ void TForm17::BitBtn1Click()
     BitBtn1->setEnabled(false);
 }
 
-void TForm17::listSent(const QList<qint32>& bestaetigt, bool vollstaendig)
+void SeriesCorrectionWindow::listSent(const QList<qint32>& bestaetigt, bool vollstaendig)
 {
     unsetCursor();
     // The count is told only for what the server stored.
@@ -168,9 +168,9 @@ void TForm17::listSent(const QList<qint32>& bestaetigt, bool vollstaendig)
 }
 
 // ---------------------------------------------------------------------------------------------
-// TForm61
+// TimeCalculatorWindow
 
-TForm61::TForm61(Session& session, QWidget* parent)
+TimeCalculatorWindow::TimeCalculatorWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
 {
@@ -209,16 +209,16 @@ TForm61::TForm61(Session& session, QWidget* parent)
     (new QHBoxLayout(ergebnis))->addWidget(MaskEdit2);
     grid->addWidget(ergebnis, 4, 0, 1, 2);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm61::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm61::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm61::BitBtn2Click);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TimeCalculatorWindow::ComboBox1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TimeCalculatorWindow::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TimeCalculatorWindow::BitBtn2Click);
     for (TimeTextEdit* e : { MaskEdit1, MaskEdit3 })
         connect(e, &TimeTextEdit::invalidTime, this,
             [this](const QString& t) { m_session.prompter().message(t, MsgType::Error); });
     SetFormDesign(this);
 }
 
-void TForm61::ComboBox1Change()
+void TimeCalculatorWindow::ComboBox1Change()
 {
     if (ComboBox1->currentIndex() < 0)
         return;
@@ -226,10 +226,10 @@ void TForm61::ComboBox1Change()
     MaskEdit3->setFocus();
 }
 
-void TForm61::BitBtn1Click() { rechnen(true); }
-void TForm61::BitBtn2Click() { rechnen(false); }
+void TimeCalculatorWindow::BitBtn1Click() { rechnen(true); }
+void TimeCalculatorWindow::BitBtn2Click() { rechnen(false); }
 
-void TForm61::rechnen(bool addieren)
+void TimeCalculatorWindow::rechnen(bool addieren)
 {
     const std::optional<QString> a = MaskEdit1->validatedText();
     const std::optional<QString> b = MaskEdit3->validatedText();

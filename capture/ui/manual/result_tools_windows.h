@@ -17,10 +17,10 @@ class TimeTextEdit;
 // Series correction: shifts every run time of one competition by the same amount. The changed
 // results go to the server as a list transfer, which stores them in the event file and tells
 // every station; the window itself never writes the file.
-class TForm17 : public QWidget {
+class SeriesCorrectionWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm17(Session& session, QWidget* parent = nullptr);
+    explicit SeriesCorrectionWindow(Session& session, QWidget* parent = nullptr);
 
     void ComboBox1Change();
     void BitBtn1Click(); // "&Speichern"
@@ -44,10 +44,10 @@ private:
 
 // "Zeitenrechner": adds a time difference to a stopped time or subtracts it, typically a course's
 // start offset.
-class TForm61 : public QWidget {
+class TimeCalculatorWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm61(Session& session, QWidget* parent = nullptr);
+    explicit TimeCalculatorWindow(Session& session, QWidget* parent = nullptr);
 
     void ComboBox1Change();
     void BitBtn1Click(); // "Zeiten addieren"

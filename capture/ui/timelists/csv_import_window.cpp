@@ -39,7 +39,7 @@ namespace {
     QTableWidgetItem* zelle(const QString& text) { return new QTableWidgetItem(text); }
 }
 
-TCSVImportForm::TCSVImportForm(Session& session, QWidget* parent)
+CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
     , m_import(session)
@@ -221,7 +221,7 @@ TCSVImportForm::TCSVImportForm(Session& session, QWidget* parent)
     });
 }
 
-void TCSVImportForm::kopfSetzen()
+void CsvImportWindow::kopfSetzen()
 {
     QHeaderView* kopf = StringAlignGrid1->horizontalHeader();
     StringAlignGrid1->setHorizontalHeaderLabels({ QString(), QStringLiteral(" lfd. Nr."), QStringLiteral(" Laufzeit"),
@@ -250,7 +250,7 @@ void TCSVImportForm::kopfSetzen()
     StreckeBox->setVisible(!m_import.fehlerdateiModus());
 }
 
-void TCSVImportForm::spaltenAusKopf()
+void CsvImportWindow::spaltenAusKopf()
 {
     const QHeaderView* kopf = StringAlignGrid1->horizontalHeader();
     CsvResultImport::Spalten s;
@@ -261,14 +261,14 @@ void TCSVImportForm::spaltenAusKopf()
     m_import.spalten = CsvResultImport::spaltenMitRueckfall(s);
 }
 
-void TCSVImportForm::fehlerAnzeigen()
+void CsvImportWindow::fehlerAnzeigen()
 {
     StatusFehler->setText(
         QStringLiteral("  ") + QString::number(m_import.fehlerliste().size()) + QStringLiteral(" Fehler"));
     ToolButton4->setEnabled(!m_import.fehlerliste().isEmpty());
 }
 
-bool TCSVImportForm::ungespeichertKlaeren(const QString& frage)
+bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
 {
     if (!m_import.ungespeichert())
         return true;
@@ -283,7 +283,7 @@ bool TCSVImportForm::ungespeichertKlaeren(const QString& frage)
     }
 }
 
-void TCSVImportForm::ToolButton1Click()
+void CsvImportWindow::ToolButton1Click()
 {
     if (!ungespeichertKlaeren(
             QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
@@ -306,7 +306,7 @@ void TCSVImportForm::ToolButton1Click()
     m_session.settings().set(keys::ErgImport::Folder, m_import.ordner);
 }
 
-void TCSVImportForm::ToolButton4Click()
+void CsvImportWindow::ToolButton4Click()
 {
     // The results taken so far stay: only the import table shows the error file.
     const QString meldung = m_import.fehlerdateiOeffnen();
@@ -317,7 +317,7 @@ void TCSVImportForm::ToolButton4Click()
         m_session.prompter().message(meldung, MsgType::Warning);
 }
 
-void TCSVImportForm::dateiLesen(const QString& path)
+void CsvImportWindow::dateiLesen(const QString& path)
 {
     // Results of another file are not mixed with those of this one.
     m_import.setUngespeichert(false);
@@ -341,7 +341,7 @@ void TCSVImportForm::dateiLesen(const QString& path)
             MsgType::Information);
 }
 
-void TCSVImportForm::importTabelleZeigen()
+void CsvImportWindow::importTabelleZeigen()
 {
     const QList<CsvResultImport::ImportZeile>& zeilen = m_import.importZeilen();
     StringAlignGrid1->setRowCount(static_cast<int>(zeilen.size()));
@@ -357,7 +357,7 @@ void TCSVImportForm::importTabelleZeigen()
     Button4->setEnabled(!zeilen.isEmpty());
 }
 
-void TCSVImportForm::ergebnisseZeigen()
+void CsvImportWindow::ergebnisseZeigen()
 {
     const QList<CsvResultImport::ErgebnisZeile>& zeilen = m_import.ergebnisse();
     StringAlignGrid2->setRowCount(static_cast<int>(zeilen.size()));
@@ -374,7 +374,7 @@ void TCSVImportForm::ergebnisseZeigen()
     ToolButton2->setEnabled(m_import.ungespeichert());
 }
 
-void TCSVImportForm::Button1Click()
+void CsvImportWindow::Button1Click()
 {
     QSet<QString> freigegeben;
     for (QCheckBox* box : std::as_const(Strecken)) {
@@ -432,7 +432,7 @@ void TCSVImportForm::Button1Click()
     }
 }
 
-void TCSVImportForm::Button2Click()
+void CsvImportWindow::Button2Click()
 {
     const int row = StringAlignGrid2->currentRow();
     if (row < 0
@@ -442,7 +442,7 @@ void TCSVImportForm::Button2Click()
     ergebnisseZeigen();
 }
 
-void TCSVImportForm::Button3Click()
+void CsvImportWindow::Button3Click()
 {
     const int row = StringAlignGrid2->currentRow();
     if (row < 0 || row >= m_import.ergebnisse().size())
@@ -457,7 +457,7 @@ void TCSVImportForm::Button3Click()
     Panel1->show();
 }
 
-void TCSVImportForm::BitBtn2Click()
+void CsvImportWindow::BitBtn2Click()
 {
     const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
     if (zeit.isEmpty())
@@ -471,7 +471,7 @@ void TCSVImportForm::BitBtn2Click()
     ergebnisseZeigen();
 }
 
-void TCSVImportForm::BitBtn1Click()
+void CsvImportWindow::BitBtn1Click()
 {
     Panel1->hide();
     m_bearbeitet = -1;
@@ -480,7 +480,7 @@ void TCSVImportForm::BitBtn1Click()
     MaskEdit1->clear();
 }
 
-void TCSVImportForm::Button4Click()
+void CsvImportWindow::Button4Click()
 {
     const int row = StringAlignGrid1->currentRow();
     if (row < 0)
@@ -499,7 +499,7 @@ void TCSVImportForm::Button4Click()
     fehlerAnzeigen();
 }
 
-void TCSVImportForm::ToolButton2Click()
+void CsvImportWindow::ToolButton2Click()
 {
     m_session.sound().warningBeep();
     if (m_session.prompter().confirm(QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
@@ -511,7 +511,7 @@ void TCSVImportForm::ToolButton2Click()
     ergebnisseZeigen();
 }
 
-void TCSVImportForm::speichern(bool schliessen)
+void CsvImportWindow::speichern(bool schliessen)
 {
     if (m_results.laeuft())
         return;
@@ -541,7 +541,7 @@ void TCSVImportForm::speichern(bool schliessen)
     });
 }
 
-void TCSVImportForm::closeEvent(QCloseEvent* event)
+void CsvImportWindow::closeEvent(QCloseEvent* event)
 {
     if (m_results.laeuft()) {
         event->ignore();
@@ -573,7 +573,7 @@ void TCSVImportForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool TCSVImportForm::fehlerdateiVorDemSchliessen()
+bool CsvImportWindow::fehlerdateiVorDemSchliessen()
 {
     const QString fehler = m_import.fehlerdateiNachholen();
     if (fehler.isEmpty())

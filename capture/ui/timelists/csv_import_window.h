@@ -23,10 +23,10 @@ class TimeTextEdit;
 
 // "Ergebnisdatenimport": results of a CSV or text file, matched to the participants by start
 // number and written into the event on request; records without participant go to the error file.
-class TCSVImportForm : public QWidget {
+class CsvImportWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TCSVImportForm(Session& session, QWidget* parent = nullptr);
+    explicit CsvImportWindow(Session& session, QWidget* parent = nullptr);
 
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     CsvResultImport& import() { return m_import; }

@@ -27,9 +27,9 @@ namespace {
     const QString kVier = QStringLiteral("    ");
 }
 
-// --- TForm8 ------------------------------------------------------------------------------------
+// --- MergeChoiceWindow ------------------------------------------------------------------------------------
 
-TForm8::TForm8(Session& session, std::function<void()> zurueck, QWidget* parent)
+MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> zurueck, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
     , m_zurueck(std::move(zurueck))
@@ -69,7 +69,7 @@ TForm8::TForm8(Session& session, std::function<void()> zurueck, QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-void TForm8::BitBtn1Click()
+void MergeChoiceWindow::BitBtn1Click()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { false, QStringLiteral("Zeitnahmedatei öffnen ..."), m_session.settings().get(keys::General::Datenordner),
@@ -81,7 +81,7 @@ void TForm8::BitBtn1Click()
     pruefen();
 }
 
-void TForm8::BitBtn2Click()
+void MergeChoiceWindow::BitBtn2Click()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { false, QStringLiteral("Zieleinlaufdatei öffnen ..."), m_session.settings().get(keys::General::Datenordner),
@@ -93,9 +93,9 @@ void TForm8::BitBtn2Click()
     pruefen();
 }
 
-void TForm8::pruefen() { Button1->setEnabled(!m_zeitdatei.isEmpty() && !m_zieleinlaufdatei.isEmpty()); }
+void MergeChoiceWindow::pruefen() { Button1->setEnabled(!m_zeitdatei.isEmpty() && !m_zieleinlaufdatei.isEmpty()); }
 
-void TForm8::Button1Click()
+void MergeChoiceWindow::Button1Click()
 {
     // The results file belongs to the event from the merge on, as for every other way of capture.
     const textfile::Status ergebnisdatei
@@ -115,7 +115,7 @@ void TForm8::Button1Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TimeListMerge merge(std::move(einlauf), std::move(zeiten), m_session.document().Wettkampfdatei());
     QApplication::restoreOverrideCursor();
-    auto* window = new TForm9(m_session, std::move(merge), m_zeitdatei, parentWidget());
+    auto* window = new MergeStatusWindow(m_session, std::move(merge), m_zeitdatei, parentWidget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_merge = window;
     window->show();
@@ -123,16 +123,16 @@ void TForm8::Button1Click()
     close();
 }
 
-void TForm8::Button2Click()
+void MergeChoiceWindow::Button2Click()
 {
     if (m_zurueck)
         m_zurueck();
     close();
 }
 
-// --- TForm9 ------------------------------------------------------------------------------------
+// --- MergeStatusWindow ------------------------------------------------------------------------------------
 
-TForm9::TForm9(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent)
+MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
     , m_merge(std::move(merge))
@@ -186,7 +186,7 @@ TForm9::TForm9(Session& session, TimeListMerge merge, QString zeitdatei, QWidget
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
-void TForm9::zeileZeigen(int n)
+void MergeStatusWindow::zeileZeigen(int n)
 {
     const TimeListMerge::Zeile& z = m_merge.zeilen().at(n - 1);
     StringGrid1->setItem(n, 0, new QTableWidgetItem(u' ' + QString::number(n)));
@@ -198,7 +198,7 @@ void TForm9::zeileZeigen(int n)
     StringGrid1->setItem(n, 3, new QTableWidgetItem(z.status));
 }
 
-void TForm9::zeigen()
+void MergeStatusWindow::zeigen()
 {
     const QString meldung = m_merge.abweichungsMeldung();
     if (!meldung.isEmpty())
@@ -211,11 +211,11 @@ void TForm9::zeigen()
     StringGrid1SelectCell(zeile);
 }
 
-int TForm9::aktuelleZeile() const { return StringGrid1->currentRow(); }
+int MergeStatusWindow::aktuelleZeile() const { return StringGrid1->currentRow(); }
 
-void TForm9::StringGrid1SelectCell(int row) { Label1->setText(m_merge.statuszeile(row)); }
+void MergeStatusWindow::StringGrid1SelectCell(int row) { Label1->setText(m_merge.statuszeile(row)); }
 
-void TForm9::BitBtn3Click()
+void MergeStatusWindow::BitBtn3Click()
 {
     const int zeile = aktuelleZeile();
     if (zeile < 1 || zeile > m_merge.zeilen().size())
@@ -224,13 +224,13 @@ void TForm9::BitBtn3Click()
         m_dialog->close();
     m_geaendert = true;
     const QString zeit = m_merge.zeilen().at(zeile - 1).zeit;
-    auto* dialog = new TForm10(m_session, *this, zeile, zeit == timelistfile::kPlaceholder ? QString() : zeit, this);
+    auto* dialog = new MergeTimeDialog(m_session, *this, zeile, zeit == timelistfile::kPlaceholder ? QString() : zeit, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
 }
 
-bool TForm9::zeitAendern(int zeile, const QString& zeit)
+bool MergeStatusWindow::zeitAendern(int zeile, const QString& zeit)
 {
     if (!m_merge.zeitAendern(zeile, zeit))
         return false;
@@ -241,9 +241,9 @@ bool TForm9::zeitAendern(int zeile, const QString& zeit)
     return true;
 }
 
-void TForm9::BitBtn1Click() { speichern(true); }
+void MergeStatusWindow::BitBtn1Click() { speichern(true); }
 
-void TForm9::speichern(bool schliessen)
+void MergeStatusWindow::speichern(bool schliessen)
 {
     if (m_results.laeuft())
         return;
@@ -282,7 +282,7 @@ void TForm9::speichern(bool schliessen)
     });
 }
 
-void TForm9::closeEvent(QCloseEvent* event)
+void MergeStatusWindow::closeEvent(QCloseEvent* event)
 {
     if (m_results.laeuft()) {
         event->ignore();
@@ -310,9 +310,9 @@ void TForm9::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// --- TForm10 -----------------------------------------------------------------------------------
+// --- MergeTimeDialog -----------------------------------------------------------------------------------
 
-TForm10::TForm10(Session& session, TForm9& merge, int zeile, const QString& zeit, QWidget* parent)
+MergeTimeDialog::MergeTimeDialog(Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_session(session)
     , m_mergeWindow(merge)
@@ -350,7 +350,7 @@ TForm10::TForm10(Session& session, TForm9& merge, int zeile, const QString& zeit
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TForm10::BitBtn1Click()
+void MergeTimeDialog::BitBtn1Click()
 {
     const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
     if (zeit.isEmpty())
@@ -363,7 +363,7 @@ void TForm10::BitBtn1Click()
     close();
 }
 
-void TForm10::closeEvent(QCloseEvent* event)
+void MergeTimeDialog::closeEvent(QCloseEvent* event)
 {
     if (!m_gespeichert && MaskEdit1->isModified()
         && m_session.prompter().confirm(

@@ -19,20 +19,20 @@ class QToolButton;
 namespace velocan {
 
 class Session;
-class TForm9;
-class TForm10;
+class MergeStatusWindow;
+class MergeTimeDialog;
 class TimeTextEdit;
 
 // "Ergebniserfassung": the choice of the time list and the finish-order file to merge.
-class TForm8 : public QWidget {
+class MergeChoiceWindow : public QWidget {
     Q_OBJECT
 public:
     // `zurueck` shows the capture chooser again ("< Zurück").
-    TForm8(Session& session, std::function<void()> zurueck, QWidget* parent = nullptr);
+    MergeChoiceWindow(Session& session, std::function<void()> zurueck, QWidget* parent = nullptr);
 
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     // The merge window opened by "Weiter >", while it is open.
-    TForm9* merge() const { return m_merge; }
+    MergeStatusWindow* merge() const { return m_merge; }
 
     void BitBtn1Click(); // the time list
     void BitBtn2Click(); // the finish order
@@ -54,16 +54,16 @@ private:
     TimeListFileDialog m_fileDialog;
     QString m_zeitdatei;
     QString m_zieleinlaufdatei;
-    QPointer<TForm9> m_merge;
+    QPointer<MergeStatusWindow> m_merge;
 };
 
 // "Übernahmestatus": the merge row by row; single times can be changed before the results go into
 // the event and the time list is saved.
-class TForm9 : public QWidget {
+class MergeStatusWindow : public QWidget {
     Q_OBJECT
 public:
     // The merge is bound to the event loaded now.
-    TForm9(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent = nullptr);
+    MergeStatusWindow(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent = nullptr);
 
     // Shows the difference in length (when there is one) and selects the row to look at.
     void zeigen();
@@ -72,7 +72,7 @@ public:
     bool geaendert() const { return m_geaendert; }
     int aktuelleZeile() const;
     // The dialog opened last by "Zeit ändern" while it is open.
-    TForm10* dialog() const { return m_dialog; }
+    MergeTimeDialog* dialog() const { return m_dialog; }
 
     void StringGrid1SelectCell(int row);
     void BitBtn3Click(); // "Zeit ändern"
@@ -100,14 +100,14 @@ private:
     ParticipantResults m_results;
     bool m_geaendert = true;
     bool m_schliessen = false;
-    QPointer<TForm10> m_dialog;
+    QPointer<MergeTimeDialog> m_dialog;
 };
 
 // "Zeit ändern": the time of the merge row that was selected when it opened.
-class TForm10 : public QWidget {
+class MergeTimeDialog : public QWidget {
     Q_OBJECT
 public:
-    TForm10(Session& session, TForm9& merge, int zeile, const QString& zeit, QWidget* parent);
+    MergeTimeDialog(Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent);
 
     int zeile() const { return m_zeile; }
     void BitBtn1Click(); // "Speichern"
@@ -122,7 +122,7 @@ protected:
 
 private:
     Session& m_session;
-    TForm9& m_mergeWindow;
+    MergeStatusWindow& m_mergeWindow;
     int m_zeile;
     bool m_gespeichert = false;
 };

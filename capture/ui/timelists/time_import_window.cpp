@@ -22,7 +22,7 @@ namespace {
     const QString kLeererPfad;
 }
 
-TTimeImportForm::TTimeImportForm(Session& session, timeexport::Quelle quelle, QWidget* parent)
+TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
     , m_quelle(quelle)
@@ -88,7 +88,7 @@ TTimeImportForm::TTimeImportForm(Session& session, timeexport::Quelle quelle, QW
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TTimeImportForm::BitBtn1Click()
+void TimeImportWindow::BitBtn1Click()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { false, QStringLiteral("Zeitdatei öffnen"), m_session.state().ProgrammPfad, timeexport::dateiFilter(m_quelle),
@@ -100,7 +100,7 @@ void TTimeImportForm::BitBtn1Click()
     ListBox1->clear();
 }
 
-void TTimeImportForm::Edit1Exit()
+void TimeImportWindow::Edit1Exit()
 {
     if (QFileInfo(Edit1->text()).isFile()) {
         BitBtn4->setEnabled(true);
@@ -112,7 +112,7 @@ void TTimeImportForm::Edit1Exit()
     Edit1->setFocus();
 }
 
-void TTimeImportForm::ablehnen(const QString& meldung)
+void TimeImportWindow::ablehnen(const QString& meldung)
 {
     m_session.prompter().error(meldung);
     m_zeilen.clear();
@@ -121,7 +121,7 @@ void TTimeImportForm::ablehnen(const QString& meldung)
     BitBtn4->setEnabled(false);
 }
 
-void TTimeImportForm::BitBtn4Click()
+void TimeImportWindow::BitBtn4Click()
 {
     QStringList zeilen;
     const textfile::Status status = textfile::readLines(Edit1->text(), zeilen);
@@ -144,7 +144,7 @@ void TTimeImportForm::BitBtn4Click()
     konvertieren(-1);
 }
 
-void TTimeImportForm::Button1Click()
+void TimeImportWindow::Button1Click()
 {
     const int stoppung = ListBox1->currentRow();
     if (stoppung < 0)
@@ -153,7 +153,7 @@ void TTimeImportForm::Button1Click()
     konvertieren(stoppung);
 }
 
-void TTimeImportForm::konvertieren(int stoppung)
+void TimeImportWindow::konvertieren(int stoppung)
 {
     timeexport::Konvertierung k = timeexport::konvertieren(m_quelle, m_zeilen, m_rundung, stoppung);
     if (!k.ok) {
@@ -169,7 +169,7 @@ void TTimeImportForm::konvertieren(int stoppung)
     BitBtn5->setFocus();
 }
 
-void TTimeImportForm::BitBtn5Click()
+void TimeImportWindow::BitBtn5Click()
 {
     PopUpPanel1->hide();
     BitBtn2->setEnabled(true);
@@ -177,7 +177,7 @@ void TTimeImportForm::BitBtn5Click()
     BitBtn4->setEnabled(false);
 }
 
-void TTimeImportForm::BitBtn2Click()
+void TimeImportWindow::BitBtn2Click()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { true, QStringLiteral("Zeitdatei speichern"), m_session.state().ProgrammPfad,

@@ -17,10 +17,10 @@ class Session;
 
 // "Zeiten importieren aus …": an export of a stopwatch or timing program converted into a time
 // list and saved.
-class TTimeImportForm : public QWidget {
+class TimeImportWindow : public QWidget {
     Q_OBJECT
 public:
-    TTimeImportForm(Session& session, timeexport::Quelle quelle, QWidget* parent = nullptr);
+    TimeImportWindow(Session& session, timeexport::Quelle quelle, QWidget* parent = nullptr);
 
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     timeexport::Quelle quelle() const { return m_quelle; }

@@ -32,7 +32,7 @@ namespace {
     }
 }
 
-TEditTimeListForm::TEditTimeListForm(Session& session, QWidget* parent)
+TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
 {
@@ -125,13 +125,13 @@ TEditTimeListForm::TEditTimeListForm(Session& session, QWidget* parent)
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { Button2Click(); });
 }
 
-QString TEditTimeListForm::zeitMaske() const
+QString TimeListEditorWindow::zeitMaske() const
 {
     const int genauigkeit = m_session.state().Zeitgenauigkeit;
     return TimeTextEdit::standardMask(1, genauigkeit == 0 ? 2 : genauigkeit == 1 ? 1 : 0);
 }
 
-void TEditTimeListForm::Zeitanzeigen()
+void TimeListEditorWindow::Zeitanzeigen()
 {
     const int n = m_editing.anzahl();
     StringGrid1->clearContents();
@@ -144,20 +144,20 @@ void TEditTimeListForm::Zeitanzeigen()
     }
 }
 
-void TEditTimeListForm::zeileWaehlen(int position)
+void TimeListEditorWindow::zeileWaehlen(int position)
 {
     m_editing.setPosition(position);
     if (m_editing.anzahl() > 0)
         StringGrid1->setCurrentCell(m_editing.position(), 1);
 }
 
-void TEditTimeListForm::speichernAktivieren()
+void TimeListEditorWindow::speichernAktivieren()
 {
     Zeitdateispeichern1->setEnabled(true);
     SpeedButton3->setEnabled(true);
 }
 
-bool TEditTimeListForm::aenderungenKlaeren()
+bool TimeListEditorWindow::aenderungenKlaeren()
 {
     if (!m_editing.geaendert())
         return true;
@@ -171,7 +171,7 @@ bool TEditTimeListForm::aenderungenKlaeren()
     }
 }
 
-void TEditTimeListForm::Neu1Click()
+void TimeListEditorWindow::Neu1Click()
 {
     if (aenderungenKlaeren()) {
         m_editing.neu();
@@ -181,7 +181,7 @@ void TEditTimeListForm::Neu1Click()
     MaskEdit1->setFocus();
 }
 
-void TEditTimeListForm::Zeitdateiffnen1Click()
+void TimeListEditorWindow::Zeitdateiffnen1Click()
 {
     // Unsaved changes are not lost to a list opened over them.
     if (!aenderungenKlaeren())
@@ -199,7 +199,7 @@ void TEditTimeListForm::Zeitdateiffnen1Click()
     speichernAktivieren();
 }
 
-bool TEditTimeListForm::Zeitdateispeichern1Click()
+bool TimeListEditorWindow::Zeitdateispeichern1Click()
 {
     if (m_editing.dateiName().isEmpty())
         return Zeitdateispeichernunter1Click();
@@ -209,7 +209,7 @@ bool TEditTimeListForm::Zeitdateispeichern1Click()
     return status.ok();
 }
 
-bool TEditTimeListForm::Zeitdateispeichernunter1Click()
+bool TimeListEditorWindow::Zeitdateispeichernunter1Click()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this, zeitdateiDialog(true, m_session.state().ProgrammPfad));
     if (path.isEmpty())
@@ -223,7 +223,7 @@ bool TEditTimeListForm::Zeitdateispeichernunter1Click()
     return true;
 }
 
-void TEditTimeListForm::BitBtn1Click()
+void TimeListEditorWindow::BitBtn1Click()
 {
     if (MaskEdit1->isBlank())
         return;
@@ -236,27 +236,27 @@ void TEditTimeListForm::BitBtn1Click()
     MaskEdit1->setFocus();
 }
 
-void TEditTimeListForm::dialogOeffnen(bool einfuegen)
+void TimeListEditorWindow::dialogOeffnen(bool einfuegen)
 {
     if (m_dialog)
         m_dialog->close();
     const int position = m_editing.position();
-    auto* dialog = new TInsertTimeForm(*this, m_session.prompter(), einfuegen, position, zeitMaske(),
+    auto* dialog = new InsertTimeDialog(*this, m_session.prompter(), einfuegen, position, zeitMaske(),
         einfuegen ? QString() : m_editing.zeit(position), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
 }
 
-void TEditTimeListForm::Button1Click() { dialogOeffnen(true); }
+void TimeListEditorWindow::Button1Click() { dialogOeffnen(true); }
 
-void TEditTimeListForm::Button2Click()
+void TimeListEditorWindow::Button2Click()
 {
     if (m_editing.anzahl() > 0)
         dialogOeffnen(false);
 }
 
-void TEditTimeListForm::Button3Click()
+void TimeListEditorWindow::Button3Click()
 {
     if (m_editing.anzahl() == 0)
         return;
@@ -268,7 +268,7 @@ void TEditTimeListForm::Button3Click()
     }
 }
 
-bool TEditTimeListForm::zeitUebernehmen(bool einfuegen, int position, const QString& zeit)
+bool TimeListEditorWindow::zeitUebernehmen(bool einfuegen, int position, const QString& zeit)
 {
     const bool ok = einfuegen ? m_editing.einfuegen(position, zeit) : m_editing.aendern(position, zeit);
     if (ok) {
@@ -278,7 +278,7 @@ bool TEditTimeListForm::zeitUebernehmen(bool einfuegen, int position, const QStr
     return ok;
 }
 
-void TEditTimeListForm::closeEvent(QCloseEvent* event)
+void TimeListEditorWindow::closeEvent(QCloseEvent* event)
 {
     // A cancelled or failed save keeps the window open with its changes.
     if (!aenderungenKlaeren()) {
@@ -290,7 +290,7 @@ void TEditTimeListForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-TInsertTimeForm::TInsertTimeForm(TEditTimeListForm& editor, Prompter& prompter, bool einfuegen, int position,
+InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position,
     const QString& maske, const QString& zeit, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_editor(editor)
@@ -339,7 +339,7 @@ TInsertTimeForm::TInsertTimeForm(TEditTimeListForm& editor, Prompter& prompter, 
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TInsertTimeForm::BitBtn1Click()
+void InsertTimeDialog::BitBtn1Click()
 {
     const QString zeit = takeTimeText(MaskEdit1, m_prompter);
     if (zeit.isEmpty())

@@ -18,14 +18,14 @@ namespace velocan {
 class Prompter;
 class Session;
 class TimeTextEdit;
-class TInsertTimeForm;
+class InsertTimeDialog;
 
 // "Zeitdatei bearbeiten": a time list created and edited by hand, one time per finisher in the
 // order of stopping.
-class TEditTimeListForm : public QWidget {
+class TimeListEditorWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TEditTimeListForm(Session& session, QWidget* parent = nullptr);
+    explicit TimeListEditorWindow(Session& session, QWidget* parent = nullptr);
 
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     const TimeListEditing& editing() const { return m_editing; }
@@ -42,7 +42,7 @@ public:
     void Zeitanzeigen();
 
     // The dialog opened last by "&Einfügen" or "&Ändern" while it is open.
-    TInsertTimeForm* insertDialog() const { return m_dialog; }
+    InsertTimeDialog* insertDialog() const { return m_dialog; }
     // From the dialog: the time for the position it was opened for.
     bool zeitUebernehmen(bool einfuegen, int position, const QString& zeit);
 
@@ -76,15 +76,15 @@ private:
     Session& m_session;
     TimeListEditing m_editing;
     TimeListFileDialog m_fileDialog;
-    QPointer<TInsertTimeForm> m_dialog;
+    QPointer<InsertTimeDialog> m_dialog;
 };
 
 // "Zeit einfügen" / "Zeit ändern": one time for the position of the editor that was selected when
 // the dialog opened.
-class TInsertTimeForm : public QDialog {
+class InsertTimeDialog : public QDialog {
     Q_OBJECT
 public:
-    TInsertTimeForm(TEditTimeListForm& editor, Prompter& prompter, bool einfuegen, int position, const QString& maske,
+    InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position, const QString& maske,
         const QString& zeit, QWidget* parent);
 
     int position() const { return m_position; }
@@ -97,7 +97,7 @@ public:
     QPushButton* BitBtn2 = nullptr;
 
 private:
-    TEditTimeListForm& m_editor;
+    TimeListEditorWindow& m_editor;
     Prompter& m_prompter;
     bool m_einfuegen;
     int m_position;

@@ -36,12 +36,12 @@ namespace {
 
 QWidget* openTimeListEditor(Session& session, QWidget* parent)
 {
-    return zeigen(new TEditTimeListForm(session, parent));
+    return zeigen(new TimeListEditorWindow(session, parent));
 }
 
 QWidget* openTimeImport(Session& session, timeexport::Quelle quelle, QWidget* parent)
 {
-    return zeigen(new TTimeImportForm(session, quelle, parent));
+    return zeigen(new TimeImportWindow(session, quelle, parent));
 }
 
 QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> zurueck)
@@ -51,7 +51,7 @@ QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void
                 "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen."))
         || !mitVeranstaltung(session))
         return nullptr;
-    return zeigen(new TForm8(session, std::move(zurueck), parent));
+    return zeigen(new MergeChoiceWindow(session, std::move(zurueck), parent));
 }
 
 QWidget* openResultImport(Session& session, QWidget* parent)
@@ -59,7 +59,7 @@ QWidget* openResultImport(Session& session, QWidget* parent)
     if (!amServer(session, QStringLiteral("Der Ergebnisimport kann nur am Server des Netzwerkes erfolgen."))
         || !mitVeranstaltung(session))
         return nullptr;
-    return zeigen(new TCSVImportForm(session, parent));
+    return zeigen(new CsvImportWindow(session, parent));
 }
 
 } // namespace velocan

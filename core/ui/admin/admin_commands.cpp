@@ -62,7 +62,7 @@ AdminCommands* installAdministration(Session& session, QWidget* mainWindow)
 
 void openBackup(AdminCommands& admin, QWidget* parent)
 {
-    TForm62 form(admin.session(), admin.backup(), parent);
+    BackupWindow form(admin.session(), admin.backup(), parent);
     form.exec();
 }
 

@@ -41,7 +41,7 @@ namespace {
 
 } // namespace
 
-TForm62::TForm62(Session& session, EventBackup& backup, QWidget* parent)
+BackupWindow::BackupWindow(Session& session, EventBackup& backup, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_backup(backup)
@@ -95,11 +95,11 @@ TForm62::TForm62(Session& session, EventBackup& backup, QWidget* parent)
     layout->addWidget(GroupBox1);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm62::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm62::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm62::BitBtn3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm62::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TForm62::SpeedButton2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &BackupWindow::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &BackupWindow::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &BackupWindow::BitBtn3Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &BackupWindow::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &BackupWindow::SpeedButton2Click);
     connect(UpDown1Up, &QToolButton::clicked, this, [this] { stepInterval(1); });
     connect(UpDown1Down, &QToolButton::clicked, this, [this] { stepInterval(-1); });
 
@@ -113,7 +113,7 @@ TForm62::TForm62(Session& session, EventBackup& backup, QWidget* parent)
     SetFormDesign(this);
 }
 
-bool TForm62::eventFilter(QObject* watched, QEvent* event)
+bool BackupWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == EnhancedEdit1) {
         if (event->type() == QEvent::KeyPress) {
@@ -135,25 +135,25 @@ bool TForm62::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm62::EnhancedEdit1Exit()
+void BackupWindow::EnhancedEdit1Exit()
 {
     if (EnhancedEdit1->text().toInt() > EventBackup::kMaxSeconds)
         EnhancedEdit1->setText(QString::number(EventBackup::kMaxSeconds));
 }
 
-void TForm62::stepInterval(int step)
+void BackupWindow::stepInterval(int step)
 {
     EnhancedEdit1->setText(QString::number(EventBackup::clampSeconds(EnhancedEdit1->text().toInt() + step)));
 }
 
-void TForm62::SpeedButton1Click()
+void BackupWindow::SpeedButton1Click()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Quellordner"));
     if (!folder.isEmpty())
         Edit1->setText(withSlash(folder));
 }
 
-void TForm62::SpeedButton2Click()
+void BackupWindow::SpeedButton2Click()
 {
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Sicherungsordner"), m_session.state().ProgrammPfad + QStringLiteral("Backup"));
@@ -161,9 +161,9 @@ void TForm62::SpeedButton2Click()
         Edit2->setText(withSlash(folder));
 }
 
-void TForm62::BitBtn1Click() { reject(); }
+void BackupWindow::BitBtn1Click() { reject(); }
 
-void TForm62::BitBtn2Click()
+void BackupWindow::BitBtn2Click()
 {
     EnhancedEdit1Exit();
     const QString problem
@@ -175,7 +175,7 @@ void TForm62::BitBtn2Click()
     accept();
 }
 
-void TForm62::BitBtn3Click()
+void BackupWindow::BitBtn3Click()
 {
     m_backup.stop();
     accept();

@@ -17,10 +17,10 @@ class TEnhancedEdit;
 
 // "Konfiguration Backup": the interval and the two folders of the periodic backup; starts or
 // stops it.
-class TForm62 : public QDialog {
+class BackupWindow : public QDialog {
     Q_OBJECT
 public:
-    TForm62(Session& session, EventBackup& backup, QWidget* parent = nullptr);
+    BackupWindow(Session& session, EventBackup& backup, QWidget* parent = nullptr);
 
     void BitBtn1Click(); // "Ab&bruch"
     void BitBtn2Click(); // "&Start"

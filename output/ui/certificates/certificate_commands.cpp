@@ -42,13 +42,13 @@ void openSeriesCertificates(Session& session, QWidget* parent)
                                                 "Es können deshalb noch keine Urkunden gedruckt werden."));
         return;
     }
-    auto* w = new TForm42(session, parent);
+    auto* w = new SeriesPrintWindow(session, parent);
     w->show();
 }
 
 void openIndividualCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
 {
-    TForm13 d(session, TForm13::Art::Einzel, parent);
+    CertificateDialog d(session, CertificateDialog::Art::Einzel, parent);
     if (hooks.teilnehmerSuche)
         d.setTeilnehmersuche(hooks.teilnehmerSuche);
     if (hooks.teilnehmerKorrektur)
@@ -64,7 +64,7 @@ void openTeamCertificates(Session& session, QWidget* parent, const UrkundenHooks
     }
     if (!hooks.teamVorbereitung(parent))
         return;
-    TForm13 d(session, TForm13::Art::Mannschaft, parent);
+    CertificateDialog d(session, CertificateDialog::Art::Mannschaft, parent);
     d.exec();
 }
 
@@ -74,7 +74,7 @@ void openQuickCertificates(Session& session, QWidget* parent, const UrkundenHook
         session.prompter().notice(QStringLiteral("Bitte beachten Sie, dass in der aktuellen Veranstaltung noch keine "
                                                  "Ergebnisse erfasst sind.<br />Es können deshalb keine Urkunden "
                                                  "gedruckt werden."));
-    auto* w = new TForm49(session, 0, parent);
+    auto* w = new QuickPrintWindow(session, 0, parent);
     if (hooks.teilnehmerSuche)
         w->setTeilnehmersuche(hooks.teilnehmerSuche);
     w->show();
@@ -82,7 +82,7 @@ void openQuickCertificates(Session& session, QWidget* parent, const UrkundenHook
 
 void openQuickResultInformation(Session& session, QWidget* parent, const UrkundenHooks& hooks)
 {
-    auto* w = new TForm49(session, 1, parent);
+    auto* w = new QuickPrintWindow(session, 1, parent);
     if (hooks.teilnehmerSuche)
         w->setTeilnehmersuche(hooks.teilnehmerSuche);
     w->show();

@@ -17,7 +17,7 @@ struct UrkundenHooks {
     std::function<bool(QWidget* parent)> teamVorbereitung;
     // The participant search with `Suchaufrufer` 2; the chosen start number, empty when cancelled.
     std::function<QString(QWidget* parent)> teilnehmerSuche;
-    // The participant correction window `TForm20` with Tag 2 for a start number, modal.
+    // The participant correction window `ParticipantCorrectionWindow` with Tag 2 for a start number, modal.
     std::function<void(QWidget* parent, const QString& startnummer)> teilnehmerKorrektur;
 };
 

@@ -57,7 +57,7 @@ namespace {
 
 // --- Manual data entry -------------------------------------------------------------------------
 
-TForm55::TForm55(Session& session, const QString& layoutdatei, QWidget* parent)
+FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& layoutdatei, QWidget* parent)
     : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("Form55"));
@@ -108,13 +108,13 @@ TForm55::TForm55(Session& session, const QString& layoutdatei, QWidget* parent)
     resize(367, 543);
 }
 
-QLineEdit* TForm55::edit(int element) const
+QLineEdit* FreeCertificateDialog::edit(int element) const
 {
     const qsizetype i = m_elemente.indexOf(element);
     return i < 0 ? nullptr : m_edits.at(i);
 }
 
-QString TForm55::text(int element) const
+QString FreeCertificateDialog::text(int element) const
 {
     const QLineEdit* e = edit(element);
     return e ? e->text() : QString();
@@ -122,7 +122,7 @@ QString TForm55::text(int element) const
 
 // --- The certificate dialog ---------------------------------------------------------------------
 
-TForm13::TForm13(Session& session, Art art, QWidget* parent)
+CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_art(art)
@@ -164,9 +164,9 @@ TForm13::TForm13(Session& session, Art art, QWidget* parent)
     RadioGroup1Click();
 }
 
-TForm13::~TForm13() { m_session.client().setCertificateWindow(nullptr); }
+CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindow(nullptr); }
 
-void TForm13::aufbauen()
+void CertificateDialog::aufbauen()
 {
     auto* haupt = new QVBoxLayout(this);
     GroupBox1 = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
@@ -260,21 +260,21 @@ void TForm13::aufbauen()
     haupt->addLayout(knoepfe);
     resize(518, 649);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &CertificateDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &CertificateDialog::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::editingFinished, this, &TForm13::Edit1Exit);
-    connect(Edit4, &QLineEdit::editingFinished, this, &TForm13::Edit4Exit);
-    connect(ComboBox1, &QComboBox::activated, this, &TForm13::ComboBox1Click);
-    connect(ListBox1, &QListWidget::itemClicked, this, &TForm13::ListBox1Click);
-    connect(ListBox2, &QListWidget::itemClicked, this, &TForm13::ListBox2Click);
-    connect(ListBox3, &QListWidget::itemClicked, this, &TForm13::ListBox3Click);
-    connect(gruppe, &QButtonGroup::idClicked, this, &TForm13::RadioGroup1Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm13::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm13::BitBtn5Click);
+    connect(Edit1, &QLineEdit::editingFinished, this, &CertificateDialog::Edit1Exit);
+    connect(Edit4, &QLineEdit::editingFinished, this, &CertificateDialog::Edit4Exit);
+    connect(ComboBox1, &QComboBox::activated, this, &CertificateDialog::ComboBox1Click);
+    connect(ListBox1, &QListWidget::itemClicked, this, &CertificateDialog::ListBox1Click);
+    connect(ListBox2, &QListWidget::itemClicked, this, &CertificateDialog::ListBox2Click);
+    connect(ListBox3, &QListWidget::itemClicked, this, &CertificateDialog::ListBox3Click);
+    connect(gruppe, &QButtonGroup::idClicked, this, &CertificateDialog::RadioGroup1Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &CertificateDialog::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &CertificateDialog::BitBtn5Click);
 }
 
-int TForm13::druckmodus() const
+int CertificateDialog::druckmodus() const
 {
     for (int i = 0; i < RadioItems.size(); ++i)
         if (RadioItems.at(i)->isChecked())
@@ -282,20 +282,20 @@ int TForm13::druckmodus() const
     return 0;
 }
 
-QString TForm13::sonderwertungId() const
+QString CertificateDialog::sonderwertungId() const
 {
     const int grenze = team() ? 1 : 2;
     return ComboBox1->currentIndex() >= grenze ? certificates::SonderwertungsKennung(ComboBox1->currentText())
                                                : QString();
 }
 
-void TForm13::showParticipant(qint32 startnummer)
+void CertificateDialog::showParticipant(qint32 startnummer)
 {
     Edit4->setText(QString::number(startnummer));
     Edit4Exit();
 }
 
-void TForm13::ComboBox1Click()
+void CertificateDialog::ComboBox1Click()
 {
     ListBox1->clear();
     const QStringList& wk = m_session.document().Wettkampfdatei();
@@ -324,7 +324,7 @@ void TForm13::ComboBox1Click()
         Edit4Exit();
 }
 
-void TForm13::ListBox1Click()
+void CertificateDialog::ListBox1Click()
 {
     ListBox2->clear();
     if (!ListBox1->currentItem())
@@ -348,7 +348,7 @@ void TForm13::ListBox1Click()
     }
 }
 
-void TForm13::ListBox2Click()
+void CertificateDialog::ListBox2Click()
 {
     m_wertungsmodus = team()
         ? results::MannschaftWertungsmodus(m_session.document().Wettkampfdatei(), m_urkundenWettbewerb, m_teamNummer)
@@ -363,9 +363,9 @@ void TForm13::ListBox2Click()
     Label8->clear();
 }
 
-void TForm13::ListBox2Exit() { }
+void CertificateDialog::ListBox2Exit() { }
 
-void TForm13::ergebnisseBerechnen(bool teamliste)
+void CertificateDialog::ergebnisseBerechnen(bool teamliste)
 {
     if (m_session.state().ErgebnisseVorhanden) {
         m_session.document().TeilnehmerLaden();
@@ -409,7 +409,7 @@ void TForm13::ergebnisseBerechnen(bool teamliste)
             m_ergebniszeilen.append(t.text());
 }
 
-void TForm13::ListBox3Anzeigen()
+void CertificateDialog::ListBox3Anzeigen()
 {
     ergebnisseBerechnen(true);
     ListBox3->clear();
@@ -417,7 +417,7 @@ void TForm13::ListBox3Anzeigen()
         ListBox3->addItem(results::MannschaftsnameFormatieren(el::field(z, 5)));
 }
 
-void TForm13::ListBox3Click()
+void CertificateDialog::ListBox3Click()
 {
     const int i = ListBox3->currentRow();
     if (i < 0 || i >= m_ergebniszeilen.size())
@@ -430,7 +430,7 @@ void TForm13::ListBox3Click()
     Label8->setText(leistung + QStringLiteral("      Platz: ") + el::field(z, 1));
 }
 
-void TForm13::RadioGroup1Click()
+void CertificateDialog::RadioGroup1Click()
 {
     const int modus = druckmodus();
     faerben(Edit2, modus == 0);
@@ -478,7 +478,7 @@ void TForm13::RadioGroup1Click()
     }
 }
 
-void TForm13::BitBtn1Click()
+void CertificateDialog::BitBtn1Click()
 {
     const QString pfad
         = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
@@ -495,7 +495,7 @@ void TForm13::BitBtn1Click()
     }
 }
 
-void TForm13::Edit1Exit()
+void CertificateDialog::Edit1Exit()
 {
     const QString pfad = Edit1->text();
     if (pfad == m_layoutdatei)
@@ -517,13 +517,13 @@ void TForm13::Edit1Exit()
             QStringLiteral("Die angegebene Urkundenlayout-Datei konnte nicht gefunden werden."), MsgType::Warning);
 }
 
-void TForm13::labelsLeeren()
+void CertificateDialog::labelsLeeren()
 {
     for (QLabel* l : { Label4, Label5, Label6, Label7, Label8 })
         l->clear();
 }
 
-void TForm13::Edit4Exit()
+void CertificateDialog::Edit4Exit()
 {
     m_ergebniszeilen.clear();
     const QString text = Edit4->text().trimmed();
@@ -597,7 +597,7 @@ void TForm13::Edit4Exit()
     Edit4->setFocus();
 }
 
-bool TForm13::drucken(const QStringList& zeilen, const QString& titel, int kopien)
+bool CertificateDialog::drucken(const QStringList& zeilen, const QString& titel, int kopien)
 {
     const QStringList& wk = m_session.document().Wettkampfdatei();
     QPrinter printer(QPrinter::HighResolution);
@@ -622,14 +622,14 @@ bool TForm13::drucken(const QStringList& zeilen, const QString& titel, int kopie
     return m_drucker->drucken(printer, a);
 }
 
-void TForm13::BitBtn2Click()
+void CertificateDialog::BitBtn2Click()
 {
     if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
         return;
     const QStringList& wk = m_session.document().Wettkampfdatei();
     const int modus = druckmodus();
     if (modus == 2) {
-        TForm55 eingabe(m_session, m_layoutdatei, this);
+        FreeCertificateDialog eingabe(m_session, m_layoutdatei, this);
         const bool ok = m_freieTexte ? m_freieTexte(eingabe) : eingabe.exec() == QDialog::Accepted;
         if (!ok)
             return;
@@ -714,7 +714,7 @@ void TForm13::BitBtn2Click()
         drucken({ m_ergebniszeilen.at(i) }, QStringLiteral("Mannschaftsurkunde drucken"), Edit5->value());
 }
 
-bool TForm13::FreieUrkundeDrucken(const TForm55& eingabe)
+bool CertificateDialog::FreieUrkundeDrucken(const FreeCertificateDialog& eingabe)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_layout.ausrichtung());
@@ -739,7 +739,7 @@ bool TForm13::FreieUrkundeDrucken(const TForm55& eingabe)
     return true;
 }
 
-void TForm13::BitBtn4Click()
+void CertificateDialog::BitBtn4Click()
 {
     if (!m_suche)
         return;
@@ -752,21 +752,21 @@ void TForm13::BitBtn4Click()
     BitBtn5->setEnabled(true);
 }
 
-void TForm13::BitBtn5Click()
+void CertificateDialog::BitBtn5Click()
 {
     // A correction confirmed by the server comes back through showParticipant.
     if (m_korrektur && !Edit4->text().isEmpty())
         m_korrektur(this, Edit4->text());
 }
 
-void TForm13::keyReleaseEvent(QKeyEvent* event)
+void CertificateDialog::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F && event->modifiers().testFlag(Qt::ControlModifier) && BitBtn4->isEnabled())
         BitBtn4Click();
     QDialog::keyReleaseEvent(event);
 }
 
-void TForm13::done(int r)
+void CertificateDialog::done(int r)
 {
     Settings& s = m_session.settings();
     const bool runden = BitCheckBox1->isChecked();

@@ -30,10 +30,10 @@ class Session;
 
 // "Manuelle Dateneingabe für Urkundendruck": one edit per text element of the layout; the texts
 // print unchanged on a free certificate.
-class TForm55 : public QDialog {
+class FreeCertificateDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm55(Session& session, const QString& layoutdatei, QWidget* parent = nullptr);
+    FreeCertificateDialog(Session& session, const QString& layoutdatei, QWidget* parent = nullptr);
 
     // The typed text of an element (by its index in the layout); empty for elements without edit.
     QString text(int element) const;
@@ -51,19 +51,19 @@ private:
 // The certificate dialog: certificates of the open event by place ranges of chosen classes, for one
 // start number or team, or as free certificates. Individual scorings (Tag 0, 2 with special
 // scorings), team scorings (Tag 1) or stage scorings (Tag 4).
-class TForm13 : public QDialog, public CertificateWindowReactions {
+class CertificateDialog : public QDialog, public CertificateWindowReactions {
     Q_OBJECT
 public:
     enum class Art { Einzel, Mannschaft, Etappen };
 
-    TForm13(Session& session, Art art, QWidget* parent = nullptr);
-    ~TForm13() override;
+    CertificateDialog(Session& session, Art art, QWidget* parent = nullptr);
+    ~CertificateDialog() override;
 
     // Tests: the layout choice answers without a dialog; prints go into this PDF file; the
     // manual data entry is filled by `freieTexte` instead of being shown.
     void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }
     void druckeInPdf(const QString& pfad) { m_pdfPfad = pfad; }
-    void setFreieTexte(std::function<bool(TForm55&)> f) { m_freieTexte = std::move(f); }
+    void setFreieTexte(std::function<bool(FreeCertificateDialog&)> f) { m_freieTexte = std::move(f); }
     // The participant search (`Suchaufrufer` 2): the chosen start number, empty when cancelled;
     // and the participant correction with Tag 2 for a start number.
     void setTeilnehmersuche(std::function<QString(QWidget*)> suche) { m_suche = std::move(suche); }
@@ -88,7 +88,7 @@ public:
     void BitBtn2Click();
     void BitBtn4Click(); // participant search
     void BitBtn5Click(); // participant correction
-    bool FreieUrkundeDrucken(const TForm55& eingabe);
+    bool FreieUrkundeDrucken(const FreeCertificateDialog& eingabe);
 
     const QStringList& Ergebniszeilen() const { return m_ergebniszeilen; }
 
@@ -145,7 +145,7 @@ private:
     certificates::ZeitListeStand m_zeiten;
     Urkundendrucker* m_drucker = nullptr;
     certificateui::Dateiwahl m_dateiwahl;
-    std::function<bool(TForm55&)> m_freieTexte;
+    std::function<bool(FreeCertificateDialog&)> m_freieTexte;
     std::function<QString(QWidget*)> m_suche;
     std::function<void(QWidget*, const QString&)> m_korrektur;
     QString m_pdfPfad;

@@ -45,7 +45,7 @@ namespace {
 
 } // namespace
 
-TForm49::TForm49(Session& session, int tag, QWidget* parent)
+QuickPrintWindow::QuickPrintWindow(Session& session, int tag, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_tag(tag)
@@ -85,7 +85,7 @@ TForm49::TForm49(Session& session, int tag, QWidget* parent)
         Label16->setText(QStringLiteral("Einzelwertung"));
     }
 
-    connect(m_leser, &certificates::UrkundenLeser::startnummerGelesen, this, &TForm49::startnummerGelesen);
+    connect(m_leser, &certificates::UrkundenLeser::startnummerGelesen, this, &QuickPrintWindow::startnummerGelesen);
     m_fortschritt->setInterval(1000);
     connect(m_fortschritt, &QTimer::timeout, this, [this] {
         Label9->setText(Label9->text() + QStringLiteral(". "));
@@ -96,9 +96,9 @@ TForm49::TForm49(Session& session, int tag, QWidget* parent)
     });
 }
 
-TForm49::~TForm49() = default;
+QuickPrintWindow::~QuickPrintWindow() = default;
 
-void TForm49::aufbauen()
+void QuickPrintWindow::aufbauen()
 {
     auto* haupt = new QVBoxLayout(this);
     MainMenu1 = benannt(new QMenuBar(this), "MainMenu1");
@@ -210,24 +210,24 @@ void TForm49::aufbauen()
     haupt->addWidget(Panel3);
     resize(1008, 681);
 
-    connect(Druckerauswahl1, &QAction::triggered, this, &TForm49::Druckerauswahl1Click);
-    connect(Urkundendatei1, &QAction::triggered, this, &TForm49::Urkundendatei1Click);
+    connect(Druckerauswahl1, &QAction::triggered, this, &QuickPrintWindow::Druckerauswahl1Click);
+    connect(Urkundendatei1, &QAction::triggered, this, &QuickPrintWindow::Urkundendatei1Click);
     connect(EinstellungComPort1, &QAction::triggered, this, [this] { EinstellungComPort1Click(); });
-    connect(Transponderverwenden1, &QAction::triggered, this, &TForm49::Transponderverwenden1Click);
-    connect(Laufzeitenrunden1, &QAction::triggered, this, &TForm49::Laufzeitenrunden1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm49::BitBtn1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm49::BitBtn3Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm49::Button1Click);
+    connect(Transponderverwenden1, &QAction::triggered, this, &QuickPrintWindow::Transponderverwenden1Click);
+    connect(Laufzeitenrunden1, &QAction::triggered, this, &QuickPrintWindow::Laufzeitenrunden1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &QuickPrintWindow::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &QuickPrintWindow::BitBtn3Click);
+    connect(Button1, &QPushButton::clicked, this, &QuickPrintWindow::Button1Click);
 }
 
-void TForm49::druckeInPdf(const QString& pfad)
+void QuickPrintWindow::druckeInPdf(const QString& pfad)
 {
     m_pdfPfad = pfad;
     m_pdfNummer = 0;
     druckerAnzeigen();
 }
 
-void TForm49::druckerAnzeigen()
+void QuickPrintWindow::druckerAnzeigen()
 {
     if (!m_pdfPfad.isEmpty())
         Label14->setText(QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(m_pdfPfad));
@@ -237,7 +237,7 @@ void TForm49::druckerAnzeigen()
         Label14->setText(QStringLiteral("kein Drucker ausgewählt"));
 }
 
-QString TForm49::naechstePdfDatei()
+QString QuickPrintWindow::naechstePdfDatei()
 {
     // One file per certificate: a file already there (from an earlier window) is never replaced.
     const QFileInfo gewaehlt(m_pdfPfad);
@@ -250,7 +250,7 @@ QString TForm49::naechstePdfDatei()
     return datei;
 }
 
-bool TForm49::eventFilter(QObject* watched, QEvent* event)
+bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1) {
         if (event->type() == QEvent::KeyPress) {
@@ -289,7 +289,7 @@ bool TForm49::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm49::Urkundendatei1Click()
+void QuickPrintWindow::Urkundendatei1Click()
 {
     const QString pfad
         = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
@@ -307,7 +307,7 @@ void TForm49::Urkundendatei1Click()
     Edit1->setFocus();
 }
 
-void TForm49::Druckerauswahl1Click()
+void QuickPrintWindow::Druckerauswahl1Click()
 {
     bool gewaehlt = false;
     if (m_druckerwahl) {
@@ -327,9 +327,9 @@ void TForm49::Druckerauswahl1Click()
     druckerAnzeigen();
 }
 
-void TForm49::Laufzeitenrunden1Click() { m_zeitRunden = Laufzeitenrunden1->isChecked(); }
+void QuickPrintWindow::Laufzeitenrunden1Click() { m_zeitRunden = Laufzeitenrunden1->isChecked(); }
 
-void TForm49::Transponderverwenden1Click()
+void QuickPrintWindow::Transponderverwenden1Click()
 {
     if (!Transponderverwenden1->isChecked()) {
         m_leser->schliessen();
@@ -352,7 +352,7 @@ void TForm49::Transponderverwenden1Click()
     }
 }
 
-bool TForm49::EinstellungComPort1Click()
+bool QuickPrintWindow::EinstellungComPort1Click()
 {
     SerialPortDialog dialog(m_session, m_port, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -361,13 +361,13 @@ bool TForm49::EinstellungComPort1Click()
     return true;
 }
 
-void TForm49::anzeigeLeeren()
+void QuickPrintWindow::anzeigeLeeren()
 {
     for (QLabel* l : { Label3, Label4, Label5, Label6, Label7, Label8 })
         l->clear();
 }
 
-bool TForm49::LaeuferSuchen()
+bool QuickPrintWindow::LaeuferSuchen()
 {
     using E = certificates::Schnellsuche::Ergebnis;
     if (m_session.state().ErgebnisseVorhanden) {
@@ -437,7 +437,7 @@ bool TForm49::LaeuferSuchen()
     return true;
 }
 
-void TForm49::zeigen(const certificates::Schnellsuche& s)
+void QuickPrintWindow::zeigen(const certificates::Schnellsuche& s)
 {
     Label2->setText(s.name + QStringLiteral(", ") + s.vorname);
     Label4->setText(s.klasseAnzeige);
@@ -456,7 +456,7 @@ void TForm49::zeigen(const certificates::Schnellsuche& s)
     }
 }
 
-void TForm49::Edit1Exit()
+void QuickPrintWindow::Edit1Exit()
 {
     if (Edit1->text().isEmpty())
         return;
@@ -471,7 +471,7 @@ void TForm49::Edit1Exit()
     }
 }
 
-void TForm49::BitBtn3Click()
+void QuickPrintWindow::BitBtn3Click()
 {
     const QString nr = m_suche ? m_suche(this) : QString();
     if (nr.isEmpty())
@@ -481,9 +481,9 @@ void TForm49::BitBtn3Click()
     Edit1Exit();
 }
 
-void TForm49::Button1Click() { m_session.document().TeilnehmerLaden(); }
+void QuickPrintWindow::Button1Click() { m_session.document().TeilnehmerLaden(); }
 
-void TForm49::BitBtn1Click()
+void QuickPrintWindow::BitBtn1Click()
 {
     if (!druckmodus() || m_urkundendatei.isEmpty() || m_treffer.zeilen.isEmpty() || m_drucker->laeuft())
         return;
@@ -522,7 +522,7 @@ void TForm49::BitBtn1Click()
     m_leser->setAngehalten(false);
 }
 
-void TForm49::startnummerGelesen(int startnummer)
+void QuickPrintWindow::startnummerGelesen(int startnummer)
 {
     const QString nr = QString::number(startnummer);
     // The same transponder presented twice in a row prints once.
@@ -533,7 +533,7 @@ void TForm49::startnummerGelesen(int startnummer)
         BitBtn1Click();
 }
 
-void TForm49::closeEvent(QCloseEvent* event)
+void QuickPrintWindow::closeEvent(QCloseEvent* event)
 {
     Settings& s = m_session.settings();
     if (m_zeitRunden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)

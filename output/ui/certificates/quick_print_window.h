@@ -28,14 +28,14 @@ class Session;
 // "Urkunden - Schnelldruck" (Tag 0): one participant looked up by start number, typed, searched
 // or read from a transponder, whose certificate prints at once on the chosen printer; and
 // "Ergebnisschnellauskunft" (Tag 1): the same look-up with team results, without printing.
-class TForm49 : public QWidget {
+class QuickPrintWindow : public QWidget {
     Q_OBJECT
 public:
     // Section of the reader's serial port settings in the configuration file (family "Zordex" only).
     static constexpr QStringView kComPortSection = u"UrkundenComPort";
 
-    TForm49(Session& session, int tag, QWidget* parent = nullptr);
-    ~TForm49() override;
+    QuickPrintWindow(Session& session, int tag, QWidget* parent = nullptr);
+    ~QuickPrintWindow() override;
 
     // Tests: the layout choice, the participant search and the printer setup answer without
     // dialogs (the printer setup edits the printer it is given, as the print dialog does).

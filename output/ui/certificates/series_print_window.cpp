@@ -35,7 +35,7 @@ namespace {
 
 } // namespace
 
-TForm42::TForm42(Session& session, QWidget* parent)
+SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_drucker(new Urkundendrucker(session, this))
@@ -62,9 +62,9 @@ TForm42::TForm42(Session& session, QWidget* parent)
     });
 }
 
-TForm42::~TForm42() = default;
+SeriesPrintWindow::~SeriesPrintWindow() = default;
 
-void TForm42::aufbauen()
+void SeriesPrintWindow::aufbauen()
 {
     auto* haupt = new QVBoxLayout(this);
     auto* layoutGruppe = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
@@ -147,21 +147,21 @@ void TForm42::aufbauen()
     haupt->addLayout(mitte);
     resize(720, 520);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm42::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm42::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &SeriesPrintWindow::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &SeriesPrintWindow::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm42::BitBtn4Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm42::Button1Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &SeriesPrintWindow::BitBtn4Click);
+    connect(Button1, &QPushButton::clicked, this, &SeriesPrintWindow::Button1Click);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { StringGridLesen(); });
     for (QAbstractButton* b :
         std::initializer_list<QAbstractButton*> { RadioButton1, RadioButton2, BitCheckBox1, BitCheckBox2 })
         connect(b, &QAbstractButton::clicked, this, [this] { StringGridLesen(); });
     connect(StringAlignGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        &TForm42::StringAlignGrid1FixedColClick);
-    connect(StringAlignGrid1, &QTableWidget::itemSelectionChanged, this, &TForm42::StringAlignGrid1Click);
+        &SeriesPrintWindow::StringAlignGrid1FixedColClick);
+    connect(StringAlignGrid1, &QTableWidget::itemSelectionChanged, this, &SeriesPrintWindow::StringAlignGrid1Click);
 }
 
-void TForm42::TeilnehmerLaden()
+void SeriesPrintWindow::TeilnehmerLaden()
 {
     QStringList event, relay;
     const QString pfad = m_session.document().WettkampfDateiName();
@@ -172,7 +172,7 @@ void TForm42::TeilnehmerLaden()
     m_session.state().ErgebnisseVorhanden = false;
 }
 
-void TForm42::StringGridLesen()
+void SeriesPrintWindow::StringGridLesen()
 {
     certificates::SerienFilter f;
     f.alleTeilnehmer = RadioButton2->isChecked();
@@ -196,7 +196,7 @@ void TForm42::StringGridLesen()
     StringAlignGrid1Click();
 }
 
-void TForm42::StringAlignGrid1FixedColClick(int col)
+void SeriesPrintWindow::StringAlignGrid1FixedColClick(int col)
 {
     m_sortierspalte = col;
     // Start numbers padded to five digits so that the text sort orders them as numbers.
@@ -218,7 +218,7 @@ void TForm42::StringAlignGrid1FixedColClick(int col)
             it->setText(QString::number(it->text().toInt()));
 }
 
-int TForm42::ausgewaehlteZeilen() const
+int SeriesPrintWindow::ausgewaehlteZeilen() const
 {
     const QTableWidgetItem* erste = StringAlignGrid1->item(0, 0);
     if (!erste || erste->text().isEmpty())
@@ -229,19 +229,19 @@ int TForm42::ausgewaehlteZeilen() const
     return n;
 }
 
-void TForm42::StringAlignGrid1Click()
+void SeriesPrintWindow::StringAlignGrid1Click()
 {
     Label3->setText(QStringLiteral("Ausgewählt :  %1 Teilnehmer").arg(ausgewaehlteZeilen()));
 }
 
-void TForm42::Button1Click()
+void SeriesPrintWindow::Button1Click()
 {
     StringAlignGrid1->clearSelection();
     StringAlignGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, StringAlignGrid1->rowCount() - 1, 3), true);
     StringAlignGrid1Click();
 }
 
-void TForm42::BitBtn4Click()
+void SeriesPrintWindow::BitBtn4Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TeilnehmerLaden();
@@ -249,7 +249,7 @@ void TForm42::BitBtn4Click()
     QApplication::restoreOverrideCursor();
 }
 
-void TForm42::BitBtn1Click()
+void SeriesPrintWindow::BitBtn1Click()
 {
     const QString pfad
         = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
@@ -265,7 +265,7 @@ void TForm42::BitBtn1Click()
     }
 }
 
-QStringList TForm42::ausgewaehlteStartnummern() const
+QStringList SeriesPrintWindow::ausgewaehlteStartnummern() const
 {
     QList<int> zeilen;
     for (const QTableWidgetSelectionRange& r : StringAlignGrid1->selectedRanges())
@@ -279,7 +279,7 @@ QStringList TForm42::ausgewaehlteStartnummern() const
     return nummern;
 }
 
-void TForm42::BitBtn2Click()
+void SeriesPrintWindow::BitBtn2Click()
 {
     if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
         return;
@@ -314,7 +314,7 @@ void TForm42::BitBtn2Click()
         m_wartet = true;
 }
 
-void TForm42::closeEvent(QCloseEvent* event)
+void SeriesPrintWindow::closeEvent(QCloseEvent* event)
 {
     Settings& s = m_session.settings();
     const bool runden = BitCheckBox4->isChecked();

@@ -23,11 +23,11 @@ class Session;
 // one competition. After the print the server's confirmation raises the counters, the window
 // reads the event file again and the filter hides the printed participants. The window belongs
 // to the event it was opened for and frees itself when closed.
-class TForm42 : public QWidget {
+class SeriesPrintWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm42(Session& session, QWidget* parent = nullptr);
-    ~TForm42() override;
+    explicit SeriesPrintWindow(Session& session, QWidget* parent = nullptr);
+    ~SeriesPrintWindow() override;
 
     // Tests: the layout choice answers without a dialog; every print goes into this PDF file.
     void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }

@@ -78,9 +78,9 @@ namespace {
 
 } // namespace
 
-// --- TForm24 -------------------------------------------------------------------------------------
+// --- InfoCompetitionDialog -------------------------------------------------------------------------------------
 
-TForm24::TForm24(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent)
+InfoCompetitionDialog::InfoCompetitionDialog(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Konfiguration Sprechermaske"));
@@ -115,7 +115,7 @@ TForm24::TForm24(const QStringList& wettbewerbe, const QStringList& gewaehlt, QW
     connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QStringList TForm24::gewaehlt() const
+QStringList InfoCompetitionDialog::gewaehlt() const
 {
     QStringList namen;
     for (QCheckBox* b : m_boxes)
@@ -124,9 +124,9 @@ QStringList TForm24::gewaehlt() const
     return namen;
 }
 
-// --- TForm54 -------------------------------------------------------------------------------------
+// --- InfoDisplayOptionsDialog -------------------------------------------------------------------------------------
 
-TForm54::TForm54(Session& session, QWidget* parent)
+InfoDisplayOptionsDialog::InfoDisplayOptionsDialog(Session& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
 {
@@ -204,7 +204,7 @@ TForm54::TForm54(Session& session, QWidget* parent)
     connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TForm54::eventFilter(QObject* watched, QEvent* event)
+bool InfoDisplayOptionsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     auto* f = qobject_cast<QFrame*>(watched);
     if (f && event->type() == QEvent::MouseButtonDblClick) {
@@ -216,7 +216,7 @@ bool TForm54::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TForm54::uebernehmen()
+bool InfoDisplayOptionsDialog::uebernehmen()
 {
     Anzeigeoptionen o;
     o.clWindow = infodisplay::farbeAlsText(Fensterfarbe->property("farbe").value<QColor>());
@@ -237,9 +237,9 @@ bool TForm54::uebernehmen()
     return true;
 }
 
-// --- TForm53 -------------------------------------------------------------------------------------
+// --- InfoDisplayWindow -------------------------------------------------------------------------------------
 
-TForm53::TForm53(Session& session, QWidget* parent)
+InfoDisplayWindow::InfoDisplayWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_display(new infodisplay::InfoDisplay(session, this))
@@ -344,13 +344,13 @@ TForm53::TForm53(Session& session, QWidget* parent)
     connect(AnzRotation, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Rotation); });
     connect(AnzGesamtrunden, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Gesamtrunden); });
     connect(AnzJubilaeum, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Jubilaeumsrunden); });
-    connect(Streckenauswahl, &QAction::triggered, this, &TForm53::Konfiguration1Click);
-    connect(Startnummernliste, &QAction::triggered, this, &TForm53::Startnummernliste1Click);
+    connect(Streckenauswahl, &QAction::triggered, this, &InfoDisplayWindow::Konfiguration1Click);
+    connect(Startnummernliste, &QAction::triggered, this, &InfoDisplayWindow::Startnummernliste1Click);
     connect(Aktualisieren, &QAction::triggered, this, [this] { m_display->aktualisieren(); });
     connect(Schliessen, &QAction::triggered, this, &QWidget::close);
-    connect(Anzeigeoptionen, &QAction::triggered, this, &TForm53::anzeigeoptionen1Click);
-    connect(Maximiert, &QAction::triggered, this, &TForm53::Maximiert1Click);
-    connect(m_display, &infodisplay::InfoDisplay::geaendert, this, &TForm53::darstellen);
+    connect(Anzeigeoptionen, &QAction::triggered, this, &InfoDisplayWindow::anzeigeoptionen1Click);
+    connect(Maximiert, &QAction::triggered, this, &InfoDisplayWindow::Maximiert1Click);
+    connect(m_display, &infodisplay::InfoDisplay::geaendert, this, &InfoDisplayWindow::darstellen);
 
     leaderboard_panel->hide();
     am_gesamt_Panel->hide();
@@ -358,14 +358,14 @@ TForm53::TForm53(Session& session, QWidget* parent)
     darstellen();
 }
 
-TForm53::~TForm53()
+InfoDisplayWindow::~InfoDisplayWindow()
 {
     // Closing without a close event (the owner goes first) still unregisters the station.
     if (!m_abgemeldet)
         m_display->abmelden();
 }
 
-void TForm53::closeEvent(QCloseEvent* event)
+void InfoDisplayWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_abgemeldet) {
         m_display->abmelden();
@@ -374,7 +374,7 @@ void TForm53::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TForm53::resizeEvent(QResizeEvent* event)
+void InfoDisplayWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The layout gives the grids their new size after this event: columns and pages follow then.
@@ -387,7 +387,7 @@ void TForm53::resizeEvent(QResizeEvent* event)
     });
 }
 
-void TForm53::seitengroesse()
+void InfoDisplayWindow::seitengroesse()
 {
     const int zeilenHoehe = EinlaufGrid->verticalHeader()->defaultSectionSize();
     const int fontPixel = -QFontMetrics(EinlaufGrid->font()).height();
@@ -396,9 +396,9 @@ void TForm53::seitengroesse()
             EinlaufGrid->horizontalHeader()->height(), zeilenHoehe, fontPixel));
 }
 
-void TForm53::Konfiguration1Click()
+void InfoDisplayWindow::Konfiguration1Click()
 {
-    TForm24 dialog(m_display->wettbewerbe(), m_display->gewaehlt(), this);
+    InfoCompetitionDialog dialog(m_display->wettbewerbe(), m_display->gewaehlt(), this);
     if (dialog.exec() == QDialog::Accepted) {
         seitengroesse();
         m_display->streckenWaehlen(dialog.gewaehlt());
@@ -411,9 +411,9 @@ void TForm53::Konfiguration1Click()
     darstellen();
 }
 
-void TForm53::anzeigeoptionen1Click()
+void InfoDisplayWindow::anzeigeoptionen1Click()
 {
-    TForm54 dialog(m_session, this);
+    InfoDisplayOptionsDialog dialog(m_session, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_display->nachOptionen();
@@ -421,7 +421,7 @@ void TForm53::anzeigeoptionen1Click()
     darstellen();
 }
 
-void TForm53::Startnummernliste1Click()
+void InfoDisplayWindow::Startnummernliste1Click()
 {
     ListBox1->clear();
     int n = 0;
@@ -430,7 +430,7 @@ void TForm53::Startnummernliste1Click()
     Panel3->show();
 }
 
-void TForm53::Maximiert1Click()
+void InfoDisplayWindow::Maximiert1Click()
 {
     if (Maximiert->isChecked()) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -442,7 +442,7 @@ void TForm53::Maximiert1Click()
     }
 }
 
-void TForm53::modusWaehlen(Anzeigemodus modus)
+void InfoDisplayWindow::modusWaehlen(Anzeigemodus modus)
 {
     for (QAction* a : { AnzEinlaufliste, AnzRotation, AnzGesamtrunden, AnzJubilaeum })
         a->setChecked(false);
@@ -452,7 +452,7 @@ void TForm53::modusWaehlen(Anzeigemodus modus)
     darstellen();
 }
 
-void TForm53::stil()
+void InfoDisplayWindow::stil()
 {
     const infodisplay::Anzeigeoptionen& o = m_display->optionen();
     const QColor fenster = infodisplay::farbeAusText(o.clWindow, QColor(0x9B, 0x9B, 0xFF));
@@ -488,7 +488,7 @@ void TForm53::stil()
     Ges_Runden_L->setFont(QFont(o.Schriftart, 72));
 }
 
-void TForm53::tabelleFuellen(
+void InfoDisplayWindow::tabelleFuellen(
     QTableWidget* grid, const QStringList& kopf, const QList<QStringList>& zeilen, int markiert)
 {
     const QColor alternativ = infodisplay::farbeAusText(m_display->optionen().clAlternate, QColor(0x9B, 0x9B, 0xFF));
@@ -508,7 +508,7 @@ void TForm53::tabelleFuellen(
         grid->selectRow(markiert);
 }
 
-void TForm53::spaltenSetzen()
+void InfoDisplayWindow::spaltenSetzen()
 {
     QList<int> prozent;
     if (m_display->rundenlauf())
@@ -527,7 +527,7 @@ void TForm53::spaltenSetzen()
             t->setColumnWidth(c, int(std::lround(t->viewport()->width() * lb.at(c) / 100.0)));
 }
 
-void TForm53::Set_GesRundenLabel_FontSize()
+void InfoDisplayWindow::Set_GesRundenLabel_FontSize()
 {
     const int ziel = am_gesamt_Panel->width() - 100;
     QFont f = Ges_Runden_L->font();
@@ -554,7 +554,7 @@ void TForm53::Set_GesRundenLabel_FontSize()
     Panel4->setFixedHeight(std::max(1, am_gesamt_Panel->height() / 6));
 }
 
-void TForm53::darstellen()
+void InfoDisplayWindow::darstellen()
 {
     const Anzeigemodus modus = m_display->modus();
     AnzEinlaufliste->setChecked(modus == Anzeigemodus::Einlaufliste);
@@ -589,9 +589,9 @@ void TForm53::darstellen()
         spaltenSetzen();
 }
 
-TForm53* openInformationDisplay(Session& session, QWidget* parent)
+InfoDisplayWindow* openInformationDisplay(Session& session, QWidget* parent)
 {
-    static QPointer<TForm53> offen;
+    static QPointer<InfoDisplayWindow> offen;
     if (offen) {
         offen->raise();
         offen->activateWindow();
@@ -604,7 +604,7 @@ TForm53* openInformationDisplay(Session& session, QWidget* parent)
                 .arg(sockets.ports().lapCounting)
                 .arg(sockets.errorString(ServerPort::LapCounting)),
             MsgType::Error);
-    offen = new TForm53(session, parent);
+    offen = new InfoDisplayWindow(session, parent);
     offen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     bildschirmFuellen(offen);
     return offen;

@@ -25,14 +25,14 @@ class Session;
 // it is not (the display shares that port's copies of the replies). One display at a time; a
 // second call brings the open one to the front. The shell disables "Sprecherinformation" while
 // the returned window exists (QObject::destroyed tells when it is gone).
-class TForm53;
-TForm53* openInformationDisplay(Session& session, QWidget* parent);
+class InfoDisplayWindow;
+InfoDisplayWindow* openInformationDisplay(Session& session, QWidget* parent);
 
 // The competition chooser "Konfiguration Sprechermaske".
-class TForm24 : public QDialog {
+class InfoCompetitionDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm24(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent = nullptr);
+    InfoCompetitionDialog(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent = nullptr);
     QStringList gewaehlt() const;
     QList<QCheckBox*> boxes() const { return m_boxes; }
     QPushButton* Uebernehmen = nullptr;
@@ -43,10 +43,10 @@ private:
 };
 
 // The display options "Anzeigeoptionen": the ten [Infosystem] settings.
-class TForm54 : public QDialog {
+class InfoDisplayOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    TForm54(Session& session, QWidget* parent = nullptr);
+    InfoDisplayOptionsDialog(Session& session, QWidget* parent = nullptr);
     // "&Übernehmen": checks and writes; out-of-range values are refused with a message.
     bool uebernehmen();
 
@@ -71,11 +71,11 @@ private:
 };
 
 // The information display "Informationssystem".
-class TForm53 : public QWidget {
+class InfoDisplayWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm53(Session& session, QWidget* parent = nullptr);
-    ~TForm53() override;
+    explicit InfoDisplayWindow(Session& session, QWidget* parent = nullptr);
+    ~InfoDisplayWindow() override;
 
     infodisplay::InfoDisplay& display() { return *m_display; }
     // The popup menu's commands.

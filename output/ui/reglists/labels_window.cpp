@@ -59,7 +59,7 @@ namespace {
 
 } // namespace
 
-TForm29::TForm29(Session& session, QWidget* parent)
+LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
 {
@@ -150,7 +150,7 @@ TForm29::TForm29(Session& session, QWidget* parent)
     connect(Button3, &QPushButton::clicked, this, &QWidget::close);
 }
 
-bool TForm29::eventFilter(QObject* objekt, QEvent* ereignis)
+bool LabelsWindow::eventFilter(QObject* objekt, QEvent* ereignis)
 {
     if (ereignis->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(objekt)) {
         const auto* taste = static_cast<QKeyEvent*>(ereignis);
@@ -165,15 +165,15 @@ bool TForm29::eventFilter(QObject* objekt, QEvent* ereignis)
     return QWidget::eventFilter(objekt, ereignis);
 }
 
-void TForm29::UpDown1Click()
+void LabelsWindow::UpDown1Click()
 {
     // The start column never lies beyond the sheet.
     UpDown4->setMaximum(UpDown1->value());
 }
 
-void TForm29::UpDown2Click() { UpDown3->setMaximum(UpDown2->value()); }
+void LabelsWindow::UpDown2Click() { UpDown3->setMaximum(UpDown2->value()); }
 
-output::Etikettenbogen TForm29::bogen() const
+output::Etikettenbogen LabelsWindow::bogen() const
 {
     output::Etikettenbogen b;
     b.format = ComboBox1->currentIndex();
@@ -187,13 +187,13 @@ output::Etikettenbogen TForm29::bogen() const
     return b;
 }
 
-void TForm29::Button1Click()
+void LabelsWindow::Button1Click()
 {
     StringAlignGrid1->selectAll();
     Button2Click();
 }
 
-void TForm29::Button2Click()
+void LabelsWindow::Button2Click()
 {
     std::set<int> zeilen;
     for (const QModelIndex& i : StringAlignGrid1->selectionModel()->selectedIndexes())
@@ -236,7 +236,7 @@ void TForm29::Button2Click()
     close();
 }
 
-void TForm29::iniSchreiben()
+void LabelsWindow::iniSchreiben()
 {
     Settings& ini = m_session.settings();
     ini.set(keys::Etiketten::Format, ComboBox1->currentIndex());
@@ -246,9 +246,9 @@ void TForm29::iniSchreiben()
     ini.set(keys::Etiketten::Zeilen, UpDown2->value());
 }
 
-TForm29* openLabelPrinting(Session& session, QWidget* owner)
+LabelsWindow* openLabelPrinting(Session& session, QWidget* owner)
 {
-    auto* fenster = new TForm29(session, owner);
+    auto* fenster = new LabelsWindow(session, owner);
     fenster->show();
     return fenster;
 }

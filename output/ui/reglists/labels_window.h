@@ -21,10 +21,10 @@ class Session;
 // "Etiketten drucken": one label per participant on sheets of labels, for all participants or
 // the selected ones, starting at any label of the first sheet. Not modal; closes and frees
 // itself after a print or "A&bbruch".
-class TForm29 : public QWidget {
+class LabelsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm29(Session& session, QWidget* parent = nullptr);
+    explicit LabelsWindow(Session& session, QWidget* parent = nullptr);
 
     // Chooses the printer; false when cancelled. The print dialog by default.
     void setDruckerwahl(std::function<bool(QPrinter&)> waehlen) { m_druckerwahl = std::move(waehlen); }
@@ -69,6 +69,6 @@ private:
 // "Starteretiketten &drucken" of the main window and "&Etiketten drucken" of the registration
 // import (RegistrationImportHooks::openLabelPrinting, bound to the session by the shell): the
 // label window, shown and not modal.
-TForm29* openLabelPrinting(Session& session, QWidget* owner);
+LabelsWindow* openLabelPrinting(Session& session, QWidget* owner);
 
 } // namespace velocan

@@ -51,7 +51,7 @@ namespace {
 
 } // namespace
 
-TForm27::TForm27(Session& session, Listenoptionen& optionen, QWidget* parent)
+RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_optionen(optionen)
@@ -159,18 +159,18 @@ TForm27::TForm27(Session& session, Listenoptionen& optionen, QWidget* parent)
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TForm27::sortierungIndex() const { return m_sortierung->checkedId(); }
-int TForm27::listenartIndex() const { return m_listenart->checkedId(); }
-void TForm27::setSortierungIndex(int index) { m_sortierung->button(index)->setChecked(true); }
+int RegistrationListsWindow::sortierungIndex() const { return m_sortierung->checkedId(); }
+int RegistrationListsWindow::listenartIndex() const { return m_listenart->checkedId(); }
+void RegistrationListsWindow::setSortierungIndex(int index) { m_sortierung->button(index)->setChecked(true); }
 
-void TForm27::setListenartIndex(int index)
+void RegistrationListsWindow::setListenartIndex(int index)
 {
     m_listenart->button(index)->setChecked(true);
     m_statistik = index == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
     TeilnehmerLesen();
 }
 
-void TForm27::TeilnehmerLesen()
+void RegistrationListsWindow::TeilnehmerLesen()
 {
     const bool firmen = listenartIndex() != 0;
     m_aktuell = output::MeldestatistikErstellen(
@@ -216,7 +216,7 @@ void TForm27::TeilnehmerLesen()
     }
 }
 
-void TForm27::StringAlignGrid1FixedColClick(int spalte)
+void RegistrationListsWindow::StringAlignGrid1FixedColClick(int spalte)
 {
     if (spalte != 0 && spalte != 1)
         return;
@@ -228,7 +228,7 @@ void TForm27::StringAlignGrid1FixedColClick(int spalte)
     TeilnehmerLesen();
 }
 
-void TForm27::BitCheckBox2Click()
+void RegistrationListsWindow::BitCheckBox2Click()
 {
     if (!BitCheckBox2->isChecked())
         return;
@@ -237,7 +237,7 @@ void TForm27::BitCheckBox2Click()
     BitCheckBox5->setEnabled(false);
 }
 
-void TForm27::BitCheckBox4Click()
+void RegistrationListsWindow::BitCheckBox4Click()
 {
     if (BitCheckBox4->isChecked()) {
         BitCheckBox2->setChecked(false);
@@ -249,7 +249,7 @@ void TForm27::BitCheckBox4Click()
     }
 }
 
-void TForm27::ToolButton1Click()
+void RegistrationListsWindow::ToolButton1Click()
 {
     bool ok = false;
     QFont start(m_schrift);
@@ -259,7 +259,7 @@ void TForm27::ToolButton1Click()
         m_schrift = f.family();
 }
 
-void TForm27::Button1Click()
+void RegistrationListsWindow::Button1Click()
 {
     // Every club of the statistic, however many there are.
     StringAlignGrid1->selectAll();
@@ -267,7 +267,7 @@ void TForm27::Button1Click()
     drucken(output::AlleVereine(m_aktuell, listenartIndex() != 0));
 }
 
-void TForm27::Button2Click()
+void RegistrationListsWindow::Button2Click()
 {
     const bool firmen = listenartIndex() != 0;
     std::set<int> zeilen;
@@ -283,7 +283,7 @@ void TForm27::Button2Click()
     drucken(vereine);
 }
 
-output::Meldelistenoptionen TForm27::druckoptionen() const
+output::Meldelistenoptionen RegistrationListsWindow::druckoptionen() const
 {
     output::Meldelistenoptionen o;
     o.strecke = ComboBox1->currentText();
@@ -298,7 +298,7 @@ output::Meldelistenoptionen TForm27::druckoptionen() const
     return o;
 }
 
-void TForm27::drucken(const QStringList& vereine)
+void RegistrationListsWindow::drucken(const QStringList& vereine)
 {
     QPrinter printer(QPrinter::HighResolution);
     bool gewaehlt = false;
@@ -352,7 +352,7 @@ void TForm27::drucken(const QStringList& vereine)
 
 void openRegistrationLists(Session& session, Listenoptionen& optionen, QWidget* parent)
 {
-    TForm27 dialog(session, optionen, parent);
+    RegistrationListsWindow dialog(session, optionen, parent);
     dialog.exec();
 }
 

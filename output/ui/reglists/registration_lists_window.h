@@ -24,10 +24,10 @@ struct Listenoptionen;
 
 // "Meldelisten drucken": the registration statistic per club (or per company and club) and the
 // printed registration lists of all or the chosen clubs.
-class TForm27 : public QDialog {
+class RegistrationListsWindow : public QDialog {
     Q_OBJECT
 public:
-    TForm27(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
+    RegistrationListsWindow(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
     // Chooses the printer; false when cancelled. The print dialog by default.
     void setDruckerwahl(std::function<bool(QPrinter&)> waehlen) { m_druckerwahl = std::move(waehlen); }

@@ -54,7 +54,7 @@ namespace {
 
 } // namespace
 
-TEtapBasicForm::TEtapBasicForm(Session& session, EtappenlaufHooks hooks, QWidget* parent)
+StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_hooks(std::move(hooks))
@@ -173,23 +173,23 @@ TEtapBasicForm::TEtapBasicForm(Session& session, EtappenlaufHooks hooks, QWidget
     s3->addWidget(wertungen, 2, 2);
     PageControl1->addTab(seite3, QStringLiteral("Wertungsstrecken"));
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton1Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &StageRaceWindow::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
-    connect(ToolButton3, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton3Click);
-    connect(ToolButton5, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton5Click);
-    connect(ToolButton6, &QToolButton::clicked, this, &TEtapBasicForm::ToolButton6Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TEtapBasicForm::SpeedButton1Click);
-    connect(Button1, &QPushButton::clicked, this, &TEtapBasicForm::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &TEtapBasicForm::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TEtapBasicForm::Button4Click);
-    connect(ComboBox1, &QComboBox::activated, this, &TEtapBasicForm::ComboBox1Change);
+    connect(ToolButton3, &QToolButton::clicked, this, &StageRaceWindow::ToolButton3Click);
+    connect(ToolButton5, &QToolButton::clicked, this, &StageRaceWindow::ToolButton5Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &StageRaceWindow::ToolButton6Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &StageRaceWindow::SpeedButton1Click);
+    connect(Button1, &QPushButton::clicked, this, &StageRaceWindow::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &StageRaceWindow::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &StageRaceWindow::Button4Click);
+    connect(ComboBox1, &QComboBox::activated, this, &StageRaceWindow::ComboBox1Change);
     connect(
         ListBox1, &QListWidget::itemClicked, this, [this] { Button3->setEnabled(ListBox2->count() < m_anzEtappen); });
     connect(ListBox2, &QListWidget::itemClicked, this, [this] { Button4->setEnabled(true); });
     for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
-        connect(e, &QLineEdit::textEdited, this, &TEtapBasicForm::markChanged);
+        connect(e, &QLineEdit::textEdited, this, &StageRaceWindow::markChanged);
     for (QDateEdit* d : { DateTimePicker1, DateTimePicker2 })
-        connect(d, &QDateEdit::userDateChanged, this, &TEtapBasicForm::markChanged);
+        connect(d, &QDateEdit::userDateChanged, this, &StageRaceWindow::markChanged);
 
     SetFormDesign(this);
     PageControl1->setCurrentIndex(0);
@@ -212,9 +212,9 @@ TEtapBasicForm::TEtapBasicForm(Session& session, EtappenlaufHooks hooks, QWidget
     m_changed = false;
 }
 
-TEtapBasicForm::~TEtapBasicForm() = default;
+StageRaceWindow::~StageRaceWindow() = default;
 
-TEtapBasicForm::Zeile TEtapBasicForm::zeileAnlegen(int nummer)
+StageRaceWindow::Zeile StageRaceWindow::zeileAnlegen(int nummer)
 {
     Zeile z;
     z.rahmen = new QWidget;
@@ -245,7 +245,7 @@ TEtapBasicForm::Zeile TEtapBasicForm::zeileAnlegen(int nummer)
     return z;
 }
 
-void TEtapBasicForm::zeilenKuerzen(int anzahl)
+void StageRaceWindow::zeilenKuerzen(int anzahl)
 {
     while (m_zeilen.size() > std::max(anzahl, 1)) {
         Zeile z = m_zeilen.takeLast();
@@ -253,7 +253,7 @@ void TEtapBasicForm::zeilenKuerzen(int anzahl)
     }
 }
 
-void TEtapBasicForm::pfadSetzen(QLineEdit* edit, const QString& pfad)
+void StageRaceWindow::pfadSetzen(QLineEdit* edit, const QString& pfad)
 {
     edit->setText(pfad);
     edit->setToolTip(pfad);
@@ -261,7 +261,7 @@ void TEtapBasicForm::pfadSetzen(QLineEdit* edit, const QString& pfad)
     edit->setStyleSheet(platzhalter ? QStringLiteral("color: silver;") : QString());
 }
 
-QString TEtapBasicForm::dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe)
+QString StageRaceWindow::dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe)
 {
     if (m_dateiwahl)
         return m_dateiwahl(this, speichern, filter, vorgabe);
@@ -274,7 +274,7 @@ QString TEtapBasicForm::dateiWaehlen(bool speichern, const QString& filter, cons
     return QFileDialog::getOpenFileName(this, QString(), vorgabe, filter);
 }
 
-QStringList TEtapBasicForm::Etappenpfade() const
+QStringList StageRaceWindow::Etappenpfade() const
 {
     QStringList pfade;
     for (const Zeile& z : m_zeilen)
@@ -282,9 +282,9 @@ QStringList TEtapBasicForm::Etappenpfade() const
     return pfade;
 }
 
-int TEtapBasicForm::GetAnzEtappen() const { return stages::GetAnzEtappen(m_session.state().EtapKonfigListe); }
+int StageRaceWindow::GetAnzEtappen() const { return stages::GetAnzEtappen(m_session.state().EtapKonfigListe); }
 
-void TEtapBasicForm::basisdatenFreigeben(bool frei)
+void StageRaceWindow::basisdatenFreigeben(bool frei)
 {
     for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Edit2, Edit3, DateTimePicker1, DateTimePicker2 }) {
         w->setEnabled(frei);
@@ -292,7 +292,7 @@ void TEtapBasicForm::basisdatenFreigeben(bool frei)
     }
 }
 
-void TEtapBasicForm::ClearCtrls()
+void StageRaceWindow::ClearCtrls()
 {
     m_session.state().EtapKonfigListe.clear();
     Edit1->clear();
@@ -310,9 +310,9 @@ void TEtapBasicForm::ClearCtrls()
     m_anzEtappen = 0;
 }
 
-void TEtapBasicForm::EnableCtrls() { basisdatenFreigeben(true); }
+void StageRaceWindow::EnableCtrls() { basisdatenFreigeben(true); }
 
-void TEtapBasicForm::ShowKonfig()
+void StageRaceWindow::ShowKonfig()
 {
     const QStringList& lines = m_session.state().EtapKonfigListe;
     const stages::Etappenlauf lauf = stages::KonfigurationLesen(lines);
@@ -345,7 +345,7 @@ void TEtapBasicForm::ShowKonfig()
     EnableCtrls();
 }
 
-int TEtapBasicForm::AddNewRun(const QString& fn)
+int StageRaceWindow::AddNewRun(const QString& fn)
 {
     const int t = int(m_zeilen.size()) + 1;
     const Zeile z = zeileAnlegen(t);
@@ -357,20 +357,20 @@ int TEtapBasicForm::AddNewRun(const QString& fn)
     return t;
 }
 
-void TEtapBasicForm::ReadSingleDist()
+void StageRaceWindow::ReadSingleDist()
 {
     ListBox1->clear();
     ListBox1->addItems(stages::Einzelstrecken(Etappenpfade()));
 }
 
-void TEtapBasicForm::SpeedButton1Click()
+void StageRaceWindow::SpeedButton1Click()
 {
     const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
     if (!datei.isEmpty())
         AddNewRun(datei);
 }
 
-void TEtapBasicForm::aendernWarnung(int k)
+void StageRaceWindow::aendernWarnung(int k)
 {
     if (m_strecken.size() > 2)
         m_session.prompter().message(
@@ -381,7 +381,7 @@ void TEtapBasicForm::aendernWarnung(int k)
             MsgType::Warning);
 }
 
-void TEtapBasicForm::Etap_ChangeClick(int tag)
+void StageRaceWindow::Etap_ChangeClick(int tag)
 {
     if (tag < 1 || tag > m_zeilen.size())
         return;
@@ -396,7 +396,7 @@ void TEtapBasicForm::Etap_ChangeClick(int tag)
     aendernWarnung(tag);
 }
 
-void TEtapBasicForm::Etap_DeleteClick(int tag)
+void StageRaceWindow::Etap_DeleteClick(int tag)
 {
     if (tag < 1 || tag > m_zeilen.size())
         return;
@@ -422,7 +422,7 @@ void TEtapBasicForm::Etap_DeleteClick(int tag)
     m_changed = true;
 }
 
-void TEtapBasicForm::Button1Click()
+void StageRaceWindow::Button1Click()
 {
     const QString name = Edit4->text().trimmed();
     if (!stages::WertungHinzufuegen(m_strecken, name))
@@ -433,7 +433,7 @@ void TEtapBasicForm::Button1Click()
     Edit4->clear();
 }
 
-void TEtapBasicForm::ComboBox1Change()
+void StageRaceWindow::ComboBox1Change()
 {
     ListBox2->clear();
     Button3->setEnabled(true);
@@ -442,7 +442,7 @@ void TEtapBasicForm::ComboBox1Change()
         Button3->setEnabled(false);
 }
 
-void TEtapBasicForm::Button3Click()
+void StageRaceWindow::Button3Click()
 {
     QListWidgetItem* item = ListBox1->currentItem();
     if (!item || ComboBox1->currentIndex() < 0)
@@ -462,7 +462,7 @@ void TEtapBasicForm::Button3Click()
     Button3->setEnabled(ListBox2->count() < m_anzEtappen);
 }
 
-void TEtapBasicForm::Button4Click()
+void StageRaceWindow::Button4Click()
 {
     const QString wertung = ComboBox1->currentText();
     for (QListWidgetItem* item : ListBox2->selectedItems()) {
@@ -473,7 +473,7 @@ void TEtapBasicForm::Button4Click()
     Button3->setEnabled(ListBox2->count() < m_anzEtappen);
 }
 
-void TEtapBasicForm::uebernehmen()
+void StageRaceWindow::uebernehmen()
 {
     stages::Etappenlauf lauf;
     lauf.bezeichnung = Edit1->text();
@@ -486,7 +486,7 @@ void TEtapBasicForm::uebernehmen()
     m_session.state().EtapKonfigListe = stages::KonfigurationErstellen(lauf);
 }
 
-bool TEtapBasicForm::schreiben(const QString& pfad)
+bool StageRaceWindow::schreiben(const QString& pfad)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const textfile::Status status = stages::KonfigurationSpeichern(pfad, m_session.state().EtapKonfigListe);
@@ -498,7 +498,7 @@ bool TEtapBasicForm::schreiben(const QString& pfad)
     return true;
 }
 
-bool TEtapBasicForm::ToolButton2Click()
+bool StageRaceWindow::ToolButton2Click()
 {
     uebernehmen();
     if (m_loaded && !m_pfad.isEmpty()) {
@@ -517,7 +517,7 @@ bool TEtapBasicForm::ToolButton2Click()
     return true;
 }
 
-void TEtapBasicForm::gespeichert()
+void StageRaceWindow::gespeichert()
 {
     m_changed = false;
     // The scorings take as many courses as the lines last saved have stages.
@@ -525,7 +525,7 @@ void TEtapBasicForm::gespeichert()
     ComboBox1Change();
 }
 
-void TEtapBasicForm::ToolButton1Click()
+void StageRaceWindow::ToolButton1Click()
 {
     const QString pfad = dateiWaehlen(false, kEtappenfilter, m_session.state().Datenordner);
     if (!pfad.isEmpty()) {
@@ -544,7 +544,7 @@ void TEtapBasicForm::ToolButton1Click()
     m_changed = false;
 }
 
-void TEtapBasicForm::ToolButton3Click()
+void StageRaceWindow::ToolButton3Click()
 {
     ClearCtrls();
     EnableCtrls();
@@ -554,7 +554,7 @@ void TEtapBasicForm::ToolButton3Click()
     m_changed = false;
 }
 
-bool TEtapBasicForm::PrepareEtapPrint(const QString& dest)
+bool StageRaceWindow::PrepareEtapPrint(const QString& dest)
 {
     // The output works on the stage race as it stands on screen.
     QStringList pfade = Etappenpfade();
@@ -563,7 +563,7 @@ bool TEtapBasicForm::PrepareEtapPrint(const QString& dest)
     return stages::EtappenausgabeVorbereiten(m_session, m_pfad, m_session.state().EtapKonfigListe, pfade, dest);
 }
 
-void TEtapBasicForm::ToolButton5Click()
+void StageRaceWindow::ToolButton5Click()
 {
     if (!PrepareEtapPrint(QStringLiteral("Ergebnislisten")))
         return;
@@ -571,14 +571,14 @@ void TEtapBasicForm::ToolButton5Click()
         m_hooks.ergebnislisten(this);
         return;
     }
-    auto* w = new TForm3(m_session, this);
+    auto* w = new OutputWindow(m_session, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowFlag(Qt::Window);
     w->setTag(1);
     w->show();
 }
 
-void TEtapBasicForm::ToolButton6Click()
+void StageRaceWindow::ToolButton6Click()
 {
     if (!PrepareEtapPrint(QStringLiteral("Urkunden")))
         return;
@@ -595,7 +595,7 @@ void TEtapBasicForm::ToolButton6Click()
         s.Etappenmodus = false;
         return;
     }
-    TForm13 d(m_session, TForm13::Art::Etappen, this);
+    CertificateDialog d(m_session, CertificateDialog::Art::Etappen, this);
     d.setEtappengrid(summen.grid);
     if (m_hooks.urkunden.teilnehmerSuche)
         d.setTeilnehmersuche(m_hooks.urkunden.teilnehmerSuche);
@@ -610,7 +610,7 @@ void TEtapBasicForm::ToolButton6Click()
     s.Etappenmodus = false;
 }
 
-void TEtapBasicForm::done(int r)
+void StageRaceWindow::done(int r)
 {
     if (m_changed
         && m_session.prompter().confirm(QStringLiteral("Sie haben die Kriterien für Ihre Etappenwertung verändert. "
@@ -624,7 +624,7 @@ void TEtapBasicForm::done(int r)
 void openStageRaceAdministration(Session& session, QWidget* parent, const EtappenlaufHooks& hooks)
 {
     session.state().EtapDateiName.clear();
-    TEtapBasicForm w(session, hooks, parent);
+    StageRaceWindow w(session, hooks, parent);
     w.exec();
 }
 

@@ -38,11 +38,11 @@ using EtappenDateiwahl
 
 // "Verwaltung Etappenläufe": creates, edits, loads and saves a stage-race file and hands stage
 // output to the list output and the certificate dialog.
-class TEtapBasicForm : public QDialog {
+class StageRaceWindow : public QDialog {
     Q_OBJECT
 public:
-    TEtapBasicForm(Session& session, EtappenlaufHooks hooks = {}, QWidget* parent = nullptr);
-    ~TEtapBasicForm() override;
+    StageRaceWindow(Session& session, EtappenlaufHooks hooks = {}, QWidget* parent = nullptr);
+    ~StageRaceWindow() override;
 
     void setDateiwahl(EtappenDateiwahl wahl) { m_dateiwahl = std::move(wahl); }
     // Tests: the certificate dialog is given to this instead of being shown.

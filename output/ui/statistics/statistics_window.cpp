@@ -69,7 +69,7 @@ namespace {
 
 } // namespace
 
-TForm23::TForm23(Session& session, QWidget* parent)
+StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     : QDialog(parent)
     , m_statistics(session.document().Wettkampfdatei())
 {
@@ -180,7 +180,7 @@ TForm23::TForm23(Session& session, QWidget* parent)
     SetFormDesign(this);
 }
 
-void TForm23::showEvent(QShowEvent* event)
+void StatisticsWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_shown) {
@@ -189,7 +189,7 @@ void TForm23::showEvent(QShowEvent* event)
     }
 }
 
-void TForm23::FormShow()
+void StatisticsWindow::FormShow()
 {
     const BusyCursor busy;
     {
@@ -205,7 +205,7 @@ void TForm23::FormShow()
     showCompetitionStatistic();
 }
 
-void TForm23::ComboBox1Change()
+void StatisticsWindow::ComboBox1Change()
 {
     const QString competition = ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString();
     const auto sex = static_cast<SexFilter>(std::max(ComboBox2->currentIndex(), 0) - 1);
@@ -221,11 +221,11 @@ void TForm23::ComboBox1Change()
     Label9->setText(age.totalText);
 }
 
-void TForm23::ComboBox3Change() { ShowVereinsStatistik(); }
-void TForm23::RadioButton1Click() { ShowVereinsStatistik(); }
-void TForm23::RadioButton2Click() { ShowVereinsStatistik(); }
+void StatisticsWindow::ComboBox3Change() { ShowVereinsStatistik(); }
+void StatisticsWindow::RadioButton1Click() { ShowVereinsStatistik(); }
+void StatisticsWindow::RadioButton2Click() { ShowVereinsStatistik(); }
 
-void TForm23::ShowVereinsStatistik()
+void StatisticsWindow::ShowVereinsStatistik()
 {
     const QString competition = ComboBox3->currentIndex() > 0 ? ComboBox3->currentText() : QString();
     const ClubStatistic clubs = m_statistics.clubStatistic(competition, RadioButton2->isChecked());
@@ -234,7 +234,7 @@ void TForm23::ShowVereinsStatistik()
     Label2->setText(clubs.countText);
 }
 
-void TForm23::StringAlignGrid2FixedColClick(int column)
+void StatisticsWindow::StringAlignGrid2FixedColClick(int column)
 {
     if (column == 0)
         sortByClub(m_clubRows);
@@ -245,7 +245,7 @@ void TForm23::StringAlignGrid2FixedColClick(int column)
     showClubRows();
 }
 
-void TForm23::showClubRows()
+void StatisticsWindow::showClubRows()
 {
     StringAlignGrid2->clearContents();
     StringAlignGrid2->setRowCount(int(m_clubRows.size()));
@@ -258,7 +258,7 @@ void TForm23::showClubRows()
         StringAlignGrid2->selectRow(0);
 }
 
-void TForm23::showCompetitionStatistic()
+void StatisticsWindow::showCompetitionStatistic()
 {
     const CompetitionStatistic figures = m_statistics.competitionStatistic();
     StringAlignGrid3->clearContents();
@@ -278,13 +278,13 @@ void TForm23::showCompetitionStatistic()
     Label7->setText(figureText(t.certificates));
 }
 
-TForm23* openStatistics(Session& session, QWidget* parent)
+StatisticsWindow* openStatistics(Session& session, QWidget* parent)
 {
     if (!statistics::hasParticipants(session.document().Wettkampfdatei())) {
         session.prompter().information(statistics::noParticipantsMessage());
         return nullptr;
     }
-    auto* window = new TForm23(session, parent);
+    auto* window = new StatisticsWindow(session, parent);
     window->show();
     return window;
 }

@@ -15,10 +15,10 @@ class Session;
 
 // "Statistik": age, club and competition statistics of the current event on screen. The figures
 // come from a copy of the participant lines taken when the window is created.
-class TForm23 : public QDialog {
+class StatisticsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm23(Session& session, QWidget* parent = nullptr);
+    explicit StatisticsWindow(Session& session, QWidget* parent = nullptr);
 
     void ComboBox1Change(); // also the sex box: the age statistic
     void ComboBox3Change(); // the club statistic
@@ -59,6 +59,6 @@ private:
 
 // The main window's "&Statistik": the statistics window, not blocking, owned by `parent`; only
 // the notice when the event has no participants yet. Returns the window (null for the notice).
-TForm23* openStatistics(Session& session, QWidget* parent);
+StatisticsWindow* openStatistics(Session& session, QWidget* parent);
 
 } // namespace velocan

@@ -30,18 +30,18 @@ namespace {
 void openStarterDatabase(Session& session, QWidget* parent)
 {
     if (databaseReady(session))
-        showBeside(new TForm30(session, parent));
+        showBeside(new StarterDatabaseWindow(session, parent));
 }
 
 void openClubDatabase(Session& session, QWidget* parent)
 {
     if (databaseReady(session))
-        showBeside(new TForm31(session, parent));
+        showBeside(new ClubDatabaseWindow(session, parent));
 }
 
 void openFeeAdministration(Session& session, QWidget* parent, FeePrintHook print)
 {
-    showBeside(new TForm44(session, std::move(print), parent));
+    showBeside(new FeeAdministrationWindow(session, std::move(print), parent));
 }
 
 } // namespace velocan

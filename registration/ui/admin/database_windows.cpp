@@ -287,9 +287,9 @@ void DatabaseWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-// --- TForm30 ---------------------------------------------------------------------------------------
+// --- StarterDatabaseWindow ---------------------------------------------------------------------------------------
 
-TForm30::TForm30(Session& session, QWidget* parent)
+StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
     : DatabaseWindow(session, DatabaseTable::Kind::Starter, parent)
 {
     setObjectName(QStringLiteral("Form30"));
@@ -349,9 +349,9 @@ TForm30::TForm30(Session& session, QWidget* parent)
     finish();
 }
 
-int TForm30::genus() const { return m_genus->checkedId(); }
+int StarterDatabaseWindow::genus() const { return m_genus->checkedId(); }
 
-void TForm30::setGenus(int g)
+void StarterDatabaseWindow::setGenus(int g)
 {
     m_genus->setExclusive(false);
     RadioWeiblich->setChecked(g == 0);
@@ -359,7 +359,7 @@ void TForm30::setGenus(int g)
     m_genus->setExclusive(true);
 }
 
-void TForm30::showRow(int row)
+void StarterDatabaseWindow::showRow(int row)
 {
     if (row < 0) {
         m_currentId = -1;
@@ -380,7 +380,7 @@ void TForm30::showRow(int row)
     ComboBox1->setCurrentIndex(s.bundesland);
 }
 
-void TForm30::clearFields()
+void StarterDatabaseWindow::clearFields()
 {
     for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4, Edit7, Edit8, Edit9, Edit10, Edit11 })
         e->clear();
@@ -388,10 +388,10 @@ void TForm30::clearFields()
     ComboBox1->setCurrentIndex(-1);
 }
 
-QWidget* TForm30::firstField() const { return Edit1; }
-QWidget* TForm30::firstSearchField() const { return Edit5; }
+QWidget* StarterDatabaseWindow::firstField() const { return Edit1; }
+QWidget* StarterDatabaseWindow::firstSearchField() const { return Edit5; }
 
-void TForm30::search()
+void StarterDatabaseWindow::search()
 {
     QList<QPair<QString, QString>> keys;
     if (!Edit5->text().isEmpty())
@@ -405,20 +405,20 @@ void TForm30::search()
         selectRow(row);
 }
 
-void TForm30::closeSearch()
+void StarterDatabaseWindow::closeSearch()
 {
     Edit5->clear();
     Edit6->clear();
 }
 
-bool TForm30::deleteRow(int id)
+bool StarterDatabaseWindow::deleteRow(int id)
 {
     const bool ok = m_session.database().deleteStarter(id);
     closeSearch();
     return ok;
 }
 
-void TForm30::save()
+void StarterDatabaseWindow::save()
 {
     const QString errors = databaserecords::starterInputErrors(Edit1->text(), Edit2->text(), Edit4->text(), genus());
     if (!errors.isEmpty()) {
@@ -466,9 +466,9 @@ void TForm30::save()
     endEditing();
 }
 
-// --- TForm31 ---------------------------------------------------------------------------------------
+// --- ClubDatabaseWindow ---------------------------------------------------------------------------------------
 
-TForm31::TForm31(Session& session, QWidget* parent)
+ClubDatabaseWindow::ClubDatabaseWindow(Session& session, QWidget* parent)
     : DatabaseWindow(session, DatabaseTable::Kind::Verein, parent)
 {
     setObjectName(QStringLiteral("Form31"));
@@ -500,7 +500,7 @@ TForm31::TForm31(Session& session, QWidget* parent)
     finish();
 }
 
-void TForm31::showRow(int row)
+void ClubDatabaseWindow::showRow(int row)
 {
     if (row < 0) {
         m_currentId = -1;
@@ -515,18 +515,18 @@ void TForm31::showRow(int row)
     Edit6->setText(v.ort);
 }
 
-void TForm31::VereinAnzeigen() { showRow(currentRow()); }
+void ClubDatabaseWindow::VereinAnzeigen() { showRow(currentRow()); }
 
-void TForm31::clearFields()
+void ClubDatabaseWindow::clearFields()
 {
     for (QLineEdit* e : { Edit1, Edit3, Edit4, Edit5, Edit6 })
         e->clear();
 }
 
-QWidget* TForm31::firstField() const { return Edit1; }
-QWidget* TForm31::firstSearchField() const { return Edit2; }
+QWidget* ClubDatabaseWindow::firstField() const { return Edit1; }
+QWidget* ClubDatabaseWindow::firstSearchField() const { return Edit2; }
 
-void TForm31::search()
+void ClubDatabaseWindow::search()
 {
     if (Edit2->text().isEmpty())
         return;
@@ -535,11 +535,11 @@ void TForm31::search()
         selectRow(row);
 }
 
-void TForm31::closeSearch() { Edit2->clear(); }
+void ClubDatabaseWindow::closeSearch() { Edit2->clear(); }
 
-bool TForm31::deleteRow(int id) { return m_session.database().deleteVerein(id); }
+bool ClubDatabaseWindow::deleteRow(int id) { return m_session.database().deleteVerein(id); }
 
-void TForm31::save()
+void ClubDatabaseWindow::save()
 {
     if (Edit1->text().isEmpty()) {
         m_session.prompter().error(databaserecords::vereinErrorMessage());

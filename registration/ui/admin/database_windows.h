@@ -85,10 +85,10 @@ protected:
 };
 
 // "Starterdatenbank bearbeiten": the persons of the table `starter`.
-class TForm30 : public DatabaseWindow {
+class StarterDatabaseWindow : public DatabaseWindow {
     Q_OBJECT
 public:
-    explicit TForm30(Session& session, QWidget* parent = nullptr);
+    explicit StarterDatabaseWindow(Session& session, QWidget* parent = nullptr);
 
     int genus() const; // -1 none
 
@@ -125,10 +125,10 @@ private:
 };
 
 // "Vereinsdatenbank bearbeiten": the clubs of the table `verein`.
-class TForm31 : public DatabaseWindow {
+class ClubDatabaseWindow : public DatabaseWindow {
     Q_OBJECT
 public:
-    explicit TForm31(Session& session, QWidget* parent = nullptr);
+    explicit ClubDatabaseWindow(Session& session, QWidget* parent = nullptr);
 
     void VereinAnzeigen();
 

@@ -64,7 +64,7 @@ namespace {
 
 } // namespace
 
-TForm44::TForm44(Session& session, FeePrintHook print, QWidget* parent)
+FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook print, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_print(std::move(print))
@@ -198,20 +198,20 @@ TForm44::TForm44(Session& session, FeePrintHook print, QWidget* parent)
     showView(1);
 }
 
-QString TForm44::cell(qint64 cents) const
+QString FeeAdministrationWindow::cell(qint64 cents) const
 {
     if (cents == 0)
         return {};
     return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_waehrung + u' ';
 }
 
-void TForm44::TeilnehmerLesen()
+void FeeAdministrationWindow::TeilnehmerLesen()
 {
     if (const QString error = m_admin.TeilnehmerLaden(); !error.isEmpty())
         m_session.prompter().error(error);
 }
 
-void TForm44::showView(int row)
+void FeeAdministrationWindow::showView(int row)
 {
     TeilnehmerLesen();
     if (m_einzelstarter)
@@ -223,7 +223,7 @@ void TForm44::showView(int row)
     selectRow(rows > 1 ? std::clamp(row, 1, rows - 1) : -1);
 }
 
-void TForm44::selectRow(int row)
+void FeeAdministrationWindow::selectRow(int row)
 {
     if (row < 1) {
         m_row = -1;
@@ -236,7 +236,7 @@ void TForm44::selectRow(int row)
         StringAlignGrid1->setCurrentCell(row, 1);
 }
 
-void TForm44::AlphabetischeSortierung()
+void FeeAdministrationWindow::AlphabetischeSortierung()
 {
     m_clubs = feeadmin::clubRows(m_admin.lines());
     StringAlignGrid1->clearContents();
@@ -259,7 +259,7 @@ void TForm44::AlphabetischeSortierung()
     Label1->setText(QStringLiteral("%1 Meldungen").arg(feeadmin::clubSums(m_clubs).registrations));
 }
 
-void TForm44::EinzelStarterLesen()
+void FeeAdministrationWindow::EinzelStarterLesen()
 {
     m_participants = feeadmin::participantRows(m_admin.lines());
     StringAlignGrid1->clearContents();
@@ -284,7 +284,7 @@ void TForm44::EinzelStarterLesen()
     Label1->setText(QStringLiteral("%1 Meldungen").arg(m_participants.size()));
 }
 
-void TForm44::StartGeldberechnen()
+void FeeAdministrationWindow::StartGeldberechnen()
 {
     const feeadmin::Sums s = m_einzelstarter ? feeadmin::participantSums(m_participants) : feeadmin::clubSums(m_clubs);
     const auto sum
@@ -295,7 +295,7 @@ void TForm44::StartGeldberechnen()
     Label4->setText(s.totalCents > 0 ? sum(s.totalCents) : QString());
 }
 
-void TForm44::Details(const QString& verein)
+void FeeAdministrationWindow::Details(const QString& verein)
 {
     m_details = feeadmin::details(m_admin.lines(), verein);
     StringAlignGrid2->clearContents();
@@ -315,7 +315,7 @@ void TForm44::Details(const QString& verein)
     }
 }
 
-qint64 TForm44::SummeEinzel() const
+qint64 FeeAdministrationWindow::SummeEinzel() const
 {
     qint64 sum = 0;
     for (const feeadmin::DetailRow& d : m_details)
@@ -323,7 +323,7 @@ qint64 TForm44::SummeEinzel() const
     return std::max<qint64>(sum, 0);
 }
 
-void TForm44::StringAlignGrid1SelectCell(int row)
+void FeeAdministrationWindow::StringAlignGrid1SelectCell(int row)
 {
     const int rows = static_cast<int>(m_einzelstarter ? m_participants.size() : m_clubs.size());
     if (row < 1 || row > rows)
@@ -362,7 +362,7 @@ void TForm44::StringAlignGrid1SelectCell(int row)
     enableReceipt();
 }
 
-std::optional<Verein> TForm44::storedClub(const QString& name)
+std::optional<Verein> FeeAdministrationWindow::storedClub(const QString& name)
 {
     if (!m_session.hasDatabase() || name.isEmpty())
         return std::nullopt;
@@ -375,7 +375,7 @@ std::optional<Verein> TForm44::storedClub(const QString& name)
     return vereine.vereinAt(row);
 }
 
-void TForm44::addressFromDatabase(const QString& name, bool padded)
+void FeeAdministrationWindow::addressFromDatabase(const QString& name, bool padded)
 {
     const std::optional<Verein> found = storedClub(name);
     if (!found)
@@ -387,7 +387,7 @@ void TForm44::addressFromDatabase(const QString& name, bool padded)
     Edit5->setText(v.ort);
 }
 
-bool TForm44::eventFilter(QObject* watched, QEvent* event)
+bool FeeAdministrationWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == Edit6 || watched == Edit7 || watched == Edit8)) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -406,9 +406,9 @@ bool TForm44::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm44::enableReceipt() { BitBtn2->setEnabled(!Edit6->text().isEmpty()); }
+void FeeAdministrationWindow::enableReceipt() { BitBtn2->setEnabled(!Edit6->text().isEmpty()); }
 
-bool TForm44::ZahlUmwandeln(QLineEdit* field, const QString& name)
+bool FeeAdministrationWindow::ZahlUmwandeln(QLineEdit* field, const QString& name)
 {
     const std::optional<qint64> value = feeadmin::readAmount(field->text());
     if (!value) {
@@ -422,14 +422,14 @@ bool TForm44::ZahlUmwandeln(QLineEdit* field, const QString& name)
     return true;
 }
 
-void TForm44::Berechnen()
+void FeeAdministrationWindow::Berechnen()
 {
     const qint64 total = feeadmin::readAmount(Edit8->text()).value_or(0);
     const qint64 open = feeadmin::readAmount(Edit7->text()).value_or(0);
     Edit6->setText(feeadmin::groupedAmount(total + open));
 }
 
-void TForm44::Edit6Exit()
+void FeeAdministrationWindow::Edit6Exit()
 {
     if (Edit8->text().isEmpty() && Edit7->text().isEmpty()) {
         Edit8->setText(Edit6->text());
@@ -445,7 +445,7 @@ void TForm44::Edit6Exit()
     enableReceipt();
 }
 
-void TForm44::Edit7Exit()
+void FeeAdministrationWindow::Edit7Exit()
 {
     if (ZahlUmwandeln(Edit7, QStringLiteral("Offen"))) {
         // The open amount is what is still owed: always shown negative.
@@ -456,14 +456,14 @@ void TForm44::Edit7Exit()
     enableReceipt();
 }
 
-void TForm44::Edit8Exit()
+void FeeAdministrationWindow::Edit8Exit()
 {
     if (ZahlUmwandeln(Edit8, QStringLiteral("Gesamt")))
         Berechnen();
     enableReceipt();
 }
 
-void TForm44::Button1Click()
+void FeeAdministrationWindow::Button1Click()
 {
     m_einzelstarter = !m_einzelstarter;
     Button1->setText(m_einzelstarter ? QStringLiteral("&Vereine") : QStringLiteral("&Einzelstarter"));
@@ -482,7 +482,7 @@ void TForm44::Button1Click()
     showView(1);
 }
 
-void TForm44::Edit9Change()
+void FeeAdministrationWindow::Edit9Change()
 {
     const QString typed = Edit9->text();
     for (int i = 0; i < m_participants.size(); ++i) {
@@ -495,7 +495,7 @@ void TForm44::Edit9Change()
     }
 }
 
-void TForm44::Edit10Change()
+void FeeAdministrationWindow::Edit10Change()
 {
     const QString typed = Edit10->text().toLower();
     for (int i = 0; i < m_participants.size(); ++i) {
@@ -508,7 +508,7 @@ void TForm44::Edit10Change()
     }
 }
 
-qint64 TForm44::betragLesen(QLineEdit* field, const QString& name)
+qint64 FeeAdministrationWindow::betragLesen(QLineEdit* field, const QString& name)
 {
     const std::optional<qint64> value = feeadmin::readAmount(field->text());
     if (value)
@@ -519,7 +519,7 @@ qint64 TForm44::betragLesen(QLineEdit* field, const QString& name)
     return 0;
 }
 
-void TForm44::BitBtn4Click()
+void FeeAdministrationWindow::BitBtn4Click()
 {
     if (m_row < 1)
         return;
@@ -527,7 +527,7 @@ void TForm44::BitBtn4Click()
     const qint64 paid = betragLesen(Edit6, QStringLiteral("Bezahlt"));
     const qint64 open = betragLesen(Edit7, QStringLiteral("Offen"));
     const int row = m_row;
-    QPointer<TForm44> self(this);
+    QPointer<FeeAdministrationWindow> self(this);
     const auto done = [self, row](const QString& error) {
         if (self)
             self->storeDone(error, row);
@@ -539,7 +539,7 @@ void TForm44::BitBtn4Click()
         m_admin.storeCorrection({ m_clubs.at(row - 1).club, total, open, paid }, done);
 }
 
-void TForm44::storeDone(const QString& error, int row)
+void FeeAdministrationWindow::storeDone(const QString& error, int row)
 {
     BitBtn4->setEnabled(true);
     if (!error.isEmpty())
@@ -547,7 +547,7 @@ void TForm44::storeDone(const QString& error, int row)
     showView(row);
 }
 
-void TForm44::BitBtn1Click()
+void FeeAdministrationWindow::BitBtn1Click()
 {
     if (!m_session.hasDatabase())
         return;
@@ -570,7 +570,7 @@ void TForm44::BitBtn1Click()
     db.SelectVerein();
 }
 
-FeePrintData TForm44::printData() const
+FeePrintData FeeAdministrationWindow::printData() const
 {
     FeePrintData d;
     const Settings& s = m_session.settings();
@@ -608,7 +608,7 @@ FeePrintData TForm44::printData() const
     return d;
 }
 
-void TForm44::BitBtn2Click()
+void FeeAdministrationWindow::BitBtn2Click()
 {
     const qint64 total = feeadmin::readAmount(Edit8->text()).value_or(0);
     const qint64 paid = feeadmin::readAmount(Edit6->text()).value_or(0);
@@ -626,7 +626,7 @@ void TForm44::BitBtn2Click()
         m_print(FeeDocument::Quittung, d, this);
 }
 
-void TForm44::BitBtn3Click()
+void FeeAdministrationWindow::BitBtn3Click()
 {
     if (m_print)
         m_print(FeeDocument::Abrechnung, printData(), this);

@@ -19,10 +19,10 @@ class Session;
 // "Startgeldverwaltung": who has paid how much of the entry fees, per club with the club's fees
 // grouped, and per participant; records payments and corrections, stores a club's address in the
 // club database and prints receipts and the fee statement through the print hook.
-class TForm44 : public QDialog {
+class FeeAdministrationWindow : public QDialog {
     Q_OBJECT
 public:
-    TForm44(Session& session, FeePrintHook print, QWidget* parent = nullptr);
+    FeeAdministrationWindow(Session& session, FeePrintHook print, QWidget* parent = nullptr);
 
     bool EinzelstarterModus() const { return m_einzelstarter; }
 

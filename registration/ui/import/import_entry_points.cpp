@@ -10,13 +10,13 @@ namespace velocan {
 
 void openRegistrationImport(Session& session, QWidget* parent, RegistrationImportHooks hooks)
 {
-    auto* window = new TForm32(session, std::move(hooks), parent);
+    auto* window = new RegistrationImportWindow(session, std::move(hooks), parent);
     window->show();
 }
 
 void openRegistrationExport(Session& session, QWidget* parent)
 {
-    auto* window = new TForm7(session, parent);
+    auto* window = new RegistrationExportWindow(session, parent);
     window->show();
 }
 
@@ -28,7 +28,7 @@ void openMasterImport(Session& session, QWidget* parent)
         session.prompter().information(masterimport::kNurServer);
         return;
     }
-    TMasterImportForm window(session, parent);
+    MasterImportWindow window(session, parent);
     window.exec();
 }
 

@@ -36,7 +36,7 @@ namespace {
     }
 } // namespace
 
-TMasterImportForm::TMasterImportForm(Session& session, QWidget* parent)
+MasterImportWindow::MasterImportWindow(Session& session, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_files(this)
@@ -88,15 +88,15 @@ TMasterImportForm::TMasterImportForm(Session& session, QWidget* parent)
     GetDistances(lines, ComboBox2);
     GetDistances({}, ComboBox1);
     setMasterEnabled(false);
-    connect(ToolButton1, &QToolButton::clicked, this, &TMasterImportForm::ToolButton1Click);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TMasterImportForm::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TMasterImportForm::ComboBox2Change);
-    connect(Button1, &QPushButton::clicked, this, &TMasterImportForm::Button1Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &MasterImportWindow::ToolButton1Click);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &MasterImportWindow::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &MasterImportWindow::ComboBox2Change);
+    connect(Button1, &QPushButton::clicked, this, &MasterImportWindow::Button1Click);
     SetButton1State();
     SetFormDesign(this);
 }
 
-void TMasterImportForm::GetDistances(const QStringList& lines, QComboBox* box)
+void MasterImportWindow::GetDistances(const QStringList& lines, QComboBox* box)
 {
     const QSignalBlocker block(box);
     box->clear();
@@ -105,13 +105,13 @@ void TMasterImportForm::GetDistances(const QStringList& lines, QComboBox* box)
     box->setCurrentIndex(0);
 }
 
-void TMasterImportForm::ClearGrid(QTableWidget* grid)
+void MasterImportWindow::ClearGrid(QTableWidget* grid)
 {
     grid->setRowCount(0);
     grid->setRowCount(1);
 }
 
-void TMasterImportForm::addRow(QTableWidget* grid, const QStringList& cells)
+void MasterImportWindow::addRow(QTableWidget* grid, const QStringList& cells)
 {
     // The empty last row stays last.
     const int row = grid->rowCount() - 1;
@@ -120,29 +120,29 @@ void TMasterImportForm::addRow(QTableWidget* grid, const QStringList& cells)
         grid->setItem(row, c, new QTableWidgetItem(cells.at(c)));
 }
 
-void TMasterImportForm::FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid)
+void MasterImportWindow::FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid)
 {
     ClearGrid(grid);
     for (const QString& line : masterimport::participantsOf(lines, competition))
         addRow(grid, masterimport::gridRow(line));
 }
 
-int TMasterImportForm::runnerRows(const QTableWidget* grid) { return qMax(0, grid->rowCount() - 1); }
+int MasterImportWindow::runnerRows(const QTableWidget* grid) { return qMax(0, grid->rowCount() - 1); }
 
-void TMasterImportForm::updateCounts()
+void MasterImportWindow::updateCounts()
 {
     LabelMasterRunners->setText(QString::number(runnerRows(StringAlignGrid1)) + QStringLiteral(" Läufer"));
     LabelCurrentRunners->setText(QString::number(runnerRows(StringAlignGrid2)) + QStringLiteral(" Läufer"));
 }
 
-void TMasterImportForm::setMasterEnabled(bool enabled)
+void MasterImportWindow::setMasterEnabled(bool enabled)
 {
     for (QWidget* w :
         std::initializer_list<QWidget*> { LabelMasterName, LabelMasterCount, ComboBox1, LabelMasterRunners })
         w->setEnabled(enabled);
 }
 
-void TMasterImportForm::ToolButton1Click()
+void MasterImportWindow::ToolButton1Click()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -153,7 +153,7 @@ void TMasterImportForm::ToolButton1Click()
         readMasterFile(path);
 }
 
-bool TMasterImportForm::readMasterFile(const QString& path)
+bool MasterImportWindow::readMasterFile(const QString& path)
 {
     masterimport::MasterFile read;
     const QString error = masterimport::readMaster(path, read);
@@ -175,7 +175,7 @@ bool TMasterImportForm::readMasterFile(const QString& path)
     return true;
 }
 
-void TMasterImportForm::ComboBox1Change()
+void MasterImportWindow::ComboBox1Change()
 {
     if (ComboBox1->currentIndex() <= 0)
         ClearGrid(StringAlignGrid1);
@@ -185,7 +185,7 @@ void TMasterImportForm::ComboBox1Change()
     SetButton1State();
 }
 
-void TMasterImportForm::ComboBox2Change()
+void MasterImportWindow::ComboBox2Change()
 {
     if (ComboBox2->currentIndex() <= 0)
         ClearGrid(StringAlignGrid2);
@@ -195,12 +195,12 @@ void TMasterImportForm::ComboBox2Change()
     SetButton1State();
 }
 
-void TMasterImportForm::SetButton1State()
+void MasterImportWindow::SetButton1State()
 {
     Button1->setEnabled(ComboBox1->currentIndex() > 0 && ComboBox2->currentIndex() > 0);
 }
 
-void TMasterImportForm::Button1Click()
+void MasterImportWindow::Button1Click()
 {
     if (ComboBox1->currentIndex() <= 0 || ComboBox2->currentIndex() <= 0)
         return;

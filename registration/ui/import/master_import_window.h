@@ -17,10 +17,10 @@ class Session;
 
 // "Meldedatenimport aus Masterlauf": copies the registrations of one competition of a master
 // event into one competition of the current event.
-class TMasterImportForm : public QDialog {
+class MasterImportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TMasterImportForm(Session& session, QWidget* parent = nullptr);
+    explicit MasterImportWindow(Session& session, QWidget* parent = nullptr);
 
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 

@@ -25,7 +25,7 @@ namespace velocan {
 
 namespace rex = registrationexport;
 
-TForm7::TForm7(Session& session, QWidget* parent)
+RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_files(this)
@@ -129,15 +129,15 @@ TForm7::TForm7(Session& session, QWidget* parent)
             CheckListBox1->item(i)->setCheckState(BitCheckBox3->isChecked() ? Qt::Checked : Qt::Unchecked);
     });
     connect(CheckListBox1, &QListWidget::itemClicked, this, [this] { BitCheckBox3->setChecked(false); });
-    connect(RadioCsv, &QRadioButton::clicked, this, &TForm7::RadioGroup1Click);
-    connect(RadioText, &QRadioButton::clicked, this, &TForm7::RadioGroup1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm7::BitBtn1Click);
+    connect(RadioCsv, &QRadioButton::clicked, this, &RegistrationExportWindow::RadioGroup1Click);
+    connect(RadioText, &QRadioButton::clicked, this, &RegistrationExportWindow::RadioGroup1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationExportWindow::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     SetBtnStatus();
     SetFormDesign(this);
 }
 
-QStringList TForm7::listEntries(const QListWidget* list) const
+QStringList RegistrationExportWindow::listEntries(const QListWidget* list) const
 {
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
@@ -145,7 +145,7 @@ QStringList TForm7::listEntries(const QListWidget* list) const
     return entries;
 }
 
-void TForm7::MoveDataField(int row, QListWidget* source, QListWidget* target)
+void RegistrationExportWindow::MoveDataField(int row, QListWidget* source, QListWidget* target)
 {
     if (row < 0 || row >= source->count())
         return;
@@ -159,7 +159,7 @@ void TForm7::MoveDataField(int row, QListWidget* source, QListWidget* target)
     SetBtnStatus();
 }
 
-void TForm7::SetBtnStatus()
+void RegistrationExportWindow::SetBtnStatus()
 {
     Button1->setEnabled(ListBox1->count() > 0);
     Button3->setEnabled(ListBox1->count() > 0);
@@ -167,7 +167,7 @@ void TForm7::SetBtnStatus()
     Button4->setEnabled(ListBox2->count() > 0);
 }
 
-void TForm7::RadioGroup1Click()
+void RegistrationExportWindow::RadioGroup1Click()
 {
     const bool text = RadioText->isChecked();
     separatorButtons.first()->parentWidget()->setEnabled(text);
@@ -183,7 +183,7 @@ void TForm7::RadioGroup1Click()
     BitBtn1->setEnabled(true);
 }
 
-void TForm7::BitBtn1Click()
+void RegistrationExportWindow::BitBtn1Click()
 {
     rex::ExportOptions o;
     o.fields = listEntries(ListBox2);

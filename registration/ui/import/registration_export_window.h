@@ -17,10 +17,10 @@ class TBitCheckBox;
 
 // "Meldedaten exportieren": writes the registrations of chosen competitions with chosen fields
 // to a CSV file or a text file with a chosen separator.
-class TForm7 : public QWidget {
+class RegistrationExportWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm7(Session& session, QWidget* parent = nullptr);
+    explicit RegistrationExportWindow(Session& session, QWidget* parent = nullptr);
 
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 

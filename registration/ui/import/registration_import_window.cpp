@@ -48,7 +48,7 @@ namespace {
 
 } // namespace
 
-TForm32::TForm32(Session& session, RegistrationImportHooks hooks, QWidget* parent)
+RegistrationImportWindow::RegistrationImportWindow(Session& session, RegistrationImportHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_hooks(std::move(hooks))
@@ -123,14 +123,14 @@ TForm32::TForm32(Session& session, RegistrationImportHooks hooks, QWidget* paren
     });
     StringAlignGrid1->installEventFilter(this);
     StringAlignGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringAlignGrid1, &QWidget::customContextMenuRequested, this, &TForm32::gridMenuRequested);
+    connect(StringAlignGrid1, &QWidget::customContextMenuRequested, this, &RegistrationImportWindow::gridMenuRequested);
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    m_deleteItem = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &TForm32::BitBtn1Click);
+    m_deleteItem = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &RegistrationImportWindow::BitBtn1Click);
     // The cell's editor opens once the menu has closed, so that the menu's leaving does not end it.
     m_changeItem
-        = PopupMenu1->addAction(QStringLiteral("Eintrag ändern"), this, &TForm32::BitBtn2Click, Qt::QueuedConnection);
-    m_faultyItems = PopupMenu1->addAction(QStringLiteral("Nur Fehlereinträge"), this, &TForm32::BitBtn4Click);
-    m_allItems = PopupMenu1->addAction(QStringLiteral("Alle Einträge"), this, &TForm32::BitBtn5Click);
+        = PopupMenu1->addAction(QStringLiteral("Eintrag ändern"), this, &RegistrationImportWindow::BitBtn2Click, Qt::QueuedConnection);
+    m_faultyItems = PopupMenu1->addAction(QStringLiteral("Nur Fehlereinträge"), this, &RegistrationImportWindow::BitBtn4Click);
+    m_allItems = PopupMenu1->addAction(QStringLiteral("Alle Einträge"), this, &RegistrationImportWindow::BitBtn5Click);
 
     auto* options = new QGroupBox(QStringLiteral(" Startnummernoptionen "));
     auto* optionsLayout = new QGridLayout(options);
@@ -192,17 +192,17 @@ TForm32::TForm32(Session& session, RegistrationImportHooks hooks, QWidget* paren
         StatusPanel0->setText(QStringLiteral("    ") + QString::number(done)
             + (done == 1 ? QStringLiteral(" Datensatz eingelesen") : QStringLiteral(" Datensätze eingelesen")));
     });
-    connect(m_run, &ImportRun::finished, this, &TForm32::runFinished);
+    connect(m_run, &ImportRun::finished, this, &RegistrationImportWindow::runFinished);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &TForm32::ToolButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm32::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm32::BitBtn2Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm32::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm32::BitBtn5Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm32::BitBtn3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm32::Button4Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &RegistrationImportWindow::ToolButton1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn5Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn3Click);
+    connect(Button4, &QPushButton::clicked, this, &RegistrationImportWindow::Button4Click);
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
-    connect(Edit7, &QLineEdit::editingFinished, this, &TForm32::Edit7Exit);
+    connect(Edit7, &QLineEdit::editingFinished, this, &RegistrationImportWindow::Edit7Exit);
     connect(BitCheckBox2, &TBitCheckBox::stateChanged, this, [this] { numberOptionsChanged(); });
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
@@ -224,15 +224,15 @@ TForm32::TForm32(Session& session, RegistrationImportHooks hooks, QWidget* paren
     SetFormDesign(this);
 }
 
-TForm32::~TForm32() = default;
+RegistrationImportWindow::~RegistrationImportWindow() = default;
 
-int TForm32::currentRow() const
+int RegistrationImportWindow::currentRow() const
 {
     const QModelIndex index = StringAlignGrid1->currentIndex();
     return index.isValid() ? m_filter->mapToSource(index).row() : -1;
 }
 
-void TForm32::selectWholeRow(int viewRow)
+void RegistrationImportWindow::selectWholeRow(int viewRow)
 {
     const QModelIndex first = m_filter->index(viewRow, 0);
     if (!first.isValid())
@@ -243,7 +243,7 @@ void TForm32::selectWholeRow(int viewRow)
     m_changeItem->setEnabled(false);
 }
 
-void TForm32::gridMenuRequested(const QPoint& position)
+void RegistrationImportWindow::gridMenuRequested(const QPoint& position)
 {
     const QModelIndex index = StringAlignGrid1->indexAt(position);
     if (index.isValid()) {
@@ -260,7 +260,7 @@ void TForm32::gridMenuRequested(const QPoint& position)
     PopupMenu1->popup(StringAlignGrid1->viewport()->mapToGlobal(position));
 }
 
-bool TForm32::eventFilter(QObject* watched, QEvent* event)
+bool RegistrationImportWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // While a cell is edited its editor takes the keys; the grid sees them only otherwise.
     if (watched == StringAlignGrid1 && event->type() == QEvent::KeyPress
@@ -271,7 +271,7 @@ bool TForm32::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm32::ToolButton1Click()
+void RegistrationImportWindow::ToolButton1Click()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -283,7 +283,7 @@ void TForm32::ToolButton1Click()
         openFile(path);
 }
 
-bool TForm32::openFile(const QString& path)
+bool RegistrationImportWindow::openFile(const QString& path)
 {
     if (m_run->running())
         return false;
@@ -296,7 +296,7 @@ bool TForm32::openFile(const QString& path)
         if (m_askSeparator) {
             answer = m_askSeparator();
         } else {
-            TForm33 question(m_session.prompter(), this);
+            SeparatorDialog question(m_session.prompter(), this);
             if (question.exec() == QDialog::Accepted)
                 answer = question.Trennzeichen();
         }
@@ -332,7 +332,7 @@ bool TForm32::openFile(const QString& path)
     return true;
 }
 
-void TForm32::checkAll()
+void RegistrationImportWindow::checkAll()
 {
     RowChecks(m_session.document().Wettkampfdatei(), currentYear()).checkAll(m_grid);
     m_model->reset();
@@ -341,9 +341,9 @@ void TForm32::checkAll()
     setButtons();
 }
 
-void TForm32::updateCount() { StatusPanel2->setText(participantCountText(static_cast<int>(m_grid.rows.size()))); }
+void RegistrationImportWindow::updateCount() { StatusPanel2->setText(participantCountText(static_cast<int>(m_grid.rows.size()))); }
 
-void TForm32::columnsChanged()
+void RegistrationImportWindow::columnsChanged()
 {
     QList<bool> ticked;
     for (TBitCheckBox* b : std::as_const(optionalBoxes))
@@ -358,7 +358,7 @@ void TForm32::columnsChanged()
     numberOptionsChanged();
 }
 
-void TForm32::numberOptionsChanged()
+void RegistrationImportWindow::numberOptionsChanged()
 {
     const bool typed = m_grid.hasColumn(kStartnummer);
     const bool ranges = BitCheckBox2->isChecked();
@@ -370,13 +370,13 @@ void TForm32::numberOptionsChanged()
     BitBtn3->setEnabled(!typed && RadioButton2->isChecked());
 }
 
-void TForm32::rowEdited(int row)
+void RegistrationImportWindow::rowEdited(int row)
 {
     RowChecks(m_session.document().Wettkampfdatei(), currentYear()).check(m_grid, row, row);
     setButtons();
 }
 
-void TForm32::setButtons()
+void RegistrationImportWindow::setButtons()
 {
     const bool running = m_run->running();
     const bool faulty = m_grid.hasFaultyCell();
@@ -396,7 +396,7 @@ void TForm32::setButtons()
     m_model->setEditable(false);
 }
 
-void TForm32::BitBtn1Click()
+void RegistrationImportWindow::BitBtn1Click()
 {
     const int row = currentRow();
     if (m_run->running() || row < 0)
@@ -420,7 +420,7 @@ void TForm32::BitBtn1Click()
         StringAlignGrid1->setCurrentIndex(m_filter->index(std::min(viewRow, rows - 1), 1));
 }
 
-void TForm32::BitBtn2Click()
+void RegistrationImportWindow::BitBtn2Click()
 {
     const QModelIndex index = StringAlignGrid1->currentIndex();
     if (m_run->running() || !index.isValid() || index.column() == 0)
@@ -431,13 +431,13 @@ void TForm32::BitBtn2Click()
     // The grid is read-only again once this one edit ends (setButtons after the row's check).
 }
 
-void TForm32::BitBtn4Click()
+void RegistrationImportWindow::BitBtn4Click()
 {
     m_filter->setActive(true);
     setButtons();
 }
 
-void TForm32::BitBtn5Click()
+void RegistrationImportWindow::BitBtn5Click()
 {
     WaitCursor wait;
     m_filter->setActive(false);
@@ -445,7 +445,7 @@ void TForm32::BitBtn5Click()
     checkAll();
 }
 
-void TForm32::BitBtn3Click()
+void RegistrationImportWindow::BitBtn3Click()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -457,7 +457,7 @@ void TForm32::BitBtn3Click()
         loadNumberFile(path);
 }
 
-bool TForm32::loadNumberFile(const QString& path)
+bool RegistrationImportWindow::loadNumberFile(const QString& path)
 {
     Edit8->setText(path);
     // A rejected file leaves no numbers behind for a run to draw from.
@@ -481,7 +481,7 @@ bool TForm32::loadNumberFile(const QString& path)
     return true;
 }
 
-void TForm32::Edit7Exit()
+void RegistrationImportWindow::Edit7Exit()
 {
     if (!RadioButton1->isChecked() || Edit7->text().isEmpty())
         return;
@@ -492,7 +492,7 @@ void TForm32::Edit7Exit()
     Edit7->setFocus();
 }
 
-void TForm32::Button4Click()
+void RegistrationImportWindow::Button4Click()
 {
     if (m_run->running() || m_grid.rows.isEmpty() || m_grid.hasFaultyCell() || m_filter->active())
         return;
@@ -515,7 +515,7 @@ void TForm32::Button4Click()
     setButtons();
 }
 
-void TForm32::runFinished(const RunSummary& summary)
+void RegistrationImportWindow::runFinished(const RunSummary& summary)
 {
     QApplication::restoreOverrideCursor();
     ProgressBar1->hide();

@@ -37,11 +37,11 @@ struct RegistrationImportHooks {
 
 // "Meldedaten importieren ...": reads a registration file into the grid, checks and marks its
 // rows, lets the user correct them and registers them through the server in one run.
-class TForm32 : public QWidget {
+class RegistrationImportWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm32(Session& session, RegistrationImportHooks hooks = {}, QWidget* parent = nullptr);
-    ~TForm32() override;
+    RegistrationImportWindow(Session& session, RegistrationImportHooks hooks = {}, QWidget* parent = nullptr);
+    ~RegistrationImportWindow() override;
 
     // Tests answer the file dialogs and the separator question instead of the user.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }

@@ -15,7 +15,7 @@
 
 namespace velocan {
 
-TForm33::TForm33(Prompter& prompter, QWidget* parent)
+SeparatorDialog::SeparatorDialog(Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_prompter(prompter)
 {
@@ -57,11 +57,11 @@ TForm33::TForm33(Prompter& prompter, QWidget* parent)
             b->setChecked(false);
         buttons->setExclusive(true);
     });
-    connect(Button1, &QPushButton::clicked, this, &TForm33::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &SeparatorDialog::Button1Click);
     SetFormDesign(this);
 }
 
-void TForm33::Button1Click()
+void SeparatorDialog::Button1Click()
 {
     if (RadioKomma->isChecked())
         m_trennzeichen = QStringLiteral(",");

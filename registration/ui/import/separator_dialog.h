@@ -13,10 +13,10 @@ class Prompter;
 
 // The question for the separator of a text file: "Komma", "Semikolon", "Tabulator" or one typed
 // character.
-class TForm33 : public QDialog {
+class SeparatorDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm33(Prompter& prompter, QWidget* parent = nullptr);
+    explicit SeparatorDialog(Prompter& prompter, QWidget* parent = nullptr);
 
     // The chosen separator; empty until "Weiter >>>" accepted a choice.
     const QString& Trennzeichen() const { return m_trennzeichen; }

@@ -31,7 +31,7 @@ namespace velocan {
 class Session;
 class TBitCheckBox;
 
-// "Velocan - Teilnehmererfassung" (`TForm1`): registers participants and relay teams one by one
+// "Velocan - Teilnehmererfassung" (`ParticipantEntryWindow`): registers participants and relay teams one by one
 // through the server, takes persons over from the starter database, and browses, searches,
 // corrects, deletes and merges the registered ones. The window never writes the event file for a
 // registration; the client part's handling of the server's reply updates it while it is open.
