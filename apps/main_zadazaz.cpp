@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     velocan::FinishOrderRecovery recovery(velocan::ProgrammPfad());
     recovery.acquire();
 
-    velocan::FinishRecorderWindow form1(session, velocan::FinishOrderRecorder::eventPathFromArguments(QApplication::arguments()));
+    velocan::FinishRecorderWindow form1(
+        session, velocan::FinishOrderRecorder::eventPathFromArguments(QApplication::arguments()));
     form1.recorder().setRecovery(&recovery);
 
     // SIGTERM and SIGINT (a shutdown, a `kill`, Ctrl+C) end the program without a question, which

@@ -45,7 +45,8 @@ namespace {
 
 } // namespace
 
-FinishRecorderWindow::FinishRecorderWindow(Session& session, const QString& eventPath, FinishOrderRecorder::FileDialogs dialogs, QWidget* parent)
+FinishRecorderWindow::FinishRecorderWindow(
+    Session& session, const QString& eventPath, FinishOrderRecorder::FileDialogs dialogs, QWidget* parent)
     : QMainWindow(parent)
     , m_session(session)
     , m_recorder(session, withStandardDialogs(std::move(dialogs)))

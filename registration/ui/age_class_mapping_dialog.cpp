@@ -33,8 +33,8 @@ namespace el = eventlines;
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-AgeClassMappingDialog::AgeClassMappingDialog(const QStringList& veranstaltungsdaten, const QString& competition, Prompter& prompter,
-    platform::Sound& sound, QWidget* parent)
+AgeClassMappingDialog::AgeClassMappingDialog(const QStringList& veranstaltungsdaten, const QString& competition,
+    Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QDialog(parent)
     , m_draft(veranstaltungsdaten, competition)
     , m_prompter(prompter)
@@ -199,7 +199,10 @@ void AgeClassMappingDialog::setSex(int sex)
     group->setExclusive(true);
 }
 
-QString AgeClassMappingDialog::chosenClass() const { return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText(); }
+QString AgeClassMappingDialog::chosenClass() const
+{
+    return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
+}
 
 QStringList AgeClassMappingDialog::selectedEntries(const QListWidget* list)
 {

@@ -157,7 +157,10 @@ ClubRenameWindow::ClubRenameWindow(Session& session, QWidget* parent)
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
 }
 
-QString ClubRenameWindow::competition() const { return ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText(); }
+QString ClubRenameWindow::competition() const
+{
+    return ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText();
+}
 
 void ClubRenameWindow::TeilnehmerLesen()
 {

@@ -301,7 +301,8 @@ void CompetitionsPage::Button12Click()
     if (oldName.isNull())
         return;
     Prompter& prompter = m_session.prompter();
-    CompetitionDialog dialog(CompetitionDialog::Aendern, m_model.Wettbewerbsattribute(), prompter, m_session.sound(), this);
+    CompetitionDialog dialog(
+        CompetitionDialog::Aendern, m_model.Wettbewerbsattribute(), prompter, m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CompetitionAttributes attributes = dialog.attributes();

@@ -17,7 +17,8 @@
 
 namespace velocan {
 
-NegativeListWindow::NegativeListWindow(const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent)
+NegativeListWindow::NegativeListWindow(
+    const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_list(NegativeList::fromLine(negativeListLine))
     , m_prompter(prompter)

@@ -23,7 +23,8 @@ class NegativeListWindow : public QWidget {
     Q_OBJECT
 public:
     // The prompter and the sound outlive the window.
-    NegativeListWindow(const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent = nullptr);
+    NegativeListWindow(
+        const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent = nullptr);
 
     const NegativeList& list() const { return m_list; }
 

@@ -51,8 +51,8 @@ namespace {
     }
 } // namespace
 
-TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admittedClasses, const QStringList& teamClassLines,
-    Prompter& prompter, platform::Sound& sound, QWidget* parent)
+TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admittedClasses,
+    const QStringList& teamClassLines, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_draft(teamClassLines)
     , m_prompter(prompter)

@@ -135,7 +135,10 @@ void TeamScoringPreparationWindow::listClubs(const QString& scoring)
     Button1->setEnabled(false);
 }
 
-void TeamScoringPreparationWindow::ComboBox1Change() { listClubs(ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText()); }
+void TeamScoringPreparationWindow::ComboBox1Change()
+{
+    listClubs(ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText());
+}
 
 void TeamScoringPreparationWindow::ListBoxLesen()
 {

@@ -570,10 +570,10 @@ void TeamScoringWindow::Button1Click()
     }
     const QString title = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText()
                                                          : TeamScorings::entryName(m_competition, shownNumber());
-    m_teamClasses = new TeamClassWindow(title, m_model.competitions().admittedClasses(m_competition), m_mannschaftsklassen,
-        m_session.prompter(), m_session.sound(), this);
-    connect(
-        m_teamClasses, &TeamClassWindow::accepted, this, [this](const QStringList& lines) { m_mannschaftsklassen = lines; });
+    m_teamClasses = new TeamClassWindow(title, m_model.competitions().admittedClasses(m_competition),
+        m_mannschaftsklassen, m_session.prompter(), m_session.sound(), this);
+    connect(m_teamClasses, &TeamClassWindow::accepted, this,
+        [this](const QStringList& lines) { m_mannschaftsklassen = lines; });
     m_teamClasses->show();
 }
 
@@ -585,7 +585,8 @@ void TeamScoringWindow::Button2Click()
         return;
     }
     m_negativeList = new NegativeListWindow(m_negativlistenzeile, m_session.prompter(), m_session.sound(), this);
-    connect(m_negativeList, &NegativeListWindow::accepted, this, [this](const QString& line) { m_negativlistenzeile = line; });
+    connect(m_negativeList, &NegativeListWindow::accepted, this,
+        [this](const QString& line) { m_negativlistenzeile = line; });
     m_negativeList->show();
 }
 

@@ -124,7 +124,8 @@ namespace {
             { "only the own client", false, MainWindow::CloseMode::Ask, MsgResult::Yes, false, true },
             { "a workstation, answer No", true, MainWindow::CloseMode::Ask, MsgResult::No, true, false },
             { "a workstation, answer Yes", true, MainWindow::CloseMode::Ask, MsgResult::Yes, true, true },
-            { "a workstation, termination signal", true, MainWindow::CloseMode::Unattended, MsgResult::No, false, true },
+            { "a workstation, termination signal", true, MainWindow::CloseMode::Unattended, MsgResult::No, false,
+                true },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

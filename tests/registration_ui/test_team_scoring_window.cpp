@@ -482,7 +482,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
                 w.Edit2->insert("x"); // pasted text is kept out as well
             },
             {}, {}, edit2, [](TeamScoringWindow& w) { EXPECT_EQ(w.Edit2->text(), "2"); } },
-        InputCase { "ScoringModeFourAsksForTheNthTime", [](TeamScoringWindow& w) { clickRadio(w.ScoringModeItems[4]); }, {},
+        InputCase { "ScoringModeFourAsksForTheNthTime", [](TeamScoringWindow& w) { clickRadio(w.ScoringModeItems[4]); },
+            {},
             "Bitte tragen Sie in das Eingabefeld \"Minimal\" ein, die wievielte Einzelzeit der Teammitglieder als "
             "Mannschaftsergebnis gewertet werden soll. Als \"Maximal\" tragen Sie die maximale Anzahl der Läufer, die "
             "zu einem Team gehören, ein.",

@@ -128,7 +128,10 @@ TimeCorrectionWindow::TimeCorrectionWindow(
     Edit2Exit();
 }
 
-Zeitaufloesung TimeCorrectionWindow::aufloesung() const { return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie); }
+Zeitaufloesung TimeCorrectionWindow::aufloesung() const
+{
+    return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+}
 
 void TimeCorrectionWindow::Edit2Exit()
 {

@@ -44,7 +44,8 @@ namespace {
 
 } // namespace
 
-TimingOptionsDialog::TimingOptionsDialog(Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent)
+TimingOptionsDialog::TimingOptionsDialog(
+    Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_options(current)

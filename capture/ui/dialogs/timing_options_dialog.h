@@ -23,7 +23,8 @@ class TimingOptionsDialog : public QDialog {
 public:
     // `current`: the window's values; `seriellerPortGefunden`: the serial port of the family
     // "Zordex" was found (enables "&Ändern" and the storing of the port settings).
-    TimingOptionsDialog(Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent = nullptr);
+    TimingOptionsDialog(
+        Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent = nullptr);
 
     // The values stored by "&Speichern".
     const TimingOptions& options() const { return m_options; }

@@ -34,8 +34,8 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // RunTimeCorrectionDialog
 
-RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name, const QString& mask,
-    const QString& ergebnis, QWidget* parent)
+RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name,
+    const QString& mask, const QString& ergebnis, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
 {

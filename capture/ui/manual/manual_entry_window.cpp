@@ -690,7 +690,10 @@ void ManualEntryWindow::openStopwatch()
         m_session.prompter().message(fehler, MsgType::Error);
 }
 
-void ManualEntryWindow::displayTick() { LabelLaufzeit->setText(m_stopwatch.readingText(m_session.state().Zeitgenauigkeit)); }
+void ManualEntryWindow::displayTick()
+{
+    LabelLaufzeit->setText(m_stopwatch.readingText(m_session.state().Zeitgenauigkeit));
+}
 
 void ManualEntryWindow::writeBackups()
 {

@@ -224,7 +224,8 @@ void MergeStatusWindow::BitBtn3Click()
         m_dialog->close();
     m_geaendert = true;
     const QString zeit = m_merge.zeilen().at(zeile - 1).zeit;
-    auto* dialog = new MergeTimeDialog(m_session, *this, zeile, zeit == timelistfile::kPlaceholder ? QString() : zeit, this);
+    auto* dialog
+        = new MergeTimeDialog(m_session, *this, zeile, zeit == timelistfile::kPlaceholder ? QString() : zeit, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
@@ -312,7 +313,8 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
 
 // --- MergeTimeDialog -----------------------------------------------------------------------------------
 
-MergeTimeDialog::MergeTimeDialog(Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent)
+MergeTimeDialog::MergeTimeDialog(
+    Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_session(session)
     , m_mergeWindow(merge)

@@ -84,8 +84,8 @@ private:
 class InsertTimeDialog : public QDialog {
     Q_OBJECT
 public:
-    InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position, const QString& maske,
-        const QString& zeit, QWidget* parent);
+    InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position,
+        const QString& maske, const QString& zeit, QWidget* parent);
 
     int position() const { return m_position; }
     void BitBtn1Click(); // "OK"

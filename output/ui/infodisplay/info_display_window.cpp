@@ -80,7 +80,8 @@ namespace {
 
 // --- InfoCompetitionDialog -------------------------------------------------------------------------------------
 
-InfoCompetitionDialog::InfoCompetitionDialog(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent)
+InfoCompetitionDialog::InfoCompetitionDialog(
+    const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Konfiguration Sprechermaske"));

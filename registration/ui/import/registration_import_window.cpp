@@ -125,11 +125,13 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     StringAlignGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringAlignGrid1, &QWidget::customContextMenuRequested, this, &RegistrationImportWindow::gridMenuRequested);
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    m_deleteItem = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &RegistrationImportWindow::BitBtn1Click);
+    m_deleteItem
+        = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &RegistrationImportWindow::BitBtn1Click);
     // The cell's editor opens once the menu has closed, so that the menu's leaving does not end it.
-    m_changeItem
-        = PopupMenu1->addAction(QStringLiteral("Eintrag ändern"), this, &RegistrationImportWindow::BitBtn2Click, Qt::QueuedConnection);
-    m_faultyItems = PopupMenu1->addAction(QStringLiteral("Nur Fehlereinträge"), this, &RegistrationImportWindow::BitBtn4Click);
+    m_changeItem = PopupMenu1->addAction(
+        QStringLiteral("Eintrag ändern"), this, &RegistrationImportWindow::BitBtn2Click, Qt::QueuedConnection);
+    m_faultyItems
+        = PopupMenu1->addAction(QStringLiteral("Nur Fehlereinträge"), this, &RegistrationImportWindow::BitBtn4Click);
     m_allItems = PopupMenu1->addAction(QStringLiteral("Alle Einträge"), this, &RegistrationImportWindow::BitBtn5Click);
 
     auto* options = new QGroupBox(QStringLiteral(" Startnummernoptionen "));
@@ -341,7 +343,10 @@ void RegistrationImportWindow::checkAll()
     setButtons();
 }
 
-void RegistrationImportWindow::updateCount() { StatusPanel2->setText(participantCountText(static_cast<int>(m_grid.rows.size()))); }
+void RegistrationImportWindow::updateCount()
+{
+    StatusPanel2->setText(participantCountText(static_cast<int>(m_grid.rows.size())));
+}
 
 void RegistrationImportWindow::columnsChanged()
 {
