@@ -35,7 +35,7 @@ using namespace velocan::registrationimport;
 namespace {
 
 constexpr int kParticipants = 20000;
-constexpr int kYear = 2026;
+constexpr int kYear = 2024; // the generated event's year: its classes fit its birth years
 
 struct Fixture {
     QStringList event;

@@ -510,7 +510,8 @@ namespace {
 
 } // namespace
 
-bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStringList& vereine)
+bool StarterDatabase::storeStarters(
+    const QList<Starter>& starters, const QStringList& vereine, const Progress& progress)
 {
     if (!ready())
         return false;
@@ -568,9 +569,20 @@ bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStrin
         error = sqlError(q.lastError());
         return false;
     };
+    const int total = static_cast<int>(starters.size() + vereine.size());
+    int done = 0;
+    // Every person is a few statements: a report per step keeps the cost of showing it small.
+    constexpr int kStep = 250;
+    // Before each person or club: how many are stored so far.
+    auto step = [&] {
+        if (progress && done % kStep == 0)
+            progress(done, total);
+        ++done;
+    };
     for (const Starter& starter : starters) {
         if (!ok)
             break;
+        step();
         ok = bind(fold, { starter.famname, starter.vorname }) && exec(fold) && fold.next();
         if (!ok)
             break;
@@ -598,6 +610,7 @@ bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStrin
     for (const QString& verein : vereine) {
         if (!ok)
             break;
+        step();
         query.finish();
         ok = addVereinIn(query, verein, error) >= 0;
     }
@@ -609,6 +622,8 @@ bool StarterDatabase::storeStarters(const QList<Starter>& starters, const QStrin
         db.rollback();
         return fail(QStringLiteral("Die Starter konnten nicht gespeichert werden:\n%1").arg(error));
     }
+    if (progress)
+        progress(total, total);
     return true;
 }
 

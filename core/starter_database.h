@@ -131,7 +131,9 @@ public:
     bool storeStarter(const Starter& starter, std::optional<int> alterGebjahr = {});
     // A registration run: every person stored as storeStarter does and every club added as
     // addVereinIfMissing does, in one transaction; on a failure nothing of the run is kept.
-    bool storeStarters(const QList<Starter>& starters, const QStringList& vereine);
+    // Reports progress (0, n) ... (n, n) over persons and clubs, in steps, so that a window can
+    // show how far a long run has come.
+    bool storeStarters(const QList<Starter>& starters, const QStringList& vereine, const Progress& progress = {});
     // The starter window: insert a new row, or rewrite or remove the row with the given ID.
     bool insertStarter(const Starter& starter);
     bool updateStarter(const Starter& starter);

@@ -402,7 +402,7 @@ void ImportRun::storeAccepted()
             vereine.append(p.verein);
         }
     }
-    if (!db.storeStarters(m_accepted, vereine)) {
+    if (!db.storeStarters(m_accepted, vereine, [this](int done, int total) { emit storingStarters(done, total); })) {
         m_session.prompter().error(db.lastError());
         return;
     }

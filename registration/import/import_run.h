@@ -156,6 +156,8 @@ namespace registrationimport {
 
     signals:
         void rowHandled(int done, int total);
+        // After the last reply, while the accepted persons go into the starter database.
+        void storingStarters(int done, int total);
         void finished(const velocan::registrationimport::RunSummary& summary);
 
     private:

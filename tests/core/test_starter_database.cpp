@@ -314,7 +314,11 @@ TEST_F(StarterDatabaseTest, ARunStoresAllPersonsAndClubsOrNone)
         person(QStringLiteral("Berg"), QStringLiteral("Bernd"), 1985, 2026),
         person(QStringLiteral("Łódź"), QStringLiteral("Ina"), 1982, 2026) };
     const QStringList vereine { QStringLiteral("SV Nord"), QStringLiteral("sv nord"), QString() };
-    EXPECT_FALSE(db().storeStarters(run, vereine));
+    QList<QPair<int, int>> refusedProgress;
+    EXPECT_FALSE(db().storeStarters(run, vereine, [&refusedProgress](int done, int total) {
+        refusedProgress.append({ done, total });
+    }));
+    EXPECT_EQ(refusedProgress, (QList<QPair<int, int>> { { 0, 6 } })) << "a refused run never reports itself complete";
     EXPECT_TRUE(db().lastError().startsWith(QStringLiteral("Die Starter konnten nicht gespeichert werden")));
     ASSERT_TRUE(db().SelectStarter());
     EXPECT_EQ(db().starterList().rowCount(), 1);
@@ -322,7 +326,12 @@ TEST_F(StarterDatabaseTest, ARunStoresAllPersonsAndClubsOrNone)
     EXPECT_EQ(db().vereinList().rowCount(), 0);
 
     run.removeLast();
-    ASSERT_TRUE(db().storeStarters(run, vereine)) << db().lastError().toStdString();
+    // The run reports how far it has come, from none to all persons and clubs.
+    QList<QPair<int, int>> progress;
+    ASSERT_TRUE(db().storeStarters(run, vereine, [&progress](int done, int total) {
+        progress.append({ done, total });
+    })) << db().lastError().toStdString();
+    EXPECT_EQ(progress, (QList<QPair<int, int>> { { 0, 5 }, { 5, 5 } }));
     ASSERT_TRUE(db().SelectStarter());
     EXPECT_EQ(db().starterList().rowCount(), 2);
     ASSERT_TRUE(db().SelectVerein());
