@@ -61,7 +61,7 @@ namespace {
         EXPECT_EQ(w.StatusBar1->text(), "  3 Datensätze");
         EXPECT_EQ(w.Edit1->text(), "Adler");
 
-        w.SpeedButton1Click();
+        w.openSearch();
         EXPECT_FALSE(w.GroupBox2->isHidden());
         w.Edit5->setText("MÜL");
         w.Edit6->setText("be");
@@ -70,7 +70,7 @@ namespace {
         const int key = w.currentId();
 
         w.Edit2->setText("Bernhard");
-        w.SpeedButton3Click();
+        w.saveRecord();
         EXPECT_EQ(count("starter"), 3);
         EXPECT_EQ(w.currentId(), key);
         EXPECT_EQ(w.Edit2->text(), "Bernhard");
@@ -87,13 +87,13 @@ namespace {
     {
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
-        w.SpeedButton4Click();
+        w.newRecord();
         EXPECT_TRUE(w.neuerDatensatz());
         EXPECT_FALSE(w.DBNavigator1->isEnabled());
         w.Edit1->setText("Neu");
         w.Edit2->setText("Nina");
         w.Edit4->setText("19x");
-        w.SpeedButton3Click();
+        w.saveRecord();
         ASSERT_EQ(m_services.prompter.texts().size(), 1);
         EXPECT_EQ(m_services.prompter.texts().at(0),
             "Es sind folgende Eingabefehler aufgetreten:\n\n- kein Geburtsjahr angegeben\n- kein Geschlecht "
@@ -102,15 +102,15 @@ namespace {
         EXPECT_FALSE(w.neuerDatensatz());
         EXPECT_TRUE(w.DBNavigator1->isEnabled());
         EXPECT_EQ(w.Edit1->text(), "Adler");
-        w.SpeedButton3Click();
+        w.saveRecord();
         EXPECT_EQ(count("starter"), 1);
 
-        w.SpeedButton4Click();
+        w.newRecord();
         w.Edit1->setText("Neu");
         w.Edit2->setText("Nina");
         w.Edit4->setText("2001");
         w.RadioWeiblich->setChecked(true);
-        w.SpeedButton3Click();
+        w.saveRecord();
         EXPECT_EQ(count("starter"), 2);
         EXPECT_EQ(w.Edit1->text(), "Neu");
         EXPECT_FALSE(w.neuerDatensatz());
@@ -124,22 +124,22 @@ namespace {
         w.selectRow(4);
         EXPECT_EQ(w.Edit1->text(), "Ee");
         m_services.prompter.script({ MsgResult::Yes });
-        w.SpeedButton2Click();
+        w.deleteRecord();
         EXPECT_EQ(m_services.prompter.texts().value(0), databaserecords::kStarterLoeschen);
         EXPECT_EQ(w.currentRow(), 3);
         EXPECT_EQ(w.Edit1->text(), "Dd");
         w.selectRow(0);
         m_services.prompter.script({ MsgResult::Yes });
-        w.SpeedButton2Click();
+        w.deleteRecord();
         EXPECT_EQ(w.currentRow(), 0);
         EXPECT_EQ(w.Edit1->text(), "Bb");
         EXPECT_EQ(w.StatusBar1->text(), "  4 Datensätze");
 
         const int famname = 1; // "ID" comes first
-        w.DBGrid1TitleClick(famname);
+        w.sortByColumn(famname);
         w.selectRow(0);
         EXPECT_EQ(w.Edit1->text(), "Bb");
-        w.DBGrid1TitleClick(famname);
+        w.sortByColumn(famname);
         w.selectRow(0);
         EXPECT_EQ(w.Edit1->text(), "Ff");
     }
@@ -148,22 +148,22 @@ namespace {
     {
         ClubDatabaseWindow w(m_services.session);
         EXPECT_EQ(w.StatusBar1->text(), "  0 Datensätze");
-        w.SpeedButton4Click();
-        w.SpeedButton3Click();
+        w.newRecord();
+        w.saveRecord();
         EXPECT_EQ(m_services.prompter.texts().value(0),
             "Es sind folgende Eingabefehler aufgetreten:-keine Vereinsbezeichnung eingegeben\nDer Datensatz kann "
             "nicht gespeichert werden");
         EXPECT_EQ(count("verein"), 0);
 
-        w.SpeedButton4Click();
+        w.newRecord();
         w.Edit1->setText("TSV Süd");
         w.Edit5->setText("01234");
         w.Edit6->setText("Südstadt");
-        w.SpeedButton3Click();
-        w.SpeedButton4Click();
+        w.saveRecord();
+        w.newRecord();
         w.Edit1->setText("LG Nord");
         w.Edit5->setText("");
-        w.SpeedButton3Click();
+        w.saveRecord();
         EXPECT_EQ(count("verein"), 2);
         QSqlQuery q(m_db->connection());
         ASSERT_TRUE(q.exec("SELECT \"verein1\", \"PLZ\" FROM verein ORDER BY \"verein1\""));
@@ -172,13 +172,13 @@ namespace {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(1).toInt(), 1234);
 
-        w.SpeedButton1Click();
+        w.openSearch();
         w.Edit2->setText("tsv");
         emit w.Edit2->textEdited("tsv");
         EXPECT_EQ(w.Edit1->text(), QString::fromUtf8("TSV Süd"));
         EXPECT_EQ(w.Edit5->text(), "01234");
         w.Edit6->setText("Neustadt");
-        w.SpeedButton3Click();
+        w.saveRecord();
         EXPECT_EQ(count("verein"), 2);
         EXPECT_EQ(w.Edit6->text(), "Neustadt");
         EXPECT_EQ(w.Edit5->text(), "01234");

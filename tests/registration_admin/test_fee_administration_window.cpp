@@ -93,13 +93,13 @@ namespace {
         EXPECT_EQ(cellText(w.StringAlignGrid2, 1, 2), "2");
         EXPECT_TRUE(w.BitBtn2->isEnabled());
 
-        w.Button1Click();
+        w.switchView();
         EXPECT_TRUE(w.EinzelstarterModus());
         EXPECT_EQ(w.Button1->text(), "&Vereine");
         ASSERT_EQ(w.StringAlignGrid1->rowCount(), 4);
         EXPECT_EQ(cellText(w.StringAlignGrid1, 3, 1), "Name3, Vorname3");
         w.Edit9->setText("3");
-        w.Edit9Change();
+        w.findStartNumber();
         EXPECT_EQ(w.StringAlignGrid1->currentRow(), 3);
         EXPECT_EQ(w.Edit8->text(), "20,00");
         EXPECT_TRUE(w.Edit6->text().isEmpty());
@@ -113,18 +113,18 @@ namespace {
         w.Edit6->clear();
         w.Edit7->clear();
         w.Edit8->clear();
-        type(w.Edit6, "20", &FeeAdministrationWindow::Edit6Exit, w);
+        type(w.Edit6, "20", &FeeAdministrationWindow::leavePaid, w);
         EXPECT_EQ(w.Edit8->text(), "20,00");
         EXPECT_EQ(w.Edit7->text(), "0,00");
         EXPECT_EQ(w.Edit6->text(), "20,00");
-        type(w.Edit7, "5", &FeeAdministrationWindow::Edit7Exit, w);
+        type(w.Edit7, "5", &FeeAdministrationWindow::leaveOpen, w);
         EXPECT_EQ(w.Edit7->text(), "-5,00");
         EXPECT_EQ(w.Edit6->text(), "15,00");
-        type(w.Edit8, "1.000", &FeeAdministrationWindow::Edit8Exit, w);
+        type(w.Edit8, "1.000", &FeeAdministrationWindow::leaveTotal, w);
         EXPECT_EQ(w.Edit8->text(), "1.000,00");
         EXPECT_EQ(w.Edit6->text(), "995,00");
 
-        type(w.Edit8, "zwölf", &FeeAdministrationWindow::Edit8Exit, w);
+        type(w.Edit8, "zwölf", &FeeAdministrationWindow::leaveTotal, w);
         EXPECT_EQ(m_services.prompter.texts().value(0),
             "Sie haben im Eingabefeld \"Gesamt\" einen falschen Wert eingetragen");
         EXPECT_EQ(m_services.sound.beeps(), 1);
@@ -138,9 +138,9 @@ namespace {
         w.Edit8->setText("30,00");
         w.Edit7->setText("-6,00");
         w.Edit6->setText("24,00");
-        w.BitBtn4Click();
+        w.saveFeeChange();
         w.Edit8->setText("36,00");
-        w.BitBtn4Click();
+        w.saveFeeChange();
         QStringList onDisk = fileLines(m_path);
         const qsizetype k = onDisk.indexOf("[Startgeldkorrektur]");
         EXPECT_EQ(onDisk.at(k + 1), "A;36;-6;24;");
@@ -148,11 +148,11 @@ namespace {
         EXPECT_EQ(m_services.document().Wettkampfdatei(), onDisk);
         EXPECT_EQ(w.Edit8->text(), "36,00");
 
-        w.Button1Click();
+        w.switchView();
         w.StringAlignGrid1->setCurrentCell(2, 1);
         w.Edit8->setText("20");
         w.Edit7->setText("-5");
-        w.BitBtn4Click();
+        w.saveFeeChange();
         onDisk = fileLines(m_path);
         EXPECT_EQ(feeOf(onDisk, 2), "20,00{-05,00}");
         // The club's figures come from its participants again.
@@ -175,7 +175,7 @@ namespace {
         w.Edit3->setText("Hauptstr. 1");
         w.Edit4->setText("01234");
         w.Edit5->setText("Ort");
-        w.BitBtn1Click();
+        w.saveClubAddress();
         w.StringAlignGrid1->setCurrentCell(2, 1);
         EXPECT_TRUE(w.Edit3->text().isEmpty());
         w.StringAlignGrid1->setCurrentCell(1, 1);
@@ -275,18 +275,18 @@ namespace {
         FeeAdministrationWindow w(workstation.session, {});
         ASSERT_EQ(w.StringAlignGrid1->rowCount(), 3);
         w.Edit8->setText("99,00");
-        w.BitBtn4Click();
+        w.saveFeeChange();
         // Club corrections have no request: refused, and nothing written behind the server's back.
         const qsizetype prompts = workstation.prompter.texts().size();
         EXPECT_EQ(workstation.prompter.texts().last(),
             "Die Startgeldkorrektur eines Vereins kann nur am Server des Netzwerkes erfolgen.");
         EXPECT_EQ(fileLines(m_path).at(fileLines(m_path).indexOf("[Startgeldkorrektur]") + 1), "[Nummernkreise]");
 
-        w.Button1Click();
+        w.switchView();
         w.StringAlignGrid1->setCurrentCell(3, 1);
         w.Edit8->setText("20,00");
         w.Edit7->setText("-5,00");
-        w.BitBtn4Click();
+        w.saveFeeChange();
         ASSERT_TRUE(waitUntil([&] { return feeOf(fileLines(m_path), 3) == "20,00{-05,00}"; }));
         EXPECT_EQ(feeOf(m_services.document().Wettkampfdatei(), 3), "20,00{-05,00}");
         ASSERT_TRUE(waitUntil([&] { return w.Edit6->text() == "15,00"; }));

@@ -71,7 +71,7 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
         QToolButton* b = speedButton(DBNavigator1, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i),
             glyphs[static_cast<std::size_t>(i)]);
         nav->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, i] { DBNavigator1Click(i); });
+        connect(b, &QToolButton::clicked, this, [this, i] { navigate(i); });
     }
     tools->addWidget(DBNavigator1);
     SpeedButton1 = speedButton(
@@ -109,14 +109,14 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     layout->addWidget(StatusBar1);
 
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1CellClick(i.row()); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int column) { DBGrid1TitleClick(column); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { rowClicked(i.row()); });
+    connect(
+        DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortByColumn(column); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { openSearch(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { deleteRecord(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { saveRecord(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { newRecord(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { hideSearch(); });
 }
 
 DatabaseWindow::~DatabaseWindow() = default;
@@ -195,7 +195,7 @@ void DatabaseWindow::reloadAndSelect(const std::function<int()>& row)
     selectRow(row());
 }
 
-void DatabaseWindow::DBGrid1CellClick(int row)
+void DatabaseWindow::rowClicked(int row)
 {
     selectRow(row);
     showRow(row);
@@ -203,7 +203,7 @@ void DatabaseWindow::DBGrid1CellClick(int row)
     endEditing();
 }
 
-void DatabaseWindow::DBNavigator1Click(int button)
+void DatabaseWindow::navigate(int button)
 {
     const int rows = m_table.rowCount();
     const int row = currentRow();
@@ -224,7 +224,7 @@ void DatabaseWindow::DBNavigator1Click(int button)
     m_neu = false;
 }
 
-void DatabaseWindow::DBGrid1TitleClick(int column)
+void DatabaseWindow::sortByColumn(int column)
 {
     const QString name = m_table.model().record().fieldName(column);
     const int id = m_currentId;
@@ -236,21 +236,21 @@ void DatabaseWindow::DBGrid1TitleClick(int column)
     selectRow(std::max(0, m_table.rowOfId(id)));
 }
 
-void DatabaseWindow::SpeedButton1Click()
+void DatabaseWindow::openSearch()
 {
     GroupBox2->show();
     SpeedButton1->setEnabled(false);
     firstSearchField()->setFocus();
 }
 
-void DatabaseWindow::SpeedButton5Click()
+void DatabaseWindow::hideSearch()
 {
     closeSearch();
     GroupBox2->hide();
     SpeedButton1->setEnabled(true);
 }
 
-void DatabaseWindow::SpeedButton4Click()
+void DatabaseWindow::newRecord()
 {
     clearFields();
     firstField()->setFocus();
@@ -259,9 +259,9 @@ void DatabaseWindow::SpeedButton4Click()
     m_neu = true;
 }
 
-void DatabaseWindow::SpeedButton3Click() { save(); }
+void DatabaseWindow::saveRecord() { save(); }
 
-void DatabaseWindow::SpeedButton2Click()
+void DatabaseWindow::deleteRecord()
 {
     if (m_currentId < 0)
         return;
@@ -277,7 +277,7 @@ void DatabaseWindow::SpeedButton2Click()
 void DatabaseWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete && DBGrid1->hasFocus()) {
-        SpeedButton2Click();
+        deleteRecord();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -34,14 +34,14 @@ public:
     bool neuerDatensatz() const { return m_neu; }
     void selectRow(int row);
 
-    void DBGrid1CellClick(int row);
-    void DBNavigator1Click(int button); // 0 first, 1 prior, 2 next, 3 last
-    void DBGrid1TitleClick(int column);
-    void SpeedButton1Click(); // "Datensatz suchen"
-    void SpeedButton2Click(); // "Aktuellen Datensatz löschen"
-    void SpeedButton3Click(); // "Aktuellen Datensatz speichern"
-    void SpeedButton4Click(); // "Neuen leeren Datensatz hinzufügen"
-    void SpeedButton5Click(); // "Suchfeld schliessen"
+    void rowClicked(int row); // a click in the grid shows that row
+    void navigate(int button); // 0 first, 1 prior, 2 next, 3 last
+    void sortByColumn(int column); // a click on a column title sorts, each time the other way
+    void openSearch(); // "Datensatz suchen"
+    void deleteRecord(); // "Aktuellen Datensatz löschen"
+    void saveRecord(); // "Aktuellen Datensatz speichern"
+    void newRecord(); // "Neuen leeren Datensatz hinzufügen"
+    void hideSearch(); // "Suchfeld schliessen"
 
     QTableView* DBGrid1 = nullptr;
     QWidget* DBNavigator1 = nullptr;

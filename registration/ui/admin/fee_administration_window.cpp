@@ -179,21 +179,21 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
 
     SetFormDesign(this);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { switchView(); });
     connect(StringAlignGrid1, &QTableWidget::currentCellChanged, this,
-        [this](int row, int, int, int) { StringAlignGrid1SelectCell(row); });
+        [this](int row, int, int, int) { showSelectedRow(row); });
     for (QLineEdit* amount : { Edit6, Edit7, Edit8 })
         amount->installEventFilter(this);
-    connect(Edit6, &QLineEdit::editingFinished, this, [this] { Edit6Exit(); });
-    connect(Edit7, &QLineEdit::editingFinished, this, [this] { Edit7Exit(); });
-    connect(Edit8, &QLineEdit::editingFinished, this, [this] { Edit8Exit(); });
+    connect(Edit6, &QLineEdit::editingFinished, this, [this] { leavePaid(); });
+    connect(Edit7, &QLineEdit::editingFinished, this, [this] { leaveOpen(); });
+    connect(Edit8, &QLineEdit::editingFinished, this, [this] { leaveTotal(); });
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { addressFromDatabase(Edit1->text(), false); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(Edit9, &QLineEdit::textEdited, this, [this] { Edit9Change(); });
-    connect(Edit10, &QLineEdit::textEdited, this, [this] { Edit10Change(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { saveClubAddress(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { printReceipt(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { printStatement(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { saveFeeChange(); });
+    connect(Edit9, &QLineEdit::textEdited, this, [this] { findStartNumber(); });
+    connect(Edit10, &QLineEdit::textEdited, this, [this] { findName(); });
 
     showView(1);
 }
@@ -231,7 +231,7 @@ void FeeAdministrationWindow::selectRow(int row)
         return;
     }
     if (StringAlignGrid1->currentRow() == row)
-        StringAlignGrid1SelectCell(row);
+        showSelectedRow(row);
     else
         StringAlignGrid1->setCurrentCell(row, 1);
 }
@@ -323,7 +323,7 @@ qint64 FeeAdministrationWindow::SummeEinzel() const
     return std::max<qint64>(sum, 0);
 }
 
-void FeeAdministrationWindow::StringAlignGrid1SelectCell(int row)
+void FeeAdministrationWindow::showSelectedRow(int row)
 {
     const int rows = static_cast<int>(m_einzelstarter ? m_participants.size() : m_clubs.size());
     if (row < 1 || row > rows)
@@ -429,7 +429,7 @@ void FeeAdministrationWindow::Berechnen()
     Edit6->setText(feeadmin::groupedAmount(total + open));
 }
 
-void FeeAdministrationWindow::Edit6Exit()
+void FeeAdministrationWindow::leavePaid()
 {
     if (Edit8->text().isEmpty() && Edit7->text().isEmpty()) {
         Edit8->setText(Edit6->text());
@@ -445,7 +445,7 @@ void FeeAdministrationWindow::Edit6Exit()
     enableReceipt();
 }
 
-void FeeAdministrationWindow::Edit7Exit()
+void FeeAdministrationWindow::leaveOpen()
 {
     if (ZahlUmwandeln(Edit7, QStringLiteral("Offen"))) {
         // The open amount is what is still owed: always shown negative.
@@ -456,14 +456,14 @@ void FeeAdministrationWindow::Edit7Exit()
     enableReceipt();
 }
 
-void FeeAdministrationWindow::Edit8Exit()
+void FeeAdministrationWindow::leaveTotal()
 {
     if (ZahlUmwandeln(Edit8, QStringLiteral("Gesamt")))
         Berechnen();
     enableReceipt();
 }
 
-void FeeAdministrationWindow::Button1Click()
+void FeeAdministrationWindow::switchView()
 {
     m_einzelstarter = !m_einzelstarter;
     Button1->setText(m_einzelstarter ? QStringLiteral("&Vereine") : QStringLiteral("&Einzelstarter"));
@@ -482,7 +482,7 @@ void FeeAdministrationWindow::Button1Click()
     showView(1);
 }
 
-void FeeAdministrationWindow::Edit9Change()
+void FeeAdministrationWindow::findStartNumber()
 {
     const QString typed = Edit9->text();
     for (int i = 0; i < m_participants.size(); ++i) {
@@ -495,7 +495,7 @@ void FeeAdministrationWindow::Edit9Change()
     }
 }
 
-void FeeAdministrationWindow::Edit10Change()
+void FeeAdministrationWindow::findName()
 {
     const QString typed = Edit10->text().toLower();
     for (int i = 0; i < m_participants.size(); ++i) {
@@ -519,7 +519,7 @@ qint64 FeeAdministrationWindow::betragLesen(QLineEdit* field, const QString& nam
     return 0;
 }
 
-void FeeAdministrationWindow::BitBtn4Click()
+void FeeAdministrationWindow::saveFeeChange()
 {
     if (m_row < 1)
         return;
@@ -547,7 +547,7 @@ void FeeAdministrationWindow::storeDone(const QString& error, int row)
     showView(row);
 }
 
-void FeeAdministrationWindow::BitBtn1Click()
+void FeeAdministrationWindow::saveClubAddress()
 {
     if (!m_session.hasDatabase())
         return;
@@ -608,7 +608,7 @@ FeePrintData FeeAdministrationWindow::printData() const
     return d;
 }
 
-void FeeAdministrationWindow::BitBtn2Click()
+void FeeAdministrationWindow::printReceipt()
 {
     const qint64 total = feeadmin::readAmount(Edit8->text()).value_or(0);
     const qint64 paid = feeadmin::readAmount(Edit6->text()).value_or(0);
@@ -626,7 +626,7 @@ void FeeAdministrationWindow::BitBtn2Click()
         m_print(FeeDocument::Quittung, d, this);
 }
 
-void FeeAdministrationWindow::BitBtn3Click()
+void FeeAdministrationWindow::printStatement()
 {
     if (m_print)
         m_print(FeeDocument::Abrechnung, printData(), this);

@@ -26,17 +26,17 @@ public:
 
     bool EinzelstarterModus() const { return m_einzelstarter; }
 
-    void Button1Click(); // "&Einzelstarter" / "&Vereine"
-    void StringAlignGrid1SelectCell(int row);
-    void Edit6Exit(); // "Bezahlt"
-    void Edit7Exit(); // "Offen"
-    void Edit8Exit(); // "Gesamt"
-    void BitBtn1Click(); // "&Speichern": the club's address
-    void BitBtn2Click(); // "&Quittung"
-    void BitBtn3Click(); // "&Abrechnung"
-    void BitBtn4Click(); // "Ä&nderung Startgeld speichern"
-    void Edit9Change();
-    void Edit10Change();
+    void switchView(); // "&Einzelstarter" / "&Vereine"
+    void showSelectedRow(int row); // the row's amounts, address and details
+    void leavePaid(); // "Bezahlt"
+    void leaveOpen(); // "Offen"
+    void leaveTotal(); // "Gesamt"
+    void saveClubAddress(); // "&Speichern": the club's address
+    void printReceipt(); // "&Quittung"
+    void printStatement(); // "&Abrechnung"
+    void saveFeeChange(); // "Ä&nderung Startgeld speichern"
+    void findStartNumber(); // the participant whose number begins with the typed digits
+    void findName(); // the participant whose name begins with the typed text
 
     QTableWidget* StringAlignGrid1 = nullptr;
     QPushButton* Button1 = nullptr;

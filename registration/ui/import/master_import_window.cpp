@@ -88,11 +88,11 @@ MasterImportWindow::MasterImportWindow(Session& session, QWidget* parent)
     GetDistances(lines, ComboBox2);
     GetDistances({}, ComboBox1);
     setMasterEnabled(false);
-    connect(ToolButton1, &QToolButton::clicked, this, &MasterImportWindow::ToolButton1Click);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &MasterImportWindow::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &MasterImportWindow::ComboBox2Change);
-    connect(Button1, &QPushButton::clicked, this, &MasterImportWindow::Button1Click);
-    SetButton1State();
+    connect(ToolButton1, &QToolButton::clicked, this, &MasterImportWindow::chooseMasterFile);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &MasterImportWindow::masterCompetitionChanged);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &MasterImportWindow::currentCompetitionChanged);
+    connect(Button1, &QPushButton::clicked, this, &MasterImportWindow::startImport);
+    updateStartButton();
     SetFormDesign(this);
 }
 
@@ -142,7 +142,7 @@ void MasterImportWindow::setMasterEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
-void MasterImportWindow::ToolButton1Click()
+void MasterImportWindow::chooseMasterFile()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -171,36 +171,36 @@ bool MasterImportWindow::readMasterFile(const QString& path)
     LabelCurrentCount->setText(QString::number(masterimport::countParticipants(m_session.document().Wettkampfdatei()))
         + QStringLiteral(" Teilnehmer gesamt gemeldet"));
     updateCounts();
-    SetButton1State();
+    updateStartButton();
     return true;
 }
 
-void MasterImportWindow::ComboBox1Change()
+void MasterImportWindow::masterCompetitionChanged()
 {
     if (ComboBox1->currentIndex() <= 0)
         ClearGrid(StringAlignGrid1);
     else
         FillGrid(m_master.lines, ComboBox1->currentText(), StringAlignGrid1);
     updateCounts();
-    SetButton1State();
+    updateStartButton();
 }
 
-void MasterImportWindow::ComboBox2Change()
+void MasterImportWindow::currentCompetitionChanged()
 {
     if (ComboBox2->currentIndex() <= 0)
         ClearGrid(StringAlignGrid2);
     else
         FillGrid(m_session.document().Wettkampfdatei(), ComboBox2->currentText(), StringAlignGrid2);
     updateCounts();
-    SetButton1State();
+    updateStartButton();
 }
 
-void MasterImportWindow::SetButton1State()
+void MasterImportWindow::updateStartButton()
 {
     Button1->setEnabled(ComboBox1->currentIndex() > 0 && ComboBox2->currentIndex() > 0);
 }
 
-void MasterImportWindow::Button1Click()
+void MasterImportWindow::startImport()
 {
     if (ComboBox1->currentIndex() <= 0 || ComboBox2->currentIndex() <= 0)
         return;

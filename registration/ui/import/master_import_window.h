@@ -24,11 +24,11 @@ public:
 
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 
-    void ToolButton1Click();
+    void chooseMasterFile(); // "Masterdatei öffnen"
     bool readMasterFile(const QString& path);
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void Button1Click(); // "Import starten"
+    void masterCompetitionChanged();
+    void currentCompetitionChanged();
+    void startImport(); // "Import starten"
 
     QToolButton* ToolButton1 = nullptr;
     QLabel* LabelMasterName = nullptr;
@@ -49,7 +49,7 @@ private:
     static void FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid);
     static void addRow(QTableWidget* grid, const QStringList& cells);
     static int runnerRows(const QTableWidget* grid);
-    void SetButton1State();
+    void updateStartButton();
     void updateCounts();
     void setMasterEnabled(bool enabled);
 

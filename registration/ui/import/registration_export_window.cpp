@@ -129,9 +129,9 @@ RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* pa
             CheckListBox1->item(i)->setCheckState(BitCheckBox3->isChecked() ? Qt::Checked : Qt::Unchecked);
     });
     connect(CheckListBox1, &QListWidget::itemClicked, this, [this] { BitCheckBox3->setChecked(false); });
-    connect(RadioCsv, &QRadioButton::clicked, this, &RegistrationExportWindow::RadioGroup1Click);
-    connect(RadioText, &QRadioButton::clicked, this, &RegistrationExportWindow::RadioGroup1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationExportWindow::BitBtn1Click);
+    connect(RadioCsv, &QRadioButton::clicked, this, &RegistrationExportWindow::formatChosen);
+    connect(RadioText, &QRadioButton::clicked, this, &RegistrationExportWindow::formatChosen);
+    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationExportWindow::saveExport);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     SetBtnStatus();
     SetFormDesign(this);
@@ -167,7 +167,7 @@ void RegistrationExportWindow::SetBtnStatus()
     Button4->setEnabled(ListBox2->count() > 0);
 }
 
-void RegistrationExportWindow::RadioGroup1Click()
+void RegistrationExportWindow::formatChosen()
 {
     const bool text = RadioText->isChecked();
     separatorButtons.first()->parentWidget()->setEnabled(text);
@@ -183,7 +183,7 @@ void RegistrationExportWindow::RadioGroup1Click()
     BitBtn1->setEnabled(true);
 }
 
-void RegistrationExportWindow::BitBtn1Click()
+void RegistrationExportWindow::saveExport()
 {
     rex::ExportOptions o;
     o.fields = listEntries(ListBox2);

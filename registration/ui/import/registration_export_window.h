@@ -25,8 +25,8 @@ public:
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 
     void MoveDataField(int row, QListWidget* source, QListWidget* target);
-    void BitBtn1Click(); // "&Speichern"
-    void RadioGroup1Click();
+    void saveExport(); // "&Speichern"
+    void formatChosen(); // CSV or text: the separators only for text
 
     QListWidget* ListBox1 = nullptr; // fields not chosen
     QListWidget* ListBox2 = nullptr; // chosen fields

@@ -114,7 +114,7 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     middle->addWidget(StringAlignGrid1, 1);
     layout->addLayout(middle, 1);
     m_model->setOnEdited([this](int row) { rowEdited(row); });
-    connect(StringAlignGrid1, &QTableView::doubleClicked, this, [this] { BitBtn2Click(); });
+    connect(StringAlignGrid1, &QTableView::doubleClicked, this, [this] { changeEntry(); });
     connect(StringAlignGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == 0)
             selectWholeRow(index.row());
@@ -126,13 +126,14 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     connect(StringAlignGrid1, &QWidget::customContextMenuRequested, this, &RegistrationImportWindow::gridMenuRequested);
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
     m_deleteItem
-        = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &RegistrationImportWindow::BitBtn1Click);
+        = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &RegistrationImportWindow::deleteEntry);
     // The cell's editor opens once the menu has closed, so that the menu's leaving does not end it.
     m_changeItem = PopupMenu1->addAction(
-        QStringLiteral("Eintrag ändern"), this, &RegistrationImportWindow::BitBtn2Click, Qt::QueuedConnection);
-    m_faultyItems
-        = PopupMenu1->addAction(QStringLiteral("Nur Fehlereinträge"), this, &RegistrationImportWindow::BitBtn4Click);
-    m_allItems = PopupMenu1->addAction(QStringLiteral("Alle Einträge"), this, &RegistrationImportWindow::BitBtn5Click);
+        QStringLiteral("Eintrag ändern"), this, &RegistrationImportWindow::changeEntry, Qt::QueuedConnection);
+    m_faultyItems = PopupMenu1->addAction(
+        QStringLiteral("Nur Fehlereinträge"), this, &RegistrationImportWindow::showFaultyEntries);
+    m_allItems
+        = PopupMenu1->addAction(QStringLiteral("Alle Einträge"), this, &RegistrationImportWindow::showAllEntries);
 
     auto* options = new QGroupBox(QStringLiteral(" Startnummernoptionen "));
     auto* optionsLayout = new QGridLayout(options);
@@ -196,15 +197,15 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     });
     connect(m_run, &ImportRun::finished, this, &RegistrationImportWindow::runFinished);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &RegistrationImportWindow::ToolButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn2Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn5Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn3Click);
-    connect(Button4, &QPushButton::clicked, this, &RegistrationImportWindow::Button4Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &RegistrationImportWindow::chooseImportFile);
+    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationImportWindow::deleteEntry);
+    connect(BitBtn2, &QPushButton::clicked, this, &RegistrationImportWindow::changeEntry);
+    connect(BitBtn4, &QPushButton::clicked, this, &RegistrationImportWindow::showFaultyEntries);
+    connect(BitBtn5, &QPushButton::clicked, this, &RegistrationImportWindow::showAllEntries);
+    connect(BitBtn3, &QPushButton::clicked, this, &RegistrationImportWindow::chooseNumberFile);
+    connect(Button4, &QPushButton::clicked, this, &RegistrationImportWindow::importData);
     connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
-    connect(Edit7, &QLineEdit::editingFinished, this, &RegistrationImportWindow::Edit7Exit);
+    connect(Edit7, &QLineEdit::editingFinished, this, &RegistrationImportWindow::leaveFirstNumber);
     connect(BitCheckBox2, &TBitCheckBox::stateChanged, this, [this] { numberOptionsChanged(); });
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
@@ -267,13 +268,13 @@ bool RegistrationImportWindow::eventFilter(QObject* watched, QEvent* event)
     // While a cell is edited its editor takes the keys; the grid sees them only otherwise.
     if (watched == StringAlignGrid1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        BitBtn1Click();
+        deleteEntry();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void RegistrationImportWindow::ToolButton1Click()
+void RegistrationImportWindow::chooseImportFile()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -401,7 +402,7 @@ void RegistrationImportWindow::setButtons()
     m_model->setEditable(false);
 }
 
-void RegistrationImportWindow::BitBtn1Click()
+void RegistrationImportWindow::deleteEntry()
 {
     const int row = currentRow();
     if (m_run->running() || row < 0)
@@ -425,7 +426,7 @@ void RegistrationImportWindow::BitBtn1Click()
         StringAlignGrid1->setCurrentIndex(m_filter->index(std::min(viewRow, rows - 1), 1));
 }
 
-void RegistrationImportWindow::BitBtn2Click()
+void RegistrationImportWindow::changeEntry()
 {
     const QModelIndex index = StringAlignGrid1->currentIndex();
     if (m_run->running() || !index.isValid() || index.column() == 0)
@@ -436,13 +437,13 @@ void RegistrationImportWindow::BitBtn2Click()
     // The grid is read-only again once this one edit ends (setButtons after the row's check).
 }
 
-void RegistrationImportWindow::BitBtn4Click()
+void RegistrationImportWindow::showFaultyEntries()
 {
     m_filter->setActive(true);
     setButtons();
 }
 
-void RegistrationImportWindow::BitBtn5Click()
+void RegistrationImportWindow::showAllEntries()
 {
     WaitCursor wait;
     m_filter->setActive(false);
@@ -450,7 +451,7 @@ void RegistrationImportWindow::BitBtn5Click()
     checkAll();
 }
 
-void RegistrationImportWindow::BitBtn3Click()
+void RegistrationImportWindow::chooseNumberFile()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -486,7 +487,7 @@ bool RegistrationImportWindow::loadNumberFile(const QString& path)
     return true;
 }
 
-void RegistrationImportWindow::Edit7Exit()
+void RegistrationImportWindow::leaveFirstNumber()
 {
     if (!RadioButton1->isChecked() || Edit7->text().isEmpty())
         return;
@@ -497,7 +498,7 @@ void RegistrationImportWindow::Edit7Exit()
     Edit7->setFocus();
 }
 
-void RegistrationImportWindow::Button4Click()
+void RegistrationImportWindow::importData()
 {
     if (m_run->running() || m_grid.rows.isEmpty() || m_grid.hasFaultyCell() || m_filter->active())
         return;

@@ -47,17 +47,17 @@ public:
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
     void setSeparatorQuestion(std::function<std::optional<QString>()> ask) { m_askSeparator = std::move(ask); }
 
-    void ToolButton1Click(); // open a file
+    void chooseImportFile(); // "Öffnen": asks for the registration file, then opens it
     // Reads, checks and shows `path` (what the open button does after the dialog).
     bool openFile(const QString& path);
-    void BitBtn1Click(); // "Eintrag löschen"
-    void BitBtn2Click(); // "Eintrag ändern"
-    void BitBtn4Click(); // "Nur fehlerhafte Einträge"
-    void BitBtn5Click(); // "Alle Einträge"
-    void BitBtn3Click(); // choose the number list
+    void deleteEntry(); // "Eintrag löschen"
+    void changeEntry(); // "Eintrag ändern"
+    void showFaultyEntries(); // "Nur fehlerhafte Einträge"
+    void showAllEntries(); // "Alle Einträge"
+    void chooseNumberFile(); // "...": asks for the list of start numbers, then loads it
     bool loadNumberFile(const QString& path);
-    void Button4Click(); // "&Daten importieren"
-    void Edit7Exit();
+    void importData(); // "&Daten importieren"
+    void leaveFirstNumber(); // checks the first start number typed
 
     const registrationimport::ImportGrid& grid() const { return m_grid; }
     const registrationimport::NumberList& numberList() const { return m_numbers; }

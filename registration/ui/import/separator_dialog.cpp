@@ -57,11 +57,11 @@ SeparatorDialog::SeparatorDialog(Prompter& prompter, QWidget* parent)
             b->setChecked(false);
         buttons->setExclusive(true);
     });
-    connect(Button1, &QPushButton::clicked, this, &SeparatorDialog::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &SeparatorDialog::acceptSeparator);
     SetFormDesign(this);
 }
 
-void SeparatorDialog::Button1Click()
+void SeparatorDialog::acceptSeparator()
 {
     if (RadioKomma->isChecked())
         m_trennzeichen = QStringLiteral(",");

@@ -20,7 +20,7 @@ public:
 
     // The chosen separator; empty until "Weiter >>>" accepted a choice.
     const QString& Trennzeichen() const { return m_trennzeichen; }
-    void Button1Click();
+    void acceptSeparator(); // "Weiter >>>"
 
     QRadioButton* RadioKomma = nullptr;
     QRadioButton* RadioSemikolon = nullptr;
