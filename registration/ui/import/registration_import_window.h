@@ -65,30 +65,30 @@ public:
     // The grid row of the view's current cell; -1 when none.
     int currentRow() const;
 
-    QToolButton* ToolButton1 = nullptr;
-    QTableView* StringAlignGrid1 = nullptr;
-    QList<TBitCheckBox*> optionalBoxes; // in the order of the optional columns
-    QList<TBitCheckBox*> scoringBoxes; // MySWBitCheckBox17, ...
-    TBitCheckBox* BitCheckBox2 = nullptr; // number ranges
-    TBitCheckBox* BitCheckBox3 = nullptr; // labels
-    TBitCheckBox* BitCheckBox13 = nullptr; // not into the database
-    QLineEdit* Edit7 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QLineEdit* Edit8 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* BitBtn6 = nullptr; // "A&bbrechen"
-    QLabel* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
-    QLabel* StatusPanel2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QTableView* m_entryGrid = nullptr;
+    QList<TBitCheckBox*> m_optionalColumnBoxes; // in the order of the optional columns
+    QList<TBitCheckBox*> m_scoringColumnBoxes; // the special scorings, in their order
+    TBitCheckBox* m_numberRangesCheck = nullptr; // "&Nummernkreise verwenden"
+    TBitCheckBox* m_printLabelsCheck = nullptr; // "&Etiketten drucken"
+    TBitCheckBox* m_skipDatabaseCheck = nullptr; // "Meldedaten NICHT in Datenbank übernehmen"
+    QLineEdit* m_firstNumberEdit = nullptr;
+    QRadioButton* m_consecutiveRadio = nullptr;
+    QRadioButton* m_numberListRadio = nullptr;
+    QLineEdit* m_numberFileEdit = nullptr; // the path of the number list
+    QPushButton* m_numberFileButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_faultyOnlyButton = nullptr;
+    QPushButton* m_allEntriesButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "A&bbrechen"
+    QLabel* m_readCountLabel = nullptr; // records handled by the run
+    QLabel* m_numberCountLabel = nullptr;
+    QLabel* m_participantCountLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
     // The grid's right-click menu and its items.
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* m_gridMenu = nullptr;
     QAction* m_deleteItem = nullptr; // "Eintrag löschen"
     QAction* m_changeItem = nullptr; // "Eintrag ändern"
     QAction* m_faultyItems = nullptr; // "Nur Fehlereinträge"
