@@ -22,11 +22,11 @@ public:
     const QString& Trennzeichen() const { return m_trennzeichen; }
     void acceptSeparator(); // "Weiter >>>"
 
-    QRadioButton* RadioKomma = nullptr;
-    QRadioButton* RadioSemikolon = nullptr;
-    QRadioButton* RadioTabulator = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QRadioButton* m_commaRadio = nullptr;
+    QRadioButton* m_semicolonRadio = nullptr;
+    QRadioButton* m_tabRadio = nullptr;
+    QLineEdit* m_otherSeparatorEdit = nullptr;
+    QPushButton* m_continueButton = nullptr;
 
 private:
     Prompter& m_prompter;
