@@ -318,16 +318,16 @@ namespace {
     TEST_F(ImportWindowsTest, MasterImportWindowCopiesTheChosenCompetition)
     {
         MasterImportWindow w(t.session);
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_FALSE(w.m_startButton->isEnabled());
         ASSERT_TRUE(w.readMasterFile(fixture("master.vca")));
-        EXPECT_EQ(w.LabelMasterCount->text(), "6 Teilnehmer gesamt gemeldet");
-        w.ComboBox1->setCurrentText("HM");
-        w.ComboBox2->setCurrentText("5K");
-        EXPECT_EQ(w.LabelMasterRunners->text(), "5 Läufer");
-        ASSERT_TRUE(w.Button1->isEnabled());
-        w.Button1->click();
-        EXPECT_EQ(w.LabelCurrentRunners->text(), "4 Läufer");
-        EXPECT_EQ(w.StringAlignGrid2->item(0, 0)->text(), "12 ");
+        EXPECT_EQ(w.m_masterCountLabel->text(), "6 Teilnehmer gesamt gemeldet");
+        w.m_masterCompetitionBox->setCurrentText("HM");
+        w.m_currentCompetitionBox->setCurrentText("5K");
+        EXPECT_EQ(w.m_masterRunnersLabel->text(), "5 Läufer");
+        ASSERT_TRUE(w.m_startButton->isEnabled());
+        w.m_startButton->click();
+        EXPECT_EQ(w.m_currentRunnersLabel->text(), "4 Läufer");
+        EXPECT_EQ(w.m_currentGrid->item(0, 0)->text(), "12 ");
         EXPECT_FALSE(w.readMasterFile(fixture("master_alt.vca")));
     }
 
