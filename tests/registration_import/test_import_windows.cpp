@@ -295,21 +295,21 @@ namespace {
         const QString target = m_dir.filePath("export.csv");
         w.setFileDialogHandler([&](const FileDialogRequest&) { return target; });
         t.prompter.script({ MsgResult::No });
-        w.BitBtn1->setEnabled(true);
-        w.BitBtn1->click();
+        w.m_saveButton->setEnabled(true);
+        w.m_saveButton->click();
         EXPECT_EQ(t.prompter.texts().last(), "Sie haben keine Datenfelder zum Export ausgewählt.");
-        w.ListBox1->setCurrentRow(5);
-        ASSERT_EQ(w.ListBox1->currentItem()->text(), "Verein");
-        w.Button1->click();
-        ASSERT_EQ(w.ListBox2->item(0)->text(), "Verein");
-        w.ListBox1->setCurrentRow(0); // Startnummer
-        w.Button1->click();
-        ASSERT_EQ(w.ListBox2->count(), 2);
-        EXPECT_EQ(w.ListBox2->item(0)->text(), "Startnummer");
-        w.CheckListBox1->item(1)->setCheckState(Qt::Checked); // 5K
-        w.RadioCsv->click();
+        w.m_availableFieldsList->setCurrentRow(5);
+        ASSERT_EQ(w.m_availableFieldsList->currentItem()->text(), "Verein");
+        w.m_addFieldButton->click();
+        ASSERT_EQ(w.m_chosenFieldsList->item(0)->text(), "Verein");
+        w.m_availableFieldsList->setCurrentRow(0); // Startnummer
+        w.m_addFieldButton->click();
+        ASSERT_EQ(w.m_chosenFieldsList->count(), 2);
+        EXPECT_EQ(w.m_chosenFieldsList->item(0)->text(), "Startnummer");
+        w.m_competitionList->item(1)->setCheckState(Qt::Checked); // 5K
+        w.m_csvRadio->click();
         t.prompter.script({ MsgResult::No });
-        w.BitBtn1->click();
+        w.m_saveButton->click();
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("Startnummer;Verein;\r\n200;LG Nord;\r\n"));
