@@ -58,11 +58,11 @@ namespace {
         person("Müller", "Bernd", 1975, 1);
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
-        EXPECT_EQ(w.StatusBar1->text(), "  3 Datensätze");
+        EXPECT_EQ(w.m_recordCountLabel->text(), "  3 Datensätze");
         EXPECT_EQ(w.Edit1->text(), "Adler");
 
         w.openSearch();
-        EXPECT_FALSE(w.GroupBox2->isHidden());
+        EXPECT_FALSE(w.m_searchGroup->isHidden());
         w.Edit5->setText("MÜL");
         w.Edit6->setText("be");
         emit w.Edit6->textEdited("be");
@@ -89,7 +89,7 @@ namespace {
         StarterDatabaseWindow w(m_services.session);
         w.newRecord();
         EXPECT_TRUE(w.neuerDatensatz());
-        EXPECT_FALSE(w.DBNavigator1->isEnabled());
+        EXPECT_FALSE(w.m_navigator->isEnabled());
         w.Edit1->setText("Neu");
         w.Edit2->setText("Nina");
         w.Edit4->setText("19x");
@@ -100,7 +100,7 @@ namespace {
             "angegeben\n\nDer Datensatz kann nicht gespeichert werden");
         EXPECT_EQ(count("starter"), 1);
         EXPECT_FALSE(w.neuerDatensatz());
-        EXPECT_TRUE(w.DBNavigator1->isEnabled());
+        EXPECT_TRUE(w.m_navigator->isEnabled());
         EXPECT_EQ(w.Edit1->text(), "Adler");
         w.saveRecord();
         EXPECT_EQ(count("starter"), 1);
@@ -133,7 +133,7 @@ namespace {
         w.deleteRecord();
         EXPECT_EQ(w.currentRow(), 0);
         EXPECT_EQ(w.Edit1->text(), "Bb");
-        EXPECT_EQ(w.StatusBar1->text(), "  4 Datensätze");
+        EXPECT_EQ(w.m_recordCountLabel->text(), "  4 Datensätze");
 
         const int famname = 1; // "ID" comes first
         w.sortByColumn(famname);
@@ -147,7 +147,7 @@ namespace {
     TEST_F(DatabaseWindowTest, ClubPostcodesAreNumbersShownWithFiveDigits)
     {
         ClubDatabaseWindow w(m_services.session);
-        EXPECT_EQ(w.StatusBar1->text(), "  0 Datensätze");
+        EXPECT_EQ(w.m_recordCountLabel->text(), "  0 Datensätze");
         w.newRecord();
         w.saveRecord();
         EXPECT_EQ(m_services.prompter.texts().value(0),

@@ -59,64 +59,64 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     setFixedSize(794, 574);
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    DBNavigator1 = new QWidget(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    auto* nav = new QHBoxLayout(DBNavigator1);
+    m_navigator = new QWidget(this);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    auto* nav = new QHBoxLayout(m_navigator);
     nav->setContentsMargins(0, 0, 0, 0);
     const QStringList hints { QStringLiteral("Erster Datensatz"), QStringLiteral("Vorheriger Datensatz"),
         QStringLiteral("Nächster Datensatz"), QStringLiteral("Letzter Datensatz") };
     const QStyle::StandardPixmap glyphs[] = { QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
         QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward };
     for (int i = 0; i < hints.size(); ++i) {
-        QToolButton* b = speedButton(DBNavigator1, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i),
+        QToolButton* b = speedButton(m_navigator, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i),
             glyphs[static_cast<std::size_t>(i)]);
         nav->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, i] { navigate(i); });
     }
-    tools->addWidget(DBNavigator1);
-    SpeedButton1 = speedButton(
+    tools->addWidget(m_navigator);
+    m_searchButton = speedButton(
         this, QStringLiteral("SpeedButton1"), QStringLiteral("Datensatz suchen"), QStyle::SP_FileDialogContentsView);
-    SpeedButton2 = speedButton(
+    m_deleteButton = speedButton(
         this, QStringLiteral("SpeedButton2"), QStringLiteral("Aktuellen Datensatz löschen"), QStyle::SP_TrashIcon);
-    SpeedButton4 = speedButton(
+    m_newButton = speedButton(
         this, QStringLiteral("SpeedButton4"), QStringLiteral("Neuen leeren Datensatz hinzufügen"), QStyle::SP_FileIcon);
-    SpeedButton3 = speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Aktuellen Datensatz speichern"),
+    m_saveButton = speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Aktuellen Datensatz speichern"),
         QStyle::SP_DialogSaveButton);
-    for (QToolButton* b : { SpeedButton1, SpeedButton2, SpeedButton4, SpeedButton3 })
+    for (QToolButton* b : { m_searchButton, m_deleteButton, m_newButton, m_saveButton })
         tools->addWidget(b);
     tools->addStretch();
     layout->addLayout(tools);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setModel(&m_table.model());
-    layout->addWidget(DBGrid1, 1);
+    m_recordGrid = new QTableView(this);
+    m_recordGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_recordGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_recordGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_recordGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_recordGrid->verticalHeader()->hide();
+    m_recordGrid->setModel(&m_table.model());
+    layout->addWidget(m_recordGrid, 1);
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    layout->addWidget(GroupBox1);
-    GroupBox2 = new QGroupBox(this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->hide();
-    SpeedButton5 = speedButton(
-        GroupBox2, QStringLiteral("SpeedButton5"), QStringLiteral("Suchfeld schliessen"), QStyle::SP_DialogCloseButton);
-    layout->addWidget(GroupBox2);
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    layout->addWidget(StatusBar1);
+    m_fieldsGroup = new QGroupBox(this);
+    m_fieldsGroup->setObjectName(QStringLiteral("GroupBox1"));
+    layout->addWidget(m_fieldsGroup);
+    m_searchGroup = new QGroupBox(this);
+    m_searchGroup->setObjectName(QStringLiteral("GroupBox2"));
+    m_searchGroup->hide();
+    m_closeSearchButton = speedButton(m_searchGroup, QStringLiteral("SpeedButton5"),
+        QStringLiteral("Suchfeld schliessen"), QStyle::SP_DialogCloseButton);
+    layout->addWidget(m_searchGroup);
+    m_recordCountLabel = new QLabel(this);
+    m_recordCountLabel->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(m_recordCountLabel);
 
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { rowClicked(i.row()); });
-    connect(
-        DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortByColumn(column); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { openSearch(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { deleteRecord(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { saveRecord(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { newRecord(); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { hideSearch(); });
+    connect(m_recordGrid, &QTableView::clicked, this, [this](const QModelIndex& i) { rowClicked(i.row()); });
+    connect(m_recordGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { sortByColumn(column); });
+    connect(m_searchButton, &QToolButton::clicked, this, [this] { openSearch(); });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { deleteRecord(); });
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveRecord(); });
+    connect(m_newButton, &QToolButton::clicked, this, [this] { newRecord(); });
+    connect(m_closeSearchButton, &QToolButton::clicked, this, [this] { hideSearch(); });
 }
 
 DatabaseWindow::~DatabaseWindow() = default;
@@ -129,13 +129,13 @@ void DatabaseWindow::finish()
     // Only the columns the window names are shown, with their captions.
     const auto& columns = m_table.kind() == DatabaseTable::Kind::Starter ? databaserecords::starterColumns()
                                                                          : databaserecords::vereinColumns();
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_recordGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) { showRow(current.row()); });
     const QSqlRecord record = m_table.model().record();
     for (int c = 0; c < record.count(); ++c) {
         const auto it = std::find_if(
             columns.begin(), columns.end(), [&](const auto& col) { return col.first == record.fieldName(c); });
-        DBGrid1->setColumnHidden(c, it == columns.end());
+        m_recordGrid->setColumnHidden(c, it == columns.end());
         if (it != columns.end())
             m_table.model().setHeaderData(c, Qt::Horizontal, it->second);
     }
@@ -145,7 +145,7 @@ void DatabaseWindow::finish()
 
 int DatabaseWindow::currentRow() const
 {
-    return DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1;
+    return m_recordGrid->currentIndex().isValid() ? m_recordGrid->currentIndex().row() : -1;
 }
 
 void DatabaseWindow::selectRow(int row)
@@ -158,25 +158,25 @@ void DatabaseWindow::selectRow(int row)
     }
     row = std::clamp(row, 0, rows - 1);
     int visible = 0;
-    while (visible < m_table.model().columnCount() && DBGrid1->isColumnHidden(visible))
+    while (visible < m_table.model().columnCount() && m_recordGrid->isColumnHidden(visible))
         ++visible;
     const QModelIndex index = m_table.model().index(row, visible);
-    if (DBGrid1->currentIndex().row() == row)
+    if (m_recordGrid->currentIndex().row() == row)
         showRow(row);
     else
-        DBGrid1->setCurrentIndex(index);
-    DBGrid1->scrollTo(index);
+        m_recordGrid->setCurrentIndex(index);
+    m_recordGrid->scrollTo(index);
 }
 
 void DatabaseWindow::ShowRecordCount()
 {
-    StatusBar1->setText(QStringLiteral("  %1 Datensätze").arg(m_table.rowCount()));
+    m_recordCountLabel->setText(QStringLiteral("  %1 Datensätze").arg(m_table.rowCount()));
 }
 
 void DatabaseWindow::endEditing()
 {
-    SpeedButton4->setEnabled(true);
-    DBNavigator1->setEnabled(true);
+    m_newButton->setEnabled(true);
+    m_navigator->setEnabled(true);
 }
 
 bool DatabaseWindow::reportDatabaseError()
@@ -238,24 +238,24 @@ void DatabaseWindow::sortByColumn(int column)
 
 void DatabaseWindow::openSearch()
 {
-    GroupBox2->show();
-    SpeedButton1->setEnabled(false);
+    m_searchGroup->show();
+    m_searchButton->setEnabled(false);
     firstSearchField()->setFocus();
 }
 
 void DatabaseWindow::hideSearch()
 {
     closeSearch();
-    GroupBox2->hide();
-    SpeedButton1->setEnabled(true);
+    m_searchGroup->hide();
+    m_searchButton->setEnabled(true);
 }
 
 void DatabaseWindow::newRecord()
 {
     clearFields();
     firstField()->setFocus();
-    SpeedButton3->setEnabled(true);
-    DBNavigator1->setEnabled(false);
+    m_saveButton->setEnabled(true);
+    m_navigator->setEnabled(false);
     m_neu = true;
 }
 
@@ -276,7 +276,7 @@ void DatabaseWindow::deleteRecord()
 
 void DatabaseWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && DBGrid1->hasFocus()) {
+    if (event->key() == Qt::Key_Delete && m_recordGrid->hasFocus()) {
         deleteRecord();
         return;
     }
@@ -294,18 +294,18 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form30"));
     setWindowTitle(QStringLiteral("Starterdatenbank bearbeiten"));
-    GroupBox1->setTitle(QStringLiteral(" Stammdaten "));
-    auto* grid = new QGridLayout(GroupBox1);
-    Edit1 = field(GroupBox1, QStringLiteral("Edit1"), 40);
-    Edit2 = field(GroupBox1, QStringLiteral("Edit2"), 40);
-    Edit3 = field(GroupBox1, QStringLiteral("Edit3"), 40);
-    Edit4 = field(GroupBox1, QStringLiteral("Edit4"), 4);
-    Edit7 = field(GroupBox1, QStringLiteral("Edit7"), 3);
-    Edit8 = field(GroupBox1, QStringLiteral("Edit8"), 5);
-    Edit9 = field(GroupBox1, QStringLiteral("Edit9"), 40);
-    Edit10 = field(GroupBox1, QStringLiteral("Edit10"), 40);
-    Edit11 = field(GroupBox1, QStringLiteral("Edit11"), 40);
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), GroupBox1);
+    m_fieldsGroup->setTitle(QStringLiteral(" Stammdaten "));
+    auto* grid = new QGridLayout(m_fieldsGroup);
+    Edit1 = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
+    Edit2 = field(m_fieldsGroup, QStringLiteral("Edit2"), 40);
+    Edit3 = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
+    Edit4 = field(m_fieldsGroup, QStringLiteral("Edit4"), 4);
+    Edit7 = field(m_fieldsGroup, QStringLiteral("Edit7"), 3);
+    Edit8 = field(m_fieldsGroup, QStringLiteral("Edit8"), 5);
+    Edit9 = field(m_fieldsGroup, QStringLiteral("Edit9"), 40);
+    Edit10 = field(m_fieldsGroup, QStringLiteral("Edit10"), 40);
+    Edit11 = field(m_fieldsGroup, QStringLiteral("Edit11"), 40);
+    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), m_fieldsGroup);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     auto* radios = new QHBoxLayout(RadioGroup1);
     RadioWeiblich = new QRadioButton(QStringLiteral("&weiblich"), RadioGroup1);
@@ -317,7 +317,7 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
     m_genus->addButton(RadioMaennlich, 1);
     radios->addWidget(RadioWeiblich);
     radios->addWidget(RadioMaennlich);
-    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1 = new QComboBox(m_fieldsGroup);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems(StarterDatabase::kBundeslaender);
     const QList<QPair<QString, QWidget*>> fields { { QStringLiteral("Name"), Edit1 },
@@ -326,20 +326,20 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
         { QStringLiteral("Ort"), Edit9 }, { QStringLiteral("Straße"), Edit10 }, { QStringLiteral("Kontakt"), Edit11 },
         { QStringLiteral("Bundesland"), ComboBox1 } };
     for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first, GroupBox1), i % 5, (i / 5) * 2);
+        grid->addWidget(new QLabel(fields.at(i).first, m_fieldsGroup), i % 5, (i / 5) * 2);
         grid->addWidget(fields.at(i).second, i % 5, (i / 5) * 2 + 1);
     }
     grid->addWidget(RadioGroup1, 5, 1);
 
-    GroupBox2->setTitle(QStringLiteral(" Suchen "));
-    auto* searchLayout = new QHBoxLayout(GroupBox2);
-    Edit5 = field(GroupBox2, QStringLiteral("Edit5"), 40);
-    Edit6 = field(GroupBox2, QStringLiteral("Edit6"), 40);
-    searchLayout->addWidget(new QLabel(QStringLiteral("Name"), GroupBox2));
+    m_searchGroup->setTitle(QStringLiteral(" Suchen "));
+    auto* searchLayout = new QHBoxLayout(m_searchGroup);
+    Edit5 = field(m_searchGroup, QStringLiteral("Edit5"), 40);
+    Edit6 = field(m_searchGroup, QStringLiteral("Edit6"), 40);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Name"), m_searchGroup));
     searchLayout->addWidget(Edit5);
-    searchLayout->addWidget(new QLabel(QStringLiteral("Vorname"), GroupBox2));
+    searchLayout->addWidget(new QLabel(QStringLiteral("Vorname"), m_searchGroup));
     searchLayout->addWidget(Edit6);
-    searchLayout->addWidget(SpeedButton5);
+    searchLayout->addWidget(m_closeSearchButton);
     connect(Edit5, &QLineEdit::textEdited, this, [this] { search(); });
     connect(Edit6, &QLineEdit::textEdited, this, [this] { search(); });
     connect(Edit1, &QLineEdit::textEdited, this, [this] {
@@ -473,26 +473,26 @@ ClubDatabaseWindow::ClubDatabaseWindow(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form31"));
     setWindowTitle(QStringLiteral("Vereinsdatenbank bearbeiten"));
-    GroupBox1->setTitle(QStringLiteral(" Vereinsstammdaten  "));
-    auto* grid = new QGridLayout(GroupBox1);
-    Edit1 = field(GroupBox1, QStringLiteral("Edit1"), 40);
-    Edit3 = field(GroupBox1, QStringLiteral("Edit3"), 40);
-    Edit4 = field(GroupBox1, QStringLiteral("Edit4"), 40);
-    Edit5 = field(GroupBox1, QStringLiteral("Edit5"), 10);
-    Edit6 = field(GroupBox1, QStringLiteral("Edit6"), 40);
+    m_fieldsGroup->setTitle(QStringLiteral(" Vereinsstammdaten  "));
+    auto* grid = new QGridLayout(m_fieldsGroup);
+    Edit1 = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
+    Edit3 = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
+    Edit4 = field(m_fieldsGroup, QStringLiteral("Edit4"), 40);
+    Edit5 = field(m_fieldsGroup, QStringLiteral("Edit5"), 10);
+    Edit6 = field(m_fieldsGroup, QStringLiteral("Edit6"), 40);
     const QList<QPair<QString, QLineEdit*>> fields { { QStringLiteral("Vereinsname 1"), Edit1 },
         { QStringLiteral("Vereinsname 2"), Edit3 }, { QStringLiteral("Strasse, Postfach"), Edit4 },
         { QStringLiteral("PLZ"), Edit5 }, { QStringLiteral("Ort"), Edit6 } };
     for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first, GroupBox1), i, 0);
+        grid->addWidget(new QLabel(fields.at(i).first, m_fieldsGroup), i, 0);
         grid->addWidget(fields.at(i).second, i, 1);
     }
-    GroupBox2->setTitle(QStringLiteral(" Verein suchen "));
-    auto* searchLayout = new QHBoxLayout(GroupBox2);
-    Edit2 = field(GroupBox2, QStringLiteral("Edit2"), 40);
-    searchLayout->addWidget(new QLabel(QStringLiteral("Vereinsname 1"), GroupBox2));
+    m_searchGroup->setTitle(QStringLiteral(" Verein suchen "));
+    auto* searchLayout = new QHBoxLayout(m_searchGroup);
+    Edit2 = field(m_searchGroup, QStringLiteral("Edit2"), 40);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Vereinsname 1"), m_searchGroup));
     searchLayout->addWidget(Edit2);
-    searchLayout->addWidget(SpeedButton5);
+    searchLayout->addWidget(m_closeSearchButton);
     connect(Edit2, &QLineEdit::textEdited, this, [this] {
         m_neu = false;
         search();

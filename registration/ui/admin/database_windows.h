@@ -43,16 +43,16 @@ public:
     void newRecord(); // "Neuen leeren Datensatz hinzufügen"
     void hideSearch(); // "Suchfeld schliessen"
 
-    QTableView* DBGrid1 = nullptr;
-    QWidget* DBNavigator1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QGroupBox* GroupBox1 = nullptr; // the fields
-    QGroupBox* GroupBox2 = nullptr; // the search
-    QLabel* StatusBar1 = nullptr;
+    QTableView* m_recordGrid = nullptr;
+    QWidget* m_navigator = nullptr; // first, prior, next, last
+    QToolButton* m_searchButton = nullptr; // "Datensatz suchen"
+    QToolButton* m_deleteButton = nullptr; // "Aktuellen Datensatz löschen"
+    QToolButton* m_saveButton = nullptr; // "Aktuellen Datensatz speichern"
+    QToolButton* m_newButton = nullptr; // "Neuen leeren Datensatz hinzufügen"
+    QToolButton* m_closeSearchButton = nullptr; // "Suchfeld schliessen"
+    QGroupBox* m_fieldsGroup = nullptr;
+    QGroupBox* m_searchGroup = nullptr; // shown while searching
+    QLabel* m_recordCountLabel = nullptr;
 
 protected:
     DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidget* parent);
