@@ -59,21 +59,21 @@ namespace {
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
         EXPECT_EQ(w.m_recordCountLabel->text(), "  3 Datensätze");
-        EXPECT_EQ(w.Edit1->text(), "Adler");
+        EXPECT_EQ(w.m_nameEdit->text(), "Adler");
 
         w.openSearch();
         EXPECT_FALSE(w.m_searchGroup->isHidden());
-        w.Edit5->setText("MÜL");
-        w.Edit6->setText("be");
-        emit w.Edit6->textEdited("be");
-        EXPECT_EQ(w.Edit2->text(), "Bernd");
+        w.m_searchNameEdit->setText("MÜL");
+        w.m_searchFirstNameEdit->setText("be");
+        emit w.m_searchFirstNameEdit->textEdited("be");
+        EXPECT_EQ(w.m_firstNameEdit->text(), "Bernd");
         const int key = w.currentId();
 
-        w.Edit2->setText("Bernhard");
+        w.m_firstNameEdit->setText("Bernhard");
         w.saveRecord();
         EXPECT_EQ(count("starter"), 3);
         EXPECT_EQ(w.currentId(), key);
-        EXPECT_EQ(w.Edit2->text(), "Bernhard");
+        EXPECT_EQ(w.m_firstNameEdit->text(), "Bernhard");
         QSqlQuery q(m_db->connection());
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"vorname\", \"jahr\" FROM starter WHERE \"ID\" = %1").arg(key)));
         ASSERT_TRUE(q.next());
@@ -90,9 +90,9 @@ namespace {
         w.newRecord();
         EXPECT_TRUE(w.neuerDatensatz());
         EXPECT_FALSE(w.m_navigator->isEnabled());
-        w.Edit1->setText("Neu");
-        w.Edit2->setText("Nina");
-        w.Edit4->setText("19x");
+        w.m_nameEdit->setText("Neu");
+        w.m_firstNameEdit->setText("Nina");
+        w.m_birthYearEdit->setText("19x");
         w.saveRecord();
         ASSERT_EQ(m_services.prompter.texts().size(), 1);
         EXPECT_EQ(m_services.prompter.texts().at(0),
@@ -101,18 +101,18 @@ namespace {
         EXPECT_EQ(count("starter"), 1);
         EXPECT_FALSE(w.neuerDatensatz());
         EXPECT_TRUE(w.m_navigator->isEnabled());
-        EXPECT_EQ(w.Edit1->text(), "Adler");
+        EXPECT_EQ(w.m_nameEdit->text(), "Adler");
         w.saveRecord();
         EXPECT_EQ(count("starter"), 1);
 
         w.newRecord();
-        w.Edit1->setText("Neu");
-        w.Edit2->setText("Nina");
-        w.Edit4->setText("2001");
-        w.RadioWeiblich->setChecked(true);
+        w.m_nameEdit->setText("Neu");
+        w.m_firstNameEdit->setText("Nina");
+        w.m_birthYearEdit->setText("2001");
+        w.m_femaleRadio->setChecked(true);
         w.saveRecord();
         EXPECT_EQ(count("starter"), 2);
-        EXPECT_EQ(w.Edit1->text(), "Neu");
+        EXPECT_EQ(w.m_nameEdit->text(), "Neu");
         EXPECT_FALSE(w.neuerDatensatz());
     }
 
@@ -122,26 +122,26 @@ namespace {
             person(name, "X", 1990);
         StarterDatabaseWindow w(m_services.session);
         w.selectRow(4);
-        EXPECT_EQ(w.Edit1->text(), "Ee");
+        EXPECT_EQ(w.m_nameEdit->text(), "Ee");
         m_services.prompter.script({ MsgResult::Yes });
         w.deleteRecord();
         EXPECT_EQ(m_services.prompter.texts().value(0), databaserecords::kStarterLoeschen);
         EXPECT_EQ(w.currentRow(), 3);
-        EXPECT_EQ(w.Edit1->text(), "Dd");
+        EXPECT_EQ(w.m_nameEdit->text(), "Dd");
         w.selectRow(0);
         m_services.prompter.script({ MsgResult::Yes });
         w.deleteRecord();
         EXPECT_EQ(w.currentRow(), 0);
-        EXPECT_EQ(w.Edit1->text(), "Bb");
+        EXPECT_EQ(w.m_nameEdit->text(), "Bb");
         EXPECT_EQ(w.m_recordCountLabel->text(), "  4 Datensätze");
 
         const int famname = 1; // "ID" comes first
         w.sortByColumn(famname);
         w.selectRow(0);
-        EXPECT_EQ(w.Edit1->text(), "Bb");
+        EXPECT_EQ(w.m_nameEdit->text(), "Bb");
         w.sortByColumn(famname);
         w.selectRow(0);
-        EXPECT_EQ(w.Edit1->text(), "Ff");
+        EXPECT_EQ(w.m_nameEdit->text(), "Ff");
     }
 
     TEST_F(DatabaseWindowTest, ClubPostcodesAreNumbersShownWithFiveDigits)

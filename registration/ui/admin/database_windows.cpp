@@ -296,55 +296,56 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Starterdatenbank bearbeiten"));
     m_fieldsGroup->setTitle(QStringLiteral(" Stammdaten "));
     auto* grid = new QGridLayout(m_fieldsGroup);
-    Edit1 = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
-    Edit2 = field(m_fieldsGroup, QStringLiteral("Edit2"), 40);
-    Edit3 = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
-    Edit4 = field(m_fieldsGroup, QStringLiteral("Edit4"), 4);
-    Edit7 = field(m_fieldsGroup, QStringLiteral("Edit7"), 3);
-    Edit8 = field(m_fieldsGroup, QStringLiteral("Edit8"), 5);
-    Edit9 = field(m_fieldsGroup, QStringLiteral("Edit9"), 40);
-    Edit10 = field(m_fieldsGroup, QStringLiteral("Edit10"), 40);
-    Edit11 = field(m_fieldsGroup, QStringLiteral("Edit11"), 40);
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), m_fieldsGroup);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* radios = new QHBoxLayout(RadioGroup1);
-    RadioWeiblich = new QRadioButton(QStringLiteral("&weiblich"), RadioGroup1);
-    RadioWeiblich->setObjectName(QStringLiteral("RadioWeiblich"));
-    RadioMaennlich = new QRadioButton(QStringLiteral("&männlich"), RadioGroup1);
-    RadioMaennlich->setObjectName(QStringLiteral("RadioMaennlich"));
+    m_nameEdit = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
+    m_firstNameEdit = field(m_fieldsGroup, QStringLiteral("Edit2"), 40);
+    m_clubEdit = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
+    m_birthYearEdit = field(m_fieldsGroup, QStringLiteral("Edit4"), 4);
+    m_countryEdit = field(m_fieldsGroup, QStringLiteral("Edit7"), 3);
+    m_postcodeEdit = field(m_fieldsGroup, QStringLiteral("Edit8"), 5);
+    m_townEdit = field(m_fieldsGroup, QStringLiteral("Edit9"), 40);
+    m_streetEdit = field(m_fieldsGroup, QStringLiteral("Edit10"), 40);
+    m_contactEdit = field(m_fieldsGroup, QStringLiteral("Edit11"), 40);
+    m_genderGroup = new QGroupBox(QStringLiteral(" Geschlecht "), m_fieldsGroup);
+    m_genderGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* radios = new QHBoxLayout(m_genderGroup);
+    m_femaleRadio = new QRadioButton(QStringLiteral("&weiblich"), m_genderGroup);
+    m_femaleRadio->setObjectName(QStringLiteral("RadioWeiblich"));
+    m_maleRadio = new QRadioButton(QStringLiteral("&männlich"), m_genderGroup);
+    m_maleRadio->setObjectName(QStringLiteral("RadioMaennlich"));
     m_genus = new QButtonGroup(this);
-    m_genus->addButton(RadioWeiblich, 0);
-    m_genus->addButton(RadioMaennlich, 1);
-    radios->addWidget(RadioWeiblich);
-    radios->addWidget(RadioMaennlich);
-    ComboBox1 = new QComboBox(m_fieldsGroup);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(StarterDatabase::kBundeslaender);
-    const QList<QPair<QString, QWidget*>> fields { { QStringLiteral("Name"), Edit1 },
-        { QStringLiteral("Vorname"), Edit2 }, { QStringLiteral("Verein"), Edit3 },
-        { QStringLiteral("Geb.-jahr"), Edit4 }, { QStringLiteral("Land"), Edit7 }, { QStringLiteral("PLZ"), Edit8 },
-        { QStringLiteral("Ort"), Edit9 }, { QStringLiteral("Straße"), Edit10 }, { QStringLiteral("Kontakt"), Edit11 },
-        { QStringLiteral("Bundesland"), ComboBox1 } };
+    m_genus->addButton(m_femaleRadio, 0);
+    m_genus->addButton(m_maleRadio, 1);
+    radios->addWidget(m_femaleRadio);
+    radios->addWidget(m_maleRadio);
+    m_stateBox = new QComboBox(m_fieldsGroup);
+    m_stateBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_stateBox->addItems(StarterDatabase::kBundeslaender);
+    const QList<QPair<QString, QWidget*>> fields { { QStringLiteral("Name"), m_nameEdit },
+        { QStringLiteral("Vorname"), m_firstNameEdit }, { QStringLiteral("Verein"), m_clubEdit },
+        { QStringLiteral("Geb.-jahr"), m_birthYearEdit }, { QStringLiteral("Land"), m_countryEdit },
+        { QStringLiteral("PLZ"), m_postcodeEdit }, { QStringLiteral("Ort"), m_townEdit },
+        { QStringLiteral("Straße"), m_streetEdit }, { QStringLiteral("Kontakt"), m_contactEdit },
+        { QStringLiteral("Bundesland"), m_stateBox } };
     for (int i = 0; i < fields.size(); ++i) {
         grid->addWidget(new QLabel(fields.at(i).first, m_fieldsGroup), i % 5, (i / 5) * 2);
         grid->addWidget(fields.at(i).second, i % 5, (i / 5) * 2 + 1);
     }
-    grid->addWidget(RadioGroup1, 5, 1);
+    grid->addWidget(m_genderGroup, 5, 1);
 
     m_searchGroup->setTitle(QStringLiteral(" Suchen "));
     auto* searchLayout = new QHBoxLayout(m_searchGroup);
-    Edit5 = field(m_searchGroup, QStringLiteral("Edit5"), 40);
-    Edit6 = field(m_searchGroup, QStringLiteral("Edit6"), 40);
+    m_searchNameEdit = field(m_searchGroup, QStringLiteral("Edit5"), 40);
+    m_searchFirstNameEdit = field(m_searchGroup, QStringLiteral("Edit6"), 40);
     searchLayout->addWidget(new QLabel(QStringLiteral("Name"), m_searchGroup));
-    searchLayout->addWidget(Edit5);
+    searchLayout->addWidget(m_searchNameEdit);
     searchLayout->addWidget(new QLabel(QStringLiteral("Vorname"), m_searchGroup));
-    searchLayout->addWidget(Edit6);
+    searchLayout->addWidget(m_searchFirstNameEdit);
     searchLayout->addWidget(m_closeSearchButton);
-    connect(Edit5, &QLineEdit::textEdited, this, [this] { search(); });
-    connect(Edit6, &QLineEdit::textEdited, this, [this] { search(); });
-    connect(Edit1, &QLineEdit::textEdited, this, [this] {
-        Edit5->clear();
-        Edit6->clear();
+    connect(m_searchNameEdit, &QLineEdit::textEdited, this, [this] { search(); });
+    connect(m_searchFirstNameEdit, &QLineEdit::textEdited, this, [this] { search(); });
+    connect(m_nameEdit, &QLineEdit::textEdited, this, [this] {
+        m_searchNameEdit->clear();
+        m_searchFirstNameEdit->clear();
     });
     finish();
 }
@@ -354,8 +355,8 @@ int StarterDatabaseWindow::genus() const { return m_genus->checkedId(); }
 void StarterDatabaseWindow::setGenus(int g)
 {
     m_genus->setExclusive(false);
-    RadioWeiblich->setChecked(g == 0);
-    RadioMaennlich->setChecked(g == 1);
+    m_femaleRadio->setChecked(g == 0);
+    m_maleRadio->setChecked(g == 1);
     m_genus->setExclusive(true);
 }
 
@@ -367,37 +368,38 @@ void StarterDatabaseWindow::showRow(int row)
     }
     const Starter s = m_table.starterAt(row);
     m_currentId = s.ID;
-    Edit1->setText(s.famname);
-    Edit2->setText(s.vorname);
-    Edit3->setText(s.verein == u"0" ? QString() : s.verein);
-    Edit4->setText(s.gebjahr > 0 ? QString::number(s.gebjahr) : QString());
+    m_nameEdit->setText(s.famname);
+    m_firstNameEdit->setText(s.vorname);
+    m_clubEdit->setText(s.verein == u"0" ? QString() : s.verein);
+    m_birthYearEdit->setText(s.gebjahr > 0 ? QString::number(s.gebjahr) : QString());
     setGenus(s.genus);
-    Edit7->setText(s.LKZ);
-    Edit8->setText(s.PLZ);
-    Edit9->setText(s.ort);
-    Edit10->setText(s.strasse);
-    Edit11->setText(s.kontakt);
-    ComboBox1->setCurrentIndex(s.bundesland);
+    m_countryEdit->setText(s.LKZ);
+    m_postcodeEdit->setText(s.PLZ);
+    m_townEdit->setText(s.ort);
+    m_streetEdit->setText(s.strasse);
+    m_contactEdit->setText(s.kontakt);
+    m_stateBox->setCurrentIndex(s.bundesland);
 }
 
 void StarterDatabaseWindow::clearFields()
 {
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4, Edit7, Edit8, Edit9, Edit10, Edit11 })
+    for (QLineEdit* e : { m_nameEdit, m_firstNameEdit, m_clubEdit, m_birthYearEdit, m_countryEdit, m_postcodeEdit,
+             m_townEdit, m_streetEdit, m_contactEdit })
         e->clear();
     setGenus(-1);
-    ComboBox1->setCurrentIndex(-1);
+    m_stateBox->setCurrentIndex(-1);
 }
 
-QWidget* StarterDatabaseWindow::firstField() const { return Edit1; }
-QWidget* StarterDatabaseWindow::firstSearchField() const { return Edit5; }
+QWidget* StarterDatabaseWindow::firstField() const { return m_nameEdit; }
+QWidget* StarterDatabaseWindow::firstSearchField() const { return m_searchNameEdit; }
 
 void StarterDatabaseWindow::search()
 {
     QList<QPair<QString, QString>> keys;
-    if (!Edit5->text().isEmpty())
-        keys.append({ QStringLiteral("famname"), Edit5->text() });
-    if (!Edit6->text().isEmpty())
-        keys.append({ QStringLiteral("vorname"), Edit6->text() });
+    if (!m_searchNameEdit->text().isEmpty())
+        keys.append({ QStringLiteral("famname"), m_searchNameEdit->text() });
+    if (!m_searchFirstNameEdit->text().isEmpty())
+        keys.append({ QStringLiteral("vorname"), m_searchFirstNameEdit->text() });
     if (keys.isEmpty())
         return;
     const int row = m_table.findPrefix(keys);
@@ -407,8 +409,8 @@ void StarterDatabaseWindow::search()
 
 void StarterDatabaseWindow::closeSearch()
 {
-    Edit5->clear();
-    Edit6->clear();
+    m_searchNameEdit->clear();
+    m_searchFirstNameEdit->clear();
 }
 
 bool StarterDatabaseWindow::deleteRow(int id)
@@ -420,7 +422,8 @@ bool StarterDatabaseWindow::deleteRow(int id)
 
 void StarterDatabaseWindow::save()
 {
-    const QString errors = databaserecords::starterInputErrors(Edit1->text(), Edit2->text(), Edit4->text(), genus());
+    const QString errors = databaserecords::starterInputErrors(
+        m_nameEdit->text(), m_firstNameEdit->text(), m_birthYearEdit->text(), genus());
     if (!errors.isEmpty()) {
         m_session.prompter().error(databaserecords::starterErrorMessage(errors));
         // Nothing of the refused record stays behind: the next save changes the row shown, and
@@ -431,21 +434,21 @@ void StarterDatabaseWindow::save()
         return;
     }
     Starter s;
-    s.famname = Edit1->text();
-    s.vorname = Edit2->text();
-    s.verein = Edit3->text();
-    s.gebjahr = Edit4->text().trimmed().toInt();
+    s.famname = m_nameEdit->text();
+    s.vorname = m_firstNameEdit->text();
+    s.verein = m_clubEdit->text();
+    s.gebjahr = m_birthYearEdit->text().trimmed().toInt();
     s.genus = genus();
     bool ok = false;
     s.jahr = m_session.state().AktuellesJahr.toInt(&ok);
     if (!ok)
         s.jahr = QDate::currentDate().year();
-    s.LKZ = Edit7->text();
-    s.PLZ = Edit8->text();
-    s.ort = Edit9->text();
-    s.strasse = Edit10->text();
-    s.kontakt = Edit11->text();
-    s.bundesland = ComboBox1->currentIndex();
+    s.LKZ = m_countryEdit->text();
+    s.PLZ = m_postcodeEdit->text();
+    s.ort = m_townEdit->text();
+    s.strasse = m_streetEdit->text();
+    s.kontakt = m_contactEdit->text();
+    s.bundesland = m_stateBox->currentIndex();
     StarterDatabase& db = m_session.database();
     const bool neu = m_neu;
     if (!neu)

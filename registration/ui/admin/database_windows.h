@@ -92,21 +92,21 @@ public:
 
     int genus() const; // -1 none
 
-    QLineEdit* Edit1 = nullptr; // Name
-    QLineEdit* Edit2 = nullptr; // Vorname
-    QLineEdit* Edit3 = nullptr; // Verein
-    QLineEdit* Edit4 = nullptr; // Geb.-jahr
-    QGroupBox* RadioGroup1 = nullptr;
-    QRadioButton* RadioWeiblich = nullptr;
-    QRadioButton* RadioMaennlich = nullptr;
-    QLineEdit* Edit7 = nullptr; // Land
-    QLineEdit* Edit8 = nullptr; // PLZ
-    QLineEdit* Edit9 = nullptr; // Ort
-    QLineEdit* Edit10 = nullptr; // Straße
-    QLineEdit* Edit11 = nullptr; // Kontakt
-    QComboBox* ComboBox1 = nullptr; // Bundesland
-    QLineEdit* Edit5 = nullptr; // search: Name
-    QLineEdit* Edit6 = nullptr; // search: Vorname
+    QLineEdit* m_nameEdit = nullptr; // Name
+    QLineEdit* m_firstNameEdit = nullptr; // Vorname
+    QLineEdit* m_clubEdit = nullptr; // Verein
+    QLineEdit* m_birthYearEdit = nullptr; // Geb.-jahr
+    QGroupBox* m_genderGroup = nullptr;
+    QRadioButton* m_femaleRadio = nullptr;
+    QRadioButton* m_maleRadio = nullptr;
+    QLineEdit* m_countryEdit = nullptr; // Land
+    QLineEdit* m_postcodeEdit = nullptr; // PLZ
+    QLineEdit* m_townEdit = nullptr; // Ort
+    QLineEdit* m_streetEdit = nullptr; // Straße
+    QLineEdit* m_contactEdit = nullptr; // Kontakt
+    QComboBox* m_stateBox = nullptr; // Bundesland
+    QLineEdit* m_searchNameEdit = nullptr; // search: Name
+    QLineEdit* m_searchFirstNameEdit = nullptr; // search: Vorname
 
 protected:
     void showRow(int row) override;
