@@ -156,13 +156,13 @@ namespace {
         EXPECT_EQ(count("verein"), 0);
 
         w.newRecord();
-        w.Edit1->setText("TSV Süd");
-        w.Edit5->setText("01234");
-        w.Edit6->setText("Südstadt");
+        w.m_clubNameEdit->setText("TSV Süd");
+        w.m_postcodeEdit->setText("01234");
+        w.m_townEdit->setText("Südstadt");
         w.saveRecord();
         w.newRecord();
-        w.Edit1->setText("LG Nord");
-        w.Edit5->setText("");
+        w.m_clubNameEdit->setText("LG Nord");
+        w.m_postcodeEdit->setText("");
         w.saveRecord();
         EXPECT_EQ(count("verein"), 2);
         QSqlQuery q(m_db->connection());
@@ -173,15 +173,15 @@ namespace {
         EXPECT_EQ(q.value(1).toInt(), 1234);
 
         w.openSearch();
-        w.Edit2->setText("tsv");
-        emit w.Edit2->textEdited("tsv");
-        EXPECT_EQ(w.Edit1->text(), QString::fromUtf8("TSV Süd"));
-        EXPECT_EQ(w.Edit5->text(), "01234");
-        w.Edit6->setText("Neustadt");
+        w.m_searchClubEdit->setText("tsv");
+        emit w.m_searchClubEdit->textEdited("tsv");
+        EXPECT_EQ(w.m_clubNameEdit->text(), QString::fromUtf8("TSV Süd"));
+        EXPECT_EQ(w.m_postcodeEdit->text(), "01234");
+        w.m_townEdit->setText("Neustadt");
         w.saveRecord();
         EXPECT_EQ(count("verein"), 2);
-        EXPECT_EQ(w.Edit6->text(), "Neustadt");
-        EXPECT_EQ(w.Edit5->text(), "01234");
+        EXPECT_EQ(w.m_townEdit->text(), "Neustadt");
+        EXPECT_EQ(w.m_postcodeEdit->text(), "01234");
     }
 
 } // namespace

@@ -478,25 +478,25 @@ ClubDatabaseWindow::ClubDatabaseWindow(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Vereinsdatenbank bearbeiten"));
     m_fieldsGroup->setTitle(QStringLiteral(" Vereinsstammdaten  "));
     auto* grid = new QGridLayout(m_fieldsGroup);
-    Edit1 = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
-    Edit3 = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
-    Edit4 = field(m_fieldsGroup, QStringLiteral("Edit4"), 40);
-    Edit5 = field(m_fieldsGroup, QStringLiteral("Edit5"), 10);
-    Edit6 = field(m_fieldsGroup, QStringLiteral("Edit6"), 40);
-    const QList<QPair<QString, QLineEdit*>> fields { { QStringLiteral("Vereinsname 1"), Edit1 },
-        { QStringLiteral("Vereinsname 2"), Edit3 }, { QStringLiteral("Strasse, Postfach"), Edit4 },
-        { QStringLiteral("PLZ"), Edit5 }, { QStringLiteral("Ort"), Edit6 } };
+    m_clubNameEdit = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
+    m_clubName2Edit = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
+    m_streetEdit = field(m_fieldsGroup, QStringLiteral("Edit4"), 40);
+    m_postcodeEdit = field(m_fieldsGroup, QStringLiteral("Edit5"), 10);
+    m_townEdit = field(m_fieldsGroup, QStringLiteral("Edit6"), 40);
+    const QList<QPair<QString, QLineEdit*>> fields { { QStringLiteral("Vereinsname 1"), m_clubNameEdit },
+        { QStringLiteral("Vereinsname 2"), m_clubName2Edit }, { QStringLiteral("Strasse, Postfach"), m_streetEdit },
+        { QStringLiteral("PLZ"), m_postcodeEdit }, { QStringLiteral("Ort"), m_townEdit } };
     for (int i = 0; i < fields.size(); ++i) {
         grid->addWidget(new QLabel(fields.at(i).first, m_fieldsGroup), i, 0);
         grid->addWidget(fields.at(i).second, i, 1);
     }
     m_searchGroup->setTitle(QStringLiteral(" Verein suchen "));
     auto* searchLayout = new QHBoxLayout(m_searchGroup);
-    Edit2 = field(m_searchGroup, QStringLiteral("Edit2"), 40);
+    m_searchClubEdit = field(m_searchGroup, QStringLiteral("Edit2"), 40);
     searchLayout->addWidget(new QLabel(QStringLiteral("Vereinsname 1"), m_searchGroup));
-    searchLayout->addWidget(Edit2);
+    searchLayout->addWidget(m_searchClubEdit);
     searchLayout->addWidget(m_closeSearchButton);
-    connect(Edit2, &QLineEdit::textEdited, this, [this] {
+    connect(m_searchClubEdit, &QLineEdit::textEdited, this, [this] {
         m_neu = false;
         search();
     });
@@ -511,40 +511,40 @@ void ClubDatabaseWindow::showRow(int row)
     }
     const Verein v = m_table.vereinAt(row);
     m_currentId = v.ID;
-    Edit1->setText(v.verein1);
-    Edit3->setText(v.verein2);
-    Edit4->setText(v.strasse);
-    Edit5->setText(databaserecords::postcodeText(v.PLZ));
-    Edit6->setText(v.ort);
+    m_clubNameEdit->setText(v.verein1);
+    m_clubName2Edit->setText(v.verein2);
+    m_streetEdit->setText(v.strasse);
+    m_postcodeEdit->setText(databaserecords::postcodeText(v.PLZ));
+    m_townEdit->setText(v.ort);
 }
 
 void ClubDatabaseWindow::VereinAnzeigen() { showRow(currentRow()); }
 
 void ClubDatabaseWindow::clearFields()
 {
-    for (QLineEdit* e : { Edit1, Edit3, Edit4, Edit5, Edit6 })
+    for (QLineEdit* e : { m_clubNameEdit, m_clubName2Edit, m_streetEdit, m_postcodeEdit, m_townEdit })
         e->clear();
 }
 
-QWidget* ClubDatabaseWindow::firstField() const { return Edit1; }
-QWidget* ClubDatabaseWindow::firstSearchField() const { return Edit2; }
+QWidget* ClubDatabaseWindow::firstField() const { return m_clubNameEdit; }
+QWidget* ClubDatabaseWindow::firstSearchField() const { return m_searchClubEdit; }
 
 void ClubDatabaseWindow::search()
 {
-    if (Edit2->text().isEmpty())
+    if (m_searchClubEdit->text().isEmpty())
         return;
-    const int row = m_table.findPrefix({ { QStringLiteral("verein1"), Edit2->text() } });
+    const int row = m_table.findPrefix({ { QStringLiteral("verein1"), m_searchClubEdit->text() } });
     if (row >= 0)
         selectRow(row);
 }
 
-void ClubDatabaseWindow::closeSearch() { Edit2->clear(); }
+void ClubDatabaseWindow::closeSearch() { m_searchClubEdit->clear(); }
 
 bool ClubDatabaseWindow::deleteRow(int id) { return m_session.database().deleteVerein(id); }
 
 void ClubDatabaseWindow::save()
 {
-    if (Edit1->text().isEmpty()) {
+    if (m_clubNameEdit->text().isEmpty()) {
         m_session.prompter().error(databaserecords::vereinErrorMessage());
         m_neu = false;
         endEditing();
@@ -552,11 +552,11 @@ void ClubDatabaseWindow::save()
         return;
     }
     Verein v;
-    v.verein1 = Edit1->text();
-    v.verein2 = Edit3->text();
-    v.strasse = Edit4->text();
-    v.PLZ = databaserecords::postcode(Edit5->text());
-    v.ort = Edit6->text();
+    v.verein1 = m_clubNameEdit->text();
+    v.verein2 = m_clubName2Edit->text();
+    v.strasse = m_streetEdit->text();
+    v.PLZ = databaserecords::postcode(m_postcodeEdit->text());
+    v.ort = m_townEdit->text();
     StarterDatabase& db = m_session.database();
     const bool neu = m_neu;
     if (!neu)

@@ -132,12 +132,12 @@ public:
 
     void VereinAnzeigen();
 
-    QLineEdit* Edit1 = nullptr; // Vereinsname 1
-    QLineEdit* Edit3 = nullptr; // Vereinsname 2
-    QLineEdit* Edit4 = nullptr; // Strasse, Postfach
-    QLineEdit* Edit5 = nullptr; // PLZ
-    QLineEdit* Edit6 = nullptr; // Ort
-    QLineEdit* Edit2 = nullptr; // search: Vereinsname 1
+    QLineEdit* m_clubNameEdit = nullptr; // Vereinsname 1
+    QLineEdit* m_clubName2Edit = nullptr; // Vereinsname 2
+    QLineEdit* m_streetEdit = nullptr; // Strasse, Postfach
+    QLineEdit* m_postcodeEdit = nullptr; // PLZ
+    QLineEdit* m_townEdit = nullptr; // Ort
+    QLineEdit* m_searchClubEdit = nullptr; // search: Vereinsname 1
 
 protected:
     void showRow(int row) override;
