@@ -49,6 +49,7 @@ private:
     static void FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid);
     static void addRow(QTableWidget* grid, const QStringList& cells);
     static int runnerRows(const QTableWidget* grid);
+    // "Import starten" only with a competition chosen on both sides.
     void updateStartButton();
     void updateCounts();
     void setMasterEnabled(bool enabled);

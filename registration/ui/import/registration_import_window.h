@@ -72,9 +72,9 @@ public:
     TBitCheckBox* m_numberRangesCheck = nullptr; // "&Nummernkreise verwenden"
     TBitCheckBox* m_printLabelsCheck = nullptr; // "&Etiketten drucken"
     TBitCheckBox* m_skipDatabaseCheck = nullptr; // "Meldedaten NICHT in Datenbank übernehmen"
-    QLineEdit* m_firstNumberEdit = nullptr;
-    QRadioButton* m_consecutiveRadio = nullptr;
-    QRadioButton* m_numberListRadio = nullptr;
+    QLineEdit* m_firstNumberEdit = nullptr; // "erste zu vergebende  Startnummer"
+    QRadioButton* m_consecutiveRadio = nullptr; // "fortlaufend Nummerieren"
+    QRadioButton* m_numberListRadio = nullptr; // "Startnummern aus Liste verwenden"
     QLineEdit* m_numberFileEdit = nullptr; // the path of the number list
     QPushButton* m_numberFileButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
@@ -84,7 +84,7 @@ public:
     QPushButton* m_importButton = nullptr;
     QPushButton* m_cancelButton = nullptr; // "A&bbrechen"
     QLabel* m_readCountLabel = nullptr; // records handled by the run
-    QLabel* m_numberCountLabel = nullptr;
+    QLabel* m_numberCountLabel = nullptr; // the numbers the list holds
     QLabel* m_participantCountLabel = nullptr;
     QProgressBar* m_progressBar = nullptr;
     // The grid's right-click menu and its items.
