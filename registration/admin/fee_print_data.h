@@ -18,11 +18,11 @@ struct FeePrintData {
     // The organiser, "[Verein]" of the configuration file.
     QString Zeile1, Zeile2, Zeile3, Strasse, PLZ, Ort;
     // The recipient as the window's club fields show it.
-    QString empfaenger; // Edit1
-    QString empfaenger2; // Edit2
-    QString empfaengerStrasse; // Edit3
-    QString empfaengerPLZ; // Edit4
-    QString empfaengerOrt; // Edit5
+    QString empfaenger;
+    QString empfaenger2;
+    QString empfaengerStrasse;
+    QString empfaengerPLZ;
+    QString empfaengerOrt;
     // The event: first, third and fourth line after "[Veranstaltung]".
     QString veranstaltung, veranstaltungsort, veranstaltungsdatum;
     QString waehrung; // the currency text as the window uses it

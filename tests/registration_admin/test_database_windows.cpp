@@ -58,22 +58,22 @@ namespace {
         person("Müller", "Bernd", 1975, 1);
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
-        EXPECT_EQ(w.StatusBar1->text(), "  3 Datensätze");
-        EXPECT_EQ(w.Edit1->text(), "Adler");
+        EXPECT_EQ(w.m_recordCountLabel->text(), "  3 Datensätze");
+        EXPECT_EQ(w.m_nameEdit->text(), "Adler");
 
-        w.SpeedButton1Click();
-        EXPECT_FALSE(w.GroupBox2->isHidden());
-        w.Edit5->setText("MÜL");
-        w.Edit6->setText("be");
-        emit w.Edit6->textEdited("be");
-        EXPECT_EQ(w.Edit2->text(), "Bernd");
+        w.openSearch();
+        EXPECT_FALSE(w.m_searchGroup->isHidden());
+        w.m_searchNameEdit->setText("MÜL");
+        w.m_searchFirstNameEdit->setText("be");
+        emit w.m_searchFirstNameEdit->textEdited("be");
+        EXPECT_EQ(w.m_firstNameEdit->text(), "Bernd");
         const int key = w.currentId();
 
-        w.Edit2->setText("Bernhard");
-        w.SpeedButton3Click();
+        w.m_firstNameEdit->setText("Bernhard");
+        w.saveRecord();
         EXPECT_EQ(count("starter"), 3);
         EXPECT_EQ(w.currentId(), key);
-        EXPECT_EQ(w.Edit2->text(), "Bernhard");
+        EXPECT_EQ(w.m_firstNameEdit->text(), "Bernhard");
         QSqlQuery q(m_db->connection());
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"vorname\", \"jahr\" FROM starter WHERE \"ID\" = %1").arg(key)));
         ASSERT_TRUE(q.next());
@@ -87,32 +87,32 @@ namespace {
     {
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
-        w.SpeedButton4Click();
+        w.newRecord();
         EXPECT_TRUE(w.neuerDatensatz());
-        EXPECT_FALSE(w.DBNavigator1->isEnabled());
-        w.Edit1->setText("Neu");
-        w.Edit2->setText("Nina");
-        w.Edit4->setText("19x");
-        w.SpeedButton3Click();
+        EXPECT_FALSE(w.m_navigator->isEnabled());
+        w.m_nameEdit->setText("Neu");
+        w.m_firstNameEdit->setText("Nina");
+        w.m_birthYearEdit->setText("19x");
+        w.saveRecord();
         ASSERT_EQ(m_services.prompter.texts().size(), 1);
         EXPECT_EQ(m_services.prompter.texts().at(0),
             "Es sind folgende Eingabefehler aufgetreten:\n\n- kein Geburtsjahr angegeben\n- kein Geschlecht "
             "angegeben\n\nDer Datensatz kann nicht gespeichert werden");
         EXPECT_EQ(count("starter"), 1);
         EXPECT_FALSE(w.neuerDatensatz());
-        EXPECT_TRUE(w.DBNavigator1->isEnabled());
-        EXPECT_EQ(w.Edit1->text(), "Adler");
-        w.SpeedButton3Click();
+        EXPECT_TRUE(w.m_navigator->isEnabled());
+        EXPECT_EQ(w.m_nameEdit->text(), "Adler");
+        w.saveRecord();
         EXPECT_EQ(count("starter"), 1);
 
-        w.SpeedButton4Click();
-        w.Edit1->setText("Neu");
-        w.Edit2->setText("Nina");
-        w.Edit4->setText("2001");
-        w.RadioWeiblich->setChecked(true);
-        w.SpeedButton3Click();
+        w.newRecord();
+        w.m_nameEdit->setText("Neu");
+        w.m_firstNameEdit->setText("Nina");
+        w.m_birthYearEdit->setText("2001");
+        w.m_femaleRadio->setChecked(true);
+        w.saveRecord();
         EXPECT_EQ(count("starter"), 2);
-        EXPECT_EQ(w.Edit1->text(), "Neu");
+        EXPECT_EQ(w.m_nameEdit->text(), "Neu");
         EXPECT_FALSE(w.neuerDatensatz());
     }
 
@@ -122,48 +122,48 @@ namespace {
             person(name, "X", 1990);
         StarterDatabaseWindow w(m_services.session);
         w.selectRow(4);
-        EXPECT_EQ(w.Edit1->text(), "Ee");
+        EXPECT_EQ(w.m_nameEdit->text(), "Ee");
         m_services.prompter.script({ MsgResult::Yes });
-        w.SpeedButton2Click();
+        w.deleteRecord();
         EXPECT_EQ(m_services.prompter.texts().value(0), databaserecords::kStarterLoeschen);
         EXPECT_EQ(w.currentRow(), 3);
-        EXPECT_EQ(w.Edit1->text(), "Dd");
+        EXPECT_EQ(w.m_nameEdit->text(), "Dd");
         w.selectRow(0);
         m_services.prompter.script({ MsgResult::Yes });
-        w.SpeedButton2Click();
+        w.deleteRecord();
         EXPECT_EQ(w.currentRow(), 0);
-        EXPECT_EQ(w.Edit1->text(), "Bb");
-        EXPECT_EQ(w.StatusBar1->text(), "  4 Datensätze");
+        EXPECT_EQ(w.m_nameEdit->text(), "Bb");
+        EXPECT_EQ(w.m_recordCountLabel->text(), "  4 Datensätze");
 
         const int famname = 1; // "ID" comes first
-        w.DBGrid1TitleClick(famname);
+        w.sortByColumn(famname);
         w.selectRow(0);
-        EXPECT_EQ(w.Edit1->text(), "Bb");
-        w.DBGrid1TitleClick(famname);
+        EXPECT_EQ(w.m_nameEdit->text(), "Bb");
+        w.sortByColumn(famname);
         w.selectRow(0);
-        EXPECT_EQ(w.Edit1->text(), "Ff");
+        EXPECT_EQ(w.m_nameEdit->text(), "Ff");
     }
 
     TEST_F(DatabaseWindowTest, ClubPostcodesAreNumbersShownWithFiveDigits)
     {
         ClubDatabaseWindow w(m_services.session);
-        EXPECT_EQ(w.StatusBar1->text(), "  0 Datensätze");
-        w.SpeedButton4Click();
-        w.SpeedButton3Click();
+        EXPECT_EQ(w.m_recordCountLabel->text(), "  0 Datensätze");
+        w.newRecord();
+        w.saveRecord();
         EXPECT_EQ(m_services.prompter.texts().value(0),
             "Es sind folgende Eingabefehler aufgetreten:-keine Vereinsbezeichnung eingegeben\nDer Datensatz kann "
             "nicht gespeichert werden");
         EXPECT_EQ(count("verein"), 0);
 
-        w.SpeedButton4Click();
-        w.Edit1->setText("TSV Süd");
-        w.Edit5->setText("01234");
-        w.Edit6->setText("Südstadt");
-        w.SpeedButton3Click();
-        w.SpeedButton4Click();
-        w.Edit1->setText("LG Nord");
-        w.Edit5->setText("");
-        w.SpeedButton3Click();
+        w.newRecord();
+        w.m_clubNameEdit->setText("TSV Süd");
+        w.m_postcodeEdit->setText("01234");
+        w.m_townEdit->setText("Südstadt");
+        w.saveRecord();
+        w.newRecord();
+        w.m_clubNameEdit->setText("LG Nord");
+        w.m_postcodeEdit->setText("");
+        w.saveRecord();
         EXPECT_EQ(count("verein"), 2);
         QSqlQuery q(m_db->connection());
         ASSERT_TRUE(q.exec("SELECT \"verein1\", \"PLZ\" FROM verein ORDER BY \"verein1\""));
@@ -172,16 +172,16 @@ namespace {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(1).toInt(), 1234);
 
-        w.SpeedButton1Click();
-        w.Edit2->setText("tsv");
-        emit w.Edit2->textEdited("tsv");
-        EXPECT_EQ(w.Edit1->text(), QString::fromUtf8("TSV Süd"));
-        EXPECT_EQ(w.Edit5->text(), "01234");
-        w.Edit6->setText("Neustadt");
-        w.SpeedButton3Click();
+        w.openSearch();
+        w.m_searchClubEdit->setText("tsv");
+        emit w.m_searchClubEdit->textEdited("tsv");
+        EXPECT_EQ(w.m_clubNameEdit->text(), QString::fromUtf8("TSV Süd"));
+        EXPECT_EQ(w.m_postcodeEdit->text(), "01234");
+        w.m_townEdit->setText("Neustadt");
+        w.saveRecord();
         EXPECT_EQ(count("verein"), 2);
-        EXPECT_EQ(w.Edit6->text(), "Neustadt");
-        EXPECT_EQ(w.Edit5->text(), "01234");
+        EXPECT_EQ(w.m_townEdit->text(), "Neustadt");
+        EXPECT_EQ(w.m_postcodeEdit->text(), "01234");
     }
 
 } // namespace

@@ -78,53 +78,53 @@ namespace {
     {
         open(standardEvent());
         FeeAdministrationWindow w(m_services.session, {});
-        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 3);
-        EXPECT_EQ(cellText(w.StringAlignGrid1, 1, 1), "A");
-        EXPECT_EQ(cellText(w.StringAlignGrid1, 1, 2), "2");
-        EXPECT_TRUE(cellText(w.StringAlignGrid1, 1, 3).startsWith("12,00"));
-        EXPECT_TRUE(cellText(w.StringAlignGrid1, 1, 4).startsWith("-12,00"));
-        EXPECT_TRUE(cellText(w.StringAlignGrid1, 1, 5).startsWith("24,00"));
-        EXPECT_EQ(w.Label1->text(), "3 Meldungen");
+        ASSERT_EQ(w.m_overviewGrid->rowCount(), 3);
+        EXPECT_EQ(cellText(w.m_overviewGrid, 1, 1), "A");
+        EXPECT_EQ(cellText(w.m_overviewGrid, 1, 2), "2");
+        EXPECT_TRUE(cellText(w.m_overviewGrid, 1, 3).startsWith("12,00"));
+        EXPECT_TRUE(cellText(w.m_overviewGrid, 1, 4).startsWith("-12,00"));
+        EXPECT_TRUE(cellText(w.m_overviewGrid, 1, 5).startsWith("24,00"));
+        EXPECT_EQ(w.m_registrationsLabel->text(), "3 Meldungen");
         // The first club is selected with its fields and details.
-        EXPECT_EQ(w.Edit1->text(), "A");
-        EXPECT_EQ(w.Edit6->text(), "12,00");
-        EXPECT_EQ(w.Edit7->text(), "-12,00");
-        EXPECT_EQ(w.Edit8->text(), "24,00");
-        EXPECT_EQ(cellText(w.StringAlignGrid2, 1, 2), "2");
-        EXPECT_TRUE(w.BitBtn2->isEnabled());
+        EXPECT_EQ(w.m_nameEdit->text(), "A");
+        EXPECT_EQ(w.m_paidEdit->text(), "12,00");
+        EXPECT_EQ(w.m_openEdit->text(), "-12,00");
+        EXPECT_EQ(w.m_totalEdit->text(), "24,00");
+        EXPECT_EQ(cellText(w.m_detailsGrid, 1, 2), "2");
+        EXPECT_TRUE(w.m_receiptButton->isEnabled());
 
-        w.Button1Click();
+        w.switchView();
         EXPECT_TRUE(w.EinzelstarterModus());
-        EXPECT_EQ(w.Button1->text(), "&Vereine");
-        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 4);
-        EXPECT_EQ(cellText(w.StringAlignGrid1, 3, 1), "Name3, Vorname3");
-        w.Edit9->setText("3");
-        w.Edit9Change();
-        EXPECT_EQ(w.StringAlignGrid1->currentRow(), 3);
-        EXPECT_EQ(w.Edit8->text(), "20,00");
-        EXPECT_TRUE(w.Edit6->text().isEmpty());
-        EXPECT_FALSE(w.BitBtn2->isEnabled());
+        EXPECT_EQ(w.m_viewButton->text(), "&Vereine");
+        ASSERT_EQ(w.m_overviewGrid->rowCount(), 4);
+        EXPECT_EQ(cellText(w.m_overviewGrid, 3, 1), "Name3, Vorname3");
+        w.m_searchNumberEdit->setText("3");
+        w.findStartNumber();
+        EXPECT_EQ(w.m_overviewGrid->currentRow(), 3);
+        EXPECT_EQ(w.m_totalEdit->text(), "20,00");
+        EXPECT_TRUE(w.m_paidEdit->text().isEmpty());
+        EXPECT_FALSE(w.m_receiptButton->isEnabled());
     }
 
     TEST_F(FeeWindowTest, AmountFieldsFollowEachOther)
     {
         open(feeEvent({ feeParticipant(1, "A", "00,00{00,00}") }));
         FeeAdministrationWindow w(m_services.session, {});
-        w.Edit6->clear();
-        w.Edit7->clear();
-        w.Edit8->clear();
-        type(w.Edit6, "20", &FeeAdministrationWindow::Edit6Exit, w);
-        EXPECT_EQ(w.Edit8->text(), "20,00");
-        EXPECT_EQ(w.Edit7->text(), "0,00");
-        EXPECT_EQ(w.Edit6->text(), "20,00");
-        type(w.Edit7, "5", &FeeAdministrationWindow::Edit7Exit, w);
-        EXPECT_EQ(w.Edit7->text(), "-5,00");
-        EXPECT_EQ(w.Edit6->text(), "15,00");
-        type(w.Edit8, "1.000", &FeeAdministrationWindow::Edit8Exit, w);
-        EXPECT_EQ(w.Edit8->text(), "1.000,00");
-        EXPECT_EQ(w.Edit6->text(), "995,00");
+        w.m_paidEdit->clear();
+        w.m_openEdit->clear();
+        w.m_totalEdit->clear();
+        type(w.m_paidEdit, "20", &FeeAdministrationWindow::leavePaid, w);
+        EXPECT_EQ(w.m_totalEdit->text(), "20,00");
+        EXPECT_EQ(w.m_openEdit->text(), "0,00");
+        EXPECT_EQ(w.m_paidEdit->text(), "20,00");
+        type(w.m_openEdit, "5", &FeeAdministrationWindow::leaveOpen, w);
+        EXPECT_EQ(w.m_openEdit->text(), "-5,00");
+        EXPECT_EQ(w.m_paidEdit->text(), "15,00");
+        type(w.m_totalEdit, "1.000", &FeeAdministrationWindow::leaveTotal, w);
+        EXPECT_EQ(w.m_totalEdit->text(), "1.000,00");
+        EXPECT_EQ(w.m_paidEdit->text(), "995,00");
 
-        type(w.Edit8, "zwölf", &FeeAdministrationWindow::Edit8Exit, w);
+        type(w.m_totalEdit, "zwölf", &FeeAdministrationWindow::leaveTotal, w);
         EXPECT_EQ(m_services.prompter.texts().value(0),
             "Sie haben im Eingabefeld \"Gesamt\" einen falschen Wert eingetragen");
         EXPECT_EQ(m_services.sound.beeps(), 1);
@@ -135,24 +135,24 @@ namespace {
     {
         open(standardEvent());
         FeeAdministrationWindow w(m_services.session, {});
-        w.Edit8->setText("30,00");
-        w.Edit7->setText("-6,00");
-        w.Edit6->setText("24,00");
-        w.BitBtn4Click();
-        w.Edit8->setText("36,00");
-        w.BitBtn4Click();
+        w.m_totalEdit->setText("30,00");
+        w.m_openEdit->setText("-6,00");
+        w.m_paidEdit->setText("24,00");
+        w.saveFeeChange();
+        w.m_totalEdit->setText("36,00");
+        w.saveFeeChange();
         QStringList onDisk = fileLines(m_path);
         const qsizetype k = onDisk.indexOf("[Startgeldkorrektur]");
         EXPECT_EQ(onDisk.at(k + 1), "A;36;-6;24;");
         EXPECT_EQ(onDisk.at(k + 2), "[Nummernkreise]");
         EXPECT_EQ(m_services.document().Wettkampfdatei(), onDisk);
-        EXPECT_EQ(w.Edit8->text(), "36,00");
+        EXPECT_EQ(w.m_totalEdit->text(), "36,00");
 
-        w.Button1Click();
-        w.StringAlignGrid1->setCurrentCell(2, 1);
-        w.Edit8->setText("20");
-        w.Edit7->setText("-5");
-        w.BitBtn4Click();
+        w.switchView();
+        w.m_overviewGrid->setCurrentCell(2, 1);
+        w.m_totalEdit->setText("20");
+        w.m_openEdit->setText("-5");
+        w.saveFeeChange();
         onDisk = fileLines(m_path);
         EXPECT_EQ(feeOf(onDisk, 2), "20,00{-05,00}");
         // The club's figures come from its participants again.
@@ -170,19 +170,19 @@ namespace {
         ASSERT_TRUE(owned->CreateDataBase()) << owned->lastError().toStdString();
         m_services.session.setDatabase(std::move(owned));
         FeeAdministrationWindow w(m_services.session, {});
-        ASSERT_EQ(w.Edit1->text(), "TSV d'Ort");
-        w.Edit2->setText("Abteilung Lauf");
-        w.Edit3->setText("Hauptstr. 1");
-        w.Edit4->setText("01234");
-        w.Edit5->setText("Ort");
-        w.BitBtn1Click();
-        w.StringAlignGrid1->setCurrentCell(2, 1);
-        EXPECT_TRUE(w.Edit3->text().isEmpty());
-        w.StringAlignGrid1->setCurrentCell(1, 1);
-        EXPECT_EQ(w.Edit2->text(), "Abteilung Lauf");
-        EXPECT_EQ(w.Edit3->text(), "Hauptstr. 1");
-        EXPECT_EQ(w.Edit4->text(), "01234");
-        EXPECT_EQ(w.Edit5->text(), "Ort");
+        ASSERT_EQ(w.m_nameEdit->text(), "TSV d'Ort");
+        w.m_name2Edit->setText("Abteilung Lauf");
+        w.m_streetEdit->setText("Hauptstr. 1");
+        w.m_postcodeEdit->setText("01234");
+        w.m_townEdit->setText("Ort");
+        w.saveClubAddress();
+        w.m_overviewGrid->setCurrentCell(2, 1);
+        EXPECT_TRUE(w.m_streetEdit->text().isEmpty());
+        w.m_overviewGrid->setCurrentCell(1, 1);
+        EXPECT_EQ(w.m_name2Edit->text(), "Abteilung Lauf");
+        EXPECT_EQ(w.m_streetEdit->text(), "Hauptstr. 1");
+        EXPECT_EQ(w.m_postcodeEdit->text(), "01234");
+        EXPECT_EQ(w.m_townEdit->text(), "Ort");
         EXPECT_TRUE(m_services.prompter.texts().isEmpty());
     }
 
@@ -214,20 +214,20 @@ namespace {
 
         FeeAdministrationWindow w(m_services.session, {});
         w.show();
-        ASSERT_EQ(w.Edit1->text(), "tv musterstadt");
-        EXPECT_EQ(w.Edit3->text(), "Alte Str. 1");
-        w.Edit3->selectAll();
-        QTest::keyClicks(w.Edit3, "Neue Str. 2");
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        ASSERT_EQ(w.m_nameEdit->text(), "tv musterstadt");
+        EXPECT_EQ(w.m_streetEdit->text(), "Alte Str. 1");
+        w.m_streetEdit->selectAll();
+        QTest::keyClicks(w.m_streetEdit, "Neue Str. 2");
+        QTest::mouseClick(w.m_saveAddressButton, Qt::LeftButton);
         EXPECT_EQ(clubs(), QStringList({ "TV Musterstadt|Neue Str. 2" }));
 
-        w.StringAlignGrid1->setCurrentCell(2, 1);
-        ASSERT_EQ(w.Edit1->text(), "Zebra");
-        QTest::keyClicks(w.Edit3, "Weg 3");
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
-        w.Edit3->selectAll();
-        QTest::keyClicks(w.Edit3, "Weg 4");
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        w.m_overviewGrid->setCurrentCell(2, 1);
+        ASSERT_EQ(w.m_nameEdit->text(), "Zebra");
+        QTest::keyClicks(w.m_streetEdit, "Weg 3");
+        QTest::mouseClick(w.m_saveAddressButton, Qt::LeftButton);
+        w.m_streetEdit->selectAll();
+        QTest::keyClicks(w.m_streetEdit, "Weg 4");
+        QTest::mouseClick(w.m_saveAddressButton, Qt::LeftButton);
         EXPECT_EQ(clubs(), QStringList({ "TV Musterstadt|Neue Str. 2", "Zebra|Weg 4" }));
         EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
     }
@@ -239,7 +239,7 @@ namespace {
         open(standardEvent());
         FeeAdministrationWindow w(m_services.session, {});
         w.show();
-        for (QLineEdit* amount : { w.Edit6, w.Edit7, w.Edit8 }) {
+        for (QLineEdit* amount : { w.m_paidEdit, w.m_openEdit, w.m_totalEdit }) {
             amount->clear();
             amount->setFocus();
             const int before = m_services.sound.beeps();
@@ -273,23 +273,23 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
 
         FeeAdministrationWindow w(workstation.session, {});
-        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 3);
-        w.Edit8->setText("99,00");
-        w.BitBtn4Click();
+        ASSERT_EQ(w.m_overviewGrid->rowCount(), 3);
+        w.m_totalEdit->setText("99,00");
+        w.saveFeeChange();
         // Club corrections have no request: refused, and nothing written behind the server's back.
         const qsizetype prompts = workstation.prompter.texts().size();
         EXPECT_EQ(workstation.prompter.texts().last(),
             "Die Startgeldkorrektur eines Vereins kann nur am Server des Netzwerkes erfolgen.");
         EXPECT_EQ(fileLines(m_path).at(fileLines(m_path).indexOf("[Startgeldkorrektur]") + 1), "[Nummernkreise]");
 
-        w.Button1Click();
-        w.StringAlignGrid1->setCurrentCell(3, 1);
-        w.Edit8->setText("20,00");
-        w.Edit7->setText("-5,00");
-        w.BitBtn4Click();
+        w.switchView();
+        w.m_overviewGrid->setCurrentCell(3, 1);
+        w.m_totalEdit->setText("20,00");
+        w.m_openEdit->setText("-5,00");
+        w.saveFeeChange();
         ASSERT_TRUE(waitUntil([&] { return feeOf(fileLines(m_path), 3) == "20,00{-05,00}"; }));
         EXPECT_EQ(feeOf(m_services.document().Wettkampfdatei(), 3), "20,00{-05,00}");
-        ASSERT_TRUE(waitUntil([&] { return w.Edit6->text() == "15,00"; }));
+        ASSERT_TRUE(waitUntil([&] { return w.m_paidEdit->text() == "15,00"; }));
         EXPECT_EQ(
             Teilnehmerzeile::parse(m_services.document().Wettkampfdatei().at(m_services.document().participantIndex(3)))
                 .Name,

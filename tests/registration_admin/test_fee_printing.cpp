@@ -69,9 +69,9 @@ namespace {
             feeParticipant(3, "LG Nord", "12,00{00,00}") }));
         m_services.session.settings(); // organiser defaults: empty
         FeeAdministrationWindow w(m_services.session, toPdf());
-        w.Edit4->setText("01234");
-        w.Edit5->setText("Nordstadt");
-        w.BitBtn2->click();
+        w.m_postcodeEdit->setText("01234");
+        w.m_townEdit->setText("Nordstadt");
+        w.m_receiptButton->click();
         ASSERT_EQ(m_error, "");
         EXPECT_EQ(m_docName, "Quittungsdruck");
         const Pdf pdf = read();
@@ -90,16 +90,16 @@ namespace {
         open(feeEvent({ feeParticipant(1, "LG Nord", "12,00{00,00}"), feeParticipant(2, "LG Nord", "12,00{00,00}"),
             feeParticipant(3, "LG Nord", "12,00{-12,00}") }));
         FeeAdministrationWindow w(m_services.session, toPdf());
-        ASSERT_EQ(w.Edit8->text(), "36,00");
-        w.Edit6->setText("30,00");
+        ASSERT_EQ(w.m_totalEdit->text(), "36,00");
+        w.m_paidEdit->setText("30,00");
         m_services.prompter.script({ MsgResult::No });
-        w.BitBtn2->click();
+        w.m_receiptButton->click();
         EXPECT_EQ(m_prints, 0);
         ASSERT_EQ(m_services.prompter.texts().size(), 1);
         EXPECT_TRUE(m_services.prompter.texts().at(0).startsWith("Das bereits gezahlte Startgeld stimmt nicht"));
 
         m_services.prompter.script({ MsgResult::Yes });
-        w.BitBtn2->click();
+        w.m_receiptButton->click();
         ASSERT_EQ(m_error, "");
         const QString text = read().text;
         EXPECT_TRUE(text.contains("Nachlass")) << text.toStdString();
@@ -112,8 +112,8 @@ namespace {
         open(feeEvent({ feeParticipant(1, "LG Nord", "12,00{00,00}"), feeParticipant(2, "LG Nord", "12,00{00,00}") },
             { "LG Nord;20;0;20;" }));
         FeeAdministrationWindow w(m_services.session, toPdf());
-        ASSERT_EQ(w.Edit8->text(), "20,00");
-        w.BitBtn2->click();
+        ASSERT_EQ(w.m_totalEdit->text(), "20,00");
+        w.m_receiptButton->click();
         ASSERT_EQ(m_error, "");
         const QString text = read().text;
         EXPECT_TRUE(text.contains(QString::fromUtf8("Sonderpreis : 20,00 €"))) << text.toStdString();
@@ -128,7 +128,7 @@ namespace {
                 i, QStringLiteral("Verein %1").arg(i, 2, 10, QLatin1Char('0')), "10,00{-04,00}");
         open(feeEvent(participants));
         FeeAdministrationWindow w(m_services.session, toPdf());
-        w.BitBtn3->click();
+        w.m_statementButton->click();
         ASSERT_EQ(m_error, "");
         EXPECT_EQ(m_docName, "Abrechnung drucken");
         const Pdf pdf = read();

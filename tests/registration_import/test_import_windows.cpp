@@ -59,7 +59,7 @@ namespace {
         }
         static void select(RegistrationImportWindow& w, int viewRow, int column = 1)
         {
-            w.StringAlignGrid1->setCurrentIndex(w.StringAlignGrid1->model()->index(viewRow, column));
+            w.m_entryGrid->setCurrentIndex(w.m_entryGrid->model()->index(viewRow, column));
         }
         QString writeFile(const QString& name, const QStringList& lines)
         {
@@ -73,37 +73,37 @@ namespace {
     {
         serve();
         RegistrationImportWindow w(t.session);
-        w.BitCheckBox13->setChecked(true); // no database in this test
-        ASSERT_TRUE(w.BitCheckBox2->isChecked()) << "the event's number ranges are on";
+        w.m_skipDatabaseCheck->setChecked(true); // no database in this test
+        ASSERT_TRUE(w.m_numberRangesCheck->isChecked()) << "the event's number ranges are on";
         ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
-        EXPECT_EQ(w.StringAlignGrid1->model()->rowCount(), 5);
-        EXPECT_EQ(w.StatusPanel2->text(), "   Teilnehmer: 5");
-        EXPECT_FALSE(w.Button4->isEnabled());
-        ASSERT_TRUE(w.BitBtn4->isEnabled());
+        EXPECT_EQ(w.m_entryGrid->model()->rowCount(), 5);
+        EXPECT_EQ(w.m_participantCountLabel->text(), "   Teilnehmer: 5");
+        EXPECT_FALSE(w.m_importButton->isEnabled());
+        ASSERT_TRUE(w.m_faultyOnlyButton->isEnabled());
 
         // Only the faulty rows, keeping their numbers; the model keeps every row.
-        w.BitBtn4->click();
-        QAbstractItemModel* view = w.StringAlignGrid1->model();
+        w.m_faultyOnlyButton->click();
+        QAbstractItemModel* view = w.m_entryGrid->model();
         ASSERT_EQ(view->rowCount(), 2);
         EXPECT_EQ(view->data(view->index(0, 0)).toInt(), 4);
         EXPECT_EQ(view->data(view->index(1, 0)).toInt(), 5);
         EXPECT_EQ(view->data(view->index(0, 1), Qt::ToolTipRole).toString(), checkmessages::NameLeer);
-        EXPECT_FALSE(w.Button4->isEnabled());
+        EXPECT_FALSE(w.m_importButton->isEnabled());
         // Deleting both faulty rows in the filtered view.
         select(w, 1);
-        w.BitBtn1->click();
+        w.m_deleteButton->click();
         select(w, 0);
-        w.BitBtn1->click();
-        w.BitBtn5->click();
-        EXPECT_EQ(w.StringAlignGrid1->model()->rowCount(), 3);
-        ASSERT_TRUE(w.Button4->isEnabled());
+        w.m_deleteButton->click();
+        w.m_allEntriesButton->click();
+        EXPECT_EQ(w.m_entryGrid->model()->rowCount(), 3);
+        ASSERT_TRUE(w.m_importButton->isEnabled());
 
         // The run: the grid cannot be changed while it goes on.
-        w.Button4->click();
+        w.m_importButton->click();
         ASSERT_TRUE(w.running());
-        EXPECT_FALSE(w.BitBtn1->isEnabled());
-        EXPECT_FALSE(w.BitBtn2->isEnabled());
-        EXPECT_FALSE(w.ToolButton1->isEnabled());
+        EXPECT_FALSE(w.m_deleteButton->isEnabled());
+        EXPECT_FALSE(w.m_changeButton->isEnabled());
+        EXPECT_FALSE(w.m_openButton->isEnabled());
         EXPECT_FALSE(w.openFile(fixture("meldeliste_komma.txt")));
         ASSERT_TRUE(waitUntil([&] { return !w.running(); }, 10000));
         EXPECT_TRUE(w.grid().rows.isEmpty());
@@ -116,13 +116,13 @@ namespace {
     // The right-click menu as the user opens it: the press marks, the context menu event follows.
     QMenu* rightClick(RegistrationImportWindow& w, int viewRow, int column)
     {
-        QWidget* viewport = w.StringAlignGrid1->viewport();
-        const QPoint at = w.StringAlignGrid1->visualRect(w.StringAlignGrid1->model()->index(viewRow, column)).center();
+        QWidget* viewport = w.m_entryGrid->viewport();
+        const QPoint at = w.m_entryGrid->visualRect(w.m_entryGrid->model()->index(viewRow, column)).center();
         QTest::mouseClick(viewport, Qt::RightButton, {}, at);
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &menuEvent);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.PopupMenu1));
-        return w.PopupMenu1;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.m_gridMenu));
+        return w.m_gridMenu;
     }
     QAction* item(QMenu* menu, const QString& text)
     {
@@ -142,7 +142,7 @@ namespace {
     QList<int> shownNumbers(const RegistrationImportWindow& w)
     {
         QList<int> numbers;
-        const QAbstractItemModel* m = w.StringAlignGrid1->model();
+        const QAbstractItemModel* m = w.m_entryGrid->model();
         for (int r = 0; r < m->rowCount(); ++r)
             numbers << m->data(m->index(r, 0)).toInt();
         return numbers;
@@ -155,7 +155,7 @@ namespace {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
-        QTableView* grid = w.StringAlignGrid1;
+        QTableView* grid = w.m_entryGrid;
         EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Nr.");
         EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), kName);
 
@@ -187,14 +187,14 @@ namespace {
         EXPECT_EQ(w.grid().rows.size(), 4);
         EXPECT_EQ(w.grid().rows.at(0).texts().at(0), "Schön");
         EXPECT_EQ(shownNumbers(w), QList<int>({ 1, 2, 3, 4 }));
-        EXPECT_EQ(w.StatusPanel2->text(), "   Teilnehmer: 4");
+        EXPECT_EQ(w.m_participantCountLabel->text(), "   Teilnehmer: 4");
         EXPECT_EQ(grid->currentIndex().column(), 1) << "the mark moves to the row's first cell";
 
         // Only the faulty rows, then all again, through the menu.
         choose(rightClick(w, 0, 1), "Nur Fehlereinträge");
         EXPECT_EQ(shownNumbers(w), QList<int>({ 3, 4 }));
-        EXPECT_FALSE(w.BitBtn4->isEnabled());
-        EXPECT_TRUE(w.BitBtn5->isEnabled());
+        EXPECT_FALSE(w.m_faultyOnlyButton->isEnabled());
+        EXPECT_TRUE(w.m_allEntriesButton->isEnabled());
         menu = rightClick(w, 0, 1);
         EXPECT_FALSE(item(menu, "Nur Fehlereinträge")->isEnabled());
         choose(menu, "Alle Einträge");
@@ -227,13 +227,13 @@ namespace {
         file.close();
 
         RegistrationImportWindow w(t.session);
-        w.BitCheckBox13->setChecked(true); // no database in this test
+        w.m_skipDatabaseCheck->setChecked(true); // no database in this test
         ASSERT_TRUE(w.openFile(path)) << t.prompter.texts().join('|').toStdString();
         ASSERT_EQ(w.grid().rows.size(), 2);
         EXPECT_EQ(w.grid().rows.at(0).texts().mid(0, 3), QStringList({ "Müller", "Jörg", "TSV Süd" }));
         EXPECT_EQ(w.grid().rows.at(1).texts().mid(0, 3), QStringList({ "Öztürk", "Ülkü", "Straßenläufer" }));
-        ASSERT_TRUE(w.Button4->isEnabled());
-        w.Button4->click();
+        ASSERT_TRUE(w.m_importButton->isEnabled());
+        w.m_importButton->click();
         ASSERT_TRUE(waitUntil([&] { return !w.running(); }, 10000));
         EXPECT_TRUE(t.prompter.texts().last().startsWith(runmessages::Erfolg))
             << t.prompter.texts().last().toStdString();
@@ -248,14 +248,14 @@ namespace {
     {
         RegistrationImportWindow w(t.session);
         ASSERT_TRUE(w.openFile(fixture("meldeliste_basis.csv")));
-        w.BitBtn4->click();
-        ASSERT_EQ(w.StringAlignGrid1->model()->rowCount(), 2);
+        w.m_faultyOnlyButton->click();
+        ASSERT_EQ(w.m_entryGrid->model()->rowCount(), 2);
         w.setSeparatorQuestion([] { return std::optional<QString>(","); });
         ASSERT_TRUE(w.openFile(fixture("meldeliste_komma.txt")));
-        EXPECT_EQ(w.StringAlignGrid1->model()->rowCount(), 3);
+        EXPECT_EQ(w.m_entryGrid->model()->rowCount(), 3);
         EXPECT_EQ(w.grid().rows.at(0).texts().at(0), "Stein");
         EXPECT_FALSE(w.grid().rows.at(0).hasFault());
-        EXPECT_FALSE(w.BitBtn5->isEnabled());
+        EXPECT_FALSE(w.m_allEntriesButton->isEnabled());
 
         // Missing headings leave the grid as it was.
         EXPECT_FALSE(w.openFile(fixture("meldeliste_kopf_zitiert.txt")));
@@ -273,19 +273,19 @@ namespace {
         EXPECT_TRUE(w.grid().hasColumn(kStartnummer));
         // The new column is checked at once: empty numbers are faulty.
         EXPECT_EQ(w.grid().rows.at(0).cells.at(w.grid().column(kStartnummer)).hint, checkmessages::StnrZahl);
-        EXPECT_FALSE(w.RadioButton1->isEnabled());
-        EXPECT_FALSE(w.BitCheckBox2->isEnabled());
+        EXPECT_FALSE(w.m_consecutiveRadio->isEnabled());
+        EXPECT_FALSE(w.m_numberRangesCheck->isEnabled());
         numbers->setChecked(false);
-        EXPECT_TRUE(w.RadioButton1->isEnabled());
+        EXPECT_TRUE(w.m_consecutiveRadio->isEnabled());
 
-        w.RadioButton2->setChecked(true);
+        w.m_numberListRadio->setChecked(true);
         EXPECT_TRUE(w.loadNumberFile(writeFile("nummern.csv", { "150", "151", "152" })));
         EXPECT_EQ(w.numberList().size(), 3);
-        EXPECT_EQ(w.StatusPanel1->text(), "3 Startnummern");
+        EXPECT_EQ(w.m_numberCountLabel->text(), "3 Startnummern");
         // A rejected file leaves no numbers to draw from.
         EXPECT_FALSE(w.loadNumberFile(writeFile("falsch.csv", { "150", "149" })));
         EXPECT_TRUE(w.numberList().isEmpty());
-        EXPECT_TRUE(w.Edit8->text().isEmpty());
+        EXPECT_TRUE(w.m_numberFileEdit->text().isEmpty());
         EXPECT_EQ(t.prompter.notices().last(), runmessages::NichtAufsteigend);
     }
 
@@ -295,21 +295,21 @@ namespace {
         const QString target = m_dir.filePath("export.csv");
         w.setFileDialogHandler([&](const FileDialogRequest&) { return target; });
         t.prompter.script({ MsgResult::No });
-        w.BitBtn1->setEnabled(true);
-        w.BitBtn1->click();
+        w.m_saveButton->setEnabled(true);
+        w.m_saveButton->click();
         EXPECT_EQ(t.prompter.texts().last(), "Sie haben keine Datenfelder zum Export ausgewählt.");
-        w.ListBox1->setCurrentRow(5);
-        ASSERT_EQ(w.ListBox1->currentItem()->text(), "Verein");
-        w.Button1->click();
-        ASSERT_EQ(w.ListBox2->item(0)->text(), "Verein");
-        w.ListBox1->setCurrentRow(0); // Startnummer
-        w.Button1->click();
-        ASSERT_EQ(w.ListBox2->count(), 2);
-        EXPECT_EQ(w.ListBox2->item(0)->text(), "Startnummer");
-        w.CheckListBox1->item(1)->setCheckState(Qt::Checked); // 5K
-        w.RadioCsv->click();
+        w.m_availableFieldsList->setCurrentRow(5);
+        ASSERT_EQ(w.m_availableFieldsList->currentItem()->text(), "Verein");
+        w.m_addFieldButton->click();
+        ASSERT_EQ(w.m_chosenFieldsList->item(0)->text(), "Verein");
+        w.m_availableFieldsList->setCurrentRow(0); // Startnummer
+        w.m_addFieldButton->click();
+        ASSERT_EQ(w.m_chosenFieldsList->count(), 2);
+        EXPECT_EQ(w.m_chosenFieldsList->item(0)->text(), "Startnummer");
+        w.m_competitionList->item(1)->setCheckState(Qt::Checked); // 5K
+        w.m_csvRadio->click();
         t.prompter.script({ MsgResult::No });
-        w.BitBtn1->click();
+        w.m_saveButton->click();
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("Startnummer;Verein;\r\n200;LG Nord;\r\n"));
@@ -318,16 +318,16 @@ namespace {
     TEST_F(ImportWindowsTest, MasterImportWindowCopiesTheChosenCompetition)
     {
         MasterImportWindow w(t.session);
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_FALSE(w.m_startButton->isEnabled());
         ASSERT_TRUE(w.readMasterFile(fixture("master.vca")));
-        EXPECT_EQ(w.LabelMasterCount->text(), "6 Teilnehmer gesamt gemeldet");
-        w.ComboBox1->setCurrentText("HM");
-        w.ComboBox2->setCurrentText("5K");
-        EXPECT_EQ(w.LabelMasterRunners->text(), "5 Läufer");
-        ASSERT_TRUE(w.Button1->isEnabled());
-        w.Button1->click();
-        EXPECT_EQ(w.LabelCurrentRunners->text(), "4 Läufer");
-        EXPECT_EQ(w.StringAlignGrid2->item(0, 0)->text(), "12 ");
+        EXPECT_EQ(w.m_masterCountLabel->text(), "6 Teilnehmer gesamt gemeldet");
+        w.m_masterCompetitionBox->setCurrentText("HM");
+        w.m_currentCompetitionBox->setCurrentText("5K");
+        EXPECT_EQ(w.m_masterRunnersLabel->text(), "5 Läufer");
+        ASSERT_TRUE(w.m_startButton->isEnabled());
+        w.m_startButton->click();
+        EXPECT_EQ(w.m_currentRunnersLabel->text(), "4 Läufer");
+        EXPECT_EQ(w.m_currentGrid->item(0, 0)->text(), "12 ");
         EXPECT_FALSE(w.readMasterFile(fixture("master_alt.vca")));
     }
 

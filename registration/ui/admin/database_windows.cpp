@@ -59,64 +59,64 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     setFixedSize(794, 574);
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    DBNavigator1 = new QWidget(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    auto* nav = new QHBoxLayout(DBNavigator1);
+    m_navigator = new QWidget(this);
+    m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
+    auto* nav = new QHBoxLayout(m_navigator);
     nav->setContentsMargins(0, 0, 0, 0);
     const QStringList hints { QStringLiteral("Erster Datensatz"), QStringLiteral("Vorheriger Datensatz"),
         QStringLiteral("Nächster Datensatz"), QStringLiteral("Letzter Datensatz") };
     const QStyle::StandardPixmap glyphs[] = { QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
         QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward };
     for (int i = 0; i < hints.size(); ++i) {
-        QToolButton* b = speedButton(DBNavigator1, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i),
+        QToolButton* b = speedButton(m_navigator, QStringLiteral("DBNavigator1Button%1").arg(i), hints.at(i),
             glyphs[static_cast<std::size_t>(i)]);
         nav->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, i] { DBNavigator1Click(i); });
+        connect(b, &QToolButton::clicked, this, [this, i] { navigate(i); });
     }
-    tools->addWidget(DBNavigator1);
-    SpeedButton1 = speedButton(
+    tools->addWidget(m_navigator);
+    m_searchButton = speedButton(
         this, QStringLiteral("SpeedButton1"), QStringLiteral("Datensatz suchen"), QStyle::SP_FileDialogContentsView);
-    SpeedButton2 = speedButton(
+    m_deleteButton = speedButton(
         this, QStringLiteral("SpeedButton2"), QStringLiteral("Aktuellen Datensatz löschen"), QStyle::SP_TrashIcon);
-    SpeedButton4 = speedButton(
+    m_newButton = speedButton(
         this, QStringLiteral("SpeedButton4"), QStringLiteral("Neuen leeren Datensatz hinzufügen"), QStyle::SP_FileIcon);
-    SpeedButton3 = speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Aktuellen Datensatz speichern"),
+    m_saveButton = speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Aktuellen Datensatz speichern"),
         QStyle::SP_DialogSaveButton);
-    for (QToolButton* b : { SpeedButton1, SpeedButton2, SpeedButton4, SpeedButton3 })
+    for (QToolButton* b : { m_searchButton, m_deleteButton, m_newButton, m_saveButton })
         tools->addWidget(b);
     tools->addStretch();
     layout->addLayout(tools);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setModel(&m_table.model());
-    layout->addWidget(DBGrid1, 1);
+    m_recordGrid = new QTableView(this);
+    m_recordGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_recordGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_recordGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_recordGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_recordGrid->verticalHeader()->hide();
+    m_recordGrid->setModel(&m_table.model());
+    layout->addWidget(m_recordGrid, 1);
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    layout->addWidget(GroupBox1);
-    GroupBox2 = new QGroupBox(this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->hide();
-    SpeedButton5 = speedButton(
-        GroupBox2, QStringLiteral("SpeedButton5"), QStringLiteral("Suchfeld schliessen"), QStyle::SP_DialogCloseButton);
-    layout->addWidget(GroupBox2);
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    layout->addWidget(StatusBar1);
+    m_fieldsGroup = new QGroupBox(this);
+    m_fieldsGroup->setObjectName(QStringLiteral("GroupBox1"));
+    layout->addWidget(m_fieldsGroup);
+    m_searchGroup = new QGroupBox(this);
+    m_searchGroup->setObjectName(QStringLiteral("GroupBox2"));
+    m_searchGroup->hide();
+    m_closeSearchButton = speedButton(m_searchGroup, QStringLiteral("SpeedButton5"),
+        QStringLiteral("Suchfeld schliessen"), QStyle::SP_DialogCloseButton);
+    layout->addWidget(m_searchGroup);
+    m_recordCountLabel = new QLabel(this);
+    m_recordCountLabel->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(m_recordCountLabel);
 
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1CellClick(i.row()); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int column) { DBGrid1TitleClick(column); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(m_recordGrid, &QTableView::clicked, this, [this](const QModelIndex& i) { rowClicked(i.row()); });
+    connect(m_recordGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { sortByColumn(column); });
+    connect(m_searchButton, &QToolButton::clicked, this, [this] { openSearch(); });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { deleteRecord(); });
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveRecord(); });
+    connect(m_newButton, &QToolButton::clicked, this, [this] { newRecord(); });
+    connect(m_closeSearchButton, &QToolButton::clicked, this, [this] { hideSearch(); });
 }
 
 DatabaseWindow::~DatabaseWindow() = default;
@@ -129,13 +129,13 @@ void DatabaseWindow::finish()
     // Only the columns the window names are shown, with their captions.
     const auto& columns = m_table.kind() == DatabaseTable::Kind::Starter ? databaserecords::starterColumns()
                                                                          : databaserecords::vereinColumns();
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_recordGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) { showRow(current.row()); });
     const QSqlRecord record = m_table.model().record();
     for (int c = 0; c < record.count(); ++c) {
         const auto it = std::find_if(
             columns.begin(), columns.end(), [&](const auto& col) { return col.first == record.fieldName(c); });
-        DBGrid1->setColumnHidden(c, it == columns.end());
+        m_recordGrid->setColumnHidden(c, it == columns.end());
         if (it != columns.end())
             m_table.model().setHeaderData(c, Qt::Horizontal, it->second);
     }
@@ -145,7 +145,7 @@ void DatabaseWindow::finish()
 
 int DatabaseWindow::currentRow() const
 {
-    return DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1;
+    return m_recordGrid->currentIndex().isValid() ? m_recordGrid->currentIndex().row() : -1;
 }
 
 void DatabaseWindow::selectRow(int row)
@@ -158,25 +158,25 @@ void DatabaseWindow::selectRow(int row)
     }
     row = std::clamp(row, 0, rows - 1);
     int visible = 0;
-    while (visible < m_table.model().columnCount() && DBGrid1->isColumnHidden(visible))
+    while (visible < m_table.model().columnCount() && m_recordGrid->isColumnHidden(visible))
         ++visible;
     const QModelIndex index = m_table.model().index(row, visible);
-    if (DBGrid1->currentIndex().row() == row)
+    if (m_recordGrid->currentIndex().row() == row)
         showRow(row);
     else
-        DBGrid1->setCurrentIndex(index);
-    DBGrid1->scrollTo(index);
+        m_recordGrid->setCurrentIndex(index);
+    m_recordGrid->scrollTo(index);
 }
 
 void DatabaseWindow::ShowRecordCount()
 {
-    StatusBar1->setText(QStringLiteral("  %1 Datensätze").arg(m_table.rowCount()));
+    m_recordCountLabel->setText(QStringLiteral("  %1 Datensätze").arg(m_table.rowCount()));
 }
 
 void DatabaseWindow::endEditing()
 {
-    SpeedButton4->setEnabled(true);
-    DBNavigator1->setEnabled(true);
+    m_newButton->setEnabled(true);
+    m_navigator->setEnabled(true);
 }
 
 bool DatabaseWindow::reportDatabaseError()
@@ -195,7 +195,7 @@ void DatabaseWindow::reloadAndSelect(const std::function<int()>& row)
     selectRow(row());
 }
 
-void DatabaseWindow::DBGrid1CellClick(int row)
+void DatabaseWindow::rowClicked(int row)
 {
     selectRow(row);
     showRow(row);
@@ -203,7 +203,7 @@ void DatabaseWindow::DBGrid1CellClick(int row)
     endEditing();
 }
 
-void DatabaseWindow::DBNavigator1Click(int button)
+void DatabaseWindow::navigate(int button)
 {
     const int rows = m_table.rowCount();
     const int row = currentRow();
@@ -224,7 +224,7 @@ void DatabaseWindow::DBNavigator1Click(int button)
     m_neu = false;
 }
 
-void DatabaseWindow::DBGrid1TitleClick(int column)
+void DatabaseWindow::sortByColumn(int column)
 {
     const QString name = m_table.model().record().fieldName(column);
     const int id = m_currentId;
@@ -236,32 +236,32 @@ void DatabaseWindow::DBGrid1TitleClick(int column)
     selectRow(std::max(0, m_table.rowOfId(id)));
 }
 
-void DatabaseWindow::SpeedButton1Click()
+void DatabaseWindow::openSearch()
 {
-    GroupBox2->show();
-    SpeedButton1->setEnabled(false);
+    m_searchGroup->show();
+    m_searchButton->setEnabled(false);
     firstSearchField()->setFocus();
 }
 
-void DatabaseWindow::SpeedButton5Click()
+void DatabaseWindow::hideSearch()
 {
     closeSearch();
-    GroupBox2->hide();
-    SpeedButton1->setEnabled(true);
+    m_searchGroup->hide();
+    m_searchButton->setEnabled(true);
 }
 
-void DatabaseWindow::SpeedButton4Click()
+void DatabaseWindow::newRecord()
 {
     clearFields();
     firstField()->setFocus();
-    SpeedButton3->setEnabled(true);
-    DBNavigator1->setEnabled(false);
+    m_saveButton->setEnabled(true);
+    m_navigator->setEnabled(false);
     m_neu = true;
 }
 
-void DatabaseWindow::SpeedButton3Click() { save(); }
+void DatabaseWindow::saveRecord() { save(); }
 
-void DatabaseWindow::SpeedButton2Click()
+void DatabaseWindow::deleteRecord()
 {
     if (m_currentId < 0)
         return;
@@ -276,8 +276,8 @@ void DatabaseWindow::SpeedButton2Click()
 
 void DatabaseWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && DBGrid1->hasFocus()) {
-        SpeedButton2Click();
+    if (event->key() == Qt::Key_Delete && m_recordGrid->hasFocus()) {
+        deleteRecord();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -294,57 +294,58 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form30"));
     setWindowTitle(QStringLiteral("Starterdatenbank bearbeiten"));
-    GroupBox1->setTitle(QStringLiteral(" Stammdaten "));
-    auto* grid = new QGridLayout(GroupBox1);
-    Edit1 = field(GroupBox1, QStringLiteral("Edit1"), 40);
-    Edit2 = field(GroupBox1, QStringLiteral("Edit2"), 40);
-    Edit3 = field(GroupBox1, QStringLiteral("Edit3"), 40);
-    Edit4 = field(GroupBox1, QStringLiteral("Edit4"), 4);
-    Edit7 = field(GroupBox1, QStringLiteral("Edit7"), 3);
-    Edit8 = field(GroupBox1, QStringLiteral("Edit8"), 5);
-    Edit9 = field(GroupBox1, QStringLiteral("Edit9"), 40);
-    Edit10 = field(GroupBox1, QStringLiteral("Edit10"), 40);
-    Edit11 = field(GroupBox1, QStringLiteral("Edit11"), 40);
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), GroupBox1);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* radios = new QHBoxLayout(RadioGroup1);
-    RadioWeiblich = new QRadioButton(QStringLiteral("&weiblich"), RadioGroup1);
-    RadioWeiblich->setObjectName(QStringLiteral("RadioWeiblich"));
-    RadioMaennlich = new QRadioButton(QStringLiteral("&männlich"), RadioGroup1);
-    RadioMaennlich->setObjectName(QStringLiteral("RadioMaennlich"));
+    m_fieldsGroup->setTitle(QStringLiteral(" Stammdaten "));
+    auto* grid = new QGridLayout(m_fieldsGroup);
+    m_nameEdit = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
+    m_firstNameEdit = field(m_fieldsGroup, QStringLiteral("Edit2"), 40);
+    m_clubEdit = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
+    m_birthYearEdit = field(m_fieldsGroup, QStringLiteral("Edit4"), 4);
+    m_countryEdit = field(m_fieldsGroup, QStringLiteral("Edit7"), 3);
+    m_postcodeEdit = field(m_fieldsGroup, QStringLiteral("Edit8"), 5);
+    m_townEdit = field(m_fieldsGroup, QStringLiteral("Edit9"), 40);
+    m_streetEdit = field(m_fieldsGroup, QStringLiteral("Edit10"), 40);
+    m_contactEdit = field(m_fieldsGroup, QStringLiteral("Edit11"), 40);
+    m_genderGroup = new QGroupBox(QStringLiteral(" Geschlecht "), m_fieldsGroup);
+    m_genderGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* radios = new QHBoxLayout(m_genderGroup);
+    m_femaleRadio = new QRadioButton(QStringLiteral("&weiblich"), m_genderGroup);
+    m_femaleRadio->setObjectName(QStringLiteral("RadioWeiblich"));
+    m_maleRadio = new QRadioButton(QStringLiteral("&männlich"), m_genderGroup);
+    m_maleRadio->setObjectName(QStringLiteral("RadioMaennlich"));
     m_genus = new QButtonGroup(this);
-    m_genus->addButton(RadioWeiblich, 0);
-    m_genus->addButton(RadioMaennlich, 1);
-    radios->addWidget(RadioWeiblich);
-    radios->addWidget(RadioMaennlich);
-    ComboBox1 = new QComboBox(GroupBox1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(StarterDatabase::kBundeslaender);
-    const QList<QPair<QString, QWidget*>> fields { { QStringLiteral("Name"), Edit1 },
-        { QStringLiteral("Vorname"), Edit2 }, { QStringLiteral("Verein"), Edit3 },
-        { QStringLiteral("Geb.-jahr"), Edit4 }, { QStringLiteral("Land"), Edit7 }, { QStringLiteral("PLZ"), Edit8 },
-        { QStringLiteral("Ort"), Edit9 }, { QStringLiteral("Straße"), Edit10 }, { QStringLiteral("Kontakt"), Edit11 },
-        { QStringLiteral("Bundesland"), ComboBox1 } };
+    m_genus->addButton(m_femaleRadio, 0);
+    m_genus->addButton(m_maleRadio, 1);
+    radios->addWidget(m_femaleRadio);
+    radios->addWidget(m_maleRadio);
+    m_stateBox = new QComboBox(m_fieldsGroup);
+    m_stateBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_stateBox->addItems(StarterDatabase::kBundeslaender);
+    const QList<QPair<QString, QWidget*>> fields { { QStringLiteral("Name"), m_nameEdit },
+        { QStringLiteral("Vorname"), m_firstNameEdit }, { QStringLiteral("Verein"), m_clubEdit },
+        { QStringLiteral("Geb.-jahr"), m_birthYearEdit }, { QStringLiteral("Land"), m_countryEdit },
+        { QStringLiteral("PLZ"), m_postcodeEdit }, { QStringLiteral("Ort"), m_townEdit },
+        { QStringLiteral("Straße"), m_streetEdit }, { QStringLiteral("Kontakt"), m_contactEdit },
+        { QStringLiteral("Bundesland"), m_stateBox } };
     for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first, GroupBox1), i % 5, (i / 5) * 2);
+        grid->addWidget(new QLabel(fields.at(i).first, m_fieldsGroup), i % 5, (i / 5) * 2);
         grid->addWidget(fields.at(i).second, i % 5, (i / 5) * 2 + 1);
     }
-    grid->addWidget(RadioGroup1, 5, 1);
+    grid->addWidget(m_genderGroup, 5, 1);
 
-    GroupBox2->setTitle(QStringLiteral(" Suchen "));
-    auto* searchLayout = new QHBoxLayout(GroupBox2);
-    Edit5 = field(GroupBox2, QStringLiteral("Edit5"), 40);
-    Edit6 = field(GroupBox2, QStringLiteral("Edit6"), 40);
-    searchLayout->addWidget(new QLabel(QStringLiteral("Name"), GroupBox2));
-    searchLayout->addWidget(Edit5);
-    searchLayout->addWidget(new QLabel(QStringLiteral("Vorname"), GroupBox2));
-    searchLayout->addWidget(Edit6);
-    searchLayout->addWidget(SpeedButton5);
-    connect(Edit5, &QLineEdit::textEdited, this, [this] { search(); });
-    connect(Edit6, &QLineEdit::textEdited, this, [this] { search(); });
-    connect(Edit1, &QLineEdit::textEdited, this, [this] {
-        Edit5->clear();
-        Edit6->clear();
+    m_searchGroup->setTitle(QStringLiteral(" Suchen "));
+    auto* searchLayout = new QHBoxLayout(m_searchGroup);
+    m_searchNameEdit = field(m_searchGroup, QStringLiteral("Edit5"), 40);
+    m_searchFirstNameEdit = field(m_searchGroup, QStringLiteral("Edit6"), 40);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Name"), m_searchGroup));
+    searchLayout->addWidget(m_searchNameEdit);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Vorname"), m_searchGroup));
+    searchLayout->addWidget(m_searchFirstNameEdit);
+    searchLayout->addWidget(m_closeSearchButton);
+    connect(m_searchNameEdit, &QLineEdit::textEdited, this, [this] { search(); });
+    connect(m_searchFirstNameEdit, &QLineEdit::textEdited, this, [this] { search(); });
+    connect(m_nameEdit, &QLineEdit::textEdited, this, [this] {
+        m_searchNameEdit->clear();
+        m_searchFirstNameEdit->clear();
     });
     finish();
 }
@@ -354,8 +355,8 @@ int StarterDatabaseWindow::genus() const { return m_genus->checkedId(); }
 void StarterDatabaseWindow::setGenus(int g)
 {
     m_genus->setExclusive(false);
-    RadioWeiblich->setChecked(g == 0);
-    RadioMaennlich->setChecked(g == 1);
+    m_femaleRadio->setChecked(g == 0);
+    m_maleRadio->setChecked(g == 1);
     m_genus->setExclusive(true);
 }
 
@@ -367,37 +368,38 @@ void StarterDatabaseWindow::showRow(int row)
     }
     const Starter s = m_table.starterAt(row);
     m_currentId = s.ID;
-    Edit1->setText(s.famname);
-    Edit2->setText(s.vorname);
-    Edit3->setText(s.verein == u"0" ? QString() : s.verein);
-    Edit4->setText(s.gebjahr > 0 ? QString::number(s.gebjahr) : QString());
+    m_nameEdit->setText(s.famname);
+    m_firstNameEdit->setText(s.vorname);
+    m_clubEdit->setText(s.verein == u"0" ? QString() : s.verein);
+    m_birthYearEdit->setText(s.gebjahr > 0 ? QString::number(s.gebjahr) : QString());
     setGenus(s.genus);
-    Edit7->setText(s.LKZ);
-    Edit8->setText(s.PLZ);
-    Edit9->setText(s.ort);
-    Edit10->setText(s.strasse);
-    Edit11->setText(s.kontakt);
-    ComboBox1->setCurrentIndex(s.bundesland);
+    m_countryEdit->setText(s.LKZ);
+    m_postcodeEdit->setText(s.PLZ);
+    m_townEdit->setText(s.ort);
+    m_streetEdit->setText(s.strasse);
+    m_contactEdit->setText(s.kontakt);
+    m_stateBox->setCurrentIndex(s.bundesland);
 }
 
 void StarterDatabaseWindow::clearFields()
 {
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4, Edit7, Edit8, Edit9, Edit10, Edit11 })
+    for (QLineEdit* e : { m_nameEdit, m_firstNameEdit, m_clubEdit, m_birthYearEdit, m_countryEdit, m_postcodeEdit,
+             m_townEdit, m_streetEdit, m_contactEdit })
         e->clear();
     setGenus(-1);
-    ComboBox1->setCurrentIndex(-1);
+    m_stateBox->setCurrentIndex(-1);
 }
 
-QWidget* StarterDatabaseWindow::firstField() const { return Edit1; }
-QWidget* StarterDatabaseWindow::firstSearchField() const { return Edit5; }
+QWidget* StarterDatabaseWindow::firstField() const { return m_nameEdit; }
+QWidget* StarterDatabaseWindow::firstSearchField() const { return m_searchNameEdit; }
 
 void StarterDatabaseWindow::search()
 {
     QList<QPair<QString, QString>> keys;
-    if (!Edit5->text().isEmpty())
-        keys.append({ QStringLiteral("famname"), Edit5->text() });
-    if (!Edit6->text().isEmpty())
-        keys.append({ QStringLiteral("vorname"), Edit6->text() });
+    if (!m_searchNameEdit->text().isEmpty())
+        keys.append({ QStringLiteral("famname"), m_searchNameEdit->text() });
+    if (!m_searchFirstNameEdit->text().isEmpty())
+        keys.append({ QStringLiteral("vorname"), m_searchFirstNameEdit->text() });
     if (keys.isEmpty())
         return;
     const int row = m_table.findPrefix(keys);
@@ -407,8 +409,8 @@ void StarterDatabaseWindow::search()
 
 void StarterDatabaseWindow::closeSearch()
 {
-    Edit5->clear();
-    Edit6->clear();
+    m_searchNameEdit->clear();
+    m_searchFirstNameEdit->clear();
 }
 
 bool StarterDatabaseWindow::deleteRow(int id)
@@ -420,7 +422,8 @@ bool StarterDatabaseWindow::deleteRow(int id)
 
 void StarterDatabaseWindow::save()
 {
-    const QString errors = databaserecords::starterInputErrors(Edit1->text(), Edit2->text(), Edit4->text(), genus());
+    const QString errors = databaserecords::starterInputErrors(
+        m_nameEdit->text(), m_firstNameEdit->text(), m_birthYearEdit->text(), genus());
     if (!errors.isEmpty()) {
         m_session.prompter().error(databaserecords::starterErrorMessage(errors));
         // Nothing of the refused record stays behind: the next save changes the row shown, and
@@ -431,21 +434,21 @@ void StarterDatabaseWindow::save()
         return;
     }
     Starter s;
-    s.famname = Edit1->text();
-    s.vorname = Edit2->text();
-    s.verein = Edit3->text();
-    s.gebjahr = Edit4->text().trimmed().toInt();
+    s.famname = m_nameEdit->text();
+    s.vorname = m_firstNameEdit->text();
+    s.verein = m_clubEdit->text();
+    s.gebjahr = m_birthYearEdit->text().trimmed().toInt();
     s.genus = genus();
     bool ok = false;
     s.jahr = m_session.state().AktuellesJahr.toInt(&ok);
     if (!ok)
         s.jahr = QDate::currentDate().year();
-    s.LKZ = Edit7->text();
-    s.PLZ = Edit8->text();
-    s.ort = Edit9->text();
-    s.strasse = Edit10->text();
-    s.kontakt = Edit11->text();
-    s.bundesland = ComboBox1->currentIndex();
+    s.LKZ = m_countryEdit->text();
+    s.PLZ = m_postcodeEdit->text();
+    s.ort = m_townEdit->text();
+    s.strasse = m_streetEdit->text();
+    s.kontakt = m_contactEdit->text();
+    s.bundesland = m_stateBox->currentIndex();
     StarterDatabase& db = m_session.database();
     const bool neu = m_neu;
     if (!neu)
@@ -473,27 +476,27 @@ ClubDatabaseWindow::ClubDatabaseWindow(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form31"));
     setWindowTitle(QStringLiteral("Vereinsdatenbank bearbeiten"));
-    GroupBox1->setTitle(QStringLiteral(" Vereinsstammdaten  "));
-    auto* grid = new QGridLayout(GroupBox1);
-    Edit1 = field(GroupBox1, QStringLiteral("Edit1"), 40);
-    Edit3 = field(GroupBox1, QStringLiteral("Edit3"), 40);
-    Edit4 = field(GroupBox1, QStringLiteral("Edit4"), 40);
-    Edit5 = field(GroupBox1, QStringLiteral("Edit5"), 10);
-    Edit6 = field(GroupBox1, QStringLiteral("Edit6"), 40);
-    const QList<QPair<QString, QLineEdit*>> fields { { QStringLiteral("Vereinsname 1"), Edit1 },
-        { QStringLiteral("Vereinsname 2"), Edit3 }, { QStringLiteral("Strasse, Postfach"), Edit4 },
-        { QStringLiteral("PLZ"), Edit5 }, { QStringLiteral("Ort"), Edit6 } };
+    m_fieldsGroup->setTitle(QStringLiteral(" Vereinsstammdaten  "));
+    auto* grid = new QGridLayout(m_fieldsGroup);
+    m_clubNameEdit = field(m_fieldsGroup, QStringLiteral("Edit1"), 40);
+    m_clubName2Edit = field(m_fieldsGroup, QStringLiteral("Edit3"), 40);
+    m_streetEdit = field(m_fieldsGroup, QStringLiteral("Edit4"), 40);
+    m_postcodeEdit = field(m_fieldsGroup, QStringLiteral("Edit5"), 10);
+    m_townEdit = field(m_fieldsGroup, QStringLiteral("Edit6"), 40);
+    const QList<QPair<QString, QLineEdit*>> fields { { QStringLiteral("Vereinsname 1"), m_clubNameEdit },
+        { QStringLiteral("Vereinsname 2"), m_clubName2Edit }, { QStringLiteral("Strasse, Postfach"), m_streetEdit },
+        { QStringLiteral("PLZ"), m_postcodeEdit }, { QStringLiteral("Ort"), m_townEdit } };
     for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first, GroupBox1), i, 0);
+        grid->addWidget(new QLabel(fields.at(i).first, m_fieldsGroup), i, 0);
         grid->addWidget(fields.at(i).second, i, 1);
     }
-    GroupBox2->setTitle(QStringLiteral(" Verein suchen "));
-    auto* searchLayout = new QHBoxLayout(GroupBox2);
-    Edit2 = field(GroupBox2, QStringLiteral("Edit2"), 40);
-    searchLayout->addWidget(new QLabel(QStringLiteral("Vereinsname 1"), GroupBox2));
-    searchLayout->addWidget(Edit2);
-    searchLayout->addWidget(SpeedButton5);
-    connect(Edit2, &QLineEdit::textEdited, this, [this] {
+    m_searchGroup->setTitle(QStringLiteral(" Verein suchen "));
+    auto* searchLayout = new QHBoxLayout(m_searchGroup);
+    m_searchClubEdit = field(m_searchGroup, QStringLiteral("Edit2"), 40);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Vereinsname 1"), m_searchGroup));
+    searchLayout->addWidget(m_searchClubEdit);
+    searchLayout->addWidget(m_closeSearchButton);
+    connect(m_searchClubEdit, &QLineEdit::textEdited, this, [this] {
         m_neu = false;
         search();
     });
@@ -508,40 +511,40 @@ void ClubDatabaseWindow::showRow(int row)
     }
     const Verein v = m_table.vereinAt(row);
     m_currentId = v.ID;
-    Edit1->setText(v.verein1);
-    Edit3->setText(v.verein2);
-    Edit4->setText(v.strasse);
-    Edit5->setText(databaserecords::postcodeText(v.PLZ));
-    Edit6->setText(v.ort);
+    m_clubNameEdit->setText(v.verein1);
+    m_clubName2Edit->setText(v.verein2);
+    m_streetEdit->setText(v.strasse);
+    m_postcodeEdit->setText(databaserecords::postcodeText(v.PLZ));
+    m_townEdit->setText(v.ort);
 }
 
 void ClubDatabaseWindow::VereinAnzeigen() { showRow(currentRow()); }
 
 void ClubDatabaseWindow::clearFields()
 {
-    for (QLineEdit* e : { Edit1, Edit3, Edit4, Edit5, Edit6 })
+    for (QLineEdit* e : { m_clubNameEdit, m_clubName2Edit, m_streetEdit, m_postcodeEdit, m_townEdit })
         e->clear();
 }
 
-QWidget* ClubDatabaseWindow::firstField() const { return Edit1; }
-QWidget* ClubDatabaseWindow::firstSearchField() const { return Edit2; }
+QWidget* ClubDatabaseWindow::firstField() const { return m_clubNameEdit; }
+QWidget* ClubDatabaseWindow::firstSearchField() const { return m_searchClubEdit; }
 
 void ClubDatabaseWindow::search()
 {
-    if (Edit2->text().isEmpty())
+    if (m_searchClubEdit->text().isEmpty())
         return;
-    const int row = m_table.findPrefix({ { QStringLiteral("verein1"), Edit2->text() } });
+    const int row = m_table.findPrefix({ { QStringLiteral("verein1"), m_searchClubEdit->text() } });
     if (row >= 0)
         selectRow(row);
 }
 
-void ClubDatabaseWindow::closeSearch() { Edit2->clear(); }
+void ClubDatabaseWindow::closeSearch() { m_searchClubEdit->clear(); }
 
 bool ClubDatabaseWindow::deleteRow(int id) { return m_session.database().deleteVerein(id); }
 
 void ClubDatabaseWindow::save()
 {
-    if (Edit1->text().isEmpty()) {
+    if (m_clubNameEdit->text().isEmpty()) {
         m_session.prompter().error(databaserecords::vereinErrorMessage());
         m_neu = false;
         endEditing();
@@ -549,11 +552,11 @@ void ClubDatabaseWindow::save()
         return;
     }
     Verein v;
-    v.verein1 = Edit1->text();
-    v.verein2 = Edit3->text();
-    v.strasse = Edit4->text();
-    v.PLZ = databaserecords::postcode(Edit5->text());
-    v.ort = Edit6->text();
+    v.verein1 = m_clubNameEdit->text();
+    v.verein2 = m_clubName2Edit->text();
+    v.strasse = m_streetEdit->text();
+    v.PLZ = databaserecords::postcode(m_postcodeEdit->text());
+    v.ort = m_townEdit->text();
     StarterDatabase& db = m_session.database();
     const bool neu = m_neu;
     if (!neu)

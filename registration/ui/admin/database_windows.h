@@ -34,25 +34,25 @@ public:
     bool neuerDatensatz() const { return m_neu; }
     void selectRow(int row);
 
-    void DBGrid1CellClick(int row);
-    void DBNavigator1Click(int button); // 0 first, 1 prior, 2 next, 3 last
-    void DBGrid1TitleClick(int column);
-    void SpeedButton1Click(); // "Datensatz suchen"
-    void SpeedButton2Click(); // "Aktuellen Datensatz löschen"
-    void SpeedButton3Click(); // "Aktuellen Datensatz speichern"
-    void SpeedButton4Click(); // "Neuen leeren Datensatz hinzufügen"
-    void SpeedButton5Click(); // "Suchfeld schliessen"
+    void rowClicked(int row); // a click in the grid shows that row
+    void navigate(int button); // 0 first, 1 prior, 2 next, 3 last
+    void sortByColumn(int column); // a click on a column title sorts, each time the other way
+    void openSearch(); // "Datensatz suchen"
+    void deleteRecord(); // "Aktuellen Datensatz löschen"
+    void saveRecord(); // "Aktuellen Datensatz speichern"
+    void newRecord(); // "Neuen leeren Datensatz hinzufügen"
+    void hideSearch(); // "Suchfeld schliessen"
 
-    QTableView* DBGrid1 = nullptr;
-    QWidget* DBNavigator1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QGroupBox* GroupBox1 = nullptr; // the fields
-    QGroupBox* GroupBox2 = nullptr; // the search
-    QLabel* StatusBar1 = nullptr;
+    QTableView* m_recordGrid = nullptr;
+    QWidget* m_navigator = nullptr; // first, prior, next, last
+    QToolButton* m_searchButton = nullptr; // "Datensatz suchen"
+    QToolButton* m_deleteButton = nullptr; // "Aktuellen Datensatz löschen"
+    QToolButton* m_saveButton = nullptr; // "Aktuellen Datensatz speichern"
+    QToolButton* m_newButton = nullptr; // "Neuen leeren Datensatz hinzufügen"
+    QToolButton* m_closeSearchButton = nullptr; // "Suchfeld schliessen"
+    QGroupBox* m_fieldsGroup = nullptr;
+    QGroupBox* m_searchGroup = nullptr; // shown while searching
+    QLabel* m_recordCountLabel = nullptr;
 
 protected:
     DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidget* parent);
@@ -92,21 +92,21 @@ public:
 
     int genus() const; // -1 none
 
-    QLineEdit* Edit1 = nullptr; // Name
-    QLineEdit* Edit2 = nullptr; // Vorname
-    QLineEdit* Edit3 = nullptr; // Verein
-    QLineEdit* Edit4 = nullptr; // Geb.-jahr
-    QGroupBox* RadioGroup1 = nullptr;
-    QRadioButton* RadioWeiblich = nullptr;
-    QRadioButton* RadioMaennlich = nullptr;
-    QLineEdit* Edit7 = nullptr; // Land
-    QLineEdit* Edit8 = nullptr; // PLZ
-    QLineEdit* Edit9 = nullptr; // Ort
-    QLineEdit* Edit10 = nullptr; // Straße
-    QLineEdit* Edit11 = nullptr; // Kontakt
-    QComboBox* ComboBox1 = nullptr; // Bundesland
-    QLineEdit* Edit5 = nullptr; // search: Name
-    QLineEdit* Edit6 = nullptr; // search: Vorname
+    QLineEdit* m_nameEdit = nullptr; // Name
+    QLineEdit* m_firstNameEdit = nullptr; // Vorname
+    QLineEdit* m_clubEdit = nullptr; // Verein
+    QLineEdit* m_birthYearEdit = nullptr; // Geb.-jahr
+    QGroupBox* m_genderGroup = nullptr;
+    QRadioButton* m_femaleRadio = nullptr;
+    QRadioButton* m_maleRadio = nullptr;
+    QLineEdit* m_countryEdit = nullptr; // Land
+    QLineEdit* m_postcodeEdit = nullptr; // PLZ
+    QLineEdit* m_townEdit = nullptr; // Ort
+    QLineEdit* m_streetEdit = nullptr; // Straße
+    QLineEdit* m_contactEdit = nullptr; // Kontakt
+    QComboBox* m_stateBox = nullptr; // Bundesland
+    QLineEdit* m_searchNameEdit = nullptr; // search: Name
+    QLineEdit* m_searchFirstNameEdit = nullptr; // search: Vorname
 
 protected:
     void showRow(int row) override;
@@ -132,12 +132,12 @@ public:
 
     void VereinAnzeigen();
 
-    QLineEdit* Edit1 = nullptr; // Vereinsname 1
-    QLineEdit* Edit3 = nullptr; // Vereinsname 2
-    QLineEdit* Edit4 = nullptr; // Strasse, Postfach
-    QLineEdit* Edit5 = nullptr; // PLZ
-    QLineEdit* Edit6 = nullptr; // Ort
-    QLineEdit* Edit2 = nullptr; // search: Vereinsname 1
+    QLineEdit* m_clubNameEdit = nullptr; // Vereinsname 1
+    QLineEdit* m_clubName2Edit = nullptr; // Vereinsname 2
+    QLineEdit* m_streetEdit = nullptr; // Strasse, Postfach
+    QLineEdit* m_postcodeEdit = nullptr; // PLZ
+    QLineEdit* m_townEdit = nullptr; // Ort
+    QLineEdit* m_searchClubEdit = nullptr; // search: Vereinsname 1
 
 protected:
     void showRow(int row) override;

@@ -78,100 +78,101 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
     auto* left = new QVBoxLayout;
     auto* overview = new QGroupBox(QStringLiteral(" Übersicht "), this);
     auto* overviewLayout = new QVBoxLayout(overview);
-    StringAlignGrid1 = grid(overview, QStringLiteral("StringAlignGrid1"), 6);
-    StringAlignGrid1->setColumnWidth(0, 40);
-    StringAlignGrid1->setColumnWidth(1, 200);
-    overviewLayout->addWidget(StringAlignGrid1);
+    m_overviewGrid = grid(overview, QStringLiteral("StringAlignGrid1"), 6);
+    m_overviewGrid->setColumnWidth(0, 40);
+    m_overviewGrid->setColumnWidth(1, 200);
+    overviewLayout->addWidget(m_overviewGrid);
     auto* sums = new QHBoxLayout;
-    Button1 = button(overview, QStringLiteral("Button1"), QStringLiteral("&Einzelstarter"));
-    Label1 = new QLabel(overview);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(overview);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(overview);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setStyleSheet(QStringLiteral("color: red"));
-    Label4 = new QLabel(overview);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    sums->addWidget(Button1);
-    sums->addWidget(Label1);
+    m_viewButton = button(overview, QStringLiteral("Button1"), QStringLiteral("&Einzelstarter"));
+    m_registrationsLabel = new QLabel(overview);
+    m_registrationsLabel->setObjectName(QStringLiteral("Label1"));
+    m_paidSumLabel = new QLabel(overview);
+    m_paidSumLabel->setObjectName(QStringLiteral("Label2"));
+    m_openSumLabel = new QLabel(overview);
+    m_openSumLabel->setObjectName(QStringLiteral("Label3"));
+    m_openSumLabel->setStyleSheet(QStringLiteral("color: red"));
+    m_totalSumLabel = new QLabel(overview);
+    m_totalSumLabel->setObjectName(QStringLiteral("Label4"));
+    sums->addWidget(m_viewButton);
+    sums->addWidget(m_registrationsLabel);
     sums->addStretch();
-    sums->addWidget(Label2);
-    sums->addWidget(Label3);
-    sums->addWidget(Label4);
+    sums->addWidget(m_paidSumLabel);
+    sums->addWidget(m_openSumLabel);
+    sums->addWidget(m_totalSumLabel);
     overviewLayout->addLayout(sums);
     left->addWidget(overview, 3);
 
-    GroupBox2 = new QGroupBox(QStringLiteral(" Details "), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* detailsLayout = new QVBoxLayout(GroupBox2);
-    StringAlignGrid2 = grid(GroupBox2, QStringLiteral("StringAlignGrid2"), 5);
-    StringAlignGrid2->setColumnWidth(0, 10);
-    detailsLayout->addWidget(StringAlignGrid2);
+    m_detailsGroup = new QGroupBox(QStringLiteral(" Details "), this);
+    m_detailsGroup->setObjectName(QStringLiteral("GroupBox2"));
+    auto* detailsLayout = new QVBoxLayout(m_detailsGroup);
+    m_detailsGrid = grid(m_detailsGroup, QStringLiteral("StringAlignGrid2"), 5);
+    m_detailsGrid->setColumnWidth(0, 10);
+    detailsLayout->addWidget(m_detailsGrid);
     auto* search = new QHBoxLayout;
-    Edit9 = edit(GroupBox2, QStringLiteral("Edit9"));
-    Edit9->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit9));
-    Edit10 = edit(GroupBox2, QStringLiteral("Edit10"));
-    search->addWidget(new QLabel(QStringLiteral("Stnr."), GroupBox2));
-    search->addWidget(Edit9);
-    search->addWidget(new QLabel(QStringLiteral("Name"), GroupBox2));
-    search->addWidget(Edit10);
+    m_searchNumberEdit = edit(m_detailsGroup, QStringLiteral("Edit9"));
+    m_searchNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_searchNumberEdit));
+    m_searchNameEdit = edit(m_detailsGroup, QStringLiteral("Edit10"));
+    search->addWidget(new QLabel(QStringLiteral("Stnr."), m_detailsGroup));
+    search->addWidget(m_searchNumberEdit);
+    search->addWidget(new QLabel(QStringLiteral("Name"), m_detailsGroup));
+    search->addWidget(m_searchNameEdit);
     detailsLayout->addLayout(search);
-    Edit9->hide();
-    Edit10->hide();
-    left->addWidget(GroupBox2, 1);
+    m_searchNumberEdit->hide();
+    m_searchNameEdit->hide();
+    left->addWidget(m_detailsGroup, 1);
     layout->addLayout(left, 3);
 
     auto* right = new QVBoxLayout;
-    GroupBox3 = new QGroupBox(QStringLiteral(" Verein "), this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto* club = new QGridLayout(GroupBox3);
-    Label5 = new QLabel(QStringLiteral("Vereinsname"), GroupBox3);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Edit1 = edit(GroupBox3, QStringLiteral("Edit1"));
-    Edit2 = edit(GroupBox3, QStringLiteral("Edit2"));
-    Edit3 = edit(GroupBox3, QStringLiteral("Edit3"));
-    Edit4 = edit(GroupBox3, QStringLiteral("Edit4"));
-    Edit5 = edit(GroupBox3, QStringLiteral("Edit5"));
-    club->addWidget(Label5, 0, 0);
-    club->addWidget(Edit1, 0, 1);
-    club->addWidget(Edit2, 1, 1);
-    club->addWidget(new QLabel(QStringLiteral("Straße, Postfach"), GroupBox3), 2, 0);
-    club->addWidget(Edit3, 2, 1);
-    club->addWidget(new QLabel(QStringLiteral("PLZ"), GroupBox3), 3, 0);
-    club->addWidget(Edit4, 3, 1);
-    club->addWidget(new QLabel(QStringLiteral("Ort"), GroupBox3), 4, 0);
-    club->addWidget(Edit5, 4, 1);
-    BitBtn1 = button(GroupBox3, QStringLiteral("BitBtn1"), QStringLiteral("&Speichern"));
-    club->addWidget(BitBtn1, 5, 1);
-    right->addWidget(GroupBox3);
+    m_addressGroup = new QGroupBox(QStringLiteral(" Verein "), this);
+    m_addressGroup->setObjectName(QStringLiteral("GroupBox3"));
+    auto* club = new QGridLayout(m_addressGroup);
+    m_nameLabel = new QLabel(QStringLiteral("Vereinsname"), m_addressGroup);
+    m_nameLabel->setObjectName(QStringLiteral("Label5"));
+    m_nameEdit = edit(m_addressGroup, QStringLiteral("Edit1"));
+    m_name2Edit = edit(m_addressGroup, QStringLiteral("Edit2"));
+    m_streetEdit = edit(m_addressGroup, QStringLiteral("Edit3"));
+    m_postcodeEdit = edit(m_addressGroup, QStringLiteral("Edit4"));
+    m_townEdit = edit(m_addressGroup, QStringLiteral("Edit5"));
+    club->addWidget(m_nameLabel, 0, 0);
+    club->addWidget(m_nameEdit, 0, 1);
+    club->addWidget(m_name2Edit, 1, 1);
+    club->addWidget(new QLabel(QStringLiteral("Straße, Postfach"), m_addressGroup), 2, 0);
+    club->addWidget(m_streetEdit, 2, 1);
+    club->addWidget(new QLabel(QStringLiteral("PLZ"), m_addressGroup), 3, 0);
+    club->addWidget(m_postcodeEdit, 3, 1);
+    club->addWidget(new QLabel(QStringLiteral("Ort"), m_addressGroup), 4, 0);
+    club->addWidget(m_townEdit, 4, 1);
+    m_saveAddressButton = button(m_addressGroup, QStringLiteral("BitBtn1"), QStringLiteral("&Speichern"));
+    club->addWidget(m_saveAddressButton, 5, 1);
+    right->addWidget(m_addressGroup);
 
     m_waehrung = m_session.settings().get(keys::Waehrung::Kurz);
     if (m_waehrung.size() < 3)
         m_waehrung += QStringLiteral("   ");
     auto* fee = new QGroupBox(QStringLiteral(" Startgeld "), this);
     auto* feeLayout = new QGridLayout(fee);
-    Edit8 = edit(fee, QStringLiteral("Edit8"));
-    Edit7 = edit(fee, QStringLiteral("Edit7"));
-    Edit7->setStyleSheet(QStringLiteral("color: red"));
-    Edit6 = edit(fee, QStringLiteral("Edit6"));
-    const QList<QPair<QString, QLineEdit*>> amounts { { QStringLiteral("Gesamt:"), Edit8 },
-        { QStringLiteral("Offen:"), Edit7 }, { QStringLiteral("Bezahlt:"), Edit6 } };
+    m_totalEdit = edit(fee, QStringLiteral("Edit8"));
+    m_openEdit = edit(fee, QStringLiteral("Edit7"));
+    m_openEdit->setStyleSheet(QStringLiteral("color: red"));
+    m_paidEdit = edit(fee, QStringLiteral("Edit6"));
+    const QList<QPair<QString, QLineEdit*>> amounts { { QStringLiteral("Gesamt:"), m_totalEdit },
+        { QStringLiteral("Offen:"), m_openEdit }, { QStringLiteral("Bezahlt:"), m_paidEdit } };
     for (int i = 0; i < amounts.size(); ++i) {
         feeLayout->addWidget(new QLabel(amounts.at(i).first, fee), i, 0);
         feeLayout->addWidget(amounts.at(i).second, i, 1);
         feeLayout->addWidget(new QLabel(m_waehrung.trimmed(), fee), i, 2);
     }
-    BitBtn4 = button(fee, QStringLiteral("BitBtn4"), QStringLiteral("Ä&nderung Startgeld speichern"));
-    feeLayout->addWidget(BitBtn4, 3, 0, 1, 3);
+    m_saveFeeButton = button(fee, QStringLiteral("BitBtn4"), QStringLiteral("Ä&nderung Startgeld speichern"));
+    feeLayout->addWidget(m_saveFeeButton, 3, 0, 1, 3);
     right->addWidget(fee);
 
     auto* printing = new QGroupBox(QStringLiteral(" Drucken "), this);
     auto* printLayout = new QHBoxLayout(printing);
-    BitBtn3 = button(printing, QStringLiteral("BitBtn3"), QStringLiteral("&Abrechnung"));
-    BitBtn2 = button(printing, QStringLiteral("BitBtn2"), QStringLiteral("&Quittung"));
-    printLayout->addWidget(BitBtn3);
-    printLayout->addWidget(BitBtn2);
+    m_statementButton = button(printing, QStringLiteral("BitBtn3"), QStringLiteral("&Abrechnung"));
+    m_receiptButton = button(printing, QStringLiteral("BitBtn2"), QStringLiteral("&Quittung"));
+    printLayout->addWidget(m_statementButton);
+    printLayout->addWidget(m_receiptButton);
     right->addWidget(printing);
     right->addStretch();
     layout->addLayout(right, 2);
@@ -179,21 +180,21 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
 
     SetFormDesign(this);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(StringAlignGrid1, &QTableWidget::currentCellChanged, this,
-        [this](int row, int, int, int) { StringAlignGrid1SelectCell(row); });
-    for (QLineEdit* amount : { Edit6, Edit7, Edit8 })
+    connect(m_viewButton, &QPushButton::clicked, this, [this] { switchView(); });
+    connect(m_overviewGrid, &QTableWidget::currentCellChanged, this,
+        [this](int row, int, int, int) { showSelectedRow(row); });
+    for (QLineEdit* amount : { m_paidEdit, m_openEdit, m_totalEdit })
         amount->installEventFilter(this);
-    connect(Edit6, &QLineEdit::editingFinished, this, [this] { Edit6Exit(); });
-    connect(Edit7, &QLineEdit::editingFinished, this, [this] { Edit7Exit(); });
-    connect(Edit8, &QLineEdit::editingFinished, this, [this] { Edit8Exit(); });
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] { addressFromDatabase(Edit1->text(), false); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(Edit9, &QLineEdit::textEdited, this, [this] { Edit9Change(); });
-    connect(Edit10, &QLineEdit::textEdited, this, [this] { Edit10Change(); });
+    connect(m_paidEdit, &QLineEdit::editingFinished, this, [this] { leavePaid(); });
+    connect(m_openEdit, &QLineEdit::editingFinished, this, [this] { leaveOpen(); });
+    connect(m_totalEdit, &QLineEdit::editingFinished, this, [this] { leaveTotal(); });
+    connect(m_nameEdit, &QLineEdit::editingFinished, this, [this] { addressFromDatabase(m_nameEdit->text(), false); });
+    connect(m_saveAddressButton, &QPushButton::clicked, this, [this] { saveClubAddress(); });
+    connect(m_receiptButton, &QPushButton::clicked, this, [this] { printReceipt(); });
+    connect(m_statementButton, &QPushButton::clicked, this, [this] { printStatement(); });
+    connect(m_saveFeeButton, &QPushButton::clicked, this, [this] { saveFeeChange(); });
+    connect(m_searchNumberEdit, &QLineEdit::textEdited, this, [this] { findStartNumber(); });
+    connect(m_searchNameEdit, &QLineEdit::textEdited, this, [this] { findName(); });
 
     showView(1);
 }
@@ -219,7 +220,7 @@ void FeeAdministrationWindow::showView(int row)
     else
         AlphabetischeSortierung();
     StartGeldberechnen();
-    const int rows = StringAlignGrid1->rowCount();
+    const int rows = m_overviewGrid->rowCount();
     selectRow(rows > 1 ? std::clamp(row, 1, rows - 1) : -1);
 }
 
@@ -227,61 +228,61 @@ void FeeAdministrationWindow::selectRow(int row)
 {
     if (row < 1) {
         m_row = -1;
-        StringAlignGrid2->setRowCount(1);
+        m_detailsGrid->setRowCount(1);
         return;
     }
-    if (StringAlignGrid1->currentRow() == row)
-        StringAlignGrid1SelectCell(row);
+    if (m_overviewGrid->currentRow() == row)
+        showSelectedRow(row);
     else
-        StringAlignGrid1->setCurrentCell(row, 1);
+        m_overviewGrid->setCurrentCell(row, 1);
 }
 
 void FeeAdministrationWindow::AlphabetischeSortierung()
 {
     m_clubs = feeadmin::clubRows(m_admin.lines());
-    StringAlignGrid1->clearContents();
-    StringAlignGrid1->setRowCount(1 + static_cast<int>(m_clubs.size()));
+    m_overviewGrid->clearContents();
+    m_overviewGrid->setRowCount(1 + static_cast<int>(m_clubs.size()));
     const QStringList head { QString(), QStringLiteral("  Verein"), QStringLiteral("Meldungen"),
         QStringLiteral("Bezahlt"), QStringLiteral("Offen"), QStringLiteral("Gesamt") };
     for (int c = 0; c < head.size(); ++c)
-        put(StringAlignGrid1, 0, c, head.at(c), c == 4 ? QColor(Qt::red) : QColor(Qt::black));
+        put(m_overviewGrid, 0, c, head.at(c), c == 4 ? QColor(Qt::red) : QColor(Qt::black));
     for (int i = 0; i < m_clubs.size(); ++i) {
         const feeadmin::ClubRow& r = m_clubs.at(i);
         const int row = i + 1;
-        put(StringAlignGrid1, row, 0, QString::number(row) + QStringLiteral("  "));
-        put(StringAlignGrid1, row, 1, QStringLiteral("  ") + r.club);
-        put(StringAlignGrid1, row, 2, QString::number(r.count) + QStringLiteral("  "));
-        put(StringAlignGrid1, row, 3, cell(r.paidCents), r.corrected ? kOrange : QColor(Qt::black));
-        put(StringAlignGrid1, row, 4, cell(r.openCents), r.corrected ? kOrange : QColor(Qt::red));
-        put(StringAlignGrid1, row, 5, cell(r.totalCents()),
+        put(m_overviewGrid, row, 0, QString::number(row) + QStringLiteral("  "));
+        put(m_overviewGrid, row, 1, QStringLiteral("  ") + r.club);
+        put(m_overviewGrid, row, 2, QString::number(r.count) + QStringLiteral("  "));
+        put(m_overviewGrid, row, 3, cell(r.paidCents), r.corrected ? kOrange : QColor(Qt::black));
+        put(m_overviewGrid, row, 4, cell(r.openCents), r.corrected ? kOrange : QColor(Qt::red));
+        put(m_overviewGrid, row, 5, cell(r.totalCents()),
             r.corrected ? kOrange : (r.openCents < 0 ? QColor(Qt::red) : QColor(Qt::black)));
     }
-    Label1->setText(QStringLiteral("%1 Meldungen").arg(feeadmin::clubSums(m_clubs).registrations));
+    m_registrationsLabel->setText(QStringLiteral("%1 Meldungen").arg(feeadmin::clubSums(m_clubs).registrations));
 }
 
 void FeeAdministrationWindow::EinzelStarterLesen()
 {
     m_participants = feeadmin::participantRows(m_admin.lines());
-    StringAlignGrid1->clearContents();
-    StringAlignGrid1->setRowCount(1 + static_cast<int>(m_participants.size()));
+    m_overviewGrid->clearContents();
+    m_overviewGrid->setRowCount(1 + static_cast<int>(m_participants.size()));
     const QStringList head { QStringLiteral("Stnr. "), QStringLiteral("  Name, Vorname"), QStringLiteral("Strecke"),
         QStringLiteral("Bezahlt"), QStringLiteral("Offen"), QStringLiteral("Gesamt") };
     for (int c = 0; c < head.size(); ++c)
-        put(StringAlignGrid1, 0, c, head.at(c), c == 4 ? QColor(Qt::red) : QColor(Qt::black));
+        put(m_overviewGrid, 0, c, head.at(c), c == 4 ? QColor(Qt::red) : QColor(Qt::black));
     for (int i = 0; i < m_participants.size(); ++i) {
         const feeadmin::ParticipantRow& r = m_participants.at(i);
         const int row = i + 1;
         const qint64 paid = r.fee.paidCents();
         const QColor paidColour = paid > 0 && r.fee.openCents != 0 ? kOrange : QColor(Qt::black);
-        put(StringAlignGrid1, row, 0, r.startnummer + u' ');
-        put(StringAlignGrid1, row, 1, QStringLiteral("  ") + r.name);
-        put(StringAlignGrid1, row, 2, r.competition + QStringLiteral("  "));
-        put(StringAlignGrid1, row, 3, paid > 0 ? cell(paid) : QString(), paidColour);
-        put(StringAlignGrid1, row, 4, r.fee.openCents < 0 ? cell(r.fee.openCents) : QString(), Qt::red);
-        put(StringAlignGrid1, row, 5, cell(r.fee.dueCents),
+        put(m_overviewGrid, row, 0, r.startnummer + u' ');
+        put(m_overviewGrid, row, 1, QStringLiteral("  ") + r.name);
+        put(m_overviewGrid, row, 2, r.competition + QStringLiteral("  "));
+        put(m_overviewGrid, row, 3, paid > 0 ? cell(paid) : QString(), paidColour);
+        put(m_overviewGrid, row, 4, r.fee.openCents < 0 ? cell(r.fee.openCents) : QString(), Qt::red);
+        put(m_overviewGrid, row, 5, cell(r.fee.dueCents),
             r.fee.dueCents != 0 && r.fee.openCents == -r.fee.dueCents ? QColor(Qt::red) : paidColour);
     }
-    Label1->setText(QStringLiteral("%1 Meldungen").arg(m_participants.size()));
+    m_registrationsLabel->setText(QStringLiteral("%1 Meldungen").arg(m_participants.size()));
 }
 
 void FeeAdministrationWindow::StartGeldberechnen()
@@ -290,28 +291,28 @@ void FeeAdministrationWindow::StartGeldberechnen()
     const auto sum
         = [this](qint64 cents) { return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_waehrung; };
     // A sum that has dropped to zero shows nothing rather than the last figure.
-    Label2->setText(s.paidCents > 0 ? sum(s.paidCents) : QString());
-    Label3->setText(s.openCents < 0 ? sum(s.openCents) : QString());
-    Label4->setText(s.totalCents > 0 ? sum(s.totalCents) : QString());
+    m_paidSumLabel->setText(s.paidCents > 0 ? sum(s.paidCents) : QString());
+    m_openSumLabel->setText(s.openCents < 0 ? sum(s.openCents) : QString());
+    m_totalSumLabel->setText(s.totalCents > 0 ? sum(s.totalCents) : QString());
 }
 
 void FeeAdministrationWindow::Details(const QString& verein)
 {
     m_details = feeadmin::details(m_admin.lines(), verein);
-    StringAlignGrid2->clearContents();
-    StringAlignGrid2->setRowCount(1 + static_cast<int>(m_details.size()));
+    m_detailsGrid->clearContents();
+    m_detailsGrid->setRowCount(1 + static_cast<int>(m_details.size()));
     const QStringList head { QString(), QStringLiteral("  Verein"), QStringLiteral("Meldungen"),
         QStringLiteral("Startgeldsatz"), QStringLiteral("Betrag") };
     for (int c = 0; c < head.size(); ++c)
-        put(StringAlignGrid2, 0, c, head.at(c));
+        put(m_detailsGrid, 0, c, head.at(c));
     for (int i = 0; i < m_details.size(); ++i) {
         const feeadmin::DetailRow& d = m_details.at(i);
         const auto amount
             = [this](qint64 cents) { return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_waehrung; };
-        put(StringAlignGrid2, i + 1, 1, i == 0 ? QStringLiteral("  ") + verein : QString());
-        put(StringAlignGrid2, i + 1, 2, QString::number(d.count) + QStringLiteral("  "));
-        put(StringAlignGrid2, i + 1, 3, amount(d.dueCents));
-        put(StringAlignGrid2, i + 1, 4, amount(d.amountCents()));
+        put(m_detailsGrid, i + 1, 1, i == 0 ? QStringLiteral("  ") + verein : QString());
+        put(m_detailsGrid, i + 1, 2, QString::number(d.count) + QStringLiteral("  "));
+        put(m_detailsGrid, i + 1, 3, amount(d.dueCents));
+        put(m_detailsGrid, i + 1, 4, amount(d.amountCents()));
     }
 }
 
@@ -323,38 +324,38 @@ qint64 FeeAdministrationWindow::SummeEinzel() const
     return std::max<qint64>(sum, 0);
 }
 
-void FeeAdministrationWindow::StringAlignGrid1SelectCell(int row)
+void FeeAdministrationWindow::showSelectedRow(int row)
 {
     const int rows = static_cast<int>(m_einzelstarter ? m_participants.size() : m_clubs.size());
     if (row < 1 || row > rows)
         return;
     m_row = row;
     const auto amountText = [](qint64 cents) { return cents == 0 ? QString() : feeadmin::groupedAmount(cents); };
-    Edit3->clear();
-    Edit4->clear();
-    Edit5->clear();
+    m_streetEdit->clear();
+    m_postcodeEdit->clear();
+    m_townEdit->clear();
     if (m_einzelstarter) {
         const feeadmin::ParticipantRow& p = m_participants.at(row - 1);
-        Edit1->setText(p.name);
-        Edit2->setText(p.club);
+        m_nameEdit->setText(p.name);
+        m_name2Edit->setText(p.club);
         const qint64 paid = p.fee.paidCents();
-        Edit6->setText(paid > 0 ? amountText(paid) : QString());
-        Edit7->setText(p.fee.openCents < 0 ? amountText(p.fee.openCents) : QString());
-        Edit8->setText(amountText(p.fee.dueCents));
-        Edit9->setText(p.startnummer);
-        Edit10->setText(p.name);
+        m_paidEdit->setText(paid > 0 ? amountText(paid) : QString());
+        m_openEdit->setText(p.fee.openCents < 0 ? amountText(p.fee.openCents) : QString());
+        m_totalEdit->setText(amountText(p.fee.dueCents));
+        m_searchNumberEdit->setText(p.startnummer);
+        m_searchNameEdit->setText(p.name);
     } else {
         const feeadmin::ClubRow& c = m_clubs.at(row - 1);
-        Edit1->setText(c.club);
-        Edit2->clear();
+        m_nameEdit->setText(c.club);
+        m_name2Edit->clear();
         if (const auto k = feeadmin::correction(m_admin.lines(), c.club)) {
-            Edit8->setText(feeadmin::groupedAmount(k->totalCents));
-            Edit7->setText(feeadmin::groupedAmount(k->openCents));
-            Edit6->setText(feeadmin::groupedAmount(k->paidCents));
+            m_totalEdit->setText(feeadmin::groupedAmount(k->totalCents));
+            m_openEdit->setText(feeadmin::groupedAmount(k->openCents));
+            m_paidEdit->setText(feeadmin::groupedAmount(k->paidCents));
         } else {
-            Edit6->setText(amountText(c.paidCents));
-            Edit7->setText(amountText(c.openCents));
-            Edit8->setText(amountText(c.totalCents()));
+            m_paidEdit->setText(amountText(c.paidCents));
+            m_openEdit->setText(amountText(c.openCents));
+            m_totalEdit->setText(amountText(c.totalCents()));
         }
         Details(c.club);
         addressFromDatabase(c.club, true);
@@ -381,15 +382,17 @@ void FeeAdministrationWindow::addressFromDatabase(const QString& name, bool padd
     if (!found)
         return;
     const Verein& v = *found;
-    Edit2->setText(v.verein2);
-    Edit3->setText(v.strasse);
-    Edit4->setText(padded ? databaserecords::postcodeText(v.PLZ) : (v.PLZ ? QString::number(*v.PLZ) : QString()));
-    Edit5->setText(v.ort);
+    m_name2Edit->setText(v.verein2);
+    m_streetEdit->setText(v.strasse);
+    m_postcodeEdit->setText(
+        padded ? databaserecords::postcodeText(v.PLZ) : (v.PLZ ? QString::number(*v.PLZ) : QString()));
+    m_townEdit->setText(v.ort);
 }
 
 bool FeeAdministrationWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == Edit6 || watched == Edit7 || watched == Edit8)) {
+    if (event->type() == QEvent::KeyPress
+        && (watched == m_paidEdit || watched == m_openEdit || watched == m_totalEdit)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         // Only typed characters are judged: cursor and editing keys, Tab, Enter and shortcuts
@@ -406,7 +409,7 @@ bool FeeAdministrationWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FeeAdministrationWindow::enableReceipt() { BitBtn2->setEnabled(!Edit6->text().isEmpty()); }
+void FeeAdministrationWindow::enableReceipt() { m_receiptButton->setEnabled(!m_paidEdit->text().isEmpty()); }
 
 bool FeeAdministrationWindow::ZahlUmwandeln(QLineEdit* field, const QString& name)
 {
@@ -424,85 +427,85 @@ bool FeeAdministrationWindow::ZahlUmwandeln(QLineEdit* field, const QString& nam
 
 void FeeAdministrationWindow::Berechnen()
 {
-    const qint64 total = feeadmin::readAmount(Edit8->text()).value_or(0);
-    const qint64 open = feeadmin::readAmount(Edit7->text()).value_or(0);
-    Edit6->setText(feeadmin::groupedAmount(total + open));
+    const qint64 total = feeadmin::readAmount(m_totalEdit->text()).value_or(0);
+    const qint64 open = feeadmin::readAmount(m_openEdit->text()).value_or(0);
+    m_paidEdit->setText(feeadmin::groupedAmount(total + open));
 }
 
-void FeeAdministrationWindow::Edit6Exit()
+void FeeAdministrationWindow::leavePaid()
 {
-    if (Edit8->text().isEmpty() && Edit7->text().isEmpty()) {
-        Edit8->setText(Edit6->text());
-        Edit7->setText(QStringLiteral("0,00"));
-        if (ZahlUmwandeln(Edit8, QStringLiteral("Gesamt")))
+    if (m_totalEdit->text().isEmpty() && m_openEdit->text().isEmpty()) {
+        m_totalEdit->setText(m_paidEdit->text());
+        m_openEdit->setText(QStringLiteral("0,00"));
+        if (ZahlUmwandeln(m_totalEdit, QStringLiteral("Gesamt")))
             Berechnen();
     }
-    if (ZahlUmwandeln(Edit6, QStringLiteral("Bezahlt"))) {
-        const qint64 paid = feeadmin::readAmount(Edit6->text()).value_or(0);
-        const qint64 total = feeadmin::readAmount(Edit8->text()).value_or(0);
-        Edit7->setText(feeadmin::groupedAmount(paid - total));
+    if (ZahlUmwandeln(m_paidEdit, QStringLiteral("Bezahlt"))) {
+        const qint64 paid = feeadmin::readAmount(m_paidEdit->text()).value_or(0);
+        const qint64 total = feeadmin::readAmount(m_totalEdit->text()).value_or(0);
+        m_openEdit->setText(feeadmin::groupedAmount(paid - total));
     }
     enableReceipt();
 }
 
-void FeeAdministrationWindow::Edit7Exit()
+void FeeAdministrationWindow::leaveOpen()
 {
-    if (ZahlUmwandeln(Edit7, QStringLiteral("Offen"))) {
+    if (ZahlUmwandeln(m_openEdit, QStringLiteral("Offen"))) {
         // The open amount is what is still owed: always shown negative.
-        if (!Edit7->text().startsWith(u'-') && feeadmin::readAmount(Edit7->text()).value_or(0) != 0)
-            Edit7->setText(u'-' + Edit7->text());
+        if (!m_openEdit->text().startsWith(u'-') && feeadmin::readAmount(m_openEdit->text()).value_or(0) != 0)
+            m_openEdit->setText(u'-' + m_openEdit->text());
         Berechnen();
     }
     enableReceipt();
 }
 
-void FeeAdministrationWindow::Edit8Exit()
+void FeeAdministrationWindow::leaveTotal()
 {
-    if (ZahlUmwandeln(Edit8, QStringLiteral("Gesamt")))
+    if (ZahlUmwandeln(m_totalEdit, QStringLiteral("Gesamt")))
         Berechnen();
     enableReceipt();
 }
 
-void FeeAdministrationWindow::Button1Click()
+void FeeAdministrationWindow::switchView()
 {
     m_einzelstarter = !m_einzelstarter;
-    Button1->setText(m_einzelstarter ? QStringLiteral("&Vereine") : QStringLiteral("&Einzelstarter"));
-    StringAlignGrid2->setVisible(!m_einzelstarter);
-    Edit9->setVisible(m_einzelstarter);
-    Edit10->setVisible(m_einzelstarter);
-    Label2->setVisible(!m_einzelstarter);
-    Label3->setVisible(!m_einzelstarter);
-    Label4->setVisible(!m_einzelstarter);
-    BitBtn1->setEnabled(!m_einzelstarter);
-    BitBtn3->setEnabled(!m_einzelstarter);
-    GroupBox2->setTitle(m_einzelstarter ? QStringLiteral(" Teilnehmer suchen ") : QStringLiteral(" Details "));
-    GroupBox3->setTitle(m_einzelstarter ? QStringLiteral(" Teilnehmer ") : QStringLiteral(" Verein "));
-    Label5->setText(m_einzelstarter ? QStringLiteral("Name, Vorname") : QStringLiteral("Vereinsname"));
+    m_viewButton->setText(m_einzelstarter ? QStringLiteral("&Vereine") : QStringLiteral("&Einzelstarter"));
+    m_detailsGrid->setVisible(!m_einzelstarter);
+    m_searchNumberEdit->setVisible(m_einzelstarter);
+    m_searchNameEdit->setVisible(m_einzelstarter);
+    m_paidSumLabel->setVisible(!m_einzelstarter);
+    m_openSumLabel->setVisible(!m_einzelstarter);
+    m_totalSumLabel->setVisible(!m_einzelstarter);
+    m_saveAddressButton->setEnabled(!m_einzelstarter);
+    m_statementButton->setEnabled(!m_einzelstarter);
+    m_detailsGroup->setTitle(m_einzelstarter ? QStringLiteral(" Teilnehmer suchen ") : QStringLiteral(" Details "));
+    m_addressGroup->setTitle(m_einzelstarter ? QStringLiteral(" Teilnehmer ") : QStringLiteral(" Verein "));
+    m_nameLabel->setText(m_einzelstarter ? QStringLiteral("Name, Vorname") : QStringLiteral("Vereinsname"));
     m_details.clear();
     showView(1);
 }
 
-void FeeAdministrationWindow::Edit9Change()
+void FeeAdministrationWindow::findStartNumber()
 {
-    const QString typed = Edit9->text();
+    const QString typed = m_searchNumberEdit->text();
     for (int i = 0; i < m_participants.size(); ++i) {
         if (typed.isEmpty() || m_participants.at(i).startnummer.startsWith(typed)) {
             const QString keep = typed;
-            StringAlignGrid1->setCurrentCell(i + 1, 1);
-            Edit9->setText(keep);
+            m_overviewGrid->setCurrentCell(i + 1, 1);
+            m_searchNumberEdit->setText(keep);
             return;
         }
     }
 }
 
-void FeeAdministrationWindow::Edit10Change()
+void FeeAdministrationWindow::findName()
 {
-    const QString typed = Edit10->text().toLower();
+    const QString typed = m_searchNameEdit->text().toLower();
     for (int i = 0; i < m_participants.size(); ++i) {
         if (m_participants.at(i).name.toLower().startsWith(typed)) {
-            const QString keep = Edit10->text();
-            StringAlignGrid1->setCurrentCell(i + 1, 1);
-            Edit10->setText(keep);
+            const QString keep = m_searchNameEdit->text();
+            m_overviewGrid->setCurrentCell(i + 1, 1);
+            m_searchNameEdit->setText(keep);
             return;
         }
     }
@@ -519,20 +522,20 @@ qint64 FeeAdministrationWindow::betragLesen(QLineEdit* field, const QString& nam
     return 0;
 }
 
-void FeeAdministrationWindow::BitBtn4Click()
+void FeeAdministrationWindow::saveFeeChange()
 {
     if (m_row < 1)
         return;
-    const qint64 total = betragLesen(Edit8, QStringLiteral("Gesamt"));
-    const qint64 paid = betragLesen(Edit6, QStringLiteral("Bezahlt"));
-    const qint64 open = betragLesen(Edit7, QStringLiteral("Offen"));
+    const qint64 total = betragLesen(m_totalEdit, QStringLiteral("Gesamt"));
+    const qint64 paid = betragLesen(m_paidEdit, QStringLiteral("Bezahlt"));
+    const qint64 open = betragLesen(m_openEdit, QStringLiteral("Offen"));
     const int row = m_row;
     QPointer<FeeAdministrationWindow> self(this);
     const auto done = [self, row](const QString& error) {
         if (self)
             self->storeDone(error, row);
     };
-    BitBtn4->setEnabled(false);
+    m_saveFeeButton->setEnabled(false);
     if (m_einzelstarter)
         m_admin.storeParticipantFee(m_participants.at(row - 1).startnummer, total, open, done);
     else
@@ -541,27 +544,27 @@ void FeeAdministrationWindow::BitBtn4Click()
 
 void FeeAdministrationWindow::storeDone(const QString& error, int row)
 {
-    BitBtn4->setEnabled(true);
+    m_saveFeeButton->setEnabled(true);
     if (!error.isEmpty())
         m_session.prompter().error(error);
     showView(row);
 }
 
-void FeeAdministrationWindow::BitBtn1Click()
+void FeeAdministrationWindow::saveClubAddress()
 {
     if (!m_session.hasDatabase())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Verein v;
-    v.verein1 = Edit1->text();
+    v.verein1 = m_nameEdit->text();
     // The club the name finds, as the address was found for it (without regard to case), is
     // updated by its key; a name that finds none is stored as a new club.
     if (const std::optional<Verein> shown = storedClub(v.verein1))
         v.ID = shown->ID;
-    v.verein2 = Edit2->text();
-    v.strasse = Edit3->text();
-    v.PLZ = databaserecords::postcode(Edit4->text());
-    v.ort = Edit5->text();
+    v.verein2 = m_name2Edit->text();
+    v.strasse = m_streetEdit->text();
+    v.PLZ = databaserecords::postcode(m_postcodeEdit->text());
+    v.ort = m_townEdit->text();
     StarterDatabase& db = m_session.database();
     const bool ok = db.storeVerein(v);
     QApplication::restoreOverrideCursor();
@@ -580,11 +583,11 @@ FeePrintData FeeAdministrationWindow::printData() const
     d.Strasse = s.get(keys::Verein::Strasse);
     d.PLZ = s.get(keys::Verein::PLZ);
     d.Ort = s.get(keys::Verein::Ort);
-    d.empfaenger = Edit1->text();
-    d.empfaenger2 = Edit2->text();
-    d.empfaengerStrasse = Edit3->text();
-    d.empfaengerPLZ = Edit4->text();
-    d.empfaengerOrt = Edit5->text();
+    d.empfaenger = m_nameEdit->text();
+    d.empfaenger2 = m_name2Edit->text();
+    d.empfaengerStrasse = m_streetEdit->text();
+    d.empfaengerPLZ = m_postcodeEdit->text();
+    d.empfaengerOrt = m_townEdit->text();
     const QStringList& lines = m_admin.lines();
     d.veranstaltung = eventheader::lineText(lines, 2);
     d.veranstaltungsort = eventheader::lineText(lines, 4);
@@ -593,8 +596,8 @@ FeePrintData FeeAdministrationWindow::printData() const
     d.druckZeit = QDateTime::currentDateTime();
     d.vereinsansicht = !m_einzelstarter;
     d.details = m_details;
-    d.gesamt = Edit8->text();
-    d.bezahlt = Edit6->text();
+    d.gesamt = m_totalEdit->text();
+    d.bezahlt = m_paidEdit->text();
     if (m_row >= 1) {
         if (m_einzelstarter) {
             d.anzahl = 1;
@@ -608,10 +611,10 @@ FeePrintData FeeAdministrationWindow::printData() const
     return d;
 }
 
-void FeeAdministrationWindow::BitBtn2Click()
+void FeeAdministrationWindow::printReceipt()
 {
-    const qint64 total = feeadmin::readAmount(Edit8->text()).value_or(0);
-    const qint64 paid = feeadmin::readAmount(Edit6->text()).value_or(0);
+    const qint64 total = feeadmin::readAmount(m_totalEdit->text()).value_or(0);
+    const qint64 paid = feeadmin::readAmount(m_paidEdit->text()).value_or(0);
     FeePrintData d = printData();
     if (total != paid) {
         m_session.sound().warningBeep();
@@ -626,7 +629,7 @@ void FeeAdministrationWindow::BitBtn2Click()
         m_print(FeeDocument::Quittung, d, this);
 }
 
-void FeeAdministrationWindow::BitBtn3Click()
+void FeeAdministrationWindow::printStatement()
 {
     if (m_print)
         m_print(FeeDocument::Abrechnung, printData(), this);

@@ -26,42 +26,42 @@ public:
 
     bool EinzelstarterModus() const { return m_einzelstarter; }
 
-    void Button1Click(); // "&Einzelstarter" / "&Vereine"
-    void StringAlignGrid1SelectCell(int row);
-    void Edit6Exit(); // "Bezahlt"
-    void Edit7Exit(); // "Offen"
-    void Edit8Exit(); // "Gesamt"
-    void BitBtn1Click(); // "&Speichern": the club's address
-    void BitBtn2Click(); // "&Quittung"
-    void BitBtn3Click(); // "&Abrechnung"
-    void BitBtn4Click(); // "Ä&nderung Startgeld speichern"
-    void Edit9Change();
-    void Edit10Change();
+    void switchView(); // "&Einzelstarter" / "&Vereine"
+    void showSelectedRow(int row); // the row's amounts, address and details
+    void leavePaid(); // "Bezahlt"
+    void leaveOpen(); // "Offen"
+    void leaveTotal(); // "Gesamt"
+    void saveClubAddress(); // "&Speichern": the club's address
+    void printReceipt(); // "&Quittung"
+    void printStatement(); // "&Abrechnung"
+    void saveFeeChange(); // "Ä&nderung Startgeld speichern"
+    void findStartNumber(); // the participant whose number begins with the typed digits
+    void findName(); // the participant whose name begins with the typed text
 
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLabel* Label1 = nullptr; // registrations
-    QLabel* Label2 = nullptr; // paid sum
-    QLabel* Label3 = nullptr; // open sum
-    QLabel* Label4 = nullptr; // total sum
-    QGroupBox* GroupBox2 = nullptr; // " Details "
-    QTableWidget* StringAlignGrid2 = nullptr;
-    QLineEdit* Edit9 = nullptr; // "Stnr."
-    QLineEdit* Edit10 = nullptr; // "Name"
-    QGroupBox* GroupBox3 = nullptr; // " Verein "
-    QLabel* Label5 = nullptr; // name label
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLineEdit* Edit6 = nullptr; // Bezahlt
-    QLineEdit* Edit7 = nullptr; // Offen
-    QLineEdit* Edit8 = nullptr; // Gesamt
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
+    QTableWidget* m_overviewGrid = nullptr;
+    QPushButton* m_viewButton = nullptr; // "&Einzelstarter" / "&Vereine"
+    QLabel* m_registrationsLabel = nullptr; // "N Meldungen"
+    QLabel* m_paidSumLabel = nullptr;
+    QLabel* m_openSumLabel = nullptr;
+    QLabel* m_totalSumLabel = nullptr;
+    QGroupBox* m_detailsGroup = nullptr; // " Details " / " Teilnehmer suchen "
+    QTableWidget* m_detailsGrid = nullptr; // the club's fees grouped
+    QLineEdit* m_searchNumberEdit = nullptr; // "Stnr."
+    QLineEdit* m_searchNameEdit = nullptr; // "Name"
+    QGroupBox* m_addressGroup = nullptr; // " Verein " / " Teilnehmer "
+    QLabel* m_nameLabel = nullptr; // "Vereinsname" / "Name, Vorname"
+    QLineEdit* m_nameEdit = nullptr; // the club, or the participant
+    QLineEdit* m_name2Edit = nullptr; // the club's second name line, or the participant's club
+    QLineEdit* m_streetEdit = nullptr;
+    QLineEdit* m_postcodeEdit = nullptr;
+    QLineEdit* m_townEdit = nullptr;
+    QLineEdit* m_paidEdit = nullptr; // "Bezahlt:"
+    QLineEdit* m_openEdit = nullptr; // "Offen:"
+    QLineEdit* m_totalEdit = nullptr; // "Gesamt:"
+    QPushButton* m_saveAddressButton = nullptr; // "&Speichern"
+    QPushButton* m_receiptButton = nullptr; // "&Quittung"
+    QPushButton* m_statementButton = nullptr; // "&Abrechnung"
+    QPushButton* m_saveFeeButton = nullptr; // "Ä&nderung Startgeld speichern"
 
 protected:
     // The key filter of the amount fields: other keys than an amount's are dropped with a beep.

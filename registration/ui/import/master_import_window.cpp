@@ -52,47 +52,49 @@ MasterImportWindow::MasterImportWindow(Session& session, QWidget* parent)
     auto* sides = new QGridLayout;
     auto* master = new QGroupBox(QStringLiteral(" Masterveranstaltung "));
     auto* masterLayout = new QVBoxLayout(master);
-    ToolButton1 = named(new QToolButton, "ToolButton1");
-    ToolButton1->setText(QStringLiteral("Masterdatei öffnen"));
-    LabelMasterName = named(new QLabel(QStringLiteral("Veranstaltung")), "LabelMasterName");
-    QFont bold = LabelMasterName->font();
+    m_openMasterButton = named(new QToolButton, "ToolButton1");
+    m_openMasterButton->setText(QStringLiteral("Masterdatei öffnen"));
+    m_masterNameLabel = named(new QLabel(QStringLiteral("Veranstaltung")), "LabelMasterName");
+    QFont bold = m_masterNameLabel->font();
     bold.setBold(true);
-    LabelMasterName->setFont(bold);
-    LabelMasterCount = named(new QLabel(QStringLiteral("0 Teilnehmer gemeldet")), "LabelMasterCount");
-    ComboBox1 = named(new QComboBox, "ComboBox1");
-    StringAlignGrid1 = makeGrid("StringAlignGrid1");
-    LabelMasterRunners = named(new QLabel(QStringLiteral("0 Läufer")), "LabelMasterRunners");
-    for (QWidget* w : std::initializer_list<QWidget*> { ToolButton1, LabelMasterName, LabelMasterCount,
-             new QLabel(QStringLiteral("Strecke")), ComboBox1, StringAlignGrid1, LabelMasterRunners })
+    m_masterNameLabel->setFont(bold);
+    m_masterCountLabel = named(new QLabel(QStringLiteral("0 Teilnehmer gemeldet")), "LabelMasterCount");
+    m_masterCompetitionBox = named(new QComboBox, "ComboBox1");
+    m_masterGrid = makeGrid("StringAlignGrid1");
+    m_masterRunnersLabel = named(new QLabel(QStringLiteral("0 Läufer")), "LabelMasterRunners");
+    for (QWidget* w : std::initializer_list<QWidget*> { m_openMasterButton, m_masterNameLabel, m_masterCountLabel,
+             new QLabel(QStringLiteral("Strecke")), m_masterCompetitionBox, m_masterGrid, m_masterRunnersLabel })
         masterLayout->addWidget(w);
     auto* current = new QGroupBox(QStringLiteral(" aktuelle Veranstaltung "));
     auto* currentLayout = new QVBoxLayout(current);
     const QStringList& lines = session.document().Wettkampfdatei();
-    LabelCurrentName = named(new QLabel(lines.value(2)), "LabelCurrentName");
-    LabelCurrentName->setFont(bold);
-    LabelCurrentCount = named(new QLabel, "LabelCurrentCount");
-    ComboBox2 = named(new QComboBox, "ComboBox2");
-    StringAlignGrid2 = makeGrid("StringAlignGrid2");
-    LabelCurrentRunners = named(new QLabel(QStringLiteral("0 Läufer")), "LabelCurrentRunners");
-    for (QWidget* w : std::initializer_list<QWidget*> { LabelCurrentName, LabelCurrentCount,
-             new QLabel(QStringLiteral("Strecke")), ComboBox2, StringAlignGrid2, LabelCurrentRunners })
+    m_currentNameLabel = named(new QLabel(lines.value(2)), "LabelCurrentName");
+    m_currentNameLabel->setFont(bold);
+    m_currentCountLabel = named(new QLabel, "LabelCurrentCount");
+    m_currentCompetitionBox = named(new QComboBox, "ComboBox2");
+    m_currentGrid = makeGrid("StringAlignGrid2");
+    m_currentRunnersLabel = named(new QLabel(QStringLiteral("0 Läufer")), "LabelCurrentRunners");
+    for (QWidget* w : std::initializer_list<QWidget*> { m_currentNameLabel, m_currentCountLabel,
+             new QLabel(QStringLiteral("Strecke")), m_currentCompetitionBox, m_currentGrid, m_currentRunnersLabel })
         currentLayout->addWidget(w);
     sides->addWidget(master, 0, 0);
     sides->addWidget(current, 0, 1);
     layout->addLayout(sides, 1);
-    Button1 = named(new QPushButton(QStringLiteral("Import starten")), "Button1");
-    layout->addWidget(Button1);
+    m_startButton = named(new QPushButton(QStringLiteral("Import starten")), "Button1");
+    layout->addWidget(m_startButton);
 
-    ClearGrid(StringAlignGrid1);
-    ClearGrid(StringAlignGrid2);
-    GetDistances(lines, ComboBox2);
-    GetDistances({}, ComboBox1);
+    ClearGrid(m_masterGrid);
+    ClearGrid(m_currentGrid);
+    GetDistances(lines, m_currentCompetitionBox);
+    GetDistances({}, m_masterCompetitionBox);
     setMasterEnabled(false);
-    connect(ToolButton1, &QToolButton::clicked, this, &MasterImportWindow::ToolButton1Click);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &MasterImportWindow::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &MasterImportWindow::ComboBox2Change);
-    connect(Button1, &QPushButton::clicked, this, &MasterImportWindow::Button1Click);
-    SetButton1State();
+    connect(m_openMasterButton, &QToolButton::clicked, this, &MasterImportWindow::chooseMasterFile);
+    connect(
+        m_masterCompetitionBox, &QComboBox::currentIndexChanged, this, &MasterImportWindow::masterCompetitionChanged);
+    connect(
+        m_currentCompetitionBox, &QComboBox::currentIndexChanged, this, &MasterImportWindow::currentCompetitionChanged);
+    connect(m_startButton, &QPushButton::clicked, this, &MasterImportWindow::startImport);
+    updateStartButton();
     SetFormDesign(this);
 }
 
@@ -131,18 +133,18 @@ int MasterImportWindow::runnerRows(const QTableWidget* grid) { return qMax(0, gr
 
 void MasterImportWindow::updateCounts()
 {
-    LabelMasterRunners->setText(QString::number(runnerRows(StringAlignGrid1)) + QStringLiteral(" Läufer"));
-    LabelCurrentRunners->setText(QString::number(runnerRows(StringAlignGrid2)) + QStringLiteral(" Läufer"));
+    m_masterRunnersLabel->setText(QString::number(runnerRows(m_masterGrid)) + QStringLiteral(" Läufer"));
+    m_currentRunnersLabel->setText(QString::number(runnerRows(m_currentGrid)) + QStringLiteral(" Läufer"));
 }
 
 void MasterImportWindow::setMasterEnabled(bool enabled)
 {
-    for (QWidget* w :
-        std::initializer_list<QWidget*> { LabelMasterName, LabelMasterCount, ComboBox1, LabelMasterRunners })
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             m_masterNameLabel, m_masterCountLabel, m_masterCompetitionBox, m_masterRunnersLabel })
         w->setEnabled(enabled);
 }
 
-void MasterImportWindow::ToolButton1Click()
+void MasterImportWindow::chooseMasterFile()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -162,64 +164,65 @@ bool MasterImportWindow::readMasterFile(const QString& path)
         return false;
     }
     m_master = read;
-    LabelMasterName->setText(m_master.lines.value(2));
+    m_masterNameLabel->setText(m_master.lines.value(2));
     const int count = masterimport::countParticipants(m_master.lines);
-    LabelMasterCount->setText(QString::number(count) + QStringLiteral(" Teilnehmer gesamt gemeldet"));
-    GetDistances(m_master.lines, ComboBox1);
-    ClearGrid(StringAlignGrid1);
+    m_masterCountLabel->setText(QString::number(count) + QStringLiteral(" Teilnehmer gesamt gemeldet"));
+    GetDistances(m_master.lines, m_masterCompetitionBox);
+    ClearGrid(m_masterGrid);
     setMasterEnabled(count > 0);
-    LabelCurrentCount->setText(QString::number(masterimport::countParticipants(m_session.document().Wettkampfdatei()))
+    m_currentCountLabel->setText(QString::number(masterimport::countParticipants(m_session.document().Wettkampfdatei()))
         + QStringLiteral(" Teilnehmer gesamt gemeldet"));
     updateCounts();
-    SetButton1State();
+    updateStartButton();
     return true;
 }
 
-void MasterImportWindow::ComboBox1Change()
+void MasterImportWindow::masterCompetitionChanged()
 {
-    if (ComboBox1->currentIndex() <= 0)
-        ClearGrid(StringAlignGrid1);
+    if (m_masterCompetitionBox->currentIndex() <= 0)
+        ClearGrid(m_masterGrid);
     else
-        FillGrid(m_master.lines, ComboBox1->currentText(), StringAlignGrid1);
+        FillGrid(m_master.lines, m_masterCompetitionBox->currentText(), m_masterGrid);
     updateCounts();
-    SetButton1State();
+    updateStartButton();
 }
 
-void MasterImportWindow::ComboBox2Change()
+void MasterImportWindow::currentCompetitionChanged()
 {
-    if (ComboBox2->currentIndex() <= 0)
-        ClearGrid(StringAlignGrid2);
+    if (m_currentCompetitionBox->currentIndex() <= 0)
+        ClearGrid(m_currentGrid);
     else
-        FillGrid(m_session.document().Wettkampfdatei(), ComboBox2->currentText(), StringAlignGrid2);
+        FillGrid(m_session.document().Wettkampfdatei(), m_currentCompetitionBox->currentText(), m_currentGrid);
     updateCounts();
-    SetButton1State();
+    updateStartButton();
 }
 
-void MasterImportWindow::SetButton1State()
+void MasterImportWindow::updateStartButton()
 {
-    Button1->setEnabled(ComboBox1->currentIndex() > 0 && ComboBox2->currentIndex() > 0);
+    m_startButton->setEnabled(
+        m_masterCompetitionBox->currentIndex() > 0 && m_currentCompetitionBox->currentIndex() > 0);
 }
 
-void MasterImportWindow::Button1Click()
+void MasterImportWindow::startImport()
 {
-    if (ComboBox1->currentIndex() <= 0 || ComboBox2->currentIndex() <= 0)
+    if (m_masterCompetitionBox->currentIndex() <= 0 || m_currentCompetitionBox->currentIndex() <= 0)
         return;
-    Button1->setEnabled(false);
+    m_startButton->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const masterimport::Result r
-        = masterimport::run(m_session, m_master, ComboBox1->currentText(), ComboBox2->currentText());
+    const masterimport::Result r = masterimport::run(
+        m_session, m_master, m_masterCompetitionBox->currentText(), m_currentCompetitionBox->currentText());
     QApplication::restoreOverrideCursor();
     if (!r.error.isEmpty()) {
         m_session.prompter().error(r.error);
         return;
     }
-    ClearGrid(StringAlignGrid1);
-    FillGrid(m_session.document().Wettkampfdatei(), ComboBox2->currentText(), StringAlignGrid2);
+    ClearGrid(m_masterGrid);
+    FillGrid(m_session.document().Wettkampfdatei(), m_currentCompetitionBox->currentText(), m_currentGrid);
     // Sorted by the number column's text, as the grid sorts.
-    const int rows = runnerRows(StringAlignGrid2);
-    StringAlignGrid2->removeRow(rows);
-    StringAlignGrid2->sortItems(0);
-    StringAlignGrid2->setRowCount(rows + 1);
+    const int rows = runnerRows(m_currentGrid);
+    m_currentGrid->removeRow(rows);
+    m_currentGrid->sortItems(0);
+    m_currentGrid->setRowCount(rows + 1);
     updateCounts();
 }
 

@@ -24,24 +24,24 @@ public:
 
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 
-    void ToolButton1Click();
+    void chooseMasterFile(); // "Masterdatei öffnen"
     bool readMasterFile(const QString& path);
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void Button1Click(); // "Import starten"
+    void masterCompetitionChanged();
+    void currentCompetitionChanged();
+    void startImport(); // "Import starten"
 
-    QToolButton* ToolButton1 = nullptr;
-    QLabel* LabelMasterName = nullptr;
-    QLabel* LabelMasterCount = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* LabelMasterRunners = nullptr;
-    QLabel* LabelCurrentName = nullptr;
-    QLabel* LabelCurrentCount = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QTableWidget* StringAlignGrid2 = nullptr;
-    QLabel* LabelCurrentRunners = nullptr;
-    QPushButton* Button1 = nullptr;
+    QToolButton* m_openMasterButton = nullptr;
+    QLabel* m_masterNameLabel = nullptr;
+    QLabel* m_masterCountLabel = nullptr;
+    QComboBox* m_masterCompetitionBox = nullptr;
+    QTableWidget* m_masterGrid = nullptr;
+    QLabel* m_masterRunnersLabel = nullptr;
+    QLabel* m_currentNameLabel = nullptr;
+    QLabel* m_currentCountLabel = nullptr;
+    QComboBox* m_currentCompetitionBox = nullptr;
+    QTableWidget* m_currentGrid = nullptr;
+    QLabel* m_currentRunnersLabel = nullptr;
+    QPushButton* m_startButton = nullptr;
 
 private:
     static void GetDistances(const QStringList& lines, QComboBox* box);
@@ -49,7 +49,8 @@ private:
     static void FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid);
     static void addRow(QTableWidget* grid, const QStringList& cells);
     static int runnerRows(const QTableWidget* grid);
-    void SetButton1State();
+    // "Import starten" only with a competition chosen on both sides.
+    void updateStartButton();
     void updateCounts();
     void setMasterEnabled(bool enabled);
 

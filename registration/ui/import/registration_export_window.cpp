@@ -40,39 +40,39 @@ RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* pa
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("mögliche Datenfelder")), 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("gewählte Datenfelder ")), 0, 2);
-    ListBox1 = named(new QListWidget, "ListBox1");
-    ListBox2 = named(new QListWidget, "ListBox2");
-    ListBox1->addItems(rex::standardFields() + rex::specialScoringFields(lines));
-    layout->addWidget(ListBox1, 1, 0);
+    m_availableFieldsList = named(new QListWidget, "ListBox1");
+    m_chosenFieldsList = named(new QListWidget, "ListBox2");
+    m_availableFieldsList->addItems(rex::standardFields() + rex::specialScoringFields(lines));
+    layout->addWidget(m_availableFieldsList, 1, 0);
     auto* moves = new QVBoxLayout;
-    Button1 = named(new QPushButton(QStringLiteral(">")), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("<")), "Button2");
-    Button3 = named(new QPushButton(QStringLiteral(">>")), "Button3");
-    Button4 = named(new QPushButton(QStringLiteral("<<")), "Button4");
-    for (QPushButton* b : { Button1, Button2, Button3, Button4 })
+    m_addFieldButton = named(new QPushButton(QStringLiteral(">")), "Button1");
+    m_removeFieldButton = named(new QPushButton(QStringLiteral("<")), "Button2");
+    m_addAllFieldsButton = named(new QPushButton(QStringLiteral(">>")), "Button3");
+    m_removeAllFieldsButton = named(new QPushButton(QStringLiteral("<<")), "Button4");
+    for (QPushButton* b : { m_addFieldButton, m_removeFieldButton, m_addAllFieldsButton, m_removeAllFieldsButton })
         moves->addWidget(b);
     layout->addLayout(moves, 1, 1);
-    layout->addWidget(ListBox2, 1, 2);
+    layout->addWidget(m_chosenFieldsList, 1, 2);
 
     auto* competitions = new QGroupBox(QStringLiteral(" Disziplinen "));
     auto* competitionsLayout = new QVBoxLayout(competitions);
-    CheckListBox1 = named(new QListWidget, "CheckListBox1");
+    m_competitionList = named(new QListWidget, "CheckListBox1");
     for (const QString& name : competitionblocks::names(lines)) {
-        auto* item = new QListWidgetItem(name, CheckListBox1);
+        auto* item = new QListWidgetItem(name, m_competitionList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    competitionsLayout->addWidget(CheckListBox1);
-    BitCheckBox3 = TBitCheckBox::create(competitions, "BitCheckBox3", QStringLiteral("alle wählen"));
-    competitionsLayout->addWidget(BitCheckBox3);
+    competitionsLayout->addWidget(m_competitionList);
+    m_allCompetitionsCheck = TBitCheckBox::create(competitions, "BitCheckBox3", QStringLiteral("alle wählen"));
+    competitionsLayout->addWidget(m_allCompetitionsCheck);
     layout->addWidget(competitions, 0, 3, 2, 1);
 
     auto* format = named(new QGroupBox(QStringLiteral(" Datenformat ")), "RadioGroup1");
     auto* formatLayout = new QVBoxLayout(format);
-    RadioCsv = named(new QRadioButton(QStringLiteral("&CSV - Datei (Tabellenkalkulation)")), "RadioCsv");
-    RadioText = named(new QRadioButton(QStringLiteral("&Textdatei mit Trennzeichen")), "RadioText");
-    formatLayout->addWidget(RadioCsv);
-    formatLayout->addWidget(RadioText);
+    m_csvRadio = named(new QRadioButton(QStringLiteral("&CSV - Datei (Tabellenkalkulation)")), "RadioCsv");
+    m_textRadio = named(new QRadioButton(QStringLiteral("&Textdatei mit Trennzeichen")), "RadioText");
+    formatLayout->addWidget(m_csvRadio);
+    formatLayout->addWidget(m_textRadio);
     layout->addWidget(format, 2, 0);
     auto* separators = named(new QGroupBox(QStringLiteral(" Trennzeichen ")), "RadioGroup2");
     auto* separatorsLayout = new QVBoxLayout(separators);
@@ -81,58 +81,60 @@ RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* pa
         { QStringLiteral("S&emikolon ( ; )"), QStringLiteral("&Komma ( , )"), QStringLiteral("kaufm. \"&und\" ( && )"),
             QStringLiteral("&Dollarzeichen ( $ )"), QStringLiteral("&Paragraph ( § )") }) {
         auto* b = new QRadioButton(caption);
-        b->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(separatorButtons.size()));
+        b->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(m_separatorRadios.size()));
         separatorGroup->addButton(b);
-        separatorButtons.append(b);
+        m_separatorRadios.append(b);
         separatorsLayout->addWidget(b);
     }
     separators->setEnabled(false);
     layout->addWidget(separators, 2, 1, 1, 2);
     auto* options = new QGroupBox(QStringLiteral(" Optionen "));
     auto* optionsLayout = new QVBoxLayout(options);
-    BitCheckBox1 = TBitCheckBox::create(options, "BitCheckBox1", QStringLiteral("&Datenfeldnamen mit exportieren"));
-    BitCheckBox2 = TBitCheckBox::create(options, "BitCheckBox2", QStringLiteral("&Läufer ohne Ergebnis ignorieren"));
-    BitCheckBox1->setChecked(true);
-    BitCheckBox2->setChecked(true);
-    optionsLayout->addWidget(BitCheckBox1);
-    optionsLayout->addWidget(BitCheckBox2);
+    m_headingsCheck = TBitCheckBox::create(options, "BitCheckBox1", QStringLiteral("&Datenfeldnamen mit exportieren"));
+    m_skipWithoutResultCheck
+        = TBitCheckBox::create(options, "BitCheckBox2", QStringLiteral("&Läufer ohne Ergebnis ignorieren"));
+    m_headingsCheck->setChecked(true);
+    m_skipWithoutResultCheck->setChecked(true);
+    optionsLayout->addWidget(m_headingsCheck);
+    optionsLayout->addWidget(m_skipWithoutResultCheck);
     layout->addWidget(options, 2, 3);
     auto* buttons = new QHBoxLayout;
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch")), "BitBtn2");
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Speichern")), "BitBtn1");
-    BitBtn1->setEnabled(false);
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch")), "BitBtn2");
+    m_saveButton = named(new QPushButton(QStringLiteral("&Speichern")), "BitBtn1");
+    m_saveButton->setEnabled(false);
     buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
     layout->addLayout(buttons, 3, 0, 1, 4);
 
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        if (ListBox1->currentRow() >= 0)
-            MoveDataField(ListBox1->currentRow(), ListBox1, ListBox2);
+    connect(m_addFieldButton, &QPushButton::clicked, this, [this] {
+        if (m_availableFieldsList->currentRow() >= 0)
+            MoveDataField(m_availableFieldsList->currentRow(), m_availableFieldsList, m_chosenFieldsList);
     });
-    connect(Button2, &QPushButton::clicked, this, [this] {
-        if (ListBox2->currentRow() >= 0)
-            MoveDataField(ListBox2->currentRow(), ListBox2, ListBox1);
+    connect(m_removeFieldButton, &QPushButton::clicked, this, [this] {
+        if (m_chosenFieldsList->currentRow() >= 0)
+            MoveDataField(m_chosenFieldsList->currentRow(), m_chosenFieldsList, m_availableFieldsList);
     });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Button1->click(); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { Button2->click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] {
-        for (int i = ListBox1->count() - 1; i >= 0; --i)
-            MoveDataField(i, ListBox1, ListBox2);
+    connect(m_availableFieldsList, &QListWidget::itemDoubleClicked, this, [this] { m_addFieldButton->click(); });
+    connect(m_chosenFieldsList, &QListWidget::itemDoubleClicked, this, [this] { m_removeFieldButton->click(); });
+    connect(m_addAllFieldsButton, &QPushButton::clicked, this, [this] {
+        for (int i = m_availableFieldsList->count() - 1; i >= 0; --i)
+            MoveDataField(i, m_availableFieldsList, m_chosenFieldsList);
     });
-    connect(Button4, &QPushButton::clicked, this, [this] {
-        for (int i = ListBox2->count() - 1; i >= 0; --i)
-            MoveDataField(i, ListBox2, ListBox1);
+    connect(m_removeAllFieldsButton, &QPushButton::clicked, this, [this] {
+        for (int i = m_chosenFieldsList->count() - 1; i >= 0; --i)
+            MoveDataField(i, m_chosenFieldsList, m_availableFieldsList);
     });
-    connect(BitCheckBox3, &TBitCheckBox::clicked, this, [this] {
-        for (int i = 0; i < CheckListBox1->count(); ++i)
-            CheckListBox1->item(i)->setCheckState(BitCheckBox3->isChecked() ? Qt::Checked : Qt::Unchecked);
+    connect(m_allCompetitionsCheck, &TBitCheckBox::clicked, this, [this] {
+        for (int i = 0; i < m_competitionList->count(); ++i)
+            m_competitionList->item(i)->setCheckState(
+                m_allCompetitionsCheck->isChecked() ? Qt::Checked : Qt::Unchecked);
     });
-    connect(CheckListBox1, &QListWidget::itemClicked, this, [this] { BitCheckBox3->setChecked(false); });
-    connect(RadioCsv, &QRadioButton::clicked, this, &RegistrationExportWindow::RadioGroup1Click);
-    connect(RadioText, &QRadioButton::clicked, this, &RegistrationExportWindow::RadioGroup1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationExportWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_competitionList, &QListWidget::itemClicked, this, [this] { m_allCompetitionsCheck->setChecked(false); });
+    connect(m_csvRadio, &QRadioButton::clicked, this, &RegistrationExportWindow::formatChosen);
+    connect(m_textRadio, &QRadioButton::clicked, this, &RegistrationExportWindow::formatChosen);
+    connect(m_saveButton, &QPushButton::clicked, this, &RegistrationExportWindow::saveExport);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     SetBtnStatus();
     SetFormDesign(this);
 }
@@ -161,49 +163,49 @@ void RegistrationExportWindow::MoveDataField(int row, QListWidget* source, QList
 
 void RegistrationExportWindow::SetBtnStatus()
 {
-    Button1->setEnabled(ListBox1->count() > 0);
-    Button3->setEnabled(ListBox1->count() > 0);
-    Button2->setEnabled(ListBox2->count() > 0);
-    Button4->setEnabled(ListBox2->count() > 0);
+    m_addFieldButton->setEnabled(m_availableFieldsList->count() > 0);
+    m_addAllFieldsButton->setEnabled(m_availableFieldsList->count() > 0);
+    m_removeFieldButton->setEnabled(m_chosenFieldsList->count() > 0);
+    m_removeAllFieldsButton->setEnabled(m_chosenFieldsList->count() > 0);
 }
 
-void RegistrationExportWindow::RadioGroup1Click()
+void RegistrationExportWindow::formatChosen()
 {
-    const bool text = RadioText->isChecked();
-    separatorButtons.first()->parentWidget()->setEnabled(text);
+    const bool text = m_textRadio->isChecked();
+    m_separatorRadios.first()->parentWidget()->setEnabled(text);
     if (text) {
-        separatorButtons.first()->setChecked(true);
+        m_separatorRadios.first()->setChecked(true);
     } else {
-        auto* group = separatorButtons.first()->group();
+        auto* group = m_separatorRadios.first()->group();
         group->setExclusive(false);
-        for (QRadioButton* b : std::as_const(separatorButtons))
+        for (QRadioButton* b : std::as_const(m_separatorRadios))
             b->setChecked(false);
         group->setExclusive(true);
     }
-    BitBtn1->setEnabled(true);
+    m_saveButton->setEnabled(true);
 }
 
-void RegistrationExportWindow::BitBtn1Click()
+void RegistrationExportWindow::saveExport()
 {
     rex::ExportOptions o;
-    o.fields = listEntries(ListBox2);
-    for (int i = 0; i < CheckListBox1->count(); ++i)
-        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-            o.competitions.append(CheckListBox1->item(i)->text());
+    o.fields = listEntries(m_chosenFieldsList);
+    for (int i = 0; i < m_competitionList->count(); ++i)
+        if (m_competitionList->item(i)->checkState() == Qt::Checked)
+            o.competitions.append(m_competitionList->item(i)->text());
     if (o.fields.isEmpty()) {
         m_session.prompter().information(rex::exportmessages::KeineFelder);
-        ListBox1->setFocus();
+        m_availableFieldsList->setFocus();
         return;
     }
     if (o.competitions.isEmpty()) {
         m_session.prompter().information(rex::exportmessages::KeineDisziplinen);
-        CheckListBox1->setFocus();
+        m_competitionList->setFocus();
         return;
     }
     FileDialogRequest request;
-    if (RadioText->isChecked()) {
-        for (qsizetype i = 0; i < separatorButtons.size(); ++i)
-            if (separatorButtons.at(i)->isChecked())
+    if (m_textRadio->isChecked()) {
+        for (qsizetype i = 0; i < m_separatorRadios.size(); ++i)
+            if (m_separatorRadios.at(i)->isChecked())
                 o.separator = rex::separators().at(i);
         request.filter = QStringLiteral("Textdateien (*.TXT *.txt)");
         request.defaultSuffix = QStringLiteral("TXT");
@@ -212,8 +214,8 @@ void RegistrationExportWindow::BitBtn1Click()
         request.filter = QStringLiteral("CSV-Dateien (*.CSV *.csv)");
         request.defaultSuffix = QStringLiteral("CSV");
     }
-    o.withHeadings = BitCheckBox1->isChecked();
-    o.skipWithoutResult = BitCheckBox2->isChecked();
+    o.withHeadings = m_headingsCheck->isChecked();
+    o.skipWithoutResult = m_skipWithoutResultCheck->isChecked();
     request.kind = FileDialogRequest::Kind::Save;
     const QString path = m_files.choose(request);
     if (path.isEmpty())
@@ -230,8 +232,8 @@ void RegistrationExportWindow::BitBtn1Click()
         written = rex::writeExport(path, rex::exportLines(lines, results, o));
         QApplication::restoreOverrideCursor();
     }
-    for (int i = 0; i < CheckListBox1->count(); ++i)
-        CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < m_competitionList->count(); ++i)
+        m_competitionList->item(i)->setCheckState(Qt::Unchecked);
     if (!written.ok()) {
         m_session.prompter().error(written.message);
         return;

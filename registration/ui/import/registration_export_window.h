@@ -25,24 +25,24 @@ public:
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 
     void MoveDataField(int row, QListWidget* source, QListWidget* target);
-    void BitBtn1Click(); // "&Speichern"
-    void RadioGroup1Click();
+    void saveExport(); // "&Speichern"
+    void formatChosen(); // CSV or text: the separators only for text
 
-    QListWidget* ListBox1 = nullptr; // fields not chosen
-    QListWidget* ListBox2 = nullptr; // chosen fields
-    QPushButton* Button1 = nullptr; // ">"
-    QPushButton* Button2 = nullptr; // "<"
-    QPushButton* Button3 = nullptr; // ">>"
-    QPushButton* Button4 = nullptr; // "<<"
-    QListWidget* CheckListBox1 = nullptr; // competitions
-    TBitCheckBox* BitCheckBox3 = nullptr; // "alle wählen"
-    QRadioButton* RadioCsv = nullptr;
-    QRadioButton* RadioText = nullptr;
-    QList<QRadioButton*> separatorButtons; // RadioGroup2
-    TBitCheckBox* BitCheckBox1 = nullptr; // headings
-    TBitCheckBox* BitCheckBox2 = nullptr; // skip runners without result
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QListWidget* m_availableFieldsList = nullptr;
+    QListWidget* m_chosenFieldsList = nullptr;
+    QPushButton* m_addFieldButton = nullptr; // ">"
+    QPushButton* m_removeFieldButton = nullptr; // "<"
+    QPushButton* m_addAllFieldsButton = nullptr; // ">>"
+    QPushButton* m_removeAllFieldsButton = nullptr; // "<<"
+    QListWidget* m_competitionList = nullptr; // ticked: exported
+    TBitCheckBox* m_allCompetitionsCheck = nullptr; // "alle wählen"
+    QRadioButton* m_csvRadio = nullptr;
+    QRadioButton* m_textRadio = nullptr;
+    QList<QRadioButton*> m_separatorRadios; // " Trennzeichen ", in the order of the separators
+    TBitCheckBox* m_headingsCheck = nullptr; // "&Datenfeldnamen mit exportieren"
+    TBitCheckBox* m_skipWithoutResultCheck = nullptr; // "&Läufer ohne Ergebnis ignorieren"
+    QPushButton* m_saveButton = nullptr; // "&Speichern"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
 
 private:
     void SetBtnStatus();

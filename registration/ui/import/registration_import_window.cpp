@@ -61,10 +61,10 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    ToolButton1 = named(new QToolButton, "ToolButton1");
-    ToolButton1->setText(QStringLiteral("Öffnen"));
-    ToolButton1->setToolTip(QStringLiteral("Öffnet die zu importierende Meldedatei"));
-    top->addWidget(ToolButton1);
+    m_openButton = named(new QToolButton, "ToolButton1");
+    m_openButton->setText(QStringLiteral("Öffnen"));
+    m_openButton->setToolTip(QStringLiteral("Öffnet die zu importierende Meldedatei"));
+    top->addWidget(m_openButton);
     auto* note = new QLabel(QStringLiteral("Bitte beachten Sie, dass für jede der zu importierenden Spalten in Ihrer "
                                            "Datenquelle eine eigene Spalte mit exakt der gleichen Überschrift "
                                            "vorhanden sein muss."));
@@ -79,7 +79,7 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     for (const OptionalColumn& c : optionalColumns()) {
         TBitCheckBox* box = TBitCheckBox::create(columns, c.boxName.toLatin1().constData(), c.caption);
         columnsLayout->addWidget(box);
-        optionalBoxes.append(box);
+        m_optionalColumnBoxes.append(box);
         connect(box, &TBitCheckBox::stateChanged, this, [this] { columnsChanged(); });
     }
     const QList<ScoringColumn> scorings = scoringColumns(lines);
@@ -94,7 +94,7 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
             TBitCheckBox* box = TBitCheckBox::create(inner, name.constData(), s.caption);
             box->setProperty("heading", s.heading);
             innerLayout->addWidget(box);
-            scoringBoxes.append(box);
+            m_scoringColumnBoxes.append(box);
             connect(box, &TBitCheckBox::stateChanged, this, [this] { columnsChanged(); });
         }
         scroll->setWidget(inner);
@@ -107,120 +107,125 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     m_model = new ImportGridModel(m_grid, this);
     m_filter = new FaultyRowsFilter(m_grid, this);
     m_filter->setSourceModel(m_model);
-    StringAlignGrid1 = named(new QTableView, "StringAlignGrid1");
-    StringAlignGrid1->setModel(m_filter);
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    middle->addWidget(StringAlignGrid1, 1);
+    m_entryGrid = named(new QTableView, "StringAlignGrid1");
+    m_entryGrid->setModel(m_filter);
+    m_entryGrid->verticalHeader()->hide();
+    m_entryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    middle->addWidget(m_entryGrid, 1);
     layout->addLayout(middle, 1);
     m_model->setOnEdited([this](int row) { rowEdited(row); });
-    connect(StringAlignGrid1, &QTableView::doubleClicked, this, [this] { BitBtn2Click(); });
-    connect(StringAlignGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    connect(m_entryGrid, &QTableView::doubleClicked, this, [this] { changeEntry(); });
+    connect(m_entryGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == 0)
             selectWholeRow(index.row());
         else
             m_changeItem->setEnabled(true);
     });
-    StringAlignGrid1->installEventFilter(this);
-    StringAlignGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringAlignGrid1, &QWidget::customContextMenuRequested, this, &RegistrationImportWindow::gridMenuRequested);
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    m_entryGrid->installEventFilter(this);
+    m_entryGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_entryGrid, &QWidget::customContextMenuRequested, this, &RegistrationImportWindow::gridMenuRequested);
+    m_gridMenu = named(new QMenu(this), "PopupMenu1");
     m_deleteItem
-        = PopupMenu1->addAction(QStringLiteral("Eintrag löschen"), this, &RegistrationImportWindow::BitBtn1Click);
+        = m_gridMenu->addAction(QStringLiteral("Eintrag löschen"), this, &RegistrationImportWindow::deleteEntry);
     // The cell's editor opens once the menu has closed, so that the menu's leaving does not end it.
-    m_changeItem = PopupMenu1->addAction(
-        QStringLiteral("Eintrag ändern"), this, &RegistrationImportWindow::BitBtn2Click, Qt::QueuedConnection);
-    m_faultyItems
-        = PopupMenu1->addAction(QStringLiteral("Nur Fehlereinträge"), this, &RegistrationImportWindow::BitBtn4Click);
-    m_allItems = PopupMenu1->addAction(QStringLiteral("Alle Einträge"), this, &RegistrationImportWindow::BitBtn5Click);
+    m_changeItem = m_gridMenu->addAction(
+        QStringLiteral("Eintrag ändern"), this, &RegistrationImportWindow::changeEntry, Qt::QueuedConnection);
+    m_faultyItems = m_gridMenu->addAction(
+        QStringLiteral("Nur Fehlereinträge"), this, &RegistrationImportWindow::showFaultyEntries);
+    m_allItems
+        = m_gridMenu->addAction(QStringLiteral("Alle Einträge"), this, &RegistrationImportWindow::showAllEntries);
 
     auto* options = new QGroupBox(QStringLiteral(" Startnummernoptionen "));
     auto* optionsLayout = new QGridLayout(options);
-    BitCheckBox2 = TBitCheckBox::create(options, "BitCheckBox2", QStringLiteral("&Nummernkreise verwenden"));
-    BitCheckBox2->setToolTip(QStringLiteral("Startnummernkreise für die einzelnen Laufstrecken werden verwendet"));
-    optionsLayout->addWidget(BitCheckBox2, 0, 0, 1, 2);
+    m_numberRangesCheck = TBitCheckBox::create(options, "BitCheckBox2", QStringLiteral("&Nummernkreise verwenden"));
+    m_numberRangesCheck->setToolTip(
+        QStringLiteral("Startnummernkreise für die einzelnen Laufstrecken werden verwendet"));
+    optionsLayout->addWidget(m_numberRangesCheck, 0, 0, 1, 2);
     optionsLayout->addWidget(named(new QLabel(QStringLiteral("erste zu vergebende  Startnummer")), "Label7"), 1, 0);
-    Edit7 = named(new QLineEdit, "Edit7");
-    Edit7->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit7));
-    Edit7->setToolTip(QStringLiteral("Angabe der ersten Startnummer, wenn keine Nummernkreise verwendet werden"));
-    optionsLayout->addWidget(Edit7, 1, 1);
-    RadioButton1 = named(new QRadioButton(QStringLiteral("fortlaufend Nummerieren")), "RadioButton1");
-    RadioButton2 = named(new QRadioButton(QStringLiteral("Startnummern aus Liste verwenden")), "RadioButton2");
-    RadioButton1->setChecked(true);
-    optionsLayout->addWidget(RadioButton1, 2, 0, 1, 2);
-    optionsLayout->addWidget(RadioButton2, 3, 0, 1, 2);
-    Edit8 = named(new QLineEdit(), "Edit8");
-    BitBtn3 = named(new QPushButton(QStringLiteral("...")), "BitBtn3");
-    BitBtn3->setToolTip(QStringLiteral("Bitte wählen Sie die Startnummernliste aus"));
-    optionsLayout->addWidget(Edit8, 4, 0);
-    optionsLayout->addWidget(BitBtn3, 4, 1);
-    BitCheckBox3 = TBitCheckBox::create(options, "BitCheckBox3", QStringLiteral("&Etiketten drucken"));
-    BitCheckBox3->setToolTip(
+    m_firstNumberEdit = named(new QLineEdit, "Edit7");
+    m_firstNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_firstNumberEdit));
+    m_firstNumberEdit->setToolTip(
+        QStringLiteral("Angabe der ersten Startnummer, wenn keine Nummernkreise verwendet werden"));
+    optionsLayout->addWidget(m_firstNumberEdit, 1, 1);
+    m_consecutiveRadio = named(new QRadioButton(QStringLiteral("fortlaufend Nummerieren")), "RadioButton1");
+    m_numberListRadio = named(new QRadioButton(QStringLiteral("Startnummern aus Liste verwenden")), "RadioButton2");
+    m_consecutiveRadio->setChecked(true);
+    optionsLayout->addWidget(m_consecutiveRadio, 2, 0, 1, 2);
+    optionsLayout->addWidget(m_numberListRadio, 3, 0, 1, 2);
+    m_numberFileEdit = named(new QLineEdit(), "Edit8");
+    m_numberFileButton = named(new QPushButton(QStringLiteral("...")), "BitBtn3");
+    m_numberFileButton->setToolTip(QStringLiteral("Bitte wählen Sie die Startnummernliste aus"));
+    optionsLayout->addWidget(m_numberFileEdit, 4, 0);
+    optionsLayout->addWidget(m_numberFileButton, 4, 1);
+    m_printLabelsCheck = TBitCheckBox::create(options, "BitCheckBox3", QStringLiteral("&Etiketten drucken"));
+    m_printLabelsCheck->setToolTip(
         QStringLiteral("Druckt Etiketten mit Startnummer und Teilnehmerdaten für Startnummernausgabe"));
-    BitCheckBox13
+    m_skipDatabaseCheck
         = TBitCheckBox::create(options, "BitCheckBox13", QStringLiteral("Meldedaten NICHT in Datenbank übernehmen"));
-    optionsLayout->addWidget(BitCheckBox3, 5, 0, 1, 2);
-    optionsLayout->addWidget(BitCheckBox13, 6, 0, 1, 2);
+    optionsLayout->addWidget(m_printLabelsCheck, 5, 0, 1, 2);
+    optionsLayout->addWidget(m_skipDatabaseCheck, 6, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = named(new QPushButton(QStringLiteral("Eintrag löschen")), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("Eintrag ändern")), "BitBtn2");
-    BitBtn4 = named(new QPushButton(QStringLiteral("Nur fehlerhafte Einträge")), "BitBtn4");
-    BitBtn5 = named(new QPushButton(QStringLiteral("Alle Einträge")), "BitBtn5");
-    Button4 = named(new QPushButton(QStringLiteral("&Daten importieren")), "Button4");
-    BitBtn6 = named(new QPushButton(QStringLiteral("A&bbrechen")), "BitBtn6");
-    for (QPushButton* b : { BitBtn1, BitBtn2, BitBtn4, BitBtn5, Button4, BitBtn6 })
+    m_deleteButton = named(new QPushButton(QStringLiteral("Eintrag löschen")), "BitBtn1");
+    m_changeButton = named(new QPushButton(QStringLiteral("Eintrag ändern")), "BitBtn2");
+    m_faultyOnlyButton = named(new QPushButton(QStringLiteral("Nur fehlerhafte Einträge")), "BitBtn4");
+    m_allEntriesButton = named(new QPushButton(QStringLiteral("Alle Einträge")), "BitBtn5");
+    m_importButton = named(new QPushButton(QStringLiteral("&Daten importieren")), "Button4");
+    m_cancelButton = named(new QPushButton(QStringLiteral("A&bbrechen")), "BitBtn6");
+    for (QPushButton* b :
+        { m_deleteButton, m_changeButton, m_faultyOnlyButton, m_allEntriesButton, m_importButton, m_cancelButton })
         buttons->addWidget(b);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(options);
     bottom->addLayout(buttons, 1);
     layout->addLayout(bottom);
 
-    ProgressBar1 = named(new QProgressBar, "ProgressBar1");
-    ProgressBar1->hide();
-    layout->addWidget(ProgressBar1);
+    m_progressBar = named(new QProgressBar, "ProgressBar1");
+    m_progressBar->hide();
+    layout->addWidget(m_progressBar);
     auto* status = new QHBoxLayout;
-    StatusPanel0 = named(new QLabel(QStringLiteral("    0 Datensätze eingelesen")), "StatusPanel0");
-    StatusPanel1 = named(new QLabel, "StatusPanel1");
-    StatusPanel2 = named(new QLabel, "StatusPanel2");
-    for (QLabel* l : { StatusPanel0, StatusPanel1, StatusPanel2 })
+    m_readCountLabel = named(new QLabel(QStringLiteral("    0 Datensätze eingelesen")), "StatusPanel0");
+    m_numberCountLabel = named(new QLabel, "StatusPanel1");
+    m_participantCountLabel = named(new QLabel, "StatusPanel2");
+    for (QLabel* l : { m_readCountLabel, m_numberCountLabel, m_participantCountLabel })
         status->addWidget(l, 1);
     layout->addLayout(status);
 
     m_run = new ImportRun(session, this);
     connect(m_run, &ImportRun::rowHandled, this, [this](int done, int total) {
-        ProgressBar1->setMaximum(total);
-        ProgressBar1->setValue(done);
-        StatusPanel0->setText(QStringLiteral("    ") + QString::number(done)
+        m_progressBar->setMaximum(total);
+        m_progressBar->setValue(done);
+        m_readCountLabel->setText(QStringLiteral("    ") + QString::number(done)
             + (done == 1 ? QStringLiteral(" Datensatz eingelesen") : QStringLiteral(" Datensätze eingelesen")));
     });
     connect(m_run, &ImportRun::finished, this, &RegistrationImportWindow::runFinished);
 
-    connect(ToolButton1, &QToolButton::clicked, this, &RegistrationImportWindow::ToolButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn2Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn5Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &RegistrationImportWindow::BitBtn3Click);
-    connect(Button4, &QPushButton::clicked, this, &RegistrationImportWindow::Button4Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &QWidget::close);
-    connect(Edit7, &QLineEdit::editingFinished, this, &RegistrationImportWindow::Edit7Exit);
-    connect(BitCheckBox2, &TBitCheckBox::stateChanged, this, [this] { numberOptionsChanged(); });
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_openButton, &QToolButton::clicked, this, &RegistrationImportWindow::chooseImportFile);
+    connect(m_deleteButton, &QPushButton::clicked, this, &RegistrationImportWindow::deleteEntry);
+    connect(m_changeButton, &QPushButton::clicked, this, &RegistrationImportWindow::changeEntry);
+    connect(m_faultyOnlyButton, &QPushButton::clicked, this, &RegistrationImportWindow::showFaultyEntries);
+    connect(m_allEntriesButton, &QPushButton::clicked, this, &RegistrationImportWindow::showAllEntries);
+    connect(m_numberFileButton, &QPushButton::clicked, this, &RegistrationImportWindow::chooseNumberFile);
+    connect(m_importButton, &QPushButton::clicked, this, &RegistrationImportWindow::importData);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_firstNumberEdit, &QLineEdit::editingFinished, this, &RegistrationImportWindow::leaveFirstNumber);
+    connect(m_numberRangesCheck, &TBitCheckBox::stateChanged, this, [this] { numberOptionsChanged(); });
+    connect(m_consecutiveRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
             // Consecutive numbering uses no list.
             m_numbers.clear();
-            Edit8->clear();
-            StatusPanel1->clear();
+            m_numberFileEdit->clear();
+            m_numberCountLabel->clear();
         } else {
-            Edit8->setFocus();
+            m_numberFileEdit->setFocus();
         }
         numberOptionsChanged();
     });
 
     const bool ranges = rangesActive(lines);
-    BitCheckBox2->setChecked(ranges);
-    BitCheckBox2->setEnabled(ranges);
+    m_numberRangesCheck->setChecked(ranges);
+    m_numberRangesCheck->setEnabled(ranges);
     numberOptionsChanged();
     setButtons();
     SetFormDesign(this);
@@ -230,7 +235,7 @@ RegistrationImportWindow::~RegistrationImportWindow() = default;
 
 int RegistrationImportWindow::currentRow() const
 {
-    const QModelIndex index = StringAlignGrid1->currentIndex();
+    const QModelIndex index = m_entryGrid->currentIndex();
     return index.isValid() ? m_filter->mapToSource(index).row() : -1;
 }
 
@@ -239,7 +244,7 @@ void RegistrationImportWindow::selectWholeRow(int viewRow)
     const QModelIndex first = m_filter->index(viewRow, 0);
     if (!first.isValid())
         return;
-    StringAlignGrid1->selectionModel()->setCurrentIndex(
+    m_entryGrid->selectionModel()->setCurrentIndex(
         first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     // A whole row is deleted, not changed.
     m_changeItem->setEnabled(false);
@@ -247,33 +252,33 @@ void RegistrationImportWindow::selectWholeRow(int viewRow)
 
 void RegistrationImportWindow::gridMenuRequested(const QPoint& position)
 {
-    const QModelIndex index = StringAlignGrid1->indexAt(position);
+    const QModelIndex index = m_entryGrid->indexAt(position);
     if (index.isValid()) {
         if (index.column() == 0) {
             selectWholeRow(index.row());
         } else {
-            StringAlignGrid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            m_entryGrid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
             m_changeItem->setEnabled(true);
         }
     }
     setButtons();
-    const QModelIndex current = StringAlignGrid1->currentIndex();
+    const QModelIndex current = m_entryGrid->currentIndex();
     m_changeItem->setEnabled(m_changeItem->isEnabled() && current.isValid() && current.column() > 0);
-    PopupMenu1->popup(StringAlignGrid1->viewport()->mapToGlobal(position));
+    m_gridMenu->popup(m_entryGrid->viewport()->mapToGlobal(position));
 }
 
 bool RegistrationImportWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // While a cell is edited its editor takes the keys; the grid sees them only otherwise.
-    if (watched == StringAlignGrid1 && event->type() == QEvent::KeyPress
+    if (watched == m_entryGrid && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        BitBtn1Click();
+        deleteEntry();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void RegistrationImportWindow::ToolButton1Click()
+void RegistrationImportWindow::chooseImportFile()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -345,16 +350,16 @@ void RegistrationImportWindow::checkAll()
 
 void RegistrationImportWindow::updateCount()
 {
-    StatusPanel2->setText(participantCountText(static_cast<int>(m_grid.rows.size())));
+    m_participantCountLabel->setText(participantCountText(static_cast<int>(m_grid.rows.size())));
 }
 
 void RegistrationImportWindow::columnsChanged()
 {
     QList<bool> ticked;
-    for (TBitCheckBox* b : std::as_const(optionalBoxes))
+    for (TBitCheckBox* b : std::as_const(m_optionalColumnBoxes))
         ticked.append(b->isChecked());
     QStringList scorings;
-    for (TBitCheckBox* b : std::as_const(scoringBoxes))
+    for (TBitCheckBox* b : std::as_const(m_scoringColumnBoxes))
         if (b->isChecked())
             scorings.append(b->property("heading").toString());
     m_grid.setHeadings(gridHeadings(ticked, scorings));
@@ -366,13 +371,13 @@ void RegistrationImportWindow::columnsChanged()
 void RegistrationImportWindow::numberOptionsChanged()
 {
     const bool typed = m_grid.hasColumn(kStartnummer);
-    const bool ranges = BitCheckBox2->isChecked();
-    BitCheckBox2->setEnabled(!typed && rangesActive(m_session.document().Wettkampfdatei()));
-    Edit7->setEnabled(!typed && !ranges);
-    RadioButton1->setEnabled(!typed);
-    RadioButton2->setEnabled(!typed);
-    Edit8->setEnabled(!typed && RadioButton2->isChecked());
-    BitBtn3->setEnabled(!typed && RadioButton2->isChecked());
+    const bool ranges = m_numberRangesCheck->isChecked();
+    m_numberRangesCheck->setEnabled(!typed && rangesActive(m_session.document().Wettkampfdatei()));
+    m_firstNumberEdit->setEnabled(!typed && !ranges);
+    m_consecutiveRadio->setEnabled(!typed);
+    m_numberListRadio->setEnabled(!typed);
+    m_numberFileEdit->setEnabled(!typed && m_numberListRadio->isChecked());
+    m_numberFileButton->setEnabled(!typed && m_numberListRadio->isChecked());
 }
 
 void RegistrationImportWindow::rowEdited(int row)
@@ -386,22 +391,22 @@ void RegistrationImportWindow::setButtons()
     const bool running = m_run->running();
     const bool faulty = m_grid.hasFaultyCell();
     const bool rows = !m_grid.rows.isEmpty();
-    Button4->setEnabled(!running && rows && !m_filter->active() && !faulty);
-    BitBtn4->setEnabled(!running && !m_filter->active() && faulty);
-    BitBtn5->setEnabled(!running && m_filter->active());
-    BitBtn1->setEnabled(!running && rows);
-    BitBtn2->setEnabled(!running && rows);
-    m_deleteItem->setEnabled(BitBtn1->isEnabled());
-    m_changeItem->setEnabled(BitBtn2->isEnabled());
-    m_faultyItems->setEnabled(BitBtn4->isEnabled());
-    m_allItems->setEnabled(BitBtn5->isEnabled());
-    ToolButton1->setEnabled(!running);
-    for (TBitCheckBox* b : optionalBoxes + scoringBoxes)
+    m_importButton->setEnabled(!running && rows && !m_filter->active() && !faulty);
+    m_faultyOnlyButton->setEnabled(!running && !m_filter->active() && faulty);
+    m_allEntriesButton->setEnabled(!running && m_filter->active());
+    m_deleteButton->setEnabled(!running && rows);
+    m_changeButton->setEnabled(!running && rows);
+    m_deleteItem->setEnabled(m_deleteButton->isEnabled());
+    m_changeItem->setEnabled(m_changeButton->isEnabled());
+    m_faultyItems->setEnabled(m_faultyOnlyButton->isEnabled());
+    m_allItems->setEnabled(m_allEntriesButton->isEnabled());
+    m_openButton->setEnabled(!running);
+    for (TBitCheckBox* b : m_optionalColumnBoxes + m_scoringColumnBoxes)
         b->setEnabled(!running);
     m_model->setEditable(false);
 }
 
-void RegistrationImportWindow::BitBtn1Click()
+void RegistrationImportWindow::deleteEntry()
 {
     const int row = currentRow();
     if (m_run->running() || row < 0)
@@ -409,7 +414,7 @@ void RegistrationImportWindow::BitBtn1Click()
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie den markierten Eintrag aus der Meldeliste entfernen?")))
         return;
-    const int viewRow = StringAlignGrid1->currentIndex().row();
+    const int viewRow = m_entryGrid->currentIndex().row();
     m_grid.rows.removeAt(row);
     if (!m_filter->active())
         m_grid.renumber();
@@ -422,27 +427,27 @@ void RegistrationImportWindow::BitBtn1Click()
     // The mark moves to the first data cell of the row now in that place.
     const int rows = m_filter->rowCount();
     if (rows > 0)
-        StringAlignGrid1->setCurrentIndex(m_filter->index(std::min(viewRow, rows - 1), 1));
+        m_entryGrid->setCurrentIndex(m_filter->index(std::min(viewRow, rows - 1), 1));
 }
 
-void RegistrationImportWindow::BitBtn2Click()
+void RegistrationImportWindow::changeEntry()
 {
-    const QModelIndex index = StringAlignGrid1->currentIndex();
+    const QModelIndex index = m_entryGrid->currentIndex();
     if (m_run->running() || !index.isValid() || index.column() == 0)
         return;
     m_model->setEditable(true);
-    StringAlignGrid1->setFocus();
-    StringAlignGrid1->edit(index);
+    m_entryGrid->setFocus();
+    m_entryGrid->edit(index);
     // The grid is read-only again once this one edit ends (setButtons after the row's check).
 }
 
-void RegistrationImportWindow::BitBtn4Click()
+void RegistrationImportWindow::showFaultyEntries()
 {
     m_filter->setActive(true);
     setButtons();
 }
 
-void RegistrationImportWindow::BitBtn5Click()
+void RegistrationImportWindow::showAllEntries()
 {
     WaitCursor wait;
     m_filter->setActive(false);
@@ -450,7 +455,7 @@ void RegistrationImportWindow::BitBtn5Click()
     checkAll();
 }
 
-void RegistrationImportWindow::BitBtn3Click()
+void RegistrationImportWindow::chooseNumberFile()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
@@ -464,58 +469,58 @@ void RegistrationImportWindow::BitBtn3Click()
 
 bool RegistrationImportWindow::loadNumberFile(const QString& path)
 {
-    Edit8->setText(path);
+    m_numberFileEdit->setText(path);
     // A rejected file leaves no numbers behind for a run to draw from.
     m_numbers.clear();
-    StatusPanel1->clear();
+    m_numberCountLabel->clear();
     QStringList lines;
     const textfile::Status status = textfile::readLines(path, lines);
     const QString refusal = status.ok() ? NumberList::check(lines) : runmessages::DateiUngueltig;
     if (!refusal.isEmpty()) {
         m_session.prompter().notice(refusal);
         if (refusal == runmessages::NichtAufsteigend) {
-            Edit8->clear();
+            m_numberFileEdit->clear();
         } else {
-            Edit8->clear();
-            Edit8->setFocus();
+            m_numberFileEdit->clear();
+            m_numberFileEdit->setFocus();
         }
         return false;
     }
-    m_numbers = NumberList::fromFile(lines, m_session.document().Wettkampfdatei(), BitCheckBox2->isChecked());
-    StatusPanel1->setText(numberCountText(m_numbers));
+    m_numbers = NumberList::fromFile(lines, m_session.document().Wettkampfdatei(), m_numberRangesCheck->isChecked());
+    m_numberCountLabel->setText(numberCountText(m_numbers));
     return true;
 }
 
-void RegistrationImportWindow::Edit7Exit()
+void RegistrationImportWindow::leaveFirstNumber()
 {
-    if (!RadioButton1->isChecked() || Edit7->text().isEmpty())
+    if (!m_consecutiveRadio->isChecked() || m_firstNumberEdit->text().isEmpty())
         return;
-    const QString message = checkFirstNumber(Edit7->text(), m_session.document().Wettkampfdatei());
+    const QString message = checkFirstNumber(m_firstNumberEdit->text(), m_session.document().Wettkampfdatei());
     if (message.isEmpty())
         return;
     m_session.prompter().message(message, MsgType::Confirmation, MsgButtons::Ok);
-    Edit7->setFocus();
+    m_firstNumberEdit->setFocus();
 }
 
-void RegistrationImportWindow::Button4Click()
+void RegistrationImportWindow::importData()
 {
     if (m_run->running() || m_grid.rows.isEmpty() || m_grid.hasFaultyCell() || m_filter->active())
         return;
     RunOptions o;
     o.typedNumbers = m_grid.hasColumn(kStartnummer);
-    o.useRanges = BitCheckBox2->isChecked();
-    o.numbering = RadioButton2->isChecked() ? Numbering::FromList : Numbering::Consecutive;
-    o.firstNumber = Edit7->text();
-    o.storeInDatabase = !BitCheckBox13->isChecked();
+    o.useRanges = m_numberRangesCheck->isChecked();
+    o.numbering = m_numberListRadio->isChecked() ? Numbering::FromList : Numbering::Consecutive;
+    o.firstNumber = m_firstNumberEdit->text();
+    o.storeInDatabase = !m_skipDatabaseCheck->isChecked();
     o.currentYear = currentYear();
     if (!m_run->start(m_grid, o, &m_numbers)) {
         if (!o.typedNumbers && !o.useRanges)
-            Edit7->setFocus();
+            m_firstNumberEdit->setFocus();
         return;
     }
-    ProgressBar1->setRange(0, static_cast<int>(m_grid.rows.size()));
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
+    m_progressBar->setRange(0, static_cast<int>(m_grid.rows.size()));
+    m_progressBar->setValue(0);
+    m_progressBar->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setButtons();
 }
@@ -523,11 +528,11 @@ void RegistrationImportWindow::Button4Click()
 void RegistrationImportWindow::runFinished(const RunSummary& summary)
 {
     QApplication::restoreOverrideCursor();
-    ProgressBar1->hide();
-    StatusPanel1->clear();
+    m_progressBar->hide();
+    m_numberCountLabel->clear();
     if (summary.failed.isEmpty()) {
         m_grid.rows.clear();
-        if (BitCheckBox3->isChecked() && m_hooks.openLabelPrinting)
+        if (m_printLabelsCheck->isChecked() && m_hooks.openLabelPrinting)
             m_hooks.openLabelPrinting(this);
     } else {
         // The failed rows come back to be corrected and imported again.
@@ -539,7 +544,7 @@ void RegistrationImportWindow::runFinished(const RunSummary& summary)
     }
     checkAll();
     if (!m_numbers.isEmpty())
-        StatusPanel1->setText(numberCountText(m_numbers));
+        m_numberCountLabel->setText(numberCountText(m_numbers));
 }
 
 } // namespace velocan

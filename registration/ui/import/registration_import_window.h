@@ -47,17 +47,17 @@ public:
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
     void setSeparatorQuestion(std::function<std::optional<QString>()> ask) { m_askSeparator = std::move(ask); }
 
-    void ToolButton1Click(); // open a file
+    void chooseImportFile(); // "Öffnen": asks for the registration file, then opens it
     // Reads, checks and shows `path` (what the open button does after the dialog).
     bool openFile(const QString& path);
-    void BitBtn1Click(); // "Eintrag löschen"
-    void BitBtn2Click(); // "Eintrag ändern"
-    void BitBtn4Click(); // "Nur fehlerhafte Einträge"
-    void BitBtn5Click(); // "Alle Einträge"
-    void BitBtn3Click(); // choose the number list
+    void deleteEntry(); // "Eintrag löschen"
+    void changeEntry(); // "Eintrag ändern"
+    void showFaultyEntries(); // "Nur fehlerhafte Einträge"
+    void showAllEntries(); // "Alle Einträge"
+    void chooseNumberFile(); // "...": asks for the list of start numbers, then loads it
     bool loadNumberFile(const QString& path);
-    void Button4Click(); // "&Daten importieren"
-    void Edit7Exit();
+    void importData(); // "&Daten importieren"
+    void leaveFirstNumber(); // checks the first start number typed
 
     const registrationimport::ImportGrid& grid() const { return m_grid; }
     const registrationimport::NumberList& numberList() const { return m_numbers; }
@@ -65,30 +65,30 @@ public:
     // The grid row of the view's current cell; -1 when none.
     int currentRow() const;
 
-    QToolButton* ToolButton1 = nullptr;
-    QTableView* StringAlignGrid1 = nullptr;
-    QList<TBitCheckBox*> optionalBoxes; // in the order of the optional columns
-    QList<TBitCheckBox*> scoringBoxes; // MySWBitCheckBox17, ...
-    TBitCheckBox* BitCheckBox2 = nullptr; // number ranges
-    TBitCheckBox* BitCheckBox3 = nullptr; // labels
-    TBitCheckBox* BitCheckBox13 = nullptr; // not into the database
-    QLineEdit* Edit7 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QLineEdit* Edit8 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* BitBtn6 = nullptr; // "A&bbrechen"
-    QLabel* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
-    QLabel* StatusPanel2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QTableView* m_entryGrid = nullptr;
+    QList<TBitCheckBox*> m_optionalColumnBoxes; // in the order of the optional columns
+    QList<TBitCheckBox*> m_scoringColumnBoxes; // the special scorings, in their order
+    TBitCheckBox* m_numberRangesCheck = nullptr; // "&Nummernkreise verwenden"
+    TBitCheckBox* m_printLabelsCheck = nullptr; // "&Etiketten drucken"
+    TBitCheckBox* m_skipDatabaseCheck = nullptr; // "Meldedaten NICHT in Datenbank übernehmen"
+    QLineEdit* m_firstNumberEdit = nullptr; // "erste zu vergebende  Startnummer"
+    QRadioButton* m_consecutiveRadio = nullptr; // "fortlaufend Nummerieren"
+    QRadioButton* m_numberListRadio = nullptr; // "Startnummern aus Liste verwenden"
+    QLineEdit* m_numberFileEdit = nullptr; // the path of the number list
+    QPushButton* m_numberFileButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_faultyOnlyButton = nullptr;
+    QPushButton* m_allEntriesButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "A&bbrechen"
+    QLabel* m_readCountLabel = nullptr; // records handled by the run
+    QLabel* m_numberCountLabel = nullptr; // the numbers the list holds
+    QLabel* m_participantCountLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
     // The grid's right-click menu and its items.
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* m_gridMenu = nullptr;
     QAction* m_deleteItem = nullptr; // "Eintrag löschen"
     QAction* m_changeItem = nullptr; // "Eintrag ändern"
     QAction* m_faultyItems = nullptr; // "Nur Fehlereinträge"

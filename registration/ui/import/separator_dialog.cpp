@@ -28,28 +28,28 @@ SeparatorDialog::SeparatorDialog(Prompter& prompter, QWidget* parent)
     layout->addWidget(text);
     auto* group = named(new QGroupBox(QStringLiteral(" Trennzeichen ")), "RadioGroup1");
     auto* row = new QHBoxLayout(group);
-    RadioKomma = named(new QRadioButton(QStringLiteral("Komma")), "RadioKomma");
-    RadioSemikolon = named(new QRadioButton(QStringLiteral("Semikolon")), "RadioSemikolon");
-    RadioTabulator = named(new QRadioButton(QStringLiteral("Tabulator")), "RadioTabulator");
+    m_commaRadio = named(new QRadioButton(QStringLiteral("Komma")), "RadioKomma");
+    m_semicolonRadio = named(new QRadioButton(QStringLiteral("Semikolon")), "RadioSemikolon");
+    m_tabRadio = named(new QRadioButton(QStringLiteral("Tabulator")), "RadioTabulator");
     auto* buttons = new QButtonGroup(this);
-    for (QRadioButton* b : { RadioKomma, RadioSemikolon, RadioTabulator }) {
+    for (QRadioButton* b : { m_commaRadio, m_semicolonRadio, m_tabRadio }) {
         row->addWidget(b);
         buttons->addButton(b);
     }
     layout->addWidget(group);
     auto* other = new QGroupBox(QStringLiteral(" anderes Trennzeichen "));
     auto* otherLayout = new QHBoxLayout(other);
-    Edit1 = named(new QLineEdit, "Edit1");
-    Edit1->setMaxLength(1);
-    otherLayout->addWidget(Edit1);
+    m_otherSeparatorEdit = named(new QLineEdit, "Edit1");
+    m_otherSeparatorEdit->setMaxLength(1);
+    otherLayout->addWidget(m_otherSeparatorEdit);
     layout->addWidget(other);
-    Button1 = named(new QPushButton(QStringLiteral("Weiter >>>")), "Button1");
-    Button1->setDefault(true);
-    layout->addWidget(Button1);
+    m_continueButton = named(new QPushButton(QStringLiteral("Weiter >>>")), "Button1");
+    m_continueButton->setDefault(true);
+    layout->addWidget(m_continueButton);
 
     // A radio choice empties the edit; a typed character clears the radio choice.
-    connect(buttons, &QButtonGroup::buttonClicked, this, [this] { Edit1->clear(); });
-    connect(Edit1, &QLineEdit::textEdited, this, [this, buttons](const QString& t) {
+    connect(buttons, &QButtonGroup::buttonClicked, this, [this] { m_otherSeparatorEdit->clear(); });
+    connect(m_otherSeparatorEdit, &QLineEdit::textEdited, this, [this, buttons](const QString& t) {
         if (t.isEmpty())
             return;
         buttons->setExclusive(false);
@@ -57,20 +57,20 @@ SeparatorDialog::SeparatorDialog(Prompter& prompter, QWidget* parent)
             b->setChecked(false);
         buttons->setExclusive(true);
     });
-    connect(Button1, &QPushButton::clicked, this, &SeparatorDialog::Button1Click);
+    connect(m_continueButton, &QPushButton::clicked, this, &SeparatorDialog::acceptSeparator);
     SetFormDesign(this);
 }
 
-void SeparatorDialog::Button1Click()
+void SeparatorDialog::acceptSeparator()
 {
-    if (RadioKomma->isChecked())
+    if (m_commaRadio->isChecked())
         m_trennzeichen = QStringLiteral(",");
-    else if (RadioSemikolon->isChecked())
+    else if (m_semicolonRadio->isChecked())
         m_trennzeichen = QStringLiteral(";");
-    else if (RadioTabulator->isChecked())
+    else if (m_tabRadio->isChecked())
         m_trennzeichen = QStringLiteral("\t");
-    else if (!Edit1->text().isEmpty())
-        m_trennzeichen = Edit1->text().left(1);
+    else if (!m_otherSeparatorEdit->text().isEmpty())
+        m_trennzeichen = m_otherSeparatorEdit->text().left(1);
     else {
         m_prompter.message(QStringLiteral("Sie müssen ein Trennzeichen für die Einträge in Ihrer Textdatei angeben."),
             MsgType::Information);

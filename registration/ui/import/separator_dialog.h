@@ -20,13 +20,13 @@ public:
 
     // The chosen separator; empty until "Weiter >>>" accepted a choice.
     const QString& Trennzeichen() const { return m_trennzeichen; }
-    void Button1Click();
+    void acceptSeparator(); // "Weiter >>>"
 
-    QRadioButton* RadioKomma = nullptr;
-    QRadioButton* RadioSemikolon = nullptr;
-    QRadioButton* RadioTabulator = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QRadioButton* m_commaRadio = nullptr;
+    QRadioButton* m_semicolonRadio = nullptr;
+    QRadioButton* m_tabRadio = nullptr;
+    QLineEdit* m_otherSeparatorEdit = nullptr;
+    QPushButton* m_continueButton = nullptr;
 
 private:
     Prompter& m_prompter;
