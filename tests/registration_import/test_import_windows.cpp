@@ -3,6 +3,7 @@
 #include "core/controls/bit_check_box.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
+#include "core/starter_database.h"
 #include "registration/import/import_checks.h"
 #include "registration/ui/import/master_import_window.h"
 #include "registration/ui/import/registration_export_window.h"
@@ -242,6 +243,59 @@ namespace {
         ASSERT_TRUE(textfile::readLines(m_path, saved).ok());
         EXPECT_EQ(saved.filter("Jörg;Müller;TSV Süd;").size(), 1) << saved.join('\n').toStdString();
         EXPECT_EQ(saved.filter("Ülkü;Öztürk;Straßenläufer;").size(), 1);
+    }
+
+    // What a label showed the user: its text at every paint.
+    class PaintedTexts : public QObject {
+    public:
+        explicit PaintedTexts(QLabel* label)
+            : m_label(label)
+        {
+            label->installEventFilter(this);
+        }
+        QStringList texts;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_label && event->type() == QEvent::Paint)
+                texts.append(m_label->text());
+            return false;
+        }
+
+    private:
+        QLabel* m_label;
+    };
+
+    // After the last reply the persons go into the starter database; the window paints how far
+    // that step has come while it holds the event loop.
+    TEST_F(ImportWindowsTest, TheStarterDatabaseStepShowsItsProgress)
+    {
+        serve();
+        auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+        StarterDatabase& db = *owned;
+        ASSERT_TRUE(db.CreateDataBase()) << db.lastError().toStdString();
+        t.session.setDatabase(std::move(owned));
+        const QString path = writeFile("zwei.csv",
+            { "Name;Vorname;Verein;Geburtsjahr;Geschlecht;Strecke", "Berg;Jörg;TSV Süd;1994;m;10K",
+                "Kranz;Ina;LG Nord;1980;w;10K" });
+
+        RegistrationImportWindow w(t.session);
+        ASSERT_FALSE(w.m_skipDatabaseCheck->isChecked());
+        w.show();
+        ASSERT_TRUE(w.openFile(path)) << t.prompter.texts().join('|').toStdString();
+        PaintedTexts painted(w.m_numberCountLabel);
+        w.m_importButton->click();
+        ASSERT_TRUE(waitUntil([&] { return !w.running(); }, 10000));
+        EXPECT_TRUE(t.prompter.texts().last().startsWith(runmessages::Erfolg))
+            << t.prompter.texts().last().toStdString();
+        // Two persons and their two clubs.
+        EXPECT_TRUE(painted.texts.contains("Starterdatenbank: 0 von 4 gespeichert"))
+            << painted.texts.join('|').toStdString();
+        EXPECT_TRUE(painted.texts.contains("Starterdatenbank: 4 von 4 gespeichert"))
+            << painted.texts.join('|').toStdString();
+        ASSERT_TRUE(db.findStarter("Berg", "Jörg", 1994).has_value()) << db.lastError().toStdString();
+        ASSERT_TRUE(db.findStarter("Kranz", "Ina", 1980).has_value());
     }
 
     TEST_F(ImportWindowsTest, ANewFileReplacesRowsMarksAndTheFilteredView)

@@ -199,6 +199,16 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
         m_readCountLabel->setText(QStringLiteral("    ") + QString::number(done)
             + (done == 1 ? QStringLiteral(" Datensatz eingelesen") : QStringLiteral(" Datensätze eingelesen")));
     });
+    // The starter-database step runs after the last reply, without the event loop: the bar and
+    // its text are painted at once, or a long run would look as if the window had hung.
+    connect(m_run, &ImportRun::storingStarters, this, [this](int done, int total) {
+        m_progressBar->setMaximum(total);
+        m_progressBar->setValue(done);
+        m_numberCountLabel->setText(QStringLiteral("Starterdatenbank: ") + QString::number(done)
+            + QStringLiteral(" von ") + QString::number(total) + QStringLiteral(" gespeichert"));
+        m_progressBar->repaint();
+        m_numberCountLabel->repaint();
+    });
     connect(m_run, &ImportRun::finished, this, &RegistrationImportWindow::runFinished);
 
     connect(m_openButton, &QToolButton::clicked, this, &RegistrationImportWindow::chooseImportFile);
