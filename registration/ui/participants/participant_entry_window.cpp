@@ -41,63 +41,63 @@ ParticipantEntryWindow::ParticipantEntryWindow(Session& session, QWidget* parent
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     build();
-    FormCreate();
+    prepare();
 }
 
-ParticipantEntryWindow::~ParticipantEntryWindow() { FormClose(); }
+ParticipantEntryWindow::~ParticipantEntryWindow() { unregister(); }
 
 // --- Opening and closing --------------------------------------------------------------------
 
-void ParticipantEntryWindow::FormCreate()
+void ParticipantEntryWindow::prepare()
 {
     SetFormDesign(this);
     SharedState& s = m_session.state();
     s.ErfassungOffen = true;
     m_session.client().setRegistrationWindow(this);
-    BitCheckBox4->hide();
+    m_relayCheck->hide();
     m_entry.reload();
     m_entry.open();
     if (m_entry.AutoStartnummer()) {
-        Label5->setText(QStringLiteral("Automatische Startnummernvergabe ist aktiviert"));
-        Label5->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 10pt;"));
-        Label1->hide();
+        m_startNumberLabel->setText(QStringLiteral("Automatische Startnummernvergabe ist aktiviert"));
+        m_startNumberLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 10pt;"));
+        m_nameLabel->hide();
     } else {
-        Label5->setText(QStringLiteral("Startnummer"));
-        Label5->setStyleSheet(QStringLiteral("color: black;"));
-        Label1->show();
+        m_startNumberLabel->setText(QStringLiteral("Startnummer"));
+        m_startNumberLabel->setStyleSheet(QStringLiteral("color: black;"));
+        m_nameLabel->show();
     }
     FillDistCB(false);
     createScoringBoxes();
     loadStarters();
     ReadVereine(QString());
-    Label6->setText(m_session.settings().get(keys::Waehrung::Kurz));
+    m_currencyLabel->setText(m_session.settings().get(keys::Waehrung::Kurz));
     setWindowTitle(QStringLiteral("Velocan - Teilnehmererfassung  -  ") + m_entry.eventName());
-    Zusammenfhren1->setEnabled(s.Netzmodus == u"Einzelplatz");
+    m_mergeButton->setEnabled(s.Netzmodus == u"Einzelplatz");
     m_erfassterVerein.clear();
-    Button1->setText(kNeu);
-    Button1->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
-    ListBox1->hide();
-    Button10->hide();
+    m_newOrAddButton->setText(kNeu);
+    m_newOrAddButton->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
+    m_runnerList->hide();
+    m_runnersButton->hide();
     const int count = m_entry.participantCount();
     if (count == 0) {
-        Button7->setEnabled(false);
-        Button8->setEnabled(false);
+        m_correctButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
         setButtons({});
         setStatusText(ParticipantEntry::countText(0, 0));
     } else {
         showMove(m_entry.first());
-        Button4->setEnabled(count >= 2);
+        m_lastButton->setEnabled(count >= 2);
     }
     Deaktivieren();
 }
 
 void ParticipantEntryWindow::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    unregister();
     QWidget::closeEvent(event);
 }
 
-void ParticipantEntryWindow::FormClose()
+void ParticipantEntryWindow::unregister()
 {
     if (m_closed)
         return;
@@ -108,7 +108,7 @@ void ParticipantEntryWindow::FormClose()
 
 void ParticipantEntryWindow::createScoringBoxes()
 {
-    QWidget* inner = ScrollBox1->widget();
+    QWidget* inner = m_scoringArea->widget();
     qDeleteAll(m_scoringBoxes);
     m_scoringBoxes.clear();
     const auto& list = m_entry.Sonderwertungsliste();
@@ -154,17 +154,17 @@ void ParticipantEntryWindow::loadStarters()
 
 void ParticipantEntryWindow::ReadVereine(const QString& text)
 {
-    ComboBox3->blockSignals(true);
-    ComboBox3->clear();
+    m_clubBox->blockSignals(true);
+    m_clubBox->clear();
     if (m_session.hasDatabase() && m_session.database().isOpen()) {
         QSqlQueryModel& clubs = m_session.database().vereinList();
         fetchAllRows(clubs);
         for (int r = 0; r < clubs.rowCount(); ++r)
-            ComboBox3->addItem(clubs.record(r).value(QStringLiteral("verein1")).toString());
+            m_clubBox->addItem(clubs.record(r).value(QStringLiteral("verein1")).toString());
     }
-    ComboBox3->setCurrentIndex(-1);
-    ComboBox3->setEditText(text);
-    ComboBox3->blockSignals(false);
+    m_clubBox->setCurrentIndex(-1);
+    m_clubBox->setEditText(text);
+    m_clubBox->blockSignals(false);
 }
 
 // --- Entry state ----------------------------------------------------------------------------
@@ -174,15 +174,17 @@ void ParticipantEntryWindow::Deaktivieren()
     // Disabling the box that has the focus moves the focus on: that is no leaving by the user,
     // and no leave check may answer it.
     const QScopedValueRollback<bool> quiet(m_changingState, true);
-    for (QWidget* w : { static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
-             static_cast<QWidget*>(Edit3), static_cast<QWidget*>(RadioGroup1), static_cast<QWidget*>(ComboBox1),
-             static_cast<QWidget*>(Dist_CB), static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(MaskEdit1) })
+    for (QWidget* w : { static_cast<QWidget*>(m_startNumberEdit), static_cast<QWidget*>(m_nameEdit),
+             static_cast<QWidget*>(m_firstNameEdit), static_cast<QWidget*>(m_birthYearEdit),
+             static_cast<QWidget*>(m_sexBox), static_cast<QWidget*>(m_ageClassBox),
+             static_cast<QWidget*>(m_competitionBox), static_cast<QWidget*>(m_clubBox),
+             static_cast<QWidget*>(m_feeEdit) })
         enableWhite(w, false);
     if (m_entry.AutoStartnummer())
-        setBibColour(Edit5, false);
-    for (QWidget* w :
-        { static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BitCheckBox1),
-            static_cast<QWidget*>(BitCheckBox2), static_cast<QWidget*>(BitCheckBox3), static_cast<QWidget*>(Button9) })
+        setBibColour(m_startNumberEdit, false);
+    for (QWidget* w : { static_cast<QWidget*>(m_starterGrid), static_cast<QWidget*>(m_takeOverButton),
+             static_cast<QWidget*>(m_certificateCheck), static_cast<QWidget*>(m_feePaidCheck),
+             static_cast<QWidget*>(m_startPassCheck), static_cast<QWidget*>(m_addressButton) })
         w->setEnabled(false);
     for (TBitCheckBox* b : std::as_const(m_scoringBoxes))
         b->setEnabled(false);
@@ -191,17 +193,17 @@ void ParticipantEntryWindow::Deaktivieren()
 void ParticipantEntryWindow::browseState()
 {
     m_startnummerGetippt = false;
-    Button1->setText(kNeu);
-    Button1->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
-    Button7->setEnabled(true);
-    Button8->setEnabled(true);
+    m_newOrAddButton->setText(kNeu);
+    m_newOrAddButton->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
+    m_correctButton->setEnabled(true);
+    m_deleteButton->setEnabled(true);
     Deaktivieren();
 }
 
-void ParticipantEntryWindow::Button1Click()
+void ParticipantEntryWindow::newOrAddParticipant()
 {
-    Button8->setEnabled(false);
-    if (Button1->text() == kNeu)
+    m_deleteButton->setEnabled(false);
+    if (m_newOrAddButton->text() == kNeu)
         newEntry();
     else
         add();
@@ -209,88 +211,88 @@ void ParticipantEntryWindow::Button1Click()
 
 void ParticipantEntryWindow::newEntry()
 {
-    RadioGroup1->setEnabled(true);
+    m_sexBox->setEnabled(true);
     setSex(-1);
-    for (QLineEdit* e : { Edit1, Edit2, Edit3 }) {
+    for (QLineEdit* e : { m_nameEdit, m_firstNameEdit, m_birthYearEdit }) {
         e->clear();
         enableWhite(e, true);
     }
-    for (QLineEdit* e : { Edit4, Edit5, Edit6, Edit7, Edit8 })
+    for (QLineEdit* e : { m_postcodeEdit, m_startNumberEdit, m_townEdit, m_streetEdit, m_mobileEdit })
         e->clear();
-    Label16->clear();
-    Label17->clear();
-    ComboBox4->setCurrentIndex(-1);
-    ComboBox5->setCurrentIndex(ComboBox5->findText(QStringLiteral("GER")));
-    Edit5->setEnabled(!m_entry.AutoStartnummer());
-    setBibColour(Edit5, !m_entry.AutoStartnummer());
-    BitCheckBox3->setChecked(false);
-    BitCheckBox3->setEnabled(m_session.settings().get(keys::General::DLV_Startpass));
-    if (!BitCheckBox4->isHidden()) {
-        BitCheckBox4->setEnabled(true);
-        if (BitCheckBox4->state() != TBitCheckBox::CheckBoxState::Unchecked) {
-            BitCheckBox4->setChecked(false);
-            BitCheckBox4Click();
+    m_statusLabel->clear();
+    m_statusNumberLabel->clear();
+    m_stateBox->setCurrentIndex(-1);
+    m_countryBox->setCurrentIndex(m_countryBox->findText(QStringLiteral("GER")));
+    m_startNumberEdit->setEnabled(!m_entry.AutoStartnummer());
+    setBibColour(m_startNumberEdit, !m_entry.AutoStartnummer());
+    m_startPassCheck->setChecked(false);
+    m_startPassCheck->setEnabled(m_session.settings().get(keys::General::DLV_Startpass));
+    if (!m_relayCheck->isHidden()) {
+        m_relayCheck->setEnabled(true);
+        if (m_relayCheck->state() != TBitCheckBox::CheckBoxState::Unchecked) {
+            m_relayCheck->setChecked(false);
+            relayEntryClicked();
         }
     }
     setStatusText(QStringLiteral(" Status: Teilnehmer neu erfassen"));
-    Label13->clear();
-    ComboBox1->setEditText(QString());
-    enableWhite(ComboBox1, true);
-    Dist_CB->setCurrentIndex(Dist_CB->count() > 0 ? 0 : -1);
-    enableWhite(Dist_CB, true);
-    ComboBox3->setEditText(QString());
-    enableWhite(ComboBox3, true);
-    Button1->setText(kHinzufuegen);
-    Button1->setToolTip(QStringLiteral("Einen weiteren Teilnehmer erfassen"));
-    Button7->setEnabled(false);
-    Button9->setEnabled(true);
-    BitBtn1->setEnabled(true);
-    DBGrid1->setEnabled(true);
-    ListBox1->clear();
-    ListBox1->hide();
+    m_performanceLabel->clear();
+    m_ageClassBox->setEditText(QString());
+    enableWhite(m_ageClassBox, true);
+    m_competitionBox->setCurrentIndex(m_competitionBox->count() > 0 ? 0 : -1);
+    enableWhite(m_competitionBox, true);
+    m_clubBox->setEditText(QString());
+    enableWhite(m_clubBox, true);
+    m_newOrAddButton->setText(kHinzufuegen);
+    m_newOrAddButton->setToolTip(QStringLiteral("Einen weiteren Teilnehmer erfassen"));
+    m_correctButton->setEnabled(false);
+    m_addressButton->setEnabled(true);
+    m_takeOverButton->setEnabled(true);
+    m_starterGrid->setEnabled(true);
+    m_runnerList->clear();
+    m_runnerList->hide();
     m_entry.setStaffelTN({});
-    MaskEdit1->clear();
-    BitCheckBox1->setEnabled(m_entry.certificatesOffered());
+    m_feeEdit->clear();
+    m_certificateCheck->setEnabled(m_entry.certificatesOffered());
     const bool fees = m_entry.feesOffered();
-    BitCheckBox2->setEnabled(fees);
-    enableWhite(MaskEdit1, fees);
-    BitCheckBox1->setChecked(false);
-    BitCheckBox2->setChecked(false);
+    m_feePaidCheck->setEnabled(fees);
+    enableWhite(m_feeEdit, fees);
+    m_certificateCheck->setChecked(false);
+    m_feePaidCheck->setChecked(false);
     m_entry.resetYear();
     m_erfassterVerein.clear();
     if (m_entry.AutoStartnummer())
-        Edit1->setFocus();
+        m_nameEdit->setFocus();
     else
-        Edit5->setFocus();
+        m_startNumberEdit->setFocus();
     CheckBoxDemarkieren();
 }
 
 EntryForm ParticipantEntryWindow::form() const
 {
     EntryForm f;
-    f.startnummer = Edit5->text();
-    f.name = Edit1->text();
-    f.vorname = Edit2->text();
-    f.jahr = Edit3->text();
+    f.startnummer = m_startNumberEdit->text();
+    f.name = m_nameEdit->text();
+    f.vorname = m_firstNameEdit->text();
+    f.jahr = m_birthYearEdit->text();
     f.sex = sex();
-    f.altersklasse = ComboBox1->currentText();
-    f.wettbewerb = Dist_CB->currentText();
-    f.verein = ComboBox3->currentText();
+    f.altersklasse = m_ageClassBox->currentText();
+    f.wettbewerb = m_competitionBox->currentText();
+    f.verein = m_clubBox->currentText();
     f.relay = relayMode();
-    f.urkunde = BitCheckBox1->isChecked();
+    f.urkunde = m_certificateCheck->isChecked();
     f.feeBox = feeBoxText();
-    f.paid = BitCheckBox2->isChecked();
-    f.startpass = BitCheckBox3->isChecked();
+    f.paid = m_feePaidCheck->isChecked();
+    f.startpass = m_startPassCheck->isChecked();
     const auto& list = m_entry.Sonderwertungsliste();
     for (qsizetype i = 0; i < m_scoringBoxes.size() && i < list.size(); ++i)
         if (!list.at(i).isAll() && m_scoringBoxes.at(i)->isChecked())
             f.checkedScorings.append(list.at(i).id);
-    f.lkz = ComboBox5->currentText();
-    f.bundesland = ComboBox4->currentIndex();
-    f.plz = Edit4->text();
-    f.ort = Edit6->text();
-    f.strasse = Edit7->text();
-    f.handynummer = Edit8->text();
+    f.lkz = m_countryBox->currentText();
+    f.bundesland = m_stateBox->currentIndex();
+    f.plz = m_postcodeEdit->text();
+    f.ort = m_townEdit->text();
+    f.strasse = m_streetEdit->text();
+    f.handynummer = m_mobileEdit->text();
     return f;
 }
 
@@ -301,12 +303,12 @@ void ParticipantEntryWindow::add()
         return;
     // The year as the box shows it now, also when the box was not left.
     if (!relayMode())
-        m_entry.yearLeft(Edit3->text());
+        m_entry.yearLeft(m_birthYearEdit->text());
     // A shortcut sends without leaving the box that has the focus: its leaving rules apply first.
-    if (ComboBox3->hasFocus())
-        ComboBox3Exit();
-    else if (ComboBox1->hasFocus())
-        ComboBox1Exit();
+    if (m_clubBox->hasFocus())
+        leaveClub();
+    else if (m_ageClassBox->hasFocus())
+        leaveAgeClass();
     const ParticipantEntry::AddCheck check = m_entry.checkAdd(form());
     if (!check.ok) {
         focus(check.focus);
@@ -318,7 +320,7 @@ void ParticipantEntryWindow::add()
         return;
     }
     m_waiting = true;
-    Button1->setEnabled(false);
+    m_newOrAddButton->setEnabled(false);
     QPointer<ParticipantEntryWindow> self(this);
     client.sendAndAwait(
         m_entry.Hinzufuegen(check.entry), m_replyTimeoutMs,
@@ -332,7 +334,7 @@ void ParticipantEntryWindow::add()
 void ParticipantEntryWindow::replyArrived(bool replied)
 {
     m_waiting = false;
-    Button1->setEnabled(true);
+    m_newOrAddButton->setEnabled(true);
     // Without a reply the fields stay as typed: the registration is not shown as done.
     if (!replied) {
         m_session.prompter().error(ParticipantEntry::kNichtBestaetigt);
@@ -345,13 +347,13 @@ void ParticipantEntryWindow::focus(ParticipantEntry::Focus target)
 {
     switch (target) {
     case ParticipantEntry::Focus::Startnummer:
-        Edit5->setFocus();
+        m_startNumberEdit->setFocus();
         break;
     case ParticipantEntry::Focus::Name:
-        Edit1->setFocus();
+        m_nameEdit->setFocus();
         break;
     case ParticipantEntry::Focus::Competition:
-        Dist_CB->setFocus();
+        m_competitionBox->setFocus();
         break;
     default:
         break;
@@ -360,7 +362,7 @@ void ParticipantEntryWindow::focus(ParticipantEntry::Focus target)
 
 QString ParticipantEntryWindow::feeBoxText() const
 {
-    QString text = MaskEdit1->displayText();
+    QString text = m_feeEdit->displayText();
     text.replace(u'_', u' ');
     return text;
 }
@@ -368,9 +370,9 @@ QString ParticipantEntryWindow::feeBoxText() const
 void ParticipantEntryWindow::setFeeBox(const QString& text)
 {
     if (text.trimmed() == u"," || text.isEmpty())
-        MaskEdit1->clear();
+        m_feeEdit->clear();
     else
-        MaskEdit1->setText(text);
+        m_feeEdit->setText(text);
 }
 
 void ParticipantEntryWindow::applyFee(const std::optional<QString>& fee)
@@ -388,100 +390,101 @@ void ParticipantEntryWindow::setSex(int value)
         return;
     }
     m_sexGroup->setExclusive(false);
-    RadioWeiblich->setChecked(false);
-    RadioMaennlich->setChecked(false);
+    m_femaleRadio->setChecked(false);
+    m_maleRadio->setChecked(false);
     m_sexGroup->setExclusive(true);
 }
 
 bool ParticipantEntryWindow::relayMode() const
 {
-    return BitCheckBox4->state() != TBitCheckBox::CheckBoxState::Unchecked;
+    return m_relayCheck->state() != TBitCheckBox::CheckBoxState::Unchecked;
 }
 
 void ParticipantEntryWindow::setClass(const QString& text)
 {
     m_inClassCheck = true;
-    ComboBox1->setEditText(text);
+    m_ageClassBox->setEditText(text);
     m_inClassCheck = false;
 }
 
 // --- Take-over ----------------------------------------------------------------------------------
 
-void ParticipantEntryWindow::BitBtn1Click()
+void ParticipantEntryWindow::takeOverStarter()
 {
     if (relayMode()) {
         m_session.prompter().notice(ParticipantEntry::kStaffelUebernahme);
         return;
     }
-    const QModelIndex current = DBGrid1->currentIndex();
+    const QModelIndex current = m_starterGrid->currentIndex();
     if (!current.isValid() || current.row() >= m_completion.size())
         return;
-    const QString competition = Dist_CB->currentText() == pe::kBitteWaehlen ? QString() : Dist_CB->currentText();
+    const QString competition
+        = m_competitionBox->currentText() == pe::kBitteWaehlen ? QString() : m_competitionBox->currentText();
     const ParticipantEntry::TakeOver t = m_entry.takeOver(m_completion.row(current.row()), competition);
-    Edit1->setText(t.name);
-    Edit2->setText(t.vorname);
-    Edit3->setText(t.jahr);
-    ComboBox3->setEditText(t.verein);
+    m_nameEdit->setText(t.name);
+    m_firstNameEdit->setText(t.vorname);
+    m_birthYearEdit->setText(t.jahr);
+    m_clubBox->setEditText(t.verein);
     m_erfassterVerein = t.verein;
     if (t.hasYear) {
         if (t.klasse) {
             setClass(*t.klasse);
-            ComboBox3->setFocus();
+            m_clubBox->setFocus();
         } else if (t.sex >= 0) {
             m_session.prompter().information(ParticipantEntry::kNichtStartberechtigt);
             return;
         } else {
             // No sex stored: the class waits for the operator's choice of sex.
             setClass(QString());
-            RadioWeiblich->setFocus();
+            m_femaleRadio->setFocus();
         }
     } else {
         setClass(QString());
-        Edit3->setFocus();
+        m_birthYearEdit->setFocus();
     }
     applyFee(t.fee);
     setSex(t.sex);
-    ComboBox4->setCurrentIndex(t.bundesland);
-    Edit4->setText(t.plz);
-    Edit6->setText(t.ort);
-    Edit7->setText(t.strasse);
-    Edit8->setText(t.handynummer);
-    const int land = ComboBox5->findText(t.lkz);
+    m_stateBox->setCurrentIndex(t.bundesland);
+    m_postcodeEdit->setText(t.plz);
+    m_townEdit->setText(t.ort);
+    m_streetEdit->setText(t.strasse);
+    m_mobileEdit->setText(t.handynummer);
+    const int land = m_countryBox->findText(t.lkz);
     if (land >= 0)
-        ComboBox5->setCurrentIndex(land);
+        m_countryBox->setCurrentIndex(land);
     else
-        ComboBox5->setEditText(t.lkz);
+        m_countryBox->setEditText(t.lkz);
 }
 
 // --- Reactions of the client part ---------------------------------------------------------------
 
 bool ParticipantEntryWindow::isActiveWindow() const { return QWidget::isActiveWindow(); }
 
-QString ParticipantEntryWindow::familyNameText() const { return Edit1->text(); }
+QString ParticipantEntryWindow::familyNameText() const { return m_nameEdit->text(); }
 
-QString ParticipantEntryWindow::startnummerText() const { return Edit5->text(); }
+QString ParticipantEntryWindow::startnummerText() const { return m_startNumberEdit->text(); }
 
 int ParticipantEntryWindow::Jahrgang4() const { return m_entry.Jahrgang4(); }
 
 Starter ParticipantEntryWindow::person() const
 {
     Starter s;
-    s.famname = Edit1->text();
-    s.vorname = Edit2->text();
+    s.famname = m_nameEdit->text();
+    s.vorname = m_firstNameEdit->text();
     s.gebjahr = m_entry.Jahrgang4();
     s.verein = m_erfassterVerein;
     s.jahr = m_entry.currentYear();
     s.genus = sex();
-    s.bundesland = ComboBox4->currentIndex();
-    s.LKZ = ComboBox5->currentText();
-    s.PLZ = Edit4->text();
-    s.ort = Edit6->text();
-    s.strasse = Edit7->text();
-    s.kontakt = Edit8->text();
+    s.bundesland = m_stateBox->currentIndex();
+    s.LKZ = m_countryBox->currentText();
+    s.PLZ = m_postcodeEdit->text();
+    s.ort = m_townEdit->text();
+    s.strasse = m_streetEdit->text();
+    s.kontakt = m_mobileEdit->text();
     return s;
 }
 
-QString ParticipantEntryWindow::clubText() const { return ComboBox3->currentText(); }
+QString ParticipantEntryWindow::clubText() const { return m_clubBox->currentText(); }
 
 int ParticipantEntryWindow::TeilnehmerPosition() const { return m_entry.TeilnehmerPosition(); }
 
@@ -492,23 +495,23 @@ int ParticipantEntryWindow::TeilnehmerEnde() const { return m_entry.TeilnehmerEn
 void ParticipantEntryWindow::setBrowseButtons(int participants)
 {
     if (participants == 1) {
-        Button2->setEnabled(false);
-        Button3->setEnabled(false);
-        Button4->setEnabled(false);
-        Button5->setEnabled(true);
+        m_nextButton->setEnabled(false);
+        m_previousButton->setEnabled(false);
+        m_lastButton->setEnabled(false);
+        m_firstButton->setEnabled(true);
     } else if (participants > 1) {
-        Button4->setEnabled(true);
-        Button5->setEnabled(true);
+        m_lastButton->setEnabled(true);
+        m_firstButton->setEnabled(true);
     }
 }
 
-void ParticipantEntryWindow::showPrevious() { Button3Click(); }
+void ParticipantEntryWindow::showPrevious() { browsePrevious(); }
 
-void ParticipantEntryWindow::showFirst() { Button5Click(); }
+void ParticipantEntryWindow::showFirst() { browseFirst(); }
 
-void ParticipantEntryWindow::setStatusText(const QString& text) { StatusPanel1->setText(text); }
+void ParticipantEntryWindow::setStatusText(const QString& text) { m_statusTextPanel->setText(text); }
 
-QString ParticipantEntryWindow::statusText() const { return StatusPanel1->text(); }
+QString ParticipantEntryWindow::statusText() const { return m_statusTextPanel->text(); }
 
 void ParticipantEntryWindow::clearForNextEntry(bool autoStartnummer)
 {
@@ -520,79 +523,81 @@ void ParticipantEntryWindow::clearForNextEntry(bool autoStartnummer)
         m_completion.remember(row);
         m_starterModel->reset();
     }
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8 })
+    for (QLineEdit* e : { m_nameEdit, m_firstNameEdit, m_birthYearEdit, m_postcodeEdit, m_startNumberEdit, m_townEdit,
+             m_streetEdit, m_mobileEdit })
         e->clear();
-    ComboBox5->setCurrentIndex(-1);
-    ComboBox4->setCurrentIndex(-1);
-    ComboBox3->setCurrentIndex(-1);
-    ComboBox3->setEditText(QString());
+    m_countryBox->setCurrentIndex(-1);
+    m_stateBox->setCurrentIndex(-1);
+    m_clubBox->setCurrentIndex(-1);
+    m_clubBox->setEditText(QString());
     setClass(QString());
     setSex(-1);
-    Dist_CB->setCurrentIndex(Dist_CB->count() > 0 ? 0 : -1);
+    m_competitionBox->setCurrentIndex(m_competitionBox->count() > 0 ? 0 : -1);
     setStatusText(QStringLiteral(" Status: Teilnehmer neu erfassen"));
-    for (TBitCheckBox* b : { BitCheckBox1, BitCheckBox2, BitCheckBox3 })
+    for (TBitCheckBox* b : { m_certificateCheck, m_feePaidCheck, m_startPassCheck })
         b->setChecked(false);
-    if (BitCheckBox4->state() != TBitCheckBox::CheckBoxState::Unchecked) {
-        BitCheckBox4->setChecked(false);
-        BitCheckBox4Click();
+    if (m_relayCheck->state() != TBitCheckBox::CheckBoxState::Unchecked) {
+        m_relayCheck->setChecked(false);
+        relayEntryClicked();
     }
-    MaskEdit1->clear();
-    ListBox1->clear();
-    ListBox1->hide();
-    Button10->hide();
+    m_feeEdit->clear();
+    m_runnerList->clear();
+    m_runnerList->hide();
+    m_runnersButton->hide();
     m_entry.setStaffelTN({});
     m_entry.resetYear();
     if (autoStartnummer)
-        Edit1->setFocus();
+        m_nameEdit->setFocus();
     else
-        Edit5->setFocus();
+        m_startNumberEdit->setFocus();
     m_erfassterVerein.clear();
 }
 
 void ParticipantEntryWindow::clearAll()
 {
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit5 })
+    for (QLineEdit* e : { m_nameEdit, m_firstNameEdit, m_birthYearEdit, m_startNumberEdit })
         e->clear();
     setClass(QString());
-    Dist_CB->setCurrentIndex(-1);
-    ComboBox3->setEditText(QString());
-    Label13->clear();
+    m_competitionBox->setCurrentIndex(-1);
+    m_clubBox->setEditText(QString());
+    m_performanceLabel->clear();
     setSex(-1);
-    for (QWidget* w : { static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4),
-             static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button7), static_cast<QWidget*>(Button8) })
+    for (QWidget* w : { static_cast<QWidget*>(m_nextButton), static_cast<QWidget*>(m_previousButton),
+             static_cast<QWidget*>(m_lastButton), static_cast<QWidget*>(m_firstButton),
+             static_cast<QWidget*>(m_correctButton), static_cast<QWidget*>(m_deleteButton) })
         w->setEnabled(false);
-    BitCheckBox1->setChecked(false);
-    BitCheckBox2->setChecked(false);
-    MaskEdit1->clear();
+    m_certificateCheck->setChecked(false);
+    m_feePaidCheck->setChecked(false);
+    m_feeEdit->clear();
 }
 
-void ParticipantEntryWindow::focusCompetition() { Dist_CB->setFocus(); }
+void ParticipantEntryWindow::focusCompetition() { m_competitionBox->setFocus(); }
 
-void ParticipantEntryWindow::focusStartnummer() { Edit5->setFocus(); }
+void ParticipantEntryWindow::focusStartnummer() { m_startNumberEdit->setFocus(); }
 
 void ParticipantEntryWindow::offerStartnummer()
 {
     m_entry.setAutoStartnummer(false);
-    setBibColour(Edit5, true);
-    Edit5->setEnabled(true);
-    Edit5->setFocus();
-    Label5->setText(QStringLiteral("Startnummer"));
-    Label5->setStyleSheet(QStringLiteral("color: black;"));
-    Label1->show();
+    setBibColour(m_startNumberEdit, true);
+    m_startNumberEdit->setEnabled(true);
+    m_startNumberEdit->setFocus();
+    m_startNumberLabel->setText(QStringLiteral("Startnummer"));
+    m_startNumberLabel->setStyleSheet(QStringLiteral("color: black;"));
+    m_nameLabel->show();
 }
 
 void ParticipantEntryWindow::showCorrected(const QString& startnummer)
 {
-    Edit5->setText(startnummer);
+    m_startNumberEdit->setText(startnummer);
     m_entry.first();
     AktuellePosition();
     Blaettern(m_entry.TeilnehmerPosition() + m_entry.TeilnehmerStart() - 1);
     if (m_entry.TeilnehmerPosition() == 0)
         m_entry.setTeilnehmerPosition(1);
     setStatusText(m_entry.countText());
-    Button1->setText(kNeu);
-    Button1->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
-    Button8->setEnabled(true);
+    m_newOrAddButton->setText(kNeu);
+    m_newOrAddButton->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
+    m_deleteButton->setEnabled(true);
 }
 
 } // namespace velocan

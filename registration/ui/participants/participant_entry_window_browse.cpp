@@ -32,43 +32,43 @@ void ParticipantEntryWindow::Blaettern(int index)
         return;
     const ShownParticipant p = m_entry.show(lines.at(lineIndex));
 
-    ListBox1->clear();
-    ListBox1->hide();
-    BitCheckBox4->setChecked(false);
-    Button10->hide();
+    m_runnerList->clear();
+    m_runnerList->hide();
+    m_relayCheck->setChecked(false);
+    m_runnersButton->hide();
     CheckBoxDemarkieren();
 
-    Edit5->setText(p.startnummer);
-    Edit2->setText(p.vorname);
-    Edit1->setText(p.name);
-    ComboBox3->setEditText(p.verein);
-    Edit3->setText(p.jahr);
+    m_startNumberEdit->setText(p.startnummer);
+    m_firstNameEdit->setText(p.vorname);
+    m_nameEdit->setText(p.name);
+    m_clubBox->setEditText(p.verein);
+    m_birthYearEdit->setText(p.jahr);
     // A list left in relay mode by an entry holds only the relay competitions.
-    if (Dist_CB->findText(p.wettbewerb) < 0)
+    if (m_competitionBox->findText(p.wettbewerb) < 0)
         FillDistCB(false);
-    Dist_CB->blockSignals(true);
-    Dist_CB->setCurrentIndex(Dist_CB->findText(p.wettbewerb));
-    Dist_CB->blockSignals(false);
+    m_competitionBox->blockSignals(true);
+    m_competitionBox->setCurrentIndex(m_competitionBox->findText(p.wettbewerb));
+    m_competitionBox->blockSignals(false);
     setClass(p.altersklasse);
     const auto& list = m_entry.Sonderwertungsliste();
     for (qsizetype i = 0; i < list.size() && i < m_scoringBoxes.size(); ++i)
         if (!list.at(i).isAll() && p.scorings.contains(list.at(i).id))
             m_scoringBoxes.at(i)->setChecked(true);
-    const int land = ComboBox5->findText(p.lkz);
+    const int land = m_countryBox->findText(p.lkz);
     if (land >= 0)
-        ComboBox5->setCurrentIndex(land);
+        m_countryBox->setCurrentIndex(land);
     else
-        ComboBox5->setEditText(p.lkz);
-    ComboBox4->setCurrentIndex(p.bundesland >= 0 && p.bundesland < ComboBox4->count() ? p.bundesland : -1);
-    Edit4->setText(p.plz);
-    Edit6->setText(p.ort);
-    Edit7->setText(p.strasse);
+        m_countryBox->setEditText(p.lkz);
+    m_stateBox->setCurrentIndex(p.bundesland >= 0 && p.bundesland < m_stateBox->count() ? p.bundesland : -1);
+    m_postcodeEdit->setText(p.plz);
+    m_townEdit->setText(p.ort);
+    m_streetEdit->setText(p.strasse);
     if (!p.hasTail) {
-        Edit8->clear();
-        BitCheckBox3->setChecked(false);
+        m_mobileEdit->clear();
+        m_startPassCheck->setChecked(false);
     } else {
-        Edit8->setText(p.handynummer);
-        BitCheckBox3->setChecked(p.startpass);
+        m_mobileEdit->setText(p.handynummer);
+        m_startPassCheck->setChecked(p.startpass);
     }
 
     if (p.hasCompetition) {
@@ -78,19 +78,19 @@ void ParticipantEntryWindow::Blaettern(int index)
             return;
         }
         setSex(p.sex);
-        Label13->setText(p.leistung);
-        BitCheckBox1->setChecked(p.urkunde);
+        m_performanceLabel->setText(p.leistung);
+        m_certificateCheck->setChecked(p.urkunde);
         setFeeBox(p.feeBox);
-        BitCheckBox2->setChecked(p.paid);
+        m_feePaidCheck->setChecked(p.paid);
     }
-    Label16->setText(p.statusText);
-    Label16->setStyleSheet(QStringLiteral("color: #%1;").arg(p.statusRgb, 6, 16, QLatin1Char('0')));
-    Label17->setText(QString::number(p.status));
-    Button8->setEnabled(true);
+    m_statusLabel->setText(p.statusText);
+    m_statusLabel->setStyleSheet(QStringLiteral("color: #%1;").arg(p.statusRgb, 6, 16, QLatin1Char('0')));
+    m_statusNumberLabel->setText(QString::number(p.status));
+    m_deleteButton->setEnabled(true);
     if (p.relay) {
-        BitCheckBox4->setState(TBitCheckBox::CheckBoxState::Grayed);
+        m_relayCheck->setState(TBitCheckBox::CheckBoxState::Grayed);
         m_entry.setStaffelTN(p.runners);
-        ListBox1->addItems(m_entry.runnerListLines());
+        m_runnerList->addItems(m_entry.runnerListLines());
         SelectStaffelDist();
     } else {
         m_entry.setStaffelTN({});
@@ -101,18 +101,18 @@ void ParticipantEntryWindow::Blaettern(int index)
 
 void ParticipantEntryWindow::setButtons(const BrowseButtons& b)
 {
-    Button5->setEnabled(b.first);
-    Button3->setEnabled(b.previous);
-    Button2->setEnabled(b.next);
-    Button4->setEnabled(b.last);
+    m_firstButton->setEnabled(b.first);
+    m_previousButton->setEnabled(b.previous);
+    m_nextButton->setEnabled(b.next);
+    m_lastButton->setEnabled(b.last);
 }
 
 void ParticipantEntryWindow::showMove(const ParticipantEntry::Move& move)
 {
     if (move.index < 0) {
         setButtons({});
-        Button7->setEnabled(false);
-        Button8->setEnabled(false);
+        m_correctButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
         setStatusText(ParticipantEntry::countText(0, 0));
         return;
     }
@@ -125,33 +125,33 @@ void ParticipantEntryWindow::showMove(const ParticipantEntry::Move& move)
     }
     browseState();
     if (m_entry.participantCount() == 0) {
-        Button7->setEnabled(false);
-        Button8->setEnabled(false);
+        m_correctButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
     }
 }
 
-void ParticipantEntryWindow::Button5Click()
+void ParticipantEntryWindow::browseFirst()
 {
     m_startnummerGetippt = false;
     m_entry.reload();
     showMove(m_entry.first());
 }
 
-void ParticipantEntryWindow::Button4Click()
+void ParticipantEntryWindow::browseLast()
 {
     m_startnummerGetippt = false;
     m_entry.reload();
     showMove(m_entry.last());
 }
 
-void ParticipantEntryWindow::Button3Click()
+void ParticipantEntryWindow::browsePrevious()
 {
     m_startnummerGetippt = false;
     m_entry.reload();
     showMove(m_entry.previous());
 }
 
-void ParticipantEntryWindow::Button2Click()
+void ParticipantEntryWindow::browseNext()
 {
     m_startnummerGetippt = false;
     m_entry.reload();
@@ -160,7 +160,7 @@ void ParticipantEntryWindow::Button2Click()
 
 void ParticipantEntryWindow::AktuellePosition()
 {
-    const std::optional<BrowseButtons> b = m_entry.AktuellePosition(Edit5->text());
+    const std::optional<BrowseButtons> b = m_entry.AktuellePosition(m_startNumberEdit->text());
     if (!b)
         return;
     setButtons(*b);
@@ -181,11 +181,11 @@ void ParticipantEntryWindow::showStartnummer(const QString& startnummer)
     browseState();
 }
 
-void ParticipantEntryWindow::Button6Click()
+void ParticipantEntryWindow::searchParticipant()
 {
     m_entry.reload();
     m_startnummerGetippt = false;
-    Button6->setEnabled(false);
+    m_searchButton->setEnabled(false);
     browseState();
     ParticipantSearchDialog dialog(m_session, this);
     dialog.exec();
@@ -195,32 +195,32 @@ void ParticipantEntryWindow::Button6Click()
         showStartnummer(s.GefundeneStartnummer);
         s.GefundeneStartnummer.clear();
     }
-    Button6->setEnabled(true);
+    m_searchButton->setEnabled(true);
 }
 
-void ParticipantEntryWindow::Button7Click() { openCorrection(); }
+void ParticipantEntryWindow::correctParticipant() { openCorrection(); }
 
 void ParticipantEntryWindow::openCorrection()
 {
     CorrectionOpening o;
     o.tag = 1;
-    o.startnummer = Edit5->text();
+    o.startnummer = m_startNumberEdit->text();
     o.relay = relayMode();
-    o.name = Edit1->text();
-    o.vorname = Edit2->text();
-    o.jahr = Edit3->text();
+    o.name = m_nameEdit->text();
+    o.vorname = m_firstNameEdit->text();
+    o.jahr = m_birthYearEdit->text();
     o.sex = sex();
-    o.altersklasse = ComboBox1->currentText();
-    o.verein = ComboBox3->currentText();
-    for (int i = 0; i < ComboBox3->count(); ++i)
-        o.vereine.append(ComboBox3->itemText(i));
-    o.urkunde = BitCheckBox1->isChecked();
-    o.bezahlt = BitCheckBox2->isChecked();
+    o.altersklasse = m_ageClassBox->currentText();
+    o.verein = m_clubBox->currentText();
+    for (int i = 0; i < m_clubBox->count(); ++i)
+        o.vereine.append(m_clubBox->itemText(i));
+    o.urkunde = m_certificateCheck->isChecked();
+    o.bezahlt = m_feePaidCheck->isChecked();
     o.startgeld = feeBoxText();
     bool ok = false;
-    const int status = Label17->text().toInt(&ok);
+    const int status = m_statusNumberLabel->text().toInt(&ok);
     o.status = ok ? status : -1;
-    o.leistung = Label13->text();
+    o.leistung = m_performanceLabel->text();
     o.sonderwertungen = form().checkedScorings;
     o.runnerList = m_entry.runnerListLines();
     browseState();
@@ -229,7 +229,7 @@ void ParticipantEntryWindow::openCorrection()
         window.exec();
 }
 
-void ParticipantEntryWindow::Button8Click()
+void ParticipantEntryWindow::deleteParticipant()
 {
     m_startnummerGetippt = false;
     QString question = ParticipantEntry::kLoeschenFrage;
@@ -241,26 +241,26 @@ void ParticipantEntryWindow::Button8Click()
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
 }
 
-void ParticipantEntryWindow::Zusammenfhren1Click()
+void ParticipantEntryWindow::mergeOtherStation()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.filter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
     const QString path = m_fileChooser.choose(request);
     if (path.isEmpty()) {
-        Button5Click();
+        browseFirst();
         return;
     }
     // One pass over the lines and one save: the bar repaints itself as it moves, so the work
     // needs no turn of the event loop to be seen.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    MergeProgress->setValue(0);
-    MergeProgress->show();
+    m_mergeProgress->setValue(0);
+    m_mergeProgress->show();
     const participantmerge::MergeResult result = participantmerge::merge(m_session, path, [this](int done, int total) {
-        MergeProgress->setMaximum(total);
-        MergeProgress->setValue(done);
+        m_mergeProgress->setMaximum(total);
+        m_mergeProgress->setValue(done);
     });
-    MergeProgress->hide();
+    m_mergeProgress->hide();
     QApplication::restoreOverrideCursor();
     using Outcome = participantmerge::MergeResult::Outcome;
     switch (result.outcome) {
@@ -279,7 +279,7 @@ void ParticipantEntryWindow::Zusammenfhren1Click()
         m_session.prompter().information(result.message);
         break;
     }
-    Button5Click();
+    browseFirst();
 }
 
 } // namespace velocan

@@ -23,17 +23,17 @@ void ParticipantEntryWindow::FillDistCB(bool isStaffel)
 {
     const QStringList& lines = m_entry.lines();
     if (pe::hasRelayCompetition(lines))
-        BitCheckBox4->show();
-    Dist_CB->blockSignals(true);
-    Dist_CB->clear();
-    Dist_CB->addItems(pe::competitionItems(lines, isStaffel));
-    Dist_CB->setCurrentIndex(Dist_CB->count() > 0 ? 0 : -1);
-    Dist_CB->blockSignals(false);
+        m_relayCheck->show();
+    m_competitionBox->blockSignals(true);
+    m_competitionBox->clear();
+    m_competitionBox->addItems(pe::competitionItems(lines, isStaffel));
+    m_competitionBox->setCurrentIndex(m_competitionBox->count() > 0 ? 0 : -1);
+    m_competitionBox->blockSignals(false);
     m_entry.setStaffelLaeuferAnzahl(0);
-    if (isStaffel && Dist_CB->count() == 1) {
-        const int size = StaffelgroesseLesen(lines, Dist_CB->currentText());
+    if (isStaffel && m_competitionBox->count() == 1) {
+        const int size = StaffelgroesseLesen(lines, m_competitionBox->currentText());
         m_entry.setStaffelLaeuferAnzahl(size);
-        Button10->setText(
+        m_runnersButton->setText(
             QStringLiteral("max. ") + QString::number(size) + QStringLiteral(" Starter namentlich erfassen"));
     }
 }
@@ -42,72 +42,72 @@ void ParticipantEntryWindow::SelectStaffelDist()
 {
     m_entry.setStaffelLaeuferAnzahl(0);
     if (!relayMode()) {
-        enableWhite(Edit3, Edit1->isEnabled());
+        enableWhite(m_birthYearEdit, m_nameEdit->isEnabled());
         return;
     }
-    const QString competition = Dist_CB->currentText();
+    const QString competition = m_competitionBox->currentText();
     if (!competition.isEmpty() && competition != pe::kBitteWaehlen) {
         const int size = StaffelgroesseLesen(m_entry.lines(), competition);
         m_entry.setStaffelLaeuferAnzahl(size);
-        Button10->setText(
+        m_runnersButton->setText(
             QStringLiteral("max. ") + QString::number(size) + QStringLiteral(" Starter namentlich erfassen"));
-        Button10->setEnabled(true);
-        if (BitCheckBox4->isChecked())
-            Button10->setFocus();
+        m_runnersButton->setEnabled(true);
+        if (m_relayCheck->isChecked())
+            m_runnersButton->setFocus();
     } else {
-        Button10->setEnabled(false);
-        Button10->setText(QStringLiteral("Staffelstarter namentlich erfassen"));
+        m_runnersButton->setEnabled(false);
+        m_runnersButton->setText(QStringLiteral("Staffelstarter namentlich erfassen"));
     }
-    enableWhite(Edit3, false);
+    enableWhite(m_birthYearEdit, false);
 }
 
 void ParticipantEntryWindow::ShowCtrlStaffel()
 {
     const bool relay = relayMode();
-    Label1->setVisible(!relay && !m_entry.AutoStartnummer());
-    Label2->setVisible(!relay);
-    Edit2->setVisible(!relay);
-    Button10->setVisible(relay);
+    m_nameLabel->setVisible(!relay && !m_entry.AutoStartnummer());
+    m_firstNameLabel->setVisible(!relay);
+    m_firstNameEdit->setVisible(!relay);
+    m_runnersButton->setVisible(relay);
     if (relay)
-        Button10->setEnabled(false);
-    ListBox1->setVisible(relay);
+        m_runnersButton->setEnabled(false);
+    m_runnerList->setVisible(relay);
 }
 
-void ParticipantEntryWindow::BitCheckBox4Click()
+void ParticipantEntryWindow::relayEntryClicked()
 {
     const bool relay = relayMode();
     if (relay) {
-        Edit1->setText(QStringLiteral("Staffelmeldung"));
-        enableWhite(Edit1, false);
-        Label1->hide();
-        Label2->hide();
-        Edit2->hide();
-        Button10->setEnabled(false);
-        Button10->show();
+        m_nameEdit->setText(QStringLiteral("Staffelmeldung"));
+        enableWhite(m_nameEdit, false);
+        m_nameLabel->hide();
+        m_firstNameLabel->hide();
+        m_firstNameEdit->hide();
+        m_runnersButton->setEnabled(false);
+        m_runnersButton->show();
     } else {
-        Edit1->clear();
-        enableWhite(Edit1, true);
-        Edit2->show();
-        enableWhite(Edit3, true);
-        Button10->hide();
-        Label1->setVisible(!m_entry.AutoStartnummer());
-        Label2->show();
-        ListBox1->clear();
-        ListBox1->hide();
+        m_nameEdit->clear();
+        enableWhite(m_nameEdit, true);
+        m_firstNameEdit->show();
+        enableWhite(m_birthYearEdit, true);
+        m_runnersButton->hide();
+        m_nameLabel->setVisible(!m_entry.AutoStartnummer());
+        m_firstNameLabel->show();
+        m_runnerList->clear();
+        m_runnerList->hide();
         m_entry.setStaffelTN({});
     }
     FillDistCB(relay);
     SelectStaffelDist();
     // A mode with a single competition chooses it without a click: its classes are offered as a
     // click would offer them, not those of the competition chosen before.
-    if (Dist_CB->count() == 1)
-        Dist_CBClick();
+    if (m_competitionBox->count() == 1)
+        competitionChosen();
 }
 
-void ParticipantEntryWindow::Button10Click()
+void ParticipantEntryWindow::enterRelayRunners()
 {
     bool ok = false;
-    const int number = Edit5->text().toInt(&ok);
+    const int number = m_startNumberEdit->text().toInt(&ok);
     const int startnummer = ok ? number : -1;
     RelayRunnerDialog dialog(m_session.prompter(), m_entry.StaffelLaeuferAnzahl(), m_entry.runnerListLines(), this);
     if (dialog.exec() != QDialog::Accepted)
@@ -122,9 +122,9 @@ void ParticipantEntryWindow::Button10Click()
         runners.append(t);
     }
     m_entry.setStaffelTN(runners);
-    ListBox1->clear();
-    ListBox1->addItems(m_entry.runnerListLines());
-    ListBox1->show();
+    m_runnerList->clear();
+    m_runnerList->addItems(m_entry.runnerListLines());
+    m_runnerList->show();
 }
 
 } // namespace velocan

@@ -33,27 +33,26 @@ bool ParticipantEntryWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut && !m_closed && !m_changingState) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == Edit1)
-                Edit1Exit();
-            else if (watched == Edit2)
-                Edit2Exit();
-            else if (watched == Edit3)
-                Edit3Exit();
-            else if (watched == Edit5)
-                Edit5Exit();
+            if (watched == m_nameEdit)
+                leaveName();
+            else if (watched == m_firstNameEdit)
+                leaveFirstName();
+            else if (watched == m_birthYearEdit)
+                leaveBirthYear();
+            else if (watched == m_startNumberEdit)
+                leaveStartNumber();
             // An editable combo box keeps the focus itself and hands focus events to its line
             // edit directly, past any filter: leaving is seen on the box.
-            else if (watched == ComboBox3)
-                ComboBox3Exit();
-            else if (watched == ComboBox1)
-                ComboBox1Exit();
-            else if (watched == Dist_CB)
-                Dist_CBExit();
-            else if (watched == MaskEdit1)
-                MaskEdit1Exit();
-            else if ((watched == RadioWeiblich || watched == RadioMaennlich)
-                && !RadioGroup1->isAncestorOf(focusWidget()))
-                RadioGroup1Exit();
+            else if (watched == m_clubBox)
+                leaveClub();
+            else if (watched == m_ageClassBox)
+                leaveAgeClass();
+            else if (watched == m_competitionBox)
+                leaveCompetition();
+            else if (watched == m_feeEdit)
+                leaveFee();
+            else if ((watched == m_femaleRadio || watched == m_maleRadio) && !m_sexBox->isAncestorOf(focusWidget()))
+                leaveSex();
             else if (auto* edit = qobject_cast<QLineEdit*>(watched))
                 edit->setText(edit->text().trimmed());
         }
@@ -63,28 +62,28 @@ bool ParticipantEntryWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ParticipantEntryWindow::searchStarter()
 {
-    const QString fam = relayMode() ? QString() : Edit1->text();
-    const std::optional<int> row = m_completion.find(fam, Edit2->text());
+    const QString fam = relayMode() ? QString() : m_nameEdit->text();
+    const std::optional<int> row = m_completion.find(fam, m_firstNameEdit->text());
     if (row)
-        DBGrid1->selectRow(*row);
+        m_starterGrid->selectRow(*row);
 }
 
-void ParticipantEntryWindow::Edit1Exit()
+void ParticipantEntryWindow::leaveName()
 {
-    if (!Edit1->text().isEmpty() && !relayMode())
-        Edit1->setText(rr::tidyFamilyName(Edit1->text()));
+    if (!m_nameEdit->text().isEmpty() && !relayMode())
+        m_nameEdit->setText(rr::tidyFamilyName(m_nameEdit->text()));
 }
 
-void ParticipantEntryWindow::Edit2Exit()
+void ParticipantEntryWindow::leaveFirstName()
 {
-    if (Edit2->text().isEmpty())
+    if (m_firstNameEdit->text().isEmpty())
         return;
-    Edit2->setText(rr::tidyName(Edit2->text()));
+    m_firstNameEdit->setText(rr::tidyName(m_firstNameEdit->text()));
     if (!m_session.hasDatabase() || !m_session.database().isOpen())
         return;
     // The value goes to the database as a bound parameter.
     StarterDatabase& db = m_session.database();
-    const std::optional<int> genus = db.genusOfVorname(Edit2->text());
+    const std::optional<int> genus = db.genusOfVorname(m_firstNameEdit->text());
     if (!genus && !db.lastError().isEmpty()) {
         m_session.prompter().error(db.lastError());
         return;
@@ -92,12 +91,13 @@ void ParticipantEntryWindow::Edit2Exit()
     setSex(genus ? *genus : -1);
 }
 
-void ParticipantEntryWindow::Edit3Exit()
+void ParticipantEntryWindow::leaveBirthYear()
 {
     if (relayMode())
         return;
-    const ParticipantEntry::ClassResult r = m_entry.classForTyped(Edit3->text(), sex(),
-        [this] { return Dist_CB->currentText() == pe::kBitteWaehlen ? QString() : Dist_CB->currentText(); }());
+    const ParticipantEntry::ClassResult r = m_entry.classForTyped(m_birthYearEdit->text(), sex(), [this] {
+        return m_competitionBox->currentText() == pe::kBitteWaehlen ? QString() : m_competitionBox->currentText();
+    }());
     using Kind = ParticipantEntry::ClassResult::Kind;
     switch (r.kind) {
     case Kind::NoSex:
@@ -105,12 +105,12 @@ void ParticipantEntryWindow::Edit3Exit()
     case Kind::NoYear:
         setClass(QString());
         m_session.prompter().message(ParticipantEntry::kKeinGeburtsjahr, MsgType::Warning);
-        Dist_CB->setFocus();
+        m_competitionBox->setFocus();
         return;
     case Kind::NoClass:
         setClass(QString());
         m_session.prompter().message(ParticipantEntry::kKeineKlasse, MsgType::Warning);
-        ComboBox1->setFocus();
+        m_ageClassBox->setFocus();
         return;
     case Kind::Found:
         setClass(r.shown);
@@ -121,37 +121,37 @@ void ParticipantEntryWindow::Edit3Exit()
     }
 }
 
-void ParticipantEntryWindow::RadioGroup1Exit()
+void ParticipantEntryWindow::leaveSex()
 {
     if (sex() < 0) {
         m_session.prompter().message(ParticipantEntry::kGeschlechtFehlt, MsgType::Warning);
-        RadioWeiblich->setFocus();
+        m_femaleRadio->setFocus();
         return;
     }
     if (relayMode())
         return;
-    Edit3Exit();
+    leaveBirthYear();
 }
 
-void ParticipantEntryWindow::Edit5Exit()
+void ParticipantEntryWindow::leaveStartNumber()
 {
     if (m_startnummerGetippt) {
         bool ok = false;
-        const int number = Edit5->text().toInt(&ok);
+        const int number = m_startNumberEdit->text().toInt(&ok);
         if (ok && number > 0 && m_session.document().participantIndex(number) >= 0) {
             m_session.prompter().information(ParticipantEntry::kStartnummerImWettbewerb);
-            Edit5->setFocus();
+            m_startNumberEdit->setFocus();
         }
     }
     m_startnummerGetippt = false;
 }
 
-void ParticipantEntryWindow::ComboBox1Change()
+void ParticipantEntryWindow::ageClassChanged()
 {
-    if (m_inClassCheck || Edit3->text().isEmpty() || Button1->text() != kHinzufuegen)
+    if (m_inClassCheck || m_birthYearEdit->text().isEmpty() || m_newOrAddButton->text() != kHinzufuegen)
         return;
-    const QString klasse = ComboBox1->currentText();
-    switch (m_entry.checkHandClass(klasse, Edit3->text())) {
+    const QString klasse = m_ageClassBox->currentText();
+    switch (m_entry.checkHandClass(klasse, m_birthYearEdit->text())) {
     case rr::HandClassCheck::Valid:
         break;
     case rr::HandClassCheck::NotAClass:
@@ -160,46 +160,46 @@ void ParticipantEntryWindow::ComboBox1Change()
     case rr::HandClassCheck::OutsideAges:
         m_session.sound().warningBeep();
         if (m_session.prompter().message(ParticipantEntry::kKlasseUnzulaessig, MsgType::Confirmation) == MsgResult::Ok)
-            ComboBox1->setFocus();
+            m_ageClassBox->setFocus();
         else
-            ComboBox3->setFocus();
-        if (Dist_CB->currentText() != pe::kBitteWaehlen)
-            applyFee(m_entry.presetFee(klasse, Dist_CB->currentText()));
+            m_clubBox->setFocus();
+        if (m_competitionBox->currentText() != pe::kBitteWaehlen)
+            applyFee(m_entry.presetFee(klasse, m_competitionBox->currentText()));
         break;
     }
-    if (!Dist_CB->currentText().isEmpty() && Dist_CB->currentText() != pe::kBitteWaehlen)
+    if (!m_competitionBox->currentText().isEmpty() && m_competitionBox->currentText() != pe::kBitteWaehlen)
         CheckSonderWertung();
 }
 
-void ParticipantEntryWindow::ComboBox1Exit()
+void ParticipantEntryWindow::leaveAgeClass()
 {
     const std::optional<QString> chosen = std::exchange(m_classChosenFromList, std::nullopt);
-    if (chosen && *chosen == ComboBox1->currentText())
+    if (chosen && *chosen == m_ageClassBox->currentText())
         return;
-    ComboBox1Change();
+    ageClassChanged();
 }
 
-void ParticipantEntryWindow::ComboBox3Exit()
+void ParticipantEntryWindow::leaveClub()
 {
-    if (!ComboBox3->currentText().isEmpty())
-        ComboBox3->setEditText(rr::tidyName(ComboBox3->currentText()));
-    m_erfassterVerein = ComboBox3->currentText();
+    if (!m_clubBox->currentText().isEmpty())
+        m_clubBox->setEditText(rr::tidyName(m_clubBox->currentText()));
+    m_erfassterVerein = m_clubBox->currentText();
 }
 
-void ParticipantEntryWindow::Dist_CBClick()
+void ParticipantEntryWindow::competitionChosen()
 {
-    const QString competition = Dist_CB->currentText();
+    const QString competition = m_competitionBox->currentText();
     if (competition.isEmpty() || competition == pe::kBitteWaehlen)
         return;
-    if (!Edit3->text().isEmpty() && !relayMode())
-        Edit3Exit();
-    const QString current = ComboBox1->currentText();
+    if (!m_birthYearEdit->text().isEmpty() && !relayMode())
+        leaveBirthYear();
+    const QString current = m_ageClassBox->currentText();
     const QStringList admitted = rr::admittedClasses(m_entry.lines(), competition);
     m_inClassCheck = true;
-    ComboBox1->clear();
-    ComboBox1->addItem(current);
-    ComboBox1->addItems(admitted);
-    ComboBox1->setCurrentIndex(0);
+    m_ageClassBox->clear();
+    m_ageClassBox->addItem(current);
+    m_ageClassBox->addItems(admitted);
+    m_ageClassBox->setCurrentIndex(0);
     m_inClassCheck = false;
     if (admitted.isEmpty())
         return;
@@ -208,20 +208,20 @@ void ParticipantEntryWindow::Dist_CBClick()
     const QString mapped = rr::mappedClass(m_entry.lines(), competition, current);
     if (mapped != current)
         setClass(mapped);
-    else if (!Edit3->text().isEmpty() && !relayMode())
-        Edit3Exit();
-    if (!ComboBox1->currentText().isEmpty())
+    else if (!m_birthYearEdit->text().isEmpty() && !relayMode())
+        leaveBirthYear();
+    if (!m_ageClassBox->currentText().isEmpty())
         CheckSonderWertung();
 }
 
-void ParticipantEntryWindow::Dist_CBExit()
+void ParticipantEntryWindow::leaveCompetition()
 {
     if (!relayMode())
         return;
-    const QString competition = Dist_CB->currentText();
+    const QString competition = m_competitionBox->currentText();
     if (competition == pe::kBitteWaehlen) {
         m_session.prompter().error(ParticipantEntry::kKeineLaufstrecke);
-        Dist_CB->setFocus();
+        m_competitionBox->setFocus();
         return;
     }
     bool known = false;
@@ -229,48 +229,48 @@ void ParticipantEntryWindow::Dist_CBExit()
         known = known || c.name == competition;
     if (!known) {
         m_session.prompter().error(ParticipantEntry::kStreckeUnbekannt);
-        Dist_CB->setFocus();
+        m_competitionBox->setFocus();
         return;
     }
-    if (ComboBox1->currentText().isEmpty())
-        ComboBox1Change();
-    applyFee(m_entry.presetFee(ComboBox1->currentText(), competition));
+    if (m_ageClassBox->currentText().isEmpty())
+        ageClassChanged();
+    applyFee(m_entry.presetFee(m_ageClassBox->currentText(), competition));
 }
 
-void ParticipantEntryWindow::MaskEdit1Exit()
+void ParticipantEntryWindow::leaveFee()
 {
     const QString text = feeBoxText().trimmed();
     if (text == u"," || text == u"00,00")
-        BitCheckBox2->setChecked(false);
+        m_feePaidCheck->setChecked(false);
 }
 
-void ParticipantEntryWindow::Button9Click()
+void ParticipantEntryWindow::openAddress()
 {
-    PopUpPanel2->show();
-    ComboBox5->setCurrentIndex(ComboBox5->findText(QStringLiteral("GER")));
-    ComboBox4->setCurrentIndex(-1);
-    ComboBox5->setFocus();
+    m_addressPanel->show();
+    m_countryBox->setCurrentIndex(m_countryBox->findText(QStringLiteral("GER")));
+    m_stateBox->setCurrentIndex(-1);
+    m_countryBox->setFocus();
 }
 
-void ParticipantEntryWindow::PopUpOkClick()
+void ParticipantEntryWindow::acceptAddress()
 {
-    PopUpPanel2->hide();
-    ComboBox3->setFocus();
+    m_addressPanel->hide();
+    m_clubBox->setFocus();
 }
 
-void ParticipantEntryWindow::PopUpAbbruchClick()
+void ParticipantEntryWindow::cancelAddress()
 {
-    Edit4->clear();
-    Edit6->clear();
-    Edit7->clear();
-    ComboBox4->setCurrentIndex(-1);
-    PopUpPanel2->hide();
+    m_postcodeEdit->clear();
+    m_townEdit->clear();
+    m_streetEdit->clear();
+    m_stateBox->setCurrentIndex(-1);
+    m_addressPanel->hide();
 }
 
 void ParticipantEntryWindow::CheckSonderWertung()
 {
-    const QString competition = Dist_CB->currentText();
-    const QList<bool> open = m_entry.openScorings(competition, ComboBox1->currentText());
+    const QString competition = m_competitionBox->currentText();
+    const QList<bool> open = m_entry.openScorings(competition, m_ageClassBox->currentText());
     for (qsizetype i = 0; i < m_scoringBoxes.size() && i < open.size(); ++i) {
         TBitCheckBox* box = m_scoringBoxes.at(i);
         box->setEnabled(open.at(i));
