@@ -180,7 +180,7 @@ public:
     };
     // The checks of sending, in order, against `freshLines` (the event file read again just now);
     // each failure is told through the prompter. On success KorrekturJahrgang4 takes the year.
-    SendOutcome BitBtn1Click(
+    SendOutcome checkSend(
         const CorrectionValues& values, const QStringList& freshLines, qint32 clientId, Prompter& prompter);
 
 private:

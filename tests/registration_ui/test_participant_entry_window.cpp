@@ -223,13 +223,13 @@ namespace {
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<RelayRunnerDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            ASSERT_EQ(dialog->Name_Edit.size(), 4);
-            dialog->Name_Edit.at(1)->setText("Kurz");
-            dialog->Vorname_Edit.at(1)->setText("Karl");
-            dialog->Name_Edit.at(2)->setText("Lang");
-            dialog->Vorname_Edit.at(3)->setText("Ohne Namen");
+            ASSERT_EQ(dialog->m_familyNameEdits.size(), 4);
+            dialog->m_familyNameEdits.at(1)->setText("Kurz");
+            dialog->m_firstNameEdits.at(1)->setText("Karl");
+            dialog->m_familyNameEdits.at(2)->setText("Lang");
+            dialog->m_firstNameEdits.at(3)->setText("Ohne Namen");
             filled = true;
-            dialog->BitBtn2->click();
+            dialog->m_acceptButton->click();
         });
         w.m_runnersButton->click();
         ASSERT_TRUE(filled);
