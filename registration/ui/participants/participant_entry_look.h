@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+// The looks the participant entry window's parts share: the main button's captions and the
+// grey of a locked box.
 namespace velocan::entrylook {
 
 // The captions of the registration window's main button: it starts an entry, then adds it.

@@ -195,7 +195,6 @@ private:
     void setButtons(const BrowseButtons& b);
     void browseState();
     void setClass(const QString& text);
-    void openCorrection();
     void showStartnummer(const QString& startnummer);
     void unregister();
 

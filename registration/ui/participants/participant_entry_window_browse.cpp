@@ -22,6 +22,9 @@
 
 namespace velocan {
 
+// The participant entry window's browsing: showing a registered participant, moving through
+// them, searching, and the correction, deletion and merge that start from the one shown.
+
 // --- Showing and browsing -----------------------------------------------------------------------
 
 void ParticipantEntryWindow::Blaettern(int index)
@@ -198,9 +201,7 @@ void ParticipantEntryWindow::searchParticipant()
     m_searchButton->setEnabled(true);
 }
 
-void ParticipantEntryWindow::correctParticipant() { openCorrection(); }
-
-void ParticipantEntryWindow::openCorrection()
+void ParticipantEntryWindow::correctParticipant()
 {
     CorrectionOpening o;
     o.tag = 1;

@@ -37,7 +37,7 @@ namespace velocan {
 
 using namespace entrylook;
 
-// The widgets and their connections.
+// The participant entry window's widgets, their layout and their connections.
 void ParticipantEntryWindow::build()
 {
     auto* root = new QVBoxLayout(this);

@@ -17,6 +17,9 @@ namespace velocan {
 namespace pe = participantentry;
 using namespace entrylook;
 
+// The participant entry window's relay mode: the relay box, the competition list it narrows and
+// the runners of a team.
+
 // --- Relay mode ---------------------------------------------------------------------------------
 
 void ParticipantEntryWindow::FillDistCB(bool isStaffel)

@@ -26,6 +26,9 @@ namespace rr = registrationrules;
 namespace pe = participantentry;
 using namespace entrylook;
 
+// The participant entry window's typing aids: what leaving each box checks or completes, the
+// address panel and the special-scoring boxes that follow competition and class.
+
 // --- Typing aids ------------------------------------------------------------------------------
 
 bool ParticipantEntryWindow::eventFilter(QObject* watched, QEvent* event)
@@ -243,6 +246,8 @@ void ParticipantEntryWindow::leaveFee()
     if (text == u"," || text == u"00,00")
         m_feePaidCheck->setChecked(false);
 }
+
+// --- Address panel and special scorings -------------------------------------------------------
 
 void ParticipantEntryWindow::openAddress()
 {
