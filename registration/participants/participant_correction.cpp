@@ -297,7 +297,7 @@ QVector<TStaffelTN> ParticipantCorrection::runnersFromRows(
     return runners;
 }
 
-ParticipantCorrection::SendOutcome ParticipantCorrection::BitBtn1Click(
+ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
     const CorrectionValues& values, const QStringList& freshLines, qint32 clientId, Prompter& prompter)
 {
     SendOutcome out;

@@ -50,26 +50,26 @@ struct CorrectionOpening {
 
 // What the correction window shows and the operator changes.
 struct CorrectionValues {
-    QString startnummer; // Edit5
-    QString name; // Edit1
-    QString vorname; // Edit2
-    QString jahr; // Edit3, two digits
-    int sex = -1; // RadioGroup1
-    QString altersklasse; // ComboBox1
-    QString verein; // ComboBox3
+    QString startnummer;
+    QString name;
+    QString vorname;
+    QString jahr; // two digits
+    int sex = -1;
+    QString altersklasse;
+    QString verein;
     QString wettbewerb; // Korr_Dist_CB
-    bool urkunde = false; // BitCheckBox1
-    bool bezahlt = false; // BitCheckBox2
-    QString startgeld; // MaskEdit1
-    int status = 0; // ComboBox6, 0..5
+    bool urkunde = false;
+    bool bezahlt = false;
+    QString startgeld;
+    int status = 0; // 0..5
     QList<int> sonderwertungen; // checked special-scoring ids in box order, without the "all" box
-    QString lkz; // ComboBox5
-    int bundesland = -1; // ComboBox4, -1 none
-    QString plz; // Edit4
-    QString ort; // Edit6
-    QString strasse; // Edit7
-    QString handynummer; // Edit8
-    bool startpassinhaber = false; // BitCheckBox3
+    QString lkz;
+    int bundesland = -1; // -1 none
+    QString plz;
+    QString ort;
+    QString strasse;
+    QString handynummer;
+    bool startpassinhaber = false;
     QString leistung; // ErgLabel; empty when the participant has no performance
     QVector<TStaffelTN> runners; // the relay team's runners
 };
@@ -143,7 +143,7 @@ public:
     // CheckSonderWertung: one flag per entry of scorings(), open to competition and class.
     QList<bool> openScorings(const QString& competition, const QString& ageClass) const;
 
-    // The class from year and sex (Edit3Exit, RadioGroup1Exit): the class to show (mapped for the
+    // The class from year and sex (on leaving the year or the sex): the class to show (mapped for the
     // competition when one is chosen), or empty with a notice and the control to focus.
     struct ClassOutcome {
         std::optional<QString> altersklasse; // set: the class box takes it
@@ -153,7 +153,7 @@ public:
     enum class ClassTrigger { YearLeft, SexLeft };
     ClassOutcome classFromYearAndSex(const CorrectionValues& values, ClassTrigger trigger) const;
 
-    // The check of a class chosen by hand (ComboBox1Exit): empty when fine; asks through the
+    // The check of a class chosen by hand (on leaving the class box): empty when fine; asks through the
     // prompter when the class does not fit the year; returns the control to focus.
     CorrectionField checkHandChosenClass(const CorrectionValues& values, Prompter& prompter) const;
 
@@ -176,11 +176,11 @@ public:
     struct SendOutcome {
         std::optional<NetzAnfrage> request;
         CorrectionField focus = CorrectionField::None;
-        bool startnummerReset = false; // Edit5 goes back to AlteStartnummer
+        bool startnummerReset = false; // the start number goes back to AlteStartnummer
     };
     // The checks of sending, in order, against `freshLines` (the event file read again just now);
     // each failure is told through the prompter. On success KorrekturJahrgang4 takes the year.
-    SendOutcome BitBtn1Click(
+    SendOutcome checkSend(
         const CorrectionValues& values, const QStringList& freshLines, qint32 clientId, Prompter& prompter);
 
 private:
@@ -207,7 +207,7 @@ private:
     QString m_error;
 };
 
-// The club box's completion (ComboBox3): `KorrekturVerein` is what was typed, in lower case;
+// The club box's completion: `KorrekturVerein` is what was typed, in lower case;
 // `VereinEingabepuffer` the same in the case typed.
 struct ClubCompletion {
     QString KorrekturVerein;

@@ -185,14 +185,19 @@ int ParticipantEntry::participantCount() const
 
 // --- Year, sex and class -------------------------------------------------------------------
 
+int ParticipantEntry::yearOf(const QString& text) const
+{
+    if (m_takenOverYear >= 0 && text == m_takenOverYearText)
+        return m_takenOverYear;
+    return rr::fourDigitYear(text, rr::YearPivot::CurrentYear, m_currentYear);
+}
+
 void ParticipantEntry::yearLeft(const QString& text)
 {
-    if (m_takenOverYear >= 0 && text == m_takenOverYearText) {
-        m_jahrgang4 = m_takenOverYear;
-        return;
-    }
-    m_takenOverYear = -1;
-    m_jahrgang4 = rr::fourDigitYear(text, rr::YearPivot::CurrentYear, m_currentYear);
+    // A year typed anew forgets the person taken over.
+    if (text != m_takenOverYearText)
+        m_takenOverYear = -1;
+    m_jahrgang4 = yearOf(text);
 }
 
 void ParticipantEntry::resetYear()
@@ -241,10 +246,7 @@ std::optional<QString> ParticipantEntry::presetFee(const QString& ageClass, cons
 
 rr::HandClassCheck ParticipantEntry::checkHandClass(const QString& ageClass, const QString& yearText) const
 {
-    int year = rr::fourDigitYear(yearText, rr::YearPivot::CurrentYear, m_currentYear);
-    if (m_takenOverYear >= 0 && yearText == m_takenOverYearText)
-        year = m_takenOverYear;
-    return rr::checkHandChosenClass(lines(), ageClass, rr::age(year, m_currentYear));
+    return rr::checkHandChosenClass(lines(), ageClass, rr::age(yearOf(yearText), m_currentYear));
 }
 
 // --- Take-over ----------------------------------------------------------------------------
@@ -288,32 +290,25 @@ QStringList ParticipantEntry::runnerListLines() const
 
 // --- "&Hinzufügen" ---------------------------------------------------------------------------
 
-bool ParticipantEntry::fail(const QString& message)
+ParticipantEntry::AddCheck ParticipantEntry::refuse(const QString& message, Focus focus)
 {
     m_session.sound().warningBeep();
     m_session.prompter().error(message);
-    return false;
+    AddCheck c;
+    c.focus = focus;
+    return c;
 }
 
 ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
 {
     AddCheck c;
     const bool manual = !m_autoStartnummer;
-    if (manual && form.startnummer.trimmed().isEmpty()) {
-        fail(kKeineStartnummer);
-        c.focus = Focus::Startnummer;
-        return c;
-    }
-    if (form.name.isEmpty()) {
-        fail(kKeinName);
-        c.focus = Focus::Name;
-        return c;
-    }
-    if (form.wettbewerb.isEmpty() || form.wettbewerb == pe::kBitteWaehlen) {
-        fail(kKeineDisziplin);
-        c.focus = Focus::Competition;
-        return c;
-    }
+    if (manual && form.startnummer.trimmed().isEmpty())
+        return refuse(kKeineStartnummer, Focus::Startnummer);
+    if (form.name.isEmpty())
+        return refuse(kKeinName, Focus::Name);
+    if (form.wettbewerb.isEmpty() || form.wettbewerb == pe::kBitteWaehlen)
+        return refuse(kKeineDisziplin, Focus::Competition);
     // Nothing typed may break the ';'-separated line the server writes.
     const QList<std::pair<QString, QString>> texts = { { QStringLiteral("Name"), form.name },
         { QStringLiteral("Vorname"), form.vorname }, { QStringLiteral("Verein"), form.verein },
@@ -322,31 +317,22 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
         { QStringLiteral("Strasse"), form.strasse }, { QStringLiteral("Handynummer"), form.handynummer } };
     for (const auto& [label, text] : texts) {
         const QString reason = rr::checkFieldText(label, text);
-        if (!reason.isEmpty()) {
-            fail(reason);
-            c.focus = label == u"Name" ? Focus::Name : Focus::Field;
-            return c;
-        }
+        if (!reason.isEmpty())
+            return refuse(reason, label == u"Name" ? Focus::Name : Focus::Field);
     }
     if (form.relay) {
         for (const TStaffelTN& r : std::as_const(m_staffelTN)) {
             for (const QString& text : { r.FamName, r.Vorname }) {
                 const QString reason = rr::checkFieldText(QStringLiteral("Staffelläufer"), text);
-                if (!reason.isEmpty()) {
-                    fail(reason);
-                    c.focus = Focus::Field;
-                    return c;
-                }
+                if (!reason.isEmpty())
+                    return refuse(reason, Focus::Field);
             }
         }
     }
     const FeeTextResult fee
         = feetext::forRegistration(form.feeBox.isEmpty() ? EmptyFeeBox.toString() : form.feeBox, form.paid);
-    if (!fee.ok()) {
-        fail(fee.message);
-        c.focus = Focus::Field;
-        return c;
-    }
+    if (!fee.ok())
+        return refuse(fee.message, Focus::Field);
 
     if (!reload())
         return c;
@@ -355,11 +341,8 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
     if (const std::optional<CompetitionBlock> block = competitionblocks::find(lines(), form.wettbewerb)) {
         const int zwischenzeiten = std::max(0, block->splitCount.value_or(0));
         const bool netto = block->netMode > 0;
-        if (!slotcount::passt(zwischenzeiten, netto)) {
-            fail(slotcount::ablehnung(form.wettbewerb, zwischenzeiten, netto));
-            c.focus = Focus::Competition;
-            return c;
-        }
+        if (!slotcount::passt(zwischenzeiten, netto))
+            return refuse(slotcount::ablehnung(form.wettbewerb, zwischenzeiten, netto), Focus::Competition);
     }
     bool numberOk = false;
     const int number = form.startnummer.trimmed().toInt(&numberOk);
@@ -373,11 +356,8 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
             }
         }
     }
-    if (manual && lineOf(form.startnummer) >= 0) {
-        fail(kStartnummerVergeben);
-        c.focus = Focus::Startnummer;
-        return c;
-    }
+    if (manual && lineOf(form.startnummer) >= 0)
+        return refuse(kStartnummerVergeben, Focus::Startnummer);
 
     registrationrequests::ParticipantEntry& e = c.entry;
     if (m_autoStartnummer)
@@ -499,65 +479,46 @@ int ParticipantEntry::lineOf(const QString& startnummer) const
     return -1;
 }
 
-ParticipantEntry::Move ParticipantEntry::first()
+bool ParticipantEntry::takeBounds()
 {
-    Move m;
     const int header = teilnehmerHeader();
     const int end = endIndex();
     if (header < 0 || end <= header + 1)
-        return m;
+        return false;
     m_start = header;
     m_ende = end - 1;
-    m_position = 1;
-    m.index = header + 1;
-    m.position = 1;
+    return true;
+}
+
+ParticipantEntry::Move ParticipantEntry::jump(End end)
+{
+    Move m;
+    if (!takeBounds())
+        return m;
     const int count = m_ende - m_start;
-    m.buttons = { false, false, count >= 2, true };
+    const bool last = end == End::Last;
+    m_position = last ? count : 1;
+    m.index = m_start + m_position;
+    m.position = m_position;
+    m.buttons = { last, last && count >= 2, !last && count >= 2, !last };
     return m;
 }
 
-ParticipantEntry::Move ParticipantEntry::last()
+ParticipantEntry::Move ParticipantEntry::first() { return jump(End::First); }
+
+ParticipantEntry::Move ParticipantEntry::last() { return jump(End::Last); }
+
+ParticipantEntry::Move ParticipantEntry::step(int delta)
 {
     Move m;
-    const int header = teilnehmerHeader();
-    const int end = endIndex();
-    if (header < 0 || end <= header + 1)
-        return m;
-    m_start = header;
-    m_ende = end - 1;
-    const int count = m_ende - m_start;
-    m_position = count;
-    m.index = end - 1;
-    m.position = count;
-    m.buttons = { true, count >= 2, false, false };
+    if (takeBounds())
+        m.index = std::clamp(m_blaetterIndex + delta, m_start + 1, m_ende);
     return m;
 }
 
-ParticipantEntry::Move ParticipantEntry::previous()
-{
-    Move m;
-    const int header = teilnehmerHeader();
-    const int end = endIndex();
-    if (header < 0 || end <= header + 1)
-        return m;
-    m_start = header;
-    m_ende = end - 1;
-    m.index = std::clamp(m_blaetterIndex - 1, header + 1, end - 1);
-    return m;
-}
+ParticipantEntry::Move ParticipantEntry::previous() { return step(-1); }
 
-ParticipantEntry::Move ParticipantEntry::next()
-{
-    Move m;
-    const int header = teilnehmerHeader();
-    const int end = endIndex();
-    if (header < 0 || end <= header + 1)
-        return m;
-    m_start = header;
-    m_ende = end - 1;
-    m.index = std::clamp(m_blaetterIndex + 1, header + 1, end - 1);
-    return m;
-}
+ParticipantEntry::Move ParticipantEntry::next() { return step(+1); }
 
 std::optional<BrowseButtons> ParticipantEntry::AktuellePosition(const QString& startnummer)
 {

@@ -46,26 +46,26 @@ namespace participantentry {
 
 // What the controls of the registration window hold when the operator sends a registration.
 struct EntryForm {
-    QString startnummer; // Edit5
-    QString name; // Edit1 ("Staffelmeldung" for a relay team)
-    QString vorname; // Edit2
-    QString jahr; // Edit3, two digits
-    int sex = -1; // RadioGroup1: 0 female, 1 male, -1 none
-    QString altersklasse; // ComboBox1
-    QString wettbewerb; // Dist_CB
-    QString verein; // ComboBox3
-    bool relay = false; // BitCheckBox4 not unchecked
-    bool urkunde = false; // BitCheckBox1
-    QString feeBox; // MaskEdit1
-    bool paid = false; // BitCheckBox2
-    bool startpass = false; // BitCheckBox3
+    QString startnummer;
+    QString name; // "Staffelmeldung" for a relay team
+    QString vorname;
+    QString jahr; // two digits
+    int sex = -1; // 0 female, 1 male, -1 none
+    QString altersklasse;
+    QString wettbewerb;
+    QString verein;
+    bool relay = false; // the relay box not unchecked
+    bool urkunde = false;
+    QString feeBox;
+    bool paid = false;
+    bool startpass = false;
     QList<int> checkedScorings; // ids of the checked special-scoring boxes, box order, no "all"
-    QString lkz; // ComboBox5
-    int bundesland = -1; // ComboBox4
-    QString plz; // Edit4
-    QString ort; // Edit6
-    QString strasse; // Edit7
-    QString handynummer; // Edit8
+    QString lkz;
+    int bundesland = -1;
+    QString plz;
+    QString ort;
+    QString strasse;
+    QString handynummer;
 };
 
 // One participant line as the registration window shows it.
@@ -102,10 +102,10 @@ struct ShownParticipant {
 
 // Which moving buttons are enabled.
 struct BrowseButtons {
-    bool first = false; // Button5
-    bool previous = false; // Button3
-    bool next = false; // Button2
-    bool last = false; // Button4
+    bool first = false;
+    bool previous = false;
+    bool next = false;
+    bool last = false;
     bool operator==(const BrowseButtons&) const = default;
 };
 
@@ -259,7 +259,18 @@ public:
     static const QString kNichtGesendet;
 
 private:
-    bool fail(const QString& message);
+    // A refused registration: beeps, tells `message` and names the control to return to.
+    AddCheck refuse(const QString& message, Focus focus);
+    // The four-digit year of the year box's text; the stored year while the box still shows the
+    // text a take-over put there.
+    int yearOf(const QString& text) const;
+    // Takes the bounds of the participant lines as the browsed range; false when there is none.
+    bool takeBounds();
+    // The line `delta` lines away from the one shown, held to the participant lines.
+    Move step(int delta);
+    // The first or the last participant line.
+    enum class End { First, Last };
+    Move jump(End end);
 
     Session& m_session;
     int m_currentYear = 0;

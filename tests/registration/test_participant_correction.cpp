@@ -214,7 +214,7 @@ TEST(ParticipantCorrection, SendingChecksInTheirOrder)
         test::ScriptedPrompter prompter;
         for (const MsgResult a : c.answers)
             prompter.script({ a });
-        const ParticipantCorrection::SendOutcome out = k.BitBtn1Click(v, lines, 0, prompter);
+        const ParticipantCorrection::SendOutcome out = k.checkSend(v, lines, 0, prompter);
         EXPECT_EQ(out.request.has_value(), c.sends);
         EXPECT_EQ(out.focus, c.focus);
         EXPECT_EQ(out.startnummerReset, c.reset);
@@ -249,7 +249,7 @@ TEST(ParticipantCorrection, TheRequestNamesTheCorrectionByItsOpenerAndNumber)
         ParticipantCorrection k(c.opening, lines, {}, settings());
         CorrectionValues v = k.opened();
         v.startnummer = c.number;
-        const ParticipantCorrection::SendOutcome out = k.BitBtn1Click(v, lines, 4, prompter);
+        const ParticipantCorrection::SendOutcome out = k.checkSend(v, lines, 4, prompter);
         ASSERT_TRUE(out.request);
         EXPECT_EQ(out.request->Befehl, c.befehl);
         EXPECT_EQ(out.request->ClientID, 4);
@@ -278,14 +278,14 @@ TEST(ParticipantCorrection, TheRequestCarriesStatusFeeYearAndRunnersAsCorrected)
         v.bezahlt = true;
         v.startgeld = "25,00";
         v.jahr = "26"; // a child born this year
-        const auto out = k.BitBtn1Click(v, lines, 0, prompter);
+        const auto out = k.checkSend(v, lines, 0, prompter);
         ASSERT_TRUE(out.request);
         EXPECT_EQ(out.request->Teilnehmerstatus, 5);
         EXPECT_EQ(out.request->Startgeld, "25,00{00,00}");
         EXPECT_EQ(out.request->Geburtsjahr, "2026");
         EXPECT_EQ(k.KorrekturJahrgang4(), 2026);
         v.jahr = "27";
-        ASSERT_TRUE(k.BitBtn1Click(v, lines, 0, prompter).request);
+        ASSERT_TRUE(k.checkSend(v, lines, 0, prompter).request);
         EXPECT_EQ(k.KorrekturJahrgang4(), 1927);
     }
     {
@@ -297,7 +297,7 @@ TEST(ParticipantCorrection, TheRequestCarriesStatusFeeYearAndRunnersAsCorrected)
         ParticipantCorrection k(o, lines, runners, settings());
         CorrectionValues v = k.opened();
         v.startnummer = "31";
-        const auto out = k.BitBtn1Click(v, lines, 0, prompter);
+        const auto out = k.checkSend(v, lines, 0, prompter);
         ASSERT_TRUE(out.request);
         EXPECT_EQ(out.request->Befehl, "Korrektur2");
         EXPECT_EQ(out.request->Name, "@Staffelmeldung@");

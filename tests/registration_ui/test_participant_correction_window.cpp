@@ -112,13 +112,13 @@ namespace {
         ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
         ASSERT_TRUE(w.opened());
         EXPECT_EQ(w.objectName(), "Form20");
-        EXPECT_TRUE(w.Edit5->isEnabled());
-        EXPECT_EQ(w.MaskEdit1->text(), "20,00");
-        EXPECT_FALSE(w.BitCheckBox2->isChecked());
+        EXPECT_TRUE(w.m_startNumberEdit->isEnabled());
+        EXPECT_EQ(w.m_feeEdit->text(), "20,00");
+        EXPECT_FALSE(w.m_feePaidCheck->isChecked());
         w.show();
-        w.Edit5->setText("15");
-        w.Edit1->setText("Bergmann");
-        w.BitBtn1->click();
+        w.m_startNumberEdit->setText("15");
+        w.m_nameEdit->setText("Bergmann");
+        w.m_applyButton->click();
         EXPECT_TRUE(w.waitingForReply());
         ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
         EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -139,13 +139,13 @@ namespace {
         ParticipantCorrectionWindow w(
             m_services.session, CorrectionOpening::fromCertificate("13", "Berg, Anna", "M30", "TSV", "00:45:00,0"));
         ASSERT_TRUE(w.opened());
-        EXPECT_FALSE(w.Edit5->isEnabled());
-        EXPECT_FALSE(w.Korr_Dist_CB->isEnabled());
-        EXPECT_EQ(w.ComboBox6->count(), 6);
-        EXPECT_EQ(w.ComboBox6->currentText(), "DNS");
+        EXPECT_FALSE(w.m_startNumberEdit->isEnabled());
+        EXPECT_FALSE(w.m_competitionBox->isEnabled());
+        EXPECT_EQ(w.m_statusBox->count(), 6);
+        EXPECT_EQ(w.m_statusBox->currentText(), "DNS");
         w.show();
-        w.ComboBox3->setEditText("TSV Süd");
-        w.BitBtn1->click();
+        w.m_clubBox->setEditText("TSV Süd");
+        w.m_applyButton->click();
         ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
         EXPECT_EQ(w.result(), QDialog::Accepted);
         const Teilnehmerzeile z = participantsOnDisk(m_path).value(13);
@@ -176,29 +176,29 @@ namespace {
             w.show();
             w.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-            QTest::mouseClick(w.ComboBox3->lineEdit(), Qt::LeftButton);
-            ASSERT_TRUE(w.ComboBox3->hasFocus());
+            QTest::mouseClick(w.m_clubBox->lineEdit(), Qt::LeftButton);
+            ASSERT_TRUE(w.m_clubBox->hasFocus());
             // The whole text selected: the first key starts a new text.
-            w.ComboBox3->lineEdit()->selectAll();
-            QTest::keyClicks(w.ComboBox3, QString::fromUtf8(c.typed));
+            w.m_clubBox->lineEdit()->selectAll();
+            QTest::keyClicks(w.m_clubBox, QString::fromUtf8(c.typed));
             if (QByteArray(c.typed) == "ts") {
-                EXPECT_EQ(w.ComboBox3->currentText(), "TSV Hamm") << "the list's spelling, not the typed case";
+                EXPECT_EQ(w.m_clubBox->currentText(), "TSV Hamm") << "the list's spelling, not the typed case";
             }
             switch (c.leave) {
             case 0:
-                QTest::keyClick(w.ComboBox3, Qt::Key_Tab);
+                QTest::keyClick(w.m_clubBox, Qt::Key_Tab);
                 break;
             case 1:
-                QTest::keyClick(w.ComboBox3, Qt::Key_Backtab, Qt::ShiftModifier);
+                QTest::keyClick(w.m_clubBox, Qt::Key_Backtab, Qt::ShiftModifier);
                 break;
             default:
-                QTest::mouseClick(w.Edit1, Qt::LeftButton);
+                QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
                 break;
             }
-            EXPECT_FALSE(w.ComboBox3->hasFocus());
-            EXPECT_EQ(w.ComboBox3->currentText(), QString::fromUtf8(c.stored));
+            EXPECT_FALSE(w.m_clubBox->hasFocus());
+            EXPECT_EQ(w.m_clubBox->currentText(), QString::fromUtf8(c.stored));
 
-            w.BitBtn1->click();
+            w.m_applyButton->click();
             ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
             EXPECT_EQ(participantsOnDisk(m_path).value(12).Verein, QString::fromUtf8(c.stored));
         }
@@ -217,13 +217,13 @@ namespace {
 
         ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
         w.show();
-        w.Edit5->setText("15");
-        w.BitBtn1->click();
+        w.m_startNumberEdit->setText("15");
+        w.m_applyButton->click();
         ASSERT_TRUE(w.waitingForReply());
         ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.Edit5->text(), "15");
-        EXPECT_TRUE(w.BitBtn1->isEnabled());
+        EXPECT_EQ(w.m_startNumberEdit->text(), "15");
+        EXPECT_TRUE(w.m_applyButton->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
@@ -234,11 +234,11 @@ namespace {
         w.show();
         m_services.session.client().disconnectFromServer();
         ASSERT_TRUE(waitUntil([&] { return !m_services.session.client().isConnected(); }));
-        w.Edit1->setText("Bergmann");
-        w.BitBtn1->click();
+        w.m_nameEdit->setText("Bergmann");
+        w.m_applyButton->click();
         EXPECT_FALSE(w.waitingForReply());
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.Edit1->text(), "Bergmann");
+        EXPECT_EQ(w.m_nameEdit->text(), "Bergmann");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         ASSERT_EQ(m_services.prompter.notices().size(), 1);
         EXPECT_TRUE(m_services.prompter.notices().first().contains("nicht bestätigt"));
@@ -248,8 +248,8 @@ namespace {
     {
         ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
         w.show();
-        w.Edit2->setText("An;na");
-        w.BitBtn1->click();
+        w.m_firstNameEdit->setText("An;na");
+        w.m_applyButton->click();
         EXPECT_FALSE(w.waitingForReply());
         ASSERT_EQ(m_services.prompter.texts().size(), 1);
         EXPECT_TRUE(m_services.prompter.texts().first().contains("Vorname"));

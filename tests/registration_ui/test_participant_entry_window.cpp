@@ -120,7 +120,7 @@ namespace {
         }
         static void send(ParticipantEntryWindow& w)
         {
-            w.Button1->click();
+            w.m_newOrAddButton->click();
             ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
         }
     };
@@ -137,27 +137,27 @@ namespace {
         EXPECT_EQ(w.scoringBoxes().at(0)->objectName(), "MyBitCheckBox0");
         EXPECT_EQ(w.scoringBoxes().at(2)->caption(), "Schülerlauf");
 
-        w.Button1->click();
-        EXPECT_EQ(w.Button1->text(), "&Hinzufügen");
+        w.m_newOrAddButton->click();
+        EXPECT_EQ(w.m_newOrAddButton->text(), "&Hinzufügen");
         EXPECT_EQ(w.statusText(), " Status: Teilnehmer neu erfassen");
-        w.Edit5->setText("12");
-        w.Edit1->setText("  berg ");
-        w.Edit1Exit();
-        EXPECT_EQ(w.Edit1->text(), "Berg");
-        w.Edit2->setText("Anna");
-        w.Edit3->setText("94");
-        w.RadioWeiblich->setChecked(true);
-        choose(w.Dist_CB, "10K");
-        w.RadioGroup1Exit();
-        EXPECT_EQ(w.ComboBox1->currentText(), "W30");
+        w.m_startNumberEdit->setText("12");
+        w.m_nameEdit->setText("  berg ");
+        w.leaveName();
+        EXPECT_EQ(w.m_nameEdit->text(), "Berg");
+        w.m_firstNameEdit->setText("Anna");
+        w.m_birthYearEdit->setText("94");
+        w.m_femaleRadio->setChecked(true);
+        choose(w.m_competitionBox, "10K");
+        w.leaveSex();
+        EXPECT_EQ(w.m_ageClassBox->currentText(), "W30");
         EXPECT_EQ(w.entry().Jahrgang4(), 1994);
-        EXPECT_EQ(w.MaskEdit1->text(), "11,00");
+        EXPECT_EQ(w.m_feeEdit->text(), "11,00");
         // Both scorings take W30 in 10K; check the second one.
         EXPECT_TRUE(w.scoringBoxes().at(2)->isEnabled());
         w.scoringBoxes().at(2)->setChecked(true);
-        w.BitCheckBox2->setChecked(true);
-        w.ComboBox3->setEditText("LG Süd");
-        w.ComboBox3Exit();
+        w.m_feePaidCheck->setChecked(true);
+        w.m_clubBox->setEditText("LG Süd");
+        w.leaveClub();
 
         send(w);
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
@@ -173,25 +173,25 @@ namespace {
         EXPECT_EQ(z.Startgeld, "11,00{00,00}");
         EXPECT_EQ(z.Sonderwertungen, "[2]$");
         // The reply emptied the window for the next entry.
-        EXPECT_TRUE(w.Edit1->text().isEmpty());
-        EXPECT_TRUE(w.Edit5->text().isEmpty());
+        EXPECT_TRUE(w.m_nameEdit->text().isEmpty());
+        EXPECT_TRUE(w.m_startNumberEdit->text().isEmpty());
         EXPECT_EQ(w.sex(), -1);
 
         // Refusals before sending leave the file alone.
-        w.Edit5->setText("3");
-        w.Edit1->setText("Doppelt");
-        choose(w.Dist_CB, "10K");
-        w.Button1->click();
+        w.m_startNumberEdit->setText("3");
+        w.m_nameEdit->setText("Doppelt");
+        choose(w.m_competitionBox, "10K");
+        w.m_newOrAddButton->click();
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerVergeben });
-        w.Edit5->setText("13");
-        w.ComboBox3->setEditText("LG;Nord");
+        w.m_startNumberEdit->setText("13");
+        w.m_clubBox->setEditText("LG;Nord");
         t.prompter.clear();
-        w.Button1->click();
+        w.m_newOrAddButton->click();
         EXPECT_EQ(t.prompter.texts(),
             QStringList {
                 QStringLiteral("Das Feld „Verein“ darf kein Semikolon und keinen Zeilenumbruch enthalten.") });
         EXPECT_EQ(participantsIn(m_path).size(), 2);
-        EXPECT_EQ(w.Edit1->text(), "Doppelt");
+        EXPECT_EQ(w.m_nameEdit->text(), "Doppelt");
 
         w.close();
         EXPECT_FALSE(t.state().ErfassungOffen);
@@ -202,40 +202,40 @@ namespace {
         open(eventWith({}));
         serve();
         ParticipantEntryWindow w(t.session);
-        EXPECT_FALSE(w.BitCheckBox4->isHidden());
-        w.Button1->click();
-        w.BitCheckBox4->setChecked(true);
-        w.BitCheckBox4Click();
-        EXPECT_EQ(w.Edit1->text(), "Staffelmeldung");
-        EXPECT_EQ(w.Dist_CB->count(), 1);
-        EXPECT_EQ(w.Dist_CB->currentText(), "Staffel");
-        EXPECT_EQ(w.Button10->text(), "max. 3 Starter namentlich erfassen");
+        EXPECT_FALSE(w.m_relayCheck->isHidden());
+        w.m_newOrAddButton->click();
+        w.m_relayCheck->setChecked(true);
+        w.relayEntryClicked();
+        EXPECT_EQ(w.m_nameEdit->text(), "Staffelmeldung");
+        EXPECT_EQ(w.m_competitionBox->count(), 1);
+        EXPECT_EQ(w.m_competitionBox->currentText(), "Staffel");
+        EXPECT_EQ(w.m_runnersButton->text(), "max. 3 Starter namentlich erfassen");
         // The only relay competition is chosen without a click: its classes are offered.
         QStringList offered;
-        for (int i = 0; i < w.ComboBox1->count(); ++i)
-            offered << w.ComboBox1->itemText(i);
+        for (int i = 0; i < w.m_ageClassBox->count(); ++i)
+            offered << w.m_ageClassBox->itemText(i);
         EXPECT_EQ(offered, (QStringList { "", "M30" }));
-        w.Edit5->setText("20");
-        w.ComboBox1->setEditText("M30");
+        w.m_startNumberEdit->setText("20");
+        w.m_ageClassBox->setEditText("M30");
 
         // The runner dialog, driven through its rows.
         bool filled = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<RelayRunnerDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            ASSERT_EQ(dialog->Name_Edit.size(), 4);
-            dialog->Name_Edit.at(1)->setText("Kurz");
-            dialog->Vorname_Edit.at(1)->setText("Karl");
-            dialog->Name_Edit.at(2)->setText("Lang");
-            dialog->Vorname_Edit.at(3)->setText("Ohne Namen");
+            ASSERT_EQ(dialog->m_familyNameEdits.size(), 4);
+            dialog->m_familyNameEdits.at(1)->setText("Kurz");
+            dialog->m_firstNameEdits.at(1)->setText("Karl");
+            dialog->m_familyNameEdits.at(2)->setText("Lang");
+            dialog->m_firstNameEdits.at(3)->setText("Ohne Namen");
             filled = true;
-            dialog->BitBtn2->click();
+            dialog->m_acceptButton->click();
         });
-        w.Button10->click();
+        w.m_runnersButton->click();
         ASSERT_TRUE(filled);
-        ASSERT_EQ(w.ListBox1->count(), 2);
-        EXPECT_EQ(w.ListBox1->item(0)->text(), "Kurz, Karl");
-        EXPECT_EQ(w.ListBox1->item(1)->text(), "Lang, ");
+        ASSERT_EQ(w.m_runnerList->count(), 2);
+        EXPECT_EQ(w.m_runnerList->item(0)->text(), "Kurz, Karl");
+        EXPECT_EQ(w.m_runnerList->item(1)->text(), "Lang, ");
 
         send(w);
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
@@ -248,12 +248,12 @@ namespace {
         EXPECT_EQ(fileLines(m_dir.filePath("lauf.vsf")), (QStringList { "20;1;Kurz;Karl;", "20;2;Lang;;" }));
 
         // Shown again: the name, the greyed relay box and the runners.
-        w.Button5->click();
-        EXPECT_EQ(w.Edit5->text(), "20");
-        EXPECT_EQ(w.Edit1->text(), "Staffelmeldung");
-        EXPECT_EQ(w.BitCheckBox4->state(), TBitCheckBox::CheckBoxState::Grayed);
-        ASSERT_EQ(w.ListBox1->count(), 2);
-        EXPECT_EQ(w.ListBox1->item(1)->text(), "Lang, ");
+        w.m_firstButton->click();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "20");
+        EXPECT_EQ(w.m_nameEdit->text(), "Staffelmeldung");
+        EXPECT_EQ(w.m_relayCheck->state(), TBitCheckBox::CheckBoxState::Grayed);
+        ASSERT_EQ(w.m_runnerList->count(), 2);
+        EXPECT_EQ(w.m_runnerList->item(1)->text(), "Lang, ");
     }
 
     TEST_F(ParticipantEntryWindowTest, BrowsesAndDeletes)
@@ -263,50 +263,50 @@ namespace {
         ParticipantEntryWindow w(t.session);
         auto buttons = [&w] {
             return QString("%1%2%3%4")
-                .arg(w.Button5->isEnabled())
-                .arg(w.Button3->isEnabled())
-                .arg(w.Button2->isEnabled())
-                .arg(w.Button4->isEnabled());
+                .arg(w.m_firstButton->isEnabled())
+                .arg(w.m_previousButton->isEnabled())
+                .arg(w.m_nextButton->isEnabled())
+                .arg(w.m_lastButton->isEnabled());
         };
         // Opening shows the first participant.
-        EXPECT_EQ(w.Edit5->text(), "3");
+        EXPECT_EQ(w.m_startNumberEdit->text(), "3");
         EXPECT_EQ(buttons(), "0011");
         EXPECT_EQ(w.statusText(), " Teilnehmer : 1 von 3");
-        EXPECT_EQ(w.Button1->text(), "&Neu");
-        EXPECT_FALSE(w.Edit1->isEnabled());
+        EXPECT_EQ(w.m_newOrAddButton->text(), "&Neu");
+        EXPECT_FALSE(w.m_nameEdit->isEnabled());
 
-        w.Button2->click();
-        EXPECT_EQ(w.Edit5->text(), "5");
-        EXPECT_EQ(w.Edit1->text(), "Biber");
-        EXPECT_EQ(w.Edit3->text(), "94");
+        w.m_nextButton->click();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "5");
+        EXPECT_EQ(w.m_nameEdit->text(), "Biber");
+        EXPECT_EQ(w.m_birthYearEdit->text(), "94");
         EXPECT_EQ(w.sex(), 1);
         EXPECT_EQ(buttons(), "1111");
         EXPECT_EQ(w.statusText(), " Teilnehmer : 2 von 3");
-        w.Button4->click();
-        EXPECT_EQ(w.Edit5->text(), "9");
+        w.m_lastButton->click();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "9");
         EXPECT_EQ(w.sex(), 0);
         EXPECT_EQ(buttons(), "1100");
         EXPECT_EQ(w.statusText(), " Teilnehmer : 3 von 3");
-        w.Button3->click();
-        EXPECT_EQ(w.Edit5->text(), "5");
-        w.Button5->click();
-        EXPECT_EQ(w.Edit5->text(), "3");
+        w.m_previousButton->click();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "5");
+        w.m_firstButton->click();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "3");
         EXPECT_EQ(buttons(), "0011");
         EXPECT_EQ(participantsIn(m_path).size(), 3);
 
         // Deleting the shown participant: asked, sent, and the window follows the server's reply.
-        w.Button2->click();
+        w.m_nextButton->click();
         t.prompter.script({ MsgResult::No });
-        w.Button8->click();
+        w.m_deleteButton->click();
         EXPECT_EQ(t.prompter.texts(),
             QStringList { ParticipantEntry::kLoeschenFrage + "\n\r" + ParticipantEntry::kLoeschenNichtDatenbank });
         EXPECT_EQ(participantsIn(m_path).size(), 3);
         t.prompter.script({ MsgResult::Yes });
-        w.Button8->click();
+        w.m_deleteButton->click();
         ASSERT_TRUE(waitUntil([&] { return participantsIn(m_path).size() == 2; }));
         EXPECT_FALSE(participantsIn(m_path).join("\n").contains("Biber"));
         // The line that took the deleted one's place is shown.
-        ASSERT_TRUE(waitUntil([&] { return w.Edit5->text() == "9"; }));
+        ASSERT_TRUE(waitUntil([&] { return w.m_startNumberEdit->text() == "9"; }));
         EXPECT_EQ(w.statusText(), " Teilnehmer : 2 von 2");
     }
 
@@ -319,14 +319,14 @@ namespace {
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.Button1->click();
-        ASSERT_TRUE(waitUntil([&] { return w.Edit5->hasFocus(); }));
+        w.m_newOrAddButton->click();
+        ASSERT_TRUE(waitUntil([&] { return w.m_startNumberEdit->hasFocus(); }));
         t.prompter.clear();
         QTimer::singleShot(0, [] {
             if (QWidget* dialog = QApplication::activeModalWidget())
                 dialog->close();
         });
-        w.Button6Click();
+        w.searchParticipant();
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'\n').toStdString();
     }
 
@@ -340,23 +340,23 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return t.session.client().isConnected(); }));
         ParticipantEntryWindow w(t.session);
         w.setReplyTimeoutMs(200);
-        w.Button1->click();
-        w.Edit5->setText("12");
-        w.Edit1->setText("Berg");
-        choose(w.Dist_CB, "10K");
-        w.Button1->click();
+        w.m_newOrAddButton->click();
+        w.m_startNumberEdit->setText("12");
+        w.m_nameEdit->setText("Berg");
+        choose(w.m_competitionBox, "10K");
+        w.m_newOrAddButton->click();
         EXPECT_TRUE(w.waitingForReply());
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_FALSE(w.m_newOrAddButton->isEnabled());
         ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtBestaetigt });
-        EXPECT_EQ(w.Edit1->text(), "Berg");
-        EXPECT_EQ(w.Edit5->text(), "12");
-        EXPECT_TRUE(w.Button1->isEnabled());
+        EXPECT_EQ(w.m_nameEdit->text(), "Berg");
+        EXPECT_EQ(w.m_startNumberEdit->text(), "12");
+        EXPECT_TRUE(w.m_newOrAddButton->isEnabled());
 
         // Without any connection nothing is sent and the operator is told.
         t.session.client().disconnectFromServer();
         t.prompter.clear();
-        w.Button1->click();
+        w.m_newOrAddButton->click();
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtGesendet });
     }
 
@@ -383,12 +383,12 @@ namespace {
         // The operator types a runner the way the window is used: keys and Tab.
         static void type(ParticipantEntryWindow& w, const QString& number, const QString& name)
         {
-            w.Edit5->setFocus();
-            QTest::keyClicks(w.Edit5, number);
-            QTest::keyClick(w.Edit5, Qt::Key_Tab);
-            w.Edit1->setFocus();
-            QTest::keyClicks(w.Edit1, name);
-            QTest::keyClick(w.Edit1, Qt::Key_Tab);
+            w.m_startNumberEdit->setFocus();
+            QTest::keyClicks(w.m_startNumberEdit, number);
+            QTest::keyClick(w.m_startNumberEdit, Qt::Key_Tab);
+            w.m_nameEdit->setFocus();
+            QTest::keyClicks(w.m_nameEdit, name);
+            QTest::keyClick(w.m_nameEdit, Qt::Key_Tab);
         }
     };
 
@@ -411,17 +411,17 @@ namespace {
         ParticipantEntryWindow w(t.session);
         w.show();
         w.setReplyTimeoutMs(200);
-        w.Button1->click();
+        w.m_newOrAddButton->click();
         type(w, "12", "Berg");
-        choose(w.Dist_CB, "10K");
-        w.Button1->click();
+        choose(w.m_competitionBox, "10K");
+        w.m_newOrAddButton->click();
         ASSERT_TRUE(waitUntil([&] { return station->bytesAvailable() >= NetzAnfrage::RecordSize; }));
         ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtBestaetigt });
 
         // The operator goes on with the next runner; then the server's "Empfangen" comes.
-        w.Edit1->clear();
-        w.Edit5->clear();
+        w.m_nameEdit->clear();
+        w.m_startNumberEdit->clear();
         type(w, "13", "Neumann");
         t.prompter.clear();
         NetzAntwort empfangen;
@@ -433,8 +433,8 @@ namespace {
         station->write(protocolrecords::encode(empfangen));
         ASSERT_TRUE(handled.wait(5000));
 
-        EXPECT_EQ(w.Edit1->text(), "Neumann");
-        EXPECT_EQ(w.Edit5->text(), "13");
+        EXPECT_EQ(w.m_nameEdit->text(), "Neumann");
+        EXPECT_EQ(w.m_startNumberEdit->text(), "13");
         EXPECT_EQ(starters(), 0);
         ASSERT_EQ(t.prompter.texts().size(), 1);
         EXPECT_EQ(t.prompter.texts().first(), ClientPart::lateReplyText(empfangen));
@@ -447,9 +447,9 @@ namespace {
         serve();
         ParticipantEntryWindow w(t.session);
         w.show();
-        w.Button1->click();
+        w.m_newOrAddButton->click();
         type(w, "20", "Ungesendet");
-        choose(w.Dist_CB, "10K");
+        choose(w.m_competitionBox, "10K");
 
         // The import of this station registers a runner through the same connection.
         registrationimport::ImportGrid grid;
@@ -468,9 +468,9 @@ namespace {
         EXPECT_EQ(run.summary().accepted, 1);
         EXPECT_EQ(participantsIn(m_path).filter("Importiert").size(), 1);
 
-        EXPECT_EQ(w.Edit1->text(), "Ungesendet");
-        EXPECT_EQ(w.Edit5->text(), "20");
-        EXPECT_EQ(w.Dist_CB->currentText(), "10K");
+        EXPECT_EQ(w.m_nameEdit->text(), "Ungesendet");
+        EXPECT_EQ(w.m_startNumberEdit->text(), "20");
+        EXPECT_EQ(w.m_competitionBox->currentText(), "10K");
         EXPECT_EQ(starters(), 0);
         EXPECT_TRUE(participantsIn(m_path).filter("Ungesendet").isEmpty());
     }
@@ -497,39 +497,39 @@ namespace {
         t.session.setDatabase(std::move(owned));
 
         ParticipantEntryWindow w(t.session);
-        w.Button1->click();
-        ASSERT_EQ(w.DBGrid1->model()->rowCount(), 1);
-        w.Edit1->setText("gre");
-        emit w.Edit1->textEdited("gre");
-        EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
-        choose(w.Dist_CB, "10K");
-        w.BitBtn1->click();
-        EXPECT_EQ(w.Edit1->text(), "Greis");
-        EXPECT_EQ(w.Edit3->text(), "21");
+        w.m_newOrAddButton->click();
+        ASSERT_EQ(w.m_starterGrid->model()->rowCount(), 1);
+        w.m_nameEdit->setText("gre");
+        emit w.m_nameEdit->textEdited("gre");
+        EXPECT_EQ(w.m_starterGrid->currentIndex().row(), 0);
+        choose(w.m_competitionBox, "10K");
+        w.m_takeOverButton->click();
+        EXPECT_EQ(w.m_nameEdit->text(), "Greis");
+        EXPECT_EQ(w.m_birthYearEdit->text(), "21");
         EXPECT_EQ(w.entry().Jahrgang4(), 1921);
-        EXPECT_EQ(w.ComboBox1->currentText(), "M80");
+        EXPECT_EQ(w.m_ageClassBox->currentText(), "M80");
         EXPECT_EQ(w.sex(), 1);
-        EXPECT_EQ(w.ComboBox5->currentText(), "AUT");
-        EXPECT_EQ(w.Edit6->text(), "Wien");
+        EXPECT_EQ(w.m_countryBox->currentText(), "AUT");
+        EXPECT_EQ(w.m_townEdit->text(), "Wien");
         // Leaving the year box as it is keeps the century.
-        w.Edit3Exit();
+        w.leaveBirthYear();
         EXPECT_EQ(w.entry().Jahrgang4(), 1921);
 
         // A quote in the first name reaches the database as a value.
         w.setSex(-1);
-        w.Edit2->setText("o'Neill");
-        w.Edit2Exit();
-        EXPECT_EQ(w.Edit2->text(), "O'Neill");
+        w.m_firstNameEdit->setText("o'Neill");
+        w.leaveFirstName();
+        EXPECT_EQ(w.m_firstNameEdit->text(), "O'Neill");
         EXPECT_EQ(w.sex(), 1);
-        w.Edit2->setText("Unbekannt");
-        w.Edit2Exit();
+        w.m_firstNameEdit->setText("Unbekannt");
+        w.leaveFirstName();
         EXPECT_EQ(w.sex(), -1);
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
 
         // The bib box's own check compares numbers: "007" is the registered 7.
-        w.Edit5->setText("007");
-        emit w.Edit5->textEdited("007");
-        w.Edit5Exit();
+        w.m_startNumberEdit->setText("007");
+        emit w.m_startNumberEdit->textEdited("007");
+        w.leaveStartNumber();
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerImWettbewerb });
     }
 
@@ -541,34 +541,34 @@ namespace {
         const QString other = m_dir.filePath("andere.vca");
         ASSERT_TRUE(textfile::writeLines(other, eventWith({ participant("3", "Doppelt"), participant("5", "Biber") })));
         ParticipantEntryWindow w(t.session);
-        EXPECT_TRUE(w.Zusammenfhren1->isEnabled());
-        w.Button4->click();
-        EXPECT_EQ(w.Edit5->text(), "9");
+        EXPECT_TRUE(w.m_mergeButton->isEnabled());
+        w.m_lastButton->click();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "9");
 
         QString answer;
         w.fileChooser().setHandler([&answer](const FileDialogRequest&) { return answer; });
-        w.Zusammenfhren1->click();
-        EXPECT_EQ(w.Edit5->text(), "3");
+        w.m_mergeButton->click();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "3");
         EXPECT_TRUE(t.prompter.texts().isEmpty());
 
         answer = m_path;
-        w.Zusammenfhren1->click();
+        w.m_mergeButton->click();
         EXPECT_EQ(t.prompter.texts(), QStringList { "Quell- und Zielverzeichnis dürfen nicht identisch sein." });
 
         t.prompter.clear();
         answer = other;
-        w.Zusammenfhren1->click();
+        w.m_mergeButton->click();
         ASSERT_EQ(t.prompter.texts().size(), 1);
         EXPECT_TRUE(t.prompter.texts().first().startsWith("Beim Datenimport wurde festgestellt"));
         const QStringList lines = participantsIn(m_path);
         ASSERT_EQ(lines.size(), 3);
         EXPECT_TRUE(lines.at(1).startsWith("5;"));
-        EXPECT_EQ(w.Edit5->text(), "3");
+        EXPECT_EQ(w.m_startNumberEdit->text(), "3");
         EXPECT_EQ(w.statusText(), " Teilnehmer : 1 von 3");
         // The bar went through every line of the chosen file and is gone again.
-        EXPECT_EQ(w.MergeProgress->maximum(), 2);
-        EXPECT_EQ(w.MergeProgress->value(), 2);
-        EXPECT_TRUE(w.MergeProgress->isHidden());
+        EXPECT_EQ(w.m_mergeProgress->maximum(), 2);
+        EXPECT_EQ(w.m_mergeProgress->value(), 2);
+        EXPECT_TRUE(w.m_mergeProgress->isHidden());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
@@ -594,20 +594,20 @@ namespace {
             w.show();
             w.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-            QTest::mouseClick(w.Button1, Qt::LeftButton);
-            ASSERT_EQ(w.Button1->text(), "&Hinzufügen");
-            ASSERT_TRUE(w.Edit5->hasFocus());
-            QTest::keyClicks(w.Edit5, bib);
-            QTest::keyClick(w.Edit5, Qt::Key_Tab);
-            QTest::keyClicks(w.Edit1, "berg");
-            QTest::keyClick(w.Edit1, Qt::Key_Tab);
-            QTest::keyClicks(w.Edit2, "anna");
-            QTest::keyClick(w.Edit2, Qt::Key_Tab);
-            QTest::keyClicks(w.Edit3, jahr);
-            QTest::mouseClick(w.RadioMaennlich, Qt::LeftButton, {}, QPoint(8, w.RadioMaennlich->height() / 2));
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            ASSERT_EQ(w.m_newOrAddButton->text(), "&Hinzufügen");
+            ASSERT_TRUE(w.m_startNumberEdit->hasFocus());
+            QTest::keyClicks(w.m_startNumberEdit, bib);
+            QTest::keyClick(w.m_startNumberEdit, Qt::Key_Tab);
+            QTest::keyClicks(w.m_nameEdit, "berg");
+            QTest::keyClick(w.m_nameEdit, Qt::Key_Tab);
+            QTest::keyClicks(w.m_firstNameEdit, "anna");
+            QTest::keyClick(w.m_firstNameEdit, Qt::Key_Tab);
+            QTest::keyClicks(w.m_birthYearEdit, jahr);
+            QTest::mouseClick(w.m_maleRadio, Qt::LeftButton, {}, QPoint(8, w.m_maleRadio->height() / 2));
             ASSERT_EQ(w.sex(), 1);
-            QTest::keyClick(w.RadioMaennlich, Qt::Key_Tab);
-            ASSERT_TRUE(w.ComboBox1->hasFocus());
+            QTest::keyClick(w.m_maleRadio, Qt::Key_Tab);
+            ASSERT_TRUE(w.m_ageClassBox->hasFocus());
         }
 
         static void leave(ParticipantEntryWindow& w, QWidget* box, Leave how)
@@ -620,10 +620,10 @@ namespace {
                 QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
                 break;
             case Leave::ClickElsewhere:
-                QTest::mouseClick(w.Edit1, Qt::LeftButton);
+                QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
                 break;
             case Leave::ClickAdd:
-                QTest::mouseClick(w.Button1, Qt::LeftButton);
+                QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
                 break;
             }
         }
@@ -656,14 +656,14 @@ namespace {
             ParticipantEntryWindow w(t.session);
             typeParticipant(w, "90");
             ASSERT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kKeineKlasse });
-            EXPECT_TRUE(w.ComboBox1->currentText().isEmpty());
-            QTest::keyClicks(w.ComboBox1, QString::fromLatin1(c.klasse));
+            EXPECT_TRUE(w.m_ageClassBox->currentText().isEmpty());
+            QTest::keyClicks(w.m_ageClassBox, QString::fromLatin1(c.klasse));
             EXPECT_EQ(t.prompter.texts().size(), 1) << "typing asks nothing";
-            leave(w, w.ComboBox1, c.how);
+            leave(w, w.m_ageClassBox, c.how);
             ASSERT_GE(t.prompter.texts().size(), 2) << "leaving the box asks";
             EXPECT_EQ(t.prompter.texts().at(1), c.expected);
             if (t.prompter.texts().size() == 2) {
-                EXPECT_EQ(w.ComboBox1->currentText(), QString::fromLatin1(c.klasse)) << "the typed class stays";
+                EXPECT_EQ(w.m_ageClassBox->currentText(), QString::fromLatin1(c.klasse)) << "the typed class stays";
             }
         }
     }
@@ -676,22 +676,22 @@ namespace {
         ParticipantEntryWindow w(t.session);
         typeParticipant(w, "94");
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
-        EXPECT_EQ(w.ComboBox1->currentText(), "M30");
+        EXPECT_EQ(w.m_ageClassBox->currentText(), "M30");
         // On to the competition list past "&Adresse" and the club, choose "10K", and back.
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_TRUE(w.Dist_CB->hasFocus());
-        QTest::keyClick(w.Dist_CB, Qt::Key_Down);
-        ASSERT_EQ(w.Dist_CB->currentText(), "10K");
+        ASSERT_TRUE(w.m_competitionBox->hasFocus());
+        QTest::keyClick(w.m_competitionBox, Qt::Key_Down);
+        ASSERT_EQ(w.m_competitionBox->currentText(), "10K");
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_TRUE(w.ComboBox1->hasFocus());
-        const int m80 = w.ComboBox1->findText("M80");
+        ASSERT_TRUE(w.m_ageClassBox->hasFocus());
+        const int m80 = w.m_ageClassBox->findText("M80");
         ASSERT_GE(m80, 0);
-        while (w.ComboBox1->currentIndex() < m80)
-            QTest::keyClick(w.ComboBox1, Qt::Key_Down);
+        while (w.m_ageClassBox->currentIndex() < m80)
+            QTest::keyClick(w.m_ageClassBox, Qt::Key_Down);
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kKlasseUnzulaessig });
-        QTest::keyClick(w.ComboBox1, Qt::Key_Tab);
+        QTest::keyClick(w.m_ageClassBox, Qt::Key_Tab);
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kKlasseUnzulaessig });
     }
 
@@ -707,15 +707,15 @@ namespace {
             ParticipantEntryWindow w(t.session);
             // Another number each time: the numbers typed before are registered.
             typeParticipant(w, "94", QString::number(bib));
-            ASSERT_EQ(w.ComboBox1->currentText(), "M30");
-            QTest::keyClick(w.ComboBox1, Qt::Key_Tab); // to "&Adresse"
+            ASSERT_EQ(w.m_ageClassBox->currentText(), "M30");
+            QTest::keyClick(w.m_ageClassBox, Qt::Key_Tab); // to "&Adresse"
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_TRUE(w.ComboBox3->hasFocus());
-            QTest::keyClicks(w.ComboBox3, "  lg nord ");
-            leave(w, w.ComboBox3, how);
+            ASSERT_TRUE(w.m_clubBox->hasFocus());
+            QTest::keyClicks(w.m_clubBox, "  lg nord ");
+            leave(w, w.m_clubBox, how);
             if (how != Leave::ClickAdd) {
-                EXPECT_EQ(w.ComboBox3->currentText(), "Lg nord");
-                QTest::mouseClick(w.Button1, Qt::LeftButton);
+                EXPECT_EQ(w.m_clubBox->currentText(), "Lg nord");
+                QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
             }
             ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
             EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();

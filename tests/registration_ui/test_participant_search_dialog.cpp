@@ -52,8 +52,8 @@ namespace {
         QStringList column(int c) const
         {
             QStringList cells;
-            for (int r = 0; r < d.StringAlignGrid1->rowCount(); ++r)
-                cells << d.StringAlignGrid1->item(r, c)->text();
+            for (int r = 0; r < d.m_hitGrid->rowCount(); ++r)
+                cells << d.m_hitGrid->item(r, c)->text();
             return cells;
         }
 
@@ -71,85 +71,85 @@ namespace {
     {
         EXPECT_EQ(d.objectName(), "Form2");
         EXPECT_EQ(d.windowTitle(), "Teilnehmer suchen");
-        EXPECT_FALSE(d.BitBtn3->isEnabled());
+        EXPECT_FALSE(d.m_takeOverButton->isEnabled());
 
-        type(d.Edit1, "7x");
-        EXPECT_EQ(d.Edit1->text(), "7"); // digits only, a letter beeps
+        type(d.m_startNumberEdit, "7x");
+        EXPECT_EQ(d.m_startNumberEdit->text(), "7"); // digits only, a letter beeps
         EXPECT_EQ(ts.sound.beeps(), 1);
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(d.m_searchButton, Qt::LeftButton);
         EXPECT_EQ(column(0), QStringList({ "7 " })); // not 17 or 70
         EXPECT_EQ(d.statusText(), "  1 Teilnehmer gefunden");
-        EXPECT_TRUE(d.BitBtn3->isEnabled());
+        EXPECT_TRUE(d.m_takeOverButton->isEnabled());
 
         // Typing a name empties the number; a first name then empties the name.
-        type(d.Edit2, "mei");
-        EXPECT_TRUE(d.Edit1->text().isEmpty());
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        type(d.m_nameEdit, "mei");
+        EXPECT_TRUE(d.m_startNumberEdit->text().isEmpty());
+        QTest::mouseClick(d.m_searchButton, Qt::LeftButton);
         EXPECT_EQ(column(1), QStringList({ "Meier", "Obermeier" }));
         EXPECT_EQ(d.statusText(), "  2 Teilnehmer gefunden");
-        EXPECT_EQ(d.StringAlignGrid1->horizontalHeaderItem(1)->text(), "Name");
+        EXPECT_EQ(d.m_hitGrid->horizontalHeaderItem(1)->text(), "Name");
 
-        type(d.Edit3, "ann");
-        EXPECT_TRUE(d.Edit2->text().isEmpty());
-        QTest::keyClick(d.Edit3, Qt::Key_Tab); // leaving the box searches
+        type(d.m_firstNameEdit, "ann");
+        EXPECT_TRUE(d.m_nameEdit->text().isEmpty());
+        QTest::keyClick(d.m_firstNameEdit, Qt::Key_Tab); // leaving the box searches
         EXPECT_EQ(column(2), QStringList({ "Anna", "Hanna" }));
 
         // Not found: the message, the status, no hits, nothing to take over.
         ts.prompter.clear();
-        type(d.Edit4, "Turbo");
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        type(d.m_clubEdit, "Turbo");
+        QTest::mouseClick(d.m_searchButton, Qt::LeftButton);
         EXPECT_EQ(ts.prompter.texts(), QStringList({ "Der gesuchte Teilnehmer konnte nicht gefunden werden." }));
         EXPECT_EQ(d.statusText(), "  keine Teilnehmer gefunden");
         EXPECT_EQ(d.hitCount(), 0);
-        EXPECT_FALSE(d.BitBtn3->isEnabled());
+        EXPECT_FALSE(d.m_takeOverButton->isEnabled());
 
         // Nothing typed: nothing is examined or listed, and no message.
-        d.Edit4->clear();
+        d.m_clubEdit->clear();
         ts.prompter.clear();
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(d.m_searchButton, Qt::LeftButton);
         EXPECT_EQ(d.hitCount(), 0);
         EXPECT_TRUE(ts.prompter.prompts().isEmpty());
-        d.BitBtn3Click();
+        d.takeOverHit();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(ts.state().GefundeneStartnummer, "alt");
     }
 
     TEST_F(ParticipantSearchDialogTest, SortingByNameThenStartnummerRestoresNumericOrder)
     {
-        type(d.Edit4, "lg");
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        type(d.m_clubEdit, "lg");
+        QTest::mouseClick(d.m_searchButton, Qt::LeftButton);
         EXPECT_EQ(d.markedColumn(), 0);
-        auto* header = d.StringAlignGrid1->horizontalHeader();
+        auto* header = d.m_hitGrid->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         EXPECT_EQ(d.markedColumn(), 1);
         EXPECT_EQ(column(1), QStringList({ "Abel", "Meier", "Obermeier", "Schulz" }));
-        d.StringAlignGrid1FixedColClick(0);
+        d.sortByColumn(0);
         EXPECT_EQ(column(0), QStringList({ "7 ", "17 ", "70 ", "100 " }));
         EXPECT_EQ(d.markedColumn(), 0);
     }
 
     TEST_F(ParticipantSearchDialogTest, TakeOverWritesTheChosenStartnummer)
     {
-        type(d.Edit2, "e"); // 7 Meier, 17 Obermeier, 100 Abel
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
-        d.StringAlignGrid1->selectRow(2);
-        QTest::mouseClick(d.BitBtn3, Qt::LeftButton);
+        type(d.m_nameEdit, "e"); // 7 Meier, 17 Obermeier, 100 Abel
+        QTest::mouseClick(d.m_searchButton, Qt::LeftButton);
+        d.m_hitGrid->selectRow(2);
+        QTest::mouseClick(d.m_takeOverButton, Qt::LeftButton);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(ts.state().GefundeneStartnummer, "100"); // without the blank the grid shows
     }
 
     TEST_F(ParticipantSearchDialogTest, DoubleClickTakesOverAndCancelLeavesTheValue)
     {
-        type(d.Edit1, "17");
-        QTest::keyClick(d.Edit1, Qt::Key_Return); // "&Suchen" is the default button
+        type(d.m_startNumberEdit, "17");
+        QTest::keyClick(d.m_startNumberEdit, Qt::Key_Return); // "&Suchen" is the default button
         ASSERT_EQ(d.hitCount(), 1);
-        QTest::keyClick(d.BitBtn3, Qt::Key_Escape);
+        QTest::keyClick(d.m_takeOverButton, Qt::Key_Escape);
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(ts.state().GefundeneStartnummer, "alt");
 
         show();
-        auto* grid = d.StringAlignGrid1;
+        auto* grid = d.m_hitGrid;
         const QRect cell = grid->visualItemRect(grid->item(0, 1));
         // A double click begins with a press on the same cell.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

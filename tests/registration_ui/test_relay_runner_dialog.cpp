@@ -71,7 +71,7 @@ namespace {
         QTest::keyClicks(edit(d, "Vorname_Edit2"), "Nur Vorname"); // no runner
         QTest::keyClicks(edit(d, "Name_Edit3"), "   "); // blanks name nobody
         QTest::keyClicks(edit(d, "Name_Edit4"), "Nurname"); // a runner without first name
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(d.m_acceptButton, Qt::LeftButton);
 
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_TRUE(prompter.prompts().isEmpty());
@@ -98,7 +98,7 @@ namespace {
 
         edit(d, "Vorname_Edit2")->clear();
         QTest::keyClicks(edit(d, "Vorname_Edit2"), "Hans");
-        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(d.m_acceptButton, Qt::LeftButton);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_FALSE(d.isVisible());
     }
@@ -113,7 +113,7 @@ namespace {
             if (escape)
                 QTest::keyClick(edit(d, "Name_Edit2"), Qt::Key_Escape);
             else
-                QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(d.m_cancelButton, Qt::LeftButton);
             EXPECT_EQ(d.result(), QDialog::Rejected);
             EXPECT_FALSE(d.isVisible());
         }

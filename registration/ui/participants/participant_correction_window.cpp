@@ -146,165 +146,166 @@ void ParticipantCorrectionWindow::build()
     };
     const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
 
-    Edit5 = edit(this, "Edit5", 9);
-    Edit5->setValidator(digits);
-    QFont big = Edit5->font();
+    m_startNumberEdit = edit(this, "Edit5", 9);
+    m_startNumberEdit->setValidator(digits);
+    QFont big = m_startNumberEdit->font();
     big.setPointSize(14);
-    Edit5->setFont(big);
-    Edit1 = edit(this, "Edit1", kNameLength);
-    Edit2 = edit(this, "Edit2", kNameLength);
-    Label2 = label(QStringLiteral("Vorname"), "Label2");
-    Button10 = new QPushButton(QStringLiteral("Staffelläufer namentlich erfassen"), this);
-    Button10->setObjectName(QStringLiteral("Button10"));
-    Button10->hide();
-    Edit3 = edit(this, "Edit3", 2);
-    Edit3->setValidator(digits);
-    Korr_Dist_CB = combo(this, "Korr_Dist_CB", false);
-    ComboBox1 = combo(this, "ComboBox1", true);
-    ComboBox3 = combo(this, "ComboBox3", true);
-    ComboBox3->setMaxVisibleItems(4);
-    ComboBox3->lineEdit()->setMaxLength(kNameLength + 1);
+    m_startNumberEdit->setFont(big);
+    m_nameEdit = edit(this, "Edit1", kNameLength);
+    m_firstNameEdit = edit(this, "Edit2", kNameLength);
+    m_firstNameLabel = label(QStringLiteral("Vorname"), "Label2");
+    m_runnersButton = new QPushButton(QStringLiteral("Staffelläufer namentlich erfassen"), this);
+    m_runnersButton->setObjectName(QStringLiteral("Button10"));
+    m_runnersButton->hide();
+    m_birthYearEdit = edit(this, "Edit3", 2);
+    m_birthYearEdit->setValidator(digits);
+    m_competitionBox = combo(this, "Korr_Dist_CB", false);
+    m_ageClassBox = combo(this, "ComboBox1", true);
+    m_clubBox = combo(this, "ComboBox3", true);
+    m_clubBox->setMaxVisibleItems(4);
+    m_clubBox->lineEdit()->setMaxLength(kNameLength + 1);
     // The box completes by its own rule (the typed part keeps the list's spelling); the combo
     // box's built-in completion would keep the typed case instead.
-    ComboBox3->setCompleter(nullptr);
-    ComboBox6 = combo(this, "ComboBox6", false);
+    m_clubBox->setCompleter(nullptr);
+    m_statusBox = combo(this, "ComboBox6", false);
     for (const QStringView s : Statuskuerzel)
-        ComboBox6->addItem(s.toString());
-    Label8 = label(QStringLiteral("Status"), "Label8");
+        m_statusBox->addItem(s.toString());
+    m_statusLabel = label(QStringLiteral("Status"), "Label8");
 
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    weiblich = new QRadioButton(QStringLiteral("&weiblich"), RadioGroup1);
-    maennlich = new QRadioButton(QStringLiteral("&männlich"), RadioGroup1);
-    auto* sexRow = new QHBoxLayout(RadioGroup1);
-    sexRow->addWidget(weiblich);
-    sexRow->addWidget(maennlich);
+    m_sexBox = new QGroupBox(QStringLiteral(" Geschlecht "), this);
+    m_sexBox->setObjectName(QStringLiteral("RadioGroup1"));
+    m_femaleRadio = new QRadioButton(QStringLiteral("&weiblich"), m_sexBox);
+    m_maleRadio = new QRadioButton(QStringLiteral("&männlich"), m_sexBox);
+    auto* sexRow = new QHBoxLayout(m_sexBox);
+    sexRow->addWidget(m_femaleRadio);
+    sexRow->addWidget(m_maleRadio);
 
-    Button9 = new QPushButton(QStringLiteral("A&dresse"), this);
-    Button9->setObjectName(QStringLiteral("Button9"));
-    ErgLabel = label(QString(), "ErgLabel");
-    ErgLabel->hide();
+    m_addressButton = new QPushButton(QStringLiteral("A&dresse"), this);
+    m_addressButton->setObjectName(QStringLiteral("Button9"));
+    m_performanceLabel = label(QString(), "ErgLabel");
+    m_performanceLabel->hide();
 
     int row = 0;
     grid->addWidget(label(QStringLiteral("Startnummer"), "Label5"), row, 0);
-    grid->addWidget(Edit5, row++, 1);
+    grid->addWidget(m_startNumberEdit, row++, 1);
     grid->addWidget(label(QStringLiteral("Name"), "Label1"), row, 0);
-    grid->addWidget(Edit1, row++, 1);
-    grid->addWidget(Label2, row, 0);
-    grid->addWidget(Edit2, row, 1);
-    grid->addWidget(Button10, row++, 1);
+    grid->addWidget(m_nameEdit, row++, 1);
+    grid->addWidget(m_firstNameLabel, row, 0);
+    grid->addWidget(m_firstNameEdit, row, 1);
+    grid->addWidget(m_runnersButton, row++, 1);
     grid->addWidget(label(QStringLiteral("Wettbewerb"), "Label7"), row, 0);
-    grid->addWidget(Korr_Dist_CB, row++, 1);
+    grid->addWidget(m_competitionBox, row++, 1);
     grid->addWidget(label(QStringLiteral("Geburtsjahr"), "Label3"), row, 0);
-    grid->addWidget(Edit3, row++, 1);
-    grid->addWidget(RadioGroup1, row++, 0, 1, 2);
+    grid->addWidget(m_birthYearEdit, row++, 1);
+    grid->addWidget(m_sexBox, row++, 0, 1, 2);
     grid->addWidget(label(QStringLiteral("Altersklasse"), "Label4"), row, 0);
-    grid->addWidget(ComboBox1, row++, 1);
+    grid->addWidget(m_ageClassBox, row++, 1);
     grid->addWidget(label(QStringLiteral("Verein"), "Label9"), row, 0);
-    grid->addWidget(ComboBox3, row++, 1);
-    grid->addWidget(Label8, row, 0);
-    grid->addWidget(ComboBox6, row++, 1);
-    grid->addWidget(Button9, row++, 1);
+    grid->addWidget(m_clubBox, row++, 1);
+    grid->addWidget(m_statusLabel, row, 0);
+    grid->addWidget(m_statusBox, row++, 1);
+    grid->addWidget(m_addressButton, row++, 1);
 
     auto* special = new QGroupBox(QStringLiteral(" Sondereingaben "), this);
     special->setObjectName(QStringLiteral("GroupBox1"));
     auto* specialRows = new QGridLayout(special);
-    BitCheckBox1 = bitBox(special, QStringLiteral("BitCheckBox1"), QStringLiteral("&Teilnehmerurkunde gewünscht"));
-    BitCheckBox2 = bitBox(special, QStringLiteral("BitCheckBox2"), QStringLiteral("&Startgeld bezahlt"));
-    BitCheckBox3 = bitBox(special, QStringLiteral("BitCheckBox3"), QStringLiteral("DLV-Startpassinhaber"));
-    MaskEdit1 = edit(special, "MaskEdit1", 7);
-    MaskEdit1->setValidator(
+    m_certificateCheck
+        = bitBox(special, QStringLiteral("BitCheckBox1"), QStringLiteral("&Teilnehmerurkunde gewünscht"));
+    m_feePaidCheck = bitBox(special, QStringLiteral("BitCheckBox2"), QStringLiteral("&Startgeld bezahlt"));
+    m_startPassCheck = bitBox(special, QStringLiteral("BitCheckBox3"), QStringLiteral("DLV-Startpassinhaber"));
+    m_feeEdit = edit(special, "MaskEdit1", 7);
+    m_feeEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,4},?[0-9 ]{0,2}")), this));
-    Label6 = new QLabel(QStringLiteral("€"), special);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    specialRows->addWidget(BitCheckBox1, 0, 0, 1, 3);
-    specialRows->addWidget(BitCheckBox2, 1, 0);
-    specialRows->addWidget(MaskEdit1, 1, 1);
-    specialRows->addWidget(Label6, 1, 2);
-    specialRows->addWidget(BitCheckBox3, 2, 0, 1, 3);
+    m_currencyLabel = new QLabel(QStringLiteral("€"), special);
+    m_currencyLabel->setObjectName(QStringLiteral("Label6"));
+    specialRows->addWidget(m_certificateCheck, 0, 0, 1, 3);
+    specialRows->addWidget(m_feePaidCheck, 1, 0);
+    specialRows->addWidget(m_feeEdit, 1, 1);
+    specialRows->addWidget(m_currencyLabel, 1, 2);
+    specialRows->addWidget(m_startPassCheck, 2, 0, 1, 3);
     main->addWidget(special);
 
     auto* scorings = new QGroupBox(QStringLiteral(" Sonderwertungen "), this);
     scorings->setObjectName(QStringLiteral("GroupBox2"));
     auto* scoringLayout = new QVBoxLayout(scorings);
-    ScrollBox1 = new QScrollArea(scorings);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setWidget(new QWidget(ScrollBox1));
-    new QVBoxLayout(ScrollBox1->widget());
-    scoringLayout->addWidget(ScrollBox1);
+    m_scoringArea = new QScrollArea(scorings);
+    m_scoringArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scoringArea->setWidgetResizable(true);
+    m_scoringArea->setWidget(new QWidget(m_scoringArea));
+    new QVBoxLayout(m_scoringArea->widget());
+    scoringLayout->addWidget(m_scoringArea);
     main->addWidget(scorings);
 
-    PopUpPanel2 = new QGroupBox(QStringLiteral(" Adresse erfassen "), this);
-    PopUpPanel2->setObjectName(QStringLiteral("PopUpPanel2"));
-    auto* address = new QGridLayout(PopUpPanel2);
-    ComboBox5 = combo(PopUpPanel2, "ComboBox5", true);
-    ComboBox5->addItems(Nationalitaeten());
-    ComboBox5->lineEdit()->setMaxLength(3);
-    ComboBox4 = combo(PopUpPanel2, "ComboBox4", false);
-    ComboBox4->addItems(StarterDatabase::kBundeslaender);
-    Edit4 = edit(PopUpPanel2, "Edit4", 5);
-    Edit4->setValidator(digits);
-    Edit6 = edit(PopUpPanel2, "Edit6", kNameLength);
-    Edit7 = edit(PopUpPanel2, "Edit7", kNameLength);
-    Edit8 = edit(PopUpPanel2, "Edit8", kNameLength);
-    BitBtn4 = new QPushButton(QStringLiteral("&OK"), PopUpPanel2);
-    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
-    BitBtn3 = new QPushButton(QStringLiteral("Abbr&uch"), PopUpPanel2);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    m_addressPanel = new QGroupBox(QStringLiteral(" Adresse erfassen "), this);
+    m_addressPanel->setObjectName(QStringLiteral("PopUpPanel2"));
+    auto* address = new QGridLayout(m_addressPanel);
+    m_countryBox = combo(m_addressPanel, "ComboBox5", true);
+    m_countryBox->addItems(Nationalitaeten());
+    m_countryBox->lineEdit()->setMaxLength(3);
+    m_stateBox = combo(m_addressPanel, "ComboBox4", false);
+    m_stateBox->addItems(StarterDatabase::kBundeslaender);
+    m_postcodeEdit = edit(m_addressPanel, "Edit4", 5);
+    m_postcodeEdit->setValidator(digits);
+    m_townEdit = edit(m_addressPanel, "Edit6", kNameLength);
+    m_streetEdit = edit(m_addressPanel, "Edit7", kNameLength);
+    m_mobileEdit = edit(m_addressPanel, "Edit8", kNameLength);
+    m_addressOkButton = new QPushButton(QStringLiteral("&OK"), m_addressPanel);
+    m_addressOkButton->setObjectName(QStringLiteral("BitBtn4"));
+    m_addressCancelButton = new QPushButton(QStringLiteral("Abbr&uch"), m_addressPanel);
+    m_addressCancelButton->setObjectName(QStringLiteral("BitBtn3"));
     const QList<std::pair<QString, QWidget*>> addressRows
-        = { { QStringLiteral("Land"), ComboBox5 }, { QStringLiteral("Bundesland"), ComboBox4 },
-              { QStringLiteral("PLZ"), Edit4 }, { QStringLiteral("Wohnort"), Edit6 },
-              { QStringLiteral("Strasse"), Edit7 }, { QStringLiteral("Handynummer"), Edit8 } };
+        = { { QStringLiteral("Land"), m_countryBox }, { QStringLiteral("Bundesland"), m_stateBox },
+              { QStringLiteral("PLZ"), m_postcodeEdit }, { QStringLiteral("Wohnort"), m_townEdit },
+              { QStringLiteral("Strasse"), m_streetEdit }, { QStringLiteral("Handynummer"), m_mobileEdit } };
     for (int i = 0; i < addressRows.size(); ++i) {
-        address->addWidget(new QLabel(addressRows.at(i).first, PopUpPanel2), i, 0);
+        address->addWidget(new QLabel(addressRows.at(i).first, m_addressPanel), i, 0);
         address->addWidget(addressRows.at(i).second, i, 1);
     }
     auto* addressButtons = new QHBoxLayout;
-    addressButtons->addWidget(BitBtn3);
-    addressButtons->addWidget(BitBtn4);
+    addressButtons->addWidget(m_addressCancelButton);
+    addressButtons->addWidget(m_addressOkButton);
     address->addLayout(addressButtons, static_cast<int>(addressRows.size()), 0, 1, 2);
-    PopUpPanel2->hide();
-    main->addWidget(PopUpPanel2);
+    m_addressPanel->hide();
+    main->addWidget(m_addressPanel);
 
     auto* buttons = new QHBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1 = new QPushButton(QStringLiteral("Ü&bernehmen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_applyButton = new QPushButton(QStringLiteral("Ü&bernehmen"), this);
+    m_applyButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_applyButton->setDefault(true);
     buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_applyButton);
     main->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ParticipantCorrectionWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button9, &QPushButton::clicked, this, &ParticipantCorrectionWindow::Button9Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &ParticipantCorrectionWindow::BitBtn4Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ParticipantCorrectionWindow::BitBtn3Click);
-    connect(Button10, &QPushButton::clicked, this, &ParticipantCorrectionWindow::Button10Click);
-    connect(Korr_Dist_CB, &QComboBox::activated, this, [this] { Korr_Dist_CBClick(); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { CheckSonderWertung(); });
-    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] {
-        if (ComboBox1->hasFocus())
+    connect(m_applyButton, &QPushButton::clicked, this, &ParticipantCorrectionWindow::sendCorrection);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_addressButton, &QPushButton::clicked, this, &ParticipantCorrectionWindow::openAddress);
+    connect(m_addressOkButton, &QPushButton::clicked, this, &ParticipantCorrectionWindow::acceptAddress);
+    connect(m_addressCancelButton, &QPushButton::clicked, this, &ParticipantCorrectionWindow::cancelAddress);
+    connect(m_runnersButton, &QPushButton::clicked, this, &ParticipantCorrectionWindow::enterRelayRunners);
+    connect(m_competitionBox, &QComboBox::activated, this, [this] { competitionChosen(); });
+    connect(m_ageClassBox, &QComboBox::activated, this, [this] { CheckSonderWertung(); });
+    connect(m_ageClassBox, &QComboBox::editTextChanged, this, [this] {
+        if (m_ageClassBox->hasFocus())
             StartgeldEintragen();
     });
     auto paidClicked = [this] {
-        const QString fee = MaskEdit1->text().trimmed();
-        if (BitCheckBox2->isChecked() && (fee.isEmpty() || fee == u"," || fee == u"00,00"))
+        const QString fee = m_feeEdit->text().trimmed();
+        if (m_feePaidCheck->isChecked() && (fee.isEmpty() || fee == u"," || fee == u"00,00"))
             StartgeldEintragen();
     };
-    connect(BitCheckBox2, &TBitCheckBox::clicked, this, paidClicked);
-    connect(BitCheckBox2, &TBitCheckBox::keyReleased, this, paidClicked);
-    for (QLineEdit* e : { Edit1, Edit2 }) {
+    connect(m_feePaidCheck, &TBitCheckBox::clicked, this, paidClicked);
+    connect(m_feePaidCheck, &TBitCheckBox::keyReleased, this, paidClicked);
+    for (QLineEdit* e : { m_nameEdit, m_firstNameEdit }) {
         connect(e, &QLineEdit::textEdited, this, [this, e] {
             if (e->text().size() > kNameLength)
                 QApplication::beep();
         });
     }
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             Edit1, Edit2, Edit3, weiblich, maennlich, ComboBox1, ComboBox3, MaskEdit1, Edit6, Edit7, Edit8 })
+    for (QWidget* w : std::initializer_list<QWidget*> { m_nameEdit, m_firstNameEdit, m_birthYearEdit, m_femaleRadio,
+             m_maleRadio, m_ageClassBox, m_clubBox, m_feeEdit, m_townEdit, m_streetEdit, m_mobileEdit })
         w->installEventFilter(this);
 }
 
@@ -313,67 +314,67 @@ void ParticipantCorrectionWindow::fill()
     const ParticipantCorrection& logic = *m_logic;
     const CorrectionValues& v = logic.opened();
 
-    Edit5->setText(v.startnummer);
+    m_startNumberEdit->setText(v.startnummer);
     const bool numberOpen = logic.startnummerEnabled();
-    Edit5->setEnabled(numberOpen);
-    Edit5->setStyleSheet(numberOpen ? QStringLiteral("background-color: rgb(189,0,0); color: white;")
-                                    : QStringLiteral("background-color: #E1E1E1;"));
-    Edit1->setText(v.name);
-    Edit2->setText(v.vorname);
-    Edit3->setText(v.jahr);
-    weiblich->setChecked(v.sex == 0);
-    maennlich->setChecked(v.sex == 1);
+    m_startNumberEdit->setEnabled(numberOpen);
+    m_startNumberEdit->setStyleSheet(numberOpen ? QStringLiteral("background-color: rgb(189,0,0); color: white;")
+                                                : QStringLiteral("background-color: #E1E1E1;"));
+    m_nameEdit->setText(v.name);
+    m_firstNameEdit->setText(v.vorname);
+    m_birthYearEdit->setText(v.jahr);
+    m_femaleRadio->setChecked(v.sex == 0);
+    m_maleRadio->setChecked(v.sex == 1);
 
-    Korr_Dist_CB->addItems(logic.competitionItems());
-    Korr_Dist_CB->setCurrentIndex(std::max(0, Korr_Dist_CB->findText(v.wettbewerb)));
-    ComboBox1->addItems(logic.admittedClasses(v.wettbewerb));
-    ComboBox1->setEditText(v.altersklasse);
-    ComboBox3->addItems(logic.clubs());
-    ComboBox3->setEditText(v.verein);
-    ComboBox6->setCurrentIndex(v.status);
-    ComboBox6->setEnabled(logic.statusEnabled());
-    Label8->setEnabled(logic.statusEnabled());
-    ErgLabel->setText(v.leistung);
+    m_competitionBox->addItems(logic.competitionItems());
+    m_competitionBox->setCurrentIndex(std::max(0, m_competitionBox->findText(v.wettbewerb)));
+    m_ageClassBox->addItems(logic.admittedClasses(v.wettbewerb));
+    m_ageClassBox->setEditText(v.altersklasse);
+    m_clubBox->addItems(logic.clubs());
+    m_clubBox->setEditText(v.verein);
+    m_statusBox->setCurrentIndex(v.status);
+    m_statusBox->setEnabled(logic.statusEnabled());
+    m_statusLabel->setEnabled(logic.statusEnabled());
+    m_performanceLabel->setText(v.leistung);
 
-    BitCheckBox1->setChecked(v.urkunde);
-    BitCheckBox1->setEnabled(logic.urkundeEnabled() && logic.feeEnabled());
-    BitCheckBox2->setChecked(v.bezahlt);
-    BitCheckBox2->setEnabled(logic.bezahltEnabled() && logic.feeEnabled());
-    BitCheckBox3->setChecked(v.startpassinhaber);
-    BitCheckBox3->setEnabled(logic.startpassEnabled());
-    MaskEdit1->setText(v.startgeld);
-    MaskEdit1->setEnabled(logic.feeEnabled());
-    Label6->setVisible(logic.feeEnabled());
-    Korr_Dist_CB->setEnabled(logic.competitionEnabled());
+    m_certificateCheck->setChecked(v.urkunde);
+    m_certificateCheck->setEnabled(logic.urkundeEnabled() && logic.feeEnabled());
+    m_feePaidCheck->setChecked(v.bezahlt);
+    m_feePaidCheck->setEnabled(logic.bezahltEnabled() && logic.feeEnabled());
+    m_startPassCheck->setChecked(v.startpassinhaber);
+    m_startPassCheck->setEnabled(logic.startpassEnabled());
+    m_feeEdit->setText(v.startgeld);
+    m_feeEdit->setEnabled(logic.feeEnabled());
+    m_currencyLabel->setVisible(logic.feeEnabled());
+    m_competitionBox->setEnabled(logic.competitionEnabled());
     if (!logic.feeEnabled())
-        setGrey(MaskEdit1, true);
+        setGrey(m_feeEdit, true);
 
-    ComboBox5->setEditText(v.lkz);
-    ComboBox4->setCurrentIndex(v.bundesland);
-    Edit4->setText(v.plz);
-    Edit6->setText(v.ort);
-    Edit7->setText(v.strasse);
-    Edit8->setText(v.handynummer);
+    m_countryBox->setEditText(v.lkz);
+    m_stateBox->setCurrentIndex(v.bundesland);
+    m_postcodeEdit->setText(v.plz);
+    m_townEdit->setText(v.ort);
+    m_streetEdit->setText(v.strasse);
+    m_mobileEdit->setText(v.handynummer);
     m_addressCopy = { v.lkz, v.bundesland, v.plz, v.ort, v.strasse, v.handynummer };
 
     // One box per special scoring; the "all" box first, the others indented below it.
     const QList<registrationrules::SpecialScoringChoice>& scorings = logic.scorings();
-    QLayout* scoringLayout = ScrollBox1->widget()->layout();
+    QLayout* scoringLayout = m_scoringArea->widget()->layout();
     for (int i = 0; i < scorings.size(); ++i) {
         const registrationrules::SpecialScoringChoice& s = scorings.at(i);
-        TBitCheckBox* box = bitBox(ScrollBox1->widget(), QStringLiteral("MyBitCheckBox%1").arg(s.id), s.name);
+        TBitCheckBox* box = bitBox(m_scoringArea->widget(), QStringLiteral("MyBitCheckBox%1").arg(s.id), s.name);
         box->setContentsMargins(s.isAll() ? 0 : 10, 0, 0, 0);
         box->setChecked(!s.isAll() && v.sonderwertungen.contains(s.id));
-        connect(box, &TBitCheckBox::clicked, this, [this, i, box] { MyBitCheckBoxClick(i, box->isChecked()); });
+        connect(box, &TBitCheckBox::clicked, this, [this, i, box] { scoringBoxClicked(i, box->isChecked()); });
         scoringLayout->addWidget(box);
-        MyBitCheckBox.append(box);
+        m_scoringBoxes.append(box);
     }
     const QList<bool> open = logic.openScorings(v.wettbewerb, v.altersklasse);
     bool anyEnabled = false;
-    for (int i = 0; i < MyBitCheckBox.size(); ++i) {
+    for (int i = 0; i < m_scoringBoxes.size(); ++i) {
         if (scorings.at(i).isAll())
             continue;
-        TBitCheckBox* box = MyBitCheckBox.at(i);
+        TBitCheckBox* box = m_scoringBoxes.at(i);
         // The registration window's checked boxes stay as they are; the certificate window's data
         // is checked against the competition and class.
         const bool enabled = open.value(i) || (logic.tag() == 1 && box->isChecked());
@@ -382,51 +383,51 @@ void ParticipantCorrectionWindow::fill()
             box->setChecked(false);
         anyEnabled = anyEnabled || enabled;
     }
-    if (!MyBitCheckBox.isEmpty() && scorings.first().isAll())
-        MyBitCheckBox.first()->setEnabled(anyEnabled);
+    if (!m_scoringBoxes.isEmpty() && scorings.first().isAll())
+        m_scoringBoxes.first()->setEnabled(anyEnabled);
 
     m_runners = v.runners;
     m_staffelLaeuferAnzahl = logic.relaySize(v.wettbewerb);
     if (logic.StaffelKorrektur()) {
-        Edit1->setEnabled(false);
-        setGrey(Edit1, true);
-        Edit2->hide();
-        Label2->hide();
-        Button10->show();
-        Button10->setEnabled(true);
-        Edit3->setEnabled(false);
-        setGrey(Edit3, true);
+        m_nameEdit->setEnabled(false);
+        setGrey(m_nameEdit, true);
+        m_firstNameEdit->hide();
+        m_firstNameLabel->hide();
+        m_runnersButton->show();
+        m_runnersButton->setEnabled(true);
+        m_birthYearEdit->setEnabled(false);
+        setGrey(m_birthYearEdit, true);
     }
 }
 
 CorrectionValues ParticipantCorrectionWindow::values() const
 {
     CorrectionValues v;
-    v.startnummer = Edit5->text();
-    v.name = Edit1->text();
-    v.vorname = Edit2->text();
-    v.jahr = Edit3->text();
-    v.sex = maennlich->isChecked() ? 1 : (weiblich->isChecked() ? 0 : -1);
-    v.altersklasse = ComboBox1->currentText();
-    v.verein = ComboBox3->currentText();
-    v.wettbewerb = Korr_Dist_CB->currentText();
-    v.urkunde = BitCheckBox1->isChecked();
-    v.bezahlt = BitCheckBox2->isChecked();
-    v.startgeld = MaskEdit1->text();
-    v.status = ComboBox6->currentIndex();
+    v.startnummer = m_startNumberEdit->text();
+    v.name = m_nameEdit->text();
+    v.vorname = m_firstNameEdit->text();
+    v.jahr = m_birthYearEdit->text();
+    v.sex = m_maleRadio->isChecked() ? 1 : (m_femaleRadio->isChecked() ? 0 : -1);
+    v.altersklasse = m_ageClassBox->currentText();
+    v.verein = m_clubBox->currentText();
+    v.wettbewerb = m_competitionBox->currentText();
+    v.urkunde = m_certificateCheck->isChecked();
+    v.bezahlt = m_feePaidCheck->isChecked();
+    v.startgeld = m_feeEdit->text();
+    v.status = m_statusBox->currentIndex();
     const QList<registrationrules::SpecialScoringChoice>& scorings = m_logic->scorings();
-    for (int i = 0; i < MyBitCheckBox.size(); ++i) {
-        if (!scorings.at(i).isAll() && MyBitCheckBox.at(i)->isChecked())
+    for (int i = 0; i < m_scoringBoxes.size(); ++i) {
+        if (!scorings.at(i).isAll() && m_scoringBoxes.at(i)->isChecked())
             v.sonderwertungen.append(scorings.at(i).id);
     }
-    v.lkz = ComboBox5->currentText();
-    v.bundesland = ComboBox4->currentIndex();
-    v.plz = Edit4->text();
-    v.ort = Edit6->text();
-    v.strasse = Edit7->text();
-    v.handynummer = Edit8->text();
-    v.startpassinhaber = BitCheckBox3->isChecked();
-    v.leistung = ErgLabel->text();
+    v.lkz = m_countryBox->currentText();
+    v.bundesland = m_stateBox->currentIndex();
+    v.plz = m_postcodeEdit->text();
+    v.ort = m_townEdit->text();
+    v.strasse = m_streetEdit->text();
+    v.handynummer = m_mobileEdit->text();
+    v.startpassinhaber = m_startPassCheck->isChecked();
+    v.leistung = m_performanceLabel->text();
     v.runners = m_runners;
     return v;
 }
@@ -438,45 +439,45 @@ void ParticipantCorrectionWindow::focus(CorrectionField field)
     case CorrectionField::None:
         return;
     case CorrectionField::Startnummer:
-        target = Edit5;
+        target = m_startNumberEdit;
         break;
     case CorrectionField::Name:
-        target = Edit1;
+        target = m_nameEdit;
         break;
     case CorrectionField::Vorname:
-        target = Edit2;
+        target = m_firstNameEdit;
         break;
     case CorrectionField::Jahr:
-        target = Edit3;
+        target = m_birthYearEdit;
         break;
     case CorrectionField::Sex:
-        target = maennlich->isChecked() ? maennlich : weiblich;
+        target = m_maleRadio->isChecked() ? m_maleRadio : m_femaleRadio;
         break;
     case CorrectionField::Altersklasse:
-        target = ComboBox1;
+        target = m_ageClassBox;
         break;
     case CorrectionField::Verein:
-        target = ComboBox3;
+        target = m_clubBox;
         break;
     case CorrectionField::Wettbewerb:
-        target = Korr_Dist_CB;
+        target = m_competitionBox;
         break;
     case CorrectionField::Status:
-        target = ComboBox6;
+        target = m_statusBox;
         break;
     case CorrectionField::Startgeld:
-        target = MaskEdit1;
+        target = m_feeEdit;
         break;
     case CorrectionField::Address:
-        Button9Click();
-        target = ComboBox5;
+        openAddress();
+        target = m_countryBox;
         break;
     }
     if (target && target->isEnabled())
         target->setFocus();
 }
 
-void ParticipantCorrectionWindow::BitBtn1Click()
+void ParticipantCorrectionWindow::sendCorrection()
 {
     if (m_waiting)
         return;
@@ -490,13 +491,13 @@ void ParticipantCorrectionWindow::BitBtn1Click()
             return;
         }
     }
-    ComboBox3->setEditText(clubcompletion::leave(ComboBox3->currentText()));
+    m_clubBox->setEditText(clubcompletion::leave(m_clubBox->currentText()));
     const CorrectionValues v = values();
     const ParticipantCorrection::SendOutcome outcome
-        = m_logic->BitBtn1Click(v, fresh, m_session.client().ClientID(), m_session.prompter());
+        = m_logic->checkSend(v, fresh, m_session.client().ClientID(), m_session.prompter());
     if (outcome.startnummerReset) {
-        Edit5->setText(m_logic->AlteStartnummer());
-        Edit5->setModified(false);
+        m_startNumberEdit->setText(m_logic->AlteStartnummer());
+        m_startNumberEdit->setModified(false);
     }
     if (!outcome.request) {
         focus(outcome.focus);
@@ -507,7 +508,7 @@ void ParticipantCorrectionWindow::BitBtn1Click()
     m_club = clubcompletion::enter(v.verein);
     m_waiting = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    BitBtn1->setEnabled(false);
+    m_applyButton->setEnabled(false);
     QPointer<ParticipantCorrectionWindow> self(this);
     m_session.client().sendAndAwait(
         *outcome.request, registrationrequests::kReplyTimeoutMs, [self](std::optional<NetzAntwort> reply) {
@@ -540,8 +541,8 @@ void ParticipantCorrectionWindow::endWait()
         return;
     m_waiting = false;
     QApplication::restoreOverrideCursor();
-    if (BitBtn1)
-        BitBtn1->setEnabled(true);
+    if (m_applyButton)
+        m_applyButton->setEnabled(true);
 }
 
 void ParticipantCorrectionWindow::done(int result)
@@ -556,7 +557,7 @@ void ParticipantCorrectionWindow::done(int result)
 
 QString ParticipantCorrectionWindow::startnummerText() const
 {
-    return m_sent ? m_sent->startnummer.trimmed() : Edit5->text();
+    return m_sent ? m_sent->startnummer.trimmed() : m_startNumberEdit->text();
 }
 
 Starter ParticipantCorrectionWindow::person() const
@@ -590,20 +591,20 @@ void ParticipantCorrectionWindow::closeWithOk()
 
 void ParticipantCorrectionWindow::CheckSonderWertung()
 {
-    const QList<bool> open = m_logic->openScorings(Korr_Dist_CB->currentText(), ComboBox1->currentText());
+    const QList<bool> open = m_logic->openScorings(m_competitionBox->currentText(), m_ageClassBox->currentText());
     const QList<registrationrules::SpecialScoringChoice>& scorings = m_logic->scorings();
     bool anyEnabled = false;
-    for (int i = 0; i < MyBitCheckBox.size(); ++i) {
+    for (int i = 0; i < m_scoringBoxes.size(); ++i) {
         if (scorings.at(i).isAll())
             continue;
-        MyBitCheckBox.at(i)->setEnabled(open.value(i));
+        m_scoringBoxes.at(i)->setEnabled(open.value(i));
         if (!open.value(i))
-            MyBitCheckBox.at(i)->setChecked(false);
+            m_scoringBoxes.at(i)->setChecked(false);
         anyEnabled = anyEnabled || open.value(i);
     }
-    if (!MyBitCheckBox.isEmpty() && scorings.first().isAll()) {
-        MyBitCheckBox.first()->setChecked(false);
-        MyBitCheckBox.first()->setEnabled(anyEnabled);
+    if (!m_scoringBoxes.isEmpty() && scorings.first().isAll()) {
+        m_scoringBoxes.first()->setChecked(false);
+        m_scoringBoxes.first()->setEnabled(anyEnabled);
     }
 }
 
@@ -611,14 +612,15 @@ void ParticipantCorrectionWindow::StartgeldEintragen()
 {
     if (!m_logic->feeEnabled())
         return;
-    if (const std::optional<QString> fee = m_logic->feeFor(ComboBox1->currentText(), Korr_Dist_CB->currentText()))
-        MaskEdit1->setText(*fee);
+    if (const std::optional<QString> fee
+        = m_logic->feeFor(m_ageClassBox->currentText(), m_competitionBox->currentText()))
+        m_feeEdit->setText(*fee);
 }
 
 void ParticipantCorrectionWindow::applyClass(const ParticipantCorrection::ClassOutcome& outcome)
 {
     if (outcome.altersklasse) {
-        ComboBox1->setEditText(*outcome.altersklasse);
+        m_ageClassBox->setEditText(*outcome.altersklasse);
         if (!outcome.altersklasse->isEmpty()) {
             StartgeldEintragen();
             CheckSonderWertung();
@@ -629,37 +631,40 @@ void ParticipantCorrectionWindow::applyClass(const ParticipantCorrection::ClassO
     focus(outcome.focus);
 }
 
-void ParticipantCorrectionWindow::Edit1Exit()
+void ParticipantCorrectionWindow::leaveName()
 {
     if (!m_logic->StaffelKorrektur())
-        Edit1->setText(registrationrules::tidyFamilyName(Edit1->text()));
+        m_nameEdit->setText(registrationrules::tidyFamilyName(m_nameEdit->text()));
 }
 
-void ParticipantCorrectionWindow::Edit2Exit() { Edit2->setText(registrationrules::tidyName(Edit2->text())); }
+void ParticipantCorrectionWindow::leaveFirstName()
+{
+    m_firstNameEdit->setText(registrationrules::tidyName(m_firstNameEdit->text()));
+}
 
-void ParticipantCorrectionWindow::Edit3Exit()
+void ParticipantCorrectionWindow::leaveBirthYear()
 {
     applyClass(m_logic->classFromYearAndSex(values(), ParticipantCorrection::ClassTrigger::YearLeft));
 }
 
-void ParticipantCorrectionWindow::RadioGroup1Exit()
+void ParticipantCorrectionWindow::leaveSex()
 {
     applyClass(m_logic->classFromYearAndSex(values(), ParticipantCorrection::ClassTrigger::SexLeft));
 }
 
-void ParticipantCorrectionWindow::ComboBox1Exit()
+void ParticipantCorrectionWindow::leaveAgeClass()
 {
     focus(m_logic->checkHandChosenClass(values(), m_session.prompter()));
     StartgeldEintragen();
 }
 
-void ParticipantCorrectionWindow::Korr_Dist_CBClick()
+void ParticipantCorrectionWindow::competitionChosen()
 {
-    const QString competition = Korr_Dist_CB->currentText();
+    const QString competition = m_competitionBox->currentText();
     if (!isCompetition(competition))
         return;
     m_staffelLaeuferAnzahl = m_logic->relaySize(competition);
-    QString klasse = ComboBox1->currentText();
+    QString klasse = m_ageClassBox->currentText();
     const CorrectionValues v = values();
     const ParticipantCorrection::ClassOutcome computed
         = m_logic->classFromYearAndSex(v, ParticipantCorrection::ClassTrigger::YearLeft);
@@ -667,16 +672,16 @@ void ParticipantCorrectionWindow::Korr_Dist_CBClick()
         klasse = *computed.altersklasse;
     else
         klasse = m_logic->mappedClass(competition, klasse);
-    ComboBox1->clear();
-    ComboBox1->addItems(m_logic->admittedClasses(competition));
-    ComboBox1->setEditText(klasse);
+    m_ageClassBox->clear();
+    m_ageClassBox->addItems(m_logic->admittedClasses(competition));
+    m_ageClassBox->setEditText(klasse);
     StartgeldEintragen();
     CheckSonderWertung();
 }
 
-bool ParticipantCorrectionWindow::ComboBox3KeyPress(QKeyEvent* event)
+bool ParticipantCorrectionWindow::clubKeyPressed(QKeyEvent* event)
 {
-    QLineEdit* line = ComboBox3->lineEdit();
+    QLineEdit* line = m_clubBox->lineEdit();
     const int key = event->key();
     if (key == Qt::Key_Right) {
         m_club = clubcompletion::acceptShown(m_club);
@@ -695,31 +700,31 @@ bool ParticipantCorrectionWindow::ComboBox3KeyPress(QKeyEvent* event)
     return true;
 }
 
-void ParticipantCorrectionWindow::Button9Click()
+void ParticipantCorrectionWindow::openAddress()
 {
-    PopUpPanel2->show();
-    ComboBox5->setFocus();
+    m_addressPanel->show();
+    m_countryBox->setFocus();
 }
 
-void ParticipantCorrectionWindow::BitBtn4Click()
+void ParticipantCorrectionWindow::acceptAddress()
 {
-    m_addressCopy = { ComboBox5->currentText(), ComboBox4->currentIndex(), Edit4->text(), Edit6->text(), Edit7->text(),
-        Edit8->text() };
-    PopUpPanel2->hide();
+    m_addressCopy = { m_countryBox->currentText(), m_stateBox->currentIndex(), m_postcodeEdit->text(),
+        m_townEdit->text(), m_streetEdit->text(), m_mobileEdit->text() };
+    m_addressPanel->hide();
 }
 
-void ParticipantCorrectionWindow::BitBtn3Click()
+void ParticipantCorrectionWindow::cancelAddress()
 {
-    ComboBox5->setEditText(m_addressCopy.lkz);
-    ComboBox4->setCurrentIndex(m_addressCopy.bundesland);
-    Edit4->setText(m_addressCopy.plz);
-    Edit6->setText(m_addressCopy.ort);
-    Edit7->setText(m_addressCopy.strasse);
-    Edit8->setText(m_addressCopy.handynummer);
-    PopUpPanel2->hide();
+    m_countryBox->setEditText(m_addressCopy.lkz);
+    m_stateBox->setCurrentIndex(m_addressCopy.bundesland);
+    m_postcodeEdit->setText(m_addressCopy.plz);
+    m_townEdit->setText(m_addressCopy.ort);
+    m_streetEdit->setText(m_addressCopy.strasse);
+    m_mobileEdit->setText(m_addressCopy.handynummer);
+    m_addressPanel->hide();
 }
 
-void ParticipantCorrectionWindow::Button10Click()
+void ParticipantCorrectionWindow::enterRelayRunners()
 {
     QStringList list;
     for (const TStaffelTN& r : std::as_const(m_runners))
@@ -734,19 +739,19 @@ void ParticipantCorrectionWindow::Button10Click()
             rows.append(std::pair<QString, QString>());
         rows.append({ r.famName, r.vorname });
     }
-    m_runners = ParticipantCorrection::runnersFromRows(Edit5->text(), rows);
+    m_runners = ParticipantCorrection::runnersFromRows(m_startNumberEdit->text(), rows);
 }
 
-void ParticipantCorrectionWindow::MyBitCheckBoxClick(int index, bool checked)
+void ParticipantCorrectionWindow::scoringBoxClicked(int index, bool checked)
 {
     const QList<registrationrules::SpecialScoringChoice>& scorings = m_logic->scorings();
     if (scorings.at(index).isAll()) {
-        for (int i = 0; i < MyBitCheckBox.size(); ++i) {
+        for (int i = 0; i < m_scoringBoxes.size(); ++i) {
             if (i != index)
-                MyBitCheckBox.at(i)->setChecked(checked && MyBitCheckBox.at(i)->isEnabled());
+                m_scoringBoxes.at(i)->setChecked(checked && m_scoringBoxes.at(i)->isEnabled());
         }
     } else if (!checked && !scorings.isEmpty() && scorings.first().isAll()) {
-        MyBitCheckBox.first()->setChecked(false);
+        m_scoringBoxes.first()->setChecked(false);
     }
 }
 
@@ -754,32 +759,32 @@ bool ParticipantCorrectionWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // An editable combo box keeps the focus itself and hands key and focus events to its line
     // edit directly, past any filter: the club box is watched as a whole.
-    if (event->type() == QEvent::KeyPress && watched == ComboBox3)
-        return ComboBox3KeyPress(static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::FocusIn && watched == ComboBox3) {
-        m_club = clubcompletion::enter(ComboBox3->currentText());
+    if (event->type() == QEvent::KeyPress && watched == m_clubBox)
+        return clubKeyPressed(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusIn && watched == m_clubBox) {
+        m_club = clubcompletion::enter(m_clubBox->currentText());
     } else if (event->type() == QEvent::FocusOut) {
         // Leaving for another window of the program (a message box) is no leaving of the box.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason
             || static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
             return QDialog::eventFilter(watched, event);
-        if (watched == Edit1)
-            Edit1Exit();
-        else if (watched == Edit2)
-            Edit2Exit();
-        else if (watched == Edit3)
-            Edit3Exit();
-        else if ((watched == weiblich || watched == maennlich) && !RadioGroup1->isAncestorOf(focusWidget()))
-            RadioGroup1Exit();
-        else if (watched == ComboBox1)
-            ComboBox1Exit();
-        else if (watched == ComboBox3)
-            ComboBox3->setEditText(clubcompletion::leave(ComboBox3->currentText()));
-        else if (watched == MaskEdit1) {
-            const QString fee = MaskEdit1->text().trimmed();
+        if (watched == m_nameEdit)
+            leaveName();
+        else if (watched == m_firstNameEdit)
+            leaveFirstName();
+        else if (watched == m_birthYearEdit)
+            leaveBirthYear();
+        else if ((watched == m_femaleRadio || watched == m_maleRadio) && !m_sexBox->isAncestorOf(focusWidget()))
+            leaveSex();
+        else if (watched == m_ageClassBox)
+            leaveAgeClass();
+        else if (watched == m_clubBox)
+            m_clubBox->setEditText(clubcompletion::leave(m_clubBox->currentText()));
+        else if (watched == m_feeEdit) {
+            const QString fee = m_feeEdit->text().trimmed();
             if (fee.isEmpty() || fee == u"," || fee == u"00,00")
-                BitCheckBox2->setChecked(false);
-        } else if (watched == Edit6 || watched == Edit7 || watched == Edit8)
+                m_feePaidCheck->setChecked(false);
+        } else if (watched == m_townEdit || watched == m_streetEdit || watched == m_mobileEdit)
             static_cast<QLineEdit*>(watched)->setText(static_cast<QLineEdit*>(watched)->text().trimmed());
     }
     return QDialog::eventFilter(watched, event);

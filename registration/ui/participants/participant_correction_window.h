@@ -53,43 +53,43 @@ public:
     int exec() override;
 
     // "Ü&bernehmen": checks and sends.
-    void BitBtn1Click();
+    void sendCorrection();
 
-    // Controls by their component names.
-    QLineEdit* Edit5 = nullptr; // Startnummer
-    QLineEdit* Edit1 = nullptr; // Name
-    QLineEdit* Edit2 = nullptr; // Vorname
-    QLineEdit* Edit3 = nullptr; // Geburtsjahr
-    QGroupBox* RadioGroup1 = nullptr; // " Geschlecht "
-    QRadioButton* weiblich = nullptr;
-    QRadioButton* maennlich = nullptr;
-    QComboBox* ComboBox1 = nullptr; // Altersklasse
-    QComboBox* ComboBox3 = nullptr; // Verein
-    QComboBox* Korr_Dist_CB = nullptr; // Wettbewerb
-    QComboBox* ComboBox6 = nullptr; // Status
-    QLabel* Label8 = nullptr; // "Status"
-    QLabel* Label2 = nullptr; // "Vorname"
-    QLabel* Label6 = nullptr; // currency
-    QLabel* ErgLabel = nullptr; // hidden performance
-    TBitCheckBox* BitCheckBox1 = nullptr; // "&Teilnehmerurkunde gewünscht"
-    TBitCheckBox* BitCheckBox2 = nullptr; // "&Startgeld bezahlt"
-    TBitCheckBox* BitCheckBox3 = nullptr; // start-pass holder
-    QLineEdit* MaskEdit1 = nullptr; // fee
-    QScrollArea* ScrollBox1 = nullptr; // special scorings
-    QList<TBitCheckBox*> MyBitCheckBox; // in the order of the scorings, "all" box first when present
-    QPushButton* Button9 = nullptr; // "A&dresse"
-    QPushButton* Button10 = nullptr; // relay runners
-    QPushButton* BitBtn1 = nullptr; // "Ü&bernehmen"
-    QPushButton* BitBtn2 = nullptr; // "&Abbrechen"
-    QGroupBox* PopUpPanel2 = nullptr; // " Adresse erfassen "
-    QComboBox* ComboBox4 = nullptr; // Bundesland
-    QLineEdit* Edit4 = nullptr; // PLZ
-    QLineEdit* Edit6 = nullptr; // Wohnort
-    QLineEdit* Edit7 = nullptr; // Strasse
-    QComboBox* ComboBox5 = nullptr; // Land
-    QLineEdit* Edit8 = nullptr; // Handynummer
-    QPushButton* BitBtn4 = nullptr; // "&OK"
-    QPushButton* BitBtn3 = nullptr; // "Abbr&uch"
+    // The controls; each one's objectName is its component name ("Edit5").
+    QLineEdit* m_startNumberEdit = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_firstNameEdit = nullptr;
+    QLineEdit* m_birthYearEdit = nullptr; // two digits
+    QGroupBox* m_sexBox = nullptr; // " Geschlecht "
+    QRadioButton* m_femaleRadio = nullptr;
+    QRadioButton* m_maleRadio = nullptr;
+    QComboBox* m_ageClassBox = nullptr;
+    QComboBox* m_clubBox = nullptr;
+    QComboBox* m_competitionBox = nullptr;
+    QComboBox* m_statusBox = nullptr;
+    QLabel* m_statusLabel = nullptr; // "Status"
+    QLabel* m_firstNameLabel = nullptr; // "Vorname"
+    QLabel* m_currencyLabel = nullptr;
+    QLabel* m_performanceLabel = nullptr; // hidden
+    TBitCheckBox* m_certificateCheck = nullptr; // "&Teilnehmerurkunde gewünscht"
+    TBitCheckBox* m_feePaidCheck = nullptr; // "&Startgeld bezahlt"
+    TBitCheckBox* m_startPassCheck = nullptr; // "DLV-Startpassinhaber"
+    QLineEdit* m_feeEdit = nullptr;
+    QScrollArea* m_scoringArea = nullptr; // the special-scoring boxes
+    QList<TBitCheckBox*> m_scoringBoxes; // in the order of the scorings, "all" box first when present
+    QPushButton* m_addressButton = nullptr; // "A&dresse"
+    QPushButton* m_runnersButton = nullptr; // names the relay runners
+    QPushButton* m_applyButton = nullptr; // "Ü&bernehmen"
+    QPushButton* m_cancelButton = nullptr; // "&Abbrechen"
+    QGroupBox* m_addressPanel = nullptr; // " Adresse erfassen "
+    QComboBox* m_stateBox = nullptr; // "Bundesland"
+    QLineEdit* m_postcodeEdit = nullptr;
+    QLineEdit* m_townEdit = nullptr;
+    QLineEdit* m_streetEdit = nullptr;
+    QComboBox* m_countryBox = nullptr; // "Land"
+    QLineEdit* m_mobileEdit = nullptr;
+    QPushButton* m_addressOkButton = nullptr; // "&OK"
+    QPushButton* m_addressCancelButton = nullptr; // "Abbr&uch"
 
     void done(int result) override;
 
@@ -103,18 +103,18 @@ private:
     void setBusy(bool busy);
     void CheckSonderWertung();
     void StartgeldEintragen();
-    void Edit1Exit();
-    void Edit2Exit();
-    void Edit3Exit();
-    void RadioGroup1Exit();
-    void ComboBox1Exit();
-    void Korr_Dist_CBClick();
-    bool ComboBox3KeyPress(QKeyEvent* event);
-    void Button9Click();
-    void BitBtn4Click();
-    void BitBtn3Click();
-    void Button10Click();
-    void MyBitCheckBoxClick(int index, bool checked);
+    void leaveName();
+    void leaveFirstName();
+    void leaveBirthYear();
+    void leaveSex();
+    void leaveAgeClass();
+    void competitionChosen();
+    bool clubKeyPressed(QKeyEvent* event);
+    void openAddress();
+    void acceptAddress();
+    void cancelAddress();
+    void enterRelayRunners();
+    void scoringBoxClicked(int index, bool checked);
     void applyClass(const ParticipantCorrection::ClassOutcome& outcome);
     void answered(const std::optional<NetzAntwort>& reply);
     void endWait();

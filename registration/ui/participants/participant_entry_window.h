@@ -58,33 +58,34 @@ public:
     int sex() const;
     void setSex(int sex);
 
-    // Operations named as the window's handlers.
-    void Button1Click(); // "&Neu" / "&Hinzufügen"
-    void Button5Click(); // first
-    void Button3Click(); // previous
-    void Button2Click(); // next
-    void Button4Click(); // last
-    void Button6Click(); // search
-    void Button7Click(); // "&Korrektur"
-    void Button8Click(); // "&Löschen"
-    void Button10Click(); // relay runners
-    void BitBtn1Click(); // take-over
-    void Zusammenfhren1Click(); // merge
-    void BitCheckBox4Click(); // relay box
-    void Edit1Exit();
-    void Edit2Exit();
-    void Edit3Exit();
-    void Edit5Exit();
-    void RadioGroup1Exit();
-    void ComboBox1Change();
-    void ComboBox1Exit();
-    void ComboBox3Exit();
-    void Dist_CBClick();
-    void Dist_CBExit();
-    void MaskEdit1Exit();
-    void Button9Click(); // "&Adresse"
-    void PopUpOkClick(); // "&OK" of the address panel
-    void PopUpAbbruchClick(); // "&Abbruch" of the address panel
+    // The window's handlers.
+    void newOrAddParticipant(); // "&Neu" / "&Hinzufügen"
+    void browseFirst();
+    void browsePrevious();
+    void browseNext();
+    void browseLast();
+    void searchParticipant();
+    void correctParticipant(); // "&Korrektur"
+    void deleteParticipant(); // "&Löschen"
+    void enterRelayRunners();
+    void takeOverStarter(); // "Ü&bernehmen" from the starter database
+    // Takes over the participants of another single station's file.
+    void mergeOtherStation();
+    void relayEntryClicked();
+    void leaveName();
+    void leaveFirstName();
+    void leaveBirthYear();
+    void leaveStartNumber();
+    void leaveSex();
+    void ageClassChanged();
+    void leaveAgeClass();
+    void leaveClub();
+    void competitionChosen();
+    void leaveCompetition();
+    void leaveFee();
+    void openAddress(); // "&Adresse"
+    void acceptAddress(); // "&OK" of the address panel
+    void cancelAddress(); // "&Abbruch" of the address panel
     void FillDistCB(bool isStaffel);
     void SelectStaffelDist();
     void ShowCtrlStaffel();
@@ -116,59 +117,59 @@ public:
     void offerStartnummer() override;
     void showCorrected(const QString& startnummer) override;
 
-    // Controls by their component names.
-    QLabel* Label1 = nullptr; // "Name"
-    QLabel* Label2 = nullptr; // "Vorname"
-    QLabel* Label3 = nullptr; // "Geburtsjahr"
-    QLabel* Label5 = nullptr; // "Startnummer"
-    QLabel* Label6 = nullptr; // currency
-    QLineEdit* Edit5 = nullptr; // Startnummer
-    QLineEdit* Edit1 = nullptr; // Name
-    QLineEdit* Edit2 = nullptr; // Vorname
-    QLineEdit* Edit3 = nullptr; // Geburtsjahr
-    QGroupBox* RadioGroup1 = nullptr; // " Geschlecht "
-    QRadioButton* RadioWeiblich = nullptr; // "&weiblich"
-    QRadioButton* RadioMaennlich = nullptr; // "&männlich"
-    QComboBox* ComboBox1 = nullptr; // Altersklasse
-    QPushButton* Button9 = nullptr; // "&Adresse"
-    QComboBox* ComboBox3 = nullptr; // Verein
-    QComboBox* Dist_CB = nullptr; // Wettbewerb
-    TBitCheckBox* BitCheckBox1 = nullptr; // certificate
-    TBitCheckBox* BitCheckBox2 = nullptr; // fee paid
-    QLineEdit* MaskEdit1 = nullptr; // fee
-    TBitCheckBox* BitCheckBox3 = nullptr; // start pass
-    QScrollArea* ScrollBox1 = nullptr; // special scorings
-    QLabel* Label13 = nullptr; // performance
-    QLabel* Label16 = nullptr; // status
-    QLabel* Label17 = nullptr; // status number, hidden
-    TBitCheckBox* BitCheckBox4 = nullptr; // relay entry
-    QPushButton* Button10 = nullptr; // relay runners
-    QListWidget* ListBox1 = nullptr; // runners
-    QPushButton* Button7 = nullptr; // "&Korrektur"
-    QPushButton* Button8 = nullptr; // "&Löschen"
-    QPushButton* Button1 = nullptr; // "&Neu" / "&Hinzufügen"
-    QTableView* DBGrid1 = nullptr; // starters
-    QPushButton* BitBtn1 = nullptr; // "Ü&bernehmen"
-    QStatusBar* StatusBar1 = nullptr;
-    QProgressBar* MergeProgress = nullptr; // shown while another station's file is merged
-    QLabel* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
-    QToolButton* Zusammenfhren1 = nullptr; // merge
-    QToolButton* Button5 = nullptr; // first
-    QToolButton* Button3 = nullptr; // previous
-    QToolButton* Button2 = nullptr; // next
-    QToolButton* Button4 = nullptr; // last
-    QToolButton* Button6 = nullptr; // search
+    // The controls; each one's objectName is its component name ("Edit5").
+    QLabel* m_nameLabel = nullptr; // "Name"
+    QLabel* m_firstNameLabel = nullptr; // "Vorname"
+    QLabel* m_birthYearLabel = nullptr; // "Geburtsjahr"
+    QLabel* m_startNumberLabel = nullptr; // "Startnummer"
+    QLabel* m_currencyLabel = nullptr;
+    QLineEdit* m_startNumberEdit = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_firstNameEdit = nullptr;
+    QLineEdit* m_birthYearEdit = nullptr; // two digits
+    QGroupBox* m_sexBox = nullptr; // " Geschlecht "
+    QRadioButton* m_femaleRadio = nullptr; // "&weiblich"
+    QRadioButton* m_maleRadio = nullptr; // "&männlich"
+    QComboBox* m_ageClassBox = nullptr;
+    QPushButton* m_addressButton = nullptr; // "&Adresse"
+    QComboBox* m_clubBox = nullptr;
+    QComboBox* m_competitionBox = nullptr;
+    TBitCheckBox* m_certificateCheck = nullptr; // "&Teilnehmerurkunde gewünscht"
+    TBitCheckBox* m_feePaidCheck = nullptr; // "&Startgeld bezahlt"
+    QLineEdit* m_feeEdit = nullptr;
+    TBitCheckBox* m_startPassCheck = nullptr; // "DLV-Startpassinhaber"
+    QScrollArea* m_scoringArea = nullptr; // the special-scoring boxes
+    QLabel* m_performanceLabel = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_statusNumberLabel = nullptr; // hidden
+    TBitCheckBox* m_relayCheck = nullptr; // "Staffelmeldung"
+    QPushButton* m_runnersButton = nullptr; // names the relay runners
+    QListWidget* m_runnerList = nullptr; // the relay runners
+    QPushButton* m_correctButton = nullptr; // "&Korrektur"
+    QPushButton* m_deleteButton = nullptr; // "&Löschen"
+    QPushButton* m_newOrAddButton = nullptr; // "&Neu" / "&Hinzufügen"
+    QTableView* m_starterGrid = nullptr; // the starter database
+    QPushButton* m_takeOverButton = nullptr; // "Ü&bernehmen"
+    QStatusBar* m_statusBar = nullptr;
+    QProgressBar* m_mergeProgress = nullptr; // shown while another station's file is merged
+    QLabel* m_firstStatusPanel = nullptr;
+    QLabel* m_statusTextPanel = nullptr;
+    QToolButton* m_mergeButton = nullptr;
+    QToolButton* m_firstButton = nullptr;
+    QToolButton* m_previousButton = nullptr;
+    QToolButton* m_nextButton = nullptr;
+    QToolButton* m_lastButton = nullptr;
+    QToolButton* m_searchButton = nullptr;
     // The address panel.
-    QFrame* PopUpPanel2 = nullptr;
-    QComboBox* ComboBox5 = nullptr; // Land
-    QLineEdit* Edit4 = nullptr; // PLZ
-    QLineEdit* Edit6 = nullptr; // Wohnort
-    QLineEdit* Edit7 = nullptr; // Strasse
-    QLineEdit* Edit8 = nullptr; // Handynummer
-    QComboBox* ComboBox4 = nullptr; // Bundesland
-    QPushButton* Button11 = nullptr; // "&Abbruch"
-    QPushButton* Button12 = nullptr; // "&OK"
+    QFrame* m_addressPanel = nullptr;
+    QComboBox* m_countryBox = nullptr; // "Land"
+    QLineEdit* m_postcodeEdit = nullptr;
+    QLineEdit* m_townEdit = nullptr;
+    QLineEdit* m_streetEdit = nullptr;
+    QLineEdit* m_mobileEdit = nullptr;
+    QComboBox* m_stateBox = nullptr; // "Bundesland"
+    QPushButton* m_addressCancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_addressOkButton = nullptr; // "&OK"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -176,7 +177,7 @@ protected:
 
 private:
     void build();
-    void FormCreate();
+    void prepare();
     void createScoringBoxes();
     void scoringBoxClicked(TBitCheckBox* box);
     void loadStarters();
@@ -194,9 +195,8 @@ private:
     void setButtons(const BrowseButtons& b);
     void browseState();
     void setClass(const QString& text);
-    void openCorrection();
     void showStartnummer(const QString& startnummer);
-    void FormClose();
+    void unregister();
 
     Session& m_session;
     ParticipantEntry m_entry;

@@ -91,18 +91,19 @@ ParticipantSearchDialog::ParticipantSearchDialog(Session& session, QWidget* pare
     auto* layout = new QVBoxLayout(this);
 
     auto* boxes = new QGridLayout;
-    Label1 = new QLabel(QStringLiteral("Startnr."), this);
-    Label2 = new QLabel(QStringLiteral("Name"), this);
-    Label3 = new QLabel(QStringLiteral("Vorname"), this);
-    Label4 = new QLabel(QStringLiteral("Verein"), this);
-    Edit1 = searchBox(this, QStringLiteral("Edit1"), 32767);
-    Edit2 = searchBox(this, QStringLiteral("Edit2"), 40);
-    Edit3 = searchBox(this, QStringLiteral("Edit3"), 40);
-    Edit4 = searchBox(this, QStringLiteral("Edit4"), 40);
+    m_startNumberLabel = new QLabel(QStringLiteral("Startnr."), this);
+    m_nameLabel = new QLabel(QStringLiteral("Name"), this);
+    m_firstNameLabel = new QLabel(QStringLiteral("Vorname"), this);
+    m_clubLabel = new QLabel(QStringLiteral("Verein"), this);
+    m_startNumberEdit = searchBox(this, QStringLiteral("Edit1"), 32767);
+    m_nameEdit = searchBox(this, QStringLiteral("Edit2"), 40);
+    m_firstNameEdit = searchBox(this, QStringLiteral("Edit3"), 40);
+    m_clubEdit = searchBox(this, QStringLiteral("Edit4"), 40);
     // Pasted text is held to digits as typed text is (the key filter beeps for typed keys).
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
-    m_boxes = { Edit1, Edit2, Edit3, Edit4 };
-    const QList<QLabel*> labels = { Label1, Label2, Label3, Label4 };
+    m_startNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_startNumberEdit));
+    m_boxes = { m_startNumberEdit, m_nameEdit, m_firstNameEdit, m_clubEdit };
+    const QList<QLabel*> labels = { m_startNumberLabel, m_nameLabel, m_firstNameLabel, m_clubLabel };
     for (int i = 0; i < m_boxes.size(); ++i) {
         labels.at(i)->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         labels.at(i)->setBuddy(m_boxes.at(i));
@@ -118,69 +119,70 @@ ParticipantSearchDialog::ParticipantSearchDialog(Session& session, QWidget* pare
     layout->addLayout(boxes);
 
     auto* buttons = new QHBoxLayout;
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("&Suchen"), QStringLiteral("Teilnehmer suchen"));
-    BitBtn2->setDefault(true);
-    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("Ü&bernehmen"),
+    m_searchButton
+        = button(this, QStringLiteral("BitBtn2"), QStringLiteral("&Suchen"), QStringLiteral("Teilnehmer suchen"));
+    m_searchButton->setDefault(true);
+    m_takeOverButton = button(this, QStringLiteral("BitBtn3"), QStringLiteral("Ü&bernehmen"),
         QStringLiteral("Schließen und Teilnehmer übernehmen"));
-    BitBtn3->setEnabled(false);
-    BitBtn1 = button(
+    m_takeOverButton->setEnabled(false);
+    m_cancelButton = button(
         this, QStringLiteral("BitBtn1"), QStringLiteral("&Abbruch"), QStringLiteral("Teilnehmer nicht übernehmen"));
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_searchButton);
+    buttons->addWidget(m_takeOverButton);
+    buttons->addWidget(m_cancelButton);
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(BitBtn2, &QPushButton::clicked, this, &ParticipantSearchDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ParticipantSearchDialog::BitBtn3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_searchButton, &QPushButton::clicked, this, &ParticipantSearchDialog::startSearch);
+    connect(m_takeOverButton, &QPushButton::clicked, this, &ParticipantSearchDialog::takeOverHit);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    StringAlignGrid1 = new QTableWidget(0, ps::ColumnCount, this);
-    StringAlignGrid1->setObjectName(QStringLiteral("StringAlignGrid1"));
-    auto* header = new MarkedHeader(StringAlignGrid1);
-    StringAlignGrid1->setHorizontalHeader(header);
-    StringAlignGrid1->setHorizontalHeaderLabels(
+    m_hitGrid = new QTableWidget(0, ps::ColumnCount, this);
+    m_hitGrid->setObjectName(QStringLiteral("StringAlignGrid1"));
+    auto* header = new MarkedHeader(m_hitGrid);
+    m_hitGrid->setHorizontalHeader(header);
+    m_hitGrid->setHorizontalHeaderLabels(
         { QStringLiteral("Startnr."), QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Geburtsjahr"),
             QStringLiteral("Altersklasse"), QStringLiteral("Verein"), QStringLiteral("Wettbewerb") });
     const int widths[ps::ColumnCount] = { 45, 125, 125, 64, 90, 125, 140 };
     for (int c = 0; c < ps::ColumnCount; ++c)
-        StringAlignGrid1->setColumnWidth(c, widths[c]);
+        m_hitGrid->setColumnWidth(c, widths[c]);
     header->setSectionsClickable(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->setDefaultSectionSize(18);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->setSortingEnabled(false);
-    StringAlignGrid1->setMinimumWidth(45 + 125 + 125 + 64 + 90 + 125 + 140 + 4);
-    layout->addWidget(StringAlignGrid1, 1);
-    connect(header, &QHeaderView::sectionClicked, this, &ParticipantSearchDialog::StringAlignGrid1FixedColClick);
-    connect(StringAlignGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
+    m_hitGrid->verticalHeader()->hide();
+    m_hitGrid->verticalHeader()->setDefaultSectionSize(18);
+    m_hitGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_hitGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_hitGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_hitGrid->setSortingEnabled(false);
+    m_hitGrid->setMinimumWidth(45 + 125 + 125 + 64 + 90 + 125 + 140 + 4);
+    layout->addWidget(m_hitGrid, 1);
+    connect(header, &QHeaderView::sectionClicked, this, &ParticipantSearchDialog::sortByColumn);
+    connect(m_hitGrid, &QTableWidget::cellDoubleClicked, this, [this] {
         if (hitCount() > 0)
-            BitBtn3Click();
+            takeOverHit();
     });
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusPanel1 = new QLabel(StatusBar1);
-    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setMinimumWidth(200);
-    StatusPanel2 = new QLabel(StatusBar1);
-    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
-    StatusPanel2->setMinimumWidth(50);
-    StatusBar1->addWidget(StatusPanel1);
-    StatusBar1->addWidget(StatusPanel2, 1);
-    layout->addWidget(StatusBar1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_messagePanel = new QLabel(m_statusBar);
+    m_messagePanel->setObjectName(QStringLiteral("StatusPanel1"));
+    m_messagePanel->setMinimumWidth(200);
+    m_secondStatusPanel = new QLabel(m_statusBar);
+    m_secondStatusPanel->setObjectName(QStringLiteral("StatusPanel2"));
+    m_secondStatusPanel->setMinimumWidth(50);
+    m_statusBar->addWidget(m_messagePanel);
+    m_statusBar->addWidget(m_secondStatusPanel, 1);
+    layout->addWidget(m_statusBar);
 
     SetFormDesign(this);
-    Edit1->setFocus();
+    m_startNumberEdit->setFocus();
 }
 
 int ParticipantSearchDialog::hitCount() const { return static_cast<int>(m_rows.size()); }
 
-QString ParticipantSearchDialog::statusText() const { return StatusPanel1->text(); }
+QString ParticipantSearchDialog::statusText() const { return m_messagePanel->text(); }
 
 void ParticipantSearchDialog::boxEdited(QLineEdit* box)
 {
@@ -191,7 +193,7 @@ void ParticipantSearchDialog::boxEdited(QLineEdit* box)
     }
 }
 
-void ParticipantSearchDialog::BitBtn2Click() { search(Trigger::Button); }
+void ParticipantSearchDialog::startSearch() { search(Trigger::Button); }
 
 void ParticipantSearchDialog::search(Trigger trigger)
 {
@@ -215,8 +217,8 @@ void ParticipantSearchDialog::search(Trigger trigger)
 
     if (box < 0) {
         fillGrid();
-        BitBtn3->setEnabled(false);
-        StatusPanel1->setText(QStringLiteral("  kein Suchbegriff eingegeben"));
+        m_takeOverButton->setEnabled(false);
+        m_messagePanel->setText(QStringLiteral("  kein Suchbegriff eingegeben"));
         m_searching = false;
         return;
     }
@@ -228,41 +230,41 @@ void ParticipantSearchDialog::search(Trigger trigger)
     fillGrid();
 
     if (hits.isEmpty()) {
-        BitBtn3->setEnabled(false);
-        StatusPanel1->setText(QStringLiteral("  keine Teilnehmer gefunden"));
+        m_takeOverButton->setEnabled(false);
+        m_messagePanel->setText(QStringLiteral("  keine Teilnehmer gefunden"));
         m_session.sound().warningBeep();
         m_session.prompter().information(QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden."));
         m_boxes.at(box)->setFocus();
         m_searching = false;
         return;
     }
-    StatusPanel1->setText(QStringLiteral("  %1 Teilnehmer gefunden").arg(hits.size()));
-    BitBtn3->setEnabled(true);
+    m_messagePanel->setText(QStringLiteral("  %1 Teilnehmer gefunden").arg(hits.size()));
+    m_takeOverButton->setEnabled(true);
     if (trigger == Trigger::Button)
-        BitBtn3->setFocus();
+        m_takeOverButton->setFocus();
     m_searching = false;
 }
 
 void ParticipantSearchDialog::fillGrid()
 {
-    StringAlignGrid1->clearContents();
-    StringAlignGrid1->setRowCount(static_cast<int>(m_rows.size()));
+    m_hitGrid->clearContents();
+    m_hitGrid->setRowCount(static_cast<int>(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const QStringList& row = m_rows.at(r);
         for (int c = 0; c < ps::ColumnCount; ++c)
-            StringAlignGrid1->setItem(r, c, new QTableWidgetItem(row.value(c)));
+            m_hitGrid->setItem(r, c, new QTableWidgetItem(row.value(c)));
     }
     if (!m_rows.isEmpty())
-        StringAlignGrid1->setCurrentCell(0, 0);
+        m_hitGrid->setCurrentCell(0, 0);
 }
 
 void ParticipantSearchDialog::setMarked(int column)
 {
     m_marked = column;
-    static_cast<MarkedHeader*>(StringAlignGrid1->horizontalHeader())->setMarked(column);
+    static_cast<MarkedHeader*>(m_hitGrid->horizontalHeader())->setMarked(column);
 }
 
-void ParticipantSearchDialog::StringAlignGrid1FixedColClick(int column)
+void ParticipantSearchDialog::sortByColumn(int column)
 {
     if (column < 0 || column >= ps::ColumnCount)
         return;
@@ -275,11 +277,11 @@ void ParticipantSearchDialog::StringAlignGrid1FixedColClick(int column)
     fillGrid();
 }
 
-void ParticipantSearchDialog::BitBtn3Click()
+void ParticipantSearchDialog::takeOverHit()
 {
     if (m_rows.isEmpty())
         return;
-    const int row = std::max(StringAlignGrid1->currentRow(), 0);
+    const int row = std::max(m_hitGrid->currentRow(), 0);
     QString startnummer = m_rows.value(row).value(kStartnummerColumn);
     while (!startnummer.isEmpty() && startnummer.back().isSpace())
         startnummer.chop(1);
@@ -289,7 +291,7 @@ void ParticipantSearchDialog::BitBtn3Click()
 
 bool ParticipantSearchDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_startNumberEdit && event->type() == QEvent::KeyPress) {
         // Digits and control keys (backspace, arrows, Tab, Enter) only; anything else beeps.
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (!typed.isEmpty() && typed.at(0).isPrint()
@@ -303,8 +305,8 @@ bool ParticipantSearchDialog::eventFilter(QObject* watched, QEvent* event)
         // moving to "&Suchen", which searches itself, or to "&Abbruch".
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const QWidget* next = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != BitBtn2
-            && next != BitBtn1)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != m_searchButton
+            && next != m_cancelButton)
             search(Trigger::LeftBox);
     }
     return QDialog::eventFilter(watched, event);

@@ -23,12 +23,12 @@ public:
     explicit ParticipantSearchDialog(Session& session, QWidget* parent = nullptr);
 
     // "&Suchen", also run when a search box is left.
-    void BitBtn2Click();
+    void startSearch();
     // "Ü&bernehmen" (or a double click on a hit): the selected start number into
     // GefundeneStartnummer, then accept.
-    void BitBtn3Click();
+    void takeOverHit();
     // A click on a column title: sort by that column.
-    void StringAlignGrid1FixedColClick(int column);
+    void sortByColumn(int column);
 
     // The number of hit rows the grid shows.
     int hitCount() const;
@@ -37,21 +37,22 @@ public:
     // The column whose title is marked by the last sort, -1 before any search.
     int markedColumn() const { return m_marked; }
 
-    QLabel* Label1 = nullptr; // "Startnr."
-    QLabel* Label2 = nullptr; // "Name"
-    QLabel* Label3 = nullptr; // "Vorname"
-    QLabel* Label4 = nullptr; // "Verein"
-    QLineEdit* Edit1 = nullptr; // start number, digits only
-    QLineEdit* Edit2 = nullptr; // name
-    QLineEdit* Edit3 = nullptr; // first name
-    QLineEdit* Edit4 = nullptr; // club
-    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn2 = nullptr; // "&Suchen"
-    QPushButton* BitBtn3 = nullptr; // "Ü&bernehmen"
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusPanel1 = nullptr; // 200 px, messages
-    QLabel* StatusPanel2 = nullptr; // 50 px
+    // The controls; each one's objectName is its component name ("Edit1").
+    QLabel* m_startNumberLabel = nullptr; // "Startnr."
+    QLabel* m_nameLabel = nullptr; // "Name"
+    QLabel* m_firstNameLabel = nullptr; // "Vorname"
+    QLabel* m_clubLabel = nullptr; // "Verein"
+    QLineEdit* m_startNumberEdit = nullptr; // digits only
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_firstNameEdit = nullptr;
+    QLineEdit* m_clubEdit = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_searchButton = nullptr; // "&Suchen"
+    QPushButton* m_takeOverButton = nullptr; // "Ü&bernehmen"
+    QTableWidget* m_hitGrid = nullptr; // the hits
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_messagePanel = nullptr; // 200 px, messages
+    QLabel* m_secondStatusPanel = nullptr; // 50 px
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,7 +65,7 @@ private:
     void setMarked(int column);
 
     Session& m_session;
-    QList<QLineEdit*> m_boxes; // Edit1 to Edit4, in the order of participantsearch::Criterion
+    QList<QLineEdit*> m_boxes; // the four search boxes, in the order of participantsearch::Criterion
     QList<QStringList> m_rows; // the hits' cells as the grid shows them
     int m_lastSorted = -1;
     int m_marked = -1;

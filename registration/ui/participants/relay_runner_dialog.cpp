@@ -40,28 +40,29 @@ RelayRunnerDialog::RelayRunnerDialog(
 {
     setObjectName(QStringLiteral("StaffelForm"));
     setWindowTitle(QStringLiteral("Erfassung Staffelläufer"));
-    FormCreate(staffelLaeuferAnzahl, runnerList);
+    build(staffelLaeuferAnzahl, runnerList);
 }
 
-void RelayRunnerDialog::FormCreate(int staffelLaeuferAnzahl, const QStringList& runnerList)
+void RelayRunnerDialog::build(int staffelLaeuferAnzahl, const QStringList& runnerList)
 {
     auto* layout = new QVBoxLayout(this);
 
-    Label1 = new QLabel(QStringLiteral("Bitte erfassen Sie hier die Namen und Vornamen aller Staffelläufer, die mit "
-                                       "derselben Startnummer gemeldet werden sollen "),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    layout->addWidget(Label1);
+    m_headerLabel
+        = new QLabel(QStringLiteral("Bitte erfassen Sie hier die Namen und Vornamen aller Staffelläufer, die mit "
+                                    "derselben Startnummer gemeldet werden sollen "),
+            this);
+    m_headerLabel->setObjectName(QStringLiteral("Label1"));
+    m_headerLabel->setAlignment(Qt::AlignCenter);
+    m_headerLabel->setWordWrap(true);
+    layout->addWidget(m_headerLabel);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    auto* rows = new QWidget(ScrollBox1);
+    m_rowArea = new QScrollArea(this);
+    m_rowArea->setObjectName(QStringLiteral("ScrollBox1"));
+    auto* rows = new QWidget(m_rowArea);
     rows->setObjectName(QStringLiteral("ScrollBox1Rows"));
 
     // Row 0 exists like the others but is never shown: openers address rows by their number.
@@ -103,42 +104,42 @@ void RelayRunnerDialog::FormCreate(int staffelLaeuferAnzahl, const QStringList& 
             vorname->setText(comma < 0 ? QString() : entry.mid(comma + 2));
             bottom = top + height;
         }
-        MyLabel.append(label);
-        Name_Edit.append(name);
-        Vorname_Edit.append(vorname);
+        m_rowLabels.append(label);
+        m_familyNameEdits.append(name);
+        m_firstNameEdits.append(vorname);
     }
     rows->setMinimumSize(kVornameLeft + kEditWidth + kLabelLeft, bottom + kRowGap);
-    ScrollBox1->setWidget(rows);
-    ScrollBox1->setMinimumWidth(rows->minimumWidth() + 24);
-    layout->addWidget(ScrollBox1, 1);
+    m_rowArea->setWidget(rows);
+    m_rowArea->setMinimumWidth(rows->minimumWidth() + 24);
+    layout->addWidget(m_rowArea, 1);
 
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("Ü&bernehmen"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_cancelButton->setAutoDefault(false);
+    m_acceptButton = new QPushButton(QStringLiteral("Ü&bernehmen"), this);
+    m_acceptButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_acceptButton->setDefault(true);
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_acceptButton);
     layout->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, &RelayRunnerDialog::BitBtn2Click);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_acceptButton, &QPushButton::clicked, this, &RelayRunnerDialog::acceptRunners);
 
     SetFormDesign(this);
     if (count > 0)
-        Name_Edit.at(1)->setFocus();
+        m_familyNameEdits.at(1)->setFocus();
 }
 
-void RelayRunnerDialog::BitBtn2Click()
+void RelayRunnerDialog::acceptRunners()
 {
     // The names become ';'-terminated fields of the relay file: a separator or a line break
     // would shift the fields of the runner or split the line.
-    for (int i = 1; i < Name_Edit.size(); ++i) {
+    for (int i = 1; i < m_familyNameEdits.size(); ++i) {
         const std::pair<QLineEdit*, QString> fields[] = {
-            { Name_Edit.at(i), QStringLiteral("Familienname von Läufer %1").arg(i) },
-            { Vorname_Edit.at(i), QStringLiteral("Vorname von Läufer %1").arg(i) },
+            { m_familyNameEdits.at(i), QStringLiteral("Familienname von Läufer %1").arg(i) },
+            { m_firstNameEdits.at(i), QStringLiteral("Vorname von Läufer %1").arg(i) },
         };
         for (const auto& [edit, label] : fields) {
             const QString reason = registrationrules::checkFieldText(label, edit->text());
@@ -155,12 +156,12 @@ void RelayRunnerDialog::BitBtn2Click()
 QList<RelayRunnerDialog::Runner> RelayRunnerDialog::runners() const
 {
     QList<Runner> result;
-    for (int i = 1; i < Name_Edit.size(); ++i) {
+    for (int i = 1; i < m_familyNameEdits.size(); ++i) {
         // Blanks alone name nobody.
-        const QString famName = Name_Edit.at(i)->text().trimmed();
+        const QString famName = m_familyNameEdits.at(i)->text().trimmed();
         if (famName.isEmpty())
             continue;
-        result.append({ i, famName, Vorname_Edit.at(i)->text().trimmed() });
+        result.append({ i, famName, m_firstNameEdits.at(i)->text().trimmed() });
     }
     return result;
 }

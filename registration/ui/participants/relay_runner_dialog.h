@@ -35,20 +35,21 @@ public:
     QList<Runner> runners() const;
 
     // "Ü&bernehmen": accepts unless a name holds what the event's files cannot keep.
-    void BitBtn2Click();
+    void acceptRunners();
 
-    QLabel* Label1 = nullptr; // header text
-    QScrollArea* ScrollBox1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "&Abbrechen"
-    QPushButton* BitBtn2 = nullptr; // "Ü&bernehmen"
+    // The controls; each one's objectName is its component name ("BitBtn2", "Name_Edit1").
+    QLabel* m_headerLabel = nullptr;
+    QScrollArea* m_rowArea = nullptr; // the runner rows
+    QPushButton* m_cancelButton = nullptr; // "&Abbrechen"
+    QPushButton* m_acceptButton = nullptr; // "Ü&bernehmen"
 
     // Index i is row i; row 0 is the hidden row that stays empty.
-    QList<QLabel*> MyLabel;
-    QList<QLineEdit*> Name_Edit;
-    QList<QLineEdit*> Vorname_Edit;
+    QList<QLabel*> m_rowLabels;
+    QList<QLineEdit*> m_familyNameEdits;
+    QList<QLineEdit*> m_firstNameEdits;
 
 private:
-    void FormCreate(int staffelLaeuferAnzahl, const QStringList& runnerList);
+    void build(int staffelLaeuferAnzahl, const QStringList& runnerList);
 
     Prompter& m_prompter;
 };

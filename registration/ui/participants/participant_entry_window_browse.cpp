@@ -1,0 +1,286 @@
+#include "registration/ui/participants/participant_entry_window.h"
+
+#include "core/controls/bit_check_box.h"
+#include "core/network/client_part.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "platform/sound.h"
+#include "registration/participants/participant_correction.h"
+#include "registration/participants/participant_merge.h"
+#include "registration/ui/participants/participant_correction_window.h"
+#include "registration/ui/participants/participant_search_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace velocan {
+
+// The participant entry window's browsing: showing a registered participant, moving through
+// them, searching, and the correction, deletion and merge that start from the one shown.
+
+// --- Showing and browsing -----------------------------------------------------------------------
+
+void ParticipantEntryWindow::Blaettern(int index)
+{
+    const int lineIndex = index + 1;
+    const QStringList& lines = m_entry.lines();
+    if (lineIndex <= 0 || lineIndex >= lines.size())
+        return;
+    const ShownParticipant p = m_entry.show(lines.at(lineIndex));
+
+    m_runnerList->clear();
+    m_runnerList->hide();
+    m_relayCheck->setChecked(false);
+    m_runnersButton->hide();
+    CheckBoxDemarkieren();
+
+    m_startNumberEdit->setText(p.startnummer);
+    m_firstNameEdit->setText(p.vorname);
+    m_nameEdit->setText(p.name);
+    m_clubBox->setEditText(p.verein);
+    m_birthYearEdit->setText(p.jahr);
+    // A list left in relay mode by an entry holds only the relay competitions.
+    if (m_competitionBox->findText(p.wettbewerb) < 0)
+        FillDistCB(false);
+    m_competitionBox->blockSignals(true);
+    m_competitionBox->setCurrentIndex(m_competitionBox->findText(p.wettbewerb));
+    m_competitionBox->blockSignals(false);
+    setClass(p.altersklasse);
+    const auto& list = m_entry.Sonderwertungsliste();
+    for (qsizetype i = 0; i < list.size() && i < m_scoringBoxes.size(); ++i)
+        if (!list.at(i).isAll() && p.scorings.contains(list.at(i).id))
+            m_scoringBoxes.at(i)->setChecked(true);
+    const int land = m_countryBox->findText(p.lkz);
+    if (land >= 0)
+        m_countryBox->setCurrentIndex(land);
+    else
+        m_countryBox->setEditText(p.lkz);
+    m_stateBox->setCurrentIndex(p.bundesland >= 0 && p.bundesland < m_stateBox->count() ? p.bundesland : -1);
+    m_postcodeEdit->setText(p.plz);
+    m_townEdit->setText(p.ort);
+    m_streetEdit->setText(p.strasse);
+    if (!p.hasTail) {
+        m_mobileEdit->clear();
+        m_startPassCheck->setChecked(false);
+    } else {
+        m_mobileEdit->setText(p.handynummer);
+        m_startPassCheck->setChecked(p.startpass);
+    }
+
+    if (p.hasCompetition) {
+        if (p.sex < 0) {
+            m_session.sound().warningBeep();
+            m_session.prompter().information(ParticipantEntry::kGeschlechtUnbekannt);
+            return;
+        }
+        setSex(p.sex);
+        m_performanceLabel->setText(p.leistung);
+        m_certificateCheck->setChecked(p.urkunde);
+        setFeeBox(p.feeBox);
+        m_feePaidCheck->setChecked(p.paid);
+    }
+    m_statusLabel->setText(p.statusText);
+    m_statusLabel->setStyleSheet(QStringLiteral("color: #%1;").arg(p.statusRgb, 6, 16, QLatin1Char('0')));
+    m_statusNumberLabel->setText(QString::number(p.status));
+    m_deleteButton->setEnabled(true);
+    if (p.relay) {
+        m_relayCheck->setState(TBitCheckBox::CheckBoxState::Grayed);
+        m_entry.setStaffelTN(p.runners);
+        m_runnerList->addItems(m_entry.runnerListLines());
+        SelectStaffelDist();
+    } else {
+        m_entry.setStaffelTN({});
+    }
+    ShowCtrlStaffel();
+    m_entry.setBlaetterIndex(lineIndex);
+}
+
+void ParticipantEntryWindow::setButtons(const BrowseButtons& b)
+{
+    m_firstButton->setEnabled(b.first);
+    m_previousButton->setEnabled(b.previous);
+    m_nextButton->setEnabled(b.next);
+    m_lastButton->setEnabled(b.last);
+}
+
+void ParticipantEntryWindow::showMove(const ParticipantEntry::Move& move)
+{
+    if (move.index < 0) {
+        setButtons({});
+        m_correctButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
+        setStatusText(ParticipantEntry::countText(0, 0));
+        return;
+    }
+    Blaettern(move.index - 1);
+    if (move.position > 0) {
+        setButtons(move.buttons);
+        setStatusText(ParticipantEntry::countText(move.position, m_entry.TeilnehmerEnde() - m_entry.TeilnehmerStart()));
+    } else {
+        AktuellePosition();
+    }
+    browseState();
+    if (m_entry.participantCount() == 0) {
+        m_correctButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
+    }
+}
+
+void ParticipantEntryWindow::browseFirst()
+{
+    m_startnummerGetippt = false;
+    m_entry.reload();
+    showMove(m_entry.first());
+}
+
+void ParticipantEntryWindow::browseLast()
+{
+    m_startnummerGetippt = false;
+    m_entry.reload();
+    showMove(m_entry.last());
+}
+
+void ParticipantEntryWindow::browsePrevious()
+{
+    m_startnummerGetippt = false;
+    m_entry.reload();
+    showMove(m_entry.previous());
+}
+
+void ParticipantEntryWindow::browseNext()
+{
+    m_startnummerGetippt = false;
+    m_entry.reload();
+    showMove(m_entry.next());
+}
+
+void ParticipantEntryWindow::AktuellePosition()
+{
+    const std::optional<BrowseButtons> b = m_entry.AktuellePosition(m_startNumberEdit->text());
+    if (!b)
+        return;
+    setButtons(*b);
+    setStatusText(m_entry.countText());
+}
+
+void ParticipantEntryWindow::showStartnummer(const QString& startnummer)
+{
+    const int index = m_entry.lineOf(startnummer);
+    if (index < 0) {
+        // The number is gone (another station deleted it): the first participant instead.
+        showMove(m_entry.first());
+        return;
+    }
+    m_entry.first();
+    Blaettern(index - 1);
+    AktuellePosition();
+    browseState();
+}
+
+void ParticipantEntryWindow::searchParticipant()
+{
+    m_entry.reload();
+    m_startnummerGetippt = false;
+    m_searchButton->setEnabled(false);
+    browseState();
+    ParticipantSearchDialog dialog(m_session, this);
+    dialog.exec();
+    SharedState& s = m_session.state();
+    if (!s.GefundeneStartnummer.isEmpty()) {
+        m_entry.reload();
+        showStartnummer(s.GefundeneStartnummer);
+        s.GefundeneStartnummer.clear();
+    }
+    m_searchButton->setEnabled(true);
+}
+
+void ParticipantEntryWindow::correctParticipant()
+{
+    CorrectionOpening o;
+    o.tag = 1;
+    o.startnummer = m_startNumberEdit->text();
+    o.relay = relayMode();
+    o.name = m_nameEdit->text();
+    o.vorname = m_firstNameEdit->text();
+    o.jahr = m_birthYearEdit->text();
+    o.sex = sex();
+    o.altersklasse = m_ageClassBox->currentText();
+    o.verein = m_clubBox->currentText();
+    for (int i = 0; i < m_clubBox->count(); ++i)
+        o.vereine.append(m_clubBox->itemText(i));
+    o.urkunde = m_certificateCheck->isChecked();
+    o.bezahlt = m_feePaidCheck->isChecked();
+    o.startgeld = feeBoxText();
+    bool ok = false;
+    const int status = m_statusNumberLabel->text().toInt(&ok);
+    o.status = ok ? status : -1;
+    o.leistung = m_performanceLabel->text();
+    o.sonderwertungen = form().checkedScorings;
+    o.runnerList = m_entry.runnerListLines();
+    browseState();
+    ParticipantCorrectionWindow window(m_session, o, this);
+    if (window.opened())
+        window.exec();
+}
+
+void ParticipantEntryWindow::deleteParticipant()
+{
+    m_startnummerGetippt = false;
+    QString question = ParticipantEntry::kLoeschenFrage;
+    if (!relayMode())
+        question += QStringLiteral("\n\r") + ParticipantEntry::kLoeschenNichtDatenbank;
+    if (!m_session.prompter().question(question))
+        return;
+    if (!m_session.client().send(m_entry.Loeschen(form())))
+        m_session.prompter().error(ParticipantEntry::kNichtGesendet);
+}
+
+void ParticipantEntryWindow::mergeOtherStation()
+{
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.filter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
+    const QString path = m_fileChooser.choose(request);
+    if (path.isEmpty()) {
+        browseFirst();
+        return;
+    }
+    // One pass over the lines and one save: the bar repaints itself as it moves, so the work
+    // needs no turn of the event loop to be seen.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_mergeProgress->setValue(0);
+    m_mergeProgress->show();
+    const participantmerge::MergeResult result = participantmerge::merge(m_session, path, [this](int done, int total) {
+        m_mergeProgress->setMaximum(total);
+        m_mergeProgress->setValue(done);
+    });
+    m_mergeProgress->hide();
+    QApplication::restoreOverrideCursor();
+    using Outcome = participantmerge::MergeResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::SameFile:
+        m_session.sound().warningBeep();
+        m_session.prompter().message(result.message, MsgType::Warning);
+        return;
+    case Outcome::OtherEvent:
+        m_session.prompter().captionedMessage(result.message, MsgType::Warning, QStringLiteral("ACHTUNG"));
+        return;
+    case Outcome::ReadError:
+    case Outcome::SaveError:
+        m_session.prompter().error(result.message);
+        break;
+    case Outcome::Merged:
+        m_session.prompter().information(result.message);
+        break;
+    }
+    browseFirst();
+}
+
+} // namespace velocan
