@@ -76,18 +76,18 @@ TTimeReader::TTimeReader(Session& session, const TimingLinkFactory& linkFactory,
     , m_session(session)
     , m_resultLink(session)
 {
-    FormCreate(linkFactory);
+    setUp(linkFactory);
 }
 
 TTimeReader::~TTimeReader()
 {
-    FormClose();
+    closeDown();
     // The processing refers to the files and to this view: it goes first.
     m_import.reset();
     m_verarbeitung.reset();
 }
 
-void TTimeReader::FormCreate(const TimingLinkFactory& linkFactory)
+void TTimeReader::setUp(const TimingLinkFactory& linkFactory)
 {
     setObjectName(QStringLiteral("TimeReader"));
     setWindowTitle(QStringLiteral("Datenübernahme Zeitmessanlage"));
@@ -119,25 +119,25 @@ void TTimeReader::FormCreate(const TimingLinkFactory& linkFactory)
 
     // What each system offers.
     if (m_linkArt == LinkArt::PacemarkNetzwerk) {
-        RadioButton2->hide();
-        Verbindung1->menuAction()->setVisible(false);
-        Stoppuhr1->setVisible(false);
-        BitBtn4->hide();
+        m_handheldRadio->hide();
+        m_connectionMenu->menuAction()->setVisible(false);
+        m_internalClockAction->setVisible(false);
+        m_deleteLogButton->hide();
     }
     if (m_linkArt == LinkArt::Quadrel) {
-        GroupBox8->hide();
-        Button1->hide();
-        RadioButton2->hide();
-        Verbindung1->menuAction()->setVisible(false);
-        Stoppuhr1->setVisible(false);
-        ImportStartzeiten1->setVisible(false);
+        m_logGroup->hide();
+        m_staggeredStartButton->hide();
+        m_handheldRadio->hide();
+        m_connectionMenu->menuAction()->setVisible(false);
+        m_internalClockAction->setVisible(false);
+        m_importStartTimesAction->setVisible(false);
     }
     if (!istSeriell(m_linkArt))
-        Verbindung1->menuAction()->setVisible(false);
+        m_connectionMenu->menuAction()->setVisible(false);
     if (!m_link || !m_link->unterstuetztHandlesegeraet())
-        RadioButton2->setEnabled(false);
+        m_handheldRadio->setEnabled(false);
     if (!m_link) {
-        RadioButton1->setEnabled(false);
+        m_continuousRadio->setEnabled(false);
         m_lesemodus = 2;
     } else if (istSeriell(m_linkArt)) {
         if (!m_link->oeffnen()) {
@@ -146,42 +146,42 @@ void TTimeReader::FormCreate(const TimingLinkFactory& linkFactory)
                     QStringLiteral("Die zum fortlaufenden Auslesen der Zeitmessanlage benötigte serielle "
                                    "Schnittstelle wurde nicht gefunden. Die ermittelten Zeiten der Läufer können nur "
                                    "als Textdatei eingelesen werden."));
-            RadioButton1->setEnabled(false);
-            RadioButton2->setEnabled(false);
+            m_continuousRadio->setEnabled(false);
+            m_handheldRadio->setEnabled(false);
             m_lesemodus = 2;
         }
-        Verbindungffnen1->setEnabled(!m_link->istVerbunden());
-        Verbindungtrennen1->setEnabled(m_link->istVerbunden());
+        m_openConnectionAction->setEnabled(!m_link->istVerbunden());
+        m_closeConnectionAction->setEnabled(m_link->istVerbunden());
     } else {
         m_link->oeffnen();
     }
-    if (m_lesemodus == 1 && !RadioButton2->isEnabled())
+    if (m_lesemodus == 1 && !m_handheldRadio->isEnabled())
         m_lesemodus = 0;
 
-    Einstellungen1->setEnabled(true);
+    m_settingsAction->setEnabled(true);
     state.ZeitmessungOffen = true;
     m_session.requestServer().setTimingWindow(this);
     m_verarbeitung->setTimerInterval(DetectionProcessing::kStandardIntervallMs);
 
     const TimingOptions optionen = TimingOptions::load(settings);
-    SperrenachZieldurchlauf1->setChecked(optionen.sperre);
-    SperrenachZieldurchlauf1->setText(optionen.sperreMenuText());
-    SperrenachEndzeit1->setChecked(optionen.endsperre);
+    m_splitLockAction->setChecked(optionen.sperre);
+    m_splitLockAction->setText(optionen.sperreMenuText());
+    m_finishLockAction->setChecked(optionen.endsperre);
 
     streckenErstellen();
     punkteFuellen();
 
     // The file part of showing the window.
-    Panel7->setVisible(m_groessteZwischenzeiten > 0);
-    Label4->setVisible(m_groessteZwischenzeiten > 0);
-    RadioButton1->setChecked(m_lesemodus == 0);
-    RadioButton2->setChecked(m_lesemodus == 1);
-    RadioButton3->setChecked(m_lesemodus == 2);
-    StoppuhrabgleichmitBrindle1->setChecked(settings.get(keys::Zordex::Stoppuhr));
+    m_statusPanel->setVisible(m_groessteZwischenzeiten > 0);
+    m_statusCaptionLabel->setVisible(m_groessteZwischenzeiten > 0);
+    m_continuousRadio->setChecked(m_lesemodus == 0);
+    m_handheldRadio->setChecked(m_lesemodus == 1);
+    m_textFileRadio->setChecked(m_lesemodus == 2);
+    m_clockSyncAction->setChecked(settings.get(keys::Zordex::Stoppuhr));
     dateienOeffnen();
     StaffelBestimmen();
-    BitCheckBox1->setEnabled(!m_staffelstrecken.isEmpty());
-    Panel9->setVisible(istNetzwerk(m_linkArt));
+    m_relayFinishOnlyCheck->setEnabled(!m_staffelstrecken.isEmpty());
+    m_connectionPanel->setVisible(istNetzwerk(m_linkArt));
     uhrAnzeigeZuruecksetzen();
     auswahlGeaendert();
     // Last, so that the course boxes built from the event get the look too.
@@ -196,233 +196,237 @@ void TTimeReader::komponentenErstellen()
 
     // Tool bar and the connection strip of the network systems.
     auto* kopf = new QHBoxLayout;
-    ToolBar1 = benannt(new QToolBar(zentral), QStringLiteral("ToolBar1"));
+    m_toolBar = benannt(new QToolBar(zentral), QStringLiteral("ToolBar1"));
     // Pictures instead of letters; the button's text is its tool tip.
     auto knopf = [this](const QString& name, const QString& hint, TimingTool bild) {
-        auto* b = benannt(new QToolButton(ToolBar1), name);
+        auto* b = benannt(new QToolButton(m_toolBar), name);
         b->setToolTip(hint);
         b->setText(hint);
         b->setIcon(timingToolPicture(bild));
         b->setIconSize(QSize(16, 16));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        ToolBar1->addWidget(b);
+        m_toolBar->addWidget(b);
         return b;
     };
-    ToolButton1 = knopf(QStringLiteral("ToolButton1"), QStringLiteral("Teilnehmer suchen"), TimingTool::Search);
-    ToolButton4 = knopf(QStringLiteral("ToolButton4"), QStringLiteral("Teilnehmer einfügen"), TimingTool::Insert);
-    ToolButton5 = knopf(QStringLiteral("ToolButton5"), QStringLiteral("Teilnehmer korrigieren"), TimingTool::Correct);
-    ToolButton2 = knopf(QStringLiteral("ToolButton2"), QStringLiteral("Teilnehmer löschen"), TimingTool::Remove);
-    ToolBar1->addSeparator();
-    ToolButton7
+    m_searchButton = knopf(QStringLiteral("ToolButton1"), QStringLiteral("Teilnehmer suchen"), TimingTool::Search);
+    m_addButton = knopf(QStringLiteral("ToolButton4"), QStringLiteral("Teilnehmer einfügen"), TimingTool::Insert);
+    m_correctButton
+        = knopf(QStringLiteral("ToolButton5"), QStringLiteral("Teilnehmer korrigieren"), TimingTool::Correct);
+    m_deleteButton = knopf(QStringLiteral("ToolButton2"), QStringLiteral("Teilnehmer löschen"), TimingTool::Remove);
+    m_toolBar->addSeparator();
+    m_deviceClockButton
         = knopf(QStringLiteral("ToolButton7"), QStringLiteral("Stoppuhr TimeSystem stellen"), TimingTool::SetStopwatch);
-    ToolButton9 = knopf(
+    m_logButton = knopf(
         QStringLiteral("ToolButton9"), QStringLiteral("Logdatei der Zeitmessung anzeigen"), TimingTool::ShowLog);
-    ToolButton10 = knopf(QStringLiteral("ToolButton10"), QStringLiteral("Zeitenrechner"), TimingTool::Calculator);
-    kopf->addWidget(ToolBar1);
-    Panel9 = benannt(new QFrame(zentral), QStringLiteral("Panel9"));
-    auto* panel9Layout = new QHBoxLayout(Panel9);
-    panel9Layout->addWidget(new QLabel(QStringLiteral("Status"), Panel9));
-    Panel9Status = benannt(new QLabel(Panel9), QStringLiteral("Panel9Status"));
-    panel9Layout->addWidget(Panel9Status, 1);
-    kopf->addWidget(Panel9, 1);
+    m_calculatorButton = knopf(QStringLiteral("ToolButton10"), QStringLiteral("Zeitenrechner"), TimingTool::Calculator);
+    kopf->addWidget(m_toolBar);
+    m_connectionPanel = benannt(new QFrame(zentral), QStringLiteral("Panel9"));
+    auto* connectionLayout = new QHBoxLayout(m_connectionPanel);
+    connectionLayout->addWidget(new QLabel(QStringLiteral("Status"), m_connectionPanel));
+    m_connectionStatusLabel = benannt(new QLabel(m_connectionPanel), QStringLiteral("Panel9Status"));
+    connectionLayout->addWidget(m_connectionStatusLabel, 1);
+    kopf->addWidget(m_connectionPanel, 1);
     haupt->addLayout(kopf);
 
     auto* oben = new QHBoxLayout;
     auto* links = new QVBoxLayout;
-    GroupBox1 = gruppe(QStringLiteral("GroupBox1"), QStringLiteral(" Laufzeiten einlesen "), zentral);
-    auto* g1 = new QGridLayout(GroupBox1);
-    RadioButton1 = benannt(
-        new QRadioButton(QStringLiteral("fortlaufend aus Zeitmesssystem"), GroupBox1), QStringLiteral("RadioButton1"));
-    RadioButton2
-        = benannt(new QRadioButton(QStringLiteral("mit Handlesegerät"), GroupBox1), QStringLiteral("RadioButton2"));
-    RadioButton3
-        = benannt(new QRadioButton(QStringLiteral("aus Textdatei"), GroupBox1), QStringLiteral("RadioButton3"));
-    Button3 = benannt(new QPushButton(QStringLiteral("&Start"), GroupBox1), QStringLiteral("Button3"));
-    BitBtn3 = benannt(new QPushButton(QStringLiteral("Sto&p"), GroupBox1), QStringLiteral("BitBtn3"));
-    BitBtn3->setEnabled(false);
-    BitBtn3->setShortcut(QKeySequence(Qt::Key_Escape)); // the window's cancel button
-    g1->addWidget(RadioButton1, 0, 0);
-    g1->addWidget(RadioButton2, 1, 0);
-    g1->addWidget(RadioButton3, 2, 0);
-    g1->addWidget(Button3, 0, 1);
-    g1->addWidget(BitBtn3, 1, 1);
-    links->addWidget(GroupBox1);
+    m_readingGroup = gruppe(QStringLiteral("GroupBox1"), QStringLiteral(" Laufzeiten einlesen "), zentral);
+    auto* g1 = new QGridLayout(m_readingGroup);
+    m_continuousRadio = benannt(new QRadioButton(QStringLiteral("fortlaufend aus Zeitmesssystem"), m_readingGroup),
+        QStringLiteral("RadioButton1"));
+    m_handheldRadio = benannt(
+        new QRadioButton(QStringLiteral("mit Handlesegerät"), m_readingGroup), QStringLiteral("RadioButton2"));
+    m_textFileRadio
+        = benannt(new QRadioButton(QStringLiteral("aus Textdatei"), m_readingGroup), QStringLiteral("RadioButton3"));
+    m_startButton = benannt(new QPushButton(QStringLiteral("&Start"), m_readingGroup), QStringLiteral("Button3"));
+    m_stopButton = benannt(new QPushButton(QStringLiteral("Sto&p"), m_readingGroup), QStringLiteral("BitBtn3"));
+    m_stopButton->setEnabled(false);
+    m_stopButton->setShortcut(QKeySequence(Qt::Key_Escape)); // the window's cancel button
+    g1->addWidget(m_continuousRadio, 0, 0);
+    g1->addWidget(m_handheldRadio, 1, 0);
+    g1->addWidget(m_textFileRadio, 2, 0);
+    g1->addWidget(m_startButton, 0, 1);
+    g1->addWidget(m_stopButton, 1, 1);
+    links->addWidget(m_readingGroup);
 
-    GroupBox2 = gruppe(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
-    auto* g2 = new QHBoxLayout(GroupBox2);
-    Label1 = benannt(new QLabel(QStringLiteral("0:00:00,0"), GroupBox2), QStringLiteral("Label1"));
-    g2->addWidget(Label1);
-    g2->addWidget(new QLabel(QStringLiteral("h"), GroupBox2));
-    links->addWidget(GroupBox2);
-    Button1 = benannt(new QPushButton(QStringLiteral("&zeitversetzter Start"), zentral), QStringLiteral("Button1"));
-    links->addWidget(Button1);
+    m_clockGroup = gruppe(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
+    auto* g2 = new QHBoxLayout(m_clockGroup);
+    m_clockLabel = benannt(new QLabel(QStringLiteral("0:00:00,0"), m_clockGroup), QStringLiteral("Label1"));
+    g2->addWidget(m_clockLabel);
+    g2->addWidget(new QLabel(QStringLiteral("h"), m_clockGroup));
+    links->addWidget(m_clockGroup);
+    m_staggeredStartButton
+        = benannt(new QPushButton(QStringLiteral("&zeitversetzter Start"), zentral), QStringLiteral("Button1"));
+    links->addWidget(m_staggeredStartButton);
     oben->addLayout(links);
 
-    GroupBox3 = gruppe(QStringLiteral("GroupBox3"), QStringLiteral(" zuletzt registrierter Läufer "), zentral);
-    auto* g3 = new QGridLayout(GroupBox3);
-    Label3 = benannt(new QLabel(GroupBox3), QStringLiteral("Label3"));
-    Label3->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    Label8 = benannt(new QLabel(GroupBox3), QStringLiteral("Label8"));
-    Label9 = benannt(new QLabel(GroupBox3), QStringLiteral("Label9"));
-    Label6 = benannt(new QLabel(GroupBox3), QStringLiteral("Label6"));
-    Label6->setStyleSheet(QStringLiteral("color: red; background: yellow; font-size: 24pt; font-weight: bold;"));
-    Label4 = benannt(new QLabel(QStringLiteral("Status"), GroupBox3), QStringLiteral("Label4"));
-    Panel7 = benannt(new QFrame(GroupBox3), QStringLiteral("Panel7"));
-    auto* p7 = new QHBoxLayout(Panel7);
-    Label5 = benannt(new QLabel(Panel7), QStringLiteral("Label5"));
-    p7->addWidget(Label5);
-    g3->addWidget(Label3, 0, 0);
-    g3->addWidget(Label8, 0, 1);
-    g3->addWidget(Label9, 1, 1);
-    g3->addWidget(Label6, 2, 0, 1, 2);
-    g3->addWidget(Label4, 0, 2);
-    g3->addWidget(Panel7, 1, 2);
-    oben->addWidget(GroupBox3, 1);
+    m_lastRunnerGroup = gruppe(QStringLiteral("GroupBox3"), QStringLiteral(" zuletzt registrierter Läufer "), zentral);
+    auto* g3 = new QGridLayout(m_lastRunnerGroup);
+    m_startNumberLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label3"));
+    m_startNumberLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_nameLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label8"));
+    m_ageClassLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label9"));
+    m_runTimeLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label6"));
+    m_runTimeLabel->setStyleSheet(
+        QStringLiteral("color: red; background: yellow; font-size: 24pt; font-weight: bold;"));
+    m_statusCaptionLabel = benannt(new QLabel(QStringLiteral("Status"), m_lastRunnerGroup), QStringLiteral("Label4"));
+    m_statusPanel = benannt(new QFrame(m_lastRunnerGroup), QStringLiteral("Panel7"));
+    auto* p7 = new QHBoxLayout(m_statusPanel);
+    m_statusLabel = benannt(new QLabel(m_statusPanel), QStringLiteral("Label5"));
+    p7->addWidget(m_statusLabel);
+    g3->addWidget(m_startNumberLabel, 0, 0);
+    g3->addWidget(m_nameLabel, 0, 1);
+    g3->addWidget(m_ageClassLabel, 1, 1);
+    g3->addWidget(m_runTimeLabel, 2, 0, 1, 2);
+    g3->addWidget(m_statusCaptionLabel, 0, 2);
+    g3->addWidget(m_statusPanel, 1, 2);
+    oben->addWidget(m_lastRunnerGroup, 1);
 
-    GroupBox4 = gruppe(QStringLiteral("GroupBox4"), QStringLiteral(" freigegebene Strecken "), zentral);
-    auto* g4 = new QVBoxLayout(GroupBox4);
-    ScrollBox1 = benannt(new QScrollArea(GroupBox4), QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(false);
-    g4->addWidget(ScrollBox1);
-    oben->addWidget(GroupBox4);
+    m_coursesGroup = gruppe(QStringLiteral("GroupBox4"), QStringLiteral(" freigegebene Strecken "), zentral);
+    auto* g4 = new QVBoxLayout(m_coursesGroup);
+    m_coursesScroll = benannt(new QScrollArea(m_coursesGroup), QStringLiteral("ScrollBox1"));
+    m_coursesScroll->setWidgetResizable(false);
+    g4->addWidget(m_coursesScroll);
+    oben->addWidget(m_coursesGroup);
 
-    GroupBox5 = gruppe(QStringLiteral("GroupBox5"), QStringLiteral(" freigegebene Zeitmesspunkte "), zentral);
-    auto* g5 = new QVBoxLayout(GroupBox5);
-    RxCheckListBox1 = benannt(new QListWidget(GroupBox5), QStringLiteral("RxCheckListBox1"));
-    g5->addWidget(RxCheckListBox1);
-    BitCheckBox1 = benannt(new TBitCheckBox(GroupBox5), QStringLiteral("BitCheckBox1"));
-    BitCheckBox1->setCaption(QStringLiteral("für Staffeln nur Endzeit"));
-    g5->addWidget(BitCheckBox1);
-    oben->addWidget(GroupBox5);
+    m_pointsGroup = gruppe(QStringLiteral("GroupBox5"), QStringLiteral(" freigegebene Zeitmesspunkte "), zentral);
+    auto* g5 = new QVBoxLayout(m_pointsGroup);
+    m_pointList = benannt(new QListWidget(m_pointsGroup), QStringLiteral("RxCheckListBox1"));
+    g5->addWidget(m_pointList);
+    m_relayFinishOnlyCheck = benannt(new TBitCheckBox(m_pointsGroup), QStringLiteral("BitCheckBox1"));
+    m_relayFinishOnlyCheck->setCaption(QStringLiteral("für Staffeln nur Endzeit"));
+    g5->addWidget(m_relayFinishOnlyCheck);
+    oben->addWidget(m_pointsGroup);
     haupt->addLayout(oben);
 
     auto* unten = new QHBoxLayout;
-    GroupBox6 = gruppe(QStringLiteral("GroupBox6"), QStringLiteral(" bisher registrierte Läufer "), zentral);
-    auto* g6 = new QVBoxLayout(GroupBox6);
+    m_runnersGroup = gruppe(QStringLiteral("GroupBox6"), QStringLiteral(" bisher registrierte Läufer "), zentral);
+    auto* g6 = new QVBoxLayout(m_runnersGroup);
     m_grid = new TimingGridModel(this);
     m_grid->setAufloesung(zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
-    StringAlignGrid1 = benannt(new QTableView(GroupBox6), QStringLiteral("StringAlignGrid1"));
-    StringAlignGrid1->setModel(m_grid);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->setDefaultSectionSize(18);
-    StringAlignGrid1->setColumnWidth(TimingGridModel::Leer, 10);
+    m_runnerGrid = benannt(new QTableView(m_runnersGroup), QStringLiteral("StringAlignGrid1"));
+    m_runnerGrid->setModel(m_grid);
+    m_runnerGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_runnerGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_runnerGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_runnerGrid->verticalHeader()->hide();
+    m_runnerGrid->verticalHeader()->setDefaultSectionSize(18);
+    m_runnerGrid->setColumnWidth(TimingGridModel::Leer, 10);
     // Room for five-digit numbers, long names, clubs and competitions, and a run time in hundredths;
     // what is wider still scrolls.
     const std::pair<TimingGridModel::Spalte, int> breiten[] = { { TimingGridModel::Startnr, 60 },
         { TimingGridModel::Name, 150 }, { TimingGridModel::Vorname, 160 }, { TimingGridModel::Verein, 170 },
         { TimingGridModel::Altersklasse, 80 }, { TimingGridModel::Strecke, 130 }, { TimingGridModel::Laufzeit, 100 } };
     for (const auto& [spalte, breite] : breiten)
-        StringAlignGrid1->setColumnWidth(spalte, breite);
-    StringAlignGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    StringAlignGrid1->installEventFilter(this);
-    g6->addWidget(StringAlignGrid1);
-    unten->addWidget(GroupBox6, 3);
+        m_runnerGrid->setColumnWidth(spalte, breite);
+    m_runnerGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_runnerGrid->installEventFilter(this);
+    g6->addWidget(m_runnerGrid);
+    unten->addWidget(m_runnersGroup, 3);
 
     auto* rechts = new QVBoxLayout;
-    GroupBox7 = gruppe(QStringLiteral("GroupBox7"), QStringLiteral(" Startnummer suchen "), zentral);
-    auto* g7 = new QGridLayout(GroupBox7);
-    Edit1 = benannt(new QLineEdit(GroupBox7), QStringLiteral("Edit1"));
-    Edit1->installEventFilter(this);
-    BitBtn1 = benannt(new QPushButton(QStringLiteral("Suchen"), GroupBox7), QStringLiteral("BitBtn1"));
-    BitBtn1->setEnabled(false);
-    Panel8 = benannt(new QLabel(GroupBox7), QStringLiteral("Panel8"));
-    Panel8->setFrameShape(QFrame::Panel);
-    BitBtn2 = benannt(new QPushButton(QStringLiteral("Speichern"), GroupBox7), QStringLiteral("BitBtn2"));
-    BitBtn2->setToolTip(QStringLiteral("Logfile speichern"));
-    g7->addWidget(Edit1, 0, 0);
-    g7->addWidget(BitBtn1, 0, 1);
-    g7->addWidget(new QLabel(QStringLiteral("Laufzeit:"), GroupBox7), 1, 0);
-    g7->addWidget(Panel8, 1, 1);
-    g7->addWidget(BitBtn2, 2, 1);
-    rechts->addWidget(GroupBox7);
-    GroupBox8 = gruppe(QStringLiteral("GroupBox8"), QStringLiteral(" Logdatei Zeitmessung "), zentral);
-    auto* g8 = new QVBoxLayout(GroupBox8);
-    ListBox1 = benannt(new QListWidget(GroupBox8), QStringLiteral("ListBox1"));
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListBox1->setUniformItemSizes(true);
-    g8->addWidget(ListBox1);
-    BitBtn4 = benannt(new QPushButton(QStringLiteral("Logdatei löschen"), GroupBox8), QStringLiteral("BitBtn4"));
-    BitBtn4->setEnabled(false);
-    g8->addWidget(BitBtn4);
-    rechts->addWidget(GroupBox8, 1);
+    m_searchGroup = gruppe(QStringLiteral("GroupBox7"), QStringLiteral(" Startnummer suchen "), zentral);
+    auto* g7 = new QGridLayout(m_searchGroup);
+    m_searchEdit = benannt(new QLineEdit(m_searchGroup), QStringLiteral("Edit1"));
+    m_searchEdit->installEventFilter(this);
+    m_searchLogButton = benannt(new QPushButton(QStringLiteral("Suchen"), m_searchGroup), QStringLiteral("BitBtn1"));
+    m_searchLogButton->setEnabled(false);
+    m_foundTimeLabel = benannt(new QLabel(m_searchGroup), QStringLiteral("Panel8"));
+    m_foundTimeLabel->setFrameShape(QFrame::Panel);
+    m_saveLogButton = benannt(new QPushButton(QStringLiteral("Speichern"), m_searchGroup), QStringLiteral("BitBtn2"));
+    m_saveLogButton->setToolTip(QStringLiteral("Logfile speichern"));
+    g7->addWidget(m_searchEdit, 0, 0);
+    g7->addWidget(m_searchLogButton, 0, 1);
+    g7->addWidget(new QLabel(QStringLiteral("Laufzeit:"), m_searchGroup), 1, 0);
+    g7->addWidget(m_foundTimeLabel, 1, 1);
+    g7->addWidget(m_saveLogButton, 2, 1);
+    rechts->addWidget(m_searchGroup);
+    m_logGroup = gruppe(QStringLiteral("GroupBox8"), QStringLiteral(" Logdatei Zeitmessung "), zentral);
+    auto* g8 = new QVBoxLayout(m_logGroup);
+    m_logList = benannt(new QListWidget(m_logGroup), QStringLiteral("ListBox1"));
+    m_logList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_logList->setUniformItemSizes(true);
+    g8->addWidget(m_logList);
+    m_deleteLogButton
+        = benannt(new QPushButton(QStringLiteral("Logdatei löschen"), m_logGroup), QStringLiteral("BitBtn4"));
+    m_deleteLogButton->setEnabled(false);
+    g8->addWidget(m_deleteLogButton);
+    rechts->addWidget(m_logGroup, 1);
     unten->addLayout(rechts, 1);
     haupt->addLayout(unten, 1);
 
-    PopUpPanel1 = benannt(new QFrame(zentral), QStringLiteral("PopUpPanel1"));
-    auto* p1 = new QHBoxLayout(PopUpPanel1);
-    ProgressBar1 = benannt(new QProgressBar(PopUpPanel1), QStringLiteral("ProgressBar1"));
-    p1->addWidget(ProgressBar1);
-    PopUpPanel1->hide();
-    haupt->addWidget(PopUpPanel1);
-    PopUpPanel5 = benannt(new QFrame(zentral), QStringLiteral("PopUpPanel5"));
-    auto* p5 = new QHBoxLayout(PopUpPanel5);
-    p5->addWidget(new QLabel(QStringLiteral("Auslesen der Daten ist gestoppt"), PopUpPanel5), 1);
-    Image1 = benannt(new QToolButton(PopUpPanel5), QStringLiteral("Image1"));
-    Image1->setText(QStringLiteral("x"));
-    Image1->setToolTip(QStringLiteral("Meldung schließen"));
-    p5->addWidget(Image1);
-    haupt->addWidget(PopUpPanel5);
+    m_progressPanel = benannt(new QFrame(zentral), QStringLiteral("PopUpPanel1"));
+    auto* p1 = new QHBoxLayout(m_progressPanel);
+    m_progressBar = benannt(new QProgressBar(m_progressPanel), QStringLiteral("ProgressBar1"));
+    p1->addWidget(m_progressBar);
+    m_progressPanel->hide();
+    haupt->addWidget(m_progressPanel);
+    m_stoppedPanel = benannt(new QFrame(zentral), QStringLiteral("PopUpPanel5"));
+    auto* p5 = new QHBoxLayout(m_stoppedPanel);
+    p5->addWidget(new QLabel(QStringLiteral("Auslesen der Daten ist gestoppt"), m_stoppedPanel), 1);
+    m_closeStoppedButton = benannt(new QToolButton(m_stoppedPanel), QStringLiteral("Image1"));
+    m_closeStoppedButton->setText(QStringLiteral("x"));
+    m_closeStoppedButton->setToolTip(QStringLiteral("Meldung schließen"));
+    p5->addWidget(m_closeStoppedButton);
+    haupt->addWidget(m_stoppedPanel);
 
     const QStringList panelTexte = { QStringLiteral("Übernahmestatus:  "), QString(),
         QStringLiteral("Fehlerstatus: keine Fehler"), QString(), QString(), QString() };
     for (int i = 0; i < 6; ++i) {
-        StatusPanels[i] = benannt(new QLabel(panelTexte.at(i), this), QStringLiteral("StatusPanel%1").arg(i + 1));
-        statusBar()->addWidget(StatusPanels[i], i == kPanelSchritt ? 1 : 0);
+        m_statusPanels[i] = benannt(new QLabel(panelTexte.at(i), this), QStringLiteral("StatusPanel%1").arg(i + 1));
+        statusBar()->addWidget(m_statusPanels[i], i == kPanelSchritt ? 1 : 0);
     }
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
-    Timer3 = benannt(new QTimer(this), QStringLiteral("Timer3"));
-    Timer3->setInterval(kUhrIntervallMs);
-    Timer4 = benannt(new QTimer(this), QStringLiteral("Timer4"));
-    Timer4->setInterval(kNachsyncIntervallMs);
+    m_clockTimer = benannt(new QTimer(this), QStringLiteral("Timer3"));
+    m_clockTimer->setInterval(kUhrIntervallMs);
+    m_resyncTimer = benannt(new QTimer(this), QStringLiteral("Timer4"));
+    m_resyncTimer->setInterval(kNachsyncIntervallMs);
 
-    connect(Timer3, &QTimer::timeout, this, &TTimeReader::Timer3Timer);
-    connect(Timer4, &QTimer::timeout, this, &TTimeReader::Timer4Timer);
-    connect(ToolButton1, &QToolButton::clicked, this, &TTimeReader::ToolButton1Click);
-    connect(ToolButton4, &QToolButton::clicked, this, &TTimeReader::Lufereinfgen1Click);
-    connect(ToolButton5, &QToolButton::clicked, this, &TTimeReader::Luferndern1Click);
-    connect(ToolButton2, &QToolButton::clicked, this, &TTimeReader::Luferlschen1Click);
-    connect(ToolButton7, &QToolButton::clicked, this, [this] { Stoppuhr2Click(true); });
-    connect(ToolButton9, &QToolButton::clicked, this, &TTimeReader::ToolButton9Click);
-    connect(ToolButton10, &QToolButton::clicked, this, &TTimeReader::ToolButton10Click);
-    connect(Button3, &QPushButton::clicked, this, &TTimeReader::Button3Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TTimeReader::BitBtn3Click);
-    connect(Button1, &QPushButton::clicked, this, &TTimeReader::Button1Click);
+    connect(m_clockTimer, &QTimer::timeout, this, &TTimeReader::showClock);
+    connect(m_resyncTimer, &QTimer::timeout, this, &TTimeReader::resyncClock);
+    connect(m_searchButton, &QToolButton::clicked, this, &TTimeReader::searchParticipant);
+    connect(m_addButton, &QToolButton::clicked, this, &TTimeReader::addRunner);
+    connect(m_correctButton, &QToolButton::clicked, this, &TTimeReader::correctRunner);
+    connect(m_deleteButton, &QToolButton::clicked, this, &TTimeReader::deleteRunner);
+    connect(m_deviceClockButton, &QToolButton::clicked, this, [this] { setClock(true); });
+    connect(m_logButton, &QToolButton::clicked, this, &TTimeReader::showTimingLog);
+    connect(m_calculatorButton, &QToolButton::clicked, this, &TTimeReader::openTimeCalculator);
+    connect(m_startButton, &QPushButton::clicked, this, &TTimeReader::startReading);
+    connect(m_stopButton, &QPushButton::clicked, this, &TTimeReader::stopReading);
+    connect(m_staggeredStartButton, &QPushButton::clicked, this, &TTimeReader::configureStaggeredStart);
     // Toggled by mouse and by keyboard alike.
-    const QRadioButton* modi[] = { RadioButton1, RadioButton2, RadioButton3 };
+    const QRadioButton* modi[] = { m_continuousRadio, m_handheldRadio, m_textFileRadio };
     for (int modus = 0; modus < 3; ++modus)
         connect(modi[modus], &QRadioButton::toggled, this, [this, modus](bool an) {
             if (an)
-                RadioButtonClick(modus);
+                chooseReadingMode(modus);
         });
-    connectClickAndKeyUp(
-        BitCheckBox1, this, [this] { m_verarbeitung->setNurEndzeitFuerStaffeln(BitCheckBox1->isChecked()); });
-    connect(RxCheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connectClickAndKeyUp(m_relayFinishOnlyCheck, this,
+        [this] { m_verarbeitung->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked()); });
+    connect(m_pointList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_punkteWerdenGesetzt)
-            RxCheckListBox1ClickCheck(RxCheckListBox1->row(item));
+            timingPointChecked(m_pointList->row(item));
     });
-    connect(StringAlignGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &TTimeReader::auswahlGeaendert);
-    connect(StringAlignGrid1, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
+    connect(
+        m_runnerGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TTimeReader::auswahlGeaendert);
+    connect(m_runnerGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_liest)
-            BitBtn3Click();
-        PopupMenu1->popup(StringAlignGrid1->viewport()->mapToGlobal(pos));
+            stopReading();
+        m_gridMenu->popup(m_runnerGrid->viewport()->mapToGlobal(pos));
     });
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(m_searchEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         bool ok = false;
         const int nr = text.toInt(&ok);
-        BitBtn1->setEnabled(ok && nr >= 1);
+        m_searchLogButton->setEnabled(ok && nr >= 1);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TTimeReader::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TTimeReader::BitBtn2Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TTimeReader::BitBtn4Click);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TTimeReader::ListBox1DblClick);
-    connect(ListBox1, &QListWidget::customContextMenuRequested, this,
-        [this](const QPoint& pos) { PopupMenu2->popup(ListBox1->viewport()->mapToGlobal(pos)); });
-    connect(Image1, &QToolButton::clicked, this, &TTimeReader::Image1Click);
+    connect(m_searchLogButton, &QPushButton::clicked, this, &TTimeReader::searchStartNumber);
+    connect(m_saveLogButton, &QPushButton::clicked, this, &TTimeReader::saveLog);
+    connect(m_deleteLogButton, &QPushButton::clicked, this, &TTimeReader::deleteLog);
+    connect(m_logList, &QListWidget::itemDoubleClicked, this, &TTimeReader::takeLogEntry);
+    connect(m_logList, &QListWidget::customContextMenuRequested, this,
+        [this](const QPoint& pos) { m_logMenu->popup(m_logList->viewport()->mapToGlobal(pos)); });
+    connect(m_closeStoppedButton, &QToolButton::clicked, this, &TTimeReader::closeStoppedNotice);
 }
 
 void TTimeReader::menusErstellen()
@@ -432,85 +436,89 @@ void TTimeReader::menusErstellen()
         a->setObjectName(name);
         return a;
     };
-    Verbindung1 = benannt(menuBar()->addMenu(QStringLiteral("&Verbindung")), QStringLiteral("Verbindung1"));
-    Verbindungffnen1 = aktion(Verbindung1, QStringLiteral("Verbindungffnen1"), QStringLiteral("Verbindung &öffnen"));
-    Verbindungtrennen1
-        = aktion(Verbindung1, QStringLiteral("Verbindungtrennen1"), QStringLiteral("Verbindung &trennen"));
+    m_connectionMenu = benannt(menuBar()->addMenu(QStringLiteral("&Verbindung")), QStringLiteral("Verbindung1"));
+    m_openConnectionAction
+        = aktion(m_connectionMenu, QStringLiteral("Verbindungffnen1"), QStringLiteral("Verbindung &öffnen"));
+    m_closeConnectionAction
+        = aktion(m_connectionMenu, QStringLiteral("Verbindungtrennen1"), QStringLiteral("Verbindung &trennen"));
 
-    Optionen1 = benannt(menuBar()->addMenu(QStringLiteral("&Optionen")), QStringLiteral("Optionen1"));
-    Einstellungen1 = aktion(Optionen1, QStringLiteral("Einstellungen1"), QStringLiteral("&Einstellungen"));
-    SperrenachZieldurchlauf1
-        = aktion(Optionen1, QStringLiteral("SperrenachZieldurchlauf1"), QStringLiteral("&Sperre nach Zwischenzeit"));
-    SperrenachEndzeit1 = aktion(Optionen1, QStringLiteral("SperrenachEndzeit1"), QStringLiteral("Sperre nach Endzeit"));
-    StoppuhrabgleichmitBrindle1 = aktion(Optionen1, QStringLiteral("StoppuhrabgleichmitBrindle1"),
+    m_optionsMenu = benannt(menuBar()->addMenu(QStringLiteral("&Optionen")), QStringLiteral("Optionen1"));
+    m_settingsAction = aktion(m_optionsMenu, QStringLiteral("Einstellungen1"), QStringLiteral("&Einstellungen"));
+    m_splitLockAction = aktion(
+        m_optionsMenu, QStringLiteral("SperrenachZieldurchlauf1"), QStringLiteral("&Sperre nach Zwischenzeit"));
+    m_finishLockAction
+        = aktion(m_optionsMenu, QStringLiteral("SperrenachEndzeit1"), QStringLiteral("Sperre nach Endzeit"));
+    m_clockSyncAction = aktion(m_optionsMenu, QStringLiteral("StoppuhrabgleichmitBrindle1"),
         QStringLiteral("Sto&ppuhrabgleich mit Zeitmessanlage"));
-    AkustischeQuittierung1
-        = aktion(Optionen1, QStringLiteral("AkustischeQuittierung1"), QStringLiteral("&Akustische Quittierung"));
-    for (QAction* a :
-        { SperrenachZieldurchlauf1, SperrenachEndzeit1, StoppuhrabgleichmitBrindle1, AkustischeQuittierung1 })
+    m_soundAction
+        = aktion(m_optionsMenu, QStringLiteral("AkustischeQuittierung1"), QStringLiteral("&Akustische Quittierung"));
+    for (QAction* a : { m_splitLockAction, m_finishLockAction, m_clockSyncAction, m_soundAction })
         a->setCheckable(true);
-    AkustischeQuittierung1->setChecked(true);
-    StoppuhrabgleichmitBrindle1->setEnabled(false);
+    m_soundAction->setChecked(true);
+    m_clockSyncAction->setEnabled(false);
 
-    Tools1 = benannt(menuBar()->addMenu(QStringLiteral("&Tools")), QStringLiteral("Tools1"));
-    Zeitdateianzeigen1 = aktion(Tools1, QStringLiteral("Zeitdateianzeigen1"), QStringLiteral("Zeitdatei anzeigen"));
-    LogdateiZeitmessunganzeigen1 = aktion(
-        Tools1, QStringLiteral("LogdateiZeitmessunganzeigen1"), QStringLiteral("Logdatei Zeitmessung anzeigen"));
-    Tools1->addSeparator();
-    Stoppuhr1 = aktion(Tools1, QStringLiteral("Stoppuhr1"), QStringLiteral("interne Velocan-Stoppuhr stellen"));
-    Stoppuhr2 = aktion(Tools1, QStringLiteral("Stoppuhr2"), QStringLiteral("Stoppuhr TimeSystem stellen"));
-    Tools1->addSeparator();
-    ImportStartzeiten1 = aktion(
-        Tools1, QStringLiteral("ImportStartzeiten1"), QStringLiteral("Import Startzeiten aus Textdatei oder CSV"));
-    ImportStartzeiten1->setEnabled(false);
-    ImportZZ1 = aktion(
-        Tools1, QStringLiteral("ImportZZ1"), QStringLiteral("Import Zwischenzeiten (separate Zeitmessanlage)"));
+    m_toolsMenu = benannt(menuBar()->addMenu(QStringLiteral("&Tools")), QStringLiteral("Tools1"));
+    m_showTimeFileAction
+        = aktion(m_toolsMenu, QStringLiteral("Zeitdateianzeigen1"), QStringLiteral("Zeitdatei anzeigen"));
+    m_showLogAction = aktion(
+        m_toolsMenu, QStringLiteral("LogdateiZeitmessunganzeigen1"), QStringLiteral("Logdatei Zeitmessung anzeigen"));
+    m_toolsMenu->addSeparator();
+    m_internalClockAction
+        = aktion(m_toolsMenu, QStringLiteral("Stoppuhr1"), QStringLiteral("interne Velocan-Stoppuhr stellen"));
+    m_deviceClockAction
+        = aktion(m_toolsMenu, QStringLiteral("Stoppuhr2"), QStringLiteral("Stoppuhr TimeSystem stellen"));
+    m_toolsMenu->addSeparator();
+    m_importStartTimesAction = aktion(
+        m_toolsMenu, QStringLiteral("ImportStartzeiten1"), QStringLiteral("Import Startzeiten aus Textdatei oder CSV"));
+    m_importStartTimesAction->setEnabled(false);
+    m_importSplitTimesAction = aktion(
+        m_toolsMenu, QStringLiteral("ImportZZ1"), QStringLiteral("Import Zwischenzeiten (separate Zeitmessanlage)"));
 
-    Fehlerliste1 = benannt(menuBar()->addMenu(QStringLiteral("&Fehlerliste")), QStringLiteral("Fehlerliste1"));
-    Bearbeiten1 = aktion(Fehlerliste1, QStringLiteral("Bearbeiten1"), QStringLiteral("&Bearbeiten"));
-    Lschen1 = aktion(Fehlerliste1, QStringLiteral("Lschen1"), QStringLiteral("&Löschen"));
-    Fehlerliste1->setEnabled(false);
+    m_errorListMenu = benannt(menuBar()->addMenu(QStringLiteral("&Fehlerliste")), QStringLiteral("Fehlerliste1"));
+    m_editErrorListAction = aktion(m_errorListMenu, QStringLiteral("Bearbeiten1"), QStringLiteral("&Bearbeiten"));
+    m_clearErrorListAction = aktion(m_errorListMenu, QStringLiteral("Lschen1"), QStringLiteral("&Löschen"));
+    m_errorListMenu->setEnabled(false);
 
-    PopupMenu1 = benannt(new QMenu(this), QStringLiteral("PopupMenu1"));
-    Lufereinfgen1 = aktion(PopupMenu1, QStringLiteral("Lufereinfgen1"), QStringLiteral("Läufer hinzufügen"));
-    Luferndern1 = aktion(PopupMenu1, QStringLiteral("Luferndern1"), QStringLiteral("Läufer ändern"));
-    Luferlschen1 = aktion(PopupMenu1, QStringLiteral("Luferlschen1"), QStringLiteral("Läufer löschen"));
-    PopupMenu2 = benannt(new QMenu(this), QStringLiteral("PopupMenu2"));
-    Eintragloeschen1 = aktion(PopupMenu2, QStringLiteral("Eintragloeschen1"), QStringLiteral("Eintrag löschen"));
-    Eintragloeschen1->setEnabled(false);
+    m_gridMenu = benannt(new QMenu(this), QStringLiteral("PopupMenu1"));
+    m_addRunnerAction = aktion(m_gridMenu, QStringLiteral("Lufereinfgen1"), QStringLiteral("Läufer hinzufügen"));
+    m_correctRunnerAction = aktion(m_gridMenu, QStringLiteral("Luferndern1"), QStringLiteral("Läufer ändern"));
+    m_deleteRunnerAction = aktion(m_gridMenu, QStringLiteral("Luferlschen1"), QStringLiteral("Läufer löschen"));
+    m_logMenu = benannt(new QMenu(this), QStringLiteral("PopupMenu2"));
+    m_deleteLogEntryAction = aktion(m_logMenu, QStringLiteral("Eintragloeschen1"), QStringLiteral("Eintrag löschen"));
+    m_deleteLogEntryAction->setEnabled(false);
 
-    connect(Verbindungffnen1, &QAction::triggered, this, &TTimeReader::Verbindungffnen1Click);
-    connect(Verbindungtrennen1, &QAction::triggered, this, &TTimeReader::Verbindungtrennen1Click);
-    connect(Einstellungen1, &QAction::triggered, this, &TTimeReader::Einstellungen1Click);
-    connect(SperrenachZieldurchlauf1, &QAction::triggered, this, &TTimeReader::SperrenachZieldurchlauf1Click);
-    connect(SperrenachEndzeit1, &QAction::triggered, this, &TTimeReader::SperrenachEndzeit1Click);
-    connect(StoppuhrabgleichmitBrindle1, &QAction::triggered, this, &TTimeReader::StoppuhrabgleichmitBrindle1Click);
-    connect(AkustischeQuittierung1, &QAction::triggered, this, &TTimeReader::AkustischeQuittierung1Click);
-    connect(Zeitdateianzeigen1, &QAction::triggered, this, &TTimeReader::Zeitdateianzeigen1Click);
-    connect(LogdateiZeitmessunganzeigen1, &QAction::triggered, this, &TTimeReader::ToolButton9Click);
-    connect(Stoppuhr1, &QAction::triggered, this, [this] { Stoppuhr2Click(false); });
-    connect(Stoppuhr2, &QAction::triggered, this, [this] { Stoppuhr2Click(true); });
-    connect(ImportStartzeiten1, &QAction::triggered, this, &TTimeReader::ImportStartzeiten1Click);
-    connect(ImportZZ1, &QAction::triggered, this, &TTimeReader::ImportZZ1Click);
-    connect(Bearbeiten1, &QAction::triggered, this, &TTimeReader::Bearbeiten1Click);
-    connect(Lschen1, &QAction::triggered, this, &TTimeReader::Lschen1Click);
-    connect(Lufereinfgen1, &QAction::triggered, this, &TTimeReader::Lufereinfgen1Click);
-    connect(Luferndern1, &QAction::triggered, this, &TTimeReader::Luferndern1Click);
-    connect(Luferlschen1, &QAction::triggered, this, &TTimeReader::Luferlschen1Click);
-    connect(Eintragloeschen1, &QAction::triggered, this, &TTimeReader::Eintragloeschen1Click);
+    connect(m_openConnectionAction, &QAction::triggered, this, &TTimeReader::openConnection);
+    connect(m_closeConnectionAction, &QAction::triggered, this, &TTimeReader::closeConnection);
+    connect(m_settingsAction, &QAction::triggered, this, &TTimeReader::editOptions);
+    connect(m_splitLockAction, &QAction::triggered, this, &TTimeReader::toggleSplitLock);
+    connect(m_finishLockAction, &QAction::triggered, this, &TTimeReader::toggleFinishLock);
+    connect(m_clockSyncAction, &QAction::triggered, this, &TTimeReader::toggleClockSync);
+    connect(m_soundAction, &QAction::triggered, this, &TTimeReader::toggleAcknowledgementSound);
+    connect(m_showTimeFileAction, &QAction::triggered, this, &TTimeReader::showTimeFile);
+    connect(m_showLogAction, &QAction::triggered, this, &TTimeReader::showTimingLog);
+    connect(m_internalClockAction, &QAction::triggered, this, [this] { setClock(false); });
+    connect(m_deviceClockAction, &QAction::triggered, this, [this] { setClock(true); });
+    connect(m_importStartTimesAction, &QAction::triggered, this, &TTimeReader::importStartTimes);
+    connect(m_importSplitTimesAction, &QAction::triggered, this, &TTimeReader::importSplitTimes);
+    connect(m_editErrorListAction, &QAction::triggered, this, &TTimeReader::editErrorList);
+    connect(m_clearErrorListAction, &QAction::triggered, this, &TTimeReader::clearErrorList);
+    connect(m_addRunnerAction, &QAction::triggered, this, &TTimeReader::addRunner);
+    connect(m_correctRunnerAction, &QAction::triggered, this, &TTimeReader::correctRunner);
+    connect(m_deleteRunnerAction, &QAction::triggered, this, &TTimeReader::deleteRunner);
+    connect(m_deleteLogEntryAction, &QAction::triggered, this, &TTimeReader::deleteLogEntry);
     setHooks({});
 }
 
 void TTimeReader::setHooks(TimingWindowHooks hooks)
 {
     m_hooks = std::move(hooks);
-    ToolButton1->setEnabled(static_cast<bool>(m_hooks.teilnehmerSuche));
-    ToolButton4->setEnabled(static_cast<bool>(m_hooks.zeitkorrektur));
-    Lufereinfgen1->setEnabled(static_cast<bool>(m_hooks.zeitkorrektur));
-    Bearbeiten1->setEnabled(static_cast<bool>(m_hooks.fehlerlistenEditor));
-    ImportZZ1->setEnabled(static_cast<bool>(m_hooks.zwischenzeitImport));
-    ToolButton10->setEnabled(static_cast<bool>(m_hooks.zeitenrechner));
-    if (StringAlignGrid1)
+    m_searchButton->setEnabled(static_cast<bool>(m_hooks.teilnehmerSuche));
+    m_addButton->setEnabled(static_cast<bool>(m_hooks.zeitkorrektur));
+    m_addRunnerAction->setEnabled(static_cast<bool>(m_hooks.zeitkorrektur));
+    m_editErrorListAction->setEnabled(static_cast<bool>(m_hooks.fehlerlistenEditor));
+    m_importSplitTimesAction->setEnabled(static_cast<bool>(m_hooks.zwischenzeitImport));
+    m_calculatorButton->setEnabled(static_cast<bool>(m_hooks.zeitenrechner));
+    if (m_runnerGrid)
         auswahlGeaendert();
 }
 
@@ -522,28 +530,28 @@ void TTimeReader::showEvent(QShowEvent* event)
     if (!m_aktiviert) {
         m_aktiviert = true;
         // After the window is on screen, so the notice stands in front of it.
-        QTimer::singleShot(0, this, &TTimeReader::FormActivate);
+        QTimer::singleShot(0, this, &TTimeReader::showStartNotice);
     }
 }
 
-void TTimeReader::FormActivate()
+void TTimeReader::showStartNotice()
 {
     TimingNoticeDialog::zeigenWennFaellig(m_session, TimingOptions::load(m_session.settings()), this);
 }
 
 void TTimeReader::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    closeDown();
     QMainWindow::closeEvent(event);
 }
 
-void TTimeReader::FormClose()
+void TTimeReader::closeDown()
 {
     if (m_geschlossen)
         return;
     m_geschlossen = true;
-    Timer3->stop();
-    Timer4->stop();
+    m_clockTimer->stop();
+    m_resyncTimer->stop();
     if (m_link) {
         m_link->stopLesen();
         m_link->schliessen();
@@ -552,7 +560,7 @@ void TTimeReader::FormClose()
     Settings& settings = m_session.settings();
     if (settings.hasFile()) {
         settings.set(keys::Zordex::Lesemodus, m_lesemodus);
-        settings.set(keys::Zordex::Stoppuhr, StoppuhrabgleichmitBrindle1->isChecked());
+        settings.set(keys::Zordex::Stoppuhr, m_clockSyncAction->isChecked());
     }
     const FileStatus s = m_log.save();
     if (!s.ok())
@@ -564,7 +572,7 @@ void TTimeReader::FormClose()
 
 bool TTimeReader::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         const QString t = k->text();
         const bool ziffer = t.size() == 1 && t.at(0).isDigit();
@@ -576,14 +584,14 @@ bool TTimeReader::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (ziffer || zurueck) {
-            ListBox1->clearSelection();
-            ListBox1->setCurrentRow(-1);
-            Panel8->clear();
+            m_logList->clearSelection();
+            m_logList->setCurrentRow(-1);
+            m_foundTimeLabel->clear();
         }
     }
-    if (watched == StringAlignGrid1 && event->type() == QEvent::KeyRelease
+    if (watched == m_runnerGrid && event->type() == QEvent::KeyRelease
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        Luferlschen1Click();
+        deleteRunner();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -39,11 +39,11 @@ void TTimeReader::streckenErstellen()
     const QStringList& lines = m_session.document().Wettkampfdatei();
     auto* inhalt = new QWidget;
     inhalt->setObjectName(QStringLiteral("ScrollBox1Inhalt"));
-    MyBitCheckBox0 = benannt(new TBitCheckBox(inhalt), QStringLiteral("MyBitCheckBox0"));
-    MyBitCheckBox0->setCaption(QStringLiteral("Leerlauf Zeitmessanlage"));
-    MyBitCheckBox0->setGeometry(4, 4, 180, 18);
-    MyBitCheckBox0->setChecked(m_session.state().LeerlaufZeitmessung);
-    connectClickAndKeyUp(MyBitCheckBox0, this, [this] { BitCheckBox0Click(); });
+    m_idleCheck = benannt(new TBitCheckBox(inhalt), QStringLiteral("MyBitCheckBox0"));
+    m_idleCheck->setCaption(QStringLiteral("Leerlauf Zeitmessanlage"));
+    m_idleCheck->setGeometry(4, 4, 180, 18);
+    m_idleCheck->setChecked(m_session.state().LeerlaufZeitmessung);
+    connectClickAndKeyUp(m_idleCheck, this, [this] { applyIdleBox(); });
     int n = 1;
     for (const el::Block& b : competitionblocks::list(lines)) {
         const CompetitionBlock c = competitionblocks::read(lines, b);
@@ -54,13 +54,13 @@ void TTimeReader::streckenErstellen()
         box->setAllowGrayed(true);
         box->setGeometry(4, 4 + 20 * n, 180, 18);
         box->setChecked(m_session.state().ZeitmessStrecken.contains(c.name));
-        connectClickAndKeyUp(box, this, [this] { BitCheckBoxClick(); });
+        connectClickAndKeyUp(box, this, [this] { releaseCourses(); });
         m_strecken.append(box);
         ++n;
     }
     inhalt->resize(190, 8 + 20 * n);
-    ScrollBox1->setWidget(inhalt);
-    BitCheckBox0Click();
+    m_coursesScroll->setWidget(inhalt);
+    applyIdleBox();
 }
 
 bool TTimeReader::nettoStrecke(const QString& name) const
@@ -73,18 +73,18 @@ bool TTimeReader::nettoStrecke(const QString& name) const
 
 bool TTimeReader::hatStartzeitPunkt() const
 {
-    return RxCheckListBox1->count() > 0 && RxCheckListBox1->item(0)->text() == kStartzeitItem;
+    return m_pointList->count() > 0 && m_pointList->item(0)->text() == kStartzeitItem;
 }
 
 bool TTimeReader::istStartzeitStation() const
 {
-    return hatStartzeitPunkt() && RxCheckListBox1->item(0)->checkState() == Qt::Checked;
+    return hatStartzeitPunkt() && m_pointList->item(0)->checkState() == Qt::Checked;
 }
 
-void TTimeReader::BitCheckBox0Click()
+void TTimeReader::applyIdleBox()
 {
     SharedState& state = m_session.state();
-    if (MyBitCheckBox0->isChecked()) {
+    if (m_idleCheck->isChecked()) {
         state.LeerlaufZeitmessung = true;
         const bool startStation = istStartzeitStation();
         for (TBitCheckBox* box : std::as_const(m_strecken)) {
@@ -98,15 +98,15 @@ void TTimeReader::BitCheckBox0Click()
     } else {
         state.LeerlaufZeitmessung = false;
         for (TBitCheckBox* box : std::as_const(m_strecken)) {
-            box->setEnabled(Button3->isEnabled());
+            box->setEnabled(m_startButton->isEnabled());
             if (box->state() == TBitCheckBox::CheckBoxState::Grayed)
                 box->setChecked(true);
         }
     }
-    ImportStartzeiten1->setEnabled(false);
+    m_importStartTimesAction->setEnabled(false);
 }
 
-void TTimeReader::BitCheckBoxClick()
+void TTimeReader::releaseCourses()
 {
     SharedState& state = m_session.state();
     state.ZeitmessStrecken.clear();
@@ -119,24 +119,24 @@ void TTimeReader::BitCheckBoxClick()
         irgendeine = true;
         const QString name = box->caption();
         state.ZeitmessStrecken.append(name);
-        if (!BitCheckBox1->isChecked() && m_staffelstrecken.contains(name)
+        if (!m_relayFinishOnlyCheck->isChecked() && m_staffelstrecken.contains(name)
             && m_session.prompter().confirm(QStringLiteral(
                 "Sie haben eine Staffeldisziplin gewählt. Möchten Sie festlegen, dass für Staffeln auch an "
                 "Zwischenzeitmess-Stationen nur die Endzeit gemessen werden kann?")))
-            BitCheckBox1->setChecked(true);
+            m_relayFinishOnlyCheck->setChecked(true);
         if (nettoStrecke(name))
-            ImportStartzeiten1->setEnabled(true);
+            m_importStartTimesAction->setEnabled(true);
     }
     if (irgendeine)
-        MyBitCheckBox0->setChecked(false);
+        m_idleCheck->setChecked(false);
 }
 
 void TTimeReader::punkteFuellen()
 {
     m_punkteWerdenGesetzt = true;
-    RxCheckListBox1->clear();
+    m_pointList->clear();
     auto item = [this](const QString& text, int punkt) {
-        auto* i = new QListWidgetItem(text, RxCheckListBox1);
+        auto* i = new QListWidgetItem(text, m_pointList);
         i->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         i->setData(kPunktRolle, punkt);
         i->setCheckState(
@@ -165,16 +165,16 @@ void TTimeReader::punkteFuellen()
 void TTimeReader::punkteFreigabeAnwenden()
 {
     m_punkteWerdenGesetzt = true;
-    const int anzahl = RxCheckListBox1->count();
+    const int anzahl = m_pointList->count();
     for (int i = 0; i < anzahl; ++i)
-        punktFreigeben(RxCheckListBox1->item(i), true);
+        punktFreigeben(m_pointList->item(i), true);
     if (m_groessteZwischenzeiten == 0 && !m_nettoImEvent && anzahl > 0)
-        punktFreigeben(RxCheckListBox1->item(anzahl - 1), false);
+        punktFreigeben(m_pointList->item(anzahl - 1), false);
     const bool start = istStartzeitStation();
     bool nachAlle = false;
     bool andereGewaehlt = false;
     for (int i = hatStartzeitPunkt() ? 1 : 0; i < anzahl; ++i) {
-        QListWidgetItem* it = RxCheckListBox1->item(i);
+        QListWidgetItem* it = m_pointList->item(i);
         if (start || nachAlle)
             punktFreigeben(it, false);
         if (it->text() == kAlleZeitenItem && it->checkState() == Qt::Checked)
@@ -182,8 +182,8 @@ void TTimeReader::punkteFreigabeAnwenden()
         andereGewaehlt = andereGewaehlt || it->checkState() == Qt::Checked;
     }
     if (hatStartzeitPunkt() && andereGewaehlt) {
-        RxCheckListBox1->item(0)->setCheckState(Qt::Unchecked);
-        punktFreigeben(RxCheckListBox1->item(0), false);
+        m_pointList->item(0)->setCheckState(Qt::Unchecked);
+        punktFreigeben(m_pointList->item(0), false);
     }
     m_punkteWerdenGesetzt = false;
 }
@@ -193,48 +193,48 @@ void TTimeReader::punkteUebernehmen()
     if (hatStartzeitPunkt()) {
         // The start line's item is red while it can be chosen, silver while other points exclude it.
         bool andere = false;
-        for (int i = 1; i < RxCheckListBox1->count(); ++i)
-            andere = andere || RxCheckListBox1->item(i)->checkState() == Qt::Checked;
-        const QSignalBlocker still(RxCheckListBox1);
-        RxCheckListBox1->item(0)->setForeground(andere ? QColor(Qt::lightGray) : QColor(Qt::red));
+        for (int i = 1; i < m_pointList->count(); ++i)
+            andere = andere || m_pointList->item(i)->checkState() == Qt::Checked;
+        const QSignalBlocker still(m_pointList);
+        m_pointList->item(0)->setForeground(andere ? QColor(Qt::lightGray) : QColor(Qt::red));
     }
     QStringList punkte;
-    for (int i = 0; i < RxCheckListBox1->count(); ++i) {
-        const QListWidgetItem* it = RxCheckListBox1->item(i);
+    for (int i = 0; i < m_pointList->count(); ++i) {
+        const QListWidgetItem* it = m_pointList->item(i);
         if (it->checkState() == Qt::Checked)
             punkte.append(QString::number(it->data(kPunktRolle).toInt()));
     }
     m_session.state().ZeitmessPunkte = punkte;
 }
 
-void TTimeReader::RxCheckListBox1ClickCheck(int item)
+void TTimeReader::timingPointChecked(int item)
 {
-    if (item < 0 || item >= RxCheckListBox1->count())
+    if (item < 0 || item >= m_pointList->count())
         return;
     m_punkteWerdenGesetzt = true;
-    QListWidgetItem* geklickt = RxCheckListBox1->item(item);
+    QListWidgetItem* geklickt = m_pointList->item(item);
     const bool an = geklickt->checkState() == Qt::Checked;
-    const int anzahl = RxCheckListBox1->count();
+    const int anzahl = m_pointList->count();
     if (geklickt->text() == kStartzeitItem) {
         for (int i = 1; i < anzahl; ++i) {
             if (an)
-                RxCheckListBox1->item(i)->setCheckState(Qt::Unchecked);
-            punktFreigeben(RxCheckListBox1->item(i), !an);
+                m_pointList->item(i)->setCheckState(Qt::Unchecked);
+            punktFreigeben(m_pointList->item(i), !an);
         }
     } else if (geklickt->text() == kAlleZeitenItem) {
         for (int i = item + 1; i < anzahl; ++i) {
-            RxCheckListBox1->item(i)->setCheckState(an ? Qt::Checked : Qt::Unchecked);
-            punktFreigeben(RxCheckListBox1->item(i), !an);
+            m_pointList->item(i)->setCheckState(an ? Qt::Checked : Qt::Unchecked);
+            punktFreigeben(m_pointList->item(i), !an);
         }
     }
     punkteUebernehmen();
     if (hatStartzeitPunkt()) {
         bool andere = false;
         for (int i = 1; i < anzahl; ++i)
-            andere = andere || RxCheckListBox1->item(i)->checkState() == Qt::Checked;
+            andere = andere || m_pointList->item(i)->checkState() == Qt::Checked;
         if (andere)
-            RxCheckListBox1->item(0)->setCheckState(Qt::Unchecked);
-        punktFreigeben(RxCheckListBox1->item(0), !andere);
+            m_pointList->item(0)->setCheckState(Qt::Unchecked);
+        punktFreigeben(m_pointList->item(0), !andere);
     }
     m_punkteWerdenGesetzt = false;
 }

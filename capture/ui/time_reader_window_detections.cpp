@@ -107,7 +107,7 @@ void TTimeReader::ShowStringGrid()
     }
     m_grid->fuellen(eintraege);
     if (m_grid->rowCount() > 0)
-        StringAlignGrid1->selectRow(m_grid->rowCount() - 1);
+        m_runnerGrid->selectRow(m_grid->rowCount() - 1);
     teilnehmerzahlZeigen();
 }
 
@@ -117,7 +117,7 @@ void TTimeReader::StringGridLeeren() { m_grid->leeren(); }
 
 int TTimeReader::gewaehlteStartnummer() const
 {
-    const QModelIndexList rows = StringAlignGrid1->selectionModel()->selectedRows();
+    const QModelIndexList rows = m_runnerGrid->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return 0;
     return m_grid->startnummerIn(rows.first().row());
@@ -126,14 +126,14 @@ int TTimeReader::gewaehlteStartnummer() const
 void TTimeReader::auswahlGeaendert()
 {
     const bool nummer = gewaehlteStartnummer() != 0;
-    ToolButton2->setEnabled(nummer);
-    Luferlschen1->setEnabled(nummer);
+    m_deleteButton->setEnabled(nummer);
+    m_deleteRunnerAction->setEnabled(nummer);
     const bool korrektur = nummer && static_cast<bool>(m_hooks.zeitkorrektur);
-    ToolButton5->setEnabled(korrektur);
-    Luferndern1->setEnabled(korrektur);
+    m_correctButton->setEnabled(korrektur);
+    m_correctRunnerAction->setEnabled(korrektur);
 }
 
-void TTimeReader::ToolButton1Click()
+void TTimeReader::searchParticipant()
 {
     if (!m_hooks.teilnehmerSuche)
         return;
@@ -150,23 +150,23 @@ void TTimeReader::ToolButton1Click()
                                         .arg(nummer));
         return;
     }
-    StringAlignGrid1->selectRow(row);
-    StringAlignGrid1->scrollTo(m_grid->index(row, 0));
+    m_runnerGrid->selectRow(row);
+    m_runnerGrid->scrollTo(m_grid->index(row, 0));
 }
 
-void TTimeReader::Lufereinfgen1Click()
+void TTimeReader::addRunner()
 {
     if (m_hooks.zeitkorrektur)
         m_hooks.zeitkorrektur(this, -1, 0);
 }
 
-void TTimeReader::Luferndern1Click()
+void TTimeReader::correctRunner()
 {
     if (m_hooks.zeitkorrektur)
         m_hooks.zeitkorrektur(this, gewaehlteStartnummer(), 1);
 }
 
-void TTimeReader::Luferlschen1Click()
+void TTimeReader::deleteRunner()
 {
     const qint32 nr = gewaehlteStartnummer();
     if (nr == 0)
@@ -203,13 +203,13 @@ void TTimeReader::Luferlschen1Click()
     teilnehmerzahlZeigen();
 }
 
-void TTimeReader::Bearbeiten1Click()
+void TTimeReader::editErrorList()
 {
     if (!m_hooks.fehlerlistenEditor)
         return;
     const bool lief = m_liest;
     if (lief)
-        BitBtn3Click();
+        stopReading();
     const std::optional<QList<TZwischenZeiten>> zurueck = m_hooks.fehlerlistenEditor(this);
     if (zurueck) {
         const ResultsFile::LoadResult geladen = m_fehler.load();
@@ -263,18 +263,18 @@ void TTimeReader::Bearbeiten1Click()
         // The runner shown as not found is gone from the error list (deleted or taken over): the
         // labels no longer announce him.
         bool nummerOk = false;
-        const qint32 gezeigt = Label3->text().toInt(&nummerOk);
-        if (Label8->text() == kNichtGefunden && (!nummerOk || !m_fehler.contains(gezeigt)))
+        const qint32 gezeigt = m_startNumberLabel->text().toInt(&nummerOk);
+        if (m_nameLabel->text() == kNichtGefunden && (!nummerOk || !m_fehler.contains(gezeigt)))
             runnerLabelsLeeren();
     }
     // Reading goes on as it was; a stopped window stays stopped (in text-file mode a start would
     // ask for a file).
     if (lief)
-        Button3Click();
+        startReading();
     teilnehmerzahlZeigen();
 }
 
-void TTimeReader::Lschen1Click()
+void TTimeReader::clearErrorList()
 {
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie die Liste der nicht gefundenen Läufer wirklich löschen?")))
@@ -285,13 +285,13 @@ void TTimeReader::Lschen1Click()
         return;
     }
     errorListChanged(0);
-    if (Label8->text() == kNichtGefunden)
+    if (m_nameLabel->text() == kNichtGefunden)
         runnerLabelsLeeren();
 }
 
 void TTimeReader::runnerLabelsLeeren()
 {
-    for (QLabel* l : { Label3, Label8, Label9, Label6, Label5 })
+    for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_ageClassLabel, m_runTimeLabel, m_statusLabel })
         l->clear();
 }
 
@@ -307,21 +307,21 @@ void TTimeReader::recordWritten(
 {
     Q_UNUSED(neu)
     const int row = m_grid->zeigen(record, teilnehmerzeile, zwischenzeit);
-    StringAlignGrid1->selectRow(row);
+    m_runnerGrid->selectRow(row);
 }
 
 void TTimeReader::showRunner(const LaeuferAnzeige& a)
 {
-    Label3->setText(QString::number(a.startnummer));
-    Label8->setText(a.name);
-    Label9->setText(a.klasse);
-    Label6->setText(a.zeit);
-    Label5->setText(a.status);
+    m_startNumberLabel->setText(QString::number(a.startnummer));
+    m_nameLabel->setText(a.name);
+    m_ageClassLabel->setText(a.klasse);
+    m_runTimeLabel->setText(a.zeit);
+    m_statusLabel->setText(a.status);
 }
 
 void TTimeReader::errorListChanged(qsizetype count)
 {
-    Fehlerliste1->setEnabled(count > 0);
+    m_errorListMenu->setEnabled(count > 0);
     setStatusText(kPanelFehler,
         count > 0 ? QStringLiteral("  Fehlerstatus: %1 Starter nicht gefunden").arg(count)
                   : QStringLiteral("  Fehlerstatus: keine Fehler"));
@@ -343,7 +343,7 @@ void TTimeReader::setStatusText(int panel, const QString& text)
 {
     if (panel < 0 || panel >= 6)
         return;
-    StatusPanels[panel]->setText(text);
+    m_statusPanels[panel]->setText(text);
     // Every line that reaches the queue has just been logged: show it.
     if (panel == kPanelWarteschlange)
         logAnsichtNachziehen();
@@ -351,7 +351,7 @@ void TTimeReader::setStatusText(int panel, const QString& text)
 
 QString TTimeReader::statusText(int panel) const
 {
-    return panel >= 0 && panel < 6 ? StatusPanels[panel]->text() : QString();
+    return panel >= 0 && panel < 6 ? m_statusPanels[panel]->text() : QString();
 }
 
 } // namespace velocan

@@ -59,33 +59,33 @@ void TTimeReader::linkVerbinden()
     connect(l, &TimingLink::zeileAbgewiesen, this, &TTimeReader::lineRejected);
     connect(l, &TimingLink::quittung, this, &TTimeReader::quittieren);
     connect(l, &TimingLink::uhrAbgeglichen, this, [this] {
-        Timer3->start();
-        Timer3Timer();
+        m_clockTimer->start();
+        showClock();
     });
     connect(l, &TimingLink::uhrZurueckgesetzt, this, [this] {
-        Timer3->stop();
-        Label1->setText(QStringLiteral("00:00:00,00"));
+        m_clockTimer->stop();
+        m_clockLabel->setText(QStringLiteral("00:00:00,00"));
     });
     connect(l, &TimingLink::uhrAnfrageOhneAntwort, this, [this] {
         setStatusText(kPanelSchritt, QStringLiteral("  keine Antwort der Zeitmessanlage auf die Uhrzeitanfrage"));
     });
     connect(l, &TimingLink::verbindungGeaendert, this, [this](TimingLink::Verbindung zustand, const QString& text) {
-        Panel9Status->setText(text);
+        m_connectionStatusLabel->setText(text);
         switch (zustand) {
         case TimingLink::Verbindung::Verbinde:
-            Button3->setEnabled(false);
+            m_startButton->setEnabled(false);
             break;
         case TimingLink::Verbindung::Verbunden:
-            Button3->setEnabled(!m_liest);
+            m_startButton->setEnabled(!m_liest);
             // A serial port opens while the window is still being built, before its course boxes.
-            if (MyBitCheckBox0)
-                BitCheckBox0Click();
+            if (m_idleCheck)
+                applyIdleBox();
             break;
         case TimingLink::Verbindung::Getrennt:
             // Reading may be started again; the start opens the connection anew.
-            Button3->setEnabled(!m_liest);
-            if (MyBitCheckBox0)
-                BitCheckBox0Click();
+            m_startButton->setEnabled(!m_liest);
+            if (m_idleCheck)
+                applyIdleBox();
             break;
         }
     });
@@ -106,18 +106,18 @@ void TTimeReader::linkVerbinden()
 
 // --- Reading -----------------------------------------------------------------------------------
 
-void TTimeReader::RadioButtonClick(int lesemodus)
+void TTimeReader::chooseReadingMode(int lesemodus)
 {
     m_lesemodus = lesemodus;
-    RadioButton1->setChecked(lesemodus == 0);
-    RadioButton2->setChecked(lesemodus == 1);
-    RadioButton3->setChecked(lesemodus == 2);
+    m_continuousRadio->setChecked(lesemodus == 0);
+    m_handheldRadio->setChecked(lesemodus == 1);
+    m_textFileRadio->setChecked(lesemodus == 2);
 }
 
-void TTimeReader::Button3Click()
+void TTimeReader::startReading()
 {
     QStringList fehler;
-    bool strecke = MyBitCheckBox0->state() != TBitCheckBox::CheckBoxState::Unchecked;
+    bool strecke = m_idleCheck->state() != TBitCheckBox::CheckBoxState::Unchecked;
     for (const TBitCheckBox* box : std::as_const(m_strecken))
         strecke = strecke || box->state() != TBitCheckBox::CheckBoxState::Unchecked;
     if (!strecke)
@@ -132,7 +132,7 @@ void TTimeReader::Button3Click()
     }
 
     m_verarbeitung->setStartzeitNettozeitnahme(istStartzeitStation());
-    m_verarbeitung->setNurEndzeitFuerStaffeln(BitCheckBox1->isChecked());
+    m_verarbeitung->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked());
     if (m_lesemodus == 2) {
         dateiEinlesen(QString());
         return;
@@ -147,66 +147,67 @@ void TTimeReader::Button3Click()
         return;
     }
     m_liest = true;
-    Einstellungen1->setEnabled(false);
-    RadioButton1->setEnabled(m_lesemodus == 0);
-    RadioButton2->setEnabled(m_lesemodus == 1);
-    RadioButton3->setEnabled(false);
+    m_settingsAction->setEnabled(false);
+    m_continuousRadio->setEnabled(m_lesemodus == 0);
+    m_handheldRadio->setEnabled(m_lesemodus == 1);
+    m_textFileRadio->setEnabled(false);
     const bool startStation = istStartzeitStation();
     for (TBitCheckBox* box : std::as_const(m_strecken))
         box->setEnabled(false);
-    MyBitCheckBox0->setEnabled(m_lesemodus == 0 && startStation);
+    m_idleCheck->setEnabled(m_lesemodus == 0 && startStation);
     if (m_lesemodus == 0) {
-        StoppuhrabgleichmitBrindle1->setEnabled(true);
+        m_clockSyncAction->setEnabled(true);
         m_punkteWerdenGesetzt = true;
-        for (int i = 0; i < RxCheckListBox1->count(); ++i)
-            punktFreigeben(RxCheckListBox1->item(i), false);
+        for (int i = 0; i < m_pointList->count(); ++i)
+            punktFreigeben(m_pointList->item(i), false);
         m_punkteWerdenGesetzt = false;
-        if (StoppuhrabgleichmitBrindle1->isChecked())
+        if (m_clockSyncAction->isChecked())
             m_link->StoppuhrAbgleichen();
         if (m_linkArt == LinkArt::Quadrel)
-            Timer4->start();
+            m_resyncTimer->start();
     }
-    Button3->setEnabled(false);
-    BitBtn3->setEnabled(true);
-    PopUpPanel5->hide();
+    m_startButton->setEnabled(false);
+    m_stopButton->setEnabled(true);
+    m_stoppedPanel->hide();
 }
 
-void TTimeReader::BitBtn3Click()
+void TTimeReader::stopReading()
 {
     for (TBitCheckBox* box : std::as_const(m_strecken))
         box->setEnabled(true);
-    MyBitCheckBox0->setEnabled(true);
+    m_idleCheck->setEnabled(true);
     punkteFreigabeAnwenden();
-    Einstellungen1->setEnabled(true);
-    RadioButton1->setEnabled(m_link != nullptr && !(istSeriell(m_linkArt) && !m_link->istVerbunden()));
-    RadioButton2->setEnabled(m_link != nullptr && m_link->unterstuetztHandlesegeraet() && RadioButton1->isEnabled());
-    RadioButton3->setEnabled(true);
-    Button3->setEnabled(true);
+    m_settingsAction->setEnabled(true);
+    m_continuousRadio->setEnabled(m_link != nullptr && !(istSeriell(m_linkArt) && !m_link->istVerbunden()));
+    m_handheldRadio->setEnabled(
+        m_link != nullptr && m_link->unterstuetztHandlesegeraet() && m_continuousRadio->isEnabled());
+    m_textFileRadio->setEnabled(true);
+    m_startButton->setEnabled(true);
     if (m_link)
         m_link->stopLesen();
-    StoppuhrabgleichmitBrindle1->setEnabled(false);
-    BitBtn3->setEnabled(false);
+    m_clockSyncAction->setEnabled(false);
+    m_stopButton->setEnabled(false);
     m_verarbeitung->stopReading();
-    Timer4->stop();
+    m_resyncTimer->stop();
     m_liest = false;
-    PopUpPanel5->show();
+    m_stoppedPanel->show();
     setStatusText(kPanelSchritt, QStringLiteral("  Auslesen der Daten gestoppt"));
     uhrAnzeigeZuruecksetzen();
-    if (MyBitCheckBox0->isChecked())
-        BitCheckBox0Click();
+    if (m_idleCheck->isChecked())
+        applyIdleBox();
 }
 
 void TTimeReader::zeileVomLink(const QString& zeile) { m_verarbeitung->appendLine(zeile); }
 
 void TTimeReader::quittieren()
 {
-    if (AkustischeQuittierung1->isChecked())
+    if (m_soundAction->isChecked())
         m_session.sound().playNotice();
 }
 
 // --- Clock ---------------------------------------------------------------------------------------
 
-QString TTimeReader::uhrzeitText() const { return Label1->text(); }
+QString TTimeReader::uhrzeitText() const { return m_clockLabel->text(); }
 
 ErzwungeneEndzeit TTimeReader::endzeitErzwingen(qint32 startnummer, const QString& laufzeit)
 {
@@ -222,54 +223,54 @@ ErzwungeneEndzeit TTimeReader::endzeitErzwingen(qint32 startnummer, const QStrin
     return e;
 }
 
-void TTimeReader::Timer3Timer() { Label1->setText(m_uhr.anzeige(m_linkArt == LinkArt::Quadrel)); }
+void TTimeReader::showClock() { m_clockLabel->setText(m_uhr.anzeige(m_linkArt == LinkArt::Quadrel)); }
 
-void TTimeReader::Timer4Timer()
+void TTimeReader::resyncClock()
 {
-    if (m_link && StoppuhrabgleichmitBrindle1->isChecked())
+    if (m_link && m_clockSyncAction->isChecked())
         m_link->StoppuhrAbgleichen();
 }
 
 void TTimeReader::uhrAnzeigeZuruecksetzen()
 {
-    Timer3->stop();
+    m_clockTimer->stop();
     m_uhr.reset();
-    Label1->setText(m_linkArt == LinkArt::Quadrel ? QStringLiteral("0:00:00,00") : QStringLiteral("0:00:00,0"));
+    m_clockLabel->setText(m_linkArt == LinkArt::Quadrel ? QStringLiteral("0:00:00,00") : QStringLiteral("0:00:00,0"));
 }
 
-void TTimeReader::StoppuhrabgleichmitBrindle1Click()
+void TTimeReader::toggleClockSync()
 {
     // The action has toggled itself already.
-    if (StoppuhrabgleichmitBrindle1->isChecked() && m_link)
+    if (m_clockSyncAction->isChecked() && m_link)
         m_link->StoppuhrAbgleichen();
 }
 
-void TTimeReader::Verbindungffnen1Click()
+void TTimeReader::openConnection()
 {
     if (!m_link)
         return;
     if (!m_link->istVerbunden())
         m_link->oeffnen();
     const bool offen = m_link->istVerbunden();
-    Button3->setEnabled(offen && !m_liest);
-    RadioButton1->setEnabled(offen);
-    RadioButton2->setEnabled(offen && m_link->unterstuetztHandlesegeraet());
-    Verbindungffnen1->setEnabled(!offen);
-    Verbindungtrennen1->setEnabled(offen);
+    m_startButton->setEnabled(offen && !m_liest);
+    m_continuousRadio->setEnabled(offen);
+    m_handheldRadio->setEnabled(offen && m_link->unterstuetztHandlesegeraet());
+    m_openConnectionAction->setEnabled(!offen);
+    m_closeConnectionAction->setEnabled(offen);
 }
 
-void TTimeReader::Verbindungtrennen1Click()
+void TTimeReader::closeConnection()
 {
     if (!m_link)
         return;
     if (m_liest)
-        BitBtn3Click();
+        stopReading();
     if (m_link->istVerbunden())
         m_link->schliessen();
     const bool offen = m_link->istVerbunden();
-    Button3->setEnabled(offen || m_lesemodus == 2);
-    Verbindungffnen1->setEnabled(!offen);
-    Verbindungtrennen1->setEnabled(offen);
+    m_startButton->setEnabled(offen || m_lesemodus == 2);
+    m_openConnectionAction->setEnabled(!offen);
+    m_closeConnectionAction->setEnabled(offen);
 }
 
 // --- The link of the timing system ------------------------------------------------------------------

@@ -23,7 +23,7 @@ using namespace timereader;
 
 void TTimeReader::logAnsichtNeu()
 {
-    ListBox1->clear();
+    m_logList->clear();
     m_gezeigteLogZeilen = 0;
     logAnsichtNachziehen();
 }
@@ -36,15 +36,15 @@ void TTimeReader::logAnsichtNachziehen()
     }
     // Newest on top.
     while (m_gezeigteLogZeilen < m_log.count())
-        ListBox1->insertItem(0, m_log.lines().at(m_gezeigteLogZeilen++));
-    BitBtn4->setEnabled(!m_log.isEmpty());
-    Eintragloeschen1->setEnabled(!m_log.isEmpty());
+        m_logList->insertItem(0, m_log.lines().at(m_gezeigteLogZeilen++));
+    m_deleteLogButton->setEnabled(!m_log.isEmpty());
+    m_deleteLogEntryAction->setEnabled(!m_log.isEmpty());
 }
 
-void TTimeReader::BitBtn1Click()
+void TTimeReader::searchStartNumber()
 {
     bool ok = false;
-    const int nr = Edit1->text().toInt(&ok);
+    const int nr = m_searchEdit->text().toInt(&ok);
     if (!ok || nr < 1) {
         m_session.sound().playNotice();
         m_session.prompter().notice(QStringLiteral("Sie haben keine gültige Startnummer eingetragen"));
@@ -55,45 +55,45 @@ void TTimeReader::BitBtn1Click()
 
 void TTimeReader::SearchLog()
 {
-    const QString gesucht = QStringLiteral("S%1").arg(Edit1->text().toInt(), 7, 10, QLatin1Char('0'));
-    const QList<QListWidgetItem*> gewaehlt = ListBox1->selectedItems();
+    const QString gesucht = QStringLiteral("S%1").arg(m_searchEdit->text().toInt(), 7, 10, QLatin1Char('0'));
+    const QList<QListWidgetItem*> gewaehlt = m_logList->selectedItems();
     const bool vonUnten = gewaehlt.isEmpty();
-    const int ab = vonUnten ? ListBox1->count() - 1 : ListBox1->row(gewaehlt.first()) - 1;
+    const int ab = vonUnten ? m_logList->count() - 1 : m_logList->row(gewaehlt.first()) - 1;
     for (int i = ab; i >= 0; --i) {
-        const QString text = ListBox1->item(i)->text();
+        const QString text = m_logList->item(i)->text();
         if (!text.contains(gesucht))
             continue;
-        ListBox1->setCurrentRow(i);
-        ListBox1->item(i)->setSelected(true);
-        Panel8->setText(QStringLiteral(" ") + text.section(u' ', 1, 1, QString::SectionSkipEmpty));
+        m_logList->setCurrentRow(i);
+        m_logList->item(i)->setSelected(true);
+        m_foundTimeLabel->setText(QStringLiteral(" ") + text.section(u' ', 1, 1, QString::SectionSkipEmpty));
         return;
     }
     if (vonUnten) {
         m_session.prompter().notice(
             QStringLiteral("Die gesuchte Startnummer konnte nicht gefunden werden!<br /><br /> "));
-        Panel8->clear();
+        m_foundTimeLabel->clear();
     } else {
         m_session.prompter().notice(QStringLiteral("Keine weiteren Einträge vorhanden!<br /><br /> "));
     }
 }
 
-void TTimeReader::ListBox1DblClick()
+void TTimeReader::takeLogEntry()
 {
-    QListWidgetItem* item = ListBox1->currentItem();
+    QListWidgetItem* item = m_logList->currentItem();
     if (!item)
         return;
     const QString text = item->text();
-    Panel8->setText(QStringLiteral(" ") + text.section(u' ', 1, 1, QString::SectionSkipEmpty));
+    m_foundTimeLabel->setText(QStringLiteral(" ") + text.section(u' ', 1, 1, QString::SectionSkipEmpty));
     const qsizetype s = text.indexOf(u'S');
     const qsizetype l = s >= 0 ? text.indexOf(u'L', s) : -1;
     bool ok = false;
     const int nr = s >= 0 && l > s ? text.mid(s + 1, l - s - 1).toInt(&ok) : -1;
-    const QSignalBlocker block(Edit1);
-    Edit1->setText(QString::number(ok ? nr : -1));
-    BitBtn1->setEnabled(ok && nr != -1);
+    const QSignalBlocker block(m_searchEdit);
+    m_searchEdit->setText(QString::number(ok ? nr : -1));
+    m_searchLogButton->setEnabled(ok && nr != -1);
 }
 
-void TTimeReader::BitBtn2Click()
+void TTimeReader::saveLog()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FileStatus s = m_log.save();
@@ -102,7 +102,7 @@ void TTimeReader::BitBtn2Click()
         m_session.prompter().error(s.message);
 }
 
-void TTimeReader::BitBtn4Click()
+void TTimeReader::deleteLog()
 {
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die komplette Logdatei wirklich löschen?")))
         return;
@@ -114,9 +114,9 @@ void TTimeReader::BitBtn4Click()
     logAnsichtNeu();
 }
 
-void TTimeReader::Eintragloeschen1Click()
+void TTimeReader::deleteLogEntry()
 {
-    const int row = ListBox1->currentRow();
+    const int row = m_logList->currentRow();
     if (row < 0)
         return;
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie den markierten Eintrag aus der Logdatei löschen?")))
@@ -126,10 +126,10 @@ void TTimeReader::Eintragloeschen1Click()
         m_session.prompter().error(s.message);
         return;
     }
-    delete ListBox1->takeItem(row);
+    delete m_logList->takeItem(row);
     m_gezeigteLogZeilen = m_log.count();
-    BitBtn4->setEnabled(!m_log.isEmpty());
-    Eintragloeschen1->setEnabled(!m_log.isEmpty());
+    m_deleteLogButton->setEnabled(!m_log.isEmpty());
+    m_deleteLogEntryAction->setEnabled(!m_log.isEmpty());
 }
 
 } // namespace velocan

@@ -31,10 +31,10 @@ using namespace timereader;
 
 // --- Clock dialog ---------------------------------------------------------------------------------
 
-void TTimeReader::Stoppuhr2Click(bool geraet)
+void TTimeReader::setClock(bool geraet)
 {
     if (m_liest)
-        BitBtn3Click();
+        stopReading();
     ClockDialog dialog(m_session, geraet, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -48,13 +48,13 @@ void TTimeReader::Stoppuhr2Click(bool geraet)
         return;
     }
     m_uhr.setzeGeraetezeit(*zeit);
-    Timer3->start();
-    Timer3Timer();
+    m_clockTimer->start();
+    showClock();
 }
 
 // --- Options ---------------------------------------------------------------------------------------
 
-void TTimeReader::Einstellungen1Click()
+void TTimeReader::editOptions()
 {
     const TimingOptions aktuell = TimingOptions::load(m_session.settings());
     const bool portGefunden = m_linkArt == LinkArt::BrindleSeriell || m_linkArt == LinkArt::CorvaneSeriell
@@ -68,9 +68,9 @@ void TTimeReader::Einstellungen1Click()
     const TimingOptions& o = dialog.options();
     m_verarbeitung->SperrzeitBerechnen();
     m_verarbeitung->setTimerInterval(o.queueIntervall());
-    SperrenachZieldurchlauf1->setChecked(o.sperre);
-    SperrenachZieldurchlauf1->setText(o.sperreMenuText());
-    SperrenachEndzeit1->setChecked(o.endsperre);
+    m_splitLockAction->setChecked(o.sperre);
+    m_splitLockAction->setText(o.sperreMenuText());
+    m_finishLockAction->setChecked(o.endsperre);
     if (m_link) {
         m_link->setPollIntervall(o.abfrageintervall);
         // The link takes the new address or port settings when it opens again.
@@ -82,24 +82,24 @@ void TTimeReader::Einstellungen1Click()
     }
 }
 
-void TTimeReader::SperrenachZieldurchlauf1Click()
+void TTimeReader::toggleSplitLock()
 {
-    m_session.settings().set(keys::Zordex::Sperre, SperrenachZieldurchlauf1->isChecked());
+    m_session.settings().set(keys::Zordex::Sperre, m_splitLockAction->isChecked());
     m_verarbeitung->SperrzeitBerechnen();
 }
 
-void TTimeReader::SperrenachEndzeit1Click()
+void TTimeReader::toggleFinishLock()
 {
-    m_session.settings().set(keys::Zordex::Endsperre, SperrenachEndzeit1->isChecked());
+    m_session.settings().set(keys::Zordex::Endsperre, m_finishLockAction->isChecked());
     m_verarbeitung->SperrzeitBerechnen();
 }
 
-void TTimeReader::AkustischeQuittierung1Click()
+void TTimeReader::toggleAcknowledgementSound()
 {
     // The action toggles itself; its tick is read at every detection.
 }
 
-void TTimeReader::Button1Click()
+void TTimeReader::configureStaggeredStart()
 {
     StaggeredStartDialog dialog(m_session, m_verarbeitung->Streckenliste(), this);
     if (dialog.exec() == QDialog::Accepted)
@@ -113,13 +113,13 @@ TimingFileImport& TTimeReader::dateiImport()
     if (!m_import) {
         m_import = std::make_unique<TimingFileImport>(m_session, m_zeiten, m_fehler, m_log, m_resultLink, *this);
         connect(m_import.get(), &TimingFileImport::fortschritt, this, [this](int erledigt, int gesamt) {
-            PopUpPanel1->show();
-            ProgressBar1->setMaximum(gesamt);
-            ProgressBar1->setValue(erledigt);
+            m_progressPanel->show();
+            m_progressBar->setMaximum(gesamt);
+            m_progressBar->setValue(erledigt);
         });
         connect(m_import.get(), &TimingFileImport::logZeile, this, [this](const QString&) { logAnsichtNachziehen(); });
         connect(m_import.get(), &TimingFileImport::fertig, this, [this] {
-            PopUpPanel1->hide();
+            m_progressPanel->hide();
             ShowStringGrid();
             errorListChanged(m_fehler.count());
             logAnsichtNachziehen();
@@ -132,10 +132,10 @@ bool TTimeReader::dateiEinlesen(const QString& path)
 {
     TimingFileImport::Einstellungen e;
     e.strecken = m_verarbeitung->Streckenliste();
-    e.nurEndzeitFuerStaffeln = BitCheckBox1->isChecked();
+    e.nurEndzeitFuerStaffeln = m_relayFinishOnlyCheck->isChecked();
     e.staffelstrecken = m_staffelstrecken;
     // Reading a whole file would sound every line.
-    AkustischeQuittierung1->setChecked(false);
+    m_soundAction->setChecked(false);
     if (!timingimportflow::textdateiEinlesen(m_session, dateiImport(), e, this, path))
         return false;
     // The results and the error file have been emptied; the file's lines fill them anew.
@@ -146,28 +146,28 @@ bool TTimeReader::dateiEinlesen(const QString& path)
     return true;
 }
 
-void TTimeReader::ImportStartzeiten1Click()
+void TTimeReader::importStartTimes()
 {
     TimingFileImport::Einstellungen e;
     e.strecken = m_verarbeitung->Streckenliste();
-    e.nurEndzeitFuerStaffeln = BitCheckBox1->isChecked();
+    e.nurEndzeitFuerStaffeln = m_relayFinishOnlyCheck->isChecked();
     e.staffelstrecken = m_staffelstrecken;
     timingimportflow::startzeitenEinlesen(m_session, dateiImport(), e, this);
 }
 
-void TTimeReader::ImportZZ1Click()
+void TTimeReader::importSplitTimes()
 {
     if (m_hooks.zwischenzeitImport)
         m_hooks.zwischenzeitImport(this);
 }
 
-void TTimeReader::ToolButton10Click()
+void TTimeReader::openTimeCalculator()
 {
     if (m_hooks.zeitenrechner)
         m_hooks.zeitenrechner(this);
 }
 
-void TTimeReader::Zeitdateianzeigen1Click()
+void TTimeReader::showTimeFile()
 {
     const QString programm = m_session.state().ProgrammPfad;
     QString parameter = m_session.document().WettkampfDateiName();
@@ -175,12 +175,12 @@ void TTimeReader::Zeitdateianzeigen1Click()
     m_session.launcher().startDetached(programm + QStringLiteral("Zeitblick.exe"), { parameter }, programm);
 }
 
-void TTimeReader::ToolButton9Click()
+void TTimeReader::showTimingLog()
 {
     m_log.save();
     m_session.opener().open(m_log.path());
 }
 
-void TTimeReader::Image1Click() { PopUpPanel5->hide(); }
+void TTimeReader::closeStoppedNotice() { m_stoppedPanel->hide(); }
 
 } // namespace velocan
