@@ -62,7 +62,7 @@ void TTimeReader::editOptions()
         : false;
     TimingOptionsDialog dialog(m_session, aktuell, portGefunden, this);
     if (m_linkArt == LinkArt::Quadrel)
-        dialog.GroupBoxVerbindung->hide();
+        dialog.m_connectionGroup->hide();
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TimingOptions& o = dialog.options();
