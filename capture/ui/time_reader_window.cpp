@@ -570,6 +570,8 @@ void TTimeReader::closeDown()
     emit geschlossen();
 }
 
+// --- Keys of the search field and the grid ------------------------------------------------------
+
 bool TTimeReader::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {

@@ -286,7 +286,6 @@ private:
     QString teilnehmerzeileVon(qint32 startnummer) const;
     bool nettoStrecke(const QString& name) const;
     TimingFileImport& dateiImport();
-    void dateiImportEinstellungen();
 
     Session& m_session;
     DeviceClock m_uhr;

@@ -28,6 +28,8 @@ namespace velocan {
 
 using namespace timereader;
 
+// --- The link and its signals -------------------------------------------------------------------
+
 LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem)
 {
     if (zeitmessfamilie == u"QVX")
@@ -273,7 +275,7 @@ void TTimeReader::closeConnection()
     m_closeConnectionAction->setEnabled(offen);
 }
 
-// --- The link of the timing system ------------------------------------------------------------------
+// --- Creating the link of the timing system ------------------------------------------------------------------
 
 namespace {
 
