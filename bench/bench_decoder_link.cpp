@@ -152,7 +152,7 @@ void BM_DecoderLink(benchmark::State& state)
             dp.setBatchLimit(static_cast<int>(std::clamp<qint64>(bisWellenende, 1, kStapel)));
             QElapsedTimer timer;
             timer.start();
-            dp.Timer2Timer();
+            dp.processQueue();
             coreNanos += timer.nsecsElapsed();
             if (dp.Empfangsliste().isEmpty())
                 tick.stop();

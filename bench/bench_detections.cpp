@@ -111,7 +111,7 @@ void BM_Detections(benchmark::State& state)
                 timer.start();
                 if (!ankunft.isEmpty())
                     dp.appendLines(ankunft);
-                dp.Timer2Timer();
+                dp.processQueue();
                 const qint64 tick = timer.nsecsElapsed();
                 nanos += tick;
                 laengsterTick = std::max(laengsterTick, tick);

@@ -129,7 +129,7 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     , m_timer(new QTimer(this))
 {
     m_timer->setInterval(kStandardIntervallMs);
-    connect(m_timer, &QTimer::timeout, this, &DetectionProcessing::Timer2Timer);
+    connect(m_timer, &QTimer::timeout, this, &DetectionProcessing::processQueue);
     m_strecken = streckenlisteErstellen(session.document().Wettkampfdatei());
     SperrzeitBerechnen();
     if (session.state().MappingAktiv) {
@@ -242,7 +242,7 @@ QString DetectionProcessing::slotPruefung() const
         .arg(netto ? QStringLiteral(" bei Nettozeitnahme") : QString());
 }
 
-void DetectionProcessing::Timer2Timer()
+void DetectionProcessing::processQueue()
 {
     if (m_inTick)
         return;

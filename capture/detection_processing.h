@@ -157,7 +157,7 @@ public:
     bool isReading() const;
     // The queue timer's handler: asks a pending question, sends what waits, then processes at
     // most the batch limit of lines, oldest first.
-    void Timer2Timer();
+    void processQueue();
     void setBatchLimit(int lines) { m_batchLimit = qMax(1, lines); }
     void setTimerInterval(int ms);
     // An empty text when the largest split count of the event's time competitions, with its

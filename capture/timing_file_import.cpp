@@ -137,7 +137,7 @@ TimingFileImport::TimingFileImport(Session& session, ResultsFile& zeitenliste, R
             m_sendTimer->stop();
             return;
         }
-        m_processing->Timer2Timer();
+        m_processing->processQueue();
     });
 }
 

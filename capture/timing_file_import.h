@@ -98,10 +98,10 @@ public:
     // "000001 00:00:00.0 S9999999L0000027"; a CSV line whose first field is no start number of 1 or
     // more is reported, not taken. Another extension is refused.
     ImportFile startzeitdateiLaden(const QString& path) const;
-    // `Import1Click`: writes the start times (slot 1) of participants of released net-timing
-    // courses; other participants are reported, unregistered numbers go to the error file. Device
-    // lines of a ".txt" file are mapped through "mapping.csv" when the mapping is on; CSV start
-    // numbers never are. False when the import cannot start.
+    // "Import Startzeiten aus Textdatei oder CSV": writes the start times (slot 1) of participants of released
+    // net-timing courses; other participants are reported, unregistered numbers go to the error file. Device lines of a
+    // ".txt" file are mapped through "mapping.csv" when the mapping is on; CSV start numbers never are. False when the
+    // import cannot start.
     bool startzeitenImportieren(const ImportFile& datei, const Einstellungen& einstellungen);
 
     // The summary of the last import.

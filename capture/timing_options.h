@@ -48,11 +48,11 @@ struct TimingOptions {
     // network systems.
     static int minimalesIntervall(int zeitmesssystem);
 
-    // "Edit1Exit": the interval text without "." as a number, 0 when it is none.
+    // Leaving the interval field: the interval text without "." as a number, 0 when it is none.
     static int intervallAusText(const QString& text);
     // The range notice for an interval outside minimum to 10000 ms; empty when inside.
     static QString intervallHinweis(int intervall, int minimum);
-    // "Edit2Exit": the lock text without "." as a number; none when it is not a number.
+    // Leaving the lock field: the lock text without "." as a number; none when it is not a number.
     static std::optional<int> sperreAusText(const QString& text);
     static QString sperreHinweis(); // "Bitte geben Sie einen gültigen Wert in Sekunden ein."
 

@@ -31,7 +31,7 @@ struct KorrekturLaeufer {
     int zielSlot() const { return zwischenzeiten + 1; }
 };
 
-// `Edit2Exit`: looks the runner up. None when the start number is not registered.
+// Leaving the start-number field: looks the runner up. None when the start number is not registered.
 std::optional<KorrekturLaeufer> korrekturLaeuferLesen(
     const EventDocument& document, const ResultsFile& zeiten, const QList<TStreckenSatz>& strecken, qint32 startnr);
 
@@ -46,7 +46,7 @@ struct ZeitMaske {
 };
 std::optional<ZeitMaske> zeitMaske(const QString& zeitmessfamilie, int erfassungsmaske);
 
-// `BitBtn1Click` steps 2 to 6: the record built from the typed slot times (`zeiten`, n+1 values in
+// Saving a correction, steps 2 to 6: the record built from the typed slot times (`zeiten`, n+1 values in
 // slot order, 0 for an empty edit), checked. `kursStartAbziehen`: the staggered start is taken off
 // every slot that differs from `unveraendert`.
 struct KorrekturPruefung {
@@ -76,8 +76,8 @@ KorrekturGespeichert korrekturSpeichern(
 // `NrZwZeitToText`: "Startzeit", "Endzeit" or "k. Zwischenzeit" for slot `slot`.
 QString slotName(const KorrekturLaeufer& laeufer, int slot);
 
-// `BitBtn2Click` / `BitBtn3Click`: shifts slots `von` to `bis` (1 to n+1) of `zeiten` by `differenz`.
-// The shifted times, or the German notice that refuses the shift (the times stay as they were).
+// The series correction (adding or subtracting the difference): shifts slots `von` to `bis` (1 to n+1) of `zeiten` by
+// `differenz`. The shifted times, or the German notice that refuses the shift (the times stay as they were).
 struct SerienKorrektur {
     QList<Laufzeit> zeiten;
     QString meldung;

@@ -92,55 +92,58 @@ public:
     void setHooks(TimingWindowHooks hooks);
 
     // --- Reading ----------------------------------------------------------------------------
-    void Button3Click(); // "&Start"
-    void BitBtn3Click(); // "Sto&p"
-    void RadioButtonClick(int lesemodus); // RadioButton1Click to RadioButton3Click
+    void startReading(); // "&Start"
+    void stopReading(); // "Sto&p"
+    // 0 continuous, 1 handheld reader, 2 text file: the three radio buttons.
+    void chooseReadingMode(int lesemodus);
     bool liestGerade() const { return m_liest; }
 
     // --- Courses and timing points ------------------------------------------------------------
-    void BitCheckBox0Click(); // the idle box
-    void BitCheckBoxClick(); // any competition box
-    void RxCheckListBox1ClickCheck(int item);
+    void applyIdleBox(); // "Leerlauf Zeitmessanlage" clicked
+    void releaseCourses(); // a competition box clicked
+    void timingPointChecked(int item);
     // The competition boxes in file order (without the idle box).
     const QList<TBitCheckBox*>& competitionBoxes() const { return m_strecken; }
 
     // --- Runners ------------------------------------------------------------------------------
-    void ToolButton1Click(); // search
-    void Lufereinfgen1Click(); // add
-    void Luferndern1Click(); // correct
-    void Luferlschen1Click(); // delete the selected runner
-    void Bearbeiten1Click(); // error list editor
-    void Lschen1Click(); // empty the error list
+    // Selects the grid row of the start number the participant search hands back.
+    void searchParticipant();
+    void addRunner(); // the time-correction window, adding
+    void correctRunner(); // the time-correction window for the selected runner
+    void deleteRunner(); // the selected runner
+    void editErrorList();
+    void clearErrorList();
     void ShowStringGrid();
     void StringGridLeeren();
     void StaffelBestimmen();
 
     // --- Options, clock and tools ------------------------------------------------------------
-    void Einstellungen1Click();
-    void Button1Click(); // "&zeitversetzter Start"
+    void editOptions(); // "&Einstellungen"
+    void configureStaggeredStart(); // "&zeitversetzter Start"
     // The clock dialog: `geraet` for the device clock, otherwise the internal stopwatch.
-    void Stoppuhr2Click(bool geraet);
-    void SperrenachZieldurchlauf1Click();
-    void SperrenachEndzeit1Click();
-    void AkustischeQuittierung1Click();
-    void StoppuhrabgleichmitBrindle1Click();
-    void Verbindungffnen1Click();
-    void Verbindungtrennen1Click();
-    void Zeitdateianzeigen1Click();
-    void ToolButton9Click(); // the timing log in the text editor
-    void ToolButton10Click(); // time calculator
-    void ImportZZ1Click(); // split-time import
-    void ImportStartzeiten1Click(); // start times from a text or CSV file
-    void Image1Click(); // closes the stopped notice
+    void setClock(bool geraet);
+    void toggleSplitLock();
+    void toggleFinishLock();
+    void toggleAcknowledgementSound(); // "&Akustische Quittierung"
+    void toggleClockSync(); // "Sto&ppuhrabgleich mit Zeitmessanlage"
+    void openConnection();
+    void closeConnection();
+    void showTimeFile(); // in the outside viewer
+    void showTimingLog(); // the timing log in the text editor
+    void openTimeCalculator();
+    void importSplitTimes();
+    void importStartTimes(); // start times from a text or CSV file
+    void closeStoppedNotice();
 
     // --- Timing log ---------------------------------------------------------------------------
-    void BitBtn1Click(); // "Suchen"
+    void searchStartNumber(); // "Suchen"
     // Looks upwards from the item above the selected one (from the bottom when none is selected).
     void SearchLog();
-    void ListBox1DblClick();
-    void BitBtn2Click(); // save the log
-    void BitBtn4Click(); // "Logdatei löschen"
-    void Eintragloeschen1Click();
+    // A double click on a log line: its run time and start number into the search fields.
+    void takeLogEntry();
+    void saveLog();
+    void deleteLog(); // "Logdatei löschen"
+    void deleteLogEntry();
 
     // --- Parts for tests and the program ------------------------------------------------------
     DetectionProcessing& verarbeitung() { return *m_verarbeitung; }
@@ -168,83 +171,83 @@ public:
     void unsentResultsChanged(qsizetype count, const QString& text) override;
     void setStatusText(int panel, const QString& text) override;
 
-    // Components (member name = objectName).
-    QToolBar* ToolBar1 = nullptr;
-    QToolButton* ToolButton1 = nullptr; // "Teilnehmer suchen"
-    QToolButton* ToolButton4 = nullptr; // "Teilnehmer einfügen"
-    QToolButton* ToolButton5 = nullptr; // "Teilnehmer korrigieren"
-    QToolButton* ToolButton2 = nullptr; // "Teilnehmer löschen"
-    QToolButton* ToolButton7 = nullptr; // "Stoppuhr TimeSystem stellen"
-    QToolButton* ToolButton9 = nullptr; // "Logdatei der Zeitmessung anzeigen"
-    QToolButton* ToolButton10 = nullptr; // "Zeitenrechner"
-    QGroupBox* GroupBox1 = nullptr; // " Laufzeiten einlesen "
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QPushButton* Button3 = nullptr; // "&Start"
-    QPushButton* BitBtn3 = nullptr; // "Sto&p"
-    QGroupBox* GroupBox2 = nullptr; // " Kontrollanzeige Stoppuhr "
-    QLabel* Label1 = nullptr; // the clock
-    QPushButton* Button1 = nullptr; // "&zeitversetzter Start"
-    QGroupBox* GroupBox3 = nullptr; // " zuletzt registrierter Läufer "
-    QLabel* Label3 = nullptr; // start number
-    QLabel* Label8 = nullptr; // name
-    QLabel* Label9 = nullptr; // age class
-    QLabel* Label6 = nullptr; // run time
-    QLabel* Label4 = nullptr; // "Status"
-    QFrame* Panel7 = nullptr;
-    QLabel* Label5 = nullptr; // status letter
-    QGroupBox* GroupBox4 = nullptr; // " freigegebene Strecken "
-    QScrollArea* ScrollBox1 = nullptr;
-    TBitCheckBox* MyBitCheckBox0 = nullptr; // "Leerlauf Zeitmessanlage"
-    QGroupBox* GroupBox5 = nullptr; // " freigegebene Zeitmesspunkte "
-    QListWidget* RxCheckListBox1 = nullptr;
-    TBitCheckBox* BitCheckBox1 = nullptr; // "für Staffeln nur Endzeit"
-    QGroupBox* GroupBox6 = nullptr; // " bisher registrierte Läufer "
-    QTableView* StringAlignGrid1 = nullptr;
-    QGroupBox* GroupBox7 = nullptr; // " Startnummer suchen "
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "Suchen"
-    QLabel* Panel8 = nullptr; // run time found
-    QPushButton* BitBtn2 = nullptr; // "Logfile speichern"
-    QGroupBox* GroupBox8 = nullptr; // " Logdatei Zeitmessung "
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* BitBtn4 = nullptr; // "Logdatei löschen"
-    QLabel* StatusPanels[6] = {};
-    QFrame* PopUpPanel1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QFrame* PopUpPanel5 = nullptr; // "Auslesen der Daten ist gestoppt"
-    QToolButton* Image1 = nullptr; // "Meldung schließen"
-    QFrame* Panel9 = nullptr;
-    QLabel* Panel9Status = nullptr;
-    QTimer* Timer3 = nullptr; // clock display, 100 ms
-    QTimer* Timer4 = nullptr; // re-synchronisation of the outside program, 600000 ms
+    // Widgets; each keeps its designer component name as objectName.
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_searchButton = nullptr; // "Teilnehmer suchen"
+    QToolButton* m_addButton = nullptr; // "Teilnehmer einfügen"
+    QToolButton* m_correctButton = nullptr; // "Teilnehmer korrigieren"
+    QToolButton* m_deleteButton = nullptr; // "Teilnehmer löschen"
+    QToolButton* m_deviceClockButton = nullptr; // "Stoppuhr TimeSystem stellen"
+    QToolButton* m_logButton = nullptr; // "Logdatei der Zeitmessung anzeigen"
+    QToolButton* m_calculatorButton = nullptr; // "Zeitenrechner"
+    QGroupBox* m_readingGroup = nullptr; // " Laufzeiten einlesen "
+    QRadioButton* m_continuousRadio = nullptr; // "fortlaufend aus Zeitmesssystem"
+    QRadioButton* m_handheldRadio = nullptr; // "mit Handlesegerät"
+    QRadioButton* m_textFileRadio = nullptr; // "aus Textdatei"
+    QPushButton* m_startButton = nullptr; // "&Start"
+    QPushButton* m_stopButton = nullptr; // "Sto&p"
+    QGroupBox* m_clockGroup = nullptr; // " Kontrollanzeige Stoppuhr "
+    QLabel* m_clockLabel = nullptr;
+    QPushButton* m_staggeredStartButton = nullptr; // "&zeitversetzter Start"
+    QGroupBox* m_lastRunnerGroup = nullptr; // " zuletzt registrierter Läufer "
+    QLabel* m_startNumberLabel = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_ageClassLabel = nullptr;
+    QLabel* m_runTimeLabel = nullptr;
+    QLabel* m_statusCaptionLabel = nullptr; // "Status"
+    QFrame* m_statusPanel = nullptr; // holds the status letter
+    QLabel* m_statusLabel = nullptr;
+    QGroupBox* m_coursesGroup = nullptr; // " freigegebene Strecken "
+    QScrollArea* m_coursesScroll = nullptr;
+    TBitCheckBox* m_idleCheck = nullptr; // "Leerlauf Zeitmessanlage"
+    QGroupBox* m_pointsGroup = nullptr; // " freigegebene Zeitmesspunkte "
+    QListWidget* m_pointList = nullptr;
+    TBitCheckBox* m_relayFinishOnlyCheck = nullptr; // "für Staffeln nur Endzeit"
+    QGroupBox* m_runnersGroup = nullptr; // " bisher registrierte Läufer "
+    QTableView* m_runnerGrid = nullptr;
+    QGroupBox* m_searchGroup = nullptr; // " Startnummer suchen "
+    QLineEdit* m_searchEdit = nullptr; // start number to look for in the log
+    QPushButton* m_searchLogButton = nullptr; // "Suchen"
+    QLabel* m_foundTimeLabel = nullptr; // the run time of the log line found
+    QPushButton* m_saveLogButton = nullptr; // "Logfile speichern"
+    QGroupBox* m_logGroup = nullptr; // " Logdatei Zeitmessung "
+    QListWidget* m_logList = nullptr;
+    QPushButton* m_deleteLogButton = nullptr; // "Logdatei löschen"
+    QLabel* m_statusPanels[6] = {};
+    QFrame* m_progressPanel = nullptr; // shown while a file is imported
+    QProgressBar* m_progressBar = nullptr;
+    QFrame* m_stoppedPanel = nullptr; // "Auslesen der Daten ist gestoppt"
+    QToolButton* m_closeStoppedButton = nullptr; // "Meldung schließen"
+    QFrame* m_connectionPanel = nullptr; // the network systems' connection state
+    QLabel* m_connectionStatusLabel = nullptr;
+    QTimer* m_clockTimer = nullptr; // clock display, 100 ms
+    QTimer* m_resyncTimer = nullptr; // re-synchronisation of the outside program, 600000 ms
 
-    QMenu* Verbindung1 = nullptr;
-    QAction* Verbindungffnen1 = nullptr;
-    QAction* Verbindungtrennen1 = nullptr;
-    QMenu* Optionen1 = nullptr;
-    QAction* Einstellungen1 = nullptr;
-    QAction* SperrenachZieldurchlauf1 = nullptr;
-    QAction* SperrenachEndzeit1 = nullptr;
-    QAction* StoppuhrabgleichmitBrindle1 = nullptr;
-    QAction* AkustischeQuittierung1 = nullptr;
-    QMenu* Tools1 = nullptr;
-    QAction* Zeitdateianzeigen1 = nullptr;
-    QAction* LogdateiZeitmessunganzeigen1 = nullptr;
-    QAction* Stoppuhr1 = nullptr; // "interne Velocan-Stoppuhr stellen"
-    QAction* Stoppuhr2 = nullptr; // "Stoppuhr TimeSystem stellen"
-    QAction* ImportStartzeiten1 = nullptr;
-    QAction* ImportZZ1 = nullptr;
-    QMenu* Fehlerliste1 = nullptr;
-    QAction* Bearbeiten1 = nullptr;
-    QAction* Lschen1 = nullptr;
-    QMenu* PopupMenu1 = nullptr; // the grid's pop-up
-    QAction* Lufereinfgen1 = nullptr;
-    QAction* Luferndern1 = nullptr;
-    QAction* Luferlschen1 = nullptr;
-    QMenu* PopupMenu2 = nullptr; // the log's pop-up
-    QAction* Eintragloeschen1 = nullptr;
+    QMenu* m_connectionMenu = nullptr;
+    QAction* m_openConnectionAction = nullptr;
+    QAction* m_closeConnectionAction = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QAction* m_settingsAction = nullptr; // "&Einstellungen"
+    QAction* m_splitLockAction = nullptr;
+    QAction* m_finishLockAction = nullptr;
+    QAction* m_clockSyncAction = nullptr;
+    QAction* m_soundAction = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QAction* m_showTimeFileAction = nullptr;
+    QAction* m_showLogAction = nullptr;
+    QAction* m_internalClockAction = nullptr; // "interne Velocan-Stoppuhr stellen"
+    QAction* m_deviceClockAction = nullptr; // "Stoppuhr TimeSystem stellen"
+    QAction* m_importStartTimesAction = nullptr;
+    QAction* m_importSplitTimesAction = nullptr;
+    QMenu* m_errorListMenu = nullptr;
+    QAction* m_editErrorListAction = nullptr;
+    QAction* m_clearErrorListAction = nullptr;
+    QMenu* m_gridMenu = nullptr; // pop-up of the runner grid
+    QAction* m_addRunnerAction = nullptr;
+    QAction* m_correctRunnerAction = nullptr;
+    QAction* m_deleteRunnerAction = nullptr;
+    QMenu* m_logMenu = nullptr; // pop-up of the log list
+    QAction* m_deleteLogEntryAction = nullptr;
 
 signals:
     // The window has closed: the main window enables "Ergebnisse erfassen" and the event commands.
@@ -256,7 +259,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(const TimingLinkFactory& linkFactory);
+    void setUp(const TimingLinkFactory& linkFactory);
     void komponentenErstellen();
     void menusErstellen();
     void linkVerbinden();
@@ -265,10 +268,10 @@ private:
     void punkteFreigabeAnwenden();
     void punkteUebernehmen();
     void dateienOeffnen();
-    void FormActivate();
-    void FormClose();
-    void Timer3Timer();
-    void Timer4Timer();
+    void showStartNotice();
+    void closeDown();
+    void showClock();
+    void resyncClock();
     void uhrAnzeigeZuruecksetzen();
     void zeileVomLink(const QString& zeile);
     void logAnsichtNachziehen();
@@ -283,7 +286,6 @@ private:
     QString teilnehmerzeileVon(qint32 startnummer) const;
     bool nettoStrecke(const QString& name) const;
     TimingFileImport& dateiImport();
-    void dateiImportEinstellungen();
 
     Session& m_session;
     DeviceClock m_uhr;

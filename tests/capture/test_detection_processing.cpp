@@ -171,7 +171,7 @@ protected:
     void feed(const QString& line)
     {
         dp->appendLine(line);
-        dp->Timer2Timer();
+        dp->processQueue();
     }
     const TZwischenZeiten* record(int nr) const { return zeiten.find(nr); }
     // What the results file on disk holds for a start number.
@@ -397,10 +397,10 @@ TEST_F(Detections, UnknownNumbersGoToTheErrorFile)
     now = now.addSecs(20);
     t.prompter.script({ MsgResult::No, MsgResult::Yes });
     dp->appendLines({ zeile("10:15:50.0", 555), zeile("10:20:00.0", 123) });
-    dp->Timer2Timer();
+    dp->processQueue();
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(dp->Empfangsliste().size(), 1);
-    dp->Timer2Timer();
+    dp->processQueue();
     ASSERT_EQ(t.prompter.prompts().size(), 1);
     EXPECT_TRUE(t.prompter.texts().first().startsWith(
         "Der Läufer mit der Startnummer 555 wurde innerhalb des festgelegten Sperrintervalls noch einmal gemessen."));
@@ -408,7 +408,7 @@ TEST_F(Detections, UnknownNumbersGoToTheErrorFile)
     EXPECT_EQ(fehler.at(0).ZwischenZeiten, 1); // "Nein"
     EXPECT_NE(record(123), nullptr); // the waiting line went on
     feed(zeile("10:15:55.0", 555));
-    dp->Timer2Timer(); // "Ja"
+    dp->processQueue(); // "Ja"
     EXPECT_EQ(fehler.at(0).ZwischenZeiten, 2);
     EXPECT_EQ(slotText(fehler.at(0)), "10:15:55,0");
 
@@ -470,7 +470,7 @@ TEST_F(Detections, ATimeThatDoesNotParseOrLiesBeforeTheStartStoresNothing)
     };
     dp->appendLines(bad);
     dp->appendLine(zeile("10:15:30.4", 124));
-    dp->Timer2Timer();
+    dp->processQueue();
     EXPECT_EQ(view.rejected, bad);
     EXPECT_EQ(zeiten.count(), 1);
     EXPECT_EQ(zeiten.at(0).Startnr, 124);
@@ -559,12 +559,12 @@ TEST_F(Detections, UnsentResultsWaitAndAreReported)
     // Connected again, but the server stays silent until the time-out.
     link.connected = true;
     link.replies = false;
-    dp->Timer2Timer();
+    dp->processQueue();
     ASSERT_EQ(link.sent.size(), 1);
     link.expire();
     EXPECT_EQ(dp->offeneErgebnisse().size(), 1u);
     EXPECT_TRUE(view.unsent.last().second.contains("nicht bestätigt"));
-    dp->Timer2Timer();
+    dp->processQueue();
     ASSERT_EQ(link.sent.size(), 2);
     link.answer();
     EXPECT_TRUE(dp->offeneErgebnisse().empty());
@@ -582,7 +582,7 @@ TEST_F(Detections, DisplayStationsHearEveryTimeTaken)
     feed(zeile("10:15:30.4", 123));
     EXPECT_TRUE(link.display.isEmpty());
     link.ready = true;
-    dp->Timer2Timer();
+    dp->processQueue();
     ASSERT_EQ(link.display.size(), 1);
     EXPECT_EQ(link.display[0].Antwort, "Zieleinlauf;00:15:30,4");
     EXPECT_EQ(link.display[0].Startnummer, 123);
@@ -604,10 +604,10 @@ TEST_F(Detections, TheQueueIsDrainedInBoundedBatches)
     dp->appendLines({ "-000001 10:15:30.4 S0000123L0011010", zeile("10:15:30.4", 123), zeile("10:15:31.4", 124),
         zeile("10:15:32.4", 2) });
     EXPECT_EQ(dp->maxQueueLength(), 4);
-    dp->Timer2Timer();
+    dp->processQueue();
     EXPECT_EQ(dp->Empfangsliste().size(), 2);
     EXPECT_EQ(zeiten.count(), 1);
-    dp->Timer2Timer();
+    dp->processQueue();
     EXPECT_TRUE(dp->Empfangsliste().isEmpty());
     EXPECT_EQ(zeiten.count(), 3);
 
@@ -625,11 +625,11 @@ TEST_F(Detections, AFailedWriteEndsTheBatchAndIsReported)
 {
     zeiten.setPath(dir.filePath("fehlt/Lauf.vrz"));
     dp->appendLines({ zeile("10:15:30.4", 123), zeile("10:15:31.4", 124) });
-    dp->Timer2Timer();
+    dp->processQueue();
     EXPECT_EQ(view.rejected, QStringList { zeile("10:15:30.4", 123) });
     EXPECT_EQ(dp->Empfangsliste().size(), 1);
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
-    dp->Timer2Timer();
+    dp->processQueue();
     ASSERT_FALSE(t.prompter.prompts().isEmpty());
     EXPECT_TRUE(t.prompter.texts().first().startsWith("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten."));
     EXPECT_EQ(zeiten.count(), 0);

@@ -69,8 +69,8 @@ protected:
 
 TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
 {
-    ASSERT_TRUE(timing->ToolButton4->isEnabled());
-    timing->Lufereinfgen1Click();
+    ASSERT_TRUE(timing->m_addButton->isEnabled());
+    timing->addRunner();
     TimeCorrectionWindow* w = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Zeiten neu erfassen");
@@ -99,8 +99,8 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Correcting the selected runner: a split is added, the window closes after the save.
-    timing->StringAlignGrid1->selectRow(0);
-    timing->Luferndern1Click();
+    timing->m_runnerGrid->selectRow(0);
+    timing->correctRunner();
     QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_FALSE(k.isNull());
     EXPECT_EQ(k->windowTitle(), "Zeiten korrigieren");
@@ -130,14 +130,14 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
         EXPECT_EQ(d->StringGrid1->item(0, 6)->text(), "   OK");
         d->BitBtn2->click();
     });
-    timing->Bearbeiten1->trigger();
+    timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
     ASSERT_EQ(timing->fehlerliste().count(), 2);
     EXPECT_TRUE(timing->fehlerliste().at(0).Disziplin.isEmpty());
 
     // "&Speichern", the question about the number left answered "Ja".
     beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) { d->BitBtn1->click(); });
-    timing->Bearbeiten1->trigger();
+    timing->m_editErrorListAction->trigger();
     const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
     ASSERT_EQ(recs.size(), 1);
     EXPECT_EQ(recs.first().Startnr, 123);
@@ -156,10 +156,10 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
     timing->verarbeitung().appendLine(QStringLiteral("000012 10:15:30.4 S0000555L0011010"));
-    timing->verarbeitung().Timer2Timer();
+    timing->verarbeitung().processQueue();
     ASSERT_EQ(timing->fehlerliste().count(), 1);
-    EXPECT_EQ(timing->Label3->text(), "555");
-    EXPECT_EQ(timing->Label8->text(), "Startnummer nicht gefunden");
+    EXPECT_EQ(timing->m_startNumberLabel->text(), "555");
+    EXPECT_EQ(timing->m_nameLabel->text(), "Startnummer nicht gefunden");
 
     const auto loeschen = [](ErrorListDialog* d) {
         const QRect zelle = d->StringGrid1->visualItemRect(d->StringGrid1->item(0, 1));
@@ -176,10 +176,10 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
         loeschen(d);
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
-    timing->Bearbeiten1->trigger();
+    timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
     EXPECT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
-    EXPECT_EQ(timing->Label3->text(), "555");
+    EXPECT_EQ(timing->m_startNumberLabel->text(), "555");
 
     // "&Abbruch" answered with "Ja" saves the deletion.
     t.prompter.clear();
@@ -188,16 +188,16 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
         loeschen(d);
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
-    timing->Bearbeiten1->trigger();
+    timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
     EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
     EXPECT_EQ(timing->fehlerliste().count(), 0);
-    EXPECT_TRUE(timing->Label3->text().isEmpty());
-    EXPECT_TRUE(timing->Label8->text().isEmpty());
+    EXPECT_TRUE(timing->m_startNumberLabel->text().isEmpty());
+    EXPECT_TRUE(timing->m_nameLabel->text().isEmpty());
 
     // "&Speichern" after a deletion saves it without a question.
     timing->verarbeitung().appendLine(QStringLiteral("000013 10:16:30.4 S0000556L0011010"));
-    timing->verarbeitung().Timer2Timer();
+    timing->verarbeitung().processQueue();
     ASSERT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes });
@@ -205,7 +205,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
         loeschen(d);
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
-    timing->Bearbeiten1->trigger();
+    timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
     EXPECT_FALSE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
 }
@@ -221,7 +221,7 @@ TEST_F(CorrectionWindows, TheCorrectionWindowSearchesWithTheProgramsSearch)
     };
     setCorrectionHooks(hooks, t.session, *timing);
     timing->setHooks(hooks);
-    QTest::mouseClick(timing->ToolButton4, Qt::LeftButton);
+    QTest::mouseClick(timing->m_addButton, Qt::LeftButton);
     TimeCorrectionWindow* w = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->BitBtn4->isEnabled());

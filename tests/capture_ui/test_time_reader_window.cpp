@@ -218,8 +218,8 @@ protected:
     QStringList punkte() const
     {
         QStringList p;
-        for (int i = 0; i < window->RxCheckListBox1->count(); ++i) {
-            const QListWidgetItem* it = window->RxCheckListBox1->item(i);
+        for (int i = 0; i < window->m_pointList->count(); ++i) {
+            const QListWidgetItem* it = window->m_pointList->item(i);
             p << QStringLiteral("%1%2%3").arg(it->text(), it->checkState() == Qt::Checked ? "+" : "",
                 it->flags().testFlag(Qt::ItemIsEnabled) ? "" : "#");
         }
@@ -246,17 +246,18 @@ TEST_F(TimeReaderWindow, ShowsItsComponentsAndReleasesTheCourses)
     for (QAction* a : window->menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, (QStringList { "&Verbindung", "&Optionen", "&Tools", "&Fehlerliste" }));
-    EXPECT_FALSE(window->Verbindung1->menuAction()->isVisible()); // a network system has no serial port
-    EXPECT_FALSE(window->Fehlerliste1->isEnabled());
-    EXPECT_TRUE(window->AkustischeQuittierung1->isChecked());
-    EXPECT_EQ(window->SperrenachZieldurchlauf1->text(), "Sperre nach Zieldurchlauf (60 sec)");
-    EXPECT_FALSE(window->SperrenachZieldurchlauf1->isChecked());
+    EXPECT_FALSE(window->m_connectionMenu->menuAction()->isVisible()); // a network system has no serial port
+    EXPECT_FALSE(window->m_errorListMenu->isEnabled());
+    EXPECT_TRUE(window->m_soundAction->isChecked());
+    EXPECT_EQ(window->m_splitLockAction->text(), "Sperre nach Zieldurchlauf (60 sec)");
+    EXPECT_FALSE(window->m_splitLockAction->isChecked());
 
     // The tool buttons show pictures, not letters, and name what they do in their tool tips.
-    const std::pair<QToolButton*, const char*> tools[] = { { window->ToolButton1, "Teilnehmer suchen" },
-        { window->ToolButton4, "Teilnehmer einfügen" }, { window->ToolButton5, "Teilnehmer korrigieren" },
-        { window->ToolButton2, "Teilnehmer löschen" }, { window->ToolButton7, "Stoppuhr TimeSystem stellen" },
-        { window->ToolButton9, "Logdatei der Zeitmessung anzeigen" }, { window->ToolButton10, "Zeitenrechner" } };
+    const std::pair<QToolButton*, const char*> tools[] = { { window->m_searchButton, "Teilnehmer suchen" },
+        { window->m_addButton, "Teilnehmer einfügen" }, { window->m_correctButton, "Teilnehmer korrigieren" },
+        { window->m_deleteButton, "Teilnehmer löschen" },
+        { window->m_deviceClockButton, "Stoppuhr TimeSystem stellen" },
+        { window->m_logButton, "Logdatei der Zeitmessung anzeigen" }, { window->m_calculatorButton, "Zeitenrechner" } };
     for (const auto& [button, hint] : tools) {
         EXPECT_FALSE(button->icon().isNull()) << hint;
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << hint;
@@ -271,24 +272,24 @@ TEST_F(TimeReaderWindow, ShowsItsComponentsAndReleasesTheCourses)
             "", " Startnr.", " Name", " Vorname", " Verein", " Altersklasse", " Strecke", "Zw.-zeiten", "Laufzeit" }));
 
     ASSERT_EQ(window->competitionBoxes().size(), 2);
-    EXPECT_EQ(window->MyBitCheckBox0->caption(), "Leerlauf Zeitmessanlage");
+    EXPECT_EQ(window->m_idleCheck->caption(), "Leerlauf Zeitmessanlage");
     EXPECT_EQ(window->competitionBoxes().at(0)->objectName(), "MyBitCheckBox1");
     EXPECT_TRUE(window->competitionBoxes().at(0)->isChecked());
     EXPECT_FALSE(window->competitionBoxes().at(1)->isChecked());
     EXPECT_EQ(punkte(), (QStringList { "Alle Zeiten", "1. Zwischenzeit", "Endzeit im Ziel+" }));
 
     // Ticking "Alle Zeiten" ticks and locks the points after it.
-    window->RxCheckListBox1->item(0)->setCheckState(Qt::Checked);
+    window->m_pointList->item(0)->setCheckState(Qt::Checked);
     EXPECT_EQ(punkte(), (QStringList { "Alle Zeiten+", "1. Zwischenzeit+#", "Endzeit im Ziel+#" }));
     EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "0", "1", "2" }));
 
     // Releasing 5K as well.
     window->competitionBoxes().at(1)->toggle();
-    window->BitCheckBoxClick();
+    window->releaseCourses();
     EXPECT_EQ(t.state().ZeitmessStrecken, (QStringList { "10K", "5K" }));
 
     // Closing frees the window, writes the reading mode back and tells the main window.
-    window->RadioButton3->setChecked(true);
+    window->m_textFileRadio->setChecked(true);
     QSignalSpy geschlossen(window.data(), &TTimeReader::geschlossen);
     window->close();
     EXPECT_EQ(geschlossen.size(), 1);
@@ -305,15 +306,15 @@ TEST_F(TimeReaderWindow, TimingPointsFollowTheEvent)
     EXPECT_EQ(punkte(),
         (QStringList {
             "Startzeit (Nettozeitnahme)", "Alle Zeiten", "1. Zwischenzeit", "2. Zwischenzeit", "Endzeit im Ziel" }));
-    window->RxCheckListBox1->item(2)->setCheckState(Qt::Checked);
-    window->RxCheckListBox1->item(4)->setCheckState(Qt::Checked);
+    window->m_pointList->item(2)->setCheckState(Qt::Checked);
+    window->m_pointList->item(4)->setCheckState(Qt::Checked);
     EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "1", "3" }));
-    EXPECT_FALSE(window->RxCheckListBox1->item(0)->flags().testFlag(Qt::ItemIsEnabled));
-    window->RxCheckListBox1->item(2)->setCheckState(Qt::Unchecked);
-    window->RxCheckListBox1->item(4)->setCheckState(Qt::Unchecked);
-    window->RxCheckListBox1->item(0)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(window->m_pointList->item(0)->flags().testFlag(Qt::ItemIsEnabled));
+    window->m_pointList->item(2)->setCheckState(Qt::Unchecked);
+    window->m_pointList->item(4)->setCheckState(Qt::Unchecked);
+    window->m_pointList->item(0)->setCheckState(Qt::Checked);
     EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "-1" }));
-    EXPECT_FALSE(window->RxCheckListBox1->item(4)->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_FALSE(window->m_pointList->item(4)->flags().testFlag(Qt::ItemIsEnabled));
     delete window.data();
 
     // Neither split points nor net timing: the finish only, ticked and fixed.
@@ -326,7 +327,7 @@ TEST_F(TimeReaderWindow, TimingPointsFollowTheEvent)
 TEST_F(TimeReaderWindow, StartWithoutCourseAndPointNamesBothFaults)
 {
     open();
-    window->Button3Click();
+    window->startReading();
     ASSERT_EQ(t.prompter.prompts().size(), 1);
     EXPECT_EQ(t.prompter.texts().first(),
         "Folgende Fehler sind aufgetreten:<br /><br />- sie haben noch keine Laufstrecke zur Erfassung des "
@@ -346,12 +347,12 @@ TEST_F(TimeReaderWindow, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     QSignalSpy removed(&grid, &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
 
-    window->Button3Click();
+    window->startReading();
     ASSERT_TRUE(window->liestGerade());
     EXPECT_TRUE(link->liestGerade());
-    EXPECT_FALSE(window->Button3->isEnabled());
-    EXPECT_TRUE(window->BitBtn3->isEnabled());
-    EXPECT_FALSE(window->PopUpPanel5->isVisibleTo(window));
+    EXPECT_FALSE(window->m_startButton->isEnabled());
+    EXPECT_TRUE(window->m_stopButton->isEnabled());
+    EXPECT_FALSE(window->m_stoppedPanel->isVisibleTo(window));
 
     link->detektion(zeile("00:15:30.4", 123, 12));
     link->detektion(zeile("00:16:02.1", 124, 13));
@@ -361,7 +362,7 @@ TEST_F(TimeReaderWindow, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_EQ(grid.text(0, TimingGridModel::Name), " Name123");
     EXPECT_EQ(grid.text(0, TimingGridModel::Zwischenzeiten), "1");
     EXPECT_EQ(grid.text(0, TimingGridModel::Laufzeit), "15:30,4 min  ");
-    EXPECT_EQ(window->Label3->text(), "124");
+    EXPECT_EQ(window->m_startNumberLabel->text(), "124");
 
     link->detektion(zeile("01:02:03.4", 123, 14));
     ASSERT_TRUE(waitUntil([&] { return moved.size() == 1; }));
@@ -372,8 +373,8 @@ TEST_F(TimeReaderWindow, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_EQ(grid.zeileVon(124), 0);
     EXPECT_EQ(grid.text(1, TimingGridModel::Zwischenzeiten), "Endzeit");
     EXPECT_EQ(grid.text(1, TimingGridModel::Laufzeit), "1:02:03,4 h     ");
-    EXPECT_EQ(window->Label6->text(), "1:02:03,4 h");
-    EXPECT_EQ(window->Label5->text(), "E");
+    EXPECT_EQ(window->m_runTimeLabel->text(), "1:02:03,4 h");
+    EXPECT_EQ(window->m_statusLabel->text(), "E");
     EXPECT_EQ(window->statusText(1), "  2 Teilnehmer eingelesen");
 
     // On disk: the records, and every raw line in the log (the view shows the newest first).
@@ -382,21 +383,21 @@ TEST_F(TimeReaderWindow, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_EQ(records.at(0).Startnr, 123);
     EXPECT_EQ(records.at(0).Status, "OK");
     EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 3'723'400);
-    ASSERT_EQ(window->ListBox1->count(), 3);
-    EXPECT_EQ(window->ListBox1->item(0)->text(), zeile("01:02:03.4", 123, 14));
+    ASSERT_EQ(window->m_logList->count(), 3);
+    EXPECT_EQ(window->m_logList->item(0)->text(), zeile("01:02:03.4", 123, 14));
     QStringList log;
     ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
     EXPECT_EQ(log.size(), 3);
 
     // An unregistered number goes to the error list.
     link->detektion(zeile("00:20:00.0", 555, 15));
-    ASSERT_TRUE(waitUntil([&] { return window->Fehlerliste1->isEnabled(); }));
-    EXPECT_EQ(window->Label8->text(), "Startnummer nicht gefunden");
+    ASSERT_TRUE(waitUntil([&] { return window->m_errorListMenu->isEnabled(); }));
+    EXPECT_EQ(window->m_nameLabel->text(), "Startnummer nicht gefunden");
     EXPECT_EQ(window->statusText(2), "  Fehlerstatus: 1 Starter nicht gefunden");
 
-    window->BitBtn3Click();
+    window->stopReading();
     EXPECT_FALSE(link->liestGerade());
-    EXPECT_TRUE(window->PopUpPanel5->isVisibleTo(window));
+    EXPECT_TRUE(window->m_stoppedPanel->isVisibleTo(window));
     EXPECT_EQ(window->statusText(4), "  Auslesen der Daten gestoppt");
 }
 
@@ -405,7 +406,7 @@ TEST_F(TimeReaderWindow, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
     open();
-    window->Button3Click();
+    window->startReading();
     link->detektion(zeile("00:15:30.4", 123, 12));
     link->detektion(zeile("00:16:02.1", 124, 13));
     link->detektion(zeile("00:31:00.0", 123, 14));
@@ -414,23 +415,23 @@ TEST_F(TimeReaderWindow, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)
 
     open();
     EXPECT_EQ(window->gridModel().rowCount(), 2);
-    EXPECT_EQ(window->ListBox1->count(), 3);
-    EXPECT_TRUE(window->BitBtn4->isEnabled());
+    EXPECT_EQ(window->m_logList->count(), 3);
+    EXPECT_TRUE(window->m_deleteLogButton->isEnabled());
 
-    window->Edit1->setText("123");
-    window->BitBtn1Click();
-    EXPECT_EQ(window->ListBox1->currentRow(), 2);
-    EXPECT_EQ(window->Panel8->text(), " 00:15:30.4");
-    window->BitBtn1Click();
-    EXPECT_EQ(window->ListBox1->currentRow(), 0);
-    EXPECT_EQ(window->Panel8->text(), " 00:31:00.0");
-    window->BitBtn1Click();
+    window->m_searchEdit->setText("123");
+    window->searchStartNumber();
+    EXPECT_EQ(window->m_logList->currentRow(), 2);
+    EXPECT_EQ(window->m_foundTimeLabel->text(), " 00:15:30.4");
+    window->searchStartNumber();
+    EXPECT_EQ(window->m_logList->currentRow(), 0);
+    EXPECT_EQ(window->m_foundTimeLabel->text(), " 00:31:00.0");
+    window->searchStartNumber();
     EXPECT_EQ(t.prompter.texts().last(), "Keine weiteren Einträge vorhanden!<br /><br /> ");
 
     // Deleting a runner rewrites the results file.
-    window->StringAlignGrid1->selectRow(window->gridModel().zeileVon(124));
+    window->m_runnerGrid->selectRow(window->gridModel().zeileVon(124));
     t.prompter.script({ MsgResult::Yes });
-    window->Luferlschen1Click();
+    window->deleteRunner();
     EXPECT_EQ(window->gridModel().zeileVon(124), -1);
     ASSERT_EQ(aufPlatte().size(), 1);
     EXPECT_EQ(aufPlatte().first().Startnr, 123);
@@ -447,7 +448,7 @@ TEST_F(TimeReaderWindow, RegistersAsTheTimingWindowOfTheServer)
     ASSERT_TRUE(sockets.listen(ServerPort::Requests));
     sockettest::RawStation station;
     ASSERT_TRUE(station.connectTo(sockets.serverPort(ServerPort::Requests)));
-    window->Button3Click();
+    window->startReading();
 
     NetzAnfrage a;
     a.ClientID = station.clientId();
@@ -507,7 +508,7 @@ TEST_F(TimeReaderWindow, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
     open();
-    window->Button3Click();
+    window->startReading();
     link->detektion(zeile("00:15:30.4", 123, 12));
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
 
@@ -525,7 +526,7 @@ TEST_F(TimeReaderWindow, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
         return std::optional<QList<TZwischenZeiten>>(QList<TZwischenZeiten> { zurueck, neu });
     };
     window->setHooks(hooks);
-    window->Bearbeiten1Click();
+    window->editErrorList();
     EXPECT_EQ(aufrufe, 1);
     const QList<TZwischenZeiten> records = aufPlatte();
     ASSERT_EQ(records.size(), 2);
@@ -548,11 +549,11 @@ TEST_F(TimeReaderWindow, ReadsAFileOfDetections)
     const QString datei = dir.filePath("lauf.txt");
     ASSERT_TRUE(textfile::writeLines(
         datei, { zeile("00:15:30.4", 123, 1), zeile("00:16:00.0", 124, 2), zeile("00:20:00.0", 555, 3) }));
-    window->RadioButtonClick(2);
+    window->chooseReadingMode(2);
     ASSERT_TRUE(window->dateiEinlesen(datei));
-    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2 && window->Fehlerliste1->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2 && window->m_errorListMenu->isEnabled(); }));
     EXPECT_EQ(aufPlatte().size(), 2);
-    EXPECT_FALSE(window->AkustischeQuittierung1->isChecked());
+    EXPECT_FALSE(window->m_soundAction->isChecked());
 }
 
 // The devices themselves, simulated from their byte descriptions: 10K starts at 10:00 on the
@@ -575,16 +576,16 @@ TEST_F(TimeReaderWindow, NetworkDecoderPassingsReachGridAndFileWhileTheClockFoll
         return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
     });
     window->verarbeitung().setTimerInterval(5);
-    EXPECT_TRUE(window->Panel9->isVisibleTo(window));
-    EXPECT_FALSE(window->RadioButton2->isVisibleTo(window));
+    EXPECT_TRUE(window->m_connectionPanel->isVisibleTo(window));
+    EXPECT_FALSE(window->m_handheldRadio->isVisibleTo(window));
     ASSERT_TRUE(waitUntil([&] { return window->link()->istVerbunden(); }));
 
-    window->StoppuhrabgleichmitBrindle1->setChecked(true);
-    window->Button3Click();
+    window->m_clockSyncAction->setChecked(true);
+    window->startReading();
     ASSERT_TRUE(window->liestGerade());
     ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
     EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 1'800'000)), 5000);
-    EXPECT_TRUE(window->Label1->text().startsWith("10:30:0")) << window->Label1->text().toStdString();
+    EXPECT_TRUE(window->m_clockLabel->text().startsWith("10:30:0")) << window->m_clockLabel->text().toStdString();
 
     decoder.sendDetection(123, kZehnUhr + 930'456);
     decoder.sendDetection(124, kZehnUhr + 962'100);
@@ -592,8 +593,8 @@ TEST_F(TimeReaderWindow, NetworkDecoderPassingsReachGridAndFileWhileTheClockFoll
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2; }));
     EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Laufzeit), "15:30,4 min  ");
     EXPECT_EQ(window->gridModel().text(1, TimingGridModel::Zwischenzeiten), "Endzeit");
-    ASSERT_TRUE(waitUntil([&] { return window->ListBox1->count() == 3; }));
-    EXPECT_TRUE(window->ListBox1->item(0)->text().endsWith("Transponderfehler"));
+    ASSERT_TRUE(waitUntil([&] { return window->m_logList->count() == 3; }));
+    EXPECT_TRUE(window->m_logList->item(0)->text().endsWith("Transponderfehler"));
     const QList<TZwischenZeiten> records = aufPlatte();
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 930'400);
@@ -620,11 +621,11 @@ TEST_F(TimeReaderWindow, SerialReaderOverAPseudoTerminalFromTheConfiguredPort)
     window->verarbeitung().setTimerInterval(5);
     ASSERT_NE(window->link(), nullptr);
     EXPECT_TRUE(window->link()->istVerbunden());
-    EXPECT_TRUE(window->Verbindung1->menuAction()->isVisible());
-    EXPECT_TRUE(window->RadioButton1->isEnabled());
+    EXPECT_TRUE(window->m_connectionMenu->menuAction()->isVisible());
+    EXPECT_TRUE(window->m_continuousRadio->isEnabled());
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
 
-    window->Button3Click();
+    window->startReading();
     ASSERT_TRUE(window->liestGerade());
     reader.sendDetection(123, kZehnUhr + 930'400);
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
@@ -649,8 +650,8 @@ TEST_F(TimeReaderWindow, NetworkReaderDetectionsReachGridAndFile)
     });
     window->verarbeitung().setTimerInterval(5);
     ASSERT_TRUE(waitUntil([&] { return window->link()->istVerbunden(); }));
-    EXPECT_TRUE(window->Panel9Status->text().startsWith("Verbunden mit TimeSystem"));
-    window->Button3Click();
+    EXPECT_TRUE(window->m_connectionStatusLabel->text().startsWith("Verbunden mit TimeSystem"));
+    window->startReading();
     reader.sendDetection(124, kZehnUhr + 962'100);
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
     EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Startnr), "124  ");
@@ -673,15 +674,15 @@ TEST_F(TimeReaderWindow, OutsideProgramDetectionsOverProgramMessages)
     window = new TTimeReader(t.session,
         [&](Session&, DeviceClock& uhr) { return std::make_unique<OutsideProgramLink>(uhr, programm, fenster); });
     window->verarbeitung().setTimerInterval(5);
-    EXPECT_FALSE(window->GroupBox8->isVisibleTo(window));
-    EXPECT_FALSE(window->Button1->isVisibleTo(window));
-    EXPECT_EQ(window->Label1->text(), "0:00:00,00");
+    EXPECT_FALSE(window->m_logGroup->isVisibleTo(window));
+    EXPECT_FALSE(window->m_staggeredStartButton->isVisibleTo(window));
+    EXPECT_EQ(window->m_clockLabel->text(), "0:00:00,00");
 
-    window->StoppuhrabgleichmitBrindle1->setChecked(true);
-    window->Button3Click();
+    window->m_clockSyncAction->setChecked(true);
+    window->startReading();
     ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
     EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 600'000)), 5000);
-    EXPECT_TRUE(window->Timer4->isActive());
+    EXPECT_TRUE(window->m_resyncTimer->isActive());
 
     quadrel.sendDetection(123, kZehnUhr + 930'450);
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
@@ -698,9 +699,9 @@ TEST_F(TimeReaderWindow, AMissingSerialPortLeavesOnlyTextFiles)
     ASSERT_EQ(t.prompter.prompts().size(), 1);
     EXPECT_TRUE(t.prompter.texts().first().startsWith(
         "Die zum fortlaufenden Auslesen der Zeitmessanlage benötigte serielle Schnittstelle wurde nicht gefunden."));
-    EXPECT_FALSE(window->RadioButton1->isEnabled());
-    EXPECT_FALSE(window->RadioButton2->isEnabled());
-    EXPECT_TRUE(window->RadioButton3->isChecked());
+    EXPECT_FALSE(window->m_continuousRadio->isEnabled());
+    EXPECT_FALSE(window->m_handheldRadio->isEnabled());
+    EXPECT_TRUE(window->m_textFileRadio->isChecked());
 }
 
 } // namespace

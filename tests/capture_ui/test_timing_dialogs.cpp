@@ -70,13 +70,13 @@ TEST_F(TimingDialogs, OptionsKeepAllFourPartsOfTheAddress)
     ASSERT_TRUE(settings().set(keys::IPTimeSystem::Adress, "10.0.5.7"));
     TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), false);
     EXPECT_EQ(dialog.windowTitle(), "Optionen");
-    EXPECT_EQ(dialog.IPSEG1_E->text(), "10");
-    EXPECT_EQ(dialog.IPSEG2_E->text(), "0");
-    EXPECT_FALSE(dialog.IPSEG1_E->isEnabled());
-    EXPECT_EQ(dialog.IPSEG3_E->text(), "5");
-    EXPECT_EQ(dialog.IPSEG4_E->text(), "7");
-    setField(dialog.IPSEG4_E, "9");
-    QTest::mouseClick(dialog.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(dialog.m_addressPart1Edit->text(), "10");
+    EXPECT_EQ(dialog.m_addressPart2Edit->text(), "0");
+    EXPECT_FALSE(dialog.m_addressPart1Edit->isEnabled());
+    EXPECT_EQ(dialog.m_addressPart3Edit->text(), "5");
+    EXPECT_EQ(dialog.m_addressPart4Edit->text(), "7");
+    setField(dialog.m_addressPart4Edit, "9");
+    QTest::mouseClick(dialog.m_saveButton, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(settings().get(keys::IPTimeSystem::Adress), "10.0.5.9");
     EXPECT_EQ(dialog.options().adresse.text(), "10.0.5.9");
@@ -98,9 +98,9 @@ TEST_F(TimingDialogs, OptionsRefuseZeroIntervalAndLockThatIsNoNumber)
         SCOPED_TRACE(c.intervall.toStdString() + " / " + c.sperre.toStdString());
         t.prompter.clear();
         TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), false);
-        dialog.Edit1->setText(c.intervall);
-        dialog.Edit2->setText(c.sperre);
-        dialog.BitBtn2Click();
+        dialog.m_intervalEdit->setText(c.intervall);
+        dialog.m_lockIntervalEdit->setText(c.sperre);
+        dialog.save();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_TRUE(t.prompter.texts().join("\n").contains(c.message)) << t.prompter.texts().join("\n").toStdString();
         EXPECT_FALSE(settings().contains(keys::Zordex::BrindleIntervall));
@@ -114,26 +114,26 @@ TEST_F(TimingDialogs, OptionsWarnButStoreAnIntervalOutsideTheRange)
 {
     TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), false);
     dialog.show();
-    setField(dialog.Edit1, "5a0");
-    EXPECT_EQ(dialog.Edit1->text(), "50");
+    setField(dialog.m_intervalEdit, "5a0");
+    EXPECT_EQ(dialog.m_intervalEdit->text(), "50");
     EXPECT_GE(t.sound.beeps(), 1);
-    dialog.Edit1Exit();
+    dialog.leaveInterval();
     EXPECT_TRUE(t.prompter.texts().contains("Bitte geben Sie einen Wert zwischen 100 und 10.000 Millisekunden ein."));
-    dialog.BitCheckBox1->setChecked(false);
-    dialog.BitBtn2Click();
+    dialog.m_splitLockCheck->setChecked(false);
+    dialog.save();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(settings().get(keys::Zordex::BrindleIntervall), 50);
     EXPECT_FALSE(settings().get(keys::Zordex::Sperre));
     EXPECT_EQ(dialog.options().queueIntervall(), 100);
 
     TimingOptionsDialog zweiter(t.session, TimingOptions::load(settings()), false);
-    zweiter.UpDown1->setValue(1500);
-    EXPECT_EQ(zweiter.Edit1->text(), "1.500");
-    EXPECT_EQ(TimingOptions::intervallAusText(zweiter.Edit1->text()), 1500);
+    zweiter.m_intervalSpin->setValue(1500);
+    EXPECT_EQ(zweiter.m_intervalEdit->text(), "1.500");
+    EXPECT_EQ(TimingOptions::intervallAusText(zweiter.m_intervalEdit->text()), 1500);
 
     // An address segment out of range: the notice, and the dialog stays open.
     t.prompter.clear();
-    zweiter.IPSEG3_E->setText("300");
+    zweiter.m_addressPart3Edit->setText("300");
     EXPECT_FALSE(zweiter.CheckIPSeg(3));
     EXPECT_TRUE(t.prompter.notices().value(0).contains("Segment 3"));
 }
@@ -142,12 +142,12 @@ TEST_F(TimingDialogs, OptionsHideTheConnectionForQuadrel)
 {
     t.state().Zeitmessfamilie = "QVX";
     TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), true);
-    EXPECT_TRUE(dialog.GroupBoxVerbindung->isHidden());
+    EXPECT_TRUE(dialog.m_connectionGroup->isHidden());
     t.state().Zeitmessfamilie = "Zordex";
     TimingOptionsDialog zordex(t.session, TimingOptions::load(settings()), true);
-    EXPECT_TRUE(zordex.Button1->isEnabled());
+    EXPECT_TRUE(zordex.m_serialPortButton->isEnabled());
     TimingOptionsDialog ohnePort(t.session, TimingOptions::load(settings()), false);
-    EXPECT_FALSE(ohnePort.Button1->isEnabled());
+    EXPECT_FALSE(ohnePort.m_serialPortButton->isEnabled());
 }
 
 TEST_F(TimingDialogs, NoticeShowsTheSettingsOnce)
@@ -157,13 +157,13 @@ TEST_F(TimingDialogs, NoticeShowsTheSettingsOnce)
     t.state().Zeitmesssystem = 3;
     TimingNoticeDialog dialog(t.session, o, nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Hinweis");
-    EXPECT_EQ(dialog.LabelIntervall->text(), "500 msec");
-    EXPECT_EQ(dialog.LabelSperrintervall->text(), "60 sec");
-    EXPECT_FALSE(dialog.LabelSperrintervall->isEnabled());
-    EXPECT_EQ(dialog.LabelSperre->text(), "Nein");
-    EXPECT_EQ(dialog.LabelEndsperre->text(), "Ja");
-    EXPECT_EQ(dialog.LabelSystem->text(), "System Pacemark (Netzwerk)");
-    EXPECT_EQ(dialog.BitBtn1->text(), "Schließen");
+    EXPECT_EQ(dialog.m_intervalLabel->text(), "500 msec");
+    EXPECT_EQ(dialog.m_lockIntervalLabel->text(), "60 sec");
+    EXPECT_FALSE(dialog.m_lockIntervalLabel->isEnabled());
+    EXPECT_EQ(dialog.m_splitLockLabel->text(), "Nein");
+    EXPECT_EQ(dialog.m_finishLockLabel->text(), "Ja");
+    EXPECT_EQ(dialog.m_systemLabel->text(), "System Pacemark (Netzwerk)");
+    EXPECT_EQ(dialog.m_closeButton->text(), "Schließen");
 
     t.state().ZeitmessHinweis = false;
     EXPECT_FALSE(TimingNoticeDialog::zeigenWennFaellig(t.session, o, nullptr));
@@ -176,21 +176,21 @@ TEST_F(TimingDialogs, StaggeredStartTakesTenHoursAndWritesOnlyChangedRows)
     const QList<TStreckenSatz> strecken = DetectionProcessing::streckenlisteErstellen(eventLines());
     StaggeredStartDialog dialog(t.session, strecken);
     EXPECT_EQ(dialog.windowTitle(), "Konfiguration von zeitversetzten Starts");
-    ASSERT_EQ(dialog.StringAlignGrid1->rowCount(), 2);
-    EXPECT_EQ(dialog.StringAlignGrid1->item(0, 0)->text(), "10K   ");
-    EXPECT_EQ(dialog.StringAlignGrid1->item(0, 1)->text(), "10:00:00,0 h");
-    EXPECT_EQ(dialog.StringAlignGrid1->item(1, 1)->text(), "0:05:00,0 h");
-    EXPECT_EQ(dialog.StringAlignGrid1->item(1, 2)->text(), "2");
-    EXPECT_EQ(dialog.Edit1->text(), "10K");
-    EXPECT_EQ(dialog.MaskEdit1->text(), "10:00:00,0");
+    ASSERT_EQ(dialog.m_courseGrid->rowCount(), 2);
+    EXPECT_EQ(dialog.m_courseGrid->item(0, 0)->text(), "10K   ");
+    EXPECT_EQ(dialog.m_courseGrid->item(0, 1)->text(), "10:00:00,0 h");
+    EXPECT_EQ(dialog.m_courseGrid->item(1, 1)->text(), "0:05:00,0 h");
+    EXPECT_EQ(dialog.m_courseGrid->item(1, 2)->text(), "2");
+    EXPECT_EQ(dialog.m_courseEdit->text(), "10K");
+    EXPECT_EQ(dialog.m_offsetEdit->text(), "10:00:00,0");
 
-    dialog.MaskEdit1->setFocus();
-    dialog.MaskEdit1->selectAll();
-    QTest::keyClicks(dialog.MaskEdit1, "1230155");
-    EXPECT_EQ(dialog.MaskEdit1->text(), "12:30:15,5");
-    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-    EXPECT_EQ(dialog.StringAlignGrid1->item(0, 1)->text(), "12:30:15,5 h");
-    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    dialog.m_offsetEdit->setFocus();
+    dialog.m_offsetEdit->selectAll();
+    QTest::keyClicks(dialog.m_offsetEdit, "1230155");
+    EXPECT_EQ(dialog.m_offsetEdit->text(), "12:30:15,5");
+    QTest::mouseClick(dialog.m_applyButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.m_courseGrid->item(0, 1)->text(), "12:30:15,5 h");
+    QTest::mouseClick(dialog.m_saveButton, Qt::LeftButton);
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.streckenliste().at(0).start, 45'015'500);
 
@@ -201,15 +201,15 @@ TEST_F(TimingDialogs, StaggeredStartTakesTenHoursAndWritesOnlyChangedRows)
 
     // A tens digit of 6 in the minutes beeps.
     const int beeps = t.sound.beeps();
-    dialog.MaskEdit1->setFocus();
-    dialog.MaskEdit1->setCursorPosition(3);
-    QTest::keyClicks(dialog.MaskEdit1, "6");
+    dialog.m_offsetEdit->setFocus();
+    dialog.m_offsetEdit->setCursorPosition(3);
+    QTest::keyClicks(dialog.m_offsetEdit, "6");
     EXPECT_EQ(t.sound.beeps(), beeps + 1);
-    EXPECT_EQ(dialog.MaskEdit1->cursorPosition(), 3);
+    EXPECT_EQ(dialog.m_offsetEdit->cursorPosition(), 3);
 
     StaggeredStartDialog leer(t.session, {});
-    EXPECT_EQ(leer.StringAlignGrid1->rowCount(), 0);
-    leer.BitBtn1Click();
+    EXPECT_EQ(leer.m_courseGrid->rowCount(), 0);
+    leer.save();
     EXPECT_EQ(leer.result(), QDialog::Accepted);
 }
 
@@ -217,17 +217,17 @@ TEST_F(TimingDialogs, ClockDialogByTarget)
 {
     ClockDialog intern(t.session, false);
     EXPECT_EQ(intern.windowTitle(), "Velocan-Stoppuhr stellen");
-    EXPECT_EQ(intern.BitBtn2->text(), "&Start");
-    EXPECT_EQ(intern.MaskEdit1->text(), "00:00:00");
+    EXPECT_EQ(intern.m_confirmButton->text(), "&Start");
+    EXPECT_EQ(intern.m_timeEdit->text(), "00:00:00");
     ClockDialog geraet(t.session, true);
     EXPECT_EQ(geraet.windowTitle(), " Stoppuhr TimeSystem einstellen");
-    EXPECT_EQ(geraet.BitBtn2->text(), "&Senden");
-    geraet.MaskEdit1->setFocus();
-    geraet.MaskEdit1->selectAll();
-    QTest::keyClicks(geraet.MaskEdit1, "093015");
+    EXPECT_EQ(geraet.m_confirmButton->text(), "&Senden");
+    geraet.m_timeEdit->setFocus();
+    geraet.m_timeEdit->selectAll();
+    QTest::keyClicks(geraet.m_timeEdit, "093015");
     EXPECT_EQ(geraet.zeit(), 34'215'000);
-    geraet.MaskEdit1->setText("25:00:00");
-    geraet.BitBtn2Click();
+    geraet.m_timeEdit->setText("25:00:00");
+    geraet.confirm();
     EXPECT_NE(geraet.result(), QDialog::Accepted);
 }
 

@@ -22,51 +22,51 @@ ClockDialog::ClockDialog(Session& session, bool geraeteuhr, QWidget* parent)
     setWindowTitle(
         geraeteuhr ? QStringLiteral(" Stoppuhr TimeSystem einstellen") : QStringLiteral("Velocan-Stoppuhr stellen"));
 
-    MaskEdit1 = new QLineEdit(this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setInputMask(QStringLiteral("99:99:99;_"));
-    MaskEdit1->setText(QStringLiteral("00:00:00"));
-    BitBtn1 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(geraeteuhr ? QStringLiteral("&Senden") : QStringLiteral("&Start"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    m_timeEdit = new QLineEdit(this);
+    m_timeEdit->setObjectName(QStringLiteral("MaskEdit1"));
+    m_timeEdit->setInputMask(QStringLiteral("99:99:99;_"));
+    m_timeEdit->setText(QStringLiteral("00:00:00"));
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_confirmButton = new QPushButton(geraeteuhr ? QStringLiteral("&Senden") : QStringLiteral("&Start"), this);
+    m_confirmButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_confirmButton->setDefault(true);
 
     auto* einheiten = new QHBoxLayout;
     for (const QString& text : { QStringLiteral("Std"), QStringLiteral("Min"), QStringLiteral("Sec") })
         einheiten->addWidget(new QLabel(text, this));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_confirmButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(einheiten);
-    layout->addWidget(MaskEdit1);
+    layout->addWidget(m_timeEdit);
     layout->addLayout(buttons);
 
-    connect(MaskEdit1, &QLineEdit::textEdited, this, [this] { MaskEdit1Change(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_timeEdit, &QLineEdit::textEdited, this, [this] { checkTimeEntry(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
     SetFormDesign(this);
-    MaskEdit1->setFocus();
+    m_timeEdit->setFocus();
 }
 
-std::optional<Laufzeit> ClockDialog::zeit() const { return clockentry::lesen(MaskEdit1->text()); }
+std::optional<Laufzeit> ClockDialog::zeit() const { return clockentry::lesen(m_timeEdit->text()); }
 
-void ClockDialog::MaskEdit1Change()
+void ClockDialog::checkTimeEntry()
 {
-    if (const std::optional<int> stelle = clockentry::ungueltigeStelle(MaskEdit1->text(), true)) {
+    if (const std::optional<int> stelle = clockentry::ungueltigeStelle(m_timeEdit->text(), true)) {
         m_session.sound().warningBeep();
-        MaskEdit1->setCursorPosition(*stelle);
+        m_timeEdit->setCursorPosition(*stelle);
     }
 }
 
-void ClockDialog::BitBtn2Click()
+void ClockDialog::confirm()
 {
     if (!zeit()) {
         m_session.sound().warningBeep();
         m_session.prompter().error(
             QStringLiteral("Bitte geben Sie eine gültige Uhrzeit (Stunden:Minuten:Sekunden) ein."));
-        MaskEdit1->setFocus();
+        m_timeEdit->setFocus();
         return;
     }
     accept();

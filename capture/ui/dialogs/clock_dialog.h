@@ -18,19 +18,19 @@ class Session;
 class ClockDialog : public QDialog {
     Q_OBJECT
 public:
-    // `geraeteuhr`: opened from "Stoppuhr TimeSystem stellen" or `ToolButton7`.
+    // `geraeteuhr`: opened from "Stoppuhr TimeSystem stellen" (menu or tool button).
     ClockDialog(Session& session, bool geraeteuhr, QWidget* parent = nullptr);
 
     // The time entered, read after "&Start" / "&Senden".
     std::optional<Laufzeit> zeit() const;
-    void BitBtn2Click(); // "&Start" / "&Senden"
+    void confirm(); // "&Start" / "&Senden"
 
-    QLineEdit* MaskEdit1 = nullptr; // "00:00:00"
-    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn2 = nullptr; // "&Start" or "&Senden"
+    QLineEdit* m_timeEdit = nullptr; // "00:00:00"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_confirmButton = nullptr; // "&Start" or "&Senden"
 
 private:
-    void MaskEdit1Change();
+    void checkTimeEntry();
 
     Session& m_session;
 };

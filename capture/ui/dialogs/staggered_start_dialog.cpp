@@ -29,121 +29,121 @@ StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreck
     setObjectName(QStringLiteral("Form48"));
     setWindowTitle(QStringLiteral("Konfiguration von zeitversetzten Starts"));
 
-    StringAlignGrid1 = new QTableWidget(this);
-    StringAlignGrid1->setObjectName(QStringLiteral("StringAlignGrid1"));
-    StringAlignGrid1->setColumnCount(3);
-    StringAlignGrid1->setHorizontalHeaderLabels(
+    m_courseGrid = new QTableWidget(this);
+    m_courseGrid->setObjectName(QStringLiteral("StringAlignGrid1"));
+    m_courseGrid->setColumnCount(3);
+    m_courseGrid->setHorizontalHeaderLabels(
         { QStringLiteral("Strecke"), QStringLiteral("Zeitdifferenz"), QStringLiteral("Zw.-Zeiten") });
-    StringAlignGrid1->verticalHeader()->setVisible(false);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->horizontalHeader()->setSectionResizeMode(kSpalteStrecke, QHeaderView::Stretch);
+    m_courseGrid->verticalHeader()->setVisible(false);
+    m_courseGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_courseGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_courseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_courseGrid->horizontalHeader()->setSectionResizeMode(kSpalteStrecke, QHeaderView::Stretch);
     const QList<StaggeredStartRow> rows = staggeredstarts::rows(strecken);
-    StringAlignGrid1->setRowCount(static_cast<int>(rows.size()));
+    m_courseGrid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const StaggeredStartRow& row = rows.at(r);
-        StringAlignGrid1->setItem(r, kSpalteStrecke, new QTableWidgetItem(staggeredstarts::streckeText(row.strecke)));
+        m_courseGrid->setItem(r, kSpalteStrecke, new QTableWidgetItem(staggeredstarts::streckeText(row.strecke)));
         auto* versatz = new QTableWidgetItem(staggeredstarts::versatzText(row.versatz));
         versatz->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        StringAlignGrid1->setItem(r, kSpalteVersatz, versatz);
+        m_courseGrid->setItem(r, kSpalteVersatz, versatz);
         auto* zw = new QTableWidgetItem(QString::number(row.zwischenzeiten));
         zw->setTextAlignment(Qt::AlignCenter);
-        StringAlignGrid1->setItem(r, kSpalteZwischenzeiten, zw);
+        m_courseGrid->setItem(r, kSpalteZwischenzeiten, zw);
     }
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEnabled(false);
-    MaskEdit1 = new QLineEdit(this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    m_courseEdit = new QLineEdit(this);
+    m_courseEdit->setObjectName(QStringLiteral("Edit1"));
+    m_courseEdit->setEnabled(false);
+    m_offsetEdit = new QLineEdit(this);
+    m_offsetEdit->setObjectName(QStringLiteral("MaskEdit1"));
     // Two hour digits: a course may start ten hours and more after the clock's zero.
-    MaskEdit1->setInputMask(QStringLiteral("99:99:99,9;_"));
-    MaskEdit1->setText(QStringLiteral("00:00:00,0"));
-    Button1 = new QPushButton(QStringLiteral("&Übernehmen  >>>"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    BitBtn2 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setToolTip(QStringLiteral("Zeitkorrektur abbrechen und nicht speichern"));
-    BitBtn2->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("&Speichern"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setToolTip(QStringLiteral("Zeitkorektur durchführen und speichern"));
+    m_offsetEdit->setInputMask(QStringLiteral("99:99:99,9;_"));
+    m_offsetEdit->setText(QStringLiteral("00:00:00,0"));
+    m_applyButton = new QPushButton(QStringLiteral("&Übernehmen  >>>"), this);
+    m_applyButton->setObjectName(QStringLiteral("Button1"));
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_cancelButton->setToolTip(QStringLiteral("Zeitkorrektur abbrechen und nicht speichern"));
+    m_cancelButton->setDefault(true);
+    m_saveButton = new QPushButton(QStringLiteral("&Speichern"), this);
+    m_saveButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_saveButton->setToolTip(QStringLiteral("Zeitkorektur durchführen und speichern"));
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(StringAlignGrid1, 0, 0, 1, 3);
-    layout->addWidget(Edit1, 1, 0);
+    layout->addWidget(m_courseGrid, 0, 0, 1, 3);
+    layout->addWidget(m_courseEdit, 1, 0);
     auto* label = new QLabel(QStringLiteral("versetzter Start"), this);
     layout->addWidget(label, 1, 1);
-    layout->addWidget(MaskEdit1, 2, 1);
-    layout->addWidget(Button1, 2, 2);
+    layout->addWidget(m_offsetEdit, 2, 1);
+    layout->addWidget(m_applyButton, 2, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
     layout->addLayout(buttons, 3, 0, 1, 3);
 
-    connect(StringAlignGrid1, &QTableWidget::currentCellChanged, this,
-        [this](int row, int, int, int) { StringAlignGrid1SelectCell(row); });
-    connect(MaskEdit1, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(
+        m_courseGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { selectCourse(row); });
+    connect(m_offsetEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (const std::optional<int> stelle = clockentry::ungueltigeStelle(text, false)) {
             m_session.sound().warningBeep();
-            MaskEdit1->setCursorPosition(*stelle);
+            m_offsetEdit->setCursorPosition(*stelle);
         }
     });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { applyOffset(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     SetFormDesign(this);
 
     if (!rows.isEmpty()) {
-        StringAlignGrid1->setCurrentCell(0, 0);
-        StringAlignGrid1SelectCell(0);
+        m_courseGrid->setCurrentCell(0, 0);
+        selectCourse(0);
     }
-    StringAlignGrid1->setFocus();
+    m_courseGrid->setFocus();
 }
 
-void StaggeredStartDialog::StringAlignGrid1SelectCell(int row)
+void StaggeredStartDialog::selectCourse(int row)
 {
     if (row < 0 || row >= m_strecken.size())
         return;
-    Edit1->setText(m_strecken.at(row).name);
+    m_courseEdit->setText(m_strecken.at(row).name);
     const std::optional<Laufzeit> versatz
-        = staggeredstarts::versatzLesen(StringAlignGrid1->item(row, kSpalteVersatz)->text());
-    MaskEdit1->setText(staggeredstarts::versatzEingabe(versatz.value_or(0)));
+        = staggeredstarts::versatzLesen(m_courseGrid->item(row, kSpalteVersatz)->text());
+    m_offsetEdit->setText(staggeredstarts::versatzEingabe(versatz.value_or(0)));
 }
 
-void StaggeredStartDialog::Button1Click()
+void StaggeredStartDialog::applyOffset()
 {
-    const int row = StringAlignGrid1->currentRow();
-    if (row < 0 || row >= StringAlignGrid1->rowCount())
+    const int row = m_courseGrid->currentRow();
+    if (row < 0 || row >= m_courseGrid->rowCount())
         return;
-    const std::optional<Laufzeit> versatz = staggeredstarts::versatzLesen(MaskEdit1->text());
+    const std::optional<Laufzeit> versatz = staggeredstarts::versatzLesen(m_offsetEdit->text());
     if (!versatz) {
         m_session.sound().warningBeep();
         m_session.prompter().error(QStringLiteral("Bitte geben Sie den versetzten Start als Stunden:Minuten:Sekunden,"
                                                   "Zehntel ein; Minuten und Sekunden liegen unter 60."));
-        MaskEdit1->setFocus();
+        m_offsetEdit->setFocus();
         return;
     }
-    StringAlignGrid1->item(row, kSpalteVersatz)->setText(staggeredstarts::versatzText(*versatz));
-    StringAlignGrid1->setFocus();
+    m_courseGrid->item(row, kSpalteVersatz)->setText(staggeredstarts::versatzText(*versatz));
+    m_courseGrid->setFocus();
 }
 
 QList<StaggeredStartRow> StaggeredStartDialog::gridRows() const
 {
     QList<StaggeredStartRow> rows;
-    for (int r = 0; r < StringAlignGrid1->rowCount() && r < m_strecken.size(); ++r) {
+    for (int r = 0; r < m_courseGrid->rowCount() && r < m_strecken.size(); ++r) {
         StaggeredStartRow row;
         row.strecke = m_strecken.at(r).name;
-        row.versatz = staggeredstarts::versatzLesen(StringAlignGrid1->item(r, kSpalteVersatz)->text()).value_or(-1);
-        row.zwischenzeiten = StringAlignGrid1->item(r, kSpalteZwischenzeiten)->text().toInt();
+        row.versatz = staggeredstarts::versatzLesen(m_courseGrid->item(r, kSpalteVersatz)->text()).value_or(-1);
+        row.zwischenzeiten = m_courseGrid->item(r, kSpalteZwischenzeiten)->text().toInt();
         rows.append(row);
     }
     return rows;
 }
 
-void StaggeredStartDialog::BitBtn1Click()
+void StaggeredStartDialog::save()
 {
     const staggeredstarts::SaveResult r = staggeredstarts::speichern(m_session.document(), m_strecken, gridRows());
     if (!r.ok()) {

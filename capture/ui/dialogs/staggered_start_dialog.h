@@ -23,16 +23,16 @@ public:
     // `Streckenliste` with the offsets saved by "&Speichern" (the given one before).
     const QList<TStreckenSatz>& streckenliste() const { return m_strecken; }
 
-    void StringAlignGrid1SelectCell(int row);
-    void Button1Click(); // "&Übernehmen  >>>"
-    void BitBtn1Click(); // "&Speichern"
+    void selectCourse(int row);
+    void applyOffset(); // "&Übernehmen  >>>"
+    void save(); // "&Speichern"
 
-    QTableWidget* StringAlignGrid1 = nullptr; // "Strecke", "Zeitdifferenz", "Zw.-Zeiten"
-    QLineEdit* Edit1 = nullptr; // the selected course, disabled
-    QLineEdit* MaskEdit1 = nullptr; // "versetzter Start", hh:mm:ss,t
-    QPushButton* Button1 = nullptr; // "&Übernehmen  >>>"
-    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn1 = nullptr; // "&Speichern"
+    QTableWidget* m_courseGrid = nullptr; // "Strecke", "Zeitdifferenz", "Zw.-Zeiten"
+    QLineEdit* m_courseEdit = nullptr; // the selected course, disabled
+    QLineEdit* m_offsetEdit = nullptr; // "versetzter Start", hh:mm:ss,t
+    QPushButton* m_applyButton = nullptr; // "&Übernehmen  >>>"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_saveButton = nullptr; // "&Speichern"
 
 private:
     QList<StaggeredStartRow> gridRows() const;

@@ -33,18 +33,18 @@ TimingNoticeDialog::TimingNoticeDialog(Session& session, const TimingOptions& op
     setWindowTitle(QStringLiteral("Hinweis"));
     const TimingNotice n = TimingNotice::from(options, session.state().Zeitmesssystem);
 
-    LabelIntervall = valueLabel(this, QStringLiteral("LabelIntervall"), n.abfrageintervall);
-    LabelSperrintervallText = new QLabel(QStringLiteral("Sperrintervall Zeitmessung:"), this);
-    LabelSperrintervallText->setObjectName(QStringLiteral("LabelSperrintervallText"));
-    LabelSperrintervall = valueLabel(this, QStringLiteral("LabelSperrintervall"), n.sperrintervall);
-    LabelSperrintervallText->setEnabled(n.sperrintervallAktiv);
-    LabelSperrintervall->setEnabled(n.sperrintervallAktiv);
-    LabelSperre = valueLabel(this, QStringLiteral("LabelSperre"), n.sperre);
-    LabelEndsperre = valueLabel(this, QStringLiteral("LabelEndsperre"), n.endsperre);
-    LabelSystem = valueLabel(this, QStringLiteral("LabelSystem"), n.zeitmesssystem);
-    BitBtn1 = new QPushButton(QStringLiteral("Schließen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
+    m_intervalLabel = valueLabel(this, QStringLiteral("LabelIntervall"), n.abfrageintervall);
+    m_lockIntervalCaption = new QLabel(QStringLiteral("Sperrintervall Zeitmessung:"), this);
+    m_lockIntervalCaption->setObjectName(QStringLiteral("LabelSperrintervallText"));
+    m_lockIntervalLabel = valueLabel(this, QStringLiteral("LabelSperrintervall"), n.sperrintervall);
+    m_lockIntervalCaption->setEnabled(n.sperrintervallAktiv);
+    m_lockIntervalLabel->setEnabled(n.sperrintervallAktiv);
+    m_splitLockLabel = valueLabel(this, QStringLiteral("LabelSperre"), n.sperre);
+    m_finishLockLabel = valueLabel(this, QStringLiteral("LabelEndsperre"), n.endsperre);
+    m_systemLabel = valueLabel(this, QStringLiteral("LabelSystem"), n.zeitmesssystem);
+    m_closeButton = new QPushButton(QStringLiteral("Schließen"), this);
+    m_closeButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_closeButton->setDefault(true);
 
     auto* layout = new QGridLayout(this);
     auto* kopf = new QLabel(
@@ -52,26 +52,26 @@ TimingNoticeDialog::TimingNoticeDialog(Session& session, const TimingOptions& op
     kopf->setWordWrap(true);
     layout->addWidget(kopf, 0, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Abfrageintervall Zeitmessanlage:"), this), 1, 0);
-    layout->addWidget(LabelIntervall, 1, 1);
-    layout->addWidget(LabelSperrintervallText, 2, 0);
-    layout->addWidget(LabelSperrintervall, 2, 1);
+    layout->addWidget(m_intervalLabel, 1, 1);
+    layout->addWidget(m_lockIntervalCaption, 2, 0);
+    layout->addWidget(m_lockIntervalLabel, 2, 1);
     layout->addWidget(new QLabel(QStringLiteral("Sperre Läufer nach Zwischenzeit:"), this), 3, 0);
-    layout->addWidget(LabelSperre, 3, 1);
+    layout->addWidget(m_splitLockLabel, 3, 1);
     layout->addWidget(new QLabel(QStringLiteral("Sperre Läufer nach Endzeit:"), this), 4, 0);
-    layout->addWidget(LabelEndsperre, 4, 1);
+    layout->addWidget(m_finishLockLabel, 4, 1);
     layout->addWidget(new QLabel(QStringLiteral("Eingesetztes Zeitmesssystem:"), this), 5, 0);
-    layout->addWidget(LabelSystem, 5, 1);
+    layout->addWidget(m_systemLabel, 5, 1);
     auto* fuss
         = new QLabel(QStringLiteral("Bitte überprüfen Sie diese Einstellungen und nehmen ggf. Korrekturen vor."), this);
     fuss->setWordWrap(true);
     layout->addWidget(fuss, 6, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_closeButton);
     buttons->addStretch();
     layout->addLayout(buttons, 7, 0, 1, 2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
     SetFormDesign(this);
 }
 

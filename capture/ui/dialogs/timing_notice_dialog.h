@@ -17,17 +17,17 @@ class TimingNoticeDialog : public QDialog {
 public:
     TimingNoticeDialog(Session& session, const TimingOptions& options, QWidget* parent = nullptr);
 
-    // `FormActivate`: when `ZeitmessHinweis` is set, plays the acknowledgement sound, shows the
+    // On the timing window's activation: when `ZeitmessHinweis` is set, plays the acknowledgement sound, shows the
     // notice modal and clears the flag. True when it was shown.
     static bool zeigenWennFaellig(Session& session, const TimingOptions& options, QWidget* parent);
 
-    QLabel* LabelIntervall = nullptr; // "500 msec"
-    QLabel* LabelSperrintervallText = nullptr; // "Sperrintervall Zeitmessung:"
-    QLabel* LabelSperrintervall = nullptr; // "60 sec"
-    QLabel* LabelSperre = nullptr; // "Ja" / "Nein"
-    QLabel* LabelEndsperre = nullptr;
-    QLabel* LabelSystem = nullptr; // the timing system's display name
-    QPushButton* BitBtn1 = nullptr; // "Schließen"
+    QLabel* m_intervalLabel = nullptr; // "500 msec"
+    QLabel* m_lockIntervalCaption = nullptr; // "Sperrintervall Zeitmessung:"
+    QLabel* m_lockIntervalLabel = nullptr; // "60 sec"
+    QLabel* m_splitLockLabel = nullptr; // "Ja" / "Nein"
+    QLabel* m_finishLockLabel = nullptr;
+    QLabel* m_systemLabel = nullptr; // the timing system's display name
+    QPushButton* m_closeButton = nullptr; // "Schließen"
 };
 
 } // namespace velocan

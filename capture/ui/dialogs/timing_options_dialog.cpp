@@ -57,111 +57,113 @@ TimingOptionsDialog::TimingOptionsDialog(
     const SharedState& state = session.state();
     m_minimum = TimingOptions::minimalesIntervall(state.Zeitmesssystem);
 
-    GroupBoxIntervall = new QGroupBox(QStringLiteral(" Abfrageintervall Zeitmessung "), this);
-    GroupBoxIntervall->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBoxIntervall->setToolTip(QStringLiteral("Geben Sie an, in welchen Intervallen der Brindle nach Zieleinläufern "
-                                                 "abgefragt werden soll. (Angaben in Millisekunden)"));
-    Edit1 = new QLineEdit(GroupBoxIntervall);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    UpDown1 = new QSpinBox(GroupBoxIntervall);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setRange(m_minimum, TimingOptions::kHoechstesIntervall);
-    UpDown1->setSingleStep(10);
-    UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    UpDown1->setFixedWidth(20);
-    auto* intervallLayout = new QHBoxLayout(GroupBoxIntervall);
-    intervallLayout->addWidget(Edit1);
-    intervallLayout->addWidget(UpDown1);
-    intervallLayout->addWidget(new QLabel(QStringLiteral("msec"), GroupBoxIntervall));
+    m_intervalGroup = new QGroupBox(QStringLiteral(" Abfrageintervall Zeitmessung "), this);
+    m_intervalGroup->setObjectName(QStringLiteral("GroupBox1"));
+    m_intervalGroup->setToolTip(QStringLiteral("Geben Sie an, in welchen Intervallen der Brindle nach Zieleinläufern "
+                                               "abgefragt werden soll. (Angaben in Millisekunden)"));
+    m_intervalEdit = new QLineEdit(m_intervalGroup);
+    m_intervalEdit->setObjectName(QStringLiteral("Edit1"));
+    m_intervalSpin = new QSpinBox(m_intervalGroup);
+    m_intervalSpin->setObjectName(QStringLiteral("UpDown1"));
+    m_intervalSpin->setRange(m_minimum, TimingOptions::kHoechstesIntervall);
+    m_intervalSpin->setSingleStep(10);
+    m_intervalSpin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    m_intervalSpin->setFixedWidth(20);
+    auto* intervallLayout = new QHBoxLayout(m_intervalGroup);
+    intervallLayout->addWidget(m_intervalEdit);
+    intervallLayout->addWidget(m_intervalSpin);
+    intervallLayout->addWidget(new QLabel(QStringLiteral("msec"), m_intervalGroup));
 
-    GroupBoxVerbindung = new QGroupBox(QStringLiteral(" Verbindungseinstellungen "), this);
-    GroupBoxVerbindung->setObjectName(QStringLiteral("GroupBox2"));
-    auto* seriellGroup = new QGroupBox(QStringLiteral(" serielle Schnittstelle "), GroupBoxVerbindung);
+    m_connectionGroup = new QGroupBox(QStringLiteral(" Verbindungseinstellungen "), this);
+    m_connectionGroup->setObjectName(QStringLiteral("GroupBox2"));
+    auto* seriellGroup = new QGroupBox(QStringLiteral(" serielle Schnittstelle "), m_connectionGroup);
     seriellGroup->setObjectName(QStringLiteral("GroupBox4"));
-    Button1 = new QPushButton(QStringLiteral("&Ändern"), seriellGroup);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    (new QHBoxLayout(seriellGroup))->addWidget(Button1);
-    auto* netzGroup = new QGroupBox(QStringLiteral(" Netzwerkschnittstelle "), GroupBoxVerbindung);
+    m_serialPortButton = new QPushButton(QStringLiteral("&Ändern"), seriellGroup);
+    m_serialPortButton->setObjectName(QStringLiteral("Button1"));
+    (new QHBoxLayout(seriellGroup))->addWidget(m_serialPortButton);
+    auto* netzGroup = new QGroupBox(QStringLiteral(" Netzwerkschnittstelle "), m_connectionGroup);
     netzGroup->setObjectName(QStringLiteral("GroupBox5"));
     // The first two parts show the stored address and are kept as they are.
-    IPSEG1_E = addressField(netzGroup, QStringLiteral("IPSEG1_E"), current.adresse.segmente[0]);
-    IPSEG2_E = addressField(netzGroup, QStringLiteral("IPSEG2_E"), current.adresse.segmente[1]);
-    IPSEG3_E = addressField(netzGroup, QStringLiteral("IPSEG3_E"), current.adresse.segmente[2]);
-    IPSEG4_E = addressField(netzGroup, QStringLiteral("IPSEG4_E"), current.adresse.segmente[3]);
-    IPSEG1_E->setEnabled(false);
-    IPSEG2_E->setEnabled(false);
+    m_addressPart1Edit = addressField(netzGroup, QStringLiteral("IPSEG1_E"), current.adresse.segmente[0]);
+    m_addressPart2Edit = addressField(netzGroup, QStringLiteral("IPSEG2_E"), current.adresse.segmente[1]);
+    m_addressPart3Edit = addressField(netzGroup, QStringLiteral("IPSEG3_E"), current.adresse.segmente[2]);
+    m_addressPart4Edit = addressField(netzGroup, QStringLiteral("IPSEG4_E"), current.adresse.segmente[3]);
+    m_addressPart1Edit->setEnabled(false);
+    m_addressPart2Edit->setEnabled(false);
     auto* netzLayout = new QHBoxLayout(netzGroup);
-    netzLayout->addWidget(IPSEG1_E);
+    netzLayout->addWidget(m_addressPart1Edit);
     netzLayout->addWidget(new QLabel(QStringLiteral("."), netzGroup));
-    netzLayout->addWidget(IPSEG2_E);
+    netzLayout->addWidget(m_addressPart2Edit);
     netzLayout->addWidget(new QLabel(QStringLiteral("."), netzGroup));
-    netzLayout->addWidget(IPSEG3_E);
+    netzLayout->addWidget(m_addressPart3Edit);
     netzLayout->addWidget(new QLabel(QStringLiteral("."), netzGroup));
-    netzLayout->addWidget(IPSEG4_E);
-    auto* verbindungLayout = new QHBoxLayout(GroupBoxVerbindung);
+    netzLayout->addWidget(m_addressPart4Edit);
+    auto* verbindungLayout = new QHBoxLayout(m_connectionGroup);
     verbindungLayout->addWidget(seriellGroup);
     verbindungLayout->addWidget(netzGroup);
 
-    GroupBoxSperre = new QGroupBox(QStringLiteral(" Sperre nach Detektion "), this);
-    GroupBoxSperre->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBoxSperre->setToolTip(QStringLiteral("Ein Läufer ist für die angegebene Zeitdauer für eine erneute "
-                                              "Registrierung durch den Brindle gesperrt."));
-    BitCheckBox1 = new TBitCheckBox(GroupBoxSperre);
-    BitCheckBox1->setObjectName(QStringLiteral("BitCheckBox1"));
-    BitCheckBox1->setCaption(QStringLiteral("Läufer nach Zwischenzeitnahme sperren"));
-    BitCheckBox1->setChecked(current.sperre);
-    BitCheckBox2 = new TBitCheckBox(GroupBoxSperre);
-    BitCheckBox2->setObjectName(QStringLiteral("BitCheckBox2"));
-    BitCheckBox2->setCaption(QStringLiteral("Läufer nach Zieldurchlauf endgültig sperren"));
-    BitCheckBox2->setChecked(current.endsperre);
-    Edit2 = new QLineEdit(GroupBoxSperre);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    UpDown2 = new QSpinBox(GroupBoxSperre);
-    UpDown2->setObjectName(QStringLiteral("UpDown2"));
-    UpDown2->setRange(0, TimingOptions::kHoechsteSperre);
-    UpDown2->setFixedWidth(20);
-    auto* sperreLayout = new QGridLayout(GroupBoxSperre);
-    sperreLayout->addWidget(BitCheckBox1, 0, 0, 1, 3);
-    sperreLayout->addWidget(BitCheckBox2, 1, 0, 1, 3);
-    sperreLayout->addWidget(Edit2, 2, 0);
-    sperreLayout->addWidget(UpDown2, 2, 1);
-    sperreLayout->addWidget(new QLabel(QStringLiteral("sec"), GroupBoxSperre), 2, 2);
+    m_lockGroup = new QGroupBox(QStringLiteral(" Sperre nach Detektion "), this);
+    m_lockGroup->setObjectName(QStringLiteral("GroupBox3"));
+    m_lockGroup->setToolTip(QStringLiteral("Ein Läufer ist für die angegebene Zeitdauer für eine erneute "
+                                           "Registrierung durch den Brindle gesperrt."));
+    m_splitLockCheck = new TBitCheckBox(m_lockGroup);
+    m_splitLockCheck->setObjectName(QStringLiteral("BitCheckBox1"));
+    m_splitLockCheck->setCaption(QStringLiteral("Läufer nach Zwischenzeitnahme sperren"));
+    m_splitLockCheck->setChecked(current.sperre);
+    m_finishLockCheck = new TBitCheckBox(m_lockGroup);
+    m_finishLockCheck->setObjectName(QStringLiteral("BitCheckBox2"));
+    m_finishLockCheck->setCaption(QStringLiteral("Läufer nach Zieldurchlauf endgültig sperren"));
+    m_finishLockCheck->setChecked(current.endsperre);
+    m_lockIntervalEdit = new QLineEdit(m_lockGroup);
+    m_lockIntervalEdit->setObjectName(QStringLiteral("Edit2"));
+    m_lockIntervalSpin = new QSpinBox(m_lockGroup);
+    m_lockIntervalSpin->setObjectName(QStringLiteral("UpDown2"));
+    m_lockIntervalSpin->setRange(0, TimingOptions::kHoechsteSperre);
+    m_lockIntervalSpin->setFixedWidth(20);
+    auto* sperreLayout = new QGridLayout(m_lockGroup);
+    sperreLayout->addWidget(m_splitLockCheck, 0, 0, 1, 3);
+    sperreLayout->addWidget(m_finishLockCheck, 1, 0, 1, 3);
+    sperreLayout->addWidget(m_lockIntervalEdit, 2, 0);
+    sperreLayout->addWidget(m_lockIntervalSpin, 2, 1);
+    sperreLayout->addWidget(new QLabel(QStringLiteral("sec"), m_lockGroup), 2, 2);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("&Speichern"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_saveButton = new QPushButton(QStringLiteral("&Speichern"), this);
+    m_saveButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_saveButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBoxIntervall);
-    layout->addWidget(GroupBoxVerbindung);
-    layout->addWidget(GroupBoxSperre);
+    layout->addWidget(m_intervalGroup);
+    layout->addWidget(m_connectionGroup);
+    layout->addWidget(m_lockGroup);
     layout->addLayout(buttons);
 
     // The family "QVX" talks to a program on the same computer: no connection to set.
     if (state.Zeitmessfamilie == u"QVX") {
-        GroupBoxVerbindung->setVisible(false);
-        GroupBoxIntervall->setMinimumWidth(357);
+        m_connectionGroup->setVisible(false);
+        m_intervalGroup->setMinimumWidth(357);
     }
-    Button1->setEnabled(state.Zeitmessfamilie == u"Zordex" && m_portGefunden);
+    m_serialPortButton->setEnabled(state.Zeitmessfamilie == u"Zordex" && m_portGefunden);
 
-    UpDown1->setValue(qBound(m_minimum, current.abfrageintervall, TimingOptions::kHoechstesIntervall));
-    Edit1->setText(mitTausenderpunkt(current.abfrageintervall));
-    UpDown2->setValue(qBound(0, current.sperrintervall, TimingOptions::kHoechsteSperre));
-    Edit2->setText(mitTausenderpunkt(current.sperrintervall));
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { Edit1->setText(mitTausenderpunkt(v)); });
-    connect(UpDown2, &QSpinBox::valueChanged, this, [this](int v) { Edit2->setText(mitTausenderpunkt(v)); });
+    m_intervalSpin->setValue(qBound(m_minimum, current.abfrageintervall, TimingOptions::kHoechstesIntervall));
+    m_intervalEdit->setText(mitTausenderpunkt(current.abfrageintervall));
+    m_lockIntervalSpin->setValue(qBound(0, current.sperrintervall, TimingOptions::kHoechsteSperre));
+    m_lockIntervalEdit->setText(mitTausenderpunkt(current.sperrintervall));
+    connect(m_intervalSpin, &QSpinBox::valueChanged, this,
+        [this](int v) { m_intervalEdit->setText(mitTausenderpunkt(v)); });
+    connect(m_lockIntervalSpin, &QSpinBox::valueChanged, this,
+        [this](int v) { m_lockIntervalEdit->setText(mitTausenderpunkt(v)); });
 
-    for (QLineEdit* e : { Edit1, Edit2, IPSEG3_E, IPSEG4_E })
+    for (QLineEdit* e : { m_intervalEdit, m_lockIntervalEdit, m_addressPart3Edit, m_addressPart4Edit })
         e->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_serialPortButton, &QPushButton::clicked, this, [this] { editSerialPort(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     SetFormDesign(this);
 }
 
@@ -182,41 +184,41 @@ bool TimingOptionsDialog::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window taking the focus (a notice of this dialog) is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == Edit1)
-                Edit1Exit();
-            else if (watched == Edit2)
-                Edit2Exit();
-            else if (watched == IPSEG3_E)
+            if (watched == m_intervalEdit)
+                leaveInterval();
+            else if (watched == m_lockIntervalEdit)
+                leaveLockInterval();
+            else if (watched == m_addressPart3Edit)
                 CheckIPSeg(3);
-            else if (watched == IPSEG4_E)
+            else if (watched == m_addressPart4Edit)
                 CheckIPSeg(4);
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TimingOptionsDialog::Edit1Exit()
+void TimingOptionsDialog::leaveInterval()
 {
-    const int wert = TimingOptions::intervallAusText(Edit1->text());
+    const int wert = TimingOptions::intervallAusText(m_intervalEdit->text());
     const QString hinweis = TimingOptions::intervallHinweis(wert, m_minimum);
     if (!hinweis.isEmpty())
         m_session.prompter().information(hinweis);
     else
-        UpDown1->setValue(wert);
+        m_intervalSpin->setValue(wert);
 }
 
-void TimingOptionsDialog::Edit2Exit()
+void TimingOptionsDialog::leaveLockInterval()
 {
-    const std::optional<int> wert = TimingOptions::sperreAusText(Edit2->text());
+    const std::optional<int> wert = TimingOptions::sperreAusText(m_lockIntervalEdit->text());
     if (!wert || *wert < 0 || *wert > TimingOptions::kHoechsteSperre)
         m_session.prompter().information(TimingOptions::sperreHinweis());
     else
-        UpDown2->setValue(*wert);
+        m_lockIntervalSpin->setValue(*wert);
 }
 
 bool TimingOptionsDialog::CheckIPSeg(int segment)
 {
-    QLineEdit* feld = segment == 3 ? IPSEG3_E : IPSEG4_E;
+    QLineEdit* feld = segment == 3 ? m_addressPart3Edit : m_addressPart4Edit;
     const QString fehler = IpAdresse::segmentFehler(segment, feld->text());
     if (fehler.isEmpty())
         return true;
@@ -225,7 +227,7 @@ bool TimingOptionsDialog::CheckIPSeg(int segment)
     return false;
 }
 
-void TimingOptionsDialog::Button1Click()
+void TimingOptionsDialog::editSerialPort()
 {
     SerialPortDialog dialog(m_session, m_seriell, this);
     if (dialog.exec() == QDialog::Accepted)
@@ -235,19 +237,19 @@ void TimingOptionsDialog::Button1Click()
 TimingOptions TimingOptionsDialog::fromFields() const
 {
     TimingOptions o = m_options;
-    o.abfrageintervall = TimingOptions::intervallAusText(Edit1->text());
-    o.sperrintervall = TimingOptions::sperreAusText(Edit2->text()).value_or(-1);
-    o.sperre = BitCheckBox1->isChecked();
-    o.endsperre = BitCheckBox2->isChecked();
-    o.adresse.segmente[0] = IPSEG1_E->text();
-    o.adresse.segmente[1] = IPSEG2_E->text();
-    o.adresse.segmente[2] = IPSEG3_E->text().trimmed();
-    o.adresse.segmente[3] = IPSEG4_E->text().trimmed();
+    o.abfrageintervall = TimingOptions::intervallAusText(m_intervalEdit->text());
+    o.sperrintervall = TimingOptions::sperreAusText(m_lockIntervalEdit->text()).value_or(-1);
+    o.sperre = m_splitLockCheck->isChecked();
+    o.endsperre = m_finishLockCheck->isChecked();
+    o.adresse.segmente[0] = m_addressPart1Edit->text();
+    o.adresse.segmente[1] = m_addressPart2Edit->text();
+    o.adresse.segmente[2] = m_addressPart3Edit->text().trimmed();
+    o.adresse.segmente[3] = m_addressPart4Edit->text().trimmed();
     o.seriell = m_seriell;
     return o;
 }
 
-void TimingOptionsDialog::BitBtn2Click()
+void TimingOptionsDialog::save()
 {
     const TimingOptions o = fromFields();
     const SharedState& state = m_session.state();
@@ -257,9 +259,9 @@ void TimingOptionsDialog::BitBtn2Click()
         m_session.sound().warningBeep();
         m_session.prompter().error(refusal);
         if (o.abfrageintervall <= 0)
-            Edit1->setFocus();
+            m_intervalEdit->setFocus();
         else if (o.sperrintervall < 0 || o.sperrintervall > TimingOptions::kHoechsteSperre)
-            Edit2->setFocus();
+            m_lockIntervalEdit->setFocus();
         return;
     }
     m_options = o;

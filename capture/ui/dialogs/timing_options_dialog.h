@@ -29,28 +29,28 @@ public:
     // The values stored by "&Speichern".
     const TimingOptions& options() const { return m_options; }
 
-    void Edit1Exit(); // interval field left
-    void Edit2Exit(); // lock field left
+    void leaveInterval(); // the interval field left: a value out of range is warned about
+    void leaveLockInterval(); // the lock field left: a value that is no number or out of range is warned about
     bool CheckIPSeg(int segment); // address field 3 or 4 left; false when refused
-    void Button1Click(); // "&Ändern"
-    void BitBtn2Click(); // "&Speichern"
+    void editSerialPort(); // "&Ändern"
+    void save(); // "&Speichern"
 
-    QGroupBox* GroupBoxIntervall = nullptr; // " Abfrageintervall Zeitmessung "
-    QGroupBox* GroupBoxVerbindung = nullptr; // " Verbindungseinstellungen "
-    QGroupBox* GroupBoxSperre = nullptr; // " Sperre nach Detektion "
-    QLineEdit* Edit1 = nullptr; // the poll interval
-    QSpinBox* UpDown1 = nullptr; // 100 (or the minimum) to 10000
-    QPushButton* Button1 = nullptr; // "&Ändern"
-    QLineEdit* IPSEG1_E = nullptr; // disabled
-    QLineEdit* IPSEG2_E = nullptr; // disabled
-    QLineEdit* IPSEG3_E = nullptr;
-    QLineEdit* IPSEG4_E = nullptr;
-    TBitCheckBox* BitCheckBox1 = nullptr; // "Läufer nach Zwischenzeitnahme sperren"
-    TBitCheckBox* BitCheckBox2 = nullptr; // "Läufer nach Zieldurchlauf endgültig sperren"
-    QLineEdit* Edit2 = nullptr; // the lock interval in seconds
-    QSpinBox* UpDown2 = nullptr; // 0 to 30000
-    QPushButton* BitBtn1 = nullptr; // "&Abbrechen"
-    QPushButton* BitBtn2 = nullptr; // "&Speichern"
+    QGroupBox* m_intervalGroup = nullptr; // " Abfrageintervall Zeitmessung "
+    QGroupBox* m_connectionGroup = nullptr; // " Verbindungseinstellungen "
+    QGroupBox* m_lockGroup = nullptr; // " Sperre nach Detektion "
+    QLineEdit* m_intervalEdit = nullptr; // the poll interval
+    QSpinBox* m_intervalSpin = nullptr; // 100 (or the minimum) to 10000
+    QPushButton* m_serialPortButton = nullptr; // "&Ändern"
+    QLineEdit* m_addressPart1Edit = nullptr; // disabled
+    QLineEdit* m_addressPart2Edit = nullptr; // disabled
+    QLineEdit* m_addressPart3Edit = nullptr;
+    QLineEdit* m_addressPart4Edit = nullptr;
+    TBitCheckBox* m_splitLockCheck = nullptr; // "Läufer nach Zwischenzeitnahme sperren"
+    TBitCheckBox* m_finishLockCheck = nullptr; // "Läufer nach Zieldurchlauf endgültig sperren"
+    QLineEdit* m_lockIntervalEdit = nullptr; // the lock interval in seconds
+    QSpinBox* m_lockIntervalSpin = nullptr; // 0 to 30000
+    QPushButton* m_cancelButton = nullptr; // "&Abbrechen"
+    QPushButton* m_saveButton = nullptr; // "&Speichern"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

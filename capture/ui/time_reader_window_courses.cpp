@@ -1,0 +1,257 @@
+#include "capture/ui/time_reader_window.h"
+
+#include "capture/ui/time_reader_window_internal.h"
+#include "core/competition_block.h"
+#include "core/controls/bit_check_box.h"
+#include "core/event_document.h"
+#include "core/event_lines.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/shared_state.h"
+
+#include <QAction>
+#include <QColor>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+
+// The timing window's released courses and timing points.
+
+namespace velocan {
+
+using namespace timereader;
+namespace el = eventlines;
+
+namespace {
+
+    const QString kStartzeitItem = QStringLiteral("Startzeit (Nettozeitnahme)");
+    const QString kAlleZeitenItem = QStringLiteral("Alle Zeiten");
+    const QString kEndzeitItem = QStringLiteral("Endzeit im Ziel");
+    constexpr int kPunktRolle = Qt::UserRole + 1;
+
+} // namespace
+
+// --- Courses and timing points --------------------------------------------------------------------
+
+void TTimeReader::streckenErstellen()
+{
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    auto* inhalt = new QWidget;
+    inhalt->setObjectName(QStringLiteral("ScrollBox1Inhalt"));
+    m_idleCheck = benannt(new TBitCheckBox(inhalt), QStringLiteral("MyBitCheckBox0"));
+    m_idleCheck->setCaption(QStringLiteral("Leerlauf Zeitmessanlage"));
+    m_idleCheck->setGeometry(4, 4, 180, 18);
+    m_idleCheck->setChecked(m_session.state().LeerlaufZeitmessung);
+    connectClickAndKeyUp(m_idleCheck, this, [this] { applyIdleBox(); });
+    int n = 1;
+    for (const el::Block& b : competitionblocks::list(lines)) {
+        const CompetitionBlock c = competitionblocks::read(lines, b);
+        m_groessteZwischenzeiten = qMax(m_groessteZwischenzeiten, c.splitCount.value_or(0));
+        m_nettoImEvent = m_nettoImEvent || c.netMode > 0;
+        auto* box = benannt(new TBitCheckBox(inhalt), QStringLiteral("MyBitCheckBox%1").arg(n));
+        box->setCaption(c.name);
+        box->setAllowGrayed(true);
+        box->setGeometry(4, 4 + 20 * n, 180, 18);
+        box->setChecked(m_session.state().ZeitmessStrecken.contains(c.name));
+        connectClickAndKeyUp(box, this, [this] { releaseCourses(); });
+        m_strecken.append(box);
+        ++n;
+    }
+    inhalt->resize(190, 8 + 20 * n);
+    m_coursesScroll->setWidget(inhalt);
+    applyIdleBox();
+}
+
+bool TTimeReader::nettoStrecke(const QString& name) const
+{
+    for (const TStreckenSatz& s : m_verarbeitung->Streckenliste())
+        if (s.name == name)
+            return s.netto();
+    return false;
+}
+
+bool TTimeReader::hatStartzeitPunkt() const
+{
+    return m_pointList->count() > 0 && m_pointList->item(0)->text() == kStartzeitItem;
+}
+
+bool TTimeReader::istStartzeitStation() const
+{
+    return hatStartzeitPunkt() && m_pointList->item(0)->checkState() == Qt::Checked;
+}
+
+void TTimeReader::applyIdleBox()
+{
+    SharedState& state = m_session.state();
+    if (m_idleCheck->isChecked()) {
+        state.LeerlaufZeitmessung = true;
+        const bool startStation = istStartzeitStation();
+        for (TBitCheckBox* box : std::as_const(m_strecken)) {
+            box->setEnabled(false);
+            if (box->state() == TBitCheckBox::CheckBoxState::Checked)
+                box->setState(
+                    startStation ? TBitCheckBox::CheckBoxState::Unchecked : TBitCheckBox::CheckBoxState::Grayed);
+        }
+        if (startStation)
+            state.ZeitmessStrecken.clear();
+    } else {
+        state.LeerlaufZeitmessung = false;
+        for (TBitCheckBox* box : std::as_const(m_strecken)) {
+            box->setEnabled(m_startButton->isEnabled());
+            if (box->state() == TBitCheckBox::CheckBoxState::Grayed)
+                box->setChecked(true);
+        }
+    }
+    m_importStartTimesAction->setEnabled(false);
+}
+
+void TTimeReader::releaseCourses()
+{
+    SharedState& state = m_session.state();
+    state.ZeitmessStrecken.clear();
+    state.LeerlaufZeitmessung = false;
+    bool irgendeine = false;
+    for (TBitCheckBox* box : std::as_const(m_strecken)) {
+        if (box->state() == TBitCheckBox::CheckBoxState::Unchecked)
+            continue;
+        box->setChecked(true);
+        irgendeine = true;
+        const QString name = box->caption();
+        state.ZeitmessStrecken.append(name);
+        if (!m_relayFinishOnlyCheck->isChecked() && m_staffelstrecken.contains(name)
+            && m_session.prompter().confirm(QStringLiteral(
+                "Sie haben eine Staffeldisziplin gewählt. Möchten Sie festlegen, dass für Staffeln auch an "
+                "Zwischenzeitmess-Stationen nur die Endzeit gemessen werden kann?")))
+            m_relayFinishOnlyCheck->setChecked(true);
+        if (nettoStrecke(name))
+            m_importStartTimesAction->setEnabled(true);
+    }
+    if (irgendeine)
+        m_idleCheck->setChecked(false);
+}
+
+void TTimeReader::punkteFuellen()
+{
+    m_punkteWerdenGesetzt = true;
+    m_pointList->clear();
+    auto item = [this](const QString& text, int punkt) {
+        auto* i = new QListWidgetItem(text, m_pointList);
+        i->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        i->setData(kPunktRolle, punkt);
+        i->setCheckState(
+            m_session.state().ZeitmessPunkte.contains(QString::number(punkt)) ? Qt::Checked : Qt::Unchecked);
+        return i;
+    };
+    const int s = m_groessteZwischenzeiten;
+    if (m_nettoImEvent)
+        item(kStartzeitItem, -1);
+    if (s > 0) {
+        item(kAlleZeitenItem, 0);
+        for (int n = 1; n <= s; ++n)
+            item(QStringLiteral("%1. Zwischenzeit").arg(n), n);
+    }
+    QListWidgetItem* ende = item(kEndzeitItem, s + 1);
+    if (s == 0 && !m_nettoImEvent) {
+        // The finish is the only point there is.
+        ende->setCheckState(Qt::Checked);
+        m_session.state().ZeitmessPunkte = QStringList { QStringLiteral("1") };
+    }
+    m_punkteWerdenGesetzt = false;
+    punkteFreigabeAnwenden();
+    punkteUebernehmen();
+}
+
+void TTimeReader::punkteFreigabeAnwenden()
+{
+    m_punkteWerdenGesetzt = true;
+    const int anzahl = m_pointList->count();
+    for (int i = 0; i < anzahl; ++i)
+        punktFreigeben(m_pointList->item(i), true);
+    if (m_groessteZwischenzeiten == 0 && !m_nettoImEvent && anzahl > 0)
+        punktFreigeben(m_pointList->item(anzahl - 1), false);
+    const bool start = istStartzeitStation();
+    bool nachAlle = false;
+    bool andereGewaehlt = false;
+    for (int i = hatStartzeitPunkt() ? 1 : 0; i < anzahl; ++i) {
+        QListWidgetItem* it = m_pointList->item(i);
+        if (start || nachAlle)
+            punktFreigeben(it, false);
+        if (it->text() == kAlleZeitenItem && it->checkState() == Qt::Checked)
+            nachAlle = true;
+        andereGewaehlt = andereGewaehlt || it->checkState() == Qt::Checked;
+    }
+    if (hatStartzeitPunkt() && andereGewaehlt) {
+        m_pointList->item(0)->setCheckState(Qt::Unchecked);
+        punktFreigeben(m_pointList->item(0), false);
+    }
+    m_punkteWerdenGesetzt = false;
+}
+
+void TTimeReader::punkteUebernehmen()
+{
+    if (hatStartzeitPunkt()) {
+        // The start line's item is red while it can be chosen, silver while other points exclude it.
+        bool andere = false;
+        for (int i = 1; i < m_pointList->count(); ++i)
+            andere = andere || m_pointList->item(i)->checkState() == Qt::Checked;
+        const QSignalBlocker still(m_pointList);
+        m_pointList->item(0)->setForeground(andere ? QColor(Qt::lightGray) : QColor(Qt::red));
+    }
+    QStringList punkte;
+    for (int i = 0; i < m_pointList->count(); ++i) {
+        const QListWidgetItem* it = m_pointList->item(i);
+        if (it->checkState() == Qt::Checked)
+            punkte.append(QString::number(it->data(kPunktRolle).toInt()));
+    }
+    m_session.state().ZeitmessPunkte = punkte;
+}
+
+void TTimeReader::timingPointChecked(int item)
+{
+    if (item < 0 || item >= m_pointList->count())
+        return;
+    m_punkteWerdenGesetzt = true;
+    QListWidgetItem* geklickt = m_pointList->item(item);
+    const bool an = geklickt->checkState() == Qt::Checked;
+    const int anzahl = m_pointList->count();
+    if (geklickt->text() == kStartzeitItem) {
+        for (int i = 1; i < anzahl; ++i) {
+            if (an)
+                m_pointList->item(i)->setCheckState(Qt::Unchecked);
+            punktFreigeben(m_pointList->item(i), !an);
+        }
+    } else if (geklickt->text() == kAlleZeitenItem) {
+        for (int i = item + 1; i < anzahl; ++i) {
+            m_pointList->item(i)->setCheckState(an ? Qt::Checked : Qt::Unchecked);
+            punktFreigeben(m_pointList->item(i), !an);
+        }
+    }
+    punkteUebernehmen();
+    if (hatStartzeitPunkt()) {
+        bool andere = false;
+        for (int i = 1; i < anzahl; ++i)
+            andere = andere || m_pointList->item(i)->checkState() == Qt::Checked;
+        if (andere)
+            m_pointList->item(0)->setCheckState(Qt::Unchecked);
+        punktFreigeben(m_pointList->item(0), !andere);
+    }
+    m_punkteWerdenGesetzt = false;
+}
+
+void TTimeReader::StaffelBestimmen()
+{
+    m_staffelstrecken.clear();
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    const el::Section s = el::readingSection(lines, u"[Mannschaftswertung]");
+    if (s.valid()) {
+        const QStringList namen = DisziplinlisteErstellen(lines);
+        for (int i = s.begin; i + 2 < s.end; ++i) {
+            if (namen.contains(lines.at(i)) && lines.at(i + 2) == u"3" && !m_staffelstrecken.contains(lines.at(i)))
+                m_staffelstrecken.append(lines.at(i));
+        }
+    }
+    m_verarbeitung->setStaffelstrecken(m_staffelstrecken);
+}
+
+} // namespace velocan

@@ -1,0 +1,357 @@
+#include "capture/ui/time_reader_window.h"
+
+#include "capture/ui/time_reader_window_internal.h"
+#include "capture/ui/timing_grid_model.h"
+#include "core/event_document.h"
+#include "core/event_lines.h"
+#include "core/network/client_part.h"
+#include "core/network/protocol_records.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/shared_state.h"
+#include "core/teilnehmerzeile.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+
+// The timing window's display of the detections: the results and error files, the grid of the
+// registered runners and its commands, the runner registered last and the status bar.
+
+namespace velocan {
+
+using namespace timereader;
+namespace el = eventlines;
+
+namespace {
+
+    const QString kNichtGefunden = QStringLiteral("Startnummer nicht gefunden");
+
+} // namespace
+
+// --- Files ------------------------------------------------------------------------------------
+
+void TTimeReader::dateienOeffnen()
+{
+    Prompter& prompter = m_session.prompter();
+    if (QFileInfo::exists(m_zeiten.path())) {
+        const ResultsFile::LoadResult r = m_zeiten.load();
+        if (!r.message.isEmpty())
+            prompter.error(r.message);
+    } else {
+        const NeueVeranstaltungErgebnis r = NeueVeranstaltung(m_session.document().Wettkampfdatei(), m_zeiten);
+        if (r.keineZeitWettbewerbe)
+            prompter.notice(keineZeitWettbewerbeMeldung());
+        if (!r.messages.isEmpty())
+            prompter.notice(r.messages.join(QStringLiteral("<br />")));
+    }
+    ShowStringGrid();
+
+    if (QFileInfo::exists(m_fehler.path())) {
+        const ResultsFile::LoadResult r = m_fehler.load();
+        if (!r.message.isEmpty())
+            prompter.error(r.message);
+    } else {
+        const FileStatus s = m_fehler.clear();
+        if (!s.ok())
+            prompter.error(s.message);
+    }
+    errorListChanged(m_fehler.count());
+
+    const FileStatus s = m_log.load();
+    if (!s.ok())
+        prompter.error(s.message);
+    logAnsichtNeu();
+    if (m_linkArt == LinkArt::PacemarkNetzwerk) {
+        // The decoder goes on after the last passing in the log.
+        const qint64 naechste = m_log.naechsteDurchgangsnummer();
+        if (m_link)
+            m_link->setNaechstePassage(naechste);
+        setStatusText(kPanelPassage, QString::number(naechste - 1));
+    }
+}
+
+QString TTimeReader::teilnehmerzeileVon(qint32 startnummer) const
+{
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    const el::Section s = el::readingSection(lines, el::Teilnehmer);
+    if (!s.valid())
+        return {};
+    for (int i = s.begin; i < s.end && lines.at(i) != el::Ende; ++i)
+        if (el::startNumber(lines.at(i)) == startnummer)
+            return lines.at(i);
+    return {};
+}
+
+void TTimeReader::ShowStringGrid()
+{
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    QHash<qint32, int> zeilen;
+    const el::Section s = el::readingSection(lines, el::Teilnehmer);
+    if (s.valid()) {
+        for (int i = s.begin; i < s.end && lines.at(i) != el::Ende; ++i)
+            if (const std::optional<int> nr = el::startNumber(lines.at(i)); nr && !zeilen.contains(*nr))
+                zeilen.insert(*nr, i);
+    }
+    QList<TimingGridModel::Eintrag> eintraege;
+    eintraege.reserve(m_zeiten.count());
+    for (const TZwischenZeiten& r : m_zeiten.records()) {
+        const int z = zeilen.value(r.Startnr, -1);
+        eintraege.append(
+            { r, z >= 0 ? lines.at(z) : QString(), TimingGridModel::zwischenzeitText(r, nettoStrecke(r.Disziplin)) });
+    }
+    m_grid->fuellen(eintraege);
+    if (m_grid->rowCount() > 0)
+        m_runnerGrid->selectRow(m_grid->rowCount() - 1);
+    teilnehmerzahlZeigen();
+}
+
+void TTimeReader::StringGridLeeren() { m_grid->leeren(); }
+
+// --- Runners ----------------------------------------------------------------------------------------
+
+int TTimeReader::gewaehlteStartnummer() const
+{
+    const QModelIndexList rows = m_runnerGrid->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return 0;
+    return m_grid->startnummerIn(rows.first().row());
+}
+
+void TTimeReader::auswahlGeaendert()
+{
+    const bool nummer = gewaehlteStartnummer() != 0;
+    m_deleteButton->setEnabled(nummer);
+    m_deleteRunnerAction->setEnabled(nummer);
+    const bool korrektur = nummer && static_cast<bool>(m_hooks.zeitkorrektur);
+    m_correctButton->setEnabled(korrektur);
+    m_correctRunnerAction->setEnabled(korrektur);
+}
+
+void TTimeReader::searchParticipant()
+{
+    if (!m_hooks.teilnehmerSuche)
+        return;
+    QString nummer = m_hooks.teilnehmerSuche(this).trimmed();
+    m_session.state().GefundeneStartnummer.clear();
+    if (nummer.isEmpty())
+        return;
+    bool ok = false;
+    const int nr = nummer.toInt(&ok);
+    const int row = ok ? m_grid->zeileVon(nr) : -1;
+    if (row < 0) {
+        m_session.prompter().notice(QStringLiteral("<br />Für die Startnummer %1 wurde noch keine Laufzeit gemessen."
+                                                   "<br />&nbsp;")
+                                        .arg(nummer));
+        return;
+    }
+    m_runnerGrid->selectRow(row);
+    m_runnerGrid->scrollTo(m_grid->index(row, 0));
+}
+
+void TTimeReader::addRunner()
+{
+    if (m_hooks.zeitkorrektur)
+        m_hooks.zeitkorrektur(this, -1, 0);
+}
+
+void TTimeReader::correctRunner()
+{
+    if (m_hooks.zeitkorrektur)
+        m_hooks.zeitkorrektur(this, gewaehlteStartnummer(), 1);
+}
+
+void TTimeReader::deleteRunner()
+{
+    const qint32 nr = gewaehlteStartnummer();
+    if (nr == 0)
+        return;
+    if (!m_session.prompter().question(QStringLiteral("Möchten Sie die Laufzeit der<br /><br /><b>Startnummer %1</b>"
+                                                      "<br /><br />wirklich aus der Einlaufliste löschen?")
+                                           .arg(nr)))
+        return;
+    QList<TZwischenZeiten> rest;
+    rest.reserve(m_zeiten.count());
+    for (const TZwischenZeiten& r : m_zeiten.records())
+        if (r.Startnr != nr)
+            rest.append(r);
+    const FileStatus s = m_zeiten.rewrite(rest);
+    if (!s.ok()) {
+        m_session.prompter().error(s.message);
+        return;
+    }
+    if (!teilnehmerzeileVon(nr).isEmpty()) {
+        NetzAnfrage a;
+        a.ClientID = m_session.client().ClientID();
+        a.Befehl = commands::LoeschErgebnis.toString();
+        a.Startnummer = nr;
+        a.Zusatznummer = 0;
+        a.Name = kNoResult.toString() + u';';
+        if (!m_session.client().send(a))
+            m_session.prompter().error(
+                QStringLiteral("Die Löschung der Laufzeit der Startnummer %1 konnte nicht an den Server gesendet "
+                               "werden. Bitte löschen Sie das Ergebnis in der Teilnehmerverwaltung.")
+                    .arg(nr));
+    }
+    m_grid->entfernen(nr);
+    runnerLabelsLeeren();
+    teilnehmerzahlZeigen();
+}
+
+void TTimeReader::editErrorList()
+{
+    if (!m_hooks.fehlerlistenEditor)
+        return;
+    const bool lief = m_liest;
+    if (lief)
+        stopReading();
+    const std::optional<QList<TZwischenZeiten>> zurueck = m_hooks.fehlerlistenEditor(this);
+    if (zurueck) {
+        const ResultsFile::LoadResult geladen = m_fehler.load();
+        if (!geladen.message.isEmpty())
+            m_session.prompter().error(geladen.message);
+        QList<TZwischenZeiten> liste = m_zeiten.records();
+        const Zeitaufloesung aufl = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+        QList<std::pair<qint32, QString>> ergebnisse;
+        for (const TZwischenZeiten& r : *zurueck) {
+            // A runner who has a record already keeps one: the handed-back times fill its empty slots.
+            auto it = std::find_if(
+                liste.begin(), liste.end(), [&](const TZwischenZeiten& z) { return z.Startnr == r.Startnr; });
+            TZwischenZeiten ziel = r;
+            if (it != liste.end()) {
+                ziel = *it;
+                int hoechster = ziel.ZwischenZeiten;
+                for (int i = 0; i < TZwischenZeiten::SlotCount; ++i) {
+                    const std::size_t k = static_cast<std::size_t>(i);
+                    if (ziel.LaufZeit[k] == 0.0 && r.LaufZeit[k] != 0.0)
+                        ziel.LaufZeit[k] = r.LaufZeit[k];
+                    if (ziel.LaufZeit[k] != 0.0)
+                        hoechster = qMax(hoechster, i + 1);
+                }
+                ziel.ZwischenZeiten = hoechster;
+                if (r.Status != u"Fehler")
+                    ziel.Status = hoechster > ziel.MaxZwischenZeiten ? QStringLiteral("OK") : QStringLiteral("Zwzeit");
+                *it = ziel;
+            } else {
+                liste.append(ziel);
+            }
+            if (ziel.Status == u"OK") {
+                const Laufzeit zeit = timingrecords::daysToMilliseconds(aktuelleZeit(ziel)).value_or(0);
+                ergebnisse.append({ ziel.Startnr, LaufzeitFormatieren(zeit, aufl) });
+            }
+        }
+        const FileStatus s = m_zeiten.rewrite(liste);
+        if (!s.ok()) {
+            m_session.prompter().error(s.message);
+        } else {
+            for (const auto& [nr, zeit] : std::as_const(ergebnisse)) {
+                NetzAnfrage a;
+                a.ClientID = m_session.client().ClientID();
+                a.Befehl = commands::ChipErgebnis.toString();
+                a.Startnummer = nr;
+                a.Name = zeit + u';';
+                m_session.client().send(a);
+            }
+        }
+        ShowStringGrid();
+        errorListChanged(m_fehler.count());
+        // The runner shown as not found is gone from the error list (deleted or taken over): the
+        // labels no longer announce him.
+        bool nummerOk = false;
+        const qint32 gezeigt = m_startNumberLabel->text().toInt(&nummerOk);
+        if (m_nameLabel->text() == kNichtGefunden && (!nummerOk || !m_fehler.contains(gezeigt)))
+            runnerLabelsLeeren();
+    }
+    // Reading goes on as it was; a stopped window stays stopped (in text-file mode a start would
+    // ask for a file).
+    if (lief)
+        startReading();
+    teilnehmerzahlZeigen();
+}
+
+void TTimeReader::clearErrorList()
+{
+    if (!m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie die Liste der nicht gefundenen Läufer wirklich löschen?")))
+        return;
+    const FileStatus s = m_fehler.clear();
+    if (!s.ok()) {
+        m_session.prompter().error(s.message);
+        return;
+    }
+    errorListChanged(0);
+    if (m_nameLabel->text() == kNichtGefunden)
+        runnerLabelsLeeren();
+}
+
+void TTimeReader::runnerLabelsLeeren()
+{
+    for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_ageClassLabel, m_runTimeLabel, m_statusLabel })
+        l->clear();
+}
+
+void TTimeReader::teilnehmerzahlZeigen()
+{
+    setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
+}
+
+// --- DetectionView ----------------------------------------------------------------------------------
+
+void TTimeReader::recordWritten(
+    const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit, bool neu)
+{
+    Q_UNUSED(neu)
+    const int row = m_grid->zeigen(record, teilnehmerzeile, zwischenzeit);
+    m_runnerGrid->selectRow(row);
+}
+
+void TTimeReader::showRunner(const LaeuferAnzeige& a)
+{
+    m_startNumberLabel->setText(QString::number(a.startnummer));
+    m_nameLabel->setText(a.name);
+    m_ageClassLabel->setText(a.klasse);
+    m_runTimeLabel->setText(a.zeit);
+    m_statusLabel->setText(a.status);
+}
+
+void TTimeReader::errorListChanged(qsizetype count)
+{
+    m_errorListMenu->setEnabled(count > 0);
+    setStatusText(kPanelFehler,
+        count > 0 ? QStringLiteral("  Fehlerstatus: %1 Starter nicht gefunden").arg(count)
+                  : QStringLiteral("  Fehlerstatus: keine Fehler"));
+}
+
+void TTimeReader::lineRejected(const QString& line, const QString& reason)
+{
+    qCWarning(lcTimeReader).noquote() << reason << line;
+    setStatusText(kPanelSchritt, QStringLiteral("  ") + reason);
+}
+
+void TTimeReader::unsentResultsChanged(qsizetype count, const QString& text)
+{
+    Q_UNUSED(count)
+    setStatusText(kPanelUebernahme, QStringLiteral("Übernahmestatus:  ") + text);
+}
+
+void TTimeReader::setStatusText(int panel, const QString& text)
+{
+    if (panel < 0 || panel >= 6)
+        return;
+    m_statusPanels[panel]->setText(text);
+    // Every line that reaches the queue has just been logged: show it.
+    if (panel == kPanelWarteschlange)
+        logAnsichtNachziehen();
+}
+
+QString TTimeReader::statusText(int panel) const
+{
+    return panel >= 0 && panel < 6 ? m_statusPanels[panel]->text() : QString();
+}
+
+} // namespace velocan

@@ -1,0 +1,344 @@
+#include "capture/ui/time_reader_window.h"
+
+#include "capture/links/network_decoder_link.h"
+#include "capture/links/network_reader_link.h"
+#include "capture/links/outside_program_link.h"
+#include "capture/links/serial_reader_link.h"
+#include "capture/ui/time_reader_window_internal.h"
+#include "core/controls/bit_check_box.h"
+#include "core/prompter.h"
+#include "core/serial_port_settings.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shared_state.h"
+#include "platform/sound.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+// The timing window's link to the device: which link the event chooses, reading started and
+// stopped, the clock display and the connection of a serial port.
+
+namespace velocan {
+
+using namespace timereader;
+
+// --- The link and its signals -------------------------------------------------------------------
+
+LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem)
+{
+    if (zeitmessfamilie == u"QVX")
+        return LinkArt::Quadrel;
+    switch (zeitmesssystem) {
+    case 0:
+        return zeitmessfamilie == u"Zordex" ? LinkArt::BrindleSeriell : LinkArt::Keine;
+    case 1:
+        return zeitmessfamilie == u"Zordex" ? LinkArt::CorvaneSeriell : LinkArt::Keine;
+    case 2:
+        return LinkArt::CorvaneNetzwerk;
+    case 3:
+        return LinkArt::PacemarkNetzwerk;
+    default:
+        return LinkArt::Keine;
+    }
+}
+
+void TTimeReader::linkVerbinden()
+{
+    TimingLink* l = m_link.get();
+    connect(l, &TimingLink::zeileEmpfangen, this, &TTimeReader::zeileVomLink);
+    connect(l, &TimingLink::logZeile, this, [this](const QString& text) {
+        const FileStatus s = m_log.append(text);
+        if (!s.ok())
+            qCWarning(lcTimeReader) << "Zeitmessprotokoll:" << s.message;
+        logAnsichtNachziehen();
+    });
+    connect(l, &TimingLink::zeileAbgewiesen, this, &TTimeReader::lineRejected);
+    connect(l, &TimingLink::quittung, this, &TTimeReader::quittieren);
+    connect(l, &TimingLink::uhrAbgeglichen, this, [this] {
+        m_clockTimer->start();
+        showClock();
+    });
+    connect(l, &TimingLink::uhrZurueckgesetzt, this, [this] {
+        m_clockTimer->stop();
+        m_clockLabel->setText(QStringLiteral("00:00:00,00"));
+    });
+    connect(l, &TimingLink::uhrAnfrageOhneAntwort, this, [this] {
+        setStatusText(kPanelSchritt, QStringLiteral("  keine Antwort der Zeitmessanlage auf die Uhrzeitanfrage"));
+    });
+    connect(l, &TimingLink::verbindungGeaendert, this, [this](TimingLink::Verbindung zustand, const QString& text) {
+        m_connectionStatusLabel->setText(text);
+        switch (zustand) {
+        case TimingLink::Verbindung::Verbinde:
+            m_startButton->setEnabled(false);
+            break;
+        case TimingLink::Verbindung::Verbunden:
+            m_startButton->setEnabled(!m_liest);
+            // A serial port opens while the window is still being built, before its course boxes.
+            if (m_idleCheck)
+                applyIdleBox();
+            break;
+        case TimingLink::Verbindung::Getrennt:
+            // Reading may be started again; the start opens the connection anew.
+            m_startButton->setEnabled(!m_liest);
+            if (m_idleCheck)
+                applyIdleBox();
+            break;
+        }
+    });
+    connect(l, &TimingLink::fehler, this, [this](const QString& text) {
+        // Shown after the socket or port handler has returned.
+        QTimer::singleShot(0, this, [this, text] {
+            m_session.sound().playNotice();
+            m_session.prompter().message(text, MsgType::Error);
+        });
+    });
+    connect(l, &TimingLink::lesenAngehalten, this,
+        [this] { setStatusText(kPanelSchritt, QStringLiteral("  Zeitmessanlage hat den Betrieb angehalten")); });
+    connect(l, &TimingLink::naechstePassageGeaendert, this,
+        [this](qint64 nummer) { setStatusText(kPanelPassage, QString::number(nummer)); });
+    // Every log line is on disk as soon as it arrives; a whole rewrite every tenth passing would only
+    // cost time.
+}
+
+// --- Reading -----------------------------------------------------------------------------------
+
+void TTimeReader::chooseReadingMode(int lesemodus)
+{
+    m_lesemodus = lesemodus;
+    m_continuousRadio->setChecked(lesemodus == 0);
+    m_handheldRadio->setChecked(lesemodus == 1);
+    m_textFileRadio->setChecked(lesemodus == 2);
+}
+
+void TTimeReader::startReading()
+{
+    QStringList fehler;
+    bool strecke = m_idleCheck->state() != TBitCheckBox::CheckBoxState::Unchecked;
+    for (const TBitCheckBox* box : std::as_const(m_strecken))
+        strecke = strecke || box->state() != TBitCheckBox::CheckBoxState::Unchecked;
+    if (!strecke)
+        fehler << QStringLiteral("- sie haben noch keine Laufstrecke zur Erfassung des Zieleinlaufes freigegeben");
+    if (m_session.state().ZeitmessPunkte.isEmpty())
+        fehler << QStringLiteral("- sie haben noch keinen Zeitmesspunkt zur Zeiterfassung freigegeben");
+    if (!fehler.isEmpty()) {
+        m_session.sound().warningBeep();
+        m_session.prompter().notice(QStringLiteral("Folgende Fehler sind aufgetreten:<br />") + QStringLiteral("<br />")
+            + fehler.join(u"<br />"));
+        return;
+    }
+
+    m_verarbeitung->setStartzeitNettozeitnahme(istStartzeitStation());
+    m_verarbeitung->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked());
+    if (m_lesemodus == 2) {
+        dateiEinlesen(QString());
+        return;
+    }
+    if (!m_link)
+        return;
+    if (!m_verarbeitung->startReading())
+        return;
+    const auto modus = m_lesemodus == 1 ? TimingLink::Lesemodus::Handlesegeraet : TimingLink::Lesemodus::Fortlaufend;
+    if (!m_link->startLesen(modus)) {
+        m_verarbeitung->stopReading();
+        return;
+    }
+    m_liest = true;
+    m_settingsAction->setEnabled(false);
+    m_continuousRadio->setEnabled(m_lesemodus == 0);
+    m_handheldRadio->setEnabled(m_lesemodus == 1);
+    m_textFileRadio->setEnabled(false);
+    const bool startStation = istStartzeitStation();
+    for (TBitCheckBox* box : std::as_const(m_strecken))
+        box->setEnabled(false);
+    m_idleCheck->setEnabled(m_lesemodus == 0 && startStation);
+    if (m_lesemodus == 0) {
+        m_clockSyncAction->setEnabled(true);
+        m_punkteWerdenGesetzt = true;
+        for (int i = 0; i < m_pointList->count(); ++i)
+            punktFreigeben(m_pointList->item(i), false);
+        m_punkteWerdenGesetzt = false;
+        if (m_clockSyncAction->isChecked())
+            m_link->StoppuhrAbgleichen();
+        if (m_linkArt == LinkArt::Quadrel)
+            m_resyncTimer->start();
+    }
+    m_startButton->setEnabled(false);
+    m_stopButton->setEnabled(true);
+    m_stoppedPanel->hide();
+}
+
+void TTimeReader::stopReading()
+{
+    for (TBitCheckBox* box : std::as_const(m_strecken))
+        box->setEnabled(true);
+    m_idleCheck->setEnabled(true);
+    punkteFreigabeAnwenden();
+    m_settingsAction->setEnabled(true);
+    m_continuousRadio->setEnabled(m_link != nullptr && !(istSeriell(m_linkArt) && !m_link->istVerbunden()));
+    m_handheldRadio->setEnabled(
+        m_link != nullptr && m_link->unterstuetztHandlesegeraet() && m_continuousRadio->isEnabled());
+    m_textFileRadio->setEnabled(true);
+    m_startButton->setEnabled(true);
+    if (m_link)
+        m_link->stopLesen();
+    m_clockSyncAction->setEnabled(false);
+    m_stopButton->setEnabled(false);
+    m_verarbeitung->stopReading();
+    m_resyncTimer->stop();
+    m_liest = false;
+    m_stoppedPanel->show();
+    setStatusText(kPanelSchritt, QStringLiteral("  Auslesen der Daten gestoppt"));
+    uhrAnzeigeZuruecksetzen();
+    if (m_idleCheck->isChecked())
+        applyIdleBox();
+}
+
+void TTimeReader::zeileVomLink(const QString& zeile) { m_verarbeitung->appendLine(zeile); }
+
+void TTimeReader::quittieren()
+{
+    if (m_soundAction->isChecked())
+        m_session.sound().playNotice();
+}
+
+// --- Clock ---------------------------------------------------------------------------------------
+
+QString TTimeReader::uhrzeitText() const { return m_clockLabel->text(); }
+
+ErzwungeneEndzeit TTimeReader::endzeitErzwingen(qint32 startnummer, const QString& laufzeit)
+{
+    const std::optional<Laufzeit> zeit = StrToLaufzeit(laufzeit);
+    if (!zeit)
+        return { ErzwungeneEndzeit::Art::Abgewiesen,
+            QStringLiteral("Die Laufzeit „%1“ der Startnummer %2 ist keine gültige Zeit.")
+                .arg(laufzeit)
+                .arg(startnummer) };
+    const ErzwungeneEndzeit e = m_verarbeitung->endzeitErzwingen(startnummer, *zeit);
+    if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
+        setStatusText(kPanelSchritt, QStringLiteral("  ") + e.text);
+    return e;
+}
+
+void TTimeReader::showClock() { m_clockLabel->setText(m_uhr.anzeige(m_linkArt == LinkArt::Quadrel)); }
+
+void TTimeReader::resyncClock()
+{
+    if (m_link && m_clockSyncAction->isChecked())
+        m_link->StoppuhrAbgleichen();
+}
+
+void TTimeReader::uhrAnzeigeZuruecksetzen()
+{
+    m_clockTimer->stop();
+    m_uhr.reset();
+    m_clockLabel->setText(m_linkArt == LinkArt::Quadrel ? QStringLiteral("0:00:00,00") : QStringLiteral("0:00:00,0"));
+}
+
+void TTimeReader::toggleClockSync()
+{
+    // The action has toggled itself already.
+    if (m_clockSyncAction->isChecked() && m_link)
+        m_link->StoppuhrAbgleichen();
+}
+
+void TTimeReader::openConnection()
+{
+    if (!m_link)
+        return;
+    if (!m_link->istVerbunden())
+        m_link->oeffnen();
+    const bool offen = m_link->istVerbunden();
+    m_startButton->setEnabled(offen && !m_liest);
+    m_continuousRadio->setEnabled(offen);
+    m_handheldRadio->setEnabled(offen && m_link->unterstuetztHandlesegeraet());
+    m_openConnectionAction->setEnabled(!offen);
+    m_closeConnectionAction->setEnabled(offen);
+}
+
+void TTimeReader::closeConnection()
+{
+    if (!m_link)
+        return;
+    if (m_liest)
+        stopReading();
+    if (m_link->istVerbunden())
+        m_link->schliessen();
+    const bool offen = m_link->istVerbunden();
+    m_startButton->setEnabled(offen || m_lesemodus == 2);
+    m_openConnectionAction->setEnabled(!offen);
+    m_closeConnectionAction->setEnabled(offen);
+}
+
+// --- Creating the link of the timing system ------------------------------------------------------------------
+
+namespace {
+
+    // The serial settings of [ComPort1] on the link's port (the baud rate is the reading mode's).
+    void seriellEinstellen(SerialReaderLink& link, const SerialPortSettings& s)
+    {
+        QSerialPort& port = link.port();
+        port.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits));
+        constexpr QSerialPort::Parity paritaeten[] = { QSerialPort::NoParity, QSerialPort::EvenParity,
+            QSerialPort::OddParity, QSerialPort::MarkParity, QSerialPort::SpaceParity };
+        port.setParity(paritaeten[qBound(0, s.parity, 4)]);
+        port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop
+                : s.stopBits == 3        ? QSerialPort::OneAndHalfStop
+                                         : QSerialPort::OneStop);
+        port.setFlowControl(s.flowControl == 1 ? QSerialPort::HardwareControl
+                : s.flowControl == 2           ? QSerialPort::SoftwareControl
+                                               : QSerialPort::NoFlowControl);
+    }
+
+} // namespace
+
+std::unique_ptr<TimingLink> erstelleTimingLink(Session& session, DeviceClock& uhr)
+{
+    const SharedState& state = session.state();
+    const Settings& settings = session.settings();
+    const QString adresse = settings.get(keys::IPTimeSystem::Adress);
+    switch (linkArtFuer(state.Zeitmessfamilie, state.Zeitmesssystem)) {
+    case LinkArt::Keine:
+        return nullptr;
+    case LinkArt::Quadrel:
+        return std::make_unique<OutsideProgramLink>(uhr);
+    case LinkArt::BrindleSeriell:
+    case LinkArt::CorvaneSeriell: {
+        const SerialPortSettings seriell = SerialPortSettings::load(settings);
+        const auto system
+            = state.Zeitmesssystem == 1 ? SerialReaderLink::System::Corvane : SerialReaderLink::System::Brindle;
+        auto link
+            = std::make_unique<SerialReaderLink>(uhr, serialDevicePath(seriell.port), system, state.Zeitmessfamilie);
+        seriellEinstellen(*link, seriell);
+        return link;
+    }
+    case LinkArt::CorvaneNetzwerk:
+        return std::make_unique<NetworkReaderLink>(uhr, adresse);
+    case LinkArt::PacemarkNetzwerk:
+        return std::make_unique<NetworkDecoderLink>(uhr, adresse);
+    }
+    return nullptr;
+}
+
+void linkEinstellungenUebernehmen(TimingLink& link, const Settings& settings)
+{
+    const QString adresse = settings.get(keys::IPTimeSystem::Adress);
+    if (auto* leser = qobject_cast<NetworkReaderLink*>(&link)) {
+        leser->setZiel(adresse, leser->port());
+    } else if (auto* decoder = qobject_cast<NetworkDecoderLink*>(&link)) {
+        decoder->setZiel(adresse, decoder->port());
+    } else if (auto* seriell = qobject_cast<SerialReaderLink*>(&link)) {
+        const SerialPortSettings s = SerialPortSettings::load(settings);
+        const QString pfad = serialDevicePath(s.port);
+        if (pfad != seriell->devicePath())
+            seriell->setDevicePath(pfad);
+        seriellEinstellen(*seriell, s);
+    }
+}
+
+} // namespace velocan

@@ -1,0 +1,186 @@
+#include "capture/ui/time_reader_window.h"
+
+#include "capture/timing_file_import.h"
+#include "capture/timing_options.h"
+#include "capture/ui/dialogs/clock_dialog.h"
+#include "capture/ui/dialogs/file_import_flow.h"
+#include "capture/ui/dialogs/staggered_start_dialog.h"
+#include "capture/ui/dialogs/timing_options_dialog.h"
+#include "capture/ui/time_reader_window_internal.h"
+#include "core/controls/bit_check_box.h"
+#include "core/event_document.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/shared_state.h"
+#include "platform/document_opener.h"
+#include "platform/process_launcher.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+// The timing window's options and the windows and tools it opens: the clock, options and staggered
+// start dialogs, the file imports and the outside viewers.
+
+namespace velocan {
+
+using namespace timereader;
+
+// --- Clock dialog ---------------------------------------------------------------------------------
+
+void TTimeReader::setClock(bool geraet)
+{
+    if (m_liest)
+        stopReading();
+    ClockDialog dialog(m_session, geraet, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::optional<Laufzeit> zeit = dialog.zeit();
+    if (!zeit)
+        return;
+    uhrAnzeigeZuruecksetzen();
+    if (geraet) {
+        if (m_link)
+            m_link->geraeteuhrStellen(QTime::fromMSecsSinceStartOfDay(static_cast<int>(*zeit)));
+        return;
+    }
+    m_uhr.setzeGeraetezeit(*zeit);
+    m_clockTimer->start();
+    showClock();
+}
+
+// --- Options ---------------------------------------------------------------------------------------
+
+void TTimeReader::editOptions()
+{
+    const TimingOptions aktuell = TimingOptions::load(m_session.settings());
+    const bool portGefunden = m_linkArt == LinkArt::BrindleSeriell || m_linkArt == LinkArt::CorvaneSeriell
+        ? (m_link && m_link->istVerbunden())
+        : false;
+    TimingOptionsDialog dialog(m_session, aktuell, portGefunden, this);
+    if (m_linkArt == LinkArt::Quadrel)
+        dialog.m_connectionGroup->hide();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TimingOptions& o = dialog.options();
+    m_verarbeitung->SperrzeitBerechnen();
+    m_verarbeitung->setTimerInterval(o.queueIntervall());
+    m_splitLockAction->setChecked(o.sperre);
+    m_splitLockAction->setText(o.sperreMenuText());
+    m_finishLockAction->setChecked(o.endsperre);
+    if (m_link) {
+        m_link->setPollIntervall(o.abfrageintervall);
+        // The link takes the new address or port settings when it opens again.
+        if (istNetzwerk(m_linkArt) || portGefunden) {
+            m_link->schliessen();
+            linkEinstellungenUebernehmen(*m_link, m_session.settings());
+            m_link->oeffnen();
+        }
+    }
+}
+
+void TTimeReader::toggleSplitLock()
+{
+    m_session.settings().set(keys::Zordex::Sperre, m_splitLockAction->isChecked());
+    m_verarbeitung->SperrzeitBerechnen();
+}
+
+void TTimeReader::toggleFinishLock()
+{
+    m_session.settings().set(keys::Zordex::Endsperre, m_finishLockAction->isChecked());
+    m_verarbeitung->SperrzeitBerechnen();
+}
+
+void TTimeReader::toggleAcknowledgementSound()
+{
+    // The action toggles itself; its tick is read at every detection.
+}
+
+void TTimeReader::configureStaggeredStart()
+{
+    StaggeredStartDialog dialog(m_session, m_verarbeitung->Streckenliste(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_verarbeitung->setStreckenliste(dialog.streckenliste());
+}
+
+// --- File imports -------------------------------------------------------------------------------
+
+TimingFileImport& TTimeReader::dateiImport()
+{
+    if (!m_import) {
+        m_import = std::make_unique<TimingFileImport>(m_session, m_zeiten, m_fehler, m_log, m_resultLink, *this);
+        connect(m_import.get(), &TimingFileImport::fortschritt, this, [this](int erledigt, int gesamt) {
+            m_progressPanel->show();
+            m_progressBar->setMaximum(gesamt);
+            m_progressBar->setValue(erledigt);
+        });
+        connect(m_import.get(), &TimingFileImport::logZeile, this, [this](const QString&) { logAnsichtNachziehen(); });
+        connect(m_import.get(), &TimingFileImport::fertig, this, [this] {
+            m_progressPanel->hide();
+            ShowStringGrid();
+            errorListChanged(m_fehler.count());
+            logAnsichtNachziehen();
+        });
+    }
+    return *m_import;
+}
+
+bool TTimeReader::dateiEinlesen(const QString& path)
+{
+    TimingFileImport::Einstellungen e;
+    e.strecken = m_verarbeitung->Streckenliste();
+    e.nurEndzeitFuerStaffeln = m_relayFinishOnlyCheck->isChecked();
+    e.staffelstrecken = m_staffelstrecken;
+    // Reading a whole file would sound every line.
+    m_soundAction->setChecked(false);
+    if (!timingimportflow::textdateiEinlesen(m_session, dateiImport(), e, this, path))
+        return false;
+    // The results and the error file have been emptied; the file's lines fill them anew.
+    StringGridLeeren();
+    runnerLabelsLeeren();
+    errorListChanged(0);
+    teilnehmerzahlZeigen();
+    return true;
+}
+
+void TTimeReader::importStartTimes()
+{
+    TimingFileImport::Einstellungen e;
+    e.strecken = m_verarbeitung->Streckenliste();
+    e.nurEndzeitFuerStaffeln = m_relayFinishOnlyCheck->isChecked();
+    e.staffelstrecken = m_staffelstrecken;
+    timingimportflow::startzeitenEinlesen(m_session, dateiImport(), e, this);
+}
+
+void TTimeReader::importSplitTimes()
+{
+    if (m_hooks.zwischenzeitImport)
+        m_hooks.zwischenzeitImport(this);
+}
+
+void TTimeReader::openTimeCalculator()
+{
+    if (m_hooks.zeitenrechner)
+        m_hooks.zeitenrechner(this);
+}
+
+void TTimeReader::showTimeFile()
+{
+    const QString programm = m_session.state().ProgrammPfad;
+    QString parameter = m_session.document().WettkampfDateiName();
+    parameter.replace(u' ', u'@');
+    m_session.launcher().startDetached(programm + QStringLiteral("Zeitblick.exe"), { parameter }, programm);
+}
+
+void TTimeReader::showTimingLog()
+{
+    m_log.save();
+    m_session.opener().open(m_log.path());
+}
+
+void TTimeReader::closeStoppedNotice() { m_stoppedPanel->hide(); }
+
+} // namespace velocan
