@@ -47,7 +47,7 @@ public:
         bool damaged() const { return ignoredBytes > 0 || unsoundRecords > 0; }
     };
 
-    // `TTimeReader.ReadData` / `FehlerdateiLesen`: replaces the list with the file's records.
+    // `TimeReaderWindow.ReadData` / `FehlerdateiLesen`: replaces the list with the file's records.
     // A missing file gives an empty list and Error::NotFound (callers create it with clear()).
     // The list is replaced only when the file was read.
     LoadResult load();
@@ -103,7 +103,7 @@ private:
 // The refusal of a file whose size (`size` bytes) is no whole number of 168-byte records.
 QString zeitdateiGroesseFalsch(const QString& path, qint64 size);
 
-// --- Records built from the stored results (`TTimeReader.NeueVeranstaltung`) --------------------
+// --- Records built from the stored results (`TimeReaderWindow.NeueVeranstaltung`) --------------------
 
 // The course data a results record needs: name, capture mask, split count, net timing.
 struct ZeitStrecke {
@@ -157,7 +157,7 @@ struct NeueVeranstaltungErgebnis {
 // The notice for an event without time competitions.
 QString keineZeitWettbewerbeMeldung();
 
-// `TTimeReader.NeueVeranstaltung`: builds the records from the stored results, orders them by
+// `TimeReaderWindow.NeueVeranstaltung`: builds the records from the stored results, orders them by
 // `GesamtWertung` and writes them as the whole results file (then they are its list).
 NeueVeranstaltungErgebnis NeueVeranstaltung(const QStringList& wettkampfdatei, ResultsFile& results);
 

@@ -869,12 +869,12 @@ void MainWindow::Button1Click()
 
 void MainWindow::openTimingWindow()
 {
-    auto* window = new TTimeReader(m_session, this);
+    auto* window = new TimeReaderWindow(m_session, this);
     window->setWindowFlag(Qt::Window);
     TimingWindowHooks hooks;
     addTimingWindowTools(hooks, *window);
     window->setHooks(std::move(hooks));
-    connect(window, &TTimeReader::geschlossen, this, [this] {
+    connect(window, &TimeReaderWindow::geschlossen, this, [this] {
         m_context.timingWindowOpen = false;
         updateCommands();
     });

@@ -28,7 +28,7 @@ namespace velocan {
 class AdminCommands;
 class EventDocument;
 class OutputWindow;
-class TTimeReader;
+class TimeReaderWindow;
 struct TimingWindowHooks;
 struct UrkundenHooks;
 struct Listenoptionen;
@@ -118,7 +118,7 @@ public:
     void startLapCounting();
     // The windows the timing window opens: the participant search, corrections, the error list,
     // split times and the time calculator.
-    void addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window);
+    void addTimingWindowTools(TimingWindowHooks& hooks, TimeReaderWindow& window);
     UrkundenHooks certificateHooks();
     // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online
     // certificates), the file chosen in a save dialog.

@@ -222,7 +222,7 @@ void MainWindow::startLapCounting()
     startOutsideProgram(m_session, QStringLiteral("Rundix"), { argument.replace(u' ', u'@') });
 }
 
-void MainWindow::addTimingWindowTools(TimingWindowHooks& hooks, TTimeReader& window)
+void MainWindow::addTimingWindowTools(TimingWindowHooks& hooks, TimeReaderWindow& window)
 {
     hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
     setCorrectionHooks(hooks, m_session, window);

@@ -66,12 +66,12 @@ namespace {
 
 // --- Creation -----------------------------------------------------------------------------------
 
-TTimeReader::TTimeReader(Session& session, QWidget* parent)
-    : TTimeReader(session, TimingLinkFactory(&erstelleTimingLink), parent)
+TimeReaderWindow::TimeReaderWindow(Session& session, QWidget* parent)
+    : TimeReaderWindow(session, TimingLinkFactory(&erstelleTimingLink), parent)
 {
 }
 
-TTimeReader::TTimeReader(Session& session, const TimingLinkFactory& linkFactory, QWidget* parent)
+TimeReaderWindow::TimeReaderWindow(Session& session, const TimingLinkFactory& linkFactory, QWidget* parent)
     : QMainWindow(parent)
     , m_session(session)
     , m_resultLink(session)
@@ -79,7 +79,7 @@ TTimeReader::TTimeReader(Session& session, const TimingLinkFactory& linkFactory,
     setUp(linkFactory);
 }
 
-TTimeReader::~TTimeReader()
+TimeReaderWindow::~TimeReaderWindow()
 {
     closeDown();
     // The processing refers to the files and to this view: it goes first.
@@ -87,7 +87,7 @@ TTimeReader::~TTimeReader()
     m_verarbeitung.reset();
 }
 
-void TTimeReader::setUp(const TimingLinkFactory& linkFactory)
+void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
 {
     setObjectName(QStringLiteral("TimeReader"));
     setWindowTitle(QStringLiteral("Datenübernahme Zeitmessanlage"));
@@ -188,7 +188,7 @@ void TTimeReader::setUp(const TimingLinkFactory& linkFactory)
     SetFormDesign(this);
 }
 
-void TTimeReader::komponentenErstellen()
+void TimeReaderWindow::komponentenErstellen()
 {
     auto* zentral = new QWidget(this);
     setCentralWidget(zentral);
@@ -383,18 +383,18 @@ void TTimeReader::komponentenErstellen()
     m_resyncTimer = benannt(new QTimer(this), QStringLiteral("Timer4"));
     m_resyncTimer->setInterval(kNachsyncIntervallMs);
 
-    connect(m_clockTimer, &QTimer::timeout, this, &TTimeReader::showClock);
-    connect(m_resyncTimer, &QTimer::timeout, this, &TTimeReader::resyncClock);
-    connect(m_searchButton, &QToolButton::clicked, this, &TTimeReader::searchParticipant);
-    connect(m_addButton, &QToolButton::clicked, this, &TTimeReader::addRunner);
-    connect(m_correctButton, &QToolButton::clicked, this, &TTimeReader::correctRunner);
-    connect(m_deleteButton, &QToolButton::clicked, this, &TTimeReader::deleteRunner);
+    connect(m_clockTimer, &QTimer::timeout, this, &TimeReaderWindow::showClock);
+    connect(m_resyncTimer, &QTimer::timeout, this, &TimeReaderWindow::resyncClock);
+    connect(m_searchButton, &QToolButton::clicked, this, &TimeReaderWindow::searchParticipant);
+    connect(m_addButton, &QToolButton::clicked, this, &TimeReaderWindow::addRunner);
+    connect(m_correctButton, &QToolButton::clicked, this, &TimeReaderWindow::correctRunner);
+    connect(m_deleteButton, &QToolButton::clicked, this, &TimeReaderWindow::deleteRunner);
     connect(m_deviceClockButton, &QToolButton::clicked, this, [this] { setClock(true); });
-    connect(m_logButton, &QToolButton::clicked, this, &TTimeReader::showTimingLog);
-    connect(m_calculatorButton, &QToolButton::clicked, this, &TTimeReader::openTimeCalculator);
-    connect(m_startButton, &QPushButton::clicked, this, &TTimeReader::startReading);
-    connect(m_stopButton, &QPushButton::clicked, this, &TTimeReader::stopReading);
-    connect(m_staggeredStartButton, &QPushButton::clicked, this, &TTimeReader::configureStaggeredStart);
+    connect(m_logButton, &QToolButton::clicked, this, &TimeReaderWindow::showTimingLog);
+    connect(m_calculatorButton, &QToolButton::clicked, this, &TimeReaderWindow::openTimeCalculator);
+    connect(m_startButton, &QPushButton::clicked, this, &TimeReaderWindow::startReading);
+    connect(m_stopButton, &QPushButton::clicked, this, &TimeReaderWindow::stopReading);
+    connect(m_staggeredStartButton, &QPushButton::clicked, this, &TimeReaderWindow::configureStaggeredStart);
     // Toggled by mouse and by keyboard alike.
     const QRadioButton* modi[] = { m_continuousRadio, m_handheldRadio, m_textFileRadio };
     for (int modus = 0; modus < 3; ++modus)
@@ -408,8 +408,8 @@ void TTimeReader::komponentenErstellen()
         if (!m_punkteWerdenGesetzt)
             timingPointChecked(m_pointList->row(item));
     });
-    connect(
-        m_runnerGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TTimeReader::auswahlGeaendert);
+    connect(m_runnerGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &TimeReaderWindow::auswahlGeaendert);
     connect(m_runnerGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (m_liest)
             stopReading();
@@ -420,16 +420,16 @@ void TTimeReader::komponentenErstellen()
         const int nr = text.toInt(&ok);
         m_searchLogButton->setEnabled(ok && nr >= 1);
     });
-    connect(m_searchLogButton, &QPushButton::clicked, this, &TTimeReader::searchStartNumber);
-    connect(m_saveLogButton, &QPushButton::clicked, this, &TTimeReader::saveLog);
-    connect(m_deleteLogButton, &QPushButton::clicked, this, &TTimeReader::deleteLog);
-    connect(m_logList, &QListWidget::itemDoubleClicked, this, &TTimeReader::takeLogEntry);
+    connect(m_searchLogButton, &QPushButton::clicked, this, &TimeReaderWindow::searchStartNumber);
+    connect(m_saveLogButton, &QPushButton::clicked, this, &TimeReaderWindow::saveLog);
+    connect(m_deleteLogButton, &QPushButton::clicked, this, &TimeReaderWindow::deleteLog);
+    connect(m_logList, &QListWidget::itemDoubleClicked, this, &TimeReaderWindow::takeLogEntry);
     connect(m_logList, &QListWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { m_logMenu->popup(m_logList->viewport()->mapToGlobal(pos)); });
-    connect(m_closeStoppedButton, &QToolButton::clicked, this, &TTimeReader::closeStoppedNotice);
+    connect(m_closeStoppedButton, &QToolButton::clicked, this, &TimeReaderWindow::closeStoppedNotice);
 }
 
-void TTimeReader::menusErstellen()
+void TimeReaderWindow::menusErstellen()
 {
     auto aktion = [this](QMenu* menu, const QString& name, const QString& text) {
         QAction* a = menu->addAction(text);
@@ -487,29 +487,29 @@ void TTimeReader::menusErstellen()
     m_deleteLogEntryAction = aktion(m_logMenu, QStringLiteral("Eintragloeschen1"), QStringLiteral("Eintrag löschen"));
     m_deleteLogEntryAction->setEnabled(false);
 
-    connect(m_openConnectionAction, &QAction::triggered, this, &TTimeReader::openConnection);
-    connect(m_closeConnectionAction, &QAction::triggered, this, &TTimeReader::closeConnection);
-    connect(m_settingsAction, &QAction::triggered, this, &TTimeReader::editOptions);
-    connect(m_splitLockAction, &QAction::triggered, this, &TTimeReader::toggleSplitLock);
-    connect(m_finishLockAction, &QAction::triggered, this, &TTimeReader::toggleFinishLock);
-    connect(m_clockSyncAction, &QAction::triggered, this, &TTimeReader::toggleClockSync);
-    connect(m_soundAction, &QAction::triggered, this, &TTimeReader::toggleAcknowledgementSound);
-    connect(m_showTimeFileAction, &QAction::triggered, this, &TTimeReader::showTimeFile);
-    connect(m_showLogAction, &QAction::triggered, this, &TTimeReader::showTimingLog);
+    connect(m_openConnectionAction, &QAction::triggered, this, &TimeReaderWindow::openConnection);
+    connect(m_closeConnectionAction, &QAction::triggered, this, &TimeReaderWindow::closeConnection);
+    connect(m_settingsAction, &QAction::triggered, this, &TimeReaderWindow::editOptions);
+    connect(m_splitLockAction, &QAction::triggered, this, &TimeReaderWindow::toggleSplitLock);
+    connect(m_finishLockAction, &QAction::triggered, this, &TimeReaderWindow::toggleFinishLock);
+    connect(m_clockSyncAction, &QAction::triggered, this, &TimeReaderWindow::toggleClockSync);
+    connect(m_soundAction, &QAction::triggered, this, &TimeReaderWindow::toggleAcknowledgementSound);
+    connect(m_showTimeFileAction, &QAction::triggered, this, &TimeReaderWindow::showTimeFile);
+    connect(m_showLogAction, &QAction::triggered, this, &TimeReaderWindow::showTimingLog);
     connect(m_internalClockAction, &QAction::triggered, this, [this] { setClock(false); });
     connect(m_deviceClockAction, &QAction::triggered, this, [this] { setClock(true); });
-    connect(m_importStartTimesAction, &QAction::triggered, this, &TTimeReader::importStartTimes);
-    connect(m_importSplitTimesAction, &QAction::triggered, this, &TTimeReader::importSplitTimes);
-    connect(m_editErrorListAction, &QAction::triggered, this, &TTimeReader::editErrorList);
-    connect(m_clearErrorListAction, &QAction::triggered, this, &TTimeReader::clearErrorList);
-    connect(m_addRunnerAction, &QAction::triggered, this, &TTimeReader::addRunner);
-    connect(m_correctRunnerAction, &QAction::triggered, this, &TTimeReader::correctRunner);
-    connect(m_deleteRunnerAction, &QAction::triggered, this, &TTimeReader::deleteRunner);
-    connect(m_deleteLogEntryAction, &QAction::triggered, this, &TTimeReader::deleteLogEntry);
+    connect(m_importStartTimesAction, &QAction::triggered, this, &TimeReaderWindow::importStartTimes);
+    connect(m_importSplitTimesAction, &QAction::triggered, this, &TimeReaderWindow::importSplitTimes);
+    connect(m_editErrorListAction, &QAction::triggered, this, &TimeReaderWindow::editErrorList);
+    connect(m_clearErrorListAction, &QAction::triggered, this, &TimeReaderWindow::clearErrorList);
+    connect(m_addRunnerAction, &QAction::triggered, this, &TimeReaderWindow::addRunner);
+    connect(m_correctRunnerAction, &QAction::triggered, this, &TimeReaderWindow::correctRunner);
+    connect(m_deleteRunnerAction, &QAction::triggered, this, &TimeReaderWindow::deleteRunner);
+    connect(m_deleteLogEntryAction, &QAction::triggered, this, &TimeReaderWindow::deleteLogEntry);
     setHooks({});
 }
 
-void TTimeReader::setHooks(TimingWindowHooks hooks)
+void TimeReaderWindow::setHooks(TimingWindowHooks hooks)
 {
     m_hooks = std::move(hooks);
     m_searchButton->setEnabled(static_cast<bool>(m_hooks.teilnehmerSuche));
@@ -524,28 +524,28 @@ void TTimeReader::setHooks(TimingWindowHooks hooks)
 
 // --- Showing and closing ---------------------------------------------------------------------------
 
-void TTimeReader::showEvent(QShowEvent* event)
+void TimeReaderWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!m_aktiviert) {
         m_aktiviert = true;
         // After the window is on screen, so the notice stands in front of it.
-        QTimer::singleShot(0, this, &TTimeReader::showStartNotice);
+        QTimer::singleShot(0, this, &TimeReaderWindow::showStartNotice);
     }
 }
 
-void TTimeReader::showStartNotice()
+void TimeReaderWindow::showStartNotice()
 {
     TimingNoticeDialog::zeigenWennFaellig(m_session, TimingOptions::load(m_session.settings()), this);
 }
 
-void TTimeReader::closeEvent(QCloseEvent* event)
+void TimeReaderWindow::closeEvent(QCloseEvent* event)
 {
     closeDown();
     QMainWindow::closeEvent(event);
 }
 
-void TTimeReader::closeDown()
+void TimeReaderWindow::closeDown()
 {
     if (m_geschlossen)
         return;
@@ -572,7 +572,7 @@ void TTimeReader::closeDown()
 
 // --- Keys of the search field and the grid ------------------------------------------------------
 
-bool TTimeReader::eventFilter(QObject* watched, QEvent* event)
+bool TimeReaderWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);

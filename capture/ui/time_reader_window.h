@@ -82,12 +82,12 @@ struct TimingWindowHooks {
 // and the log; and releases courses and timing points. While it exists it is the server part's
 // timing window, so forced results and laps of other stations reach its queue. Created non-modal;
 // closing it deletes it.
-class TTimeReader : public QMainWindow, public DetectionView, public TimingWindowLink {
+class TimeReaderWindow : public QMainWindow, public DetectionView, public TimingWindowLink {
     Q_OBJECT
 public:
-    explicit TTimeReader(Session& session, QWidget* parent = nullptr);
-    TTimeReader(Session& session, const TimingLinkFactory& linkFactory, QWidget* parent = nullptr);
-    ~TTimeReader() override;
+    explicit TimeReaderWindow(Session& session, QWidget* parent = nullptr);
+    TimeReaderWindow(Session& session, const TimingLinkFactory& linkFactory, QWidget* parent = nullptr);
+    ~TimeReaderWindow() override;
 
     void setHooks(TimingWindowHooks hooks);
 

@@ -34,7 +34,7 @@ namespace {
 
 // --- Courses and timing points --------------------------------------------------------------------
 
-void TTimeReader::streckenErstellen()
+void TimeReaderWindow::streckenErstellen()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     auto* inhalt = new QWidget;
@@ -63,7 +63,7 @@ void TTimeReader::streckenErstellen()
     applyIdleBox();
 }
 
-bool TTimeReader::nettoStrecke(const QString& name) const
+bool TimeReaderWindow::nettoStrecke(const QString& name) const
 {
     for (const TStreckenSatz& s : m_verarbeitung->Streckenliste())
         if (s.name == name)
@@ -71,17 +71,17 @@ bool TTimeReader::nettoStrecke(const QString& name) const
     return false;
 }
 
-bool TTimeReader::hatStartzeitPunkt() const
+bool TimeReaderWindow::hatStartzeitPunkt() const
 {
     return m_pointList->count() > 0 && m_pointList->item(0)->text() == kStartzeitItem;
 }
 
-bool TTimeReader::istStartzeitStation() const
+bool TimeReaderWindow::istStartzeitStation() const
 {
     return hatStartzeitPunkt() && m_pointList->item(0)->checkState() == Qt::Checked;
 }
 
-void TTimeReader::applyIdleBox()
+void TimeReaderWindow::applyIdleBox()
 {
     SharedState& state = m_session.state();
     if (m_idleCheck->isChecked()) {
@@ -106,7 +106,7 @@ void TTimeReader::applyIdleBox()
     m_importStartTimesAction->setEnabled(false);
 }
 
-void TTimeReader::releaseCourses()
+void TimeReaderWindow::releaseCourses()
 {
     SharedState& state = m_session.state();
     state.ZeitmessStrecken.clear();
@@ -131,7 +131,7 @@ void TTimeReader::releaseCourses()
         m_idleCheck->setChecked(false);
 }
 
-void TTimeReader::punkteFuellen()
+void TimeReaderWindow::punkteFuellen()
 {
     m_punkteWerdenGesetzt = true;
     m_pointList->clear();
@@ -162,7 +162,7 @@ void TTimeReader::punkteFuellen()
     punkteUebernehmen();
 }
 
-void TTimeReader::punkteFreigabeAnwenden()
+void TimeReaderWindow::punkteFreigabeAnwenden()
 {
     m_punkteWerdenGesetzt = true;
     const int anzahl = m_pointList->count();
@@ -188,7 +188,7 @@ void TTimeReader::punkteFreigabeAnwenden()
     m_punkteWerdenGesetzt = false;
 }
 
-void TTimeReader::punkteUebernehmen()
+void TimeReaderWindow::punkteUebernehmen()
 {
     if (hatStartzeitPunkt()) {
         // The start line's item is red while it can be chosen, silver while other points exclude it.
@@ -207,7 +207,7 @@ void TTimeReader::punkteUebernehmen()
     m_session.state().ZeitmessPunkte = punkte;
 }
 
-void TTimeReader::timingPointChecked(int item)
+void TimeReaderWindow::timingPointChecked(int item)
 {
     if (item < 0 || item >= m_pointList->count())
         return;
@@ -239,7 +239,7 @@ void TTimeReader::timingPointChecked(int item)
     m_punkteWerdenGesetzt = false;
 }
 
-void TTimeReader::StaffelBestimmen()
+void TimeReaderWindow::StaffelBestimmen()
 {
     m_staffelstrecken.clear();
     const QStringList& lines = m_session.document().Wettkampfdatei();

@@ -36,7 +36,7 @@ namespace {
 
 // --- Files ------------------------------------------------------------------------------------
 
-void TTimeReader::dateienOeffnen()
+void TimeReaderWindow::dateienOeffnen()
 {
     Prompter& prompter = m_session.prompter();
     if (QFileInfo::exists(m_zeiten.path())) {
@@ -76,7 +76,7 @@ void TTimeReader::dateienOeffnen()
     }
 }
 
-QString TTimeReader::teilnehmerzeileVon(qint32 startnummer) const
+QString TimeReaderWindow::teilnehmerzeileVon(qint32 startnummer) const
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const el::Section s = el::readingSection(lines, el::Teilnehmer);
@@ -88,7 +88,7 @@ QString TTimeReader::teilnehmerzeileVon(qint32 startnummer) const
     return {};
 }
 
-void TTimeReader::ShowStringGrid()
+void TimeReaderWindow::ShowStringGrid()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     QHash<qint32, int> zeilen;
@@ -111,11 +111,11 @@ void TTimeReader::ShowStringGrid()
     teilnehmerzahlZeigen();
 }
 
-void TTimeReader::StringGridLeeren() { m_grid->leeren(); }
+void TimeReaderWindow::StringGridLeeren() { m_grid->leeren(); }
 
 // --- Runners ----------------------------------------------------------------------------------------
 
-int TTimeReader::gewaehlteStartnummer() const
+int TimeReaderWindow::gewaehlteStartnummer() const
 {
     const QModelIndexList rows = m_runnerGrid->selectionModel()->selectedRows();
     if (rows.isEmpty())
@@ -123,7 +123,7 @@ int TTimeReader::gewaehlteStartnummer() const
     return m_grid->startnummerIn(rows.first().row());
 }
 
-void TTimeReader::auswahlGeaendert()
+void TimeReaderWindow::auswahlGeaendert()
 {
     const bool nummer = gewaehlteStartnummer() != 0;
     m_deleteButton->setEnabled(nummer);
@@ -133,7 +133,7 @@ void TTimeReader::auswahlGeaendert()
     m_correctRunnerAction->setEnabled(korrektur);
 }
 
-void TTimeReader::searchParticipant()
+void TimeReaderWindow::searchParticipant()
 {
     if (!m_hooks.teilnehmerSuche)
         return;
@@ -154,19 +154,19 @@ void TTimeReader::searchParticipant()
     m_runnerGrid->scrollTo(m_grid->index(row, 0));
 }
 
-void TTimeReader::addRunner()
+void TimeReaderWindow::addRunner()
 {
     if (m_hooks.zeitkorrektur)
         m_hooks.zeitkorrektur(this, -1, 0);
 }
 
-void TTimeReader::correctRunner()
+void TimeReaderWindow::correctRunner()
 {
     if (m_hooks.zeitkorrektur)
         m_hooks.zeitkorrektur(this, gewaehlteStartnummer(), 1);
 }
 
-void TTimeReader::deleteRunner()
+void TimeReaderWindow::deleteRunner()
 {
     const qint32 nr = gewaehlteStartnummer();
     if (nr == 0)
@@ -203,7 +203,7 @@ void TTimeReader::deleteRunner()
     teilnehmerzahlZeigen();
 }
 
-void TTimeReader::editErrorList()
+void TimeReaderWindow::editErrorList()
 {
     if (!m_hooks.fehlerlistenEditor)
         return;
@@ -274,7 +274,7 @@ void TTimeReader::editErrorList()
     teilnehmerzahlZeigen();
 }
 
-void TTimeReader::clearErrorList()
+void TimeReaderWindow::clearErrorList()
 {
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie die Liste der nicht gefundenen Läufer wirklich löschen?")))
@@ -289,20 +289,20 @@ void TTimeReader::clearErrorList()
         runnerLabelsLeeren();
 }
 
-void TTimeReader::runnerLabelsLeeren()
+void TimeReaderWindow::runnerLabelsLeeren()
 {
     for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_ageClassLabel, m_runTimeLabel, m_statusLabel })
         l->clear();
 }
 
-void TTimeReader::teilnehmerzahlZeigen()
+void TimeReaderWindow::teilnehmerzahlZeigen()
 {
     setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
 }
 
 // --- DetectionView ----------------------------------------------------------------------------------
 
-void TTimeReader::recordWritten(
+void TimeReaderWindow::recordWritten(
     const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit, bool neu)
 {
     Q_UNUSED(neu)
@@ -310,7 +310,7 @@ void TTimeReader::recordWritten(
     m_runnerGrid->selectRow(row);
 }
 
-void TTimeReader::showRunner(const LaeuferAnzeige& a)
+void TimeReaderWindow::showRunner(const LaeuferAnzeige& a)
 {
     m_startNumberLabel->setText(QString::number(a.startnummer));
     m_nameLabel->setText(a.name);
@@ -319,7 +319,7 @@ void TTimeReader::showRunner(const LaeuferAnzeige& a)
     m_statusLabel->setText(a.status);
 }
 
-void TTimeReader::errorListChanged(qsizetype count)
+void TimeReaderWindow::errorListChanged(qsizetype count)
 {
     m_errorListMenu->setEnabled(count > 0);
     setStatusText(kPanelFehler,
@@ -327,19 +327,19 @@ void TTimeReader::errorListChanged(qsizetype count)
                   : QStringLiteral("  Fehlerstatus: keine Fehler"));
 }
 
-void TTimeReader::lineRejected(const QString& line, const QString& reason)
+void TimeReaderWindow::lineRejected(const QString& line, const QString& reason)
 {
     qCWarning(lcTimeReader).noquote() << reason << line;
     setStatusText(kPanelSchritt, QStringLiteral("  ") + reason);
 }
 
-void TTimeReader::unsentResultsChanged(qsizetype count, const QString& text)
+void TimeReaderWindow::unsentResultsChanged(qsizetype count, const QString& text)
 {
     Q_UNUSED(count)
     setStatusText(kPanelUebernahme, QStringLiteral("Übernahmestatus:  ") + text);
 }
 
-void TTimeReader::setStatusText(int panel, const QString& text)
+void TimeReaderWindow::setStatusText(int panel, const QString& text)
 {
     if (panel < 0 || panel >= 6)
         return;
@@ -349,7 +349,7 @@ void TTimeReader::setStatusText(int panel, const QString& text)
         logAnsichtNachziehen();
 }
 
-QString TTimeReader::statusText(int panel) const
+QString TimeReaderWindow::statusText(int panel) const
 {
     return panel >= 0 && panel < 6 ? m_statusPanels[panel]->text() : QString();
 }

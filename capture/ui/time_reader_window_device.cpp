@@ -48,18 +48,18 @@ LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem)
     }
 }
 
-void TTimeReader::linkVerbinden()
+void TimeReaderWindow::linkVerbinden()
 {
     TimingLink* l = m_link.get();
-    connect(l, &TimingLink::zeileEmpfangen, this, &TTimeReader::zeileVomLink);
+    connect(l, &TimingLink::zeileEmpfangen, this, &TimeReaderWindow::zeileVomLink);
     connect(l, &TimingLink::logZeile, this, [this](const QString& text) {
         const FileStatus s = m_log.append(text);
         if (!s.ok())
             qCWarning(lcTimeReader) << "Zeitmessprotokoll:" << s.message;
         logAnsichtNachziehen();
     });
-    connect(l, &TimingLink::zeileAbgewiesen, this, &TTimeReader::lineRejected);
-    connect(l, &TimingLink::quittung, this, &TTimeReader::quittieren);
+    connect(l, &TimingLink::zeileAbgewiesen, this, &TimeReaderWindow::lineRejected);
+    connect(l, &TimingLink::quittung, this, &TimeReaderWindow::quittieren);
     connect(l, &TimingLink::uhrAbgeglichen, this, [this] {
         m_clockTimer->start();
         showClock();
@@ -108,7 +108,7 @@ void TTimeReader::linkVerbinden()
 
 // --- Reading -----------------------------------------------------------------------------------
 
-void TTimeReader::chooseReadingMode(int lesemodus)
+void TimeReaderWindow::chooseReadingMode(int lesemodus)
 {
     m_lesemodus = lesemodus;
     m_continuousRadio->setChecked(lesemodus == 0);
@@ -116,7 +116,7 @@ void TTimeReader::chooseReadingMode(int lesemodus)
     m_textFileRadio->setChecked(lesemodus == 2);
 }
 
-void TTimeReader::startReading()
+void TimeReaderWindow::startReading()
 {
     QStringList fehler;
     bool strecke = m_idleCheck->state() != TBitCheckBox::CheckBoxState::Unchecked;
@@ -173,7 +173,7 @@ void TTimeReader::startReading()
     m_stoppedPanel->hide();
 }
 
-void TTimeReader::stopReading()
+void TimeReaderWindow::stopReading()
 {
     for (TBitCheckBox* box : std::as_const(m_strecken))
         box->setEnabled(true);
@@ -199,9 +199,9 @@ void TTimeReader::stopReading()
         applyIdleBox();
 }
 
-void TTimeReader::zeileVomLink(const QString& zeile) { m_verarbeitung->appendLine(zeile); }
+void TimeReaderWindow::zeileVomLink(const QString& zeile) { m_verarbeitung->appendLine(zeile); }
 
-void TTimeReader::quittieren()
+void TimeReaderWindow::quittieren()
 {
     if (m_soundAction->isChecked())
         m_session.sound().playNotice();
@@ -209,9 +209,9 @@ void TTimeReader::quittieren()
 
 // --- Clock ---------------------------------------------------------------------------------------
 
-QString TTimeReader::uhrzeitText() const { return m_clockLabel->text(); }
+QString TimeReaderWindow::uhrzeitText() const { return m_clockLabel->text(); }
 
-ErzwungeneEndzeit TTimeReader::endzeitErzwingen(qint32 startnummer, const QString& laufzeit)
+ErzwungeneEndzeit TimeReaderWindow::endzeitErzwingen(qint32 startnummer, const QString& laufzeit)
 {
     const std::optional<Laufzeit> zeit = StrToLaufzeit(laufzeit);
     if (!zeit)
@@ -225,29 +225,29 @@ ErzwungeneEndzeit TTimeReader::endzeitErzwingen(qint32 startnummer, const QStrin
     return e;
 }
 
-void TTimeReader::showClock() { m_clockLabel->setText(m_uhr.anzeige(m_linkArt == LinkArt::Quadrel)); }
+void TimeReaderWindow::showClock() { m_clockLabel->setText(m_uhr.anzeige(m_linkArt == LinkArt::Quadrel)); }
 
-void TTimeReader::resyncClock()
+void TimeReaderWindow::resyncClock()
 {
     if (m_link && m_clockSyncAction->isChecked())
         m_link->StoppuhrAbgleichen();
 }
 
-void TTimeReader::uhrAnzeigeZuruecksetzen()
+void TimeReaderWindow::uhrAnzeigeZuruecksetzen()
 {
     m_clockTimer->stop();
     m_uhr.reset();
     m_clockLabel->setText(m_linkArt == LinkArt::Quadrel ? QStringLiteral("0:00:00,00") : QStringLiteral("0:00:00,0"));
 }
 
-void TTimeReader::toggleClockSync()
+void TimeReaderWindow::toggleClockSync()
 {
     // The action has toggled itself already.
     if (m_clockSyncAction->isChecked() && m_link)
         m_link->StoppuhrAbgleichen();
 }
 
-void TTimeReader::openConnection()
+void TimeReaderWindow::openConnection()
 {
     if (!m_link)
         return;
@@ -261,7 +261,7 @@ void TTimeReader::openConnection()
     m_closeConnectionAction->setEnabled(offen);
 }
 
-void TTimeReader::closeConnection()
+void TimeReaderWindow::closeConnection()
 {
     if (!m_link)
         return;

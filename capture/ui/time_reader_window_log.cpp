@@ -21,14 +21,14 @@ using namespace timereader;
 
 // --- Timing log -------------------------------------------------------------------------------------
 
-void TTimeReader::logAnsichtNeu()
+void TimeReaderWindow::logAnsichtNeu()
 {
     m_logList->clear();
     m_gezeigteLogZeilen = 0;
     logAnsichtNachziehen();
 }
 
-void TTimeReader::logAnsichtNachziehen()
+void TimeReaderWindow::logAnsichtNachziehen()
 {
     if (m_log.count() < m_gezeigteLogZeilen) {
         logAnsichtNeu();
@@ -41,7 +41,7 @@ void TTimeReader::logAnsichtNachziehen()
     m_deleteLogEntryAction->setEnabled(!m_log.isEmpty());
 }
 
-void TTimeReader::searchStartNumber()
+void TimeReaderWindow::searchStartNumber()
 {
     bool ok = false;
     const int nr = m_searchEdit->text().toInt(&ok);
@@ -53,7 +53,7 @@ void TTimeReader::searchStartNumber()
     SearchLog();
 }
 
-void TTimeReader::SearchLog()
+void TimeReaderWindow::SearchLog()
 {
     const QString gesucht = QStringLiteral("S%1").arg(m_searchEdit->text().toInt(), 7, 10, QLatin1Char('0'));
     const QList<QListWidgetItem*> gewaehlt = m_logList->selectedItems();
@@ -77,7 +77,7 @@ void TTimeReader::SearchLog()
     }
 }
 
-void TTimeReader::takeLogEntry()
+void TimeReaderWindow::takeLogEntry()
 {
     QListWidgetItem* item = m_logList->currentItem();
     if (!item)
@@ -93,7 +93,7 @@ void TTimeReader::takeLogEntry()
     m_searchLogButton->setEnabled(ok && nr != -1);
 }
 
-void TTimeReader::saveLog()
+void TimeReaderWindow::saveLog()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FileStatus s = m_log.save();
@@ -102,7 +102,7 @@ void TTimeReader::saveLog()
         m_session.prompter().error(s.message);
 }
 
-void TTimeReader::deleteLog()
+void TimeReaderWindow::deleteLog()
 {
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die komplette Logdatei wirklich löschen?")))
         return;
@@ -114,7 +114,7 @@ void TTimeReader::deleteLog()
     logAnsichtNeu();
 }
 
-void TTimeReader::deleteLogEntry()
+void TimeReaderWindow::deleteLogEntry()
 {
     const int row = m_logList->currentRow();
     if (row < 0)

@@ -31,7 +31,7 @@ using namespace timereader;
 
 // --- Clock dialog ---------------------------------------------------------------------------------
 
-void TTimeReader::setClock(bool geraet)
+void TimeReaderWindow::setClock(bool geraet)
 {
     if (m_liest)
         stopReading();
@@ -54,7 +54,7 @@ void TTimeReader::setClock(bool geraet)
 
 // --- Options ---------------------------------------------------------------------------------------
 
-void TTimeReader::editOptions()
+void TimeReaderWindow::editOptions()
 {
     const TimingOptions aktuell = TimingOptions::load(m_session.settings());
     const bool portGefunden = m_linkArt == LinkArt::BrindleSeriell || m_linkArt == LinkArt::CorvaneSeriell
@@ -82,24 +82,24 @@ void TTimeReader::editOptions()
     }
 }
 
-void TTimeReader::toggleSplitLock()
+void TimeReaderWindow::toggleSplitLock()
 {
     m_session.settings().set(keys::Zordex::Sperre, m_splitLockAction->isChecked());
     m_verarbeitung->SperrzeitBerechnen();
 }
 
-void TTimeReader::toggleFinishLock()
+void TimeReaderWindow::toggleFinishLock()
 {
     m_session.settings().set(keys::Zordex::Endsperre, m_finishLockAction->isChecked());
     m_verarbeitung->SperrzeitBerechnen();
 }
 
-void TTimeReader::toggleAcknowledgementSound()
+void TimeReaderWindow::toggleAcknowledgementSound()
 {
     // The action toggles itself; its tick is read at every detection.
 }
 
-void TTimeReader::configureStaggeredStart()
+void TimeReaderWindow::configureStaggeredStart()
 {
     StaggeredStartDialog dialog(m_session, m_verarbeitung->Streckenliste(), this);
     if (dialog.exec() == QDialog::Accepted)
@@ -108,7 +108,7 @@ void TTimeReader::configureStaggeredStart()
 
 // --- File imports -------------------------------------------------------------------------------
 
-TimingFileImport& TTimeReader::dateiImport()
+TimingFileImport& TimeReaderWindow::dateiImport()
 {
     if (!m_import) {
         m_import = std::make_unique<TimingFileImport>(m_session, m_zeiten, m_fehler, m_log, m_resultLink, *this);
@@ -128,7 +128,7 @@ TimingFileImport& TTimeReader::dateiImport()
     return *m_import;
 }
 
-bool TTimeReader::dateiEinlesen(const QString& path)
+bool TimeReaderWindow::dateiEinlesen(const QString& path)
 {
     TimingFileImport::Einstellungen e;
     e.strecken = m_verarbeitung->Streckenliste();
@@ -146,7 +146,7 @@ bool TTimeReader::dateiEinlesen(const QString& path)
     return true;
 }
 
-void TTimeReader::importStartTimes()
+void TimeReaderWindow::importStartTimes()
 {
     TimingFileImport::Einstellungen e;
     e.strecken = m_verarbeitung->Streckenliste();
@@ -155,19 +155,19 @@ void TTimeReader::importStartTimes()
     timingimportflow::startzeitenEinlesen(m_session, dateiImport(), e, this);
 }
 
-void TTimeReader::importSplitTimes()
+void TimeReaderWindow::importSplitTimes()
 {
     if (m_hooks.zwischenzeitImport)
         m_hooks.zwischenzeitImport(this);
 }
 
-void TTimeReader::openTimeCalculator()
+void TimeReaderWindow::openTimeCalculator()
 {
     if (m_hooks.zeitenrechner)
         m_hooks.zeitenrechner(this);
 }
 
-void TTimeReader::showTimeFile()
+void TimeReaderWindow::showTimeFile()
 {
     const QString programm = m_session.state().ProgrammPfad;
     QString parameter = m_session.document().WettkampfDateiName();
@@ -175,12 +175,12 @@ void TTimeReader::showTimeFile()
     m_session.launcher().startDetached(programm + QStringLiteral("Zeitblick.exe"), { parameter }, programm);
 }
 
-void TTimeReader::showTimingLog()
+void TimeReaderWindow::showTimingLog()
 {
     m_log.save();
     m_session.opener().open(m_log.path());
 }
 
-void TTimeReader::closeStoppedNotice() { m_stoppedPanel->hide(); }
+void TimeReaderWindow::closeStoppedNotice() { m_stoppedPanel->hide(); }
 
 } // namespace velocan

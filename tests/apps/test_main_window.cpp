@@ -481,7 +481,7 @@ namespace {
         EXPECT_EQ(entries, (QStringList { "Z&eiterfassung mit Pacemark", "&manuelle Ergebniseingabe" }));
         w.Button1->click();
         EXPECT_TRUE(w.PopUpPanel2->isHidden());
-        auto* timing = w.findChild<TTimeReader*>();
+        auto* timing = w.findChild<TimeReaderWindow*>();
         ASSERT_NE(timing, nullptr);
         EXPECT_TRUE(timing->isVisible());
         EXPECT_FALSE(w.SpeedButton3->isEnabled());

@@ -34,7 +34,7 @@ constexpr qint64 kMin = 60'000;
 
 class CorrectionWindows : public ServedEvent {
 protected:
-    QPointer<TTimeReader> timing;
+    QPointer<TimeReaderWindow> timing;
 
     void SetUp() override
     {
@@ -42,7 +42,7 @@ protected:
         t.session.settings().setFile(dir.filePath("Velocan.Ini"));
         t.state().ZeitmessHinweis = false;
         serve(eventLines(kZeitWettbewerbe, { participant(7, "HM"), participant(123, "10K"), participant(124, "10K") }));
-        timing = new TTimeReader(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+        timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
         TimingWindowHooks hooks;
         setCorrectionHooks(hooks, t.session, *timing);
         timing->setHooks(hooks);

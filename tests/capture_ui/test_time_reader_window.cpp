@@ -179,12 +179,12 @@ TEST(TimingGrid, StaysInStepWithAPlainListOverManyWrites)
     }
 }
 
-class TimeReaderWindow : public ::testing::Test {
+class TimeReaderWindowTest : public ::testing::Test {
 protected:
     test::TestSession t;
     QTemporaryDir dir;
     QString path;
-    QPointer<TTimeReader> window;
+    QPointer<TimeReaderWindow> window;
     FakeTimingLink* link = nullptr;
 
     void SetUp() override
@@ -208,7 +208,7 @@ protected:
     void open(const QStringList& wettbewerbe = kZehnUndFuenf)
     {
         event(wettbewerbe);
-        window = new TTimeReader(t.session, [this](Session&, DeviceClock& uhr) {
+        window = new TimeReaderWindow(t.session, [this](Session&, DeviceClock& uhr) {
             auto l = std::make_unique<FakeTimingLink>(uhr);
             link = l.get();
             return l;
@@ -233,7 +233,7 @@ protected:
     }
 };
 
-TEST_F(TimeReaderWindow, ShowsItsComponentsAndReleasesTheCourses)
+TEST_F(TimeReaderWindowTest, ShowsItsComponentsAndReleasesTheCourses)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };
@@ -290,7 +290,7 @@ TEST_F(TimeReaderWindow, ShowsItsComponentsAndReleasesTheCourses)
 
     // Closing frees the window, writes the reading mode back and tells the main window.
     window->m_textFileRadio->setChecked(true);
-    QSignalSpy geschlossen(window.data(), &TTimeReader::geschlossen);
+    QSignalSpy geschlossen(window.data(), &TimeReaderWindow::geschlossen);
     window->close();
     EXPECT_EQ(geschlossen.size(), 1);
     EXPECT_FALSE(t.state().ZeitmessungOffen);
@@ -299,7 +299,7 @@ TEST_F(TimeReaderWindow, ShowsItsComponentsAndReleasesTheCourses)
     EXPECT_TRUE(window.isNull());
 }
 
-TEST_F(TimeReaderWindow, TimingPointsFollowTheEvent)
+TEST_F(TimeReaderWindowTest, TimingPointsFollowTheEvent)
 {
     // Net timing with two split points.
     open({ "HM", "1;0;0;00:00;0;", "0:00:00,0;2;1;", "M30", "[----------]" });
@@ -324,7 +324,7 @@ TEST_F(TimeReaderWindow, TimingPointsFollowTheEvent)
     EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "1" }));
 }
 
-TEST_F(TimeReaderWindow, StartWithoutCourseAndPointNamesBothFaults)
+TEST_F(TimeReaderWindowTest, StartWithoutCourseAndPointNamesBothFaults)
 {
     open();
     window->startReading();
@@ -336,7 +336,7 @@ TEST_F(TimeReaderWindow, StartWithoutCourseAndPointNamesBothFaults)
     EXPECT_FALSE(link->liestGerade());
 }
 
-TEST_F(TimeReaderWindow, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
+TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
@@ -401,7 +401,7 @@ TEST_F(TimeReaderWindow, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_EQ(window->statusText(4), "  Auslesen der Daten gestoppt");
 }
 
-TEST_F(TimeReaderWindow, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)
+TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
@@ -439,7 +439,7 @@ TEST_F(TimeReaderWindow, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)
 
 // While the window is open it is the server part's timing window: a result that another station
 // sends for a runner becomes a forced finish line in its queue.
-TEST_F(TimeReaderWindow, RegistersAsTheTimingWindowOfTheServer)
+TEST_F(TimeReaderWindowTest, RegistersAsTheTimingWindowOfTheServer)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
@@ -503,7 +503,7 @@ TEST_F(TimeReaderWindow, RegistersAsTheTimingWindowOfTheServer)
 
 // Records that the error-list editor hands back join the runner's record instead of adding a
 // second record of the same start number.
-TEST_F(TimeReaderWindow, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
+TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
@@ -541,7 +541,7 @@ TEST_F(TimeReaderWindow, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
     EXPECT_TRUE(window->liestGerade());
 }
 
-TEST_F(TimeReaderWindow, ReadsAFileOfDetections)
+TEST_F(TimeReaderWindowTest, ReadsAFileOfDetections)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
@@ -561,7 +561,7 @@ TEST_F(TimeReaderWindow, ReadsAFileOfDetections)
 const QStringList kZehnUmZehn { "10K", "1;0;0;10:00;0;", "10:00:00,0;1;0;", "M30", "[----------]" };
 constexpr qint64 kZehnUhr = 10LL * 3600 * 1000;
 
-TEST_F(TimeReaderWindow, NetworkDecoderPassingsReachGridAndFileWhileTheClockFollowsTheDecoder)
+TEST_F(TimeReaderWindowTest, NetworkDecoderPassingsReachGridAndFileWhileTheClockFollowsTheDecoder)
 {
     t.state().Zeitmessfamilie = QStringLiteral("PMK");
     t.state().Zeitmesssystem = 3;
@@ -572,7 +572,7 @@ TEST_F(TimeReaderWindow, NetworkDecoderPassingsReachGridAndFileWhileTheClockFoll
     ASSERT_TRUE(decoder.start());
     decoder.setClock(kZehnUhr + 1'800'000);
     event(kZehnUmZehn);
-    window = new TTimeReader(t.session, [&](Session&, DeviceClock& uhr) {
+    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& uhr) {
         return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
     });
     window->verarbeitung().setTimerInterval(5);
@@ -602,13 +602,13 @@ TEST_F(TimeReaderWindow, NetworkDecoderPassingsReachGridAndFileWhileTheClockFoll
 
     // Reopened, the window asks the decoder for the passings after the last one in the log.
     delete window.data();
-    window = new TTimeReader(t.session, [&](Session&, DeviceClock& uhr) {
+    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& uhr) {
         return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
     });
     EXPECT_EQ(window->link()->naechstePassage(), 4);
 }
 
-TEST_F(TimeReaderWindow, SerialReaderOverAPseudoTerminalFromTheConfiguredPort)
+TEST_F(TimeReaderWindowTest, SerialReaderOverAPseudoTerminalFromTheConfiguredPort)
 {
     test::SerialReaderSimulator reader;
     ASSERT_TRUE(reader.start());
@@ -617,7 +617,7 @@ TEST_F(TimeReaderWindow, SerialReaderOverAPseudoTerminalFromTheConfiguredPort)
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };
     event(kZehnUmZehn);
-    window = new TTimeReader(t.session);
+    window = new TimeReaderWindow(t.session);
     window->verarbeitung().setTimerInterval(5);
     ASSERT_NE(window->link(), nullptr);
     EXPECT_TRUE(window->link()->istVerbunden());
@@ -636,7 +636,7 @@ TEST_F(TimeReaderWindow, SerialReaderOverAPseudoTerminalFromTheConfiguredPort)
     EXPECT_GE(reader.anzahl("i"), 1);
 }
 
-TEST_F(TimeReaderWindow, NetworkReaderDetectionsReachGridAndFile)
+TEST_F(TimeReaderWindowTest, NetworkReaderDetectionsReachGridAndFile)
 {
     t.state().Zeitmesssystem = 2;
     t.state().ZeitmessStrecken = QStringList { "10K" };
@@ -645,7 +645,7 @@ TEST_F(TimeReaderWindow, NetworkReaderDetectionsReachGridAndFile)
     test::NetworkReaderSimulator reader;
     ASSERT_TRUE(reader.start());
     event(kZehnUmZehn);
-    window = new TTimeReader(t.session, [&](Session&, DeviceClock& uhr) {
+    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& uhr) {
         return std::make_unique<NetworkReaderLink>(uhr, QStringLiteral("127.0.0.1"), reader.port());
     });
     window->verarbeitung().setTimerInterval(5);
@@ -659,7 +659,7 @@ TEST_F(TimeReaderWindow, NetworkReaderDetectionsReachGridAndFile)
     ASSERT_EQ(aufPlatte().size(), 1);
 }
 
-TEST_F(TimeReaderWindow, OutsideProgramDetectionsOverProgramMessages)
+TEST_F(TimeReaderWindowTest, OutsideProgramDetectionsOverProgramMessages)
 {
     const QString programm = QStringLiteral("TZeitmessung-test-%1").arg(QCoreApplication::applicationPid());
     const QString fenster = QStringLiteral("TTimeReader-test-%1").arg(QCoreApplication::applicationPid());
@@ -671,7 +671,7 @@ TEST_F(TimeReaderWindow, OutsideProgramDetectionsOverProgramMessages)
     t.state().ZeitmessPunkte = QStringList { "2" };
     ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));
     event(kZehnUmZehn);
-    window = new TTimeReader(t.session,
+    window = new TimeReaderWindow(t.session,
         [&](Session&, DeviceClock& uhr) { return std::make_unique<OutsideProgramLink>(uhr, programm, fenster); });
     window->verarbeitung().setTimerInterval(5);
     EXPECT_FALSE(window->m_logGroup->isVisibleTo(window));
@@ -690,12 +690,12 @@ TEST_F(TimeReaderWindow, OutsideProgramDetectionsOverProgramMessages)
     ASSERT_EQ(aufPlatte().size(), 1);
 }
 
-TEST_F(TimeReaderWindow, AMissingSerialPortLeavesOnlyTextFiles)
+TEST_F(TimeReaderWindowTest, AMissingSerialPortLeavesOnlyTextFiles)
 {
     ASSERT_TRUE(t.session.settings().set(keys::ComPort1::Port, dir.filePath("kein-port")));
     t.state().Zeitmesssystem = 0;
     event(kZehnUmZehn);
-    window = new TTimeReader(t.session);
+    window = new TimeReaderWindow(t.session);
     ASSERT_EQ(t.prompter.prompts().size(), 1);
     EXPECT_TRUE(t.prompter.texts().first().startsWith(
         "Die zum fortlaufenden Auslesen der Zeitmessanlage benötigte serielle Schnittstelle wurde nicht gefunden."));

@@ -10,7 +10,7 @@
 
 namespace velocan {
 
-void openZeitkorrektur(Session& session, TTimeReader& timing, QWidget* parent, int tag, int modus,
+void openZeitkorrektur(Session& session, TimeReaderWindow& timing, QWidget* parent, int tag, int modus,
     std::function<QString(QWidget*)> teilnehmerSuche)
 {
     // Owned by the timing window: it goes with it, and its lists outlive it.
@@ -21,7 +21,8 @@ void openZeitkorrektur(Session& session, TTimeReader& timing, QWidget* parent, i
     w->show();
 }
 
-std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(Session& session, TTimeReader& timing, QWidget* parent)
+std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
+    Session& session, TimeReaderWindow& timing, QWidget* parent)
 {
     ErrorListDialog dialog(session, timing.fehlerliste().records(), parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -35,15 +36,15 @@ std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(Session& session, T
     return QList<TZwischenZeiten> {};
 }
 
-void openZwischenzeitImport(Session& session, TTimeReader& timing, QWidget* parent)
+void openZwischenzeitImport(Session& session, TimeReaderWindow& timing, QWidget* parent)
 {
     SplitTimeImportDialog dialog(session, timing, parent);
     dialog.exec();
 }
 
-void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TTimeReader& timing)
+void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TimeReaderWindow& timing)
 {
-    TTimeReader* t = &timing;
+    TimeReaderWindow* t = &timing;
     // The correction window searches with the participant search the timing window was given.
     const std::function<QString(QWidget*)> suche = hooks.teilnehmerSuche;
     hooks.zeitkorrektur = [&session, t, suche](QWidget* parent, int tag, int modus) {

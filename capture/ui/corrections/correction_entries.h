@@ -14,7 +14,7 @@ class QWidget;
 namespace velocan {
 
 class Session;
-class TTimeReader;
+class TimeReaderWindow;
 struct TimingWindowHooks;
 
 // What the main window and the timing window open of time corrections, error lists, split-time
@@ -23,21 +23,22 @@ struct TimingWindowHooks;
 // The timing window's "Läufer hinzufügen" (tag -1, modus 0) and "Läufer ändern" (the start number,
 // modus 1): the time-correction window, non-modal, owned by the timing window. `teilnehmerSuche`
 // serves its search button (disabled without it).
-void openZeitkorrektur(Session& session, TTimeReader& timing, QWidget* parent, int tag, int modus,
+void openZeitkorrektur(Session& session, TimeReaderWindow& timing, QWidget* parent, int tag, int modus,
     std::function<QString(QWidget*)> teilnehmerSuche = {});
 
 // The timing window's error-list editor. On "&Speichern" it has stored the converted records in the
 // timing window's results file, sent the finished ones and only then rewritten the error file; it
 // hands back an empty list (the timing window then reads the error file again and refreshes its
 // grid). Nothing when cancelled: then nothing changed.
-std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(Session& session, TTimeReader& timing, QWidget* parent);
+std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
+    Session& session, TimeReaderWindow& timing, QWidget* parent);
 
 // The timing window's "Import Zwischenzeiten (separate Zeitmessanlage)", modal.
-void openZwischenzeitImport(Session& session, TTimeReader& timing, QWidget* parent);
+void openZwischenzeitImport(Session& session, TimeReaderWindow& timing, QWidget* parent);
 
 // Sets the three hooks above in `hooks` for the timing window `timing`. Call it after
 // `teilnehmerSuche` is set: the correction window's search uses it.
-void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TTimeReader& timing);
+void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TimeReaderWindow& timing);
 
 // Main-window command "Restmetererfassung": remaining-metre capture (changes existing lap records).
 // `teilnehmerSuche` serves the lap windows' "Teilnehmer suchen".

@@ -21,7 +21,7 @@
 
 namespace velocan {
 
-SplitTimeImportDialog::SplitTimeImportDialog(Session& session, TTimeReader& timing, QWidget* parent)
+SplitTimeImportDialog::SplitTimeImportDialog(Session& session, TimeReaderWindow& timing, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_timing(&timing)

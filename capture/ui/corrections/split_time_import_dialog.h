@@ -15,14 +15,14 @@ class QToolButton;
 namespace velocan {
 
 class Session;
-class TTimeReader;
+class TimeReaderWindow;
 
 // "Import Zwischenzeiten": the times of one competition of another station's results file, slot by
 // slot into the timing window's results file. Modal over the timing window.
 class SplitTimeImportDialog : public QDialog {
     Q_OBJECT
 public:
-    SplitTimeImportDialog(Session& session, TTimeReader& timing, QWidget* parent = nullptr);
+    SplitTimeImportDialog(Session& session, TimeReaderWindow& timing, QWidget* parent = nullptr);
 
     void ToolButton1Click(); // open with the file dialog
     bool dateiOeffnen(const QString& path);
@@ -44,7 +44,7 @@ private:
     void EnableControl(int k, int anzZeit);
 
     Session& m_session;
-    QPointer<TTimeReader> m_timing;
+    QPointer<TimeReaderWindow> m_timing;
     ZwischenzeitImport m_import;
     int m_m = 0;
 };

@@ -37,8 +37,8 @@ namespace {
     }
 } // namespace
 
-TimeCorrectionWindow::TimeCorrectionWindow(
-    Session& session, TTimeReader& timing, int tag, int modus, QWidget* parent, std::function<QString(QWidget*)> suche)
+TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus,
+    QWidget* parent, std::function<QString(QWidget*)> suche)
     : QDialog(parent)
     , m_session(session)
     , m_timing(&timing)

@@ -21,7 +21,7 @@ class QScrollArea;
 namespace velocan {
 
 class Session;
-class TTimeReader;
+class TimeReaderWindow;
 
 // "Zeiten korrigieren" / "Zeiten neu erfassen": every slot of one runner's record as an edit; saves
 // into the timing window's results file and tells the server. Non-modal; lives with the timing window.
@@ -31,7 +31,7 @@ public:
     // `tag`: the start number to correct, -1 to add runners; `modus` 1 closes after a save.
     // `suche`: the participant search (the chosen start number, empty when cancelled); without it
     // the search button is disabled.
-    TimeCorrectionWindow(Session& session, TTimeReader& timing, int tag, int modus, QWidget* parent = nullptr,
+    TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus, QWidget* parent = nullptr,
         std::function<QString(QWidget*)> suche = {});
 
     void Edit2Exit(); // show the runner of the start number
@@ -74,7 +74,7 @@ private:
     Zeitaufloesung aufloesung() const;
 
     Session& m_session;
-    QPointer<TTimeReader> m_timing;
+    QPointer<TimeReaderWindow> m_timing;
     std::function<QString(QWidget*)> m_suche;
     bool m_schliessen = false;
     std::optional<KorrekturLaeufer> m_laeufer;
