@@ -74,27 +74,27 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     TimeCorrectionWindow* w = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Zeiten neu erfassen");
-    w->Edit2->setText("124");
-    w->Edit2Exit();
-    EXPECT_EQ(w->LabelName->text(), "Name124, Vorname124");
-    EXPECT_EQ(w->Edit1->text(), "00:10:00,0");
+    w->m_startNumberEdit->setText("124");
+    w->showRunner();
+    EXPECT_EQ(w->m_nameLabel->text(), "Name124, Vorname124");
+    EXPECT_EQ(w->m_startOffsetEdit->text(), "00:10:00,0");
     ASSERT_EQ(w->zeitEdits().size(), 2);
     // A time that does not read is refused, not stored as an empty slot.
     w->zeitEdits().at(1)->setText("0:75:12,3");
-    w->BitBtn1Click();
+    w->save();
     EXPECT_EQ(t.prompter.texts().last(), "Sie haben im Minutenbereich eine ungültige Laufzeit eingegeben.");
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
     w->zeitEdits().at(1)->setText("0:51:12,3");
     // The staggered start is taken off the typed finish.
     t.prompter.script({ MsgResult::Yes });
-    w->BitBtn1Click();
+    w->save();
     ASSERT_EQ(aufPlatte(Zeitdateiname(path)).size(), 1);
     EXPECT_EQ(ms(aufPlatte(Zeitdateiname(path)).first().LaufZeit[1]), 41 * kMin + 12'300);
     EXPECT_EQ(timing->gridModel().zeileVon(124), 0);
     ASSERT_TRUE(waitForLeistung(124, "00:41:12,3"));
     EXPECT_EQ(leistungAufPlatte(124), "00:41:12,3");
     // The window stays open and empty for the next runner.
-    EXPECT_TRUE(w->Edit2->text().isEmpty());
+    EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -107,7 +107,7 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:41:12,3");
     k->zeitEdits().at(0)->setText("0:20:00,0");
     t.prompter.script({ MsgResult::No });
-    k->BitBtn1Click();
+    k->save();
     const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
     ASSERT_EQ(recs.size(), 1);
     EXPECT_EQ(ms(recs.first().LaufZeit[0]), 20 * kMin);
@@ -127,8 +127,8 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
 
     // "&Abbruch": nothing changes, not even the records shown.
     beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) {
-        EXPECT_EQ(d->StringGrid1->item(0, 6)->text(), "   OK");
-        d->BitBtn2->click();
+        EXPECT_EQ(d->m_errorGrid->item(0, 6)->text(), "   OK");
+        d->m_cancelButton->click();
     });
     timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
@@ -136,7 +136,7 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     EXPECT_TRUE(timing->fehlerliste().at(0).Disziplin.isEmpty());
 
     // "&Speichern", the question about the number left answered "Ja".
-    beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) { d->BitBtn1->click(); });
+    beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) { d->m_saveButton->click(); });
     timing->m_editErrorListAction->trigger();
     const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
     ASSERT_EQ(recs.size(), 1);
@@ -162,19 +162,19 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     EXPECT_EQ(timing->m_nameLabel->text(), "Startnummer nicht gefunden");
 
     const auto loeschen = [](ErrorListDialog* d) {
-        const QRect zelle = d->StringGrid1->visualItemRect(d->StringGrid1->item(0, 1));
-        QTest::mouseClick(d->StringGrid1->viewport(), Qt::LeftButton, {}, zelle.center());
-        EXPECT_FALSE(d->BitBtn1->isEnabled()) << "no record belongs to a participant";
-        QTest::mouseClick(d->BitBtn5, Qt::LeftButton);
-        EXPECT_EQ(d->StringGrid1->rowCount(), 0);
-        EXPECT_TRUE(d->BitBtn1->isEnabled()) << "a deletion is worth saving";
+        const QRect zelle = d->m_errorGrid->visualItemRect(d->m_errorGrid->item(0, 1));
+        QTest::mouseClick(d->m_errorGrid->viewport(), Qt::LeftButton, {}, zelle.center());
+        EXPECT_FALSE(d->m_saveButton->isEnabled()) << "no record belongs to a participant";
+        QTest::mouseClick(d->m_deleteButton, Qt::LeftButton);
+        EXPECT_EQ(d->m_errorGrid->rowCount(), 0);
+        EXPECT_TRUE(d->m_saveButton->isEnabled()) << "a deletion is worth saving";
     };
 
     // "&Abbruch" after a deletion asks; "Nein" drops the deletion.
     t.prompter.script({ MsgResult::Yes, MsgResult::No });
     beimNaechstenDialog<ErrorListDialog>([&](ErrorListDialog* d) {
         loeschen(d);
-        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(d->m_cancelButton, Qt::LeftButton);
     });
     timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
@@ -186,7 +186,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     t.prompter.script({ MsgResult::Yes, MsgResult::Yes });
     beimNaechstenDialog<ErrorListDialog>([&](ErrorListDialog* d) {
         loeschen(d);
-        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(d->m_cancelButton, Qt::LeftButton);
     });
     timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
@@ -203,7 +203,7 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     t.prompter.script({ MsgResult::Yes });
     beimNaechstenDialog<ErrorListDialog>([&](ErrorListDialog* d) {
         loeschen(d);
-        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
     });
     timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
@@ -224,11 +224,11 @@ TEST_F(CorrectionWindows, TheCorrectionWindowSearchesWithTheProgramsSearch)
     QTest::mouseClick(timing->m_addButton, Qt::LeftButton);
     TimeCorrectionWindow* w = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(w->BitBtn4->isEnabled());
-    QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
+    ASSERT_TRUE(w->m_searchButton->isEnabled());
+    QTest::mouseClick(w->m_searchButton, Qt::LeftButton);
     EXPECT_EQ(gesucht, 1);
-    EXPECT_EQ(w->Edit2->text(), "124");
-    EXPECT_EQ(w->LabelName->text(), "Name124, Vorname124");
+    EXPECT_EQ(w->m_startNumberEdit->text(), "124");
+    EXPECT_EQ(w->m_nameLabel->text(), "Name124, Vorname124");
     w->close();
 }
 
@@ -251,20 +251,20 @@ TEST_F(CorrectionWindows, SplitTimeImportFromASecondStation)
 
     SplitTimeImportDialog d(t.session, *timing);
     ASSERT_TRUE(d.dateiOeffnen(zweite));
-    ASSERT_EQ(d.ComboBox99->count(), 2);
-    d.ComboBox99->setCurrentIndex(1);
-    d.ComboBox99Change();
-    EXPECT_EQ(d.BitCheckBox[0]->text(), "Zeit 1 (Start)");
-    EXPECT_TRUE(d.BitCheckBox[1]->isEnabled());
-    EXPECT_TRUE(d.BitCheckBox[3]->isEnabled());
-    EXPECT_FALSE(d.BitCheckBox[2]->isEnabled());
+    ASSERT_EQ(d.m_competitionBox->count(), 2);
+    d.m_competitionBox->setCurrentIndex(1);
+    d.competitionChanged();
+    EXPECT_EQ(d.m_sourceSlotChecks[0]->text(), "Zeit 1 (Start)");
+    EXPECT_TRUE(d.m_sourceSlotChecks[1]->isEnabled());
+    EXPECT_TRUE(d.m_sourceSlotChecks[3]->isEnabled());
+    EXPECT_FALSE(d.m_sourceSlotChecks[2]->isEnabled());
     // Source slot 4 to the finish ("E"), slot 2 to slot 2.
-    d.BitCheckBox[1]->setChecked(true);
-    d.BitCheckBox[3]->setChecked(true);
-    d.BitCheckBox1Click();
-    EXPECT_TRUE(d.Button1->isEnabled());
-    d.ComboBox[3]->setCurrentText("E");
-    d.Button1Click();
+    d.m_sourceSlotChecks[1]->setChecked(true);
+    d.m_sourceSlotChecks[3]->setChecked(true);
+    d.slotChoiceChanged();
+    EXPECT_TRUE(d.m_importButton->isEnabled());
+    d.m_targetSlotBoxes[3]->setCurrentText("E");
+    d.startImport();
     const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
     // 124 runs the 10K here: his HM times are skipped and reported.
     ASSERT_EQ(recs.size(), 1);
@@ -273,7 +273,7 @@ TEST_F(CorrectionWindows, SplitTimeImportFromASecondStation)
     EXPECT_EQ(ms(recs.at(0).LaufZeit[3]), 70 * kMin);
     EXPECT_EQ(recs.at(0).ZwischenZeiten, 4);
     EXPECT_EQ(recs.at(0).Status, "OK");
-    EXPECT_EQ(d.StringGrid1->rowCount(), 1);
+    EXPECT_EQ(d.m_importedGrid->rowCount(), 1);
     EXPECT_EQ(timing->gridModel().rowCount(), 1);
     EXPECT_TRUE(t.prompter.texts().last().contains("übersprungen: 124"));
     ASSERT_TRUE(waitForLeistung(7, "01:10:00,0"));
@@ -301,25 +301,25 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
         ASSERT_TRUE(w.geoeffnet());
         EXPECT_EQ(gefragt, 2);
         EXPECT_TRUE(t.prompter.texts().contains("Sie müssen eine Streckenlänge zwischen 100 m und 20.000 m eingeben!"));
-        EXPECT_EQ(w.Label6->text(), "400 m");
+        EXPECT_EQ(w.m_lapLengthLabel->text(), "400 m");
         EXPECT_EQ(w.windowTitle(), "Ergebniserfassung Stundenläufe");
-        w.Edit5->setText("1");
-        w.Edit5Exit();
-        EXPECT_EQ(w.LabelName->text(), "Name1");
-        w.Edit1->setText("25");
-        w.Edit1Exit();
-        w.Edit3->setText("150");
-        w.Edit3Exit();
-        EXPECT_EQ(w.Edit2->text(), "10.000");
-        EXPECT_EQ(w.Edit4->text(), "10.150");
-        w.BitBtn2Click();
+        w.m_startNumberEdit->setText("1");
+        w.showParticipant();
+        EXPECT_EQ(w.m_nameLabel->text(), "Name1");
+        w.m_lapsEdit->setText("25");
+        w.leaveLaps();
+        w.m_remainingEdit->setText("150");
+        w.leaveRemainingMetres();
+        EXPECT_EQ(w.m_lapsDistanceEdit->text(), "10.000");
+        EXPECT_EQ(w.m_totalEdit->text(), "10.150");
+        w.save();
         ASSERT_TRUE(waitForLeistung(1, "10.150"));
         // Remaining metres of a whole lap are refused.
-        w.Edit5->setText("2");
-        w.Edit5Exit();
-        w.Edit3->setText("400");
-        w.Edit3Exit();
-        EXPECT_FALSE(w.BitBtn2->isEnabled());
+        w.m_startNumberEdit->setText("2");
+        w.showParticipant();
+        w.m_remainingEdit->setText("400");
+        w.leaveRemainingMetres();
+        EXPECT_FALSE(w.m_saveButton->isEnabled());
     }
     QList<TRundenSatz> recs;
     ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
@@ -332,18 +332,18 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
     ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), recs));
     LapAnalysisWindow* a = new LapAnalysisWindow(t.session);
     ASSERT_TRUE(a->geoeffnet());
-    EXPECT_EQ(a->ComboBox1->count(), 2);
-    a->ComboBox1->setCurrentIndex(1);
-    a->ComboBox1Click(true);
-    ASSERT_EQ(a->StringAlignGrid1->rowCount(), 1);
-    EXPECT_EQ(a->StringAlignGrid1->item(0, 9)->text(), "0:05:00,0");
+    EXPECT_EQ(a->m_startNumberBox->count(), 2);
+    a->m_startNumberBox->setCurrentIndex(1);
+    a->runnerChosen(true);
+    ASSERT_EQ(a->m_lapGrid->rowCount(), 1);
+    EXPECT_EQ(a->m_lapGrid->item(0, 9)->text(), "0:05:00,0");
     const QString csv = dir.filePath("Runden.CSV");
     ASSERT_TRUE(a->exportieren(csv));
     QStringList lines;
     ASSERT_TRUE(textfile::readLines(csv, lines));
     EXPECT_EQ(lines,
         (QStringList { "Lfd.-Nr.;Startnr;Name;Runden;Restmeter;Gesamt;Startzeit;Laufzeit;Uhrzeit;Rundenzeit;Strecke;",
-            "1;1; Name1,  Vorname1;25;150;10.150,000;0:00:00,0;0:05:00,0;" + a->StringAlignGrid1->item(0, 8)->text()
+            "1;1; Name1,  Vorname1;25;150;10.150,000;0:00:00,0;0:05:00,0;" + a->m_lapGrid->item(0, 8)->text()
                 + ";0:05:00,0;;",
             "" }));
     delete a;
@@ -362,30 +362,30 @@ TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
         });
     ASSERT_TRUE(w.geoeffnet());
     w.show();
-    EXPECT_EQ(w.BitBtn5->toolTip(), "Teilnehmer suchen");
-    EXPECT_FALSE(w.SpeedButton1->icon().isNull());
-    EXPECT_TRUE(w.Edit2->isReadOnly());
-    EXPECT_EQ(w.Edit2->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(w.LabelPlus->text(), "+");
-    EXPECT_EQ(w.LabelRestEinheit->text(), " m");
-    QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+    EXPECT_EQ(w.m_searchButton->toolTip(), "Teilnehmer suchen");
+    EXPECT_FALSE(w.m_totalModeButton->icon().isNull());
+    EXPECT_TRUE(w.m_lapsDistanceEdit->isReadOnly());
+    EXPECT_EQ(w.m_lapsDistanceEdit->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w.m_plusLabel->text(), "+");
+    EXPECT_EQ(w.m_remainingUnitLabel->text(), " m");
+    QTest::mouseClick(w.m_searchButton, Qt::LeftButton);
     EXPECT_EQ(gesucht, 1);
-    EXPECT_EQ(w.Edit5->text(), "2");
-    EXPECT_EQ(w.LabelName->text(), "Name2");
-    EXPECT_EQ(w.LabelRundenEinheit->text(), "m");
-    EXPECT_EQ(w.Label11->text(), "m");
+    EXPECT_EQ(w.m_startNumberEdit->text(), "2");
+    EXPECT_EQ(w.m_nameLabel->text(), "Name2");
+    EXPECT_EQ(w.m_lapsUnitLabel->text(), "m");
+    EXPECT_EQ(w.m_totalUnitLabel->text(), "m");
     // Tab from the laps passes over the computed laps distance to the remaining metres.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.Edit1->setFocus();
-    QTest::keyClicks(w.Edit1, "25");
-    QTest::keyClick(w.Edit1, Qt::Key_Tab);
-    EXPECT_FALSE(w.Edit2->hasFocus());
-    EXPECT_EQ(w.Edit2->text(), "10.000");
+    w.m_lapsEdit->setFocus();
+    QTest::keyClicks(w.m_lapsEdit, "25");
+    QTest::keyClick(w.m_lapsEdit, Qt::Key_Tab);
+    EXPECT_FALSE(w.m_lapsDistanceEdit->hasFocus());
+    EXPECT_EQ(w.m_lapsDistanceEdit->text(), "10.000");
 
     // Without a search the button is there but disabled.
     LapEntryDialog ohne(t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
-    EXPECT_FALSE(ohne.BitBtn5->isEnabled());
+    EXPECT_FALSE(ohne.m_searchButton->isEnabled());
 }
 
 // Lap analysis: the check list " bitte überprüfen " with "<< &Prüfen", re-checking an entry by a
@@ -417,34 +417,34 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
     QPointer<LapAnalysisWindow> a = new LapAnalysisWindow(t.session);
     ASSERT_TRUE(a->geoeffnet());
     a->show();
-    EXPECT_EQ(a->GroupBox2->title(), " bitte überprüfen ");
-    EXPECT_EQ(a->BitBtn1->text(), "<< &Prüfen");
-    EXPECT_FALSE(a->BitBtn1->isEnabled());
-    EXPECT_TRUE(a->PopUpPanel1->isHidden());
+    EXPECT_EQ(a->m_checkGroup->title(), " bitte überprüfen ");
+    EXPECT_EQ(a->m_checkButton->text(), "<< &Prüfen");
+    EXPECT_FALSE(a->m_checkButton->isEnabled());
+    EXPECT_TRUE(a->m_progressPanel->isHidden());
 
-    QTest::mouseClick(a->ToolButton2, Qt::LeftButton);
-    ASSERT_EQ(a->StringAlignGrid2->rowCount(), 1);
-    EXPECT_EQ(a->StringAlignGrid2->item(0, 0)->text(), "1");
+    QTest::mouseClick(a->m_allRunnersButton, Qt::LeftButton);
+    ASSERT_EQ(a->m_checkGrid->rowCount(), 1);
+    EXPECT_EQ(a->m_checkGrid->item(0, 0)->text(), "1");
     // The table shows the listed runner, not the last one analysed.
-    EXPECT_EQ(a->ComboBox1->currentText(), "1");
-    EXPECT_EQ(a->StringAlignGrid1->item(0, 1)->text(), "1");
-    EXPECT_TRUE(a->BitBtn1->isEnabled());
+    EXPECT_EQ(a->m_startNumberBox->currentText(), "1");
+    EXPECT_EQ(a->m_lapGrid->item(0, 1)->text(), "1");
+    EXPECT_TRUE(a->m_checkButton->isEnabled());
 
     // Another runner chosen by hand, then the listed one checked again by a click: shown again,
     // listed once.
-    a->ComboBox1->setCurrentIndex(a->ComboBox1->findText("2"));
-    a->ComboBox1Click(true);
-    EXPECT_EQ(a->StringAlignGrid1->item(0, 1)->text(), "2");
-    const QRect zelle = a->StringAlignGrid2->visualItemRect(a->StringAlignGrid2->item(0, 0));
-    QTest::mouseClick(a->StringAlignGrid2->viewport(), Qt::LeftButton, {}, zelle.center());
-    EXPECT_EQ(a->ComboBox1->currentText(), "1");
-    EXPECT_EQ(a->StringAlignGrid1->item(0, 1)->text(), "1");
-    EXPECT_EQ(a->StringAlignGrid2->rowCount(), 1);
-    a->ComboBox1->setCurrentIndex(a->ComboBox1->findText("2"));
-    a->ComboBox1Click(true);
-    QTest::mouseClick(a->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(a->ComboBox1->currentText(), "1");
-    EXPECT_EQ(a->StringAlignGrid2->rowCount(), 1);
+    a->m_startNumberBox->setCurrentIndex(a->m_startNumberBox->findText("2"));
+    a->runnerChosen(true);
+    EXPECT_EQ(a->m_lapGrid->item(0, 1)->text(), "2");
+    const QRect zelle = a->m_checkGrid->visualItemRect(a->m_checkGrid->item(0, 0));
+    QTest::mouseClick(a->m_checkGrid->viewport(), Qt::LeftButton, {}, zelle.center());
+    EXPECT_EQ(a->m_startNumberBox->currentText(), "1");
+    EXPECT_EQ(a->m_lapGrid->item(0, 1)->text(), "1");
+    EXPECT_EQ(a->m_checkGrid->rowCount(), 1);
+    a->m_startNumberBox->setCurrentIndex(a->m_startNumberBox->findText("2"));
+    a->runnerChosen(true);
+    QTest::mouseClick(a->m_checkButton, Qt::LeftButton);
+    EXPECT_EQ(a->m_startNumberBox->currentText(), "1");
+    EXPECT_EQ(a->m_checkGrid->rowCount(), 1);
 
     // The export writes "<name>.CSV" and offers that very file.
     t.prompter.script({ MsgResult::Yes });
@@ -452,9 +452,9 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
     const QString csv = dir.filePath("Runden.CSV");
     EXPECT_TRUE(QFile::exists(csv));
     EXPECT_EQ(t.opener.opened(), QStringList { csv });
-    EXPECT_TRUE(a->PopUpPanel1->isHidden());
-    EXPECT_EQ(a->ProgressBar1->value(), a->ProgressBar1->maximum());
-    EXPECT_EQ(a->LabelFortschritt->text(), "3");
+    EXPECT_TRUE(a->m_progressPanel->isHidden());
+    EXPECT_EQ(a->m_progressBar->value(), a->m_progressBar->maximum());
+    EXPECT_EQ(a->m_progressLabel->text(), "3");
     delete a.data();
 }
 

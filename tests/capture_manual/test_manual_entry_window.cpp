@@ -87,9 +87,9 @@ namespace {
         }
         static void typeNumber(ManualEntryWindow& w, const QString& nr)
         {
-            w.Edit5->clear();
-            QTest::keyClicks(w.Edit5, nr);
-            w.Edit5Exit();
+            w.m_startNumberEdit->clear();
+            QTest::keyClicks(w.m_startNumberEdit, nr);
+            w.lookUpStartNumber();
         }
         // A window that is not shown cannot be closed by the test's end; it goes with its delete.
         std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
@@ -104,26 +104,26 @@ namespace {
     {
         auto w = window(ManualEntryWindow::Modus::Manuell);
         typeNumber(*w, "12");
-        EXPECT_EQ(w->LabelName->text(), "Name12, Vorname12");
-        EXPECT_EQ(w->MaskEdit1->timeMask(), "!0:00:00,0;1;_");
-        EXPECT_EQ(w->LabelEinheit->text(), "h");
-        w->MaskEdit1->setFocus();
-        w->MaskEdit1->setCursorPosition(0);
-        QTest::keyClicks(w->MaskEdit1, "04112"); // one place still open
-        w->BitBtn1Click();
+        EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
+        EXPECT_EQ(w->m_resultEdit->timeMask(), "!0:00:00,0;1;_");
+        EXPECT_EQ(w->m_unitLabel->text(), "h");
+        w->m_resultEdit->setFocus();
+        w->m_resultEdit->setCursorPosition(0);
+        QTest::keyClicks(w->m_resultEdit, "04112"); // one place still open
+        w->saveResult();
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
         EXPECT_TRUE(w->wartetAuf().isEmpty()); // nothing was sent
-        QTest::keyClicks(w->MaskEdit1, "3");
-        w->BitBtn1Click();
+        QTest::keyClicks(w->m_resultEdit, "3");
+        w->saveResult();
         ASSERT_TRUE(waitForResult(12, "00:41:12,3"));
         // The confirmation empties the entry.
-        ASSERT_TRUE(waitUntil([&] { return w->LabelName->text().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return w->m_nameLabel->text().isEmpty(); }));
 
         typeNumber(*w, "012"); // not the line's first field as text
         EXPECT_EQ(w->Erfassungsfehlerliste().size(), 1);
-        EXPECT_EQ(w->LabelFehlerAnzahl->text(), "1 Eintr\u00E4ge");
-        EXPECT_TRUE(w->Button4->isEnabled());
+        EXPECT_EQ(w->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
+        EXPECT_TRUE(w->m_errorListButton->isEnabled());
         EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Der gesuchte Teilnehmer konnte nicht gefunden werden und"));
     }
 
@@ -133,10 +133,10 @@ namespace {
         m_s.session.requestServer().setTimingWindow(&timing);
         auto w = window(ManualEntryWindow::Modus::Manuell);
         typeNumber(*w, "14");
-        EXPECT_EQ(w->MaskEdit1->validatedText(), "0:39:00,0");
-        ASSERT_TRUE(w->Button1->isEnabled());
+        EXPECT_EQ(w->m_resultEdit->validatedText(), "0:39:00,0");
+        ASSERT_TRUE(w->m_annulButton->isEnabled());
         m_s.prompter.script({ MsgResult::Yes });
-        w->Button1Click();
+        w->annulOrCorrect();
         ASSERT_TRUE(waitForResult(14, "99:99:99,99"));
         m_s.session.requestServer().setTimingWindow(nullptr);
     }
@@ -144,13 +144,13 @@ namespace {
     TEST_F(ManualEntryWindowTest, WholeSecondsCutTheShownResultAndSendATenth)
     {
         auto w = window(ManualEntryWindow::Modus::Manuell);
-        ASSERT_FALSE(w->BitCheckBox1->isHidden());
-        w->BitCheckBox1->setChecked(true);
-        w->BitCheckBox1Click();
+        ASSERT_FALSE(w->m_wholeSecondsCheck->isHidden());
+        w->m_wholeSecondsCheck->setChecked(true);
+        w->wholeSecondsChanged();
         typeNumber(*w, "15");
-        EXPECT_EQ(w->MaskEdit1->timeMask(), "!0:00:00;1;_");
-        EXPECT_EQ(w->MaskEdit1->validatedText(), "0:45:00");
-        w->BitBtn1Click();
+        EXPECT_EQ(w->m_resultEdit->timeMask(), "!0:00:00;1;_");
+        EXPECT_EQ(w->m_resultEdit->validatedText(), "0:45:00");
+        w->saveResult();
         ASSERT_TRUE(waitForResult(15, "00:45:00,0"));
     }
 
@@ -160,19 +160,19 @@ namespace {
         typeNumber(*w, "12");
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Es l\u00E4uft keine Stoppuhr mit, deshalb k\u00F6nnen auch keine Ergebnisse erfasst werden.");
-        w->Button2Click(); // single mode
+        w->startSingleMode(); // single mode
         ASSERT_TRUE(w->stopwatch().running());
         m_clock.advance(5 * 60'000 + 3'456);
         typeNumber(*w, "12");
         // The edit is free at once: the next runner's digits start a number of their own.
-        EXPECT_TRUE(w->Edit5->text().isEmpty());
-        QTest::keyClicks(w->Edit5, "1");
+        EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
+        QTest::keyClicks(w->m_startNumberEdit, "1");
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
         ASSERT_TRUE(waitUntil([&] { return w->wartetAuf().isEmpty(); }));
-        EXPECT_EQ(w->Edit5->text(), "1");
+        EXPECT_EQ(w->m_startNumberEdit->text(), "1");
         m_clock.advance(1'000);
-        QTest::keyClicks(w->Edit5, "3");
-        w->Edit5Exit();
+        QTest::keyClicks(w->m_startNumberEdit, "3");
+        w->lookUpStartNumber();
         ASSERT_TRUE(waitForResult(13, "00:05:04,4"));
         EXPECT_EQ(resultInFile(12), "00:05:03,4");
 
@@ -185,13 +185,13 @@ namespace {
     TEST_F(ManualEntryWindowTest, ManualStopwatchTakesTheTimeByTheButton)
     {
         auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
-        w->Button2Click();
+        w->startSingleMode();
         typeNumber(*w, "13");
-        EXPECT_EQ(w->LabelName->text(), "Name13, Vorname13");
+        EXPECT_EQ(w->m_nameLabel->text(), "Name13, Vorname13");
         m_clock.advance(42 * 60'000 + 100);
-        w->Button5Click();
+        w->stopTime();
         ASSERT_TRUE(waitForResult(13, "00:42:00,1"));
-        w->Button5Click(); // no number
+        w->stopTime(); // no number
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
     }
@@ -200,7 +200,7 @@ namespace {
     {
         {
             auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
-            w->Button2Click();
+            w->startSingleMode();
             // The program ends without closing the window: the backup stays.
         }
         const QString temp = stopwatchbackup::tempPath(m_s.state().ProgrammPfad);
@@ -209,7 +209,7 @@ namespace {
         m_clock.advance(90'000);
         auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
         m_s.prompter.script({ MsgResult::Yes });
-        w->Button2Click();
+        w->startSingleMode();
         EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Es wurde eine Sicherungsdatei"));
         EXPECT_EQ(w->stopwatch().readingText(1), "0:01:30,0");
 
@@ -217,7 +217,7 @@ namespace {
         auto w2 = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
         w2->sicherungWaehlen = [&](QWidget*) { return m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav"); };
         m_s.prompter.script({ MsgResult::Yes });
-        w2->Button6Click();
+        w2->resumeFromBackup();
         EXPECT_EQ(m_s.prompter.texts().last(),
             "M\u00F6chten Sie die Zeitstoppung mit dem Startzeitpunkt \" 10:00:00,00 \" wieder aufnehmen?");
         EXPECT_EQ(w2->stopwatch().readingText(1), "0:01:30,0");
@@ -232,20 +232,20 @@ namespace {
     {
         {
             RunTimeCorrectionDialog d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
-            EXPECT_EQ(d.MaskEdit1->text(), "0:41:12,3");
-            d.MaskEdit1->setText("0:41:1x");
-            d.BitBtn1Click();
+            EXPECT_EQ(d.m_runTimeEdit->text(), "0:41:12,3");
+            d.m_runTimeEdit->setText("0:41:1x");
+            d.save();
             EXPECT_EQ(d.result(), QDialog::Rejected); // still open
             EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Sie haben eine ungültige Laufzeit"));
-            d.MaskEdit1->setText("0:41:15,3");
-            d.BitBtn1Click();
+            d.m_runTimeEdit->setText("0:41:15,3");
+            d.save();
             EXPECT_EQ(d.result(), QDialog::Accepted);
             EXPECT_EQ(d.Ergebnistext(), "0:41:15,3");
             EXPECT_FALSE(d.LeistungAnnulliert());
         }
         RunTimeCorrectionDialog d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
-        d.MaskEdit1->clear();
-        d.BitBtn1Click();
+        d.m_runTimeEdit->clear();
+        d.save();
         EXPECT_TRUE(d.LeistungAnnulliert());
         EXPECT_EQ(d.Ergebnistext(), "99:99:99,99");
     }
@@ -253,7 +253,7 @@ namespace {
     TEST_F(ManualEntryWindowTest, TwoWindowsSynchroniseTheirStopwatchesOverLoopback)
     {
         auto server = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
-        server->Button2Click();
+        server->startSingleMode();
         ASSERT_TRUE(server->stopwatchStation().listening());
         m_clock.advance(12 * 60'000);
 
@@ -264,22 +264,22 @@ namespace {
         client.setAttribute(Qt::WA_DeleteOnClose, false);
         m_s.state().StoppuhrServer = "127.0.0.1";
         client.stopwatchStation().setServerPort(server->stopwatchStation().listenerPort());
-        client.Button3Click();
-        ASSERT_TRUE(waitUntil([&] { return client.Button3->text() == "Uhr synchronisieren"; }));
+        client.startAndSynchronise();
+        ASSERT_TRUE(waitUntil([&] { return client.m_synchroniseButton->text() == "Uhr synchronisieren"; }));
         EXPECT_EQ(client.stopwatch().readingText(1), "0:12:00,0");
-        EXPECT_FALSE(client.Button2->isEnabled());
+        EXPECT_FALSE(client.m_singleModeButton->isEnabled());
 
         // Asking its own listener finds no other stopwatch: it runs on in single mode.
         auto alone = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
         m_s.state().StoppuhrServer = "localhost";
         alone->stopwatchStation().setServerPort(alone->stopwatchStation().listenerPort());
         m_s.prompter.script({ MsgResult::No });
-        alone->Button3Click();
+        alone->startAndSynchronise();
         ASSERT_TRUE(waitUntil([&] {
             return m_s.prompter.texts().contains("Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
         }));
         EXPECT_TRUE(alone->stopwatch().running());
-        EXPECT_FALSE(alone->Button3->isEnabled());
+        EXPECT_FALSE(alone->m_synchroniseButton->isEnabled());
         m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
     }
 
@@ -296,23 +296,23 @@ namespace {
     {
         auto w = window(ManualEntryWindow::Modus::Sprecher);
         EXPECT_EQ(w->windowTitle(), "Sprecherinformationssystem - Einzelplatz");
-        w->Button2Click();
+        w->startSingleMode();
         m_clock.advance(45 * 60'000);
         typeNumber(*w, "12");
-        w->Button5Click(); // 45:00,0 like 15
+        w->stopTime(); // 45:00,0 like 15
         m_clock.advance(60'000);
         typeNumber(*w, "13");
-        w->Button5Click(); // 46:00,0
+        w->stopTime(); // 46:00,0
         QStringList rows;
-        for (int r = 0; r < w->StringGrid1->rowCount(); ++r)
-            rows << (w->StringGrid1->item(r, 0) ? w->StringGrid1->item(r, 0)->text()
-                        + w->StringGrid1->item(r, 1)->text() + w->StringGrid1->item(r, 2)->text()
-                                                : QString());
+        for (int r = 0; r < w->m_rankingGrid->rowCount(); ++r)
+            rows << (w->m_rankingGrid->item(r, 0) ? w->m_rankingGrid->item(r, 0)->text()
+                        + w->m_rankingGrid->item(r, 1)->text() + w->m_rankingGrid->item(r, 2)->text()
+                                                  : QString());
         EXPECT_EQ(rows, (QStringList { "1  2   Name12", "1  2   Name15", "3  4   Name13", "" }));
-        EXPECT_EQ(w->StringGrid1->currentRow(), 2);
+        EXPECT_EQ(w->m_rankingGrid->currentRow(), 2);
         // The places and names stand whole in view, with no column behind the grid's edge.
         w->show();
-        expectAllColumnsInView(*w->StringGrid1);
+        expectAllColumnsInView(*w->m_rankingGrid);
         // Nothing is stored.
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
     }
@@ -322,21 +322,21 @@ namespace {
         manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
             manualentry::Fehlereintrag::parse("5;;Fehler;") });
         ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste);
-        d.StringAlignGrid1Click(0);
-        EXPECT_EQ(d.LabelName->text(), "Teilnehmer nicht gefunden");
-        d.Edit1->setText("13");
-        d.Edit1Exit();
-        ASSERT_TRUE(d.BitBtn4->isEnabled());
-        d.BitBtn4Click();
-        EXPECT_EQ(d.StringAlignGrid1->item(0, 2)->text(), "OK");
+        d.selectEntry(0);
+        EXPECT_EQ(d.m_nameLabel->text(), "Teilnehmer nicht gefunden");
+        d.m_startNumberEdit->setText("13");
+        d.lookUpStartNumber();
+        ASSERT_TRUE(d.m_assignButton->isEnabled());
+        d.assignEntry();
+        EXPECT_EQ(d.m_errorGrid->item(0, 2)->text(), "OK");
         // The entry without a time cannot be taken over.
-        d.StringAlignGrid1Click(1);
-        d.Edit1->setText("12");
-        d.Edit1Exit();
-        d.BitBtn4Click();
-        EXPECT_EQ(d.StringAlignGrid1->item(1, 2)->text(), "Fehler");
+        d.selectEntry(1);
+        d.m_startNumberEdit->setText("12");
+        d.lookUpStartNumber();
+        d.assignEntry();
+        EXPECT_EQ(d.m_errorGrid->item(1, 2)->text(), "Fehler");
         m_s.prompter.script({ MsgResult::Yes }); // drop the uncorrected entry
-        d.BitBtn1Click();
+        d.save();
         ASSERT_TRUE(waitUntil([&] { return d.result() == QDialog::Accepted; }));
         EXPECT_EQ(resultInFile(13), "00:41:12,3");
         EXPECT_TRUE(d.ergebnisliste().isEmpty());
@@ -347,18 +347,18 @@ namespace {
     {
         auto* w = new SeriesCorrectionWindow(m_s.session);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText("10K"));
-        ASSERT_TRUE(w->MaskEdit1->isEnabled());
-        w->MaskEdit1->setTimeText("0:05:00,0");
-        w->RadioSubtrahieren->setChecked(true);
-        w->BitBtn1Click();
+        w->m_competitionBox->setCurrentIndex(w->m_competitionBox->findText("10K"));
+        ASSERT_TRUE(w->m_differenceEdit->isEnabled());
+        w->m_differenceEdit->setTimeText("0:05:00,0");
+        w->m_subtractRadio->setChecked(true);
+        w->save();
         ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().contains("Es wurden 2 Zeiten korrigiert."); }));
         EXPECT_EQ(resultInFile(14), "00:34:00,0");
         EXPECT_EQ(resultInFile(15), "00:40:00,0");
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
 
-        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText("Stunde"));
-        EXPECT_FALSE(w->MaskEdit1->isEnabled());
+        w->m_competitionBox->setCurrentIndex(w->m_competitionBox->findText("Stunde"));
+        EXPECT_FALSE(w->m_differenceEdit->isEnabled());
         EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Bei dieser Disziplin"));
         delete w;
     }
@@ -366,11 +366,11 @@ namespace {
     TEST_F(ManualEntryWindowTest, TimeCalculatorSubtractsACourseStart)
     {
         TimeCalculatorWindow w(m_s.session);
-        w.MaskEdit1->setTimeText("1:05:12,3");
-        w.ComboBox1->setCurrentIndex(0);
-        EXPECT_EQ(w.MaskEdit3->validatedText(), "0:10:00,0");
-        w.BitBtn2Click();
-        EXPECT_EQ(w.MaskEdit2->displayText(), "00:55:12,3");
+        w.m_stoppedTimeEdit->setTimeText("1:05:12,3");
+        w.m_courseStartBox->setCurrentIndex(0);
+        EXPECT_EQ(w.m_differenceEdit->validatedText(), "0:10:00,0");
+        w.subtractTimes();
+        EXPECT_EQ(w.m_resultEdit->displayText(), "00:55:12,3");
     }
 
 } // namespace

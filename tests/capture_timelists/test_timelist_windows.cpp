@@ -73,23 +73,23 @@ namespace {
         w.setFileDialog(dialogs());
         w.show();
         for (const char* zeit : { "0:12:34,56", "0:13:01,02", "0:14:00,00" }) {
-            w.MaskEdit1->setTimeText(zeit);
-            w.BitBtn1->click();
+            w.m_timeEdit->setTimeText(zeit);
+            w.m_addButton->click();
         }
-        ASSERT_EQ(w.StringGrid1->rowCount(), 4);
-        EXPECT_EQ(w.StringGrid1->item(1, 0)->text(), "   1.");
-        EXPECT_EQ(w.StringGrid1->item(2, 1)->text(), "   0:13:01,02  h");
+        ASSERT_EQ(w.m_timeGrid->rowCount(), 4);
+        EXPECT_EQ(w.m_timeGrid->item(1, 0)->text(), "   1.");
+        EXPECT_EQ(w.m_timeGrid->item(2, 1)->text(), "   0:13:01,02  h");
 
-        w.StringGrid1->setCurrentCell(2, 1);
-        w.Button1->click();
+        w.m_timeGrid->setCurrentCell(2, 1);
+        w.m_insertButton->click();
         InsertTimeDialog* dialog = w.insertDialog();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->Label2->text(), "Einfügen einer neuen Laufzeit auf Position ");
-        EXPECT_EQ(dialog->Label3->text(), "2");
+        EXPECT_EQ(dialog->m_actionLabel->text(), "Einfügen einer neuen Laufzeit auf Position ");
+        EXPECT_EQ(dialog->m_positionLabel->text(), "2");
         // Another row is selected meanwhile; the dialog still inserts at position 2.
-        w.StringGrid1->setCurrentCell(3, 1);
-        dialog->MaskEdit1->setTimeText("0:12:50,00");
-        dialog->BitBtn1->click();
+        w.m_timeGrid->setCurrentCell(3, 1);
+        dialog->m_timeEdit->setTimeText("0:12:50,00");
+        dialog->m_okButton->click();
         EXPECT_EQ(w.editing().liste().times, QStringList({ "0:12:34,56", "0:12:50,00", "0:13:01,02", "0:14:00,00" }));
 
         // Closing: "Ja", then the save dialog cancelled: the window stays open with its changes.
@@ -112,11 +112,11 @@ namespace {
             TimeImportWindow w(m_session.session, timeexport::Quelle::DigiPc110);
             w.setFileDialog(dialogs());
             m_answers.enqueue(timelistFixture("lamanager.LAZ"));
-            w.BitBtn1->click();
-            ASSERT_TRUE(w.BitBtn4->isEnabled());
-            w.BitBtn4->click();
-            EXPECT_TRUE(w.Edit1->text().isEmpty());
-            EXPECT_FALSE(w.BitBtn2->isEnabled());
+            w.m_browseButton->click();
+            ASSERT_TRUE(w.m_convertButton->isEnabled());
+            w.m_convertButton->click();
+            EXPECT_TRUE(w.m_pathEdit->text().isEmpty());
+            EXPECT_FALSE(w.m_saveButton->isEnabled());
             ASSERT_FALSE(m_session.prompter.texts().isEmpty());
             EXPECT_EQ(m_session.prompter.texts().last(), timeexport::ablehnungsText(timeexport::Quelle::DigiPc110));
         }
@@ -125,18 +125,18 @@ namespace {
         w.show();
         EXPECT_EQ(w.windowTitle(), "Zeiten importieren aus DIGI PC-111");
         m_answers.enqueue(timelistFixture("digi111.txt"));
-        w.BitBtn1->click();
-        w.BitBtn4->click();
-        ASSERT_TRUE(w.PopUpPanel2->isVisible());
-        ASSERT_EQ(w.ListBox1->count(), 3);
-        w.ListBox1->setCurrentRow(1);
-        w.Button1->click();
-        ASSERT_TRUE(w.PopUpPanel1->isVisible());
-        w.BitBtn5->click();
-        ASSERT_TRUE(w.BitBtn2->isEnabled());
+        w.m_browseButton->click();
+        w.m_convertButton->click();
+        ASSERT_TRUE(w.m_stoppingPanel->isVisible());
+        ASSERT_EQ(w.m_stoppingList->count(), 3);
+        w.m_stoppingList->setCurrentRow(1);
+        w.m_stoppingNextButton->click();
+        ASSERT_TRUE(w.m_donePanel->isVisible());
+        w.m_doneButton->click();
+        ASSERT_TRUE(w.m_saveButton->isEnabled());
         const QString path = m_dir.filePath("pc111.VCZ");
         m_answers.enqueue(path);
-        w.BitBtn2->click();
+        w.m_saveButton->click();
         // The default rounding [Zeit] Round 1 rounds up to tenths.
         EXPECT_EQ(linesOf(path), QStringList({ "[Velocan-Zeitdatei]", "0:20:00,1", "0:20:10,0", "[Ende]" }));
         EXPECT_FALSE(w.isVisible());
@@ -157,32 +157,32 @@ namespace {
         form8->setFileDialog(dialogs());
         m_answers.enqueue(zeiten);
         m_answers.enqueue(einlauf);
-        form8->BitBtn1->click();
-        EXPECT_FALSE(form8->Button1->isEnabled());
-        form8->BitBtn2->click();
-        ASSERT_TRUE(form8->Button1->isEnabled());
-        form8->Button1->click();
+        form8->m_timeListButton->click();
+        EXPECT_FALSE(form8->m_nextButton->isEnabled());
+        form8->m_finishOrderButton->click();
+        ASSERT_TRUE(form8->m_nextButton->isEnabled());
+        form8->m_nextButton->click();
         QPointer<MergeStatusWindow> form9 = parent.findChild<MergeStatusWindow*>();
         ASSERT_TRUE(form9);
         EXPECT_TRUE(waitUntil([&] { return !w8; }));
         EXPECT_TRUE(m_session.prompter.texts().last().contains("2 Laufzeiten weniger"));
         EXPECT_EQ(form9->aktuelleZeile(), 3);
-        EXPECT_EQ(form9->StringGrid1->item(3, 3)->text(), "    Keine Laufzeit vorhanden");
+        EXPECT_EQ(form9->m_mergeGrid->item(3, 3)->text(), "    Keine Laufzeit vorhanden");
         // Every column shows its widest cell, and the window is wide enough for all of them.
         form9->show();
-        expectAllColumnsInView(*form9->StringGrid1);
+        expectAllColumnsInView(*form9->m_mergeGrid);
 
         // The dialog of row 4, with row 3 selected afterwards: row 4 gets the time.
-        form9->StringGrid1->setCurrentCell(4, 1);
-        form9->BitBtn3->click();
+        form9->m_mergeGrid->setCurrentCell(4, 1);
+        form9->m_changeTimeButton->click();
         MergeTimeDialog* dialog = form9->findChild<MergeTimeDialog*>();
         ASSERT_NE(dialog, nullptr);
-        form9->StringGrid1->setCurrentCell(3, 1);
-        dialog->MaskEdit1->setTimeText("0:14:00,00");
-        dialog->BitBtn1->click();
-        EXPECT_EQ(form9->StringGrid1->item(4, 2)->text(), "    0:14:00,00");
+        form9->m_mergeGrid->setCurrentCell(3, 1);
+        dialog->m_timeEdit->setTimeText("0:14:00,00");
+        dialog->m_saveButton->click();
+        EXPECT_EQ(form9->m_mergeGrid->item(4, 2)->text(), "    0:14:00,00");
 
-        form9->BitBtn1->click();
+        form9->m_saveButton->click();
         EXPECT_TRUE(waitUntil([&] { return !form9; }));
         EXPECT_EQ(leistungInFile(m_path, 12), "0:10:00,1");
         EXPECT_EQ(leistungInFile(m_path, 7), "0:10:05,2");
@@ -220,11 +220,11 @@ namespace {
         form8->setFileDialog(dialogs());
         m_answers.enqueue(zeiten);
         m_answers.enqueue(einlauf);
-        form8->BitBtn1->click();
-        form8->BitBtn2->click();
+        form8->m_timeListButton->click();
+        form8->m_finishOrderButton->click();
 
         // 75 minutes: the time list is refused with the line, before any row is shown.
-        form8->Button1->click();
+        form8->m_nextButton->click();
         EXPECT_EQ(parent.findChild<MergeStatusWindow*>(), nullptr);
         EXPECT_TRUE(m_session.prompter.texts().last().contains("Zeile 2 (\"0:75:00,0\")"))
             << m_session.prompter.texts().last().toStdString();
@@ -238,12 +238,12 @@ namespace {
         // and "Nein" writes nothing.
         ASSERT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "100:00:00,0", "0:41:00,0", "[Ende]" }));
         ASSERT_TRUE(w8);
-        form8->Button1->click();
+        form8->m_nextButton->click();
         QPointer<MergeStatusWindow> form9 = parent.findChild<MergeStatusWindow*>();
         ASSERT_TRUE(form9);
         m_session.prompter.clear();
         m_session.prompter.script({ MsgResult::No });
-        form9->BitBtn1->click();
+        form9->m_saveButton->click();
         ASSERT_EQ(m_session.prompter.texts().size(), 1);
         EXPECT_TRUE(m_session.prompter.texts().first().contains("Startnummer 12 (Platz 1): 100:00:00,0"))
             << m_session.prompter.texts().first().toStdString();
@@ -253,7 +253,7 @@ namespace {
 
         // "Ja": the other finisher gets his time, 12 keeps the result he had.
         m_session.prompter.script({ MsgResult::Yes });
-        form9->BitBtn1->click();
+        form9->m_saveButton->click();
         EXPECT_TRUE(waitUntil([&] { return !form9; }));
         EXPECT_EQ(leistungInFile(m_path, 7), "0:41:00,0");
         EXPECT_EQ(leistungInFile(m_path, 12), "99:99:99,99");
@@ -270,18 +270,18 @@ namespace {
         ASSERT_TRUE(QFile::remove(fehlerdatei));
         ASSERT_TRUE(QDir().mkdir(fehlerdatei));
         m_answers.enqueue(timelistFixture("ergebnisse.csv"));
-        w.ToolButton1->click();
-        for (QCheckBox* box : w.Strecken)
+        w.m_openButton->click();
+        for (QCheckBox* box : w.m_courseChecks)
             box->setChecked(true);
         m_session.prompter.clear();
-        w.Button1->click();
+        w.m_importButton->click();
         ASSERT_EQ(m_session.prompter.texts().size(), 1);
         const QString said = m_session.prompter.texts().first();
         EXPECT_TRUE(said.contains("konnten nicht in der Fehlerdatei")) << said.toStdString();
         EXPECT_FALSE(said.contains("gespeichert und stehen dort")) << said.toStdString();
         const QStringList records { "0:13:01,1;2;", "0:14:00,0;999;", "0:15:00,0;3;" };
         EXPECT_EQ(w.import().fehlerliste(), records);
-        EXPECT_EQ(w.StatusFehler->text(), "  3 Fehler");
+        EXPECT_EQ(w.m_errorLabel->text(), "  3 Fehler");
 
         // Closing while the file still cannot be written asks; "Nein" keeps the window.
         m_session.prompter.script({ MsgResult::No, MsgResult::No });
@@ -301,25 +301,25 @@ namespace {
         CsvImportWindow w(m_session.session);
         w.setFileDialog(dialogs());
         w.show();
-        ASSERT_EQ(w.Strecken.size(), 2);
-        EXPECT_EQ(w.Strecken.first()->objectName(), "MyBitCheckBox1");
+        ASSERT_EQ(w.m_courseChecks.size(), 2);
+        EXPECT_EQ(w.m_courseChecks.first()->objectName(), "MyBitCheckBox1");
         m_answers.enqueue(timelistFixture("ergebnisse.csv"));
-        w.ToolButton1->click();
-        ASSERT_EQ(w.StringAlignGrid1->rowCount(), 4);
-        EXPECT_EQ(w.Label4->text(), "4 Datensätze");
-        for (QCheckBox* box : w.Strecken)
+        w.m_openButton->click();
+        ASSERT_EQ(w.m_importGrid->rowCount(), 4);
+        EXPECT_EQ(w.m_importCountLabel->text(), "4 Datensätze");
+        for (QCheckBox* box : w.m_courseChecks)
             box->setChecked(true);
         m_session.prompter.script({ MsgResult::No });
-        w.Button1->click();
+        w.m_importButton->click();
         EXPECT_TRUE(m_session.prompter.texts().last().startsWith("Es konnten nicht für alle"));
-        EXPECT_EQ(w.StringAlignGrid2->rowCount(), 1);
+        EXPECT_EQ(w.m_resultGrid->rowCount(), 1);
         EXPECT_EQ(linesOf(m_dir.filePath("TimeImportError.txt")),
             QStringList({ "0:13:01,1;2;", "0:14:00,0;999;", "0:15:00,0;3;" }));
-        ASSERT_TRUE(w.ToolButton2->isEnabled());
+        ASSERT_TRUE(w.m_saveButton->isEnabled());
         m_session.prompter.script({ MsgResult::Yes });
-        w.ToolButton2->click();
+        w.m_saveButton->click();
         EXPECT_EQ(leistungInFile(m_path, 117), "0:12:34,6");
-        EXPECT_EQ(w.StringAlignGrid2->rowCount(), 0);
+        EXPECT_EQ(w.m_resultGrid->rowCount(), 0);
         EXPECT_TRUE(w.close());
     }
 

@@ -20,44 +20,44 @@ ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>&
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));
     setWindowFlags(windowFlags() & ~Qt::WindowSystemMenuHint);
     auto* layout = new QVBoxLayout(this);
-    StringGrid1 = new QTableWidget(0, 7, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels(
+    m_errorGrid = new QTableWidget(0, 7, this);
+    m_errorGrid->setObjectName(QStringLiteral("StringGrid1"));
+    m_errorGrid->setHorizontalHeaderLabels(
         { "lfd. Nr.", "Startnr.", "Zw.-zeiten", "Leistung", " Name, Vorname", " Strecke", " Status" });
     const int breiten[] = { 55, 55, 75, 80, 130, 100, 112 };
     for (int c = 0; c < 7; ++c)
-        StringGrid1->setColumnWidth(c, breiten[c]);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->verticalHeader()->hide();
-    layout->addWidget(StringGrid1);
+        m_errorGrid->setColumnWidth(c, breiten[c]);
+    m_errorGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_errorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_errorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_errorGrid->verticalHeader()->hide();
+    layout->addWidget(m_errorGrid);
     auto* knoepfe = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("&Speichern"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setToolTip(QStringLiteral("Änderungen speichern und Fenster schließen"));
-    BitBtn2 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setToolTip(QStringLiteral("Fenster schließen ohne zu speichern"));
-    BitBtn5 = new QPushButton(QStringLiteral("&Löschen"), this);
-    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
-    knoepfe->addWidget(BitBtn1);
-    knoepfe->addWidget(BitBtn5);
+    m_saveButton = new QPushButton(QStringLiteral("&Speichern"), this);
+    m_saveButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_saveButton->setToolTip(QStringLiteral("Änderungen speichern und Fenster schließen"));
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_cancelButton->setToolTip(QStringLiteral("Fenster schließen ohne zu speichern"));
+    m_deleteButton = new QPushButton(QStringLiteral("&Löschen"), this);
+    m_deleteButton->setObjectName(QStringLiteral("BitBtn5"));
+    knoepfe->addWidget(m_saveButton);
+    knoepfe->addWidget(m_deleteButton);
     knoepfe->addStretch();
-    knoepfe->addWidget(BitBtn2);
+    knoepfe->addWidget(m_cancelButton);
     layout->addLayout(knoepfe);
     resize(740, 400);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ErrorListDialog::BitBtn1Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &ErrorListDialog::BitBtn5Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ErrorListDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, &ErrorListDialog::saveAndClose);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ErrorListDialog::deleteEntry);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ErrorListDialog::reject);
     StringGridEinlesen();
 }
 
 void ErrorListDialog::StringGridEinlesen()
 {
     const QList<FehlerlistenBearbeitung::Zeile> zeilen = m_bearbeitung.zeilen();
-    StringGrid1->setRowCount(static_cast<int>(zeilen.size()));
+    m_errorGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const FehlerlistenBearbeitung::Zeile& z = zeilen.at(r);
         const QStringList zellen { z.lfdNr, z.startnr, z.zwischenzeiten, z.leistung, z.name, z.strecke, z.status };
@@ -65,17 +65,17 @@ void ErrorListDialog::StringGridEinlesen()
             auto* item = new QTableWidgetItem(zellen.at(c));
             if (c == 6)
                 item->setForeground(QColor::fromRgb(z.farbe));
-            StringGrid1->setItem(r, c, item);
+            m_errorGrid->setItem(r, c, item);
         }
     }
     // Deletions alone are worth saving too.
-    BitBtn1->setEnabled(m_bearbeitung.umwandelbar() || m_bearbeitung.geaendert());
-    BitBtn5->setEnabled(m_bearbeitung.count() > 0);
+    m_saveButton->setEnabled(m_bearbeitung.umwandelbar() || m_bearbeitung.geaendert());
+    m_deleteButton->setEnabled(m_bearbeitung.count() > 0);
 }
 
-void ErrorListDialog::BitBtn5Click()
+void ErrorListDialog::deleteEntry()
 {
-    const int row = StringGrid1->currentRow();
+    const int row = m_errorGrid->currentRow();
     if (row < 0 || row >= m_bearbeitung.count())
         return;
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie den markierten Eintrag wirklich löschen?")))
@@ -97,7 +97,7 @@ bool ErrorListDialog::speichern()
     return true;
 }
 
-void ErrorListDialog::BitBtn1Click()
+void ErrorListDialog::saveAndClose()
 {
     if (!speichern())
         return;

@@ -22,14 +22,14 @@ public:
     ErrorListDialog(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent = nullptr);
 
     void StringGridEinlesen();
-    void BitBtn1Click(); // "&Speichern"
-    void BitBtn5Click(); // "&Löschen"
+    void saveAndClose(); // "&Speichern"
+    void deleteEntry(); // "&Löschen"
     const FehlerlistenBearbeitung::Umwandlung& umwandlung() const { return m_umwandlung; }
 
-    QTableWidget* StringGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn5 = nullptr;
+    QTableWidget* m_errorGrid = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_deleteButton = nullptr;
 
     // "&Abbruch" and closing: with changes, asks whether to save them.
     void reject() override;

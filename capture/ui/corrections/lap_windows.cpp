@@ -72,92 +72,93 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     setWindowTitle(modus == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
                                                      : QStringLiteral("Restmetererfassung"));
     auto* layout = new QFormLayout(this);
-    Edit5 = named(new QLineEdit(this), QStringLiteral("Edit5"));
-    Edit5->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit5));
-    BitBtn4 = named(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BitBtn4"));
-    BitBtn4->setToolTip(QStringLiteral("Ergebnis des Teilnehmers löschen"));
-    BitBtn4->setEnabled(false);
-    BitBtn5 = named(new QPushButton(this), QStringLiteral("BitBtn5"));
-    BitBtn5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    BitBtn5->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    BitBtn5->setEnabled(static_cast<bool>(m_teilnehmerSuche));
+    m_startNumberEdit = named(new QLineEdit(this), QStringLiteral("Edit5"));
+    m_startNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
+    m_deleteButton = named(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BitBtn4"));
+    m_deleteButton->setToolTip(QStringLiteral("Ergebnis des Teilnehmers löschen"));
+    m_deleteButton->setEnabled(false);
+    m_searchButton = named(new QPushButton(this), QStringLiteral("BitBtn5"));
+    m_searchButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
+    m_searchButton->setEnabled(static_cast<bool>(m_teilnehmerSuche));
     auto* nr = new QHBoxLayout;
-    nr->addWidget(Edit5);
-    nr->addWidget(BitBtn5);
-    nr->addWidget(BitBtn4);
+    nr->addWidget(m_startNumberEdit);
+    nr->addWidget(m_searchButton);
+    nr->addWidget(m_deleteButton);
     layout->addRow(QStringLiteral(" Startnummer "), nr);
-    LabelName = named(new QLabel(this), QStringLiteral("LabelName"));
-    LabelVorname = named(new QLabel(this), QStringLiteral("LabelVorname"));
-    LabelVerein = named(new QLabel(this), QStringLiteral("LabelVerein"));
-    LabelStrecke = named(new QLabel(this), QStringLiteral("LabelStrecke"));
-    layout->addRow(QStringLiteral("Name:"), LabelName);
-    layout->addRow(QStringLiteral("Vorname:"), LabelVorname);
-    layout->addRow(QStringLiteral("Verein:"), LabelVerein);
-    layout->addRow(QStringLiteral("Strecke:"), LabelStrecke);
-    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
-    BitBtn3 = named(new QPushButton(QStringLiteral("Rundenlänge ändern"), this), QStringLiteral("BitBtn3"));
-    Label6 = named(new QLabel(QStringLiteral("0 m"), this), QStringLiteral("Label6"));
+    m_nameLabel = named(new QLabel(this), QStringLiteral("LabelName"));
+    m_firstNameLabel = named(new QLabel(this), QStringLiteral("LabelVorname"));
+    m_clubLabel = named(new QLabel(this), QStringLiteral("LabelVerein"));
+    m_courseLabel = named(new QLabel(this), QStringLiteral("LabelStrecke"));
+    layout->addRow(QStringLiteral("Name:"), m_nameLabel);
+    layout->addRow(QStringLiteral("Vorname:"), m_firstNameLabel);
+    layout->addRow(QStringLiteral("Verein:"), m_clubLabel);
+    layout->addRow(QStringLiteral("Strecke:"), m_courseLabel);
+    m_lapsEdit = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    m_lapLengthButton = named(new QPushButton(QStringLiteral("Rundenlänge ändern"), this), QStringLiteral("BitBtn3"));
+    m_lapLengthLabel = named(new QLabel(QStringLiteral("0 m"), this), QStringLiteral("Label6"));
     auto* runden = new QHBoxLayout;
-    runden->addWidget(Edit1);
-    runden->addWidget(BitBtn3);
+    runden->addWidget(m_lapsEdit);
+    runden->addWidget(m_lapLengthButton);
     runden->addWidget(new QLabel(QStringLiteral("x"), this));
-    runden->addWidget(Label6);
+    runden->addWidget(m_lapLengthLabel);
     layout->addRow(QStringLiteral("Runden"), runden);
-    Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"));
+    m_lapsDistanceEdit = named(new QLineEdit(this), QStringLiteral("Edit2"));
     // Computed, never typed: it looks read-only and takes no focus.
-    Edit2->setReadOnly(true);
-    Edit2->setFocusPolicy(Qt::NoFocus);
-    Edit2->setStyleSheet(QStringLiteral("background-color: #E1E1E1"));
-    LabelRundenEinheit = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("LabelRundenEinheit"));
+    m_lapsDistanceEdit->setReadOnly(true);
+    m_lapsDistanceEdit->setFocusPolicy(Qt::NoFocus);
+    m_lapsDistanceEdit->setStyleSheet(QStringLiteral("background-color: #E1E1E1"));
+    m_lapsUnitLabel = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("LabelRundenEinheit"));
     auto* rundenStrecke = new QHBoxLayout;
-    rundenStrecke->addWidget(Edit2);
-    rundenStrecke->addWidget(LabelRundenEinheit);
+    rundenStrecke->addWidget(m_lapsDistanceEdit);
+    rundenStrecke->addWidget(m_lapsUnitLabel);
     layout->addRow(QStringLiteral("="), rundenStrecke);
-    LabelPlus = named(new QLabel(QStringLiteral("+"), this), QStringLiteral("LabelPlus"));
-    Edit3 = named(new QLineEdit(this), QStringLiteral("Edit3"));
-    LabelRestEinheit = named(new QLabel(QStringLiteral(" m"), this), QStringLiteral("LabelRestEinheit"));
+    m_plusLabel = named(new QLabel(QStringLiteral("+"), this), QStringLiteral("LabelPlus"));
+    m_remainingEdit = named(new QLineEdit(this), QStringLiteral("Edit3"));
+    m_remainingUnitLabel = named(new QLabel(QStringLiteral(" m"), this), QStringLiteral("LabelRestEinheit"));
     auto* rest = new QHBoxLayout;
-    rest->addWidget(LabelPlus);
-    rest->addWidget(Edit3);
-    rest->addWidget(LabelRestEinheit);
+    rest->addWidget(m_plusLabel);
+    rest->addWidget(m_remainingEdit);
+    rest->addWidget(m_remainingUnitLabel);
     layout->addRow(QStringLiteral("letzte Runde"), rest);
-    Edit4 = named(new QLineEdit(this), QStringLiteral("Edit4"));
-    Label11 = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("Label11"));
-    SpeedButton1 = named(new QToolButton(this), QStringLiteral("SpeedButton1"));
-    SpeedButton1->setCheckable(true);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    SpeedButton1->setToolTip(QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
-    SpeedButton1->setEnabled(false);
+    m_totalEdit = named(new QLineEdit(this), QStringLiteral("Edit4"));
+    m_totalUnitLabel = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("Label11"));
+    m_totalModeButton = named(new QToolButton(this), QStringLiteral("SpeedButton1"));
+    m_totalModeButton->setCheckable(true);
+    m_totalModeButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_totalModeButton->setToolTip(QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
+    m_totalModeButton->setEnabled(false);
     auto* gesamt = new QHBoxLayout;
-    gesamt->addWidget(Edit4);
-    gesamt->addWidget(Label11);
-    gesamt->addWidget(SpeedButton1);
+    gesamt->addWidget(m_totalEdit);
+    gesamt->addWidget(m_totalUnitLabel);
+    gesamt->addWidget(m_totalModeButton);
     layout->addRow(QStringLiteral("Gesamtstrecke"), gesamt);
-    BitBtn1 = named(new QPushButton(QStringLiteral("Abbrechen"), this), QStringLiteral("BitBtn1"));
-    BitBtn2 = named(new QPushButton(QStringLiteral("Speichern"), this), QStringLiteral("BitBtn2"));
-    BitBtn2->setEnabled(false);
+    m_cancelButton = named(new QPushButton(QStringLiteral("Abbrechen"), this), QStringLiteral("BitBtn1"));
+    m_saveButton = named(new QPushButton(QStringLiteral("Speichern"), this), QStringLiteral("BitBtn2"));
+    m_saveButton->setEnabled(false);
     auto* knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(BitBtn1);
-    knoepfe->addWidget(BitBtn2);
+    knoepfe->addWidget(m_cancelButton);
+    knoepfe->addWidget(m_saveButton);
     layout->addRow(knoepfe);
     if (modus == RundenModus::Restmeter) {
-        BitBtn3->hide();
-        BitBtn4->hide();
+        m_lapLengthButton->hide();
+        m_deleteButton->hide();
     }
     eingabenAktiv(false);
 
-    connect(Edit5, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit5Exit);
-    connect(Edit1, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit1Exit);
-    connect(Edit3, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit3Exit);
-    connect(Edit4, &QLineEdit::editingFinished, this, &LapEntryDialog::Edit4Exit);
-    connect(SpeedButton1, &QToolButton::clicked, this, &LapEntryDialog::SpeedButton1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &LapEntryDialog::BitBtn2Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &LapEntryDialog::BitBtn4Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &LapEntryDialog::BitBtn3Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &LapEntryDialog::BitBtn5Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::showParticipant);
+    connect(m_lapsEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::leaveLaps);
+    connect(m_remainingEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::leaveRemainingMetres);
+    connect(m_totalEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::leaveTotal);
+    connect(m_totalModeButton, &QToolButton::clicked, this, &LapEntryDialog::toggleTotalEntry);
+    connect(m_saveButton, &QPushButton::clicked, this, &LapEntryDialog::save);
+    connect(m_deleteButton, &QPushButton::clicked, this, &LapEntryDialog::deleteResult);
+    connect(m_lapLengthButton, &QPushButton::clicked, this, &LapEntryDialog::changeLapLength);
+    connect(m_searchButton, &QPushButton::clicked, this, &LapEntryDialog::searchParticipant);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    // `FormCreate`: a lap event whose file reads as lap records, and a lap length.
+    // The window opens only for a lap event whose file reads as lap records, and a lap length.
     QString fehler = rundenEventPruefen(session.document().Wettkampfdatei());
     if (fehler.isEmpty())
         fehler = m_datei.laden();
@@ -187,12 +188,12 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
             }
         }
     }
-    Label6->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
+    m_lapLengthLabel->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
     m_geoeffnet = true;
-    // `FormShow`.
+    // A start number handed in is shown at once.
     if (m_tag > 0) {
-        Edit5->setText(QString::number(m_tag));
-        Edit5Exit();
+        m_startNumberEdit->setText(QString::number(m_tag));
+        showParticipant();
     }
 }
 
@@ -224,51 +225,51 @@ void LapEntryDialog::eingabenAktiv(bool aktiv)
 {
     const bool runden = aktiv && !m_gesamtModus;
     const bool gesamt = aktiv && m_gesamtModus;
-    Edit1->setEnabled(runden);
-    Edit3->setEnabled(runden);
-    Edit4->setEnabled(gesamt);
-    for (QLineEdit* e : { Edit1, Edit3, Edit4 })
+    m_lapsEdit->setEnabled(runden);
+    m_remainingEdit->setEnabled(runden);
+    m_totalEdit->setEnabled(gesamt);
+    for (QLineEdit* e : { m_lapsEdit, m_remainingEdit, m_totalEdit })
         e->setStyleSheet(
             e->isEnabled() ? QStringLiteral("background-color: white") : QStringLiteral("background-color: #E1E1E1"));
 }
 
 void LapEntryDialog::felderLeeren()
 {
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+    for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
         e->clear();
 }
 
-void LapEntryDialog::Edit5Exit()
+void LapEntryDialog::showParticipant()
 {
-    const QString text = Edit5->text().trimmed();
-    BitBtn4->setEnabled(false);
+    const QString text = m_startNumberEdit->text().trimmed();
+    m_deleteButton->setEnabled(false);
     if (text.isEmpty()) {
-        for (QLabel* l : { LabelName, LabelVorname, LabelVerein, LabelStrecke })
+        for (QLabel* l : { m_nameLabel, m_firstNameLabel, m_clubLabel, m_courseLabel })
             l->clear();
         felderLeeren();
         eingabenAktiv(false);
-        BitBtn2->setEnabled(false);
-        SpeedButton1->setEnabled(false);
+        m_saveButton->setEnabled(false);
+        m_totalModeButton->setEnabled(false);
         return;
     }
     const std::optional<TeilnehmerDaten> t = teilnehmerLesen(m_session.document(), text.toInt());
     if (!t) {
-        LabelName->setText(QStringLiteral("Teilnehmer nicht"));
-        LabelVorname->setText(QStringLiteral("gefunden"));
-        LabelVerein->clear();
-        LabelStrecke->clear();
-        BitBtn2->setEnabled(false);
-        SpeedButton1->setEnabled(false);
+        m_nameLabel->setText(QStringLiteral("Teilnehmer nicht"));
+        m_firstNameLabel->setText(QStringLiteral("gefunden"));
+        m_clubLabel->clear();
+        m_courseLabel->clear();
+        m_saveButton->setEnabled(false);
+        m_totalModeButton->setEnabled(false);
         eingabenAktiv(false);
         m_session.sound().warningBeep();
-        Edit5->setFocus();
+        m_startNumberEdit->setFocus();
         return;
     }
-    BitBtn4->setEnabled(true);
-    LabelName->setText(t->name);
-    LabelVorname->setText(t->vorname);
-    LabelVerein->setText(t->verein);
-    LabelStrecke->setText(t->wettbewerb);
+    m_deleteButton->setEnabled(true);
+    m_nameLabel->setText(t->name);
+    m_firstNameLabel->setText(t->vorname);
+    m_clubLabel->setText(t->verein);
+    m_courseLabel->setText(t->wettbewerb);
     m_wettbewerb = t->wettbewerb;
     bool ok = false;
     m_maske = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), t->wettbewerb).toInt(&ok);
@@ -279,20 +280,20 @@ void LapEntryDialog::Edit5Exit()
 
 void LapEntryDialog::DatenLesen()
 {
-    SpeedButton1->setEnabled(true);
+    m_totalModeButton->setEnabled(true);
     eingabenAktiv(true);
     m_gespeicherteRunden = 0;
     if (const QString f = m_datei.laden(); !f.isEmpty()) {
         m_session.prompter().error(f);
         return;
     }
-    const qsizetype i = m_datei.letzterIndex(Edit5->text().toInt());
-    Label11->setText(kilometer() ? QStringLiteral("km") : QStringLiteral("m"));
-    LabelRundenEinheit->setText(Label11->text());
+    const qsizetype i = m_datei.letzterIndex(m_startNumberEdit->text().toInt());
+    m_totalUnitLabel->setText(kilometer() ? QStringLiteral("km") : QStringLiteral("m"));
+    m_lapsUnitLabel->setText(m_totalUnitLabel->text());
     if (i < 0) {
-        for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+        for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
             e->setText(QStringLiteral("0"));
-        BitBtn2->setEnabled(false);
+        m_saveButton->setEnabled(false);
         return;
     }
     const TRundenSatz& r = m_datei.saetze().at(i);
@@ -300,27 +301,27 @@ void LapEntryDialog::DatenLesen()
     if (const std::optional<float> l = gueltigeRundenlaenge(static_cast<double>(r.Rundenlaenge)))
         m_laenge = *l;
     m_gespeicherteRunden = r.Runden;
-    Edit1->setText(QString::number(r.Runden));
+    m_lapsEdit->setText(QString::number(r.Runden));
     const RundenDistanz d = gesamtStreckeBerechnen(
         r.Runden, std::isfinite(r.Restmeter) ? static_cast<int>(r.Restmeter) : 0, m_laenge, kilometer());
-    Edit2->setText(d.rundenStrecke);
-    Edit3->setText(d.restText);
-    Edit4->setText(d.gesamtText);
-    BitBtn2->setEnabled(true);
+    m_lapsDistanceEdit->setText(d.rundenStrecke);
+    m_remainingEdit->setText(d.restText);
+    m_totalEdit->setText(d.gesamtText);
+    m_saveButton->setEnabled(true);
 }
 
-void LapEntryDialog::Edit1Exit()
+void LapEntryDialog::leaveLaps()
 {
     bool okRest = false;
     bool okRunden = false;
-    const int rest = ganzeZahl(Edit3->text(), &okRest);
-    const int runden = ganzeZahl(Edit1->text(), &okRunden);
+    const int rest = ganzeZahl(m_remainingEdit->text(), &okRest);
+    const int runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
     if (!okRest || !okRunden) {
         m_session.prompter().notice(okRest
                 ? QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.")
                 : QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
-        (okRest ? Edit1 : Edit3)->setFocus();
-        BitBtn2->setEnabled(false);
+        (okRest ? m_lapsEdit : m_remainingEdit)->setFocus();
+        m_saveButton->setEnabled(false);
         return;
     }
     if (runden != m_gespeicherteRunden) {
@@ -330,75 +331,75 @@ void LapEntryDialog::Edit1Exit()
                                "gelaufene Strecke neu berechnet werden?"))) {
             m_gespeicherteRunden = runden;
             const RundenDistanz d = gesamtStreckeBerechnen(runden, rest, m_laenge, kilometer());
-            Edit2->setText(d.rundenStrecke);
-            Edit4->setText(d.gesamtText);
+            m_lapsDistanceEdit->setText(d.rundenStrecke);
+            m_totalEdit->setText(d.gesamtText);
         } else {
-            Edit1->setText(QString::number(m_gespeicherteRunden));
+            m_lapsEdit->setText(QString::number(m_gespeicherteRunden));
         }
     }
-    BitBtn2->setEnabled(true);
+    m_saveButton->setEnabled(true);
 }
 
-void LapEntryDialog::Edit3Exit()
+void LapEntryDialog::leaveRemainingMetres()
 {
     bool ok = false;
-    const int rest = ganzeZahl(Edit3->text(), &ok);
+    const int rest = ganzeZahl(m_remainingEdit->text(), &ok);
     if (!ok || rest < 0) {
         m_session.prompter().notice(
             QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
-        Edit3->setFocus();
-        BitBtn2->setEnabled(false);
+        m_remainingEdit->setFocus();
+        m_saveButton->setEnabled(false);
         return;
     }
     if (static_cast<float>(rest) >= m_laenge) {
         m_session.prompter().notice(
             QStringLiteral("Sie haben im Feld \"letzte Runde\" einen Wert eingegeben, der größer "
                            "oder gleich der Länge einer Runde ist."));
-        Edit3->setFocus();
-        BitBtn2->setEnabled(false);
+        m_remainingEdit->setFocus();
+        m_saveButton->setEnabled(false);
         return;
     }
     bool okRunden = false;
-    const int runden = ganzeZahl(Edit1->text(), &okRunden);
+    const int runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
     m_gespeicherteRunden = okRunden ? runden : m_gespeicherteRunden;
     const RundenDistanz d = gesamtStreckeBerechnen(m_gespeicherteRunden, rest, m_laenge, kilometer());
-    Edit2->setText(d.rundenStrecke);
-    Edit4->setText(d.gesamtText);
-    Edit3->setText(d.restText);
-    BitBtn2->setEnabled(true);
-    BitBtn2->setFocus();
+    m_lapsDistanceEdit->setText(d.rundenStrecke);
+    m_totalEdit->setText(d.gesamtText);
+    m_remainingEdit->setText(d.restText);
+    m_saveButton->setEnabled(true);
+    m_saveButton->setFocus();
 }
 
-void LapEntryDialog::Edit4Exit()
+void LapEntryDialog::leaveTotal()
 {
-    const std::optional<double> gesamt = deutscheZahlLesen(Edit4->text());
+    const std::optional<double> gesamt = deutscheZahlLesen(m_totalEdit->text());
     if (!gesamt || *gesamt < 0) {
         m_session.prompter().notice(
             QStringLiteral("Sie haben im Feld \"Gesamtstrecke\" einen ungültigen Wert eingegeben."));
-        Edit4->setFocus();
+        m_totalEdit->setFocus();
         return;
     }
     const std::optional<RundenAufteilung> a = gesamtAufteilen(*gesamt, m_laenge, kilometer());
     if (*gesamt <= 0 || !a) {
-        for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+        for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
             e->setText(QStringLiteral("0"));
-        BitBtn2->setEnabled(false);
+        m_saveButton->setEnabled(false);
         return;
     }
     m_gespeicherteRunden = a->runden;
-    Edit1->setText(QString::number(a->runden));
-    Edit2->setText(a->distanz.rundenStrecke);
-    Edit3->setText(a->distanz.restText);
-    Edit4->setText(a->distanz.gesamtText);
-    BitBtn2->setEnabled(true);
-    BitBtn2->setFocus();
+    m_lapsEdit->setText(QString::number(a->runden));
+    m_lapsDistanceEdit->setText(a->distanz.rundenStrecke);
+    m_remainingEdit->setText(a->distanz.restText);
+    m_totalEdit->setText(a->distanz.gesamtText);
+    m_saveButton->setEnabled(true);
+    m_saveButton->setFocus();
 }
 
-void LapEntryDialog::SpeedButton1Click()
+void LapEntryDialog::toggleTotalEntry()
 {
-    m_gesamtModus = SpeedButton1->isChecked();
-    SpeedButton1->setToolTip(m_gesamtModus ? QStringLiteral("Umschalten zu Runden- und Restmetereingabe")
-                                           : QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
+    m_gesamtModus = m_totalModeButton->isChecked();
+    m_totalModeButton->setToolTip(m_gesamtModus ? QStringLiteral("Umschalten zu Runden- und Restmetereingabe")
+                                                : QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
     eingabenAktiv(true);
 }
 
@@ -407,13 +408,13 @@ void LapEntryDialog::DatenSpeichern(bool loeschenBestaetigt)
     bool okRunden = false;
     bool okRest = false;
     RundenSpeichern s;
-    s.startnr = Edit5->text().toInt();
+    s.startnr = m_startNumberEdit->text().toInt();
     s.wettbewerb = m_wettbewerb;
     s.erfassungsmaske = m_maske;
     s.laenge = m_laenge;
-    s.runden = ganzeZahl(Edit1->text(), &okRunden);
-    s.rest = ganzeZahl(Edit3->text(), &okRest);
-    s.gesamt = deutscheZahlLesen(Edit4->text()).value_or(0);
+    s.runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
+    s.rest = ganzeZahl(m_remainingEdit->text(), &okRest);
+    s.gesamt = deutscheZahlLesen(m_totalEdit->text()).value_or(0);
     s.jetzt = jetztTage();
     if (!okRunden) {
         m_session.prompter().notice(QStringLiteral("Es ist ein Fehler beim Schreiben der Rundenzahl aufgetreten."));
@@ -429,42 +430,43 @@ void LapEntryDialog::DatenSpeichern(bool loeschenBestaetigt)
     if (m_tag < 0) {
         felderLeeren();
         eingabenAktiv(false);
-        BitBtn2->setEnabled(false);
-        Edit5->setFocus();
+        m_saveButton->setEnabled(false);
+        m_startNumberEdit->setFocus();
     }
 }
 
-void LapEntryDialog::BitBtn2Click() { DatenSpeichern(false); }
+void LapEntryDialog::save() { DatenSpeichern(false); }
 
-void LapEntryDialog::BitBtn5Click()
+void LapEntryDialog::searchParticipant()
 {
     if (!m_teilnehmerSuche)
         return;
     const QString nr = m_teilnehmerSuche(this).trimmed();
     if (nr.isEmpty())
         return;
-    Edit5->setText(nr);
-    Edit5Exit();
+    m_startNumberEdit->setText(nr);
+    showParticipant();
 }
 
-void LapEntryDialog::BitBtn4Click()
+void LapEntryDialog::deleteResult()
 {
     if (!m_session.prompter().confirm(
-            QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 wirklich löschen?").arg(Edit5->text())))
+            QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 wirklich löschen?")
+                .arg(m_startNumberEdit->text())))
         return;
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+    for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
         e->setText(QStringLiteral("0"));
     DatenSpeichern(true);
 }
 
-void LapEntryDialog::BitBtn3Click()
+void LapEntryDialog::changeLapLength()
 {
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die Rundenlänge ändern und alle\n\rbisher erfassten "
                                                      "Ergebnisse neu berechnen lassen?")))
         return;
     if (!RundenlaengeAngeben())
         return;
-    Label6->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
+    m_lapLengthLabel->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
     if (const QString f = m_datei.laden(); !f.isEmpty()) {
         m_session.prompter().error(f);
         return;
@@ -475,8 +477,8 @@ void LapEntryDialog::BitBtn3Click()
         return;
     }
     nacheinanderSenden(m_session.client(), a.anfragen, 5000, [](int) {});
-    if (!Edit5->text().trimmed().isEmpty())
-        Edit5Exit();
+    if (!m_startNumberEdit->text().trimmed().isEmpty())
+        showParticipant();
 }
 
 // --- LapAnalysisWindow ------------------------------------------------------------------------------------
@@ -491,74 +493,75 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     auto* leiste = new QHBoxLayout;
-    ToolButton1 = named(new QToolButton(this), QStringLiteral("ToolButton1"));
-    ToolButton1->setText(QStringLiteral("Export"));
-    ToolButton2 = named(new QToolButton(this), QStringLiteral("ToolButton2"));
-    ToolButton2->setText(QStringLiteral("Rundenanalyse aller Einzelläufer"));
-    ToolButton3 = named(new QToolButton(this), QStringLiteral("ToolButton3"));
-    ToolButton3->setText(QStringLiteral("Rundenanalyse aller Teams"));
-    leiste->addWidget(ToolButton1);
-    leiste->addWidget(ToolButton2);
-    leiste->addWidget(ToolButton3);
+    m_exportButton = named(new QToolButton(this), QStringLiteral("ToolButton1"));
+    m_exportButton->setText(QStringLiteral("Export"));
+    m_allRunnersButton = named(new QToolButton(this), QStringLiteral("ToolButton2"));
+    m_allRunnersButton->setText(QStringLiteral("Rundenanalyse aller Einzelläufer"));
+    m_allTeamsButton = named(new QToolButton(this), QStringLiteral("ToolButton3"));
+    m_allTeamsButton->setText(QStringLiteral("Rundenanalyse aller Teams"));
+    leiste->addWidget(m_exportButton);
+    leiste->addWidget(m_allRunnersButton);
+    leiste->addWidget(m_allTeamsButton);
     leiste->addStretch();
     layout->addLayout(leiste);
     auto* filter = new QHBoxLayout;
-    RadioButton1 = named(new QRadioButton(QStringLiteral("Einzel"), this), QStringLiteral("RadioButton1"));
-    RadioButton2 = named(new QRadioButton(QStringLiteral("Team"), this), QStringLiteral("RadioButton2"));
-    ComboBox1 = named(new QComboBox(this), QStringLiteral("ComboBox1"));
-    ComboBox3 = named(new QComboBox(this), QStringLiteral("ComboBox3"));
-    ComboBox2 = named(new QComboBox(this), QStringLiteral("ComboBox2"));
-    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    CheckBox1
+    m_singleRadio = named(new QRadioButton(QStringLiteral("Einzel"), this), QStringLiteral("RadioButton1"));
+    m_teamRadio = named(new QRadioButton(QStringLiteral("Team"), this), QStringLiteral("RadioButton2"));
+    m_startNumberBox = named(new QComboBox(this), QStringLiteral("ComboBox1"));
+    m_scoringBox = named(new QComboBox(this), QStringLiteral("ComboBox3"));
+    m_clubBox = named(new QComboBox(this), QStringLiteral("ComboBox2"));
+    m_startNumbersEdit = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    m_startNumbersEdit->setReadOnly(true);
+    m_ignoreFirstLapCheck
         = named(new QCheckBox(QStringLiteral("erste Runde bei Analyse ignorieren"), this), QStringLiteral("CheckBox1"));
     for (QWidget* w :
-        std::initializer_list<QWidget*> { RadioButton1, RadioButton2, new QLabel(QStringLiteral("Startnr."), this),
-            ComboBox1, ComboBox3, new QLabel(QStringLiteral("Team"), this), ComboBox2,
-            new QLabel(QStringLiteral("Startnummern"), this), Edit1, CheckBox1 })
+        std::initializer_list<QWidget*> { m_singleRadio, m_teamRadio, new QLabel(QStringLiteral("Startnr."), this),
+            m_startNumberBox, m_scoringBox, new QLabel(QStringLiteral("Team"), this), m_clubBox,
+            new QLabel(QStringLiteral("Startnummern"), this), m_startNumbersEdit, m_ignoreFirstLapCheck })
         filter->addWidget(w);
     layout->addLayout(filter);
-    StringAlignGrid1 = named(new QTableWidget(0, RundenAnalyse::kSpalten, this), QStringLiteral("StringAlignGrid1"));
-    StringAlignGrid1->setHorizontalHeaderLabels(RundenAnalyse::spaltenKoepfe());
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->verticalHeader()->hide();
-    GroupBox2 = named(new QGroupBox(QStringLiteral(" bitte überprüfen "), this), QStringLiteral("GroupBox2"));
-    auto* pruefListe = new QVBoxLayout(GroupBox2);
-    StringAlignGrid2 = named(new QTableWidget(0, 3, GroupBox2), QStringLiteral("StringAlignGrid2"));
-    StringAlignGrid2->setHorizontalHeaderLabels({ "Startnr.", "Name", "Strecke" });
-    StringAlignGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid2->verticalHeader()->hide();
-    BitBtn1 = named(new QPushButton(QStringLiteral("<< &Prüfen"), GroupBox2), QStringLiteral("BitBtn1"));
-    BitBtn1->setEnabled(false);
-    pruefListe->addWidget(StringAlignGrid2);
-    pruefListe->addWidget(BitBtn1);
+    m_lapGrid = named(new QTableWidget(0, RundenAnalyse::kSpalten, this), QStringLiteral("StringAlignGrid1"));
+    m_lapGrid->setHorizontalHeaderLabels(RundenAnalyse::spaltenKoepfe());
+    m_lapGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lapGrid->verticalHeader()->hide();
+    m_checkGroup = named(new QGroupBox(QStringLiteral(" bitte überprüfen "), this), QStringLiteral("GroupBox2"));
+    auto* pruefListe = new QVBoxLayout(m_checkGroup);
+    m_checkGrid = named(new QTableWidget(0, 3, m_checkGroup), QStringLiteral("StringAlignGrid2"));
+    m_checkGrid->setHorizontalHeaderLabels({ "Startnr.", "Name", "Strecke" });
+    m_checkGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_checkGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_checkGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_checkGrid->verticalHeader()->hide();
+    m_checkButton = named(new QPushButton(QStringLiteral("<< &Prüfen"), m_checkGroup), QStringLiteral("BitBtn1"));
+    m_checkButton->setEnabled(false);
+    pruefListe->addWidget(m_checkGrid);
+    pruefListe->addWidget(m_checkButton);
     auto* tabellen = new QHBoxLayout;
-    tabellen->addWidget(StringAlignGrid1, 3);
-    tabellen->addWidget(GroupBox2, 1);
+    tabellen->addWidget(m_lapGrid, 3);
+    tabellen->addWidget(m_checkGroup, 1);
     layout->addLayout(tabellen);
-    PopUpPanel1 = named(new QFrame(this), QStringLiteral("PopUpPanel1"));
-    PopUpPanel1->setFrameShape(QFrame::Panel);
-    auto* fortschritt = new QHBoxLayout(PopUpPanel1);
-    ProgressBar1 = named(new QProgressBar(PopUpPanel1), QStringLiteral("ProgressBar1"));
-    LabelFortschritt = named(new QLabel(PopUpPanel1), QStringLiteral("LabelFortschritt"));
-    fortschritt->addWidget(ProgressBar1);
-    fortschritt->addWidget(LabelFortschritt);
-    PopUpPanel1->hide();
-    layout->addWidget(PopUpPanel1);
-    StatusDurchschnitt = named(new QLabel(this), QStringLiteral("StatusDurchschnitt"));
-    layout->addWidget(StatusDurchschnitt);
+    m_progressPanel = named(new QFrame(this), QStringLiteral("PopUpPanel1"));
+    m_progressPanel->setFrameShape(QFrame::Panel);
+    auto* fortschritt = new QHBoxLayout(m_progressPanel);
+    m_progressBar = named(new QProgressBar(m_progressPanel), QStringLiteral("ProgressBar1"));
+    m_progressLabel = named(new QLabel(m_progressPanel), QStringLiteral("LabelFortschritt"));
+    fortschritt->addWidget(m_progressBar);
+    fortschritt->addWidget(m_progressLabel);
+    m_progressPanel->hide();
+    layout->addWidget(m_progressPanel);
+    m_averageLabel = named(new QLabel(this), QStringLiteral("StatusDurchschnitt"));
+    layout->addWidget(m_averageLabel);
     resize(1000, 600);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &LapAnalysisWindow::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &LapAnalysisWindow::RadioButton2Click);
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(ComboBox1->currentIndex() > 0); });
-    connect(ComboBox3, &QComboBox::activated, this, &LapAnalysisWindow::ComboBox3Click);
-    connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Click(ComboBox2->currentIndex() > 0); });
-    connect(ToolButton2, &QToolButton::clicked, this, &LapAnalysisWindow::ToolButton2Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &LapAnalysisWindow::ToolButton3Click);
-    connect(ToolButton1, &QToolButton::clicked, this, [this] {
+    connect(m_singleRadio, &QRadioButton::clicked, this, &LapAnalysisWindow::showRunners);
+    connect(m_teamRadio, &QRadioButton::clicked, this, &LapAnalysisWindow::showTeams);
+    connect(
+        m_startNumberBox, &QComboBox::activated, this, [this] { runnerChosen(m_startNumberBox->currentIndex() > 0); });
+    connect(m_scoringBox, &QComboBox::activated, this, &LapAnalysisWindow::scoringChosen);
+    connect(m_clubBox, &QComboBox::activated, this, [this] { clubChosen(m_clubBox->currentIndex() > 0); });
+    connect(m_allRunnersButton, &QToolButton::clicked, this, &LapAnalysisWindow::analyseAllRunners);
+    connect(m_allTeamsButton, &QToolButton::clicked, this, &LapAnalysisWindow::analyseAllTeams);
+    connect(m_exportButton, &QToolButton::clicked, this, [this] {
         QFileDialog dialog(this, QString(), QFileInfo(m_session.document().WettkampfDateiName()).path(),
             QStringLiteral("CSV-Datei (*.CSV)"));
         dialog.setObjectName(QStringLiteral("SaveDialog1"));
@@ -568,182 +571,181 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             exportierenUndAnzeigen(dialog.selectedFiles().constFirst());
     });
-    connect(StringAlignGrid1, &QTableWidget::cellDoubleClicked, this,
-        [this](int row, int) { StringAlignGrid1DblClick(row); });
+    connect(m_lapGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openLapEntry(row); });
     // The check list: a row with a start number can be checked again.
-    connect(StringAlignGrid2, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        const QTableWidgetItem* item = row >= 0 ? StringAlignGrid2->item(row, 0) : nullptr;
-        BitBtn1->setEnabled(item && !item->text().trimmed().isEmpty());
+    connect(m_checkGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        const QTableWidgetItem* item = row >= 0 ? m_checkGrid->item(row, 0) : nullptr;
+        m_checkButton->setEnabled(item && !item->text().trimmed().isEmpty());
     });
-    connect(StringAlignGrid2, &QTableWidget::cellClicked, this, [this](int row, int) { pruefen(row); });
-    connect(StringAlignGrid2, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { pruefen(row); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { pruefen(StringAlignGrid2->currentRow()); });
+    connect(m_checkGrid, &QTableWidget::cellClicked, this, [this](int row, int) { pruefen(row); });
+    connect(m_checkGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { pruefen(row); });
+    connect(m_checkButton, &QPushButton::clicked, this, [this] { pruefen(m_checkGrid->currentRow()); });
 
     const QString fehler = m_analyse.laden(session.document());
     if (!fehler.isEmpty()) {
         session.prompter().error(fehler);
         return;
     }
-    ToolButton3->setEnabled(!m_analyse.teamWertungen().isEmpty());
+    m_allTeamsButton->setEnabled(!m_analyse.teamWertungen().isEmpty());
     m_geoeffnet = true;
-    RadioButton1->setChecked(true);
-    RadioButton1Click();
+    m_singleRadio->setChecked(true);
+    showRunners();
 }
 
-void LapAnalysisWindow::RadioButton1Click()
+void LapAnalysisWindow::showRunners()
 {
-    Edit1->clear();
-    ComboBox3->clear();
-    ComboBox2->clear();
-    ComboBox3->setEnabled(false);
-    ComboBox2->setEnabled(false);
-    ComboBox1->setEnabled(true);
-    ComboBox1->clear();
-    ComboBox1->addItem(QStringLiteral("Alle"));
+    m_startNumbersEdit->clear();
+    m_scoringBox->clear();
+    m_clubBox->clear();
+    m_scoringBox->setEnabled(false);
+    m_clubBox->setEnabled(false);
+    m_startNumberBox->setEnabled(true);
+    m_startNumberBox->clear();
+    m_startNumberBox->addItem(QStringLiteral("Alle"));
     for (qint32 nr : m_analyse.startnummern())
-        ComboBox1->addItem(QString::number(nr));
-    ComboBox1->setCurrentIndex(0);
-    ComboBox1Click(false);
+        m_startNumberBox->addItem(QString::number(nr));
+    m_startNumberBox->setCurrentIndex(0);
+    runnerChosen(false);
 }
 
-void LapAnalysisWindow::ComboBox1Click(bool mitRundenzeit)
+void LapAnalysisWindow::runnerChosen(bool mitRundenzeit)
 {
-    const qint32 nr = ComboBox1->currentIndex() > 0 ? ComboBox1->currentText().toInt() : 0;
+    const qint32 nr = m_startNumberBox->currentIndex() > 0 ? m_startNumberBox->currentText().toInt() : 0;
     tabelleZeigen(m_analyse.einzel(nr, mitRundenzeit && nr != 0), nr != 0 && mitRundenzeit, QString::number(nr),
         m_analyse.anzeigeName(nr), m_analyse.wettbewerbVon(nr));
 }
 
-void LapAnalysisWindow::RadioButton2Click()
+void LapAnalysisWindow::showTeams()
 {
-    ComboBox1->clear();
-    ComboBox1->setEnabled(false);
-    ComboBox3->setEnabled(true);
-    ComboBox2->setEnabled(true);
-    ComboBox3->clear();
-    ComboBox3->addItems(m_analyse.teamWertungen());
-    ComboBox3->setCurrentIndex(0);
-    ComboBox3Click();
+    m_startNumberBox->clear();
+    m_startNumberBox->setEnabled(false);
+    m_scoringBox->setEnabled(true);
+    m_clubBox->setEnabled(true);
+    m_scoringBox->clear();
+    m_scoringBox->addItems(m_analyse.teamWertungen());
+    m_scoringBox->setCurrentIndex(0);
+    scoringChosen();
 }
 
-void LapAnalysisWindow::ComboBox3Click()
+void LapAnalysisWindow::scoringChosen()
 {
-    ComboBox2->clear();
-    ComboBox2->addItem(QStringLiteral("Alle"));
-    ComboBox2->addItems(m_analyse.vereine(ComboBox3->currentText()));
-    ComboBox2->setCurrentIndex(0);
-    ComboBox2Click(false);
+    m_clubBox->clear();
+    m_clubBox->addItem(QStringLiteral("Alle"));
+    m_clubBox->addItems(m_analyse.vereine(m_scoringBox->currentText()));
+    m_clubBox->setCurrentIndex(0);
+    clubChosen(false);
 }
 
-void LapAnalysisWindow::ComboBox2Click(bool mitRundenzeit)
+void LapAnalysisWindow::clubChosen(bool mitRundenzeit)
 {
-    const QString wertung = ComboBox3->currentText();
-    const QString verein = ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString();
-    Edit1->setText(verein.isEmpty() ? QString() : m_analyse.startnummernFeld(wertung, verein));
+    const QString wertung = m_scoringBox->currentText();
+    const QString verein = m_clubBox->currentIndex() > 0 ? m_clubBox->currentText() : QString();
+    m_startNumbersEdit->setText(verein.isEmpty() ? QString() : m_analyse.startnummernFeld(wertung, verein));
     tabelleZeigen(m_analyse.team(wertung, verein, mitRundenzeit && !verein.isEmpty()),
-        !verein.isEmpty() && mitRundenzeit, Edit1->text(), verein, wertung);
+        !verein.isEmpty() && mitRundenzeit, m_startNumbersEdit->text(), verein, wertung);
 }
 
 void LapAnalysisWindow::tabelleZeigen(
     QList<RundenAnalyse::Zeile> zeilen, bool pruefen, const QString& nr, const QString& name, const QString& strecke)
 {
-    StringAlignGrid1->setRowCount(static_cast<int>(zeilen.size()));
-    StatusDurchschnitt->clear();
-    const std::optional<Laufzeit> schnitt = RundenAnalyse::durchschnitt(zeilen, CheckBox1->isChecked());
+    m_lapGrid->setRowCount(static_cast<int>(zeilen.size()));
+    m_averageLabel->clear();
+    const std::optional<Laufzeit> schnitt = RundenAnalyse::durchschnitt(zeilen, m_ignoreFirstLapCheck->isChecked());
     bool markiert = false;
     if (pruefen && schnitt) {
-        StatusDurchschnitt->setText(QStringLiteral("Rundenschnitt:    ") + RundenAnalyse::zeitText(*schnitt));
-        markiert = RundenAnalyse::markieren(zeilen, *schnitt, CheckBox1->isChecked());
+        m_averageLabel->setText(QStringLiteral("Rundenschnitt:    ") + RundenAnalyse::zeitText(*schnitt));
+        markiert = RundenAnalyse::markieren(zeilen, *schnitt, m_ignoreFirstLapCheck->isChecked());
     }
     for (int r = 0; r < zeilen.size(); ++r)
         for (int c = 0; c < RundenAnalyse::kSpalten; ++c) {
             auto* item = new QTableWidgetItem(zeilen.at(r).zellen.at(c));
             if (c == 9 && zeilen.at(r).markierung > 0)
                 item->setBackground(zeilen.at(r).markierung == 2 ? QColor(Qt::red) : QColor(Qt::yellow));
-            StringAlignGrid1->setItem(r, c, item);
+            m_lapGrid->setItem(r, c, item);
         }
     if (markiert) {
-        const int row = StringAlignGrid2->rowCount();
-        StringAlignGrid2->insertRow(row);
-        StringAlignGrid2->setItem(row, 0, new QTableWidgetItem(nr));
-        StringAlignGrid2->setItem(
+        const int row = m_checkGrid->rowCount();
+        m_checkGrid->insertRow(row);
+        m_checkGrid->setItem(row, 0, new QTableWidgetItem(nr));
+        m_checkGrid->setItem(
             row, 1, new QTableWidgetItem(name.isEmpty() && !zeilen.isEmpty() ? zeilen.first().zellen.at(2) : name));
-        StringAlignGrid2->setItem(row, 2, new QTableWidgetItem(strecke));
+        m_checkGrid->setItem(row, 2, new QTableWidgetItem(strecke));
     }
 }
 
-void LapAnalysisWindow::ToolButton2Click()
+void LapAnalysisWindow::analyseAllRunners()
 {
-    StringAlignGrid2->setRowCount(0);
-    RadioButton1->setChecked(true);
-    RadioButton1Click();
-    for (int i = 1; i < ComboBox1->count(); ++i) {
-        ComboBox1->setCurrentIndex(i);
-        ComboBox1Click(true);
+    m_checkGrid->setRowCount(0);
+    m_singleRadio->setChecked(true);
+    showRunners();
+    for (int i = 1; i < m_startNumberBox->count(); ++i) {
+        m_startNumberBox->setCurrentIndex(i);
+        runnerChosen(true);
     }
     // The table ends on the entry selected in the check list, not on the last runner analysed.
-    if (StringAlignGrid2->rowCount() > 0) {
-        StringAlignGrid2->setCurrentCell(0, 0);
+    if (m_checkGrid->rowCount() > 0) {
+        m_checkGrid->setCurrentCell(0, 0);
         pruefen(0);
     }
 }
 
 void LapAnalysisWindow::pruefen(int row)
 {
-    const QTableWidgetItem* nrItem = row >= 0 ? StringAlignGrid2->item(row, 0) : nullptr;
+    const QTableWidgetItem* nrItem = row >= 0 ? m_checkGrid->item(row, 0) : nullptr;
     if (!nrItem || nrItem->text().trimmed().isEmpty())
         return;
     const QString nr = nrItem->text().trimmed();
-    const QString name = StringAlignGrid2->item(row, 1) ? StringAlignGrid2->item(row, 1)->text() : QString();
-    const QString strecke = StringAlignGrid2->item(row, 2) ? StringAlignGrid2->item(row, 2)->text() : QString();
-    const int zeilenVorher = StringAlignGrid2->rowCount();
+    const QString name = m_checkGrid->item(row, 1) ? m_checkGrid->item(row, 1)->text() : QString();
+    const QString strecke = m_checkGrid->item(row, 2) ? m_checkGrid->item(row, 2)->text() : QString();
+    const int zeilenVorher = m_checkGrid->rowCount();
     if (nr.contains(u'-')) {
         // A team: its scoring, then its club.
-        if (!RadioButton2->isChecked()) {
-            RadioButton2->setChecked(true);
-            RadioButton2Click();
+        if (!m_teamRadio->isChecked()) {
+            m_teamRadio->setChecked(true);
+            showTeams();
         }
-        const int wertung = ComboBox3->findText(strecke);
+        const int wertung = m_scoringBox->findText(strecke);
         if (wertung >= 0) {
-            ComboBox3->setCurrentIndex(wertung);
-            ComboBox3Click();
+            m_scoringBox->setCurrentIndex(wertung);
+            scoringChosen();
         }
-        const int verein = ComboBox2->findText(name);
+        const int verein = m_clubBox->findText(name);
         if (verein > 0) {
-            ComboBox2->setCurrentIndex(verein);
-            ComboBox2Click(true);
+            m_clubBox->setCurrentIndex(verein);
+            clubChosen(true);
         }
     } else {
-        if (!RadioButton1->isChecked()) {
-            RadioButton1->setChecked(true);
-            RadioButton1Click();
+        if (!m_singleRadio->isChecked()) {
+            m_singleRadio->setChecked(true);
+            showRunners();
         }
-        const int index = ComboBox1->findText(nr);
+        const int index = m_startNumberBox->findText(nr);
         if (index > 0) {
-            ComboBox1->setCurrentIndex(index);
-            ComboBox1Click(true);
+            m_startNumberBox->setCurrentIndex(index);
+            runnerChosen(true);
         }
     }
     // The entry is listed already: the row this analysis appended goes again.
-    while (StringAlignGrid2->rowCount() > zeilenVorher)
-        StringAlignGrid2->removeRow(StringAlignGrid2->rowCount() - 1);
-    StringAlignGrid2->setCurrentCell(row, 0);
+    while (m_checkGrid->rowCount() > zeilenVorher)
+        m_checkGrid->removeRow(m_checkGrid->rowCount() - 1);
+    m_checkGrid->setCurrentCell(row, 0);
 }
 
-void LapAnalysisWindow::ToolButton3Click()
+void LapAnalysisWindow::analyseAllTeams()
 {
-    StringAlignGrid1->hide();
-    StringAlignGrid2->setRowCount(0);
-    RadioButton2->setChecked(true);
-    RadioButton2Click();
-    for (int w = 0; w < ComboBox3->count(); ++w) {
-        ComboBox3->setCurrentIndex(w);
-        ComboBox3Click();
-        for (int v = 1; v < ComboBox2->count(); ++v) {
-            ComboBox2->setCurrentIndex(v);
-            ComboBox2Click(true);
+    m_lapGrid->hide();
+    m_checkGrid->setRowCount(0);
+    m_teamRadio->setChecked(true);
+    showTeams();
+    for (int w = 0; w < m_scoringBox->count(); ++w) {
+        m_scoringBox->setCurrentIndex(w);
+        scoringChosen();
+        for (int v = 1; v < m_clubBox->count(); ++v) {
+            m_clubBox->setCurrentIndex(v);
+            clubChosen(true);
         }
     }
-    StringAlignGrid1->show();
+    m_lapGrid->show();
 }
 
 QString LapAnalysisWindow::exportDateiName(const QString& gewaehlt)
@@ -766,32 +768,31 @@ void LapAnalysisWindow::exportierenUndAnzeigen(const QString& gewaehlt)
 
 bool LapAnalysisWindow::exportieren(const QString& path)
 {
-    ProgressBar1->setValue(0);
-    LabelFortschritt->clear();
-    PopUpPanel1->show();
-    const textfile::Status s
-        = m_analyse.exportieren(path, RadioButton2->isChecked(), [this](int schritt, int schritte) {
-              ProgressBar1->setRange(0, schritte);
-              ProgressBar1->setValue(schritt);
-              LabelFortschritt->setText(QString::number(schritt));
-          });
-    PopUpPanel1->hide();
+    m_progressBar->setValue(0);
+    m_progressLabel->clear();
+    m_progressPanel->show();
+    const textfile::Status s = m_analyse.exportieren(path, m_teamRadio->isChecked(), [this](int schritt, int schritte) {
+        m_progressBar->setRange(0, schritte);
+        m_progressBar->setValue(schritt);
+        m_progressLabel->setText(QString::number(schritt));
+    });
+    m_progressPanel->hide();
     // The lists show their first entry again.
-    if (RadioButton2->isChecked() && ComboBox2->count() > 0) {
-        ComboBox2->setCurrentIndex(0);
-        ComboBox2Click(false);
-    } else if (!RadioButton2->isChecked() && ComboBox1->count() > 0) {
-        ComboBox1->setCurrentIndex(0);
-        ComboBox1Click(false);
+    if (m_teamRadio->isChecked() && m_clubBox->count() > 0) {
+        m_clubBox->setCurrentIndex(0);
+        clubChosen(false);
+    } else if (!m_teamRadio->isChecked() && m_startNumberBox->count() > 0) {
+        m_startNumberBox->setCurrentIndex(0);
+        runnerChosen(false);
     }
     if (!s.ok())
         m_session.prompter().error(s.message);
     return s.ok();
 }
 
-void LapAnalysisWindow::StringAlignGrid1DblClick(int row)
+void LapAnalysisWindow::openLapEntry(int row)
 {
-    const QTableWidgetItem* item = StringAlignGrid1->item(row, 1);
+    const QTableWidgetItem* item = m_lapGrid->item(row, 1);
     if (!item)
         return;
     bool ok = false;

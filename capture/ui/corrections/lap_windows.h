@@ -42,36 +42,36 @@ public:
     bool geoeffnet() const { return m_geoeffnet; }
     float rundenlaenge() const { return m_laenge; }
 
-    void Edit5Exit();
-    void Edit1Exit();
-    void Edit3Exit();
-    void Edit4Exit();
-    void SpeedButton1Click();
-    void BitBtn2Click(); // "Speichern"
-    void BitBtn4Click(); // delete the result
-    void BitBtn3Click(); // "Rundenlänge ändern"
-    void BitBtn5Click(); // "Teilnehmer suchen"
+    void showParticipant();
+    void leaveLaps();
+    void leaveRemainingMetres();
+    void leaveTotal();
+    void toggleTotalEntry();
+    void save(); // "Speichern"
+    void deleteResult();
+    void changeLapLength(); // "Rundenlänge ändern"
+    void searchParticipant(); // "Teilnehmer suchen"
 
-    QLineEdit* Edit5 = nullptr;
-    QPushButton* BitBtn5 = nullptr; // "Teilnehmer suchen"
-    QPushButton* BitBtn4 = nullptr;
-    QLabel* LabelName = nullptr;
-    QLabel* LabelVorname = nullptr;
-    QLabel* LabelVerein = nullptr;
-    QLabel* LabelStrecke = nullptr;
-    QLineEdit* Edit1 = nullptr; // laps
-    QPushButton* BitBtn3 = nullptr;
-    QLabel* Label6 = nullptr; // lap length
-    QLineEdit* Edit2 = nullptr; // laps distance
-    QLabel* LabelRundenEinheit = nullptr; // "m" or "km" after the laps distance
-    QLabel* LabelPlus = nullptr; // "+"
-    QLineEdit* Edit3 = nullptr; // remaining metres
-    QLabel* LabelRestEinheit = nullptr; // " m"
-    QLineEdit* Edit4 = nullptr; // total
-    QLabel* Label11 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "Abbrechen"
+    QLineEdit* m_startNumberEdit = nullptr;
+    QPushButton* m_searchButton = nullptr; // "Teilnehmer suchen"
+    QPushButton* m_deleteButton = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_firstNameLabel = nullptr;
+    QLabel* m_clubLabel = nullptr;
+    QLabel* m_courseLabel = nullptr;
+    QLineEdit* m_lapsEdit = nullptr;
+    QPushButton* m_lapLengthButton = nullptr;
+    QLabel* m_lapLengthLabel = nullptr;
+    QLineEdit* m_lapsDistanceEdit = nullptr;
+    QLabel* m_lapsUnitLabel = nullptr; // "m" or "km" after the laps distance
+    QLabel* m_plusLabel = nullptr; // "+"
+    QLineEdit* m_remainingEdit = nullptr;
+    QLabel* m_remainingUnitLabel = nullptr; // " m"
+    QLineEdit* m_totalEdit = nullptr;
+    QLabel* m_totalUnitLabel = nullptr;
+    QToolButton* m_totalModeButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "Abbrechen"
 
 private:
     bool RundenlaengeAngeben();
@@ -103,13 +103,13 @@ public:
     bool geoeffnet() const { return m_geoeffnet; }
     const RundenAnalyse& analyse() const { return m_analyse; }
 
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void ComboBox1Click(bool mitRundenzeit = true);
-    void ComboBox3Click();
-    void ComboBox2Click(bool mitRundenzeit = true);
-    void ToolButton2Click(); // all runners
-    void ToolButton3Click(); // all teams
+    void showRunners();
+    void showTeams();
+    void runnerChosen(bool mitRundenzeit = true);
+    void scoringChosen();
+    void clubChosen(bool mitRundenzeit = true);
+    void analyseAllRunners();
+    void analyseAllTeams();
     // "<< &Prüfen", a click or a double click on the check list: shows the entry of `row` again.
     void pruefen(int row);
     bool exportieren(const QString& path);
@@ -118,29 +118,29 @@ public:
     void exportierenUndAnzeigen(const QString& gewaehlt);
     static QString exportDateiName(const QString& gewaehlt);
 
-    QToolButton* ToolButton1 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr; // " bitte überprüfen "
-    QTableWidget* StringAlignGrid2 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "<< &Prüfen"
-    QFrame* PopUpPanel1 = nullptr; // progress of the export
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* LabelFortschritt = nullptr;
-    QLabel* StatusDurchschnitt = nullptr;
+    QToolButton* m_exportButton = nullptr;
+    QToolButton* m_allRunnersButton = nullptr;
+    QToolButton* m_allTeamsButton = nullptr;
+    QRadioButton* m_singleRadio = nullptr;
+    QRadioButton* m_teamRadio = nullptr;
+    QComboBox* m_startNumberBox = nullptr;
+    QComboBox* m_scoringBox = nullptr;
+    QComboBox* m_clubBox = nullptr;
+    QLineEdit* m_startNumbersEdit = nullptr;
+    QCheckBox* m_ignoreFirstLapCheck = nullptr;
+    QTableWidget* m_lapGrid = nullptr;
+    QGroupBox* m_checkGroup = nullptr; // " bitte überprüfen "
+    QTableWidget* m_checkGrid = nullptr;
+    QPushButton* m_checkButton = nullptr; // "<< &Prüfen"
+    QFrame* m_progressPanel = nullptr; // progress of the export
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    QLabel* m_averageLabel = nullptr;
 
 private:
     void tabelleZeigen(QList<RundenAnalyse::Zeile> zeilen, bool pruefen, const QString& nr, const QString& name,
         const QString& strecke);
-    void StringAlignGrid1DblClick(int row);
+    void openLapEntry(int row);
 
     Session& m_session;
     TeilnehmerSuche m_teilnehmerSuche;

@@ -24,20 +24,20 @@ class SplitTimeImportDialog : public QDialog {
 public:
     SplitTimeImportDialog(Session& session, TimeReaderWindow& timing, QWidget* parent = nullptr);
 
-    void ToolButton1Click(); // open with the file dialog
+    void chooseFile();
     bool dateiOeffnen(const QString& path);
-    void ComboBox99Change();
-    void BitCheckBox1Click();
-    void Button1Click(); // "Import starten"
+    void competitionChanged();
+    void slotChoiceChanged();
+    void startImport(); // "Import starten"
 
-    QToolButton* ToolButton1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox99 = nullptr;
-    QCheckBox* BitCheckBox[11] = {};
-    QComboBox* ComboBox[11] = {};
-    QPushButton* Button1 = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QLabel* StatusBar1 = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QComboBox* m_competitionBox = nullptr;
+    QCheckBox* m_sourceSlotChecks[11] = {};
+    QComboBox* m_targetSlotBoxes[11] = {};
+    QPushButton* m_importButton = nullptr;
+    QTableWidget* m_importedGrid = nullptr;
+    QLabel* m_statusLabel = nullptr;
 
 private:
     void DisableControl(int k);

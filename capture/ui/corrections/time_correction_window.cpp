@@ -47,85 +47,86 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
 {
     setObjectName(QStringLiteral("Form64"));
     auto* layout = new QVBoxLayout(this);
-    GroupBox1 = named(new QGroupBox(QStringLiteral(" Läufer "), this), "GroupBox1");
-    auto* form = new QFormLayout(GroupBox1);
-    Edit2 = named(new QLineEdit(GroupBox1), "Edit2");
-    Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit2));
-    BitBtn4 = named(new QPushButton(QStringLiteral("..."), GroupBox1), "BitBtn4");
-    BitBtn4->setToolTip(QStringLiteral("Teilnehmer suchen"));
+    m_runnerGroup = named(new QGroupBox(QStringLiteral(" Läufer "), this), "GroupBox1");
+    auto* form = new QFormLayout(m_runnerGroup);
+    m_startNumberEdit = named(new QLineEdit(m_runnerGroup), "Edit2");
+    m_startNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
+    m_searchButton = named(new QPushButton(QStringLiteral("..."), m_runnerGroup), "BitBtn4");
+    m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
     auto* nr = new QHBoxLayout;
-    nr->addWidget(Edit2);
-    nr->addWidget(BitBtn4);
+    nr->addWidget(m_startNumberEdit);
+    nr->addWidget(m_searchButton);
     form->addRow(QStringLiteral("Startnummer:"), nr);
-    LabelName = named(new QLabel(GroupBox1), "LabelName");
-    LabelVerein = named(new QLabel(GroupBox1), "LabelVerein");
-    LabelKlasse = named(new QLabel(GroupBox1), "LabelKlasse");
-    LabelStrecke = named(new QLabel(GroupBox1), "LabelStrecke");
-    form->addRow(QStringLiteral("Name:"), LabelName);
-    form->addRow(QStringLiteral("Verein:"), LabelVerein);
-    form->addRow(QStringLiteral("Altersklasse:"), LabelKlasse);
-    form->addRow(QStringLiteral("Strecke:"), LabelStrecke);
-    Edit1 = named(new QLineEdit(GroupBox1), "Edit1");
-    Edit1->setEnabled(false);
-    form->addRow(QStringLiteral("zeitversetzter Start"), Edit1);
-    layout->addWidget(GroupBox1);
+    m_nameLabel = named(new QLabel(m_runnerGroup), "LabelName");
+    m_clubLabel = named(new QLabel(m_runnerGroup), "LabelVerein");
+    m_ageClassLabel = named(new QLabel(m_runnerGroup), "LabelKlasse");
+    m_courseLabel = named(new QLabel(m_runnerGroup), "LabelStrecke");
+    form->addRow(QStringLiteral("Name:"), m_nameLabel);
+    form->addRow(QStringLiteral("Verein:"), m_clubLabel);
+    form->addRow(QStringLiteral("Altersklasse:"), m_ageClassLabel);
+    form->addRow(QStringLiteral("Strecke:"), m_courseLabel);
+    m_startOffsetEdit = named(new QLineEdit(m_runnerGroup), "Edit1");
+    m_startOffsetEdit->setEnabled(false);
+    form->addRow(QStringLiteral("zeitversetzter Start"), m_startOffsetEdit);
+    layout->addWidget(m_runnerGroup);
 
     auto* zeiten = new QGroupBox(QStringLiteral(" Zeiten "), this);
     auto* zl = new QVBoxLayout(zeiten);
-    ScrollBox1 = named(new QScrollArea(zeiten), "ScrollBox1");
-    ScrollBox1->setWidgetResizable(true);
-    zl->addWidget(ScrollBox1);
-    Button1 = named(new QPushButton(QStringLiteral("Serienkorrektur"), zeiten), "Button1");
-    zl->addWidget(Button1);
+    m_timesScroll = named(new QScrollArea(zeiten), "ScrollBox1");
+    m_timesScroll->setWidgetResizable(true);
+    zl->addWidget(m_timesScroll);
+    m_seriesButton = named(new QPushButton(QStringLiteral("Serienkorrektur"), zeiten), "Button1");
+    zl->addWidget(m_seriesButton);
     layout->addWidget(zeiten);
 
-    PopUpPanel1 = named(new QFrame(this), "PopUpPanel1");
-    auto* pl = new QFormLayout(PopUpPanel1);
+    m_seriesPanel = named(new QFrame(this), "PopUpPanel1");
+    auto* pl = new QFormLayout(m_seriesPanel);
     pl->addRow(
         new QLabel(QStringLiteral("Über diese Funktion haben Sie die Möglichkeit, eine\noder ggf. auch mehrere "
                                   "Laufzeiten des gewählten\nLäufers um die angegebene Differenz zu korrigieren."),
-            PopUpPanel1));
-    ComboBox1 = named(new QComboBox(PopUpPanel1), "ComboBox1");
-    ComboBox2 = named(new QComboBox(PopUpPanel1), "ComboBox2");
-    MaskEdit1 = named(new QLineEdit(PopUpPanel1), "MaskEdit1");
-    MaskEdit1->setInputMask(QStringLiteral("99:99:99,9;_"));
-    pl->addRow(QStringLiteral("anwenden auf Zeit"), ComboBox1);
-    pl->addRow(QStringLiteral("bis Zeit"), ComboBox2);
-    pl->addRow(QStringLiteral("Differenz:"), MaskEdit1);
-    BitBtn2 = named(new QPushButton(QStringLiteral("+"), PopUpPanel1), "BitBtn2");
-    BitBtn2->setToolTip(QStringLiteral("Zeitdifferenz addieren"));
-    BitBtn3 = named(new QPushButton(QStringLiteral("-"), PopUpPanel1), "BitBtn3");
-    BitBtn3->setToolTip(QStringLiteral("Zeitdifferenz subtrahieren"));
-    BitBtn5 = named(new QPushButton(QStringLiteral("x"), PopUpPanel1), "BitBtn5");
-    BitBtn5->setToolTip(QStringLiteral("Abbruch"));
+            m_seriesPanel));
+    m_fromTimeBox = named(new QComboBox(m_seriesPanel), "ComboBox1");
+    m_toTimeBox = named(new QComboBox(m_seriesPanel), "ComboBox2");
+    m_differenceEdit = named(new QLineEdit(m_seriesPanel), "MaskEdit1");
+    m_differenceEdit->setInputMask(QStringLiteral("99:99:99,9;_"));
+    pl->addRow(QStringLiteral("anwenden auf Zeit"), m_fromTimeBox);
+    pl->addRow(QStringLiteral("bis Zeit"), m_toTimeBox);
+    pl->addRow(QStringLiteral("Differenz:"), m_differenceEdit);
+    m_addButton = named(new QPushButton(QStringLiteral("+"), m_seriesPanel), "BitBtn2");
+    m_addButton->setToolTip(QStringLiteral("Zeitdifferenz addieren"));
+    m_subtractButton = named(new QPushButton(QStringLiteral("-"), m_seriesPanel), "BitBtn3");
+    m_subtractButton->setToolTip(QStringLiteral("Zeitdifferenz subtrahieren"));
+    m_closePanelButton = named(new QPushButton(QStringLiteral("x"), m_seriesPanel), "BitBtn5");
+    m_closePanelButton->setToolTip(QStringLiteral("Abbruch"));
     auto* knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(BitBtn2);
-    knoepfe->addWidget(BitBtn3);
-    knoepfe->addWidget(BitBtn5);
+    knoepfe->addWidget(m_addButton);
+    knoepfe->addWidget(m_subtractButton);
+    knoepfe->addWidget(m_closePanelButton);
     pl->addRow(knoepfe);
-    PopUpPanel1->hide();
-    layout->addWidget(PopUpPanel1);
+    m_seriesPanel->hide();
+    layout->addWidget(m_seriesPanel);
 
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
-    layout->addWidget(BitBtn1);
+    m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
+    layout->addWidget(m_saveButton);
 
-    connect(Edit2, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::Edit2Exit);
-    connect(BitBtn4, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn4Click);
-    BitBtn4->setEnabled(static_cast<bool>(m_suche));
-    connect(BitBtn1, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn1Click);
-    connect(Button1, &QPushButton::clicked, this, &TimeCorrectionWindow::Button1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn3Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TimeCorrectionWindow::BitBtn5Click);
+    connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::showRunner);
+    connect(m_searchButton, &QPushButton::clicked, this, &TimeCorrectionWindow::searchParticipant);
+    m_searchButton->setEnabled(static_cast<bool>(m_suche));
+    connect(m_saveButton, &QPushButton::clicked, this, &TimeCorrectionWindow::save);
+    connect(m_seriesButton, &QPushButton::clicked, this, &TimeCorrectionWindow::openSeriesPanel);
+    connect(m_addButton, &QPushButton::clicked, this, &TimeCorrectionWindow::addDifference);
+    connect(m_subtractButton, &QPushButton::clicked, this, &TimeCorrectionWindow::subtractDifference);
+    connect(m_closePanelButton, &QPushButton::clicked, this, &TimeCorrectionWindow::closeSeriesPanel);
 
-    // `FormShow`.
+    // Adding runners starts empty; a correction shows its runner at once.
     if (tag < 1) {
         setWindowTitle(QStringLiteral("Zeiten neu erfassen"));
     } else {
         setWindowTitle(QStringLiteral("Zeiten korrigieren"));
-        Edit2->setText(QString::number(tag));
+        m_startNumberEdit->setText(QString::number(tag));
     }
-    Edit2Exit();
+    showRunner();
 }
 
 Zeitaufloesung TimeCorrectionWindow::aufloesung() const
@@ -133,7 +134,7 @@ Zeitaufloesung TimeCorrectionWindow::aufloesung() const
     return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
 }
 
-void TimeCorrectionWindow::Edit2Exit()
+void TimeCorrectionWindow::showRunner()
 {
     panelSchliessen();
     qDeleteAll(m_edits);
@@ -141,32 +142,32 @@ void TimeCorrectionWindow::Edit2Exit()
     delete m_zeitenBox;
     m_zeitenBox = nullptr;
     m_laeufer.reset();
-    Button1->setEnabled(false);
-    const QString text = Edit2->text().trimmed();
+    m_seriesButton->setEnabled(false);
+    const QString text = m_startNumberEdit->text().trimmed();
     if (text.isEmpty() || !m_timing) {
-        for (QLabel* l : { LabelName, LabelVerein, LabelKlasse, LabelStrecke })
+        for (QLabel* l : { m_nameLabel, m_clubLabel, m_ageClassLabel, m_courseLabel })
             l->clear();
-        Edit1->clear();
-        Edit2->setFocus();
+        m_startOffsetEdit->clear();
+        m_startNumberEdit->setFocus();
         return;
     }
     m_laeufer = korrekturLaeuferLesen(
         m_session.document(), m_timing->zeitenliste(), m_timing->verarbeitung().Streckenliste(), text.toInt());
     if (!m_laeufer) {
-        LabelName->setText(QStringLiteral("Der gesuchte Teilnehmer konnte"));
-        LabelVerein->setText(QStringLiteral("nicht gefunden werden"));
-        LabelKlasse->clear();
-        LabelStrecke->clear();
-        Edit1->clear();
-        Edit2->setFocus();
+        m_nameLabel->setText(QStringLiteral("Der gesuchte Teilnehmer konnte"));
+        m_clubLabel->setText(QStringLiteral("nicht gefunden werden"));
+        m_ageClassLabel->clear();
+        m_courseLabel->clear();
+        m_startOffsetEdit->clear();
+        m_startNumberEdit->setFocus();
         return;
     }
     const TeilnehmerDaten& t = m_laeufer->teilnehmer;
-    LabelName->setText(t.anzeigeName());
-    LabelVerein->setText(t.verein);
-    LabelKlasse->setText(t.altersklasse);
-    LabelStrecke->setText(t.wettbewerb);
-    Edit1->setText(LaufzeitFormatieren(m_laeufer->kursStart, aufloesung()));
+    m_nameLabel->setText(t.anzeigeName());
+    m_clubLabel->setText(t.verein);
+    m_ageClassLabel->setText(t.altersklasse);
+    m_courseLabel->setText(t.wettbewerb);
+    m_startOffsetEdit->setText(LaufzeitFormatieren(m_laeufer->kursStart, aufloesung()));
     if (!m_laeufer->ablehnung.isEmpty()) {
         m_session.prompter().notice(m_laeufer->ablehnung);
         m_laeufer.reset();
@@ -174,7 +175,7 @@ void TimeCorrectionWindow::Edit2Exit()
     }
     if (m_laeufer->gespeichert)
         setWindowTitle(QStringLiteral("Zeiten korrigieren"));
-    Button1->setEnabled(m_laeufer->gespeichert && m_laeufer->zwischenzeiten > 0);
+    m_seriesButton->setEnabled(m_laeufer->gespeichert && m_laeufer->zwischenzeiten > 0);
 
     const std::optional<ZeitMaske> maske = zeitMaske(m_session.state().Zeitmessfamilie, m_laeufer->erfassungsmaske);
     m_zeitenBox = new QWidget;
@@ -194,7 +195,7 @@ void TimeCorrectionWindow::Edit2Exit()
     for (int k = 1; k <= m_laeufer->zielSlot(); ++k)
         gespeichert << slotMillisekunden(m_laeufer->datensatz.LaufZeit[static_cast<std::size_t>(k - 1)]);
     zeitenSchreiben(gespeichert);
-    ScrollBox1->setWidget(m_zeitenBox);
+    m_timesScroll->setWidget(m_zeitenBox);
     if (!m_edits.isEmpty())
         m_edits.first()->setFocus();
     m_unveraendert = m_laeufer->datensatz;
@@ -219,7 +220,7 @@ void TimeCorrectionWindow::zeitenSchreiben(const QList<Laufzeit>& zeiten)
     }
 }
 
-void TimeCorrectionWindow::BitBtn4Click()
+void TimeCorrectionWindow::searchParticipant()
 {
     if (!m_suche)
         return;
@@ -227,8 +228,8 @@ void TimeCorrectionWindow::BitBtn4Click()
     m_session.state().GefundeneStartnummer.clear();
     if (nummer.isEmpty())
         return;
-    Edit2->setText(nummer);
-    Edit2Exit();
+    m_startNumberEdit->setText(nummer);
+    showRunner();
 }
 
 QString TimeCorrectionWindow::ungueltigeZeit() const
@@ -247,7 +248,7 @@ QString TimeCorrectionWindow::ungueltigeZeit() const
     return {};
 }
 
-void TimeCorrectionWindow::BitBtn1Click()
+void TimeCorrectionWindow::save()
 {
     if (!m_laeufer || !m_timing)
         return;
@@ -267,7 +268,7 @@ void TimeCorrectionWindow::BitBtn1Click()
     if (!p.datensatz) {
         m_session.sound().warningBeep();
         m_session.prompter().notice(p.meldung);
-        Edit2->setFocus();
+        m_startNumberEdit->setFocus();
         return;
     }
     // The timing window goes on while this window is open: a time it took since the runner was
@@ -292,19 +293,19 @@ void TimeCorrectionWindow::BitBtn1Click()
         close();
         return;
     }
-    Edit2->clear();
-    Edit2Exit();
+    m_startNumberEdit->clear();
+    showRunner();
 }
 
-void TimeCorrectionWindow::Button1Click()
+void TimeCorrectionWindow::openSeriesPanel()
 {
     if (!m_laeufer)
         return;
-    GroupBox1->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    ComboBox1->clear();
-    ComboBox2->clear();
-    for (QComboBox* c : { ComboBox1, ComboBox2 }) {
+    m_runnerGroup->setEnabled(false);
+    m_saveButton->setEnabled(false);
+    m_fromTimeBox->clear();
+    m_toTimeBox->clear();
+    for (QComboBox* c : { m_fromTimeBox, m_toTimeBox }) {
         c->addItem(QStringLiteral("--"));
         if (m_laeufer->netto)
             c->addItem(QStringLiteral("S"));
@@ -313,13 +314,13 @@ void TimeCorrectionWindow::Button1Click()
         c->addItem(QStringLiteral("E"));
         c->setCurrentIndex(0);
     }
-    PopUpPanel1->show();
+    m_seriesPanel->show();
 }
 
 void TimeCorrectionWindow::serie(bool subtrahieren)
 {
-    const SerienKorrektur s = serienKorrektur(*m_laeufer, zeitenLesen(), ComboBox1->currentIndex(),
-        ComboBox2->currentIndex(), zeitAus(MaskEdit1->text()), subtrahieren, aufloesung());
+    const SerienKorrektur s = serienKorrektur(*m_laeufer, zeitenLesen(), m_fromTimeBox->currentIndex(),
+        m_toTimeBox->currentIndex(), zeitAus(m_differenceEdit->text()), subtrahieren, aufloesung());
     if (!s.meldung.isEmpty()) {
         m_session.prompter().notice(s.meldung);
         return;
@@ -328,28 +329,28 @@ void TimeCorrectionWindow::serie(bool subtrahieren)
     panelSchliessen();
 }
 
-void TimeCorrectionWindow::BitBtn2Click()
+void TimeCorrectionWindow::addDifference()
 {
     if (m_laeufer)
         serie(false);
 }
 
-void TimeCorrectionWindow::BitBtn3Click()
+void TimeCorrectionWindow::subtractDifference()
 {
     if (m_laeufer)
         serie(true);
 }
 
-void TimeCorrectionWindow::BitBtn5Click() { panelSchliessen(); }
+void TimeCorrectionWindow::closeSeriesPanel() { panelSchliessen(); }
 
 void TimeCorrectionWindow::panelSchliessen()
 {
-    PopUpPanel1->hide();
-    ComboBox1->setCurrentIndex(0);
-    ComboBox2->setCurrentIndex(0);
-    MaskEdit1->clear();
-    GroupBox1->setEnabled(true);
-    BitBtn1->setEnabled(true);
+    m_seriesPanel->hide();
+    m_fromTimeBox->setCurrentIndex(0);
+    m_toTimeBox->setCurrentIndex(0);
+    m_differenceEdit->clear();
+    m_runnerGroup->setEnabled(true);
+    m_saveButton->setEnabled(true);
 }
 
 } // namespace velocan

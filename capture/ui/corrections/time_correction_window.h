@@ -34,35 +34,35 @@ public:
     TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus, QWidget* parent = nullptr,
         std::function<QString(QWidget*)> suche = {});
 
-    void Edit2Exit(); // show the runner of the start number
-    void BitBtn4Click(); // search
-    void BitBtn1Click(); // save
-    void Button1Click(); // series panel
-    void BitBtn2Click(); // add the difference
-    void BitBtn3Click(); // subtract the difference
-    void BitBtn5Click(); // close the panel
+    void showRunner();
+    void searchParticipant();
+    void save();
+    void openSeriesPanel();
+    void addDifference();
+    void subtractDifference();
+    void closeSeriesPanel();
     const std::optional<KorrekturLaeufer>& laeufer() const { return m_laeufer; }
     // The slot edits (n + 1, the finish last).
     const QList<QLineEdit*>& zeitEdits() const { return m_edits; }
 
-    QGroupBox* GroupBox1 = nullptr; // " Läufer "
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QLabel* LabelName = nullptr;
-    QLabel* LabelVerein = nullptr;
-    QLabel* LabelKlasse = nullptr;
-    QLabel* LabelStrecke = nullptr;
-    QLineEdit* Edit1 = nullptr; // "zeitversetzter Start"
-    QScrollArea* ScrollBox1 = nullptr;
-    QPushButton* Button1 = nullptr; // "Serienkorrektur"
-    QPushButton* BitBtn1 = nullptr; // "&Speichern"
-    QFrame* PopUpPanel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* MaskEdit1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
+    QGroupBox* m_runnerGroup = nullptr; // " Läufer "
+    QLineEdit* m_startNumberEdit = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_clubLabel = nullptr;
+    QLabel* m_ageClassLabel = nullptr;
+    QLabel* m_courseLabel = nullptr;
+    QLineEdit* m_startOffsetEdit = nullptr; // "zeitversetzter Start"
+    QScrollArea* m_timesScroll = nullptr;
+    QPushButton* m_seriesButton = nullptr; // "Serienkorrektur"
+    QPushButton* m_saveButton = nullptr; // "&Speichern"
+    QFrame* m_seriesPanel = nullptr;
+    QComboBox* m_fromTimeBox = nullptr;
+    QComboBox* m_toTimeBox = nullptr;
+    QLineEdit* m_differenceEdit = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_subtractButton = nullptr;
+    QPushButton* m_closePanelButton = nullptr;
 
 private:
     QList<Laufzeit> zeitenLesen() const;

@@ -16,7 +16,7 @@ ManualEntryWindow* openManualResultEntry(Session& session, QWidget* parent);
 ManualEntryWindow* openTechnicalStopwatchCapture(Session& session, QWidget* parent);
 // "m&anuelle Zeiterfassung mit Velocan-Stoppuhr": the number first, then "&Zeit einstoppen".
 ManualEntryWindow* openManualStopwatchCapture(Session& session, QWidget* parent);
-// "Sprecherinformation" (SpeedButton8) when no timing family is set.
+// The main window's "Sprecherinformation" when no timing family is set.
 ManualEntryWindow* openSpeakerInformation(Session& session, QWidget* parent);
 // "Se&rienkorrektur".
 QWidget* openSeriesCorrection(Session& session, QWidget* parent);

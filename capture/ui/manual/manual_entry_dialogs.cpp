@@ -42,62 +42,62 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     setObjectName(QStringLiteral("Form41"));
     setWindowTitle(QStringLiteral("Laufzeit korrigieren"));
     setWindowFlags(windowFlags() & ~Qt::WindowSystemMenuHint);
-    LabelStartnummer = named(new QLabel(startnummer, this), "LabelStartnummer");
-    LabelName = named(new QLabel(name, this), "LabelName");
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
-    MaskEdit1->setTimeMask(mask);
-    MaskEdit1->setTimeText(ergebnis == kAnnulliert ? QString() : ergebnis);
-    Button1 = named(new QPushButton(QStringLiteral("&Leistung anullieren"), this), "Button1");
-    Button1->setToolTip(QStringLiteral("Annulliert die bereits eingegebene Leistung f\u00FCr diesen Teilnehmer"));
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
-    BitBtn1->setToolTip(QStringLiteral("Laufzeit f\u00FCr Teilnehmer speichern"));
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
+    m_startNumberLabel = named(new QLabel(startnummer, this), "LabelStartnummer");
+    m_nameLabel = named(new QLabel(name, this), "LabelName");
+    m_runTimeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
+    m_runTimeEdit->setTimeMask(mask);
+    m_runTimeEdit->setTimeText(ergebnis == kAnnulliert ? QString() : ergebnis);
+    m_annulButton = named(new QPushButton(QStringLiteral("&Leistung anullieren"), this), "Button1");
+    m_annulButton->setToolTip(QStringLiteral("Annulliert die bereits eingegebene Leistung f\u00FCr diesen Teilnehmer"));
+    m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
+    m_saveButton->setToolTip(QStringLiteral("Laufzeit f\u00FCr Teilnehmer speichern"));
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Startnummer:"), this), 0, 0);
-    grid->addWidget(LabelStartnummer, 0, 1);
+    grid->addWidget(m_startNumberLabel, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 1, 0);
-    grid->addWidget(LabelName, 1, 1);
+    grid->addWidget(m_nameLabel, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Laufzeit:"), this), 2, 0);
-    grid->addWidget(MaskEdit1, 2, 1);
-    grid->addWidget(Button1, 3, 0, 1, 2);
+    grid->addWidget(m_runTimeEdit, 2, 1);
+    grid->addWidget(m_annulButton, 3, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
     grid->addLayout(buttons, 4, 0, 1, 2);
 
-    connect(Button1, &QPushButton::clicked, this, &RunTimeCorrectionDialog::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &RunTimeCorrectionDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(MaskEdit1, &TimeTextEdit::invalidTime, this,
+    connect(m_annulButton, &QPushButton::clicked, this, &RunTimeCorrectionDialog::annulResult);
+    connect(m_saveButton, &QPushButton::clicked, this, &RunTimeCorrectionDialog::save);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_runTimeEdit, &TimeTextEdit::invalidTime, this,
         [this](const QString& text) { m_session.prompter().message(text, MsgType::Error); });
     SetFormDesign(this);
 }
 
-void RunTimeCorrectionDialog::Button1Click()
+void RunTimeCorrectionDialog::annulResult()
 {
     if (m_session.prompter().confirm(kAnnullierenFrage)) {
         m_annulliert = true;
-        MaskEdit1->clear();
+        m_runTimeEdit->clear();
     } else {
-        MaskEdit1->setFocus();
+        m_runTimeEdit->setFocus();
     }
 }
 
-void RunTimeCorrectionDialog::BitBtn1Click()
+void RunTimeCorrectionDialog::save()
 {
     // An emptied edit annuls; anything else must be a whole, valid time: a half-typed time is
     // never sent.
-    if (m_annulliert || MaskEdit1->isBlank()) {
+    if (m_annulliert || m_runTimeEdit->isBlank()) {
         m_annulliert = true;
         m_ergebnistext = kAnnulliert;
         accept();
         return;
     }
-    const std::optional<QString> text = MaskEdit1->validatedText();
+    const std::optional<QString> text = m_runTimeEdit->validatedText();
     if (!text) {
-        m_session.prompter().message(TimeTextEdit::fehlerText(MaskEdit1->fehler()), MsgType::Error);
-        MaskEdit1->setFocus();
+        m_session.prompter().message(TimeTextEdit::fehlerText(m_runTimeEdit->fehler()), MsgType::Error);
+        m_runTimeEdit->setFocus();
         return;
     }
     m_ergebnistext = *text;
@@ -116,60 +116,61 @@ ManualErrorListDialog::ManualErrorListDialog(
 {
     setObjectName(QStringLiteral("StandardErrForm"));
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));
-    StringAlignGrid1 = named(new QTableWidget(0, 3, this), "StringAlignGrid1");
-    StringAlignGrid1->setHorizontalHeaderLabels(
+    m_errorGrid = named(new QTableWidget(0, 3, this), "StringAlignGrid1");
+    m_errorGrid->setHorizontalHeaderLabels(
         { QStringLiteral("Startnummer"), QStringLiteral("Leistung"), QStringLiteral("Status") });
-    StringAlignGrid1->setColumnWidth(0, 80);
-    StringAlignGrid1->setColumnWidth(1, 80);
-    StringAlignGrid1->setColumnWidth(2, 106);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->verticalHeader()->hide();
+    m_errorGrid->setColumnWidth(0, 80);
+    m_errorGrid->setColumnWidth(1, 80);
+    m_errorGrid->setColumnWidth(2, 106);
+    m_errorGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_errorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_errorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_errorGrid->verticalHeader()->hide();
 
-    LabelName = named(new QLabel(this), "LabelName");
-    LabelVerein = named(new QLabel(this), "LabelVerein");
-    LabelAltersklasse = named(new QLabel(this), "LabelAltersklasse");
-    LabelWettbewerb = named(new QLabel(this), "LabelWettbewerb");
-    Edit1 = named(new QLineEdit(this), "Edit1");
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit1));
-    BitBtn3 = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
-    BitBtn3->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    BitBtn4 = named(new QPushButton(QStringLiteral("\u00DC&bernehmen"), this), "BitBtn4");
-    BitBtn4->setToolTip(QStringLiteral("\u00C4nderung in Liste \u00FCbernehmen"));
-    BitBtn4->setEnabled(false);
-    BitBtn4->setDefault(true);
-    BitBtn5 = named(new QPushButton(QStringLiteral("&L\u00F6schen"), this), "BitBtn5");
-    BitBtn5->setEnabled(false);
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
-    BitBtn1->setToolTip(QStringLiteral("Laufzeit f\u00FCr Teilnehmer speichern"));
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
+    m_nameLabel = named(new QLabel(this), "LabelName");
+    m_clubLabel = named(new QLabel(this), "LabelVerein");
+    m_ageClassLabel = named(new QLabel(this), "LabelAltersklasse");
+    m_competitionLabel = named(new QLabel(this), "LabelWettbewerb");
+    m_startNumberEdit = named(new QLineEdit(this), "Edit1");
+    m_startNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
+    m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
+    m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
+    m_assignButton = named(new QPushButton(QStringLiteral("\u00DC&bernehmen"), this), "BitBtn4");
+    m_assignButton->setToolTip(QStringLiteral("\u00C4nderung in Liste \u00FCbernehmen"));
+    m_assignButton->setEnabled(false);
+    m_assignButton->setDefault(true);
+    m_deleteButton = named(new QPushButton(QStringLiteral("&L\u00F6schen"), this), "BitBtn5");
+    m_deleteButton->setEnabled(false);
+    m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
+    m_saveButton->setToolTip(QStringLiteral("Laufzeit f\u00FCr Teilnehmer speichern"));
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
 
     auto* korrektur = new QGroupBox(QStringLiteral(" Korrektur "), this);
     auto* k = new QGridLayout(korrektur);
-    k->addWidget(LabelName, 0, 0, 1, 3);
-    k->addWidget(LabelVerein, 1, 0, 1, 3);
-    k->addWidget(LabelAltersklasse, 2, 0, 1, 3);
-    k->addWidget(LabelWettbewerb, 3, 0, 1, 3);
-    k->addWidget(Edit1, 4, 0);
-    k->addWidget(BitBtn3, 4, 1);
-    k->addWidget(BitBtn4, 5, 0);
-    k->addWidget(BitBtn5, 5, 1);
+    k->addWidget(m_nameLabel, 0, 0, 1, 3);
+    k->addWidget(m_clubLabel, 1, 0, 1, 3);
+    k->addWidget(m_ageClassLabel, 2, 0, 1, 3);
+    k->addWidget(m_competitionLabel, 3, 0, 1, 3);
+    k->addWidget(m_startNumberEdit, 4, 0);
+    k->addWidget(m_searchButton, 4, 1);
+    k->addWidget(m_assignButton, 5, 0);
+    k->addWidget(m_deleteButton, 5, 1);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(StringAlignGrid1);
+    layout->addWidget(m_errorGrid);
     auto* right = new QVBoxLayout;
     right->addWidget(korrektur);
     right->addStretch();
-    right->addWidget(BitBtn1);
-    right->addWidget(BitBtn2);
+    right->addWidget(m_saveButton);
+    right->addWidget(m_cancelButton);
     layout->addLayout(right);
 
-    connect(StringAlignGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { StringAlignGrid1Click(row); });
-    connect(Edit1, &QLineEdit::editingFinished, this, &ManualErrorListDialog::Edit1Exit);
-    connect(BitBtn4, &QPushButton::clicked, this, &ManualErrorListDialog::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &ManualErrorListDialog::BitBtn5Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &ManualErrorListDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_errorGrid, &QTableWidget::cellClicked, this, [this](int row, int) { selectEntry(row); });
+    connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &ManualErrorListDialog::lookUpStartNumber);
+    connect(m_assignButton, &QPushButton::clicked, this, &ManualErrorListDialog::assignEntry);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ManualErrorListDialog::deleteEntry);
+    connect(m_saveButton, &QPushButton::clicked, this, &ManualErrorListDialog::save);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     SetFormDesign(this);
     StringGridEinlesen();
 }
@@ -177,56 +178,56 @@ ManualErrorListDialog::ManualErrorListDialog(
 void ManualErrorListDialog::StringGridEinlesen()
 {
     const QList<Fehlereintrag>& e = m_liste.eintraege();
-    StringAlignGrid1->setRowCount(e.isEmpty() ? 1 : static_cast<int>(e.size()));
-    StringAlignGrid1->clearContents();
+    m_errorGrid->setRowCount(e.isEmpty() ? 1 : static_cast<int>(e.size()));
+    m_errorGrid->clearContents();
     for (int r = 0; r < e.size(); ++r) {
-        StringAlignGrid1->setItem(r, 0, new QTableWidgetItem(e.at(r).startnummer));
-        StringAlignGrid1->setItem(r, 1, new QTableWidgetItem(e.at(r).zeit));
-        StringAlignGrid1->setItem(
+        m_errorGrid->setItem(r, 0, new QTableWidgetItem(e.at(r).startnummer));
+        m_errorGrid->setItem(r, 1, new QTableWidgetItem(e.at(r).zeit));
+        m_errorGrid->setItem(
             r, 2, new QTableWidgetItem(e.at(r).korrigiert ? QStringLiteral("OK") : QStringLiteral("Fehler")));
     }
     if (m_zeile >= e.size())
         m_zeile = -1;
     if (m_zeile >= 0)
-        StringAlignGrid1->selectRow(m_zeile);
+        m_errorGrid->selectRow(m_zeile);
 }
 
-void ManualErrorListDialog::StringAlignGrid1Click(int row)
+void ManualErrorListDialog::selectEntry(int row)
 {
     if (row < 0 || row >= m_liste.size())
         return;
     m_zeile = row;
-    StringAlignGrid1->selectRow(row);
-    Edit1->setText(m_liste.eintraege().at(row).startnummer);
-    Edit1Exit();
-    Edit1->setFocus();
-    BitBtn5->setEnabled(!Edit1->text().isEmpty());
+    m_errorGrid->selectRow(row);
+    m_startNumberEdit->setText(m_liste.eintraege().at(row).startnummer);
+    lookUpStartNumber();
+    m_startNumberEdit->setFocus();
+    m_deleteButton->setEnabled(!m_startNumberEdit->text().isEmpty());
 }
 
-void ManualErrorListDialog::Edit1Exit()
+void ManualErrorListDialog::lookUpStartNumber()
 {
-    const std::optional<Teilnehmer> t = finde(m_wettkampfdatei, Edit1->text());
+    const std::optional<Teilnehmer> t = finde(m_wettkampfdatei, m_startNumberEdit->text());
     if (!t) {
-        LabelName->setText(kNichtGefunden);
-        LabelVerein->clear();
-        LabelAltersklasse->clear();
-        LabelWettbewerb->clear();
-        BitBtn4->setEnabled(false);
+        m_nameLabel->setText(kNichtGefunden);
+        m_clubLabel->clear();
+        m_ageClassLabel->clear();
+        m_competitionLabel->clear();
+        m_assignButton->setEnabled(false);
         m_gefunden.clear();
         return;
     }
-    LabelName->setText(t->name);
-    LabelVerein->setText(t->verein);
-    LabelAltersklasse->setText(t->altersklasse);
-    LabelWettbewerb->setText(t->wettbewerb);
+    m_nameLabel->setText(t->name);
+    m_clubLabel->setText(t->verein);
+    m_ageClassLabel->setText(t->altersklasse);
+    m_competitionLabel->setText(t->wettbewerb);
     m_gefunden = t->startnummer;
-    BitBtn4->setEnabled(true);
-    BitBtn4->setFocus();
+    m_assignButton->setEnabled(true);
+    m_assignButton->setFocus();
 }
 
-void ManualErrorListDialog::BitBtn4Click()
+void ManualErrorListDialog::assignEntry()
 {
-    if (LabelName->text() == kNichtGefunden || m_gefunden.isEmpty() || m_zeile < 0)
+    if (m_nameLabel->text() == kNichtGefunden || m_gefunden.isEmpty() || m_zeile < 0)
         return;
     if (!m_liste.uebernehmen(m_zeile, m_gefunden)) {
         m_session.sound().warningBeep();
@@ -239,19 +240,19 @@ void ManualErrorListDialog::BitBtn4Click()
     StringGridEinlesen();
 }
 
-void ManualErrorListDialog::BitBtn5Click()
+void ManualErrorListDialog::deleteEntry()
 {
     if (m_zeile < 0)
         return;
     m_liste.loeschen(m_zeile);
     m_zeile = -1;
     StringGridEinlesen();
-    Edit1->clear();
-    LabelName->clear();
-    BitBtn5->setEnabled(false);
+    m_startNumberEdit->clear();
+    m_nameLabel->clear();
+    m_deleteButton->setEnabled(false);
 }
 
-void ManualErrorListDialog::BitBtn1Click()
+void ManualErrorListDialog::save()
 {
     if (m_transfer && m_transfer->listRunning())
         return;
@@ -280,7 +281,7 @@ void ManualErrorListDialog::BitBtn1Click()
             MsgType::Error);
         return;
     }
-    BitBtn1->setEnabled(false);
+    m_saveButton->setEnabled(false);
 }
 
 void ManualErrorListDialog::listSent(const QList<qint32>& bestaetigt)
@@ -291,7 +292,7 @@ void ManualErrorListDialog::listSent(const QList<qint32>& bestaetigt)
         if (offen.removeOne(e.startnummer.toInt()))
             ok.append(e);
     m_liste.entferneBestaetigte(ok);
-    BitBtn1->setEnabled(true);
+    m_saveButton->setEnabled(true);
     if (!m_liste.isEmpty()) {
         m_session.prompter().message(
             QStringLiteral("%1 Eintr\u00E4ge wurden vom Server nicht best\u00E4tigt und bleiben in der "

@@ -25,19 +25,19 @@ public:
     RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name, const QString& mask,
         const QString& ergebnis, QWidget* parent = nullptr);
 
-    void Button1Click(); // "&Leistung anullieren"
-    void BitBtn1Click(); // "&Speichern"
+    void annulResult(); // "&Leistung anullieren"
+    void save(); // "&Speichern"
 
     // After OK: the result to send; `leistungAnnulliert` when the result is annulled.
     const QString& Ergebnistext() const { return m_ergebnistext; }
     bool LeistungAnnulliert() const { return m_annulliert; }
 
-    QLabel* LabelStartnummer = nullptr;
-    QLabel* LabelName = nullptr;
-    TimeTextEdit* MaskEdit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QLabel* m_startNumberLabel = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    TimeTextEdit* m_runTimeEdit = nullptr;
+    QPushButton* m_annulButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     Session& m_session;
@@ -54,26 +54,26 @@ public:
     ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& liste,
         QWidget* parent = nullptr);
 
-    void StringAlignGrid1Click(int row);
-    void Edit1Exit(); // the lookup
-    void BitBtn4Click(); // "Ü&bernehmen"
-    void BitBtn5Click(); // "&Löschen"
-    void BitBtn1Click(); // "&Speichern"
+    void selectEntry(int row);
+    void lookUpStartNumber();
+    void assignEntry(); // "Ü&bernehmen"
+    void deleteEntry(); // "&Löschen"
+    void save(); // "&Speichern"
 
     // After OK: the window's new list (corrected entries the server did not confirm).
     const manualentry::Fehlerliste& ergebnisliste() const { return m_liste; }
 
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* LabelName = nullptr;
-    QLabel* LabelVerein = nullptr;
-    QLabel* LabelAltersklasse = nullptr;
-    QLabel* LabelWettbewerb = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QTableWidget* m_errorGrid = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_clubLabel = nullptr;
+    QLabel* m_ageClassLabel = nullptr;
+    QLabel* m_competitionLabel = nullptr;
+    QLineEdit* m_startNumberEdit = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_assignButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     void StringGridEinlesen();

@@ -83,8 +83,8 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
         m_stopwatch, session.networkPorts().stopwatch, session.networkPorts().listenAddress, this);
     m_station->setHost(session.state().StoppuhrServer);
     connect(m_station, &StopwatchStation::synchronised, this, [this] {
-        Button2->setEnabled(false);
-        Button3->setText(QStringLiteral("Uhr synchronisieren"));
+        m_singleModeButton->setEnabled(false);
+        m_synchroniseButton->setText(QStringLiteral("Uhr synchronisieren"));
         writeBackups();
     });
     connect(m_station, &StopwatchStation::noOtherStopwatch, this, [this] {
@@ -95,7 +95,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
     });
     connect(m_station, &StopwatchStation::clientConnected, this, [this] {
         if (m_station->host() != u"localhost")
-            Button2->setEnabled(false);
+            m_singleModeButton->setEnabled(false);
     });
 
     m_transfer = new ResultTransfer(session.client(), 5000, this);
@@ -109,9 +109,9 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
             m_wartetAuf.clear();
     });
 
-    BitCheckBox1->setChecked(session.settings().get(keys::Zeit::OnlySec));
+    m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
     TeilnehmerLaden();
-    Panel1->setText(veranstaltungsname(m_kopie));
+    m_eventLabel->setText(veranstaltungsname(m_kopie));
     m_ersteMaske = ErsteErfassungsmaske(m_kopie).value_or(1);
     updateErrorCount();
 
@@ -122,7 +122,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
         // The ranking follows the event in memory; stored results come in through its change signal.
         m_ranking->follow(session.document());
         if (einzelplatz)
-            Panel1->setText(QStringLiteral("Sie m\u00FCssen alle Zeiten selbst stoppen !"));
+            m_eventLabel->setText(QStringLiteral("Sie m\u00FCssen alle Zeiten selbst stoppen !"));
     }
     arrange();
     if (m_modus == Modus::Manuell && m_ersteMaske > 2) {
@@ -138,134 +138,137 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
     }
     if (m_modus != Modus::Manuell)
         openStopwatch();
-    Edit5->setFocus();
+    m_startNumberEdit->setFocus();
 }
 
 ManualEntryWindow::~ManualEntryWindow() = default;
 
 void ManualEntryWindow::buildWidgets()
 {
-    Panel1 = named(new QLabel(this), "Panel1");
-    Edit5 = named(new QLineEdit(this), "Edit5");
-    Edit5->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: #800000; }"));
-    Edit5->installEventFilter(this);
-    BitBtn3 = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
-    BitBtn3->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    Button5 = named(new QPushButton(QStringLiteral("&Zeit einstoppen"), this), "Button5");
+    m_eventLabel = named(new QLabel(this), "Panel1");
+    m_startNumberEdit = named(new QLineEdit(this), "Edit5");
+    m_startNumberEdit->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: #800000; }"));
+    m_startNumberEdit->installEventFilter(this);
+    m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
+    m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
+    m_stopTimeButton = named(new QPushButton(QStringLiteral("&Zeit einstoppen"), this), "Button5");
 
-    GroupTeilnehmer = named(new QGroupBox(QStringLiteral(" Teilnehmer "), this), "GroupTeilnehmer");
-    LabelStartnummer = named(new QLabel(GroupTeilnehmer), "LabelStartnummer");
-    LabelStartnummer->setStyleSheet(QStringLiteral("color: red;"));
-    LabelName = named(new QLabel(GroupTeilnehmer), "LabelName");
-    LabelVerein = named(new QLabel(GroupTeilnehmer), "LabelVerein");
-    LabelAltersklasse = named(new QLabel(GroupTeilnehmer), "LabelAltersklasse");
-    LabelWettbewerb = named(new QLabel(GroupTeilnehmer), "LabelWettbewerb");
-    LabelErgebnis = named(new QLabel(GroupTeilnehmer), "LabelErgebnis");
-    LabelErgebnis->setStyleSheet(QStringLiteral("color: red; font-size: 20pt;"));
-    auto* tl = new QVBoxLayout(GroupTeilnehmer);
-    for (QLabel* l : { LabelStartnummer, LabelName, LabelVerein, LabelAltersklasse, LabelWettbewerb, LabelErgebnis })
+    m_participantGroup = named(new QGroupBox(QStringLiteral(" Teilnehmer "), this), "GroupTeilnehmer");
+    m_startNumberLabel = named(new QLabel(m_participantGroup), "LabelStartnummer");
+    m_startNumberLabel->setStyleSheet(QStringLiteral("color: red;"));
+    m_nameLabel = named(new QLabel(m_participantGroup), "LabelName");
+    m_clubLabel = named(new QLabel(m_participantGroup), "LabelVerein");
+    m_ageClassLabel = named(new QLabel(m_participantGroup), "LabelAltersklasse");
+    m_competitionLabel = named(new QLabel(m_participantGroup), "LabelWettbewerb");
+    m_resultLabel = named(new QLabel(m_participantGroup), "LabelErgebnis");
+    m_resultLabel->setStyleSheet(QStringLiteral("color: red; font-size: 20pt;"));
+    auto* tl = new QVBoxLayout(m_participantGroup);
+    for (QLabel* l :
+        { m_startNumberLabel, m_nameLabel, m_clubLabel, m_ageClassLabel, m_competitionLabel, m_resultLabel })
         tl->addWidget(l);
 
-    GroupLeistung = named(new QGroupBox(QStringLiteral(" Leistung "), this), "GroupLeistung");
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), GroupLeistung);
-    MaskEdit1->setEnabled(false);
-    LabelEinheit = named(new QLabel(GroupLeistung), "LabelEinheit");
-    auto* ll = new QHBoxLayout(GroupLeistung);
-    ll->addWidget(MaskEdit1);
-    ll->addWidget(LabelEinheit);
-    MaskEdit1->installEventFilter(this);
+    m_performanceGroup = named(new QGroupBox(QStringLiteral(" Leistung "), this), "GroupLeistung");
+    m_resultEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), m_performanceGroup);
+    m_resultEdit->setEnabled(false);
+    m_unitLabel = named(new QLabel(m_performanceGroup), "LabelEinheit");
+    auto* ll = new QHBoxLayout(m_performanceGroup);
+    ll->addWidget(m_resultEdit);
+    ll->addWidget(m_unitLabel);
+    m_resultEdit->installEventFilter(this);
 
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
-    BitBtn1->setToolTip(QStringLiteral("Laufzeit f\u00FCr Teilnehmer speichern"));
-    BitBtn1->setEnabled(false);
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
+    m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
+    m_saveButton->setToolTip(QStringLiteral("Laufzeit f\u00FCr Teilnehmer speichern"));
+    m_saveButton->setEnabled(false);
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
 
-    GroupSonderfunktionen = named(new QGroupBox(QStringLiteral(" Sonderfunktionen "), this), "GroupSonderfunktionen");
-    Button1 = named(new QPushButton(GroupSonderfunktionen), "Button1");
-    Button1->setEnabled(false);
-    BitCheckBox1
-        = named(new QCheckBox(QStringLiteral("Erfasse nur ganze Sekunden"), GroupSonderfunktionen), "BitCheckBox1");
-    Button2
-        = named(new QPushButton(QStringLiteral("Uhr im Single - &Modus starten"), GroupSonderfunktionen), "Button2");
-    Button2->setToolTip(QStringLiteral(
+    m_specialGroup = named(new QGroupBox(QStringLiteral(" Sonderfunktionen "), this), "GroupSonderfunktionen");
+    m_annulButton = named(new QPushButton(m_specialGroup), "Button1");
+    m_annulButton->setEnabled(false);
+    m_wholeSecondsCheck
+        = named(new QCheckBox(QStringLiteral("Erfasse nur ganze Sekunden"), m_specialGroup), "BitCheckBox1");
+    m_singleModeButton
+        = named(new QPushButton(QStringLiteral("Uhr im Single - &Modus starten"), m_specialGroup), "Button2");
+    m_singleModeButton->setToolTip(QStringLiteral(
         "Startet die Stoppuhr ohne Synchronisation mit einer anderen, bereits laufenden Velocan - Stoppuhr"));
-    Button3
-        = named(new QPushButton(QStringLiteral("&Uhr starten + synchronisieren"), GroupSonderfunktionen), "Button3");
-    Button3->setToolTip(QStringLiteral("Startet die Stoppuhr und synchronisiert ggf. mit der offiziellen Velocan - "
-                                       "Stoppuhr (wenn diese gestartet ist)"));
-    auto* sl = new QVBoxLayout(GroupSonderfunktionen);
-    for (QWidget* w : std::initializer_list<QWidget*> { Button1, BitCheckBox1, Button2, Button3 })
+    m_synchroniseButton
+        = named(new QPushButton(QStringLiteral("&Uhr starten + synchronisieren"), m_specialGroup), "Button3");
+    m_synchroniseButton->setToolTip(
+        QStringLiteral("Startet die Stoppuhr und synchronisiert ggf. mit der offiziellen Velocan - "
+                       "Stoppuhr (wenn diese gestartet ist)"));
+    auto* sl = new QVBoxLayout(m_specialGroup);
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { m_annulButton, m_wholeSecondsCheck, m_singleModeButton, m_synchroniseButton })
         sl->addWidget(w);
 
-    GroupFehler = named(new QGroupBox(QStringLiteral(" nicht gefundene Startnummern "), this), "GroupFehler");
-    LabelFehlerAnzahl = named(new QLabel(GroupFehler), "LabelFehlerAnzahl");
-    Button4 = named(new QPushButton(QStringLiteral("&Fehlerliste bearbeiten"), GroupFehler), "Button4");
-    Button4->setEnabled(false);
-    auto* fl = new QVBoxLayout(GroupFehler);
-    fl->addWidget(LabelFehlerAnzahl);
-    fl->addWidget(Button4);
+    m_errorGroup = named(new QGroupBox(QStringLiteral(" nicht gefundene Startnummern "), this), "GroupFehler");
+    m_errorCountLabel = named(new QLabel(m_errorGroup), "LabelFehlerAnzahl");
+    m_errorListButton = named(new QPushButton(QStringLiteral("&Fehlerliste bearbeiten"), m_errorGroup), "Button4");
+    m_errorListButton->setEnabled(false);
+    auto* fl = new QVBoxLayout(m_errorGroup);
+    fl->addWidget(m_errorCountLabel);
+    fl->addWidget(m_errorListButton);
 
-    GroupLaufzeit = named(new QGroupBox(QStringLiteral(" aktuelle Laufzeit "), this), "GroupLaufzeit");
-    LabelLaufzeit = named(new QLabel(QStringLiteral("0:00:00,0"), GroupLaufzeit), "LabelLaufzeit");
-    LabelLaufzeit->setStyleSheet(QStringLiteral("color: red; font-size: 24pt;"));
-    (new QVBoxLayout(GroupLaufzeit))->addWidget(LabelLaufzeit);
+    m_runTimeGroup = named(new QGroupBox(QStringLiteral(" aktuelle Laufzeit "), this), "GroupLaufzeit");
+    m_runTimeLabel = named(new QLabel(QStringLiteral("0:00:00,0"), m_runTimeGroup), "LabelLaufzeit");
+    m_runTimeLabel->setStyleSheet(QStringLiteral("color: red; font-size: 24pt;"));
+    (new QVBoxLayout(m_runTimeGroup))->addWidget(m_runTimeLabel);
 
-    GroupSicherung = named(new QGroupBox(QStringLiteral(" Sicherung Zeitstoppung "), this), "GroupSicherung");
-    Button6 = named(new QPushButton(QStringLiteral("Laden und Uhr starten"), GroupSicherung), "Button6");
-    Button6->setToolTip(QStringLiteral("Setzt eine fr\u00FChere Zeitstoppung fort."));
-    (new QVBoxLayout(GroupSicherung))->addWidget(Button6);
+    m_backupGroup = named(new QGroupBox(QStringLiteral(" Sicherung Zeitstoppung "), this), "GroupSicherung");
+    m_resumeButton = named(new QPushButton(QStringLiteral("Laden und Uhr starten"), m_backupGroup), "Button6");
+    m_resumeButton->setToolTip(QStringLiteral("Setzt eine fr\u00FChere Zeitstoppung fort."));
+    (new QVBoxLayout(m_backupGroup))->addWidget(m_resumeButton);
 
-    StringGrid1 = named(new QTableWidget(0, 4, this), "StringGrid1");
-    StringGrid1->setHorizontalHeaderLabels(
+    m_rankingGrid = named(new QTableWidget(0, 4, this), "StringGrid1");
+    m_rankingGrid->setHorizontalHeaderLabels(
         { QStringLiteral("AK"), QStringLiteral("Gesamt"), QStringLiteral("  Name"), QStringLiteral("  Vorname") });
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->verticalHeader()->hide();
+    m_rankingGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_rankingGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rankingGrid->verticalHeader()->hide();
     // The two place columns are narrow, so the names stand in view beside them.
-    StringGrid1->setColumnWidth(0, 40);
-    StringGrid1->setColumnWidth(1, 52);
+    m_rankingGrid->setColumnWidth(0, 40);
+    m_rankingGrid->setColumnWidth(1, 52);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(20);
-    connect(Timer1, &QTimer::timeout, this, &ManualEntryWindow::displayTick);
+    m_displayTimer = new QTimer(this);
+    m_displayTimer->setInterval(20);
+    connect(m_displayTimer, &QTimer::timeout, this, &ManualEntryWindow::displayTick);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(Panel1, 0, 0, 1, 3);
+    layout->addWidget(m_eventLabel, 0, 0, 1, 3);
     auto* nummer = new QGroupBox(QStringLiteral(" Startnummer "), this);
     auto* nl = new QHBoxLayout(nummer);
-    nl->addWidget(Edit5);
-    nl->addWidget(BitBtn3);
-    nl->addWidget(Button5);
+    nl->addWidget(m_startNumberEdit);
+    nl->addWidget(m_searchButton);
+    nl->addWidget(m_stopTimeButton);
     layout->addWidget(nummer, 1, 0);
-    layout->addWidget(GroupLaufzeit, 1, 1);
-    layout->addWidget(GroupTeilnehmer, 2, 0);
-    layout->addWidget(StringGrid1, 2, 1, 2, 2);
-    layout->addWidget(GroupLeistung, 3, 0);
-    layout->addWidget(GroupSonderfunktionen, 4, 0);
-    layout->addWidget(GroupFehler, 4, 1);
-    layout->addWidget(GroupSicherung, 4, 2);
+    layout->addWidget(m_runTimeGroup, 1, 1);
+    layout->addWidget(m_participantGroup, 2, 0);
+    layout->addWidget(m_rankingGrid, 2, 1, 2, 2);
+    layout->addWidget(m_performanceGroup, 3, 0);
+    layout->addWidget(m_specialGroup, 4, 0);
+    layout->addWidget(m_errorGroup, 4, 1);
+    layout->addWidget(m_backupGroup, 4, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons, 5, 0, 1, 3);
 
-    connect(Edit5, &QLineEdit::returnPressed, this, &ManualEntryWindow::Edit5Exit);
-    connect(Edit5, &QLineEdit::textEdited, this, [this] {
+    connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &ManualEntryWindow::lookUpStartNumber);
+    connect(m_startNumberEdit, &QLineEdit::textEdited, this, [this] {
         if (m_modus == Modus::TechnischeStoppuhr || m_modus == Modus::ManuelleStoppuhr)
-            Button1->setEnabled(false);
+            m_annulButton->setEnabled(false);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &ManualEntryWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn3, &QPushButton::clicked, this, &ManualEntryWindow::BitBtn3Click);
-    connect(Button1, &QPushButton::clicked, this, &ManualEntryWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ManualEntryWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &ManualEntryWindow::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &ManualEntryWindow::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &ManualEntryWindow::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &ManualEntryWindow::Button6Click);
-    connect(BitCheckBox1, &QCheckBox::clicked, this, &ManualEntryWindow::BitCheckBox1Click);
-    connect(MaskEdit1, &TimeTextEdit::invalidTime, this, [this](const QString& text) { error(text); });
+    connect(m_saveButton, &QPushButton::clicked, this, &ManualEntryWindow::saveResult);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_searchButton, &QPushButton::clicked, this, &ManualEntryWindow::searchParticipant);
+    connect(m_annulButton, &QPushButton::clicked, this, &ManualEntryWindow::annulOrCorrect);
+    connect(m_singleModeButton, &QPushButton::clicked, this, &ManualEntryWindow::startSingleMode);
+    connect(m_synchroniseButton, &QPushButton::clicked, this, &ManualEntryWindow::startAndSynchronise);
+    connect(m_errorListButton, &QPushButton::clicked, this, &ManualEntryWindow::editErrorList);
+    connect(m_stopTimeButton, &QPushButton::clicked, this, &ManualEntryWindow::stopTime);
+    connect(m_resumeButton, &QPushButton::clicked, this, &ManualEntryWindow::resumeFromBackup);
+    connect(m_wholeSecondsCheck, &QCheckBox::clicked, this, &ManualEntryWindow::wholeSecondsChanged);
+    connect(m_resultEdit, &TimeTextEdit::invalidTime, this, [this](const QString& text) { error(text); });
 }
 
 void ManualEntryWindow::arrange()
@@ -273,39 +276,43 @@ void ManualEntryWindow::arrange()
     const bool manuell = m_modus == Modus::Manuell;
     const bool sprecher = m_modus == Modus::Sprecher;
     const bool stoppuhr = !manuell;
-    GroupLaufzeit->setVisible(stoppuhr);
-    Button2->setVisible(stoppuhr);
-    Button3->setVisible(stoppuhr);
-    GroupSicherung->setVisible(stoppuhr && !sprecher);
+    m_runTimeGroup->setVisible(stoppuhr);
+    m_singleModeButton->setVisible(stoppuhr);
+    m_synchroniseButton->setVisible(stoppuhr);
+    m_backupGroup->setVisible(stoppuhr && !sprecher);
     // The numbers not found are shown in every mode that files them, mode 1 included: the message
     // promises they can be edited later.
-    GroupFehler->setVisible(!sprecher);
-    Button5->setVisible(m_modus == Modus::ManuelleStoppuhr || sprecher);
-    BitCheckBox1->setVisible(manuell && m_ersteMaske <= 2);
-    if (BitCheckBox1->isHidden())
-        BitCheckBox1->setChecked(false);
+    m_errorGroup->setVisible(!sprecher);
+    m_stopTimeButton->setVisible(m_modus == Modus::ManuelleStoppuhr || sprecher);
+    m_wholeSecondsCheck->setVisible(manuell && m_ersteMaske <= 2);
+    if (m_wholeSecondsCheck->isHidden())
+        m_wholeSecondsCheck->setChecked(false);
     if (manuell) {
-        Button1->setText(QStringLiteral("&Leistung annullieren"));
-        Button1->setToolTip(QStringLiteral("Annulliert die bereits eingegebene Leistung f\u00FCr diesen Teilnehmer"));
+        m_annulButton->setText(QStringLiteral("&Leistung annullieren"));
+        m_annulButton->setToolTip(
+            QStringLiteral("Annulliert die bereits eingegebene Leistung f\u00FCr diesen Teilnehmer"));
     } else {
-        Button1->setText(QStringLiteral("&Leistung korrigieren"));
-        Button1->setToolTip(QStringLiteral("Korrigiert die eingegebene Leistung f\u00FCr diesen Teilnehmer"));
-        MaskEdit1->setEnabled(false);
-        MaskEdit1->setStyleSheet(QStringLiteral("color: red;"));
+        m_annulButton->setText(QStringLiteral("&Leistung korrigieren"));
+        m_annulButton->setToolTip(QStringLiteral("Korrigiert die eingegebene Leistung f\u00FCr diesen Teilnehmer"));
+        m_resultEdit->setEnabled(false);
+        m_resultEdit->setStyleSheet(QStringLiteral("color: red;"));
     }
-    BitBtn3->setEnabled(manuell);
-    LabelErgebnis->setVisible(sprecher);
-    StringGrid1->setVisible(sprecher);
+    m_searchButton->setEnabled(manuell);
+    m_resultLabel->setVisible(sprecher);
+    m_rankingGrid->setVisible(sprecher);
     if (sprecher) {
-        GroupLeistung->hide();
-        BitBtn1->hide();
-        Button1->hide();
-        BitBtn2->setText(QStringLiteral("&Schlie\u00DFen"));
-        GroupSonderfunktionen->setTitle(QStringLiteral(" Stoppuhr "));
+        m_performanceGroup->hide();
+        m_saveButton->hide();
+        m_annulButton->hide();
+        m_cancelButton->setText(QStringLiteral("&Schlie\u00DFen"));
+        m_specialGroup->setTitle(QStringLiteral(" Stoppuhr "));
     }
 }
 
-bool ManualEntryWindow::nurGanzeSekunden() const { return !BitCheckBox1->isHidden() && BitCheckBox1->isChecked(); }
+bool ManualEntryWindow::nurGanzeSekunden() const
+{
+    return !m_wholeSecondsCheck->isHidden() && m_wholeSecondsCheck->isChecked();
+}
 
 Zeitaufloesung ManualEntryWindow::speicherAufloesung() const
 {
@@ -343,7 +350,7 @@ void ManualEntryWindow::reloadIfResults()
 
 bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit5 && event->type() == QEvent::KeyPress) {
+    if (watched == m_startNumberEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString t = key->text();
         const bool pass = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
@@ -354,12 +361,12 @@ bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == Edit5 && event->type() == QEvent::FocusIn)
+    if (watched == m_startNumberEdit && event->type() == QEvent::FocusIn)
         reloadIfResults();
-    if (watched == MaskEdit1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_resultEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            BitBtn1Click();
+            saveResult();
             return true;
         }
     }
@@ -372,14 +379,14 @@ void ManualEntryWindow::SetEditMask()
         return;
     const Maske m = manualentry::SetEditMask(
         m_teilnehmer->erfassungsmaske, m_session.state().Zeitmessfamilie, nurGanzeSekunden());
-    const std::optional<QString> bisher = MaskEdit1->validatedText();
-    MaskEdit1->setTimeMask(m.mask);
+    const std::optional<QString> bisher = m_resultEdit->validatedText();
+    m_resultEdit->setTimeMask(m.mask);
     if (bisher)
-        MaskEdit1->setTimeText(*bisher);
-    LabelEinheit->setText(m.unit);
+        m_resultEdit->setTimeText(*bisher);
+    m_unitLabel->setText(m.unit);
 }
 
-void ManualEntryWindow::BitCheckBox1Click()
+void ManualEntryWindow::wholeSecondsChanged()
 {
     if (m_teilnehmer && m_modus == Modus::Manuell)
         SetEditMask();
@@ -388,22 +395,22 @@ void ManualEntryWindow::BitCheckBox1Click()
 void ManualEntryWindow::clearParticipant()
 {
     m_teilnehmer.reset();
-    for (QLabel* l : { LabelStartnummer, LabelName, LabelVerein, LabelAltersklasse, LabelWettbewerb })
+    for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_clubLabel, m_ageClassLabel, m_competitionLabel })
         l->clear();
     if (m_modus == Modus::Manuell) {
-        MaskEdit1->clear();
-        MaskEdit1->setEnabled(false);
-        LabelEinheit->clear();
+        m_resultEdit->clear();
+        m_resultEdit->setEnabled(false);
+        m_unitLabel->clear();
     }
-    BitBtn1->setEnabled(false);
-    Button1->setEnabled(false);
+    m_saveButton->setEnabled(false);
+    m_annulButton->setEnabled(false);
 }
 
 void ManualEntryWindow::updateErrorCount()
 {
-    LabelFehlerAnzahl->setText(anzahlText(m_fehlerliste.size()));
-    LabelFehlerAnzahl->setEnabled(!m_fehlerliste.isEmpty());
-    Button4->setEnabled(!m_fehlerliste.isEmpty());
+    m_errorCountLabel->setText(anzahlText(m_fehlerliste.size()));
+    m_errorCountLabel->setEnabled(!m_fehlerliste.isEmpty());
+    m_errorListButton->setEnabled(!m_fehlerliste.isEmpty());
 }
 
 void ManualEntryWindow::fileNotFound(const QString& nr, const QString& zeit)
@@ -411,29 +418,29 @@ void ManualEntryWindow::fileNotFound(const QString& nr, const QString& zeit)
     m_fehlerliste.append({ nr, zeit, false });
     updateErrorCount();
     error(kNichtGefundenFehlerliste);
-    Edit5->clear();
-    Edit5->setFocus();
+    m_startNumberEdit->clear();
+    m_startNumberEdit->setFocus();
     clearParticipant();
 }
 
 void ManualEntryWindow::showParticipant(const Teilnehmer& t)
 {
     m_teilnehmer = t;
-    LabelStartnummer->setText(t.startnummer);
-    LabelName->setText(t.name);
-    LabelVerein->setText(t.verein);
-    LabelAltersklasse->setText(t.altersklasse);
-    LabelWettbewerb->setText(t.wettbewerb);
+    m_startNumberLabel->setText(t.startnummer);
+    m_nameLabel->setText(t.name);
+    m_clubLabel->setText(t.verein);
+    m_ageClassLabel->setText(t.altersklasse);
+    m_competitionLabel->setText(t.wettbewerb);
 }
 
-void ManualEntryWindow::Edit5Exit()
+void ManualEntryWindow::lookUpStartNumber()
 {
-    const QString nr = Edit5->text();
+    const QString nr = m_startNumberEdit->text();
     const bool laeuft = m_stopwatch.running();
     if (!nr.isEmpty() && !laeuft && m_modus != Modus::Manuell) {
         error(m_modus == Modus::Sprecher ? kKeineStoppuhrSprecher : kKeineStoppuhr);
-        Edit5->clear();
-        Edit5->setFocus();
+        m_startNumberEdit->clear();
+        m_startNumberEdit->setFocus();
         return;
     }
     // Mode 2 takes the time the moment the number is complete.
@@ -446,9 +453,9 @@ void ManualEntryWindow::Edit5Exit()
     if (!t) {
         if (m_modus == Modus::Sprecher) {
             error(kNichtGefunden);
-            Edit5->clear();
+            m_startNumberEdit->clear();
             clearParticipant();
-            LabelErgebnis->clear();
+            m_resultLabel->clear();
             return;
         }
         fileNotFound(nr, reading);
@@ -460,32 +467,32 @@ void ManualEntryWindow::Edit5Exit()
         m_annulliert = false;
         if (t->hatErgebnis()) {
             const Maske m = maskFromResult(t->leistung, t->erfassungsmaske, nurGanzeSekunden());
-            MaskEdit1->setTimeMask(m.mask);
-            MaskEdit1->setTimeText(shownResult(t->leistung, nurGanzeSekunden()));
+            m_resultEdit->setTimeMask(m.mask);
+            m_resultEdit->setTimeText(shownResult(t->leistung, nurGanzeSekunden()));
             if (!m.unit.isEmpty())
-                LabelEinheit->setText(m.unit);
+                m_unitLabel->setText(m.unit);
         } else {
-            MaskEdit1->clear();
+            m_resultEdit->clear();
             SetEditMask();
         }
-        MaskEdit1->setEnabled(true);
-        Button1->setEnabled(t->hatErgebnis());
-        BitBtn1->setEnabled(true);
-        MaskEdit1->setFocus();
+        m_resultEdit->setEnabled(true);
+        m_annulButton->setEnabled(t->hatErgebnis());
+        m_saveButton->setEnabled(true);
+        m_resultEdit->setFocus();
         break;
     case Modus::TechnischeStoppuhr:
-        MaskEdit1->setTimeMask(QString());
-        MaskEdit1->setTimeText(reading);
-        Button1->setEnabled(t->hatErgebnis());
+        m_resultEdit->setTimeMask(QString());
+        m_resultEdit->setTimeText(reading);
+        m_annulButton->setEnabled(t->hatErgebnis());
         send(t->startnummer, ergebnistext(reading, t->erfassungsmaske, false, speicherAufloesung()));
         break;
     case Modus::ManuelleStoppuhr:
-        MaskEdit1->setTimeMask(QString());
-        MaskEdit1->setTimeText(t->hatErgebnis() ? t->leistung : QString());
-        Button1->setEnabled(t->hatErgebnis());
+        m_resultEdit->setTimeMask(QString());
+        m_resultEdit->setTimeText(t->hatErgebnis() ? t->leistung : QString());
+        m_annulButton->setEnabled(t->hatErgebnis());
         break;
     case Modus::Sprecher:
-        LabelErgebnis->setText(t->hatErgebnis() ? t->leistung : QString());
+        m_resultLabel->setText(t->hatErgebnis() ? t->leistung : QString());
         break;
     }
 }
@@ -505,8 +512,8 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
     if (m_modus != Modus::Manuell) {
         // The request carries its number and time; the edit is free for the next runner at once,
         // so digits typed before the confirmation never join the previous number.
-        Edit5->clear();
-        Edit5->setFocus();
+        m_startNumberEdit->clear();
+        m_startNumberEdit->setFocus();
     }
 }
 
@@ -517,13 +524,13 @@ void ManualEntryWindow::confirmed(qint32 startnummer)
         m_wartetAuf.clear();
     // Only the entry that was sent is cleared; a participant looked up since stays.
     if (m_modus == Modus::Manuell && m_teilnehmer && m_teilnehmer->startnummer == nr) {
-        Edit5->clear();
+        m_startNumberEdit->clear();
         clearParticipant();
-        Edit5->setFocus();
+        m_startNumberEdit->setFocus();
     }
 }
 
-void ManualEntryWindow::BitBtn1Click()
+void ManualEntryWindow::saveResult()
 {
     if (!m_teilnehmer || m_modus == Modus::Sprecher)
         return;
@@ -531,17 +538,17 @@ void ManualEntryWindow::BitBtn1Click()
         send(m_teilnehmer->startnummer, std::nullopt);
         return;
     }
-    std::optional<QString> text = MaskEdit1->validatedText();
+    std::optional<QString> text = m_resultEdit->validatedText();
     if (!text) {
         m_session.prompter().message(TimeTextEdit::fehlerText(TimeTextEdit::Fehler::Unvollstaendig), MsgType::Error);
-        MaskEdit1->setFocus();
+        m_resultEdit->setFocus();
         return;
     }
     send(m_teilnehmer->startnummer,
         ergebnistext(*text, m_teilnehmer->erfassungsmaske, nurGanzeSekunden(), speicherAufloesung()));
 }
 
-void ManualEntryWindow::Button1Click()
+void ManualEntryWindow::annulOrCorrect()
 {
     if (!m_teilnehmer)
         return;
@@ -549,33 +556,33 @@ void ManualEntryWindow::Button1Click()
         if (!m_session.prompter().confirm(
                 QStringLiteral("M\u00F6chten Sie die Laufzeit dieses Teilnehmers wirklich annullieren ?"))) {
             m_annulliert = false;
-            MaskEdit1->setEnabled(true);
-            MaskEdit1->setFocus();
+            m_resultEdit->setEnabled(true);
+            m_resultEdit->setFocus();
             return;
         }
         m_annulliert = true;
-        MaskEdit1->clear();
+        m_resultEdit->clear();
         send(m_teilnehmer->startnummer, std::nullopt);
-        LabelEinheit->clear();
-        MaskEdit1->setEnabled(false);
-        Button1->setEnabled(false);
+        m_unitLabel->clear();
+        m_resultEdit->setEnabled(false);
+        m_annulButton->setEnabled(false);
         return;
     }
     const Teilnehmer t = *m_teilnehmer;
-    RunTimeCorrectionDialog dialog(m_session, t.startnummer, t.name, QString(), MaskEdit1->text(), this);
+    RunTimeCorrectionDialog dialog(m_session, t.startnummer, t.name, QString(), m_resultEdit->text(), this);
     if (dialog.exec() == QDialog::Accepted) {
         if (dialog.LeistungAnnulliert()) {
-            MaskEdit1->clear();
+            m_resultEdit->clear();
             send(t.startnummer, std::nullopt);
         } else {
-            MaskEdit1->setTimeText(dialog.Ergebnistext());
+            m_resultEdit->setTimeText(dialog.Ergebnistext());
             send(t.startnummer, ergebnistext(dialog.Ergebnistext(), t.erfassungsmaske, false, speicherAufloesung()));
         }
     }
-    Edit5->setFocus();
+    m_startNumberEdit->setFocus();
 }
 
-void ManualEntryWindow::Button4Click()
+void ManualEntryWindow::editErrorList()
 {
     ManualErrorListDialog dialog(m_session, m_kopie, m_fehlerliste, this);
     if (dialog.exec() == QDialog::Accepted)
@@ -583,20 +590,20 @@ void ManualEntryWindow::Button4Click()
     updateErrorCount();
 }
 
-void ManualEntryWindow::Button5Click()
+void ManualEntryWindow::stopTime()
 {
     // The reading belongs to the number in the edit at this moment.
     const QString reading = m_stopwatch.readingText(m_session.state().Zeitgenauigkeit);
-    const QString nr = Edit5->text();
+    const QString nr = m_startNumberEdit->text();
     if (nr.isEmpty()) {
         error(kKeineStartnummer);
-        Edit5->setFocus();
+        m_startNumberEdit->setFocus();
         return;
     }
     if (!m_stopwatch.running()) {
         error(m_modus == Modus::Sprecher ? kKeineStoppuhrSprecher : kKeineStoppuhr);
-        Edit5->clear();
-        Edit5->setFocus();
+        m_startNumberEdit->clear();
+        m_startNumberEdit->setFocus();
         return;
     }
     if (!m_teilnehmer || m_teilnehmer->startnummer != nr) {
@@ -605,7 +612,7 @@ void ManualEntryWindow::Button5Click()
         if (!t) {
             if (m_modus == Modus::Sprecher) {
                 error(kNichtGefunden);
-                Edit5->clear();
+                m_startNumberEdit->clear();
                 clearParticipant();
                 return;
             }
@@ -615,27 +622,27 @@ void ManualEntryWindow::Button5Click()
         showParticipant(*t);
     }
     if (m_modus == Modus::Sprecher) {
-        LabelErgebnis->setText(reading);
+        m_resultLabel->setText(reading);
         ErgebnisseAnzeigen(reading);
-        Edit5->setFocus();
+        m_startNumberEdit->setFocus();
         return;
     }
-    MaskEdit1->setTimeMask(QString());
-    MaskEdit1->setTimeText(reading);
+    m_resultEdit->setTimeMask(QString());
+    m_resultEdit->setTimeText(reading);
     send(nr, ergebnistext(reading, m_teilnehmer->erfassungsmaske, false, speicherAufloesung()));
 }
 
-void ManualEntryWindow::BitBtn3Click()
+void ManualEntryWindow::searchParticipant()
 {
     if (!teilnehmerSuche)
         return;
     const std::optional<QString> nr = teilnehmerSuche(this);
     if (!nr)
         return;
-    Edit5->setText(*nr);
-    Edit5Exit();
-    if (!Button5->isHidden())
-        Button5->setFocus();
+    m_startNumberEdit->setText(*nr);
+    lookUpStartNumber();
+    if (!m_stopTimeButton->isHidden())
+        m_stopTimeButton->setFocus();
 }
 
 void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
@@ -655,24 +662,24 @@ void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
         return;
     }
     const QList<SpeakerRanking::Zeile> rows = m_ranking->klassenliste(m_teilnehmer->startnummer);
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(static_cast<int>(rows.size()) + 1);
+    m_rankingGrid->clearContents();
+    m_rankingGrid->setRowCount(static_cast<int>(rows.size()) + 1);
     int selected = -1;
     for (int r = 0; r < rows.size(); ++r) {
         const SpeakerRanking::Zeile& z = rows.at(r);
-        StringGrid1->setItem(r, 0, new QTableWidgetItem(QString::number(z.akPlatz) + QStringLiteral("  ")));
-        StringGrid1->setItem(r, 1, new QTableWidgetItem(QString::number(z.gesamtPlatz) + QStringLiteral("  ")));
-        StringGrid1->setItem(r, 2, new QTableWidgetItem(u' ' + z.name));
-        StringGrid1->setItem(r, 3, new QTableWidgetItem(u' ' + z.vorname));
+        m_rankingGrid->setItem(r, 0, new QTableWidgetItem(QString::number(z.akPlatz) + QStringLiteral("  ")));
+        m_rankingGrid->setItem(r, 1, new QTableWidgetItem(QString::number(z.gesamtPlatz) + QStringLiteral("  ")));
+        m_rankingGrid->setItem(r, 2, new QTableWidgetItem(u' ' + z.name));
+        m_rankingGrid->setItem(r, 3, new QTableWidgetItem(u' ' + z.vorname));
         if (z.startnummer == m_teilnehmer->startnummer)
             selected = r;
     }
     // A long name widens its column, and the grid grows with it instead of hiding the names
     // behind a scroll bar.
-    look::fitGridToColumns(StringGrid1);
+    look::fitGridToColumns(m_rankingGrid);
     if (selected >= 0) {
-        StringGrid1->selectRow(selected);
-        StringGrid1->scrollToItem(StringGrid1->item(selected, 0));
+        m_rankingGrid->selectRow(selected);
+        m_rankingGrid->scrollToItem(m_rankingGrid->item(selected, 0));
     }
 }
 
@@ -681,7 +688,7 @@ void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
 
 void ManualEntryWindow::openStopwatch()
 {
-    BitBtn3->setEnabled(false);
+    m_searchButton->setEnabled(false);
     // An outside stopwatch program is found by its window on the system this came from; here the
     // listener is opened, and an occupied port is reported.
     m_station->setFremdeStoppuhr(false);
@@ -692,7 +699,7 @@ void ManualEntryWindow::openStopwatch()
 
 void ManualEntryWindow::displayTick()
 {
-    LabelLaufzeit->setText(m_stopwatch.readingText(m_session.state().Zeitgenauigkeit));
+    m_runTimeLabel->setText(m_stopwatch.readingText(m_session.state().Zeitgenauigkeit));
 }
 
 void ManualEntryWindow::writeBackups()
@@ -702,10 +709,10 @@ void ManualEntryWindow::writeBackups()
         m_session.prompter().message(fehler, MsgType::Error);
 }
 
-void ManualEntryWindow::Button2Click()
+void ManualEntryWindow::startSingleMode()
 {
-    Button3->setEnabled(false);
-    Button5->setEnabled(true);
+    m_synchroniseButton->setEnabled(false);
+    m_stopTimeButton->setEnabled(true);
     m_stopwatch.startNow();
     const QString temp = stopwatchbackup::tempPath(m_session.state().ProgrammPfad);
     if (QFile::exists(temp)
@@ -718,22 +725,22 @@ void ManualEntryWindow::Button2Click()
         else
             m_session.prompter().message(fehler, MsgType::Error);
     }
-    Timer1->start();
+    m_displayTimer->start();
     displayTick();
-    Button2->setEnabled(false);
-    BitBtn3->setEnabled(true);
-    Edit5->setFocus();
+    m_singleModeButton->setEnabled(false);
+    m_searchButton->setEnabled(true);
+    m_startNumberEdit->setFocus();
     writeBackups();
 }
 
-void ManualEntryWindow::Button3Click()
+void ManualEntryWindow::startAndSynchronise()
 {
     m_station->setHost(m_session.state().StoppuhrServer);
     m_station->startAndSynchronise();
-    Timer1->start();
+    m_displayTimer->start();
     displayTick();
-    Button5->setEnabled(true);
-    BitBtn3->setEnabled(true);
+    m_stopTimeButton->setEnabled(true);
+    m_searchButton->setEnabled(true);
 }
 
 void ManualEntryWindow::noOtherStopwatch(const QString& text)
@@ -752,7 +759,7 @@ void ManualEntryWindow::noOtherStopwatch(const QString& text)
     } else {
         singleModeFallback();
     }
-    Edit5->setFocus();
+    m_startNumberEdit->setFocus();
     m_session.state().StoppuhrServer = m_station->host();
 }
 
@@ -761,12 +768,12 @@ void ManualEntryWindow::singleModeFallback()
     m_session.prompter().information(
         QStringLiteral("Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen."));
     m_station->setHost(QStringLiteral("localhost"));
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
+    m_singleModeButton->setEnabled(false);
+    m_synchroniseButton->setEnabled(false);
     writeBackups();
 }
 
-void ManualEntryWindow::Button6Click()
+void ManualEntryWindow::resumeFromBackup()
 {
     const QString folder = m_session.state().ProgrammPfad + QStringLiteral("Sicherung");
     const QString path = sicherungWaehlen
@@ -790,12 +797,12 @@ void ManualEntryWindow::Button6Click()
             + zeit + QStringLiteral(" \" wieder aufnehmen?")))
         return;
     m_stopwatch.startAt(ms);
-    Timer1->start();
+    m_displayTimer->start();
     displayTick();
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
-    Button5->setEnabled(true);
-    BitBtn3->setEnabled(true);
+    m_singleModeButton->setEnabled(false);
+    m_synchroniseButton->setEnabled(false);
+    m_stopTimeButton->setEnabled(true);
+    m_searchButton->setEnabled(true);
 }
 
 void ManualEntryWindow::closeEvent(QCloseEvent* event)
@@ -820,7 +827,7 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
     }
     m_session.settings().set(keys::Zeit::OnlySec, nurGanzeSekunden());
     m_session.state().StoppuhrServer = m_station->host();
-    Timer1->stop();
+    m_displayTimer->stop();
     m_station->closeClient();
     m_station->closeListener();
     m_stopwatch.stop();

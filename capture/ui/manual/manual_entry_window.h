@@ -60,47 +60,47 @@ public:
     const QString& wartetAuf() const { return m_wartetAuf; }
 
     // Handlers, public so that tests drive the window as a user would.
-    void Edit5Exit(); // the lookup of the typed number
-    void BitBtn1Click(); // "&Speichern"
-    void Button1Click(); // annul (mode 1) or correct (modes 2, 3)
-    void Button2Click(); // single mode
-    void Button3Click(); // start and synchronise
-    void Button4Click(); // the error list
-    void Button5Click(); // "&Zeit einstoppen"
-    void Button6Click(); // resume from a backup
-    void BitCheckBox1Click();
-    void BitBtn3Click(); // search
+    void lookUpStartNumber();
+    void saveResult(); // "&Speichern"
+    void annulOrCorrect(); // annul (mode 1) or correct (modes 2, 3)
+    void startSingleMode();
+    void startAndSynchronise();
+    void editErrorList();
+    void stopTime(); // "&Zeit einstoppen"
+    void resumeFromBackup();
+    void wholeSecondsChanged();
+    void searchParticipant();
 
-    QLabel* Panel1 = nullptr; // the head: event name
-    QLineEdit* Edit5 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QGroupBox* GroupTeilnehmer = nullptr;
-    QLabel* LabelStartnummer = nullptr;
-    QLabel* LabelName = nullptr;
-    QLabel* LabelVerein = nullptr;
-    QLabel* LabelAltersklasse = nullptr;
-    QLabel* LabelWettbewerb = nullptr;
-    QLabel* LabelErgebnis = nullptr; // mode 4: the large result label
-    QGroupBox* GroupLeistung = nullptr;
-    TimeTextEdit* MaskEdit1 = nullptr;
-    QLabel* LabelEinheit = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QGroupBox* GroupSonderfunktionen = nullptr;
-    QPushButton* Button1 = nullptr;
-    QCheckBox* BitCheckBox1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QGroupBox* GroupFehler = nullptr;
-    QLabel* LabelFehlerAnzahl = nullptr;
-    QPushButton* Button4 = nullptr;
-    QGroupBox* GroupLaufzeit = nullptr;
-    QLabel* LabelLaufzeit = nullptr;
-    QGroupBox* GroupSicherung = nullptr;
-    QPushButton* Button6 = nullptr;
-    QTableWidget* StringGrid1 = nullptr; // mode 4: the class ranking
-    QTimer* Timer1 = nullptr;
+    QLabel* m_eventLabel = nullptr; // the head: event name
+    QLineEdit* m_startNumberEdit = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_stopTimeButton = nullptr;
+    QGroupBox* m_participantGroup = nullptr;
+    QLabel* m_startNumberLabel = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_clubLabel = nullptr;
+    QLabel* m_ageClassLabel = nullptr;
+    QLabel* m_competitionLabel = nullptr;
+    QLabel* m_resultLabel = nullptr; // mode 4: the large result label
+    QGroupBox* m_performanceGroup = nullptr;
+    TimeTextEdit* m_resultEdit = nullptr;
+    QLabel* m_unitLabel = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QGroupBox* m_specialGroup = nullptr;
+    QPushButton* m_annulButton = nullptr;
+    QCheckBox* m_wholeSecondsCheck = nullptr;
+    QPushButton* m_singleModeButton = nullptr;
+    QPushButton* m_synchroniseButton = nullptr;
+    QGroupBox* m_errorGroup = nullptr;
+    QLabel* m_errorCountLabel = nullptr;
+    QPushButton* m_errorListButton = nullptr;
+    QGroupBox* m_runTimeGroup = nullptr;
+    QLabel* m_runTimeLabel = nullptr;
+    QGroupBox* m_backupGroup = nullptr;
+    QPushButton* m_resumeButton = nullptr;
+    QTableWidget* m_rankingGrid = nullptr; // mode 4: the class ranking
+    QTimer* m_displayTimer = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -40,62 +40,63 @@ SeriesCorrectionWindow::SeriesCorrectionWindow(Session& session, QWidget* parent
                        "der Teilnehmer des ausgew\u00E4hlten Laufes"),
         this);
     text->setWordWrap(true);
-    ComboBox1 = named(new QComboBox(this), "ComboBox1");
-    ComboBox1->addItem(QString());
-    ComboBox1->addItems(competitionblocks::names(session.document().Wettkampfdatei()));
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
-    MaskEdit1->setEnabled(false);
-    LabelEinheit = named(new QLabel(this), "LabelEinheit");
-    RadioAddieren = named(new QRadioButton(QStringLiteral(" A&ddieren"), this), "RadioAddieren");
-    RadioSubtrahieren = named(new QRadioButton(QStringLiteral(" S&ubtrahieren"), this), "RadioSubtrahieren");
-    RadioAddieren->setChecked(true);
-    LabelLetzteZeit = named(new QLabel(this), "LabelLetzteZeit");
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
-    BitBtn1->setToolTip(QStringLiteral("Zeitkorektur durchf\u00FChren und speichern"));
-    BitBtn1->setEnabled(false);
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
-    BitBtn2->setToolTip(QStringLiteral("Zeitkorrektur abbrechen und nicht speichern"));
+    m_competitionBox = named(new QComboBox(this), "ComboBox1");
+    m_competitionBox->addItem(QString());
+    m_competitionBox->addItems(competitionblocks::names(session.document().Wettkampfdatei()));
+    m_differenceEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
+    m_differenceEdit->setEnabled(false);
+    m_unitLabel = named(new QLabel(this), "LabelEinheit");
+    m_addRadio = named(new QRadioButton(QStringLiteral(" A&ddieren"), this), "RadioAddieren");
+    m_subtractRadio = named(new QRadioButton(QStringLiteral(" S&ubtrahieren"), this), "RadioSubtrahieren");
+    m_addRadio->setChecked(true);
+    m_lastTimeLabel = named(new QLabel(this), "LabelLetzteZeit");
+    m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
+    m_saveButton->setToolTip(QStringLiteral("Zeitkorektur durchf\u00FChren und speichern"));
+    m_saveButton->setEnabled(false);
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
+    m_cancelButton->setToolTip(QStringLiteral("Zeitkorrektur abbrechen und nicht speichern"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     auto* strecke = new QGroupBox(this);
     auto* sl = new QHBoxLayout(strecke);
     sl->addWidget(new QLabel(QStringLiteral("Laufstrecke"), strecke));
-    sl->addWidget(ComboBox1);
+    sl->addWidget(m_competitionBox);
     layout->addWidget(strecke);
     auto* wert = new QGroupBox(QStringLiteral(" Korrekturwert "), this);
     auto* wl = new QHBoxLayout(wert);
-    wl->addWidget(MaskEdit1);
-    wl->addWidget(LabelEinheit);
+    wl->addWidget(m_differenceEdit);
+    wl->addWidget(m_unitLabel);
     layout->addWidget(wert);
     auto* richtung = new QHBoxLayout;
-    richtung->addWidget(RadioAddieren);
-    richtung->addWidget(RadioSubtrahieren);
+    richtung->addWidget(m_addRadio);
+    richtung->addWidget(m_subtractRadio);
     layout->addLayout(richtung);
-    layout->addWidget(LabelLetzteZeit);
+    layout->addWidget(m_lastTimeLabel);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &SeriesCorrectionWindow::ComboBox1Change);
-    connect(MaskEdit1, &QLineEdit::textChanged, this, [this] { BitBtn1->setEnabled(MaskEdit1->isEnabled()); });
-    connect(MaskEdit1, &TimeTextEdit::invalidTime, this,
+    connect(m_competitionBox, &QComboBox::currentIndexChanged, this, &SeriesCorrectionWindow::competitionChanged);
+    connect(m_differenceEdit, &QLineEdit::textChanged, this,
+        [this] { m_saveButton->setEnabled(m_differenceEdit->isEnabled()); });
+    connect(m_differenceEdit, &TimeTextEdit::invalidTime, this,
         [this](const QString& t) { m_session.prompter().message(t, MsgType::Error); });
-    connect(BitBtn1, &QPushButton::clicked, this, &SeriesCorrectionWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_saveButton, &QPushButton::clicked, this, &SeriesCorrectionWindow::save);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_transfer = new ResultTransfer(session.client(), 10000, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &SeriesCorrectionWindow::listSent);
     SetFormDesign(this);
 }
 
-void SeriesCorrectionWindow::ComboBox1Change()
+void SeriesCorrectionWindow::competitionChanged()
 {
-    const QString wettbewerb = ComboBox1->currentText();
-    BitBtn1->setEnabled(false);
+    const QString wettbewerb = m_competitionBox->currentText();
+    m_saveButton->setEnabled(false);
     if (wettbewerb.isEmpty()) {
-        MaskEdit1->setEnabled(false);
+        m_differenceEdit->setEnabled(false);
         return;
     }
     bool ok = false;
@@ -105,22 +106,22 @@ void SeriesCorrectionWindow::ComboBox1Change()
     if (!m) {
         m_session.sound().warningBeep();
         m_session.prompter().message(seriescorrection::distanzMeldung(), MsgType::Warning);
-        MaskEdit1->setEnabled(false);
-        ComboBox1->setFocus();
+        m_differenceEdit->setEnabled(false);
+        m_competitionBox->setFocus();
         return;
     }
-    MaskEdit1->setEnabled(true);
-    MaskEdit1->setTimeMask(m->mask);
-    LabelEinheit->setText(m->unit);
-    BitBtn1->setEnabled(false);
+    m_differenceEdit->setEnabled(true);
+    m_differenceEdit->setTimeMask(m->mask);
+    m_unitLabel->setText(m->unit);
+    m_saveButton->setEnabled(false);
 }
 
-void SeriesCorrectionWindow::BitBtn1Click()
+void SeriesCorrectionWindow::save()
 {
-    const std::optional<QString> korrektur = MaskEdit1->validatedText();
+    const std::optional<QString> korrektur = m_differenceEdit->validatedText();
     if (!korrektur) {
-        m_session.prompter().message(TimeTextEdit::fehlerText(MaskEdit1->fehler()), MsgType::Error);
-        MaskEdit1->setFocus();
+        m_session.prompter().message(TimeTextEdit::fehlerText(m_differenceEdit->fehler()), MsgType::Error);
+        m_differenceEdit->setFocus();
         return;
     }
     // The results the server holds now: the event in memory is the server's (or kept up to date
@@ -134,7 +135,7 @@ void SeriesCorrectionWindow::BitBtn1Click()
     }
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
     const seriescorrection::Plan plan = seriescorrection::planen(m_session.document().Wettkampfdatei(),
-        ComboBox1->currentText(), *korrektur, RadioAddieren->isChecked(), aufloesung);
+        m_competitionBox->currentText(), *korrektur, m_addRadio->isChecked(), aufloesung);
     if (!plan.fehler.isEmpty()) {
         m_session.prompter().message(plan.fehler, MsgType::Error);
         return;
@@ -145,9 +146,9 @@ void SeriesCorrectionWindow::BitBtn1Click()
             QStringLiteral("Die Korrektur konnte nicht gesendet werden: keine Verbindung zum Server."), MsgType::Error);
         return;
     }
-    LabelLetzteZeit->setText(plan.letzteZeit);
+    m_lastTimeLabel->setText(plan.letzteZeit);
     setCursor(Qt::WaitCursor);
-    BitBtn1->setEnabled(false);
+    m_saveButton->setEnabled(false);
 }
 
 void SeriesCorrectionWindow::listSent(const QList<qint32>& bestaetigt, bool vollstaendig)
@@ -159,7 +160,7 @@ void SeriesCorrectionWindow::listSent(const QList<qint32>& bestaetigt, bool voll
                                          .arg(bestaetigt.size())
                                          .arg(m_gesendet),
             MsgType::Error);
-        BitBtn1->setEnabled(true);
+        m_saveButton->setEnabled(true);
         return;
     }
     if (m_session.prompter().message(seriescorrection::ergebnisMeldung(bestaetigt.size()), MsgType::Information)
@@ -178,64 +179,64 @@ TimeCalculatorWindow::TimeCalculatorWindow(Session& session, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zeitenrechner"));
     const bool qvx = session.state().Zeitmessfamilie == u"QVX";
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
-    MaskEdit1->setTimeMask(qvx ? QStringLiteral("!90:00:00,00;1;_") : QStringLiteral("!90:00:00,0;1;_"));
-    ComboBox1 = named(new QComboBox(this), "ComboBox1");
+    m_stoppedTimeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
+    m_stoppedTimeEdit->setTimeMask(qvx ? QStringLiteral("!90:00:00,00;1;_") : QStringLiteral("!90:00:00,0;1;_"));
+    m_courseStartBox = named(new QComboBox(this), "ComboBox1");
     if (!session.document().WettkampfDateiName().isEmpty())
-        ComboBox1->addItems(
+        m_courseStartBox->addItems(
             timecalculator::kursstarts(session.document().Wettkampfdatei(), session.state().Zeitmessfamilie));
-    ComboBox1->setCurrentIndex(-1);
-    MaskEdit3 = new TimeTextEdit(QStringLiteral("MaskEdit3"), this);
-    MaskEdit3->setTimeMask(qvx ? QStringLiteral("!0:00:00,00;1;_") : QStringLiteral("!0:00:00,0;1;_"));
-    MaskEdit2 = new TimeTextEdit(QStringLiteral("MaskEdit2"), this);
-    MaskEdit2->setTimeMask(qvx ? QStringLiteral("!90:00:00,00;1; ") : QStringLiteral("!90:00:00,0;1; "));
-    MaskEdit2->setReadOnly(true);
-    BitBtn1 = named(new QPushButton(QStringLiteral("+"), this), "BitBtn1");
-    BitBtn1->setToolTip(QStringLiteral("Zeiten addieren"));
-    BitBtn2 = named(new QPushButton(QStringLiteral("-"), this), "BitBtn2");
-    BitBtn2->setToolTip(QStringLiteral("Zeiten subtrahieren"));
+    m_courseStartBox->setCurrentIndex(-1);
+    m_differenceEdit = new TimeTextEdit(QStringLiteral("MaskEdit3"), this);
+    m_differenceEdit->setTimeMask(qvx ? QStringLiteral("!0:00:00,00;1;_") : QStringLiteral("!0:00:00,0;1;_"));
+    m_resultEdit = new TimeTextEdit(QStringLiteral("MaskEdit2"), this);
+    m_resultEdit->setTimeMask(qvx ? QStringLiteral("!90:00:00,00;1; ") : QStringLiteral("!90:00:00,0;1; "));
+    m_resultEdit->setReadOnly(true);
+    m_addButton = named(new QPushButton(QStringLiteral("+"), this), "BitBtn1");
+    m_addButton->setToolTip(QStringLiteral("Zeiten addieren"));
+    m_subtractButton = named(new QPushButton(QStringLiteral("-"), this), "BitBtn2");
+    m_subtractButton->setToolTip(QStringLiteral("Zeiten subtrahieren"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Zeit 1 (gestoppte Zeit)"), this), 0, 0);
-    grid->addWidget(MaskEdit1, 0, 1);
+    grid->addWidget(m_stoppedTimeEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Zeit 2 (Zeitdifferenz)"), this), 1, 0);
-    grid->addWidget(ComboBox1, 1, 1);
-    grid->addWidget(MaskEdit3, 2, 1);
+    grid->addWidget(m_courseStartBox, 1, 1);
+    grid->addWidget(m_differenceEdit, 2, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_subtractButton);
     grid->addLayout(buttons, 3, 1);
     auto* ergebnis = new QGroupBox(QStringLiteral(" Ergebnis "), this);
-    (new QHBoxLayout(ergebnis))->addWidget(MaskEdit2);
+    (new QHBoxLayout(ergebnis))->addWidget(m_resultEdit);
     grid->addWidget(ergebnis, 4, 0, 1, 2);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TimeCalculatorWindow::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TimeCalculatorWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TimeCalculatorWindow::BitBtn2Click);
-    for (TimeTextEdit* e : { MaskEdit1, MaskEdit3 })
+    connect(m_courseStartBox, &QComboBox::currentIndexChanged, this, &TimeCalculatorWindow::courseStartChosen);
+    connect(m_addButton, &QPushButton::clicked, this, &TimeCalculatorWindow::addTimes);
+    connect(m_subtractButton, &QPushButton::clicked, this, &TimeCalculatorWindow::subtractTimes);
+    for (TimeTextEdit* e : { m_stoppedTimeEdit, m_differenceEdit })
         connect(e, &TimeTextEdit::invalidTime, this,
             [this](const QString& t) { m_session.prompter().message(t, MsgType::Error); });
     SetFormDesign(this);
 }
 
-void TimeCalculatorWindow::ComboBox1Change()
+void TimeCalculatorWindow::courseStartChosen()
 {
-    if (ComboBox1->currentIndex() < 0)
+    if (m_courseStartBox->currentIndex() < 0)
         return;
-    MaskEdit3->setTimeText(timecalculator::startAusEintrag(ComboBox1->currentText()));
-    MaskEdit3->setFocus();
+    m_differenceEdit->setTimeText(timecalculator::startAusEintrag(m_courseStartBox->currentText()));
+    m_differenceEdit->setFocus();
 }
 
-void TimeCalculatorWindow::BitBtn1Click() { rechnen(true); }
-void TimeCalculatorWindow::BitBtn2Click() { rechnen(false); }
+void TimeCalculatorWindow::addTimes() { rechnen(true); }
+void TimeCalculatorWindow::subtractTimes() { rechnen(false); }
 
 void TimeCalculatorWindow::rechnen(bool addieren)
 {
-    const std::optional<QString> a = MaskEdit1->validatedText();
-    const std::optional<QString> b = MaskEdit3->validatedText();
+    const std::optional<QString> a = m_stoppedTimeEdit->validatedText();
+    const std::optional<QString> b = m_differenceEdit->validatedText();
     if (!a || !b) {
         m_session.prompter().message(
-            TimeTextEdit::fehlerText(!a ? MaskEdit1->fehler() : MaskEdit3->fehler()), MsgType::Error);
+            TimeTextEdit::fehlerText(!a ? m_stoppedTimeEdit->fehler() : m_differenceEdit->fehler()), MsgType::Error);
         return;
     }
     const std::optional<QString> r
@@ -246,10 +247,10 @@ void TimeCalculatorWindow::rechnen(bool addieren)
             QStringLiteral("Das Ergebnis w\u00E4re keine g\u00FCltige Laufzeit (negativ oder 100 "
                            "Stunden und mehr)."),
             MsgType::Error);
-        MaskEdit2->clear();
+        m_resultEdit->clear();
         return;
     }
-    MaskEdit2->setTimeText(*r);
+    m_resultEdit->setTimeText(*r);
 }
 
 } // namespace velocan

@@ -22,17 +22,17 @@ class SeriesCorrectionWindow : public QWidget {
 public:
     explicit SeriesCorrectionWindow(Session& session, QWidget* parent = nullptr);
 
-    void ComboBox1Change();
-    void BitBtn1Click(); // "&Speichern"
+    void competitionChanged();
+    void save(); // "&Speichern"
 
-    QComboBox* ComboBox1 = nullptr;
-    TimeTextEdit* MaskEdit1 = nullptr;
-    QLabel* LabelEinheit = nullptr;
-    QRadioButton* RadioAddieren = nullptr;
-    QRadioButton* RadioSubtrahieren = nullptr;
-    QLabel* LabelLetzteZeit = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QComboBox* m_competitionBox = nullptr;
+    TimeTextEdit* m_differenceEdit = nullptr;
+    QLabel* m_unitLabel = nullptr;
+    QRadioButton* m_addRadio = nullptr;
+    QRadioButton* m_subtractRadio = nullptr;
+    QLabel* m_lastTimeLabel = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     void listSent(const QList<qint32>& bestaetigt, bool vollstaendig);
@@ -49,16 +49,16 @@ class TimeCalculatorWindow : public QWidget {
 public:
     explicit TimeCalculatorWindow(Session& session, QWidget* parent = nullptr);
 
-    void ComboBox1Change();
-    void BitBtn1Click(); // "Zeiten addieren"
-    void BitBtn2Click(); // "Zeiten subtrahieren"
+    void courseStartChosen();
+    void addTimes(); // "Zeiten addieren"
+    void subtractTimes(); // "Zeiten subtrahieren"
 
-    TimeTextEdit* MaskEdit1 = nullptr; // Zeit 1
-    QComboBox* ComboBox1 = nullptr; // the course starts
-    TimeTextEdit* MaskEdit3 = nullptr; // Zeit 2
-    TimeTextEdit* MaskEdit2 = nullptr; // the result
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    TimeTextEdit* m_stoppedTimeEdit = nullptr; // Zeit 1
+    QComboBox* m_courseStartBox = nullptr;
+    TimeTextEdit* m_differenceEdit = nullptr; // Zeit 2
+    TimeTextEdit* m_resultEdit = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_subtractButton = nullptr;
 
 private:
     void rechnen(bool addieren);

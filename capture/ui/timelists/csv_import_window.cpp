@@ -57,12 +57,12 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
         toolbar->addWidget(b);
         return b;
     };
-    ToolButton1 = werkzeug("ToolButton1", QStringLiteral("Öffnen"), QStringLiteral("Importdatei öffnen"));
-    ToolButton2 = werkzeug(
+    m_openButton = werkzeug("ToolButton1", QStringLiteral("Öffnen"), QStringLiteral("Importdatei öffnen"));
+    m_saveButton = werkzeug(
         "ToolButton2", QStringLiteral("Speichern"), QStringLiteral("Ergebnisse in Wettkampfdatei endgültig speichern"));
-    ToolButton4 = werkzeug("ToolButton4", QStringLiteral("Fehlerdatei"),
+    m_errorFileButton = werkzeug("ToolButton4", QStringLiteral("Fehlerdatei"),
         QStringLiteral("Fehlerdatei mit Laufzeiten, die keinem Starter zugeordnet werden konnten, öffnen"));
-    ToolButton6 = werkzeug("ToolButton6", QStringLiteral("Ohne Ergebnis"),
+    m_withoutResultButton = werkzeug("ToolButton6", QStringLiteral("Ohne Ergebnis"),
         QStringLiteral("Zeigt Läufer ohne bisher erfasstes Ergebnis an"));
     toolbar->addStretch();
     layout->addLayout(toolbar);
@@ -71,12 +71,12 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     auto* datenLayout = new QVBoxLayout(daten);
     auto* trenner = new QHBoxLayout;
     trenner->addWidget(new QLabel(QStringLiteral("Trennzeichen zwischen Datenfeldern"), daten));
-    ComboBox1 = named(new QComboBox(daten), "ComboBox1");
-    ComboBox1->addItems({ QStringLiteral("Semikolon"), QStringLiteral("TABULATOR") });
-    trenner->addWidget(ComboBox1);
-    CheckBox1 = named(
+    m_separatorBox = named(new QComboBox(daten), "ComboBox1");
+    m_separatorBox->addItems({ QStringLiteral("Semikolon"), QStringLiteral("TABULATOR") });
+    trenner->addWidget(m_separatorBox);
+    m_headingCheck = named(
         new QCheckBox(QStringLiteral("Quelldatei enthält Überschrift in der ersten Zeile"), daten), "CheckBox1");
-    trenner->addWidget(CheckBox1);
+    trenner->addWidget(m_headingCheck);
     datenLayout->addLayout(trenner);
     auto* hinweis
         = new QLabel(QStringLiteral("Bitte sortieren Sie die Spalten der untenstehenden Tabelle so, dass die "
@@ -87,33 +87,33 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     hinweis->setWordWrap(true);
     datenLayout->addWidget(hinweis);
     auto* boxen = new QHBoxLayout;
-    LfdNrBox = named(new QCheckBox(QStringLiteral("lfd. Nr."), daten), "LfdNrBox");
-    LfdNrBox->setToolTip(QStringLiteral(
+    m_runningNumberCheck = named(new QCheckBox(QStringLiteral("lfd. Nr."), daten), "LfdNrBox");
+    m_runningNumberCheck->setToolTip(QStringLiteral(
         "Bitte markieren, ob Sie in Ihrer Importdatei eine Spalte mit einer fortlaufenden Nummer haben."));
-    StreckeBox = named(new QCheckBox(QStringLiteral("Strecke"), daten), "StreckeBox");
-    StreckeBox->setToolTip(QStringLiteral(
+    m_courseCheck = named(new QCheckBox(QStringLiteral("Strecke"), daten), "StreckeBox");
+    m_courseCheck->setToolTip(QStringLiteral(
         "Bitte markieren, ob Sie in Ihrer Importdatei eine Spalte mit der Streckenangabe zu jedem Läufer haben."));
-    boxen->addWidget(LfdNrBox);
-    boxen->addWidget(StreckeBox);
+    boxen->addWidget(m_runningNumberCheck);
+    boxen->addWidget(m_courseCheck);
     boxen->addStretch();
     datenLayout->addLayout(boxen);
-    StringAlignGrid1 = named(new QTableWidget(0, 5, daten), "StringAlignGrid1");
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->setDefaultSectionSize(18);
-    StringAlignGrid1->horizontalHeader()->setSectionsMovable(true);
-    StringAlignGrid1->setColumnWidth(SpalteFest, 12);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    datenLayout->addWidget(StringAlignGrid1);
+    m_importGrid = named(new QTableWidget(0, 5, daten), "StringAlignGrid1");
+    m_importGrid->verticalHeader()->hide();
+    m_importGrid->verticalHeader()->setDefaultSectionSize(18);
+    m_importGrid->horizontalHeader()->setSectionsMovable(true);
+    m_importGrid->setColumnWidth(SpalteFest, 12);
+    m_importGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_importGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_importGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    datenLayout->addWidget(m_importGrid);
     auto* datenKnoepfe = new QHBoxLayout;
-    Label4 = named(new QLabel(datensaetze(0), daten), "Label4");
-    Button4 = named(new QPushButton(QStringLiteral("Markierten Eintrag löschen"), daten), "Button4");
-    Button1 = named(new QPushButton(QStringLiteral("Datenimport starten"), daten), "Button1");
-    datenKnoepfe->addWidget(Label4);
+    m_importCountLabel = named(new QLabel(datensaetze(0), daten), "Label4");
+    m_deleteEntryButton = named(new QPushButton(QStringLiteral("Markierten Eintrag löschen"), daten), "Button4");
+    m_importButton = named(new QPushButton(QStringLiteral("Datenimport starten"), daten), "Button1");
+    datenKnoepfe->addWidget(m_importCountLabel);
     datenKnoepfe->addStretch();
-    datenKnoepfe->addWidget(Button4);
-    datenKnoepfe->addWidget(Button1);
+    datenKnoepfe->addWidget(m_deleteEntryButton);
+    datenKnoepfe->addWidget(m_importButton);
     datenLayout->addLayout(datenKnoepfe);
     layout->addWidget(daten);
 
@@ -129,7 +129,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
         box->setObjectName(QStringLiteral("MyBitCheckBox") + QString::number(++n));
         box->setMinimumWidth(180);
         streckenListe->addWidget(box);
-        Strecken.append(box);
+        m_courseChecks.append(box);
     }
     streckenListe->addStretch();
     scroll->setWidget(streckenInhalt);
@@ -139,83 +139,83 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
 
     auto* ergebnisse = new QGroupBox(QStringLiteral(" Ergebnisse "), this);
     auto* ergebnisLayout = new QVBoxLayout(ergebnisse);
-    StringAlignGrid2 = named(new QTableWidget(0, 4, ergebnisse), "StringAlignGrid2");
-    StringAlignGrid2->setHorizontalHeaderLabels({ QStringLiteral(" Stnr."), QStringLiteral(" Name, Vorname"),
+    m_resultGrid = named(new QTableWidget(0, 4, ergebnisse), "StringAlignGrid2");
+    m_resultGrid->setHorizontalHeaderLabels({ QStringLiteral(" Stnr."), QStringLiteral(" Name, Vorname"),
         QStringLiteral(" Strecke"), QStringLiteral(" Laufzeit") });
-    StringAlignGrid2->verticalHeader()->hide();
-    StringAlignGrid2->verticalHeader()->setDefaultSectionSize(18);
-    StringAlignGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ergebnisLayout->addWidget(StringAlignGrid2);
+    m_resultGrid->verticalHeader()->hide();
+    m_resultGrid->verticalHeader()->setDefaultSectionSize(18);
+    m_resultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_resultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ergebnisLayout->addWidget(m_resultGrid);
     auto* ergebnisKnoepfe = new QHBoxLayout;
-    Label5 = named(new QLabel(datensaetze(0), ergebnisse), "Label5");
-    Button2 = named(new QPushButton(QStringLiteral("Markierte Zeit löschen"), ergebnisse), "Button2");
-    Button3 = named(new QPushButton(QStringLiteral("Markierte Zeit bearbeiten"), ergebnisse), "Button3");
-    ergebnisKnoepfe->addWidget(Label5);
+    m_resultCountLabel = named(new QLabel(datensaetze(0), ergebnisse), "Label5");
+    m_deleteTimeButton = named(new QPushButton(QStringLiteral("Markierte Zeit löschen"), ergebnisse), "Button2");
+    m_editTimeButton = named(new QPushButton(QStringLiteral("Markierte Zeit bearbeiten"), ergebnisse), "Button3");
+    ergebnisKnoepfe->addWidget(m_resultCountLabel);
     ergebnisKnoepfe->addStretch();
-    ergebnisKnoepfe->addWidget(Button2);
-    ergebnisKnoepfe->addWidget(Button3);
+    ergebnisKnoepfe->addWidget(m_deleteTimeButton);
+    ergebnisKnoepfe->addWidget(m_editTimeButton);
     ergebnisLayout->addLayout(ergebnisKnoepfe);
     layout->addWidget(ergebnisse);
 
-    Panel1 = named(new QFrame(this), "Panel1");
-    Panel1->setFrameShape(QFrame::Panel);
-    auto* panel = new QHBoxLayout(Panel1);
-    Edit1 = named(new QLineEdit(Panel1), "Edit1");
-    Edit2 = named(new QLineEdit(Panel1), "Edit2");
-    Edit3 = named(new QLineEdit(Panel1), "Edit3");
-    for (QLineEdit* e : { Edit1, Edit2, Edit3 }) {
+    m_editPanel = named(new QFrame(this), "Panel1");
+    m_editPanel->setFrameShape(QFrame::Panel);
+    auto* panel = new QHBoxLayout(m_editPanel);
+    m_editStartNumberEdit = named(new QLineEdit(m_editPanel), "Edit1");
+    m_editNameEdit = named(new QLineEdit(m_editPanel), "Edit2");
+    m_editCourseEdit = named(new QLineEdit(m_editPanel), "Edit3");
+    for (QLineEdit* e : { m_editStartNumberEdit, m_editNameEdit, m_editCourseEdit }) {
         e->setReadOnly(true);
         panel->addWidget(e);
     }
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), Panel1);
-    BitBtn1 = named(new QPushButton(QStringLiteral("Abbruch"), Panel1), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("Übernehmen"), Panel1), "BitBtn2");
-    panel->addWidget(MaskEdit1);
-    panel->addWidget(BitBtn1);
-    panel->addWidget(BitBtn2);
-    Panel1->hide();
-    layout->addWidget(Panel1);
+    m_editTimeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), m_editPanel);
+    m_editCancelButton = named(new QPushButton(QStringLiteral("Abbruch"), m_editPanel), "BitBtn1");
+    m_editApplyButton = named(new QPushButton(QStringLiteral("Übernehmen"), m_editPanel), "BitBtn2");
+    panel->addWidget(m_editTimeEdit);
+    panel->addWidget(m_editCancelButton);
+    panel->addWidget(m_editApplyButton);
+    m_editPanel->hide();
+    layout->addWidget(m_editPanel);
 
     auto* status = new QStatusBar(this);
-    StatusPfad = named(new QLabel(status), "StatusPfad");
-    StatusFehler = named(new QLabel(status), "StatusFehler");
-    status->addWidget(StatusPfad, 1);
-    status->addWidget(StatusFehler);
+    m_pathLabel = named(new QLabel(status), "StatusPfad");
+    m_errorLabel = named(new QLabel(status), "StatusFehler");
+    status->addWidget(m_pathLabel, 1);
+    status->addWidget(m_errorLabel);
     layout->addWidget(status);
     SetFormDesign(this);
 
-    ComboBox1->setCurrentIndex(m_import.trennzeichen == u'\t' ? 1 : 0);
-    CheckBox1->setChecked(m_import.ueberschrift);
-    LfdNrBox->setChecked(m_import.useLfdNr);
-    StreckeBox->setChecked(m_import.useStrecke);
+    m_separatorBox->setCurrentIndex(m_import.trennzeichen == u'\t' ? 1 : 0);
+    m_headingCheck->setChecked(m_import.ueberschrift);
+    m_runningNumberCheck->setChecked(m_import.useLfdNr);
+    m_courseCheck->setChecked(m_import.useStrecke);
     kopfSetzen();
-    connectTimeFieldChecks(MaskEdit1, session.prompter());
-    ToolButton2->setEnabled(false);
+    connectTimeFieldChecks(m_editTimeEdit, session.prompter());
+    m_saveButton->setEnabled(false);
     // What the button is to show is not settled; it stays off rather than open an empty dialog.
-    ToolButton6->setEnabled(false);
-    Button1->setEnabled(false);
-    Button4->setEnabled(false);
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
+    m_withoutResultButton->setEnabled(false);
+    m_importButton->setEnabled(false);
+    m_deleteEntryButton->setEnabled(false);
+    m_deleteTimeButton->setEnabled(false);
+    m_editTimeButton->setEnabled(false);
     fehlerAnzeigen();
 
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+    connect(m_openButton, &QToolButton::clicked, this, [this] { openImportFile(); });
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveResults(); });
+    connect(m_errorFileButton, &QToolButton::clicked, this, [this] { openErrorFile(); });
+    connect(m_importButton, &QPushButton::clicked, this, [this] { startImport(); });
+    connect(m_deleteTimeButton, &QPushButton::clicked, this, [this] { deleteMarkedTime(); });
+    connect(m_editTimeButton, &QPushButton::clicked, this, [this] { editMarkedTime(); });
+    connect(m_deleteEntryButton, &QPushButton::clicked, this, [this] { deleteMarkedEntry(); });
+    connect(m_editCancelButton, &QPushButton::clicked, this, [this] { cancelEdit(); });
+    connect(m_editApplyButton, &QPushButton::clicked, this, [this] { applyEdit(); });
+    connect(m_separatorBox, &QComboBox::currentIndexChanged, this,
         [this](int i) { m_import.trennzeichen = i == 1 ? QChar(u'\t') : QChar(u';'); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { m_import.ueberschrift = on; });
-    connect(LfdNrBox, &QCheckBox::toggled, this, [this](bool on) { m_import.useLfdNr = on; });
-    connect(StreckeBox, &QCheckBox::toggled, this, [this](bool on) { m_import.useStrecke = on; });
-    connect(StringAlignGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+    connect(m_headingCheck, &QCheckBox::toggled, this, [this](bool on) { m_import.ueberschrift = on; });
+    connect(m_runningNumberCheck, &QCheckBox::toggled, this, [this](bool on) { m_import.useLfdNr = on; });
+    connect(m_courseCheck, &QCheckBox::toggled, this, [this](bool on) { m_import.useStrecke = on; });
+    connect(m_importGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
         spaltenAusKopf();
         m_verschoben = true;
     });
@@ -223,8 +223,8 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
 
 void CsvImportWindow::kopfSetzen()
 {
-    QHeaderView* kopf = StringAlignGrid1->horizontalHeader();
-    StringAlignGrid1->setHorizontalHeaderLabels({ QString(), QStringLiteral(" lfd. Nr."), QStringLiteral(" Laufzeit"),
+    QHeaderView* kopf = m_importGrid->horizontalHeader();
+    m_importGrid->setHorizontalHeaderLabels({ QString(), QStringLiteral(" lfd. Nr."), QStringLiteral(" Laufzeit"),
         QStringLiteral(" Stnr."), QStringLiteral(" Strecke (optional)") });
     const CsvResultImport::Spalten s
         = m_import.fehlerdateiModus() ? CsvResultImport::Spalten { 3, 1, 2, 4 } : m_import.spalten;
@@ -239,20 +239,20 @@ void CsvImportWindow::kopfSetzen()
         }
     }
     if (m_import.fehlerdateiModus()) {
-        StringAlignGrid1->horizontalHeaderItem(SpalteLfdNr)->setText(QStringLiteral(" Name, Vorname"));
-        StringAlignGrid1->horizontalHeaderItem(SpalteStrecke)->setText(QStringLiteral(" Strecke"));
+        m_importGrid->horizontalHeaderItem(SpalteLfdNr)->setText(QStringLiteral(" Name, Vorname"));
+        m_importGrid->horizontalHeaderItem(SpalteStrecke)->setText(QStringLiteral(" Strecke"));
     }
-    StringAlignGrid1->setColumnWidth(SpalteLaufzeit, 80);
-    StringAlignGrid1->setColumnWidth(SpalteStartnummer, 50);
-    StringAlignGrid1->setColumnWidth(SpalteLfdNr, m_import.fehlerdateiModus() ? 120 : 60);
-    StringAlignGrid1->setColumnWidth(SpalteStrecke, m_import.fehlerdateiModus() ? 60 : 110);
-    LfdNrBox->setVisible(!m_import.fehlerdateiModus());
-    StreckeBox->setVisible(!m_import.fehlerdateiModus());
+    m_importGrid->setColumnWidth(SpalteLaufzeit, 80);
+    m_importGrid->setColumnWidth(SpalteStartnummer, 50);
+    m_importGrid->setColumnWidth(SpalteLfdNr, m_import.fehlerdateiModus() ? 120 : 60);
+    m_importGrid->setColumnWidth(SpalteStrecke, m_import.fehlerdateiModus() ? 60 : 110);
+    m_runningNumberCheck->setVisible(!m_import.fehlerdateiModus());
+    m_courseCheck->setVisible(!m_import.fehlerdateiModus());
 }
 
 void CsvImportWindow::spaltenAusKopf()
 {
-    const QHeaderView* kopf = StringAlignGrid1->horizontalHeader();
+    const QHeaderView* kopf = m_importGrid->horizontalHeader();
     CsvResultImport::Spalten s;
     s.lfdNr = kopf->visualIndex(SpalteLfdNr);
     s.laufzeit = kopf->visualIndex(SpalteLaufzeit);
@@ -263,9 +263,9 @@ void CsvImportWindow::spaltenAusKopf()
 
 void CsvImportWindow::fehlerAnzeigen()
 {
-    StatusFehler->setText(
+    m_errorLabel->setText(
         QStringLiteral("  ") + QString::number(m_import.fehlerliste().size()) + QStringLiteral(" Fehler"));
-    ToolButton4->setEnabled(!m_import.fehlerliste().isEmpty());
+    m_errorFileButton->setEnabled(!m_import.fehlerliste().isEmpty());
 }
 
 bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
@@ -283,7 +283,7 @@ bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
     }
 }
 
-void CsvImportWindow::ToolButton1Click()
+void CsvImportWindow::openImportFile()
 {
     if (!ungespeichertKlaeren(
             QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
@@ -306,12 +306,12 @@ void CsvImportWindow::ToolButton1Click()
     m_session.settings().set(keys::ErgImport::Folder, m_import.ordner);
 }
 
-void CsvImportWindow::ToolButton4Click()
+void CsvImportWindow::openErrorFile()
 {
     // The results taken so far stay: only the import table shows the error file.
     const QString meldung = m_import.fehlerdateiOeffnen();
     kopfSetzen();
-    StatusPfad->setText(m_import.fehlerdateiPfad());
+    m_pathLabel->setText(m_import.fehlerdateiPfad());
     importTabelleZeigen();
     if (!meldung.isEmpty())
         m_session.prompter().message(meldung, MsgType::Warning);
@@ -326,7 +326,7 @@ void CsvImportWindow::dateiLesen(const QString& path)
         m_import.ergebnisLoeschen(0);
     ergebnisseZeigen();
     kopfSetzen();
-    StatusPfad->setText(path);
+    m_pathLabel->setText(path);
     importTabelleZeigen();
     if (!meldung.isEmpty()) {
         m_session.sound().warningBeep();
@@ -344,40 +344,40 @@ void CsvImportWindow::dateiLesen(const QString& path)
 void CsvImportWindow::importTabelleZeigen()
 {
     const QList<CsvResultImport::ImportZeile>& zeilen = m_import.importZeilen();
-    StringAlignGrid1->setRowCount(static_cast<int>(zeilen.size()));
+    m_importGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const CsvResultImport::ImportZeile& z = zeilen.at(r);
-        StringAlignGrid1->setItem(r, SpalteLfdNr, zelle(z.lfdNr));
-        StringAlignGrid1->setItem(r, SpalteLaufzeit, zelle(z.laufzeit));
-        StringAlignGrid1->setItem(r, SpalteStartnummer, zelle(z.startnummer));
-        StringAlignGrid1->setItem(r, SpalteStrecke, zelle(z.strecke));
+        m_importGrid->setItem(r, SpalteLfdNr, zelle(z.lfdNr));
+        m_importGrid->setItem(r, SpalteLaufzeit, zelle(z.laufzeit));
+        m_importGrid->setItem(r, SpalteStartnummer, zelle(z.startnummer));
+        m_importGrid->setItem(r, SpalteStrecke, zelle(z.strecke));
     }
-    Label4->setText(datensaetze(zeilen.size()));
-    Button1->setEnabled(!zeilen.isEmpty());
-    Button4->setEnabled(!zeilen.isEmpty());
+    m_importCountLabel->setText(datensaetze(zeilen.size()));
+    m_importButton->setEnabled(!zeilen.isEmpty());
+    m_deleteEntryButton->setEnabled(!zeilen.isEmpty());
 }
 
 void CsvImportWindow::ergebnisseZeigen()
 {
     const QList<CsvResultImport::ErgebnisZeile>& zeilen = m_import.ergebnisse();
-    StringAlignGrid2->setRowCount(static_cast<int>(zeilen.size()));
+    m_resultGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const CsvResultImport::ErgebnisZeile& e = zeilen.at(r);
-        StringAlignGrid2->setItem(r, 0, zelle(QString::number(e.startnummer)));
-        StringAlignGrid2->setItem(r, 1, zelle(e.name));
-        StringAlignGrid2->setItem(r, 2, zelle(e.strecke));
-        StringAlignGrid2->setItem(r, 3, zelle(e.zeit));
+        m_resultGrid->setItem(r, 0, zelle(QString::number(e.startnummer)));
+        m_resultGrid->setItem(r, 1, zelle(e.name));
+        m_resultGrid->setItem(r, 2, zelle(e.strecke));
+        m_resultGrid->setItem(r, 3, zelle(e.zeit));
     }
-    Label5->setText(datensaetze(zeilen.size()));
-    Button2->setEnabled(!zeilen.isEmpty());
-    Button3->setEnabled(!zeilen.isEmpty());
-    ToolButton2->setEnabled(m_import.ungespeichert());
+    m_resultCountLabel->setText(datensaetze(zeilen.size()));
+    m_deleteTimeButton->setEnabled(!zeilen.isEmpty());
+    m_editTimeButton->setEnabled(!zeilen.isEmpty());
+    m_saveButton->setEnabled(m_import.ungespeichert());
 }
 
-void CsvImportWindow::Button1Click()
+void CsvImportWindow::startImport()
 {
     QSet<QString> freigegeben;
-    for (QCheckBox* box : std::as_const(Strecken)) {
+    for (QCheckBox* box : std::as_const(m_courseChecks)) {
         if (box->isChecked())
             freigegeben.insert(box->text());
     }
@@ -428,13 +428,13 @@ void CsvImportWindow::Button1Click()
                                  "Möchten Sie die Fehlerdatei öffnen?"),
             MsgType::Warning, MsgButtons::YesNo);
         if (antwort == MsgResult::Yes)
-            ToolButton4Click();
+            openErrorFile();
     }
 }
 
-void CsvImportWindow::Button2Click()
+void CsvImportWindow::deleteMarkedTime()
 {
-    const int row = StringAlignGrid2->currentRow();
+    const int row = m_resultGrid->currentRow();
     if (row < 0
         || !m_session.prompter().confirm(QStringLiteral("Möchten Sie die markierte Laufzeit wirklich löschen?")))
         return;
@@ -442,24 +442,24 @@ void CsvImportWindow::Button2Click()
     ergebnisseZeigen();
 }
 
-void CsvImportWindow::Button3Click()
+void CsvImportWindow::editMarkedTime()
 {
-    const int row = StringAlignGrid2->currentRow();
+    const int row = m_resultGrid->currentRow();
     if (row < 0 || row >= m_import.ergebnisse().size())
         return;
     const CsvResultImport::ErgebnisZeile& e = m_import.ergebnisse().at(row);
     m_bearbeitet = row;
-    Edit1->setText(QString::number(e.startnummer));
-    Edit2->setText(e.name);
-    Edit3->setText(e.strecke);
-    MaskEdit1->setTimeMask(TimeTextEdit::standardMask(e.zeit.indexOf(u':') == 1 ? 1 : 2, 1));
-    MaskEdit1->setTimeText(e.zeit);
-    Panel1->show();
+    m_editStartNumberEdit->setText(QString::number(e.startnummer));
+    m_editNameEdit->setText(e.name);
+    m_editCourseEdit->setText(e.strecke);
+    m_editTimeEdit->setTimeMask(TimeTextEdit::standardMask(e.zeit.indexOf(u':') == 1 ? 1 : 2, 1));
+    m_editTimeEdit->setTimeText(e.zeit);
+    m_editPanel->show();
 }
 
-void CsvImportWindow::BitBtn2Click()
+void CsvImportWindow::applyEdit()
 {
-    const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
+    const QString zeit = takeTimeText(m_editTimeEdit, m_session.prompter());
     if (zeit.isEmpty())
         return;
     // The row the panel was opened for.
@@ -467,22 +467,22 @@ void CsvImportWindow::BitBtn2Click()
         m_session.prompter().error(TimeTextEdit::fehlerText(TimeTextEdit::Fehler::Unlesbar));
         return;
     }
-    BitBtn1Click();
+    cancelEdit();
     ergebnisseZeigen();
 }
 
-void CsvImportWindow::BitBtn1Click()
+void CsvImportWindow::cancelEdit()
 {
-    Panel1->hide();
+    m_editPanel->hide();
     m_bearbeitet = -1;
-    for (QLineEdit* e : { Edit1, Edit2, Edit3 })
+    for (QLineEdit* e : { m_editStartNumberEdit, m_editNameEdit, m_editCourseEdit })
         e->clear();
-    MaskEdit1->clear();
+    m_editTimeEdit->clear();
 }
 
-void CsvImportWindow::Button4Click()
+void CsvImportWindow::deleteMarkedEntry()
 {
-    const int row = StringAlignGrid1->currentRow();
+    const int row = m_importGrid->currentRow();
     if (row < 0)
         return;
     const QString frage = QStringLiteral("Möchten Sie den markierten Eintrag aus Ihrer")
@@ -499,7 +499,7 @@ void CsvImportWindow::Button4Click()
     fehlerAnzeigen();
 }
 
-void CsvImportWindow::ToolButton2Click()
+void CsvImportWindow::saveResults()
 {
     m_session.sound().warningBeep();
     if (m_session.prompter().confirm(QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "

@@ -31,42 +31,42 @@ public:
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     CsvResultImport& import() { return m_import; }
 
-    void ToolButton1Click(); // "Importdatei öffnen"
-    void ToolButton2Click(); // save into the event
-    void ToolButton4Click(); // the error file
-    void Button1Click(); // "Datenimport starten"
-    void Button2Click(); // "Markierte Zeit löschen"
-    void Button3Click(); // "Markierte Zeit bearbeiten"
-    void Button4Click(); // "Markierten Eintrag löschen"
-    void BitBtn2Click(); // "Übernehmen" of the edit panel
-    void BitBtn1Click(); // "Abbruch" of the edit panel
+    void openImportFile(); // "Importdatei öffnen"
+    void saveResults();
+    void openErrorFile();
+    void startImport(); // "Datenimport starten"
+    void deleteMarkedTime(); // "Markierte Zeit löschen"
+    void editMarkedTime(); // "Markierte Zeit bearbeiten"
+    void deleteMarkedEntry(); // "Markierten Eintrag löschen"
+    void applyEdit(); // "Übernehmen" of the edit panel
+    void cancelEdit(); // "Abbruch" of the edit panel
 
-    QToolButton* ToolButton1 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton4 = nullptr;
-    QToolButton* ToolButton6 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr; // the first line is a heading
-    QCheckBox* LfdNrBox = nullptr; // the file has a running number
-    QCheckBox* StreckeBox = nullptr; // the file has a course
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* Label4 = nullptr; // records of the import table
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QList<QCheckBox*> Strecken; // "MyBitCheckBox1" …
-    QTableWidget* StringAlignGrid2 = nullptr;
-    QLabel* Label5 = nullptr; // rows of the results table
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QFrame* Panel1 = nullptr; // the edit panel
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    TimeTextEdit* MaskEdit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QLabel* StatusPfad = nullptr;
-    QLabel* StatusFehler = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QToolButton* m_saveButton = nullptr;
+    QToolButton* m_errorFileButton = nullptr;
+    QToolButton* m_withoutResultButton = nullptr;
+    QComboBox* m_separatorBox = nullptr;
+    QCheckBox* m_headingCheck = nullptr; // the first line is a heading
+    QCheckBox* m_runningNumberCheck = nullptr; // the file has a running number
+    QCheckBox* m_courseCheck = nullptr; // the file has a course
+    QTableWidget* m_importGrid = nullptr;
+    QLabel* m_importCountLabel = nullptr; // records of the import table
+    QPushButton* m_deleteEntryButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QList<QCheckBox*> m_courseChecks; // "MyBitCheckBox1" …
+    QTableWidget* m_resultGrid = nullptr;
+    QLabel* m_resultCountLabel = nullptr; // rows of the results table
+    QPushButton* m_deleteTimeButton = nullptr;
+    QPushButton* m_editTimeButton = nullptr;
+    QFrame* m_editPanel = nullptr;
+    QLineEdit* m_editStartNumberEdit = nullptr;
+    QLineEdit* m_editNameEdit = nullptr;
+    QLineEdit* m_editCourseEdit = nullptr;
+    TimeTextEdit* m_editTimeEdit = nullptr;
+    QPushButton* m_editCancelButton = nullptr;
+    QPushButton* m_editApplyButton = nullptr;
+    QLabel* m_pathLabel = nullptr;
+    QLabel* m_errorLabel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -50,26 +50,26 @@ MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> zur
         row->addWidget(button);
         layout->addWidget(box);
     };
-    gruppe(QStringLiteral(" Zeitnahmedatei wählen "), QStringLiteral("Zeitnahmedatei suchen"), Edit1, BitBtn1, "Edit1",
-        "BitBtn1");
-    gruppe(QStringLiteral(" Zieleinlaufdatei wählen "), QStringLiteral("Zieleinlaufdatei suchen"), Edit2, BitBtn2,
-        "Edit2", "BitBtn2");
+    gruppe(QStringLiteral(" Zeitnahmedatei wählen "), QStringLiteral("Zeitnahmedatei suchen"), m_timeListEdit,
+        m_timeListButton, "Edit1", "BitBtn1");
+    gruppe(QStringLiteral(" Zieleinlaufdatei wählen "), QStringLiteral("Zieleinlaufdatei suchen"), m_finishOrderEdit,
+        m_finishOrderButton, "Edit2", "BitBtn2");
     auto* buttons = new QHBoxLayout;
-    Button2 = named(new QPushButton(QStringLiteral("< Zurück"), this), "Button2");
-    Button1 = named(new QPushButton(QStringLiteral("Weiter >"), this), "Button1");
-    Button1->setEnabled(false);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button1);
+    m_backButton = named(new QPushButton(QStringLiteral("< Zurück"), this), "Button2");
+    m_nextButton = named(new QPushButton(QStringLiteral("Weiter >"), this), "Button1");
+    m_nextButton->setEnabled(false);
+    buttons->addWidget(m_backButton);
+    buttons->addWidget(m_nextButton);
     layout->addLayout(buttons);
     SetFormDesign(this);
 
-    connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(m_timeListButton, &QToolButton::clicked, this, [this] { chooseTimeList(); });
+    connect(m_finishOrderButton, &QToolButton::clicked, this, [this] { chooseFinishOrder(); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { startMerge(); });
+    connect(m_backButton, &QPushButton::clicked, this, [this] { goBack(); });
 }
 
-void MergeChoiceWindow::BitBtn1Click()
+void MergeChoiceWindow::chooseTimeList()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { false, QStringLiteral("Zeitnahmedatei öffnen ..."), m_session.settings().get(keys::General::Datenordner),
@@ -77,11 +77,11 @@ void MergeChoiceWindow::BitBtn1Click()
     if (path.isEmpty())
         return;
     m_zeitdatei = path;
-    Edit1->setText(path);
+    m_timeListEdit->setText(path);
     pruefen();
 }
 
-void MergeChoiceWindow::BitBtn2Click()
+void MergeChoiceWindow::chooseFinishOrder()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { false, QStringLiteral("Zieleinlaufdatei öffnen ..."), m_session.settings().get(keys::General::Datenordner),
@@ -89,13 +89,13 @@ void MergeChoiceWindow::BitBtn2Click()
     if (path.isEmpty())
         return;
     m_zieleinlaufdatei = path;
-    Edit2->setText(path);
+    m_finishOrderEdit->setText(path);
     pruefen();
 }
 
-void MergeChoiceWindow::pruefen() { Button1->setEnabled(!m_zeitdatei.isEmpty() && !m_zieleinlaufdatei.isEmpty()); }
+void MergeChoiceWindow::pruefen() { m_nextButton->setEnabled(!m_zeitdatei.isEmpty() && !m_zieleinlaufdatei.isEmpty()); }
 
-void MergeChoiceWindow::Button1Click()
+void MergeChoiceWindow::startMerge()
 {
     // The results file belongs to the event from the merge on, as for every other way of capture.
     const textfile::Status ergebnisdatei
@@ -123,7 +123,7 @@ void MergeChoiceWindow::Button1Click()
     close();
 }
 
-void MergeChoiceWindow::Button2Click()
+void MergeChoiceWindow::goBack()
 {
     if (m_zurueck)
         m_zurueck();
@@ -142,60 +142,60 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Übernahmestatus"));
     auto* layout = new QVBoxLayout(this);
-    Label1 = named(new QLabel(this), "Label1");
-    Label1->setFrameShape(QFrame::Panel);
-    layout->addWidget(Label1);
-    StringGrid1 = named(new QTableWidget(1, 4, this), "StringGrid1");
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(19);
+    m_statusLabel = named(new QLabel(this), "Label1");
+    m_statusLabel->setFrameShape(QFrame::Panel);
+    layout->addWidget(m_statusLabel);
+    m_mergeGrid = named(new QTableWidget(1, 4, this), "StringGrid1");
+    m_mergeGrid->horizontalHeader()->hide();
+    m_mergeGrid->verticalHeader()->hide();
+    m_mergeGrid->verticalHeader()->setDefaultSectionSize(19);
     const int breiten[] = { 32, 64, 86, 200 };
     for (int c = 0; c < 4; ++c)
-        StringGrid1->setColumnWidth(c, breiten[c]);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral(" Startnr.")));
-    StringGrid1->setItem(0, 2, new QTableWidgetItem(QStringLiteral(" Zeit")));
-    StringGrid1->setItem(0, 3, new QTableWidgetItem(QStringLiteral(" Status")));
-    layout->addWidget(StringGrid1);
+        m_mergeGrid->setColumnWidth(c, breiten[c]);
+    m_mergeGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_mergeGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_mergeGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_mergeGrid->setItem(0, 1, new QTableWidgetItem(QStringLiteral(" Startnr.")));
+    m_mergeGrid->setItem(0, 2, new QTableWidgetItem(QStringLiteral(" Zeit")));
+    m_mergeGrid->setItem(0, 3, new QTableWidgetItem(QStringLiteral(" Status")));
+    layout->addWidget(m_mergeGrid);
     auto* buttons = new QHBoxLayout;
-    BitBtn3 = named(new QPushButton(QStringLiteral("Zeit ändern"), this), "BitBtn3");
-    BitBtn2 = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
-    BitBtn1 = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
-    buttons->addWidget(BitBtn3);
+    m_changeTimeButton = named(new QPushButton(QStringLiteral("Zeit ändern"), this), "BitBtn3");
+    m_cancelButton = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
+    m_saveButton = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
+    buttons->addWidget(m_changeTimeButton);
     buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
     layout->addLayout(buttons);
     SetFormDesign(this);
 
     const QList<TimeListMerge::Zeile>& zeilen = m_merge.zeilen();
-    StringGrid1->setRowCount(static_cast<int>(zeilen.size()) + 1);
+    m_mergeGrid->setRowCount(static_cast<int>(zeilen.size()) + 1);
     for (int n = 1; n <= zeilen.size(); ++n)
         zeileZeigen(n);
     // Every time and status shows whole: the columns take their widest cell, and the window
     // grows to the grid with its scroll bar.
-    look::fitGridToColumns(StringGrid1);
+    look::fitGridToColumns(m_mergeGrid);
 
-    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
-        [this](int row, int, int, int) { StringGrid1SelectCell(row); });
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(
+        m_mergeGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { showRowStatus(row); });
+    connect(m_mergeGrid, &QTableWidget::cellDoubleClicked, this, [this] { changeTime(); });
+    connect(m_changeTimeButton, &QPushButton::clicked, this, [this] { changeTime(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
 void MergeStatusWindow::zeileZeigen(int n)
 {
     const TimeListMerge::Zeile& z = m_merge.zeilen().at(n - 1);
-    StringGrid1->setItem(n, 0, new QTableWidgetItem(u' ' + QString::number(n)));
-    StringGrid1->setItem(n, 1,
+    m_mergeGrid->setItem(n, 0, new QTableWidgetItem(u' ' + QString::number(n)));
+    m_mergeGrid->setItem(n, 1,
         new QTableWidgetItem(z.art == TimeListMerge::Zeilenart::Ueberzaehlig
                 ? QStringLiteral("     /")
                 : QStringLiteral("   ") + QString::number(z.startnummer)));
-    StringGrid1->setItem(n, 2, new QTableWidgetItem(kVier + z.zeit));
-    StringGrid1->setItem(n, 3, new QTableWidgetItem(z.status));
+    m_mergeGrid->setItem(n, 2, new QTableWidgetItem(kVier + z.zeit));
+    m_mergeGrid->setItem(n, 3, new QTableWidgetItem(z.status));
 }
 
 void MergeStatusWindow::zeigen()
@@ -205,17 +205,17 @@ void MergeStatusWindow::zeigen()
         m_session.prompter().information(meldung);
     const int zeile = m_merge.ersteAuffaelligeZeile();
     if (zeile > 0) {
-        StringGrid1->setCurrentCell(zeile, 1);
-        StringGrid1->scrollToItem(StringGrid1->item(zeile, 1), QAbstractItemView::PositionAtTop);
+        m_mergeGrid->setCurrentCell(zeile, 1);
+        m_mergeGrid->scrollToItem(m_mergeGrid->item(zeile, 1), QAbstractItemView::PositionAtTop);
     }
-    StringGrid1SelectCell(zeile);
+    showRowStatus(zeile);
 }
 
-int MergeStatusWindow::aktuelleZeile() const { return StringGrid1->currentRow(); }
+int MergeStatusWindow::aktuelleZeile() const { return m_mergeGrid->currentRow(); }
 
-void MergeStatusWindow::StringGrid1SelectCell(int row) { Label1->setText(m_merge.statuszeile(row)); }
+void MergeStatusWindow::showRowStatus(int row) { m_statusLabel->setText(m_merge.statuszeile(row)); }
 
-void MergeStatusWindow::BitBtn3Click()
+void MergeStatusWindow::changeTime()
 {
     const int zeile = aktuelleZeile();
     if (zeile < 1 || zeile > m_merge.zeilen().size())
@@ -237,12 +237,12 @@ bool MergeStatusWindow::zeitAendern(int zeile, const QString& zeit)
         return false;
     zeileZeigen(zeile);
     if (zeile == aktuelleZeile())
-        StringGrid1SelectCell(zeile);
+        showRowStatus(zeile);
     m_geaendert = true;
     return true;
 }
 
-void MergeStatusWindow::BitBtn1Click() { speichern(true); }
+void MergeStatusWindow::save() { speichern(true); }
 
 void MergeStatusWindow::speichern(bool schliessen)
 {
@@ -325,52 +325,52 @@ MergeTimeDialog::MergeTimeDialog(
     auto* layout = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral("Laufzeit"), this);
     auto* row = new QHBoxLayout(box);
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), box);
-    Label1 = named(new QLabel(QStringLiteral("h"), box), "Label1");
-    row->addWidget(MaskEdit1);
-    row->addWidget(Label1);
+    m_timeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), box);
+    m_unitLabel = named(new QLabel(QStringLiteral("h"), box), "Label1");
+    row->addWidget(m_timeEdit);
+    row->addWidget(m_unitLabel);
     layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    m_saveButton = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
+    m_cancelButton = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
     SetFormDesign(this);
 
     // An entry has the precision of the converted times.
     const int runden = session.settings().get(keys::Zeit::RoundForTimeEdit);
-    MaskEdit1->setTimeMask(TimeTextEdit::standardMask(1, runden == 1 ? 1 : runden == 2 ? 0 : 2));
-    connectTimeFieldChecks(MaskEdit1, session.prompter());
+    m_timeEdit->setTimeMask(TimeTextEdit::standardMask(1, runden == 1 ? 1 : runden == 2 ? 0 : 2));
+    connectTimeFieldChecks(m_timeEdit, session.prompter());
     if (!zeit.isEmpty())
-        MaskEdit1->setTimeText(zeit);
-    MaskEdit1->setModified(false);
-    connect(MaskEdit1, &QLineEdit::textChanged, this, [this](const QString& text) {
-        Label1->setText(text.startsWith(u'0') ? QStringLiteral("min") : QStringLiteral("h"));
+        m_timeEdit->setTimeText(zeit);
+    m_timeEdit->setModified(false);
+    connect(m_timeEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_unitLabel->setText(text.startsWith(u'0') ? QStringLiteral("min") : QStringLiteral("h"));
     });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void MergeTimeDialog::BitBtn1Click()
+void MergeTimeDialog::save()
 {
-    const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
+    const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
     if (zeit.isEmpty())
         return;
     // The row the dialog was opened for, whatever row the merge window shows selected now.
     if (!m_mergeWindow.zeitAendern(m_zeile, zeit))
         return;
     m_gespeichert = true;
-    MaskEdit1->setModified(false);
+    m_timeEdit->setModified(false);
     close();
 }
 
 void MergeTimeDialog::closeEvent(QCloseEvent* event)
 {
-    if (!m_gespeichert && MaskEdit1->isModified()
+    if (!m_gespeichert && m_timeEdit->isModified()
         && m_session.prompter().confirm(
             QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"))) {
-        const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
+        const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
         if (zeit.isEmpty() || !m_mergeWindow.zeitAendern(m_zeile, zeit)) {
             event->ignore();
             return;

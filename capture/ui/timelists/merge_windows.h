@@ -34,17 +34,17 @@ public:
     // The merge window opened by "Weiter >", while it is open.
     MergeStatusWindow* merge() const { return m_merge; }
 
-    void BitBtn1Click(); // the time list
-    void BitBtn2Click(); // the finish order
-    void Button1Click(); // "Weiter >"
-    void Button2Click(); // "< Zurück"
+    void chooseTimeList();
+    void chooseFinishOrder();
+    void startMerge(); // "Weiter >"
+    void goBack(); // "< Zurück"
 
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QToolButton* BitBtn1 = nullptr;
-    QToolButton* BitBtn2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QLineEdit* m_timeListEdit = nullptr;
+    QLineEdit* m_finishOrderEdit = nullptr;
+    QToolButton* m_timeListButton = nullptr;
+    QToolButton* m_finishOrderButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QPushButton* m_backButton = nullptr;
 
 private:
     void pruefen();
@@ -74,17 +74,17 @@ public:
     // The dialog opened last by "Zeit ändern" while it is open.
     MergeTimeDialog* dialog() const { return m_dialog; }
 
-    void StringGrid1SelectCell(int row);
-    void BitBtn3Click(); // "Zeit ändern"
-    void BitBtn1Click(); // "Speichern"
+    void showRowStatus(int row);
+    void changeTime(); // "Zeit ändern"
+    void save(); // "Speichern"
     // From the dialog: the new time of the row it was opened for.
     bool zeitAendern(int zeile, const QString& zeit);
 
-    QLabel* Label1 = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QTableWidget* m_mergeGrid = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_changeTimeButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,12 +110,12 @@ public:
     MergeTimeDialog(Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent);
 
     int zeile() const { return m_zeile; }
-    void BitBtn1Click(); // "Speichern"
+    void save(); // "Speichern"
 
-    TimeTextEdit* MaskEdit1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    TimeTextEdit* m_timeEdit = nullptr;
+    QLabel* m_unitLabel = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -31,100 +31,102 @@ TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, 
     setObjectName(QStringLiteral("TimeImportForm"));
     setWindowTitle(QStringLiteral("Zeiten importieren aus ") + timeexport::quellenName(quelle));
     auto* layout = new QVBoxLayout(this);
-    Label1 = named(new QLabel(QStringLiteral("Bitte geben Sie die zu importierende Zeitdatei an : "), this), "Label1");
-    layout->addWidget(Label1);
+    m_promptLabel
+        = named(new QLabel(QStringLiteral("Bitte geben Sie die zu importierende Zeitdatei an : "), this), "Label1");
+    layout->addWidget(m_promptLabel);
     auto* pfad = new QHBoxLayout;
-    Edit1 = named(new QLineEdit(kLeererPfad, this), "Edit1");
-    BitBtn1 = named(new QPushButton(QStringLiteral("..."), this), "BitBtn1");
-    pfad->addWidget(Edit1);
-    pfad->addWidget(BitBtn1);
+    m_pathEdit = named(new QLineEdit(kLeererPfad, this), "Edit1");
+    m_browseButton = named(new QPushButton(QStringLiteral("..."), this), "BitBtn1");
+    pfad->addWidget(m_pathEdit);
+    pfad->addWidget(m_browseButton);
     layout->addLayout(pfad);
 
-    PopUpPanel1 = named(new QFrame(this), "PopUpPanel1");
-    PopUpPanel1->setFrameShape(QFrame::Panel);
-    auto* p1 = new QVBoxLayout(PopUpPanel1);
-    Label2 = named(new QLabel(PopUpPanel1), "Label2");
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignCenter);
-    BitBtn5 = named(new QPushButton(QStringLiteral("OK"), PopUpPanel1), "BitBtn5");
-    p1->addWidget(Label2);
-    p1->addWidget(BitBtn5);
-    PopUpPanel1->hide();
-    layout->addWidget(PopUpPanel1);
+    m_donePanel = named(new QFrame(this), "PopUpPanel1");
+    m_donePanel->setFrameShape(QFrame::Panel);
+    auto* p1 = new QVBoxLayout(m_donePanel);
+    m_doneLabel = named(new QLabel(m_donePanel), "Label2");
+    m_doneLabel->setWordWrap(true);
+    m_doneLabel->setAlignment(Qt::AlignCenter);
+    m_doneButton = named(new QPushButton(QStringLiteral("OK"), m_donePanel), "BitBtn5");
+    p1->addWidget(m_doneLabel);
+    p1->addWidget(m_doneButton);
+    m_donePanel->hide();
+    layout->addWidget(m_donePanel);
 
-    PopUpPanel2 = named(new QFrame(this), "PopUpPanel2");
-    PopUpPanel2->setFrameShape(QFrame::Panel);
-    auto* p2 = new QVBoxLayout(PopUpPanel2);
+    m_stoppingPanel = named(new QFrame(this), "PopUpPanel2");
+    m_stoppingPanel->setFrameShape(QFrame::Panel);
+    auto* p2 = new QVBoxLayout(m_stoppingPanel);
     for (const char* text : { "In der ausgewählten Zeitdatei wurden mehrere",
              "Stoppungen gefunden. Bitte wählen Sie die zu", "importierende Stoppung aus:" })
-        p2->addWidget(new QLabel(QString::fromUtf8(text), PopUpPanel2));
-    ListBox1 = named(new QListWidget(PopUpPanel2), "ListBox1");
-    Button1 = named(new QPushButton(QStringLiteral("Weiter >>>"), PopUpPanel2), "Button1");
-    Button1->setEnabled(false);
-    p2->addWidget(ListBox1);
-    p2->addWidget(Button1);
-    PopUpPanel2->hide();
-    layout->addWidget(PopUpPanel2);
+        p2->addWidget(new QLabel(QString::fromUtf8(text), m_stoppingPanel));
+    m_stoppingList = named(new QListWidget(m_stoppingPanel), "ListBox1");
+    m_stoppingNextButton = named(new QPushButton(QStringLiteral("Weiter >>>"), m_stoppingPanel), "Button1");
+    m_stoppingNextButton->setEnabled(false);
+    p2->addWidget(m_stoppingList);
+    p2->addWidget(m_stoppingNextButton);
+    m_stoppingPanel->hide();
+    layout->addWidget(m_stoppingPanel);
 
     auto* buttons = new QHBoxLayout;
-    BitBtn4 = named(new QPushButton(QStringLiteral("Zeit konvertieren"), this), "BitBtn4");
-    BitBtn2 = named(new QPushButton(QStringLiteral("Zeit speichern"), this), "BitBtn2");
-    BitBtn3 = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn3");
-    BitBtn4->setEnabled(false);
-    BitBtn2->setEnabled(false);
-    buttons->addWidget(BitBtn4);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    m_convertButton = named(new QPushButton(QStringLiteral("Zeit konvertieren"), this), "BitBtn4");
+    m_saveButton = named(new QPushButton(QStringLiteral("Zeit speichern"), this), "BitBtn2");
+    m_cancelButton = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn3");
+    m_convertButton->setEnabled(false);
+    m_saveButton->setEnabled(false);
+    buttons->addWidget(m_convertButton);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
     SetFormDesign(this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) { Button1->setEnabled(row >= 0); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_browseButton, &QPushButton::clicked, this, [this] { chooseFile(); });
+    connect(m_pathEdit, &QLineEdit::editingFinished, this, [this] { leavePath(); });
+    connect(m_convertButton, &QPushButton::clicked, this, [this] { convertTimes(); });
+    connect(m_stoppingList, &QListWidget::currentRowChanged, this,
+        [this](int row) { m_stoppingNextButton->setEnabled(row >= 0); });
+    connect(m_stoppingNextButton, &QPushButton::clicked, this, [this] { importChosenStopping(); });
+    connect(m_doneButton, &QPushButton::clicked, this, [this] { confirmConversion(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveTimeList(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TimeImportWindow::BitBtn1Click()
+void TimeImportWindow::chooseFile()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { false, QStringLiteral("Zeitdatei öffnen"), m_session.state().ProgrammPfad, timeexport::dateiFilter(m_quelle),
             QString() });
     if (path.isEmpty())
         return;
-    Edit1->setText(path);
-    BitBtn4->setEnabled(true);
-    ListBox1->clear();
+    m_pathEdit->setText(path);
+    m_convertButton->setEnabled(true);
+    m_stoppingList->clear();
 }
 
-void TimeImportWindow::Edit1Exit()
+void TimeImportWindow::leavePath()
 {
-    if (QFileInfo(Edit1->text()).isFile()) {
-        BitBtn4->setEnabled(true);
+    if (QFileInfo(m_pathEdit->text()).isFile()) {
+        m_convertButton->setEnabled(true);
         return;
     }
-    if (Edit1->text() == kLeererPfad)
+    if (m_pathEdit->text() == kLeererPfad)
         return;
     m_session.prompter().error(QStringLiteral("Die angegebene Datei konnte nicht gefunden werden."));
-    Edit1->setFocus();
+    m_pathEdit->setFocus();
 }
 
 void TimeImportWindow::ablehnen(const QString& meldung)
 {
     m_session.prompter().error(meldung);
     m_zeilen.clear();
-    BitBtn1->setFocus();
-    Edit1->setText(kLeererPfad);
-    BitBtn4->setEnabled(false);
+    m_browseButton->setFocus();
+    m_pathEdit->setText(kLeererPfad);
+    m_convertButton->setEnabled(false);
 }
 
-void TimeImportWindow::BitBtn4Click()
+void TimeImportWindow::convertTimes()
 {
     QStringList zeilen;
-    const textfile::Status status = textfile::readLines(Edit1->text(), zeilen);
+    const textfile::Status status = textfile::readLines(m_pathEdit->text(), zeilen);
     if (!status) {
         m_session.prompter().error(status.message);
         return;
@@ -134,22 +136,22 @@ void TimeImportWindow::BitBtn4Click()
         const QStringList stoppungen = timeexport::digi111Stoppungen(m_zeilen);
         if (stoppungen.size() >= 2) {
             // The user chooses the stopping; the conversion goes on with "Weiter >>>".
-            ListBox1->clear();
-            ListBox1->addItems(stoppungen);
-            Button1->setEnabled(false);
-            PopUpPanel2->show();
+            m_stoppingList->clear();
+            m_stoppingList->addItems(stoppungen);
+            m_stoppingNextButton->setEnabled(false);
+            m_stoppingPanel->show();
             return;
         }
     }
     konvertieren(-1);
 }
 
-void TimeImportWindow::Button1Click()
+void TimeImportWindow::importChosenStopping()
 {
-    const int stoppung = ListBox1->currentRow();
+    const int stoppung = m_stoppingList->currentRow();
     if (stoppung < 0)
         return;
-    PopUpPanel2->hide();
+    m_stoppingPanel->hide();
     konvertieren(stoppung);
 }
 
@@ -163,21 +165,21 @@ void TimeImportWindow::konvertieren(int stoppung)
     if (k.antwerpen)
         m_session.prompter().information(timeexport::antwerpenHinweis());
     m_konvertierung = std::move(k);
-    PopUpPanel1->show();
-    Label2->setText(QStringLiteral("Import und Konvertierung der Laufzeiten abgeschlossen"));
-    BitBtn5->setEnabled(true);
-    BitBtn5->setFocus();
+    m_donePanel->show();
+    m_doneLabel->setText(QStringLiteral("Import und Konvertierung der Laufzeiten abgeschlossen"));
+    m_doneButton->setEnabled(true);
+    m_doneButton->setFocus();
 }
 
-void TimeImportWindow::BitBtn5Click()
+void TimeImportWindow::confirmConversion()
 {
-    PopUpPanel1->hide();
-    BitBtn2->setEnabled(true);
-    BitBtn2->setFocus();
-    BitBtn4->setEnabled(false);
+    m_donePanel->hide();
+    m_saveButton->setEnabled(true);
+    m_saveButton->setFocus();
+    m_convertButton->setEnabled(false);
 }
 
-void TimeImportWindow::BitBtn2Click()
+void TimeImportWindow::saveTimeList()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
         { true, QStringLiteral("Zeitdatei speichern"), m_session.state().ProgrammPfad,

@@ -26,25 +26,25 @@ public:
     timeexport::Quelle quelle() const { return m_quelle; }
     const timelistfile::TimeList& zeitliste() const { return m_konvertierung.zeitliste; }
 
-    void BitBtn1Click(); // browse
-    void Edit1Exit();
-    void BitBtn4Click(); // "Zeit konvertieren"
-    void Button1Click(); // "Weiter >>>"
-    void BitBtn5Click(); // "OK" of the progress panel
-    void BitBtn2Click(); // "Zeit speichern"
+    void chooseFile();
+    void leavePath();
+    void convertTimes(); // "Zeit konvertieren"
+    void importChosenStopping(); // "Weiter >>>"
+    void confirmConversion(); // "OK" of the progress panel
+    void saveTimeList(); // "Zeit speichern"
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QFrame* PopUpPanel1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QFrame* PopUpPanel2 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QLabel* m_promptLabel = nullptr;
+    QLineEdit* m_pathEdit = nullptr;
+    QPushButton* m_browseButton = nullptr;
+    QPushButton* m_convertButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QFrame* m_donePanel = nullptr;
+    QLabel* m_doneLabel = nullptr;
+    QPushButton* m_doneButton = nullptr;
+    QFrame* m_stoppingPanel = nullptr;
+    QListWidget* m_stoppingList = nullptr;
+    QPushButton* m_stoppingNextButton = nullptr;
 
 private:
     void konvertieren(int stoppung);

@@ -42,87 +42,87 @@ TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
 
     auto* menuBar = new QMenuBar(this);
     QMenu* menu = menuBar->addMenu(QStringLiteral("&Zeitdatei"));
-    Neu1 = named(menu->addAction(QStringLiteral("&Neu")), "Neu1");
-    Zeitdateiffnen1 = named(menu->addAction(QStringLiteral("&Öffnen")), "Zeitdateiffnen1");
-    Zeitdateispeichern1 = named(menu->addAction(QStringLiteral("&Speichern")), "Zeitdateispeichern1");
-    Zeitdateispeichernunter1 = named(menu->addAction(QStringLiteral("Speichern &unter")), "Zeitdateispeichernunter1");
+    m_newAction = named(menu->addAction(QStringLiteral("&Neu")), "Neu1");
+    m_openAction = named(menu->addAction(QStringLiteral("&Öffnen")), "Zeitdateiffnen1");
+    m_saveAction = named(menu->addAction(QStringLiteral("&Speichern")), "Zeitdateispeichern1");
+    m_saveAsAction = named(menu->addAction(QStringLiteral("Speichern &unter")), "Zeitdateispeichernunter1");
     menu->addSeparator();
-    Schliessen1 = named(menu->addAction(QStringLiteral("S&chliessen")), "Schliessen1");
+    m_closeAction = named(menu->addAction(QStringLiteral("S&chliessen")), "Schliessen1");
     layout->setMenuBar(menuBar);
 
     auto* toolbar = new QHBoxLayout;
-    SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("Neu"));
-    SpeedButton1->setToolTip(QStringLiteral("Neue Zeitdatei erstellen"));
-    SpeedButton2 = named(new QToolButton(this), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("Öffnen"));
-    SpeedButton2->setToolTip(QStringLiteral("Vorhandene Zeitdatei öffnen"));
-    SpeedButton3 = named(new QToolButton(this), "SpeedButton3");
-    SpeedButton3->setText(QStringLiteral("Speichern"));
-    SpeedButton3->setToolTip(QStringLiteral("Zeitdatei speichern"));
-    toolbar->addWidget(SpeedButton1);
-    toolbar->addWidget(SpeedButton2);
-    toolbar->addWidget(SpeedButton3);
+    m_newButton = named(new QToolButton(this), "SpeedButton1");
+    m_newButton->setText(QStringLiteral("Neu"));
+    m_newButton->setToolTip(QStringLiteral("Neue Zeitdatei erstellen"));
+    m_openButton = named(new QToolButton(this), "SpeedButton2");
+    m_openButton->setText(QStringLiteral("Öffnen"));
+    m_openButton->setToolTip(QStringLiteral("Vorhandene Zeitdatei öffnen"));
+    m_saveButton = named(new QToolButton(this), "SpeedButton3");
+    m_saveButton->setText(QStringLiteral("Speichern"));
+    m_saveButton->setToolTip(QStringLiteral("Zeitdatei speichern"));
+    toolbar->addWidget(m_newButton);
+    toolbar->addWidget(m_openButton);
+    toolbar->addWidget(m_saveButton);
     toolbar->addStretch();
     layout->addLayout(toolbar);
 
     auto* add = new QGroupBox(QStringLiteral(" Zeit hinzufügen "), this);
     auto* addLayout = new QHBoxLayout(add);
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), add);
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Hinzufügen"), add), "BitBtn1");
-    BitBtn1->setDefault(true);
-    addLayout->addWidget(MaskEdit1);
+    m_timeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), add);
+    m_addButton = named(new QPushButton(QStringLiteral("&Hinzufügen"), add), "BitBtn1");
+    m_addButton->setDefault(true);
+    addLayout->addWidget(m_timeEdit);
     addLayout->addWidget(new QLabel(QStringLiteral("h"), add));
-    addLayout->addWidget(BitBtn1);
+    addLayout->addWidget(m_addButton);
     layout->addWidget(add);
 
     auto* edit = new QGroupBox(QStringLiteral(" Zeiten bearbeiten "), this);
     auto* editLayout = new QHBoxLayout(edit);
-    StringGrid1 = named(new QTableWidget(2, 2, edit), "StringGrid1");
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
-    StringGrid1->horizontalHeader()->setStretchLastSection(true);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_timeGrid = named(new QTableWidget(2, 2, edit), "StringGrid1");
+    m_timeGrid->horizontalHeader()->hide();
+    m_timeGrid->verticalHeader()->hide();
+    m_timeGrid->verticalHeader()->setDefaultSectionSize(18);
+    m_timeGrid->horizontalHeader()->setStretchLastSection(true);
+    m_timeGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_timeGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_timeGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* buttons = new QVBoxLayout;
-    Button1 = named(new QPushButton(QStringLiteral("&Einfügen"), edit), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("&Ändern"), edit), "Button2");
-    Button3 = named(new QPushButton(QStringLiteral("&Löschen"), edit), "Button3");
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    m_insertButton = named(new QPushButton(QStringLiteral("&Einfügen"), edit), "Button1");
+    m_changeButton = named(new QPushButton(QStringLiteral("&Ändern"), edit), "Button2");
+    m_deleteButton = named(new QPushButton(QStringLiteral("&Löschen"), edit), "Button3");
+    buttons->addWidget(m_insertButton);
+    buttons->addWidget(m_changeButton);
+    buttons->addWidget(m_deleteButton);
     buttons->addStretch();
-    editLayout->addWidget(StringGrid1);
+    editLayout->addWidget(m_timeGrid);
     editLayout->addLayout(buttons);
     layout->addWidget(edit);
 
     SetFormDesign(this);
-    MaskEdit1->setTimeMask(zeitMaske());
-    connectTimeFieldChecks(MaskEdit1, m_session.prompter());
-    Zeitdateispeichern1->setEnabled(false);
-    SpeedButton3->setEnabled(false);
+    m_timeEdit->setTimeMask(zeitMaske());
+    connectTimeFieldChecks(m_timeEdit, m_session.prompter());
+    m_saveAction->setEnabled(false);
+    m_saveButton->setEnabled(false);
     Zeitanzeigen();
 
-    connect(Neu1, &QAction::triggered, this, [this] { Neu1Click(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Neu1Click(); });
-    connect(Zeitdateiffnen1, &QAction::triggered, this, [this] { Zeitdateiffnen1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { Zeitdateiffnen1Click(); });
-    connect(Zeitdateispeichern1, &QAction::triggered, this, [this] { Zeitdateispeichern1Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { Zeitdateispeichern1Click(); });
-    connect(Zeitdateispeichernunter1, &QAction::triggered, this, [this] { Zeitdateispeichernunter1Click(); });
-    connect(Schliessen1, &QAction::triggered, this, &QWidget::close);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(MaskEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    connect(m_newAction, &QAction::triggered, this, [this] { newTimeList(); });
+    connect(m_newButton, &QToolButton::clicked, this, [this] { newTimeList(); });
+    connect(m_openAction, &QAction::triggered, this, [this] { openTimeList(); });
+    connect(m_openButton, &QToolButton::clicked, this, [this] { openTimeList(); });
+    connect(m_saveAction, &QAction::triggered, this, [this] { saveTimeList(); });
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveTimeList(); });
+    connect(m_saveAsAction, &QAction::triggered, this, [this] { saveTimeListAs(); });
+    connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addTime(); });
+    connect(m_timeEdit, &QLineEdit::returnPressed, this, [this] { addTime(); });
+    connect(m_insertButton, &QPushButton::clicked, this, [this] { insertTime(); });
+    connect(m_changeButton, &QPushButton::clicked, this, [this] { changeTime(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteTime(); });
+    connect(m_timeGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (row >= 1)
             m_editing.setPosition(row);
     });
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { Button2Click(); });
+    connect(m_timeGrid, &QTableWidget::cellDoubleClicked, this, [this] { changeTime(); });
 }
 
 QString TimeListEditorWindow::zeitMaske() const
@@ -134,12 +134,12 @@ QString TimeListEditorWindow::zeitMaske() const
 void TimeListEditorWindow::Zeitanzeigen()
 {
     const int n = m_editing.anzahl();
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(n == 0 ? 2 : n + 1);
-    StringGrid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("   Laufzeit")));
+    m_timeGrid->clearContents();
+    m_timeGrid->setRowCount(n == 0 ? 2 : n + 1);
+    m_timeGrid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("   Laufzeit")));
     for (int i = 1; i <= n; ++i) {
-        StringGrid1->setItem(i, 0, new QTableWidgetItem(QStringLiteral("   ") + QString::number(i) + u'.'));
-        StringGrid1->setItem(
+        m_timeGrid->setItem(i, 0, new QTableWidgetItem(QStringLiteral("   ") + QString::number(i) + u'.'));
+        m_timeGrid->setItem(
             i, 1, new QTableWidgetItem(QStringLiteral("   ") + m_editing.zeit(i) + QStringLiteral("  h")));
     }
 }
@@ -148,13 +148,13 @@ void TimeListEditorWindow::zeileWaehlen(int position)
 {
     m_editing.setPosition(position);
     if (m_editing.anzahl() > 0)
-        StringGrid1->setCurrentCell(m_editing.position(), 1);
+        m_timeGrid->setCurrentCell(m_editing.position(), 1);
 }
 
 void TimeListEditorWindow::speichernAktivieren()
 {
-    Zeitdateispeichern1->setEnabled(true);
-    SpeedButton3->setEnabled(true);
+    m_saveAction->setEnabled(true);
+    m_saveButton->setEnabled(true);
 }
 
 bool TimeListEditorWindow::aenderungenKlaeren()
@@ -163,7 +163,7 @@ bool TimeListEditorWindow::aenderungenKlaeren()
         return true;
     switch (m_session.prompter().message(kGeaendertFrage, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
     case MsgResult::Yes:
-        return Zeitdateispeichern1Click();
+        return saveTimeList();
     case MsgResult::No:
         return true;
     default:
@@ -171,17 +171,17 @@ bool TimeListEditorWindow::aenderungenKlaeren()
     }
 }
 
-void TimeListEditorWindow::Neu1Click()
+void TimeListEditorWindow::newTimeList()
 {
     if (aenderungenKlaeren()) {
         m_editing.neu();
         Zeitanzeigen();
     }
     speichernAktivieren();
-    MaskEdit1->setFocus();
+    m_timeEdit->setFocus();
 }
 
-void TimeListEditorWindow::Zeitdateiffnen1Click()
+void TimeListEditorWindow::openTimeList()
 {
     // Unsaved changes are not lost to a list opened over them.
     if (!aenderungenKlaeren())
@@ -199,17 +199,17 @@ void TimeListEditorWindow::Zeitdateiffnen1Click()
     speichernAktivieren();
 }
 
-bool TimeListEditorWindow::Zeitdateispeichern1Click()
+bool TimeListEditorWindow::saveTimeList()
 {
     if (m_editing.dateiName().isEmpty())
-        return Zeitdateispeichernunter1Click();
+        return saveTimeListAs();
     const timelistfile::Status status = m_editing.speichern(m_editing.dateiName());
     if (!status)
         m_session.prompter().error(status.message);
     return status.ok();
 }
 
-bool TimeListEditorWindow::Zeitdateispeichernunter1Click()
+bool TimeListEditorWindow::saveTimeListAs()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this, zeitdateiDialog(true, m_session.state().ProgrammPfad));
     if (path.isEmpty())
@@ -223,17 +223,17 @@ bool TimeListEditorWindow::Zeitdateispeichernunter1Click()
     return true;
 }
 
-void TimeListEditorWindow::BitBtn1Click()
+void TimeListEditorWindow::addTime()
 {
-    if (MaskEdit1->isBlank())
+    if (m_timeEdit->isBlank())
         return;
-    const QString zeit = takeTimeText(MaskEdit1, m_session.prompter());
+    const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
     if (zeit.isEmpty() || !m_editing.hinzufuegen(zeit))
         return;
     Zeitanzeigen();
     zeileWaehlen(m_editing.anzahl());
-    MaskEdit1->clear();
-    MaskEdit1->setFocus();
+    m_timeEdit->clear();
+    m_timeEdit->setFocus();
 }
 
 void TimeListEditorWindow::dialogOeffnen(bool einfuegen)
@@ -248,15 +248,15 @@ void TimeListEditorWindow::dialogOeffnen(bool einfuegen)
     dialog->show();
 }
 
-void TimeListEditorWindow::Button1Click() { dialogOeffnen(true); }
+void TimeListEditorWindow::insertTime() { dialogOeffnen(true); }
 
-void TimeListEditorWindow::Button2Click()
+void TimeListEditorWindow::changeTime()
 {
     if (m_editing.anzahl() > 0)
         dialogOeffnen(false);
 }
 
-void TimeListEditorWindow::Button3Click()
+void TimeListEditorWindow::deleteTime()
 {
     if (m_editing.anzahl() == 0)
         return;
@@ -301,47 +301,47 @@ InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& promp
     setObjectName(QStringLiteral("InsertTimeForm"));
     setWindowTitle(einfuegen ? QStringLiteral("Zeit einfügen") : QStringLiteral("Zeit ändern"));
     auto* layout = new QVBoxLayout(this);
-    Label2 = named(new QLabel(this), "Label2");
-    Label3 = named(new QLabel(this), "Label3");
-    for (QLabel* l : { Label2, Label3 }) {
+    m_actionLabel = named(new QLabel(this), "Label2");
+    m_positionLabel = named(new QLabel(this), "Label3");
+    for (QLabel* l : { m_actionLabel, m_positionLabel }) {
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
         l->setAlignment(Qt::AlignCenter);
     }
-    Label3->setStyleSheet(QStringLiteral("color: red"));
-    layout->addWidget(Label2);
-    layout->addWidget(Label3);
+    m_positionLabel->setStyleSheet(QStringLiteral("color: red"));
+    layout->addWidget(m_actionLabel);
+    layout->addWidget(m_positionLabel);
     auto* row = new QHBoxLayout;
-    MaskEdit1 = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
-    row->addWidget(MaskEdit1);
+    m_timeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
+    row->addWidget(m_timeEdit);
     row->addWidget(new QLabel(QStringLiteral("h"), this));
     layout->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    BitBtn2 = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
-    BitBtn1 = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
-    BitBtn1->setDefault(true);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    m_cancelButton = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
+    m_okButton = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    m_okButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
     layout->addLayout(buttons);
     SetFormDesign(this);
 
-    MaskEdit1->setTimeMask(maske);
-    connectTimeFieldChecks(MaskEdit1, prompter);
+    m_timeEdit->setTimeMask(maske);
+    connectTimeFieldChecks(m_timeEdit, prompter);
     if (einfuegen) {
-        Label2->setText(QStringLiteral("Einfügen einer neuen Laufzeit auf Position "));
-        Label3->setText(QString::number(position));
+        m_actionLabel->setText(QStringLiteral("Einfügen einer neuen Laufzeit auf Position "));
+        m_positionLabel->setText(QString::number(position));
     } else {
-        Label2->setText(QStringLiteral("Ändern der markierten Laufzeit"));
-        MaskEdit1->setTimeText(zeit);
+        m_actionLabel->setText(QStringLiteral("Ändern der markierten Laufzeit"));
+        m_timeEdit->setTimeText(zeit);
     }
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_okButton, &QPushButton::clicked, this, [this] { takeTime(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void InsertTimeDialog::BitBtn1Click()
+void InsertTimeDialog::takeTime()
 {
-    const QString zeit = takeTimeText(MaskEdit1, m_prompter);
+    const QString zeit = takeTimeText(m_timeEdit, m_prompter);
     if (zeit.isEmpty())
         return;
     // The position the dialog was opened for, whatever row the editor shows selected now.

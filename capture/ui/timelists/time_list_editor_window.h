@@ -30,15 +30,15 @@ public:
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     const TimeListEditing& editing() const { return m_editing; }
 
-    void Neu1Click();
-    void Zeitdateiffnen1Click();
+    void newTimeList();
+    void openTimeList();
     // True when the list was written.
-    bool Zeitdateispeichern1Click();
-    bool Zeitdateispeichernunter1Click();
-    void BitBtn1Click(); // "&Hinzufügen"
-    void Button1Click(); // "&Einfügen"
-    void Button2Click(); // "&Ändern"
-    void Button3Click(); // "&Löschen"
+    bool saveTimeList();
+    bool saveTimeListAs();
+    void addTime(); // "&Hinzufügen"
+    void insertTime(); // "&Einfügen"
+    void changeTime(); // "&Ändern"
+    void deleteTime(); // "&Löschen"
     void Zeitanzeigen();
 
     // The dialog opened last by "&Einfügen" or "&Ändern" while it is open.
@@ -46,20 +46,20 @@ public:
     // From the dialog: the time for the position it was opened for.
     bool zeitUebernehmen(bool einfuegen, int position, const QString& zeit);
 
-    QAction* Neu1 = nullptr;
-    QAction* Zeitdateiffnen1 = nullptr;
-    QAction* Zeitdateispeichern1 = nullptr;
-    QAction* Zeitdateispeichernunter1 = nullptr;
-    QAction* Schliessen1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    TimeTextEdit* MaskEdit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
+    QAction* m_newAction = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+    QAction* m_closeAction = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QToolButton* m_saveButton = nullptr;
+    TimeTextEdit* m_timeEdit = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QTableWidget* m_timeGrid = nullptr;
+    QPushButton* m_insertButton = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,13 +88,13 @@ public:
         const QString& maske, const QString& zeit, QWidget* parent);
 
     int position() const { return m_position; }
-    void BitBtn1Click(); // "OK"
+    void takeTime(); // "OK"
 
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    TimeTextEdit* MaskEdit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QLabel* m_actionLabel = nullptr;
+    QLabel* m_positionLabel = nullptr;
+    TimeTextEdit* m_timeEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     TimeListEditorWindow& m_editor;
