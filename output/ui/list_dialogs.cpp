@@ -26,55 +26,26 @@ namespace velocan {
 
 namespace {
 
-    using State = TBitCheckBox::CheckBoxState;
-
-    // Tool windows without border icons, as all small option dialogs of the list output.
-    constexpr Qt::WindowFlags dialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-    // A disabled box keeps a ticked option as the greyed state, so that enabling it again
-    // brings the tick back; only the ticked state counts as on.
-    void freigeben(TBitCheckBox* box, bool enabled)
-    {
-        if (!enabled && box->state() == State::Checked)
-            box->setState(State::Grayed);
-        else if (enabled && box->state() == State::Grayed)
-            box->setState(State::Checked);
-        box->setEnabled(enabled);
-    }
-    void freigeben(TBitCheckBox* box, bool enabled, bool allowGrayed)
-    {
-        box->setAllowGrayed(allowGrayed);
-        freigeben(box, enabled);
-    }
-
     bool hatSonderwertungen(const QStringList& lines)
     {
         const int header = eventlines::findLine(lines, eventlines::Sonderwertung);
         return header >= 0 && header + 1 < lines.size() && lines.at(header + 1) != eventlines::Mannschaftswertung;
     }
 
+    // The start list's options may be offered where the list cannot show them: allowing the grey
+    // state lets a disabled option keep its tick for the next medium.
+    void freigeben(TBitCheckBox* box, bool enabled, bool allowGrayed)
+    {
+        box->setAllowGrayed(allowGrayed);
+        velocan::freigeben(box, enabled);
+    }
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
 
-ListenFarbwahl farbwahlDialog(QWidget* parent)
-{
-    return [parent](const QColor& aktuell) -> std::optional<QColor> {
-        const QColor farbe = QColorDialog::getColor(aktuell, parent);
-        return farbe.isValid() ? std::optional<QColor>(farbe) : std::nullopt;
-    };
-}
-
-void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen)
-{
-    if (!wahl)
-        return;
-    if (const auto farbe = wahl(hintergrundFarbe(optionen.General.Hintergrund)))
-        optionen.General.Hintergrund = hintergrundText(*farbe);
-}
-
 StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
     , m_session(session)
     , m_optionen(optionen)
 {
@@ -82,16 +53,14 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     setWindowTitle(QStringLiteral("Startlistenausgabe"));
 
     RadioGroup1 = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
-    Bildschirm = named(new QRadioButton(QStringLiteral("&Bildschirm"), RadioGroup1), "Bildschirm");
-    Drucker = named(new QRadioButton(QStringLiteral("&Drucker"), RadioGroup1), "Drucker");
-    HtmlDatei = named(new QRadioButton(QStringLiteral("&HTML - Datei"), RadioGroup1), "HtmlDatei");
     m_medien = new QButtonGroup(this);
-    m_medien->addButton(Bildschirm, 0);
-    m_medien->addButton(Drucker, 1);
-    m_medien->addButton(HtmlDatei, 2);
-    auto* medienLayout = new QHBoxLayout(RadioGroup1);
-    for (auto* b : { Bildschirm, Drucker, HtmlDatei })
-        medienLayout->addWidget(b);
+    const auto medien = medienAnlegen(RadioGroup1, m_medien,
+        { { QStringLiteral("&Bildschirm"), QStringLiteral("Bildschirm") },
+            { QStringLiteral("&Drucker"), QStringLiteral("Drucker") },
+            { QStringLiteral("&HTML - Datei"), QStringLiteral("HtmlDatei") } });
+    Bildschirm = medien.at(0);
+    Drucker = medien.at(1);
+    HtmlDatei = medien.at(2);
 
     RadioGroup2 = named(new QGroupBox(QStringLiteral(" Filter "), this), "RadioGroup2");
     RadioGroup2->setToolTip(QStringLiteral("Wählen sie, welche Anmeldungen in der Startliste gedruckt werden sollen."));
@@ -140,25 +109,18 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     auto* knoepfe = new QHBoxLayout;
     for (auto* b : { Button1, Button2, Button3, BitBtn3 })
         knoepfe->addWidget(b);
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(BitCheckBox2);
-    unten->addStretch();
-    unten->addWidget(BitBtn1);
-    unten->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RadioGroup1);
     layout->addWidget(RadioGroup2);
     layout->addLayout(optionenLayout);
     layout->addWidget(GroupBox1, 1);
     layout->addLayout(knoepfe);
-    layout->addLayout(unten);
+    layout->addLayout(knopfzeile(BitCheckBox2, BitBtn1, BitBtn2));
 
     SetFormDesign(this);
 
     m_schrift = m_optionen.General.Schrift;
-    QFont knopfSchrift = BitBtn3->font();
-    knopfSchrift.setFamily(m_schrift);
-    BitBtn3->setFont(knopfSchrift);
+    schriftfamilieSetzen(BitBtn3, m_schrift);
 
     const auto& s = m_optionen.Startliste;
     CheckBox1->setChecked(s.Alphabetisch);
@@ -192,11 +154,7 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     m_farbwahl = farbwahlDialog(this);
-    m_schriftwahl = [this](const QString& aktuell) -> std::optional<QString> {
-        bool ok = false;
-        const QFont schrift = QFontDialog::getFont(&ok, QFont(aktuell, 9), this);
-        return ok ? std::optional<QString>(schrift.family()) : std::nullopt;
-    };
+    m_schriftwahl = schriftwahlDialog(this);
 }
 
 void StartListDialog::setWettbewerbe(const QStringList& namen)
@@ -205,7 +163,7 @@ void StartListDialog::setWettbewerbe(const QStringList& namen)
     ListBox1->addItems(namen);
 }
 
-int StartListDialog::medium() const { return std::max(m_medien->checkedId(), 0); }
+int StartListDialog::medium() const { return gewaehltesMedium(m_medien); }
 
 void StartListDialog::RadioGroup1Click()
 {
@@ -243,33 +201,15 @@ void StartListDialog::ListBox1MouseUp() { BitBtn1->setEnabled(!ListBox1->selecte
 
 void StartListDialog::BitBtn3Click()
 {
-    if (!m_schriftwahl)
-        return;
-    if (const auto name = m_schriftwahl(m_schrift)) {
-        m_schrift = *name;
-        QFont knopfSchrift = BitBtn3->font();
-        knopfSchrift.setFamily(m_schrift);
-        BitBtn3->setFont(knopfSchrift);
-    }
+    if (schriftWaehlen(m_schriftwahl, m_schrift))
+        schriftfamilieSetzen(BitBtn3, m_schrift);
 }
 
 void StartListDialog::Button3Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
 
-void StartListDialog::Button1Click()
-{
-    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
-    eingabe->setAttribute(Qt::WA_DeleteOnClose);
-    eingabe->einrichten(1);
-    eingabe->show();
-}
+void StartListDialog::Button1Click() { listTextOeffnen(m_session, m_optionen, this, 1); }
 
-void StartListDialog::Button2Click()
-{
-    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
-    eingabe->setAttribute(Qt::WA_DeleteOnClose);
-    eingabe->einrichten(2);
-    eingabe->show();
-}
+void StartListDialog::Button2Click() { listTextOeffnen(m_session, m_optionen, this, 2); }
 
 void StartListDialog::BitBtn1Click()
 {
@@ -309,7 +249,7 @@ void StartListDialog::BitBtn1Click()
 // ------------------------------------------------------------------------------------------------
 
 ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
     , m_session(session)
     , m_optionen(optionen)
 {
@@ -341,15 +281,10 @@ ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidg
     BitCheckBox1 = TBitCheckBox::create(this, "BitCheckBox1", QStringLiteral("Text für spätere Ausdrucke speichern"));
     BitBtn1 = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
     BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(BitCheckBox1);
-    unten->addStretch();
-    unten->addWidget(BitBtn1);
-    unten->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addWidget(RadioGroup1);
-    layout->addLayout(unten);
+    layout->addLayout(knopfzeile(BitCheckBox1, BitBtn1, BitBtn2));
 
     SetFormDesign(this);
     connect(BitBtn1, &QPushButton::clicked, this, &ListTextDialog::BitBtn1Click);
@@ -430,7 +365,7 @@ void ListTextDialog::BitBtn1Click()
 // ------------------------------------------------------------------------------------------------
 
 OrientationDialog::OrientationDialog(QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
 {
     setObjectName(QStringLiteral("Form60"));
     setWindowTitle(QStringLiteral(" "));

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "output/list_options.h"
+#include "output/ui/list_dialog_parts.h"
 
-#include <QColor>
 #include <QDialog>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,14 +22,6 @@ namespace velocan {
 
 class Session;
 class TBitCheckBox;
-
-// The colour and font choosers of the list dialogs; tests answer them instead of the standard
-// dialogs. `farbwahlDialog` asks with the colour dialog; `hintergrundWaehlen` puts the chosen
-// page colour into the options ("Hintergrund", blue-green-red), nothing when cancelled.
-using ListenFarbwahl = std::function<std::optional<QColor>(const QColor& aktuell)>;
-using ListenSchriftwahl = std::function<std::optional<QString>(const QString& aktuell)>;
-ListenFarbwahl farbwahlDialog(QWidget* parent);
-void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen);
 
 // "Startlistenausgabe": medium, registration filter, layout options and competitions of a start
 // list. OK writes the choices into the list options (and, with "O&ptionen speichern", into the

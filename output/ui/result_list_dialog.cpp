@@ -48,8 +48,6 @@ namespace {
     namespace el = eventlines;
     using State = TBitCheckBox::CheckBoxState;
 
-    constexpr Qt::WindowFlags dialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
     using output::Gesamtwertung;
     using output::MaennlGesamtwertung;
     using output::WeiblGesamtwertung;
@@ -113,7 +111,7 @@ namespace {
 } // namespace
 
 ResultListDialog::ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
     , m_session(session)
     , m_wahl(wahl)
     , m_optionen(wahl.optionen)
@@ -142,18 +140,14 @@ void ResultListDialog::aufbauen()
 
     RadioGroup1 = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
     m_medien = new QButtonGroup(this);
-    auto* medienLayout = new QHBoxLayout(RadioGroup1);
     QStringList medienTexte { QStringLiteral("&Bildschirm"), QStringLiteral("&Drucker"), QStringLiteral("&HTML-Datei"),
         QStringLiteral("&CSV-Datei") };
     if (m_modus == 0)
         medienTexte.append(QStringLiteral("&Online-Urkunde"));
-    for (int i = 0; i < medienTexte.size(); ++i) {
-        auto* b = new QRadioButton(medienTexte.at(i), RadioGroup1);
-        b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        m_medien->addButton(b, i);
-        medienLayout->addWidget(b);
-        Medien.append(b);
-    }
+    QList<std::pair<QString, QString>> medien;
+    for (int i = 0; i < medienTexte.size(); ++i)
+        medien.append({ medienTexte.at(i), QStringLiteral("RadioGroup1Item%1").arg(i) });
+    Medien = medienAnlegen(RadioGroup1, m_medien, medien);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral(" Protokolloptionen "), this), "GroupBox1");
     CheckBox2 = named(new QCheckBox(QStringLiteral("Ko&mplettprotokoll"), GroupBox1), "CheckBox2");
@@ -274,17 +268,12 @@ void ResultListDialog::aufbauen()
     auto* optionen = new QHBoxLayout;
     optionen->addWidget(GroupBox1);
     optionen->addWidget(GroupBox2, 1);
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(BitCheckBox2);
-    unten->addStretch();
-    unten->addWidget(BitBtn1);
-    unten->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(MainMenu1);
     layout->addWidget(RadioGroup1);
     layout->addLayout(optionen);
     layout->addWidget(PageControl1, 1);
-    layout->addLayout(unten);
+    layout->addLayout(knopfzeile(BitCheckBox2, BitBtn1, BitBtn2));
 
     // The title of a special evaluation, asked over the dialog after OK.
     PopUpPanel1 = named(new QFrame(this), "PopUpPanel1");
@@ -348,15 +337,10 @@ void ResultListDialog::aufbauen()
     connect(Schriftart1, &QAction::triggered, this, &ResultListDialog::Schriftart1Click);
 
     m_farbwahl = farbwahlDialog(this);
-    m_schriftwahl = [this](const QString& aktuell) -> std::optional<QString> {
-        bool ok = false;
-        const QFont schrift = QFontDialog::getFont(
-            &ok, QFont(aktuell, 9), this, QStringLiteral("Schriftart"), QFontDialog::ScalableFonts);
-        return ok ? std::optional<QString>(schrift.family()) : std::nullopt;
-    };
+    m_schriftwahl = schriftwahlDialog(this, QStringLiteral("Schriftart"), QFontDialog::ScalableFonts);
 }
 
-int ResultListDialog::medium() const { return std::max(m_medien->checkedId(), 0); }
+int ResultListDialog::medium() const { return gewaehltesMedium(m_medien); }
 
 bool ResultListDialog::spezialwertung() const { return PageControl1->currentWidget() == TabSheet2; }
 
@@ -382,12 +366,8 @@ void ResultListDialog::checkBox2Sperren(bool gesperrt)
 
 void ResultListDialog::aufraeumen()
 {
-    for (TBitCheckBox* box : GroupBox1->findChildren<TBitCheckBox*>() + GroupBox2->findChildren<TBitCheckBox*>()) {
-        if (box->isEnabled() && box->state() == State::Grayed)
-            box->setState(State::Checked);
-        else if (!box->isEnabled() && box->state() == State::Checked)
-            box->setState(State::Grayed);
-    }
+    for (TBitCheckBox* box : GroupBox1->findChildren<TBitCheckBox*>() + GroupBox2->findChildren<TBitCheckBox*>())
+        freigeben(box, box->isEnabled());
 }
 
 void ResultListDialog::anzeigen()
@@ -399,9 +379,7 @@ void ResultListDialog::anzeigen()
     // Creation.
     spezialSeiteZeigen(false);
     m_schrift = m_optionen.General.Schrift;
-    QFont schrift = font();
-    schrift.setFamily(m_schrift);
-    setFont(schrift);
+    schriftfamilieSetzen(this, m_schrift);
     BitCheckBox1->setChecked(e.Startnummern);
     BitCheckBox9->setChecked(e.Bundesland);
     BitCheckBox10->setChecked(e.Nation);
@@ -747,12 +725,7 @@ void ResultListDialog::UpDown1Click()
     for (int i = 0; i < m_boxen.size(); ++i) {
         TBitCheckBox* box = m_boxen.at(i);
         const int splits = m_boxSplits.at(i) < 0 ? 1 : m_boxSplits.at(i);
-        const bool moeglich = splits >= UpDown1->value() - 1;
-        if (!moeglich && box->state() == State::Checked)
-            box->setState(State::Grayed);
-        else if (moeglich && box->state() == State::Grayed)
-            box->setState(State::Checked);
-        box->setEnabled(moeglich);
+        freigeben(box, splits >= UpDown1->value() - 1);
     }
 }
 
@@ -928,32 +901,18 @@ bool ResultListDialog::speichern() const
     return ok;
 }
 
-void ResultListDialog::textDialog(int tag)
-{
-    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
-    eingabe->setAttribute(Qt::WA_DeleteOnClose);
-    eingabe->einrichten(tag);
-    eingabe->show();
-}
+void ResultListDialog::Seitenaufteilung1Click() { listTextOeffnen(m_session, m_optionen, this, 3); }
 
-void ResultListDialog::Seitenaufteilung1Click() { textDialog(3); }
+void ResultListDialog::Kopftext1Click() { listTextOeffnen(m_session, m_optionen, this, 1); }
 
-void ResultListDialog::Kopftext1Click() { textDialog(1); }
-
-void ResultListDialog::Fusstext1Click() { textDialog(2); }
+void ResultListDialog::Fusstext1Click() { listTextOeffnen(m_session, m_optionen, this, 2); }
 
 void ResultListDialog::Hintergrundfarbe1Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
 
 void ResultListDialog::Schriftart1Click()
 {
-    if (!m_schriftwahl)
-        return;
-    if (const auto name = m_schriftwahl(m_schrift)) {
-        m_schrift = *name;
-        QFont schrift = font();
-        schrift.setFamily(m_schrift);
-        setFont(schrift);
-    }
+    if (schriftWaehlen(m_schriftwahl, m_schrift))
+        schriftfamilieSetzen(this, m_schrift);
 }
 
 bool ergebnislistenDialogZeigen(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)

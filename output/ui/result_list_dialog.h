@@ -153,7 +153,6 @@ private:
     void klassenHandler(QListWidget* liste);
     void anwenden();
     bool speichern() const;
-    void textDialog(int tag);
     bool teamSonderwertung() const { return m_modus == 2 && m_optionen.Teamliste; }
 
     Session& m_session;
