@@ -61,14 +61,14 @@ namespace {
         EXPECT_TRUE(t.session.serverSockets().isListening(ServerPort::LapCounting));
         EXPECT_EQ(openInformationDisplay(t.session, nullptr), w.data()); // one display at a time
         EXPECT_EQ(w->windowTitle(), "Informationssystem");
-        EXPECT_TRUE(w->AnzEinlaufliste->isChecked());
-        EXPECT_FALSE(w->Aktualisieren->isEnabled());
+        EXPECT_TRUE(w->m_finishListAction->isChecked());
+        EXPECT_FALSE(w->m_refreshAction->isEnabled());
 
         w->display().streckenWaehlen({ "Stunde" });
         ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().size() == 1; }));
         EXPECT_TRUE(w->display().rundenlauf());
-        EXPECT_EQ(w->EinlaufGrid->columnCount(), 7);
-        EXPECT_EQ(w->EinlaufGrid->horizontalHeaderItem(1)->text(), "Startnr.");
+        EXPECT_EQ(w->m_finishGrid->columnCount(), 7);
+        EXPECT_EQ(w->m_finishGrid->horizontalHeaderItem(1)->text(), "Startnr.");
 
         w->close();
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
@@ -109,14 +109,14 @@ namespace {
         InfoDisplayWindow w(t.session);
         w.display().streckenWaehlen({ "Stunde" });
         w.display().setModus(infodisplay::Anzeigemodus::Gesamtrunden);
-        w.am_gesamt_Panel->resize(20, 50);
+        w.m_totalPanel->resize(20, 50);
         w.Set_GesRundenLabel_FontSize();
-        EXPECT_EQ(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MinLabelFont);
-        w.am_gesamt_Panel->resize(800, 600);
+        EXPECT_EQ(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MinLabelFont);
+        w.m_totalPanel->resize(800, 600);
         w.Set_GesRundenLabel_FontSize();
-        EXPECT_GT(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MinLabelFont);
-        EXPECT_LE(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MaxLabelFont);
-        EXPECT_EQ(w.Ges_Runden_L->text(), "0");
+        EXPECT_GT(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MinLabelFont);
+        EXPECT_LE(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MaxLabelFont);
+        EXPECT_EQ(w.m_totalLapsLabel->text(), "0");
     }
 
 } // namespace
