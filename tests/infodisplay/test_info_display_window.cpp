@@ -81,21 +81,21 @@ namespace {
         InfoCompetitionDialog chooser({ "10K", "Stunde" }, { "Stunde" }, nullptr);
         ASSERT_EQ(chooser.boxes().size(), 2);
         EXPECT_EQ(chooser.boxes().at(0)->objectName(), "MyBitCheckBox0");
-        EXPECT_FALSE(chooser.Uebernehmen->isEnabled());
+        EXPECT_FALSE(chooser.m_acceptButton->isEnabled());
         chooser.boxes().at(1)->click(); // unticks the only ticked one
-        EXPECT_FALSE(chooser.Uebernehmen->isEnabled());
+        EXPECT_FALSE(chooser.m_acceptButton->isEnabled());
         chooser.boxes().at(0)->click();
-        EXPECT_TRUE(chooser.Uebernehmen->isEnabled());
+        EXPECT_TRUE(chooser.m_acceptButton->isEnabled());
         EXPECT_EQ(chooser.gewaehlt(), QStringList({ "10K" }));
     }
 
     TEST_F(DisplayWindow, OptionsAreSavedWithinTheirBounds)
     {
         InfoDisplayOptionsDialog dialog(t.session, nullptr);
-        dialog.AnzJubiRunden->setValue(0);
-        EXPECT_EQ(dialog.AnzJubiRunden->value(), 1); // a jubilee interval of 0 cannot be chosen
-        dialog.Rotationsintervall->setValue(5);
-        dialog.AnzTopResult->setValue(3);
+        dialog.m_jubileeLapsSpin->setValue(0);
+        EXPECT_EQ(dialog.m_jubileeLapsSpin->value(), 1); // a jubilee interval of 0 cannot be chosen
+        dialog.m_rotationIntervalSpin->setValue(5);
+        dialog.m_topResultsSpin->setValue(3);
         ASSERT_TRUE(dialog.uebernehmen());
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::RotationIntervall), 5000);
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzJubiRunden), 1);

@@ -100,20 +100,20 @@ InfoCompetitionDialog::InfoCompetitionDialog(
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll);
     auto* knoepfe = new QHBoxLayout;
-    Uebernehmen = benannt(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");
-    Abbruch = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
-    Uebernehmen->setEnabled(false);
+    m_acceptButton = benannt(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");
+    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    m_acceptButton->setEnabled(false);
     knoepfe->addStretch();
-    knoepfe->addWidget(Uebernehmen);
-    knoepfe->addWidget(Abbruch);
+    knoepfe->addWidget(m_acceptButton);
+    knoepfe->addWidget(m_cancelButton);
     layout->addLayout(knoepfe);
     for (QCheckBox* box : std::as_const(m_boxes))
         connect(box, &QCheckBox::clicked, this, [this] {
-            Uebernehmen->setEnabled(
+            m_acceptButton->setEnabled(
                 std::any_of(m_boxes.begin(), m_boxes.end(), [](QCheckBox* b) { return b->isChecked(); }));
         });
-    connect(Uebernehmen, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_acceptButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QStringList InfoCompetitionDialog::gewaehlt() const
@@ -147,62 +147,63 @@ InfoDisplayOptionsDialog::InfoDisplayOptionsDialog(Session& session, QWidget* pa
         s->setValue(wert);
         return s;
     };
-    Fensterfarbe = farbe("Fensterfarbe", o.clWindow);
-    Schriftfarbe = farbe("Schriftfarbe", o.clFont);
-    Zeilenfarbe1 = farbe("Zeilenfarbe1", o.clBackground);
-    Zeilenfarbe2 = farbe("Zeilenfarbe2", o.clAlternate);
-    Schriftart = benannt(new QFontComboBox(this), "Schriftart");
-    Schriftart->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
-    Schriftart->setCurrentFont(QFont(o.Schriftart));
-    FontSize1 = zahl("FontSize1", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize1);
-    Rotationsintervall
+    m_windowColourPanel = farbe("Fensterfarbe", o.clWindow);
+    m_fontColourPanel = farbe("Schriftfarbe", o.clFont);
+    m_rowColour1Panel = farbe("Zeilenfarbe1", o.clBackground);
+    m_rowColour2Panel = farbe("Zeilenfarbe2", o.clAlternate);
+    m_fontBox = benannt(new QFontComboBox(this), "Schriftart");
+    m_fontBox->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
+    m_fontBox->setCurrentFont(QFont(o.Schriftart));
+    m_finishFontSizeSpin = zahl("FontSize1", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize1);
+    m_rotationIntervalSpin
         = zahl("Rotationsintervall", Anzeigeoptionen::MinRotationIntervall / 1000, 3600, o.RotationIntervall / 1000);
-    AnzJubiRunden = zahl("AnzJubiRunden", 1, 1000000, o.AnzJubiRunden);
-    FontSize2 = zahl("FontSize2", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize2);
-    AnzTopResult = zahl("AnzTopResult", 0, Anzeigeoptionen::MaxTopResult, o.AnzTopResult);
+    m_jubileeLapsSpin = zahl("AnzJubiRunden", 1, 1000000, o.AnzJubiRunden);
+    m_leaderboardFontSizeSpin
+        = zahl("FontSize2", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize2);
+    m_topResultsSpin = zahl("AnzTopResult", 0, Anzeigeoptionen::MaxTopResult, o.AnzTopResult);
 
     auto* layout = new QVBoxLayout(this);
     auto* oben = new QFormLayout;
-    oben->addRow(QStringLiteral("Fensterfarbe"), Fensterfarbe);
-    oben->addRow(QStringLiteral("Schriftfarbe Fenster"), Schriftfarbe);
-    oben->addRow(QStringLiteral("Schriftart"), Schriftart);
+    oben->addRow(QStringLiteral("Fensterfarbe"), m_windowColourPanel);
+    oben->addRow(QStringLiteral("Schriftfarbe Fenster"), m_fontColourPanel);
+    oben->addRow(QStringLiteral("Schriftart"), m_fontBox);
     layout->addLayout(oben);
     auto* tabellen = new QGroupBox(QStringLiteral(" Ergebnistabellen "), this);
     auto* t = new QFormLayout(tabellen);
-    t->addRow(QStringLiteral("Zeilenfarbe 1"), Zeilenfarbe1);
-    t->addRow(QStringLiteral("Zeilenfarbe 2"), Zeilenfarbe2);
+    t->addRow(QStringLiteral("Zeilenfarbe 1"), m_rowColour1Panel);
+    t->addRow(QStringLiteral("Zeilenfarbe 2"), m_rowColour2Panel);
     layout->addWidget(tabellen);
     auto* einlauf = new QGroupBox(QStringLiteral(" Einlaufliste "), this);
     auto* e = new QFormLayout(einlauf);
-    e->addRow(QStringLiteral("Schriftgröße"), FontSize1);
-    e->addRow(QStringLiteral("Rotationsintervall"), Rotationsintervall);
+    e->addRow(QStringLiteral("Schriftgröße"), m_finishFontSizeSpin);
+    e->addRow(QStringLiteral("Rotationsintervall"), m_rotationIntervalSpin);
     auto* filter = new QHBoxLayout;
-    filter->addWidget(AnzJubiRunden);
+    filter->addWidget(m_jubileeLapsSpin);
     filter->addWidget(new QLabel(QStringLiteral(". Runde anzeigen"), einlauf));
     e->addRow(QStringLiteral("Filtermodus:   jede"), filter);
     layout->addWidget(einlauf);
     auto* leader = new QGroupBox(QStringLiteral(" Leaderboard "), this);
     auto* l = new QFormLayout(leader);
-    l->addRow(QStringLiteral("Schriftgröße"), FontSize2);
+    l->addRow(QStringLiteral("Schriftgröße"), m_leaderboardFontSizeSpin);
     auto* anzahl = new QHBoxLayout;
-    anzahl->addWidget(AnzTopResult);
+    anzahl->addWidget(m_topResultsSpin);
     anzahl->addWidget(new QLabel(QStringLiteral("männlich/weiblich"), leader));
     l->addRow(QStringLiteral("Anzahl im Leaderboard"), anzahl);
     layout->addWidget(leader);
     auto* knoepfe = new QHBoxLayout;
-    Uebernehmen = benannt(new QPushButton(QStringLiteral("&Übernehmen"), this), "Uebernehmen");
-    Uebernehmen->setToolTip(QStringLiteral("Daten speichern"));
-    Abbruch = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
-    Abbruch->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
+    m_acceptButton = benannt(new QPushButton(QStringLiteral("&Übernehmen"), this), "Uebernehmen");
+    m_acceptButton->setToolTip(QStringLiteral("Daten speichern"));
+    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    m_cancelButton->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
     knoepfe->addStretch();
-    knoepfe->addWidget(Uebernehmen);
-    knoepfe->addWidget(Abbruch);
+    knoepfe->addWidget(m_acceptButton);
+    knoepfe->addWidget(m_cancelButton);
     layout->addLayout(knoepfe);
-    connect(Uebernehmen, &QPushButton::clicked, this, [this] {
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] {
         if (uebernehmen())
             accept();
     });
-    connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool InfoDisplayOptionsDialog::eventFilter(QObject* watched, QEvent* event)
@@ -220,16 +221,16 @@ bool InfoDisplayOptionsDialog::eventFilter(QObject* watched, QEvent* event)
 bool InfoDisplayOptionsDialog::uebernehmen()
 {
     Anzeigeoptionen o;
-    o.clWindow = infodisplay::farbeAlsText(Fensterfarbe->property("farbe").value<QColor>());
-    o.clFont = infodisplay::farbeAlsText(Schriftfarbe->property("farbe").value<QColor>());
-    o.clBackground = infodisplay::farbeAlsText(Zeilenfarbe1->property("farbe").value<QColor>());
-    o.clAlternate = infodisplay::farbeAlsText(Zeilenfarbe2->property("farbe").value<QColor>());
-    o.Schriftart = Schriftart->currentFont().family();
-    o.FontSize1 = FontSize1->value();
-    o.FontSize2 = FontSize2->value();
-    o.RotationIntervall = Rotationsintervall->value() * 1000;
-    o.AnzJubiRunden = AnzJubiRunden->value();
-    o.AnzTopResult = AnzTopResult->value();
+    o.clWindow = infodisplay::farbeAlsText(m_windowColourPanel->property("farbe").value<QColor>());
+    o.clFont = infodisplay::farbeAlsText(m_fontColourPanel->property("farbe").value<QColor>());
+    o.clBackground = infodisplay::farbeAlsText(m_rowColour1Panel->property("farbe").value<QColor>());
+    o.clAlternate = infodisplay::farbeAlsText(m_rowColour2Panel->property("farbe").value<QColor>());
+    o.Schriftart = m_fontBox->currentFont().family();
+    o.FontSize1 = m_finishFontSizeSpin->value();
+    o.FontSize2 = m_leaderboardFontSizeSpin->value();
+    o.RotationIntervall = m_rotationIntervalSpin->value() * 1000;
+    o.AnzJubiRunden = m_jubileeLapsSpin->value();
+    o.AnzTopResult = m_topResultsSpin->value();
     const QString fehler = o.speichern(m_session.settings());
     if (!fehler.isEmpty()) {
         m_session.prompter().message(fehler, MsgType::Error);

@@ -35,8 +35,8 @@ public:
     InfoCompetitionDialog(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent = nullptr);
     QStringList gewaehlt() const;
     QList<QCheckBox*> boxes() const { return m_boxes; }
-    QPushButton* Uebernehmen = nullptr;
-    QPushButton* Abbruch = nullptr;
+    QPushButton* m_acceptButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     QList<QCheckBox*> m_boxes;
@@ -50,18 +50,18 @@ public:
     // "&Übernehmen": checks and writes; out-of-range values are refused with a message.
     bool uebernehmen();
 
-    QFrame* Fensterfarbe = nullptr;
-    QFrame* Schriftfarbe = nullptr;
-    QFrame* Zeilenfarbe1 = nullptr;
-    QFrame* Zeilenfarbe2 = nullptr;
-    QFontComboBox* Schriftart = nullptr;
-    QSpinBox* FontSize1 = nullptr;
-    QSpinBox* Rotationsintervall = nullptr;
-    QSpinBox* AnzJubiRunden = nullptr;
-    QSpinBox* FontSize2 = nullptr;
-    QSpinBox* AnzTopResult = nullptr;
-    QPushButton* Uebernehmen = nullptr;
-    QPushButton* Abbruch = nullptr;
+    QFrame* m_windowColourPanel = nullptr;
+    QFrame* m_fontColourPanel = nullptr;
+    QFrame* m_rowColour1Panel = nullptr;
+    QFrame* m_rowColour2Panel = nullptr;
+    QFontComboBox* m_fontBox = nullptr;
+    QSpinBox* m_finishFontSizeSpin = nullptr;
+    QSpinBox* m_rotationIntervalSpin = nullptr;
+    QSpinBox* m_jubileeLapsSpin = nullptr;
+    QSpinBox* m_leaderboardFontSizeSpin = nullptr;
+    QSpinBox* m_topResultsSpin = nullptr;
+    QPushButton* m_acceptButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
