@@ -282,12 +282,12 @@ int zeilenProSeite(int listenHoehe, int kopfzeilenHoehe, int zeilenHoehe, int fo
 InfoDisplay::InfoDisplay(Session& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
-    , m_timer1(new QTimer(this))
+    , m_tickTimer(new QTimer(this))
     , m_rotationTimer(new QTimer(this))
 {
     m_optionen = Anzeigeoptionen::lesen(session.settings());
-    m_timer1->setInterval(TickMs);
-    connect(m_timer1, &QTimer::timeout, this, [this] { tick(); });
+    m_tickTimer->setInterval(TickMs);
+    connect(m_tickTimer, &QTimer::timeout, this, [this] { tick(); });
     connect(m_rotationTimer, &QTimer::timeout, this, &InfoDisplay::rotationTick);
     m_session.client().resetLetzteEinlaufNr();
     m_wettbewerbe = competitionblocks::names(m_session.document().Wettkampfdatei());
@@ -307,7 +307,7 @@ void InfoDisplay::anmelden()
 
 void InfoDisplay::abmelden()
 {
-    m_timer1->stop();
+    m_tickTimer->stop();
     m_rotationTimer->stop();
     NetzAnfrage a;
     a.Befehl = commands::KampfrichterMinus.toString();
@@ -375,10 +375,10 @@ void InfoDisplay::streckenWaehlen(const QStringList& wettbewerbe)
         }
     }
     if (m_modus == Anzeigemodus::Rotation) {
-        m_timer1->stop();
+        m_tickTimer->stop();
         rotationStarten();
     } else {
-        m_timer1->start();
+        m_tickTimer->start();
     }
     melden();
 }
@@ -395,14 +395,14 @@ void InfoDisplay::setModus(Anzeigemodus modus)
         break;
     case Anzeigemodus::Gesamtrunden:
         rundenZaehlen();
-        m_timer1->start();
+        m_tickTimer->start();
         break;
     case Anzeigemodus::Jubilaeumsrunden:
         m_titel = jubilaeumsTitel(m_optionen.AnzJubiRunden);
         neuAufbauen();
         break;
     case Anzeigemodus::Rotation:
-        m_timer1->stop();
+        m_tickTimer->stop();
         rotationStarten();
         break;
     }
@@ -456,7 +456,7 @@ void InfoDisplay::nachOptionen()
     melden();
 }
 
-bool InfoDisplay::timerAktiv() const { return m_timer1->isActive(); }
+bool InfoDisplay::timerAktiv() const { return m_tickTimer->isActive(); }
 
 QStringList InfoDisplay::kopfzeilen() const
 {
@@ -480,13 +480,13 @@ int InfoDisplay::tick()
 {
     ClientPart& client = m_session.client();
     int genommen = 0;
-    m_timer1->stop();
+    m_tickTimer->stop();
     while (genommen < BatchSize && !client.Einlaufmeldungen().isEmpty()) {
         anwenden(client.takeEinlaufmeldung());
         ++genommen;
     }
     if (m_modus != Anzeigemodus::Rotation)
-        m_timer1->start();
+        m_tickTimer->start();
     if (genommen > 0)
         melden();
     return genommen;
@@ -706,7 +706,7 @@ void InfoDisplay::neuAufbauen()
             }
         }
     }
-    m_timer1->start();
+    m_tickTimer->start();
     // Everything queued so far is in the file.
     m_session.client().clearEinlaufmeldungen();
 }
@@ -737,7 +737,7 @@ int InfoDisplay::rotationIntervall() const { return m_rotationTimer->interval();
 void InfoDisplay::rotationStarten()
 {
     m_modus = Anzeigemodus::Rotation;
-    m_timer1->stop();
+    m_tickTimer->stop();
     m_rotationTimer->stop();
     m_rotationTimer->setInterval(m_optionen.RotationIntervall);
     m_titel.clear();

@@ -130,7 +130,7 @@ namespace infodisplay {
     using Zeile = QStringList;
 
     // The display's state and every rule that changes it; the window only draws it. Lines of the
-    // client part's queue are taken in batches per tick of `Timer1`, so a burst of arrivals never
+    // client part's queue are taken in batches per tick of `m_tickTimer`, so a burst of arrivals never
     // piles up behind a slow display and the user-interface thread never sleeps.
     class InfoDisplay : public QObject {
         Q_OBJECT
@@ -144,7 +144,7 @@ namespace infodisplay {
         // --- configuration ---
         const QStringList& wettbewerbe() const { return m_wettbewerbe; }
         const QStringList& gewaehlt() const { return m_gewaehlt; }
-        // `Konfiguration1Click` after "Ü&bernehmen": the chosen competitions in event order. Sends
+        // `InfoDisplayWindow::chooseCourses` after "Ü&bernehmen": the chosen competitions in event order. Sends
         // "Kampfrichter+" and rebuilds the display for the current mode.
         void streckenWaehlen(const QStringList& wettbewerbe);
         // Sends the registration again without changing the choice (the chooser was cancelled).
@@ -234,7 +234,7 @@ namespace infodisplay {
         QString m_status;
         QString m_jubilaeum;
         QString m_seite;
-        QTimer* m_timer1 = nullptr;
+        QTimer* m_tickTimer = nullptr;
         QTimer* m_rotationTimer = nullptr;
         // rotating display
         int m_aktWettbewerb = 0;

@@ -26,334 +26,272 @@ namespace velocan {
 
 namespace {
 
-    using State = TBitCheckBox::CheckBoxState;
-
-    // Tool windows without border icons, as all small option dialogs of the list output.
-    constexpr Qt::WindowFlags dialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-    // A disabled box keeps a ticked option as the greyed state, so that enabling it again
-    // brings the tick back; only the ticked state counts as on.
-    void freigeben(TBitCheckBox* box, bool enabled)
-    {
-        if (!enabled && box->state() == State::Checked)
-            box->setState(State::Grayed);
-        else if (enabled && box->state() == State::Grayed)
-            box->setState(State::Checked);
-        box->setEnabled(enabled);
-    }
-    void freigeben(TBitCheckBox* box, bool enabled, bool allowGrayed)
-    {
-        box->setAllowGrayed(allowGrayed);
-        freigeben(box, enabled);
-    }
-
     bool hatSonderwertungen(const QStringList& lines)
     {
         const int header = eventlines::findLine(lines, eventlines::Sonderwertung);
         return header >= 0 && header + 1 < lines.size() && lines.at(header + 1) != eventlines::Mannschaftswertung;
     }
 
+    // The start list's options may be offered where the list cannot show them: allowing the grey
+    // state lets a disabled option keep its tick for the next medium.
+    void freigeben(TBitCheckBox* box, bool enabled, bool allowGrayed)
+    {
+        box->setAllowGrayed(allowGrayed);
+        velocan::freigeben(box, enabled);
+    }
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
 
-ListenFarbwahl farbwahlDialog(QWidget* parent)
-{
-    return [parent](const QColor& aktuell) -> std::optional<QColor> {
-        const QColor farbe = QColorDialog::getColor(aktuell, parent);
-        return farbe.isValid() ? std::optional<QColor>(farbe) : std::nullopt;
-    };
-}
-
-void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen)
-{
-    if (!wahl)
-        return;
-    if (const auto farbe = wahl(hintergrundFarbe(optionen.General.Hintergrund)))
-        optionen.General.Hintergrund = hintergrundText(*farbe);
-}
-
 StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
     , m_session(session)
     , m_optionen(optionen)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Startlistenausgabe"));
 
-    RadioGroup1 = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
-    Bildschirm = named(new QRadioButton(QStringLiteral("&Bildschirm"), RadioGroup1), "Bildschirm");
-    Drucker = named(new QRadioButton(QStringLiteral("&Drucker"), RadioGroup1), "Drucker");
-    HtmlDatei = named(new QRadioButton(QStringLiteral("&HTML - Datei"), RadioGroup1), "HtmlDatei");
+    m_mediumGroup = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
     m_medien = new QButtonGroup(this);
-    m_medien->addButton(Bildschirm, 0);
-    m_medien->addButton(Drucker, 1);
-    m_medien->addButton(HtmlDatei, 2);
-    auto* medienLayout = new QHBoxLayout(RadioGroup1);
-    for (auto* b : { Bildschirm, Drucker, HtmlDatei })
-        medienLayout->addWidget(b);
+    const auto medien = medienAnlegen(m_mediumGroup, m_medien,
+        { { QStringLiteral("&Bildschirm"), QStringLiteral("Bildschirm") },
+            { QStringLiteral("&Drucker"), QStringLiteral("Drucker") },
+            { QStringLiteral("&HTML - Datei"), QStringLiteral("HtmlDatei") } });
+    m_screenRadio = medien.at(0);
+    m_printerRadio = medien.at(1);
+    m_htmlRadio = medien.at(2);
 
-    RadioGroup2 = named(new QGroupBox(QStringLiteral(" Filter "), this), "RadioGroup2");
-    RadioGroup2->setToolTip(QStringLiteral("Wählen sie, welche Anmeldungen in der Startliste gedruckt werden sollen."));
-    AlleDrucken = named(new QRadioButton(QStringLiteral("alle dr&ucken"), RadioGroup2), "AlleDrucken");
-    NurBezahlte = named(new QRadioButton(QStringLiteral("nur be&zahlte"), RadioGroup2), "NurBezahlte");
-    NurNichtBezahlte = named(new QRadioButton(QStringLiteral("nur nicht beza&hlte"), RadioGroup2), "NurNichtBezahlte");
-    auto* filterLayout = new QHBoxLayout(RadioGroup2);
-    for (auto* b : { AlleDrucken, NurBezahlte, NurNichtBezahlte })
+    m_filterGroup = named(new QGroupBox(QStringLiteral(" Filter "), this), "RadioGroup2");
+    m_filterGroup->setToolTip(
+        QStringLiteral("Wählen sie, welche Anmeldungen in der Startliste gedruckt werden sollen."));
+    m_allRadio = named(new QRadioButton(QStringLiteral("alle dr&ucken"), m_filterGroup), "AlleDrucken");
+    m_paidRadio = named(new QRadioButton(QStringLiteral("nur be&zahlte"), m_filterGroup), "NurBezahlte");
+    m_unpaidRadio = named(new QRadioButton(QStringLiteral("nur nicht beza&hlte"), m_filterGroup), "NurNichtBezahlte");
+    auto* filterLayout = new QHBoxLayout(m_filterGroup);
+    for (auto* b : { m_allRadio, m_paidRadio, m_unpaidRadio })
         filterLayout->addWidget(b);
 
-    CheckBox1 = named(new QCheckBox(QStringLiteral("alphabetisch so&rtiert "), this), "CheckBox1");
-    BitCheckBox9 = TBitCheckBox::create(this, "BitCheckBox9", QStringLiteral("nach Altersklassen sortiert"));
-    BitCheckBox5 = TBitCheckBox::create(this, "BitCheckBox5", QStringLiteral("Start&geld drucken"));
-    BitCheckBox8 = TBitCheckBox::create(this, "BitCheckBox8", QStringLiteral("Sonder&wertungen drucken"));
-    BitCheckBox1 = TBitCheckBox::create(this, "BitCheckBox1", QStringLiteral("fortlaufende &Liste"));
-    BitCheckBox6 = TBitCheckBox::create(this, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
-    BitCheckBox3 = TBitCheckBox::create(this, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
-    BitCheckBox4 = TBitCheckBox::create(this, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
-    BitCheckBox7 = TBitCheckBox::create(this, "BitCheckBox7", QStringLiteral("Kopf&logo drucken"));
+    m_alphabeticalCheck = named(new QCheckBox(QStringLiteral("alphabetisch so&rtiert "), this), "CheckBox1");
+    m_byAgeClassCheck = TBitCheckBox::create(this, "BitCheckBox9", QStringLiteral("nach Altersklassen sortiert"));
+    m_feeCheck = TBitCheckBox::create(this, "BitCheckBox5", QStringLiteral("Start&geld drucken"));
+    m_specialScoringsCheck = TBitCheckBox::create(this, "BitCheckBox8", QStringLiteral("Sonder&wertungen drucken"));
+    m_continuousCheck = TBitCheckBox::create(this, "BitCheckBox1", QStringLiteral("fortlaufende &Liste"));
+    m_headOnFirstPageCheck = TBitCheckBox::create(this, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
+    m_headTextCheck = TBitCheckBox::create(this, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
+    m_footTextCheck = TBitCheckBox::create(this, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
+    m_headLogoCheck = TBitCheckBox::create(this, "BitCheckBox7", QStringLiteral("Kopf&logo drucken"));
 
-    GroupBox1 = named(new QGroupBox(QStringLiteral(" Wettbewerbe "), this), "GroupBox1");
-    ListBox1 = named(new QListWidget(GroupBox1), "ListBox1");
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    (new QVBoxLayout(GroupBox1))->addWidget(ListBox1);
+    m_competitionGroup = named(new QGroupBox(QStringLiteral(" Wettbewerbe "), this), "GroupBox1");
+    m_competitionList = named(new QListWidget(m_competitionGroup), "ListBox1");
+    m_competitionList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    (new QVBoxLayout(m_competitionGroup))->addWidget(m_competitionList);
 
-    Button3 = named(new QPushButton(QStringLiteral("HTML - H&intergrundfarbe"), this), "Button3");
-    Button3->setEnabled(false);
-    Button1 = named(new QPushButton(QStringLiteral("&Kopftext"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("&Fusstext"), this), "Button2");
-    BitBtn3 = named(new QPushButton(QStringLiteral("&Schriftart"), this), "BitBtn3");
-    BitCheckBox2 = TBitCheckBox::create(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
-    BitBtn1 = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
-    BitBtn1->setEnabled(false);
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
+    m_backgroundButton = named(new QPushButton(QStringLiteral("HTML - H&intergrundfarbe"), this), "Button3");
+    m_backgroundButton->setEnabled(false);
+    m_headTextButton = named(new QPushButton(QStringLiteral("&Kopftext"), this), "Button1");
+    m_footTextButton = named(new QPushButton(QStringLiteral("&Fusstext"), this), "Button2");
+    m_fontButton = named(new QPushButton(QStringLiteral("&Schriftart"), this), "BitBtn3");
+    m_saveOptionsCheck = TBitCheckBox::create(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
+    m_okButton = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
+    m_okButton->setEnabled(false);
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
 
     auto* optionenLayout = new QGridLayout;
-    optionenLayout->addWidget(CheckBox1, 0, 0);
-    optionenLayout->addWidget(BitCheckBox9, 1, 0);
-    optionenLayout->addWidget(BitCheckBox5, 2, 0);
-    optionenLayout->addWidget(BitCheckBox8, 3, 0);
-    optionenLayout->addWidget(BitCheckBox1, 4, 0);
-    optionenLayout->addWidget(BitCheckBox6, 0, 1);
-    optionenLayout->addWidget(BitCheckBox3, 1, 1);
-    optionenLayout->addWidget(BitCheckBox4, 2, 1);
-    optionenLayout->addWidget(BitCheckBox7, 3, 1);
+    optionenLayout->addWidget(m_alphabeticalCheck, 0, 0);
+    optionenLayout->addWidget(m_byAgeClassCheck, 1, 0);
+    optionenLayout->addWidget(m_feeCheck, 2, 0);
+    optionenLayout->addWidget(m_specialScoringsCheck, 3, 0);
+    optionenLayout->addWidget(m_continuousCheck, 4, 0);
+    optionenLayout->addWidget(m_headOnFirstPageCheck, 0, 1);
+    optionenLayout->addWidget(m_headTextCheck, 1, 1);
+    optionenLayout->addWidget(m_footTextCheck, 2, 1);
+    optionenLayout->addWidget(m_headLogoCheck, 3, 1);
     auto* knoepfe = new QHBoxLayout;
-    for (auto* b : { Button1, Button2, Button3, BitBtn3 })
+    for (auto* b : { m_headTextButton, m_footTextButton, m_backgroundButton, m_fontButton })
         knoepfe->addWidget(b);
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(BitCheckBox2);
-    unten->addStretch();
-    unten->addWidget(BitBtn1);
-    unten->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RadioGroup1);
-    layout->addWidget(RadioGroup2);
+    layout->addWidget(m_mediumGroup);
+    layout->addWidget(m_filterGroup);
     layout->addLayout(optionenLayout);
-    layout->addWidget(GroupBox1, 1);
+    layout->addWidget(m_competitionGroup, 1);
     layout->addLayout(knoepfe);
-    layout->addLayout(unten);
+    layout->addLayout(knopfzeile(m_saveOptionsCheck, m_okButton, m_cancelButton));
 
     SetFormDesign(this);
 
     m_schrift = m_optionen.General.Schrift;
-    QFont knopfSchrift = BitBtn3->font();
-    knopfSchrift.setFamily(m_schrift);
-    BitBtn3->setFont(knopfSchrift);
+    schriftfamilieSetzen(m_fontButton, m_schrift);
 
     const auto& s = m_optionen.Startliste;
-    CheckBox1->setChecked(s.Alphabetisch);
-    BitCheckBox3->setChecked(s.Kopfzeile);
-    BitCheckBox4->setChecked(s.Fusszeile);
-    BitCheckBox5->setChecked(s.StartGeld);
-    BitCheckBox6->setChecked(s.KopfSeite1);
-    BitCheckBox7->setChecked(m_optionen.Ergebnisliste.Kopflogo);
-    BitCheckBox8->setChecked(s.DruckSonderwertungen);
-    BitCheckBox9->setChecked(s.SortierungAK);
-    BitCheckBox1->setChecked(true);
+    m_alphabeticalCheck->setChecked(s.Alphabetisch);
+    m_headTextCheck->setChecked(s.Kopfzeile);
+    m_footTextCheck->setChecked(s.Fusszeile);
+    m_feeCheck->setChecked(s.StartGeld);
+    m_headOnFirstPageCheck->setChecked(s.KopfSeite1);
+    m_headLogoCheck->setChecked(m_optionen.Ergebnisliste.Kopflogo);
+    m_specialScoringsCheck->setChecked(s.DruckSonderwertungen);
+    m_byAgeClassCheck->setChecked(s.SortierungAK);
+    m_continuousCheck->setChecked(true);
 
     m_medien->button(m_optionen.startlisteMediumIndex())->setChecked(true);
     if (m_optionen.AlleMeldungen)
-        AlleDrucken->setChecked(true);
+        m_allRadio->setChecked(true);
     else if (m_optionen.NurBezahlte)
-        NurBezahlte->setChecked(true);
+        m_paidRadio->setChecked(true);
     else
-        NurNichtBezahlte->setChecked(true);
+        m_unpaidRadio->setChecked(true);
 
-    RadioGroup1Click();
-    freigeben(BitCheckBox8, hatSonderwertungen(m_session.document().Wettkampfdatei()));
+    mediumChanged();
+    freigeben(m_specialScoringsCheck, hatSonderwertungen(m_session.document().Wettkampfdatei()));
 
-    connect(m_medien, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &StartListDialog::ListBox1MouseUp);
-    connect(BitBtn3, &QPushButton::clicked, this, &StartListDialog::BitBtn3Click);
-    connect(Button3, &QPushButton::clicked, this, &StartListDialog::Button3Click);
-    connect(Button1, &QPushButton::clicked, this, &StartListDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &StartListDialog::Button2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &StartListDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_medien, &QButtonGroup::idClicked, this, [this](int) { mediumChanged(); });
+    connect(m_competitionList, &QListWidget::itemSelectionChanged, this, &StartListDialog::competitionsChosen);
+    connect(m_fontButton, &QPushButton::clicked, this, &StartListDialog::chooseFont);
+    connect(m_backgroundButton, &QPushButton::clicked, this, &StartListDialog::chooseBackground);
+    connect(m_headTextButton, &QPushButton::clicked, this, &StartListDialog::editHeadText);
+    connect(m_footTextButton, &QPushButton::clicked, this, &StartListDialog::editFootText);
+    connect(m_okButton, &QPushButton::clicked, this, &StartListDialog::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     m_farbwahl = farbwahlDialog(this);
-    m_schriftwahl = [this](const QString& aktuell) -> std::optional<QString> {
-        bool ok = false;
-        const QFont schrift = QFontDialog::getFont(&ok, QFont(aktuell, 9), this);
-        return ok ? std::optional<QString>(schrift.family()) : std::nullopt;
-    };
+    m_schriftwahl = schriftwahlDialog(this);
 }
 
 void StartListDialog::setWettbewerbe(const QStringList& namen)
 {
-    ListBox1->clear();
-    ListBox1->addItems(namen);
+    m_competitionList->clear();
+    m_competitionList->addItems(namen);
 }
 
-int StartListDialog::medium() const { return std::max(m_medien->checkedId(), 0); }
+int StartListDialog::medium() const { return gewaehltesMedium(m_medien); }
 
-void StartListDialog::RadioGroup1Click()
+void StartListDialog::mediumChanged()
 {
     const int m = medium();
     const bool drucker = m == 1;
     const bool html = m == 2;
-    freigeben(BitCheckBox7, drucker);
+    freigeben(m_headLogoCheck, drucker);
     if (m == 0) {
-        freigeben(BitCheckBox1, false);
-        freigeben(BitCheckBox6, false);
-        freigeben(BitCheckBox3, false);
-        freigeben(BitCheckBox4, false);
-        freigeben(BitCheckBox5, true, false);
+        freigeben(m_continuousCheck, false);
+        freigeben(m_headOnFirstPageCheck, false);
+        freigeben(m_headTextCheck, false);
+        freigeben(m_footTextCheck, false);
+        freigeben(m_feeCheck, true, false);
     } else {
-        freigeben(BitCheckBox1, drucker, false);
-        freigeben(BitCheckBox6, drucker, html);
-        freigeben(BitCheckBox3, true, false);
-        freigeben(BitCheckBox4, true, false);
-        freigeben(BitCheckBox5, drucker, html);
+        freigeben(m_continuousCheck, drucker, false);
+        freigeben(m_headOnFirstPageCheck, drucker, html);
+        freigeben(m_headTextCheck, true, false);
+        freigeben(m_footTextCheck, true, false);
+        freigeben(m_feeCheck, drucker, html);
     }
     if (m == 0) {
-        ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-        ListBox1->clearSelection();
-        ListBox1->setCurrentRow(-1);
+        m_competitionList->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_competitionList->clearSelection();
+        m_competitionList->setCurrentRow(-1);
     } else {
-        ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        m_competitionList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
-    Button1->setEnabled(m != 0);
-    Button2->setEnabled(m != 0);
-    Button3->setEnabled(html);
-    BitBtn1->setEnabled(false);
+    m_headTextButton->setEnabled(m != 0);
+    m_footTextButton->setEnabled(m != 0);
+    m_backgroundButton->setEnabled(html);
+    m_okButton->setEnabled(false);
 }
 
-void StartListDialog::ListBox1MouseUp() { BitBtn1->setEnabled(!ListBox1->selectedItems().isEmpty()); }
+void StartListDialog::competitionsChosen() { m_okButton->setEnabled(!m_competitionList->selectedItems().isEmpty()); }
 
-void StartListDialog::BitBtn3Click()
+void StartListDialog::chooseFont()
 {
-    if (!m_schriftwahl)
-        return;
-    if (const auto name = m_schriftwahl(m_schrift)) {
-        m_schrift = *name;
-        QFont knopfSchrift = BitBtn3->font();
-        knopfSchrift.setFamily(m_schrift);
-        BitBtn3->setFont(knopfSchrift);
-    }
+    if (schriftWaehlen(m_schriftwahl, m_schrift))
+        schriftfamilieSetzen(m_fontButton, m_schrift);
 }
 
-void StartListDialog::Button3Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
+void StartListDialog::chooseBackground() { hintergrundWaehlen(m_farbwahl, m_optionen); }
 
-void StartListDialog::Button1Click()
-{
-    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
-    eingabe->setAttribute(Qt::WA_DeleteOnClose);
-    eingabe->einrichten(1);
-    eingabe->show();
-}
+void StartListDialog::editHeadText() { listTextOeffnen(m_session, m_optionen, this, 1); }
 
-void StartListDialog::Button2Click()
-{
-    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
-    eingabe->setAttribute(Qt::WA_DeleteOnClose);
-    eingabe->einrichten(2);
-    eingabe->show();
-}
+void StartListDialog::editFootText() { listTextOeffnen(m_session, m_optionen, this, 2); }
 
-void StartListDialog::BitBtn1Click()
+void StartListDialog::confirm()
 {
     auto& s = m_optionen.Startliste;
-    s.Alphabetisch = CheckBox1->isChecked();
-    s.SortierungAK = BitCheckBox9->isChecked();
-    s.Fortlaufend = BitCheckBox1->isChecked();
-    s.Kopfzeile = BitCheckBox3->isChecked();
-    s.Fusszeile = BitCheckBox4->isChecked();
-    s.StartGeld = BitCheckBox5->isChecked();
-    s.KopfSeite1 = BitCheckBox6->isChecked();
-    m_optionen.Ergebnisliste.Kopflogo = BitCheckBox7->isChecked();
-    s.DruckSonderwertungen = BitCheckBox8->isChecked();
+    s.Alphabetisch = m_alphabeticalCheck->isChecked();
+    s.SortierungAK = m_byAgeClassCheck->isChecked();
+    s.Fortlaufend = m_continuousCheck->isChecked();
+    s.Kopfzeile = m_headTextCheck->isChecked();
+    s.Fusszeile = m_footTextCheck->isChecked();
+    s.StartGeld = m_feeCheck->isChecked();
+    s.KopfSeite1 = m_headOnFirstPageCheck->isChecked();
+    m_optionen.Ergebnisliste.Kopflogo = m_headLogoCheck->isChecked();
+    s.DruckSonderwertungen = m_specialScoringsCheck->isChecked();
     m_optionen.General.Schrift = m_schrift;
 
     const int m = medium();
-    if (BitCheckBox2->isChecked() && !m_optionen.startlisteSpeichern(m_session.settings(), m))
+    if (m_saveOptionsCheck->isChecked() && !m_optionen.startlisteSpeichern(m_session.settings(), m))
         m_session.prompter().error(m_session.settings().lastError());
     s.Medium = Listenoptionen::startlisteMediumText(m);
 
     m_wettbewerbsAuswahl.clear();
     m_aktDisziplin.clear();
     if (m == 0) {
-        if (const auto* item = ListBox1->currentItem())
+        if (const auto* item = m_competitionList->currentItem())
             m_aktDisziplin = item->text();
     } else {
-        for (int i = 0; i < ListBox1->count(); ++i)
-            if (ListBox1->item(i)->isSelected())
-                m_wettbewerbsAuswahl.append(ListBox1->item(i)->text());
+        for (int i = 0; i < m_competitionList->count(); ++i)
+            if (m_competitionList->item(i)->isSelected())
+                m_wettbewerbsAuswahl.append(m_competitionList->item(i)->text());
     }
 
-    m_optionen.AlleMeldungen = AlleDrucken->isChecked();
-    m_optionen.NurBezahlte = NurBezahlte->isChecked();
+    m_optionen.AlleMeldungen = m_allRadio->isChecked();
+    m_optionen.NurBezahlte = m_paidRadio->isChecked();
     accept();
 }
 
 // ------------------------------------------------------------------------------------------------
 
 ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
     , m_session(session)
     , m_optionen(optionen)
 {
     setObjectName(QStringLiteral("Form34"));
-    GroupBox1 = named(new QGroupBox(this), "GroupBox1");
-    Edit1 = named(new QLineEdit(GroupBox1), "Edit1");
-    Edit1->setMaxLength(90);
-    Label1 = named(new QLabel(QStringLiteral("mm"), GroupBox1), "Label1");
-    Edit2 = named(new QLineEdit(QStringLiteral("18"), GroupBox1), "Edit2");
-    Edit2->setReadOnly(true);
-    UpDown1 = named(new QSpinBox(GroupBox1), "UpDown1");
-    UpDown1->setRange(Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite, 999);
-    UpDown1->setValue(Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite);
-    connect(UpDown1, &QSpinBox::valueChanged, Edit2, [this](int wert) { Edit2->setText(QString::number(wert)); });
-    auto* feldLayout = new QHBoxLayout(GroupBox1);
-    feldLayout->addWidget(Edit1, 1);
-    feldLayout->addWidget(Edit2);
-    feldLayout->addWidget(UpDown1);
-    feldLayout->addWidget(Label1);
+    m_inputGroup = named(new QGroupBox(this), "GroupBox1");
+    m_textEdit = named(new QLineEdit(m_inputGroup), "Edit1");
+    m_textEdit->setMaxLength(90);
+    m_unitLabel = named(new QLabel(QStringLiteral("mm"), m_inputGroup), "Label1");
+    m_widthEdit = named(new QLineEdit(QStringLiteral("18"), m_inputGroup), "Edit2");
+    m_widthEdit->setReadOnly(true);
+    m_widthSpin = named(new QSpinBox(m_inputGroup), "UpDown1");
+    m_widthSpin->setRange(Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite, 999);
+    m_widthSpin->setValue(Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite);
+    connect(m_widthSpin, &QSpinBox::valueChanged, m_widthEdit,
+        [this](int wert) { m_widthEdit->setText(QString::number(wert)); });
+    auto* feldLayout = new QHBoxLayout(m_inputGroup);
+    feldLayout->addWidget(m_textEdit, 1);
+    feldLayout->addWidget(m_widthEdit);
+    feldLayout->addWidget(m_widthSpin);
+    feldLayout->addWidget(m_unitLabel);
 
-    RadioGroup1 = named(new QGroupBox(QStringLiteral(" Textausrichtung "), this), "RadioGroup1");
-    Linksbuendig = named(new QRadioButton(QStringLiteral("Linksbündig"), RadioGroup1), "Linksbuendig");
-    Zentriert = named(new QRadioButton(QStringLiteral("Zentriert"), RadioGroup1), "Zentriert");
-    Rechtsbuendig = named(new QRadioButton(QStringLiteral("Rechtsbündig"), RadioGroup1), "Rechtsbuendig");
-    auto* ausrichtungLayout = new QHBoxLayout(RadioGroup1);
-    for (auto* b : { Linksbuendig, Zentriert, Rechtsbuendig })
+    m_alignmentGroup = named(new QGroupBox(QStringLiteral(" Textausrichtung "), this), "RadioGroup1");
+    m_leftRadio = named(new QRadioButton(QStringLiteral("Linksbündig"), m_alignmentGroup), "Linksbuendig");
+    m_centreRadio = named(new QRadioButton(QStringLiteral("Zentriert"), m_alignmentGroup), "Zentriert");
+    m_rightRadio = named(new QRadioButton(QStringLiteral("Rechtsbündig"), m_alignmentGroup), "Rechtsbuendig");
+    auto* ausrichtungLayout = new QHBoxLayout(m_alignmentGroup);
+    for (auto* b : { m_leftRadio, m_centreRadio, m_rightRadio })
         ausrichtungLayout->addWidget(b);
 
-    BitCheckBox1 = TBitCheckBox::create(this, "BitCheckBox1", QStringLiteral("Text für spätere Ausdrucke speichern"));
-    BitBtn1 = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(BitCheckBox1);
-    unten->addStretch();
-    unten->addWidget(BitBtn1);
-    unten->addWidget(BitBtn2);
+    m_saveTextCheck
+        = TBitCheckBox::create(this, "BitCheckBox1", QStringLiteral("Text für spätere Ausdrucke speichern"));
+    m_okButton = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(RadioGroup1);
-    layout->addLayout(unten);
+    layout->addWidget(m_inputGroup);
+    layout->addWidget(m_alignmentGroup);
+    layout->addLayout(knopfzeile(m_saveTextCheck, m_okButton, m_cancelButton));
 
     SetFormDesign(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &ListTextDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &ListTextDialog::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ListTextDialog::einrichten(int tag)
@@ -361,54 +299,54 @@ void ListTextDialog::einrichten(int tag)
     m_tag = tag;
     const auto& e = m_optionen.Ergebnisliste;
     const bool text = tag == 1 || tag == 2;
-    Edit1->setVisible(text);
-    RadioGroup1->setVisible(text);
-    BitCheckBox1->setVisible(text);
-    Edit2->setVisible(!text);
-    UpDown1->setVisible(!text);
-    Label1->setVisible(!text);
+    m_textEdit->setVisible(text);
+    m_alignmentGroup->setVisible(text);
+    m_saveTextCheck->setVisible(text);
+    m_widthEdit->setVisible(!text);
+    m_widthSpin->setVisible(!text);
+    m_unitLabel->setVisible(!text);
     if (tag == 1) {
         setWindowTitle(QStringLiteral("Ergebnislistenkopftext erfassen"));
-        GroupBox1->setTitle(QStringLiteral("Kopftext  ( max. 60 Zeichen )"));
-        Edit1->setMaxLength(Listenoptionen::ErgebnislisteWerte::KopftextLaenge);
-        Edit1->setText(e.Kopftext);
+        m_inputGroup->setTitle(QStringLiteral("Kopftext  ( max. 60 Zeichen )"));
+        m_textEdit->setMaxLength(Listenoptionen::ErgebnislisteWerte::KopftextLaenge);
+        m_textEdit->setText(e.Kopftext);
         setAusrichtung(e.Kopfausrichtung);
     } else if (tag == 2) {
         setWindowTitle(QStringLiteral("Ergebnislistenfusstext erfassen"));
-        GroupBox1->setTitle(QStringLiteral("Fusstext  ( max. 90 Zeichen )"));
-        Edit1->setMaxLength(Listenoptionen::ErgebnislisteWerte::FusstextLaenge);
-        Edit1->setText(e.Fusstext);
+        m_inputGroup->setTitle(QStringLiteral("Fusstext  ( max. 90 Zeichen )"));
+        m_textEdit->setMaxLength(Listenoptionen::ErgebnislisteWerte::FusstextLaenge);
+        m_textEdit->setText(e.Fusstext);
         setAusrichtung(e.Fussausrichtung);
     } else {
         setWindowTitle(QStringLiteral("Einteilung der Druckseite"));
-        GroupBox1->setTitle(QStringLiteral("Spaltenbreite für Zwischenzeiten"));
-        UpDown1->setValue(e.Spaltenbreite);
-        Edit2->setText(QString::number(UpDown1->value()));
+        m_inputGroup->setTitle(QStringLiteral("Spaltenbreite für Zwischenzeiten"));
+        m_widthSpin->setValue(e.Spaltenbreite);
+        m_widthEdit->setText(QString::number(m_widthSpin->value()));
     }
 }
 
 int ListTextDialog::ausrichtung() const
 {
-    if (Zentriert->isChecked())
+    if (m_centreRadio->isChecked())
         return 1;
-    if (Rechtsbuendig->isChecked())
+    if (m_rightRadio->isChecked())
         return 2;
     return 0;
 }
 
 void ListTextDialog::setAusrichtung(int index)
 {
-    (index == 1 ? Zentriert : index == 2 ? Rechtsbuendig : Linksbuendig)->setChecked(true);
+    (index == 1 ? m_centreRadio : index == 2 ? m_rightRadio : m_leftRadio)->setChecked(true);
 }
 
-void ListTextDialog::BitBtn1Click()
+void ListTextDialog::confirm()
 {
     auto& e = m_optionen.Ergebnisliste;
     if (m_tag == 3) {
-        e.Spaltenbreite = std::max(UpDown1->value(), int { Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite });
+        e.Spaltenbreite = std::max(m_widthSpin->value(), int { Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite });
     } else if (m_tag == 1 || m_tag == 2) {
         // The separators of the configuration file cannot stand in a stored text.
-        QString text = Edit1->text();
+        QString text = m_textEdit->text();
         text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         if (m_tag == 1) {
             e.Kopftext = text;
@@ -417,7 +355,7 @@ void ListTextDialog::BitBtn1Click()
             e.Fusstext = text;
             e.Fussausrichtung = ausrichtung();
         }
-        if (BitCheckBox1->isChecked()) {
+        if (m_saveTextCheck->isChecked()) {
             const bool ok = m_tag == 1 ? m_optionen.kopftextSpeichern(m_session.settings())
                                        : m_optionen.fusstextSpeichern(m_session.settings());
             if (!ok)
@@ -430,33 +368,33 @@ void ListTextDialog::BitBtn1Click()
 // ------------------------------------------------------------------------------------------------
 
 OrientationDialog::OrientationDialog(QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
 {
     setObjectName(QStringLiteral("Form60"));
     setWindowTitle(QStringLiteral(" "));
-    Label1 = named(
+    m_questionLabel = named(
         new QLabel(
             QStringLiteral("Bitte geben Sie an, in welchem Format Sie die Ergebnisliste ausdrucken möchten."), this),
         "Label1");
-    Label1->setWordWrap(true);
-    RadioButton1 = named(new QRadioButton(QStringLiteral("Hochformat"), this), "RadioButton1");
-    RadioButton2 = named(new QRadioButton(QStringLiteral("Querformat"), this), "RadioButton2");
-    Button1 = named(new QPushButton(QStringLiteral("Übernehmen"), this), "Button1");
-    Button1->setEnabled(false);
+    m_questionLabel->setWordWrap(true);
+    m_portraitRadio = named(new QRadioButton(QStringLiteral("Hochformat"), this), "RadioButton1");
+    m_landscapeRadio = named(new QRadioButton(QStringLiteral("Querformat"), this), "RadioButton2");
+    m_acceptButton = named(new QPushButton(QStringLiteral("Übernehmen"), this), "Button1");
+    m_acceptButton->setEnabled(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(RadioButton1);
-    layout->addWidget(RadioButton2);
-    layout->addWidget(Button1);
+    layout->addWidget(m_questionLabel);
+    layout->addWidget(m_portraitRadio);
+    layout->addWidget(m_landscapeRadio);
+    layout->addWidget(m_acceptButton);
     SetFormDesign(this);
-    for (auto* b : { RadioButton1, RadioButton2 })
-        connect(b, &QRadioButton::clicked, Button1, [this] { Button1->setEnabled(true); });
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    for (auto* b : { m_portraitRadio, m_landscapeRadio })
+        connect(b, &QRadioButton::clicked, m_acceptButton, [this] { m_acceptButton->setEnabled(true); });
+    connect(m_acceptButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QPageLayout::Orientation OrientationDialog::ausrichtung() const
 {
-    return RadioButton2->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return m_landscapeRadio->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 } // namespace velocan

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "output/list_options.h"
+#include "output/ui/list_dialog_parts.h"
 
-#include <QColor>
 #include <QDialog>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,14 +22,6 @@ namespace velocan {
 
 class Session;
 class TBitCheckBox;
-
-// The colour and font choosers of the list dialogs; tests answer them instead of the standard
-// dialogs. `farbwahlDialog` asks with the colour dialog; `hintergrundWaehlen` puts the chosen
-// page colour into the options ("Hintergrund", blue-green-red), nothing when cancelled.
-using ListenFarbwahl = std::function<std::optional<QColor>(const QColor& aktuell)>;
-using ListenSchriftwahl = std::function<std::optional<QString>(const QString& aktuell)>;
-ListenFarbwahl farbwahlDialog(QWidget* parent);
-void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen);
 
 // "Startlistenausgabe": medium, registration filter, layout options and competitions of a start
 // list. OK writes the choices into the list options (and, with "O&ptionen speichern", into the
@@ -56,40 +45,40 @@ public:
     const QString& AktDisziplin() const { return m_aktDisziplin; }
     const QString& Schriftname() const { return m_schrift; }
 
-    void RadioGroup1Click(); // the medium handler
-    void ListBox1MouseUp();
-    void BitBtn3Click(); // font
-    void Button3Click(); // HTML background colour
-    void Button1Click(); // head text
-    void Button2Click(); // foot text
-    void BitBtn1Click(); // OK
+    void mediumChanged();
+    void competitionsChosen();
+    void chooseFont();
+    void chooseBackground();
+    void editHeadText();
+    void editFootText();
+    void confirm();
 
-    QGroupBox* RadioGroup1 = nullptr;
-    QRadioButton* Bildschirm = nullptr;
-    QRadioButton* Drucker = nullptr;
-    QRadioButton* HtmlDatei = nullptr;
-    QGroupBox* RadioGroup2 = nullptr;
-    QRadioButton* AlleDrucken = nullptr;
-    QRadioButton* NurBezahlte = nullptr;
-    QRadioButton* NurNichtBezahlte = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    TBitCheckBox* BitCheckBox9 = nullptr;
-    TBitCheckBox* BitCheckBox5 = nullptr;
-    TBitCheckBox* BitCheckBox8 = nullptr;
-    TBitCheckBox* BitCheckBox1 = nullptr;
-    TBitCheckBox* BitCheckBox6 = nullptr;
-    TBitCheckBox* BitCheckBox3 = nullptr;
-    TBitCheckBox* BitCheckBox4 = nullptr;
-    TBitCheckBox* BitCheckBox7 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    TBitCheckBox* BitCheckBox2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QGroupBox* m_mediumGroup = nullptr;
+    QRadioButton* m_screenRadio = nullptr;
+    QRadioButton* m_printerRadio = nullptr;
+    QRadioButton* m_htmlRadio = nullptr;
+    QGroupBox* m_filterGroup = nullptr;
+    QRadioButton* m_allRadio = nullptr;
+    QRadioButton* m_paidRadio = nullptr;
+    QRadioButton* m_unpaidRadio = nullptr;
+    QCheckBox* m_alphabeticalCheck = nullptr;
+    TBitCheckBox* m_byAgeClassCheck = nullptr;
+    TBitCheckBox* m_feeCheck = nullptr;
+    TBitCheckBox* m_specialScoringsCheck = nullptr;
+    TBitCheckBox* m_continuousCheck = nullptr;
+    TBitCheckBox* m_headOnFirstPageCheck = nullptr;
+    TBitCheckBox* m_headTextCheck = nullptr;
+    TBitCheckBox* m_footTextCheck = nullptr;
+    TBitCheckBox* m_headLogoCheck = nullptr;
+    QGroupBox* m_competitionGroup = nullptr;
+    QListWidget* m_competitionList = nullptr;
+    QPushButton* m_backgroundButton = nullptr;
+    QPushButton* m_headTextButton = nullptr;
+    QPushButton* m_footTextButton = nullptr;
+    QPushButton* m_fontButton = nullptr;
+    TBitCheckBox* m_saveOptionsCheck = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     Session& m_session;
@@ -114,20 +103,20 @@ public:
     void einrichten(int tag);
     int tag() const { return m_tag; }
 
-    void BitBtn1Click();
+    void confirm();
 
-    QGroupBox* GroupBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QSpinBox* UpDown1 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    QRadioButton* Linksbuendig = nullptr;
-    QRadioButton* Zentriert = nullptr;
-    QRadioButton* Rechtsbuendig = nullptr;
-    TBitCheckBox* BitCheckBox1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QGroupBox* m_inputGroup = nullptr;
+    QLineEdit* m_textEdit = nullptr;
+    QLabel* m_unitLabel = nullptr;
+    QLineEdit* m_widthEdit = nullptr;
+    QSpinBox* m_widthSpin = nullptr;
+    QGroupBox* m_alignmentGroup = nullptr;
+    QRadioButton* m_leftRadio = nullptr;
+    QRadioButton* m_centreRadio = nullptr;
+    QRadioButton* m_rightRadio = nullptr;
+    TBitCheckBox* m_saveTextCheck = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     int ausrichtung() const;
@@ -148,10 +137,10 @@ public:
     // a choice.
     QPageLayout::Orientation ausrichtung() const;
 
-    QLabel* Label1 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QLabel* m_questionLabel = nullptr;
+    QRadioButton* m_portraitRadio = nullptr;
+    QRadioButton* m_landscapeRadio = nullptr;
+    QPushButton* m_acceptButton = nullptr;
 };
 
 } // namespace velocan

@@ -249,41 +249,41 @@ ListenVorschau::ListenVorschau(Session& session, Vorschaujob job, const QString&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* leiste = new QHBoxLayout(Panel1);
+    m_toolbar = new QFrame(this);
+    m_toolbar->setObjectName(QStringLiteral("Panel1"));
+    auto* leiste = new QHBoxLayout(m_toolbar);
     auto knopf = [this, leiste](QToolButton*& b, const char* name, const QString& text, const QString& hinweis) {
-        b = new QToolButton(Panel1);
+        b = new QToolButton(m_toolbar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(hinweis);
         b->setAutoRaise(true);
         leiste->addWidget(b);
     };
-    knopf(ErsteSeite, "ErsteSeite", QStringLiteral("|<"), QStringLiteral("Erste Seite"));
-    knopf(VorherigeSeite, "VorherigeSeite", QStringLiteral("<"), QStringLiteral("Vorherige Seite"));
-    SeitenLabel = new QLabel(Panel1);
-    SeitenLabel->setObjectName(QStringLiteral("SeitenLabel"));
-    leiste->addWidget(SeitenLabel);
-    knopf(NaechsteSeite, "NaechsteSeite", QStringLiteral(">"), QStringLiteral("Nächste Seite"));
-    knopf(LetzteSeite, "LetzteSeite", QStringLiteral(">|"), QStringLiteral("Letzte Seite"));
+    knopf(m_firstPageButton, "ErsteSeite", QStringLiteral("|<"), QStringLiteral("Erste Seite"));
+    knopf(m_previousPageButton, "VorherigeSeite", QStringLiteral("<"), QStringLiteral("Vorherige Seite"));
+    m_pageLabel = new QLabel(m_toolbar);
+    m_pageLabel->setObjectName(QStringLiteral("SeitenLabel"));
+    leiste->addWidget(m_pageLabel);
+    knopf(m_nextPageButton, "NaechsteSeite", QStringLiteral(">"), QStringLiteral("Nächste Seite"));
+    knopf(m_lastPageButton, "LetzteSeite", QStringLiteral(">|"), QStringLiteral("Letzte Seite"));
     leiste->addStretch();
-    layout->addWidget(Panel1);
+    layout->addWidget(m_toolbar);
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setBackgroundRole(QPalette::Dark);
-    MyBildschirmImage1 = new QWidget;
-    MyBildschirmImage1->setObjectName(QStringLiteral("MyBildschirmImage1"));
-    MyBildschirmImage1->installEventFilter(this);
-    ScrollBox1->setWidget(MyBildschirmImage1);
-    ScrollBox1->viewport()->installEventFilter(this);
-    layout->addWidget(ScrollBox1, 1);
+    m_pageArea = new QScrollArea(this);
+    m_pageArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_pageArea->setBackgroundRole(QPalette::Dark);
+    m_sheet = new QWidget;
+    m_sheet->setObjectName(QStringLiteral("MyBildschirmImage1"));
+    m_sheet->installEventFilter(this);
+    m_pageArea->setWidget(m_sheet);
+    m_pageArea->viewport()->installEventFilter(this);
+    layout->addWidget(m_pageArea, 1);
 
-    connect(ErsteSeite, &QToolButton::clicked, this, [this] { zeigeSeite(1); });
-    connect(VorherigeSeite, &QToolButton::clicked, this, [this] { zeigeSeite(m_aktuelle - 1); });
-    connect(NaechsteSeite, &QToolButton::clicked, this, [this] { zeigeSeite(m_aktuelle + 1); });
-    connect(LetzteSeite, &QToolButton::clicked, this, [this] { zeigeSeite(m_seiten); });
+    connect(m_firstPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(1); });
+    connect(m_previousPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(m_aktuelle - 1); });
+    connect(m_nextPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(m_aktuelle + 1); });
+    connect(m_lastPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(m_seiten); });
 
     // One run counts the pages and keeps the first.
     const output::Druckergebnis ergebnis = auslegen(1);
@@ -326,7 +326,7 @@ output::Druckergebnis ListenVorschau::auslegen(int seite)
     m_fehler.clear();
     m_bild = std::move(geraet.bild);
     m_seitentext = std::move(texte);
-    MyBildschirmImage1->setAccessibleDescription(m_seitentext.join(u'\n'));
+    m_sheet->setAccessibleDescription(m_seitentext.join(u'\n'));
     if (!m_bild.isNull()) {
         QPainter rahmen(&m_bild);
         rahmen.setPen(Qt::black);
@@ -347,39 +347,39 @@ void ListenVorschau::zeigeSeite(int seite)
     else
         m_session.prompter().error(QStringLiteral("Die Seite kann nicht angezeigt werden.\n\r") + m_fehler);
     anzeigeAktualisieren();
-    ScrollBox1->verticalScrollBar()->setValue(0);
+    m_pageArea->verticalScrollBar()->setValue(0);
 }
 
 void ListenVorschau::anzeigeAktualisieren()
 {
-    SeitenLabel->setText(
+    m_pageLabel->setText(
         m_seiten > 0 ? QStringLiteral("Seite %1 von %2").arg(m_aktuelle).arg(m_seiten) : QStringLiteral("Keine Seite"));
-    ErsteSeite->setEnabled(m_aktuelle > 1);
-    VorherigeSeite->setEnabled(m_aktuelle > 1);
-    NaechsteSeite->setEnabled(m_aktuelle < m_seiten);
-    LetzteSeite->setEnabled(m_aktuelle < m_seiten);
+    m_firstPageButton->setEnabled(m_aktuelle > 1);
+    m_previousPageButton->setEnabled(m_aktuelle > 1);
+    m_nextPageButton->setEnabled(m_aktuelle < m_seiten);
+    m_lastPageButton->setEnabled(m_aktuelle < m_seiten);
     // The page at (14, 14), its shadow 3 pixels further, and a margin around both.
-    MyBildschirmImage1->setFixedSize(m_bild.isNull() ? QSize(0, 0) : m_bild.size() + QSize(31, 31));
-    MyBildschirmImage1->update();
+    m_sheet->setFixedSize(m_bild.isNull() ? QSize(0, 0) : m_bild.size() + QSize(31, 31));
+    m_sheet->update();
 }
 
 bool ListenVorschau::eventFilter(QObject* objekt, QEvent* event)
 {
-    if (objekt == MyBildschirmImage1 && event->type() == QEvent::Paint) {
+    if (objekt == m_sheet && event->type() == QEvent::Paint) {
         if (!m_bild.isNull()) {
             // Only the part of the sheet the scroll box exposes.
             const QRect sichtbar = static_cast<QPaintEvent*>(event)->rect();
-            QPainter p(MyBildschirmImage1);
+            QPainter p(m_sheet);
             p.fillRect(QRect(QPoint(17, 17), m_bild.size()).intersected(sichtbar), Qt::black);
             const QRect seite = QRect(QPoint(14, 14), m_bild.size()).intersected(sichtbar);
             p.drawImage(seite, m_bild, seite.translated(-14, -14));
         }
         return true;
     }
-    if (objekt == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+    if (objekt == m_pageArea->viewport() && event->type() == QEvent::Wheel) {
         // The sheet moves by the wheel's delta in pixels.
         auto* rad = static_cast<QWheelEvent*>(event);
-        QScrollBar* leiste = ScrollBox1->verticalScrollBar();
+        QScrollBar* leiste = m_pageArea->verticalScrollBar();
         leiste->setValue(leiste->value() - rad->angleDelta().y());
         return true;
     }

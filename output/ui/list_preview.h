@@ -28,7 +28,7 @@ class Session;
 using Vorschaujob
     = std::function<output::Druckergebnis(QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag)>;
 
-// Lists on screen, one page at a time: a white sheet with a black shadow in `ScrollBox1`. The job
+// Lists on screen, one page at a time: a white sheet with a black shadow in `m_pageArea`. The job
 // is laid out once to count the pages; each page shown is laid out again and only its own drawing
 // reaches the screen, so a list of any length holds one page-sized image and nothing more.
 class ListenVorschau : public QWidget {
@@ -67,14 +67,14 @@ public:
     // Screen scale of the paper: an A4 page is 741 pixels wide.
     static constexpr double kPixelProMm = 741.0 / 210.0;
 
-    QFrame* Panel1 = nullptr;
-    QToolButton* ErsteSeite = nullptr;
-    QToolButton* VorherigeSeite = nullptr;
-    QToolButton* NaechsteSeite = nullptr;
-    QToolButton* LetzteSeite = nullptr;
-    QLabel* SeitenLabel = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QWidget* MyBildschirmImage1 = nullptr; // the sheet: shadow, page and frame
+    QFrame* m_toolbar = nullptr;
+    QToolButton* m_firstPageButton = nullptr;
+    QToolButton* m_previousPageButton = nullptr;
+    QToolButton* m_nextPageButton = nullptr;
+    QToolButton* m_lastPageButton = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QScrollArea* m_pageArea = nullptr;
+    QWidget* m_sheet = nullptr; // shadow, page and frame
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* event) override;

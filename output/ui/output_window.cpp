@@ -73,16 +73,16 @@ public:
         : m_fenster(fenster)
     {
         m_fenster.m_laeuft = true;
-        m_fenster.Panel2->setEnabled(false);
-        m_fenster.RxLabel1->show();
-        m_fenster.RxLabel1->raise();
+        m_fenster.m_toolbar->setEnabled(false);
+        m_fenster.m_waitLabel->show();
+        m_fenster.m_waitLabel->raise();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~Laufsperre()
     {
         QApplication::restoreOverrideCursor();
-        m_fenster.RxLabel1->hide();
-        m_fenster.Panel2->setEnabled(true);
+        m_fenster.m_waitLabel->hide();
+        m_fenster.m_toolbar->setEnabled(true);
         m_fenster.m_laeuft = false;
     }
     Laufsperre(const Laufsperre&) = delete;
@@ -118,14 +118,14 @@ void OutputWindow::aufbauen()
     setAttribute(Qt::WA_DeleteOnClose);
     resize(784, 562);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(60);
-    auto* leiste = new QHBoxLayout(Panel2);
+    m_toolbar = new QFrame(this);
+    m_toolbar->setObjectName(QStringLiteral("Panel2"));
+    m_toolbar->setFixedHeight(60);
+    auto* leiste = new QHBoxLayout(m_toolbar);
     leiste->setContentsMargins(1, 1, 1, 1);
     leiste->setSpacing(0);
     auto knopf = [this, leiste](const char* name, const QString& text) {
-        auto* b = new QToolButton(Panel2);
+        auto* b = new QToolButton(m_toolbar);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
         b->setFixedSize(130, 58);
@@ -135,50 +135,50 @@ void OutputWindow::aufbauen()
         leiste->addWidget(b);
         return b;
     };
-    SpeedButton1 = knopf("SpeedButton1", QStringLiteral("&Meldelisten Vereine"));
-    SpeedButton2 = knopf("SpeedButton2", QStringLiteral("Startlisten"));
-    SpeedButton3 = knopf("SpeedButton3", QStringLiteral("Einzelwertung"));
-    SpeedButton4 = knopf("SpeedButton4", QStringLiteral("Teamwertung"));
-    SpeedButton5 = knopf("SpeedButton5", QStringLiteral("Sonderwertung"));
-    SpeedButton6 = knopf("SpeedButton6", QStringLiteral("Etappenwertung"));
-    SpeedButton6->setEnabled(false);
+    m_clubListsButton = knopf("SpeedButton1", QStringLiteral("&Meldelisten Vereine"));
+    m_startListsButton = knopf("SpeedButton2", QStringLiteral("Startlisten"));
+    m_individualButton = knopf("SpeedButton3", QStringLiteral("Einzelwertung"));
+    m_teamButton = knopf("SpeedButton4", QStringLiteral("Teamwertung"));
+    m_specialButton = knopf("SpeedButton5", QStringLiteral("Sonderwertung"));
+    m_stageButton = knopf("SpeedButton6", QStringLiteral("Etappenwertung"));
+    m_stageButton->setEnabled(false);
     leiste->addStretch();
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->verticalScrollBar()->setSingleStep(25);
+    m_listArea = new QScrollArea(this);
+    m_listArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_listArea->verticalScrollBar()->setSingleStep(25);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel2);
-    layout->addWidget(ScrollBox1, 1);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_listArea, 1);
 
-    RxLabel1 = new QLabel(QStringLiteral("Liste wird erstellt. Bitte warten ..."), this);
-    RxLabel1->setObjectName(QStringLiteral("RxLabel1"));
-    QFont hinweis = RxLabel1->font();
+    m_waitLabel = new QLabel(QStringLiteral("Liste wird erstellt. Bitte warten ..."), this);
+    m_waitLabel->setObjectName(QStringLiteral("RxLabel1"));
+    QFont hinweis = m_waitLabel->font();
     hinweis.setPixelSize(21);
     hinweis.setBold(true);
     hinweis.setItalic(true);
-    RxLabel1->setFont(hinweis);
-    RxLabel1->adjustSize();
-    RxLabel1->hide();
+    m_waitLabel->setFont(hinweis);
+    m_waitLabel->adjustSize();
+    m_waitLabel->hide();
 
     SetFormDesign(this);
-    Panel2->setAutoFillBackground(true);
-    QPalette palette = Panel2->palette();
+    m_toolbar->setAutoFillBackground(true);
+    QPalette palette = m_toolbar->palette();
     palette.setColor(QPalette::Window, QColor(0xD0, 0xDF, 0xF2));
-    Panel2->setPalette(palette);
+    m_toolbar->setPalette(palette);
 
     m_optionen.laden(m_session.settings());
 
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    SpeedButton4->setEnabled(hatMannschaftswertungen(lines));
-    SpeedButton5->setEnabled(hatSonderwertungen(lines));
+    m_teamButton->setEnabled(hatMannschaftswertungen(lines));
+    m_specialButton->setEnabled(hatSonderwertungen(lines));
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &OutputWindow::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &OutputWindow::SpeedButton2Click);
-    for (auto* b : { SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6 })
+    connect(m_clubListsButton, &QToolButton::clicked, this, &OutputWindow::showClubLists);
+    connect(m_startListsButton, &QToolButton::clicked, this, &OutputWindow::runStartLists);
+    for (auto* b : { m_individualButton, m_teamButton, m_specialButton, m_stageButton })
         connect(b, &QToolButton::clicked, this, [this, b] { ErgebnislistenLauf(b); });
 
     m_druckerwahl = [this](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
@@ -235,38 +235,38 @@ bool OutputWindow::ergebnisseVorhanden() const
     return !event.isEmpty() && QFile::exists(Zeitdateiname(event));
 }
 
-void OutputWindow::FormActivate()
+void OutputWindow::updateToolbar()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const bool teilnehmer = hatTeilnehmer(lines);
     const bool ergebnisse = teilnehmer && ergebnisseVorhanden();
-    SpeedButton1->setEnabled(teilnehmer);
-    SpeedButton2->setEnabled(teilnehmer);
-    SpeedButton3->setEnabled(ergebnisse);
-    SpeedButton4->setEnabled(ergebnisse && hatMannschaftswertungen(lines));
-    SpeedButton5->setEnabled(ergebnisse && hatSonderwertungen(lines));
-    SpeedButton6->setEnabled(ergebnisse && m_tag != 0);
+    m_clubListsButton->setEnabled(teilnehmer);
+    m_startListsButton->setEnabled(teilnehmer);
+    m_individualButton->setEnabled(ergebnisse);
+    m_teamButton->setEnabled(ergebnisse && hatMannschaftswertungen(lines));
+    m_specialButton->setEnabled(ergebnisse && hatSonderwertungen(lines));
+    m_stageButton->setEnabled(ergebnisse && m_tag != 0);
 }
 
 void OutputWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        updateToolbar();
 }
 
 void OutputWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormActivate();
+    updateToolbar();
 }
 
 void OutputWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const QRect bereich = ScrollBox1->geometry();
-    RxLabel1->move(bereich.left() + bereich.width() / 2 - RxLabel1->width() / 2,
-        bereich.top() + bereich.height() / 2 - RxLabel1->height() / 2);
+    const QRect bereich = m_listArea->geometry();
+    m_waitLabel->move(bereich.left() + bereich.width() / 2 - m_waitLabel->width() / 2,
+        bereich.top() + bereich.height() / 2 - m_waitLabel->height() / 2);
 }
 
 void OutputWindow::nichtVerfuegbar()
@@ -298,7 +298,7 @@ QImage OutputWindow::kopflogoLaden(bool startliste)
     return {};
 }
 
-void OutputWindow::SpeedButton1Click()
+void OutputWindow::showClubLists()
 {
     m_optionen.Teamliste = false;
     if (m_dienste.meldelisten)
@@ -310,7 +310,7 @@ void OutputWindow::SpeedButton1Click()
 // ------------------------------------------------------------------------------------------------
 // Start lists
 
-void OutputWindow::SpeedButton2Click()
+void OutputWindow::runStartLists()
 {
     if (m_startDialog || m_laeuft)
         return;
@@ -384,7 +384,7 @@ void OutputWindow::startlisteAusgeben(StartListDialog& dialog)
         break;
     }
     }
-    spaeter(&OutputWindow::SpeedButton2Click);
+    spaeter(&OutputWindow::runStartLists);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -419,14 +419,14 @@ void OutputWindow::ErgebnislistenLauf(QToolButton* sender)
     m_optionen.StartlistenModus = false;
 
     ErgebnislistenWahl wahl { 0, QStringLiteral("Ergebnislisten Einzelwertung"), m_optionen, {}, {} };
-    if (sender == SpeedButton6) {
+    if (sender == m_stageButton) {
         wahl.tag = 4;
         wahl.caption = QStringLiteral("Ergebnislisten Etappenwertung");
-    } else if (sender == SpeedButton5) {
+    } else if (sender == m_specialButton) {
         wahl.tag = 2;
         wahl.caption = QStringLiteral("Ergebnislisten Sonderwertungen");
         m_optionen.Sonderliste = true;
-    } else if (sender == SpeedButton4) {
+    } else if (sender == m_teamButton) {
         if (m_dienste.teamVorbereitung && !m_dienste.teamVorbereitung())
             return;
         wahl.tag = 1;
@@ -444,10 +444,10 @@ void OutputWindow::ErgebnislistenLauf(QToolButton* sender)
 void OutputWindow::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl)
 {
     output::ListenArt art = output::ListenArt::Einzel;
-    if (sender == SpeedButton5) {
+    if (sender == m_specialButton) {
         m_optionen.Sonderliste = true;
         art = output::ListenArt::Sonder;
-    } else if (sender == SpeedButton4) {
+    } else if (sender == m_teamButton) {
         m_optionen.Teamliste = true;
         art = output::ListenArt::Team;
     }
@@ -486,7 +486,7 @@ void OutputWindow::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWah
             QStringList meldungen;
             const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
             QList<output::ErgebnisListe> listen;
-            if (sender == SpeedButton6) {
+            if (sender == m_stageButton) {
                 if (!etappenlistenErstellen(wahl, zeiten.liste, aufloesung, listen))
                     return; // a stage could not be read: nobody is ranked by a shortened total
             } else {

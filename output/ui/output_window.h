@@ -85,20 +85,20 @@ public:
     // Set while a run is building or printing a list.
     bool laeuft() const { return m_laeuft; }
 
-    void FormActivate(); // re-evaluates the toolbar
-    void SpeedButton1Click();
-    void SpeedButton2Click(); // start-list run
-    void ErgebnislistenLauf(QToolButton* sender); // result-list run of SpeedButton3 to SpeedButton6
+    void updateToolbar(); // re-evaluates the toolbar
+    void showClubLists();
+    void runStartLists();
+    void ErgebnislistenLauf(QToolButton* sender); // result-list run of m_individualButton to m_stageButton
 
-    QFrame* Panel2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QLabel* RxLabel1 = nullptr;
+    QFrame* m_toolbar = nullptr;
+    QToolButton* m_clubListsButton = nullptr;
+    QToolButton* m_startListsButton = nullptr;
+    QToolButton* m_individualButton = nullptr;
+    QToolButton* m_teamButton = nullptr;
+    QToolButton* m_specialButton = nullptr;
+    QToolButton* m_stageButton = nullptr;
+    QScrollArea* m_listArea = nullptr;
+    QLabel* m_waitLabel = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -48,8 +48,6 @@ namespace {
     namespace el = eventlines;
     using State = TBitCheckBox::CheckBoxState;
 
-    constexpr Qt::WindowFlags dialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
     using output::Gesamtwertung;
     using output::MaennlGesamtwertung;
     using output::WeiblGesamtwertung;
@@ -113,7 +111,7 @@ namespace {
 } // namespace
 
 ResultListDialog::ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
-    : QDialog(parent, dialogFlags)
+    : QDialog(parent, listDialogFlags)
     , m_session(session)
     , m_wahl(wahl)
     , m_optionen(wahl.optionen)
@@ -129,118 +127,121 @@ void ResultListDialog::aufbauen()
     setWindowTitle(m_wahl.caption);
     resize(556, 531);
 
-    MainMenu1 = named(new QMenuBar(this), "MainMenu1");
-    QMenu* seiten = MainMenu1->addMenu(QStringLiteral("Seitengestaltung"));
-    Seitenaufteilung1 = menuItem(seiten, "Seitenaufteilung1", QStringLiteral("Seitenaufteilung"));
-    Kopftext1 = menuItem(seiten, "Kopftext1", QStringLiteral("Kopftext"));
-    Fusstext1 = menuItem(seiten, "Fusstext1", QStringLiteral("Fusstext"));
-    HTMLHintergrundfarbe1 = menuItem(seiten, "HTMLHintergrundfarbe1", QStringLiteral("HTML-Hintergrundfarbe"));
-    HTMLRahmen1 = menuItem(seiten, "HTMLRahmen1", QStringLiteral("HTML-Rahmen"), true);
-    HTMLPraesentationsmodus1
+    m_menuBar = named(new QMenuBar(this), "MainMenu1");
+    QMenu* seiten = m_menuBar->addMenu(QStringLiteral("Seitengestaltung"));
+    m_pageDivisionAction = menuItem(seiten, "Seitenaufteilung1", QStringLiteral("Seitenaufteilung"));
+    m_headTextAction = menuItem(seiten, "Kopftext1", QStringLiteral("Kopftext"));
+    m_footTextAction = menuItem(seiten, "Fusstext1", QStringLiteral("Fusstext"));
+    m_backgroundAction = menuItem(seiten, "HTMLHintergrundfarbe1", QStringLiteral("HTML-Hintergrundfarbe"));
+    m_htmlFrameAction = menuItem(seiten, "HTMLRahmen1", QStringLiteral("HTML-Rahmen"), true);
+    m_presentationAction
         = menuItem(seiten, "HTMLPraesentationsmodus1", QStringLiteral("HTML-Präsentationsmodus"), true);
-    Schriftart1 = menuItem(seiten, "Schriftart1", QStringLiteral("Schriftart"));
+    m_fontAction = menuItem(seiten, "Schriftart1", QStringLiteral("Schriftart"));
 
-    RadioGroup1 = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
+    m_mediumGroup = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
     m_medien = new QButtonGroup(this);
-    auto* medienLayout = new QHBoxLayout(RadioGroup1);
     QStringList medienTexte { QStringLiteral("&Bildschirm"), QStringLiteral("&Drucker"), QStringLiteral("&HTML-Datei"),
         QStringLiteral("&CSV-Datei") };
     if (m_modus == 0)
         medienTexte.append(QStringLiteral("&Online-Urkunde"));
-    for (int i = 0; i < medienTexte.size(); ++i) {
-        auto* b = new QRadioButton(medienTexte.at(i), RadioGroup1);
-        b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        m_medien->addButton(b, i);
-        medienLayout->addWidget(b);
-        Medien.append(b);
-    }
+    QList<std::pair<QString, QString>> medien;
+    for (int i = 0; i < medienTexte.size(); ++i)
+        medien.append({ medienTexte.at(i), QStringLiteral("RadioGroup1Item%1").arg(i) });
+    m_mediumButtons = medienAnlegen(m_mediumGroup, m_medien, medien);
 
-    GroupBox1 = named(new QGroupBox(QStringLiteral(" Protokolloptionen "), this), "GroupBox1");
-    CheckBox2 = named(new QCheckBox(QStringLiteral("Ko&mplettprotokoll"), GroupBox1), "CheckBox2");
-    BitCheckBox5 = TBitCheckBox::create(GroupBox1, "BitCheckBox5", QStringLiteral("D&eckblatt drucken"));
-    BitCheckBox6 = TBitCheckBox::create(GroupBox1, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
-    BitCheckBox3 = TBitCheckBox::create(GroupBox1, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
-    BitCheckBox4 = TBitCheckBox::create(GroupBox1, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
-    BitCheckBox13 = TBitCheckBox::create(GroupBox1, "BitCheckBox13", QStringLiteral("Kopflogo drucken"));
-    CheckBox1 = named(new QCheckBox(QStringLiteral("fortlaufende &Liste"), GroupBox1), "CheckBox1");
-    BitCheckBox16 = TBitCheckBox::create(GroupBox1, "BitCheckBox16", QStringLiteral("Siegerehrungsliste Platz 1-"));
-    BitCheckBox16->setToolTip(QStringLiteral("Erstellt eine gekürzte Ergebnisliste nur für Platz 1 - 6"));
-    Edit3 = named(new QLineEdit(GroupBox1), "Edit3");
-    Edit3->setMaxLength(4);
-    Edit3->setFixedWidth(40);
-    Edit3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit3));
-    Edit3->installEventFilter(this);
-    auto* g1 = new QVBoxLayout(GroupBox1);
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             CheckBox2, BitCheckBox5, BitCheckBox6, BitCheckBox3, BitCheckBox4, BitCheckBox13, CheckBox1 })
+    m_recordGroup = named(new QGroupBox(QStringLiteral(" Protokolloptionen "), this), "GroupBox1");
+    m_completeRecordCheck = named(new QCheckBox(QStringLiteral("Ko&mplettprotokoll"), m_recordGroup), "CheckBox2");
+    m_coverSheetCheck = TBitCheckBox::create(m_recordGroup, "BitCheckBox5", QStringLiteral("D&eckblatt drucken"));
+    m_headOnFirstPageCheck
+        = TBitCheckBox::create(m_recordGroup, "BitCheckBox6", QStringLiteral("Kopfzeile nur auf Seite &1"));
+    m_headTextCheck = TBitCheckBox::create(m_recordGroup, "BitCheckBox3", QStringLiteral("Kopf&text drucken"));
+    m_footTextCheck = TBitCheckBox::create(m_recordGroup, "BitCheckBox4", QStringLiteral("Fusstext dru&cken"));
+    m_headLogoCheck = TBitCheckBox::create(m_recordGroup, "BitCheckBox13", QStringLiteral("Kopflogo drucken"));
+    m_continuousCheck = named(new QCheckBox(QStringLiteral("fortlaufende &Liste"), m_recordGroup), "CheckBox1");
+    m_ceremonyListCheck
+        = TBitCheckBox::create(m_recordGroup, "BitCheckBox16", QStringLiteral("Siegerehrungsliste Platz 1-"));
+    m_ceremonyListCheck->setToolTip(QStringLiteral("Erstellt eine gekürzte Ergebnisliste nur für Platz 1 - 6"));
+    m_ceremonyPlacesEdit = named(new QLineEdit(m_recordGroup), "Edit3");
+    m_ceremonyPlacesEdit->setMaxLength(4);
+    m_ceremonyPlacesEdit->setFixedWidth(40);
+    m_ceremonyPlacesEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_ceremonyPlacesEdit));
+    m_ceremonyPlacesEdit->installEventFilter(this);
+    auto* g1 = new QVBoxLayout(m_recordGroup);
+    for (QWidget* w : std::initializer_list<QWidget*> { m_completeRecordCheck, m_coverSheetCheck,
+             m_headOnFirstPageCheck, m_headTextCheck, m_footTextCheck, m_headLogoCheck, m_continuousCheck })
         g1->addWidget(w);
     auto* sieger = new QHBoxLayout;
-    sieger->addWidget(BitCheckBox16);
-    sieger->addWidget(Edit3);
+    sieger->addWidget(m_ceremonyListCheck);
+    sieger->addWidget(m_ceremonyPlacesEdit);
     sieger->addStretch();
     g1->addLayout(sieger);
 
-    GroupBox2 = named(new QGroupBox(QStringLiteral(" Listengestaltung "), this), "GroupBox2");
-    BitCheckBox7 = TBitCheckBox::create(GroupBox2, "BitCheckBox7", QStringLiteral("Gesamtplatzierung"));
-    BitCheckBox8 = TBitCheckBox::create(GroupBox2, "BitCheckBox8", QStringLiteral("Platzierung männl./weibl."));
-    BitCheckBox11 = TBitCheckBox::create(GroupBox2, "BitCheckBox11", QStringLiteral("Platzierung Altersklasse"));
-    BitCheckBox17 = TBitCheckBox::create(GroupBox2, "BitCheckBox17", QStringLiteral("Zwischenzeiten drucken"));
-    BitCheckBox18 = TBitCheckBox::create(GroupBox2, "BitCheckBox18", QStringLiteral("\"Triathlonliste\""));
-    BitCheckBox18->setToolTip(QStringLiteral("Druckt - sofern konfiguriert - die Einzel- und Gesamtzeiten nach den "
-                                             "jeweiligen Einzeldisziplinen sowie die Wechselzeiten."));
-    BitCheckBox19 = TBitCheckBox::create(GroupBox2, "BitCheckBox19", QStringLiteral("DNF drucken"));
-    BitCheckBox19->setToolTip(QStringLiteral("Ausgeschiedene Läufer mit mind. 1 Zwischenzeit drucken"));
-    BitCheckBox21 = TBitCheckBox::create(GroupBox2, "BitCheckBox21", QStringLiteral("DNS drucken"));
-    BitCheckBox21->setToolTip(QStringLiteral("nicht angetretene Läufer drucken"));
-    BitCheckBox1 = TBitCheckBox::create(GroupBox2, "BitCheckBox1", QStringLiteral("Startn&ummernausgabe"));
-    BitCheckBox9 = TBitCheckBox::create(GroupBox2, "BitCheckBox9", QStringLiteral("Ausdruck Bundesland"));
-    BitCheckBox10 = TBitCheckBox::create(GroupBox2, "BitCheckBox10", QStringLiteral("Ausdruck Nation"));
-    BitCheckBox15 = TBitCheckBox::create(GroupBox2, "BitCheckBox15", QStringLiteral("Altersklasse ausdrucken"));
-    BitCheckBox14 = TBitCheckBox::create(GroupBox2, "BitCheckBox14", QStringLiteral("Laufzeiten auf sec runden"));
-    BitCheckBox22 = TBitCheckBox::create(GroupBox2, "BitCheckBox22", QStringLiteral("Startpass DLV drucken"));
-    BitCheckBox12 = TBitCheckBox::create(GroupBox2, "BitCheckBox12", QStringLiteral("Einzelläufer ausdrucken"));
-    BitCheckBox20 = TBitCheckBox::create(GroupBox2, "BitCheckBox20", QStringLiteral("Einzelzeiten ausdrucken"));
-    auto* g2 = new QGridLayout(GroupBox2);
-    const QList<TBitCheckBox*> gestaltung { BitCheckBox7, BitCheckBox8, BitCheckBox11, BitCheckBox17, BitCheckBox18,
-        BitCheckBox19, BitCheckBox21, BitCheckBox1, BitCheckBox9, BitCheckBox10, BitCheckBox15, BitCheckBox14,
-        BitCheckBox22, BitCheckBox12, BitCheckBox20 };
+    m_layoutGroup = named(new QGroupBox(QStringLiteral(" Listengestaltung "), this), "GroupBox2");
+    m_overallPlaceCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox7", QStringLiteral("Gesamtplatzierung"));
+    m_sexPlaceCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox8", QStringLiteral("Platzierung männl./weibl."));
+    m_classPlaceCheck
+        = TBitCheckBox::create(m_layoutGroup, "BitCheckBox11", QStringLiteral("Platzierung Altersklasse"));
+    m_splitTimesCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox17", QStringLiteral("Zwischenzeiten drucken"));
+    m_triathlonCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox18", QStringLiteral("\"Triathlonliste\""));
+    m_triathlonCheck->setToolTip(QStringLiteral("Druckt - sofern konfiguriert - die Einzel- und Gesamtzeiten nach den "
+                                                "jeweiligen Einzeldisziplinen sowie die Wechselzeiten."));
+    m_dnfCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox19", QStringLiteral("DNF drucken"));
+    m_dnfCheck->setToolTip(QStringLiteral("Ausgeschiedene Läufer mit mind. 1 Zwischenzeit drucken"));
+    m_dnsCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox21", QStringLiteral("DNS drucken"));
+    m_dnsCheck->setToolTip(QStringLiteral("nicht angetretene Läufer drucken"));
+    m_startNumbersCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox1", QStringLiteral("Startn&ummernausgabe"));
+    m_stateCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox9", QStringLiteral("Ausdruck Bundesland"));
+    m_nationCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox10", QStringLiteral("Ausdruck Nation"));
+    m_ageClassCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox15", QStringLiteral("Altersklasse ausdrucken"));
+    m_roundTimesCheck
+        = TBitCheckBox::create(m_layoutGroup, "BitCheckBox14", QStringLiteral("Laufzeiten auf sec runden"));
+    m_dlvPassCheck = TBitCheckBox::create(m_layoutGroup, "BitCheckBox22", QStringLiteral("Startpass DLV drucken"));
+    m_singleRunnersCheck
+        = TBitCheckBox::create(m_layoutGroup, "BitCheckBox12", QStringLiteral("Einzelläufer ausdrucken"));
+    m_singleTimesCheck
+        = TBitCheckBox::create(m_layoutGroup, "BitCheckBox20", QStringLiteral("Einzelzeiten ausdrucken"));
+    auto* g2 = new QGridLayout(m_layoutGroup);
+    const QList<TBitCheckBox*> gestaltung { m_overallPlaceCheck, m_sexPlaceCheck, m_classPlaceCheck, m_splitTimesCheck,
+        m_triathlonCheck, m_dnfCheck, m_dnsCheck, m_startNumbersCheck, m_stateCheck, m_nationCheck, m_ageClassCheck,
+        m_roundTimesCheck, m_dlvPassCheck, m_singleRunnersCheck, m_singleTimesCheck };
     for (int i = 0; i < gestaltung.size(); ++i)
         g2->addWidget(gestaltung.at(i), i % 8, i / 8);
 
-    BitCheckBox2 = TBitCheckBox::create(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
+    m_saveOptionsCheck = TBitCheckBox::create(this, "BitCheckBox2", QStringLiteral("O&ptionen speichern"));
 
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
-    TabSheet1 = named(new QWidget, "TabSheet1");
-    GroupBox6 = named(new QGroupBox(QStringLiteral(" Wettbewerbe "), TabSheet1), "GroupBox6");
-    ComboBox1 = named(new QComboBox(GroupBox6), "ComboBox1");
-    ListBox1 = named(new QListWidget(GroupBox6), "ListBox1");
-    auto* g6 = new QVBoxLayout(GroupBox6);
-    g6->addWidget(ComboBox1);
-    g6->addWidget(ListBox1, 1);
-    GroupBox5 = named(new QGroupBox(QStringLiteral(" Altersklassen "), TabSheet1), "GroupBox5");
-    ListBox2 = named(new QListWidget(GroupBox5), "ListBox2");
-    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox2->setToolTip(KlassenHinweis);
-    (new QVBoxLayout(GroupBox5))->addWidget(ListBox2);
-    auto* t1 = new QHBoxLayout(TabSheet1);
-    t1->addWidget(GroupBox6);
-    t1->addWidget(GroupBox5);
-    PageControl1->addTab(TabSheet1, QStringLiteral("Standardwertungen"));
+    m_pages = named(new QTabWidget(this), "PageControl1");
+    m_standardPage = named(new QWidget, "TabSheet1");
+    m_competitionGroup = named(new QGroupBox(QStringLiteral(" Wettbewerbe "), m_standardPage), "GroupBox6");
+    m_specialScoringBox = named(new QComboBox(m_competitionGroup), "ComboBox1");
+    m_competitionList = named(new QListWidget(m_competitionGroup), "ListBox1");
+    auto* g6 = new QVBoxLayout(m_competitionGroup);
+    g6->addWidget(m_specialScoringBox);
+    g6->addWidget(m_competitionList, 1);
+    m_classGroup = named(new QGroupBox(QStringLiteral(" Altersklassen "), m_standardPage), "GroupBox5");
+    m_classList = named(new QListWidget(m_classGroup), "ListBox2");
+    m_classList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_classList->setToolTip(KlassenHinweis);
+    (new QVBoxLayout(m_classGroup))->addWidget(m_classList);
+    auto* t1 = new QHBoxLayout(m_standardPage);
+    t1->addWidget(m_competitionGroup);
+    t1->addWidget(m_classGroup);
+    m_pages->addTab(m_standardPage, QStringLiteral("Standardwertungen"));
 
-    TabSheet2 = named(new QWidget, "TabSheet2");
-    GroupBox4 = named(new QGroupBox(QStringLiteral(" Zwischenzeit und Wettbewerbe "), TabSheet2), "GroupBox4");
+    m_specialPage = named(new QWidget, "TabSheet2");
+    m_splitGroup = named(new QGroupBox(QStringLiteral(" Zwischenzeit und Wettbewerbe "), m_specialPage), "GroupBox4");
     const QString zeitHinweis
         = QStringLiteral("Bitte wählen Sie, die wievielte Zeit zur Auswertung herangezogen werden soll.");
-    Edit1 = named(new QLineEdit(QStringLiteral("1"), GroupBox4), "Edit1");
-    Edit1->setReadOnly(true);
-    Edit1->setToolTip(zeitHinweis);
-    UpDown1 = named(new QSpinBox(GroupBox4), "UpDown1");
-    UpDown1->setRange(1, 1);
-    UpDown1->setToolTip(zeitHinweis);
-    ScrollBox1 = named(new QScrollArea(GroupBox4), "ScrollBox1");
-    ScrollBox1->setToolTip(
+    m_splitIndexEdit = named(new QLineEdit(QStringLiteral("1"), m_splitGroup), "Edit1");
+    m_splitIndexEdit->setReadOnly(true);
+    m_splitIndexEdit->setToolTip(zeitHinweis);
+    m_splitIndexSpin = named(new QSpinBox(m_splitGroup), "UpDown1");
+    m_splitIndexSpin->setRange(1, 1);
+    m_splitIndexSpin->setToolTip(zeitHinweis);
+    m_competitionBoxArea = named(new QScrollArea(m_splitGroup), "ScrollBox1");
+    m_competitionBoxArea->setToolTip(
         QStringLiteral("Bitte markieren Sie alle Disziplinen, für die Sie EINE Ergebnisliste erstellen wollen."));
-    ScrollBox1->setWidgetResizable(true);
+    m_competitionBoxArea->setWidgetResizable(true);
     auto* boxFlaeche = new QWidget;
     boxFlaeche->setAutoFillBackground(true);
     QPalette weiss = boxFlaeche->palette();
@@ -249,145 +250,133 @@ void ResultListDialog::aufbauen()
     auto* boxLayout = new QVBoxLayout(boxFlaeche);
     boxLayout->setContentsMargins(8, 5, 0, 0);
     boxLayout->addStretch();
-    ScrollBox1->setWidget(boxFlaeche);
-    auto* g4 = new QVBoxLayout(GroupBox4);
+    m_competitionBoxArea->setWidget(boxFlaeche);
+    auto* g4 = new QVBoxLayout(m_splitGroup);
     auto* zeit = new QHBoxLayout;
-    zeit->addWidget(Edit1);
-    zeit->addWidget(UpDown1);
+    zeit->addWidget(m_splitIndexEdit);
+    zeit->addWidget(m_splitIndexSpin);
     zeit->addStretch();
     g4->addLayout(zeit);
-    g4->addWidget(ScrollBox1, 1);
-    GroupBox3 = named(new QGroupBox(QStringLiteral(" Altersklassen "), TabSheet2), "GroupBox3");
-    ListBox3 = named(new QListWidget(GroupBox3), "ListBox3");
-    ListBox3->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox3->setToolTip(KlassenHinweis);
-    (new QVBoxLayout(GroupBox3))->addWidget(ListBox3);
-    auto* t2 = new QHBoxLayout(TabSheet2);
-    t2->addWidget(GroupBox4);
-    t2->addWidget(GroupBox3);
-    PageControl1->addTab(TabSheet2, QStringLiteral("Spezialwertungen"));
+    g4->addWidget(m_competitionBoxArea, 1);
+    m_specialClassGroup = named(new QGroupBox(QStringLiteral(" Altersklassen "), m_specialPage), "GroupBox3");
+    m_specialClassList = named(new QListWidget(m_specialClassGroup), "ListBox3");
+    m_specialClassList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_specialClassList->setToolTip(KlassenHinweis);
+    (new QVBoxLayout(m_specialClassGroup))->addWidget(m_specialClassList);
+    auto* t2 = new QHBoxLayout(m_specialPage);
+    t2->addWidget(m_splitGroup);
+    t2->addWidget(m_specialClassGroup);
+    m_pages->addTab(m_specialPage, QStringLiteral("Spezialwertungen"));
 
-    BitBtn1 = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
-    BitBtn1->setEnabled(false);
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
+    m_okButton = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1");
+    m_okButton->setEnabled(false);
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn2");
 
     auto* optionen = new QHBoxLayout;
-    optionen->addWidget(GroupBox1);
-    optionen->addWidget(GroupBox2, 1);
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(BitCheckBox2);
-    unten->addStretch();
-    unten->addWidget(BitBtn1);
-    unten->addWidget(BitBtn2);
+    optionen->addWidget(m_recordGroup);
+    optionen->addWidget(m_layoutGroup, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(MainMenu1);
-    layout->addWidget(RadioGroup1);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_mediumGroup);
     layout->addLayout(optionen);
-    layout->addWidget(PageControl1, 1);
-    layout->addLayout(unten);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(knopfzeile(m_saveOptionsCheck, m_okButton, m_cancelButton));
 
     // The title of a special evaluation, asked over the dialog after OK.
-    PopUpPanel1 = named(new QFrame(this), "PopUpPanel1");
-    PopUpPanel1->setFrameShape(QFrame::Box);
-    PopUpPanel1->setAutoFillBackground(true);
-    PopUpLabel1 = named(new QLabel(QStringLiteral("Bitte geben Sie eine Bezeichnung für die von Ihnen gewählte "
-                                                  "Auswertung ein. Diese wird als Überschrift in jeder gewählten "
-                                                  "Altersklasse gedruckt"),
-                            PopUpPanel1),
+    m_titlePanel = named(new QFrame(this), "PopUpPanel1");
+    m_titlePanel->setFrameShape(QFrame::Box);
+    m_titlePanel->setAutoFillBackground(true);
+    m_titleLabel = named(new QLabel(QStringLiteral("Bitte geben Sie eine Bezeichnung für die von Ihnen gewählte "
+                                                   "Auswertung ein. Diese wird als Überschrift in jeder gewählten "
+                                                   "Altersklasse gedruckt"),
+                             m_titlePanel),
         "PopUpLabel1");
-    PopUpLabel1->setWordWrap(true);
-    Edit2 = named(new QLineEdit(PopUpPanel1), "Edit2");
-    BitBtn4 = named(new QPushButton(QStringLiteral("&Abbruch"), PopUpPanel1), "BitBtn4");
-    BitBtn5 = named(new QPushButton(QStringLiteral("&OK"), PopUpPanel1), "BitBtn5");
-    auto* p = new QVBoxLayout(PopUpPanel1);
-    p->addWidget(PopUpLabel1);
-    p->addWidget(Edit2);
+    m_titleLabel->setWordWrap(true);
+    m_titleEdit = named(new QLineEdit(m_titlePanel), "Edit2");
+    m_titleCancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), m_titlePanel), "BitBtn4");
+    m_titleOkButton = named(new QPushButton(QStringLiteral("&OK"), m_titlePanel), "BitBtn5");
+    auto* p = new QVBoxLayout(m_titlePanel);
+    p->addWidget(m_titleLabel);
+    p->addWidget(m_titleEdit);
     auto* pk = new QHBoxLayout;
     pk->addStretch();
-    pk->addWidget(BitBtn5);
-    pk->addWidget(BitBtn4);
+    pk->addWidget(m_titleOkButton);
+    pk->addWidget(m_titleCancelButton);
     p->addLayout(pk);
-    PopUpPanel1->setGeometry(78, 180, 400, 150);
-    PopUpPanel1->installEventFilter(this);
-    PopUpPanel1->hide();
+    m_titlePanel->setGeometry(78, 180, 400, 150);
+    m_titlePanel->installEventFilter(this);
+    m_titlePanel->hide();
 
     SetFormDesign(this);
 
-    connect(m_medien, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int) {
+    connect(m_medien, &QButtonGroup::idClicked, this, [this](int) { mediumChanged(); });
+    connect(m_competitionList, &QListWidget::currentRowChanged, this, [this](int) {
         if (!m_fuellen)
-            ListBox1Click();
+            competitionChanged();
     });
-    connect(ListBox2, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(m_classList, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_fuellen)
-            ListBox2Click();
+            classesChanged();
     });
-    connect(ListBox3, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(m_specialClassList, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_fuellen)
-            ListBox3Click();
+            specialClassesChanged();
     });
-    connect(CheckBox2, &QCheckBox::clicked, this, &ResultListDialog::CheckBox2Click);
-    connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int) { UpDown1Click(); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+    connect(m_completeRecordCheck, &QCheckBox::clicked, this, &ResultListDialog::completeRecordToggled);
+    connect(m_specialScoringBox, &QComboBox::activated, this, [this](int) { specialScoringChanged(); });
+    connect(m_splitIndexSpin, &QSpinBox::valueChanged, this, [this](int) { splitIndexChanged(); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int) {
         if (!m_fuellen)
-            PageControl1Change();
+            pageChanged();
     });
-    connectClickAndKeyUp(BitCheckBox12, this, [this] { BitCheckBox12Click(); });
-    connectClickAndKeyUp(BitCheckBox16, this, [this] { BitCheckBox16Click(); });
-    for (TBitCheckBox* box : GroupBox1->findChildren<TBitCheckBox*>() + GroupBox2->findChildren<TBitCheckBox*>())
+    connectClickAndKeyUp(m_singleRunnersCheck, this, [this] { singleRunnersToggled(); });
+    connectClickAndKeyUp(m_ceremonyListCheck, this, [this] { ceremonyListToggled(); });
+    for (TBitCheckBox* box :
+        m_recordGroup->findChildren<TBitCheckBox*>() + m_layoutGroup->findChildren<TBitCheckBox*>())
         connectClickAndKeyUp(box, this, [this] { aufraeumen(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &ResultListDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn5, &QPushButton::clicked, this, &ResultListDialog::BitBtn5Click);
-    connect(BitBtn4, &QPushButton::clicked, PopUpPanel1, &QWidget::hide);
-    connect(Seitenaufteilung1, &QAction::triggered, this, &ResultListDialog::Seitenaufteilung1Click);
-    connect(Kopftext1, &QAction::triggered, this, &ResultListDialog::Kopftext1Click);
-    connect(Fusstext1, &QAction::triggered, this, &ResultListDialog::Fusstext1Click);
-    connect(HTMLHintergrundfarbe1, &QAction::triggered, this, &ResultListDialog::Hintergrundfarbe1Click);
-    connect(Schriftart1, &QAction::triggered, this, &ResultListDialog::Schriftart1Click);
+    connect(m_okButton, &QPushButton::clicked, this, &ResultListDialog::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_titleOkButton, &QPushButton::clicked, this, &ResultListDialog::confirmTitle);
+    connect(m_titleCancelButton, &QPushButton::clicked, m_titlePanel, &QWidget::hide);
+    connect(m_pageDivisionAction, &QAction::triggered, this, &ResultListDialog::editPageDivision);
+    connect(m_headTextAction, &QAction::triggered, this, &ResultListDialog::editHeadText);
+    connect(m_footTextAction, &QAction::triggered, this, &ResultListDialog::editFootText);
+    connect(m_backgroundAction, &QAction::triggered, this, &ResultListDialog::chooseBackground);
+    connect(m_fontAction, &QAction::triggered, this, &ResultListDialog::chooseFont);
 
     m_farbwahl = farbwahlDialog(this);
-    m_schriftwahl = [this](const QString& aktuell) -> std::optional<QString> {
-        bool ok = false;
-        const QFont schrift = QFontDialog::getFont(
-            &ok, QFont(aktuell, 9), this, QStringLiteral("Schriftart"), QFontDialog::ScalableFonts);
-        return ok ? std::optional<QString>(schrift.family()) : std::nullopt;
-    };
+    m_schriftwahl = schriftwahlDialog(this, QStringLiteral("Schriftart"), QFontDialog::ScalableFonts);
 }
 
-int ResultListDialog::medium() const { return std::max(m_medien->checkedId(), 0); }
+int ResultListDialog::medium() const { return gewaehltesMedium(m_medien); }
 
-bool ResultListDialog::spezialwertung() const { return PageControl1->currentWidget() == TabSheet2; }
+bool ResultListDialog::spezialwertung() const { return m_pages->currentWidget() == m_specialPage; }
 
 void ResultListDialog::spezialSeiteZeigen(bool sichtbar)
 {
     if (!sichtbar)
-        PageControl1->setCurrentWidget(TabSheet1);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), sichtbar && TabSheet2->isEnabled());
+        m_pages->setCurrentWidget(m_standardPage);
+    m_pages->setTabVisible(m_pages->indexOf(m_specialPage), sichtbar && m_specialPage->isEnabled());
 }
 
 // A disabled "Komplettprotokoll" keeps a tick as the grey state, which counts as off.
-void ResultListDialog::checkBox2Sperren(bool gesperrt)
+void ResultListDialog::lockCompleteRecord(bool gesperrt)
 {
     if (gesperrt) {
-        if (CheckBox2->checkState() == Qt::Checked)
-            CheckBox2->setCheckState(Qt::PartiallyChecked);
-    } else if (CheckBox2->checkState() == Qt::PartiallyChecked) {
-        CheckBox2->setCheckState(Qt::Checked);
-        CheckBox2->setTristate(false);
+        if (m_completeRecordCheck->checkState() == Qt::Checked)
+            m_completeRecordCheck->setCheckState(Qt::PartiallyChecked);
+    } else if (m_completeRecordCheck->checkState() == Qt::PartiallyChecked) {
+        m_completeRecordCheck->setCheckState(Qt::Checked);
+        m_completeRecordCheck->setTristate(false);
     }
-    CheckBox2->setEnabled(!gesperrt);
+    m_completeRecordCheck->setEnabled(!gesperrt);
 }
 
 void ResultListDialog::aufraeumen()
 {
-    for (TBitCheckBox* box : GroupBox1->findChildren<TBitCheckBox*>() + GroupBox2->findChildren<TBitCheckBox*>()) {
-        if (box->isEnabled() && box->state() == State::Grayed)
-            box->setState(State::Checked);
-        else if (!box->isEnabled() && box->state() == State::Checked)
-            box->setState(State::Grayed);
-    }
+    for (TBitCheckBox* box :
+        m_recordGroup->findChildren<TBitCheckBox*>() + m_layoutGroup->findChildren<TBitCheckBox*>())
+        freigeben(box, box->isEnabled());
 }
 
 void ResultListDialog::anzeigen()
@@ -399,134 +388,132 @@ void ResultListDialog::anzeigen()
     // Creation.
     spezialSeiteZeigen(false);
     m_schrift = m_optionen.General.Schrift;
-    QFont schrift = font();
-    schrift.setFamily(m_schrift);
-    setFont(schrift);
-    BitCheckBox1->setChecked(e.Startnummern);
-    BitCheckBox9->setChecked(e.Bundesland);
-    BitCheckBox10->setChecked(e.Nation);
-    BitCheckBox14->setChecked(e.ZeitRunden);
-    BitCheckBox18->setChecked(e.Zwischenstand);
-    BitCheckBox19->setChecked(e.DNFDrucken);
-    BitCheckBox21->setChecked(e.DNSDrucken);
-    BitCheckBox22->setChecked(e.SpalteDLV);
+    schriftfamilieSetzen(this, m_schrift);
+    m_startNumbersCheck->setChecked(e.Startnummern);
+    m_stateCheck->setChecked(e.Bundesland);
+    m_nationCheck->setChecked(e.Nation);
+    m_roundTimesCheck->setChecked(e.ZeitRunden);
+    m_triathlonCheck->setChecked(e.Zwischenstand);
+    m_dnfCheck->setChecked(e.DNFDrucken);
+    m_dnsCheck->setChecked(e.DNSDrucken);
+    m_dlvPassCheck->setChecked(e.SpalteDLV);
     const QStringList medienNamen { medium::Screen, medium::Printer, medium::HTML, medium::CSV, medium::Urkunde };
     // Without the fifth item the certificate medium selects the last one.
     int index = static_cast<int>(medienNamen.indexOf(m_optionen.AusgabeMedium));
     if (index < 0)
         index = Drucker;
-    m_medien->button(std::min<int>(index, static_cast<int>(Medien.size()) - 1))->setChecked(true);
-    HTMLRahmen1->setChecked(e.Rahmen);
-    HTMLPraesentationsmodus1->setChecked(e.PRModus);
+    m_medien->button(std::min<int>(index, static_cast<int>(m_mediumButtons.size()) - 1))->setChecked(true);
+    m_htmlFrameAction->setChecked(e.Rahmen);
+    m_presentationAction->setChecked(e.PRModus);
 
     // Showing, step 1.
-    CheckBox1->setChecked(true);
-    Edit3->setText(QString::number(e.MaxRank));
-    CheckBox2->setChecked(e.Komplettprotokoll);
-    BitCheckBox5->setChecked(e.Deckblatt);
-    BitCheckBox6->setChecked(e.KopfSeite1);
-    BitCheckBox3->setChecked(e.Kopfzeile);
-    BitCheckBox4->setChecked(e.Fusszeile);
-    BitCheckBox13->setChecked(e.Kopflogo);
-    BitCheckBox7->setChecked(e.Gesamtplatz);
-    BitCheckBox8->setChecked(e.PlatzGeschlecht);
-    BitCheckBox11->setChecked(e.PlatzAK);
-    BitCheckBox17->setChecked(e.Zwischenzeiten);
-    if (!BitCheckBox17->isChecked())
-        BitCheckBox18->setChecked(false);
-    BitCheckBox15->setChecked(e.AKDrucken);
-    BitCheckBox16->setChecked(m_optionen.Siegerehrungsliste);
-    BitCheckBox12->setChecked(e.Einzellaeufer);
-    BitCheckBox20->setChecked(e.SingleTime);
+    m_continuousCheck->setChecked(true);
+    m_ceremonyPlacesEdit->setText(QString::number(e.MaxRank));
+    m_completeRecordCheck->setChecked(e.Komplettprotokoll);
+    m_coverSheetCheck->setChecked(e.Deckblatt);
+    m_headOnFirstPageCheck->setChecked(e.KopfSeite1);
+    m_headTextCheck->setChecked(e.Kopfzeile);
+    m_footTextCheck->setChecked(e.Fusszeile);
+    m_headLogoCheck->setChecked(e.Kopflogo);
+    m_overallPlaceCheck->setChecked(e.Gesamtplatz);
+    m_sexPlaceCheck->setChecked(e.PlatzGeschlecht);
+    m_classPlaceCheck->setChecked(e.PlatzAK);
+    m_splitTimesCheck->setChecked(e.Zwischenzeiten);
+    if (!m_splitTimesCheck->isChecked())
+        m_triathlonCheck->setChecked(false);
+    m_ageClassCheck->setChecked(e.AKDrucken);
+    m_ceremonyListCheck->setChecked(m_optionen.Siegerehrungsliste);
+    m_singleRunnersCheck->setChecked(e.Einzellaeufer);
+    m_singleTimesCheck->setChecked(e.SingleTime);
 
     // Step 2.
-    ListBox1->clear();
-    UpDown1->setMaximum(1);
+    m_competitionList->clear();
+    m_splitIndexSpin->setMaximum(1);
 
     // Steps 3 to 8: by the kind of list.
-    ComboBox1->setVisible(m_modus == 2);
-    GroupBox6->setTitle(m_modus == 2 ? QStringLiteral(" Sonderwertung ") : QStringLiteral(" Wettbewerb "));
-    TabSheet2->setEnabled(m_modus == 0);
+    m_specialScoringBox->setVisible(m_modus == 2);
+    m_competitionGroup->setTitle(m_modus == 2 ? QStringLiteral(" Sonderwertung ") : QStringLiteral(" Wettbewerb "));
+    m_specialPage->setEnabled(m_modus == 0);
     if (m_modus == 0 || m_modus == 4) {
-        BitCheckBox16->setEnabled(true);
-        BitCheckBox22->setEnabled(true);
+        m_ceremonyListCheck->setEnabled(true);
+        m_dlvPassCheck->setEnabled(true);
     }
     if (m_modus == 0) {
-        BitCheckBox12->setEnabled(false);
-        BitCheckBox20->setEnabled(false);
-        GroupBox5->setTitle(QStringLiteral(" Altersklassen "));
+        m_singleRunnersCheck->setEnabled(false);
+        m_singleTimesCheck->setEnabled(false);
+        m_classGroup->setTitle(QStringLiteral(" Altersklassen "));
         for (const QString& name : competitionblocks::names(lines)) {
             const auto teams = teamscoringblocks::of(lines, name);
             if (std::none_of(teams.begin(), teams.end(), [](const TeamScoringBlock& b) { return b.scoringMode == 3; }))
-                ListBox1->addItem(name);
+                m_competitionList->addItem(name);
         }
         boxenErzeugen();
-        BitCheckBox19->setEnabled(medium() != Urkunde);
-        BitCheckBox21->setEnabled(medium() != Urkunde);
+        m_dnfCheck->setEnabled(medium() != Urkunde);
+        m_dnsCheck->setEnabled(medium() != Urkunde);
     } else if (m_modus == 1) {
-        for (auto* b :
-            { BitCheckBox7, BitCheckBox8, BitCheckBox9, BitCheckBox10, BitCheckBox11, BitCheckBox19, BitCheckBox22 })
+        for (auto* b : { m_overallPlaceCheck, m_sexPlaceCheck, m_stateCheck, m_nationCheck, m_classPlaceCheck,
+                 m_dnfCheck, m_dlvPassCheck })
             b->setEnabled(false);
-        BitCheckBox12->setEnabled(true);
+        m_singleRunnersCheck->setEnabled(true);
         aufraeumen();
-        BitCheckBox20->setEnabled(BitCheckBox12->isChecked());
+        m_singleTimesCheck->setEnabled(m_singleRunnersCheck->isChecked());
         m_optionen.Sonderauswertung = false;
-        GroupBox5->setTitle(QStringLiteral(" Mannschaftsaltersklassen "));
+        m_classGroup->setTitle(QStringLiteral(" Mannschaftsaltersklassen "));
         QHash<QString, int> anzahl;
         for (const TeamScoringBlock& b : teamscoringblocks::all(lines)) {
             const int n = ++anzahl[b.competition];
-            ListBox1->addItem(n == 1 ? b.competition : QStringLiteral("%1 [%2]").arg(b.competition).arg(n));
+            m_competitionList->addItem(n == 1 ? b.competition : QStringLiteral("%1 [%2]").arg(b.competition).arg(n));
         }
     } else if (m_modus == 2) {
-        CheckBox2->setEnabled(false);
-        BitCheckBox11->setEnabled(false);
-        BitCheckBox19->setEnabled(false);
-        BitCheckBox22->setEnabled(true);
+        m_completeRecordCheck->setEnabled(false);
+        m_classPlaceCheck->setEnabled(false);
+        m_dnfCheck->setEnabled(false);
+        m_dlvPassCheck->setEnabled(true);
         m_optionen.Sonderauswertung = false;
         for (const SpecialScoringBlock& b : SpecialScorings::read(lines))
-            ComboBox1->addItem(b.Bezeichnung);
-        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-        ComboBox1Change();
+            m_specialScoringBox->addItem(b.Bezeichnung);
+        m_specialScoringBox->setCurrentIndex(m_specialScoringBox->count() > 0 ? 0 : -1);
+        specialScoringChanged();
     } else if (m_modus == 4) {
-        for (auto* b : { BitCheckBox9, BitCheckBox10, BitCheckBox12, BitCheckBox17, BitCheckBox18, BitCheckBox20,
-                 BitCheckBox21, BitCheckBox22 })
+        for (auto* b : { m_stateCheck, m_nationCheck, m_singleRunnersCheck, m_splitTimesCheck, m_triathlonCheck,
+                 m_singleTimesCheck, m_dnsCheck, m_dlvPassCheck })
             b->setEnabled(false);
         m_optionen.Sonderauswertung = false;
-        ListBox1->addItems(
+        m_competitionList->addItems(
             stages::Wertungsnamen(stages::KonfigurationLesen(m_session.state().EtapKonfigListe).strecken));
     }
     if (m_modus == 0)
-        PageControl1->setCurrentWidget(m_optionen.Sonderauswertung ? TabSheet2 : TabSheet1);
+        m_pages->setCurrentWidget(m_optionen.Sonderauswertung ? m_specialPage : m_standardPage);
     m_fuellen = false;
 
     // Step 9.
-    RadioGroup1Click();
+    mediumChanged();
     if (m_modus != 0) {
-        checkBox2Sperren(true);
-        CheckBox2Click();
+        lockCompleteRecord(true);
+        completeRecordToggled();
     }
-    if (CheckBox2->checkState() == Qt::Checked) {
-        CheckBox2Click();
-    } else if (ListBox1->count() > 0) {
+    if (m_completeRecordCheck->checkState() == Qt::Checked) {
+        completeRecordToggled();
+    } else if (m_competitionList->count() > 0) {
         m_fuellen = true;
-        ListBox1->setCurrentRow(0);
+        m_competitionList->setCurrentRow(0);
         m_fuellen = false;
-        ListBox1Click();
+        competitionChanged();
     }
 
     // Step 10.
-    BitCheckBox19->setEnabled(!spezialwertung());
+    m_dnfCheck->setEnabled(!spezialwertung());
     aufraeumen();
 }
 
 void ResultListDialog::boxenErzeugen()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    auto* layout = qobject_cast<QVBoxLayout*>(ScrollBox1->widget()->layout());
+    auto* layout = qobject_cast<QVBoxLayout*>(m_competitionBoxArea->widget()->layout());
     int maxSplits = 0;
     for (const el::Block& block : competitionblocks::list(lines)) {
         const CompetitionBlock c = competitionblocks::read(lines, block);
-        auto* box = new TBitCheckBox(ScrollBox1->widget());
+        auto* box = new TBitCheckBox(m_competitionBoxArea->widget());
         box->setObjectName(QStringLiteral("MyBitCheckBox%1").arg(block.first));
         box->setCaption(c.name);
         layout->insertWidget(layout->count() - 1, box);
@@ -534,123 +521,124 @@ void ResultListDialog::boxenErzeugen()
         m_boxSplits.append(c.splitCount.value_or(-1));
         maxSplits = std::max(maxSplits, c.splitCount.value_or(0));
     }
-    UpDown1->setMaximum(maxSplits + 1);
-    ListBox3->clear();
-    ListBox3->addItems({ Gesamtwertung, MaennlGesamtwertung, WeiblGesamtwertung });
-    ListBox3->addItems(klassenNamen(lines));
-    ListBox3->setCurrentRow(0);
+    m_splitIndexSpin->setMaximum(maxSplits + 1);
+    m_specialClassList->clear();
+    m_specialClassList->addItems({ Gesamtwertung, MaennlGesamtwertung, WeiblGesamtwertung });
+    m_specialClassList->addItems(klassenNamen(lines));
+    m_specialClassList->setCurrentRow(0);
 }
 
-void ResultListDialog::RadioGroup1Click()
+void ResultListDialog::mediumChanged()
 {
     const int m = medium();
     const bool drucker = m == Drucker;
     const bool html = m == Html;
-    BitBtn1->setEnabled(false);
-    Seitenaufteilung1->setEnabled(drucker);
-    BitCheckBox13->setEnabled(drucker);
+    m_okButton->setEnabled(false);
+    m_pageDivisionAction->setEnabled(drucker);
+    m_headLogoCheck->setEnabled(drucker);
     if (drucker)
-        spezialSeiteZeigen(m_modus == 0 && CheckBox2->checkState() != Qt::Checked);
-    HTMLRahmen1->setEnabled(html);
-    HTMLPraesentationsmodus1->setEnabled(html);
+        spezialSeiteZeigen(m_modus == 0 && m_completeRecordCheck->checkState() != Qt::Checked);
+    m_htmlFrameAction->setEnabled(html);
+    m_presentationAction->setEnabled(html);
     if (m == Bildschirm || m == Csv) {
-        for (TBitCheckBox* b : { BitCheckBox5, BitCheckBox6, BitCheckBox3, BitCheckBox4 })
+        for (TBitCheckBox* b : { m_coverSheetCheck, m_headOnFirstPageCheck, m_headTextCheck, m_footTextCheck })
             b->setEnabled(false);
-        CheckBox1->setEnabled(false);
-        Kopftext1->setEnabled(false);
-        Fusstext1->setEnabled(false);
-        HTMLHintergrundfarbe1->setEnabled(false);
-        BitCheckBox1->setEnabled(true);
+        m_continuousCheck->setEnabled(false);
+        m_headTextAction->setEnabled(false);
+        m_footTextAction->setEnabled(false);
+        m_backgroundAction->setEnabled(false);
+        m_startNumbersCheck->setEnabled(true);
     } else if (drucker) {
-        for (TBitCheckBox* b : { BitCheckBox5, BitCheckBox6, BitCheckBox1, BitCheckBox3, BitCheckBox4 })
+        for (TBitCheckBox* b :
+            { m_coverSheetCheck, m_headOnFirstPageCheck, m_startNumbersCheck, m_headTextCheck, m_footTextCheck })
             b->setEnabled(true);
-        CheckBox1->setEnabled(true);
-        Kopftext1->setEnabled(true);
-        Fusstext1->setEnabled(true);
-        HTMLHintergrundfarbe1->setEnabled(false);
+        m_continuousCheck->setEnabled(true);
+        m_headTextAction->setEnabled(true);
+        m_footTextAction->setEnabled(true);
+        m_backgroundAction->setEnabled(false);
         if (m_modus == 0)
-            checkBox2Sperren(false);
+            lockCompleteRecord(false);
     } else if (html) {
-        CheckBox1->setEnabled(true);
+        m_continuousCheck->setEnabled(true);
         if (m_modus == 0)
-            checkBox2Sperren(false);
-        BitCheckBox5->setEnabled(false);
-        BitCheckBox6->setEnabled(false);
-        BitCheckBox1->setChecked(m_optionen.Ergebnisliste.Startnummern);
-        for (TBitCheckBox* b : { BitCheckBox1, BitCheckBox3, BitCheckBox4 })
+            lockCompleteRecord(false);
+        m_coverSheetCheck->setEnabled(false);
+        m_headOnFirstPageCheck->setEnabled(false);
+        m_startNumbersCheck->setChecked(m_optionen.Ergebnisliste.Startnummern);
+        for (TBitCheckBox* b : { m_startNumbersCheck, m_headTextCheck, m_footTextCheck })
             b->setEnabled(true);
-        Kopftext1->setEnabled(true);
-        Fusstext1->setEnabled(true);
-        HTMLHintergrundfarbe1->setEnabled(true);
+        m_headTextAction->setEnabled(true);
+        m_footTextAction->setEnabled(true);
+        m_backgroundAction->setEnabled(true);
     }
-    BitCheckBox17->setEnabled(drucker || m == Csv);
-    BitCheckBox18->setEnabled(drucker || m == Csv);
-    BitCheckBox16->setEnabled(m == Bildschirm || drucker || html);
-    ListBox1->setSelectionMode(
+    m_splitTimesCheck->setEnabled(drucker || m == Csv);
+    m_triathlonCheck->setEnabled(drucker || m == Csv);
+    m_ceremonyListCheck->setEnabled(m == Bildschirm || drucker || html);
+    m_competitionList->setSelectionMode(
         m == Urkunde ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    BitCheckBox19->setEnabled(m != Urkunde);
-    BitCheckBox21->setEnabled(m != Urkunde);
+    m_classList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_dnfCheck->setEnabled(m != Urkunde);
+    m_dnsCheck->setEnabled(m != Urkunde);
     // With "Komplettprotokoll" the lists stay as its handler sets them: all competitions, all
     // classes; refilling the classes here would drop "alle Klassen" while OK is already enabled.
-    if (CheckBox2->checkState() == Qt::Checked) {
-        CheckBox2Click();
-    } else if (ListBox1->count() > 0) {
+    if (m_completeRecordCheck->checkState() == Qt::Checked) {
+        completeRecordToggled();
+    } else if (m_competitionList->count() > 0) {
         // Screen and CSV start at the first competition; the others keep the one chosen, alone
         // (a change from the multi-select of certificates must not leave several chosen).
-        const int zeile = m == Bildschirm || m == Csv ? 0 : std::max(ListBox1->currentRow(), 0);
+        const int zeile = m == Bildschirm || m == Csv ? 0 : std::max(m_competitionList->currentRow(), 0);
         m_fuellen = true;
-        ListBox1->clearSelection();
-        ListBox1->setCurrentRow(zeile);
+        m_competitionList->clearSelection();
+        m_competitionList->setCurrentRow(zeile);
         m_fuellen = false;
-        ListBox1Click();
+        competitionChanged();
     }
     aufraeumen();
 }
 
-void ResultListDialog::ListBox1Click()
+void ResultListDialog::competitionChanged()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    const int zeile = std::max(ListBox1->currentRow(), 0);
+    const int zeile = std::max(m_competitionList->currentRow(), 0);
     m_fuellen = true;
-    ListBox2->clear();
+    m_classList->clear();
     if (medium() == Urkunde) {
-        ListBox2->addItem(m_modus == 1 ? QStringLiteral("alle Teamwertungen") : Gesamtwertung);
-    } else if (zeile < ListBox1->count()) {
-        auto [wettbewerb, n] = teamEintrag(ListBox1->item(zeile)->text());
+        m_classList->addItem(m_modus == 1 ? QStringLiteral("alle Teamwertungen") : Gesamtwertung);
+    } else if (zeile < m_competitionList->count()) {
+        auto [wettbewerb, n] = teamEintrag(m_competitionList->item(zeile)->text());
         // A stage scoring's classes are those of its first course in the master stage.
         if (m_modus == 4)
             wettbewerb = results::EtappenstreckeLesen(m_session.state().EtapKonfigListe, 1, wettbewerb);
         const std::optional<CompetitionBlock> block = competitionblocks::find(lines, wettbewerb);
         const bool staffel = block && block->relaySize > 0;
         const bool einzelne = staffel || m_modus == 1 || teamSonderwertung();
-        BitCheckBox12->setEnabled(einzelne);
-        BitCheckBox20->setEnabled(einzelne && BitCheckBox12->state() != State::Unchecked);
-        BitCheckBox17->setEnabled(false);
-        BitCheckBox18->setEnabled(false);
+        m_singleRunnersCheck->setEnabled(einzelne);
+        m_singleTimesCheck->setEnabled(einzelne && m_singleRunnersCheck->state() != State::Unchecked);
+        m_splitTimesCheck->setEnabled(false);
+        m_triathlonCheck->setEnabled(false);
         if (m_modus == 0 || m_modus == 4)
-            ListBox2->addItems({ Gesamtwertung, MaennlGesamtwertung, WeiblGesamtwertung });
+            m_classList->addItems({ Gesamtwertung, MaennlGesamtwertung, WeiblGesamtwertung });
         if ((m_modus == 0 || m_modus == 2) && !teamSonderwertung()) {
             const int splits = block ? block->splitCount.value_or(0) : 0;
             const bool zwischenzeiten = splits > 0 && (medium() == Drucker || medium() == Csv) && !staffel;
-            BitCheckBox17->setEnabled(zwischenzeiten);
-            BitCheckBox18->setEnabled(zwischenzeiten);
+            m_splitTimesCheck->setEnabled(zwischenzeiten);
+            m_triathlonCheck->setEnabled(zwischenzeiten);
         }
         if ((m_modus == 0 || m_modus == 4) && block)
-            ListBox2->addItems(block->admittedClasses);
+            m_classList->addItems(block->admittedClasses);
         if (m_modus == 1) {
             if (const auto team = teamscoringblocks::find(lines, wettbewerb, n))
                 for (const TeamClass& k : team->teamClasses())
                     if (!k.classes.isEmpty())
-                        ListBox2->addItem(k.name);
+                        m_classList->addItem(k.name);
         }
         if (m_modus == 2) {
             if (!teamSonderwertung())
-                ListBox2->addItems({ MaennlGesamtwertung, WeiblGesamtwertung });
-            if (const auto s = sonderwertung(lines, ComboBox1->currentText()))
+                m_classList->addItems({ MaennlGesamtwertung, WeiblGesamtwertung });
+            if (const auto s = sonderwertung(lines, m_specialScoringBox->currentText()))
                 for (const QString& k : s->classes)
                     if (!k.isEmpty())
-                        ListBox2->addItem(k);
+                        m_classList->addItem(k);
         }
     }
     m_fuellen = false;
@@ -659,7 +647,7 @@ void ResultListDialog::ListBox1Click()
 
 void ResultListDialog::klassenHandler(QListWidget* liste)
 {
-    BitBtn1->setEnabled(true);
+    m_okButton->setEnabled(true);
     if (m_modus == 0 || m_modus == 4) {
         int zeile = liste->currentRow();
         if (zeile < 0 || !liste->item(zeile)->isSelected()) {
@@ -667,117 +655,112 @@ void ResultListDialog::klassenHandler(QListWidget* liste)
             zeile = auswahl.isEmpty() ? -1 : liste->row(auswahl.first());
         }
         if (zeile == 0) {
-            BitCheckBox7->setEnabled(false);
-            BitCheckBox8->setEnabled(true);
-            BitCheckBox11->setEnabled(true);
+            m_overallPlaceCheck->setEnabled(false);
+            m_sexPlaceCheck->setEnabled(true);
+            m_classPlaceCheck->setEnabled(true);
         } else if (zeile == 1 || zeile == 2) {
-            BitCheckBox7->setEnabled(true);
-            BitCheckBox11->setEnabled(true);
-            BitCheckBox8->setEnabled(false);
+            m_overallPlaceCheck->setEnabled(true);
+            m_classPlaceCheck->setEnabled(true);
+            m_sexPlaceCheck->setEnabled(false);
         } else if (zeile > 2) {
-            BitCheckBox7->setEnabled(true);
-            BitCheckBox8->setEnabled(true);
-            BitCheckBox11->setEnabled(false);
-            if (liste == ListBox2)
-                BitCheckBox16->setEnabled(true);
+            m_overallPlaceCheck->setEnabled(true);
+            m_sexPlaceCheck->setEnabled(true);
+            m_classPlaceCheck->setEnabled(false);
+            if (liste == m_classList)
+                m_ceremonyListCheck->setEnabled(true);
         }
     }
     aufraeumen();
 }
 
-void ResultListDialog::ListBox2Click() { klassenHandler(ListBox2); }
+void ResultListDialog::classesChanged() { klassenHandler(m_classList); }
 
-void ResultListDialog::ListBox3Click() { klassenHandler(ListBox3); }
+void ResultListDialog::specialClassesChanged() { klassenHandler(m_specialClassList); }
 
-void ResultListDialog::CheckBox2Click()
+void ResultListDialog::completeRecordToggled()
 {
     m_fuellen = true;
-    if (CheckBox2->checkState() == Qt::Checked) {
+    if (m_completeRecordCheck->checkState() == Qt::Checked) {
         spezialSeiteZeigen(false);
-        ListBox2->clear();
-        ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        alleWaehlen(ListBox1);
-        ListBox2->addItem(QStringLiteral("alle Klassen"));
+        m_classList->clear();
+        m_competitionList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        alleWaehlen(m_competitionList);
+        m_classList->addItem(QStringLiteral("alle Klassen"));
         if (medium() == Drucker || medium() == Csv)
-            BitCheckBox17->setEnabled(true);
-        alleWaehlen(ListBox2);
-        ListBox1->setEnabled(false);
-        ListBox2->setEnabled(false);
-        BitBtn1->setEnabled(true);
-        BitCheckBox11->setEnabled(false);
-        CheckBox1->setCheckState(CheckBox1->isEnabled() ? Qt::Checked : Qt::PartiallyChecked);
+            m_splitTimesCheck->setEnabled(true);
+        alleWaehlen(m_classList);
+        m_competitionList->setEnabled(false);
+        m_classList->setEnabled(false);
+        m_okButton->setEnabled(true);
+        m_classPlaceCheck->setEnabled(false);
+        m_continuousCheck->setCheckState(m_continuousCheck->isEnabled() ? Qt::Checked : Qt::PartiallyChecked);
         m_fuellen = false;
     } else {
         if (m_modus == 0)
             spezialSeiteZeigen(true);
-        ListBox1->setEnabled(true);
-        ListBox2->setEnabled(true);
-        ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-        ListBox1->clearSelection();
-        if (ListBox1->count() > 0)
-            ListBox1->setCurrentRow(0);
-        BitBtn1->setEnabled(false);
+        m_competitionList->setEnabled(true);
+        m_classList->setEnabled(true);
+        m_competitionList->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_competitionList->clearSelection();
+        if (m_competitionList->count() > 0)
+            m_competitionList->setCurrentRow(0);
+        m_okButton->setEnabled(false);
         m_fuellen = false;
-        ListBox1Click();
+        competitionChanged();
     }
     aufraeumen();
 }
 
-void ResultListDialog::ComboBox1Change()
+void ResultListDialog::specialScoringChanged()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     m_optionen.Sonderliste = true;
     m_fuellen = true;
-    ListBox1->clear();
-    const auto s = sonderwertung(lines, ComboBox1->currentText());
+    m_competitionList->clear();
+    const auto s = sonderwertung(lines, m_specialScoringBox->currentText());
     m_optionen.Teamliste = s && s->id && *s->id > 1000;
     if (s)
         for (const QString& w : s->competitions)
             if (!w.isEmpty())
-                ListBox1->addItem(w);
-    if (ListBox1->count() > 0)
-        ListBox1->setCurrentRow(0);
+                m_competitionList->addItem(w);
+    if (m_competitionList->count() > 0)
+        m_competitionList->setCurrentRow(0);
     m_fuellen = false;
-    ListBox1Click();
+    competitionChanged();
 }
 
-void ResultListDialog::UpDown1Click()
+void ResultListDialog::splitIndexChanged()
 {
-    Edit1->setText(QString::number(UpDown1->value()));
+    m_splitIndexEdit->setText(QString::number(m_splitIndexSpin->value()));
     for (int i = 0; i < m_boxen.size(); ++i) {
         TBitCheckBox* box = m_boxen.at(i);
         const int splits = m_boxSplits.at(i) < 0 ? 1 : m_boxSplits.at(i);
-        const bool moeglich = splits >= UpDown1->value() - 1;
-        if (!moeglich && box->state() == State::Checked)
-            box->setState(State::Grayed);
-        else if (moeglich && box->state() == State::Grayed)
-            box->setState(State::Checked);
-        box->setEnabled(moeglich);
+        freigeben(box, splits >= m_splitIndexSpin->value() - 1);
     }
 }
 
-void ResultListDialog::PageControl1Change()
+void ResultListDialog::pageChanged()
 {
-    BitCheckBox19->setEnabled(!spezialwertung());
+    m_dnfCheck->setEnabled(!spezialwertung());
     aufraeumen();
 }
 
-void ResultListDialog::BitCheckBox12Click()
+void ResultListDialog::singleRunnersToggled()
 {
-    BitCheckBox20->setEnabled(BitCheckBox12->isChecked());
+    m_singleTimesCheck->setEnabled(m_singleRunnersCheck->isChecked());
     aufraeumen();
 }
 
-void ResultListDialog::BitCheckBox16Click()
+void ResultListDialog::ceremonyListToggled()
 {
     if (m_modus == 0)
-        BitCheckBox19->setEnabled(!BitCheckBox16->isChecked());
+        m_dnfCheck->setEnabled(!m_ceremonyListCheck->isChecked());
     aufraeumen();
 }
 
 bool ResultListDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit3 && event->type() == QEvent::KeyPress) {
+    if (watched == m_ceremonyPlacesEdit && event->type() == QEvent::KeyPress) {
         const auto* taste = static_cast<QKeyEvent*>(event);
         const QString text = taste->text();
         const bool zeichen = !text.isEmpty() && text.at(0).isPrint();
@@ -786,14 +769,14 @@ bool ResultListDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == PopUpPanel1 && event->type() == QEvent::MouseButtonPress) {
-        PopUpPanel1->hide();
+    if (watched == m_titlePanel && event->type() == QEvent::MouseButtonPress) {
+        m_titlePanel->hide();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void ResultListDialog::BitBtn1Click()
+void ResultListDialog::confirm()
 {
     // Another station changed participants: a client fetches them first. The server and a single
     // station hold the master in memory, which is always current.
@@ -816,15 +799,15 @@ void ResultListDialog::BitBtn1Click()
         return;
     }
     m_optionen.Sonderauswertung = true;
-    PopUpPanel1->show();
-    PopUpPanel1->raise();
-    BitBtn5->setDefault(true);
-    Edit2->setFocus();
+    m_titlePanel->show();
+    m_titlePanel->raise();
+    m_titleOkButton->setDefault(true);
+    m_titleEdit->setFocus();
 }
 
-void ResultListDialog::BitBtn5Click()
+void ResultListDialog::confirmTitle()
 {
-    PopUpPanel1->hide();
+    m_titlePanel->hide();
     anwenden();
     accept();
 }
@@ -833,38 +816,38 @@ void ResultListDialog::anwenden()
 {
     auto& e = m_optionen.Ergebnisliste;
     bool zahl = false;
-    const int maxRank = Edit3->text().toInt(&zahl);
+    const int maxRank = m_ceremonyPlacesEdit->text().toInt(&zahl);
     e.MaxRank = zahl ? maxRank : 6;
-    m_optionen.SonderauswertungTitel = m_optionen.Sonderauswertung ? Edit2->text() : QString();
+    m_optionen.SonderauswertungTitel = m_optionen.Sonderauswertung ? m_titleEdit->text() : QString();
 
-    e.Fortlaufend = CheckBox1->checkState() == Qt::Checked;
-    e.Komplettprotokoll = CheckBox2->checkState() == Qt::Checked;
-    e.Startnummern = BitCheckBox1->isChecked();
-    e.Kopfzeile = BitCheckBox3->isChecked();
-    e.Fusszeile = BitCheckBox4->isChecked();
-    e.Deckblatt = BitCheckBox5->isChecked();
-    e.KopfSeite1 = BitCheckBox6->isChecked();
-    e.Gesamtplatz = BitCheckBox7->isChecked();
-    e.PlatzGeschlecht = BitCheckBox8->isChecked();
-    e.Bundesland = BitCheckBox9->isChecked();
-    e.Nation = BitCheckBox10->isChecked();
-    e.PlatzAK = BitCheckBox11->isChecked();
-    e.Kopflogo = BitCheckBox13->isChecked();
-    e.ZeitRunden = BitCheckBox14->isChecked();
-    e.AKDrucken = BitCheckBox15->isChecked();
-    m_optionen.Siegerehrungsliste = BitCheckBox16->isChecked();
-    e.Zwischenzeiten = BitCheckBox17->isChecked();
-    e.Zwischenstand = BitCheckBox18->isChecked();
-    e.DNFDrucken = BitCheckBox19->isChecked();
-    e.DNSDrucken = BitCheckBox21->isChecked();
-    e.SpalteDLV = BitCheckBox22->isChecked();
-    e.Einzellaeufer = BitCheckBox12->isChecked();
-    e.SingleTime = BitCheckBox20->isChecked();
-    e.Rahmen = HTMLRahmen1->isChecked();
-    e.PRModus = HTMLPraesentationsmodus1->isChecked();
+    e.Fortlaufend = m_continuousCheck->checkState() == Qt::Checked;
+    e.Komplettprotokoll = m_completeRecordCheck->checkState() == Qt::Checked;
+    e.Startnummern = m_startNumbersCheck->isChecked();
+    e.Kopfzeile = m_headTextCheck->isChecked();
+    e.Fusszeile = m_footTextCheck->isChecked();
+    e.Deckblatt = m_coverSheetCheck->isChecked();
+    e.KopfSeite1 = m_headOnFirstPageCheck->isChecked();
+    e.Gesamtplatz = m_overallPlaceCheck->isChecked();
+    e.PlatzGeschlecht = m_sexPlaceCheck->isChecked();
+    e.Bundesland = m_stateCheck->isChecked();
+    e.Nation = m_nationCheck->isChecked();
+    e.PlatzAK = m_classPlaceCheck->isChecked();
+    e.Kopflogo = m_headLogoCheck->isChecked();
+    e.ZeitRunden = m_roundTimesCheck->isChecked();
+    e.AKDrucken = m_ageClassCheck->isChecked();
+    m_optionen.Siegerehrungsliste = m_ceremonyListCheck->isChecked();
+    e.Zwischenzeiten = m_splitTimesCheck->isChecked();
+    e.Zwischenstand = m_triathlonCheck->isChecked();
+    e.DNFDrucken = m_dnfCheck->isChecked();
+    e.DNSDrucken = m_dnsCheck->isChecked();
+    e.SpalteDLV = m_dlvPassCheck->isChecked();
+    e.Einzellaeufer = m_singleRunnersCheck->isChecked();
+    e.SingleTime = m_singleTimesCheck->isChecked();
+    e.Rahmen = m_htmlFrameAction->isChecked();
+    e.PRModus = m_presentationAction->isChecked();
     m_optionen.General.Schrift = m_schrift;
 
-    if (BitCheckBox2->isChecked() && !speichern())
+    if (m_saveOptionsCheck->isChecked() && !speichern())
         m_session.prompter().error(m_session.settings().lastError());
 
     static const QStringList medienNamen { medium::Screen, medium::Printer, medium::HTML, medium::CSV,
@@ -879,29 +862,29 @@ void ResultListDialog::anwenden()
         for (TBitCheckBox* box : m_boxen)
             if (box->isChecked())
                 m_wahl.wettbewerbsAuswahl.append(box->caption());
-        m_optionen.Zwischenzeitindex = UpDown1->value();
+        m_optionen.Zwischenzeitindex = m_splitIndexSpin->value();
     } else if (m_modus == 0 || m_modus == 1) {
-        m_wahl.wettbewerbsAuswahl = gewaehlt(ListBox1);
+        m_wahl.wettbewerbsAuswahl = gewaehlt(m_competitionList);
         m_optionen.Zwischenzeitindex = -1;
     } else if (m_modus == 2) {
-        const auto s = sonderwertung(lines, ComboBox1->currentText());
+        const auto s = sonderwertung(lines, m_specialScoringBox->currentText());
         const QString id = s ? s->idLine : QString();
-        for (const QString& w : gewaehlt(ListBox1))
+        for (const QString& w : gewaehlt(m_competitionList))
             m_wahl.wettbewerbsAuswahl.append(w + QLatin1Char(';') + id);
         m_optionen.Zwischenzeitindex = -1;
     } else if (m_modus == 4) {
-        m_wahl.wettbewerbsAuswahl = gewaehlt(ListBox1);
+        m_wahl.wettbewerbsAuswahl = gewaehlt(m_competitionList);
         m_session.state().Etappenmodus = !m_wahl.wettbewerbsAuswahl.isEmpty();
     }
 
     if (!e.Komplettprotokoll) {
         if (m_modus == 0 && m_optionen.Sonderauswertung) {
-            m_wahl.akAuswahl = gewaehlt(ListBox3);
+            m_wahl.akAuswahl = gewaehlt(m_specialClassList);
         } else if (m_modus == 1) {
-            for (const QString& k : gewaehlt(ListBox2))
+            for (const QString& k : gewaehlt(m_classList))
                 m_wahl.akAuswahl.append(QStringLiteral("&Mannschaft&") + k);
         } else {
-            m_wahl.akAuswahl = gewaehlt(ListBox2);
+            m_wahl.akAuswahl = gewaehlt(m_classList);
         }
     }
 }
@@ -928,32 +911,18 @@ bool ResultListDialog::speichern() const
     return ok;
 }
 
-void ResultListDialog::textDialog(int tag)
+void ResultListDialog::editPageDivision() { listTextOeffnen(m_session, m_optionen, this, 3); }
+
+void ResultListDialog::editHeadText() { listTextOeffnen(m_session, m_optionen, this, 1); }
+
+void ResultListDialog::editFootText() { listTextOeffnen(m_session, m_optionen, this, 2); }
+
+void ResultListDialog::chooseBackground() { hintergrundWaehlen(m_farbwahl, m_optionen); }
+
+void ResultListDialog::chooseFont()
 {
-    auto* eingabe = new ListTextDialog(m_session, m_optionen, this);
-    eingabe->setAttribute(Qt::WA_DeleteOnClose);
-    eingabe->einrichten(tag);
-    eingabe->show();
-}
-
-void ResultListDialog::Seitenaufteilung1Click() { textDialog(3); }
-
-void ResultListDialog::Kopftext1Click() { textDialog(1); }
-
-void ResultListDialog::Fusstext1Click() { textDialog(2); }
-
-void ResultListDialog::Hintergrundfarbe1Click() { hintergrundWaehlen(m_farbwahl, m_optionen); }
-
-void ResultListDialog::Schriftart1Click()
-{
-    if (!m_schriftwahl)
-        return;
-    if (const auto name = m_schriftwahl(m_schrift)) {
-        m_schrift = *name;
-        QFont schrift = font();
-        schrift.setFamily(m_schrift);
-        setFont(schrift);
-    }
+    if (schriftWaehlen(m_schriftwahl, m_schrift))
+        schriftfamilieSetzen(this, m_schrift);
 }
 
 bool ergebnislistenDialogZeigen(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)

@@ -53,91 +53,91 @@ public:
     int medium() const; // 0 screen, 1 printer, 2 HTML, 3 CSV, 4 online certificates
     bool spezialwertung() const; // the page "Spezialwertungen" is the active one
 
-    void RadioGroup1Click(); // the medium handler
-    void ListBox1Click(); // the competition handler
-    void ListBox2Click(); // the class handlers
-    void ListBox3Click();
-    void CheckBox2Click(); // "Komplettprotokoll"
-    void ComboBox1Change(); // the special scoring
-    void UpDown1Click(); // the recorded time of a special evaluation
-    void PageControl1Change();
-    void BitCheckBox12Click();
-    void BitCheckBox16Click();
-    void BitBtn1Click(); // OK
-    void BitBtn5Click(); // OK of the title panel
-    void Seitenaufteilung1Click();
-    void Kopftext1Click();
-    void Fusstext1Click();
-    void Hintergrundfarbe1Click();
-    void Schriftart1Click();
+    void mediumChanged();
+    void competitionChanged();
+    void classesChanged(); // the class lists of both pages
+    void specialClassesChanged();
+    void completeRecordToggled(); // "Komplettprotokoll"
+    void specialScoringChanged();
+    void splitIndexChanged(); // the recorded time of a special evaluation
+    void pageChanged();
+    void singleRunnersToggled();
+    void ceremonyListToggled();
+    void confirm();
+    void confirmTitle(); // OK of the title panel
+    void editPageDivision();
+    void editHeadText();
+    void editFootText();
+    void chooseBackground();
+    void chooseFont();
 
-    QMenuBar* MainMenu1 = nullptr;
-    QAction* Seitenaufteilung1 = nullptr;
-    QAction* Kopftext1 = nullptr;
-    QAction* Fusstext1 = nullptr;
-    QAction* HTMLHintergrundfarbe1 = nullptr;
-    QAction* HTMLRahmen1 = nullptr;
-    QAction* HTMLPraesentationsmodus1 = nullptr;
-    QAction* Schriftart1 = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QAction* m_pageDivisionAction = nullptr;
+    QAction* m_headTextAction = nullptr;
+    QAction* m_footTextAction = nullptr;
+    QAction* m_backgroundAction = nullptr;
+    QAction* m_htmlFrameAction = nullptr;
+    QAction* m_presentationAction = nullptr;
+    QAction* m_fontAction = nullptr;
 
-    QGroupBox* RadioGroup1 = nullptr;
-    QList<QRadioButton*> Medien; // "&Bildschirm" ... "&Online-Urkunde" (mode 0 only)
+    QGroupBox* m_mediumGroup = nullptr;
+    QList<QRadioButton*> m_mediumButtons; // "&Bildschirm" ... "&Online-Urkunde" (mode 0 only)
 
-    QGroupBox* GroupBox1 = nullptr; // " Protokolloptionen "
-    QCheckBox* CheckBox2 = nullptr;
-    TBitCheckBox* BitCheckBox5 = nullptr;
-    TBitCheckBox* BitCheckBox6 = nullptr;
-    TBitCheckBox* BitCheckBox3 = nullptr;
-    TBitCheckBox* BitCheckBox4 = nullptr;
-    TBitCheckBox* BitCheckBox13 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    TBitCheckBox* BitCheckBox16 = nullptr;
-    QLineEdit* Edit3 = nullptr;
+    QGroupBox* m_recordGroup = nullptr; // " Protokolloptionen "
+    QCheckBox* m_completeRecordCheck = nullptr;
+    TBitCheckBox* m_coverSheetCheck = nullptr;
+    TBitCheckBox* m_headOnFirstPageCheck = nullptr;
+    TBitCheckBox* m_headTextCheck = nullptr;
+    TBitCheckBox* m_footTextCheck = nullptr;
+    TBitCheckBox* m_headLogoCheck = nullptr;
+    QCheckBox* m_continuousCheck = nullptr;
+    TBitCheckBox* m_ceremonyListCheck = nullptr;
+    QLineEdit* m_ceremonyPlacesEdit = nullptr;
 
-    QGroupBox* GroupBox2 = nullptr; // " Listengestaltung "
-    TBitCheckBox* BitCheckBox7 = nullptr;
-    TBitCheckBox* BitCheckBox8 = nullptr;
-    TBitCheckBox* BitCheckBox11 = nullptr;
-    TBitCheckBox* BitCheckBox17 = nullptr;
-    TBitCheckBox* BitCheckBox18 = nullptr;
-    TBitCheckBox* BitCheckBox19 = nullptr;
-    TBitCheckBox* BitCheckBox21 = nullptr;
-    TBitCheckBox* BitCheckBox1 = nullptr;
-    TBitCheckBox* BitCheckBox9 = nullptr;
-    TBitCheckBox* BitCheckBox10 = nullptr;
-    TBitCheckBox* BitCheckBox15 = nullptr;
-    TBitCheckBox* BitCheckBox14 = nullptr;
-    TBitCheckBox* BitCheckBox22 = nullptr;
-    TBitCheckBox* BitCheckBox12 = nullptr;
-    TBitCheckBox* BitCheckBox20 = nullptr;
+    QGroupBox* m_layoutGroup = nullptr; // " Listengestaltung "
+    TBitCheckBox* m_overallPlaceCheck = nullptr;
+    TBitCheckBox* m_sexPlaceCheck = nullptr;
+    TBitCheckBox* m_classPlaceCheck = nullptr;
+    TBitCheckBox* m_splitTimesCheck = nullptr;
+    TBitCheckBox* m_triathlonCheck = nullptr;
+    TBitCheckBox* m_dnfCheck = nullptr;
+    TBitCheckBox* m_dnsCheck = nullptr;
+    TBitCheckBox* m_startNumbersCheck = nullptr;
+    TBitCheckBox* m_stateCheck = nullptr;
+    TBitCheckBox* m_nationCheck = nullptr;
+    TBitCheckBox* m_ageClassCheck = nullptr;
+    TBitCheckBox* m_roundTimesCheck = nullptr;
+    TBitCheckBox* m_dlvPassCheck = nullptr;
+    TBitCheckBox* m_singleRunnersCheck = nullptr;
+    TBitCheckBox* m_singleTimesCheck = nullptr;
 
-    TBitCheckBox* BitCheckBox2 = nullptr; // "O&ptionen speichern"
+    TBitCheckBox* m_saveOptionsCheck = nullptr; // "O&ptionen speichern"
 
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr; // "Standardwertungen"
-    QGroupBox* GroupBox6 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
-    QListWidget* ListBox2 = nullptr;
-    QWidget* TabSheet2 = nullptr; // "Spezialwertungen"
-    QGroupBox* GroupBox4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QSpinBox* UpDown1 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QListWidget* ListBox3 = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_standardPage = nullptr; // "Standardwertungen"
+    QGroupBox* m_competitionGroup = nullptr;
+    QComboBox* m_specialScoringBox = nullptr;
+    QListWidget* m_competitionList = nullptr;
+    QGroupBox* m_classGroup = nullptr;
+    QListWidget* m_classList = nullptr;
+    QWidget* m_specialPage = nullptr; // "Spezialwertungen"
+    QGroupBox* m_splitGroup = nullptr;
+    QLineEdit* m_splitIndexEdit = nullptr;
+    QSpinBox* m_splitIndexSpin = nullptr;
+    QScrollArea* m_competitionBoxArea = nullptr;
+    QGroupBox* m_specialClassGroup = nullptr;
+    QListWidget* m_specialClassList = nullptr;
 
-    QFrame* PopUpPanel1 = nullptr;
-    QLabel* PopUpLabel1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
+    QFrame* m_titlePanel = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLineEdit* m_titleEdit = nullptr;
+    QPushButton* m_titleCancelButton = nullptr;
+    QPushButton* m_titleOkButton = nullptr;
 
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
-    // The check boxes generated in ScrollBox1, one per competition, in file order.
+    // The check boxes generated in m_competitionBoxArea, one per competition, in file order.
     const QList<TBitCheckBox*>& wettbewerbsBoxen() const { return m_boxen; }
 
 protected:
@@ -149,11 +149,10 @@ private:
     void boxenErzeugen();
     void aufraeumen(); // tidies the states of the tri-state boxes
     void spezialSeiteZeigen(bool sichtbar);
-    void checkBox2Sperren(bool gesperrt);
+    void lockCompleteRecord(bool gesperrt);
     void klassenHandler(QListWidget* liste);
     void anwenden();
     bool speichern() const;
-    void textDialog(int tag);
     bool teamSonderwertung() const { return m_modus == 2 && m_optionen.Teamliste; }
 
     Session& m_session;

@@ -127,14 +127,14 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
     {
         CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
         vorbereiten(d);
-        d.BitBtn1Click();
-        ASSERT_TRUE(d.BitBtn2->isEnabled());
+        d.chooseLayout();
+        ASSERT_TRUE(d.m_printButton->isEnabled());
         // By place: class M30, places 1 to 3: two finishers, so not all can be printed.
-        d.ListBox1->setCurrentRow(0);
-        d.ListBox1Click();
-        ASSERT_EQ(d.ListBox1->currentItem()->text(), "10 km");
-        d.ListBox2->item(0)->setSelected(true); // M30
-        d.BitBtn2Click();
+        d.m_competitionList->setCurrentRow(0);
+        d.competitionChanged();
+        ASSERT_EQ(d.m_competitionList->currentItem()->text(), "10 km");
+        d.m_classList->item(0)->setSelected(true); // M30
+        d.print();
         EXPECT_TRUE(t.prompter.texts().contains(
             "In der Altersklasse \"M30\" k\u00F6nnen nicht alle angeforderten Urkunden gedruckt werden."));
         EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
@@ -146,39 +146,39 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         EXPECT_EQ(zaehler(1), "1");
 
         // "bis" below "von".
-        d.ListBox2->item(0)->setSelected(true);
-        d.Edit2->setText("5");
-        d.Edit3->setText("3");
-        d.BitBtn2Click();
+        d.m_classList->item(0)->setSelected(true);
+        d.m_placeFromEdit->setText("5");
+        d.m_placeToEdit->setText("3");
+        d.print();
         EXPECT_EQ(t.prompter.texts().last(),
             "Der Eintrag im Feld \"bis\" muss gr\u00F6\u00DFer sein als der Eintrag im Feld \"von\".");
 
         // By start number.
-        d.RadioItems[1]->setChecked(true);
-        d.RadioGroup1Click();
-        d.Edit4->setText("2");
-        d.Edit4Exit();
-        EXPECT_EQ(d.Label4->text(), "Engel, Eva");
-        d.BitBtn2Click();
+        d.m_printModeButtons[1]->setChecked(true);
+        d.printModeChanged();
+        d.m_startNumberEdit->setText("2");
+        d.leaveStartNumber();
+        EXPECT_EQ(d.m_nameLabel->text(), "Engel, Eva");
+        d.print();
         EXPECT_EQ(alleTexte(pdf), "Stadtlauf Eva Engel LG Nord Zeit 50:01 min Platz 1 W30 Ehrenurkunde");
         ASSERT_TRUE(warten([&] { return zaehler(2) == "3"; }));
 
         // A participant without result cannot be printed.
-        d.Edit4->setText("5");
-        d.Edit4Exit();
-        EXPECT_FALSE(d.BitBtn2->isEnabled());
+        d.m_startNumberEdit->setText("5");
+        d.leaveStartNumber();
+        EXPECT_FALSE(d.m_printButton->isEnabled());
         EXPECT_TRUE(t.prompter.notices().last().startsWith("F\u00FCr den gesuchten Teilnehmer wurde kein Ergebnis"));
 
         // Free text: the typed texts as they stand.
-        d.Edit4->setText("1");
-        d.Edit4Exit();
-        d.RadioItems[2]->setChecked(true);
-        d.RadioGroup1Click();
+        d.m_startNumberEdit->setText("1");
+        d.leaveStartNumber();
+        d.m_printModeButtons[2]->setChecked(true);
+        d.printModeChanged();
         d.setFreieTexte([](FreeCertificateDialog& e) {
             e.edit(1)->setText("Erika Muster");
             return true;
         });
-        d.BitBtn2Click();
+        d.print();
         EXPECT_EQ(alleTexte(pdf), "Stadtlauf Erika Muster Ehrenurkunde");
     }
     {
@@ -186,14 +186,14 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
         vorbereiten(d);
         d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
-        d.BitBtn1Click();
-        d.RadioItems[1]->setChecked(true);
-        d.RadioGroup1Click();
-        ASSERT_EQ(d.ListBox3->count(), 1);
-        EXPECT_EQ(d.ListBox3->item(0)->text(), "LG Nord");
-        d.ListBox3->setCurrentRow(0);
-        d.Edit5->setValue(3);
-        d.BitBtn2Click();
+        d.chooseLayout();
+        d.m_printModeButtons[1]->setChecked(true);
+        d.printModeChanged();
+        ASSERT_EQ(d.m_teamList->count(), 1);
+        EXPECT_EQ(d.m_teamList->item(0)->text(), "LG Nord");
+        d.m_teamList->setCurrentRow(0);
+        d.m_copiesSpin->setValue(3);
+        d.print();
         EXPECT_EQ(d.kopien(), 3);
         const QString team = alleTexte(pdf);
         EXPECT_EQ(team, "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
@@ -233,15 +233,15 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
         LayoutSpeichern(summe, Urkundenlayout { { text("Leistung", "Summe @Teamleistung@", 0, 30, true) } });
         return summe;
     });
-    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
     // The total as added, not rounded up to the second.
-    if (d.BitCheckBox1->isChecked())
-        QTest::mouseClick(d.BitCheckBox1, Qt::LeftButton);
-    ASSERT_FALSE(d.BitCheckBox1->isChecked());
-    QTest::mouseClick(d.RadioItems[1], Qt::LeftButton);
-    ASSERT_EQ(d.ListBox3->count(), 1);
-    d.ListBox3->setCurrentRow(0);
-    QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+    if (d.m_roundTimesCheck->isChecked())
+        QTest::mouseClick(d.m_roundTimesCheck, Qt::LeftButton);
+    ASSERT_FALSE(d.m_roundTimesCheck->isChecked());
+    QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
+    ASSERT_EQ(d.m_teamList->count(), 1);
+    d.m_teamList->setCurrentRow(0);
+    QTest::mouseClick(d.m_printButton, Qt::LeftButton);
     EXPECT_TRUE(alleTexte(pdf).startsWith("Summe 2:22:13,46")) << qPrintable(alleTexte(pdf));
 }
 
@@ -249,23 +249,23 @@ TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
 {
     QPointer<SeriesPrintWindow> w = new SeriesPrintWindow(t.session);
     vorbereiten(*w);
-    w->ComboBox1->setCurrentText("10 km");
-    w->RadioButton2->setChecked(true);
-    w->BitCheckBox1->setChecked(true);
-    w->BitCheckBox2->setChecked(true);
-    w->StringGridLesen();
+    w->m_competitionBox->setCurrentText("10 km");
+    w->m_allParticipantsRadio->setChecked(true);
+    w->m_hidePrintedCheck->setChecked(true);
+    w->m_skipWithoutResultCheck->setChecked(true);
+    w->fillParticipantGrid();
     // 1, 2 and 3 finished; 5 has no result.
-    EXPECT_EQ(w->Label2->text(), "Gesamt :  2 Teilnehmer"); // 2 was printed before
-    w->BitCheckBox1->setChecked(false);
-    w->StringGridLesen();
-    EXPECT_EQ(w->Label2->text(), "Gesamt :  3 Teilnehmer");
-    w->BitCheckBox1->setChecked(true);
-    w->StringGridLesen();
-    w->Button1Click();
-    EXPECT_EQ(w->Label3->text(), "Ausgew\u00E4hlt :  2 Teilnehmer");
-    w->BitBtn1Click();
-    ASSERT_TRUE(w->BitBtn2->isEnabled());
-    w->BitBtn2Click();
+    EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  2 Teilnehmer"); // 2 was printed before
+    w->m_hidePrintedCheck->setChecked(false);
+    w->fillParticipantGrid();
+    EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  3 Teilnehmer");
+    w->m_hidePrintedCheck->setChecked(true);
+    w->fillParticipantGrid();
+    w->selectAll();
+    EXPECT_EQ(w->m_selectedLabel->text(), "Ausgew\u00E4hlt :  2 Teilnehmer");
+    w->chooseLayout();
+    ASSERT_TRUE(w->m_printButton->isEnabled());
+    w->print();
     EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
     EXPECT_EQ(alleTexte(pdf),
         "Stadtlauf Karl Klein LG Nord Zeit 47:00 min Platz 2 M30 Ehrenurkunde | "
@@ -273,8 +273,8 @@ TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
     ASSERT_TRUE(warten([&] { return !w->wartetAufBestaetigung(); }));
     EXPECT_EQ(zaehler(1), "1");
     EXPECT_EQ(zaehler(3), "1");
-    EXPECT_EQ(w->Label2->text(), "Gesamt :  0 Teilnehmer");
-    EXPECT_EQ(w->StringAlignGrid1->rowCount(), 1);
+    EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  0 Teilnehmer");
+    EXPECT_EQ(w->m_participantGrid->rowCount(), 1);
 
     // Opening another event closes the window.
     t.document().adopt(dir.filePath("anders.vca"), ereignis(), {});
@@ -292,16 +292,16 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
     vorbereiten(*w);
     w->setLeserPort(leser.path());
-    w->Urkundendatei1Click();
-    ASSERT_TRUE(w->Transponderverwenden1->isEnabled());
-    w->Transponderverwenden1->setChecked(true);
-    w->Transponderverwenden1Click();
+    w->chooseLayoutFile();
+    ASSERT_TRUE(w->m_transponderAction->isEnabled());
+    w->m_transponderAction->setChecked(true);
+    w->toggleTransponder();
     ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
 
     leser.sendHandheldId(1);
     ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 1; }));
-    EXPECT_EQ(w->Edit1->text(), "1");
-    EXPECT_EQ(w->Label6->text(), "45:13 min");
+    EXPECT_EQ(w->m_startNumberEdit->text(), "1");
+    EXPECT_EQ(w->m_performanceLabel->text(), "45:13 min");
     EXPECT_EQ(alleTexte(dir.filePath("druck_001.pdf")),
         "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
     ASSERT_TRUE(warten([&] { return zaehler(1) == "1"; }));
@@ -311,7 +311,7 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     ASSERT_TRUE(warten([&] { return leser.wartend() == 0 && leser.anzahl("S") > 4; }));
     leser.sendHandheldId(3);
     ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 2; }));
-    EXPECT_EQ(w->Edit1->text(), "3");
+    EXPECT_EQ(w->m_startNumberEdit->text(), "3");
     ASSERT_TRUE(warten([&] { return zaehler(3) == "1"; }));
     EXPECT_TRUE(alleTexte(dir.filePath("druck_002.pdf")).contains("Platz 2 M30")) << "the first file stays";
     EXPECT_TRUE(alleTexte(dir.filePath("druck_001.pdf")).contains("Hans"));
@@ -340,17 +340,17 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
         return true;
     });
     w->show();
-    w->Urkundendatei1->trigger();
+    w->m_layoutFileAction->trigger();
     const auto drucken = [&] {
-        QTest::keyClicks(w->Edit1, "1");
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
-        ASSERT_TRUE(w->BitBtn1->isEnabled());
-        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-        w->Edit1->clear();
+        QTest::keyClicks(w->m_startNumberEdit, "1");
+        QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
+        ASSERT_TRUE(w->m_printButton->isEnabled());
+        QTest::mouseClick(w->m_printButton, Qt::LeftButton);
+        w->m_startNumberEdit->clear();
     };
     // Without a printer nothing passes for one: the print says what is missing.
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        EXPECT_EQ(w->Label14->text(), "kein Drucker ausgew\u00E4hlt");
+        EXPECT_EQ(w->m_printerLabel->text(), "kein Drucker ausgew\u00E4hlt");
         drucken();
         EXPECT_EQ(w->gedruckteUrkunden(), 0);
         EXPECT_EQ(t.prompter.texts().value(t.prompter.texts().size() - 1),
@@ -360,15 +360,15 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
 
     // A PDF file in a folder that does not exist: the job fails and says so.
     ziel = dir.filePath("fehlt/urkunde.pdf");
-    w->Druckerauswahl1->trigger();
-    EXPECT_EQ(w->Label14->text(), "PDF-Datei " + QDir::toNativeSeparators(ziel));
+    w->m_printerAction->trigger();
+    EXPECT_EQ(w->m_printerLabel->text(), "PDF-Datei " + QDir::toNativeSeparators(ziel));
     drucken();
     EXPECT_EQ(w->gedruckteUrkunden(), 0);
     ASSERT_FALSE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(t.prompter.prompts().last().type, MsgType::Error);
 
     ziel = dir.filePath("urkunde.pdf");
-    w->Druckerauswahl1->trigger();
+    w->m_printerAction->trigger();
     drucken();
     ASSERT_EQ(w->gedruckteUrkunden(), 1) << t.prompter.texts().join('|').toStdString();
     drucken();
@@ -385,7 +385,7 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
     w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
     w->druckeInPdf(ziel);
     w->show();
-    w->Urkundendatei1->trigger();
+    w->m_layoutFileAction->trigger();
     drucken();
     ASSERT_EQ(w->gedruckteUrkunden(), 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("urkunde_003.pdf")));
@@ -401,11 +401,12 @@ TEST_F(Fenster, QuickInformationShowsStoredNamesAsPlainText)
     t.document().adopt(pfad, zeilen, staffel());
     QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 1);
     w->show();
-    QTest::keyClicks(w->Edit1, "30");
-    QTest::keyClick(w->Edit1, Qt::Key_Return);
-    EXPECT_EQ(w->Label2->text(), "Ulm, Uwe");
-    EXPECT_EQ(w->Label3->text(), QString::fromUtf8("LG <b>S\u00FCd</b> & Co"));
-    for (QLabel* l : { w->Label2, w->Label3, w->Label4, w->Label5, w->Label6, w->Label7, w->Label8 })
+    QTest::keyClicks(w->m_startNumberEdit, "30");
+    QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
+    EXPECT_EQ(w->m_nameLabel->text(), "Ulm, Uwe");
+    EXPECT_EQ(w->m_clubLabel->text(), QString::fromUtf8("LG <b>S\u00FCd</b> & Co"));
+    for (QLabel* l : { w->m_nameLabel, w->m_clubLabel, w->m_classLabel, w->m_competitionLabel, w->m_performanceLabel,
+             w->m_singleResultLabel, w->m_totalResultLabel })
         EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
     w->close();
 }
@@ -425,8 +426,8 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
     vorbereiten(*w);
     w->show();
-    w->Urkundendatei1->trigger();
-    ASSERT_TRUE(w->EinstellungComPort1->isEnabled());
+    w->m_layoutFileAction->trigger();
+    ASSERT_TRUE(w->m_readerPortAction->isEnabled());
 
     // The dialog answers as a user would: it is found once it is open.
     QString gezeigtPort;
@@ -448,7 +449,7 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
         gezeigtBaud = d.ComboBaud->currentData().toInt();
         QTest::mouseClick(d.ButtonCancel, Qt::LeftButton);
     });
-    w->EinstellungComPort1->trigger();
+    w->m_readerPortAction->trigger();
     EXPECT_EQ(gezeigtPort, leser.path());
     EXPECT_EQ(gezeigtBaud, 4800);
     EXPECT_EQ(w->leserEinstellung().baudRate, 4800) << "cancelled";
@@ -459,7 +460,7 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
         QTest::keyClick(d.ComboBaud, Qt::Key_Down);
         QTest::mouseClick(d.ButtonOk, Qt::LeftButton);
     });
-    w->Transponderverwenden1->trigger();
+    w->m_transponderAction->trigger();
     ASSERT_FALSE(t.prompter.prompts().isEmpty());
     EXPECT_TRUE(t.prompter.prompts().last().text.contains("9.600 Baud"));
     EXPECT_EQ(w->leserEinstellung().baudRate, 9600);

@@ -61,14 +61,14 @@ namespace {
         EXPECT_TRUE(t.session.serverSockets().isListening(ServerPort::LapCounting));
         EXPECT_EQ(openInformationDisplay(t.session, nullptr), w.data()); // one display at a time
         EXPECT_EQ(w->windowTitle(), "Informationssystem");
-        EXPECT_TRUE(w->AnzEinlaufliste->isChecked());
-        EXPECT_FALSE(w->Aktualisieren->isEnabled());
+        EXPECT_TRUE(w->m_finishListAction->isChecked());
+        EXPECT_FALSE(w->m_refreshAction->isEnabled());
 
         w->display().streckenWaehlen({ "Stunde" });
         ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().size() == 1; }));
         EXPECT_TRUE(w->display().rundenlauf());
-        EXPECT_EQ(w->EinlaufGrid->columnCount(), 7);
-        EXPECT_EQ(w->EinlaufGrid->horizontalHeaderItem(1)->text(), "Startnr.");
+        EXPECT_EQ(w->m_finishGrid->columnCount(), 7);
+        EXPECT_EQ(w->m_finishGrid->horizontalHeaderItem(1)->text(), "Startnr.");
 
         w->close();
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
@@ -81,21 +81,21 @@ namespace {
         InfoCompetitionDialog chooser({ "10K", "Stunde" }, { "Stunde" }, nullptr);
         ASSERT_EQ(chooser.boxes().size(), 2);
         EXPECT_EQ(chooser.boxes().at(0)->objectName(), "MyBitCheckBox0");
-        EXPECT_FALSE(chooser.Uebernehmen->isEnabled());
+        EXPECT_FALSE(chooser.m_acceptButton->isEnabled());
         chooser.boxes().at(1)->click(); // unticks the only ticked one
-        EXPECT_FALSE(chooser.Uebernehmen->isEnabled());
+        EXPECT_FALSE(chooser.m_acceptButton->isEnabled());
         chooser.boxes().at(0)->click();
-        EXPECT_TRUE(chooser.Uebernehmen->isEnabled());
+        EXPECT_TRUE(chooser.m_acceptButton->isEnabled());
         EXPECT_EQ(chooser.gewaehlt(), QStringList({ "10K" }));
     }
 
     TEST_F(DisplayWindow, OptionsAreSavedWithinTheirBounds)
     {
         InfoDisplayOptionsDialog dialog(t.session, nullptr);
-        dialog.AnzJubiRunden->setValue(0);
-        EXPECT_EQ(dialog.AnzJubiRunden->value(), 1); // a jubilee interval of 0 cannot be chosen
-        dialog.Rotationsintervall->setValue(5);
-        dialog.AnzTopResult->setValue(3);
+        dialog.m_jubileeLapsSpin->setValue(0);
+        EXPECT_EQ(dialog.m_jubileeLapsSpin->value(), 1); // a jubilee interval of 0 cannot be chosen
+        dialog.m_rotationIntervalSpin->setValue(5);
+        dialog.m_topResultsSpin->setValue(3);
         ASSERT_TRUE(dialog.uebernehmen());
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::RotationIntervall), 5000);
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzJubiRunden), 1);
@@ -109,14 +109,14 @@ namespace {
         InfoDisplayWindow w(t.session);
         w.display().streckenWaehlen({ "Stunde" });
         w.display().setModus(infodisplay::Anzeigemodus::Gesamtrunden);
-        w.am_gesamt_Panel->resize(20, 50);
+        w.m_totalPanel->resize(20, 50);
         w.Set_GesRundenLabel_FontSize();
-        EXPECT_EQ(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MinLabelFont);
-        w.am_gesamt_Panel->resize(800, 600);
+        EXPECT_EQ(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MinLabelFont);
+        w.m_totalPanel->resize(800, 600);
         w.Set_GesRundenLabel_FontSize();
-        EXPECT_GT(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MinLabelFont);
-        EXPECT_LE(w.Ges_Runden_L->font().pointSize(), InfoDisplayWindow::MaxLabelFont);
-        EXPECT_EQ(w.Ges_Runden_L->text(), "0");
+        EXPECT_GT(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MinLabelFont);
+        EXPECT_LE(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MaxLabelFont);
+        EXPECT_EQ(w.m_totalLapsLabel->text(), "0");
     }
 
 } // namespace

@@ -103,36 +103,36 @@ TEST_F(ListPreviewTest, PreviewShowsTheStartListAsThePrintedPagesAndNavigates)
     ListenVorschau& v = *vorschau;
     EXPECT_EQ(v.seitenAnzahl(), gedruckt.seiten);
     EXPECT_EQ(v.aktuelleSeite(), 1);
-    EXPECT_EQ(v.SeitenLabel->text(), QStringLiteral("Seite 1 von %1").arg(gedruckt.seiten));
-    EXPECT_FALSE(v.ErsteSeite->isEnabled());
-    EXPECT_FALSE(v.VorherigeSeite->isEnabled());
-    EXPECT_TRUE(v.NaechsteSeite->isEnabled());
+    EXPECT_EQ(v.m_pageLabel->text(), QStringLiteral("Seite 1 von %1").arg(gedruckt.seiten));
+    EXPECT_FALSE(v.m_firstPageButton->isEnabled());
+    EXPECT_FALSE(v.m_previousPageButton->isEnabled());
+    EXPECT_TRUE(v.m_nextPageButton->isEnabled());
 
     // Page 1: an A4 sheet with its header drawn, framed, on a black shadow.
     const QImage seite1 = v.seitenbild();
     ASSERT_EQ(seite1.size(), kA4Hochformat);
     EXPECT_GT(dunklePunkte(seite1, kopfband()), 500);
-    EXPECT_EQ(v.MyBildschirmImage1->size(), kA4Hochformat + QSize(31, 31));
-    const QImage geschnappt = v.MyBildschirmImage1->grab().toImage();
+    EXPECT_EQ(v.m_sheet->size(), kA4Hochformat + QSize(31, 31));
+    const QImage geschnappt = v.m_sheet->grab().toImage();
     EXPECT_EQ(qGray(geschnappt.pixel(14 + 741 + 1, 500)), 0) << "the shadow right of the page";
     EXPECT_GT(dunklePunkte(geschnappt, kopfband().translated(14, 14)), 500);
 
-    v.NaechsteSeite->click();
+    v.m_nextPageButton->click();
     EXPECT_EQ(v.aktuelleSeite(), 2);
-    EXPECT_EQ(v.SeitenLabel->text(), QStringLiteral("Seite 2 von %1").arg(gedruckt.seiten));
-    EXPECT_TRUE(v.VorherigeSeite->isEnabled());
+    EXPECT_EQ(v.m_pageLabel->text(), QStringLiteral("Seite 2 von %1").arg(gedruckt.seiten));
+    EXPECT_TRUE(v.m_previousPageButton->isEnabled());
     const QImage seite2 = v.seitenbild();
     EXPECT_GT(dunklePunkte(seite2, kopfband()), 500) << "every page has its header";
     EXPECT_NE(seite2, seite1);
 
-    v.LetzteSeite->click();
+    v.m_lastPageButton->click();
     EXPECT_EQ(v.aktuelleSeite(), gedruckt.seiten);
-    EXPECT_FALSE(v.NaechsteSeite->isEnabled());
-    EXPECT_FALSE(v.LetzteSeite->isEnabled());
-    v.NaechsteSeite->click(); // disabled: stays
+    EXPECT_FALSE(v.m_nextPageButton->isEnabled());
+    EXPECT_FALSE(v.m_lastPageButton->isEnabled());
+    v.m_nextPageButton->click(); // disabled: stays
     EXPECT_EQ(v.aktuelleSeite(), gedruckt.seiten);
 
-    v.ErsteSeite->click();
+    v.m_firstPageButton->click();
     EXPECT_EQ(v.aktuelleSeite(), 1);
     // Above the foot, which carries the time of the layout.
     const QRect ohneFuss(0, 0, kA4Hochformat.width(), qRound(280 * ListenVorschau::kPixelProMm));
@@ -141,12 +141,12 @@ TEST_F(ListPreviewTest, PreviewShowsTheStartListAsThePrintedPagesAndNavigates)
     // The wheel moves the sheet by its delta in pixels.
     v.resize(600, 500);
     QApplication::processEvents();
-    QScrollBar* leiste = v.ScrollBox1->verticalScrollBar();
+    QScrollBar* leiste = v.m_pageArea->verticalScrollBar();
     ASSERT_GT(leiste->maximum(), 200);
     leiste->setValue(200);
     QWheelEvent rad(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
         Qt::NoScrollPhase, false);
-    QApplication::sendEvent(v.ScrollBox1->viewport(), &rad);
+    QApplication::sendEvent(v.m_pageArea->viewport(), &rad);
     EXPECT_EQ(leiste->value(), 80);
 }
 
@@ -229,9 +229,9 @@ TEST_F(ListPreviewTest, EveryPageShownIsThatPageOfThePrintedList)
     ASSERT_EQ(v.seitenAnzahl(), gedruckt.seiten);
     for (int n = 1; n <= gedruckt.seiten; ++n) {
         if (n > 1)
-            QTest::mouseClick(v.NaechsteSeite, Qt::LeftButton);
+            QTest::mouseClick(v.m_nextPageButton, Qt::LeftButton);
         ASSERT_EQ(v.aktuelleSeite(), n);
-        EXPECT_EQ(v.SeitenLabel->text(), QStringLiteral("Seite %1 von %2").arg(n).arg(gedruckt.seiten));
+        EXPECT_EQ(v.m_pageLabel->text(), QStringLiteral("Seite %1 von %2").arg(n).arg(gedruckt.seiten));
         EXPECT_TRUE(v.seitentext().contains(QStringLiteral("Seite %1").arg(n))) << "page " << n;
         ASSERT_GT(v.seitentext().size(), 10) << "page " << n;
         for (const QString& text : v.seitentext()) {
@@ -269,16 +269,16 @@ TEST_F(ListPreviewTest, PreviewOfTwentyThousandLinesHoldsOnePageNeverTheWholeLis
     ASSERT_TRUE(v.ok()) << v.fehler().toStdString();
     EXPECT_GT(v.seitenAnzahl(), 20000 / 70);
     EXPECT_EQ(v.seitenbild().size(), kA4Hochformat);
-    EXPECT_EQ(v.MyBildschirmImage1->size(), kA4Hochformat + QSize(31, 31));
+    EXPECT_EQ(v.m_sheet->size(), kA4Hochformat + QSize(31, 31));
 
     v.show();
-    v.LetzteSeite->click();
+    v.m_lastPageButton->click();
     EXPECT_EQ(v.aktuelleSeite(), v.seitenAnzahl());
     EXPECT_EQ(v.seitenbild().size(), kA4Hochformat) << "the last page is one page, not the list up to it";
     EXPECT_EQ(v.seitenbild().sizeInBytes(), qsizetype { 741 } * 1048 * 4);
     EXPECT_GT(dunklePunkte(v.seitenbild(), kopfband()), 500);
-    EXPECT_EQ(v.MyBildschirmImage1->size(), kA4Hochformat + QSize(31, 31));
-    v.MyBildschirmImage1->repaint();
+    EXPECT_EQ(v.m_sheet->size(), kA4Hochformat + QSize(31, 31));
+    v.m_sheet->repaint();
     EXPECT_LT(uhr.elapsed(), 20000) << "two layouts of the whole list";
 }
 

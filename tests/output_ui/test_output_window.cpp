@@ -155,38 +155,38 @@ protected:
         window = new OutputWindow(ts.session);
         window->druckeInPdf(pdf);
         window->show();
-        window->FormActivate();
+        window->updateToolbar();
         return *window;
     }
 
     // Chooses the printer and the competition in the open start-list dialog and confirms it.
     void startlisteDrucken(OutputWindow& w, const QString& wettbewerb = kHaupt)
     {
-        w.SpeedButton2->click();
+        w.m_startListsButton->click();
         StartListDialog* dialog = w.startlistenDialog();
         ASSERT_NE(dialog, nullptr);
-        dialog->Drucker->click();
-        const auto items = dialog->ListBox1->findItems(wettbewerb, Qt::MatchExactly);
+        dialog->m_printerRadio->click();
+        const auto items = dialog->m_competitionList->findItems(wettbewerb, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        EXPECT_FALSE(dialog->BitBtn1->isEnabled());
+        EXPECT_FALSE(dialog->m_okButton->isEnabled());
         items.first()->setSelected(true);
-        ASSERT_TRUE(dialog->BitBtn1->isEnabled());
-        dialog->BitBtn1->click();
+        ASSERT_TRUE(dialog->m_okButton->isEnabled());
+        dialog->m_okButton->click();
     }
 
     // The run offers its dialog again after an output; the user cancels it.
     void erneutenDialogAbbrechen(OutputWindow& w)
     {
         ASSERT_TRUE(waitUntil([&] { return w.startlistenDialog() != nullptr; }));
-        w.startlistenDialog()->BitBtn2->click();
+        w.startlistenDialog()->m_cancelButton->click();
         EXPECT_EQ(w.startlistenDialog(), nullptr);
     }
 
     void fensterWiederBereit(OutputWindow& w)
     {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(w.Panel2->isEnabled());
-        EXPECT_FALSE(w.RxLabel1->isVisible());
+        EXPECT_TRUE(w.m_toolbar->isEnabled());
+        EXPECT_FALSE(w.m_waitLabel->isVisible());
         EXPECT_FALSE(w.laeuft());
     }
 
@@ -236,8 +236,8 @@ TEST_F(OutputWindowTest, ResultListIsPrintedIntoAPdfWithTheChosenCompetition)
         return true;
     };
     w.setDienste(dienste);
-    ASSERT_TRUE(w.SpeedButton3->isEnabled());
-    w.SpeedButton3->click();
+    ASSERT_TRUE(w.m_individualButton->isEnabled());
+    w.m_individualButton->click();
 
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("Ergebnisliste")) << text.toStdString();
@@ -270,8 +270,8 @@ TEST_F(OutputWindowTest, SpecialScoringListKeepsOnlyItsParticipants)
         return ++aufrufe == 1;
     };
     w.setDienste(dienste);
-    ASSERT_TRUE(w.SpeedButton5->isEnabled());
-    w.SpeedButton5->click();
+    ASSERT_TRUE(w.m_specialButton->isEnabled());
+    w.m_specialButton->click();
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("Ergebnisliste - Sonderwertungen")) << text.toStdString();
     EXPECT_TRUE(text.contains("Firmenlauf"));
@@ -300,7 +300,7 @@ TEST_F(OutputWindowTest, IntermediateStandingsAskForTheOrientation)
         return ++aufrufe == 1;
     };
     w.setDienste(dienste);
-    w.SpeedButton3->click();
+    w.m_individualButton->click();
     EXPECT_EQ(fragen, 1);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), { pdf });
@@ -333,7 +333,7 @@ TEST_F(OutputWindowTest, APrintErrorEndsTheJobAndGivesTheWindowBack)
     };
     w.setDienste(dienste);
     ts.prompter.clear();
-    w.SpeedButton3->click();
+    w.m_individualButton->click();
     ASSERT_FALSE(ts.prompter.texts().isEmpty());
     EXPECT_TRUE(ts.prompter.texts().last().startsWith("Der Druckauftrag wurde abgebrochen."));
     fensterWiederBereit(w);
@@ -390,25 +390,26 @@ TEST_F(OutputWindowTest, ToolbarFollowsParticipantsAndResultsFile)
 {
     eventLaden(eventLines(false, true), false);
     OutputWindow& w = oeffnen();
-    for (auto* b : { w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.SpeedButton5, w.SpeedButton6 })
+    for (auto* b : { w.m_clubListsButton, w.m_startListsButton, w.m_individualButton, w.m_teamButton, w.m_specialButton,
+             w.m_stageButton })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
     eventLaden(eventLines(true, true), false);
-    w.FormActivate();
-    EXPECT_TRUE(w.SpeedButton1->isEnabled());
-    EXPECT_TRUE(w.SpeedButton2->isEnabled());
-    EXPECT_FALSE(w.SpeedButton3->isEnabled());
-    EXPECT_FALSE(w.SpeedButton5->isEnabled());
+    w.updateToolbar();
+    EXPECT_TRUE(w.m_clubListsButton->isEnabled());
+    EXPECT_TRUE(w.m_startListsButton->isEnabled());
+    EXPECT_FALSE(w.m_individualButton->isEnabled());
+    EXPECT_FALSE(w.m_specialButton->isEnabled());
 
     eventLaden(eventLines(true, true), true);
-    w.FormActivate();
-    EXPECT_TRUE(w.SpeedButton3->isEnabled());
-    EXPECT_TRUE(w.SpeedButton5->isEnabled());
-    EXPECT_FALSE(w.SpeedButton4->isEnabled()) << "no team scorings";
-    EXPECT_FALSE(w.SpeedButton6->isEnabled()) << "not opened for a stage race";
+    w.updateToolbar();
+    EXPECT_TRUE(w.m_individualButton->isEnabled());
+    EXPECT_TRUE(w.m_specialButton->isEnabled());
+    EXPECT_FALSE(w.m_teamButton->isEnabled()) << "no team scorings";
+    EXPECT_FALSE(w.m_stageButton->isEnabled()) << "not opened for a stage race";
     w.setTag(1);
-    w.FormActivate();
-    EXPECT_TRUE(w.SpeedButton6->isEnabled());
+    w.updateToolbar();
+    EXPECT_TRUE(w.m_stageButton->isEnabled());
 }
 
 TEST_F(OutputWindowTest, AMissingLogoIsReportedAndTheListPrintedWithoutIt)
@@ -499,30 +500,32 @@ TEST_F(StartListDialogTest, ScreenDisablesPrinterBoxesAndPrinterRestoresTicks)
     StartListDialog d(ts.session, optionen);
     d.setWettbewerbe({ kHaupt, QStringLiteral("5 km Volkslauf") });
 
-    EXPECT_TRUE(d.Bildschirm->isChecked());
-    for (auto* b : { d.BitCheckBox3, d.BitCheckBox4, d.BitCheckBox1, d.BitCheckBox6, d.BitCheckBox7 })
+    EXPECT_TRUE(d.m_screenRadio->isChecked());
+    for (auto* b :
+        { d.m_headTextCheck, d.m_footTextCheck, d.m_continuousCheck, d.m_headOnFirstPageCheck, d.m_headLogoCheck })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(d.BitCheckBox3->state(), State::Grayed);
-    EXPECT_EQ(d.BitCheckBox8->state(), State::Grayed) << "no special scorings";
-    EXPECT_FALSE(d.BitCheckBox8->isEnabled());
+    EXPECT_EQ(d.m_headTextCheck->state(), State::Grayed);
+    EXPECT_EQ(d.m_specialScoringsCheck->state(), State::Grayed) << "no special scorings";
+    EXPECT_FALSE(d.m_specialScoringsCheck->isEnabled());
 
-    d.Drucker->click();
-    for (auto* b : { d.BitCheckBox3, d.BitCheckBox4, d.BitCheckBox1, d.BitCheckBox6, d.BitCheckBox7 })
+    d.m_printerRadio->click();
+    for (auto* b :
+        { d.m_headTextCheck, d.m_footTextCheck, d.m_continuousCheck, d.m_headOnFirstPageCheck, d.m_headLogoCheck })
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(d.BitCheckBox3->state(), State::Checked);
-    EXPECT_EQ(d.BitCheckBox6->state(), State::Checked);
-    EXPECT_EQ(d.BitCheckBox7->state(), State::Checked);
-    EXPECT_EQ(d.BitCheckBox4->state(), State::Unchecked);
+    EXPECT_EQ(d.m_headTextCheck->state(), State::Checked);
+    EXPECT_EQ(d.m_headOnFirstPageCheck->state(), State::Checked);
+    EXPECT_EQ(d.m_headLogoCheck->state(), State::Checked);
+    EXPECT_EQ(d.m_footTextCheck->state(), State::Unchecked);
 
-    d.ListBox1->item(0)->setSelected(true);
-    EXPECT_TRUE(d.BitBtn1->isEnabled());
-    d.HtmlDatei->click();
-    EXPECT_FALSE(d.BitBtn1->isEnabled()) << "OK waits for a competition after a change of medium";
-    EXPECT_TRUE(d.Button3->isEnabled());
-    d.ListBox1->item(1)->setSelected(true);
-    ASSERT_TRUE(d.BitBtn1->isEnabled());
-    d.NurNichtBezahlte->click();
-    d.BitBtn1->click();
+    d.m_competitionList->item(0)->setSelected(true);
+    EXPECT_TRUE(d.m_okButton->isEnabled());
+    d.m_htmlRadio->click();
+    EXPECT_FALSE(d.m_okButton->isEnabled()) << "OK waits for a competition after a change of medium";
+    EXPECT_TRUE(d.m_backgroundButton->isEnabled());
+    d.m_competitionList->item(1)->setSelected(true);
+    ASSERT_TRUE(d.m_okButton->isEnabled());
+    d.m_unpaidRadio->click();
+    d.m_okButton->click();
     EXPECT_FALSE(optionen.Startliste.DruckSonderwertungen);
     EXPECT_EQ(optionen.Startliste.Medium, medium::HTML);
     EXPECT_EQ(d.WettbewerbsAuswahl(), (QStringList { kHaupt, QStringLiteral("5 km Volkslauf") }));
@@ -540,18 +543,18 @@ TEST_F(StartListDialogTest, OptionsAreSavedWithTheirBoxAndReadByTheNextWindow)
     d.setWettbewerbe({ kHaupt });
     d.setFarbwahl([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
     d.setSchriftwahl([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
-    d.Drucker->click();
-    EXPECT_TRUE(d.BitCheckBox8->isEnabled()) << "the event has a special scoring";
-    d.CheckBox1->setChecked(true);
-    d.BitCheckBox8->toggle();
-    d.BitCheckBox5->toggle();
-    d.HtmlDatei->click();
-    d.Button3->click();
-    d.BitBtn3->click();
-    d.Drucker->click();
-    d.BitCheckBox2->toggle();
-    d.ListBox1->item(0)->setSelected(true);
-    d.BitBtn1->click();
+    d.m_printerRadio->click();
+    EXPECT_TRUE(d.m_specialScoringsCheck->isEnabled()) << "the event has a special scoring";
+    d.m_alphabeticalCheck->setChecked(true);
+    d.m_specialScoringsCheck->toggle();
+    d.m_feeCheck->toggle();
+    d.m_htmlRadio->click();
+    d.m_backgroundButton->click();
+    d.m_fontButton->click();
+    d.m_printerRadio->click();
+    d.m_saveOptionsCheck->toggle();
+    d.m_competitionList->item(0)->setSelected(true);
+    d.m_okButton->click();
     EXPECT_TRUE(ts.prompter.texts().isEmpty()) << ts.prompter.texts().join(" | ").toStdString();
 
     Listenoptionen neu;
@@ -574,21 +577,21 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
         ListTextDialog kopf(ts.session, optionen);
         kopf.einrichten(1);
         EXPECT_EQ(kopf.windowTitle(), "Ergebnislistenkopftext erfassen");
-        EXPECT_EQ(kopf.Edit1->maxLength(), 60);
-        kopf.Edit1->setText(QString(80, QLatin1Char('k')));
-        EXPECT_EQ(kopf.Edit1->text().size(), 60);
-        kopf.Edit1->setText(QStringLiteral("Kreismeisterschaft"));
-        kopf.Zentriert->click();
-        kopf.BitBtn2->click();
+        EXPECT_EQ(kopf.m_textEdit->maxLength(), 60);
+        kopf.m_textEdit->setText(QString(80, QLatin1Char('k')));
+        EXPECT_EQ(kopf.m_textEdit->text().size(), 60);
+        kopf.m_textEdit->setText(QStringLiteral("Kreismeisterschaft"));
+        kopf.m_centreRadio->click();
+        kopf.m_cancelButton->click();
         EXPECT_TRUE(optionen.Ergebnisliste.Kopftext.isEmpty()) << "cancel changes nothing";
     }
     {
         ListTextDialog fuss(ts.session, optionen);
         fuss.einrichten(2);
-        EXPECT_EQ(fuss.Edit1->maxLength(), 90);
-        fuss.Edit1->setText(QStringLiteral("Zeitnahme Velocan"));
-        fuss.Rechtsbuendig->click();
-        fuss.BitBtn1->click();
+        EXPECT_EQ(fuss.m_textEdit->maxLength(), 90);
+        fuss.m_textEdit->setText(QStringLiteral("Zeitnahme Velocan"));
+        fuss.m_rightRadio->click();
+        fuss.m_okButton->click();
         EXPECT_EQ(optionen.Ergebnisliste.Fusstext, "Zeitnahme Velocan");
         EXPECT_EQ(optionen.Ergebnisliste.Fussausrichtung, 2);
         EXPECT_FALSE(ini.valueExists("Ergebnisliste", "Fusstext")) << "memory only";
@@ -596,21 +599,21 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
     {
         ListTextDialog kopf(ts.session, optionen);
         kopf.einrichten(1);
-        kopf.Edit1->setText(QStringLiteral("Kreismeisterschaft"));
-        kopf.Zentriert->click();
-        kopf.BitCheckBox1->toggle();
-        kopf.BitBtn1->click();
+        kopf.m_textEdit->setText(QStringLiteral("Kreismeisterschaft"));
+        kopf.m_centreRadio->click();
+        kopf.m_saveTextCheck->toggle();
+        kopf.m_okButton->click();
         EXPECT_EQ(ini.readString("Ergebnisliste", "Kopftext"), "Kreismeisterschaft");
         EXPECT_EQ(ini.readInteger("Ergebnisliste", "Kopfausrichtung", -1), 1);
     }
     {
         ListTextDialog breite(ts.session, optionen);
         breite.einrichten(3);
-        breite.UpDown1->setValue(5);
-        EXPECT_EQ(breite.UpDown1->value(), 18);
-        EXPECT_EQ(breite.Edit2->text(), "18");
-        breite.UpDown1->setValue(30);
-        breite.BitBtn1->click();
+        breite.m_widthSpin->setValue(5);
+        EXPECT_EQ(breite.m_widthSpin->value(), 18);
+        EXPECT_EQ(breite.m_widthEdit->text(), "18");
+        breite.m_widthSpin->setValue(30);
+        breite.m_okButton->click();
         EXPECT_EQ(optionen.Ergebnisliste.Spaltenbreite, 30);
     }
 }
@@ -618,12 +621,12 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
 TEST(OrientationQuestionTest, TakesOverOnlyAfterAChoice)
 {
     OrientationDialog frage;
-    EXPECT_FALSE(frage.Button1->isEnabled());
+    EXPECT_FALSE(frage.m_acceptButton->isEnabled());
     EXPECT_EQ(frage.ausrichtung(), QPageLayout::Portrait);
-    frage.RadioButton2->click();
-    EXPECT_TRUE(frage.Button1->isEnabled());
+    frage.m_landscapeRadio->click();
+    EXPECT_TRUE(frage.m_acceptButton->isEnabled());
     EXPECT_EQ(frage.ausrichtung(), QPageLayout::Landscape);
-    frage.RadioButton1->click();
+    frage.m_portraitRadio->click();
     EXPECT_EQ(frage.ausrichtung(), QPageLayout::Portrait);
 }
 

@@ -190,30 +190,30 @@ TEST_F(ResultListDialogTest, IndividualListTakesTheChosenCompetitionAndClasses)
     ResultListDialog d(ts.session, w);
     EXPECT_EQ(d.objectName(), "Form12");
     EXPECT_EQ(d.windowTitle(), "Ergebnislisten Einzelwertung");
-    ASSERT_EQ(d.Medien.size(), 5);
-    EXPECT_EQ(d.Medien.at(4)->text(), "&Online-Urkunde");
-    EXPECT_EQ(texte(d.ListBox1), (QStringList { kHaupt, kVolks })) << "the relay counts only as a team";
-    EXPECT_TRUE(d.Medien.at(1)->isChecked()) << "the printer is the first medium";
-    EXPECT_EQ(d.CheckBox2->checkState(), Qt::Checked) << "Komplettprotokoll is on by default";
-    EXPECT_TRUE(d.BitBtn1->isEnabled()) << "the complete protocol needs no choice";
+    ASSERT_EQ(d.m_mediumButtons.size(), 5);
+    EXPECT_EQ(d.m_mediumButtons.at(4)->text(), "&Online-Urkunde");
+    EXPECT_EQ(texte(d.m_competitionList), (QStringList { kHaupt, kVolks })) << "the relay counts only as a team";
+    EXPECT_TRUE(d.m_mediumButtons.at(1)->isChecked()) << "the printer is the first medium";
+    EXPECT_EQ(d.m_completeRecordCheck->checkState(), Qt::Checked) << "Komplettprotokoll is on by default";
+    EXPECT_TRUE(d.m_okButton->isEnabled()) << "the complete protocol needs no choice";
 
-    d.CheckBox2->click();
-    EXPECT_FALSE(d.BitBtn1->isEnabled()) << "OK waits for a class";
-    EXPECT_TRUE(d.ListBox1->isEnabled());
-    EXPECT_TRUE(d.PageControl1->isTabVisible(1)) << "special evaluations are offered on the printer";
-    EXPECT_EQ(texte(d.ListBox2),
+    d.m_completeRecordCheck->click();
+    EXPECT_FALSE(d.m_okButton->isEnabled()) << "OK waits for a class";
+    EXPECT_TRUE(d.m_competitionList->isEnabled());
+    EXPECT_TRUE(d.m_pages->isTabVisible(1)) << "special evaluations are offered on the printer";
+    EXPECT_EQ(texte(d.m_classList),
         (QStringList { "Gesamtwertung", "männl. Gesamtwertung", "weibl. Gesamtwertung", "MHK", "WHK" }));
-    EXPECT_TRUE(d.BitCheckBox17->isEnabled()) << "the main run has split times";
-    d.ListBox1->setCurrentRow(1);
-    EXPECT_FALSE(d.BitCheckBox17->isEnabled()) << "the fun run has none";
-    d.ListBox1->setCurrentRow(0);
+    EXPECT_TRUE(d.m_splitTimesCheck->isEnabled()) << "the main run has split times";
+    d.m_competitionList->setCurrentRow(1);
+    EXPECT_FALSE(d.m_splitTimesCheck->isEnabled()) << "the fun run has none";
+    d.m_competitionList->setCurrentRow(0);
 
-    eintrag(d.ListBox2, "Gesamtwertung")->setSelected(true);
-    EXPECT_TRUE(d.BitBtn1->isEnabled());
-    EXPECT_FALSE(d.BitCheckBox7->isEnabled()) << "an overall list has no separate overall place";
-    EXPECT_EQ(d.BitCheckBox7->state(), State::Grayed) << "the option stays, shown grey";
-    eintrag(d.ListBox2, "MHK")->setSelected(true);
-    d.BitBtn1->click();
+    eintrag(d.m_classList, "Gesamtwertung")->setSelected(true);
+    EXPECT_TRUE(d.m_okButton->isEnabled());
+    EXPECT_FALSE(d.m_overallPlaceCheck->isEnabled()) << "an overall list has no separate overall place";
+    EXPECT_EQ(d.m_overallPlaceCheck->state(), State::Grayed) << "the option stays, shown grey";
+    eintrag(d.m_classList, "MHK")->setSelected(true);
+    d.m_okButton->click();
 
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(w.wettbewerbsAuswahl, QStringList { kHaupt });
@@ -230,14 +230,14 @@ TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
     {
         auto w = wahl(0);
         ResultListDialog d(ts.session, w);
-        EXPECT_FALSE(d.ListBox1->isEnabled());
-        EXPECT_FALSE(d.ListBox2->isEnabled());
-        EXPECT_EQ(texte(d.ListBox2), QStringList { "alle Klassen" });
-        EXPECT_EQ(d.ListBox1->selectedItems().size(), 2);
-        d.Medien.at(0)->click(); // the screen keeps the complete protocol's choice
-        EXPECT_EQ(texte(d.ListBox2), QStringList { "alle Klassen" });
-        EXPECT_TRUE(d.BitBtn1->isEnabled());
-        d.BitBtn1->click();
+        EXPECT_FALSE(d.m_competitionList->isEnabled());
+        EXPECT_FALSE(d.m_classList->isEnabled());
+        EXPECT_EQ(texte(d.m_classList), QStringList { "alle Klassen" });
+        EXPECT_EQ(d.m_competitionList->selectedItems().size(), 2);
+        d.m_mediumButtons.at(0)->click(); // the screen keeps the complete protocol's choice
+        EXPECT_EQ(texte(d.m_classList), QStringList { "alle Klassen" });
+        EXPECT_TRUE(d.m_okButton->isEnabled());
+        d.m_okButton->click();
         EXPECT_EQ(w.wettbewerbsAuswahl, (QStringList { kHaupt, kVolks }));
         EXPECT_TRUE(w.akAuswahl.isEmpty()) << "the run takes all classes of each competition";
         EXPECT_TRUE(optionen.Ergebnisliste.Komplettprotokoll);
@@ -246,19 +246,19 @@ TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
     {
         auto w = wahl(0);
         ResultListDialog d(ts.session, w);
-        d.CheckBox2->click();
-        d.Medien.at(4)->click();
-        EXPECT_EQ(texte(d.ListBox2), QStringList { "Gesamtwertung" });
-        EXPECT_FALSE(d.BitCheckBox19->isEnabled());
-        EXPECT_FALSE(d.BitCheckBox21->isEnabled());
-        d.ListBox1->item(0)->setSelected(true);
-        d.ListBox1->item(1)->setSelected(true);
-        d.Medien.at(1)->click();
-        EXPECT_EQ(d.ListBox1->selectedItems().size(), 1) << "the printer takes one competition at a time";
-        d.Medien.at(4)->click();
-        d.ListBox1->item(1)->setSelected(true);
-        d.ListBox2->item(0)->setSelected(true);
-        d.BitBtn1->click();
+        d.m_completeRecordCheck->click();
+        d.m_mediumButtons.at(4)->click();
+        EXPECT_EQ(texte(d.m_classList), QStringList { "Gesamtwertung" });
+        EXPECT_FALSE(d.m_dnfCheck->isEnabled());
+        EXPECT_FALSE(d.m_dnsCheck->isEnabled());
+        d.m_competitionList->item(0)->setSelected(true);
+        d.m_competitionList->item(1)->setSelected(true);
+        d.m_mediumButtons.at(1)->click();
+        EXPECT_EQ(d.m_competitionList->selectedItems().size(), 1) << "the printer takes one competition at a time";
+        d.m_mediumButtons.at(4)->click();
+        d.m_competitionList->item(1)->setSelected(true);
+        d.m_classList->item(0)->setSelected(true);
+        d.m_okButton->click();
         EXPECT_EQ(w.wettbewerbsAuswahl, (QStringList { kHaupt, kVolks })) << "several competitions at once";
         EXPECT_EQ(w.akAuswahl, QStringList { "Gesamtwertung" });
         EXPECT_EQ(optionen.AusgabeMedium, medium::Urkunde);
@@ -269,18 +269,18 @@ TEST_F(ResultListDialogTest, TeamListNumbersRepeatedScoringsAndPrefixesTheirClas
 {
     auto w = wahl(1);
     ResultListDialog d(ts.session, w);
-    EXPECT_EQ(d.Medien.size(), 4) << "online certificates are for individual lists only";
-    EXPECT_EQ(texte(d.ListBox1), (QStringList { kHaupt, kHaupt + " [2]", kFirma }));
-    EXPECT_FALSE(d.CheckBox2->isEnabled());
-    EXPECT_EQ(d.CheckBox2->checkState(), Qt::PartiallyChecked);
-    EXPECT_FALSE(d.PageControl1->isTabVisible(1));
-    EXPECT_TRUE(d.BitCheckBox12->isEnabled());
-    EXPECT_EQ(texte(d.ListBox2), QStringList { "Männer" });
+    EXPECT_EQ(d.m_mediumButtons.size(), 4) << "online certificates are for individual lists only";
+    EXPECT_EQ(texte(d.m_competitionList), (QStringList { kHaupt, kHaupt + " [2]", kFirma }));
+    EXPECT_FALSE(d.m_completeRecordCheck->isEnabled());
+    EXPECT_EQ(d.m_completeRecordCheck->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(d.m_pages->isTabVisible(1));
+    EXPECT_TRUE(d.m_singleRunnersCheck->isEnabled());
+    EXPECT_EQ(texte(d.m_classList), QStringList { "Männer" });
 
-    d.ListBox1->setCurrentRow(1);
-    EXPECT_EQ(texte(d.ListBox2), QStringList { "Mixed" }) << "a team class without classes is left out";
-    d.ListBox2->item(0)->setSelected(true);
-    d.BitBtn1->click();
+    d.m_competitionList->setCurrentRow(1);
+    EXPECT_EQ(texte(d.m_classList), QStringList { "Mixed" }) << "a team class without classes is left out";
+    d.m_classList->item(0)->setSelected(true);
+    d.m_okButton->click();
     EXPECT_EQ(w.wettbewerbsAuswahl, QStringList { kHaupt + " [2]" });
     EXPECT_EQ(w.akAuswahl, QStringList { "&Mannschaft&Mixed" });
     EXPECT_FALSE(optionen.Ergebnisliste.Komplettprotokoll);
@@ -290,18 +290,18 @@ TEST_F(ResultListDialogTest, SpecialScoringEntriesCarryTheirTag)
 {
     auto w = wahl(2);
     ResultListDialog d(ts.session, w);
-    EXPECT_EQ(d.GroupBox6->title(), " Sonderwertung ");
-    ASSERT_EQ(d.ComboBox1->count(), 2);
+    EXPECT_EQ(d.m_competitionGroup->title(), " Sonderwertung ");
+    ASSERT_EQ(d.m_specialScoringBox->count(), 2);
     EXPECT_FALSE(optionen.Teamliste);
-    EXPECT_EQ(texte(d.ListBox1), QStringList { kHaupt });
-    EXPECT_EQ(texte(d.ListBox2), (QStringList { "männl. Gesamtwertung", "weibl. Gesamtwertung", "MHK", "WHK" }));
+    EXPECT_EQ(texte(d.m_competitionList), QStringList { kHaupt });
+    EXPECT_EQ(texte(d.m_classList), (QStringList { "männl. Gesamtwertung", "weibl. Gesamtwertung", "MHK", "WHK" }));
 
-    d.ComboBox1->setCurrentIndex(1);
-    d.ComboBox1->activated(1);
+    d.m_specialScoringBox->setCurrentIndex(1);
+    d.m_specialScoringBox->activated(1);
     EXPECT_TRUE(optionen.Teamliste) << "an id above 1000 is a team special scoring";
-    EXPECT_EQ(texte(d.ListBox2), QStringList { "Männer" });
-    d.ListBox2->item(0)->setSelected(true);
-    d.BitBtn1->click();
+    EXPECT_EQ(texte(d.m_classList), QStringList { "Männer" });
+    d.m_classList->item(0)->setSelected(true);
+    d.m_okButton->click();
     EXPECT_EQ(w.wettbewerbsAuswahl, QStringList { kVolks + ";[1002]" });
     EXPECT_EQ(w.akAuswahl, QStringList { "Männer" });
 }
@@ -310,31 +310,31 @@ TEST_F(ResultListDialogTest, SpecialEvaluationRanksTheTickedCompetitionsByOneRec
 {
     auto w = wahl(0);
     ResultListDialog d(ts.session, w);
-    d.CheckBox2->click();
-    d.PageControl1->setCurrentWidget(d.TabSheet2);
-    EXPECT_FALSE(d.BitCheckBox19->isEnabled());
+    d.m_completeRecordCheck->click();
+    d.m_pages->setCurrentWidget(d.m_specialPage);
+    EXPECT_FALSE(d.m_dnfCheck->isEnabled());
     ASSERT_EQ(d.wettbewerbsBoxen().size(), 3);
     EXPECT_EQ(d.wettbewerbsBoxen().at(0)->objectName(), "MyBitCheckBox26") << "named by the line of the name";
-    EXPECT_EQ(d.UpDown1->maximum(), 3) << "two split times and the finish";
-    EXPECT_EQ(texte(d.ListBox3),
+    EXPECT_EQ(d.m_splitIndexSpin->maximum(), 3) << "two split times and the finish";
+    EXPECT_EQ(texte(d.m_specialClassList),
         (QStringList { "Gesamtwertung", "männl. Gesamtwertung", "weibl. Gesamtwertung", "MHK", "WHK" }));
     d.wettbewerbsBoxen().at(0)->toggle();
     d.wettbewerbsBoxen().at(1)->toggle();
-    d.UpDown1->setValue(3);
-    EXPECT_EQ(d.Edit1->text(), "3");
+    d.m_splitIndexSpin->setValue(3);
+    EXPECT_EQ(d.m_splitIndexEdit->text(), "3");
     EXPECT_FALSE(d.wettbewerbsBoxen().at(1)->isEnabled()) << "the fun run has no second split";
     EXPECT_EQ(d.wettbewerbsBoxen().at(1)->state(), State::Grayed);
-    d.ListBox3->clearSelection();
-    d.ListBox3->item(1)->setSelected(true);
+    d.m_specialClassList->clearSelection();
+    d.m_specialClassList->item(1)->setSelected(true);
 
-    d.BitBtn1->click();
-    EXPECT_FALSE(d.PopUpPanel1->isHidden());
+    d.m_okButton->click();
+    EXPECT_FALSE(d.m_titlePanel->isHidden());
     EXPECT_NE(d.result(), QDialog::Accepted) << "the title is asked first";
-    d.BitBtn4->click();
-    EXPECT_TRUE(d.PopUpPanel1->isHidden());
-    d.BitBtn1->click();
-    d.Edit2->setText(QStringLiteral("Schnellste Zwischenzeit"));
-    d.BitBtn5->click();
+    d.m_titleCancelButton->click();
+    EXPECT_TRUE(d.m_titlePanel->isHidden());
+    d.m_okButton->click();
+    d.m_titleEdit->setText(QStringLiteral("Schnellste Zwischenzeit"));
+    d.m_titleOkButton->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(optionen.Sonderauswertung);
     EXPECT_EQ(optionen.SonderauswertungTitel, "Schnellste Zwischenzeit");
@@ -349,8 +349,8 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
     {
         auto w = wahl(0);
         ResultListDialog d(ts.session, w);
-        d.Edit3->clear();
-        d.BitBtn1->click();
+        d.m_ceremonyPlacesEdit->clear();
+        d.m_okButton->click();
         EXPECT_EQ(optionen.Ergebnisliste.MaxRank, 6) << "an empty award-list field";
         EXPECT_FALSE(ini.valueExists("Ergebnisliste", "MaxRank")) << "nothing saved without the box";
     }
@@ -360,23 +360,23 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
         ResultListDialog d(ts.session, w);
         d.setSchriftwahl([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
         d.setFarbwahl([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
-        EXPECT_TRUE(d.BitCheckBox14->isChecked());
-        d.Schriftart1->trigger();
-        d.Medien.at(2)->click();
-        d.HTMLHintergrundfarbe1->trigger();
-        d.HTMLRahmen1->trigger();
-        d.BitCheckBox14->toggle(); // "Laufzeiten auf sec runden" off
-        d.BitCheckBox21->toggle();
-        d.Edit3->setText(QStringLiteral("10"));
+        EXPECT_TRUE(d.m_roundTimesCheck->isChecked());
+        d.m_fontAction->trigger();
+        d.m_mediumButtons.at(2)->click();
+        d.m_backgroundAction->trigger();
+        d.m_htmlFrameAction->trigger();
+        d.m_roundTimesCheck->toggle(); // "Laufzeiten auf sec runden" off
+        d.m_dnsCheck->toggle();
+        d.m_ceremonyPlacesEdit->setText(QStringLiteral("10"));
         // Letters are refused with a beep, digits go in.
         for (const QString& t : { QStringLiteral("x"), QStringLiteral("4") }) {
             QKeyEvent taste(QEvent::KeyPress, t == "4" ? Qt::Key_4 : Qt::Key_X, Qt::NoModifier, t);
-            QApplication::sendEvent(d.Edit3, &taste);
+            QApplication::sendEvent(d.m_ceremonyPlacesEdit, &taste);
         }
-        EXPECT_EQ(d.Edit3->text(), "104");
+        EXPECT_EQ(d.m_ceremonyPlacesEdit->text(), "104");
         EXPECT_EQ(ts.sound.beeps(), 1);
-        d.BitCheckBox2->toggle();
-        d.BitBtn1->click();
+        d.m_saveOptionsCheck->toggle();
+        d.m_okButton->click();
         EXPECT_TRUE(ts.prompter.texts().isEmpty()) << ts.prompter.texts().join(" | ").toStdString();
     }
     EXPECT_EQ(ini.readInteger("Ergebnisliste", "ZeitRunden", -1), 0);
@@ -394,8 +394,8 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
 
     auto w = wahl(0);
     ResultListDialog wieder(ts.session, w);
-    EXPECT_TRUE(wieder.Medien.at(2)->isChecked());
-    EXPECT_EQ(wieder.Edit3->text(), "104");
+    EXPECT_TRUE(wieder.m_mediumButtons.at(2)->isChecked());
+    EXPECT_EQ(wieder.m_ceremonyPlacesEdit->text(), "104");
 }
 
 TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
@@ -404,7 +404,7 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
     QPointer<OutputWindow> fenster = new OutputWindow(ts.session);
     fenster->druckeInPdf(pdf);
     fenster->show();
-    fenster->FormActivate();
+    fenster->updateToolbar();
 
     int aufrufe = 0;
     bool gewaehlt = false;
@@ -420,23 +420,23 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
             }
             ASSERT_NE(d, nullptr);
             if (runde > 1) {
-                d->BitBtn2->click(); // the dialog offered again after printing
+                d->m_cancelButton->click(); // the dialog offered again after printing
                 return;
             }
             EXPECT_EQ(d->windowTitle(), "Ergebnislisten Einzelwertung");
-            d->Medien.at(1)->click();
-            d->CheckBox2->click();
-            d->ListBox1->setCurrentRow(0);
-            eintrag(d->ListBox2, "Gesamtwertung")->setSelected(true);
-            eintrag(d->ListBox2, "WHK")->setSelected(true);
-            gewaehlt = d->BitBtn1->isEnabled();
-            d->BitBtn1->click();
+            d->m_mediumButtons.at(1)->click();
+            d->m_completeRecordCheck->click();
+            d->m_competitionList->setCurrentRow(0);
+            eintrag(d->m_classList, "Gesamtwertung")->setSelected(true);
+            eintrag(d->m_classList, "WHK")->setSelected(true);
+            gewaehlt = d->m_okButton->isEnabled();
+            d->m_okButton->click();
         });
         return ergebnislistenDialogZeigen(ts.session, w, fenster);
     };
     fenster->setDienste(dienste);
-    ASSERT_TRUE(fenster->SpeedButton3->isEnabled());
-    fenster->SpeedButton3->click();
+    ASSERT_TRUE(fenster->m_individualButton->isEnabled());
+    fenster->m_individualButton->click();
     ASSERT_TRUE(gewaehlt);
     ASSERT_TRUE(waitUntil([&] { return aufrufe == 2 && !fenster->laeuft(); }));
 
@@ -460,23 +460,23 @@ TEST_F(ResultListDialogTest, PageLayoutAsksForTheSplitTimeColumnWidth)
     auto w = wahl(0);
     ResultListDialog d(ts.session, w);
     d.show();
-    ASSERT_TRUE(d.Seitenaufteilung1->isEnabled()) << "the printer is chosen";
-    d.Seitenaufteilung1->trigger();
+    ASSERT_TRUE(d.m_pageDivisionAction->isEnabled()) << "the printer is chosen";
+    d.m_pageDivisionAction->trigger();
     auto* eingabe = d.findChild<ListTextDialog*>();
     ASSERT_NE(eingabe, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(eingabe));
     EXPECT_EQ(eingabe->windowTitle(), QStringLiteral("Einteilung der Druckseite"));
-    EXPECT_EQ(eingabe->GroupBox1->title(), QStringLiteral("Spaltenbreite für Zwischenzeiten"));
-    EXPECT_FALSE(eingabe->Edit1->isVisible());
-    EXPECT_FALSE(eingabe->RadioGroup1->isVisible());
-    EXPECT_FALSE(eingabe->BitCheckBox1->isVisible());
-    EXPECT_TRUE(eingabe->UpDown1->isVisible());
-    EXPECT_TRUE(eingabe->Label1->isVisible());
+    EXPECT_EQ(eingabe->m_inputGroup->title(), QStringLiteral("Spaltenbreite für Zwischenzeiten"));
+    EXPECT_FALSE(eingabe->m_textEdit->isVisible());
+    EXPECT_FALSE(eingabe->m_alignmentGroup->isVisible());
+    EXPECT_FALSE(eingabe->m_saveTextCheck->isVisible());
+    EXPECT_TRUE(eingabe->m_widthSpin->isVisible());
+    EXPECT_TRUE(eingabe->m_unitLabel->isVisible());
 
     const int vorher = optionen.Ergebnisliste.Spaltenbreite;
-    eingabe->UpDown1->setFocus();
-    QTest::keyClick(eingabe->UpDown1, Qt::Key_Up);
-    QTest::keyClick(eingabe->UpDown1, Qt::Key_Up);
-    QTest::mouseClick(eingabe->BitBtn1, Qt::LeftButton);
+    eingabe->m_widthSpin->setFocus();
+    QTest::keyClick(eingabe->m_widthSpin, Qt::Key_Up);
+    QTest::keyClick(eingabe->m_widthSpin, Qt::Key_Up);
+    QTest::mouseClick(eingabe->m_okButton, Qt::LeftButton);
     EXPECT_EQ(optionen.Ergebnisliste.Spaltenbreite, vorher + 2);
 }

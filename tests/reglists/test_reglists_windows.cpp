@@ -65,25 +65,25 @@ TEST_F(ReglistWindowsTest, RegistrationListsPrintEveryClubAndKeepFeesAndResultsA
     optionen.MeldelisteFortlaufend = true;
     RegistrationListsWindow fenster(ts.session, optionen);
     EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Meldelisten drucken"));
-    EXPECT_EQ(fenster.Label2->text(), QStringLiteral("120 Vereine"));
-    EXPECT_EQ(fenster.Label1->text(), QStringLiteral("120 Meldungen"));
-    EXPECT_TRUE(fenster.BitCheckBox1->isChecked());
-    EXPECT_FALSE(fenster.BitCheckBox5->isEnabled());
+    EXPECT_EQ(fenster.m_clubsLabel->text(), QStringLiteral("120 Vereine"));
+    EXPECT_EQ(fenster.m_registrationsLabel->text(), QStringLiteral("120 Meldungen"));
+    EXPECT_TRUE(fenster.m_continuousCheck->isChecked());
+    EXPECT_FALSE(fenster.m_skipWithoutResultCheck->isEnabled());
 
     // Fees and results are never printed together.
-    fenster.BitCheckBox4->setChecked(true);
-    emit fenster.BitCheckBox4->clicked();
-    EXPECT_TRUE(fenster.BitCheckBox5->isEnabled());
-    EXPECT_TRUE(fenster.BitCheckBox5->isChecked());
-    fenster.BitCheckBox2->setChecked(true);
-    emit fenster.BitCheckBox2->clicked();
-    EXPECT_FALSE(fenster.BitCheckBox4->isChecked());
-    EXPECT_FALSE(fenster.BitCheckBox5->isEnabled());
+    fenster.m_resultCheck->setChecked(true);
+    emit fenster.m_resultCheck->clicked();
+    EXPECT_TRUE(fenster.m_skipWithoutResultCheck->isEnabled());
+    EXPECT_TRUE(fenster.m_skipWithoutResultCheck->isChecked());
+    fenster.m_feeCheck->setChecked(true);
+    emit fenster.m_feeCheck->clicked();
+    EXPECT_FALSE(fenster.m_resultCheck->isChecked());
+    EXPECT_FALSE(fenster.m_skipWithoutResultCheck->isEnabled());
 
     const QString pdf = m_dir.filePath(QStringLiteral("alle.pdf"));
     fenster.setDruckerwahl(pdfNach(pdf));
-    fenster.BitCheckBox1->setChecked(false);
-    fenster.Button1Click();
+    fenster.m_continuousCheck->setChecked(false);
+    fenster.printAllClubs();
     const QStringList seiten = pdfSeiten(pdf);
     ASSERT_EQ(seiten.size(), 120); // one page per club, past the first hundred
     EXPECT_TRUE(seiten[119].contains(QStringLiteral("Verein 120")));
@@ -97,15 +97,15 @@ TEST_F(ReglistWindowsTest, ResultsWithoutResultsFileAreDroppedWithNotice)
     laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord", "Stundenlauf", {}, "12500") });
     Listenoptionen optionen;
     RegistrationListsWindow fenster(ts.session, optionen);
-    fenster.BitCheckBox4->setChecked(true);
-    emit fenster.BitCheckBox4->clicked();
+    fenster.m_resultCheck->setChecked(true);
+    emit fenster.m_resultCheck->clicked();
     const QString pdf = m_dir.filePath(QStringLiteral("ergebnis.pdf"));
     fenster.setDruckerwahl(pdfNach(pdf));
-    fenster.StringAlignGrid1->selectRow(0);
-    fenster.Button2Click();
+    fenster.m_statisticGrid->selectRow(0);
+    fenster.printChosenClubs();
     ASSERT_EQ(ts.prompter.texts(), QStringList { output::KeineErgebnisseMeldung });
-    EXPECT_FALSE(fenster.BitCheckBox4->isChecked());
-    EXPECT_FALSE(fenster.BitCheckBox5->isEnabled());
+    EXPECT_FALSE(fenster.m_resultCheck->isChecked());
+    EXPECT_FALSE(fenster.m_skipWithoutResultCheck->isEnabled());
     const QStringList seiten = pdfSeiten(pdf);
     ASSERT_EQ(seiten.size(), 1);
     EXPECT_TRUE(seiten[0].contains(QStringLiteral("Arndt, Anna")));
@@ -118,34 +118,34 @@ TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)
         teilnehmer("3", "Claus", "Carla", "TV Sued") });
     QPointer<LabelsWindow> fenster = openLabelPrinting(ts.session, nullptr);
     ASSERT_TRUE(fenster);
-    EXPECT_EQ(fenster->Label7->text(), QStringLiteral("3 Teilnehmer"));
-    EXPECT_EQ(fenster->StringAlignGrid1->item(1, 1)->text(), QStringLiteral(" Busch"));
-    EXPECT_EQ(fenster->UpDown1->value(), 3);
-    EXPECT_EQ(fenster->UpDown2->value(), 7);
+    EXPECT_EQ(fenster->m_countLabel->text(), QStringLiteral("3 Teilnehmer"));
+    EXPECT_EQ(fenster->m_participantGrid->item(1, 1)->text(), QStringLiteral(" Busch"));
+    EXPECT_EQ(fenster->m_columnsSpin->value(), 3);
+    EXPECT_EQ(fenster->m_rowsSpin->value(), 7);
 
     // Letters are refused with the warning sound.
     QKeyEvent buchstabe(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(fenster->Edit5, &buchstabe);
+    QApplication::sendEvent(fenster->m_topMarginEdit, &buchstabe);
     EXPECT_EQ(ts.sound.beeps(), 1);
-    EXPECT_EQ(fenster->Edit5->text(), QStringLiteral("0"));
+    EXPECT_EQ(fenster->m_topMarginEdit->text(), QStringLiteral("0"));
 
     // Fewer columns pull the start column along.
-    fenster->UpDown4->setValue(3);
-    fenster->UpDown1->setValue(2);
-    EXPECT_EQ(fenster->UpDown4->value(), 2);
+    fenster->m_startColumnSpin->setValue(3);
+    fenster->m_columnsSpin->setValue(2);
+    EXPECT_EQ(fenster->m_startColumnSpin->value(), 2);
 
     // A typed 0 columns is refused before the print dialog.
-    fenster->Edit1->setText(QStringLiteral("0"));
-    fenster->Button1Click();
+    fenster->m_columnsEdit->setText(QStringLiteral("0"));
+    fenster->printAll();
     ASSERT_EQ(ts.prompter.texts().size(), 1);
     EXPECT_TRUE(fenster);
-    fenster->Edit1->setText(QStringLiteral("2"));
+    fenster->m_columnsEdit->setText(QStringLiteral("2"));
 
     const QString pdf = m_dir.filePath(QStringLiteral("etiketten.pdf"));
     fenster->setDruckerwahl(pdfNach(pdf));
-    fenster->StringAlignGrid1->clearSelection();
-    fenster->StringAlignGrid1->selectRow(1);
-    fenster->Button2Click();
+    fenster->m_participantGrid->clearSelection();
+    fenster->m_participantGrid->selectRow(1);
+    fenster->printSelected();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(fenster); // closed and freed after the print
     const QStringList seiten = pdfSeiten(pdf);
@@ -162,6 +162,6 @@ TEST_F(ReglistWindowsTest, LabelWindowWithoutParticipantsShowsTheError)
     ASSERT_EQ(ts.prompter.texts(),
         QStringList { QStringLiteral(
             "Es sind noch keine Teilnehmer erfasst worden.\n\rDeshalb k\u00F6nnen keine Etiketten gedruckt werden.") });
-    EXPECT_EQ(fenster->StringAlignGrid1->rowCount(), 0);
+    EXPECT_EQ(fenster->m_participantGrid->rowCount(), 0);
     delete fenster;
 }

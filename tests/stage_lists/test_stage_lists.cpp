@@ -169,7 +169,7 @@ protected:
         fenster->setTag(1);
         fenster->druckeInPdf(pdf);
         fenster->show();
-        fenster->FormActivate();
+        fenster->updateToolbar();
         ListenausgabeDienste dienste;
         dienste.ergebnislistenDialog = [this](ErgebnislistenWahl& w) {
             ++aufrufe;
@@ -180,25 +180,25 @@ protected:
                         d = form;
                 ASSERT_NE(d, nullptr);
                 if (runde > 1) {
-                    d->BitBtn2->click(); // offered again after printing
+                    d->m_cancelButton->click(); // offered again after printing
                     return;
                 }
                 titel = d->windowTitle();
-                for (int i = 0; i < d->ListBox1->count(); ++i)
-                    wertungen << d->ListBox1->item(i)->text();
-                d->Medien.at(1)->click();
-                d->ListBox1->setCurrentRow(0);
-                d->ListBox1->item(0)->setSelected(true);
-                for (int i = 0; i < d->ListBox2->count(); ++i)
-                    klassen << d->ListBox2->item(i)->text();
-                d->ListBox2->item(0)->setSelected(true);
-                d->BitBtn1->click();
+                for (int i = 0; i < d->m_competitionList->count(); ++i)
+                    wertungen << d->m_competitionList->item(i)->text();
+                d->m_mediumButtons.at(1)->click();
+                d->m_competitionList->setCurrentRow(0);
+                d->m_competitionList->item(0)->setSelected(true);
+                for (int i = 0; i < d->m_classList->count(); ++i)
+                    klassen << d->m_classList->item(i)->text();
+                d->m_classList->item(0)->setSelected(true);
+                d->m_okButton->click();
             });
             return ergebnislistenDialogZeigen(ts.session, w, fenster);
         };
         fenster->setDienste(dienste);
-        ASSERT_TRUE(fenster->SpeedButton6->isEnabled());
-        fenster->SpeedButton6->click();
+        ASSERT_TRUE(fenster->m_stageButton->isEnabled());
+        fenster->m_stageButton->click();
         ASSERT_TRUE(sockettest::waitUntil(
             [&] { return !fenster->laeuft() && (aufrufe == 2 || !ts.prompter.texts().isEmpty()); }));
     }

@@ -62,53 +62,53 @@ TEST_F(StageRaceWindowTest, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScori
     t.document().setEvent(a);
     StageRaceWindow w(t.session);
     dialoge(w);
-    EXPECT_EQ(w.VEdit1->text(), "Masteretappe noch nicht festgelegt");
-    EXPECT_FALSE(w.Edit1->isEnabled()); // no stage-race file beside the event
+    EXPECT_EQ(w.m_masterStageEdit->text(), "Masteretappe noch nicht festgelegt");
+    EXPECT_FALSE(w.m_nameEdit->isEnabled()); // no stage-race file beside the event
 
-    w.ToolButton3Click();
-    EXPECT_TRUE(w.Edit1->isEnabled());
-    w.Edit1->setText("Tour");
+    w.newStageRace();
+    EXPECT_TRUE(w.m_nameEdit->isEnabled());
+    w.m_nameEdit->setText("Tour");
     antworten = { a };
-    w.Etap_ChangeClick(1);
-    EXPECT_TRUE(w.SpeedButton1->isEnabled());
+    w.changeStage(1);
+    EXPECT_TRUE(w.m_addStageButton->isEnabled());
     antworten = { b, c, d };
-    w.SpeedButton1Click();
-    w.SpeedButton1Click();
-    w.SpeedButton1Click();
+    w.addStage();
+    w.addStage();
+    w.addStage();
     EXPECT_EQ(w.Etappenpfade(), QStringList({ a, b, c, d }));
-    EXPECT_EQ(w.ListBox1->count(), 4);
+    EXPECT_EQ(w.m_courseList->count(), 4);
 
     // Deleting stage 2 of four moves 3 and 4 up.
     t.prompter.script({ MsgResult::Yes });
-    w.Etap_DeleteClick(2);
+    w.removeStage(2);
     EXPECT_EQ(w.Etappenpfade(), QStringList({ a, c, d }));
     EXPECT_EQ(w.findChild<QLineEdit*>("VEdit4"), nullptr);
 
-    w.Edit4->setText("Lang");
-    w.Button1Click();
-    EXPECT_EQ(w.ComboBox1->currentText(), "Lang");
-    EXPECT_FALSE(w.Button3->isEnabled()); // not saved yet: no stage counts
+    w.m_newScoringEdit->setText("Lang");
+    w.addScoring();
+    EXPECT_EQ(w.m_scoringBox->currentText(), "Lang");
+    EXPECT_FALSE(w.m_addCourseButton->isEnabled()); // not saved yet: no stage counts
 
     const QString vsg = dir.filePath("tour.vsg");
     antworten = { vsg };
-    ASSERT_TRUE(w.ToolButton2Click());
+    ASSERT_TRUE(w.saveStageRace());
     EXPECT_FALSE(w.geaendert());
     for (int i = 0; i < 3; ++i) {
-        w.ListBox1->setCurrentRow(i);
-        w.Button3Click();
+        w.m_courseList->setCurrentRow(i);
+        w.addCourse();
     }
-    EXPECT_EQ(w.ListBox2->count(), 3);
-    EXPECT_FALSE(w.Button3->isEnabled());
+    EXPECT_EQ(w.m_scoringCourseList->count(), 3);
+    EXPECT_FALSE(w.m_addCourseButton->isEnabled());
 
     // The same course twice is refused with the error.
-    w.ListBox2->item(0)->setSelected(true);
-    w.Button4Click();
-    w.ListBox1->setCurrentRow(1);
-    w.Button3Click();
+    w.m_scoringCourseList->item(0)->setSelected(true);
+    w.removeCourses();
+    w.m_courseList->setCurrentRow(1);
+    w.addCourse();
     EXPECT_TRUE(t.prompter.texts().last().contains("bereits Bestandteil der Etappenwertung \"Lang\""));
-    EXPECT_EQ(w.ListBox2->count(), 2);
+    EXPECT_EQ(w.m_scoringCourseList->count(), 2);
 
-    ASSERT_TRUE(w.ToolButton2Click());
+    ASSERT_TRUE(w.saveStageRace());
     QStringList lines;
     ASSERT_TRUE(textfile::readLines(vsg, lines).ok());
     EXPECT_EQ(stages::GetAnzEtappen(lines), 3);
@@ -130,14 +130,14 @@ TEST_F(StageRaceWindowTest, OpensTheRaceBesideTheEventAndAsksBeforeLosingChanges
 
     StageRaceWindow w(t.session);
     dialoge(w);
-    EXPECT_EQ(w.Edit1->text(), "Tour");
+    EXPECT_EQ(w.m_nameEdit->text(), "Tour");
     EXPECT_EQ(w.Etappenpfade(), QStringList({ a, b }));
-    EXPECT_EQ(w.ListBox2->count(), 2);
+    EXPECT_EQ(w.m_scoringCourseList->count(), 2);
     EXPECT_FALSE(w.geaendert());
 
     // Closing after a change: "Ja" saves.
-    w.Edit1->setText("Tour 2026");
-    w.Edit1->textEdited("Tour 2026");
+    w.m_nameEdit->setText("Tour 2026");
+    w.m_nameEdit->textEdited("Tour 2026");
     EXPECT_TRUE(w.geaendert());
     t.prompter.script({ MsgResult::Yes });
     w.reject();
@@ -159,10 +159,10 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
     StageRaceWindow w(t.session);
     dialoge(w);
     antworten = { vsg };
-    w.ToolButton1Click();
+    w.openStageRace();
     int gezeigt = 0;
     w.setUrkundenDialog([&](QDialog&) { ++gezeigt; });
-    w.ToolButton6Click();
+    w.showCertificates();
     EXPECT_EQ(gezeigt, 0);
     ASSERT_FALSE(t.prompter.notices().isEmpty());
     EXPECT_TRUE(t.prompter.notices().last().contains("keine Urkunden ausgegeben"));
@@ -176,7 +176,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
         EXPECT_TRUE(t.state().EtapGridAktiv);
         EXPECT_EQ(d.windowTitle(), "Urkundendruck - Einzelwertung");
     });
-    w.ToolButton6Click();
+    w.showCertificates();
     EXPECT_EQ(gezeigt, 1);
     EXPECT_EQ(t.state().AnzEtappen, 2);
     EXPECT_EQ(t.state().EtapDateiName, vsg);
@@ -184,7 +184,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
 
     // A stage file gone: no certificates with shortened totals.
     QFile::remove(b);
-    w.ToolButton6Click();
+    w.showCertificates();
     EXPECT_EQ(gezeigt, 1);
     EXPECT_TRUE(t.prompter.texts().last().contains("2. Etappe"));
 }

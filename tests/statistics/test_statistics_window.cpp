@@ -50,41 +50,41 @@ TEST(StatisticsWindow, ShowsTheThreeStatisticsAndFollowsItsFilters)
     ASSERT_TRUE(w);
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistik"));
-    EXPECT_EQ(w->findChild<QTableWidget*>(QStringLiteral("StringAlignGrid1")), w->StringAlignGrid1);
+    EXPECT_EQ(w->findChild<QTableWidget*>(QStringLiteral("StringAlignGrid1")), w->m_ageGrid);
 
     // Age statistic: everyone, oldest marked.
-    EXPECT_EQ(w->StringAlignGrid1->rowCount(), 8);
-    EXPECT_EQ(w->StringAlignGrid1->item(1, 0)->text(), QStringLiteral("  Ältester TN"));
-    EXPECT_EQ(w->Label1->text(), QStringLiteral("Alle Wettbewerbe: 8 Teilnehmer"));
-    EXPECT_EQ(w->Label9->text(), QStringLiteral("Gesamtzahl Teilnehmer: 8"));
-    w->ComboBox2->setCurrentIndex(1); // "nur weibliche TN"
-    EXPECT_EQ(columnOf(w->StringAlignGrid1, 0), QStringList({ "", "  Älteste TN", "  Jüngste TN" }));
-    w->ComboBox1->setCurrentText(QStringLiteral("5 km"));
-    EXPECT_EQ(columnOf(w->StringAlignGrid1, 1), QStringList({ "  Eck" }));
-    EXPECT_EQ(w->Label1->text(), QStringLiteral("5 km: 1 Teilnehmer"));
+    EXPECT_EQ(w->m_ageGrid->rowCount(), 8);
+    EXPECT_EQ(w->m_ageGrid->item(1, 0)->text(), QStringLiteral("  Ältester TN"));
+    EXPECT_EQ(w->m_ageCountLabel->text(), QStringLiteral("Alle Wettbewerbe: 8 Teilnehmer"));
+    EXPECT_EQ(w->m_ageTotalLabel->text(), QStringLiteral("Gesamtzahl Teilnehmer: 8"));
+    w->m_sexBox->setCurrentIndex(1); // "nur weibliche TN"
+    EXPECT_EQ(columnOf(w->m_ageGrid, 0), QStringList({ "", "  Älteste TN", "  Jüngste TN" }));
+    w->m_ageCompetitionBox->setCurrentText(QStringLiteral("5 km"));
+    EXPECT_EQ(columnOf(w->m_ageGrid, 1), QStringList({ "  Eck" }));
+    EXPECT_EQ(w->m_ageCountLabel->text(), QStringLiteral("5 km: 1 Teilnehmer"));
 
     // Club statistic: all registrations first, then finishers only, then by club.
-    EXPECT_TRUE(w->RadioButton1->isChecked());
-    EXPECT_EQ(w->StringAlignGrid2->rowCount(), 5);
-    EXPECT_EQ(w->StringAlignGrid2->item(0, 0)->text(), QStringLiteral("  SV Nord"));
-    EXPECT_EQ(w->StringAlignGrid2->item(0, 1)->text(), QStringLiteral("  2      "));
-    EXPECT_EQ(w->StringAlignGrid2->currentRow(), 0);
-    EXPECT_EQ(w->Label2->text(), QStringLiteral("Anzahl der Sportvereine: 5"));
-    w->RadioButton2->click();
-    EXPECT_EQ(w->Label2->text(), QStringLiteral("Anzahl der Sportvereine: 4"));
-    w->ComboBox3->setCurrentText(QStringLiteral("10 km"));
-    EXPECT_EQ(columnOf(w->StringAlignGrid2, 0), QStringList({ "  SV Nord", "  TV Süd" }));
-    w->RadioButton1->click();
-    w->StringAlignGrid2->horizontalHeader()->sectionClicked(0);
-    EXPECT_EQ(columnOf(w->StringAlignGrid2, 0), QStringList({ "  SV Nord", "  TV Süd", "  Volkssport (ohne Verein)" }));
-    w->StringAlignGrid2FixedColClick(1);
-    EXPECT_EQ(w->StringAlignGrid2->item(0, 0)->text(), QStringLiteral("  TV Süd"));
+    EXPECT_TRUE(w->m_allEntriesRadio->isChecked());
+    EXPECT_EQ(w->m_clubGrid->rowCount(), 5);
+    EXPECT_EQ(w->m_clubGrid->item(0, 0)->text(), QStringLiteral("  SV Nord"));
+    EXPECT_EQ(w->m_clubGrid->item(0, 1)->text(), QStringLiteral("  2      "));
+    EXPECT_EQ(w->m_clubGrid->currentRow(), 0);
+    EXPECT_EQ(w->m_clubCountLabel->text(), QStringLiteral("Anzahl der Sportvereine: 5"));
+    w->m_finishersRadio->click();
+    EXPECT_EQ(w->m_clubCountLabel->text(), QStringLiteral("Anzahl der Sportvereine: 4"));
+    w->m_clubCompetitionBox->setCurrentText(QStringLiteral("10 km"));
+    EXPECT_EQ(columnOf(w->m_clubGrid, 0), QStringList({ "  SV Nord", "  TV Süd" }));
+    w->m_allEntriesRadio->click();
+    w->m_clubGrid->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(columnOf(w->m_clubGrid, 0), QStringList({ "  SV Nord", "  TV Süd", "  Volkssport (ohne Verein)" }));
+    w->sortClubsByColumn(1);
+    EXPECT_EQ(w->m_clubGrid->item(0, 0)->text(), QStringLiteral("  TV Süd"));
 
     // Competition statistic with its totals.
-    EXPECT_EQ(columnOf(w->StringAlignGrid3, 0), QStringList({ " 10 km", " 5 km", " Walking" }));
-    EXPECT_EQ(columnOf(w->StringAlignGrid3, 5), QStringList({ "2    ", "2    ", "0    " }));
-    EXPECT_EQ(w->Label3->text(), QStringLiteral("3    "));
-    EXPECT_EQ(w->Label7->text(), QStringLiteral("4    "));
+    EXPECT_EQ(columnOf(w->m_competitionGrid, 0), QStringList({ " 10 km", " 5 km", " Walking" }));
+    EXPECT_EQ(columnOf(w->m_competitionGrid, 5), QStringList({ "2    ", "2    ", "0    " }));
+    EXPECT_EQ(w->m_maleEntriesLabel->text(), QStringLiteral("3    "));
+    EXPECT_EQ(w->m_certificatesLabel->text(), QStringLiteral("4    "));
 
     w->close();
     EXPECT_TRUE(w); // deleted later, by the event loop

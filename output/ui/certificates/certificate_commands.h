@@ -10,7 +10,7 @@ namespace velocan {
 
 class Session;
 
-// The main window's certificate chooser "Urkunden drucken" (SpeedButton5) and its entries.
+// The main window's certificate chooser "Urkunden drucken" and its entries.
 struct UrkundenHooks {
     // The team preparation window, captioned "Vorbereitung Urkunden Mannschaftswertung", modal;
     // true when the user went on with "&Weiter  >>".

@@ -73,8 +73,8 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
     f.setBold(true);
     hinweis->setFont(f);
     haupt->addWidget(hinweis);
-    ScrollBox1 = benannt(new QScrollArea(this), "ScrollBox1");
-    auto* innen = new QWidget(ScrollBox1);
+    m_fieldArea = benannt(new QScrollArea(this), "ScrollBox1");
+    auto* innen = new QWidget(m_fieldArea);
     auto* raster = new QGridLayout(innen);
     const certificates::LayoutLesen l = certificates::LayoutLaden(layoutdatei);
     for (const certificates::FreiesFeld& feld :
@@ -92,18 +92,18 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
         m_edits.append(edit);
         m_elemente.append(feld.element);
     }
-    ScrollBox1->setWidget(innen);
-    ScrollBox1->setWidgetResizable(true);
-    haupt->addWidget(ScrollBox1, 1);
+    m_fieldArea->setWidget(innen);
+    m_fieldArea->setWidgetResizable(true);
+    haupt->addWidget(m_fieldArea, 1);
     auto* knoepfe = new QHBoxLayout;
-    BitBtn1 = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn1");
-    BitBtn2 = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
-    BitBtn2->setDefault(true);
-    knoepfe->addWidget(BitBtn1);
-    knoepfe->addWidget(BitBtn2);
+    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn1");
+    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_printButton->setDefault(true);
+    knoepfe->addWidget(m_cancelButton);
+    knoepfe->addWidget(m_printButton);
     haupt->addLayout(knoepfe);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_printButton, &QPushButton::clicked, this, &QDialog::accept);
     SetFormDesign(this);
     resize(367, 543);
 }
@@ -130,38 +130,39 @@ CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form13"));
     aufbauen();
-    BitCheckBox1->setChecked(m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates));
+    m_roundTimesCheck->setChecked(m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates));
     m_session.state().GefundeneStartnummer.clear();
     const QStringList& wk = m_session.document().Wettkampfdatei();
     if (art == Art::Mannschaft) {
         setWindowTitle(QStringLiteral("Urkundendruck - Mannschaftswertung"));
-        ComboBox1->addItem(QStringLiteral("Allgemeine Wertung"));
-        ComboBox1->addItems(certificates::Sonderwertungsauswahl(wk, true));
-        RadioItems[1]->setText(QStringLiteral("&Einzelmannschaften"));
-        Label3->setText(QStringLiteral("Mannschaft"));
-        for (QWidget* w : std::initializer_list<QWidget*> { Edit4, BitBtn4, BitBtn5, Label4, Label5, Label6, Label7 })
+        m_scoringBox->addItem(QStringLiteral("Allgemeine Wertung"));
+        m_scoringBox->addItems(certificates::Sonderwertungsauswahl(wk, true));
+        m_printModeButtons[1]->setText(QStringLiteral("&Einzelmannschaften"));
+        m_startNumberLabel->setText(QStringLiteral("Mannschaft"));
+        for (QWidget* w : std::initializer_list<QWidget*> { m_startNumberEdit, m_searchButton, m_correctButton,
+                 m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel })
             w->hide();
-        ListBox3->show();
-        ListBox3->setEnabled(false);
-        Label9->show();
-        Edit5->show();
+        m_teamList->show();
+        m_teamList->setEnabled(false);
+        m_copiesLabel->show();
+        m_copiesSpin->show();
     } else {
         setWindowTitle(QStringLiteral("Urkundendruck - Einzelwertung"));
-        ComboBox1->addItem(QStringLiteral("Altersklassenwertung - Allgemein"));
-        ComboBox1->addItem(QStringLiteral("Gesamtwertung männl./weibl. - Allgemein"));
+        m_scoringBox->addItem(QStringLiteral("Altersklassenwertung - Allgemein"));
+        m_scoringBox->addItem(QStringLiteral("Gesamtwertung männl./weibl. - Allgemein"));
         if (art == Art::Einzel)
-            ComboBox1->addItems(certificates::Sonderwertungsauswahl(wk, false));
-        faerben(Edit4, false);
-        ListBox3->hide();
-        Label9->hide();
-        Edit5->hide();
+            m_scoringBox->addItems(certificates::Sonderwertungsauswahl(wk, false));
+        faerben(m_startNumberEdit, false);
+        m_teamList->hide();
+        m_copiesLabel->hide();
+        m_copiesSpin->hide();
     }
     SetFormDesign(this);
     m_session.client().setCertificateWindow(this);
     certificateui::anEreignisBinden(session, this);
-    RadioItems[0]->setChecked(true);
-    ComboBox1Click();
-    RadioGroup1Click();
+    m_printModeButtons[0]->setChecked(true);
+    scoringChanged();
+    printModeChanged();
 }
 
 CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindow(nullptr); }
@@ -169,115 +170,115 @@ CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindo
 void CertificateDialog::aufbauen()
 {
     auto* haupt = new QVBoxLayout(this);
-    GroupBox1 = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
-    auto* g1 = new QHBoxLayout(GroupBox1);
-    Edit1 = benannt(new QLineEdit(GroupBox1), "Edit1");
-    BitBtn1 = benannt(new QPushButton(QStringLiteral("..."), GroupBox1), "BitBtn1");
-    BitBtn1->setToolTip(QStringLiteral("Urkundenlayout öffnen"));
-    g1->addWidget(Edit1);
-    g1->addWidget(BitBtn1);
-    haupt->addWidget(GroupBox1);
+    m_layoutGroup = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
+    auto* g1 = new QHBoxLayout(m_layoutGroup);
+    m_layoutEdit = benannt(new QLineEdit(m_layoutGroup), "Edit1");
+    m_layoutButton = benannt(new QPushButton(QStringLiteral("..."), m_layoutGroup), "BitBtn1");
+    m_layoutButton->setToolTip(QStringLiteral("Urkundenlayout öffnen"));
+    g1->addWidget(m_layoutEdit);
+    g1->addWidget(m_layoutButton);
+    haupt->addWidget(m_layoutGroup);
 
     auto* g4 = benannt(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox4");
     auto* l4 = new QGridLayout(g4);
-    ComboBox1 = benannt(new QComboBox(g4), "ComboBox1");
-    BitCheckBox1 = benannt(new QCheckBox(QStringLiteral("&Laufzeiten runden"), g4), "BitCheckBox1");
-    l4->addWidget(ComboBox1, 0, 0, 1, 2);
-    l4->addWidget(BitCheckBox1, 0, 2);
-    RadioGroup1 = benannt(new QGroupBox(QStringLiteral(" Ausdruck "), g4), "RadioGroup1");
-    RadioGroup1->setToolTip(QStringLiteral("Kriterium auswählen, nach dem Urkunden gedruckt werden sollen"));
-    auto* rg = new QHBoxLayout(RadioGroup1);
+    m_scoringBox = benannt(new QComboBox(g4), "ComboBox1");
+    m_roundTimesCheck = benannt(new QCheckBox(QStringLiteral("&Laufzeiten runden"), g4), "BitCheckBox1");
+    l4->addWidget(m_scoringBox, 0, 0, 1, 2);
+    l4->addWidget(m_roundTimesCheck, 0, 2);
+    m_printModeGroup = benannt(new QGroupBox(QStringLiteral(" Ausdruck "), g4), "RadioGroup1");
+    m_printModeGroup->setToolTip(QStringLiteral("Kriterium auswählen, nach dem Urkunden gedruckt werden sollen"));
+    auto* rg = new QHBoxLayout(m_printModeGroup);
     auto* gruppe = new QButtonGroup(this);
     const QStringList texte = { QStringLiteral("nach &Platzierung"), QStringLiteral("nach &Startnummer"),
         QStringLiteral("&freier Ausdruck") };
     for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(texte.at(i), RadioGroup1);
+        auto* r = new QRadioButton(texte.at(i), m_printModeGroup);
         r->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
         gruppe->addButton(r, i);
         rg->addWidget(r);
-        RadioItems.append(r);
+        m_printModeButtons.append(r);
     }
-    l4->addWidget(RadioGroup1, 1, 0, 1, 3);
+    l4->addWidget(m_printModeGroup, 1, 0, 1, 3);
     auto* g2 = benannt(new QGroupBox(QStringLiteral(" Platzierungsbereiche "), g4), "GroupBox2");
     auto* l2 = new QHBoxLayout(g2);
-    Edit2 = benannt(new QLineEdit(QStringLiteral("1"), g2), "Edit2");
-    Edit3 = benannt(new QLineEdit(QStringLiteral("3"), g2), "Edit3");
+    m_placeFromEdit = benannt(new QLineEdit(QStringLiteral("1"), g2), "Edit2");
+    m_placeToEdit = benannt(new QLineEdit(QStringLiteral("3"), g2), "Edit3");
     l2->addWidget(new QLabel(QStringLiteral("von"), g2));
-    l2->addWidget(Edit2);
+    l2->addWidget(m_placeFromEdit);
     l2->addWidget(new QLabel(QStringLiteral("bis"), g2));
-    l2->addWidget(Edit3);
-    Label9 = benannt(new QLabel(QStringLiteral("Anzahl"), g2), "Label9");
-    Edit5 = benannt(new QSpinBox(g2), "Edit5");
-    Edit5->setRange(1, 99);
-    Edit5->setValue(1);
-    l2->addWidget(Label9);
-    l2->addWidget(Edit5);
+    l2->addWidget(m_placeToEdit);
+    m_copiesLabel = benannt(new QLabel(QStringLiteral("Anzahl"), g2), "Label9");
+    m_copiesSpin = benannt(new QSpinBox(g2), "Edit5");
+    m_copiesSpin->setRange(1, 99);
+    m_copiesSpin->setValue(1);
+    l2->addWidget(m_copiesLabel);
+    l2->addWidget(m_copiesSpin);
     l4->addWidget(g2, 2, 0, 1, 3);
     haupt->addWidget(g4);
 
     auto* listen = new QHBoxLayout;
-    ListBox1 = benannt(new QListWidget(this), "ListBox1");
-    ListBox2 = benannt(new QListWidget(this), "ListBox2");
-    ListBox2->setSelectionMode(QAbstractItemView::MultiSelection);
-    listen->addWidget(ListBox1);
-    listen->addWidget(ListBox2);
+    m_competitionList = benannt(new QListWidget(this), "ListBox1");
+    m_classList = benannt(new QListWidget(this), "ListBox2");
+    m_classList->setSelectionMode(QAbstractItemView::MultiSelection);
+    listen->addWidget(m_competitionList);
+    listen->addWidget(m_classList);
     haupt->addLayout(listen);
 
     auto* g3 = benannt(new QGroupBox(QStringLiteral(" Einzelurkunden "), this), "GroupBox3");
     auto* l3 = new QGridLayout(g3);
-    Label3 = benannt(new QLabel(QStringLiteral("Startnummer"), g3), "Label3");
-    Edit4 = benannt(new QLineEdit(g3), "Edit4");
-    BitBtn4 = benannt(new QPushButton(QStringLiteral("Suchen"), g3), "BitBtn4");
-    BitBtn4->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    BitBtn5 = benannt(new QPushButton(QStringLiteral("K"), g3), "BitBtn5");
-    BitBtn5->setToolTip(QStringLiteral("Teilnehmerdaten korrigieren"));
-    BitBtn4->setEnabled(false);
-    BitBtn5->setEnabled(false);
-    l3->addWidget(Label3, 0, 0);
-    l3->addWidget(Edit4, 0, 1);
-    l3->addWidget(BitBtn4, 0, 2);
-    l3->addWidget(BitBtn5, 0, 3);
-    Label4 = benannt(new QLabel(g3), "Label4");
-    Label5 = benannt(new QLabel(g3), "Label5");
-    Label6 = benannt(new QLabel(g3), "Label6");
-    Label7 = benannt(new QLabel(g3), "Label7");
-    Label8 = benannt(new QLabel(g3), "Label8");
-    Label8->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold"));
+    m_startNumberLabel = benannt(new QLabel(QStringLiteral("Startnummer"), g3), "Label3");
+    m_startNumberEdit = benannt(new QLineEdit(g3), "Edit4");
+    m_searchButton = benannt(new QPushButton(QStringLiteral("Suchen"), g3), "BitBtn4");
+    m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
+    m_correctButton = benannt(new QPushButton(QStringLiteral("K"), g3), "BitBtn5");
+    m_correctButton->setToolTip(QStringLiteral("Teilnehmerdaten korrigieren"));
+    m_searchButton->setEnabled(false);
+    m_correctButton->setEnabled(false);
+    l3->addWidget(m_startNumberLabel, 0, 0);
+    l3->addWidget(m_startNumberEdit, 0, 1);
+    l3->addWidget(m_searchButton, 0, 2);
+    l3->addWidget(m_correctButton, 0, 3);
+    m_nameLabel = benannt(new QLabel(g3), "Label4");
+    m_classLabel = benannt(new QLabel(g3), "Label5");
+    m_clubLabel = benannt(new QLabel(g3), "Label6");
+    m_competitionLabel = benannt(new QLabel(g3), "Label7");
+    m_performanceLabel = benannt(new QLabel(g3), "Label8");
+    m_performanceLabel->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold"));
     int zeile = 1;
-    for (QLabel* l : { Label4, Label5, Label6, Label7, Label8 })
+    for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel })
         l3->addWidget(l, zeile++, 0, 1, 4);
-    ListBox3 = benannt(new QListWidget(g3), "ListBox3");
-    l3->addWidget(ListBox3, zeile, 0, 1, 4);
+    m_teamList = benannt(new QListWidget(g3), "ListBox3");
+    l3->addWidget(m_teamList, zeile, 0, 1, 4);
     haupt->addWidget(g3);
 
     auto* knoepfe = new QHBoxLayout;
-    BitBtn2 = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
-    BitBtn2->setDefault(true);
-    BitBtn2->setEnabled(false);
-    BitBtn3 = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
-    knoepfe->addWidget(BitBtn2);
-    knoepfe->addWidget(BitBtn3);
+    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_printButton->setDefault(true);
+    m_printButton->setEnabled(false);
+    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
+    knoepfe->addWidget(m_printButton);
+    knoepfe->addWidget(m_cancelButton);
     haupt->addLayout(knoepfe);
     resize(518, 649);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &CertificateDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &CertificateDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::editingFinished, this, &CertificateDialog::Edit1Exit);
-    connect(Edit4, &QLineEdit::editingFinished, this, &CertificateDialog::Edit4Exit);
-    connect(ComboBox1, &QComboBox::activated, this, &CertificateDialog::ComboBox1Click);
-    connect(ListBox1, &QListWidget::itemClicked, this, &CertificateDialog::ListBox1Click);
-    connect(ListBox2, &QListWidget::itemClicked, this, &CertificateDialog::ListBox2Click);
-    connect(ListBox3, &QListWidget::itemClicked, this, &CertificateDialog::ListBox3Click);
-    connect(gruppe, &QButtonGroup::idClicked, this, &CertificateDialog::RadioGroup1Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &CertificateDialog::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &CertificateDialog::BitBtn5Click);
+    connect(m_layoutButton, &QPushButton::clicked, this, &CertificateDialog::chooseLayout);
+    connect(m_printButton, &QPushButton::clicked, this, &CertificateDialog::print);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_layoutEdit, &QLineEdit::editingFinished, this, &CertificateDialog::leaveLayoutPath);
+    connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &CertificateDialog::leaveStartNumber);
+    connect(m_scoringBox, &QComboBox::activated, this, &CertificateDialog::scoringChanged);
+    connect(m_competitionList, &QListWidget::itemClicked, this, &CertificateDialog::competitionChanged);
+    connect(m_classList, &QListWidget::itemClicked, this, &CertificateDialog::classChanged);
+    connect(m_teamList, &QListWidget::itemClicked, this, &CertificateDialog::teamChosen);
+    connect(gruppe, &QButtonGroup::idClicked, this, &CertificateDialog::printModeChanged);
+    connect(m_searchButton, &QPushButton::clicked, this, &CertificateDialog::searchParticipant);
+    connect(m_correctButton, &QPushButton::clicked, this, &CertificateDialog::correctParticipant);
 }
 
 int CertificateDialog::druckmodus() const
 {
-    for (int i = 0; i < RadioItems.size(); ++i)
-        if (RadioItems.at(i)->isChecked())
+    for (int i = 0; i < m_printModeButtons.size(); ++i)
+        if (m_printModeButtons.at(i)->isChecked())
             return i;
     return 0;
 }
@@ -285,22 +286,22 @@ int CertificateDialog::druckmodus() const
 QString CertificateDialog::sonderwertungId() const
 {
     const int grenze = team() ? 1 : 2;
-    return ComboBox1->currentIndex() >= grenze ? certificates::SonderwertungsKennung(ComboBox1->currentText())
-                                               : QString();
+    return m_scoringBox->currentIndex() >= grenze ? certificates::SonderwertungsKennung(m_scoringBox->currentText())
+                                                  : QString();
 }
 
 void CertificateDialog::showParticipant(qint32 startnummer)
 {
-    Edit4->setText(QString::number(startnummer));
-    Edit4Exit();
+    m_startNumberEdit->setText(QString::number(startnummer));
+    leaveStartNumber();
 }
 
-void CertificateDialog::ComboBox1Click()
+void CertificateDialog::scoringChanged()
 {
-    ListBox1->clear();
+    m_competitionList->clear();
     const QStringList& wk = m_session.document().Wettkampfdatei();
     if (m_art == Art::Etappen) {
-        m_gesamtwertungAktiv = ComboBox1->currentIndex() == 1;
+        m_gesamtwertungAktiv = m_scoringBox->currentIndex() == 1;
         QStringList namen;
         const QStringList& k = m_session.state().EtapKonfigListe;
         const qsizetype anfang = k.indexOf(QStringLiteral("[Strecken]"));
@@ -310,30 +311,30 @@ void CertificateDialog::ComboBox1Click()
                 namen.append(k.at(i));
             blockAnfang = k.at(i) == u"[----]";
         }
-        ListBox1->addItems(namen);
+        m_competitionList->addItems(namen);
     } else {
         if (!team())
-            m_gesamtwertungAktiv = ComboBox1->currentIndex() == 1;
-        ListBox1->addItems(certificates::DialogWettbewerbe(wk, team(), sonderwertungId()));
+            m_gesamtwertungAktiv = m_scoringBox->currentIndex() == 1;
+        m_competitionList->addItems(certificates::DialogWettbewerbe(wk, team(), sonderwertungId()));
     }
-    if (ListBox1->count() > 0) {
-        ListBox1->setCurrentRow(0);
-        ListBox1Click();
+    if (m_competitionList->count() > 0) {
+        m_competitionList->setCurrentRow(0);
+        competitionChanged();
     }
-    if (!team() && !Edit4->text().isEmpty())
-        Edit4Exit();
+    if (!team() && !m_startNumberEdit->text().isEmpty())
+        leaveStartNumber();
 }
 
-void CertificateDialog::ListBox1Click()
+void CertificateDialog::competitionChanged()
 {
-    ListBox2->clear();
-    if (!ListBox1->currentItem())
+    m_classList->clear();
+    if (!m_competitionList->currentItem())
         return;
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    const auto [name, n] = certificates::TeamEintragZerlegen(ListBox1->currentItem()->text());
+    const auto [name, n] = certificates::TeamEintragZerlegen(m_competitionList->currentItem()->text());
     m_urkundenWettbewerb = name;
     m_teamNummer = n;
-    ListBox2->addItems(certificates::DialogKlassen(
+    m_classList->addItems(certificates::DialogKlassen(
         wk, m_urkundenWettbewerb, team(), m_teamNummer, !team() && m_gesamtwertungAktiv, sonderwertungId()));
     const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
     if (!m_zeiten.geladen || m_zeiten.liste.rundenSaetze != (maske > 2)) {
@@ -342,13 +343,13 @@ void CertificateDialog::ListBox1Click()
         if (!meldung.isEmpty())
             m_session.prompter().message(meldung, MsgType::Warning);
     }
-    if (druckmodus() == 1 && ListBox2->count() > 0) {
-        ListBox2->setCurrentRow(0);
-        ListBox2Click();
+    if (druckmodus() == 1 && m_classList->count() > 0) {
+        m_classList->setCurrentRow(0);
+        classChanged();
     }
 }
 
-void CertificateDialog::ListBox2Click()
+void CertificateDialog::classChanged()
 {
     m_wertungsmodus = team()
         ? results::MannschaftWertungsmodus(m_session.document().Wettkampfdatei(), m_urkundenWettbewerb, m_teamNummer)
@@ -356,14 +357,12 @@ void CertificateDialog::ListBox2Click()
         : 0;
     if (druckmodus() == 1 && team()) {
         m_ergebniszeilen.clear();
-        ListBox3Anzeigen();
+        showTeams();
     } else {
-        ListBox3->clear();
+        m_teamList->clear();
     }
-    Label8->clear();
+    m_performanceLabel->clear();
 }
-
-void CertificateDialog::ListBox2Exit() { }
 
 void CertificateDialog::ergebnisseBerechnen(bool teamliste)
 {
@@ -385,10 +384,10 @@ void CertificateDialog::ergebnisseBerechnen(bool teamliste)
     const QString sonder = sonderwertungId();
     if (!sonder.isEmpty() && !teamliste) {
         zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o).rows;
-        o.zeitRunden = BitCheckBox1->isChecked();
+        o.zeitRunden = m_roundTimesCheck->isChecked();
         zeilen = results::SonderwertungErstellen(wk, sonder, zeilen, klassen, m_urkundenWettbewerb, o);
     } else {
-        o.zeitRunden = BitCheckBox1->isChecked();
+        o.zeitRunden = m_roundTimesCheck->isChecked();
         zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o).rows;
     }
     m_ergebniszeilen.clear();
@@ -397,29 +396,29 @@ void CertificateDialog::ergebnisseBerechnen(bool teamliste)
             m_ergebniszeilen.append(r.text());
         return;
     }
-    const results::TeamOptions to = results::TeamOptionenFuer(o.aufloesung, BitCheckBox1->isChecked());
+    const results::TeamOptions to = results::TeamOptionenFuer(o.aufloesung, m_roundTimesCheck->isChecked());
     QStringList teamklassen;
-    for (const QListWidgetItem* it : ListBox2->selectedItems())
+    for (const QListWidgetItem* it : m_classList->selectedItems())
         teamklassen.append(it->text());
-    if (teamklassen.isEmpty() && ListBox2->currentItem())
-        teamklassen.append(ListBox2->currentItem()->text());
+    if (teamklassen.isEmpty() && m_classList->currentItem())
+        teamklassen.append(m_classList->currentItem()->text());
     for (const QString& k : teamklassen)
         for (const results::TeamRow& t :
             results::MannschaftswertungErstellen(wk, m_urkundenWettbewerb, k, maske, m_teamNummer, zeilen, to))
             m_ergebniszeilen.append(t.text());
 }
 
-void CertificateDialog::ListBox3Anzeigen()
+void CertificateDialog::showTeams()
 {
     ergebnisseBerechnen(true);
-    ListBox3->clear();
+    m_teamList->clear();
     for (const QString& z : m_ergebniszeilen)
-        ListBox3->addItem(results::MannschaftsnameFormatieren(el::field(z, 5)));
+        m_teamList->addItem(results::MannschaftsnameFormatieren(el::field(z, 5)));
 }
 
-void CertificateDialog::ListBox3Click()
+void CertificateDialog::teamChosen()
 {
-    const int i = ListBox3->currentRow();
+    const int i = m_teamList->currentRow();
     if (i < 0 || i >= m_ergebniszeilen.size())
         return;
     const QString& z = m_ergebniszeilen.at(i);
@@ -427,77 +426,78 @@ void CertificateDialog::ListBox3Click()
     const QString leistung = (m_wertungsmodus == 0 || m_wertungsmodus == 3 || m_wertungsmodus == 4)
         ? LeistungFormatieren(el::field(z, 7), maske)
         : QStringLiteral("Platzziffer: ") + el::field(z, 7);
-    Label8->setText(leistung + QStringLiteral("      Platz: ") + el::field(z, 1));
+    m_performanceLabel->setText(leistung + QStringLiteral("      Platz: ") + el::field(z, 1));
 }
 
-void CertificateDialog::RadioGroup1Click()
+void CertificateDialog::printModeChanged()
 {
     const int modus = druckmodus();
-    faerben(Edit2, modus == 0);
-    faerben(Edit3, modus == 0);
+    faerben(m_placeFromEdit, modus == 0);
+    faerben(m_placeToEdit, modus == 0);
     if (modus == 0) {
         if (!team())
-            faerben(Edit4, false);
+            faerben(m_startNumberEdit, false);
         else {
-            ListBox3->clear();
-            ListBox3->setEnabled(false);
+            m_teamList->clear();
+            m_teamList->setEnabled(false);
         }
-        ListBox1->setEnabled(true);
-        if (!ListBox1->currentItem() && ListBox1->count() > 0)
-            ListBox1->setCurrentRow(0);
-        ListBox2->setEnabled(true);
-        ListBox2->setSelectionMode(QAbstractItemView::MultiSelection);
-        BitBtn4->setEnabled(false);
-        BitBtn5->setEnabled(false);
+        m_competitionList->setEnabled(true);
+        if (!m_competitionList->currentItem() && m_competitionList->count() > 0)
+            m_competitionList->setCurrentRow(0);
+        m_classList->setEnabled(true);
+        m_classList->setSelectionMode(QAbstractItemView::MultiSelection);
+        m_searchButton->setEnabled(false);
+        m_correctButton->setEnabled(false);
     } else if (modus == 1) {
         if (!team()) {
-            faerben(Edit4, true);
-            Edit4->setFocus();
-            ListBox1->setEnabled(false);
-            ListBox2->setEnabled(false);
-            ListBox2->clearSelection();
-            ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
-            BitBtn4->setEnabled(true);
+            faerben(m_startNumberEdit, true);
+            m_startNumberEdit->setFocus();
+            m_competitionList->setEnabled(false);
+            m_classList->setEnabled(false);
+            m_classList->clearSelection();
+            m_classList->setSelectionMode(QAbstractItemView::SingleSelection);
+            m_searchButton->setEnabled(true);
         } else {
-            ListBox1->setEnabled(true);
-            ListBox2->setEnabled(true);
-            if (!ListBox1->currentItem() && ListBox1->count() > 0)
-                ListBox1->setCurrentRow(0);
-            ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
-            ListBox3->setEnabled(true);
-            ListBox3->setFocus();
-            ListBox1Click();
-            if (ListBox2->count() > 0)
-                ListBox2->setCurrentRow(0);
-            ListBox2Click();
+            m_competitionList->setEnabled(true);
+            m_classList->setEnabled(true);
+            if (!m_competitionList->currentItem() && m_competitionList->count() > 0)
+                m_competitionList->setCurrentRow(0);
+            m_classList->setSelectionMode(QAbstractItemView::SingleSelection);
+            m_teamList->setEnabled(true);
+            m_teamList->setFocus();
+            competitionChanged();
+            if (m_classList->count() > 0)
+                m_classList->setCurrentRow(0);
+            classChanged();
         }
     } else {
-        faerben(Edit4, false);
-        for (QWidget* w : std::initializer_list<QWidget*> { ListBox1, ListBox2, ListBox3, BitBtn4, BitBtn5 })
+        faerben(m_startNumberEdit, false);
+        for (QWidget* w : std::initializer_list<QWidget*> {
+                 m_competitionList, m_classList, m_teamList, m_searchButton, m_correctButton })
             w->setEnabled(false);
     }
 }
 
-void CertificateDialog::BitBtn1Click()
+void CertificateDialog::chooseLayout()
 {
     const QString pfad
         = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
     if (pfad.isEmpty())
         return;
     m_layoutdatei = pfad;
-    Edit1->setText(pfad);
+    m_layoutEdit->setText(pfad);
     if (auto l = certificateui::layoutPruefen(m_session, pfad, certificateui::fehlendeGrafikenFrageKurz())) {
         m_layout = *l;
         m_layoutGelesen = true;
-        BitBtn2->setEnabled(true);
+        m_printButton->setEnabled(true);
     } else {
-        Edit1->setFocus();
+        m_layoutEdit->setFocus();
     }
 }
 
-void CertificateDialog::Edit1Exit()
+void CertificateDialog::leaveLayoutPath()
 {
-    const QString pfad = Edit1->text();
+    const QString pfad = m_layoutEdit->text();
     if (pfad == m_layoutdatei)
         return;
     if (QFile::exists(pfad)) {
@@ -506,12 +506,12 @@ void CertificateDialog::Edit1Exit()
         m_layoutdatei = pfad;
         m_layout = l.layout;
         m_layoutGelesen = l.gelesen;
-        BitBtn2->setEnabled(l.gelesen);
+        m_printButton->setEnabled(l.gelesen);
         return;
     }
     m_layoutdatei.clear();
     m_layoutGelesen = false;
-    BitBtn2->setEnabled(false);
+    m_printButton->setEnabled(false);
     if (!pfad.trimmed().isEmpty())
         m_session.prompter().message(
             QStringLiteral("Die angegebene Urkundenlayout-Datei konnte nicht gefunden werden."), MsgType::Warning);
@@ -519,14 +519,14 @@ void CertificateDialog::Edit1Exit()
 
 void CertificateDialog::labelsLeeren()
 {
-    for (QLabel* l : { Label4, Label5, Label6, Label7, Label8 })
+    for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel })
         l->clear();
 }
 
-void CertificateDialog::Edit4Exit()
+void CertificateDialog::leaveStartNumber()
 {
     m_ergebniszeilen.clear();
-    const QString text = Edit4->text().trimmed();
+    const QString text = m_startNumberEdit->text().trimmed();
     m_session.state().GefundeneStartnummer = text;
     if (m_session.state().ErgebnisseVorhanden) {
         m_session.document().TeilnehmerLaden();
@@ -547,9 +547,9 @@ void CertificateDialog::Edit4Exit()
     const int index = m_session.document().participantIndex(stnr);
     if (index < 0) {
         m_session.prompter().notice(QStringLiteral("Die eingegebene Startnummer konnte nicht gefunden werden."));
-        Edit4->clear();
-        Edit4->setFocus();
-        BitBtn2->setEnabled(false);
+        m_startNumberEdit->clear();
+        m_startNumberEdit->setFocus();
+        m_printButton->setEnabled(false);
         labelsLeeren();
         return;
     }
@@ -557,14 +557,14 @@ void CertificateDialog::Edit4Exit()
     const QString sonder = sonderwertungId();
     if (!sonder.isEmpty() && !el::field(zeile, 9).contains(sonder)) {
         m_session.prompter().notice(QStringLiteral("Der gesuchte Teilnehmer hat für die<br /><b>")
-            + ComboBox1->currentText()
+            + m_scoringBox->currentText()
             + QStringLiteral("</b><br />nicht gemeldet.<br /><br />Es kann deshalb keine Urkunde gedruckt werden."));
-        Edit4->clear();
-        Edit4->setFocus();
+        m_startNumberEdit->clear();
+        m_startNumberEdit->setFocus();
         labelsLeeren();
         return;
     }
-    BitBtn2->setEnabled(!m_layoutdatei.isEmpty());
+    m_printButton->setEnabled(!m_layoutdatei.isEmpty());
     const QString vorname = el::field(zeile, 2), name = el::field(zeile, 3), verein = el::field(zeile, 4);
     m_urkundenWettbewerb = el::field(zeile, 6);
     m_teilnehmerklasse = el::field(zeile, 7);
@@ -573,28 +573,28 @@ void CertificateDialog::Edit4Exit()
     if (m_gesamtwertungAktiv && !m_ergebniszeilen.isEmpty())
         klasse = certificates::Gesamtwertungsklasse(wk, m_urkundenWettbewerb, m_teilnehmerklasse);
     const bool staffel = name == u"@Staffelmeldung@";
-    Label4->setText(staffel ? verein : name + QStringLiteral(", ") + vorname);
-    Label6->setText(staffel ? QString() : verein);
-    BeschriftungKuerzen(Label4, 168);
-    BeschriftungKuerzen(Label6, 168);
-    Label5->setText(klasse);
-    Label7->setText(m_urkundenWettbewerb);
+    m_nameLabel->setText(staffel ? verein : name + QStringLiteral(", ") + vorname);
+    m_clubLabel->setText(staffel ? QString() : verein);
+    BeschriftungKuerzen(m_nameLabel, 168);
+    BeschriftungKuerzen(m_clubLabel, 168);
+    m_classLabel->setText(klasse);
+    m_competitionLabel->setText(m_urkundenWettbewerb);
     const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
     for (const QString& r : m_ergebniszeilen)
         if (el::field(r, 6) == text) {
             const QString platz = m_gesamtwertungAktiv ? (el::field(r, 3).isEmpty() ? el::field(r, 2) : el::field(r, 3))
                                                        : el::field(r, 4);
-            Label8->setText(LeistungFormatieren(LeistungKuerzen(el::field(r, 5), maske), maske)
+            m_performanceLabel->setText(LeistungFormatieren(LeistungKuerzen(el::field(r, 5), maske), maske)
                 + QStringLiteral("        Platz: ") + platz);
-            BitBtn2->setEnabled(!m_layoutdatei.isEmpty());
+            m_printButton->setEnabled(!m_layoutdatei.isEmpty());
             return;
         }
-    BitBtn2->setEnabled(false);
-    Label8->clear();
+    m_printButton->setEnabled(false);
+    m_performanceLabel->clear();
     m_session.prompter().notice(QStringLiteral("Für den gesuchten Teilnehmer wurde kein Ergebnis registriert.<br />Es "
                                                "kann keine Urkunde gedruckt werden"));
-    Edit4->clear();
-    Edit4->setFocus();
+    m_startNumberEdit->clear();
+    m_startNumberEdit->setFocus();
 }
 
 bool CertificateDialog::drucken(const QStringList& zeilen, const QString& titel, int kopien)
@@ -605,7 +605,7 @@ bool CertificateDialog::drucken(const QStringList& zeilen, const QString& titel,
     if (!certificateui::druckerVorbereiten(printer, this, m_pdfPfad, titel, kopien, true))
         return false;
     m_kopien = kopien;
-    certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, BitCheckBox1->isChecked());
+    certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, m_roundTimesCheck->isChecked());
     certificates::Etappendaten etappen;
     a.Etappen = certificateui::etappendaten(m_session, etappen);
     etappen.grid = m_etappengrid;
@@ -622,7 +622,7 @@ bool CertificateDialog::drucken(const QStringList& zeilen, const QString& titel,
     return m_drucker->drucken(printer, a);
 }
 
-void CertificateDialog::BitBtn2Click()
+void CertificateDialog::print()
 {
     if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
         return;
@@ -637,21 +637,21 @@ void CertificateDialog::BitBtn2Click()
         return;
     }
     if (modus == 0) {
-        if (ListBox2->selectedItems().isEmpty()) {
+        if (m_classList->selectedItems().isEmpty()) {
             m_session.prompter().message(
                 QStringLiteral("Es ist keine Altersklasse ausgewählt, für die Urkunden gedruckt werden sollen."),
                 MsgType::Warning);
             return;
         }
         bool ok = false;
-        const int von = Edit2->text().toInt(&ok);
+        const int von = m_placeFromEdit->text().toInt(&ok);
         if (!ok) {
             m_session.prompter().message(
                 QStringLiteral("Fehler beim Lesen der Platzierung, ab der die Urkunden gedruckt werden sollen."),
                 MsgType::Warning);
             return;
         }
-        const int bis = Edit3->text().toInt(&ok);
+        const int bis = m_placeToEdit->text().toInt(&ok);
         if (!ok) {
             m_session.prompter().message(
                 QStringLiteral("Fehler beim Lesen der Platzierung, bis zu der die Urkunden gedruckt werden sollen."),
@@ -662,7 +662,7 @@ void CertificateDialog::BitBtn2Click()
             m_session.prompter().message(
                 QStringLiteral("Der Eintrag im Feld \"bis\" muss größer sein als der Eintrag im Feld \"von\"."),
                 MsgType::Warning);
-            Edit2->setFocus();
+            m_placeFromEdit->setFocus();
             return;
         }
         m_session.document().TeilnehmerLaden();
@@ -670,38 +670,38 @@ void CertificateDialog::BitBtn2Click()
         m_zeiten.geladen = false;
         ergebnisseBerechnen(team());
         QStringList klassen;
-        for (int i = ListBox2->count() - 1; i >= 0; --i)
-            if (ListBox2->item(i)->isSelected())
-                klassen.append(ListBox2->item(i)->text());
+        for (int i = m_classList->count() - 1; i >= 0; --i)
+            if (m_classList->item(i)->isSelected())
+                klassen.append(m_classList->item(i)->text());
         const certificates::Platzauswahl p = certificates::PlaetzeWaehlen(m_ergebniszeilen, klassen, von, bis, team());
         for (const QString& h : p.hinweise)
             m_session.prompter().information(h);
-        const int kopien = team() ? Edit5->value() : 1;
+        const int kopien = team() ? m_copiesSpin->value() : 1;
         const QString frage = QStringLiteral("Es werden %1 Urkunden gedruckt").arg(kopien * p.zeilen.size());
         if (m_session.prompter().message(frage, MsgType::Information, MsgButtons::YesNo) != MsgResult::Yes
             || p.zeilen.isEmpty())
             return;
         drucken(p.zeilen, QStringLiteral("Urkundendruck"), kopien);
-        ListBox1Click();
+        competitionChanged();
         return;
     }
     if (!team()) {
-        if (Edit4->text().isEmpty()) {
+        if (m_startNumberEdit->text().isEmpty()) {
             m_session.prompter().error(
                 QStringLiteral("Sie haben keinen Teilnehmer eingegeben, für den Sie eine Urkunde drucken möchten."));
-            Edit4->setFocus();
+            m_startNumberEdit->setFocus();
             return;
         }
-        const int index = m_session.document().participantIndex(Edit4->text().toInt());
+        const int index = m_session.document().participantIndex(m_startNumberEdit->text().toInt());
         if (index < 0)
             return;
         const QString zeile = wk.at(index);
         const QString klasse = m_gesamtwertungAktiv
             ? certificates::Gesamtwertungsklasse(wk, m_urkundenWettbewerb, el::field(zeile, 7))
-            : Label5->text();
+            : m_classLabel->text();
         QStringList zeilen;
         for (const QString& r : m_ergebniszeilen)
-            if (el::field(r, 6) == Edit4->text().trimmed()) {
+            if (el::field(r, 6) == m_startNumberEdit->text().trimmed()) {
                 zeilen.append(klasse + ';' + r);
                 break;
             }
@@ -709,9 +709,9 @@ void CertificateDialog::BitBtn2Click()
             drucken(zeilen, QStringLiteral("Einzelurkunde drucken"), 1);
         return;
     }
-    const int i = ListBox3->currentRow();
+    const int i = m_teamList->currentRow();
     if (i >= 0 && i < m_ergebniszeilen.size())
-        drucken({ m_ergebniszeilen.at(i) }, QStringLiteral("Mannschaftsurkunde drucken"), Edit5->value());
+        drucken({ m_ergebniszeilen.at(i) }, QStringLiteral("Mannschaftsurkunde drucken"), m_copiesSpin->value());
 }
 
 bool CertificateDialog::FreieUrkundeDrucken(const FreeCertificateDialog& eingabe)
@@ -739,37 +739,37 @@ bool CertificateDialog::FreieUrkundeDrucken(const FreeCertificateDialog& eingabe
     return true;
 }
 
-void CertificateDialog::BitBtn4Click()
+void CertificateDialog::searchParticipant()
 {
     if (!m_suche)
         return;
     const QString nr = m_suche(this);
     if (nr.isEmpty())
         return;
-    Edit4->setText(nr);
+    m_startNumberEdit->setText(nr);
     m_session.state().GefundeneStartnummer.clear();
-    Edit4Exit();
-    BitBtn5->setEnabled(true);
+    leaveStartNumber();
+    m_correctButton->setEnabled(true);
 }
 
-void CertificateDialog::BitBtn5Click()
+void CertificateDialog::correctParticipant()
 {
     // A correction confirmed by the server comes back through showParticipant.
-    if (m_korrektur && !Edit4->text().isEmpty())
-        m_korrektur(this, Edit4->text());
+    if (m_korrektur && !m_startNumberEdit->text().isEmpty())
+        m_korrektur(this, m_startNumberEdit->text());
 }
 
 void CertificateDialog::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F && event->modifiers().testFlag(Qt::ControlModifier) && BitBtn4->isEnabled())
-        BitBtn4Click();
+    if (event->key() == Qt::Key_F && event->modifiers().testFlag(Qt::ControlModifier) && m_searchButton->isEnabled())
+        searchParticipant();
     QDialog::keyReleaseEvent(event);
 }
 
 void CertificateDialog::done(int r)
 {
     Settings& s = m_session.settings();
-    const bool runden = BitCheckBox1->isChecked();
+    const bool runden = m_roundTimesCheck->isChecked();
     if (runden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
         && m_session.prompter().message(
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),

@@ -39,9 +39,9 @@ public:
     QString text(int element) const;
     QLineEdit* edit(int element) const; // "MyEdit" + index
 
-    QScrollArea* ScrollBox1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn2 = nullptr; // "&Drucken"
+    QScrollArea* m_fieldArea = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_printButton = nullptr; // "&Drucken"
 
 private:
     QList<QLineEdit*> m_edits;
@@ -75,48 +75,47 @@ public:
 
     void showParticipant(qint32 startnummer) override;
 
-    void ComboBox1Click();
-    void ListBox1Click();
-    void ListBox2Click();
-    void ListBox2Exit();
-    void ListBox3Anzeigen();
-    void ListBox3Click();
-    void RadioGroup1Click();
-    void BitBtn1Click();
-    void Edit1Exit();
-    void Edit4Exit();
-    void BitBtn2Click();
-    void BitBtn4Click(); // participant search
-    void BitBtn5Click(); // participant correction
+    void scoringChanged();
+    void competitionChanged();
+    void classChanged();
+    void showTeams();
+    void teamChosen();
+    void printModeChanged();
+    void chooseLayout();
+    void leaveLayoutPath();
+    void leaveStartNumber();
+    void print();
+    void searchParticipant();
+    void correctParticipant();
     bool FreieUrkundeDrucken(const FreeCertificateDialog& eingabe);
 
     const QStringList& Ergebniszeilen() const { return m_ergebniszeilen; }
 
-    QGroupBox* GroupBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QCheckBox* BitCheckBox1 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    QList<QRadioButton*> RadioItems;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLabel* Label9 = nullptr;
-    QSpinBox* Edit5 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QListWidget* ListBox2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QListWidget* ListBox3 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    QGroupBox* m_layoutGroup = nullptr;
+    QLineEdit* m_layoutEdit = nullptr;
+    QPushButton* m_layoutButton = nullptr;
+    QComboBox* m_scoringBox = nullptr;
+    QCheckBox* m_roundTimesCheck = nullptr;
+    QGroupBox* m_printModeGroup = nullptr;
+    QList<QRadioButton*> m_printModeButtons;
+    QLineEdit* m_placeFromEdit = nullptr;
+    QLineEdit* m_placeToEdit = nullptr;
+    QLabel* m_copiesLabel = nullptr;
+    QSpinBox* m_copiesSpin = nullptr;
+    QListWidget* m_competitionList = nullptr;
+    QListWidget* m_classList = nullptr;
+    QLabel* m_startNumberLabel = nullptr;
+    QLineEdit* m_startNumberEdit = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_correctButton = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_classLabel = nullptr;
+    QLabel* m_clubLabel = nullptr;
+    QLabel* m_competitionLabel = nullptr;
+    QLabel* m_performanceLabel = nullptr;
+    QListWidget* m_teamList = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 protected:
     void done(int r) override;

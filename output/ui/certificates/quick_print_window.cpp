@@ -61,36 +61,36 @@ QuickPrintWindow::QuickPrintWindow(Session& session, int tag, QWidget* parent)
     const bool zordex = m_session.state().Zeitmessfamilie == u"Zordex";
     if (zordex)
         m_port = SerialPortSettings::load(m_session.settings(), kComPortSection);
-    EinstellungComPort1->setEnabled(zordex);
+    m_readerPortAction->setEnabled(zordex);
     m_session.state().GefundeneStartnummer.clear();
     SetFormDesign(this);
     certificateui::anEreignisBinden(session, this);
 
     // The mode.
-    Laufzeitenrunden1->setChecked(m_zeitRunden);
+    m_roundTimesAction->setChecked(m_zeitRunden);
     if (!druckmodus()) {
         setWindowTitle(QStringLiteral("Ergebnisschnellauskunft"));
-        Einstellungen1->menuAction()->setVisible(false);
-        BitBtn1->hide();
-        BitBtn3->setEnabled(true);
-        Edit1->setEnabled(true);
-        Edit1->setFocus();
+        m_settingsMenu->menuAction()->setVisible(false);
+        m_printButton->hide();
+        m_searchButton->setEnabled(true);
+        m_startNumberEdit->setEnabled(true);
+        m_startNumberEdit->setFocus();
     } else {
         setWindowTitle(QStringLiteral("Urkunden - Schnelldruck"));
         druckerAnzeigen();
-        Label15->setText(kKeinLayout);
-        BitBtn3->setEnabled(false);
-        Edit1->setEnabled(false);
-        BitBtn1->setEnabled(false);
-        Label16->setText(QStringLiteral("Einzelwertung"));
+        m_layoutLabel->setText(kKeinLayout);
+        m_searchButton->setEnabled(false);
+        m_startNumberEdit->setEnabled(false);
+        m_printButton->setEnabled(false);
+        m_modeLabel->setText(QStringLiteral("Einzelwertung"));
     }
 
     connect(m_leser, &certificates::UrkundenLeser::startnummerGelesen, this, &QuickPrintWindow::startnummerGelesen);
     m_fortschritt->setInterval(1000);
     connect(m_fortschritt, &QTimer::timeout, this, [this] {
-        Label9->setText(Label9->text() + QStringLiteral(". "));
+        m_progressLabel->setText(m_progressLabel->text() + QStringLiteral(". "));
         if (++m_ticks >= 7) {
-            Label9->hide();
+            m_progressLabel->hide();
             m_fortschritt->stop();
         }
     });
@@ -101,24 +101,24 @@ QuickPrintWindow::~QuickPrintWindow() = default;
 void QuickPrintWindow::aufbauen()
 {
     auto* haupt = new QVBoxLayout(this);
-    MainMenu1 = benannt(new QMenuBar(this), "MainMenu1");
-    haupt->setMenuBar(MainMenu1);
-    Einstellungen1 = benannt(MainMenu1->addMenu(QStringLiteral("&Einstellungen")), "Einstellungen1");
-    Druckerauswahl1 = Einstellungen1->addAction(QStringLiteral("&Druckerauswahl"));
-    Druckerauswahl1->setObjectName(QStringLiteral("Druckerauswahl1"));
-    Urkundendatei1 = Einstellungen1->addAction(QStringLiteral("&Urkundendatei"));
-    Urkundendatei1->setObjectName(QStringLiteral("Urkundendatei1"));
-    EinstellungComPort1 = Einstellungen1->addAction(QStringLiteral("Einstellung &Com-Port"));
-    EinstellungComPort1->setObjectName(QStringLiteral("EinstellungComPort1"));
-    EinstellungComPort1->setEnabled(false);
-    Transponderverwenden1 = Einstellungen1->addAction(QStringLiteral("&Transponder verwenden"));
-    Transponderverwenden1->setObjectName(QStringLiteral("Transponderverwenden1"));
-    Transponderverwenden1->setCheckable(true);
-    Transponderverwenden1->setEnabled(false);
-    Laufzeitenrunden1 = Einstellungen1->addAction(QStringLiteral("&Laufzeiten runden"));
-    Laufzeitenrunden1->setObjectName(QStringLiteral("Laufzeitenrunden1"));
-    Laufzeitenrunden1->setCheckable(true);
-    QMenu* anzahl = Einstellungen1->addMenu(QStringLiteral("&Anzahl Druckexemplare"));
+    m_menuBar = benannt(new QMenuBar(this), "MainMenu1");
+    haupt->setMenuBar(m_menuBar);
+    m_settingsMenu = benannt(m_menuBar->addMenu(QStringLiteral("&Einstellungen")), "Einstellungen1");
+    m_printerAction = m_settingsMenu->addAction(QStringLiteral("&Druckerauswahl"));
+    m_printerAction->setObjectName(QStringLiteral("Druckerauswahl1"));
+    m_layoutFileAction = m_settingsMenu->addAction(QStringLiteral("&Urkundendatei"));
+    m_layoutFileAction->setObjectName(QStringLiteral("Urkundendatei1"));
+    m_readerPortAction = m_settingsMenu->addAction(QStringLiteral("Einstellung &Com-Port"));
+    m_readerPortAction->setObjectName(QStringLiteral("EinstellungComPort1"));
+    m_readerPortAction->setEnabled(false);
+    m_transponderAction = m_settingsMenu->addAction(QStringLiteral("&Transponder verwenden"));
+    m_transponderAction->setObjectName(QStringLiteral("Transponderverwenden1"));
+    m_transponderAction->setCheckable(true);
+    m_transponderAction->setEnabled(false);
+    m_roundTimesAction = m_settingsMenu->addAction(QStringLiteral("&Laufzeiten runden"));
+    m_roundTimesAction->setObjectName(QStringLiteral("Laufzeitenrunden1"));
+    m_roundTimesAction->setCheckable(true);
+    QMenu* anzahl = m_settingsMenu->addMenu(QStringLiteral("&Anzahl Druckexemplare"));
     auto* gruppe = new QActionGroup(this);
     for (int n = 1; n <= 10; ++n) {
         QAction* a = anzahl->addAction(QStringLiteral("&%1").arg(n));
@@ -128,29 +128,29 @@ void QuickPrintWindow::aufbauen()
         gruppe->addAction(a);
         connect(a, &QAction::triggered, this, [this, n] {
             m_exemplare = n;
-            Label18->setText(QString::number(n));
+            m_copiesLabel->setText(QString::number(n));
         });
     }
 
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(new QLabel(QStringLiteral("Startnummer"), this));
-    Edit1 = benannt(new QLineEdit(this), "Edit1");
-    QFont gross = Edit1->font();
+    m_startNumberEdit = benannt(new QLineEdit(this), "Edit1");
+    QFont gross = m_startNumberEdit->font();
     gross.setPointSize(20);
-    Edit1->setFont(gross);
-    Edit1->installEventFilter(this);
-    kopf->addWidget(Edit1);
-    BitBtn3 = benannt(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
-    BitBtn3->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    BitBtn1 = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn1");
-    Button1 = benannt(new QPushButton(QStringLiteral("Daten &aktualisieren"), this), "Button1");
-    kopf->addWidget(BitBtn3);
-    kopf->addWidget(BitBtn1);
-    kopf->addWidget(Button1);
+    m_startNumberEdit->setFont(gross);
+    m_startNumberEdit->installEventFilter(this);
+    kopf->addWidget(m_startNumberEdit);
+    m_searchButton = benannt(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
+    m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
+    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn1");
+    m_reloadButton = benannt(new QPushButton(QStringLiteral("Daten &aktualisieren"), this), "Button1");
+    kopf->addWidget(m_searchButton);
+    kopf->addWidget(m_printButton);
+    kopf->addWidget(m_reloadButton);
     haupt->addLayout(kopf);
 
-    Panel1 = benannt(new QFrame(this), "Panel1");
-    auto* p1 = new QVBoxLayout(Panel1);
+    m_participantPanel = benannt(new QFrame(this), "Panel1");
+    auto* p1 = new QVBoxLayout(m_participantPanel);
     auto label = [this](const char* name, const QString& text, QWidget* eltern, bool rot = false) {
         auto* l = benannt(new QLabel(text, eltern), name);
         // Names and clubs are shown as stored, never read as mark-up.
@@ -162,62 +162,63 @@ void QuickPrintWindow::aufbauen()
             l->setStyleSheet(QStringLiteral("color: red"));
         return l;
     };
-    Label2 = label("Label2", QStringLiteral("Name, Vorname"), Panel1);
-    Label4 = label("Label4", QStringLiteral("AK"), Panel1);
-    Label3 = label("Label3", QStringLiteral("Verein"), Panel1);
-    Label5 = label("Label5", QStringLiteral("Disziplin"), Panel1);
-    Label6 = label("Label6", QStringLiteral("Leistung"), Panel1, true);
-    Label7 = label("Label7", QStringLiteral("Einzelergebnis"), Panel1, true);
-    Label8 = label("Label8", QStringLiteral("Gesamtergebnis"), Panel1, true);
-    for (QLabel* l : { Label2, Label4, Label3, Label5, Label6, Label7, Label8 })
+    m_nameLabel = label("Label2", QStringLiteral("Name, Vorname"), m_participantPanel);
+    m_classLabel = label("Label4", QStringLiteral("AK"), m_participantPanel);
+    m_clubLabel = label("Label3", QStringLiteral("Verein"), m_participantPanel);
+    m_competitionLabel = label("Label5", QStringLiteral("Disziplin"), m_participantPanel);
+    m_performanceLabel = label("Label6", QStringLiteral("Leistung"), m_participantPanel, true);
+    m_singleResultLabel = label("Label7", QStringLiteral("Einzelergebnis"), m_participantPanel, true);
+    m_totalResultLabel = label("Label8", QStringLiteral("Gesamtergebnis"), m_participantPanel, true);
+    for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel,
+             m_singleResultLabel, m_totalResultLabel })
         p1->addWidget(l);
-    Panel2 = benannt(new QFrame(Panel1), "Panel2");
-    auto* p2 = new QVBoxLayout(Panel2);
-    p2->addWidget(new QLabel(QStringLiteral("Einzelergebnisse Teammitglieder"), Panel2));
-    StringAlignGrid1 = benannt(new QTableWidget(0, 4, Panel2), "StringAlignGrid1");
-    StringAlignGrid1->horizontalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->setShowGrid(false);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    p2->addWidget(StringAlignGrid1);
-    Panel2->hide();
-    p1->addWidget(Panel2);
-    haupt->addWidget(Panel1, 1);
+    m_teamPanel = benannt(new QFrame(m_participantPanel), "Panel2");
+    auto* p2 = new QVBoxLayout(m_teamPanel);
+    p2->addWidget(new QLabel(QStringLiteral("Einzelergebnisse Teammitglieder"), m_teamPanel));
+    m_memberGrid = benannt(new QTableWidget(0, 4, m_teamPanel), "StringAlignGrid1");
+    m_memberGrid->horizontalHeader()->hide();
+    m_memberGrid->verticalHeader()->hide();
+    m_memberGrid->setShowGrid(false);
+    m_memberGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    p2->addWidget(m_memberGrid);
+    m_teamPanel->hide();
+    p1->addWidget(m_teamPanel);
+    haupt->addWidget(m_participantPanel, 1);
 
-    Panel3 = benannt(new QFrame(this), "Panel3");
-    auto* p3 = new QVBoxLayout(Panel3);
-    p3->addWidget(new QLabel(QStringLiteral("Statusfenster"), Panel3));
+    m_statusPanel = benannt(new QFrame(this), "Panel3");
+    auto* p3 = new QVBoxLayout(m_statusPanel);
+    p3->addWidget(new QLabel(QStringLiteral("Statusfenster"), m_statusPanel));
     auto zeile = [this, p3](const QString& titel, const char* name, const QString& text) {
         auto* h = new QHBoxLayout;
-        h->addWidget(new QLabel(titel, Panel3));
-        auto* l = benannt(new QLabel(text, Panel3), name);
+        h->addWidget(new QLabel(titel, m_statusPanel));
+        auto* l = benannt(new QLabel(text, m_statusPanel), name);
         l->setTextFormat(Qt::PlainText);
         h->addWidget(l, 1);
         p3->addLayout(h);
         return l;
     };
-    Label14 = zeile(QStringLiteral("Drucker:"), "Label14", {});
-    Label15 = zeile(QStringLiteral("Layout:"), "Label15", {});
-    Label15->setStyleSheet(QStringLiteral("color: red"));
-    Label16 = zeile(QStringLiteral("Modus:"), "Label16", {});
-    Label18 = zeile(QStringLiteral("Exemplare: "), "Label18", QStringLiteral("1"));
-    Label18->setEnabled(false);
-    Label9 = benannt(new QLabel(Panel3), "Label9");
-    Label9->setTextFormat(Qt::PlainText);
-    Label9->setStyleSheet(QStringLiteral("color: red"));
-    Label9->hide();
-    p3->addWidget(Label9);
-    haupt->addWidget(Panel3);
+    m_printerLabel = zeile(QStringLiteral("Drucker:"), "Label14", {});
+    m_layoutLabel = zeile(QStringLiteral("Layout:"), "Label15", {});
+    m_layoutLabel->setStyleSheet(QStringLiteral("color: red"));
+    m_modeLabel = zeile(QStringLiteral("Modus:"), "Label16", {});
+    m_copiesLabel = zeile(QStringLiteral("Exemplare: "), "Label18", QStringLiteral("1"));
+    m_copiesLabel->setEnabled(false);
+    m_progressLabel = benannt(new QLabel(m_statusPanel), "Label9");
+    m_progressLabel->setTextFormat(Qt::PlainText);
+    m_progressLabel->setStyleSheet(QStringLiteral("color: red"));
+    m_progressLabel->hide();
+    p3->addWidget(m_progressLabel);
+    haupt->addWidget(m_statusPanel);
     resize(1008, 681);
 
-    connect(Druckerauswahl1, &QAction::triggered, this, &QuickPrintWindow::Druckerauswahl1Click);
-    connect(Urkundendatei1, &QAction::triggered, this, &QuickPrintWindow::Urkundendatei1Click);
-    connect(EinstellungComPort1, &QAction::triggered, this, [this] { EinstellungComPort1Click(); });
-    connect(Transponderverwenden1, &QAction::triggered, this, &QuickPrintWindow::Transponderverwenden1Click);
-    connect(Laufzeitenrunden1, &QAction::triggered, this, &QuickPrintWindow::Laufzeitenrunden1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &QuickPrintWindow::BitBtn1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QuickPrintWindow::BitBtn3Click);
-    connect(Button1, &QPushButton::clicked, this, &QuickPrintWindow::Button1Click);
+    connect(m_printerAction, &QAction::triggered, this, &QuickPrintWindow::choosePrinter);
+    connect(m_layoutFileAction, &QAction::triggered, this, &QuickPrintWindow::chooseLayoutFile);
+    connect(m_readerPortAction, &QAction::triggered, this, [this] { setUpReaderPort(); });
+    connect(m_transponderAction, &QAction::triggered, this, &QuickPrintWindow::toggleTransponder);
+    connect(m_roundTimesAction, &QAction::triggered, this, &QuickPrintWindow::toggleRoundTimes);
+    connect(m_printButton, &QPushButton::clicked, this, &QuickPrintWindow::print);
+    connect(m_searchButton, &QPushButton::clicked, this, &QuickPrintWindow::searchParticipant);
+    connect(m_reloadButton, &QPushButton::clicked, this, &QuickPrintWindow::reloadParticipants);
 }
 
 void QuickPrintWindow::druckeInPdf(const QString& pfad)
@@ -230,11 +231,11 @@ void QuickPrintWindow::druckeInPdf(const QString& pfad)
 void QuickPrintWindow::druckerAnzeigen()
 {
     if (!m_pdfPfad.isEmpty())
-        Label14->setText(QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(m_pdfPfad));
+        m_printerLabel->setText(QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(m_pdfPfad));
     else if (!m_printer->printerName().isEmpty())
-        Label14->setText(m_printer->printerName());
+        m_printerLabel->setText(m_printer->printerName());
     else
-        Label14->setText(QStringLiteral("kein Drucker ausgewählt"));
+        m_printerLabel->setText(QStringLiteral("kein Drucker ausgewählt"));
 }
 
 QString QuickPrintWindow::naechstePdfDatei()
@@ -252,18 +253,18 @@ QString QuickPrintWindow::naechstePdfDatei()
 
 bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1) {
+    if (watched == m_startNumberEdit) {
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 if (druckmodus()) {
-                    Edit1Exit();
-                    if (BitBtn1->isEnabled())
-                        BitBtn1->setFocus();
+                    leaveStartNumber();
+                    if (m_printButton->isEnabled())
+                        m_printButton->setFocus();
                 } else {
                     LaeuferSuchen();
-                    Edit1->setFocus();
-                    Edit1->selectAll();
+                    m_startNumberEdit->setFocus();
+                    m_startNumberEdit->selectAll();
                 }
                 return true;
             }
@@ -273,7 +274,7 @@ bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
             const QString t = k->text();
             if (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128) {
                 if (druckmodus() && !m_urkundendatei.isEmpty())
-                    BitBtn1->setEnabled(true);
+                    m_printButton->setEnabled(true);
                 return false;
             }
             if (!t.isEmpty()) {
@@ -281,15 +282,15 @@ bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusIn && druckmodus()) {
-            BitBtn1->setEnabled(false);
+            m_printButton->setEnabled(false);
         } else if (event->type() == QEvent::FocusOut && druckmodus()) {
-            Edit1Exit();
+            leaveStartNumber();
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void QuickPrintWindow::Urkundendatei1Click()
+void QuickPrintWindow::chooseLayoutFile()
 {
     const QString pfad
         = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
@@ -298,16 +299,16 @@ void QuickPrintWindow::Urkundendatei1Click()
     m_urkundendatei = pfad;
     if (!certificateui::layoutPruefen(m_session, pfad, certificateui::fehlendeGrafikenFrage()))
         return;
-    Label15->setText(pfad);
-    Label15->setStyleSheet(QStringLiteral("color: black"));
+    m_layoutLabel->setText(pfad);
+    m_layoutLabel->setStyleSheet(QStringLiteral("color: black"));
     if (m_session.state().Zeitmessfamilie == u"Zordex")
-        Transponderverwenden1->setEnabled(true);
-    BitBtn3->setEnabled(true);
-    Edit1->setEnabled(true);
-    Edit1->setFocus();
+        m_transponderAction->setEnabled(true);
+    m_searchButton->setEnabled(true);
+    m_startNumberEdit->setEnabled(true);
+    m_startNumberEdit->setFocus();
 }
 
-void QuickPrintWindow::Druckerauswahl1Click()
+void QuickPrintWindow::choosePrinter()
 {
     bool gewaehlt = false;
     if (m_druckerwahl) {
@@ -327,11 +328,11 @@ void QuickPrintWindow::Druckerauswahl1Click()
     druckerAnzeigen();
 }
 
-void QuickPrintWindow::Laufzeitenrunden1Click() { m_zeitRunden = Laufzeitenrunden1->isChecked(); }
+void QuickPrintWindow::toggleRoundTimes() { m_zeitRunden = m_roundTimesAction->isChecked(); }
 
-void QuickPrintWindow::Transponderverwenden1Click()
+void QuickPrintWindow::toggleTransponder()
 {
-    if (!Transponderverwenden1->isChecked()) {
+    if (!m_transponderAction->isChecked()) {
         m_leser->schliessen();
         return;
     }
@@ -343,16 +344,16 @@ void QuickPrintWindow::Transponderverwenden1Click()
                                "von 9.600 Baud eingestellt. Möchten Sie diese Einstellung beibehalten?"),
                 MsgType::Information, MsgButtons::YesNo)
             == MsgResult::No)
-            EinstellungComPort1Click();
+            setUpReaderPort();
     }
     const int baud = m_port.baudRate > 0 ? m_port.baudRate : certificates::UrkundenLeser::kBaud;
     if (!m_leser->oeffnen(serialDevicePath(m_port.port), baud)) {
         m_session.prompter().error(m_leser->fehler());
-        Transponderverwenden1->setChecked(false);
+        m_transponderAction->setChecked(false);
     }
 }
 
-bool QuickPrintWindow::EinstellungComPort1Click()
+bool QuickPrintWindow::setUpReaderPort()
 {
     SerialPortDialog dialog(m_session, m_port, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -363,7 +364,8 @@ bool QuickPrintWindow::EinstellungComPort1Click()
 
 void QuickPrintWindow::anzeigeLeeren()
 {
-    for (QLabel* l : { Label3, Label4, Label5, Label6, Label7, Label8 })
+    for (QLabel* l :
+        { m_clubLabel, m_classLabel, m_competitionLabel, m_performanceLabel, m_singleResultLabel, m_totalResultLabel })
         l->clear();
 }
 
@@ -374,59 +376,59 @@ bool QuickPrintWindow::LaeuferSuchen()
         m_session.document().TeilnehmerLaden();
         m_session.state().ErgebnisseVorhanden = false;
     }
-    StringAlignGrid1->setRowCount(0);
+    m_memberGrid->setRowCount(0);
     m_treffer = {};
     const QStringList& wk = m_session.document().Wettkampfdatei();
     // The record kind follows the participant's competition; the search below needs it first.
     certificates::Schnellsuche vorab = certificates::Schnellsuchen(
-        wk, Edit1->text(), m_zeiten.liste, m_zeitRunden, false, 1, false, Zeitaufloesung::Zehntel);
+        wk, m_startNumberEdit->text(), m_zeiten.liste, m_zeitRunden, false, 1, false, Zeitaufloesung::Zehntel);
     if (vorab.ergebnis != E::Unlesbar && vorab.ergebnis != E::NichtGefunden) {
         const bool fehlt = vorab.erfassungsmaske > 2
-            ? !InRundenlisteEnthalten(Edit1->text().toInt(), m_zeiten.liste.runden)
-            : !InZeitlisteEnthalten(Edit1->text().toInt(), m_zeiten.liste.zeiten);
+            ? !InRundenlisteEnthalten(m_startNumberEdit->text().toInt(), m_zeiten.liste.runden)
+            : !InZeitlisteEnthalten(m_startNumberEdit->text().toInt(), m_zeiten.liste.zeiten);
         certificates::ZeitListeFuer(
             m_zeiten, wk, m_session.document().WettkampfDateiName(), vorab.erfassungsmaske, fehlt);
     }
-    const certificates::Schnellsuche s
-        = certificates::Schnellsuchen(wk, Edit1->text(), m_zeiten.liste, m_zeitRunden, !druckmodus(), m_exemplare,
-            m_drucker->gesamtwertungszeile(), zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
+    const certificates::Schnellsuche s = certificates::Schnellsuchen(wk, m_startNumberEdit->text(), m_zeiten.liste,
+        m_zeitRunden, !druckmodus(), m_exemplare, m_drucker->gesamtwertungszeile(),
+        zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
     switch (s.ergebnis) {
     case E::Unlesbar:
-        Label2->setText(QStringLiteral("Fehler beim Lesen der Startnummer"));
+        m_nameLabel->setText(QStringLiteral("Fehler beim Lesen der Startnummer"));
         anzeigeLeeren();
         return false;
     case E::NichtGefunden:
-        if (!Edit1->text().isEmpty()) {
+        if (!m_startNumberEdit->text().isEmpty()) {
             m_session.sound().playNotice();
-            Label9->hide();
-            BitBtn1->setEnabled(false);
-            Label2->setText(QStringLiteral("Startnummer nicht gefunden"));
+            m_progressLabel->hide();
+            m_printButton->setEnabled(false);
+            m_nameLabel->setText(QStringLiteral("Startnummer nicht gefunden"));
             anzeigeLeeren();
         }
         return false;
     case E::KeinTeamergebnis:
-        Label2->setText(s.name + QStringLiteral(", ") + s.vorname);
-        Label4->setText(s.klasseAnzeige);
-        Label3->setText(s.verein);
-        Label5->setText(s.wettbewerb);
-        Label6->setText(QStringLiteral("Für diesen Läufer wurde kein"));
-        Label7->setText(QStringLiteral("Mannschaftsergebnis gefunden."));
-        Label8->clear();
-        Panel2->setVisible(true);
+        m_nameLabel->setText(s.name + QStringLiteral(", ") + s.vorname);
+        m_classLabel->setText(s.klasseAnzeige);
+        m_clubLabel->setText(s.verein);
+        m_competitionLabel->setText(s.wettbewerb);
+        m_performanceLabel->setText(QStringLiteral("Für diesen Läufer wurde kein"));
+        m_singleResultLabel->setText(QStringLiteral("Mannschaftsergebnis gefunden."));
+        m_totalResultLabel->clear();
+        m_teamPanel->setVisible(true);
         m_session.sound().playNotice();
-        BitBtn1->setEnabled(false);
+        m_printButton->setEnabled(false);
         return false;
     case E::KeinErgebnis:
-        Label2->setText(s.name + QStringLiteral(", ") + s.vorname);
-        Label4->setText(s.klasseAnzeige);
-        Label3->setText(s.verein);
-        Label5->setText(s.wettbewerb);
-        Label6->setText(QStringLiteral("Für den gesuchten Teilnehmer"));
-        Label7->setText(QStringLiteral("wurde kein Ergebnis registriert"));
-        Label8->clear();
+        m_nameLabel->setText(s.name + QStringLiteral(", ") + s.vorname);
+        m_classLabel->setText(s.klasseAnzeige);
+        m_clubLabel->setText(s.verein);
+        m_competitionLabel->setText(s.wettbewerb);
+        m_performanceLabel->setText(QStringLiteral("Für den gesuchten Teilnehmer"));
+        m_singleResultLabel->setText(QStringLiteral("wurde kein Ergebnis registriert"));
+        m_totalResultLabel->clear();
         m_session.sound().playNotice();
-        Label9->hide();
-        BitBtn1->setEnabled(false);
+        m_progressLabel->hide();
+        m_printButton->setEnabled(false);
         return false;
     case E::Gefunden:
         break;
@@ -439,51 +441,51 @@ bool QuickPrintWindow::LaeuferSuchen()
 
 void QuickPrintWindow::zeigen(const certificates::Schnellsuche& s)
 {
-    Label2->setText(s.name + QStringLiteral(", ") + s.vorname);
-    Label4->setText(s.klasseAnzeige);
-    Label3->setText(s.verein);
-    Label5->setText(s.wettbewerb);
-    Label6->setText(s.leistung);
-    Label7->setText(s.einzel);
-    Label8->setText(s.gesamt);
-    Panel2->setVisible(s.teamwertungen);
-    StringAlignGrid1->setRowCount(static_cast<int>(s.mitglieder.size()));
+    m_nameLabel->setText(s.name + QStringLiteral(", ") + s.vorname);
+    m_classLabel->setText(s.klasseAnzeige);
+    m_clubLabel->setText(s.verein);
+    m_competitionLabel->setText(s.wettbewerb);
+    m_performanceLabel->setText(s.leistung);
+    m_singleResultLabel->setText(s.einzel);
+    m_totalResultLabel->setText(s.gesamt);
+    m_teamPanel->setVisible(s.teamwertungen);
+    m_memberGrid->setRowCount(static_cast<int>(s.mitglieder.size()));
     for (int r = 0; r < s.mitglieder.size(); ++r) {
         const auto& m = s.mitglieder.at(r);
         const QStringList zellen = { m.startnummer, m.name, m.leistung, m.runden };
         for (int c = 0; c < 4; ++c)
-            StringAlignGrid1->setItem(r, c, new QTableWidgetItem(zellen.at(c)));
+            m_memberGrid->setItem(r, c, new QTableWidgetItem(zellen.at(c)));
     }
 }
 
-void QuickPrintWindow::Edit1Exit()
+void QuickPrintWindow::leaveStartNumber()
 {
-    if (Edit1->text().isEmpty())
+    if (m_startNumberEdit->text().isEmpty())
         return;
     if (!LaeuferSuchen()) {
-        Edit1->clear();
-        BitBtn3->setFocus();
+        m_startNumberEdit->clear();
+        m_searchButton->setFocus();
         return;
     }
     if (druckmodus() && !m_urkundendatei.isEmpty()) {
-        BitBtn1->setEnabled(true);
-        BitBtn1->setFocus();
+        m_printButton->setEnabled(true);
+        m_printButton->setFocus();
     }
 }
 
-void QuickPrintWindow::BitBtn3Click()
+void QuickPrintWindow::searchParticipant()
 {
     const QString nr = m_suche ? m_suche(this) : QString();
     if (nr.isEmpty())
         return;
-    Edit1->setText(nr);
+    m_startNumberEdit->setText(nr);
     m_session.state().GefundeneStartnummer.clear();
-    Edit1Exit();
+    leaveStartNumber();
 }
 
-void QuickPrintWindow::Button1Click() { m_session.document().TeilnehmerLaden(); }
+void QuickPrintWindow::reloadParticipants() { m_session.document().TeilnehmerLaden(); }
 
-void QuickPrintWindow::BitBtn1Click()
+void QuickPrintWindow::print()
 {
     if (!druckmodus() || m_urkundendatei.isEmpty() || m_treffer.zeilen.isEmpty() || m_drucker->laeuft())
         return;
@@ -493,8 +495,8 @@ void QuickPrintWindow::BitBtn1Click()
         return;
     }
     m_ticks = 0;
-    Label9->setText(QStringLiteral("Urkunde wird gedruckt "));
-    Label9->show();
+    m_progressLabel->setText(QStringLiteral("Urkunde wird gedruckt "));
+    m_progressLabel->show();
     m_fortschritt->start();
     certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, m_zeitRunden);
     a.Staffel = m_treffer.staffel;
@@ -518,7 +520,7 @@ void QuickPrintWindow::BitBtn1Click()
             QStringLiteral("Urkundendruck"), 1, false)
         && m_drucker->drucken(printer, a))
         ++m_gedruckt;
-    Edit1->setFocus();
+    m_startNumberEdit->setFocus();
     m_leser->setAngehalten(false);
 }
 
@@ -526,11 +528,11 @@ void QuickPrintWindow::startnummerGelesen(int startnummer)
 {
     const QString nr = QString::number(startnummer);
     // The same transponder presented twice in a row prints once.
-    if (Edit1->text() == nr)
+    if (m_startNumberEdit->text() == nr)
         return;
-    Edit1->setText(nr);
+    m_startNumberEdit->setText(nr);
     if (LaeuferSuchen() && druckmodus() && !m_urkundendatei.isEmpty())
-        BitBtn1Click();
+        print();
 }
 
 void QuickPrintWindow::closeEvent(QCloseEvent* event)

@@ -53,46 +53,46 @@ public:
     int gedruckteUrkunden() const { return m_gedruckt; }
 
     bool druckmodus() const { return m_tag == 0; }
-    void Urkundendatei1Click();
-    void Druckerauswahl1Click();
-    void Transponderverwenden1Click();
+    void chooseLayoutFile();
+    void choosePrinter();
+    void toggleTransponder();
     // The reader's port settings; false when cancelled.
-    bool EinstellungComPort1Click();
-    void Laufzeitenrunden1Click();
+    bool setUpReaderPort();
+    void toggleRoundTimes();
     bool LaeuferSuchen();
-    void Edit1Exit();
-    void BitBtn1Click(); // print
-    void BitBtn3Click(); // participant search
-    void Button1Click(); // reload the event file
+    void leaveStartNumber();
+    void print();
+    void searchParticipant();
+    void reloadParticipants(); // reload the event file
     void startnummerGelesen(int startnummer);
 
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QFrame* Panel3 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLabel* Label18 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* Einstellungen1 = nullptr;
-    QAction* Druckerauswahl1 = nullptr;
-    QAction* Urkundendatei1 = nullptr;
-    QAction* EinstellungComPort1 = nullptr;
-    QAction* Transponderverwenden1 = nullptr;
-    QAction* Laufzeitenrunden1 = nullptr;
+    QLineEdit* m_startNumberEdit = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_reloadButton = nullptr;
+    QFrame* m_participantPanel = nullptr;
+    QFrame* m_teamPanel = nullptr;
+    QFrame* m_statusPanel = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_clubLabel = nullptr;
+    QLabel* m_classLabel = nullptr;
+    QLabel* m_competitionLabel = nullptr;
+    QLabel* m_performanceLabel = nullptr;
+    QLabel* m_singleResultLabel = nullptr;
+    QLabel* m_totalResultLabel = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    QLabel* m_printerLabel = nullptr;
+    QLabel* m_layoutLabel = nullptr;
+    QLabel* m_modeLabel = nullptr;
+    QLabel* m_copiesLabel = nullptr;
+    QTableWidget* m_memberGrid = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_settingsMenu = nullptr;
+    QAction* m_printerAction = nullptr;
+    QAction* m_layoutFileAction = nullptr;
+    QAction* m_readerPortAction = nullptr;
+    QAction* m_transponderAction = nullptr;
+    QAction* m_roundTimesAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -35,33 +35,33 @@ public:
     Urkundendrucker& drucker() { return *m_drucker; }
 
     void TeilnehmerLaden();
-    void StringGridLesen();
-    void StringAlignGrid1FixedColClick(int col);
-    void StringAlignGrid1Click();
-    void BitBtn1Click(); // choose the layout
-    void BitBtn2Click(); // print
-    void BitBtn4Click(); // refresh
-    void Button1Click(); // select all
+    void fillParticipantGrid();
+    void sortByColumn(int col);
+    void selectionChanged();
+    void chooseLayout();
+    void print();
+    void refresh();
+    void selectAll();
 
     const QStringList& Wettkampfdaten() const { return m_wettkampfdaten; }
     bool wartetAufBestaetigung() const { return m_wartet; }
 
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QCheckBox* BitCheckBox1 = nullptr;
-    QCheckBox* BitCheckBox2 = nullptr;
-    QCheckBox* BitCheckBox3 = nullptr;
-    QCheckBox* BitCheckBox4 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QLineEdit* m_layoutEdit = nullptr;
+    QPushButton* m_layoutButton = nullptr;
+    QTableWidget* m_participantGrid = nullptr;
+    QComboBox* m_competitionBox = nullptr;
+    QRadioButton* m_orderedOnlyRadio = nullptr;
+    QRadioButton* m_allParticipantsRadio = nullptr;
+    QCheckBox* m_hidePrintedCheck = nullptr;
+    QCheckBox* m_skipWithoutResultCheck = nullptr;
+    QCheckBox* m_withoutResultCheck = nullptr;
+    QCheckBox* m_roundTimesCheck = nullptr;
+    QLabel* m_totalLabel = nullptr;
+    QLabel* m_selectedLabel = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QPushButton* m_selectAllButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_printButton = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

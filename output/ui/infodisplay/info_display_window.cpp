@@ -100,20 +100,20 @@ InfoCompetitionDialog::InfoCompetitionDialog(
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll);
     auto* knoepfe = new QHBoxLayout;
-    Uebernehmen = benannt(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");
-    Abbruch = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
-    Uebernehmen->setEnabled(false);
+    m_acceptButton = benannt(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");
+    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    m_acceptButton->setEnabled(false);
     knoepfe->addStretch();
-    knoepfe->addWidget(Uebernehmen);
-    knoepfe->addWidget(Abbruch);
+    knoepfe->addWidget(m_acceptButton);
+    knoepfe->addWidget(m_cancelButton);
     layout->addLayout(knoepfe);
     for (QCheckBox* box : std::as_const(m_boxes))
         connect(box, &QCheckBox::clicked, this, [this] {
-            Uebernehmen->setEnabled(
+            m_acceptButton->setEnabled(
                 std::any_of(m_boxes.begin(), m_boxes.end(), [](QCheckBox* b) { return b->isChecked(); }));
         });
-    connect(Uebernehmen, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_acceptButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QStringList InfoCompetitionDialog::gewaehlt() const
@@ -147,62 +147,63 @@ InfoDisplayOptionsDialog::InfoDisplayOptionsDialog(Session& session, QWidget* pa
         s->setValue(wert);
         return s;
     };
-    Fensterfarbe = farbe("Fensterfarbe", o.clWindow);
-    Schriftfarbe = farbe("Schriftfarbe", o.clFont);
-    Zeilenfarbe1 = farbe("Zeilenfarbe1", o.clBackground);
-    Zeilenfarbe2 = farbe("Zeilenfarbe2", o.clAlternate);
-    Schriftart = benannt(new QFontComboBox(this), "Schriftart");
-    Schriftart->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
-    Schriftart->setCurrentFont(QFont(o.Schriftart));
-    FontSize1 = zahl("FontSize1", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize1);
-    Rotationsintervall
+    m_windowColourPanel = farbe("Fensterfarbe", o.clWindow);
+    m_fontColourPanel = farbe("Schriftfarbe", o.clFont);
+    m_rowColour1Panel = farbe("Zeilenfarbe1", o.clBackground);
+    m_rowColour2Panel = farbe("Zeilenfarbe2", o.clAlternate);
+    m_fontBox = benannt(new QFontComboBox(this), "Schriftart");
+    m_fontBox->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
+    m_fontBox->setCurrentFont(QFont(o.Schriftart));
+    m_finishFontSizeSpin = zahl("FontSize1", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize1);
+    m_rotationIntervalSpin
         = zahl("Rotationsintervall", Anzeigeoptionen::MinRotationIntervall / 1000, 3600, o.RotationIntervall / 1000);
-    AnzJubiRunden = zahl("AnzJubiRunden", 1, 1000000, o.AnzJubiRunden);
-    FontSize2 = zahl("FontSize2", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize2);
-    AnzTopResult = zahl("AnzTopResult", 0, Anzeigeoptionen::MaxTopResult, o.AnzTopResult);
+    m_jubileeLapsSpin = zahl("AnzJubiRunden", 1, 1000000, o.AnzJubiRunden);
+    m_leaderboardFontSizeSpin
+        = zahl("FontSize2", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize2);
+    m_topResultsSpin = zahl("AnzTopResult", 0, Anzeigeoptionen::MaxTopResult, o.AnzTopResult);
 
     auto* layout = new QVBoxLayout(this);
     auto* oben = new QFormLayout;
-    oben->addRow(QStringLiteral("Fensterfarbe"), Fensterfarbe);
-    oben->addRow(QStringLiteral("Schriftfarbe Fenster"), Schriftfarbe);
-    oben->addRow(QStringLiteral("Schriftart"), Schriftart);
+    oben->addRow(QStringLiteral("Fensterfarbe"), m_windowColourPanel);
+    oben->addRow(QStringLiteral("Schriftfarbe Fenster"), m_fontColourPanel);
+    oben->addRow(QStringLiteral("Schriftart"), m_fontBox);
     layout->addLayout(oben);
     auto* tabellen = new QGroupBox(QStringLiteral(" Ergebnistabellen "), this);
     auto* t = new QFormLayout(tabellen);
-    t->addRow(QStringLiteral("Zeilenfarbe 1"), Zeilenfarbe1);
-    t->addRow(QStringLiteral("Zeilenfarbe 2"), Zeilenfarbe2);
+    t->addRow(QStringLiteral("Zeilenfarbe 1"), m_rowColour1Panel);
+    t->addRow(QStringLiteral("Zeilenfarbe 2"), m_rowColour2Panel);
     layout->addWidget(tabellen);
     auto* einlauf = new QGroupBox(QStringLiteral(" Einlaufliste "), this);
     auto* e = new QFormLayout(einlauf);
-    e->addRow(QStringLiteral("Schriftgröße"), FontSize1);
-    e->addRow(QStringLiteral("Rotationsintervall"), Rotationsintervall);
+    e->addRow(QStringLiteral("Schriftgröße"), m_finishFontSizeSpin);
+    e->addRow(QStringLiteral("Rotationsintervall"), m_rotationIntervalSpin);
     auto* filter = new QHBoxLayout;
-    filter->addWidget(AnzJubiRunden);
+    filter->addWidget(m_jubileeLapsSpin);
     filter->addWidget(new QLabel(QStringLiteral(". Runde anzeigen"), einlauf));
     e->addRow(QStringLiteral("Filtermodus:   jede"), filter);
     layout->addWidget(einlauf);
     auto* leader = new QGroupBox(QStringLiteral(" Leaderboard "), this);
     auto* l = new QFormLayout(leader);
-    l->addRow(QStringLiteral("Schriftgröße"), FontSize2);
+    l->addRow(QStringLiteral("Schriftgröße"), m_leaderboardFontSizeSpin);
     auto* anzahl = new QHBoxLayout;
-    anzahl->addWidget(AnzTopResult);
+    anzahl->addWidget(m_topResultsSpin);
     anzahl->addWidget(new QLabel(QStringLiteral("männlich/weiblich"), leader));
     l->addRow(QStringLiteral("Anzahl im Leaderboard"), anzahl);
     layout->addWidget(leader);
     auto* knoepfe = new QHBoxLayout;
-    Uebernehmen = benannt(new QPushButton(QStringLiteral("&Übernehmen"), this), "Uebernehmen");
-    Uebernehmen->setToolTip(QStringLiteral("Daten speichern"));
-    Abbruch = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
-    Abbruch->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
+    m_acceptButton = benannt(new QPushButton(QStringLiteral("&Übernehmen"), this), "Uebernehmen");
+    m_acceptButton->setToolTip(QStringLiteral("Daten speichern"));
+    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    m_cancelButton->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
     knoepfe->addStretch();
-    knoepfe->addWidget(Uebernehmen);
-    knoepfe->addWidget(Abbruch);
+    knoepfe->addWidget(m_acceptButton);
+    knoepfe->addWidget(m_cancelButton);
     layout->addLayout(knoepfe);
-    connect(Uebernehmen, &QPushButton::clicked, this, [this] {
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] {
         if (uebernehmen())
             accept();
     });
-    connect(Abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool InfoDisplayOptionsDialog::eventFilter(QObject* watched, QEvent* event)
@@ -220,16 +221,16 @@ bool InfoDisplayOptionsDialog::eventFilter(QObject* watched, QEvent* event)
 bool InfoDisplayOptionsDialog::uebernehmen()
 {
     Anzeigeoptionen o;
-    o.clWindow = infodisplay::farbeAlsText(Fensterfarbe->property("farbe").value<QColor>());
-    o.clFont = infodisplay::farbeAlsText(Schriftfarbe->property("farbe").value<QColor>());
-    o.clBackground = infodisplay::farbeAlsText(Zeilenfarbe1->property("farbe").value<QColor>());
-    o.clAlternate = infodisplay::farbeAlsText(Zeilenfarbe2->property("farbe").value<QColor>());
-    o.Schriftart = Schriftart->currentFont().family();
-    o.FontSize1 = FontSize1->value();
-    o.FontSize2 = FontSize2->value();
-    o.RotationIntervall = Rotationsintervall->value() * 1000;
-    o.AnzJubiRunden = AnzJubiRunden->value();
-    o.AnzTopResult = AnzTopResult->value();
+    o.clWindow = infodisplay::farbeAlsText(m_windowColourPanel->property("farbe").value<QColor>());
+    o.clFont = infodisplay::farbeAlsText(m_fontColourPanel->property("farbe").value<QColor>());
+    o.clBackground = infodisplay::farbeAlsText(m_rowColour1Panel->property("farbe").value<QColor>());
+    o.clAlternate = infodisplay::farbeAlsText(m_rowColour2Panel->property("farbe").value<QColor>());
+    o.Schriftart = m_fontBox->currentFont().family();
+    o.FontSize1 = m_finishFontSizeSpin->value();
+    o.FontSize2 = m_leaderboardFontSizeSpin->value();
+    o.RotationIntervall = m_rotationIntervalSpin->value() * 1000;
+    o.AnzJubiRunden = m_jubileeLapsSpin->value();
+    o.AnzTopResult = m_topResultsSpin->value();
     const QString fehler = o.speichern(m_session.settings());
     if (!fehler.isEmpty()) {
         m_session.prompter().message(fehler, MsgType::Error);
@@ -252,62 +253,62 @@ InfoDisplayWindow::InfoDisplayWindow(Session& session, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel2 = benannt(new QWidget(this), "Panel2");
-    Panel2->setAutoFillBackground(true);
-    Panel2->setFixedHeight(55);
-    auto* kopf = new QHBoxLayout(Panel2);
-    Titel = benannt(new QLabel(Panel2), "Titel");
-    Label4 = benannt(new QLabel(Panel2), "Label4");
-    kopf->addWidget(Titel, 1);
-    kopf->addWidget(Label4);
+    m_headPanel = benannt(new QWidget(this), "Panel2");
+    m_headPanel->setAutoFillBackground(true);
+    m_headPanel->setFixedHeight(55);
+    auto* kopf = new QHBoxLayout(m_headPanel);
+    m_titleLabel = benannt(new QLabel(m_headPanel), "Titel");
+    m_pageLabel = benannt(new QLabel(m_headPanel), "Label4");
+    kopf->addWidget(m_titleLabel, 1);
+    kopf->addWidget(m_pageLabel);
     kopf->setContentsMargins(10, 0, 30, 0);
-    layout->addWidget(Panel2);
+    layout->addWidget(m_headPanel);
 
-    leaderboard_panel = benannt(new QWidget(this), "leaderboard_panel");
-    auto* lb = new QHBoxLayout(leaderboard_panel);
+    m_leaderboardPanel = benannt(new QWidget(this), "leaderboard_panel");
+    auto* lb = new QHBoxLayout(m_leaderboardPanel);
     lb->setContentsMargins(0, 0, 0, 0);
-    StringAlignGrid2 = tabelle(leaderboard_panel, "StringAlignGrid2");
-    StringAlignGrid3 = tabelle(leaderboard_panel, "StringAlignGrid3");
-    lb->addWidget(StringAlignGrid2);
-    lb->addWidget(StringAlignGrid3);
-    layout->addWidget(leaderboard_panel);
+    m_menGrid = tabelle(m_leaderboardPanel, "StringAlignGrid2");
+    m_womenGrid = tabelle(m_leaderboardPanel, "StringAlignGrid3");
+    lb->addWidget(m_menGrid);
+    lb->addWidget(m_womenGrid);
+    layout->addWidget(m_leaderboardPanel);
 
-    am_einlauf_panel = benannt(new QWidget(this), "am_einlauf_panel");
-    auto* el = new QVBoxLayout(am_einlauf_panel);
+    m_finishPanel = benannt(new QWidget(this), "am_einlauf_panel");
+    auto* el = new QVBoxLayout(m_finishPanel);
     el->setContentsMargins(0, 0, 0, 0);
-    EinlaufGrid = tabelle(am_einlauf_panel, "EinlaufGrid");
-    el->addWidget(EinlaufGrid);
-    layout->addWidget(am_einlauf_panel, 1);
+    m_finishGrid = tabelle(m_finishPanel, "EinlaufGrid");
+    el->addWidget(m_finishGrid);
+    layout->addWidget(m_finishPanel, 1);
 
-    am_gesamt_Panel = benannt(new QWidget(this), "am_gesamt_Panel");
-    auto* gp = new QVBoxLayout(am_gesamt_Panel);
-    GelaufeneRunden = benannt(new QLabel(QStringLiteral("gelaufene Runden"), am_gesamt_Panel), "GelaufeneRunden");
-    Ges_Runden_L = benannt(new QLabel(QStringLiteral("0"), am_gesamt_Panel), "Ges_Runden_L");
-    Ges_Runden_L->setAlignment(Qt::AlignCenter);
-    Panel4 = benannt(new QLabel(am_gesamt_Panel), "Panel4");
-    gp->addWidget(GelaufeneRunden, 0, Qt::AlignHCenter);
-    gp->addWidget(Ges_Runden_L, 1);
-    gp->addWidget(Panel4);
-    layout->addWidget(am_gesamt_Panel, 1);
+    m_totalPanel = benannt(new QWidget(this), "am_gesamt_Panel");
+    auto* gp = new QVBoxLayout(m_totalPanel);
+    m_lapsCaptionLabel = benannt(new QLabel(QStringLiteral("gelaufene Runden"), m_totalPanel), "GelaufeneRunden");
+    m_totalLapsLabel = benannt(new QLabel(QStringLiteral("0"), m_totalPanel), "Ges_Runden_L");
+    m_totalLapsLabel->setAlignment(Qt::AlignCenter);
+    m_jubileeLabel = benannt(new QLabel(m_totalPanel), "Panel4");
+    gp->addWidget(m_lapsCaptionLabel, 0, Qt::AlignHCenter);
+    gp->addWidget(m_totalLapsLabel, 1);
+    gp->addWidget(m_jubileeLabel);
+    layout->addWidget(m_totalPanel, 1);
 
-    Panel3 = benannt(new QWidget(this), "Panel3");
-    auto* p3 = new QVBoxLayout(Panel3);
-    ListBox1 = benannt(new QListWidget(Panel3), "ListBox1");
-    CloseButton = benannt(new QPushButton(QStringLiteral("&Close"), Panel3), "CloseButton");
-    p3->addWidget(ListBox1);
-    p3->addWidget(CloseButton);
-    layout->addWidget(Panel3);
-    Panel3->hide();
-    connect(CloseButton, &QPushButton::clicked, this, [this] {
-        ListBox1->clear();
-        Panel3->hide();
+    m_numberListPanel = benannt(new QWidget(this), "Panel3");
+    auto* p3 = new QVBoxLayout(m_numberListPanel);
+    m_numberList = benannt(new QListWidget(m_numberListPanel), "ListBox1");
+    m_closeListButton = benannt(new QPushButton(QStringLiteral("&Close"), m_numberListPanel), "CloseButton");
+    p3->addWidget(m_numberList);
+    p3->addWidget(m_closeListButton);
+    layout->addWidget(m_numberListPanel);
+    m_numberListPanel->hide();
+    connect(m_closeListButton, &QPushButton::clicked, this, [this] {
+        m_numberList->clear();
+        m_numberListPanel->hide();
     });
 
-    Panel1 = benannt(new QWidget(this), "Panel1");
-    auto* p1 = new QHBoxLayout(Panel1);
-    Label2 = benannt(new QLabel(Panel1), "Label2");
-    p1->addWidget(Label2);
-    layout->addWidget(Panel1);
+    m_statusPanel = benannt(new QWidget(this), "Panel1");
+    auto* p1 = new QHBoxLayout(m_statusPanel);
+    m_statusLabel = benannt(new QLabel(m_statusPanel), "Label2");
+    p1->addWidget(m_statusLabel);
+    layout->addWidget(m_statusPanel);
 
     const auto aktion = [this](const QString& text, const char* name, bool pruefbar) {
         auto* a = benannt(new QAction(text, this), name);
@@ -315,46 +316,46 @@ InfoDisplayWindow::InfoDisplayWindow(Session& session, QWidget* parent)
         addAction(a);
         return a;
     };
-    AnzEinlaufliste = aktion(QStringLiteral("Anzeige Einlaufliste"), "AnzEinlaufliste", true);
-    AnzRotation = aktion(QStringLiteral("rotierende Ergebnisanzeige"), "AnzRotation", true);
-    AnzGesamtrunden = aktion(QStringLiteral("Anzeige Gesamtrunden"), "AnzGesamtrunden", true);
-    AnzJubilaeum = aktion(QStringLiteral("Anzeige Jubiläumsrunden"), "AnzJubilaeum", true);
+    m_finishListAction = aktion(QStringLiteral("Anzeige Einlaufliste"), "AnzEinlaufliste", true);
+    m_rotationAction = aktion(QStringLiteral("rotierende Ergebnisanzeige"), "AnzRotation", true);
+    m_totalLapsAction = aktion(QStringLiteral("Anzeige Gesamtrunden"), "AnzGesamtrunden", true);
+    m_jubileeAction = aktion(QStringLiteral("Anzeige Jubiläumsrunden"), "AnzJubilaeum", true);
     auto* trenner1 = new QAction(this);
     trenner1->setSeparator(true);
     addAction(trenner1);
-    Streckenauswahl = aktion(QStringLiteral("&Streckenauswahl"), "Streckenauswahl", false);
-    Streckenauswahl->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    Startnummernliste = aktion(QStringLiteral("St&artnummernliste"), "Startnummernliste", false);
-    Startnummernliste->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    Aktualisieren = aktion(QStringLiteral("An&zeige aktualisieren"), "Aktualisieren", false);
-    Aktualisieren->setShortcut(QKeySequence(Qt::Key_F5));
-    Aktualisieren->setEnabled(false);
-    Schliessen = aktion(QStringLiteral("S&chließen"), "Schliessen", false);
-    Schliessen->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    m_coursesAction = aktion(QStringLiteral("&Streckenauswahl"), "Streckenauswahl", false);
+    m_coursesAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    m_numberListAction = aktion(QStringLiteral("St&artnummernliste"), "Startnummernliste", false);
+    m_numberListAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    m_refreshAction = aktion(QStringLiteral("An&zeige aktualisieren"), "Aktualisieren", false);
+    m_refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+    m_refreshAction->setEnabled(false);
+    m_closeAction = aktion(QStringLiteral("S&chließen"), "Schliessen", false);
+    m_closeAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     auto* trenner2 = new QAction(this);
     trenner2->setSeparator(true);
     addAction(trenner2);
-    Anzeigeoptionen = aktion(QStringLiteral("Anzeige&optionen"), "Anzeigeoptionen", false);
-    Maximiert = aktion(QStringLiteral("&Maximiert"), "Maximiert", true);
-    Maximiert->setChecked(true);
-    AnzEinlaufliste->setChecked(true);
-    AnzGesamtrunden->setEnabled(false);
+    m_optionsAction = aktion(QStringLiteral("Anzeige&optionen"), "Anzeigeoptionen", false);
+    m_maximisedAction = aktion(QStringLiteral("&Maximiert"), "Maximiert", true);
+    m_maximisedAction->setChecked(true);
+    m_finishListAction->setChecked(true);
+    m_totalLapsAction->setEnabled(false);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(AnzEinlaufliste, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Einlaufliste); });
-    connect(AnzRotation, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Rotation); });
-    connect(AnzGesamtrunden, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Gesamtrunden); });
-    connect(AnzJubilaeum, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Jubilaeumsrunden); });
-    connect(Streckenauswahl, &QAction::triggered, this, &InfoDisplayWindow::Konfiguration1Click);
-    connect(Startnummernliste, &QAction::triggered, this, &InfoDisplayWindow::Startnummernliste1Click);
-    connect(Aktualisieren, &QAction::triggered, this, [this] { m_display->aktualisieren(); });
-    connect(Schliessen, &QAction::triggered, this, &QWidget::close);
-    connect(Anzeigeoptionen, &QAction::triggered, this, &InfoDisplayWindow::anzeigeoptionen1Click);
-    connect(Maximiert, &QAction::triggered, this, &InfoDisplayWindow::Maximiert1Click);
+    connect(m_finishListAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Einlaufliste); });
+    connect(m_rotationAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Rotation); });
+    connect(m_totalLapsAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Gesamtrunden); });
+    connect(m_jubileeAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Jubilaeumsrunden); });
+    connect(m_coursesAction, &QAction::triggered, this, &InfoDisplayWindow::chooseCourses);
+    connect(m_numberListAction, &QAction::triggered, this, &InfoDisplayWindow::showStartNumberList);
+    connect(m_refreshAction, &QAction::triggered, this, [this] { m_display->aktualisieren(); });
+    connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_optionsAction, &QAction::triggered, this, &InfoDisplayWindow::editDisplayOptions);
+    connect(m_maximisedAction, &QAction::triggered, this, &InfoDisplayWindow::toggleMaximised);
     connect(m_display, &infodisplay::InfoDisplay::geaendert, this, &InfoDisplayWindow::darstellen);
 
-    leaderboard_panel->hide();
-    am_gesamt_Panel->hide();
+    m_leaderboardPanel->hide();
+    m_totalPanel->hide();
     stil();
     darstellen();
 }
@@ -380,7 +381,7 @@ void InfoDisplayWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The layout gives the grids their new size after this event: columns and pages follow then.
     QTimer::singleShot(0, this, [this] {
-        if (am_gesamt_Panel->isVisible())
+        if (m_totalPanel->isVisible())
             Set_GesRundenLabel_FontSize();
         else
             spaltenSetzen();
@@ -390,21 +391,21 @@ void InfoDisplayWindow::resizeEvent(QResizeEvent* event)
 
 void InfoDisplayWindow::seitengroesse()
 {
-    const int zeilenHoehe = EinlaufGrid->verticalHeader()->defaultSectionSize();
-    const int fontPixel = -QFontMetrics(EinlaufGrid->font()).height();
+    const int zeilenHoehe = m_finishGrid->verticalHeader()->defaultSectionSize();
+    const int fontPixel = -QFontMetrics(m_finishGrid->font()).height();
     m_display->setZeilenProSeite(
-        infodisplay::zeilenProSeite(EinlaufGrid->viewport()->height() + EinlaufGrid->horizontalHeader()->height(),
-            EinlaufGrid->horizontalHeader()->height(), zeilenHoehe, fontPixel));
+        infodisplay::zeilenProSeite(m_finishGrid->viewport()->height() + m_finishGrid->horizontalHeader()->height(),
+            m_finishGrid->horizontalHeader()->height(), zeilenHoehe, fontPixel));
 }
 
-void InfoDisplayWindow::Konfiguration1Click()
+void InfoDisplayWindow::chooseCourses()
 {
     InfoCompetitionDialog dialog(m_display->wettbewerbe(), m_display->gewaehlt(), this);
     if (dialog.exec() == QDialog::Accepted) {
         seitengroesse();
         m_display->streckenWaehlen(dialog.gewaehlt());
-        AnzGesamtrunden->setEnabled(m_display->rundenlauf());
-        Aktualisieren->setEnabled(true);
+        m_totalLapsAction->setEnabled(m_display->rundenlauf());
+        m_refreshAction->setEnabled(true);
     } else {
         m_session.document().TeilnehmerLaden();
         m_display->anmelden();
@@ -412,7 +413,7 @@ void InfoDisplayWindow::Konfiguration1Click()
     darstellen();
 }
 
-void InfoDisplayWindow::anzeigeoptionen1Click()
+void InfoDisplayWindow::editDisplayOptions()
 {
     InfoDisplayOptionsDialog dialog(m_session, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -422,18 +423,18 @@ void InfoDisplayWindow::anzeigeoptionen1Click()
     darstellen();
 }
 
-void InfoDisplayWindow::Startnummernliste1Click()
+void InfoDisplayWindow::showStartNumberList()
 {
-    ListBox1->clear();
+    m_numberList->clear();
     int n = 0;
     for (const QString& nr : m_display->angezeigteNummern())
-        ListBox1->addItem(QStringLiteral("%1:\t%2").arg(++n).arg(nr));
-    Panel3->show();
+        m_numberList->addItem(QStringLiteral("%1:\t%2").arg(++n).arg(nr));
+    m_numberListPanel->show();
 }
 
-void InfoDisplayWindow::Maximiert1Click()
+void InfoDisplayWindow::toggleMaximised()
 {
-    if (Maximiert->isChecked()) {
+    if (m_maximisedAction->isChecked()) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         bildschirmFuellen(this);
     } else {
@@ -445,11 +446,11 @@ void InfoDisplayWindow::Maximiert1Click()
 
 void InfoDisplayWindow::modusWaehlen(Anzeigemodus modus)
 {
-    for (QAction* a : { AnzEinlaufliste, AnzRotation, AnzGesamtrunden, AnzJubilaeum })
+    for (QAction* a : { m_finishListAction, m_rotationAction, m_totalLapsAction, m_jubileeAction })
         a->setChecked(false);
     seitengroesse();
     m_display->setModus(modus);
-    Panel1->hide(); // the status bar stays hidden after the first switch
+    m_statusPanel->hide(); // the status bar stays hidden after the first switch
     darstellen();
 }
 
@@ -464,29 +465,28 @@ void InfoDisplayWindow::stil()
     p.setColor(QPalette::WindowText, schrift);
     setPalette(p);
     setAutoFillBackground(true);
-    QPalette kopf = Panel2->palette();
+    QPalette kopf = m_headPanel->palette();
     kopf.setColor(QPalette::Window, hintergrund);
     // The heading and the page number stand on the background colour: black on the default
     // navy would not be read from a distance.
     kopf.setColor(QPalette::WindowText, look::readableTextOn(schrift, hintergrund));
-    Panel2->setPalette(kopf);
-    Panel2->setFont(QFont(o.Schriftart, 20));
-    EinlaufGrid->setFont(QFont(o.Schriftart, o.FontSize1));
+    m_headPanel->setPalette(kopf);
+    m_headPanel->setFont(QFont(o.Schriftart, 20));
+    m_finishGrid->setFont(QFont(o.Schriftart, o.FontSize1));
     const QString kopfStil
         = QStringLiteral("QHeaderView::section { background-color: %1; color: white; font: 16pt \"%2\"; }")
               .arg(hintergrund.name(), o.Schriftart);
-    for (QTableWidget* t : { EinlaufGrid, StringAlignGrid2, StringAlignGrid3 }) {
+    for (QTableWidget* t : { m_finishGrid, m_menGrid, m_womenGrid }) {
         t->horizontalHeader()->setStyleSheet(kopfStil);
         t->horizontalHeader()->setFixedHeight(35);
     }
-    EinlaufGrid->verticalHeader()->setDefaultSectionSize(QFontMetrics(EinlaufGrid->font()).height() + 9);
-    for (QTableWidget* t : { StringAlignGrid2, StringAlignGrid3 }) {
+    m_finishGrid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_finishGrid->font()).height() + 9);
+    for (QTableWidget* t : { m_menGrid, m_womenGrid }) {
         t->setFont(QFont(o.Schriftart, o.FontSize2));
         t->verticalHeader()->setDefaultSectionSize(QFontMetrics(t->font()).height() + 9);
     }
-    leaderboard_panel->setFixedHeight(
-        StringAlignGrid2->verticalHeader()->defaultSectionSize() * (o.AnzTopResult + 1) + 4);
-    Ges_Runden_L->setFont(QFont(o.Schriftart, 72));
+    m_leaderboardPanel->setFixedHeight(m_menGrid->verticalHeader()->defaultSectionSize() * (o.AnzTopResult + 1) + 4);
+    m_totalLapsLabel->setFont(QFont(o.Schriftart, 72));
 }
 
 void InfoDisplayWindow::tabelleFuellen(
@@ -518,20 +518,20 @@ void InfoDisplayWindow::spaltenSetzen()
         prozent = { 6, 6, 25, 25, 12, 6, 15, 5 };
     else
         prozent = { 6, 6, 25, 10, 20, 15, 6, 12 };
-    const int breite = EinlaufGrid->viewport()->width();
-    for (int c = 0; c < prozent.size() && c < EinlaufGrid->columnCount(); ++c)
-        EinlaufGrid->setColumnWidth(c, int(std::lround(breite * prozent.at(c) / 100.0)));
-    EinlaufGrid->setColumnHidden(0, m_display->rundenlauf());
+    const int breite = m_finishGrid->viewport()->width();
+    for (int c = 0; c < prozent.size() && c < m_finishGrid->columnCount(); ++c)
+        m_finishGrid->setColumnWidth(c, int(std::lround(breite * prozent.at(c) / 100.0)));
+    m_finishGrid->setColumnHidden(0, m_display->rundenlauf());
     const QList<int> lb = { 10, 45, 20, 20 };
-    for (QTableWidget* t : { StringAlignGrid2, StringAlignGrid3 })
+    for (QTableWidget* t : { m_menGrid, m_womenGrid })
         for (int c = 0; c < lb.size() && c < t->columnCount(); ++c)
             t->setColumnWidth(c, int(std::lround(t->viewport()->width() * lb.at(c) / 100.0)));
 }
 
 void InfoDisplayWindow::Set_GesRundenLabel_FontSize()
 {
-    const int ziel = am_gesamt_Panel->width() - 100;
-    QFont f = Ges_Runden_L->font();
+    const int ziel = m_totalPanel->width() - 100;
+    QFont f = m_totalLapsLabel->font();
     int groesse = std::clamp(f.pointSize() > 0 ? f.pointSize() : 72, MinLabelFont, MaxLabelFont);
     const auto breite = [&](int pt) {
         QFont probe = f;
@@ -545,36 +545,36 @@ void InfoDisplayWindow::Set_GesRundenLabel_FontSize()
     while (groesse > MinLabelFont && breite(groesse) > ziel)
         --groesse;
     f.setPointSize(groesse);
-    Ges_Runden_L->setFont(f);
+    m_totalLapsLabel->setFont(f);
     QFont klein = f;
     klein.setPointSize(std::max(MinLabelFont, groesse / 4));
-    GelaufeneRunden->setFont(klein);
+    m_lapsCaptionLabel->setFont(klein);
     QFont unten = f;
     unten.setPointSize(std::max(MinLabelFont, int(groesse * 0.15)));
-    Panel4->setFont(unten);
-    Panel4->setFixedHeight(std::max(1, am_gesamt_Panel->height() / 6));
+    m_jubileeLabel->setFont(unten);
+    m_jubileeLabel->setFixedHeight(std::max(1, m_totalPanel->height() / 6));
 }
 
 void InfoDisplayWindow::darstellen()
 {
     const Anzeigemodus modus = m_display->modus();
-    AnzEinlaufliste->setChecked(modus == Anzeigemodus::Einlaufliste);
-    AnzRotation->setChecked(modus == Anzeigemodus::Rotation);
-    AnzGesamtrunden->setChecked(modus == Anzeigemodus::Gesamtrunden);
-    AnzJubilaeum->setChecked(modus == Anzeigemodus::Jubilaeumsrunden);
+    m_finishListAction->setChecked(modus == Anzeigemodus::Einlaufliste);
+    m_rotationAction->setChecked(modus == Anzeigemodus::Rotation);
+    m_totalLapsAction->setChecked(modus == Anzeigemodus::Gesamtrunden);
+    m_jubileeAction->setChecked(modus == Anzeigemodus::Jubilaeumsrunden);
     const bool gesamt = modus == Anzeigemodus::Gesamtrunden;
-    am_gesamt_Panel->setVisible(gesamt);
-    am_einlauf_panel->setVisible(!gesamt);
-    Panel2->setVisible(!gesamt);
-    Panel2->setFixedHeight(modus == Anzeigemodus::Rotation ? 100 : 55);
-    leaderboard_panel->setVisible(modus == Anzeigemodus::Einlaufliste && m_display->rundenlauf());
-    Label4->setVisible(modus == Anzeigemodus::Rotation);
-    Label4->setText(m_display->seitenText());
-    Titel->setText(m_display->titel());
-    Label2->setText(m_display->statusText());
-    Ges_Runden_L->setText(infodisplay::FormatGesamtRunden(m_display->rundenGesamt()));
-    Panel4->setText(m_display->jubilaeumText());
-    tabelleFuellen(EinlaufGrid, m_display->kopfzeilen(), m_display->zeilen(), m_display->markierteZeile());
+    m_totalPanel->setVisible(gesamt);
+    m_finishPanel->setVisible(!gesamt);
+    m_headPanel->setVisible(!gesamt);
+    m_headPanel->setFixedHeight(modus == Anzeigemodus::Rotation ? 100 : 55);
+    m_leaderboardPanel->setVisible(modus == Anzeigemodus::Einlaufliste && m_display->rundenlauf());
+    m_pageLabel->setVisible(modus == Anzeigemodus::Rotation);
+    m_pageLabel->setText(m_display->seitenText());
+    m_titleLabel->setText(m_display->titel());
+    m_statusLabel->setText(m_display->statusText());
+    m_totalLapsLabel->setText(infodisplay::FormatGesamtRunden(m_display->rundenGesamt()));
+    m_jubileeLabel->setText(m_display->jubilaeumText());
+    tabelleFuellen(m_finishGrid, m_display->kopfzeilen(), m_display->zeilen(), m_display->markierteZeile());
     const QStringList lbKopf
         = { QStringLiteral("Platz"), QStringLiteral("Läufer"), QStringLiteral(" Runden"), QStringLiteral(" Leistung") };
     QList<QStringList> m, w;
@@ -582,8 +582,8 @@ void InfoDisplayWindow::darstellen()
         m.append(infodisplay::leaderboardZeile(m_display->leaderboardMaennlich().at(i), i + 1));
     for (int i = 0; i < m_display->leaderboardWeiblich().size(); ++i)
         w.append(infodisplay::leaderboardZeile(m_display->leaderboardWeiblich().at(i), i + 1));
-    tabelleFuellen(StringAlignGrid2, lbKopf, m, -1);
-    tabelleFuellen(StringAlignGrid3, lbKopf, w, -1);
+    tabelleFuellen(m_menGrid, lbKopf, m, -1);
+    tabelleFuellen(m_womenGrid, lbKopf, w, -1);
     if (gesamt)
         Set_GesRundenLabel_FontSize();
     else

@@ -35,8 +35,8 @@ public:
     InfoCompetitionDialog(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent = nullptr);
     QStringList gewaehlt() const;
     QList<QCheckBox*> boxes() const { return m_boxes; }
-    QPushButton* Uebernehmen = nullptr;
-    QPushButton* Abbruch = nullptr;
+    QPushButton* m_acceptButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     QList<QCheckBox*> m_boxes;
@@ -50,18 +50,18 @@ public:
     // "&Übernehmen": checks and writes; out-of-range values are refused with a message.
     bool uebernehmen();
 
-    QFrame* Fensterfarbe = nullptr;
-    QFrame* Schriftfarbe = nullptr;
-    QFrame* Zeilenfarbe1 = nullptr;
-    QFrame* Zeilenfarbe2 = nullptr;
-    QFontComboBox* Schriftart = nullptr;
-    QSpinBox* FontSize1 = nullptr;
-    QSpinBox* Rotationsintervall = nullptr;
-    QSpinBox* AnzJubiRunden = nullptr;
-    QSpinBox* FontSize2 = nullptr;
-    QSpinBox* AnzTopResult = nullptr;
-    QPushButton* Uebernehmen = nullptr;
-    QPushButton* Abbruch = nullptr;
+    QFrame* m_windowColourPanel = nullptr;
+    QFrame* m_fontColourPanel = nullptr;
+    QFrame* m_rowColour1Panel = nullptr;
+    QFrame* m_rowColour2Panel = nullptr;
+    QFontComboBox* m_fontBox = nullptr;
+    QSpinBox* m_finishFontSizeSpin = nullptr;
+    QSpinBox* m_rotationIntervalSpin = nullptr;
+    QSpinBox* m_jubileeLapsSpin = nullptr;
+    QSpinBox* m_leaderboardFontSizeSpin = nullptr;
+    QSpinBox* m_topResultsSpin = nullptr;
+    QPushButton* m_acceptButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,41 +79,41 @@ public:
 
     infodisplay::InfoDisplay& display() { return *m_display; }
     // The popup menu's commands.
-    void Konfiguration1Click(); // "&Streckenauswahl"
-    void anzeigeoptionen1Click();
-    void Startnummernliste1Click();
-    void Maximiert1Click();
+    void chooseCourses(); // "&Streckenauswahl"
+    void editDisplayOptions();
+    void showStartNumberList();
+    void toggleMaximised();
     void darstellen();
     // Fits the total-laps label to its panel; the font stays within bounds however narrow.
     void Set_GesRundenLabel_FontSize();
 
-    QWidget* Panel2 = nullptr;
-    QLabel* Titel = nullptr;
-    QLabel* Label4 = nullptr;
-    QWidget* am_einlauf_panel = nullptr;
-    QTableWidget* EinlaufGrid = nullptr;
-    QWidget* leaderboard_panel = nullptr;
-    QTableWidget* StringAlignGrid2 = nullptr;
-    QTableWidget* StringAlignGrid3 = nullptr;
-    QWidget* am_gesamt_Panel = nullptr;
-    QLabel* GelaufeneRunden = nullptr;
-    QLabel* Ges_Runden_L = nullptr;
-    QLabel* Panel4 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QWidget* Panel3 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* CloseButton = nullptr;
-    QAction* AnzEinlaufliste = nullptr;
-    QAction* AnzRotation = nullptr;
-    QAction* AnzGesamtrunden = nullptr;
-    QAction* AnzJubilaeum = nullptr;
-    QAction* Streckenauswahl = nullptr;
-    QAction* Startnummernliste = nullptr;
-    QAction* Aktualisieren = nullptr;
-    QAction* Schliessen = nullptr;
-    QAction* Anzeigeoptionen = nullptr;
-    QAction* Maximiert = nullptr;
+    QWidget* m_headPanel = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QWidget* m_finishPanel = nullptr;
+    QTableWidget* m_finishGrid = nullptr;
+    QWidget* m_leaderboardPanel = nullptr;
+    QTableWidget* m_menGrid = nullptr;
+    QTableWidget* m_womenGrid = nullptr;
+    QWidget* m_totalPanel = nullptr;
+    QLabel* m_lapsCaptionLabel = nullptr;
+    QLabel* m_totalLapsLabel = nullptr;
+    QLabel* m_jubileeLabel = nullptr;
+    QWidget* m_statusPanel = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QWidget* m_numberListPanel = nullptr;
+    QListWidget* m_numberList = nullptr;
+    QPushButton* m_closeListButton = nullptr;
+    QAction* m_finishListAction = nullptr;
+    QAction* m_rotationAction = nullptr;
+    QAction* m_totalLapsAction = nullptr;
+    QAction* m_jubileeAction = nullptr;
+    QAction* m_coursesAction = nullptr;
+    QAction* m_numberListAction = nullptr;
+    QAction* m_refreshAction = nullptr;
+    QAction* m_closeAction = nullptr;
+    QAction* m_optionsAction = nullptr;
+    QAction* m_maximisedAction = nullptr;
 
     static constexpr int MinLabelFont = 6;
     static constexpr int MaxLabelFont = 1000;

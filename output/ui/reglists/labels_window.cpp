@@ -71,59 +71,61 @@ LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
     auto* haupt = new QHBoxLayout(this);
     auto* gemeldet = new QGroupBox(QStringLiteral(" gemeldete Teilnehmer "), this);
     auto* gemeldetLayout = new QVBoxLayout(gemeldet);
-    StringAlignGrid1 = named(new QTableWidget(0, 5, gemeldet), "StringAlignGrid1");
-    StringAlignGrid1->setHorizontalHeaderLabels({ QStringLiteral("Startnr."), QStringLiteral("Name"),
+    m_participantGrid = named(new QTableWidget(0, 5, gemeldet), "StringAlignGrid1");
+    m_participantGrid->setHorizontalHeaderLabels({ QStringLiteral("Startnr."), QStringLiteral("Name"),
         QStringLiteral("Vorname"), QStringLiteral("Verein"), QStringLiteral("Strecke") });
     const int breiten[] = { 43, 80, 80, 80, 57 };
     for (int i = 0; i < 5; ++i)
-        StringAlignGrid1->setColumnWidth(i, breiten[i]);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->setDefaultSectionSize(19);
-    Label7 = named(new QLabel(gemeldet), "Label7");
-    gemeldetLayout->addWidget(StringAlignGrid1);
-    gemeldetLayout->addWidget(Label7);
+        m_participantGrid->setColumnWidth(i, breiten[i]);
+    m_participantGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_participantGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_participantGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_participantGrid->verticalHeader()->hide();
+    m_participantGrid->verticalHeader()->setDefaultSectionSize(19);
+    m_countLabel = named(new QLabel(gemeldet), "Label7");
+    gemeldetLayout->addWidget(m_participantGrid);
+    gemeldetLayout->addWidget(m_countLabel);
     haupt->addWidget(gemeldet, 1);
 
     auto* rechts = new QVBoxLayout;
     const Settings& ini = m_session.settings();
     auto* format = new QGroupBox(QStringLiteral(" Seitenformat "), this);
     auto* formatLayout = new QFormLayout(format);
-    ComboBox1 = named(new QComboBox(format), "ComboBox1");
+    m_formatBox = named(new QComboBox(format), "ComboBox1");
     for (const output::Etikettenformat& f : output::Etikettenformate())
-        ComboBox1->addItem(f.name);
+        m_formatBox->addItem(f.name);
     const int formatIndex = ini.get(keys::Etiketten::Format);
-    ComboBox1->setCurrentIndex(formatIndex >= 0 && formatIndex < ComboBox1->count() ? formatIndex : 0);
-    formatLayout->addRow(QStringLiteral("Seite"), ComboBox1);
-    zahlenfeld(format, formatLayout, QStringLiteral("Rand oben (mm)"), Edit5, UpDown5, "Edit5", "UpDown5", 0,
-        output::MaxEtikettenRand, ini.get(keys::Etiketten::Randoben));
-    zahlenfeld(format, formatLayout, QStringLiteral("Rand unten (mm)"), Edit6, UpDown6, "Edit6", "UpDown6", 0,
-        output::MaxEtikettenRand, ini.get(keys::Etiketten::Randunten));
-    zahlenfeld(format, formatLayout, QStringLiteral("Spalten"), Edit1, UpDown1, "Edit1", "UpDown1", 1,
+    m_formatBox->setCurrentIndex(formatIndex >= 0 && formatIndex < m_formatBox->count() ? formatIndex : 0);
+    formatLayout->addRow(QStringLiteral("Seite"), m_formatBox);
+    zahlenfeld(format, formatLayout, QStringLiteral("Rand oben (mm)"), m_topMarginEdit, m_topMarginSpin, "Edit5",
+        "UpDown5", 0, output::MaxEtikettenRand, ini.get(keys::Etiketten::Randoben));
+    zahlenfeld(format, formatLayout, QStringLiteral("Rand unten (mm)"), m_bottomMarginEdit, m_bottomMarginSpin, "Edit6",
+        "UpDown6", 0, output::MaxEtikettenRand, ini.get(keys::Etiketten::Randunten));
+    zahlenfeld(format, formatLayout, QStringLiteral("Spalten"), m_columnsEdit, m_columnsSpin, "Edit1", "UpDown1", 1,
         output::MaxEtikettenSpalten, ini.get(keys::Etiketten::Spalten));
-    zahlenfeld(format, formatLayout, QStringLiteral("Zeilen"), Edit2, UpDown2, "Edit2", "UpDown2", 1,
+    zahlenfeld(format, formatLayout, QStringLiteral("Zeilen"), m_rowsEdit, m_rowsSpin, "Edit2", "UpDown2", 1,
         output::MaxEtikettenZeilen, ini.get(keys::Etiketten::Zeilen));
     rechts->addWidget(format);
 
     auto* druck = new QGroupBox(QStringLiteral(" Druckoptionen "), this);
     auto* druckLayout = new QFormLayout(druck);
     druckLayout->addRow(new QLabel(QStringLiteral("Druckbeginn in :"), druck));
-    zahlenfeld(
-        druck, druckLayout, QStringLiteral("Spalte"), Edit4, UpDown4, "Edit4", "UpDown4", 1, UpDown1->value(), 1);
-    zahlenfeld(druck, druckLayout, QStringLiteral("Zeile"), Edit3, UpDown3, "Edit3", "UpDown3", 1, UpDown2->value(), 1);
+    zahlenfeld(druck, druckLayout, QStringLiteral("Spalte"), m_startColumnEdit, m_startColumnSpin, "Edit4", "UpDown4",
+        1, m_columnsSpin->value(), 1);
+    zahlenfeld(druck, druckLayout, QStringLiteral("Zeile"), m_startRowEdit, m_startRowSpin, "Edit3", "UpDown3", 1,
+        m_rowsSpin->value(), 1);
     rechts->addWidget(druck);
     rechts->addStretch();
-    Button1 = named(new QPushButton(QStringLiteral(" &Alle drucken"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("A&usgew\u00E4hlte drucken"), this), "Button2");
-    Button3 = named(new QPushButton(QStringLiteral("A&bbruch"), this), "Button3");
-    rechts->addWidget(Button1);
-    rechts->addWidget(Button2);
-    rechts->addWidget(Button3);
+    m_printAllButton = named(new QPushButton(QStringLiteral(" &Alle drucken"), this), "Button1");
+    m_printSelectedButton = named(new QPushButton(QStringLiteral("A&usgew\u00E4hlte drucken"), this), "Button2");
+    m_cancelButton = named(new QPushButton(QStringLiteral("A&bbruch"), this), "Button3");
+    rechts->addWidget(m_printAllButton);
+    rechts->addWidget(m_printSelectedButton);
+    rechts->addWidget(m_cancelButton);
     haupt->addLayout(rechts);
 
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6 })
+    for (QLineEdit* e :
+        { m_columnsEdit, m_rowsEdit, m_startRowEdit, m_startColumnEdit, m_topMarginEdit, m_bottomMarginEdit })
         e->installEventFilter(this);
 
     SetFormDesign(this);
@@ -133,21 +135,21 @@ LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
         m_session.prompter().error(QStringLiteral("Es sind noch keine Teilnehmer erfasst worden.\n\r"
                                                   "Deshalb k\u00F6nnen keine Etiketten gedruckt werden."));
     }
-    StringAlignGrid1->setRowCount(static_cast<int>(m_etiketten.size()));
+    m_participantGrid->setRowCount(static_cast<int>(m_etiketten.size()));
     for (int r = 0; r < m_etiketten.size(); ++r) {
         const output::Etikett& e = m_etiketten[r];
         const QString felder[] = { e.startnummer, e.name, e.vorname, e.verein, e.strecke };
         for (int s = 0; s < 5; ++s)
-            StringAlignGrid1->setItem(r, s, new QTableWidgetItem(u' ' + felder[s]));
+            m_participantGrid->setItem(r, s, new QTableWidgetItem(u' ' + felder[s]));
     }
-    look::widenColumnsToContents(StringAlignGrid1);
-    Label7->setText(QStringLiteral("%1 Teilnehmer").arg(m_etiketten.size()));
+    look::widenColumnsToContents(m_participantGrid);
+    m_countLabel->setText(QStringLiteral("%1 Teilnehmer").arg(m_etiketten.size()));
 
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this] { UpDown1Click(); });
-    connect(UpDown2, &QSpinBox::valueChanged, this, [this] { UpDown2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_columnsSpin, &QSpinBox::valueChanged, this, [this] { columnsChanged(); });
+    connect(m_rowsSpin, &QSpinBox::valueChanged, this, [this] { rowsChanged(); });
+    connect(m_printAllButton, &QPushButton::clicked, this, [this] { printAll(); });
+    connect(m_printSelectedButton, &QPushButton::clicked, this, [this] { printSelected(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 bool LabelsWindow::eventFilter(QObject* objekt, QEvent* ereignis)
@@ -165,38 +167,38 @@ bool LabelsWindow::eventFilter(QObject* objekt, QEvent* ereignis)
     return QWidget::eventFilter(objekt, ereignis);
 }
 
-void LabelsWindow::UpDown1Click()
+void LabelsWindow::columnsChanged()
 {
     // The start column never lies beyond the sheet.
-    UpDown4->setMaximum(UpDown1->value());
+    m_startColumnSpin->setMaximum(m_columnsSpin->value());
 }
 
-void LabelsWindow::UpDown2Click() { UpDown3->setMaximum(UpDown2->value()); }
+void LabelsWindow::rowsChanged() { m_startRowSpin->setMaximum(m_rowsSpin->value()); }
 
 output::Etikettenbogen LabelsWindow::bogen() const
 {
     output::Etikettenbogen b;
-    b.format = ComboBox1->currentIndex();
-    b.randOben = output::RandAusText(Edit5->text());
-    b.randUnten = output::RandAusText(Edit6->text());
+    b.format = m_formatBox->currentIndex();
+    b.randOben = output::RandAusText(m_topMarginEdit->text());
+    b.randUnten = output::RandAusText(m_bottomMarginEdit->text());
     // What the edits show: a typed 0 is refused, not replaced by the last valid value.
-    b.spalten = output::RandAusText(Edit1->text());
-    b.zeilen = output::RandAusText(Edit2->text());
-    b.startSpalte = UpDown4->value();
-    b.startZeile = UpDown3->value();
+    b.spalten = output::RandAusText(m_columnsEdit->text());
+    b.zeilen = output::RandAusText(m_rowsEdit->text());
+    b.startSpalte = m_startColumnSpin->value();
+    b.startZeile = m_startRowSpin->value();
     return b;
 }
 
-void LabelsWindow::Button1Click()
+void LabelsWindow::printAll()
 {
-    StringAlignGrid1->selectAll();
-    Button2Click();
+    m_participantGrid->selectAll();
+    printSelected();
 }
 
-void LabelsWindow::Button2Click()
+void LabelsWindow::printSelected()
 {
     std::set<int> zeilen;
-    for (const QModelIndex& i : StringAlignGrid1->selectionModel()->selectedIndexes())
+    for (const QModelIndex& i : m_participantGrid->selectionModel()->selectedIndexes())
         zeilen.insert(i.row());
     QList<output::Etikett> auswahl;
     for (int r : zeilen) {
@@ -239,11 +241,11 @@ void LabelsWindow::Button2Click()
 void LabelsWindow::iniSchreiben()
 {
     Settings& ini = m_session.settings();
-    ini.set(keys::Etiketten::Format, ComboBox1->currentIndex());
-    ini.set(keys::Etiketten::Randoben, output::RandAusText(Edit5->text()));
-    ini.set(keys::Etiketten::Randunten, output::RandAusText(Edit6->text()));
-    ini.set(keys::Etiketten::Spalten, UpDown1->value());
-    ini.set(keys::Etiketten::Zeilen, UpDown2->value());
+    ini.set(keys::Etiketten::Format, m_formatBox->currentIndex());
+    ini.set(keys::Etiketten::Randoben, output::RandAusText(m_topMarginEdit->text()));
+    ini.set(keys::Etiketten::Randunten, output::RandAusText(m_bottomMarginEdit->text()));
+    ini.set(keys::Etiketten::Spalten, m_columnsSpin->value());
+    ini.set(keys::Etiketten::Zeilen, m_rowsSpin->value());
 }
 
 LabelsWindow* openLabelPrinting(Session& session, QWidget* owner)

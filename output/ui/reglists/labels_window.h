@@ -29,27 +29,27 @@ public:
     // Chooses the printer; false when cancelled. The print dialog by default.
     void setDruckerwahl(std::function<bool(QPrinter&)> waehlen) { m_druckerwahl = std::move(waehlen); }
 
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* Label7 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QLineEdit* Edit5 = nullptr; // Rand oben
-    QSpinBox* UpDown5 = nullptr;
-    QLineEdit* Edit6 = nullptr; // Rand unten
-    QSpinBox* UpDown6 = nullptr;
-    QLineEdit* Edit1 = nullptr; // Spalten
-    QSpinBox* UpDown1 = nullptr;
-    QLineEdit* Edit2 = nullptr; // Zeilen
-    QSpinBox* UpDown2 = nullptr;
-    QLineEdit* Edit4 = nullptr; // Druckbeginn: Spalte
-    QSpinBox* UpDown4 = nullptr;
-    QLineEdit* Edit3 = nullptr; // Druckbeginn: Zeile
-    QSpinBox* UpDown3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
+    QTableWidget* m_participantGrid = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QComboBox* m_formatBox = nullptr;
+    QLineEdit* m_topMarginEdit = nullptr;
+    QSpinBox* m_topMarginSpin = nullptr;
+    QLineEdit* m_bottomMarginEdit = nullptr;
+    QSpinBox* m_bottomMarginSpin = nullptr;
+    QLineEdit* m_columnsEdit = nullptr;
+    QSpinBox* m_columnsSpin = nullptr;
+    QLineEdit* m_rowsEdit = nullptr;
+    QSpinBox* m_rowsSpin = nullptr;
+    QLineEdit* m_startColumnEdit = nullptr;
+    QSpinBox* m_startColumnSpin = nullptr;
+    QLineEdit* m_startRowEdit = nullptr;
+    QSpinBox* m_startRowSpin = nullptr;
+    QPushButton* m_printAllButton = nullptr;
+    QPushButton* m_printSelectedButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
-    void Button1Click();
-    void Button2Click();
+    void printAll();
+    void printSelected();
     // The sheet as the controls describe it.
     output::Etikettenbogen bogen() const;
 
@@ -57,8 +57,8 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
-    void UpDown1Click();
-    void UpDown2Click();
+    void columnsChanged();
+    void rowsChanged();
     void iniSchreiben();
 
     Session& m_session;

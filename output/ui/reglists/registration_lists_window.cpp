@@ -62,83 +62,83 @@ RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptione
 
     auto* haupt = new QVBoxLayout(this);
     auto* leiste = new QHBoxLayout;
-    ToolButton1 = named(new QToolButton(this), "ToolButton1");
-    ToolButton1->setText(QStringLiteral("A"));
-    ToolButton1->setToolTip(QStringLiteral("Schriftart"));
-    Label3 = named(new QLabel(QStringLiteral("Strecke:   "), this), "Label3");
-    ComboBox1 = named(new QComboBox(this), "ComboBox1");
-    leiste->addWidget(ToolButton1);
-    leiste->addWidget(Label3);
-    leiste->addWidget(ComboBox1, 1);
+    m_fontButton = named(new QToolButton(this), "ToolButton1");
+    m_fontButton->setText(QStringLiteral("A"));
+    m_fontButton->setToolTip(QStringLiteral("Schriftart"));
+    m_courseLabel = named(new QLabel(QStringLiteral("Strecke:   "), this), "Label3");
+    m_courseBox = named(new QComboBox(this), "ComboBox1");
+    leiste->addWidget(m_fontButton);
+    leiste->addWidget(m_courseLabel);
+    leiste->addWidget(m_courseBox, 1);
     haupt->addLayout(leiste);
 
     auto* optionenZeile = new QHBoxLayout;
-    RadioGroup1 = radioGruppe(this, "RadioGroup1", QStringLiteral(" Sortierung beim Ausdruck "),
+    m_sortGroup = radioGruppe(this, "RadioGroup1", QStringLiteral(" Sortierung beim Ausdruck "),
         { QStringLiteral("nach Startnummer"), QStringLiteral("alphabetisch") }, m_sortierung);
-    RadioGroup2 = radioGruppe(this, "RadioGroup2", QStringLiteral(" Listenart "),
+    m_listKindGroup = radioGruppe(this, "RadioGroup2", QStringLiteral(" Listenart "),
         { QStringLiteral("Standard-Meldeliste"), QStringLiteral("Sonderliste Firmenl\u00E4ufe") }, m_listenart);
     auto* weitere = new QGroupBox(QStringLiteral(" weitere Optionen "), this);
     auto* weitereLayout = new QVBoxLayout(weitere);
-    BitCheckBox1 = TBitCheckBox::create(weitere, "BitCheckBox1", QStringLiteral("fortlaufende Liste"));
-    BitCheckBox2 = TBitCheckBox::create(weitere, "BitCheckBox2", QStringLiteral("Startgeld ausdrucken"));
-    BitCheckBox4
+    m_continuousCheck = TBitCheckBox::create(weitere, "BitCheckBox1", QStringLiteral("fortlaufende Liste"));
+    m_feeCheck = TBitCheckBox::create(weitere, "BitCheckBox2", QStringLiteral("Startgeld ausdrucken"));
+    m_resultCheck
         = TBitCheckBox::create(weitere, "BitCheckBox4", QStringLiteral("Ergebnis, falls vorhanden ausdrucken"));
-    BitCheckBox5
+    m_skipWithoutResultCheck
         = TBitCheckBox::create(weitere, "BitCheckBox5", QStringLiteral("L\u00E4ufer ohne Ergebnis ignorieren"));
-    for (TBitCheckBox* b : { BitCheckBox1, BitCheckBox2, BitCheckBox4, BitCheckBox5 })
+    for (TBitCheckBox* b : { m_continuousCheck, m_feeCheck, m_resultCheck, m_skipWithoutResultCheck })
         weitereLayout->addWidget(b);
-    optionenZeile->addWidget(RadioGroup1);
-    optionenZeile->addWidget(RadioGroup2);
+    optionenZeile->addWidget(m_sortGroup);
+    optionenZeile->addWidget(m_listKindGroup);
     optionenZeile->addWidget(weitere);
     haupt->addLayout(optionenZeile);
 
     auto* statistik = new QGroupBox(QStringLiteral(" Meldestatistik "), this);
     auto* statistikLayout = new QVBoxLayout(statistik);
-    StringAlignGrid1 = named(new QTableWidget(statistik), "StringAlignGrid1");
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->setDefaultSectionSize(19);
-    statistikLayout->addWidget(StringAlignGrid1);
+    m_statisticGrid = named(new QTableWidget(statistik), "StringAlignGrid1");
+    m_statisticGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_statisticGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_statisticGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_statisticGrid->verticalHeader()->hide();
+    m_statisticGrid->verticalHeader()->setDefaultSectionSize(19);
+    statistikLayout->addWidget(m_statisticGrid);
     auto* zahlen = new QHBoxLayout;
-    Label2 = named(new QLabel(statistik), "Label2");
-    Label1 = named(new QLabel(statistik), "Label1");
-    zahlen->addWidget(Label2);
+    m_clubsLabel = named(new QLabel(statistik), "Label2");
+    m_registrationsLabel = named(new QLabel(statistik), "Label1");
+    zahlen->addWidget(m_clubsLabel);
     zahlen->addStretch();
-    zahlen->addWidget(Label1);
+    zahlen->addWidget(m_registrationsLabel);
     statistikLayout->addLayout(zahlen);
     haupt->addWidget(statistik, 1);
 
     auto* knoepfe = new QHBoxLayout;
-    Button1 = named(new QPushButton(QStringLiteral("&Alle Vereine drucken"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("Ausgew\u00E4hlte &Vereine"), this), "Button2");
-    Button3 = named(new QPushButton(QStringLiteral("A&bbruch"), this), "Button3");
+    m_printAllButton = named(new QPushButton(QStringLiteral("&Alle Vereine drucken"), this), "Button1");
+    m_printChosenButton = named(new QPushButton(QStringLiteral("Ausgew\u00E4hlte &Vereine"), this), "Button2");
+    m_cancelButton = named(new QPushButton(QStringLiteral("A&bbruch"), this), "Button3");
     knoepfe->addStretch();
-    knoepfe->addWidget(Button1);
-    knoepfe->addWidget(Button2);
-    knoepfe->addWidget(Button3);
+    knoepfe->addWidget(m_printAllButton);
+    knoepfe->addWidget(m_printChosenButton);
+    knoepfe->addWidget(m_cancelButton);
     haupt->addLayout(knoepfe);
 
     SetFormDesign(this);
 
-    ComboBox1->addItem(output::AlleStrecken);
+    m_courseBox->addItem(output::AlleStrecken);
     const QStringList& datei = m_session.document().Wettkampfdatei();
     const eventlines::Section wettbewerbe = eventlines::readingSection(datei, eventlines::Wettbewerbe);
     if (wettbewerbe.valid()) {
         for (const eventlines::Block& b : eventlines::blocks(datei, wettbewerbe, eventlines::WettbewerbEnde))
-            ComboBox1->addItem(datei[b.first]);
+            m_courseBox->addItem(datei[b.first]);
     }
-    ComboBox1->setCurrentIndex(0);
+    m_courseBox->setCurrentIndex(0);
 
     m_schrift = m_session.settings().get(keys::General::Schrift);
     m_waehrung = m_session.settings().get(keys::Waehrung::Kurz);
-    BitCheckBox1->setChecked(m_optionen.MeldelisteFortlaufend);
-    BitCheckBox5->setEnabled(false);
-    Button2->setEnabled(false);
+    m_continuousCheck->setChecked(m_optionen.MeldelisteFortlaufend);
+    m_skipWithoutResultCheck->setEnabled(false);
+    m_printChosenButton->setEnabled(false);
     TeilnehmerLesen();
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] {
+    connect(m_courseBox, &QComboBox::activated, this, [this] {
         m_statistik
             = listenartIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
         TeilnehmerLesen();
@@ -148,15 +148,16 @@ RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptione
             = listenartIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
         TeilnehmerLesen();
     });
-    connect(StringAlignGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int spalte) { StringAlignGrid1FixedColClick(spalte); });
-    connect(StringAlignGrid1, &QTableWidget::itemSelectionChanged, this, [this] { Button2->setEnabled(true); });
-    connect(BitCheckBox2, &TBitCheckBox::clicked, this, [this] { BitCheckBox2Click(); });
-    connect(BitCheckBox4, &TBitCheckBox::clicked, this, [this] { BitCheckBox4Click(); });
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_statisticGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int spalte) { sortByColumn(spalte); });
+    connect(
+        m_statisticGrid, &QTableWidget::itemSelectionChanged, this, [this] { m_printChosenButton->setEnabled(true); });
+    connect(m_feeCheck, &TBitCheckBox::clicked, this, [this] { feeToggled(); });
+    connect(m_resultCheck, &TBitCheckBox::clicked, this, [this] { resultToggled(); });
+    connect(m_fontButton, &QToolButton::clicked, this, [this] { chooseFont(); });
+    connect(m_printAllButton, &QPushButton::clicked, this, [this] { printAllClubs(); });
+    connect(m_printChosenButton, &QPushButton::clicked, this, [this] { printChosenClubs(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int RegistrationListsWindow::sortierungIndex() const { return m_sortierung->checkedId(); }
@@ -174,49 +175,49 @@ void RegistrationListsWindow::TeilnehmerLesen()
 {
     const bool firmen = listenartIndex() != 0;
     m_aktuell = output::MeldestatistikErstellen(
-        m_session.document().Wettkampfdatei(), ComboBox1->currentText(), firmen, m_statistik);
+        m_session.document().Wettkampfdatei(), m_courseBox->currentText(), firmen, m_statistik);
     QStringList kopf { firmen ? QStringLiteral("  Firma") : QStringLiteral("  Verein"), QStringLiteral("  Meldungen"),
         firmen ? QStringLiteral("  Verein") : QStringLiteral(" ") };
     kopf.append(m_aktuell.sonderwertungsNamen);
-    StringAlignGrid1->clear();
-    StringAlignGrid1->setColumnCount(static_cast<int>(kopf.size()));
-    StringAlignGrid1->setHorizontalHeaderLabels(kopf);
+    m_statisticGrid->clear();
+    m_statisticGrid->setColumnCount(static_cast<int>(kopf.size()));
+    m_statisticGrid->setHorizontalHeaderLabels(kopf);
     for (int i = 3; i < kopf.size(); ++i) {
-        StringAlignGrid1->horizontalHeaderItem(i)->setToolTip(kopf[i]);
-        StringAlignGrid1->setColumnWidth(i, 100);
+        m_statisticGrid->horizontalHeaderItem(i)->setToolTip(kopf[i]);
+        m_statisticGrid->setColumnWidth(i, 100);
     }
-    StringAlignGrid1->setColumnWidth(0, 210);
-    StringAlignGrid1->setColumnWidth(1, 80);
-    StringAlignGrid1->setColumnWidth(2, 156);
+    m_statisticGrid->setColumnWidth(0, 210);
+    m_statisticGrid->setColumnWidth(1, 80);
+    m_statisticGrid->setColumnWidth(2, 156);
     // The header of the sort column in bold maroon.
     const int sortSpalte = m_statistik == output::Statistiksortierung::Numerisch ? 1 : 0;
     for (int i = 0; i < 2; ++i) {
-        QTableWidgetItem* k = StringAlignGrid1->horizontalHeaderItem(i);
+        QTableWidgetItem* k = m_statisticGrid->horizontalHeaderItem(i);
         QFont f = k->font();
         f.setBold(i == sortSpalte);
         k->setFont(f);
         k->setForeground(i == sortSpalte ? QColor(0x80, 0, 0) : QColor(Qt::black));
     }
-    StringAlignGrid1->setRowCount(static_cast<int>(m_aktuell.zeilen.size()));
+    m_statisticGrid->setRowCount(static_cast<int>(m_aktuell.zeilen.size()));
     for (int r = 0; r < m_aktuell.zeilen.size(); ++r) {
         const output::Statistikzeile& z = m_aktuell.zeilen[r];
-        StringAlignGrid1->setItem(r, 0, new QTableWidgetItem(QStringLiteral("  ") + z.spalte0));
-        StringAlignGrid1->setItem(r, 1, new QTableWidgetItem(QStringLiteral("  %1").arg(z.anzahl)));
-        StringAlignGrid1->setItem(
+        m_statisticGrid->setItem(r, 0, new QTableWidgetItem(QStringLiteral("  ") + z.spalte0));
+        m_statisticGrid->setItem(r, 1, new QTableWidgetItem(QStringLiteral("  %1").arg(z.anzahl)));
+        m_statisticGrid->setItem(
             r, 2, new QTableWidgetItem(z.spalte2.isEmpty() ? QString() : QStringLiteral("  ") + z.spalte2));
         for (int s = 0; s < z.sonderwertungen.size(); ++s) {
             const int n = z.sonderwertungen[s];
-            StringAlignGrid1->setItem(
+            m_statisticGrid->setItem(
                 r, 3 + s, new QTableWidgetItem(n == 0 ? QString() : QStringLiteral("  %1").arg(n)));
         }
     }
     if (m_statistik != output::Statistiksortierung::Numerisch) {
-        Label2->setText(QStringLiteral("%1 Vereine").arg(m_aktuell.vereine));
-        Label1->setText(QStringLiteral("%1 Meldungen").arg(m_aktuell.meldungen));
+        m_clubsLabel->setText(QStringLiteral("%1 Vereine").arg(m_aktuell.vereine));
+        m_registrationsLabel->setText(QStringLiteral("%1 Meldungen").arg(m_aktuell.meldungen));
     }
 }
 
-void RegistrationListsWindow::StringAlignGrid1FixedColClick(int spalte)
+void RegistrationListsWindow::sortByColumn(int spalte)
 {
     if (spalte != 0 && spalte != 1)
         return;
@@ -228,28 +229,28 @@ void RegistrationListsWindow::StringAlignGrid1FixedColClick(int spalte)
     TeilnehmerLesen();
 }
 
-void RegistrationListsWindow::BitCheckBox2Click()
+void RegistrationListsWindow::feeToggled()
 {
-    if (!BitCheckBox2->isChecked())
+    if (!m_feeCheck->isChecked())
         return;
-    BitCheckBox4->setChecked(false);
-    BitCheckBox5->setChecked(false);
-    BitCheckBox5->setEnabled(false);
+    m_resultCheck->setChecked(false);
+    m_skipWithoutResultCheck->setChecked(false);
+    m_skipWithoutResultCheck->setEnabled(false);
 }
 
-void RegistrationListsWindow::BitCheckBox4Click()
+void RegistrationListsWindow::resultToggled()
 {
-    if (BitCheckBox4->isChecked()) {
-        BitCheckBox2->setChecked(false);
-        BitCheckBox5->setEnabled(true);
-        BitCheckBox5->setChecked(true);
+    if (m_resultCheck->isChecked()) {
+        m_feeCheck->setChecked(false);
+        m_skipWithoutResultCheck->setEnabled(true);
+        m_skipWithoutResultCheck->setChecked(true);
     } else {
-        BitCheckBox5->setChecked(false);
-        BitCheckBox5->setEnabled(false);
+        m_skipWithoutResultCheck->setChecked(false);
+        m_skipWithoutResultCheck->setEnabled(false);
     }
 }
 
-void RegistrationListsWindow::ToolButton1Click()
+void RegistrationListsWindow::chooseFont()
 {
     bool ok = false;
     QFont start(m_schrift);
@@ -259,19 +260,19 @@ void RegistrationListsWindow::ToolButton1Click()
         m_schrift = f.family();
 }
 
-void RegistrationListsWindow::Button1Click()
+void RegistrationListsWindow::printAllClubs()
 {
     // Every club of the statistic, however many there are.
-    StringAlignGrid1->selectAll();
-    Button2->setEnabled(false);
+    m_statisticGrid->selectAll();
+    m_printChosenButton->setEnabled(false);
     drucken(output::AlleVereine(m_aktuell, listenartIndex() != 0));
 }
 
-void RegistrationListsWindow::Button2Click()
+void RegistrationListsWindow::printChosenClubs()
 {
     const bool firmen = listenartIndex() != 0;
     std::set<int> zeilen;
-    for (const QModelIndex& i : StringAlignGrid1->selectionModel()->selectedIndexes())
+    for (const QModelIndex& i : m_statisticGrid->selectionModel()->selectedIndexes())
         zeilen.insert(i.row());
     QStringList vereine;
     for (int r : zeilen) {
@@ -286,13 +287,13 @@ void RegistrationListsWindow::Button2Click()
 output::Meldelistenoptionen RegistrationListsWindow::druckoptionen() const
 {
     output::Meldelistenoptionen o;
-    o.strecke = ComboBox1->currentText();
+    o.strecke = m_courseBox->currentText();
     o.alphabetisch = sortierungIndex() == 1;
     o.firmen = listenartIndex() != 0;
-    o.fortlaufend = BitCheckBox1->isChecked();
-    o.startgeld = BitCheckBox2->isChecked();
-    o.ergebnis = BitCheckBox4->isChecked();
-    o.ohneErgebnisIgnorieren = BitCheckBox5->isChecked();
+    o.fortlaufend = m_continuousCheck->isChecked();
+    o.startgeld = m_feeCheck->isChecked();
+    o.ergebnis = m_resultCheck->isChecked();
+    o.ohneErgebnisIgnorieren = m_skipWithoutResultCheck->isChecked();
     o.waehrung = m_waehrung;
     o.schrift = m_schrift;
     return o;
@@ -317,7 +318,7 @@ void RegistrationListsWindow::drucken(const QStringList& vereine)
             const auto status = m_session.document().TeilnehmerLaden();
             if (!status.ok()) {
                 m_session.prompter().error(status.message);
-                m_optionen.MeldelisteFortlaufend = BitCheckBox1->isChecked();
+                m_optionen.MeldelisteFortlaufend = m_continuousCheck->isChecked();
                 return;
             }
             state.TeilnehmerGeaendert = false;
@@ -330,9 +331,9 @@ void RegistrationListsWindow::drucken(const QStringList& vereine)
             runden = output::MeldelistenRundenLaden(datei, m_session.document().WettkampfDateiName());
             if (!runden.vorhanden) {
                 m_session.prompter().notice(output::KeineErgebnisseMeldung);
-                BitCheckBox4->setChecked(false);
-                BitCheckBox5->setChecked(false);
-                BitCheckBox5->setEnabled(false);
+                m_resultCheck->setChecked(false);
+                m_skipWithoutResultCheck->setChecked(false);
+                m_skipWithoutResultCheck->setEnabled(false);
                 o.ergebnis = false;
                 o.ohneErgebnisIgnorieren = false;
             } else if (!runden.meldung.isEmpty()) {
@@ -347,7 +348,7 @@ void RegistrationListsWindow::drucken(const QStringList& vereine)
         if (!r.ok && !r.fehler.isEmpty())
             m_session.prompter().error(r.fehler);
     }
-    m_optionen.MeldelisteFortlaufend = BitCheckBox1->isChecked();
+    m_optionen.MeldelisteFortlaufend = m_continuousCheck->isChecked();
 }
 
 void openRegistrationLists(Session& session, Listenoptionen& optionen, QWidget* parent)

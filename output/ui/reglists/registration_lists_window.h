@@ -32,36 +32,36 @@ public:
     // Chooses the printer; false when cancelled. The print dialog by default.
     void setDruckerwahl(std::function<bool(QPrinter&)> waehlen) { m_druckerwahl = std::move(waehlen); }
 
-    QToolButton* ToolButton1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    QGroupBox* RadioGroup2 = nullptr;
-    TBitCheckBox* BitCheckBox1 = nullptr;
-    TBitCheckBox* BitCheckBox2 = nullptr;
-    TBitCheckBox* BitCheckBox4 = nullptr;
-    TBitCheckBox* BitCheckBox5 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
+    QToolButton* m_fontButton = nullptr;
+    QLabel* m_courseLabel = nullptr;
+    QComboBox* m_courseBox = nullptr;
+    QGroupBox* m_sortGroup = nullptr;
+    QGroupBox* m_listKindGroup = nullptr;
+    TBitCheckBox* m_continuousCheck = nullptr;
+    TBitCheckBox* m_feeCheck = nullptr;
+    TBitCheckBox* m_resultCheck = nullptr;
+    TBitCheckBox* m_skipWithoutResultCheck = nullptr;
+    QTableWidget* m_statisticGrid = nullptr;
+    QLabel* m_registrationsLabel = nullptr;
+    QLabel* m_clubsLabel = nullptr;
+    QPushButton* m_printAllButton = nullptr;
+    QPushButton* m_printChosenButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
-    int sortierungIndex() const; // RadioGroup1
-    int listenartIndex() const; // RadioGroup2
+    int sortierungIndex() const;
+    int listenartIndex() const;
     void setSortierungIndex(int index);
     void setListenartIndex(int index);
 
-    void Button1Click();
-    void Button2Click();
-    void StringAlignGrid1FixedColClick(int spalte);
+    void printAllClubs();
+    void printChosenClubs();
+    void sortByColumn(int spalte);
 
 private:
     void TeilnehmerLesen();
-    void BitCheckBox2Click();
-    void BitCheckBox4Click();
-    void ToolButton1Click();
+    void feeToggled();
+    void resultToggled();
+    void chooseFont();
     void drucken(const QStringList& vereine);
     output::Meldelistenoptionen druckoptionen() const;
 

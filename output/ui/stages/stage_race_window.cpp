@@ -65,134 +65,134 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     auto* haupt = new QVBoxLayout(this);
 
     auto* bar = new QToolBar(this);
-    ToolButton1 = werkzeug(
+    m_openButton = werkzeug(
         bar, "ToolButton1", QStringLiteral("Öffnen"), QStringLiteral("Etappenlauf-Konfigurationsdatei öffnen"));
-    ToolButton2 = werkzeug(
+    m_saveButton = werkzeug(
         bar, "ToolButton2", QStringLiteral("Speichern"), QStringLiteral("Etappenlaufkonfiguration speichern"));
-    ToolButton3 = werkzeug(bar, "ToolButton3", QStringLiteral("Neu"), QStringLiteral("neuen Etappenlauf anlegen"));
+    m_newButton = werkzeug(bar, "ToolButton3", QStringLiteral("Neu"), QStringLiteral("neuen Etappenlauf anlegen"));
     bar->addSeparator();
-    ToolButton5 = werkzeug(bar, "ToolButton5", QStringLiteral("Ergebnisse"), QStringLiteral("Ergebnisausgabe"));
-    ToolButton6 = werkzeug(bar, "ToolButton6", QStringLiteral("Urkunden"), QStringLiteral("Urkundendruck"));
+    m_resultsButton = werkzeug(bar, "ToolButton5", QStringLiteral("Ergebnisse"), QStringLiteral("Ergebnisausgabe"));
+    m_certificatesButton = werkzeug(bar, "ToolButton6", QStringLiteral("Urkunden"), QStringLiteral("Urkundendruck"));
     haupt->addWidget(bar);
 
-    PageControl1 = benannt(new QTabWidget(this), "PageControl1");
-    haupt->addWidget(PageControl1);
+    m_pages = benannt(new QTabWidget(this), "PageControl1");
+    haupt->addWidget(m_pages);
 
     // Basisdaten
     auto* seite1 = new QWidget;
     auto* s1 = new QVBoxLayout(seite1);
     auto* basis = new QGroupBox(QStringLiteral(" Basisdaten "), seite1);
     auto* g = new QGridLayout(basis);
-    Edit1 = benannt(new QLineEdit(basis), "Edit1");
-    Edit2 = benannt(new QLineEdit(basis), "Edit2");
-    Edit3 = benannt(new QLineEdit(basis), "Edit3");
-    DateTimePicker1 = benannt(new QDateEdit(basis), "DateTimePicker1");
-    DateTimePicker2 = benannt(new QDateEdit(basis), "DateTimePicker2");
-    for (QDateEdit* d : { DateTimePicker1, DateTimePicker2 }) {
+    m_nameEdit = benannt(new QLineEdit(basis), "Edit1");
+    m_organiserEdit = benannt(new QLineEdit(basis), "Edit2");
+    m_placeEdit = benannt(new QLineEdit(basis), "Edit3");
+    m_fromDateEdit = benannt(new QDateEdit(basis), "DateTimePicker1");
+    m_toDateEdit = benannt(new QDateEdit(basis), "DateTimePicker2");
+    for (QDateEdit* d : { m_fromDateEdit, m_toDateEdit }) {
         d->setDisplayFormat(stages::Datumsformat);
         d->setCalendarPopup(true);
     }
     g->addWidget(new QLabel(QStringLiteral("Bezeichnung"), basis), 0, 0);
-    g->addWidget(Edit1, 0, 1);
+    g->addWidget(m_nameEdit, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Veranstalter"), basis), 1, 0);
-    g->addWidget(Edit2, 1, 1);
+    g->addWidget(m_organiserEdit, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Ort"), basis), 2, 0);
-    g->addWidget(Edit3, 2, 1);
+    g->addWidget(m_placeEdit, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Datum von:"), basis), 3, 0);
-    g->addWidget(DateTimePicker1, 3, 1);
+    g->addWidget(m_fromDateEdit, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Datum bis:"), basis), 4, 0);
-    g->addWidget(DateTimePicker2, 4, 1);
+    g->addWidget(m_toDateEdit, 4, 1);
     s1->addWidget(basis);
     s1->addStretch();
-    PageControl1->addTab(seite1, QStringLiteral("Basisdaten"));
+    m_pages->addTab(seite1, QStringLiteral("Basisdaten"));
 
     // Etappen
     auto* seite2 = new QWidget;
     auto* s2 = new QVBoxLayout(seite2);
     auto* laeufe = new QGroupBox(QStringLiteral(" Wertungsläufe (Velocan-Veranstaltungsdateien) "), seite2);
     auto* l2 = new QVBoxLayout(laeufe);
-    SpeedButton1 = benannt(new QToolButton(laeufe), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("+"));
-    SpeedButton1->setToolTip(
+    m_addStageButton = benannt(new QToolButton(laeufe), "SpeedButton1");
+    m_addStageButton->setText(QStringLiteral("+"));
+    m_addStageButton->setToolTip(
         QStringLiteral("Etappe hinzufügen durch Angabe der Velocan-Veranstaltungsdatei für diese Etappe"));
-    l2->addWidget(SpeedButton1);
-    ScrollBox1 = benannt(new QScrollArea(laeufe), "ScrollBox1");
-    ScrollBox1->setWidgetResizable(true);
+    l2->addWidget(m_addStageButton);
+    m_stageArea = benannt(new QScrollArea(laeufe), "ScrollBox1");
+    m_stageArea->setWidgetResizable(true);
     auto* innen = new QWidget;
     m_zeilenLayout = new QVBoxLayout(innen);
     m_zeilenLayout->addStretch();
-    ScrollBox1->setWidget(innen);
-    l2->addWidget(ScrollBox1);
+    m_stageArea->setWidget(innen);
+    l2->addWidget(m_stageArea);
     s2->addWidget(laeufe);
-    PageControl1->addTab(seite2, QStringLiteral("Etappen"));
+    m_pages->addTab(seite2, QStringLiteral("Etappen"));
 
     const Zeile erste = zeileAnlegen(1);
     m_zeilen.append(erste);
-    VEdit1 = erste.edit;
-    VEdit1->setObjectName(QStringLiteral("VEdit1"));
+    m_masterStageEdit = erste.edit;
+    m_masterStageEdit->setObjectName(QStringLiteral("VEdit1"));
     erste.aendern->setToolTip(QStringLiteral("1. Etappe (=Masteretappe) ändern"));
     erste.loeschen->setToolTip(QStringLiteral("Lauf aus Etappenwertung löschen"));
 
     // Wertungsstrecken
     auto* seite3 = new QWidget;
     auto* s3 = new QGridLayout(seite3);
-    Label6 = benannt(new QLabel(seite3), "Label6");
-    Label6->setWordWrap(true);
-    s3->addWidget(Label6, 0, 0, 1, 3);
+    m_summaryLabel = benannt(new QLabel(seite3), "Label6");
+    m_summaryLabel->setWordWrap(true);
+    s3->addWidget(m_summaryLabel, 0, 0, 1, 3);
     auto* neu = new QGroupBox(QStringLiteral(" neue Etappenwertung "), seite3);
     auto* ln = new QHBoxLayout(neu);
-    Edit4 = benannt(new QLineEdit(neu), "Edit4");
-    Button1 = benannt(new QPushButton(QStringLiteral("Hinzufügen >>"), neu), "Button1");
-    ln->addWidget(Edit4);
-    ln->addWidget(Button1);
+    m_newScoringEdit = benannt(new QLineEdit(neu), "Edit4");
+    m_addScoringButton = benannt(new QPushButton(QStringLiteral("Hinzufügen >>"), neu), "Button1");
+    ln->addWidget(m_newScoringEdit);
+    ln->addWidget(m_addScoringButton);
     s3->addWidget(neu, 1, 0, 1, 3);
     auto* einzel = new QGroupBox(QStringLiteral(" Einzelstrecken "), seite3);
     auto* le = new QVBoxLayout(einzel);
-    ListBox1 = benannt(new QListWidget(einzel), "ListBox1");
-    le->addWidget(ListBox1);
+    m_courseList = benannt(new QListWidget(einzel), "ListBox1");
+    le->addWidget(m_courseList);
     s3->addWidget(einzel, 2, 0);
     auto* knoepfe = new QVBoxLayout;
-    Button3 = benannt(new QPushButton(QStringLiteral(">>"), seite3), "Button3");
-    Button3->setToolTip(QStringLiteral("Gewählte Altersklassen hinzufügen"));
-    Button4 = benannt(new QPushButton(QStringLiteral("<<"), seite3), "Button4");
-    Button4->setToolTip(QStringLiteral("Gewählte Altersklassen entfernen"));
-    Button3->setEnabled(false);
-    Button4->setEnabled(false);
+    m_addCourseButton = benannt(new QPushButton(QStringLiteral(">>"), seite3), "Button3");
+    m_addCourseButton->setToolTip(QStringLiteral("Gewählte Altersklassen hinzufügen"));
+    m_removeCourseButton = benannt(new QPushButton(QStringLiteral("<<"), seite3), "Button4");
+    m_removeCourseButton->setToolTip(QStringLiteral("Gewählte Altersklassen entfernen"));
+    m_addCourseButton->setEnabled(false);
+    m_removeCourseButton->setEnabled(false);
     knoepfe->addStretch();
-    knoepfe->addWidget(Button3);
-    knoepfe->addWidget(Button4);
+    knoepfe->addWidget(m_addCourseButton);
+    knoepfe->addWidget(m_removeCourseButton);
     knoepfe->addStretch();
     s3->addLayout(knoepfe, 2, 1);
     auto* wertungen = new QGroupBox(QStringLiteral(" Etappenwertungen "), seite3);
     auto* lw = new QVBoxLayout(wertungen);
-    ComboBox1 = benannt(new QComboBox(wertungen), "ComboBox1");
-    ListBox2 = benannt(new QListWidget(wertungen), "ListBox2");
-    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lw->addWidget(ComboBox1);
-    lw->addWidget(ListBox2);
+    m_scoringBox = benannt(new QComboBox(wertungen), "ComboBox1");
+    m_scoringCourseList = benannt(new QListWidget(wertungen), "ListBox2");
+    m_scoringCourseList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lw->addWidget(m_scoringBox);
+    lw->addWidget(m_scoringCourseList);
     s3->addWidget(wertungen, 2, 2);
-    PageControl1->addTab(seite3, QStringLiteral("Wertungsstrecken"));
+    m_pages->addTab(seite3, QStringLiteral("Wertungsstrecken"));
 
-    connect(ToolButton1, &QToolButton::clicked, this, &StageRaceWindow::ToolButton1Click);
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
-    connect(ToolButton3, &QToolButton::clicked, this, &StageRaceWindow::ToolButton3Click);
-    connect(ToolButton5, &QToolButton::clicked, this, &StageRaceWindow::ToolButton5Click);
-    connect(ToolButton6, &QToolButton::clicked, this, &StageRaceWindow::ToolButton6Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &StageRaceWindow::SpeedButton1Click);
-    connect(Button1, &QPushButton::clicked, this, &StageRaceWindow::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &StageRaceWindow::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &StageRaceWindow::Button4Click);
-    connect(ComboBox1, &QComboBox::activated, this, &StageRaceWindow::ComboBox1Change);
-    connect(
-        ListBox1, &QListWidget::itemClicked, this, [this] { Button3->setEnabled(ListBox2->count() < m_anzEtappen); });
-    connect(ListBox2, &QListWidget::itemClicked, this, [this] { Button4->setEnabled(true); });
-    for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
+    connect(m_openButton, &QToolButton::clicked, this, &StageRaceWindow::openStageRace);
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { saveStageRace(); });
+    connect(m_newButton, &QToolButton::clicked, this, &StageRaceWindow::newStageRace);
+    connect(m_resultsButton, &QToolButton::clicked, this, &StageRaceWindow::showResultLists);
+    connect(m_certificatesButton, &QToolButton::clicked, this, &StageRaceWindow::showCertificates);
+    connect(m_addStageButton, &QToolButton::clicked, this, &StageRaceWindow::addStage);
+    connect(m_addScoringButton, &QPushButton::clicked, this, &StageRaceWindow::addScoring);
+    connect(m_addCourseButton, &QPushButton::clicked, this, &StageRaceWindow::addCourse);
+    connect(m_removeCourseButton, &QPushButton::clicked, this, &StageRaceWindow::removeCourses);
+    connect(m_scoringBox, &QComboBox::activated, this, &StageRaceWindow::scoringChanged);
+    connect(m_courseList, &QListWidget::itemClicked, this,
+        [this] { m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_anzEtappen); });
+    connect(m_scoringCourseList, &QListWidget::itemClicked, this, [this] { m_removeCourseButton->setEnabled(true); });
+    for (QLineEdit* e : { m_nameEdit, m_organiserEdit, m_placeEdit, m_newScoringEdit })
         connect(e, &QLineEdit::textEdited, this, &StageRaceWindow::markChanged);
-    for (QDateEdit* d : { DateTimePicker1, DateTimePicker2 })
+    for (QDateEdit* d : { m_fromDateEdit, m_toDateEdit })
         connect(d, &QDateEdit::userDateChanged, this, &StageRaceWindow::markChanged);
 
     SetFormDesign(this);
-    PageControl1->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     ClearCtrls();
     m_pfad = stages::Etappenlaufdateiname(m_session.document().WettkampfDateiName());
     QStringList lines;
@@ -240,8 +240,8 @@ StageRaceWindow::Zeile StageRaceWindow::zeileAnlegen(int nummer)
     l->addWidget(z.aendern);
     l->addWidget(z.loeschen);
     m_zeilenLayout->insertWidget(m_zeilenLayout->count() - 1, z.rahmen);
-    connect(z.aendern, &QToolButton::clicked, this, [this, nummer] { Etap_ChangeClick(nummer); });
-    connect(z.loeschen, &QToolButton::clicked, this, [this, nummer] { Etap_DeleteClick(nummer); });
+    connect(z.aendern, &QToolButton::clicked, this, [this, nummer] { changeStage(nummer); });
+    connect(z.loeschen, &QToolButton::clicked, this, [this, nummer] { removeStage(nummer); });
     return z;
 }
 
@@ -286,7 +286,8 @@ int StageRaceWindow::GetAnzEtappen() const { return stages::GetAnzEtappen(m_sess
 
 void StageRaceWindow::basisdatenFreigeben(bool frei)
 {
-    for (QWidget* w : std::initializer_list<QWidget*> { Edit1, Edit2, Edit3, DateTimePicker1, DateTimePicker2 }) {
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { m_nameEdit, m_organiserEdit, m_placeEdit, m_fromDateEdit, m_toDateEdit }) {
         w->setEnabled(frei);
         w->setStyleSheet(frei ? kWeiss : kGrau);
     }
@@ -295,18 +296,18 @@ void StageRaceWindow::basisdatenFreigeben(bool frei)
 void StageRaceWindow::ClearCtrls()
 {
     m_session.state().EtapKonfigListe.clear();
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
-    DateTimePicker1->setDate(QDate::currentDate());
-    DateTimePicker2->setDate(QDate::currentDate());
+    m_nameEdit->clear();
+    m_organiserEdit->clear();
+    m_placeEdit->clear();
+    m_fromDateEdit->setDate(QDate::currentDate());
+    m_toDateEdit->setDate(QDate::currentDate());
     zeilenKuerzen(1);
-    pfadSetzen(VEdit1, stages::MasterNichtFestgelegt.toString());
-    ListBox1->clear();
-    ListBox2->clear();
+    pfadSetzen(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
+    m_courseList->clear();
+    m_scoringCourseList->clear();
     m_strecken.clear();
-    ComboBox1->clear();
-    SpeedButton1->setEnabled(false);
+    m_scoringBox->clear();
+    m_addStageButton->setEnabled(false);
     m_anzEtappen = 0;
 }
 
@@ -316,32 +317,32 @@ void StageRaceWindow::ShowKonfig()
 {
     const QStringList& lines = m_session.state().EtapKonfigListe;
     const stages::Etappenlauf lauf = stages::KonfigurationLesen(lines);
-    Edit1->setText(lauf.bezeichnung);
-    Edit2->setText(lauf.veranstalter);
-    Edit3->setText(lauf.ort);
+    m_nameEdit->setText(lauf.bezeichnung);
+    m_organiserEdit->setText(lauf.veranstalter);
+    m_placeEdit->setText(lauf.ort);
     if (lauf.von.isValid())
-        DateTimePicker1->setDate(lauf.von);
+        m_fromDateEdit->setDate(lauf.von);
     if (lauf.bis.isValid())
-        DateTimePicker2->setDate(lauf.bis);
+        m_toDateEdit->setDate(lauf.bis);
     for (int i = 0; i < lauf.etappen.size(); ++i) {
         if (i == 0) {
-            pfadSetzen(VEdit1, lauf.etappen[0]);
-            SpeedButton1->setEnabled(true);
+            pfadSetzen(m_masterStageEdit, lauf.etappen[0]);
+            m_addStageButton->setEnabled(true);
         } else {
             AddNewRun(lauf.etappen[i]);
         }
     }
     m_anzEtappen = GetAnzEtappen();
     ReadSingleDist();
-    Label6->setText(QStringLiteral("Sie haben eine Etappenwertung, bestehend aus %1 Etappen angelegt.\r\n"
-                                   "Bitte definieren Sie je Etappenwertung exakt die gleiche Anzahl an "
-                                   "Einzelstrecken, die zu einer Etappenwertung gehören.")
-                        .arg(m_anzEtappen));
+    m_summaryLabel->setText(QStringLiteral("Sie haben eine Etappenwertung, bestehend aus %1 Etappen angelegt.\r\n"
+                                           "Bitte definieren Sie je Etappenwertung exakt die gleiche Anzahl an "
+                                           "Einzelstrecken, die zu einer Etappenwertung gehören.")
+                                .arg(m_anzEtappen));
     m_strecken = lauf.strecken;
-    ComboBox1->clear();
-    ComboBox1->addItems(stages::Wertungsnamen(m_strecken));
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-    ComboBox1Change();
+    m_scoringBox->clear();
+    m_scoringBox->addItems(stages::Wertungsnamen(m_strecken));
+    m_scoringBox->setCurrentIndex(m_scoringBox->count() > 0 ? 0 : -1);
+    scoringChanged();
     EnableCtrls();
 }
 
@@ -359,11 +360,11 @@ int StageRaceWindow::AddNewRun(const QString& fn)
 
 void StageRaceWindow::ReadSingleDist()
 {
-    ListBox1->clear();
-    ListBox1->addItems(stages::Einzelstrecken(Etappenpfade()));
+    m_courseList->clear();
+    m_courseList->addItems(stages::Einzelstrecken(Etappenpfade()));
 }
 
-void StageRaceWindow::SpeedButton1Click()
+void StageRaceWindow::addStage()
 {
     const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
     if (!datei.isEmpty())
@@ -381,7 +382,7 @@ void StageRaceWindow::aendernWarnung(int k)
             MsgType::Warning);
 }
 
-void StageRaceWindow::Etap_ChangeClick(int tag)
+void StageRaceWindow::changeStage(int tag)
 {
     if (tag < 1 || tag > m_zeilen.size())
         return;
@@ -390,13 +391,13 @@ void StageRaceWindow::Etap_ChangeClick(int tag)
         pfadSetzen(m_zeilen[tag - 1].edit, datei);
         m_changed = true;
         if (tag == 1)
-            SpeedButton1->setEnabled(true);
+            m_addStageButton->setEnabled(true);
     }
     ReadSingleDist();
     aendernWarnung(tag);
 }
 
-void StageRaceWindow::Etap_DeleteClick(int tag)
+void StageRaceWindow::removeStage(int tag)
 {
     if (tag < 1 || tag > m_zeilen.size())
         return;
@@ -412,9 +413,9 @@ void StageRaceWindow::Etap_DeleteClick(int tag)
         if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die wirklich die 1. Etappe löschen? Damit werden "
                                                          "auch alle nachfolgend konfigurierten Etappen gelöscht!")))
             return;
-        pfadSetzen(VEdit1, stages::MasterNichtFestgelegt.toString());
+        pfadSetzen(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
         zeilenKuerzen(1);
-        SpeedButton1->setEnabled(false);
+        m_addStageButton->setEnabled(false);
     }
     m_anzEtappen = GetAnzEtappen();
     ReadSingleDist();
@@ -422,65 +423,65 @@ void StageRaceWindow::Etap_DeleteClick(int tag)
     m_changed = true;
 }
 
-void StageRaceWindow::Button1Click()
+void StageRaceWindow::addScoring()
 {
-    const QString name = Edit4->text().trimmed();
+    const QString name = m_newScoringEdit->text().trimmed();
     if (!stages::WertungHinzufuegen(m_strecken, name))
         return;
-    ComboBox1->addItem(name);
-    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    ComboBox1Change();
-    Edit4->clear();
+    m_scoringBox->addItem(name);
+    m_scoringBox->setCurrentIndex(m_scoringBox->count() - 1);
+    scoringChanged();
+    m_newScoringEdit->clear();
 }
 
-void StageRaceWindow::ComboBox1Change()
+void StageRaceWindow::scoringChanged()
 {
-    ListBox2->clear();
-    Button3->setEnabled(true);
-    ListBox2->addItems(stages::Wertungsstrecken(m_strecken, ComboBox1->currentText()));
-    if (ListBox2->count() >= m_anzEtappen)
-        Button3->setEnabled(false);
+    m_scoringCourseList->clear();
+    m_addCourseButton->setEnabled(true);
+    m_scoringCourseList->addItems(stages::Wertungsstrecken(m_strecken, m_scoringBox->currentText()));
+    if (m_scoringCourseList->count() >= m_anzEtappen)
+        m_addCourseButton->setEnabled(false);
 }
 
-void StageRaceWindow::Button3Click()
+void StageRaceWindow::addCourse()
 {
-    QListWidgetItem* item = ListBox1->currentItem();
-    if (!item || ComboBox1->currentIndex() < 0)
+    QListWidgetItem* item = m_courseList->currentItem();
+    if (!item || m_scoringBox->currentIndex() < 0)
         return;
-    const QString wertung = ComboBox1->currentText();
+    const QString wertung = m_scoringBox->currentText();
     switch (stages::StreckeHinzufuegen(m_strecken, wertung, item->text(), m_anzEtappen)) {
     case stages::Streckenergebnis::SchonEnthalten:
         m_session.sound().warningBeep();
         m_session.prompter().error(stages::StreckeDoppeltMeldung(wertung));
         return;
     case stages::Streckenergebnis::Hinzugefuegt:
-        ListBox2->addItem(item->text());
+        m_scoringCourseList->addItem(item->text());
         break;
     default:
         break;
     }
-    Button3->setEnabled(ListBox2->count() < m_anzEtappen);
+    m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_anzEtappen);
 }
 
-void StageRaceWindow::Button4Click()
+void StageRaceWindow::removeCourses()
 {
-    const QString wertung = ComboBox1->currentText();
-    for (QListWidgetItem* item : ListBox2->selectedItems()) {
+    const QString wertung = m_scoringBox->currentText();
+    for (QListWidgetItem* item : m_scoringCourseList->selectedItems()) {
         if (stages::StreckeEntfernen(m_strecken, wertung, item->text()))
             delete item;
     }
-    Button4->setEnabled(false);
-    Button3->setEnabled(ListBox2->count() < m_anzEtappen);
+    m_removeCourseButton->setEnabled(false);
+    m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_anzEtappen);
 }
 
 void StageRaceWindow::uebernehmen()
 {
     stages::Etappenlauf lauf;
-    lauf.bezeichnung = Edit1->text();
-    lauf.veranstalter = Edit2->text();
-    lauf.ort = Edit3->text();
-    lauf.von = DateTimePicker1->date();
-    lauf.bis = DateTimePicker2->date();
+    lauf.bezeichnung = m_nameEdit->text();
+    lauf.veranstalter = m_organiserEdit->text();
+    lauf.ort = m_placeEdit->text();
+    lauf.von = m_fromDateEdit->date();
+    lauf.bis = m_toDateEdit->date();
     lauf.etappen = Etappenpfade();
     lauf.strecken = m_strecken;
     m_session.state().EtapKonfigListe = stages::KonfigurationErstellen(lauf);
@@ -498,7 +499,7 @@ bool StageRaceWindow::schreiben(const QString& pfad)
     return true;
 }
 
-bool StageRaceWindow::ToolButton2Click()
+bool StageRaceWindow::saveStageRace()
 {
     uebernehmen();
     if (m_loaded && !m_pfad.isEmpty()) {
@@ -522,10 +523,10 @@ void StageRaceWindow::gespeichert()
     m_changed = false;
     // The scorings take as many courses as the lines last saved have stages.
     m_anzEtappen = GetAnzEtappen();
-    ComboBox1Change();
+    scoringChanged();
 }
 
-void StageRaceWindow::ToolButton1Click()
+void StageRaceWindow::openStageRace()
 {
     const QString pfad = dateiWaehlen(false, kEtappenfilter, m_session.state().Datenordner);
     if (!pfad.isEmpty()) {
@@ -544,7 +545,7 @@ void StageRaceWindow::ToolButton1Click()
     m_changed = false;
 }
 
-void StageRaceWindow::ToolButton3Click()
+void StageRaceWindow::newStageRace()
 {
     ClearCtrls();
     EnableCtrls();
@@ -563,7 +564,7 @@ bool StageRaceWindow::PrepareEtapPrint(const QString& dest)
     return stages::EtappenausgabeVorbereiten(m_session, m_pfad, m_session.state().EtapKonfigListe, pfade, dest);
 }
 
-void StageRaceWindow::ToolButton5Click()
+void StageRaceWindow::showResultLists()
 {
     if (!PrepareEtapPrint(QStringLiteral("Ergebnislisten")))
         return;
@@ -578,7 +579,7 @@ void StageRaceWindow::ToolButton5Click()
     w->show();
 }
 
-void StageRaceWindow::ToolButton6Click()
+void StageRaceWindow::showCertificates()
 {
     if (!PrepareEtapPrint(QStringLiteral("Urkunden")))
         return;
@@ -615,7 +616,7 @@ void StageRaceWindow::done(int r)
     if (m_changed
         && m_session.prompter().confirm(QStringLiteral("Sie haben die Kriterien für Ihre Etappenwertung verändert. "
                                                        "Möchten Sie die geänderten Daten speichern?"))
-        && !ToolButton2Click())
+        && !saveStageRace())
         return; // not saved: the window stays open, so nothing entered is lost
     m_changed = false;
     QDialog::done(r);

@@ -48,11 +48,11 @@ public:
     // Tests: the certificate dialog is given to this instead of being shown.
     void setUrkundenDialog(std::function<void(QDialog&)> zeigen) { m_urkundenZeigen = std::move(zeigen); }
 
-    void ToolButton1Click(); // open
-    bool ToolButton2Click(); // save; false when not written
-    void ToolButton3Click(); // new
-    void ToolButton5Click(); // result lists
-    void ToolButton6Click(); // certificates
+    void openStageRace();
+    bool saveStageRace(); // false when not written
+    void newStageRace();
+    void showResultLists();
+    void showCertificates();
     bool PrepareEtapPrint(const QString& dest);
     int GetAnzEtappen() const;
     int AddNewRun(const QString& fn);
@@ -60,13 +60,13 @@ public:
     void ShowKonfig();
     void ClearCtrls();
     void EnableCtrls();
-    void SpeedButton1Click();
-    void Etap_ChangeClick(int tag);
-    void Etap_DeleteClick(int tag);
-    void Button1Click();
-    void Button3Click();
-    void Button4Click();
-    void ComboBox1Change();
+    void addStage();
+    void changeStage(int tag);
+    void removeStage(int tag);
+    void addScoring();
+    void addCourse();
+    void removeCourses();
+    void scoringChanged();
 
     // The stage paths of the rows, in order (the placeholder of a missing master stage included).
     QStringList Etappenpfade() const;
@@ -74,28 +74,28 @@ public:
     const QString& Dateipfad() const { return m_pfad; }
     bool geaendert() const { return m_changed; }
 
-    QToolButton* ToolButton1 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    QToolButton* ToolButton5 = nullptr;
-    QToolButton* ToolButton6 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QDateEdit* DateTimePicker2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    QLineEdit* VEdit1 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QListWidget* ListBox2 = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QToolButton* m_saveButton = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QToolButton* m_resultsButton = nullptr;
+    QToolButton* m_certificatesButton = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_organiserEdit = nullptr;
+    QLineEdit* m_placeEdit = nullptr;
+    QDateEdit* m_fromDateEdit = nullptr;
+    QDateEdit* m_toDateEdit = nullptr;
+    QToolButton* m_addStageButton = nullptr;
+    QScrollArea* m_stageArea = nullptr;
+    QLineEdit* m_masterStageEdit = nullptr;
+    QLabel* m_summaryLabel = nullptr;
+    QLineEdit* m_newScoringEdit = nullptr;
+    QPushButton* m_addScoringButton = nullptr;
+    QListWidget* m_courseList = nullptr;
+    QPushButton* m_addCourseButton = nullptr;
+    QPushButton* m_removeCourseButton = nullptr;
+    QComboBox* m_scoringBox = nullptr;
+    QListWidget* m_scoringCourseList = nullptr;
 
 protected:
     void done(int r) override;

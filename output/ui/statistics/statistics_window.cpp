@@ -81,58 +81,58 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     // Age statistic.
     auto* ages = new QGroupBox(QStringLiteral(" Altersstatistik "), this);
     ages->setObjectName(QStringLiteral("GroupBox1"));
-    StringAlignGrid1 = grid("StringAlignGrid1", { 80, 135, 135, 135, 83, 143 },
+    m_ageGrid = grid("StringAlignGrid1", { 80, 135, 135, 135, 83, 143 },
         { QString(), QStringLiteral("  Name"), QStringLiteral("  Vorname"), QStringLiteral("  Verein"),
             QStringLiteral("  Geburtsjahr"), QStringLiteral("  Wettbewerb") },
         ages);
-    ComboBox1 = new QComboBox(ages);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItem(QStringLiteral("Alle Wettbewerbe"));
-    ComboBox1->addItems(m_statistics.competitions());
-    ComboBox2 = new QComboBox(ages);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({ QStringLiteral("alle Teilnehmer"), QStringLiteral("nur weibliche TN"),
+    m_ageCompetitionBox = new QComboBox(ages);
+    m_ageCompetitionBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_ageCompetitionBox->addItem(QStringLiteral("Alle Wettbewerbe"));
+    m_ageCompetitionBox->addItems(m_statistics.competitions());
+    m_sexBox = new QComboBox(ages);
+    m_sexBox->setObjectName(QStringLiteral("ComboBox2"));
+    m_sexBox->addItems({ QStringLiteral("alle Teilnehmer"), QStringLiteral("nur weibliche TN"),
         QStringLiteral("nur männlich TN"), QString() });
-    Label1 = label("Label1", ages);
-    Label9 = label("Label9", ages);
+    m_ageCountLabel = label("Label1", ages);
+    m_ageTotalLabel = label("Label9", ages);
     auto* ageFilter = new QHBoxLayout;
     ageFilter->addWidget(new QLabel(QStringLiteral("Filter:"), ages));
-    ageFilter->addWidget(ComboBox1);
-    ageFilter->addWidget(ComboBox2);
+    ageFilter->addWidget(m_ageCompetitionBox);
+    ageFilter->addWidget(m_sexBox);
     ageFilter->addStretch();
     auto* ageCounts = new QHBoxLayout;
-    ageCounts->addWidget(Label1);
+    ageCounts->addWidget(m_ageCountLabel);
     ageCounts->addStretch();
-    ageCounts->addWidget(Label9);
+    ageCounts->addWidget(m_ageTotalLabel);
     auto* ageLayout = new QVBoxLayout(ages);
     ageLayout->addLayout(ageFilter);
-    ageLayout->addWidget(StringAlignGrid1);
+    ageLayout->addWidget(m_ageGrid);
     ageLayout->addLayout(ageCounts);
 
     // Club statistic.
     auto* clubs = new QGroupBox(QStringLiteral(" Vereinsstatistik "), this);
     clubs->setObjectName(QStringLiteral("GroupBox2"));
-    ComboBox3 = new QComboBox(clubs);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->addItem(QStringLiteral("alle Wettbewerbe"));
-    ComboBox3->addItems(m_statistics.competitions());
-    RadioButton1 = new QRadioButton(QStringLiteral("alle Meldungen"), clubs);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("nur Finisher"), clubs);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    StringAlignGrid2
+    m_clubCompetitionBox = new QComboBox(clubs);
+    m_clubCompetitionBox->setObjectName(QStringLiteral("ComboBox3"));
+    m_clubCompetitionBox->addItem(QStringLiteral("alle Wettbewerbe"));
+    m_clubCompetitionBox->addItems(m_statistics.competitions());
+    m_allEntriesRadio = new QRadioButton(QStringLiteral("alle Meldungen"), clubs);
+    m_allEntriesRadio->setObjectName(QStringLiteral("RadioButton1"));
+    m_finishersRadio = new QRadioButton(QStringLiteral("nur Finisher"), clubs);
+    m_finishersRadio->setObjectName(QStringLiteral("RadioButton2"));
+    m_clubGrid
         = grid("StringAlignGrid2", { 160, 87 }, { QStringLiteral("  Verein"), QStringLiteral("Anzahl   ") }, clubs);
-    StringAlignGrid2->horizontalHeader()->setSectionsClickable(true);
-    Label2 = label("Label2", clubs);
+    m_clubGrid->horizontalHeader()->setSectionsClickable(true);
+    m_clubCountLabel = label("Label2", clubs);
     auto* clubFilter = new QHBoxLayout;
     clubFilter->addWidget(new QLabel(QStringLiteral("Filter:"), clubs));
-    clubFilter->addWidget(ComboBox3);
+    clubFilter->addWidget(m_clubCompetitionBox);
     auto* clubLayout = new QVBoxLayout(clubs);
     clubLayout->addLayout(clubFilter);
-    clubLayout->addWidget(RadioButton1);
-    clubLayout->addWidget(RadioButton2);
-    clubLayout->addWidget(StringAlignGrid2);
-    clubLayout->addWidget(Label2);
+    clubLayout->addWidget(m_allEntriesRadio);
+    clubLayout->addWidget(m_finishersRadio);
+    clubLayout->addWidget(m_clubGrid);
+    clubLayout->addWidget(m_clubCountLabel);
 
     // Competition statistic.
     auto* competitions = new QGroupBox(QStringLiteral(" Disziplinstatistik "), this);
@@ -140,7 +140,7 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     // Wide enough for competition names like "Nordic Walking 7 km" and every heading; the totals
     // below stand under the same widths.
     const QList<int> widths = { 125, 72, 72, 78, 78, 73 };
-    StringAlignGrid3 = grid("StringAlignGrid3", widths,
+    m_competitionGrid = grid("StringAlignGrid3", widths,
         { QString(), QStringLiteral(" Teiln./mä."), QStringLiteral(" Finish./mä."), QStringLiteral(" Teiln./weib."),
             QStringLiteral(" Finish./weib."), QStringLiteral(" Urkunden") },
         competitions);
@@ -149,7 +149,8 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     auto* gesamt = new QLabel(QStringLiteral("Gesamt:"), competitions);
     gesamt->setFixedWidth(widths[0]);
     totals->addWidget(gesamt);
-    QLabel** totalLabels[] = { &Label3, &Label4, &Label5, &Label6, &Label7 };
+    QLabel** totalLabels[] = { &m_maleEntriesLabel, &m_maleFinishersLabel, &m_femaleEntriesLabel,
+        &m_femaleFinishersLabel, &m_certificatesLabel };
     const char* totalNames[] = { "Label3", "Label4", "Label5", "Label6", "Label7" };
     for (int i = 0; i < 5; ++i) {
         *totalLabels[i] = label(totalNames[i], competitions);
@@ -159,7 +160,7 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     }
     totals->addStretch();
     auto* competitionLayout = new QVBoxLayout(competitions);
-    competitionLayout->addWidget(StringAlignGrid3);
+    competitionLayout->addWidget(m_competitionGrid);
     competitionLayout->addLayout(totals);
 
     auto* right = new QVBoxLayout;
@@ -169,13 +170,13 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     layout->addWidget(ages, 1);
     layout->addLayout(right);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { ComboBox3Change(); });
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
-    connect(StringAlignGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int column) { StringAlignGrid2FixedColClick(column); });
+    connect(m_ageCompetitionBox, &QComboBox::currentIndexChanged, this, [this] { ageFilterChanged(); });
+    connect(m_sexBox, &QComboBox::currentIndexChanged, this, [this] { ageFilterChanged(); });
+    connect(m_clubCompetitionBox, &QComboBox::currentIndexChanged, this, [this] { clubFilterChanged(); });
+    connect(m_allEntriesRadio, &QRadioButton::clicked, this, [this] { allEntriesChosen(); });
+    connect(m_finishersRadio, &QRadioButton::clicked, this, [this] { finishersChosen(); });
+    connect(m_clubGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { sortClubsByColumn(column); });
 
     SetFormDesign(this);
 }
@@ -185,56 +186,58 @@ void StatisticsWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        prepare();
     }
 }
 
-void StatisticsWindow::FormShow()
+void StatisticsWindow::prepare()
 {
     const BusyCursor busy;
     {
         // The first items without a change handler each: the statistics follow once below.
-        const QSignalBlocker b1(ComboBox1), b2(ComboBox2), b3(ComboBox3);
-        ComboBox1->setCurrentIndex(0);
-        ComboBox2->setCurrentIndex(0);
-        ComboBox3->setCurrentIndex(0);
+        const QSignalBlocker b1(m_ageCompetitionBox), b2(m_sexBox), b3(m_clubCompetitionBox);
+        m_ageCompetitionBox->setCurrentIndex(0);
+        m_sexBox->setCurrentIndex(0);
+        m_clubCompetitionBox->setCurrentIndex(0);
     }
-    RadioButton1->setChecked(true);
-    RadioButton1Click();
-    ComboBox1Change();
+    m_allEntriesRadio->setChecked(true);
+    allEntriesChosen();
+    ageFilterChanged();
     showCompetitionStatistic();
 }
 
-void StatisticsWindow::ComboBox1Change()
+void StatisticsWindow::ageFilterChanged()
 {
-    const QString competition = ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString();
-    const auto sex = static_cast<SexFilter>(std::max(ComboBox2->currentIndex(), 0) - 1);
-    const AgeStatistic age = m_statistics.ageStatistic(competition, sex, ComboBox1->currentText());
-    StringAlignGrid1->clearContents();
-    StringAlignGrid1->setRowCount(int(age.rows.size()));
+    const QString competition
+        = m_ageCompetitionBox->currentIndex() > 0 ? m_ageCompetitionBox->currentText() : QString();
+    const auto sex = static_cast<SexFilter>(std::max(m_sexBox->currentIndex(), 0) - 1);
+    const AgeStatistic age = m_statistics.ageStatistic(competition, sex, m_ageCompetitionBox->currentText());
+    m_ageGrid->clearContents();
+    m_ageGrid->setRowCount(int(age.rows.size()));
     for (int r = 0; r < age.rows.size(); ++r) {
         for (int c = 0; c < age.rows[r].size(); ++c)
-            setCell(StringAlignGrid1, r, c, age.rows[r][c]);
+            setCell(m_ageGrid, r, c, age.rows[r][c]);
     }
-    look::widenColumnsToContents(StringAlignGrid1);
-    Label1->setText(age.countText);
-    Label9->setText(age.totalText);
+    look::widenColumnsToContents(m_ageGrid);
+    m_ageCountLabel->setText(age.countText);
+    m_ageTotalLabel->setText(age.totalText);
 }
 
-void StatisticsWindow::ComboBox3Change() { ShowVereinsStatistik(); }
-void StatisticsWindow::RadioButton1Click() { ShowVereinsStatistik(); }
-void StatisticsWindow::RadioButton2Click() { ShowVereinsStatistik(); }
+void StatisticsWindow::clubFilterChanged() { ShowVereinsStatistik(); }
+void StatisticsWindow::allEntriesChosen() { ShowVereinsStatistik(); }
+void StatisticsWindow::finishersChosen() { ShowVereinsStatistik(); }
 
 void StatisticsWindow::ShowVereinsStatistik()
 {
-    const QString competition = ComboBox3->currentIndex() > 0 ? ComboBox3->currentText() : QString();
-    const ClubStatistic clubs = m_statistics.clubStatistic(competition, RadioButton2->isChecked());
+    const QString competition
+        = m_clubCompetitionBox->currentIndex() > 0 ? m_clubCompetitionBox->currentText() : QString();
+    const ClubStatistic clubs = m_statistics.clubStatistic(competition, m_finishersRadio->isChecked());
     m_clubRows = clubs.rows;
     showClubRows();
-    Label2->setText(clubs.countText);
+    m_clubCountLabel->setText(clubs.countText);
 }
 
-void StatisticsWindow::StringAlignGrid2FixedColClick(int column)
+void StatisticsWindow::sortClubsByColumn(int column)
 {
     if (column == 0)
         sortByClub(m_clubRows);
@@ -247,35 +250,35 @@ void StatisticsWindow::StringAlignGrid2FixedColClick(int column)
 
 void StatisticsWindow::showClubRows()
 {
-    StringAlignGrid2->clearContents();
-    StringAlignGrid2->setRowCount(int(m_clubRows.size()));
+    m_clubGrid->clearContents();
+    m_clubGrid->setRowCount(int(m_clubRows.size()));
     for (int r = 0; r < m_clubRows.size(); ++r) {
-        setCell(StringAlignGrid2, r, 0, QStringLiteral("  ") + m_clubRows[r].club);
-        setCell(StringAlignGrid2, r, 1, clubCountText(m_clubRows[r].count), true);
+        setCell(m_clubGrid, r, 0, QStringLiteral("  ") + m_clubRows[r].club);
+        setCell(m_clubGrid, r, 1, clubCountText(m_clubRows[r].count), true);
     }
-    look::widenColumnsToContents(StringAlignGrid2);
+    look::widenColumnsToContents(m_clubGrid);
     if (!m_clubRows.isEmpty())
-        StringAlignGrid2->selectRow(0);
+        m_clubGrid->selectRow(0);
 }
 
 void StatisticsWindow::showCompetitionStatistic()
 {
     const CompetitionStatistic figures = m_statistics.competitionStatistic();
-    StringAlignGrid3->clearContents();
-    StringAlignGrid3->setRowCount(int(figures.rows.size()));
+    m_competitionGrid->clearContents();
+    m_competitionGrid->setRowCount(int(figures.rows.size()));
     for (int r = 0; r < figures.rows.size(); ++r) {
         const CompetitionFigures& f = figures.rows[r];
-        setCell(StringAlignGrid3, r, 0, QStringLiteral(" ") + f.name);
+        setCell(m_competitionGrid, r, 0, QStringLiteral(" ") + f.name);
         const int values[] = { f.maleEntries, f.maleFinishers, f.femaleEntries, f.femaleFinishers, f.certificates };
         for (int c = 0; c < 5; ++c)
-            setCell(StringAlignGrid3, r, c + 1, figureText(values[c]), true);
+            setCell(m_competitionGrid, r, c + 1, figureText(values[c]), true);
     }
     const CompetitionFigures& t = figures.totals;
-    Label3->setText(figureText(t.maleEntries));
-    Label4->setText(figureText(t.maleFinishers));
-    Label5->setText(figureText(t.femaleEntries));
-    Label6->setText(figureText(t.femaleFinishers));
-    Label7->setText(figureText(t.certificates));
+    m_maleEntriesLabel->setText(figureText(t.maleEntries));
+    m_maleFinishersLabel->setText(figureText(t.maleFinishers));
+    m_femaleEntriesLabel->setText(figureText(t.femaleEntries));
+    m_femaleFinishersLabel->setText(figureText(t.femaleFinishers));
+    m_certificatesLabel->setText(figureText(t.certificates));
 }
 
 StatisticsWindow* openStatistics(Session& session, QWidget* parent)

@@ -20,34 +20,34 @@ class StatisticsWindow : public QDialog {
 public:
     explicit StatisticsWindow(Session& session, QWidget* parent = nullptr);
 
-    void ComboBox1Change(); // also the sex box: the age statistic
-    void ComboBox3Change(); // the club statistic
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void StringAlignGrid2FixedColClick(int column);
+    void ageFilterChanged(); // also the sex box: the age statistic
+    void clubFilterChanged();
+    void allEntriesChosen();
+    void finishersChosen();
+    void sortClubsByColumn(int column);
 
-    QComboBox* ComboBox1 = nullptr; // competition of the age statistic
-    QComboBox* ComboBox2 = nullptr; // sex of the age statistic
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* Label1 = nullptr; // filtered count
-    QLabel* Label9 = nullptr; // total count
-    QComboBox* ComboBox3 = nullptr; // competition of the club statistic
-    QRadioButton* RadioButton1 = nullptr; // "alle Meldungen"
-    QRadioButton* RadioButton2 = nullptr; // "nur Finisher"
-    QTableWidget* StringAlignGrid2 = nullptr;
-    QLabel* Label2 = nullptr; // number of clubs
-    QTableWidget* StringAlignGrid3 = nullptr;
-    QLabel* Label3 = nullptr; // the five totals under the number columns
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
+    QComboBox* m_ageCompetitionBox = nullptr;
+    QComboBox* m_sexBox = nullptr;
+    QTableWidget* m_ageGrid = nullptr;
+    QLabel* m_ageCountLabel = nullptr; // filtered count
+    QLabel* m_ageTotalLabel = nullptr; // total count
+    QComboBox* m_clubCompetitionBox = nullptr;
+    QRadioButton* m_allEntriesRadio = nullptr; // "alle Meldungen"
+    QRadioButton* m_finishersRadio = nullptr; // "nur Finisher"
+    QTableWidget* m_clubGrid = nullptr;
+    QLabel* m_clubCountLabel = nullptr;
+    QTableWidget* m_competitionGrid = nullptr;
+    QLabel* m_maleEntriesLabel = nullptr; // the five totals under the number columns
+    QLabel* m_maleFinishersLabel = nullptr;
+    QLabel* m_femaleEntriesLabel = nullptr;
+    QLabel* m_femaleFinishersLabel = nullptr;
+    QLabel* m_certificatesLabel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
+    void prepare();
     void ShowVereinsStatistik();
     void showClubRows();
     void showCompetitionStatistic();
