@@ -185,6 +185,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The last event is loaded this long after the window is up.
+    static constexpr int kLoadDelayMs = 3000;
+
     void FormCreate();
     void buildWindow();
     void buildCommands();
