@@ -78,7 +78,7 @@ void MainWindow::addWindowCommands()
     using C = Command;
     m_admin = installAdministration(m_session, this);
     // The backup panel stands at the bottom right of the window, beside the command labels.
-    QWidget* panel = m_admin->Panel4();
+    QWidget* panel = m_admin->backupPanel();
     panel->setParent(m_central);
     panel->setFixedSize(260, 56);
     panel->move(m_central->width() - panel->width() - 12, m_central->height() - panel->height() - 12);
