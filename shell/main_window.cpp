@@ -65,7 +65,7 @@ MainWindow::MainWindow(Session& session, const QString& programmPfad, QWidget* p
     state().ProgrammPfad = programmPfad;
     buildWindow();
     connectHandlers();
-    FormCreate();
+    setUp();
 }
 
 // The network lives as long as the window: the session outlives it.
@@ -95,76 +95,79 @@ void MainWindow::buildWindow()
     headlineFrame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     headlineFrame->setLineWidth(2);
     headlineFrame->setGeometry(8, 8, kClientWidth - 16, 41);
-    Label7 = new QLabel(kKeineVeranstaltung, headlineFrame);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setAlignment(Qt::AlignCenter);
-    QFont headlineFont = Label7->font();
+    m_headlineLabel = new QLabel(kKeineVeranstaltung, headlineFrame);
+    m_headlineLabel->setObjectName(QStringLiteral("Label7"));
+    m_headlineLabel->setAlignment(Qt::AlignCenter);
+    QFont headlineFont = m_headlineLabel->font();
     headlineFont.setBold(true);
     headlineFont.setPointSize(10);
-    Label7->setFont(headlineFont);
-    QPalette headlinePalette = Label7->palette();
+    m_headlineLabel->setFont(headlineFont);
+    QPalette headlinePalette = m_headlineLabel->palette();
     headlinePalette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    Label7->setPalette(headlinePalette);
+    m_headlineLabel->setPalette(headlinePalette);
     auto* headlineLayout = new QVBoxLayout(headlineFrame);
     headlineLayout->setContentsMargins(4, 2, 4, 2);
-    headlineLayout->addWidget(Label7);
+    headlineLayout->addWidget(m_headlineLabel);
 
     buildCommands();
-    SpeedButton1 = addButton(Command::EventEditor, QStringLiteral("Label1"), 65, QStyle::SP_FileIcon, Label1);
-    SpeedButton2
-        = addButton(Command::Registration, QStringLiteral("Label2"), 122, QStyle::SP_FileDialogDetailedView, Label2);
-    SpeedButton8
-        = addButton(Command::SpeakerInformation, QStringLiteral("Label10"), 179, QStyle::SP_MediaVolume, Label10);
-    SpeedButton6
-        = addButton(Command::FinishOrder, QStringLiteral("Label16"), 236, QStyle::SP_FileDialogListView, Label16);
-    SpeedButton3 = addButton(Command::CaptureChooser, QStringLiteral("Label3"), 293, QStyle::SP_BrowserReload, Label3);
-    SpeedButton4
-        = addButton(Command::ListOutput, QStringLiteral("Label4"), 350, QStyle::SP_FileDialogContentsView, Label4);
-    SpeedButton5
-        = addButton(Command::CertificateChooser, QStringLiteral("Label5"), 407, QStyle::SP_DialogApplyButton, Label5);
-    SpeedButton7 = addButton(Command::NetworkLogOn, QStringLiteral("Label8"), 464, QStyle::SP_DriveNetIcon, Label8);
+    m_eventEditorButton
+        = addButton(Command::EventEditor, QStringLiteral("Label1"), 65, QStyle::SP_FileIcon, m_eventEditorLabel);
+    m_registrationButton = addButton(
+        Command::Registration, QStringLiteral("Label2"), 122, QStyle::SP_FileDialogDetailedView, m_registrationLabel);
+    m_speakerButton = addButton(
+        Command::SpeakerInformation, QStringLiteral("Label10"), 179, QStyle::SP_MediaVolume, m_speakerLabel);
+    m_finishOrderButton = addButton(
+        Command::FinishOrder, QStringLiteral("Label16"), 236, QStyle::SP_FileDialogListView, m_finishOrderLabel);
+    m_captureButton
+        = addButton(Command::CaptureChooser, QStringLiteral("Label3"), 293, QStyle::SP_BrowserReload, m_captureLabel);
+    m_listOutputButton = addButton(
+        Command::ListOutput, QStringLiteral("Label4"), 350, QStyle::SP_FileDialogContentsView, m_listOutputLabel);
+    m_certificateButton = addButton(
+        Command::CertificateChooser, QStringLiteral("Label5"), 407, QStyle::SP_DialogApplyButton, m_certificateLabel);
+    m_networkLogOnButton
+        = addButton(Command::NetworkLogOn, QStringLiteral("Label8"), 464, QStyle::SP_DriveNetIcon, m_networkLogOnLabel);
 
     // The chooser panel: hidden until a chooser is opened.
-    PopUpPanel2 = new QFrame(m_central);
-    PopUpPanel2->setObjectName(QStringLiteral("PopUpPanel2"));
-    PopUpPanel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    PopUpPanel2->setGeometry(300, 160, 360, 170);
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Bitte auswählen "), PopUpPanel2);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(16, 16, 328, 80);
-    new QVBoxLayout(RadioGroup1);
-    Button1 = new QPushButton(QStringLiteral("&Weiter >>"), PopUpPanel2);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(184, 130, 100, 25);
-    Button1->setEnabled(false);
-    Button2 = new QPushButton(QStringLiteral("<< Z&urück"), PopUpPanel2);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(76, 130, 100, 25);
-    connect(Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), PopUpPanel2);
+    m_chooserPanel = new QFrame(m_central);
+    m_chooserPanel->setObjectName(QStringLiteral("PopUpPanel2"));
+    m_chooserPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_chooserPanel->setGeometry(300, 160, 360, 170);
+    m_chooserGroup = new QGroupBox(QStringLiteral(" Bitte auswählen "), m_chooserPanel);
+    m_chooserGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    m_chooserGroup->setGeometry(16, 16, 328, 80);
+    new QVBoxLayout(m_chooserGroup);
+    m_nextButton = new QPushButton(QStringLiteral("&Weiter >>"), m_chooserPanel);
+    m_nextButton->setObjectName(QStringLiteral("Button1"));
+    m_nextButton->setGeometry(184, 130, 100, 25);
+    m_nextButton->setEnabled(false);
+    m_backButton = new QPushButton(QStringLiteral("<< Z&urück"), m_chooserPanel);
+    m_backButton->setObjectName(QStringLiteral("Button2"));
+    m_backButton->setGeometry(76, 130, 100, 25);
+    connect(m_backButton, &QPushButton::clicked, this, &MainWindow::closeChooser);
+    connect(m_nextButton, &QPushButton::clicked, this, &MainWindow::carryOutChoice);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_chooserPanel);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &MainWindow::Button2Click);
-    PopUpPanel2->hide();
+    connect(escape, &QShortcut::activated, this, &MainWindow::closeChooser);
+    m_chooserPanel->hide();
 
     // The progress of the starter-database purge at the first activation.
-    Panel1 = new QFrame(m_central);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setGeometry(260, 200, 360, 100);
-    auto* panelLayout = new QVBoxLayout(Panel1);
-    auto* panelCaption = new QLabel(QStringLiteral("Überprüfung der Starterdatenbank ...."), Panel1);
+    m_purgePanel = new QFrame(m_central);
+    m_purgePanel->setObjectName(QStringLiteral("Panel1"));
+    m_purgePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_purgePanel->setGeometry(260, 200, 360, 100);
+    auto* panelLayout = new QVBoxLayout(m_purgePanel);
+    auto* panelCaption = new QLabel(QStringLiteral("Überprüfung der Starterdatenbank ...."), m_purgePanel);
     panelCaption->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = new QProgressBar(Panel1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    Label11 = new QLabel(Panel1);
-    Label11->setObjectName(QStringLiteral("Label11"));
-    Label11->setAlignment(Qt::AlignCenter);
+    m_purgeProgressBar = new QProgressBar(m_purgePanel);
+    m_purgeProgressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_purgeProgressBar->setTextVisible(false);
+    m_purgeCountLabel = new QLabel(m_purgePanel);
+    m_purgeCountLabel->setObjectName(QStringLiteral("Label11"));
+    m_purgeCountLabel->setAlignment(Qt::AlignCenter);
     panelLayout->addWidget(panelCaption);
-    panelLayout->addWidget(ProgressBar1);
-    panelLayout->addWidget(Label11);
-    Panel1->hide();
+    panelLayout->addWidget(m_purgeProgressBar);
+    panelLayout->addWidget(m_purgeCountLabel);
+    m_purgePanel->hide();
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -180,11 +183,11 @@ void MainWindow::buildWindow()
     }
     setStatusBar(bar);
 
-    LoadTimer = new QTimer(this);
-    LoadTimer->setObjectName(QStringLiteral("LoadTimer"));
-    LoadTimer->setInterval(kLoadDelayMs);
-    LoadTimer->setSingleShot(true);
-    connect(LoadTimer, &QTimer::timeout, this, &MainWindow::LoadTimerTimer);
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setObjectName(QStringLiteral("LoadTimer"));
+    m_loadTimer->setInterval(kLoadDelayMs);
+    m_loadTimer->setSingleShot(true);
+    connect(m_loadTimer, &QTimer::timeout, this, &MainWindow::loadLastEvent);
 
     // The client area below the menu bar is 784 x 542 pixels, status bar included; the window
     // keeps its size (minimise and system menu only).
@@ -247,19 +250,19 @@ void MainWindow::connectHandlers()
 {
     // The commands whose window or program is part of the program; the others stay disabled.
     const QList<QPair<Command, void (MainWindow::*)()>> own = {
-        { Command::Neu, &MainWindow::Neu1Click },
-        { Command::Oeffnen, &MainWindow::ffnen1Click },
-        { Command::SpeichernUnter, &MainWindow::Speichernunter1Click },
-        { Command::Schliessen, &MainWindow::Schliessen1Click },
-        { Command::Konfiguration, &MainWindow::Konfiguration1Click },
-        { Command::InfoZuVelocan, &MainWindow::InfozuVelocan1Click },
-        { Command::HandbuchAnzeigen, &MainWindow::Handbuchanzeigen1Click },
-        { Command::EventEditor, &MainWindow::SpeedButton1Click },
-        { Command::NetworkLogOn, &MainWindow::SpeedButton7Click },
-        { Command::UmbenennungTeamnamen, &MainWindow::UmbenennungTeamnamen1Click },
-        { Command::Registration, &MainWindow::SpeedButton2Click },
-        { Command::CaptureChooser, &MainWindow::SpeedButton3Click },
-        { Command::ListOutput, &MainWindow::SpeedButton4Click },
+        { Command::Neu, &MainWindow::newEvent },
+        { Command::Oeffnen, &MainWindow::openEventFromDialog },
+        { Command::SpeichernUnter, &MainWindow::saveEventAsFromDialog },
+        { Command::Schliessen, &MainWindow::closeEventAndQuit },
+        { Command::Konfiguration, &MainWindow::openConfiguration },
+        { Command::InfoZuVelocan, &MainWindow::showInfo },
+        { Command::HandbuchAnzeigen, &MainWindow::showManual },
+        { Command::EventEditor, &MainWindow::openEventEditor },
+        { Command::NetworkLogOn, &MainWindow::openServerLogOn },
+        { Command::UmbenennungTeamnamen, &MainWindow::openClubRename },
+        { Command::Registration, &MainWindow::openRegistration },
+        { Command::CaptureChooser, &MainWindow::openCaptureChooser },
+        { Command::ListOutput, &MainWindow::openListOutput },
     };
     for (const auto& [id, handler] : own)
         m_handlers.insert(id, [this, handler = handler] { (this->*handler)(); });
@@ -332,8 +335,8 @@ void MainWindow::SetUserInterface()
 {
     m_context = CommandContext();
     updateCommands();
-    Label7->setText(kKeineVeranstaltung);
-    Label1->setText(kNeueVeranstaltung);
+    m_headlineLabel->setText(kKeineVeranstaltung);
+    m_eventEditorLabel->setText(kNeueVeranstaltung);
 }
 
 void MainWindow::SetFormDesign(QWidget* window) { velocan::SetFormDesign(window); }
@@ -381,7 +384,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Windows opened from the main window
 
-void MainWindow::Konfiguration1Click()
+void MainWindow::openConfiguration()
 {
     if (m_configurationWindow) {
         m_configurationWindow->raise();
@@ -394,7 +397,7 @@ void MainWindow::Konfiguration1Click()
 }
 
 // Club renaming: modal over the program, without a nested event loop.
-void MainWindow::UmbenennungTeamnamen1Click()
+void MainWindow::openClubRename()
 {
     auto* window = new ClubRenameWindow(m_session, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -402,7 +405,7 @@ void MainWindow::UmbenennungTeamnamen1Click()
     window->show();
 }
 
-void MainWindow::SpeedButton2Click()
+void MainWindow::openRegistration()
 {
     // One registration window at a time: the client part updates only one, so a second opening
     // brings the open one forward instead of leaving a window that no reply reaches.
@@ -424,7 +427,7 @@ void MainWindow::SpeedButton2Click()
 
 // --- List output ------------------------------------------------------------------------------
 
-void MainWindow::SpeedButton4Click()
+void MainWindow::openListOutput()
 {
     if (m_outputWindow) {
         m_outputWindow->raise();
@@ -496,13 +499,13 @@ void MainWindow::ergebnislistenInDatei(const QString& art, const QList<output::E
     ErgebnislistenExportieren(m_session, optionen, art, listen, datei);
 }
 
-void MainWindow::InfozuVelocan1Click()
+void MainWindow::showInfo()
 {
     auto* window = new InfoWindow(state().Zeitmessfamilie, this);
     window->show();
 }
 
-void MainWindow::Handbuchanzeigen1Click()
+void MainWindow::showManual()
 {
     m_session.DateiOeffnen(findFileIgnoringCase(state().ProgrammPfad, QStringLiteral("Anleitix.PDF")));
 }

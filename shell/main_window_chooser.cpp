@@ -29,7 +29,7 @@ namespace {
 
 }
 
-void MainWindow::SpeedButton3Click()
+void MainWindow::openCaptureChooser()
 {
     const bool lapEvent = ErsteErfassungsmaske(document().Wettkampfdatei()).value_or(0) >= 3;
     const QString& family = state().Zeitmessfamilie;
@@ -61,40 +61,40 @@ void MainWindow::showChooser(const QStringList& entries)
 {
     // The radio group is cleared and filled anew.
     delete m_chooserEntries;
-    for (QAbstractButton* old : RadioGroup1->findChildren<QAbstractButton*>())
+    for (QAbstractButton* old : m_chooserGroup->findChildren<QAbstractButton*>())
         delete old;
     m_chooserEntries = new QButtonGroup(this);
     bool chosen = false;
     for (const QString& entry : std::as_const(entries)) {
-        auto* radio = new QRadioButton(entry, RadioGroup1);
+        auto* radio = new QRadioButton(entry, m_chooserGroup);
         if (radio->isEnabled() && !chosen) {
             radio->setChecked(true);
             chosen = true;
         }
         m_chooserEntries->addButton(radio);
-        RadioGroup1->layout()->addWidget(radio);
+        m_chooserGroup->layout()->addWidget(radio);
     }
-    Button1->setEnabled(chosen);
+    m_nextButton->setEnabled(chosen);
 
     const int groupHeight = std::max(60, 30 * static_cast<int>(entries.size())) + (entries.size() < 3 ? 20 : 0);
     const int panelHeight = groupHeight + 90;
-    RadioGroup1->resize(RadioGroup1->width(), groupHeight);
-    PopUpPanel2->setGeometry(
-        PopUpPanel2->x(), m_central->height() / 2 - panelHeight / 2, PopUpPanel2->width(), panelHeight);
-    Button1->move(Button1->x(), panelHeight - 40);
-    Button2->move(Button2->x(), panelHeight - 40);
-    PopUpPanel2->show();
-    PopUpPanel2->raise();
+    m_chooserGroup->resize(m_chooserGroup->width(), groupHeight);
+    m_chooserPanel->setGeometry(
+        m_chooserPanel->x(), m_central->height() / 2 - panelHeight / 2, m_chooserPanel->width(), panelHeight);
+    m_nextButton->move(m_nextButton->x(), panelHeight - 40);
+    m_backButton->move(m_backButton->x(), panelHeight - 40);
+    m_chooserPanel->show();
+    m_chooserPanel->raise();
 }
 
-void MainWindow::Button1Click()
+void MainWindow::carryOutChoice()
 {
     QAbstractButton* chosen = m_chooserEntries ? m_chooserEntries->checkedButton() : nullptr;
     if (!chosen || !chosen->isEnabled())
         return;
     const QString entry = chosen->text();
     if (m_context.certificateChooserOpen) {
-        PopUpPanel2->hide();
+        m_chooserPanel->hide();
         m_context.certificateChooserOpen = false;
         updateCommands();
         openCertificateEntry(m_session, this, entry, certificateHooks());
@@ -106,7 +106,7 @@ void MainWindow::Button1Click()
         if ((entry.startsWith(kZeiterfassung) || entry.startsWith(kRundenzaehlung)) && s.Netzmodus == u"Client") {
             notice(
                 QStringLiteral("Die Ergebniserfassung über eine Zeitmessanlage kann nur am Server gestartet werden."));
-            PopUpPanel2->hide();
+            m_chooserPanel->hide();
             return;
         }
         if (s.MappingAktiv && !QFileInfo::exists(TransponderMapping::dateiPfad(s.ProgrammPfad))) {
@@ -115,7 +115,7 @@ void MainWindow::Button1Click()
                 "detektierten Transpondernummern in die abweichenden aufgedruckten Nummern verwendet werden "
                 "soll.<br /><br />Die entsprechende Datei \"mapping.csv\" konnte jedoch nicht im Programmordner "
                 "gefunden werden. Die Verarbeitung wird deshalb abgebrochen."));
-            PopUpPanel2->hide();
+            m_chooserPanel->hide();
             return;
         }
         if (entry.startsWith(kZeiterfassung)) {
@@ -129,7 +129,7 @@ void MainWindow::Button1Click()
             openTimingWindow();
         }
     }
-    PopUpPanel2->hide();
+    m_chooserPanel->hide();
     openCaptureEntry(entry);
 }
 
@@ -150,9 +150,9 @@ void MainWindow::openTimingWindow()
     window->show();
 }
 
-void MainWindow::Button2Click()
+void MainWindow::closeChooser()
 {
-    PopUpPanel2->hide();
+    m_chooserPanel->hide();
     m_context.certificateChooserOpen = false;
     updateCommands();
 }

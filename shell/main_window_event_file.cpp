@@ -55,13 +55,13 @@ void MainWindow::showEventLoaded() { showEventLoaded(eventupgrade::eventView(doc
 
 void MainWindow::showEventLoaded(const eventupgrade::EventView& view)
 {
-    Label7->setText(view.headline);
+    m_headlineLabel->setText(view.headline);
     m_context.event = CommandContext::Event::Loaded;
     m_context.competitions = view.competitions;
     m_context.lapEvent = view.lapEvent;
     m_context.newEventSaved = false;
     updateCommands();
-    Label1->setText(kAktuelleVeranstaltung);
+    m_eventEditorLabel->setText(kAktuelleVeranstaltung);
     state().Bearbeitungsmodus = 1;
 }
 
@@ -76,10 +76,10 @@ void MainWindow::SaveLastEventFileName(const QString& eventFileName)
         state().LetzteVeranstaltung = eventFileName;
 }
 
-void MainWindow::Neu1Click()
+void MainWindow::newEvent()
 {
     if (clearForNewEvent())
-        SpeedButton1Click();
+        openEventEditor();
 }
 
 bool MainWindow::clearForNewEvent()
@@ -92,8 +92,8 @@ bool MainWindow::clearForNewEvent()
     document().clear();
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();
-    Label7->setText(kKeineVeranstaltung);
-    Label1->setText(kNeueVeranstaltung);
+    m_headlineLabel->setText(kKeineVeranstaltung);
+    m_eventEditorLabel->setText(kNeueVeranstaltung);
     m_context = networkContext(m_context);
     m_context.event = CommandContext::Event::New;
     updateCommands();
@@ -101,7 +101,7 @@ bool MainWindow::clearForNewEvent()
     return true;
 }
 
-void MainWindow::SpeedButton1Click()
+void MainWindow::openEventEditor()
 {
     // The definition must not change under logged-on workstations: the server's own client is
     // one connection, every further one is a workstation or a display station.
@@ -111,11 +111,11 @@ void MainWindow::SpeedButton1Click()
                                                         "allen angemeldeten Workstation Velocan beendet werden."));
         return;
     }
-    if (Label1->text() == kNeueVeranstaltung) {
+    if (m_eventEditorLabel->text() == kNeueVeranstaltung) {
         state().Bearbeitungsmodus = 0;
         if (state().Zeitmessfamilie == QStringLiteral("PMK"))
             state().Zeitmesssystem = 2;
-    } else if (Label1->text() == kAktuelleVeranstaltung) {
+    } else if (m_eventEditorLabel->text() == kAktuelleVeranstaltung) {
         state().Bearbeitungsmodus = 1;
     }
     state().ZeitmessStrecken.clear();
@@ -130,7 +130,7 @@ void MainWindow::SpeedButton1Click()
     editor->show();
 }
 
-void MainWindow::ffnen1Click()
+void MainWindow::openEventFromDialog()
 {
     const QString path
         = QFileDialog::getOpenFileName(this, QStringLiteral("Veranstaltung öffnen"), state().Datenordner, kEventFilter);
@@ -149,7 +149,7 @@ bool MainWindow::OpenEvent(const QString& path)
     return true;
 }
 
-void MainWindow::Speichernunter1Click()
+void MainWindow::saveEventAsFromDialog()
 {
     QFileDialog dialog(this, QStringLiteral("Veranstaltung speichern unter"), state().Datenordner, kEventFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -174,7 +174,7 @@ bool MainWindow::SaveEventAs(const QString& path)
     return true;
 }
 
-void MainWindow::Schliessen1Click()
+void MainWindow::closeEventAndQuit()
 {
     // "&Neu ..." first empties the event in memory; the event editor it would open is not
     // wanted on the way out.

@@ -70,14 +70,14 @@ void MainWindow::startNetwork()
         qCWarning(lcStartup) << "Serversuche nicht möglich:" << m_discovery.errorString();
 }
 
-void MainWindow::SpeedButton7Click()
+void MainWindow::openServerLogOn()
 {
     m_session.client().setVerbindungsversuche(0);
     ServerLogonWindow choice(m_session, m_discovery, this);
     choice.ScanningVelocanNetwork();
     if (choice.exec() != QDialog::Accepted)
         return;
-    logOnTo(choice.ComboBox1->currentText(), choice.Edit2->text());
+    logOnTo(choice.m_serverBox->currentText(), choice.m_eventFileEdit->text());
 }
 
 void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
@@ -108,7 +108,7 @@ void MainWindow::workstationLoggedOn(const QString& serverName)
     qCInfo(lcStation) << "Angemeldet am Server" << serverName;
     m_context.workstation = true;
     m_context.connecting = false;
-    Label1->setText(QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
+    m_eventEditorLabel->setText(QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
     statusPanel(0)->setText(QStringLiteral("   Verbunden mit Server :  ") + serverName);
     updateCommands();
 }
@@ -118,7 +118,7 @@ void MainWindow::serverEventRead(const ServerEvent& event)
     m_context.event = CommandContext::Event::Loaded;
     m_context.competitions = event.lapRun.has_value();
     m_context.lapEvent = event.lapRun.value_or(false);
-    Label7->setText(event.label);
+    m_headlineLabel->setText(event.label);
     updateCommands();
 }
 

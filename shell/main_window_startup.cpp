@@ -25,7 +25,7 @@ namespace {
     Q_LOGGING_CATEGORY(lcStartup, "velocan.startup", QtWarningMsg)
 } // namespace
 
-void MainWindow::FormCreate()
+void MainWindow::setUp()
 {
     const QStringList problems = startup::prepareProgramFolder(state(), m_session.settings(), state().ProgrammPfad);
     qCInfo(lcStartup) << "Programmordner" << state().ProgrammPfad;
@@ -75,10 +75,10 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_tag == 0) {
         if (const QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-        FormShow();
+        scheduleLastEventLoad();
         // Without a window manager no activation may ever arrive; the first activation's work
         // must still run once the window is up.
-        QTimer::singleShot(0, this, &MainWindow::FormActivate);
+        QTimer::singleShot(0, this, &MainWindow::activateFirstTime);
     }
 }
 
@@ -86,34 +86,34 @@ void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        activateFirstTime();
 }
 
-void MainWindow::FormShow()
+void MainWindow::scheduleLastEventLoad()
 {
     if (state().LetzteVeranstaltungLaden && !state().LetzteVeranstaltung.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        Label7->setText(QStringLiteral("Lade zuletzt bearbeitete Veranstaltung ..."));
+        m_headlineLabel->setText(QStringLiteral("Lade zuletzt bearbeitete Veranstaltung ..."));
         m_loadPending = true;
-        LoadTimer->start(kLoadDelayMs);
+        m_loadTimer->start(kLoadDelayMs);
     }
 }
 
-void MainWindow::FormActivate()
+void MainWindow::activateFirstTime()
 {
     if (m_tag != 0)
         return;
     m_tag = 1;
     if (state().DBPruefen && m_session.hasDatabase() && m_session.database().isOpen()) {
-        Panel1->show();
-        Panel1->raise();
-        ProgressBar1->setValue(0);
+        m_purgePanel->show();
+        m_purgePanel->raise();
+        m_purgeProgressBar->setValue(0);
         const int jahr = state().AktuellesJahr.toInt();
         const int removed = m_session.database().PurgeStarter(jahr, state().DBLoeschJahre, [this](int done, int total) {
-            ProgressBar1->setMaximum(std::max(total, 1));
-            ProgressBar1->setValue(done);
+            m_purgeProgressBar->setMaximum(std::max(total, 1));
+            m_purgeProgressBar->setValue(done);
             if (done > 0)
-                Label11->setText(QStringLiteral("%1 Einträge gelöscht").arg(done));
+                m_purgeCountLabel->setText(QStringLiteral("%1 Einträge gelöscht").arg(done));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         if (removed < 0)
@@ -121,16 +121,16 @@ void MainWindow::FormActivate()
                        .arg(m_session.database().lastError().toHtmlEscaped()));
         qCInfo(lcStartup) << "Starterdatenbank überprüft," << removed << "Einträge gelöscht";
     }
-    delete Panel1;
-    Panel1 = nullptr;
-    ProgressBar1 = nullptr;
-    Label11 = nullptr;
+    delete m_purgePanel;
+    m_purgePanel = nullptr;
+    m_purgeProgressBar = nullptr;
+    m_purgeCountLabel = nullptr;
     finishStartupWhenDone();
 }
 
-void MainWindow::LoadTimerTimer()
+void MainWindow::loadLastEvent()
 {
-    LoadTimer->stop();
+    m_loadTimer->stop();
     if (!m_loadPending)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_loadPending = false;
@@ -141,7 +141,7 @@ void MainWindow::LoadTimerTimer()
             LoadEvent(path);
         } else {
             QApplication::restoreOverrideCursor();
-            Label7->setText(kKeineVeranstaltung);
+            m_headlineLabel->setText(kKeineVeranstaltung);
             notice(QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden."));
         }
     } else {
@@ -161,7 +161,7 @@ void MainWindow::finishStartupWhenDone()
     emit startupCompleted();
 }
 
-bool MainWindow::FormClose(CloseMode mode)
+bool MainWindow::closeDown(CloseMode mode)
 {
     ClientPart& client = m_session.client();
     ServerSockets& sockets = m_session.serverSockets();
@@ -189,7 +189,7 @@ bool MainWindow::FormClose(CloseMode mode)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!FormClose()) {
+    if (!closeDown()) {
         event->ignore();
         return;
     }
