@@ -36,9 +36,9 @@ int main(int argc, char** argv)
     QObject::connect(
         &termination, &velocan::platform::TerminationSignals::terminationRequested, &app, [] { QApplication::quit(); });
 
-    velocan::FirstNameWindow form1(database, prompter);
-    form1.show();
+    velocan::FirstNameWindow window(database, prompter);
+    window.show();
     // Connected once the event loop runs, so that a termination also ends a message shown meanwhile.
-    QTimer::singleShot(0, &form1, [&form1] { form1.FormCreate(); });
+    QTimer::singleShot(0, &window, [&window] { window.connectDatabase(); });
     return QApplication::exec();
 }

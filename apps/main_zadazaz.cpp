@@ -39,9 +39,9 @@ int main(int argc, char** argv)
     velocan::FinishOrderRecovery recovery(velocan::ProgrammPfad());
     recovery.acquire();
 
-    velocan::FinishRecorderWindow form1(
+    velocan::FinishRecorderWindow window(
         session, velocan::FinishOrderRecorder::eventPathFromArguments(QApplication::arguments()));
-    form1.recorder().setRecovery(&recovery);
+    window.recorder().setRecovery(&recovery);
 
     // SIGTERM and SIGINT (a shutdown, a `kill`, Ctrl+C) end the program without a question, which
     // nobody would answer: the unsaved entries are in the recovery copy, which the next start
@@ -52,14 +52,14 @@ int main(int argc, char** argv)
     QObject::connect(&termination, &velocan::platform::TerminationSignals::terminationRequested, &app, [&] {
         qCInfo(lcProgram) << "Beenden auf Signal";
         terminated = true;
-        form1.endWithoutAsking();
+        window.endWithoutAsking();
         // A message or dialog that is open ends unanswered, also one shown before the program's
         // own event loop runs.
         for (int open = 0; open < 16 && QApplication::activeModalWidget(); ++open)
             QApplication::activeModalWidget()->close();
         QApplication::exit(0);
     });
-    form1.show();
+    window.show();
     if (terminated)
         return 0;
     return QApplication::exec();

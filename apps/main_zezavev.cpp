@@ -64,12 +64,12 @@ int main(int argc, char** argv)
     velocan::platform::TerminationSignals termination;
     termination.install();
     bool terminated = false;
-    std::unique_ptr<velocan::MainWindow> form5;
+    std::unique_ptr<velocan::MainWindow> mainWindow;
     QObject::connect(&termination, &velocan::platform::TerminationSignals::terminationRequested, &app, [&] {
         qCInfo(lcProgram) << "Beenden auf Signal";
         terminated = true;
-        if (form5)
-            form5->FormClose(velocan::MainWindow::CloseMode::Unattended);
+        if (mainWindow)
+            mainWindow->closeDown(velocan::MainWindow::CloseMode::Unattended);
         // A message that is open ends unanswered, also one shown while the main window is built,
         // before the program's own event loop runs.
         for (int open = 0; open < 16 && QApplication::activeModalWidget(); ++open)
@@ -77,14 +77,14 @@ int main(int argc, char** argv)
         QApplication::exit(0);
     });
 
-    form5 = std::make_unique<velocan::MainWindow>(session, velocan::ProgrammPfad());
+    mainWindow = std::make_unique<velocan::MainWindow>(session, velocan::ProgrammPfad());
     if (terminated)
         return 0;
     if (unattended)
         QObject::connect(
-            form5.get(), &velocan::MainWindow::startupCompleted, &app, &QApplication::quit, Qt::QueuedConnection);
+            mainWindow.get(), &velocan::MainWindow::startupCompleted, &app, &QApplication::quit, Qt::QueuedConnection);
 
     splash.close();
-    form5->show();
+    mainWindow->show();
     return QApplication::exec();
 }

@@ -15,67 +15,60 @@ namespace {
     namespace layouts {
         using namespace recordlayout;
 
-        // clang-format off
-        constexpr auto zwischenZeiten = layout<TZwischenZeiten, TZwischenZeiten::RecordSize>(
-            int32       ("Startnr",             0, &TZwischenZeiten::Startnr),
-            shortString ("Disziplin",           4, TZwischenZeiten::DisziplinCapacity, &TZwischenZeiten::Disziplin),
-            int32       ("Charakter",          48, &TZwischenZeiten::Charakter),
-            int32       ("ZwischenZeiten",     52, &TZwischenZeiten::ZwischenZeiten),
-            int32       ("MaxZwischenZeiten",  56, &TZwischenZeiten::MaxZwischenZeiten),
-            float64Array("LaufZeit",           64, &TZwischenZeiten::LaufZeit),
-            float64     ("Uhrzeit",           152, &TZwischenZeiten::Uhrzeit),
-            shortString ("Status",            160, TZwischenZeiten::StatusCapacity, &TZwischenZeiten::Status));
-        // clang-format on
+        // The time record. Older results files keep the run times right after the counters, without
+        // the four bytes of alignment, and a status of at most 6 characters in 8 bytes; the fields
+        // are the same.
+        template <qsizetype Size>
+        constexpr auto zwischenZeitenLayout(
+            qsizetype laufZeitAt, qsizetype uhrzeitAt, qsizetype statusAt, qsizetype statusCapacity)
+        {
+            // clang-format off
+            return layout<TZwischenZeiten, Size>(
+                int32       ("Startnr",            0, &TZwischenZeiten::Startnr),
+                shortString ("Disziplin",          4, TZwischenZeiten::DisziplinCapacity, &TZwischenZeiten::Disziplin),
+                int32       ("Charakter",         48, &TZwischenZeiten::Charakter),
+                int32       ("ZwischenZeiten",    52, &TZwischenZeiten::ZwischenZeiten),
+                int32       ("MaxZwischenZeiten", 56, &TZwischenZeiten::MaxZwischenZeiten),
+                float64Array("LaufZeit",   laufZeitAt, &TZwischenZeiten::LaufZeit),
+                float64     ("Uhrzeit",     uhrzeitAt, &TZwischenZeiten::Uhrzeit),
+                shortString ("Status",       statusAt, statusCapacity, &TZwischenZeiten::Status));
+            // clang-format on
+        }
+
+        // The lap record. Older results files keep the time of day right after the remaining
+        // metres, without the four bytes of alignment.
+        template <qsizetype Size> constexpr auto rundenSatzLayout(qsizetype uhrzeitAt, qsizetype kennungAt)
+        {
+            // clang-format off
+            return layout<TRundenSatz, Size>(
+                int32      ("Startnr",        0, &TRundenSatz::Startnr),
+                shortString("Disziplin",      4, TRundenSatz::DisziplinCapacity, &TRundenSatz::Disziplin),
+                int32      ("Charakter",     48, &TRundenSatz::Charakter),
+                float32    ("Rundenlaenge",  52, &TRundenSatz::Rundenlaenge),
+                int32      ("Runden",        56, &TRundenSatz::Runden),
+                float32    ("Gesamtstrecke", 60, &TRundenSatz::Gesamtstrecke),
+                float64    ("Startzeit",     64, &TRundenSatz::Startzeit),
+                float64    ("Laufzeit",      72, &TRundenSatz::Laufzeit),
+                float32    ("Restmeter",     80, &TRundenSatz::Restmeter),
+                float64    ("Uhrzeit", uhrzeitAt, &TRundenSatz::Uhrzeit),
+                byte       ("Kennung", kennungAt, &TRundenSatz::Kennung));
+            // clang-format on
+        }
+
+        constexpr auto zwischenZeiten
+            = zwischenZeitenLayout<TZwischenZeiten::RecordSize>(64, 152, 160, TZwischenZeiten::StatusCapacity);
         static_assert(zwischenZeiten.fieldsFit(), "a TZwischenZeiten field lies outside the record");
         static_assert(zwischenZeiten.fieldsDisjoint(), "two TZwischenZeiten fields overlap");
 
-        // clang-format off
-        constexpr auto rundenSatz = layout<TRundenSatz, TRundenSatz::RecordSize>(
-            int32      ("Startnr",        0, &TRundenSatz::Startnr),
-            shortString("Disziplin",      4, TRundenSatz::DisziplinCapacity, &TRundenSatz::Disziplin),
-            int32      ("Charakter",     48, &TRundenSatz::Charakter),
-            float32    ("Rundenlaenge",  52, &TRundenSatz::Rundenlaenge),
-            int32      ("Runden",        56, &TRundenSatz::Runden),
-            float32    ("Gesamtstrecke", 60, &TRundenSatz::Gesamtstrecke),
-            float64    ("Startzeit",     64, &TRundenSatz::Startzeit),
-            float64    ("Laufzeit",      72, &TRundenSatz::Laufzeit),
-            float32    ("Restmeter",     80, &TRundenSatz::Restmeter),
-            float64    ("Uhrzeit",       88, &TRundenSatz::Uhrzeit),
-            byte       ("Kennung",       96, &TRundenSatz::Kennung));
-        // clang-format on
+        constexpr auto rundenSatz = rundenSatzLayout<TRundenSatz::RecordSize>(88, 96);
         static_assert(rundenSatz.fieldsFit(), "a TRundenSatz field lies outside the record");
         static_assert(rundenSatz.fieldsDisjoint(), "two TRundenSatz fields overlap");
 
-        // The records of older results files: the times follow the counters without a gap, and
-        // the status is a text of at most 6 characters in 8 bytes.
-        // clang-format off
-        constexpr auto oldZwischenZeiten = layout<TZwischenZeiten, timingrecords::OldZwischenZeitenSize>(
-            int32       ("Startnr",             0, &TZwischenZeiten::Startnr),
-            shortString ("Disziplin",           4, TZwischenZeiten::DisziplinCapacity, &TZwischenZeiten::Disziplin),
-            int32       ("Charakter",          48, &TZwischenZeiten::Charakter),
-            int32       ("ZwischenZeiten",     52, &TZwischenZeiten::ZwischenZeiten),
-            int32       ("MaxZwischenZeiten",  56, &TZwischenZeiten::MaxZwischenZeiten),
-            float64Array("LaufZeit",           60, &TZwischenZeiten::LaufZeit),
-            float64     ("Uhrzeit",           148, &TZwischenZeiten::Uhrzeit),
-            shortString ("Status",            156, 6, &TZwischenZeiten::Status));
-        // clang-format on
+        constexpr auto oldZwischenZeiten = zwischenZeitenLayout<timingrecords::OldZwischenZeitenSize>(60, 148, 156, 6);
         static_assert(oldZwischenZeiten.fieldsFit(), "an old time record field lies outside the record");
         static_assert(oldZwischenZeiten.fieldsDisjoint(), "two old time record fields overlap");
 
-        // clang-format off
-        constexpr auto oldRundenSatz = layout<TRundenSatz, timingrecords::OldRundenSatzSize>(
-            int32      ("Startnr",        0, &TRundenSatz::Startnr),
-            shortString("Disziplin",      4, TRundenSatz::DisziplinCapacity, &TRundenSatz::Disziplin),
-            int32      ("Charakter",     48, &TRundenSatz::Charakter),
-            float32    ("Rundenlaenge",  52, &TRundenSatz::Rundenlaenge),
-            int32      ("Runden",        56, &TRundenSatz::Runden),
-            float32    ("Gesamtstrecke", 60, &TRundenSatz::Gesamtstrecke),
-            float64    ("Startzeit",     64, &TRundenSatz::Startzeit),
-            float64    ("Laufzeit",      72, &TRundenSatz::Laufzeit),
-            float32    ("Restmeter",     80, &TRundenSatz::Restmeter),
-            float64    ("Uhrzeit",       84, &TRundenSatz::Uhrzeit),
-            byte       ("Kennung",       92, &TRundenSatz::Kennung));
-        // clang-format on
+        constexpr auto oldRundenSatz = rundenSatzLayout<timingrecords::OldRundenSatzSize>(84, 92);
         static_assert(oldRundenSatz.fieldsFit(), "an old lap record field lies outside the record");
         static_assert(oldRundenSatz.fieldsDisjoint(), "two old lap record fields overlap");
     } // namespace layouts

@@ -99,7 +99,7 @@ bool FinishOrderRecorder::contains(const QString& startNumber) const
     return false;
 }
 
-void FinishOrderRecorder::FormShow()
+void FinishOrderRecorder::loadEventStartNumbers()
 {
     if (!m_veranstaltungDateiname.isEmpty())
         loadValidNumbers(false);
@@ -156,7 +156,7 @@ void FinishOrderRecorder::setCheckOff()
     emit stateChanged();
 }
 
-void FinishOrderRecorder::CheckBox1Click(bool ticked)
+void FinishOrderRecorder::validNumbersCheckToggled(bool ticked)
 {
     if (ticked == m_checkTicked)
         return;
@@ -315,7 +315,7 @@ FinishOrderRecorder::Flow FinishOrderRecorder::askToSave()
     switch (m_session.prompter().message(kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
     case MsgResult::Yes:
         // A cancelled or failed save keeps the list: the operation that asked does not go on.
-        return Speichern1Click() ? Flow::Go : Flow::Stop;
+        return save() ? Flow::Go : Flow::Stop;
     case MsgResult::No:
         return Flow::Go;
     case MsgResult::Ok:
@@ -339,10 +339,10 @@ bool FinishOrderRecorder::writeTo(const QString& path)
     return true;
 }
 
-bool FinishOrderRecorder::Speichern1Click()
+bool FinishOrderRecorder::save()
 {
     if (m_zieleinlaufDateiname.isEmpty())
-        return Speichernunter1Click();
+        return saveAs();
     if (!writeTo(m_zieleinlaufDateiname))
         return false;
     setChanged(false);
@@ -350,7 +350,7 @@ bool FinishOrderRecorder::Speichern1Click()
     return true;
 }
 
-bool FinishOrderRecorder::Speichernunter1Click()
+bool FinishOrderRecorder::saveAs()
 {
     const QString path = m_dialogs.chooseFinishOrderToSave ? m_dialogs.chooseFinishOrderToSave() : QString();
     if (path.isEmpty() || !writeTo(path))
@@ -362,7 +362,7 @@ bool FinishOrderRecorder::Speichernunter1Click()
     return true;
 }
 
-bool FinishOrderRecorder::Neu1Click()
+bool FinishOrderRecorder::newList()
 {
     if (askToSave() == Flow::Stop)
         return false;
@@ -375,7 +375,7 @@ bool FinishOrderRecorder::Neu1Click()
     return true;
 }
 
-bool FinishOrderRecorder::ffnen1Click()
+bool FinishOrderRecorder::openList()
 {
     if (askToSave() == Flow::Stop)
         return false;
@@ -415,7 +415,7 @@ bool FinishOrderRecorder::ffnen1Click()
     return true;
 }
 
-bool FinishOrderRecorder::FormClose()
+bool FinishOrderRecorder::mayClose()
 {
     if (askToSave() == Flow::Stop)
         return false;

@@ -79,11 +79,11 @@ public:
     bool isValidStartNumber(const QString& startNumber) const;
 
     // The first showing of the window: loads the start numbers of the event from the command line.
-    void FormShow();
+    void loadEventStartNumbers();
     // Loads the valid start numbers; with `askForFile` the user first chooses the event file.
     void loadValidNumbers(bool askForFile);
     // The check box changed its state (by the user).
-    void CheckBox1Click(bool ticked);
+    void validNumbersCheckToggled(bool ticked);
 
     // Add: appends `startNumber` after the checks; true when an entry was appended.
     bool add(const QString& startNumber);
@@ -97,13 +97,13 @@ public:
     int search(const QString& startNumber);
 
     // The file operations; false when the operation did not happen (cancelled or failed).
-    bool Neu1Click();
-    bool ffnen1Click();
-    bool Speichern1Click();
-    bool Speichernunter1Click();
+    bool newList();
+    bool openList();
+    bool save();
+    bool saveAs();
     // May the window close? Asks about unsaved changes; false when the user cancels or a save fails.
     // When it may, the recovery copy goes: the user has saved or dropped the changes.
-    bool FormClose();
+    bool mayClose();
 
     // The recovery copy kept while the list has unsaved changes (none without one). It stays
     // untouched until offerRecovery() has run, so that the copy a former run left is offered first.

@@ -47,7 +47,7 @@ namespace eventupgrade {
 class MainWindow : public QMainWindow, public MainWindowReactions {
     Q_OBJECT
 public:
-    // Creates the window and runs its creation steps (FormCreate) in the program folder
+    // Creates the window and runs its creation steps (setUp) in the program folder
     // `programmPfad`. The session is owned by main() and outlives the window.
     MainWindow(Session& session, const QString& programmPfad, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -60,14 +60,14 @@ public:
     int Tag() const { return m_tag; }
 
     // Lifecycle, in the order the program runs them.
-    void FormActivate();
-    void FormShow();
-    void LoadTimerTimer();
+    void activateFirstTime();
+    void scheduleLastEventLoad();
+    void loadLastEvent();
     // Closing: asks before a server with workstations logged on closes (unless `Unattended`, as on
     // a termination signal), logs a workstation off at its server and closes the network. False
     // when the window is to stay open.
     enum class CloseMode { Ask, Unattended };
-    bool FormClose(CloseMode mode = CloseMode::Ask);
+    bool closeDown(CloseMode mode = CloseMode::Ask);
 
     // What the client part shows in the main window.
     void setStatusText(int panel, const QString& text) override;
@@ -88,30 +88,30 @@ public:
     void SaveLastEventFileName(const QString& eventFileName);
 
     // Commands. The dialog-free halves take the chosen file.
-    void Neu1Click();
-    void ffnen1Click();
+    void newEvent();
+    void openEventFromDialog();
     bool OpenEvent(const QString& path);
-    void Speichernunter1Click();
+    void saveEventAsFromDialog();
     bool SaveEventAs(const QString& path);
-    void Schliessen1Click();
-    void Konfiguration1Click();
-    void InfozuVelocan1Click();
-    void Handbuchanzeigen1Click();
-    void UmbenennungTeamnamen1Click();
+    void closeEventAndQuit();
+    void openConfiguration();
+    void showInfo();
+    void showManual();
+    void openClubRename();
     // "Teilnehmer erfassen": the registration window.
-    void SpeedButton2Click();
+    void openRegistration();
     // "Ergebnisse erfassen": the capture chooser; "&Weiter >>" carries out its entry.
-    void SpeedButton3Click();
-    void Button1Click();
+    void openCaptureChooser();
+    void carryOutChoice();
     // "Listenausgabe": the list output window.
-    void SpeedButton4Click();
+    void openListOutput();
     // A list-output window with every output service of this program.
     OutputWindow* listenausgabeErzeugen(QWidget* parent);
     void openTimingWindow();
     // The chooser panel with the given entries, the first available one chosen.
     void showChooser(const QStringList& entries);
     // "Urkunden drucken": the certificate entries in the chooser panel.
-    void SpeedButton5Click();
+    void openCertificateChooser();
     // The window of a capture-chooser entry other than the timing systems (window_commands.cpp).
     void openCaptureEntry(const QString& entry);
     // "&Rundenzählung mit ...": the lap-counting port, then the outside lap-counting program.
@@ -123,45 +123,45 @@ public:
     // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online
     // certificates), the file chosen in a save dialog.
     void ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent);
-    void SpeedButton1Click();
+    void openEventEditor();
     // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
-    void SpeedButton7Click();
+    void openServerLogOn();
     void logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port = 0);
     LogOn& logOn() { return *m_logOn; }
     ServerDiscovery& discovery() { return m_discovery; }
-    void Button2Click();
+    void closeChooser();
 
     // The texts of the headline and of the first command.
     static const QString kKeineVeranstaltung;
     static const QString kNeueVeranstaltung;
     static const QString kAktuelleVeranstaltung;
 
-    // Widgets, named as their objectNames.
-    QLabel* Label7 = nullptr; // headline
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
-    QToolButton* SpeedButton8 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label16 = nullptr;
-    QFrame* PopUpPanel2 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    QPushButton* Button1 = nullptr; // "&Weiter >>"
-    QPushButton* Button2 = nullptr; // "<< Z&urück"
-    QFrame* Panel1 = nullptr; // progress of the database purge, removed after the first activation
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* Label11 = nullptr;
-    QTimer* LoadTimer = nullptr;
+    // Widgets. Their objectNames stay the component names ("Label7", "SpeedButton1", ...).
+    QLabel* m_headlineLabel = nullptr;
+    QToolButton* m_eventEditorButton = nullptr;
+    QToolButton* m_registrationButton = nullptr;
+    QToolButton* m_captureButton = nullptr;
+    QToolButton* m_listOutputButton = nullptr;
+    QToolButton* m_certificateButton = nullptr;
+    QToolButton* m_finishOrderButton = nullptr;
+    QToolButton* m_networkLogOnButton = nullptr;
+    QToolButton* m_speakerButton = nullptr;
+    QLabel* m_eventEditorLabel = nullptr;
+    QLabel* m_registrationLabel = nullptr;
+    QLabel* m_captureLabel = nullptr;
+    QLabel* m_listOutputLabel = nullptr;
+    QLabel* m_certificateLabel = nullptr;
+    QLabel* m_networkLogOnLabel = nullptr;
+    QLabel* m_speakerLabel = nullptr;
+    QLabel* m_finishOrderLabel = nullptr;
+    QFrame* m_chooserPanel = nullptr;
+    QGroupBox* m_chooserGroup = nullptr;
+    QPushButton* m_nextButton = nullptr; // "&Weiter >>"
+    QPushButton* m_backButton = nullptr; // "<< Z&urück"
+    QFrame* m_purgePanel = nullptr; // progress of the database purge, removed after the first activation
+    QProgressBar* m_purgeProgressBar = nullptr;
+    QLabel* m_purgeCountLabel = nullptr;
+    QTimer* m_loadTimer = nullptr;
     // The three panels of the status bar (300, 150 and 400 pixels).
     QLabel* statusPanel(int index) const { return m_statusPanels[index]; }
 
@@ -175,7 +175,7 @@ public:
 
 signals:
     // Start-up has finished: the first activation ran and, when the last event was to be loaded,
-    // LoadTimerTimer ran too.
+    // loadLastEvent ran too.
     void startupCompleted();
 
 protected:
@@ -185,7 +185,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
+    // The last event is loaded this long after the window is up.
+    static constexpr int kLoadDelayMs = 3000;
+
+    void setUp();
     void buildWindow();
     void buildCommands();
     void connectHandlers();

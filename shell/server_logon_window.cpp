@@ -33,58 +33,58 @@ ServerLogonWindow::ServerLogonWindow(Session& session, ServerDiscovery& discover
 
     auto* serverGroup = new QGroupBox(QStringLiteral(" Bitte Velocan-Server auswählen "), this);
     auto* serverRow = new QHBoxLayout(serverGroup);
-    ComboBox1 = new QComboBox(serverGroup);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setMinimumWidth(260);
-    BitBtn4 = new QPushButton(QStringLiteral("Suchen"), serverGroup);
-    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
-    BitBtn4->setToolTip(QStringLiteral("PC's im Netzwerk suchen"));
-    serverRow->addWidget(ComboBox1, 1);
-    serverRow->addWidget(BitBtn4);
+    m_serverBox = new QComboBox(serverGroup);
+    m_serverBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_serverBox->setEditable(true);
+    m_serverBox->setMinimumWidth(260);
+    m_searchButton = new QPushButton(QStringLiteral("Suchen"), serverGroup);
+    m_searchButton->setObjectName(QStringLiteral("BitBtn4"));
+    m_searchButton->setToolTip(QStringLiteral("PC's im Netzwerk suchen"));
+    serverRow->addWidget(m_serverBox, 1);
+    serverRow->addWidget(m_searchButton);
     layout->addWidget(serverGroup);
 
     auto* fileGroup = new QGroupBox(QStringLiteral(" Bitte Wettkampfdatei auf dem Server auswählen "), this);
     auto* fileRow = new QHBoxLayout(fileGroup);
-    Edit2 = new QLineEdit(fileGroup);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setToolTip(QStringLiteral("Bitte geben Sie hier die zu öffnende Veranstaltungsdatei an."));
-    BitBtn1 = new QPushButton(QStringLiteral("..."), fileGroup);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setToolTip(QStringLiteral("Datei suchen"));
-    fileRow->addWidget(Edit2, 1);
-    fileRow->addWidget(BitBtn1);
+    m_eventFileEdit = new QLineEdit(fileGroup);
+    m_eventFileEdit->setObjectName(QStringLiteral("Edit2"));
+    m_eventFileEdit->setToolTip(QStringLiteral("Bitte geben Sie hier die zu öffnende Veranstaltungsdatei an."));
+    m_browseButton = new QPushButton(QStringLiteral("..."), fileGroup);
+    m_browseButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_browseButton->setToolTip(QStringLiteral("Datei suchen"));
+    fileRow->addWidget(m_eventFileEdit, 1);
+    fileRow->addWidget(m_browseButton);
     layout->addWidget(fileGroup);
 
-    PopUpPanel3 = new QFrame(this);
-    PopUpPanel3->setObjectName(QStringLiteral("PopUpPanel3"));
-    auto* searching = new QHBoxLayout(PopUpPanel3);
-    searching->addWidget(new QLabel(QStringLiteral("Suche nach Computern im Netzwerk ..."), PopUpPanel3));
-    PopUpPanel3->hide();
-    layout->addWidget(PopUpPanel3);
+    m_searchingPanel = new QFrame(this);
+    m_searchingPanel->setObjectName(QStringLiteral("PopUpPanel3"));
+    auto* searching = new QHBoxLayout(m_searchingPanel);
+    searching->addWidget(new QLabel(QStringLiteral("Suche nach Computern im Netzwerk ..."), m_searchingPanel));
+    m_searchingPanel->hide();
+    layout->addWidget(m_searchingPanel);
 
     auto* buttons = new QHBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    BitBtn2->setEnabled(false);
-    BitBtn3 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_okButton->setDefault(true);
+    m_okButton->setEnabled(false);
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn3"));
     buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
 
-    connect(BitBtn4, &QPushButton::clicked, this, &ServerLogonWindow::ScanningVelocanNetwork);
-    connect(BitBtn1, &QPushButton::clicked, this, &ServerLogonWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ServerLogonWindow::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit2, &QLineEdit::editingFinished, this, &ServerLogonWindow::Edit2Exit);
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, &ServerLogonWindow::updateOk);
+    connect(m_searchButton, &QPushButton::clicked, this, &ServerLogonWindow::ScanningVelocanNetwork);
+    connect(m_browseButton, &QPushButton::clicked, this, &ServerLogonWindow::chooseEventFile);
+    connect(m_okButton, &QPushButton::clicked, this, &ServerLogonWindow::confirmChoice);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_eventFileEdit, &QLineEdit::editingFinished, this, &ServerLogonWindow::leaveEventFile);
+    connect(m_serverBox, &QComboBox::currentTextChanged, this, &ServerLogonWindow::updateOk);
     connect(&m_discovery, &ServerDiscovery::serverFound, this, [this](const QString& entry) {
         qCInfo(lcServerChoice) << "Server gefunden:" << entry;
-        if (ComboBox1->findText(entry) < 0)
-            ComboBox1->addItem(entry);
+        if (m_serverBox->findText(entry) < 0)
+            m_serverBox->addItem(entry);
     });
     connect(&m_discovery, &ServerDiscovery::broadcastsEnded, this, &ServerLogonWindow::searchEnded);
     SetFormDesign(this);
@@ -95,9 +95,9 @@ ServerLogonWindow::~ServerLogonWindow() { m_discovery.stopSearch(); }
 
 void ServerLogonWindow::ScanningVelocanNetwork()
 {
-    PopUpPanel3->show();
-    ComboBox1->clear();
-    ComboBox1->addItem(kBitteWaehlen);
+    m_searchingPanel->show();
+    m_serverBox->clear();
+    m_serverBox->addItem(kBitteWaehlen);
     setCursor(Qt::WaitCursor);
     m_discovery.startSearch();
 }
@@ -105,46 +105,46 @@ void ServerLogonWindow::ScanningVelocanNetwork()
 void ServerLogonWindow::searchEnded()
 {
     qCInfo(lcServerChoice) << "Serversuche beendet";
-    ComboBox1->setCurrentIndex(0);
-    PopUpPanel3->hide();
+    m_serverBox->setCurrentIndex(0);
+    m_searchingPanel->hide();
     unsetCursor();
 }
 
 void ServerLogonWindow::updateOk()
 {
-    const QString file = Edit2->text();
-    BitBtn2->setEnabled(!ComboBox1->currentText().isEmpty() && !file.isEmpty() && QFileInfo::exists(file));
+    const QString file = m_eventFileEdit->text();
+    m_okButton->setEnabled(!m_serverBox->currentText().isEmpty() && !file.isEmpty() && QFileInfo::exists(file));
 }
 
-void ServerLogonWindow::Edit2Exit()
+void ServerLogonWindow::leaveEventFile()
 {
-    const QString file = Edit2->text();
+    const QString file = m_eventFileEdit->text();
     if (!file.isEmpty() && !QFileInfo::exists(file)) {
         m_session.prompter().message(QStringLiteral("Die angegebene Datei ist nicht vorhanden!"), MsgType::Warning);
-        BitBtn1->setFocus();
+        m_browseButton->setFocus();
     }
     updateOk();
 }
 
-void ServerLogonWindow::BitBtn1Click()
+void ServerLogonWindow::chooseEventFile()
 {
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), m_session.state().Datenordner, QStringLiteral("Velocan - Veranstaltungsdatei (*.VCA *.vca)"));
     if (file.isEmpty())
         return;
-    Edit2->setText(file);
-    Edit2Exit();
+    m_eventFileEdit->setText(file);
+    leaveEventFile();
 }
 
-void ServerLogonWindow::BitBtn2Click()
+void ServerLogonWindow::confirmChoice()
 {
-    if (ComboBox1->currentText() != kBitteWaehlen) {
+    if (m_serverBox->currentText() != kBitteWaehlen) {
         accept();
         return;
     }
     m_session.prompter().information(
         QStringLiteral("Bitte wählen Sie den Server-PC, mit dem Sie sich verbinden möchten, aus."));
-    ComboBox1->setFocus();
+    m_serverBox->setFocus();
 }
 
 } // namespace velocan

@@ -23,21 +23,21 @@ public:
     ServerLogonWindow(Session& session, ServerDiscovery& discovery, QWidget* parent = nullptr);
     ~ServerLogonWindow() override;
 
-    // The server search: empties the list and asks the network (also `BitBtn4`).
+    // The server search: empties the list and asks the network (also "Suchen").
     void ScanningVelocanNetwork();
     // Leaving the file edit: a file that does not exist is refused; OK is offered when a server
     // and an existing file are given.
-    void Edit2Exit();
-    void BitBtn1Click(); // file dialog
-    void BitBtn2Click(); // OK
+    void leaveEventFile();
+    void chooseEventFile(); // "...": the file dialog
+    void confirmChoice(); // "&OK"
 
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QFrame* PopUpPanel3 = nullptr;
+    QComboBox* m_serverBox = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QLineEdit* m_eventFileEdit = nullptr;
+    QPushButton* m_browseButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QFrame* m_searchingPanel = nullptr;
 
 private:
     void searchEnded();

@@ -78,7 +78,7 @@ void MainWindow::addWindowCommands()
     using C = Command;
     m_admin = installAdministration(m_session, this);
     // The backup panel stands at the bottom right of the window, beside the command labels.
-    QWidget* panel = m_admin->Panel4();
+    QWidget* panel = m_admin->backupPanel();
     panel->setParent(m_central);
     panel->setFixedSize(260, 56);
     panel->move(m_central->width() - panel->width() - 12, m_central->height() - panel->height() - 12);
@@ -94,7 +94,7 @@ void MainWindow::addWindowCommands()
     add(C::FtpClient, [this] { openFtpClient(*m_admin); });
 
     add(C::FinishOrder, [this] { startFinishRecorder(m_session); });
-    add(C::CertificateChooser, [this] { SpeedButton5Click(); });
+    add(C::CertificateChooser, [this] { openCertificateChooser(); });
 
     add(C::Starterdatenbank, [this] { openStarterDatabase(m_session, this); });
     add(C::Vereinsdatenbank, [this] { openClubDatabase(m_session, this); });
@@ -149,7 +149,7 @@ void MainWindow::addWindowCommands()
     });
 }
 
-void MainWindow::SpeedButton5Click()
+void MainWindow::openCertificateChooser()
 {
     m_context.certificateChooserOpen = true;
     updateCommands();
@@ -189,7 +189,7 @@ void MainWindow::openCaptureEntry(const QString& entry)
     else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
         openRundenUndRestmetererfassung(m_session, this, teilnehmerSuche(m_session));
     else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
-        openTimeListMerge(m_session, this, [this] { SpeedButton3Click(); });
+        openTimeListMerge(m_session, this, [this] { openCaptureChooser(); });
     else if (entry.startsWith(QStringLiteral("Ergebnis&import")))
         openResultImport(m_session, this);
     if (!manual)

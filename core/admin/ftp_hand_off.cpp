@@ -180,7 +180,7 @@ void FtpHandOff::FTPTimerTimer()
         startSilent(Transfer::Upload);
 }
 
-void FtpHandOff::FTPClient1Click()
+void FtpHandOff::startFtpClient()
 {
     Prompter& prompter = m_session.prompter();
     if (transferRunning()) {

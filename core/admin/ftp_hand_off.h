@@ -53,11 +53,11 @@ public:
     // switching one on switches the other off, starts a transfer at once and then at the interval.
     // Refused with a message (nothing switched on) without an event, without the outside program
     // or with an interval below kMinIntervalMs.
-    void DatenUpload1Click() { toggle(Transfer::Upload); }
-    void DatenDownload1Click() { toggle(Transfer::Download); }
+    void toggleUpload() { toggle(Transfer::Upload); }
+    void toggleDownload() { toggle(Transfer::Download); }
 
     // "FTP-Client": the outside program for interactive use.
-    void FTPClient1Click();
+    void startFtpClient();
 
     // One silent transfer. False when none was started (another one runs, the program is
     // missing or could not be started); the reason is shown as status.

@@ -94,6 +94,40 @@ namespace {
         return z;
     }
 
+    // The line of a corrected participant: the request's fields, with the result and the
+    // certificate count the line had.
+    Teilnehmerzeile correctedLine(const NetzAnfrage& a, qint32 startnummer, const Teilnehmerzeile& old)
+    {
+        Teilnehmerzeile z = lineFromRequest(a, startnummer);
+        z.Leistung = old.Leistung;
+        z.Urkundenzaehler = old.Urkundenzaehler;
+        return z;
+    }
+
+    // The participant line with one field set; a line too short for the field is completed by
+    // Teilnehmerzeile.
+    QString withField(QString line, int field, const QString& value, QString Teilnehmerzeile::*member)
+    {
+        if (!el::replaceField(line, field, value)) {
+            Teilnehmerzeile z = Teilnehmerzeile::parse(line);
+            z.*member = value;
+            line = z.toLine();
+        }
+        return line;
+    }
+
+    // A reply: its word, the client number of the station asked, and the numbers it reports (a
+    // result reply has -1 as its second number).
+    NetzAntwort antwort(QStringView word, qint32 clientId, qint32 startnummer = 0, qint32 nummer2 = 0)
+    {
+        NetzAntwort x;
+        x.Antwort = word.toString();
+        x.ClientID = clientId;
+        x.Startnummer = startnummer;
+        x.Nummer2 = nummer2;
+        return x;
+    }
+
     bool isRelay(const QString& name) { return name == kRelayEntryName; }
 
     const QList<ServerPort> kRequestPort { ServerPort::Requests };
@@ -300,10 +334,7 @@ void RequestServer::finish(Batch& batch, BatchResult& result)
             continue;
         refused.insert(pending.request);
         OutgoingReply refusal;
-        refusal.antwort.Antwort = replies::ErrorCode4.toString();
-        refusal.antwort.ClientID = pending.clientId;
-        refusal.antwort.Startnummer = pending.startnummer;
-        refusal.antwort.Anzahl = participantCount();
+        refusal.antwort = refusalReply(replies::ErrorCode4, pending.clientId, pending.startnummer);
         refusal.senderPort = pending.reply.senderPort;
         refusal.sender = pending.reply.sender;
         result.replies.append(refusal);
@@ -362,14 +393,16 @@ void RequestServer::reply(
 
 void RequestServer::toSender(Request& r, NetzAntwort antwort) { reply(r, std::move(antwort), {}, false); }
 
+NetzAntwort RequestServer::refusalReply(QStringView word, qint32 clientId, qint32 startnummer) const
+{
+    NetzAntwort refusal = antwort(word, clientId, startnummer);
+    refusal.Anzahl = participantCount();
+    return refusal;
+}
+
 void RequestServer::refuse(Request& r, QStringView word, const QString& reason)
 {
-    NetzAntwort refusal;
-    refusal.Antwort = word.toString();
-    refusal.ClientID = r.a.ClientID;
-    refusal.Startnummer = r.a.Startnummer;
-    refusal.Anzahl = participantCount();
-    refuse(r, std::move(refusal), reason);
+    refuse(r, refusalReply(word, r.a.ClientID, r.a.Startnummer), reason);
 }
 
 void RequestServer::refuse(Request& r, NetzAntwort refusal, const QString& reason)
@@ -452,13 +485,8 @@ bool RequestServer::writeResult(Request& r)
     const int index = findParticipant(r, n);
     if (index < 0)
         return false;
-    QString line = m_document.Wettkampfdatei().at(index);
-    if (!el::replaceField(line, 8, result)) {
-        Teilnehmerzeile z = Teilnehmerzeile::parse(line);
-        z.Leistung = result;
-        line = z.toLine();
-    }
-    m_document.replaceParticipant(index, line);
+    m_document.replaceParticipant(
+        index, withField(m_document.Wettkampfdatei().at(index), 8, result, &Teilnehmerzeile::Leistung));
     r.batch.needsSave = true;
     return true;
 }
@@ -483,19 +511,22 @@ void RequestServer::kampfrichterMinus(Request& r)
         emit kampfrichterListeChanged();
 }
 
-void RequestServer::writeResultAndReply(Request& r, const QList<ServerPort>& ports)
+void RequestServer::writeResultAndReply(Request& r, QStringView word, qint32 nummer2, const QList<ServerPort>& ports)
 {
     if (!writeResult(r))
         return;
-    NetzAntwort x;
-    x.Antwort = replies::Einzelergebnis.toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = m_netzStartnummer;
-    x.Nummer2 = -1;
-    reply(r, x, ports, true);
+    reply(r, antwort(word, r.a.ClientID, m_netzStartnummer, nummer2), ports, true);
 }
 
-void RequestServer::restmeter(Request& r) { writeResultAndReply(r, kRequestPort); }
+void RequestServer::listEnd(Request& r, const QList<ServerPort>& ports)
+{
+    if (!checkParticipants(r))
+        return;
+    r.batch.needsSave = true;
+    reply(r, antwort(replies::Ergebnisliste, r.a.ClientID, m_netzStartnummer, -1), ports, true);
+}
+
+void RequestServer::restmeter(Request& r) { writeResultAndReply(r, replies::Einzelergebnis, -1, kRequestPort); }
 
 void RequestServer::urkundenliste(Request& r)
 {
@@ -505,31 +536,16 @@ void RequestServer::urkundenliste(Request& r)
         const int index = participantIndexOfText(m_document.Wettkampfdatei(), number);
         if (index < 0)
             continue;
-        QString line = m_document.Wettkampfdatei().at(index);
+        const QString& line = m_document.Wettkampfdatei().at(index);
         const QString count = QString::number(el::field(line, 11).toInt() + 1); // not a number counts 0
-        if (!el::replaceField(line, 11, count)) {
-            Teilnehmerzeile z = Teilnehmerzeile::parse(line);
-            z.Urkundenzaehler = count;
-            line = z.toLine();
-        }
-        m_document.replaceParticipant(index, line);
+        m_document.replaceParticipant(index, withField(line, 11, count, &Teilnehmerzeile::Urkundenzaehler));
     }
     r.batch.needsSave = true;
-    NetzAntwort x;
-    x.Antwort = replies::Urkundenliste.toString();
-    x.ClientID = r.a.ClientID;
-    x.Nummer2 = -1;
-    reply(r, x, kRequestPort, true);
+    reply(r, antwort(replies::Urkundenliste, r.a.ClientID, 0, -1), kRequestPort, true);
 }
 
 void RequestServer::ergebnis(Request& r)
 {
-    NetzAntwort x;
-    x.Antwort = replies::Einzelergebnis.toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = r.a.Startnummer;
-    x.Nummer2 = -1;
-
     // While the timing window is open it owns the finish times: it stores a manual run time as the
     // finish at once, and the line gets the time as stored there. A time it cannot store is
     // refused to the sender, never acknowledged. A text that is no run time (a deleted result) and
@@ -547,22 +563,12 @@ void RequestServer::ergebnis(Request& r)
     }
     if (!writeResult(r))
         return;
+    NetzAntwort x = antwort(replies::Einzelergebnis, r.a.ClientID, r.a.Startnummer, -1);
     x.Zusatztext = withoutLineBreaks(r.a.Name).left(NetzAntwort::ZusatztextCapacity);
     reply(r, x, kResultPorts, true);
 }
 
-void RequestServer::listenende(Request& r)
-{
-    if (!checkParticipants(r))
-        return;
-    r.batch.needsSave = true;
-    NetzAntwort x;
-    x.Antwort = replies::Ergebnisliste.toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = m_netzStartnummer;
-    x.Nummer2 = -1;
-    reply(r, x, kRequestPort, true);
-}
+void RequestServer::listenende(Request& r) { listEnd(r, kRequestPort); }
 
 void RequestServer::abmeldung(Request& r) { stationDisconnected(r.in.connection); }
 
@@ -590,10 +596,8 @@ void RequestServer::loescheVerein(Request& r)
         return refuse(r, replies::ErrorCode5, el::damagedSectionMessage(el::Negativliste));
     m_document.replaceDefinitionLine(s.begin, lines.at(s.begin) + club + u';');
     r.batch.needsSave = true;
-    NetzAntwort x;
-    x.Antwort = r.a.Vorname;
+    NetzAntwort x = antwort(r.a.Vorname, r.a.ClientID);
     x.Zusatztext = replies::VeGeloescht.toString();
-    x.ClientID = r.a.ClientID;
     reply(r, x, kRequestPort, true);
 }
 
@@ -618,10 +622,7 @@ void RequestServer::renameTeams(Request& r)
             ++renamed;
     }
     r.batch.needsSave = r.batch.needsSave || renamed > 0;
-    NetzAntwort x;
-    x.Antwort = replies::RenameTeams.toString();
-    x.ClientID = r.a.ClientID;
-    x.Nummer2 = -1;
+    NetzAntwort x = antwort(replies::RenameTeams, r.a.ClientID, 0, -1);
     x.Anzahl = renamed;
     reply(r, x, kRequestPort, renamed > 0);
 }
@@ -643,10 +644,7 @@ void RequestServer::hinzufuegen(Request& r)
         r.batch.needsSave = true;
         r.outcome().disposition = Disposition::Refused;
         r.outcome().reason = QStringLiteral("the number range of the competition is used up");
-        NetzAntwort x;
-        x.Antwort = replies::ErrorCode8.toString();
-        x.ClientID = r.a.ClientID;
-        reply(r, x, kRequestPort, true);
+        reply(r, antwort(replies::ErrorCode8, r.a.ClientID), kRequestPort, true);
         return;
     }
     if (!n)
@@ -657,10 +655,8 @@ void RequestServer::hinzufuegen(Request& r)
     const std::optional<CompetitionBlock> competition
         = competitionblocks::find(m_document.Wettkampfdatei(), z.Wettbewerb);
     if (!competition || !competition->admittedClasses.contains(z.Altersklasse)) {
-        NetzAntwort x;
-        x.Antwort = replies::ErrorCode1.toString();
-        x.ClientID = r.a.ClientID;
-        refuse(r, x, QStringLiteral("the age class is not admitted in the competition"));
+        refuse(r, antwort(replies::ErrorCode1, r.a.ClientID),
+            QStringLiteral("the age class is not admitted in the competition"));
         return;
     }
 
@@ -668,10 +664,7 @@ void RequestServer::hinzufuegen(Request& r)
     const InsertResult inserted
         = m_document.Einfuegen(m_netzZeile, *n, isRelay(z.Name) ? r.a.listentextLines() : QStringList());
     m_netzStatus = inserted.NetzStatus;
-    NetzAntwort x;
-    x.Antwort = inserted.NetzStatus;
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = requested;
+    NetzAntwort x = antwort(inserted.NetzStatus, r.a.ClientID, requested);
     x.Anzahl = inserted.TeilnehmerAnzahl;
     if (inserted.NetzStatus != EventDocument::kReceived) {
         refuse(r, x, QStringLiteral("the start number %1 is taken").arg(*n));
@@ -753,15 +746,24 @@ void RequestServer::switchOffAutomaticNumbers()
         m_document.replaceDefinitionLine(ranges.begin, QStringLiteral("False"));
 }
 
-void RequestServer::loeschen(Request& r)
+int RequestServer::participantToChange(Request& r, LineFields lineFields)
 {
     const qint32 n = r.a.Startnummer;
-    if (!checkStartnummer(r, n, "Startnummer") || !checkParticipants(r))
-        return;
+    if (!checkStartnummer(r, n, "Startnummer") || !checkParticipants(r)
+        || (lineFields == LineFields::Check && !checkLineFields(r)))
+        return -1;
     const int index = findParticipant(r, n);
+    if (index >= 0)
+        m_netzStartnummer = n;
+    return index;
+}
+
+void RequestServer::loeschen(Request& r)
+{
+    const int index = participantToChange(r, LineFields::Ignore);
     if (index < 0)
         return;
-    m_netzStartnummer = n;
+    const qint32 n = r.a.Startnummer;
     const bool relay = isRelay(r.a.Name) || isRelay(el::field(m_document.Wettkampfdatei().at(index), 3));
     m_document.removeParticipant(index);
     if (relay)
@@ -772,29 +774,21 @@ void RequestServer::loeschen(Request& r)
     const QStringList& lines = m_document.Wettkampfdatei();
     const bool wasFirst = lines.at(index - 1) == el::Teilnehmer;
     const bool wasLast = lines.at(index) == el::Ende;
-    NetzAntwort x;
-    x.Antwort = (wasFirst ? (wasLast ? replies::AlleGeloescht : replies::ErsterGeloescht)
-                          : (wasLast ? replies::LetzterGeloescht : replies::Geloescht))
-                    .toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = n;
+    NetzAntwort x = antwort(wasFirst ? (wasLast ? replies::AlleGeloescht : replies::ErsterGeloescht)
+                                     : (wasLast ? replies::LetzterGeloescht : replies::Geloescht),
+        r.a.ClientID, n);
     x.Anzahl = participantCount();
     reply(r, x, kRequestThenLapPorts, true, kCorrectionPause);
 }
 
 void RequestServer::korrektur(Request& r)
 {
-    const qint32 n = r.a.Startnummer;
-    if (!checkStartnummer(r, n, "Startnummer") || !checkParticipants(r) || !checkLineFields(r))
-        return;
-    const int index = findParticipant(r, n);
+    const int index = participantToChange(r, LineFields::Check);
     if (index < 0)
         return;
-    m_netzStartnummer = n;
+    const qint32 n = r.a.Startnummer;
     const Teilnehmerzeile old = Teilnehmerzeile::parse(m_document.Wettkampfdatei().at(index));
-    Teilnehmerzeile z = lineFromRequest(r.a, n);
-    z.Leistung = old.Leistung;
-    z.Urkundenzaehler = old.Urkundenzaehler;
+    const Teilnehmerzeile z = correctedLine(r.a, n, old);
     m_netzZeile = z.toLine();
     m_document.replaceParticipant(index, m_netzZeile);
     // A team's runners are replaced by those the request brings; a request without runner lines
@@ -806,12 +800,8 @@ void RequestServer::korrektur(Request& r)
     m_netzStatus = EventDocument::kReceived;
     r.batch.needsSave = true;
 
-    NetzAntwort x;
-    x.Antwort = (r.a.Befehl == commands::Korrektur1 ? replies::Korrigiert1 : replies::Korrigiert3).toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = n;
-    x.Nummer2 = r.a.Zusatznummer;
-    reply(r, x, kRequestThenLapPorts, true, kCorrectionPause);
+    const QStringView word = r.a.Befehl == commands::Korrektur1 ? replies::Korrigiert1 : replies::Korrigiert3;
+    reply(r, antwort(word, r.a.ClientID, n, r.a.Zusatznummer), kRequestThenLapPorts, true, kCorrectionPause);
 }
 
 void RequestServer::korrektur2(Request& r)
@@ -826,11 +816,7 @@ void RequestServer::korrektur2(Request& r)
         return;
     m_netzStartnummer = n;
 
-    NetzAntwort x;
-    x.Antwort = replies::Korrigiert2.toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = n;
-    x.Nummer2 = oldNumber;
+    NetzAntwort x = antwort(replies::Korrigiert2, r.a.ClientID, n, oldNumber);
     // A taken number leaves everything as it was; only the sender hears of it.
     if (n != oldNumber && m_document.participantIndex(n) >= 0) {
         m_netzStatus = replies::ErrorCode2.toString();
@@ -840,9 +826,7 @@ void RequestServer::korrektur2(Request& r)
     }
 
     const Teilnehmerzeile old = Teilnehmerzeile::parse(m_document.Wettkampfdatei().at(oldIndex));
-    Teilnehmerzeile z = lineFromRequest(r.a, n);
-    z.Leistung = old.Leistung;
-    z.Urkundenzaehler = old.Urkundenzaehler;
+    const Teilnehmerzeile z = correctedLine(r.a, n, old);
     m_netzZeile = z.toLine();
     QStringList runners;
     if (isRelay(z.Name)) {
@@ -869,45 +853,26 @@ void RequestServer::korrektur2(Request& r)
 
 void RequestServer::lapAbmelden(Request& r) { r.batch.closeLapCountingPort = true; }
 
-void RequestServer::lapErgebnis(Request& r) { writeResultAndReply(r, kLapThenRequestPorts); }
+void RequestServer::lapErgebnis(Request& r)
+{
+    writeResultAndReply(r, replies::Einzelergebnis, -1, kLapThenRequestPorts);
+}
 
 void RequestServer::lapRundeZaehlen(Request& r)
 {
-    if (!writeResult(r))
-        return;
-    NetzAntwort x;
-    x.Antwort = (replies::Zieleinlauf.toString() + QString::number(r.a.Zusatznummer) + u';' + resultText(r.a.Name)
-        + u';' + withoutSeparators(r.a.Wettbewerb) + u';' + withoutSeparators(r.a.Vorname) + u';')
-                    .left(NetzAntwort::AntwortCapacity);
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = m_netzStartnummer;
-    reply(r, x, kLapThenRequestPorts, true);
+    const QString word = replies::Zieleinlauf.toString() + QString::number(r.a.Zusatznummer) + u';'
+        + resultText(r.a.Name) + u';' + withoutSeparators(r.a.Wettbewerb) + u';' + withoutSeparators(r.a.Vorname)
+        + u';';
+    writeResultAndReply(r, word.left(NetzAntwort::AntwortCapacity), 0, kLapThenRequestPorts);
 }
 
 void RequestServer::lapRestmeter(Request& r)
 {
-    if (!writeResult(r))
-        return;
-    NetzAntwort x;
-    x.Antwort
-        = (replies::RestmeterPrefix.toString() + QString::number(r.a.Zusatznummer) + u';' + resultText(r.a.Name) + u';')
-              .left(NetzAntwort::AntwortCapacity);
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = m_netzStartnummer;
-    reply(r, x, kLapThenRequestPorts, true);
+    const QString word
+        = replies::RestmeterPrefix.toString() + QString::number(r.a.Zusatznummer) + u';' + resultText(r.a.Name) + u';';
+    writeResultAndReply(r, word.left(NetzAntwort::AntwortCapacity), 0, kLapThenRequestPorts);
 }
 
-void RequestServer::lapListenende(Request& r)
-{
-    if (!checkParticipants(r))
-        return;
-    r.batch.needsSave = true;
-    NetzAntwort x;
-    x.Antwort = replies::Ergebnisliste.toString();
-    x.ClientID = r.a.ClientID;
-    x.Startnummer = m_netzStartnummer;
-    x.Nummer2 = -1;
-    reply(r, x, kLapPort, true);
-}
+void RequestServer::lapListenende(Request& r) { listEnd(r, kLapPort); }
 
 } // namespace velocan

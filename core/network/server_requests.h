@@ -187,6 +187,7 @@ private:
     // A refusal with ClientID, Startnummer and the participant count, or one built by the caller.
     void refuse(Request& r, QStringView word, const QString& reason);
     void refuse(Request& r, NetzAntwort refusal, const QString& reason);
+    NetzAntwort refusalReply(QStringView word, qint32 clientId, qint32 startnummer) const;
     void drop(Request& r, const QString& reason);
 
     // Checks that refuse with "ErrorCode5" or "ErrorCode3" and return false.
@@ -194,10 +195,16 @@ private:
     bool checkParticipants(Request& r);
     bool checkLineFields(Request& r); // Bundesland and Teilnehmerstatus of a participant line
     int findParticipant(Request& r, qint32 startnummer);
+    // The participant of a deletion or correction after the checks (the participant-line fields
+    // too where asked), made the current network start number; -1 when refused.
+    enum class LineFields { Ignore, Check };
+    int participantToChange(Request& r, LineFields lineFields);
     // Writes the request's result text into field 8 of its participant; false when refused.
     bool writeResult(Request& r);
-    // Writes the request's result and answers "Einzelergebnis" on `ports`.
-    void writeResultAndReply(Request& r, const QList<ServerPort>& ports);
+    // Writes the request's result and answers with `word` (and `nummer2`) on `ports`.
+    void writeResultAndReply(Request& r, QStringView word, qint32 nummer2, const QList<ServerPort>& ports);
+    // "Listenende": the batch is saved, and the stations on `ports` hear "Ergebnisliste".
+    void listEnd(Request& r, const QList<ServerPort>& ports);
 
     // Port ServerPort::Requests.
     void kampfrichterPlus(Request& r);

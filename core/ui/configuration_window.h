@@ -28,41 +28,42 @@ public:
     // The outside FTP program in the program folder, empty when it is missing.
     static QString ftpProgramPath(const QString& programFolder);
 
-    // Handlers named after their controls.
-    void FormShow();
-    void BitBtn1Click(); // "&Speichern"
-    void BitBtn2Click(); // "&Abbruch"
-    void Button1Click(); // "Verbindungstest"
-    void BitCheckBox1Click();
-    void ComboBox2Change();
-    void Edit1Exit();
+    // Handlers: loading the settings into the controls, the buttons, and the controls that
+    // change others.
+    void showSettings();
+    void saveAndClose(); // "&Speichern"
+    void cancel(); // "&Abbruch"
+    void testConnection(); // "Verbindungstest"
+    void databaseCheckToggled();
+    void currencyChanged();
+    void leaveYears();
 
-    // The controls, named as their objectNames.
-    QTabWidget* PageControl1 = nullptr;
-    TBitCheckBox* BitCheckBox1 = nullptr; // "Ü&berprüfung beim Programmstart"
-    QLabel* Label1 = nullptr; // "Einträge löschen, die älter als "
-    QLineEdit* Edit1 = nullptr; // years
-    QLabel* Label2 = nullptr; // "Jahre sind."
-    QComboBox* ComboBox1 = nullptr; // nation codes
-    TBitCheckBox* BitCheckBox2 = nullptr; // DLV start-pass holder box
-    QLineEdit* DirectoryEdit1 = nullptr; // data folder
-    QLineEdit* DirectoryEdit2 = nullptr; // certificate folder
-    TBitCheckBox* BitCheckBox3 = nullptr; // load the last event
-    QLineEdit* Edit2 = nullptr; // FTP server
-    QLineEdit* Edit3 = nullptr; // FTP user
-    QLineEdit* Edit4 = nullptr; // FTP password
-    QSpinBox* SpinEdit1 = nullptr; // interval in seconds
-    QPushButton* Button1 = nullptr; // "Verbindungstest"
-    QLineEdit* Edit5 = nullptr; // club, line 1
-    QLineEdit* Edit6 = nullptr; // club, line 2
-    QLineEdit* Edit7 = nullptr; // club, line 3
-    QLineEdit* Edit8 = nullptr; // street or post-office box
-    QLineEdit* Edit9 = nullptr; // postcode
-    QLineEdit* Edit10 = nullptr; // town
-    QComboBox* ComboBox2 = nullptr; // currency
-    QLabel* Label16 = nullptr; // currency symbol
-    QPushButton* BitBtn1 = nullptr; // "&Speichern"
-    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
+    // The controls; their objectNames stay the component names ("Edit1", "BitBtn1", ...).
+    QTabWidget* m_pages = nullptr;
+    TBitCheckBox* m_databaseCheck = nullptr; // "Ü&berprüfung beim Programmstart"
+    QLabel* m_purgeBeforeLabel = nullptr; // "Einträge löschen, die älter als "
+    QLineEdit* m_yearsEdit = nullptr;
+    QLabel* m_yearsLabel = nullptr; // "Jahre sind."
+    QComboBox* m_nationBox = nullptr;
+    TBitCheckBox* m_startPassCheck = nullptr; // "aktiviere \"DLV-Startpassinhaber\""
+    QLineEdit* m_dataFolderEdit = nullptr;
+    QLineEdit* m_certificateFolderEdit = nullptr;
+    TBitCheckBox* m_loadLastEventCheck = nullptr;
+    QLineEdit* m_ftpServerEdit = nullptr;
+    QLineEdit* m_ftpUserEdit = nullptr;
+    QLineEdit* m_ftpPasswordEdit = nullptr;
+    QSpinBox* m_intervalSpin = nullptr; // interval in seconds
+    QPushButton* m_connectionTestButton = nullptr; // "Verbindungstest"
+    QLineEdit* m_clubLine1Edit = nullptr; // club, line 1
+    QLineEdit* m_clubLine2Edit = nullptr; // club, line 2
+    QLineEdit* m_clubLine3Edit = nullptr; // club, line 3
+    QLineEdit* m_streetEdit = nullptr; // street or post-office box
+    QLineEdit* m_postcodeEdit = nullptr;
+    QLineEdit* m_townEdit = nullptr;
+    QComboBox* m_currencyBox = nullptr;
+    QLabel* m_currencySymbolLabel = nullptr;
+    QPushButton* m_saveButton = nullptr; // "&Speichern"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

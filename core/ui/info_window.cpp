@@ -21,43 +21,44 @@ InfoWindow::InfoWindow(const QString& zeitmessfamilie, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Info"));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(programPicture());
-    Image1->setFixedSize(76, 76);
+    m_pictureLabel = new QLabel(this);
+    m_pictureLabel->setObjectName(QStringLiteral("Image1"));
+    m_pictureLabel->setPixmap(programPicture());
+    m_pictureLabel->setFixedSize(76, 76);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont large = Label1->font();
+    m_productLabel = new QLabel(this);
+    m_productLabel->setObjectName(QStringLiteral("Label1"));
+    QFont large = m_productLabel->font();
     large.setPointSize(20);
     large.setBold(true);
-    Label1->setFont(large);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    m_productLabel->setFont(large);
+    m_versionLabel = new QLabel(this);
+    m_versionLabel->setObjectName(QStringLiteral("Label2"));
+    m_buildLabel = new QLabel(this);
+    m_buildLabel->setObjectName(QStringLiteral("Label3"));
+    m_timingFamilyLabel = new QLabel(this);
+    m_timingFamilyLabel->setObjectName(QStringLiteral("Label4"));
 
     auto* lines = new QVBoxLayout;
-    lines->addWidget(Label1);
-    lines->addWidget(Label2);
-    lines->addWidget(Label3);
-    lines->addWidget(Label4);
+    lines->addWidget(m_productLabel);
+    lines->addWidget(m_versionLabel);
+    lines->addWidget(m_buildLabel);
+    lines->addWidget(m_timingFamilyLabel);
     lines->addStretch();
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(Image1, 0, Qt::AlignTop);
+    layout->addWidget(m_pictureLabel, 0, Qt::AlignTop);
     layout->addSpacing(12);
     layout->addLayout(lines);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    FileVersionInfo1.SetExecutableFile(platform::TFileVersionInfo::ownExecutableFile());
-    const QString product = FileVersionInfo1.ProductName();
-    Label1->setText(product.isEmpty() ? QStringLiteral("Velocan") : product);
-    Label2->setText(QStringLiteral("Version ") + FileVersionInfo1.ProductVersion());
-    Label3->setText(QStringLiteral("Build ") + FileVersionInfo1.FileVersion());
-    Label4->setText(QStringLiteral("Für Zeitmesssystem \"") + familyDisplayText(zeitmessfamilie) + QLatin1Char('"'));
-    Label4->setVisible(!zeitmessfamilie.isEmpty());
+    m_versionInfo.SetExecutableFile(platform::TFileVersionInfo::ownExecutableFile());
+    const QString product = m_versionInfo.ProductName();
+    m_productLabel->setText(product.isEmpty() ? QStringLiteral("Velocan") : product);
+    m_versionLabel->setText(QStringLiteral("Version ") + m_versionInfo.ProductVersion());
+    m_buildLabel->setText(QStringLiteral("Build ") + m_versionInfo.FileVersion());
+    m_timingFamilyLabel->setText(
+        QStringLiteral("Für Zeitmesssystem \"") + familyDisplayText(zeitmessfamilie) + QLatin1Char('"'));
+    m_timingFamilyLabel->setVisible(!zeitmessfamilie.isEmpty());
 
     SetFormDesign(this);
 

@@ -23,12 +23,12 @@ public:
     // The program picture, 76 x 76 pixels.
     static QPixmap programPicture();
 
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr; // product name
-    QLabel* Label2 = nullptr; // "Version ..."
-    QLabel* Label3 = nullptr; // "Build ..."
-    QLabel* Label4 = nullptr; // "Für Zeitmesssystem ..." (hidden without a family)
-    platform::TFileVersionInfo FileVersionInfo1;
+    QLabel* m_pictureLabel = nullptr;
+    QLabel* m_productLabel = nullptr;
+    QLabel* m_versionLabel = nullptr; // "Version ..."
+    QLabel* m_buildLabel = nullptr; // "Build ..."
+    QLabel* m_timingFamilyLabel = nullptr; // "Für Zeitmesssystem ..." (hidden without a family)
+    platform::TFileVersionInfo m_versionInfo;
 };
 
 } // namespace velocan

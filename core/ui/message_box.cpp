@@ -51,30 +51,30 @@ MessageWindow::MessageWindow(QWidget* parent)
 
     m_leftPanel = new QWidget(this);
     m_leftPanel->setObjectName(QStringLiteral("Panel2"));
-    Image1 = new QLabel(m_leftPanel);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 11, 32, 32);
+    m_iconLabel = new QLabel(m_leftPanel);
+    m_iconLabel->setObjectName(QStringLiteral("Image1"));
+    m_iconLabel->setGeometry(8, 11, 32, 32);
 
     m_bottomPanel = new QWidget(this);
     m_bottomPanel->setObjectName(QStringLiteral("Panel1"));
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), m_bottomPanel);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(359, (bottomPanelHeight - 25) / 2, 75, 25);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Nein"), m_bottomPanel);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(267, (bottomPanelHeight - 25) / 2, 75, 25);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    m_yesButton = new QPushButton(QStringLiteral("OK"), m_bottomPanel);
+    m_yesButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_yesButton->setGeometry(359, (bottomPanelHeight - 25) / 2, 75, 25);
+    m_yesButton->setDefault(true);
+    m_noButton = new QPushButton(QStringLiteral("Nein"), m_bottomPanel);
+    m_noButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_noButton->setGeometry(267, (bottomPanelHeight - 25) / 2, 75, 25);
+    connect(m_yesButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_noButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    WebBrowser1 = new QTextBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setFrameShape(QFrame::NoFrame);
-    WebBrowser1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    WebBrowser1->setOpenLinks(false);
-    QPalette page = WebBrowser1->palette();
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_browser->setOpenLinks(false);
+    QPalette page = m_browser->palette();
     page.setColor(QPalette::Base, Qt::white);
-    WebBrowser1->setPalette(page);
+    m_browser->setPalette(page);
 
     const int icon = 32;
     m_images = { style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(icon, icon),
@@ -109,40 +109,40 @@ QString MessageWindow::pageFor(const QString& MeldStr)
 
 void MessageWindow::showEvent(QShowEvent* event)
 {
-    FormShow();
+    showMessage();
     QDialog::showEvent(event);
 }
 
-void MessageWindow::FormShow()
+void MessageWindow::showMessage()
 {
-    Image1->setPixmap(m_images.value(m_mode));
+    m_iconLabel->setPixmap(m_images.value(m_mode));
     if (m_mode == ModeFrage) {
-        BitBtn1->setText(QStringLiteral("Ja"));
-        BitBtn2->setVisible(true);
+        m_yesButton->setText(QStringLiteral("Ja"));
+        m_noButton->setVisible(true);
     } else {
-        BitBtn1->setText(QStringLiteral("OK"));
-        BitBtn2->setVisible(false);
+        m_yesButton->setText(QStringLiteral("OK"));
+        m_noButton->setVisible(false);
     }
-    BitBtn1->setFocus();
-    WB_LoadHTML(WebBrowser1, pageFor(m_message));
+    m_yesButton->setFocus();
+    WB_LoadHTML(m_browser, pageFor(m_message));
     adjustToContent();
 }
 
 void MessageWindow::adjustToContent()
 {
     const int browserWidth = clientWidth - leftPanelWidth - stripWidth;
-    QTextDocument* document = WebBrowser1->document();
+    QTextDocument* document = m_browser->document();
     document->setTextWidth(browserWidth);
     int h = qCeil(document->size().height());
     if (h <= maxBrowserHeight) {
-        WebBrowser1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         h = maxBrowserHeight;
-        WebBrowser1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_browser->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     const int height = h + extraHeight;
     setFixedSize(clientWidth, height);
-    WebBrowser1->setGeometry(leftPanelWidth, stripWidth, browserWidth, h);
+    m_browser->setGeometry(leftPanelWidth, stripWidth, browserWidth, h);
     m_leftPanel->setGeometry(0, 0, leftPanelWidth, height - bottomPanelHeight);
     m_bottomPanel->setGeometry(0, height - bottomPanelHeight, clientWidth, bottomPanelHeight);
 

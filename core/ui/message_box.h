@@ -35,10 +35,10 @@ public:
     QString message() const { return m_message; }
     int mode() const { return m_mode; }
 
-    QPushButton* BitBtn1 = nullptr; // "Ja"/"OK", closes with Yes
-    QPushButton* BitBtn2 = nullptr; // "Nein", closes with No
-    QLabel* Image1 = nullptr;
-    QTextBrowser* WebBrowser1 = nullptr;
+    QPushButton* m_yesButton = nullptr; // "Ja"/"OK", closes with Yes
+    QPushButton* m_noButton = nullptr; // "Nein", closes with No
+    QLabel* m_iconLabel = nullptr;
+    QTextBrowser* m_browser = nullptr;
 
     static constexpr int clientWidth = 460;
     static constexpr int maxBrowserHeight = 400;
@@ -47,7 +47,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
+    void showMessage();
     // The window follows the height of the message, up to maxBrowserHeight, then it scrolls.
     void adjustToContent();
 

@@ -21,16 +21,16 @@ public:
 
     // The values chosen; read after "OK".
     SerialPortSettings settings() const;
-    void OkClick();
+    void acceptSettings();
 
-    QComboBox* ComboPort = nullptr; // editable: "COM1" or a device path
-    QComboBox* ComboBaud = nullptr;
-    QComboBox* ComboDataBits = nullptr;
-    QComboBox* ComboParity = nullptr;
-    QComboBox* ComboStopBits = nullptr;
-    QComboBox* ComboFlow = nullptr;
-    QPushButton* ButtonOk = nullptr; // "OK"
-    QPushButton* ButtonCancel = nullptr; // "Abbrechen"
+    QComboBox* m_portBox = nullptr; // editable: "COM1" or a device path
+    QComboBox* m_baudBox = nullptr;
+    QComboBox* m_dataBitsBox = nullptr;
+    QComboBox* m_parityBox = nullptr;
+    QComboBox* m_stopBitsBox = nullptr;
+    QComboBox* m_flowBox = nullptr;
+    QPushButton* m_okButton = nullptr; // "OK"
+    QPushButton* m_cancelButton = nullptr; // "Abbrechen"
 
 private:
     Session& m_session;

@@ -65,8 +65,8 @@ FinishRecorderWindow::FinishRecorderWindow(
     showState();
 
     // The dialogs are created once after the main window and live as long as it does.
-    m_form2 = new ChangeNumberDialog(session, m_recorder, this);
-    m_form3 = new InsertNumberDialog(session, m_recorder, this);
+    m_changeDialog = new ChangeNumberDialog(session, m_recorder, this);
+    m_insertDialog = new InsertNumberDialog(session, m_recorder, this);
 }
 
 FinishRecorderWindow::~FinishRecorderWindow() = default;
@@ -93,25 +93,25 @@ void FinishRecorderWindow::buildMenuAndToolBar()
 {
     QMenu* datei = menuBar()->addMenu(QStringLiteral("Datei"));
     datei->setObjectName(QStringLiteral("Datei1"));
-    Neu1 = named(datei->addAction(QStringLiteral("Neu")), "Neu1");
-    ffnen1 = named(datei->addAction(QStringLiteral("Öffnen")), "ffnen1");
-    Speichern1 = named(datei->addAction(QStringLiteral("Speichern")), "Speichern1");
-    Speichernunter1 = named(datei->addAction(QStringLiteral("Speichern unter ...")), "Speichernunter1");
+    m_newAction = named(datei->addAction(QStringLiteral("Neu")), "Neu1");
+    m_openAction = named(datei->addAction(QStringLiteral("Öffnen")), "ffnen1");
+    m_saveAction = named(datei->addAction(QStringLiteral("Speichern")), "Speichern1");
+    m_saveAsAction = named(datei->addAction(QStringLiteral("Speichern unter ...")), "Speichernunter1");
     datei->addSeparator();
-    Beenden1 = named(datei->addAction(QStringLiteral("Beenden")), "Beenden1");
-    connect(Neu1, &QAction::triggered, this, [this] {
-        if (m_recorder.Neu1Click()) {
-            BitBtn5->setEnabled(false);
+    m_quitAction = named(datei->addAction(QStringLiteral("Beenden")), "Beenden1");
+    connect(m_newAction, &QAction::triggered, this, [this] {
+        if (m_recorder.newList()) {
+            m_searchButton->setEnabled(false);
             focusEntry();
         }
     });
-    connect(ffnen1, &QAction::triggered, this, [this] {
-        if (m_recorder.ffnen1Click())
+    connect(m_openAction, &QAction::triggered, this, [this] {
+        if (m_recorder.openList())
             focusEntry();
     });
-    connect(Speichern1, &QAction::triggered, this, [this] { m_recorder.Speichern1Click(); });
-    connect(Speichernunter1, &QAction::triggered, this, [this] { m_recorder.Speichernunter1Click(); });
-    connect(Beenden1, &QAction::triggered, this, &QWidget::close);
+    connect(m_saveAction, &QAction::triggered, this, [this] { m_recorder.save(); });
+    connect(m_saveAsAction, &QAction::triggered, this, [this] { m_recorder.saveAs(); });
+    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
 
     QToolBar* bar = addToolBar(QStringLiteral("ToolBar1"));
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -124,9 +124,10 @@ void FinishRecorderWindow::buildMenuAndToolBar()
         bar->addWidget(b);
         return b;
     };
-    ToolButton1 = button(Neu1, QStyle::SP_FileIcon, "ToolButton1", "Neue Zieleinlaufdatei erstellen");
-    ToolButton2 = button(ffnen1, QStyle::SP_DialogOpenButton, "ToolButton2", "Vorhandene Zieleinlaufdatei öffnen");
-    ToolButton3 = button(Speichern1, QStyle::SP_DialogSaveButton, "ToolButton3", "Zieleinlauf speichern");
+    m_newButton = button(m_newAction, QStyle::SP_FileIcon, "ToolButton1", "Neue Zieleinlaufdatei erstellen");
+    m_openButton
+        = button(m_openAction, QStyle::SP_DialogOpenButton, "ToolButton2", "Vorhandene Zieleinlaufdatei öffnen");
+    m_saveButton = button(m_saveAction, QStyle::SP_DialogSaveButton, "ToolButton3", "Zieleinlauf speichern");
 }
 
 void FinishRecorderWindow::buildControls()
@@ -134,88 +135,89 @@ void FinishRecorderWindow::buildControls()
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Label1 = named(new QLabel(central), "Label1");
-    Label2 = named(new QLabel(central), "Label2");
-    for (QLabel* label : { Label1, Label2 })
+    m_upperLabel = named(new QLabel(central), "Label1");
+    m_lowerLabel = named(new QLabel(central), "Label2");
+    for (QLabel* label : { m_upperLabel, m_lowerLabel })
         label->setStyleSheet(QStringLiteral("color: red;"));
-    CheckBox1 = named(new QCheckBox(central), "CheckBox1");
+    m_validNumbersCheck = named(new QCheckBox(central), "CheckBox1");
     auto* line = new QFrame(central);
     line->setFrameShape(QFrame::HLine);
 
-    GroupBox1 = named(new QGroupBox(QStringLiteral("Startnummer"), central), "GroupBox1");
-    QFont bold = GroupBox1->font();
+    m_startNumberGroup = named(new QGroupBox(QStringLiteral("Startnummer"), central), "GroupBox1");
+    QFont bold = m_startNumberGroup->font();
     bold.setBold(true);
-    GroupBox1->setFont(bold);
-    Edit1 = named(new StartNumberEdit(m_session.sound(), GroupBox1), "Edit1");
-    QFont large = Edit1->font();
+    m_startNumberGroup->setFont(bold);
+    m_startNumberEdit = named(new StartNumberEdit(m_session.sound(), m_startNumberGroup), "Edit1");
+    QFont large = m_startNumberEdit->font();
     large.setPointSize(16);
     large.setBold(true);
-    Edit1->setFont(large);
-    Edit1->setStyleSheet(QStringLiteral("color: maroon;"));
-    BitBtn5 = named(new QPushButton(GroupBox1), "BitBtn5");
-    BitBtn5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    BitBtn5->setToolTip(QStringLiteral("Startnummer suchen"));
-    BitBtn5->setEnabled(false);
-    auto* entry = new QHBoxLayout(GroupBox1);
-    entry->addWidget(Edit1);
-    entry->addWidget(BitBtn5);
+    m_startNumberEdit->setFont(large);
+    m_startNumberEdit->setStyleSheet(QStringLiteral("color: maroon;"));
+    m_searchButton = named(new QPushButton(m_startNumberGroup), "BitBtn5");
+    m_searchButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_searchButton->setToolTip(QStringLiteral("Startnummer suchen"));
+    m_searchButton->setEnabled(false);
+    auto* entry = new QHBoxLayout(m_startNumberGroup);
+    entry->addWidget(m_startNumberEdit);
+    entry->addWidget(m_searchButton);
 
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Hinzufügen"), central), "BitBtn1");
-    BitBtn1->setToolTip(QStringLiteral("Startnummer der Liste hinzufügen"));
-    BitBtn1->setDefault(true);
+    m_addButton = named(new QPushButton(QStringLiteral("&Hinzufügen"), central), "BitBtn1");
+    m_addButton->setToolTip(QStringLiteral("Startnummer der Liste hinzufügen"));
+    m_addButton->setDefault(true);
 
-    StringGrid1 = named(new QTableWidget(0, 3, central), "StringGrid1");
-    StringGrid1->setHorizontalHeaderLabels(
+    m_finishGrid = named(new QTableWidget(0, 3, central), "StringGrid1");
+    m_finishGrid->setHorizontalHeaderLabels(
         { QStringLiteral(" Platz"), QStringLiteral(" Startnr."), QStringLiteral(" Bemerkungen") });
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StringGrid1->setShowGrid(true);
-    QFont gridFont = StringGrid1->font();
+    m_finishGrid->verticalHeader()->hide();
+    m_finishGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_finishGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_finishGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_finishGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_finishGrid->setShowGrid(true);
+    QFont gridFont = m_finishGrid->font();
     gridFont.setPointSize(10);
-    StringGrid1->setFont(gridFont);
-    StringGrid1->setColumnWidth(0, 64);
-    StringGrid1->setColumnWidth(1, 64);
+    m_finishGrid->setFont(gridFont);
+    m_finishGrid->setColumnWidth(0, 64);
+    m_finishGrid->setColumnWidth(1, 64);
 
-    BitBtn4 = named(new QPushButton(QStringLiteral("&Einfügen"), central), "BitBtn4");
-    BitBtn4->setToolTip(QStringLiteral("Startnummer vor markierte Position einfügen"));
-    BitBtn3 = named(new QPushButton(QStringLiteral("&Ändern"), central), "BitBtn3");
-    BitBtn3->setToolTip(QStringLiteral("Markierte Startnummer ändern"));
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Löschen"), central), "BitBtn2");
-    BitBtn2->setToolTip(QStringLiteral("Startnummer aus Zieleinlaufliste löschen"));
+    m_insertButton = named(new QPushButton(QStringLiteral("&Einfügen"), central), "BitBtn4");
+    m_insertButton->setToolTip(QStringLiteral("Startnummer vor markierte Position einfügen"));
+    m_changeButton = named(new QPushButton(QStringLiteral("&Ändern"), central), "BitBtn3");
+    m_changeButton->setToolTip(QStringLiteral("Markierte Startnummer ändern"));
+    m_deleteButton = named(new QPushButton(QStringLiteral("&Löschen"), central), "BitBtn2");
+    m_deleteButton->setToolTip(QStringLiteral("Startnummer aus Zieleinlaufliste löschen"));
 
     auto* labels = new QVBoxLayout;
-    labels->addWidget(Label1);
-    labels->addWidget(Label2);
+    labels->addWidget(m_upperLabel);
+    labels->addWidget(m_lowerLabel);
     auto* top = new QHBoxLayout;
     top->addLayout(labels, 1);
-    top->addWidget(CheckBox1);
+    top->addWidget(m_validNumbersCheck);
     auto* add = new QHBoxLayout;
-    add->addWidget(GroupBox1, 1);
-    add->addWidget(BitBtn1);
+    add->addWidget(m_startNumberGroup, 1);
+    add->addWidget(m_addButton);
     auto* edit = new QHBoxLayout;
-    edit->addWidget(BitBtn4);
-    edit->addWidget(BitBtn3);
-    edit->addWidget(BitBtn2);
+    edit->addWidget(m_insertButton);
+    edit->addWidget(m_changeButton);
+    edit->addWidget(m_deleteButton);
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(top);
     layout->addWidget(line);
     layout->addLayout(add);
-    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(m_finishGrid, 1);
     layout->addLayout(edit);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn1Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &FinishRecorderWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &FinishRecorderWindow::BitBtn5Click);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &FinishRecorderWindow::BitBtn3Click);
-    connect(Edit1, &StartNumberEdit::digitTyped, this, [this] { BitBtn5->setEnabled(true); });
-    connect(Edit1, &StartNumberEdit::enteredEmpty, this, [this] { BitBtn5->setEnabled(false); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool ticked) { m_recorder.CheckBox1Click(ticked); });
+    connect(m_addButton, &QPushButton::clicked, this, &FinishRecorderWindow::addEntry);
+    connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &FinishRecorderWindow::addEntry);
+    connect(m_deleteButton, &QPushButton::clicked, this, &FinishRecorderWindow::deleteEntry);
+    connect(m_changeButton, &QPushButton::clicked, this, &FinishRecorderWindow::changeEntry);
+    connect(m_insertButton, &QPushButton::clicked, this, &FinishRecorderWindow::insertEntry);
+    connect(m_searchButton, &QPushButton::clicked, this, &FinishRecorderWindow::searchEntry);
+    connect(m_finishGrid, &QTableWidget::cellDoubleClicked, this, &FinishRecorderWindow::changeEntry);
+    connect(m_startNumberEdit, &StartNumberEdit::digitTyped, this, [this] { m_searchButton->setEnabled(true); });
+    connect(m_startNumberEdit, &StartNumberEdit::enteredEmpty, this, [this] { m_searchButton->setEnabled(false); });
+    connect(m_validNumbersCheck, &QCheckBox::toggled, this,
+        [this](bool ticked) { m_recorder.validNumbersCheckToggled(ticked); });
 
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
@@ -224,17 +226,17 @@ void FinishRecorderWindow::buildControls()
 
 int FinishRecorderWindow::selectedPlace() const
 {
-    const int row = StringGrid1->currentRow();
+    const int row = m_finishGrid->currentRow();
     return row >= 0 ? row + 1 : m_recorder.count() + 1;
 }
 
 void FinishRecorderWindow::fillRow(int row)
 {
     const auto set = [this, row](int column, const QString& text) {
-        QTableWidgetItem* item = StringGrid1->item(row, column);
+        QTableWidgetItem* item = m_finishGrid->item(row, column);
         if (!item) {
             item = new QTableWidgetItem;
-            StringGrid1->setItem(row, column, item);
+            m_finishGrid->setItem(row, column, item);
         }
         item->setText(text);
     };
@@ -254,79 +256,79 @@ void FinishRecorderWindow::fillRow(int row)
 void FinishRecorderWindow::fillRowsFrom(int place)
 {
     const int rows = m_recorder.count() + 1;
-    StringGrid1->setRowCount(rows);
+    m_finishGrid->setRowCount(rows);
     for (int row = qMax(place - 1, 0); row < rows; ++row)
         fillRow(row);
     // The remarks column makes room for the scroll bar once the list outgrows the grid.
-    StringGrid1->setColumnWidth(2, rows + 1 <= 10 ? kRemarkWidth : kRemarkWidthWithScrollBar);
+    m_finishGrid->setColumnWidth(2, rows + 1 <= 10 ? kRemarkWidth : kRemarkWidthWithScrollBar);
 }
 
 void FinishRecorderWindow::rebuildGrid()
 {
-    StringGrid1->clearContents();
+    m_finishGrid->clearContents();
     fillRowsFrom(1);
 }
 
 void FinishRecorderWindow::appendRow(int place)
 {
     fillRowsFrom(place);
-    StringGrid1->setCurrentCell(place - 1, 1);
-    StringGrid1->scrollToItem(StringGrid1->item(place, 1));
+    m_finishGrid->setCurrentCell(place - 1, 1);
+    m_finishGrid->scrollToItem(m_finishGrid->item(place, 1));
 }
 
 void FinishRecorderWindow::showState()
 {
     setWindowTitle(m_recorder.caption());
-    Label1->setText(m_recorder.upperLabel());
-    Label2->setText(m_recorder.lowerLabel());
-    const QSignalBlocker block(CheckBox1);
-    CheckBox1->setChecked(m_recorder.checkTicked());
-    CheckBox1->setText(m_recorder.checkCaption());
+    m_upperLabel->setText(m_recorder.upperLabel());
+    m_lowerLabel->setText(m_recorder.lowerLabel());
+    const QSignalBlocker block(m_validNumbersCheck);
+    m_validNumbersCheck->setChecked(m_recorder.checkTicked());
+    m_validNumbersCheck->setText(m_recorder.checkCaption());
 }
 
 void FinishRecorderWindow::focusEntry()
 {
-    Edit1->clear();
-    Edit1->setFocus();
+    m_startNumberEdit->clear();
+    m_startNumberEdit->setFocus();
 }
 
-void FinishRecorderWindow::BitBtn1Click()
+void FinishRecorderWindow::addEntry()
 {
-    const QString number = Edit1->text();
+    const QString number = m_startNumberEdit->text();
     if (!number.isEmpty()) {
-        BitBtn5->setEnabled(true);
+        m_searchButton->setEnabled(true);
         m_recorder.add(number);
     }
     focusEntry();
 }
 
-void FinishRecorderWindow::BitBtn2Click()
+void FinishRecorderWindow::deleteEntry()
 {
     m_recorder.removeAt(selectedPlace());
-    Edit1->setFocus();
+    m_startNumberEdit->setFocus();
 }
 
-void FinishRecorderWindow::BitBtn3Click()
+void FinishRecorderWindow::changeEntry()
 {
     m_recorder.markChanged();
-    m_form2->FormShow(selectedPlace());
+    m_changeDialog->openAt(selectedPlace());
 }
 
-void FinishRecorderWindow::BitBtn4Click()
+void FinishRecorderWindow::insertEntry()
 {
     m_recorder.markChanged();
-    m_form3->FormShow(selectedPlace());
+    m_insertDialog->openAt(selectedPlace());
 }
 
-void FinishRecorderWindow::BitBtn5Click()
+void FinishRecorderWindow::searchEntry()
 {
-    const int place = m_recorder.search(Edit1->text());
+    const int place = m_recorder.search(m_startNumberEdit->text());
     if (place > 0) {
         const int row = place - 1;
-        StringGrid1->clearSelection();
-        StringGrid1->setCurrentCell(row, 1);
-        StringGrid1->setRangeSelected(QTableWidgetSelectionRange(row, 1, row, 2), true);
-        StringGrid1->scrollToItem(StringGrid1->item(row, 1), QAbstractItemView::PositionAtTop);
+        m_finishGrid->clearSelection();
+        m_finishGrid->setCurrentCell(row, 1);
+        m_finishGrid->setRangeSelected(QTableWidgetSelectionRange(row, 1, row, 2), true);
+        m_finishGrid->scrollToItem(m_finishGrid->item(row, 1), QAbstractItemView::PositionAtTop);
     }
     focusEntry();
 }
@@ -341,14 +343,14 @@ void FinishRecorderWindow::showEvent(QShowEvent* event)
     setFixedSize(size().expandedTo(minimumSizeHint()));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    m_recorder.FormShow();
-    Edit1->setFocus();
+    m_recorder.loadEventStartNumbers();
+    m_startNumberEdit->setFocus();
     // The copy a former run left is offered once the window stands and the event loop runs.
     QTimer::singleShot(0, this, [this] {
         m_recorder.offerRecovery();
         // After the question the operator types on at once.
         activateWindow();
-        Edit1->setFocus();
+        m_startNumberEdit->setFocus();
     });
 }
 
@@ -356,7 +358,7 @@ void FinishRecorderWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Edit1->setFocus();
+        m_startNumberEdit->setFocus();
 }
 
 void FinishRecorderWindow::endWithoutAsking()
@@ -369,19 +371,19 @@ void FinishRecorderWindow::endWithoutAsking()
 void FinishRecorderWindow::closeEvent(QCloseEvent* event)
 {
     if (m_ending) {
-        m_form2->close();
-        m_form3->close();
+        m_changeDialog->close();
+        m_insertDialog->close();
         event->accept();
         return;
     }
     // Unsaved changes are saved, dropped, or the window stays open ("Abbrechen", or a save that
     // was cancelled or failed).
-    if (!m_recorder.FormClose()) {
+    if (!m_recorder.mayClose()) {
         event->ignore();
         return;
     }
-    m_form2->close();
-    m_form3->close();
+    m_changeDialog->close();
+    m_insertDialog->close();
     event->accept();
 }
 

@@ -32,8 +32,8 @@ public:
     ~FinishRecorderWindow() override;
 
     FinishOrderRecorder& recorder() { return m_recorder; }
-    ChangeNumberDialog* Form2() const { return m_form2; }
-    InsertNumberDialog* Form3() const { return m_form3; }
+    ChangeNumberDialog* changeDialog() const { return m_changeDialog; }
+    InsertNumberDialog* insertDialog() const { return m_insertDialog; }
 
     // The selected place (the input row when nothing is selected).
     int selectedPlace() const;
@@ -42,31 +42,32 @@ public:
     // and the window and its dialogs close.
     void endWithoutAsking();
 
-    void BitBtn1Click(); // add
-    void BitBtn2Click(); // delete
-    void BitBtn3Click(); // change
-    void BitBtn4Click(); // insert
-    void BitBtn5Click(); // search
+    void addEntry();
+    void deleteEntry();
+    void changeEntry();
+    void insertEntry();
+    void searchEntry();
 
-    QAction* Neu1 = nullptr;
-    QAction* ffnen1 = nullptr;
-    QAction* Speichern1 = nullptr;
-    QAction* Speichernunter1 = nullptr;
-    QAction* Beenden1 = nullptr;
-    QToolButton* ToolButton1 = nullptr; // new
-    QToolButton* ToolButton2 = nullptr; // open
-    QToolButton* ToolButton3 = nullptr; // save
-    QLabel* Label1 = nullptr; // upper red label
-    QLabel* Label2 = nullptr; // lower red label
-    QCheckBox* CheckBox1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    StartNumberEdit* Edit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
+    // The controls; their objectNames stay the component names ("Neu1", "BitBtn1", ...).
+    QAction* m_newAction = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+    QAction* m_quitAction = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QToolButton* m_saveButton = nullptr;
+    QLabel* m_upperLabel = nullptr; // red
+    QLabel* m_lowerLabel = nullptr; // red
+    QCheckBox* m_validNumbersCheck = nullptr;
+    QGroupBox* m_startNumberGroup = nullptr;
+    StartNumberEdit* m_startNumberEdit = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_insertButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QTableWidget* m_finishGrid = nullptr;
 
     static constexpr int kRowHeight = 24;
     static constexpr int kRemarkWidth = 195;
@@ -90,8 +91,8 @@ private:
 
     Session& m_session;
     FinishOrderRecorder m_recorder;
-    ChangeNumberDialog* m_form2 = nullptr;
-    InsertNumberDialog* m_form3 = nullptr;
+    ChangeNumberDialog* m_changeDialog = nullptr;
+    InsertNumberDialog* m_insertDialog = nullptr;
     bool m_shown = false;
     bool m_ending = false;
 };

@@ -23,46 +23,46 @@ PlaceDialog::PlaceDialog(Kind kind, Session& session, FinishOrderRecorder& recor
     const bool change = kind == Kind::Change;
     setWindowTitle(change ? QStringLiteral("Startnummer ändern") : QStringLiteral("Startnummer einfügen"));
 
-    Label1 = named(new QLabel(change ? QStringLiteral("Änderung des Zieleinlaufes auf Platz :")
-                                     : QStringLiteral("Einfügen einer Startnummer auf Platz :"),
-                       this),
+    m_headingLabel = named(new QLabel(change ? QStringLiteral("Änderung des Zieleinlaufes auf Platz :")
+                                             : QStringLiteral("Einfügen einer Startnummer auf Platz :"),
+                               this),
         "Label1");
-    Label2 = named(new QLabel(this), "Label2");
-    QFont big = Label2->font();
+    m_placeLabel = named(new QLabel(this), "Label2");
+    QFont big = m_placeLabel->font();
     big.setPointSize(20);
     big.setBold(true);
-    Label2->setFont(big);
-    Label2->setStyleSheet(QStringLiteral("color: red;"));
-    Label3 = named(
+    m_placeLabel->setFont(big);
+    m_placeLabel->setStyleSheet(QStringLiteral("color: red;"));
+    m_oldNumberCaptionLabel = named(
         new QLabel(change ? QStringLiteral("Alte Startnummer") : QStringLiteral("Vor Startnummer"), this), "Label3");
-    Label4 = named(new QLabel(QStringLiteral("Neue Startnummer"), this), "Label4");
-    Edit1 = named(new QLineEdit(this), "Edit1");
-    Edit1->setEnabled(false);
-    Edit2 = named(new StartNumberEdit(session.sound(), this), "Edit2");
-    BitBtn1 = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
+    m_newNumberCaptionLabel = named(new QLabel(QStringLiteral("Neue Startnummer"), this), "Label4");
+    m_oldNumberEdit = named(new QLineEdit(this), "Edit1");
+    m_oldNumberEdit->setEnabled(false);
+    m_newNumberEdit = named(new StartNumberEdit(session.sound(), this), "Edit2");
+    m_okButton = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    m_cancelButton = named(new QPushButton(QStringLiteral("Abbruch"), this), "BitBtn2");
 
     auto* heading = new QHBoxLayout;
-    heading->addWidget(Label1);
-    heading->addWidget(Label2);
+    heading->addWidget(m_headingLabel);
+    heading->addWidget(m_placeLabel);
     heading->addStretch();
     auto* fields = new QGridLayout;
-    fields->addWidget(Label3, 0, 0);
-    fields->addWidget(Edit1, 1, 0);
-    fields->addWidget(Label4, 0, 1);
-    fields->addWidget(Edit2, 1, 1);
+    fields->addWidget(m_oldNumberCaptionLabel, 0, 0);
+    fields->addWidget(m_oldNumberEdit, 1, 0);
+    fields->addWidget(m_newNumberCaptionLabel, 0, 1);
+    fields->addWidget(m_newNumberEdit, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(heading);
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &PlaceDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    connect(Edit2, &QLineEdit::returnPressed, this, &PlaceDialog::BitBtn1Click);
+    connect(m_okButton, &QPushButton::clicked, this, &PlaceDialog::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_newNumberEdit, &QLineEdit::returnPressed, this, &PlaceDialog::confirm);
     // The place shown follows the entry when the list changes while the dialog is open.
     connect(&m_recorder, &FinishOrderRecorder::entriesChangedFrom, this, &PlaceDialog::showPlace);
     connect(&m_recorder, &FinishOrderRecorder::entryAppended, this, &PlaceDialog::showPlace);
@@ -70,37 +70,37 @@ PlaceDialog::PlaceDialog(Kind kind, Session& session, FinishOrderRecorder& recor
     SetFormDesign(this);
 }
 
-void PlaceDialog::FormShow(int place)
+void PlaceDialog::openAt(int place)
 {
     m_entryId = m_recorder.idAt(place);
     showPlace();
-    Edit2->clear();
+    m_newNumberEdit->clear();
     show();
     raise();
     activateWindow();
-    Edit2->setFocus();
+    m_newNumberEdit->setFocus();
 }
 
 void PlaceDialog::showPlace()
 {
     const int place
         = m_entryId == FinishOrderRecorder::kInputRow ? m_recorder.count() + 1 : m_recorder.placeOf(m_entryId);
-    Label2->setText(place > 0 ? QString::number(place) : QStringLiteral("-"));
-    Edit1->setText(
+    m_placeLabel->setText(place > 0 ? QString::number(place) : QStringLiteral("-"));
+    m_oldNumberEdit->setText(
         place > 0 && place <= m_recorder.count() ? m_recorder.entries().at(place - 1).startNumber : QString());
 }
 
-void PlaceDialog::BitBtn1Click()
+void PlaceDialog::confirm()
 {
-    const QString number = Edit2->text();
+    const QString number = m_newNumberEdit->text();
     const auto outcome
         = m_kind == Kind::Change ? m_recorder.change(m_entryId, number) : m_recorder.insertBefore(m_entryId, number);
     if (outcome == FinishOrderRecorder::DialogOutcome::Close) {
         close();
         return;
     }
-    Edit2->clear();
-    Edit2->setFocus();
+    m_newNumberEdit->clear();
+    m_newNumberEdit->setFocus();
 }
 
 void PlaceDialog::keyPressEvent(QKeyEvent* event)

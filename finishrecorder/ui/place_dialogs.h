@@ -24,20 +24,20 @@ public:
 
     // The entry at `place` (the input row when beyond the last entry) becomes the dialog's entry;
     // shows the place and the number there, clears and focuses the new number.
-    void FormShow(int place);
+    void openAt(int place);
     // OK: changes or inserts through the recorder; closes unless the number must be typed again.
-    void BitBtn1Click();
+    void confirm();
     // The entry the dialog works on (FinishOrderRecorder::kInputRow for the input row).
     quint64 entryId() const { return m_entryId; }
 
-    QLabel* Label1 = nullptr; // heading
-    QLabel* Label2 = nullptr; // the place, large bold red digits
-    QLabel* Label3 = nullptr; // "Alte Startnummer" / "Vor Startnummer"
-    QLabel* Label4 = nullptr; // "Neue Startnummer"
-    QLineEdit* Edit1 = nullptr;
-    StartNumberEdit* Edit2 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "OK"
-    QPushButton* BitBtn2 = nullptr; // "Abbruch"
+    QLabel* m_headingLabel = nullptr;
+    QLabel* m_placeLabel = nullptr; // large bold red digits
+    QLabel* m_oldNumberCaptionLabel = nullptr; // "Alte Startnummer" / "Vor Startnummer"
+    QLabel* m_newNumberCaptionLabel = nullptr; // "Neue Startnummer"
+    QLineEdit* m_oldNumberEdit = nullptr;
+    StartNumberEdit* m_newNumberEdit = nullptr;
+    QPushButton* m_okButton = nullptr; // "OK"
+    QPushButton* m_cancelButton = nullptr; // "Abbruch"
 
 protected:
     PlaceDialog(Kind kind, Session& session, FinishOrderRecorder& recorder, QWidget* parent);

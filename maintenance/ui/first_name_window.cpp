@@ -45,61 +45,61 @@ FirstNameWindow::FirstNameWindow(StarterDatabase& database, Prompter& prompter, 
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 
     auto* layout = new QVBoxLayout(this);
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
-    auto* page = named(new QWidget(PageControl1), "TabSheet1");
+    m_pages = named(new QTabWidget(this), "PageControl1");
+    auto* page = named(new QWidget(m_pages), "TabSheet1");
     auto* pageLayout = new QVBoxLayout(page);
-    Label1 = textLabel("Label1",
+    m_introLabel = textLabel("Label1",
         QStringLiteral("Hier können Sie prüfen, ob es in Ihrer Starterdatenbank Vornameneinträge mit "
                        "unterschiedlicher Geschlechtszuordnung gibt."),
         page);
-    Label2 = textLabel("Label2",
+    m_limitLabel = textLabel("Label2",
         QStringLiteral("Vornamen, die nur einmal in der Starterda- tenbank verzeichnet sind und eine falsche "
                        "Geschlechtszuordnung haben, werden bei dieser Prüfung NICHT erkannt. "),
         page);
-    Button2 = named(new QPushButton(QStringLiteral("Datenbank &prüfen"), page), "Button2");
-    StringAlignGrid1 = named(new QTableWidget(1, 2, page), "StringAlignGrid1");
-    StringAlignGrid1->setHorizontalHeaderLabels({ QStringLiteral("Vorname"), QStringLiteral("Geschlecht") });
-    StringAlignGrid1->setColumnWidth(0, 124);
-    StringAlignGrid1->setColumnWidth(1, 83);
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->setDefaultSectionSize(18);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StringAlignGrid1->setToolTip(QStringLiteral("Falschen Eintrag markieren und danach korrigieren"));
-    Label3 = textLabel("Label3",
+    m_checkButton = named(new QPushButton(QStringLiteral("Datenbank &prüfen"), page), "Button2");
+    m_firstNameGrid = named(new QTableWidget(1, 2, page), "StringAlignGrid1");
+    m_firstNameGrid->setHorizontalHeaderLabels({ QStringLiteral("Vorname"), QStringLiteral("Geschlecht") });
+    m_firstNameGrid->setColumnWidth(0, 124);
+    m_firstNameGrid->setColumnWidth(1, 83);
+    m_firstNameGrid->verticalHeader()->hide();
+    m_firstNameGrid->verticalHeader()->setDefaultSectionSize(18);
+    m_firstNameGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_firstNameGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_firstNameGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_firstNameGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_firstNameGrid->setToolTip(QStringLiteral("Falschen Eintrag markieren und danach korrigieren"));
+    m_correctionHintLabel = textLabel("Label3",
         QStringLiteral("Markieren Sie den falschen Eintrag und wählen Sie danach \"Eintrag korrigieren\". Alle "
                        "Einträge der Datenbank mit dem falschen Geschlecht werden dann automatisch korrigiert."),
         page);
-    Button3 = named(new QPushButton(QStringLiteral("Eintrag &korrigieren"), page), "Button3");
-    Button3->setEnabled(false);
-    pageLayout->addWidget(Label1);
-    pageLayout->addWidget(Label2);
-    pageLayout->addWidget(Button2);
-    pageLayout->addWidget(StringAlignGrid1, 1);
-    pageLayout->addWidget(Label3);
-    pageLayout->addWidget(Button3);
-    PageControl1->addTab(page, QStringLiteral("Prüfe Vornamendatenbank"));
-    layout->addWidget(PageControl1, 1);
+    m_correctButton = named(new QPushButton(QStringLiteral("Eintrag &korrigieren"), page), "Button3");
+    m_correctButton->setEnabled(false);
+    pageLayout->addWidget(m_introLabel);
+    pageLayout->addWidget(m_limitLabel);
+    pageLayout->addWidget(m_checkButton);
+    pageLayout->addWidget(m_firstNameGrid, 1);
+    pageLayout->addWidget(m_correctionHintLabel);
+    pageLayout->addWidget(m_correctButton);
+    m_pages->addTab(page, QStringLiteral("Prüfe Vornamendatenbank"));
+    layout->addWidget(m_pages, 1);
 
-    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
-    StatusPanel1 = named(new QLabel(StatusBar1), "StatusPanel1");
+    m_statusBar = named(new QStatusBar(this), "StatusBar1");
+    m_checkedPanel = named(new QLabel(m_statusBar), "StatusPanel1");
     // Room for "  12345 Vornamen geprüft"; the count of faulty entries takes the rest of the bar.
-    StatusPanel1->setFixedWidth(170);
-    StatusPanel2 = named(new QLabel(StatusBar1), "StatusPanel2");
-    StatusPanel2->setMinimumWidth(150);
-    StatusBar1->addWidget(StatusPanel1);
-    StatusBar1->addWidget(StatusPanel2, 1);
-    layout->addWidget(StatusBar1);
+    m_checkedPanel->setFixedWidth(170);
+    m_faultyPanel = named(new QLabel(m_statusBar), "StatusPanel2");
+    m_faultyPanel->setMinimumWidth(150);
+    m_statusBar->addWidget(m_checkedPanel);
+    m_statusBar->addWidget(m_faultyPanel, 1);
+    layout->addWidget(m_statusBar);
 
-    connect(Button2, &QPushButton::clicked, this, &FirstNameWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &FirstNameWindow::Button3Click);
+    connect(m_checkButton, &QPushButton::clicked, this, &FirstNameWindow::checkDatabase);
+    connect(m_correctButton, &QPushButton::clicked, this, &FirstNameWindow::correctEntry);
     resize(360, 480);
     SetFormDesign(this);
 }
 
-void FirstNameWindow::FormCreate()
+void FirstNameWindow::connectDatabase()
 {
     if (!m_database.open())
         m_prompter.message(QStringLiteral("Die Datenbank wurde nicht gefunden"), MsgType::Information);
@@ -115,8 +115,8 @@ void FirstNameWindow::showRows(const QList<maintenance::VornameZeile>& zeilen)
 {
     // The grid keeps one data row, empty when there is nothing to show.
     const int rows = static_cast<int>(qMax<qsizetype>(1, zeilen.size()));
-    StringAlignGrid1->clearContents();
-    StringAlignGrid1->setRowCount(rows);
+    m_firstNameGrid->clearContents();
+    m_firstNameGrid->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         const bool belegt = row < zeilen.size();
         auto* name = new QTableWidgetItem(belegt ? zeilen.at(row).vorname : QString());
@@ -125,22 +125,22 @@ void FirstNameWindow::showRows(const QList<maintenance::VornameZeile>& zeilen)
             name->setBackground(kFehlerfarbe);
             sex->setBackground(kFehlerfarbe);
         }
-        StringAlignGrid1->setItem(row, 0, name);
-        StringAlignGrid1->setItem(row, 1, sex);
+        m_firstNameGrid->setItem(row, 0, name);
+        m_firstNameGrid->setItem(row, 1, sex);
     }
-    Button3->setEnabled(zeilen.size() > 1);
+    m_correctButton->setEnabled(zeilen.size() > 1);
 }
 
 void FirstNameWindow::showFaultyCount()
 {
-    StatusPanel2->setText(QStringLiteral("  %1 fehlerhafte Einträge").arg(m_zeilen.size() / 2));
+    m_faultyPanel->setText(QStringLiteral("  %1 fehlerhafte Einträge").arg(m_zeilen.size() / 2));
 }
 
-void FirstNameWindow::Button2Click()
+void FirstNameWindow::checkDatabase()
 {
     StringGridLeeren();
-    StatusPanel1->clear();
-    StatusPanel2->clear();
+    m_checkedPanel->clear();
+    m_faultyPanel->clear();
     maintenance::Pruefergebnis ergebnis;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = m_check.check(ergebnis);
@@ -150,15 +150,15 @@ void FirstNameWindow::Button2Click()
         return;
     }
     if (ergebnis.geprueft > 0)
-        StatusPanel1->setText(QStringLiteral("  %1 Vornamen geprüft").arg(ergebnis.geprueft));
+        m_checkedPanel->setText(QStringLiteral("  %1 Vornamen geprüft").arg(ergebnis.geprueft));
     m_zeilen = ergebnis.zeilen;
     showRows(m_zeilen);
     showFaultyCount();
 }
 
-void FirstNameWindow::Button3Click()
+void FirstNameWindow::correctEntry()
 {
-    const int row = StringAlignGrid1->currentRow();
+    const int row = m_firstNameGrid->currentRow();
     if (row < 0 || row >= m_zeilen.size())
         return;
     const maintenance::VornameZeile zeile = m_zeilen.at(row);

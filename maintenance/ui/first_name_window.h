@@ -23,28 +23,28 @@ public:
     // The marking of the rows of a faulty first name (light yellow).
     static const QColor kFehlerfarbe;
 
-    // `database` is the starter database of the program folder; FormCreate opens it.
+    // `database` is the starter database of the program folder; connectDatabase opens it.
     FirstNameWindow(StarterDatabase& database, Prompter& prompter, QWidget* parent = nullptr);
 
     // Connects to the database; "Die Datenbank wurde nicht gefunden" when that fails.
-    void FormCreate();
+    void connectDatabase();
     // "Datenbank &prüfen".
-    void Button2Click();
+    void checkDatabase();
     // "Eintrag &korrigieren": corrects the first name of the selected row.
-    void Button3Click();
+    void correctEntry();
     // Leaves the header and one empty data row.
     void StringGridLeeren();
 
-    QTabWidget* PageControl1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusPanel1 = nullptr; // first names checked
-    QLabel* StatusPanel2 = nullptr; // faulty entries
+    QTabWidget* m_pages = nullptr;
+    QLabel* m_introLabel = nullptr;
+    QLabel* m_limitLabel = nullptr;
+    QLabel* m_correctionHintLabel = nullptr;
+    QPushButton* m_checkButton = nullptr;
+    QTableWidget* m_firstNameGrid = nullptr;
+    QPushButton* m_correctButton = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_checkedPanel = nullptr; // first names checked
+    QLabel* m_faultyPanel = nullptr; // faulty entries
 
 private:
     void showRows(const QList<maintenance::VornameZeile>& zeilen);

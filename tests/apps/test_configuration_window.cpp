@@ -48,7 +48,7 @@ namespace {
             return m_window;
         }
 
-        void save() { QTest::mouseClick(m_window->BitBtn1, Qt::LeftButton); }
+        void save() { QTest::mouseClick(m_window->m_saveButton, Qt::LeftButton); }
 
         // What the window showed, in order.
         QStringList shown() const { return m_services.prompter.texts(); }
@@ -88,8 +88,8 @@ namespace {
             const bool startupCheck = ini().readBool(QStringLiteral("Datenbank"), QStringLiteral("Check"), false);
             ASSERT_EQ(startupCheck, c.check);
             ConfigurationWindow* window = open();
-            EXPECT_EQ(window->BitCheckBox1->isChecked(), c.check);
-            EXPECT_EQ(window->Edit1->isEnabled(), c.check);
+            EXPECT_EQ(window->m_databaseCheck->isChecked(), c.check);
+            EXPECT_EQ(window->m_yearsEdit->isEnabled(), c.check);
             m_services.prompter.clear();
             save();
             EXPECT_EQ(shown(), QStringList { kNeustart });
@@ -105,7 +105,7 @@ namespace {
     {
         writeIni({ QStringLiteral("[FTP]"), QStringLiteral("Intervall=45500") });
         ConfigurationWindow* window = open();
-        EXPECT_EQ(window->SpinEdit1->value(), 45);
+        EXPECT_EQ(window->m_intervalSpin->value(), 45);
         save();
         EXPECT_EQ(ini().readString(QStringLiteral("FTP"), QStringLiteral("Intervall")), QStringLiteral("45000"));
     }
@@ -114,11 +114,11 @@ namespace {
     {
         writeIni({ QStringLiteral("[Waehrung]"), QStringLiteral("Lang=Euro"), QStringLiteral("Kurz=€") });
         ConfigurationWindow* window = open();
-        EXPECT_EQ(window->Label16->text(), QStringLiteral("€"));
-        window->ComboBox2->setFocus();
-        QTest::keyClick(window->ComboBox2, Qt::Key_Down);
-        EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("Schweizer Franken"));
-        EXPECT_EQ(window->Label16->text(), QStringLiteral("SFR"));
+        EXPECT_EQ(window->m_currencySymbolLabel->text(), QStringLiteral("€"));
+        window->m_currencyBox->setFocus();
+        QTest::keyClick(window->m_currencyBox, Qt::Key_Down);
+        EXPECT_EQ(window->m_currencyBox->currentText(), QStringLiteral("Schweizer Franken"));
+        EXPECT_EQ(window->m_currencySymbolLabel->text(), QStringLiteral("SFR"));
         save();
         EXPECT_EQ(
             ini().readString(QStringLiteral("Waehrung"), QStringLiteral("Lang")), QStringLiteral("Schweizer Franken"));
@@ -129,14 +129,15 @@ namespace {
     {
         writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("Delete=2") });
         ConfigurationWindow* window = open();
-        window->Edit1->setText(QStringLiteral("5"));
-        window->ComboBox1->setCurrentIndex(26); // "SUI"
-        window->DirectoryEdit1->setText(QStringLiteral("/daten/"));
-        QTest::mouseClick(window->BitCheckBox2, Qt::LeftButton, {}, window->BitCheckBox2->glyphRect().center());
-        QTest::mouseClick(window->BitCheckBox3, Qt::LeftButton, {}, window->BitCheckBox3->glyphRect().center());
-        window->Edit2->setText(QStringLiteral("ftp.example.org"));
-        window->Edit4->setText(QStringLiteral("geheim wort"));
-        window->Edit5->setText(QStringLiteral("LAC Müßighausen e.V."));
+        window->m_yearsEdit->setText(QStringLiteral("5"));
+        window->m_nationBox->setCurrentIndex(26); // "SUI"
+        window->m_dataFolderEdit->setText(QStringLiteral("/daten/"));
+        QTest::mouseClick(window->m_startPassCheck, Qt::LeftButton, {}, window->m_startPassCheck->glyphRect().center());
+        QTest::mouseClick(
+            window->m_loadLastEventCheck, Qt::LeftButton, {}, window->m_loadLastEventCheck->glyphRect().center());
+        window->m_ftpServerEdit->setText(QStringLiteral("ftp.example.org"));
+        window->m_ftpPasswordEdit->setText(QStringLiteral("geheim wort"));
+        window->m_clubLine1Edit->setText(QStringLiteral("LAC Müßighausen e.V."));
         save();
 
         const IniFile file = ini();
@@ -162,29 +163,29 @@ namespace {
         ConfigurationWindow* window = open();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        window->Edit1->setFocus();
-        window->Edit1->clear();
-        QTest::keyClicks(window->Edit1, QStringLiteral("1a-2"));
-        EXPECT_EQ(window->Edit1->text(), QStringLiteral("12"));
+        window->m_yearsEdit->setFocus();
+        window->m_yearsEdit->clear();
+        QTest::keyClicks(window->m_yearsEdit, QStringLiteral("1a-2"));
+        EXPECT_EQ(window->m_yearsEdit->text(), QStringLiteral("12"));
         EXPECT_EQ(m_services.sound.beeps(), 2);
-        QTest::keyClick(window->Edit1, Qt::Key_Backspace);
-        QTest::keyClick(window->Edit1, Qt::Key_Backspace);
+        QTest::keyClick(window->m_yearsEdit, Qt::Key_Backspace);
+        QTest::keyClick(window->m_yearsEdit, Qt::Key_Backspace);
         EXPECT_EQ(m_services.sound.beeps(), 2);
-        EXPECT_TRUE(window->Edit1->text().isEmpty());
-        window->Edit2->setFocus();
-        EXPECT_EQ(window->Edit1->text(), QStringLiteral("0"));
+        EXPECT_TRUE(window->m_yearsEdit->text().isEmpty());
+        window->m_ftpServerEdit->setFocus();
+        EXPECT_EQ(window->m_yearsEdit->text(), QStringLiteral("0"));
     }
 
     TEST_F(ConfigurationWindowTest, CheckBoxEnablesTheYearsEdit)
     {
         writeIni({ QStringLiteral("[Datenbank]"), QStringLiteral("Check=0") });
         ConfigurationWindow* window = open();
-        EXPECT_FALSE(window->Edit1->isEnabled());
-        EXPECT_FALSE(window->Label1->isEnabled());
-        QTest::mouseClick(window->BitCheckBox1, Qt::LeftButton, {}, window->BitCheckBox1->glyphRect().center());
-        EXPECT_TRUE(window->BitCheckBox1->isChecked());
-        EXPECT_TRUE(window->Edit1->isEnabled());
-        EXPECT_TRUE(window->Label2->isEnabled());
+        EXPECT_FALSE(window->m_yearsEdit->isEnabled());
+        EXPECT_FALSE(window->m_purgeBeforeLabel->isEnabled());
+        QTest::mouseClick(window->m_databaseCheck, Qt::LeftButton, {}, window->m_databaseCheck->glyphRect().center());
+        EXPECT_TRUE(window->m_databaseCheck->isChecked());
+        EXPECT_TRUE(window->m_yearsEdit->isEnabled());
+        EXPECT_TRUE(window->m_yearsLabel->isEnabled());
     }
 
     TEST_F(ConfigurationWindowTest, AFailedWriteIsReportedAndNotConfirmed)
@@ -210,8 +211,8 @@ namespace {
         QByteArray before;
         ASSERT_TRUE(textfile::readBytes(iniPath(), before));
         ConfigurationWindow* window = open();
-        window->Edit1->setText(QStringLiteral("7"));
-        window->Edit10->setText(QStringLiteral("Köln\n[Datenbank]\nCheck=1"));
+        window->m_yearsEdit->setText(QStringLiteral("7"));
+        window->m_townEdit->setText(QStringLiteral("Köln\n[Datenbank]\nCheck=1"));
         save();
         ASSERT_EQ(shown().size(), 1);
         EXPECT_EQ(m_services.prompter.prompts().first().type, MsgType::Error);
@@ -223,7 +224,7 @@ namespace {
         ASSERT_FALSE(m_window.isNull());
         EXPECT_TRUE(m_window->isVisible());
 
-        window->Edit10->setText(QStringLiteral("Köln"));
+        window->m_townEdit->setText(QStringLiteral("Köln"));
         m_services.prompter.clear();
         save();
         EXPECT_EQ(shown(), QStringList { kNeustart });
@@ -236,10 +237,10 @@ namespace {
     {
         writeIni({ QStringLiteral("[FTP]"), QStringLiteral("Server=ftp.example.org") });
         ConfigurationWindow* window = open();
-        window->Edit3->setText(QStringLiteral("lauf"));
-        window->Edit4->setText(QStringLiteral("mit blank"));
+        window->m_ftpUserEdit->setText(QStringLiteral("lauf"));
+        window->m_ftpPasswordEdit->setText(QStringLiteral("mit blank"));
 
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QTest::mouseClick(window->m_connectionTestButton, Qt::LeftButton);
         EXPECT_TRUE(m_services.launcher.starts().isEmpty());
         ASSERT_EQ(m_services.prompter.notices().size(), 1);
         EXPECT_TRUE(shown().first().contains(QStringLiteral("nicht gefunden"))) << qPrintable(shown().first());
@@ -247,7 +248,7 @@ namespace {
         QFile program(m_folder.file(QStringLiteral("Transfix")));
         ASSERT_TRUE(program.open(QIODevice::WriteOnly));
         program.close();
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QTest::mouseClick(window->m_connectionTestButton, Qt::LeftButton);
         ASSERT_EQ(m_services.launcher.starts().size(), 1);
         const auto& start = m_services.launcher.starts().first();
         EXPECT_EQ(start.program, m_folder.file(QStringLiteral("Transfix")));

@@ -107,12 +107,13 @@ namespace {
         EXPECT_EQ(w.statusPanel(0)->width(), 300);
         EXPECT_EQ(w.statusPanel(1)->width(), 150);
         EXPECT_EQ(w.statusPanel(2)->width(), 400);
-        EXPECT_EQ(w.Label7->text(), MainWindow::kKeineVeranstaltung);
-        EXPECT_EQ(w.Label1->text(), MainWindow::kNeueVeranstaltung);
-        EXPECT_TRUE(w.PopUpPanel2->isHidden());
+        EXPECT_EQ(w.m_headlineLabel->text(), MainWindow::kKeineVeranstaltung);
+        EXPECT_EQ(w.m_eventEditorLabel->text(), MainWindow::kNeueVeranstaltung);
+        EXPECT_TRUE(w.m_chooserPanel->isHidden());
 
-        const std::pair<QToolButton*, QLabel*> work[] = { { w.SpeedButton2, w.Label2 }, { w.SpeedButton3, w.Label3 },
-            { w.SpeedButton4, w.Label4 }, { w.SpeedButton5, w.Label5 }, { w.SpeedButton8, w.Label10 } };
+        const std::pair<QToolButton*, QLabel*> work[] = { { w.m_registrationButton, w.m_registrationLabel },
+            { w.m_captureButton, w.m_captureLabel }, { w.m_listOutputButton, w.m_listOutputLabel },
+            { w.m_certificateButton, w.m_certificateLabel }, { w.m_speakerButton, w.m_speakerLabel } };
         for (const auto& [button, label] : work) {
             EXPECT_FALSE(button->isEnabled()) << qPrintable(button->objectName());
             EXPECT_FALSE(label->isEnabled()) << qPrintable(label->objectName());
@@ -123,8 +124,8 @@ namespace {
             EXPECT_TRUE(enabled(QString::fromLatin1(item))) << item;
         // The event editor is always at hand.
         EXPECT_TRUE(enabled(QStringLiteral("Neu1")));
-        EXPECT_TRUE(w.SpeedButton1->isEnabled());
-        EXPECT_TRUE(w.Label1->isEnabled());
+        EXPECT_TRUE(w.m_eventEditorButton->isEnabled());
+        EXPECT_TRUE(w.m_eventEditorLabel->isEnabled());
     }
 
     TEST_F(MainWindowTest, OpeningACurrentEventShowsItAndRemembersIt)
@@ -132,8 +133,8 @@ namespace {
         MainWindow& w = create();
         const QString path = writeEvent(QStringLiteral("Silvester.vca"), eventLines());
         ASSERT_TRUE(w.OpenEvent(path));
-        EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
-        EXPECT_EQ(w.Label1->text(), MainWindow::kAktuelleVeranstaltung);
+        EXPECT_EQ(w.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+        EXPECT_EQ(w.m_eventEditorLabel->text(), MainWindow::kAktuelleVeranstaltung);
         EXPECT_EQ(w.state().Bearbeitungsmodus, 1);
         EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
         EXPECT_TRUE(w.state().NummernkreiseAktiv);
@@ -168,7 +169,7 @@ namespace {
             EXPECT_TRUE(shown().first().contains(QString::fromUtf8(c.message))) << qPrintable(shown().first());
             EXPECT_EQ(w.document().WettkampfDateiName(), current);
             EXPECT_EQ(w.document().Wettkampfdatei(), eventLines());
-            EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+            EXPECT_EQ(w.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
             EXPECT_EQ(lastEvent(), current);
         }
         m_services.prompter.clear();
@@ -222,8 +223,8 @@ namespace {
 
             if (c.atStartUp) {
                 w.show();
-                ASSERT_TRUE(w.LoadTimer->isActive());
-                w.LoadTimerTimer();
+                ASSERT_TRUE(w.m_loadTimer->isActive());
+                w.loadLastEvent();
             } else {
                 ASSERT_TRUE(w.OpenEvent(path));
             }
@@ -236,8 +237,8 @@ namespace {
             EXPECT_EQ(onDisk, upgradedEventLines());
             EXPECT_EQ(QFileInfo(results).size(), c.version < 9 ? 168 : 164);
             EXPECT_EQ(QFileInfo::exists(results + QStringLiteral("_old")), c.version < 9);
-            EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
-            EXPECT_EQ(w.Label1->text(), MainWindow::kAktuelleVeranstaltung);
+            EXPECT_EQ(w.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+            EXPECT_EQ(w.m_eventEditorLabel->text(), MainWindow::kAktuelleVeranstaltung);
             EXPECT_EQ(w.commandContext().event, CommandContext::Event::Loaded);
             EXPECT_TRUE(w.commandContext().competitions);
             EXPECT_FALSE(w.commandContext().lapEvent);
@@ -271,16 +272,16 @@ namespace {
         bool completed = false;
         QObject::connect(&w, &MainWindow::startupCompleted, [&completed] { completed = true; });
         w.show();
-        EXPECT_TRUE(w.LoadTimer->isActive());
-        EXPECT_EQ(w.LoadTimer->interval(), 3000);
-        EXPECT_EQ(w.Label7->text(), QStringLiteral("Lade zuletzt bearbeitete Veranstaltung ..."));
+        EXPECT_TRUE(w.m_loadTimer->isActive());
+        EXPECT_EQ(w.m_loadTimer->interval(), 3000);
+        EXPECT_EQ(w.m_headlineLabel->text(), QStringLiteral("Lade zuletzt bearbeitete Veranstaltung ..."));
         // The timer's work, without waiting three seconds.
-        w.FormActivate();
+        w.activateFirstTime();
         EXPECT_FALSE(completed) << "start-up goes on until the last event is loaded";
-        w.LoadTimerTimer();
-        EXPECT_FALSE(w.LoadTimer->isActive());
+        w.loadLastEvent();
+        EXPECT_FALSE(w.m_loadTimer->isActive());
         EXPECT_EQ(w.document().WettkampfDateiName(), path);
-        EXPECT_EQ(w.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+        EXPECT_EQ(w.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
         EXPECT_TRUE(completed);
         EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'\n'));
     }
@@ -291,12 +292,12 @@ namespace {
         MainWindow& w = create(
             { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path });
         w.show();
-        ASSERT_TRUE(w.LoadTimer->isActive());
-        w.LoadTimerTimer();
+        ASSERT_TRUE(w.m_loadTimer->isActive());
+        w.loadLastEvent();
         EXPECT_EQ(shown(),
             QStringList {
                 QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden.") });
-        EXPECT_EQ(w.Label7->text(), MainWindow::kKeineVeranstaltung);
+        EXPECT_EQ(w.m_headlineLabel->text(), MainWindow::kKeineVeranstaltung);
         EXPECT_TRUE(w.document().WettkampfDateiName().isEmpty());
     }
 
@@ -307,9 +308,9 @@ namespace {
         bool completed = false;
         QObject::connect(&w, &MainWindow::startupCompleted, [&completed] { completed = true; });
         w.show();
-        EXPECT_FALSE(w.LoadTimer->isActive());
-        EXPECT_EQ(w.Label7->text(), MainWindow::kKeineVeranstaltung);
-        w.FormActivate();
+        EXPECT_FALSE(w.m_loadTimer->isActive());
+        EXPECT_EQ(w.m_headlineLabel->text(), MainWindow::kKeineVeranstaltung);
+        w.activateFirstTime();
         EXPECT_TRUE(completed);
         EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(u'\n'));
     }
@@ -334,14 +335,14 @@ namespace {
         ASSERT_TRUE(
             w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         EXPECT_EQ(w.Tag(), 0);
-        ASSERT_NE(w.Panel1, nullptr);
-        w.FormActivate();
+        ASSERT_NE(w.m_purgePanel, nullptr);
+        w.activateFirstTime();
         EXPECT_EQ(w.Tag(), 1);
-        EXPECT_EQ(w.Panel1, nullptr) << "the progress panel is removed";
+        EXPECT_EQ(w.m_purgePanel, nullptr) << "the progress panel is removed";
         EXPECT_FALSE(
             w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         // Later activations do nothing.
-        w.FormActivate();
+        w.activateFirstTime();
         EXPECT_EQ(w.Tag(), 1);
     }
 
@@ -452,15 +453,15 @@ namespace {
     {
         MainWindow& w = create();
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
-        ASSERT_TRUE(w.SpeedButton2->isEnabled());
-        w.SpeedButton2->click();
+        ASSERT_TRUE(w.m_registrationButton->isEnabled());
+        w.m_registrationButton->click();
         auto* registration = w.findChild<ParticipantEntryWindow*>();
         ASSERT_NE(registration, nullptr);
         EXPECT_TRUE(registration->isVisible());
         EXPECT_EQ(registration->windowModality(), Qt::NonModal);
         EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
         // A second click brings the open window forward: the replies reach only one.
-        w.SpeedButton2->click();
+        w.m_registrationButton->click();
         EXPECT_EQ(w.findChildren<ParticipantEntryWindow*>().size(), 1);
         registration->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -472,23 +473,23 @@ namespace {
         MainWindow& w = create();
         w.state().Zeitmessfamilie = QStringLiteral("PMK");
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
-        ASSERT_TRUE(w.SpeedButton3->isEnabled());
-        w.SpeedButton3->click();
-        ASSERT_FALSE(w.PopUpPanel2->isHidden());
+        ASSERT_TRUE(w.m_captureButton->isEnabled());
+        w.m_captureButton->click();
+        ASSERT_FALSE(w.m_chooserPanel->isHidden());
         QStringList entries;
-        for (QAbstractButton* b : w.RadioGroup1->findChildren<QAbstractButton*>())
+        for (QAbstractButton* b : w.m_chooserGroup->findChildren<QAbstractButton*>())
             entries << b->text();
         EXPECT_EQ(entries, (QStringList { "Z&eiterfassung mit Pacemark", "&manuelle Ergebniseingabe" }));
-        w.Button1->click();
-        EXPECT_TRUE(w.PopUpPanel2->isHidden());
+        w.m_nextButton->click();
+        EXPECT_TRUE(w.m_chooserPanel->isHidden());
         auto* timing = w.findChild<TimeReaderWindow*>();
         ASSERT_NE(timing, nullptr);
         EXPECT_TRUE(timing->isVisible());
-        EXPECT_FALSE(w.SpeedButton3->isEnabled());
+        EXPECT_FALSE(w.m_captureButton->isEnabled());
         EXPECT_FALSE(enabled(QStringLiteral("ffnen1")));
         timing->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(w.SpeedButton3->isEnabled());
+        EXPECT_TRUE(w.m_captureButton->isEnabled());
         EXPECT_TRUE(enabled(QStringLiteral("ffnen1")));
     }
 
@@ -512,27 +513,27 @@ namespace {
             w.state().Zeitmessfamilie = QString::fromLatin1(c.family);
             ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
             w.show();
-            ASSERT_TRUE(w.SpeedButton3->isEnabled());
-            QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+            ASSERT_TRUE(w.m_captureButton->isEnabled());
+            QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
             QAbstractButton* choice = nullptr;
-            for (QAbstractButton* b : w.RadioGroup1->findChildren<QAbstractButton*>())
+            for (QAbstractButton* b : w.m_chooserGroup->findChildren<QAbstractButton*>())
                 if (b->text() == QString::fromUtf8(c.entry))
                     choice = b;
             ASSERT_NE(choice, nullptr);
             QTest::mouseClick(choice, Qt::LeftButton);
-            QTest::mouseClick(w.Button1, Qt::LeftButton);
+            QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
             auto* manual = w.findChild<ManualEntryWindow*>();
             ASSERT_NE(manual, nullptr);
-            EXPECT_FALSE(w.SpeedButton3->isEnabled());
-            EXPECT_FALSE(w.Label3->isEnabled());
-            QTest::mouseClick(w.Label3, Qt::LeftButton);
-            EXPECT_TRUE(w.PopUpPanel2->isHidden());
+            EXPECT_FALSE(w.m_captureButton->isEnabled());
+            EXPECT_FALSE(w.m_captureLabel->isEnabled());
+            QTest::mouseClick(w.m_captureLabel, Qt::LeftButton);
+            EXPECT_TRUE(w.m_chooserPanel->isHidden());
 
             manual->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(w.findChildren<ManualEntryWindow*>().isEmpty());
-            EXPECT_TRUE(w.SpeedButton3->isEnabled());
-            EXPECT_TRUE(w.Label3->isEnabled());
+            EXPECT_TRUE(w.m_captureButton->isEnabled());
+            EXPECT_TRUE(w.m_captureLabel->isEnabled());
         }
     }
 
@@ -569,8 +570,8 @@ namespace {
     {
         MainWindow& w = create();
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
-        w.SpeedButton4->click();
-        w.SpeedButton4->click();
+        w.m_listOutputButton->click();
+        w.m_listOutputButton->click();
         ASSERT_EQ(w.findChildren<OutputWindow*>().size(), 1);
         EXPECT_TRUE(w.findChild<OutputWindow*>()->isVisible());
     }

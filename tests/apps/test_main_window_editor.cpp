@@ -25,7 +25,7 @@ namespace {
 EventEditor* openEditor(MainWindow& mainWindow)
 {
     const QList<EventEditor*> before = mainWindow.findChildren<EventEditor*>();
-    mainWindow.SpeedButton1Click();
+    mainWindow.openEventEditor();
     for (EventEditor* editor : mainWindow.findChildren<EventEditor*>())
         if (!before.contains(editor))
             return editor;
@@ -57,8 +57,8 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
 
     MainWindow mainWindow(services.session, folder.path());
     mainWindow.show();
-    ASSERT_TRUE(mainWindow.SpeedButton1->isEnabled());
-    EXPECT_EQ(mainWindow.Label1->text(), MainWindow::kNeueVeranstaltung);
+    ASSERT_TRUE(mainWindow.m_eventEditorButton->isEnabled());
+    EXPECT_EQ(mainWindow.m_eventEditorLabel->text(), MainWindow::kNeueVeranstaltung);
 
     const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
     ASSERT_NE(createEvent(mainWindow, file, 1), nullptr);
@@ -68,8 +68,8 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
     EXPECT_EQ(written.value(2), QStringLiteral("Waldlauf"));
     EXPECT_EQ(mainWindow.document().WettkampfDateiName(), file);
     EXPECT_EQ(mainWindow.document().Wettkampfdatei(), written);
-    EXPECT_EQ(mainWindow.Label1->text(), MainWindow::kAktuelleVeranstaltung);
-    EXPECT_TRUE(mainWindow.Label7->text().startsWith(QStringLiteral("Waldlauf")));
+    EXPECT_EQ(mainWindow.m_eventEditorLabel->text(), MainWindow::kAktuelleVeranstaltung);
+    EXPECT_TRUE(mainWindow.m_headlineLabel->text().startsWith(QStringLiteral("Waldlauf")));
     EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
 }
 

@@ -71,7 +71,7 @@ namespace {
         EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("   Dieser Rechner ist Server !"));
         for (const char* name : { "Neu1", "ffnen1", "Speichernunter1" })
             EXPECT_FALSE(enabled(name)) << name;
-        w.Neu1Click();
+        w.newEvent();
         EXPECT_EQ(m_services.prompter.notices().size(), 1);
 
         station.reset();
@@ -89,9 +89,9 @@ namespace {
         auto station = std::make_unique<RawStation>();
         ASSERT_TRUE(station->connectTo(requestPort()));
         ASSERT_TRUE(waitUntil([&] { return w.commandContext().workstationsLoggedOn; }));
-        ASSERT_TRUE(w.SpeedButton1->isEnabled());
+        ASSERT_TRUE(w.m_eventEditorButton->isEnabled());
 
-        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(w.m_eventEditorButton, Qt::LeftButton);
         EXPECT_TRUE(w.findChildren<EventEditor*>().isEmpty());
         EXPECT_EQ(m_services.sound.beeps(), 1);
         ASSERT_EQ(m_services.prompter.prompts().size(), 1);
@@ -105,7 +105,7 @@ namespace {
         ASSERT_TRUE(waitUntil(
             [&] { return m_services.session.serverSockets().connections(ServerPort::Requests).size() == 1; }));
         m_services.prompter.clear();
-        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(w.m_eventEditorButton, Qt::LeftButton);
         EXPECT_EQ(w.findChildren<EventEditor*>().size(), 1);
         EXPECT_TRUE(m_services.prompter.prompts().isEmpty());
     }
@@ -138,7 +138,7 @@ namespace {
             }
             if (c.asked)
                 m_services.prompter.script({ c.answer });
-            EXPECT_EQ(w.FormClose(c.mode), c.closes);
+            EXPECT_EQ(w.closeDown(c.mode), c.closes);
             const bool asked = !m_services.prompter.prompts().isEmpty();
             EXPECT_EQ(asked, c.asked);
             if (asked) {
@@ -194,8 +194,8 @@ namespace {
         EXPECT_EQ(stationWindow.commandContext().event, CommandContext::Event::Loaded);
         EXPECT_EQ(stationWindow.statusPanel(0)->text(), QStringLiteral("   Verbunden mit Server :  127.0.0.1"));
         EXPECT_EQ(stationWindow.statusPanel(1)->text(), QStringLiteral("ClientID: 1"));
-        EXPECT_EQ(stationWindow.Label7->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
-        EXPECT_EQ(stationWindow.Label1->text(),
+        EXPECT_EQ(stationWindow.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
+        EXPECT_EQ(stationWindow.m_eventEditorLabel->text(),
             QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
         for (const char* name : { "Neu1", "ffnen1", "Speichernunter1", "SpeedButton1", "SpeedButton7" })
             EXPECT_FALSE(stationWindow.menuItem(QString::fromLatin1(name))->isEnabled()) << name;
@@ -204,7 +204,7 @@ namespace {
         EXPECT_FALSE(serverWindow.menuItem(QStringLiteral("SpeedButton7"))->isEnabled());
 
         // Closing the workstation logs it off; the server's commands come back.
-        EXPECT_TRUE(stationWindow.FormClose());
+        EXPECT_TRUE(stationWindow.closeDown());
         EXPECT_TRUE(station.prompter.prompts().size() == 1); // no question on a workstation
         ASSERT_TRUE(waitUntil([&] { return !serverWindow.commandContext().workstationsLoggedOn; }));
         EXPECT_TRUE(serverWindow.menuItem(QStringLiteral("SpeedButton7"))->isEnabled());
@@ -288,27 +288,27 @@ namespace {
         create();
         ServerLogonWindow choice(m_services.session, m_window->discovery());
         choice.ScanningVelocanNetwork();
-        EXPECT_EQ(choice.ComboBox1->currentText(), ServerLogonWindow::kBitteWaehlen);
-        EXPECT_FALSE(choice.BitBtn2->isEnabled());
+        EXPECT_EQ(choice.m_serverBox->currentText(), ServerLogonWindow::kBitteWaehlen);
+        EXPECT_FALSE(choice.m_okButton->isEnabled());
 
-        choice.Edit2->setText(m_folder.file(QStringLiteral("Daten/fehlt.vca")));
-        choice.Edit2Exit();
+        choice.m_eventFileEdit->setText(m_folder.file(QStringLiteral("Daten/fehlt.vca")));
+        choice.leaveEventFile();
         EXPECT_EQ(
             m_services.prompter.texts(), QStringList { QStringLiteral("Die angegebene Datei ist nicht vorhanden!") });
-        EXPECT_FALSE(choice.BitBtn2->isEnabled());
+        EXPECT_FALSE(choice.m_okButton->isEnabled());
 
         const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
         ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
-        choice.Edit2->setText(path);
-        choice.Edit2Exit();
-        EXPECT_TRUE(choice.BitBtn2->isEnabled());
-        choice.BitBtn2Click();
+        choice.m_eventFileEdit->setText(path);
+        choice.leaveEventFile();
+        EXPECT_TRUE(choice.m_okButton->isEnabled());
+        choice.confirmChoice();
         EXPECT_EQ(m_services.prompter.texts().last(),
             QStringLiteral("Bitte wählen Sie den Server-PC, mit dem Sie sich verbinden möchten, aus."));
         EXPECT_NE(choice.result(), QDialog::Accepted);
 
-        choice.ComboBox1->setEditText(QStringLiteral("\\\\SERVER"));
-        choice.BitBtn2Click();
+        choice.m_serverBox->setEditText(QStringLiteral("\\\\SERVER"));
+        choice.confirmChoice();
         EXPECT_EQ(choice.result(), QDialog::Accepted);
     }
 

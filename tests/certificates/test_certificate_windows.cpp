@@ -445,9 +445,9 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
         suche->start();
     };
     imDialog([&](SerialPortDialog& d) {
-        gezeigtPort = d.ComboPort->currentText();
-        gezeigtBaud = d.ComboBaud->currentData().toInt();
-        QTest::mouseClick(d.ButtonCancel, Qt::LeftButton);
+        gezeigtPort = d.m_portBox->currentText();
+        gezeigtBaud = d.m_baudBox->currentData().toInt();
+        QTest::mouseClick(d.m_cancelButton, Qt::LeftButton);
     });
     w->m_readerPortAction->trigger();
     EXPECT_EQ(gezeigtPort, leser.path());
@@ -456,9 +456,9 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
 
     t.prompter.script({ MsgResult::No });
     imDialog([&](SerialPortDialog& d) {
-        d.ComboBaud->setFocus();
-        QTest::keyClick(d.ComboBaud, Qt::Key_Down);
-        QTest::mouseClick(d.ButtonOk, Qt::LeftButton);
+        d.m_baudBox->setFocus();
+        QTest::keyClick(d.m_baudBox, Qt::Key_Down);
+        QTest::mouseClick(d.m_okButton, Qt::LeftButton);
     });
     w->m_transponderAction->trigger();
     ASSERT_FALSE(t.prompter.prompts().isEmpty());

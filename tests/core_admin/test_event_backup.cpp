@@ -169,42 +169,42 @@ TEST_F(EventBackupTest, WindowProposesFoldersBoundsTheIntervalAndStartsAndStops)
     {
         BackupWindow form(m_s.session, backup);
         EXPECT_TRUE(QDir(m_folder.file(QStringLiteral("Backup"))).exists());
-        EXPECT_EQ(form.Edit1->text(), m_source);
-        EXPECT_EQ(form.Edit2->text(), m_target);
-        EXPECT_EQ(form.EnhancedEdit1->text(), QStringLiteral("90"));
+        EXPECT_EQ(form.m_sourceEdit->text(), m_source);
+        EXPECT_EQ(form.m_targetEdit->text(), m_target);
+        EXPECT_EQ(form.m_intervalEdit->text(), QStringLiteral("90"));
 
-        form.EnhancedEdit1->clear();
-        QTest::keyClicks(form.EnhancedEdit1, QStringLiteral("5x00"));
-        EXPECT_EQ(form.EnhancedEdit1->text(), QStringLiteral("500"));
+        form.m_intervalEdit->clear();
+        QTest::keyClicks(form.m_intervalEdit, QStringLiteral("5x00"));
+        EXPECT_EQ(form.m_intervalEdit->text(), QStringLiteral("500"));
         EXPECT_EQ(m_s.sound.beeps(), 1);
-        form.EnhancedEdit1Exit();
-        EXPECT_EQ(form.EnhancedEdit1->text(), QStringLiteral("300"));
+        form.leaveInterval();
+        EXPECT_EQ(form.m_intervalEdit->text(), QStringLiteral("300"));
 
         // The source folder as target is refused; the window stays.
-        form.Edit2->setText(m_source);
-        form.BitBtn2->click();
+        form.m_targetEdit->setText(m_source);
+        form.m_startButton->click();
         EXPECT_EQ(m_s.prompter.texts(),
             QStringList({ QStringLiteral("Der Sicherungsordner darf nicht der Quellordner sein.") }));
         EXPECT_NE(form.result(), QDialog::Accepted);
         EXPECT_FALSE(backup.isRunning());
 
-        form.Edit2->setText(m_target);
-        form.BitBtn2->click();
+        form.m_targetEdit->setText(m_target);
+        form.m_startButton->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     EXPECT_TRUE(backup.isRunning());
     EXPECT_EQ(backup.intervalSeconds(), 300);
     EXPECT_FALSE(panel.isHidden());
-    EXPECT_EQ(panel.Label14->text(), backup.lastBackup().toString(QStringLiteral("HH:mm:ss")));
-    EXPECT_EQ(panel.Label15->text(), backup.nextBackup().toString(QStringLiteral("HH:mm:ss")));
+    EXPECT_EQ(panel.m_lastBackupLabel->text(), backup.lastBackup().toString(QStringLiteral("HH:mm:ss")));
+    EXPECT_EQ(panel.m_nextBackupLabel->text(), backup.nextBackup().toString(QStringLiteral("HH:mm:ss")));
     EXPECT_TRUE(QFile::exists(m_target + QStringLiteral("Lauf.vca")));
 
     // Reopened, the window proposes what runs; "Sto&p" ends it.
     BackupWindow again(m_s.session, backup);
-    EXPECT_EQ(again.Edit2->text(), m_target);
-    EXPECT_EQ(again.EnhancedEdit1->text(), QStringLiteral("300"));
-    again.BitBtn3->click();
+    EXPECT_EQ(again.m_targetEdit->text(), m_target);
+    EXPECT_EQ(again.m_intervalEdit->text(), QStringLiteral("300"));
+    again.m_stopButton->click();
     EXPECT_FALSE(backup.isRunning());
     EXPECT_TRUE(panel.isHidden());
-    EXPECT_TRUE(panel.Label14->text().isEmpty());
+    EXPECT_TRUE(panel.m_lastBackupLabel->text().isEmpty());
 }

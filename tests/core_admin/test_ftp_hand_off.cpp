@@ -110,7 +110,7 @@ TEST_F(FtpHandOffTest, AutomaticDownloadStartsTheProgramAndACompletedDownloadRel
     qputenv("FAKE_TRANSFIX_SAY", "Verbinde mit Server|Velocan Download complete");
     QSignalSpy reloaded(m_ftp.get(), &FtpHandOff::eventReloaded);
 
-    m_ftp->DatenDownload1Click();
+    m_ftp->toggleDownload();
     EXPECT_EQ(m_ftp->automatic(), Transfer::Download);
     EXPECT_EQ(m_ftp->intervalMs(), 120000) << "the interval without a key";
     ASSERT_TRUE(sockettest::waitUntil([&] { return reloaded.count() == 1 && !m_ftp->transferRunning(); }));
@@ -125,14 +125,14 @@ TEST_F(FtpHandOffTest, AutomaticDownloadStartsTheProgramAndACompletedDownloadRel
 
     // Upload while the download runs automatically: the download is switched off.
     qputenv("FAKE_TRANSFIX_SAY", "Velocan Upload complete");
-    m_ftp->DatenUpload1Click();
+    m_ftp->toggleUpload();
     EXPECT_EQ(m_ftp->automatic(), Transfer::Upload);
     ASSERT_TRUE(sockettest::waitUntil([&] { return starts().size() == 2 && !m_ftp->transferRunning(); }));
     EXPECT_EQ(starts().at(1), expectedStart(QStringLiteral("upload")));
     EXPECT_EQ(reloaded.count(), 1) << "only a completed download reloads";
 
     // Switched off: the status panel is emptied.
-    m_ftp->DatenUpload1Click();
+    m_ftp->toggleUpload();
     EXPECT_EQ(m_ftp->automatic(), Transfer::None);
     EXPECT_TRUE(m_ftp->statusText().isEmpty());
 }
@@ -151,7 +151,7 @@ TEST_F(FtpHandOffTest, NeverStartsASecondTransferWhileOneRuns)
     EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral("vorige Übertragung läuft noch, keine neue gestartet")));
 
     // A click on "Daten-Download" meanwhile starts its transfer once the running one has ended.
-    m_ftp->DatenDownload1Click();
+    m_ftp->toggleDownload();
     EXPECT_EQ(m_ftp->automatic(), Transfer::Download);
     EXPECT_EQ(starts().size(), 1);
 
@@ -163,7 +163,7 @@ TEST_F(FtpHandOffTest, NeverStartsASecondTransferWhileOneRuns)
 TEST_F(FtpHandOffTest, RefusesAMissingProgramAndAnIntervalOfZero)
 {
     // Without the program: a message, nothing switched on.
-    m_ftp->DatenUpload1Click();
+    m_ftp->toggleUpload();
     EXPECT_EQ(m_ftp->automatic(), Transfer::None);
     EXPECT_EQ(m_s.prompter.texts(),
         QStringList({ QStringLiteral("Das FTP-Programm \"Transfix\" wurde im Programmordner nicht gefunden.") }));
@@ -174,7 +174,7 @@ TEST_F(FtpHandOffTest, RefusesAMissingProgramAndAnIntervalOfZero)
     m_s.prompter.clear();
     for (int interval : { 0, -5, 999 }) {
         ASSERT_TRUE(m_s.session.settings().set(keys::FTP::Intervall, interval));
-        m_ftp->DatenDownload1Click();
+        m_ftp->toggleDownload();
         EXPECT_EQ(m_ftp->automatic(), Transfer::None) << interval;
         ASSERT_EQ(m_s.prompter.prompts().size(), 1) << interval;
         EXPECT_EQ(m_s.prompter.prompts().at(0).type, MsgType::Error);
@@ -184,7 +184,7 @@ TEST_F(FtpHandOffTest, RefusesAMissingProgramAndAnIntervalOfZero)
     EXPECT_TRUE(starts().isEmpty());
 
     ASSERT_TRUE(m_s.session.settings().set(keys::FTP::Intervall, 30000));
-    m_ftp->DatenDownload1Click();
+    m_ftp->toggleDownload();
     EXPECT_EQ(m_ftp->automatic(), Transfer::Download);
     EXPECT_EQ(m_ftp->intervalMs(), 30000);
     ASSERT_TRUE(sockettest::waitUntil([&] { return !m_ftp->transferRunning() && starts().size() == 1; }));
@@ -210,7 +210,7 @@ TEST_F(FtpHandOffTest, StatusTextsAreCutToOneBoundedLine)
 TEST_F(FtpHandOffTest, InteractiveClientGetsTheEventAndTheClassName)
 {
     installProgram();
-    m_ftp->FTPClient1Click();
+    m_ftp->startFtpClient();
     ASSERT_EQ(m_s.launcher.starts().size(), 1);
     const auto& start = m_s.launcher.starts().at(0);
     EXPECT_EQ(start.program, m_folder.file(QStringLiteral("Transfix")));
@@ -224,7 +224,7 @@ TEST_F(FtpHandOffTest, InteractiveClientGetsTheEventAndTheClassName)
     ASSERT_TRUE(sockettest::waitUntil([&] { return m_s.session.client().ClientID() == 0; }));
     sockettest::RawStation workstation;
     ASSERT_TRUE(workstation.connectTo(sockets.serverPort(ServerPort::Requests)));
-    m_ftp->FTPClient1Click();
+    m_ftp->startFtpClient();
     EXPECT_EQ(m_s.launcher.starts().size(), 1);
     EXPECT_EQ(m_s.prompter.texts(),
         QStringList({ QStringLiteral("Um Veranstaltungsdaten online aktualisieren zu können, muss an allen "

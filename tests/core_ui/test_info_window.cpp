@@ -24,18 +24,18 @@ TEST(InfoWindowTest, ShowsVersionBuildAndTheTimingFamilyWhenSet)
     for (const auto& c : cases) {
         QPointer<InfoWindow> form = new InfoWindow(QString::fromUtf8(c.family));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Info"));
-        EXPECT_EQ(form->Label2->text(), QStringLiteral("Version ") + version.ProductVersion());
-        EXPECT_EQ(form->Label3->text(), QStringLiteral("Build ") + version.FileVersion());
+        EXPECT_EQ(form->m_versionLabel->text(), QStringLiteral("Version ") + version.ProductVersion());
+        EXPECT_EQ(form->m_buildLabel->text(), QStringLiteral("Build ") + version.FileVersion());
         EXPECT_FALSE(version.ProductVersion().isEmpty());
         const QString line = QString::fromUtf8(c.line);
-        EXPECT_EQ(form->Label4->isHidden(), line.isEmpty()) << c.family;
+        EXPECT_EQ(form->m_timingFamilyLabel->isHidden(), line.isEmpty()) << c.family;
         if (!line.isEmpty()) {
-            EXPECT_EQ(form->Label4->text(), line);
+            EXPECT_EQ(form->m_timingFamilyLabel->text(), line);
         }
-        EXPECT_EQ(form->Image1->pixmap().size(), QSize(76, 76));
+        EXPECT_EQ(form->m_pictureLabel->pixmap().size(), QSize(76, 76));
 
         form->show();
-        EXPECT_EQ(form->Label4->isVisible(), !line.isEmpty()) << c.family;
+        EXPECT_EQ(form->m_timingFamilyLabel->isVisible(), !line.isEmpty()) << c.family;
         form->close(); // closing frees the window
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull());

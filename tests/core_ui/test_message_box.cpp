@@ -65,9 +65,9 @@ TEST_F(MessageBoxTest, NoticeShowsOnlyOkAndPlaysTheSound)
     QString ok;
     whenShown([&](MessageWindow& form) {
         caption = form.windowTitle();
-        ok = form.BitBtn1->text();
-        noVisible = form.BitBtn2->isVisible();
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        ok = form.m_yesButton->text();
+        noVisible = form.m_noButton->isVisible();
+        QTest::mouseClick(form.m_yesButton, Qt::LeftButton);
     });
     EXPECT_TRUE(HinweisAnzeigen(QStringLiteral("Die Datei wurde gespeichert.")));
     EXPECT_EQ(caption, QStringLiteral("Hinweis"));
@@ -84,15 +84,15 @@ TEST_F(MessageBoxTest, QuestionAnswersTrueOnlyForJa)
         bool noVisible = false;
         whenShown([&](MessageWindow& form) {
             caption = form.windowTitle();
-            yes = form.BitBtn1->text();
-            noVisible = form.BitBtn2->isVisible();
-            QTest::mouseClick(ja ? form.BitBtn1 : form.BitBtn2, Qt::LeftButton);
+            yes = form.m_yesButton->text();
+            noVisible = form.m_noButton->isVisible();
+            QTest::mouseClick(ja ? form.m_yesButton : form.m_noButton, Qt::LeftButton);
         });
         EXPECT_EQ(FrageAnzeigen(QStringLiteral("Möchten Sie fortfahren ?")), ja);
         EXPECT_EQ(caption, QStringLiteral("Achtung"));
         EXPECT_EQ(yes, QStringLiteral("Ja"));
         EXPECT_TRUE(noVisible);
-        EXPECT_EQ(DlgForm().BitBtn2->text(), QStringLiteral("Nein"));
+        EXPECT_EQ(DlgForm().m_noButton->text(), QStringLiteral("Nein"));
     }
 }
 
@@ -104,11 +104,11 @@ TEST_F(MessageBoxTest, WindowFollowsTheHeightOfTheMessageUpTo400Pixels)
     int windowHeight = 0;
     bool scrollBar = true;
     whenShown([&](MessageWindow& form) {
-        browserHeight = form.WebBrowser1->height();
-        documentHeight = qCeil(form.WebBrowser1->document()->size().height());
+        browserHeight = form.m_browser->height();
+        documentHeight = qCeil(form.m_browser->document()->size().height());
         windowHeight = form.height();
-        scrollBar = form.WebBrowser1->verticalScrollBar()->isVisible();
-        form.BitBtn1->click();
+        scrollBar = form.m_browser->verticalScrollBar()->isVisible();
+        form.m_yesButton->click();
     });
     HinweisAnzeigen(QStringLiteral("Bitte warten."));
     EXPECT_GT(browserHeight, 0);
@@ -119,11 +119,11 @@ TEST_F(MessageBoxTest, WindowFollowsTheHeightOfTheMessageUpTo400Pixels)
 
     // A long message: 400 pixels of it, a window of 470 and a scroll bar.
     whenShown([&](MessageWindow& form) {
-        browserHeight = form.WebBrowser1->height();
+        browserHeight = form.m_browser->height();
         windowHeight = form.height();
-        scrollBar = form.WebBrowser1->verticalScrollBar()->isVisible();
+        scrollBar = form.m_browser->verticalScrollBar()->isVisible();
         EXPECT_EQ(form.width(), 460);
-        form.BitBtn1->click();
+        form.m_yesButton->click();
     });
     HinweisAnzeigen(longMessage());
     EXPECT_EQ(browserHeight, 400);
@@ -154,9 +154,9 @@ TEST_F(MessageBoxTest, PageIsCentredVerdanaWithLineBreaksAndLeftParagraphs)
 TEST_F(MessageBoxTest, PrompterShowsNoticesAndQuestionsInTheSharedWindow)
 {
     Prompter& prompter = m_prompter;
-    whenShown([](MessageWindow& form) { form.BitBtn2->click(); });
+    whenShown([](MessageWindow& form) { form.m_noButton->click(); });
     EXPECT_FALSE(prompter.question(QStringLiteral("Wirklich löschen?")));
-    whenShown([](MessageWindow& form) { form.BitBtn1->click(); });
+    whenShown([](MessageWindow& form) { form.m_yesButton->click(); });
     prompter.notice(QStringLiteral("Gespeichert."));
     EXPECT_EQ(DlgForm().message(), QStringLiteral("Gespeichert."));
     EXPECT_EQ(m_sound.notices(), 2);
@@ -207,11 +207,11 @@ TEST_F(MessageBoxTest, MessageDuringAnOpenMessageGetsAWindowOfItsOwn)
         whenShown([&](MessageWindow& inner) {
             nestedText = inner.message();
             EXPECT_NE(&inner, &outer);
-            inner.BitBtn1->click();
+            inner.m_yesButton->click();
         });
         nestedAnswer = HinweisAnzeigen(QStringLiteral("Verbindung zum Server verloren"));
         EXPECT_TRUE(outer.isVisible()) << "the question stays open";
-        outer.BitBtn1->click();
+        outer.m_yesButton->click();
     });
     EXPECT_TRUE(FrageAnzeigen(QStringLiteral("Speichern?")));
     EXPECT_TRUE(nestedAnswer);

@@ -95,7 +95,7 @@ TEST_F(FinishOrderRecorderTest, AddRefusesDuplicatesAndEmptyAndMarksUnknownNumbe
 
     // With the check on: 150 is no participant; "Ja" takes it with its remark, "Nein" does not.
     recorder.setVeranstaltungDateiname(writeEvent(QStringLiteral("e.vca"), { "1", "7", "100" }));
-    recorder.FormShow();
+    recorder.loadEventStartNumbers();
     ASSERT_TRUE(recorder.checkOn());
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes, MsgResult::No });
@@ -114,7 +114,7 @@ TEST_F(FinishOrderRecorderTest, ValidNumbersFollowTheEventFile)
     addAll({ "1", "5" });
     const QString event = writeEvent(QStringLiteral("e.vca"), { "1", "2" });
     recorder.setVeranstaltungDateiname(event);
-    recorder.FormShow();
+    recorder.loadEventStartNumbers();
     EXPECT_TRUE(recorder.checkTicked());
     EXPECT_EQ(recorder.checkCaption(), QStringLiteral("aktiviert"));
     EXPECT_EQ(recorder.upperLabel(), QStringLiteral("Startnummerngültigkeitsprüfung"));
@@ -123,7 +123,7 @@ TEST_F(FinishOrderRecorderTest, ValidNumbersFollowTheEventFile)
     EXPECT_EQ(remarks(), (QStringList { "OK", "Startnummer nicht vorhanden" }));
 
     // Unticking switches the check off; "[Ende]" among participants is never a valid number.
-    recorder.CheckBox1Click(false);
+    recorder.validNumbersCheckToggled(false);
     EXPECT_FALSE(recorder.checkOn());
     EXPECT_EQ(recorder.upperLabel(), QStringLiteral("ACHTUNG !"));
     EXPECT_EQ(recorder.lowerLabel(), QStringLiteral("Gültigkeitsüberprüfung für Startnummern ist nicht aktiviert!"));
@@ -131,7 +131,7 @@ TEST_F(FinishOrderRecorderTest, ValidNumbersFollowTheEventFile)
 
     // Ticking asks for the event file.
     eventPath = event;
-    recorder.CheckBox1Click(true);
+    recorder.validNumbersCheckToggled(true);
     EXPECT_TRUE(recorder.checkOn());
     EXPECT_EQ(recorder.VeranstaltungDateiname(), event);
 }
@@ -140,20 +140,20 @@ TEST_F(FinishOrderRecorderTest, EventWithoutParticipantsOrMissingFileLeavesCheck
 {
     // From the command line (box never ticked) the labels say why.
     recorder.setVeranstaltungDateiname(writeEvent(QStringLiteral("leer.vca"), {}));
-    recorder.FormShow();
+    recorder.loadEventStartNumbers();
     EXPECT_FALSE(recorder.checkOn());
     EXPECT_EQ(recorder.upperLabel(), QStringLiteral("Achtung !"));
     EXPECT_EQ(recorder.lowerLabel(), QStringLiteral("Keine Teilnehmer erfaßt"));
 
     // Ticked by the user: the box is unticked again and shows the switched-off labels.
     eventPath = file(QStringLiteral("leer.vca"));
-    recorder.CheckBox1Click(true);
+    recorder.validNumbersCheckToggled(true);
     EXPECT_FALSE(recorder.checkTicked());
     EXPECT_EQ(recorder.upperLabel(), QStringLiteral("ACHTUNG !"));
 
     // A file that does not exist switches the check off silently.
     recorder.setVeranstaltungDateiname(file(QStringLiteral("fehlt.vca")));
-    recorder.FormShow();
+    recorder.loadEventStartNumbers();
     EXPECT_FALSE(recorder.checkOn());
     EXPECT_TRUE(t.prompter.texts().isEmpty());
 }
@@ -173,7 +173,7 @@ TEST_F(FinishOrderRecorderTest, DamagedEventFileIsReportedAndCheckStaysOff)
         ASSERT_TRUE(textfile::writeLines(path, lines));
         t.prompter.clear();
         recorder.setVeranstaltungDateiname(path);
-        recorder.FormShow();
+        recorder.loadEventStartNumbers();
         EXPECT_FALSE(recorder.checkOn());
         ASSERT_EQ(t.prompter.prompts().size(), 1);
         EXPECT_EQ(t.prompter.prompts().at(0).type, MsgType::Error);
@@ -195,7 +195,7 @@ TEST_F(FinishOrderRecorderTest, DeleteChangeAndInsertKeepPlacesAndRemarks)
     EXPECT_EQ(numbers(), (QStringList { "12", "7", "30" }));
 
     savePath = file(QStringLiteral("x.VZE"));
-    ASSERT_TRUE(recorder.Speichernunter1Click());
+    ASSERT_TRUE(recorder.saveAs());
     t.prompter.clear();
     EXPECT_FALSE(recorder.removeAt(recorder.count() + 1));
     EXPECT_TRUE(t.prompter.texts().isEmpty());
@@ -259,7 +259,7 @@ TEST_F(FinishOrderRecorderTest, SaveAsThenSaveWritesTheFileAndClearsTheFlag)
 {
     addAll({ "17", "5", "230" });
     savePath = file(QStringLiteral("lauf.VZE"));
-    ASSERT_TRUE(recorder.Speichern1Click()); // no name yet: save as
+    ASSERT_TRUE(recorder.save()); // no name yet: save as
     EXPECT_FALSE(recorder.isChanged());
     EXPECT_EQ(recorder.caption(), QStringLiteral("Zieleinlauf  ") + savePath);
     QFile expected(fixture(QStringLiteral("three_entries.VZE")));
@@ -270,7 +270,7 @@ TEST_F(FinishOrderRecorderTest, SaveAsThenSaveWritesTheFileAndClearsTheFlag)
     addAll({ "1" });
     const QString before = savePath;
     savePath.clear();
-    EXPECT_FALSE(recorder.Speichernunter1Click());
+    EXPECT_FALSE(recorder.saveAs());
     EXPECT_TRUE(recorder.isChanged());
     EXPECT_EQ(recorder.ZieleinlaufDateiname(), before);
 }
@@ -282,7 +282,7 @@ TEST_F(FinishOrderRecorderTest, FailedSaveKeepsFlagNameAndWindowOpen)
     const QString folder = file(QStringLiteral("ordner.VZE"));
     ASSERT_TRUE(QDir().mkpath(folder));
     savePath = folder;
-    EXPECT_FALSE(recorder.Speichern1Click());
+    EXPECT_FALSE(recorder.save());
     EXPECT_TRUE(recorder.isChanged());
     EXPECT_TRUE(recorder.ZieleinlaufDateiname().isEmpty());
     ASSERT_EQ(t.prompter.prompts().size(), 1);
@@ -291,18 +291,18 @@ TEST_F(FinishOrderRecorderTest, FailedSaveKeepsFlagNameAndWindowOpen)
     // Closing: "Ja" with a failing save keeps the window open; so does "Abbrechen".
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes });
-    EXPECT_FALSE(recorder.FormClose());
+    EXPECT_FALSE(recorder.mayClose());
     EXPECT_EQ(t.prompter.prompts().at(0).text, kSaveQuestion);
     EXPECT_EQ(t.prompter.prompts().at(0).buttons, MsgButtons::YesNoCancel);
     t.prompter.script({ MsgResult::Cancel });
-    EXPECT_FALSE(recorder.FormClose());
+    EXPECT_FALSE(recorder.mayClose());
     // Cancelled save dialog after "Ja" keeps it open too.
     savePath.clear();
     t.prompter.script({ MsgResult::Yes });
-    EXPECT_FALSE(recorder.FormClose());
+    EXPECT_FALSE(recorder.mayClose());
     // "Nein" closes without saving.
     t.prompter.script({ MsgResult::No });
-    EXPECT_TRUE(recorder.FormClose());
+    EXPECT_TRUE(recorder.mayClose());
     EXPECT_EQ(recorder.count(), 1);
 }
 
@@ -310,11 +310,11 @@ TEST_F(FinishOrderRecorderTest, NewAndOpenAskAboutUnsavedChanges)
 {
     addAll({ "1", "2" });
     t.prompter.script({ MsgResult::Cancel });
-    EXPECT_FALSE(recorder.Neu1Click());
+    EXPECT_FALSE(recorder.newList());
     EXPECT_EQ(recorder.count(), 2);
     savePath = file(QStringLiteral("a.VZE"));
     t.prompter.script({ MsgResult::Yes });
-    EXPECT_TRUE(recorder.Neu1Click());
+    EXPECT_TRUE(recorder.newList());
     EXPECT_EQ(recorder.count(), 0);
     EXPECT_EQ(recorder.caption(), QStringLiteral("Zieleinlauf  Neu"));
     EXPECT_FALSE(recorder.isChanged());
@@ -327,7 +327,7 @@ TEST_F(FinishOrderRecorderTest, OpenReplacesListOnlyAfterTheFileWasRead)
     addAll({ "4", "5" });
     t.prompter.script({ MsgResult::No });
     openPath = fixture(QStringLiteral("malformed.VZE"));
-    EXPECT_FALSE(recorder.ffnen1Click());
+    EXPECT_FALSE(recorder.openList());
     EXPECT_EQ(numbers(), (QStringList { "4", "5" }));
     EXPECT_TRUE(recorder.isChanged());
     EXPECT_TRUE(t.prompter.prompts().last().text.contains(QStringLiteral("Zeile 3")));
@@ -335,24 +335,24 @@ TEST_F(FinishOrderRecorderTest, OpenReplacesListOnlyAfterTheFileWasRead)
     // Cancelled dialog: the list stays.
     openPath.clear();
     t.prompter.script({ MsgResult::No });
-    EXPECT_FALSE(recorder.ffnen1Click());
+    EXPECT_FALSE(recorder.openList());
     EXPECT_EQ(recorder.count(), 2);
 
     // With the check off the remarks stay empty; ticking the box fills them.
     openPath = fixture(QStringLiteral("three_entries.VZE"));
     t.prompter.script({ MsgResult::No });
-    ASSERT_TRUE(recorder.ffnen1Click());
+    ASSERT_TRUE(recorder.openList());
     EXPECT_EQ(numbers(), (QStringList { "17", "5", "230" }));
     EXPECT_EQ(remarks(), (QStringList { "", "", "" }));
     EXPECT_FALSE(recorder.isChanged());
     EXPECT_EQ(recorder.caption(), QStringLiteral("Zieleinlauf  ") + openPath);
     eventPath = writeEvent(QStringLiteral("e.vca"), { "5", "17" });
-    recorder.CheckBox1Click(true);
+    recorder.validNumbersCheckToggled(true);
     EXPECT_EQ(remarks(), (QStringList { "OK", "OK", "Startnummer nicht vorhanden" }));
 
     // With the check on, opening counts the unknown numbers in one sentence.
     t.prompter.clear();
-    ASSERT_TRUE(recorder.ffnen1Click());
+    ASSERT_TRUE(recorder.openList());
     EXPECT_EQ(t.prompter.texts(),
         QStringList { "Bei der Überprüfung der Zieleinlaufdatei wurde festgestellt, daß 1 Startnummern erfaßt wurden, "
                       "die im aktuellen Wettkampf nicht vergeben wurden. Bitte überprüfen Sie diese Unstimmigkeit." });

@@ -144,7 +144,7 @@ TEST_F(RecorderRecoveryTest, TheCopyFollowsEveryUnsavedChangeAndTheFileOnlySpeic
 
     // Saved: the copy goes; a change after it names the file the list belongs to.
     savePath = dir.filePath(QStringLiteral("lauf.VZE"));
-    ASSERT_TRUE(recorder.Speichern1Click());
+    ASSERT_TRUE(recorder.save());
     EXPECT_FALSE(QFileInfo::exists(copy()));
     const QByteArray saved = bytesOf(savePath);
     EXPECT_EQ(saved, QByteArray("[Velocan - Zieleinlauferfassung]\r\n7\r\n[Ende]\r\n"));
@@ -154,7 +154,7 @@ TEST_F(RecorderRecoveryTest, TheCopyFollowsEveryUnsavedChangeAndTheFileOnlySpeic
 
     // Closing with "Nein" drops the changes, and the copy with them.
     t.prompter.script({ MsgResult::No });
-    EXPECT_TRUE(recorder.FormClose());
+    EXPECT_TRUE(recorder.mayClose());
     EXPECT_FALSE(QFileInfo::exists(copy()));
     EXPECT_EQ(bytesOf(savePath), saved);
 }
@@ -170,7 +170,7 @@ TEST_F(RecorderRecoveryTest, AnEndFromOutsideKeepsTheCopyAndAsksNothing)
     // Whatever still happens while the program ends leaves the copy as it is.
     addAll({ "30" });
     t.prompter.script({ MsgResult::No });
-    recorder.FormClose();
+    recorder.mayClose();
     EXPECT_EQ(copyIn(copy()), content({}, { "12", "7" }));
 }
 

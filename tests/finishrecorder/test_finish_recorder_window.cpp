@@ -39,15 +39,15 @@ struct FinishRecorderWindowTest : ::testing::Test {
 
     void type(const QString& text)
     {
-        QTest::keyClicks(form->Edit1, text);
-        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QTest::keyClicks(form->m_startNumberEdit, text);
+        QTest::keyClick(form->m_startNumberEdit, Qt::Key_Return);
     }
 
     QStringList column(int c) const
     {
         QStringList cells;
-        for (int row = 0; row < form->StringGrid1->rowCount(); ++row) {
-            const QTableWidgetItem* item = form->StringGrid1->item(row, c);
+        for (int row = 0; row < form->m_finishGrid->rowCount(); ++row) {
+            const QTableWidgetItem* item = form->m_finishGrid->item(row, c);
             cells << (item ? item->text() : QString());
         }
         return cells;
@@ -61,15 +61,15 @@ TEST_F(FinishRecorderWindowTest, RecordsEditsAndSavesThroughItsWidgets)
 {
     open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zieleinlauf  Neu"));
-    EXPECT_FALSE(form->BitBtn5->isEnabled());
+    EXPECT_FALSE(form->m_searchButton->isEnabled());
     type(QStringLiteral("12"));
     type(QStringLiteral("7"));
     type(QStringLiteral("30"));
     EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "" }));
     EXPECT_EQ(column(1), (QStringList { "12", "7", "30", "" }));
     EXPECT_EQ(column(2), (QStringList { "OK", "OK", "OK", "" }));
-    EXPECT_TRUE(form->Edit1->text().isEmpty());
-    EXPECT_TRUE(form->BitBtn5->isEnabled());
+    EXPECT_TRUE(form->m_startNumberEdit->text().isEmpty());
+    EXPECT_TRUE(form->m_searchButton->isEnabled());
 
     // A number typed twice is refused.
     type(QStringLiteral("7"));
@@ -77,41 +77,41 @@ TEST_F(FinishRecorderWindowTest, RecordsEditsAndSavesThroughItsWidgets)
     EXPECT_EQ(form->recorder().count(), 3);
 
     // Insert 44 before place 2 through the insert dialog.
-    form->StringGrid1->setCurrentCell(1, 1);
-    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
-    InsertNumberDialog* insert = form->Form3();
+    form->m_finishGrid->setCurrentCell(1, 1);
+    QTest::mouseClick(form->m_insertButton, Qt::LeftButton);
+    InsertNumberDialog* insert = form->insertDialog();
     ASSERT_TRUE(insert->isVisible());
-    EXPECT_EQ(insert->Label2->text(), QStringLiteral("2"));
-    EXPECT_EQ(insert->Edit1->text(), QStringLiteral("7"));
-    QTest::keyClicks(insert->Edit2, QStringLiteral("44"));
-    QTest::mouseClick(insert->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(insert->m_placeLabel->text(), QStringLiteral("2"));
+    EXPECT_EQ(insert->m_oldNumberEdit->text(), QStringLiteral("7"));
+    QTest::keyClicks(insert->m_newNumberEdit, QStringLiteral("44"));
+    QTest::mouseClick(insert->m_okButton, Qt::LeftButton);
     EXPECT_FALSE(insert->isVisible());
     EXPECT_EQ(column(1), (QStringList { "12", "44", "7", "30", "" }));
     EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "4.", "" }));
 
     // Change place 4 (30) to 31 through the change dialog.
-    form->StringGrid1->setCurrentCell(3, 1);
-    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
-    ChangeNumberDialog* change = form->Form2();
+    form->m_finishGrid->setCurrentCell(3, 1);
+    QTest::mouseClick(form->m_changeButton, Qt::LeftButton);
+    ChangeNumberDialog* change = form->changeDialog();
     ASSERT_TRUE(change->isVisible());
-    QTest::keyClicks(change->Edit2, QStringLiteral("31"));
-    QTest::keyClick(change->Edit2, Qt::Key_Return);
+    QTest::keyClicks(change->m_newNumberEdit, QStringLiteral("31"));
+    QTest::keyClick(change->m_newNumberEdit, Qt::Key_Return);
     EXPECT_EQ(column(1), (QStringList { "12", "44", "7", "31", "" }));
 
     // Delete place 2.
-    form->StringGrid1->setCurrentCell(1, 1);
-    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    form->m_finishGrid->setCurrentCell(1, 1);
+    QTest::mouseClick(form->m_deleteButton, Qt::LeftButton);
     EXPECT_EQ(column(1), (QStringList { "12", "7", "31", "" }));
     EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "" }));
 
     // Search selects the row of the number and empties the box.
-    QTest::keyClicks(form->Edit1, QStringLiteral("31"));
-    QTest::mouseClick(form->BitBtn5, Qt::LeftButton);
-    EXPECT_EQ(form->StringGrid1->currentRow(), 2);
-    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("31"));
+    QTest::mouseClick(form->m_searchButton, Qt::LeftButton);
+    EXPECT_EQ(form->m_finishGrid->currentRow(), 2);
+    EXPECT_TRUE(form->m_startNumberEdit->text().isEmpty());
 
     savePath = dir.filePath(QStringLiteral("lauf.VZE"));
-    form->Speichern1->trigger();
+    form->m_saveAction->trigger();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zieleinlauf  ") + savePath);
     QFile saved(savePath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -125,26 +125,26 @@ TEST_F(FinishRecorderWindowTest, RecordsEditsAndSavesThroughItsWidgets)
 TEST_F(FinishRecorderWindowTest, EntryBoxesTakeDigitsOnly)
 {
     open();
-    QTest::keyClicks(form->Edit1, QStringLiteral("1a2 -b3"));
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("123"));
+    QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("1a2 -b3"));
+    EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("123"));
     EXPECT_EQ(t.sound.beeps(), 4);
-    QTest::keyClicks(form->Edit1, QStringLiteral("4567890123"));
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("123456789"));
+    QTest::keyClicks(form->m_startNumberEdit, QStringLiteral("4567890123"));
+    EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("123456789"));
 
-    form->Edit1->clear();
+    form->m_startNumberEdit->clear();
     QApplication::clipboard()->setText(QStringLiteral("12ab"));
-    form->Edit1->paste();
-    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    form->m_startNumberEdit->paste();
+    EXPECT_TRUE(form->m_startNumberEdit->text().isEmpty());
     QApplication::clipboard()->setText(QStringLiteral("4711"));
-    form->Edit1->paste();
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("4711"));
+    form->m_startNumberEdit->paste();
+    EXPECT_EQ(form->m_startNumberEdit->text(), QStringLiteral("4711"));
 
     // The dialog's box filters in the same way; an empty number is not taken.
-    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
-    ChangeNumberDialog* change = form->Form2();
-    QTest::keyClicks(change->Edit2, QStringLiteral("x"));
-    EXPECT_TRUE(change->Edit2->text().isEmpty());
-    QTest::mouseClick(change->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form->m_changeButton, Qt::LeftButton);
+    ChangeNumberDialog* change = form->changeDialog();
+    QTest::keyClicks(change->m_newNumberEdit, QStringLiteral("x"));
+    EXPECT_TRUE(change->m_newNumberEdit->text().isEmpty());
+    QTest::mouseClick(change->m_okButton, Qt::LeftButton);
     EXPECT_TRUE(change->isVisible());
     EXPECT_EQ(form->recorder().count(), 0);
 }
@@ -170,19 +170,19 @@ TEST_F(FinishRecorderWindowTest, CommandLineEventSwitchesTheCheckOn)
     ASSERT_TRUE(textfile::writeLines(
         event, { "Version 10", "[Veranstaltung]", "Stadtlauf 2014", "[Teilnehmer]", "1;A;B;;", "7;C;D;;", "[Ende]" }));
     open(event);
-    EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("aktiviert"));
-    EXPECT_EQ(form->Label1->text(), QStringLiteral("Startnummerngültigkeitsprüfung"));
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Stadtlauf 2014"));
+    EXPECT_TRUE(form->m_validNumbersCheck->isChecked());
+    EXPECT_EQ(form->m_validNumbersCheck->text(), QStringLiteral("aktiviert"));
+    EXPECT_EQ(form->m_upperLabel->text(), QStringLiteral("Startnummerngültigkeitsprüfung"));
+    EXPECT_EQ(form->m_lowerLabel->text(), QStringLiteral("Stadtlauf 2014"));
     t.prompter.script({ MsgResult::Yes });
     type(QStringLiteral("8"));
     type(QStringLiteral("7"));
     EXPECT_EQ(column(2), (QStringList { "Startnummer nicht vorhanden", "OK", "" }));
 
     // Unticking switches the check off.
-    form->CheckBox1->click();
-    EXPECT_EQ(form->CheckBox1->text(), QStringLiteral("aktivieren"));
-    EXPECT_EQ(form->Label1->text(), QStringLiteral("ACHTUNG !"));
+    form->m_validNumbersCheck->click();
+    EXPECT_EQ(form->m_validNumbersCheck->text(), QStringLiteral("aktivieren"));
+    EXPECT_EQ(form->m_upperLabel->text(), QStringLiteral("ACHTUNG !"));
     t.prompter.script({ MsgResult::No });
     form->close();
 }

@@ -78,9 +78,9 @@ protected:
     QStringList gridRows(const FirstNameWindow& form) const
     {
         QStringList rows;
-        for (int r = 0; r < form.StringAlignGrid1->rowCount(); ++r) {
-            const QTableWidgetItem* name = form.StringAlignGrid1->item(r, 0);
-            const QTableWidgetItem* sex = form.StringAlignGrid1->item(r, 1);
+        for (int r = 0; r < form.m_firstNameGrid->rowCount(); ++r) {
+            const QTableWidgetItem* name = form.m_firstNameGrid->item(r, 0);
+            const QTableWidgetItem* sex = form.m_firstNameGrid->item(r, 1);
             const bool marked = name && name->background().color() == FirstNameWindow::kFehlerfarbe;
             rows << QStringLiteral("%1 %2%3").arg(name ? name->text() : QString(), sex ? sex->text() : QString(),
                 marked ? QStringLiteral(" *") : QString());
@@ -90,8 +90,8 @@ protected:
 
     int rowOf(const FirstNameWindow& form, const QString& name, const QString& sex) const
     {
-        for (int r = 0; r < form.StringAlignGrid1->rowCount(); ++r) {
-            if (form.StringAlignGrid1->item(r, 0)->text() == name && form.StringAlignGrid1->item(r, 1)->text() == sex)
+        for (int r = 0; r < form.m_firstNameGrid->rowCount(); ++r) {
+            if (form.m_firstNameGrid->item(r, 0)->text() == name && form.m_firstNameGrid->item(r, 1)->text() == sex)
                 return r;
         }
         return -1;
@@ -123,28 +123,28 @@ TEST_F(FirstNameWindowTest, ChecksAndCorrectsWhileTheMainProgramUsesTheFile)
 {
     StarterDatabase database(m_path);
     FirstNameWindow form(database, m_prompter);
-    form.FormCreate();
+    form.connectDatabase();
     ASSERT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join(u'|').toStdString();
-    EXPECT_FALSE(form.Button3->isEnabled());
+    EXPECT_FALSE(form.m_correctButton->isEnabled());
 
-    form.Button2->click();
+    form.m_checkButton->click();
     EXPECT_EQ(gridRows(form),
         QStringList({ QStringLiteral("Anna weibl. *"), QStringLiteral("Anna männl. *"),
             QStringLiteral("Chris weibl. *"), QStringLiteral("Chris männl. *"), QStringLiteral("D'Arcy weibl. *"),
             QStringLiteral("D'Arcy männl. *") }));
-    EXPECT_EQ(form.StatusPanel1->text(), QStringLiteral("  7 Vornamen geprüft"));
-    EXPECT_EQ(form.StatusPanel2->text(), QStringLiteral("  3 fehlerhafte Einträge"));
-    EXPECT_TRUE(form.Button3->isEnabled());
+    EXPECT_EQ(form.m_checkedPanel->text(), QStringLiteral("  7 Vornamen geprüft"));
+    EXPECT_EQ(form.m_faultyPanel->text(), QStringLiteral("  3 fehlerhafte Einträge"));
+    EXPECT_TRUE(form.m_correctButton->isEnabled());
 
     // The wrong entry of Anna is "weibl.": every Anna becomes male.
-    form.StringAlignGrid1->setCurrentCell(rowOf(form, QStringLiteral("Anna"), QStringLiteral("weibl.")), 0);
+    form.m_firstNameGrid->setCurrentCell(rowOf(form, QStringLiteral("Anna"), QStringLiteral("weibl.")), 0);
     m_prompter.script({ MsgResult::Yes });
-    form.Button3->click();
+    form.m_correctButton->click();
     ASSERT_EQ(m_prompter.prompts().size(), 1);
     EXPECT_EQ(m_prompter.prompts().at(0).text,
         QStringLiteral("Möchten Sie alle Einträge mit dem Vornamen Anna in ''männlich'' korrigieren?"));
     EXPECT_EQ(m_prompter.prompts().at(0).type, MsgType::Confirmation);
-    EXPECT_EQ(form.StatusPanel2->text(), QStringLiteral("  2 fehlerhafte Einträge"));
+    EXPECT_EQ(form.m_faultyPanel->text(), QStringLiteral("  2 fehlerhafte Einträge"));
     EXPECT_EQ(rowOf(form, QStringLiteral("Anna"), QStringLiteral("männl.")), -1);
 
     // The correction is committed: the main program sees it at once and its own update of the
@@ -152,39 +152,39 @@ TEST_F(FirstNameWindowTest, ChecksAndCorrectsWhileTheMainProgramUsesTheFile)
     EXPECT_EQ(mainProgram(QStringLiteral("Anna")), QStringLiteral("genus 1,1,1\naktualisiert\n"));
 
     // A name with an apostrophe is corrected like any other.
-    form.StringAlignGrid1->setCurrentCell(rowOf(form, QStringLiteral("D'Arcy"), QStringLiteral("männl.")), 0);
+    form.m_firstNameGrid->setCurrentCell(rowOf(form, QStringLiteral("D'Arcy"), QStringLiteral("männl.")), 0);
     m_prompter.script({ MsgResult::Yes });
-    form.Button3->click();
+    form.m_correctButton->click();
     EXPECT_EQ(mainProgram(QStringLiteral("D'Arcy")), QStringLiteral("genus 0,0\naktualisiert\n"));
 
     // "Nein" changes nothing; the last faulty name corrected leaves an empty grid.
-    form.StringAlignGrid1->setCurrentCell(rowOf(form, QStringLiteral("Chris"), QStringLiteral("männl.")), 0);
+    form.m_firstNameGrid->setCurrentCell(rowOf(form, QStringLiteral("Chris"), QStringLiteral("männl.")), 0);
     m_prompter.script({ MsgResult::No });
-    form.Button3->click();
-    EXPECT_EQ(form.StatusPanel2->text(), QStringLiteral("  1 fehlerhafte Einträge"));
+    form.m_correctButton->click();
+    EXPECT_EQ(form.m_faultyPanel->text(), QStringLiteral("  1 fehlerhafte Einträge"));
     m_prompter.script({ MsgResult::Yes });
-    form.Button3->click();
+    form.m_correctButton->click();
     EXPECT_EQ(gridRows(form), QStringList({ QStringLiteral(" ") }));
-    EXPECT_EQ(form.StatusPanel2->text(), QStringLiteral("  0 fehlerhafte Einträge"));
-    EXPECT_FALSE(form.Button3->isEnabled());
+    EXPECT_EQ(form.m_faultyPanel->text(), QStringLiteral("  0 fehlerhafte Einträge"));
+    EXPECT_FALSE(form.m_correctButton->isEnabled());
 
-    form.Button2->click();
+    form.m_checkButton->click();
     EXPECT_EQ(gridRows(form), QStringList({ QStringLiteral(" ") }));
-    EXPECT_EQ(form.StatusPanel1->text(), QStringLiteral("  4 Vornamen geprüft"));
-    EXPECT_EQ(form.StatusPanel2->text(), QStringLiteral("  0 fehlerhafte Einträge"));
-    EXPECT_FALSE(form.Button3->isEnabled());
+    EXPECT_EQ(form.m_checkedPanel->text(), QStringLiteral("  4 Vornamen geprüft"));
+    EXPECT_EQ(form.m_faultyPanel->text(), QStringLiteral("  0 fehlerhafte Einträge"));
+    EXPECT_FALSE(form.m_correctButton->isEnabled());
 }
 
 TEST_F(FirstNameWindowTest, MissingDatabaseIsReportedAndTheCheckShowsTheDatabaseError)
 {
     StarterDatabase database(m_dir.path() + QStringLiteral("/Anderswo/DATA.GDB"));
     FirstNameWindow form(database, m_prompter);
-    form.FormCreate();
+    form.connectDatabase();
     EXPECT_EQ(m_prompter.texts(), QStringList({ QStringLiteral("Die Datenbank wurde nicht gefunden") }));
 
-    form.Button2->click();
+    form.m_checkButton->click();
     ASSERT_EQ(m_prompter.prompts().size(), 2);
     EXPECT_EQ(m_prompter.prompts().at(1).type, MsgType::Error);
     EXPECT_FALSE(m_prompter.prompts().at(1).text.isEmpty());
-    EXPECT_FALSE(form.Button3->isEnabled());
+    EXPECT_FALSE(form.m_correctButton->isEnabled());
 }

@@ -41,11 +41,11 @@ namespace {
         FirstNameWindow form(database, prompter);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.FormCreate();
+        form.connectDatabase();
 
         WindowWalker walker;
         walker.check(&form);
-        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        QTest::mouseClick(form.m_checkButton, Qt::LeftButton);
         walker.check(&form);
         expectNoCutTexts(walker, 2);
     }

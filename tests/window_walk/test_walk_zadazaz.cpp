@@ -35,14 +35,14 @@ namespace {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
             // Numbers the event does not know are taken after the question, answered "Ja".
             for (const char* number : { "12345", "23456", "7", "34567" }) {
-                QTest::keyClicks(form.Edit1, QString::fromLatin1(number));
-                QTest::keyClick(form.Edit1, Qt::Key_Return);
+                QTest::keyClicks(form.m_startNumberEdit, QString::fromLatin1(number));
+                QTest::keyClick(form.m_startNumberEdit, Qt::Key_Return);
             }
-            form.StringGrid1->selectRow(1);
+            form.m_finishGrid->selectRow(1);
 
             WindowWalker walker;
             walker.check(&form);
-            for (QPushButton* button : { form.BitBtn3, form.BitBtn4 })
+            for (QPushButton* button : { form.m_changeButton, form.m_insertButton })
                 walker.walk(button->objectName(), [button] { QTest::mouseClick(button, Qt::LeftButton); });
             expectNoCutTexts(walker, 3);
         }

@@ -48,8 +48,8 @@ namespace {
     QStringList chooserEntries(MainWindow& main)
     {
         QStringList texts;
-        if (main.PopUpPanel2->isVisible()) {
-            for (QRadioButton* entry : main.RadioGroup1->findChildren<QRadioButton*>())
+        if (main.m_chooserPanel->isVisible()) {
+            for (QRadioButton* entry : main.m_chooserGroup->findChildren<QRadioButton*>())
                 texts << entry->text();
         }
         return texts;
@@ -106,18 +106,18 @@ namespace {
                 if (chooserEntries(main).isEmpty() && action->isEnabled())
                     action->trigger();
                 QRadioButton* entry = nullptr;
-                for (QRadioButton* r : main.RadioGroup1->findChildren<QRadioButton*>())
+                for (QRadioButton* r : main.m_chooserGroup->findChildren<QRadioButton*>())
                     if (r->text() == text)
                         entry = r;
                 if (!entry || !entry->isEnabled())
                     continue;
                 QTest::mouseClick(entry, Qt::LeftButton);
-                if (!main.Button1->isEnabled())
+                if (!main.m_nextButton->isEnabled())
                     continue;
                 walker.walk(action->objectName() + QStringLiteral(" / ") + text,
-                    [&main] { QTest::mouseClick(main.Button1, Qt::LeftButton); });
+                    [&main] { QTest::mouseClick(main.m_nextButton, Qt::LeftButton); });
             }
-            main.PopUpPanel2->hide();
+            main.m_chooserPanel->hide();
         }
     }
 

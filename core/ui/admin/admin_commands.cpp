@@ -25,22 +25,22 @@ AdminCommands::AdminCommands(Session& session, QWidget* mainWindow)
 
 AdminCommands::~AdminCommands() = default;
 
-void AdminCommands::bindTransferItems(QAction* DatenUpload1, QAction* DatenDownload1)
+void AdminCommands::bindTransferItems(QAction* uploadItem, QAction* downloadItem)
 {
-    m_upload = DatenUpload1;
-    m_download = DatenDownload1;
+    m_upload = uploadItem;
+    m_download = downloadItem;
     for (QAction* item : { m_upload, m_download }) {
         if (item)
             item->setCheckable(true);
     }
     if (m_upload)
         connect(m_upload, &QAction::triggered, this, [this] {
-            m_ftp->DatenUpload1Click();
+            m_ftp->toggleUpload();
             syncTransferItems();
         });
     if (m_download)
         connect(m_download, &QAction::triggered, this, [this] {
-            m_ftp->DatenDownload1Click();
+            m_ftp->toggleDownload();
             syncTransferItems();
         });
     syncTransferItems();
@@ -66,10 +66,10 @@ void openBackup(AdminCommands& admin, QWidget* parent)
     form.exec();
 }
 
-void openFtpClient(AdminCommands& admin) { admin.ftp().FTPClient1Click(); }
+void openFtpClient(AdminCommands& admin) { admin.ftp().startFtpClient(); }
 
-void toggleDatenUpload(AdminCommands& admin) { admin.ftp().DatenUpload1Click(); }
+void toggleDatenUpload(AdminCommands& admin) { admin.ftp().toggleUpload(); }
 
-void toggleDatenDownload(AdminCommands& admin) { admin.ftp().DatenDownload1Click(); }
+void toggleDatenDownload(AdminCommands& admin) { admin.ftp().toggleDownload(); }
 
 } // namespace velocan

@@ -26,11 +26,11 @@ public:
     Session& session() { return m_session; }
     EventBackup& backup() { return *m_backup; }
     FtpHandOff& ftp() { return *m_ftp; }
-    BackupPanel* Panel4() const { return m_panel; }
+    BackupPanel* backupPanel() const { return m_panel; }
 
     // The check items "Daten-Upload" and "Daten-Download": clicks switch the automatic transfer,
     // and both items show which one runs (a refused switch leaves both as they were).
-    void bindTransferItems(QAction* DatenUpload1, QAction* DatenDownload1);
+    void bindTransferItems(QAction* uploadItem, QAction* downloadItem);
 
 private:
     void syncTransferItems();

@@ -49,73 +49,73 @@ BackupWindow::BackupWindow(Session& session, EventBackup& backup, QWidget* paren
     setObjectName(QStringLiteral("Form62"));
     setWindowTitle(QStringLiteral("Konfiguration Backup"));
 
-    GroupBox1 = named(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox1");
-    auto* grid = new QGridLayout(GroupBox1);
-    grid->addWidget(named(new QLabel(QStringLiteral("Intervall (sec)"), GroupBox1), "Label1"), 0, 0);
-    EnhancedEdit1 = named(new TEnhancedEdit(GroupBox1), "EnhancedEdit1");
-    EnhancedEdit1->setAlignment(Qt::AlignRight);
-    EnhancedEdit1->installEventFilter(this);
-    UpDown1Up = named(new QToolButton(GroupBox1), "UpDown1Up");
-    UpDown1Up->setArrowType(Qt::UpArrow);
-    UpDown1Down = named(new QToolButton(GroupBox1), "UpDown1Down");
-    UpDown1Down->setArrowType(Qt::DownArrow);
+    m_settingsGroup = named(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox1");
+    auto* grid = new QGridLayout(m_settingsGroup);
+    grid->addWidget(named(new QLabel(QStringLiteral("Intervall (sec)"), m_settingsGroup), "Label1"), 0, 0);
+    m_intervalEdit = named(new TEnhancedEdit(m_settingsGroup), "EnhancedEdit1");
+    m_intervalEdit->setAlignment(Qt::AlignRight);
+    m_intervalEdit->installEventFilter(this);
+    m_intervalUpButton = named(new QToolButton(m_settingsGroup), "UpDown1Up");
+    m_intervalUpButton->setArrowType(Qt::UpArrow);
+    m_intervalDownButton = named(new QToolButton(m_settingsGroup), "UpDown1Down");
+    m_intervalDownButton->setArrowType(Qt::DownArrow);
     auto* interval = new QHBoxLayout;
-    interval->addWidget(EnhancedEdit1);
-    interval->addWidget(UpDown1Up);
-    interval->addWidget(UpDown1Down);
+    interval->addWidget(m_intervalEdit);
+    interval->addWidget(m_intervalUpButton);
+    interval->addWidget(m_intervalDownButton);
     interval->addStretch();
     grid->addLayout(interval, 0, 1);
 
-    grid->addWidget(named(new QLabel(QStringLiteral("Quellordner"), GroupBox1), "Label2"), 1, 0);
-    Edit1 = named(new QLineEdit(GroupBox1), "Edit1");
-    SpeedButton1 = named(new QToolButton(GroupBox1), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("Durchsuchen ..."));
-    grid->addWidget(Edit1, 1, 1);
-    grid->addWidget(SpeedButton1, 1, 2);
+    grid->addWidget(named(new QLabel(QStringLiteral("Quellordner"), m_settingsGroup), "Label2"), 1, 0);
+    m_sourceEdit = named(new QLineEdit(m_settingsGroup), "Edit1");
+    m_sourceButton = named(new QToolButton(m_settingsGroup), "SpeedButton1");
+    m_sourceButton->setText(QStringLiteral("..."));
+    m_sourceButton->setToolTip(QStringLiteral("Durchsuchen ..."));
+    grid->addWidget(m_sourceEdit, 1, 1);
+    grid->addWidget(m_sourceButton, 1, 2);
 
-    grid->addWidget(named(new QLabel(QStringLiteral("Sicherungsordner"), GroupBox1), "Label3"), 2, 0);
-    Edit2 = named(new QLineEdit(GroupBox1), "Edit2");
-    SpeedButton2 = named(new QToolButton(GroupBox1), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("..."));
-    SpeedButton2->setToolTip(QStringLiteral("Durchsuchen ..."));
-    grid->addWidget(Edit2, 2, 1);
-    grid->addWidget(SpeedButton2, 2, 2);
+    grid->addWidget(named(new QLabel(QStringLiteral("Sicherungsordner"), m_settingsGroup), "Label3"), 2, 0);
+    m_targetEdit = named(new QLineEdit(m_settingsGroup), "Edit2");
+    m_targetButton = named(new QToolButton(m_settingsGroup), "SpeedButton2");
+    m_targetButton->setText(QStringLiteral("..."));
+    m_targetButton->setToolTip(QStringLiteral("Durchsuchen ..."));
+    grid->addWidget(m_targetEdit, 2, 1);
+    grid->addWidget(m_targetButton, 2, 2);
 
-    BitBtn1 = named(new QPushButton(QStringLiteral("Ab&bruch"), this), "BitBtn1");
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Start"), this), "BitBtn2");
-    BitBtn3 = named(new QPushButton(QStringLiteral("Sto&p"), this), "BitBtn3");
-    BitBtn2->setDefault(true);
+    m_cancelButton = named(new QPushButton(QStringLiteral("Ab&bruch"), this), "BitBtn1");
+    m_startButton = named(new QPushButton(QStringLiteral("&Start"), this), "BitBtn2");
+    m_stopButton = named(new QPushButton(QStringLiteral("Sto&p"), this), "BitBtn3");
+    m_startButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_startButton);
+    buttons->addWidget(m_stopButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
+    layout->addWidget(m_settingsGroup);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &BackupWindow::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &BackupWindow::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &BackupWindow::BitBtn3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &BackupWindow::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &BackupWindow::SpeedButton2Click);
-    connect(UpDown1Up, &QToolButton::clicked, this, [this] { stepInterval(1); });
-    connect(UpDown1Down, &QToolButton::clicked, this, [this] { stepInterval(-1); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &BackupWindow::cancel);
+    connect(m_startButton, &QPushButton::clicked, this, &BackupWindow::startBackup);
+    connect(m_stopButton, &QPushButton::clicked, this, &BackupWindow::stopBackup);
+    connect(m_sourceButton, &QToolButton::clicked, this, &BackupWindow::chooseSourceFolder);
+    connect(m_targetButton, &QToolButton::clicked, this, &BackupWindow::chooseTargetFolder);
+    connect(m_intervalUpButton, &QToolButton::clicked, this, [this] { stepInterval(1); });
+    connect(m_intervalDownButton, &QToolButton::clicked, this, [this] { stepInterval(-1); });
 
     // The proposal: the current event's folder, the last backup folder or one below "Backup".
     const SharedState& state = session.state();
     QDir().mkpath(state.ProgrammPfad + QStringLiteral("Backup"));
     const QString& eventFile = session.document().WettkampfDateiName();
-    Edit1->setText(EventBackup::proposedSource(eventFile));
-    Edit2->setText(EventBackup::proposedTarget(state.ProgrammPfad, eventFile, state.BackupZiel));
-    EnhancedEdit1->setText(QString::number(backup.intervalSeconds()));
+    m_sourceEdit->setText(EventBackup::proposedSource(eventFile));
+    m_targetEdit->setText(EventBackup::proposedTarget(state.ProgrammPfad, eventFile, state.BackupZiel));
+    m_intervalEdit->setText(QString::number(backup.intervalSeconds()));
     SetFormDesign(this);
 }
 
 bool BackupWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == EnhancedEdit1) {
+    if (watched == m_intervalEdit) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
@@ -129,45 +129,45 @@ bool BackupWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            EnhancedEdit1Exit();
+            leaveInterval();
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void BackupWindow::EnhancedEdit1Exit()
+void BackupWindow::leaveInterval()
 {
-    if (EnhancedEdit1->text().toInt() > EventBackup::kMaxSeconds)
-        EnhancedEdit1->setText(QString::number(EventBackup::kMaxSeconds));
+    if (m_intervalEdit->text().toInt() > EventBackup::kMaxSeconds)
+        m_intervalEdit->setText(QString::number(EventBackup::kMaxSeconds));
 }
 
 void BackupWindow::stepInterval(int step)
 {
-    EnhancedEdit1->setText(QString::number(EventBackup::clampSeconds(EnhancedEdit1->text().toInt() + step)));
+    m_intervalEdit->setText(QString::number(EventBackup::clampSeconds(m_intervalEdit->text().toInt() + step)));
 }
 
-void BackupWindow::SpeedButton1Click()
+void BackupWindow::chooseSourceFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Quellordner"));
     if (!folder.isEmpty())
-        Edit1->setText(withSlash(folder));
+        m_sourceEdit->setText(withSlash(folder));
 }
 
-void BackupWindow::SpeedButton2Click()
+void BackupWindow::chooseTargetFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Sicherungsordner"), m_session.state().ProgrammPfad + QStringLiteral("Backup"));
     if (!folder.isEmpty())
-        Edit2->setText(withSlash(folder));
+        m_targetEdit->setText(withSlash(folder));
 }
 
-void BackupWindow::BitBtn1Click() { reject(); }
+void BackupWindow::cancel() { reject(); }
 
-void BackupWindow::BitBtn2Click()
+void BackupWindow::startBackup()
 {
-    EnhancedEdit1Exit();
-    const QString problem
-        = m_backup.start(Edit1->text().trimmed(), Edit2->text().trimmed(), EnhancedEdit1->text().toInt());
+    leaveInterval();
+    const QString problem = m_backup.start(
+        m_sourceEdit->text().trimmed(), m_targetEdit->text().trimmed(), m_intervalEdit->text().toInt());
     if (!problem.isEmpty()) {
         m_session.prompter().error(problem);
         return;
@@ -175,7 +175,7 @@ void BackupWindow::BitBtn2Click()
     accept();
 }
 
-void BackupWindow::BitBtn3Click()
+void BackupWindow::stopBackup()
 {
     m_backup.stop();
     accept();
@@ -187,27 +187,27 @@ BackupPanel::BackupPanel(EventBackup& backup, QWidget* parent)
     setObjectName(QStringLiteral("Panel4"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* grid = new QGridLayout(this);
-    Label12 = named(new QLabel(QStringLiteral("letztes Backup:"), this), "Label12");
-    Label13 = named(new QLabel(QStringLiteral("nächstes Backup:"), this), "Label13");
-    Label14 = named(new QLabel(this), "Label14");
-    Label15 = named(new QLabel(this), "Label15");
-    grid->addWidget(Label12, 0, 0);
-    grid->addWidget(Label14, 0, 1);
-    grid->addWidget(Label13, 1, 0);
-    grid->addWidget(Label15, 1, 1);
+    m_lastCaptionLabel = named(new QLabel(QStringLiteral("letztes Backup:"), this), "Label12");
+    m_nextCaptionLabel = named(new QLabel(QStringLiteral("nächstes Backup:"), this), "Label13");
+    m_lastBackupLabel = named(new QLabel(this), "Label14");
+    m_nextBackupLabel = named(new QLabel(this), "Label15");
+    grid->addWidget(m_lastCaptionLabel, 0, 0);
+    grid->addWidget(m_lastBackupLabel, 0, 1);
+    grid->addWidget(m_nextCaptionLabel, 1, 0);
+    grid->addWidget(m_nextBackupLabel, 1, 1);
     hide();
 
     connect(&backup, &EventBackup::started, this, [this] { show(); });
     connect(&backup, &EventBackup::stopped, this, [this] {
         hide();
-        Label14->clear();
-        Label15->clear();
+        m_lastBackupLabel->clear();
+        m_nextBackupLabel->clear();
         setToolTip(QString());
     });
     connect(&backup, &EventBackup::backupRun, this, [this, &backup](const EventBackup::Outcome& outcome) {
         // "letztes Backup" names only a complete copy; a failed one is named in the tool tip.
-        Label14->setText(timeText(backup.lastBackup()));
-        Label15->setText(timeText(backup.nextBackup()));
+        m_lastBackupLabel->setText(timeText(backup.lastBackup()));
+        m_nextBackupLabel->setText(timeText(backup.nextBackup()));
         setToolTip(outcome.complete()
                 ? QString()
                 : QStringLiteral("Nicht gesichert: %1").arg(outcome.failed.join(QStringLiteral(", "))));

@@ -22,27 +22,27 @@ class BackupWindow : public QDialog {
 public:
     BackupWindow(Session& session, EventBackup& backup, QWidget* parent = nullptr);
 
-    void BitBtn1Click(); // "Ab&bruch"
-    void BitBtn2Click(); // "&Start"
-    void BitBtn3Click(); // "Sto&p"
-    void SpeedButton1Click(); // browse "Quellordner"
-    void SpeedButton2Click(); // browse "Sicherungsordner"
+    void cancel(); // "Ab&bruch"
+    void startBackup(); // "&Start"
+    void stopBackup(); // "Sto&p"
+    void chooseSourceFolder(); // browse "Quellordner"
+    void chooseTargetFolder(); // browse "Sicherungsordner"
     // Leaving the interval field: a value above 300 becomes 300.
-    void EnhancedEdit1Exit();
+    void leaveInterval();
     // The arrows of the interval field, held to 60 ... 300.
     void stepInterval(int step);
 
-    QGroupBox* GroupBox1 = nullptr;
-    TEnhancedEdit* EnhancedEdit1 = nullptr;
-    QToolButton* UpDown1Up = nullptr;
-    QToolButton* UpDown1Down = nullptr;
-    QLineEdit* Edit1 = nullptr; // "Quellordner"
-    QToolButton* SpeedButton1 = nullptr;
-    QLineEdit* Edit2 = nullptr; // "Sicherungsordner"
-    QToolButton* SpeedButton2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    QGroupBox* m_settingsGroup = nullptr;
+    TEnhancedEdit* m_intervalEdit = nullptr;
+    QToolButton* m_intervalUpButton = nullptr;
+    QToolButton* m_intervalDownButton = nullptr;
+    QLineEdit* m_sourceEdit = nullptr; // "Quellordner"
+    QToolButton* m_sourceButton = nullptr;
+    QLineEdit* m_targetEdit = nullptr; // "Sicherungsordner"
+    QToolButton* m_targetButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_stopButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,10 +59,10 @@ class BackupPanel : public QFrame {
 public:
     BackupPanel(EventBackup& backup, QWidget* parent = nullptr);
 
-    QLabel* Label12 = nullptr; // "letztes Backup:"
-    QLabel* Label13 = nullptr; // "nächstes Backup:"
-    QLabel* Label14 = nullptr; // time of the last complete backup
-    QLabel* Label15 = nullptr; // time of the next backup
+    QLabel* m_lastCaptionLabel = nullptr; // "letztes Backup:"
+    QLabel* m_nextCaptionLabel = nullptr; // "nächstes Backup:"
+    QLabel* m_lastBackupLabel = nullptr; // time of the last complete backup
+    QLabel* m_nextBackupLabel = nullptr; // time of the next backup
 };
 
 } // namespace velocan

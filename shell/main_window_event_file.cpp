@@ -1,0 +1,187 @@
+// The main window's event-file commands: loading, opening, saving as, a new event, closing the
+// event, and the event editor.
+#include "shell/main_window.h"
+
+#include "core/event_lines.h"
+#include "core/event_upgrade.h"
+#include "core/network/client_part.h"
+#include "core/network/server_requests.h"
+#include "core/network/server_sockets.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/text_file.h"
+#include "platform/sound.h"
+#include "registration/ui/event_editor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+
+namespace velocan {
+
+namespace {
+    const QString kEventFilter = QStringLiteral("Velocan-Teilnehmerdatei (*.vca)");
+} // namespace
+
+bool MainWindow::LoadEvent(const QString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The file is read, upgraded and checked first: the event shown so far stays when this one is
+    // refused.
+    eventupgrade::EventLoad load = eventupgrade::LoadEvent(path, state().Zeitmessfamilie);
+    QApplication::restoreOverrideCursor();
+    if (!load.ok) {
+        for (const QString& text : std::as_const(load.notices))
+            notice(text);
+        notice(load.failure);
+        return false;
+    }
+
+    document().adopt(path, std::move(load.lines), std::move(load.relay));
+    SaveLastEventFileName(path);
+    load.state.apply(state());
+    showEventLoaded(load.view);
+
+    if (!load.notices.isEmpty())
+        QCoreApplication::processEvents();
+    for (const QString& text : std::as_const(load.notices))
+        notice(text);
+    return true;
+}
+
+void MainWindow::showEventLoaded() { showEventLoaded(eventupgrade::eventView(document().Wettkampfdatei())); }
+
+void MainWindow::showEventLoaded(const eventupgrade::EventView& view)
+{
+    m_headlineLabel->setText(view.headline);
+    m_context.event = CommandContext::Event::Loaded;
+    m_context.competitions = view.competitions;
+    m_context.lapEvent = view.lapEvent;
+    m_context.newEventSaved = false;
+    updateCommands();
+    m_eventEditorLabel->setText(kAktuelleVeranstaltung);
+    state().Bearbeitungsmodus = 1;
+}
+
+void MainWindow::SaveLastEventFileName(const QString& eventFileName)
+{
+    Settings& settings = m_session.settings();
+    if (!settings.set(keys::General::LastEvent, eventFileName))
+        notice(QStringLiteral("Die zuletzt bearbeitete Veranstaltung konnte nicht in der Konfigurationsdatei "
+                              "vermerkt werden.<br />%1")
+                   .arg(settings.lastError().toHtmlEscaped()));
+    else
+        state().LetzteVeranstaltung = eventFileName;
+}
+
+void MainWindow::newEvent()
+{
+    if (clearForNewEvent())
+        openEventEditor();
+}
+
+bool MainWindow::clearForNewEvent()
+{
+    if (session().requestServer().AngemeldeteClients() > 0) {
+        notice(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, müssen alle angemeldeten Benutzer "
+                              "das Programm verlassen."));
+        return false;
+    }
+    document().clear();
+    state().ZeitmessStrecken.clear();
+    state().ZeitmessPunkte.clear();
+    m_headlineLabel->setText(kKeineVeranstaltung);
+    m_eventEditorLabel->setText(kNeueVeranstaltung);
+    m_context = networkContext(m_context);
+    m_context.event = CommandContext::Event::New;
+    updateCommands();
+    state().Bearbeitungsmodus = 0;
+    return true;
+}
+
+void MainWindow::openEventEditor()
+{
+    // The definition must not change under logged-on workstations: the server's own client is
+    // one connection, every further one is a workstation or a display station.
+    if (m_session.client().ClientID() == 0 && m_session.serverSockets().connections(ServerPort::Requests).size() >= 2) {
+        m_session.sound().warningBeep();
+        m_session.prompter().information(QStringLiteral("Um die Veranstaltungsdaten bearbeiten zu können, muss an "
+                                                        "allen angemeldeten Workstation Velocan beendet werden."));
+        return;
+    }
+    if (m_eventEditorLabel->text() == kNeueVeranstaltung) {
+        state().Bearbeitungsmodus = 0;
+        if (state().Zeitmessfamilie == QStringLiteral("PMK"))
+            state().Zeitmesssystem = 2;
+    } else if (m_eventEditorLabel->text() == kAktuelleVeranstaltung) {
+        state().Bearbeitungsmodus = 1;
+    }
+    state().ZeitmessStrecken.clear();
+    state().ZeitmessPunkte.clear();
+    auto* editor = new EventEditor(m_session, this);
+    // A save writes the file and reloads it into the document; the event stays open as it is,
+    // so only what the main window shows of it follows.
+    connect(editor, &EventEditor::gespeichert, this, [this] {
+        SaveLastEventFileName(document().WettkampfDateiName());
+        showEventLoaded();
+    });
+    editor->show();
+}
+
+void MainWindow::openEventFromDialog()
+{
+    const QString path
+        = QFileDialog::getOpenFileName(this, QStringLiteral("Veranstaltung öffnen"), state().Datenordner, kEventFilter);
+    if (!path.isEmpty())
+        OpenEvent(path);
+}
+
+bool MainWindow::OpenEvent(const QString& path)
+{
+    if (!LoadEvent(path))
+        return false;
+    const textfile::Status status = document().normalizeRelayLines();
+    if (!status)
+        notice(QStringLiteral("Die Staffeldatei konnte nicht geschrieben werden.<br />%1")
+                   .arg(status.message.toHtmlEscaped()));
+    return true;
+}
+
+void MainWindow::saveEventAsFromDialog()
+{
+    QFileDialog dialog(this, QStringLiteral("Veranstaltung speichern unter"), state().Datenordner, kEventFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Lower case, since the file filter of a Linux desktop compares extensions with regard to case.
+    dialog.setDefaultSuffix(QStringLiteral("vca"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    SaveEventAs(dialog.selectedFiles().constFirst());
+}
+
+bool MainWindow::SaveEventAs(const QString& path)
+{
+    const textfile::Status status = document().SpeichernUnter(path);
+    if (!status) {
+        notice(QStringLiteral("Die Veranstaltung konnte nicht unter \"%1\" gespeichert werden.<br />%2")
+                   .arg(QDir::toNativeSeparators(path).toHtmlEscaped(), status.message.toHtmlEscaped()));
+        return false;
+    }
+    SaveLastEventFileName(path);
+    m_context.newEventSaved = true;
+    updateCommands();
+    return true;
+}
+
+void MainWindow::closeEventAndQuit()
+{
+    // "&Neu ..." first empties the event in memory; the event editor it would open is not
+    // wanted on the way out.
+    // "&Neu ..." empties the event first; the event editor it would open is not wanted on the
+    // way out.
+    clearForNewEvent();
+    close();
+}
+
+} // namespace velocan

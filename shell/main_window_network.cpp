@@ -1,0 +1,147 @@
+// The main window in the event network: its listeners and own client at creation, the log-on to
+// another server, and what the client part and the request server report back.
+#include "shell/main_window.h"
+
+#include "core/network/client_part.h"
+#include "core/network/server_requests.h"
+#include "core/network/server_sockets.h"
+#include "core/session.h"
+#include "shell/server_logon_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+
+namespace velocan {
+
+namespace {
+    Q_LOGGING_CATEGORY(lcStartup, "velocan.startup", QtWarningMsg)
+    Q_LOGGING_CATEGORY(lcStation, "velocan.network.station", QtWarningMsg)
+} // namespace
+
+CommandContext MainWindow::networkContext(const CommandContext& from)
+{
+    CommandContext c;
+    c.workstation = from.workstation;
+    c.workstationsLoggedOn = from.workstationsLoggedOn;
+    c.connecting = from.connecting;
+    c.manualEntryWindowsOpen = from.manualEntryWindowsOpen;
+    return c;
+}
+
+void MainWindow::startNetwork()
+{
+    ServerSockets& sockets = m_session.serverSockets();
+    ClientPart& client = m_session.client();
+    client.setMainWindow(this);
+    m_logOn = new LogOn(m_session, *this, this);
+    connect(&m_session.requestServer(), &RequestServer::angemeldeteClientsChanged, this,
+        &MainWindow::angemeldeteClientsChanged);
+    connect(&client, &ClientPart::connected, this, [this] {
+        if (m_session.client().ClientID() == -1)
+            connectionEstablished();
+    });
+    // A failed save of the server part is shown here.
+    connect(&sockets, &ServerSockets::notices, this, [this](const QStringList& texts) {
+        for (const QString& text : texts)
+            notice(text);
+    });
+    connect(&client, &ClientPart::connectionError, this, [this](QAbstractSocket::SocketError, const QString& text) {
+        qCWarning(lcStartup) << "Netzwerkfehler:" << text;
+    });
+
+    // The own client connects only to a listener of this station: when the port is taken by
+    // another program, the station works without its server part rather than with a stranger's.
+    // Its connection is made within a few turns of the event loop, so the commands stay on.
+    client.resetClientID();
+    client.setServerName(QStringLiteral("localhost"));
+    // While the last event is still to be opened, requests wait for it: a restarted server takes
+    // what arrives in the meantime instead of refusing it.
+    sockets.holdRequests(state().LetzteVeranstaltungLaden && !state().LetzteVeranstaltung.isEmpty());
+    if (sockets.listen(ServerPort::Requests)) {
+        client.connectToServer(QStringLiteral("localhost"), sockets.serverPort(ServerPort::Requests));
+    } else {
+        qCWarning(lcStartup) << "Server nicht gestartet:" << sockets.errorString(ServerPort::Requests);
+    }
+    if (!sockets.listen(ServerPort::ResultCopies))
+        qCWarning(lcStartup) << "Ergebnisport nicht geöffnet:" << sockets.errorString(ServerPort::ResultCopies);
+    if (!m_discovery.open(m_session.networkPorts(), state().Computername))
+        qCWarning(lcStartup) << "Serversuche nicht möglich:" << m_discovery.errorString();
+}
+
+void MainWindow::openServerLogOn()
+{
+    m_session.client().setVerbindungsversuche(0);
+    ServerLogonWindow choice(m_session, m_discovery, this);
+    choice.ScanningVelocanNetwork();
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    logOnTo(choice.m_serverBox->currentText(), choice.m_eventFileEdit->text());
+}
+
+void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, quint16 port)
+{
+    m_discovery.stopSearch();
+    m_logOn->start(serverEntry, eventFile, port);
+}
+
+void MainWindow::angemeldeteClientsChanged(int count)
+{
+    qCInfo(lcStation) << "Angemeldete Workstations:" << count;
+    if (count > 0) {
+        state().Netzmodus = QStringLiteral("Server");
+        statusPanel(0)->setText(QStringLiteral("   Dieser Rechner ist Server !"));
+    }
+    m_context.workstationsLoggedOn = count > 0;
+    updateCommands();
+}
+
+void MainWindow::setStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 3)
+        statusPanel(panel)->setText(text);
+}
+
+void MainWindow::workstationLoggedOn(const QString& serverName)
+{
+    qCInfo(lcStation) << "Angemeldet am Server" << serverName;
+    m_context.workstation = true;
+    m_context.connecting = false;
+    m_eventEditorLabel->setText(QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
+    statusPanel(0)->setText(QStringLiteral("   Verbunden mit Server :  ") + serverName);
+    updateCommands();
+}
+
+void MainWindow::serverEventRead(const ServerEvent& event)
+{
+    m_context.event = CommandContext::Event::Loaded;
+    m_context.competitions = event.lapRun.has_value();
+    m_context.lapEvent = event.lapRun.value_or(false);
+    m_headlineLabel->setText(event.label);
+    updateCommands();
+}
+
+void MainWindow::connectionStarting()
+{
+    m_context.connecting = true;
+    const QString& server = m_session.client().ServerName();
+    if (server != u"localhost")
+        statusPanel(0)->setText(QStringLiteral("   Verbindungsversuch mit Server ") + server + QStringLiteral(" ..."));
+    updateCommands();
+}
+
+void MainWindow::connectionEstablished()
+{
+    m_context.connecting = false;
+    updateCommands();
+}
+
+void MainWindow::logOnEnded()
+{
+    m_context.connecting = false;
+    statusPanel(0)->clear();
+    updateCommands();
+}
+
+} // namespace velocan
