@@ -581,7 +581,7 @@ TEST(ProgramMessages, SendsToAReceiverAndReportsAMissingOne)
         platform::SendResult::Sent);
     EXPECT_EQ(platform::sendProgramMessage(klasse, QString()), platform::SendResult::Sent);
     ASSERT_TRUE(waitUntil([&] { return texte.size() == 2; }));
-    EXPECT_EQ(texte, (QStringList { QStringLiteral("Zeit ü €|TimeReaderWindow|7"), QStringLiteral("||0") }));
+    EXPECT_EQ(texte, (QStringList { QStringLiteral("Zeit ü €|TTimeReader|7"), QStringLiteral("||0") }));
 }
 
 TEST(OutsideProgramLink, DetectionsClockAndResetComeOverProgramMessages)
