@@ -55,8 +55,8 @@ public:
     virtual void setBrowseButtons(int participants) = 0;
     virtual void AktuellePosition() = 0;
     virtual void Blaettern(int index) = 0;
-    virtual void showPrevious() = 0; // Button3Click
-    virtual void showFirst() = 0; // Button5Click
+    virtual void showPrevious() = 0;
+    virtual void showFirst() = 0;
     virtual void setStatusText(const QString& text) = 0; // status panel 1
     // Refills the club box (ReadVereine) and shows `text` in it.
     virtual void ReadVereine(const QString& text) = 0;
