@@ -31,10 +31,10 @@
 #include "output/ui/result_list_dialog.h"
 #include "platform/document_opener.h"
 #include "platform/sound.h"
-#include "registration/ui/club_rename_window.h"
-#include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor/event_editor.h"
 #include "registration/ui/participants/participant_entry_window.h"
-#include "registration/ui/team_scoring_preparation_window.h"
+#include "registration/ui/teams/club_rename_window.h"
+#include "registration/ui/teams/team_scoring_preparation_window.h"
 #include "shell/server_logon_window.h"
 #include "shell/startup.h"
 

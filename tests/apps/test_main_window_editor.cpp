@@ -1,8 +1,8 @@
 // The main window and the event editor together: a new event created from the main window's
 // command becomes the current event once the editor has saved it, and stays as the editor left it.
 #include "core/text_file.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_header_page.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_header_page.h"
 #include "shell/main_window.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"

@@ -6,9 +6,9 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "platform/sound.h"
-#include "registration/ui/age_class_mapping_dialog.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_competitions_page.h"
+#include "registration/ui/event_editor/age_class_mapping_dialog.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_competitions_page.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 

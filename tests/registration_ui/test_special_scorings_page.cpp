@@ -4,8 +4,8 @@
 #include "core/event_document.h"
 #include "core/shared_state.h"
 #include "core/text_file.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_special_scorings_page.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_special_scorings_page.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 

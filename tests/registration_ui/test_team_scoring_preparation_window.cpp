@@ -4,7 +4,7 @@
 #include "core/network/server_sockets.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
-#include "registration/ui/team_scoring_preparation_window.h"
+#include "registration/ui/teams/team_scoring_preparation_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"

@@ -1,4 +1,4 @@
-#include "registration/ui/event_editor_age_classes_page.h"
+#include "registration/ui/event_editor/event_editor_age_classes_page.h"
 
 #include "core/digits.h"
 #include "core/event_document.h"
@@ -9,9 +9,9 @@
 #include "platform/sound.h"
 #include "registration/age_class_file.h"
 #include "registration/event_editor_model.h"
-#include "registration/ui/age_class_rename_dialog.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/federation_scheme_dialog.h"
+#include "registration/ui/event_editor/age_class_rename_dialog.h"
+#include "registration/ui/event_editor/federation_scheme_dialog.h"
 #include "registration/ui/file_chooser.h"
 
 #include <QApplication>

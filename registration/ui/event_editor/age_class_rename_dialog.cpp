@@ -1,4 +1,4 @@
-#include "registration/ui/age_class_rename_dialog.h"
+#include "registration/ui/event_editor/age_class_rename_dialog.h"
 
 #include "core/prompter.h"
 #include "core/ui/common_look.h"

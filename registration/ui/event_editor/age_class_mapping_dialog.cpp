@@ -1,4 +1,4 @@
-#include "registration/ui/age_class_mapping_dialog.h"
+#include "registration/ui/event_editor/age_class_mapping_dialog.h"
 
 #include "core/event_lines.h"
 #include "core/prompter.h"

@@ -1,4 +1,4 @@
-#include "registration/ui/number_range_grid.h"
+#include "registration/ui/event_editor/number_range_grid.h"
 
 namespace velocan {
 

@@ -1,4 +1,4 @@
-#include "registration/ui/federation_scheme_dialog.h"
+#include "registration/ui/event_editor/federation_scheme_dialog.h"
 
 #include "core/prompter.h"
 #include "core/ui/common_look.h"

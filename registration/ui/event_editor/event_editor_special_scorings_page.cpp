@@ -1,4 +1,4 @@
-#include "registration/ui/event_editor_special_scorings_page.h"
+#include "registration/ui/event_editor/event_editor_special_scorings_page.h"
 
 #include "core/event_lines.h"
 #include "core/prompter.h"

@@ -1,4 +1,4 @@
-#include "registration/ui/team_scoring_window.h"
+#include "registration/ui/teams/team_scoring_window.h"
 
 #include "core/digits.h"
 #include "core/session.h"
@@ -7,8 +7,8 @@
 #include "registration/event_editor_model.h"
 #include "registration/negative_list.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/negative_list_window.h"
-#include "registration/ui/team_class_window.h"
+#include "registration/ui/teams/negative_list_window.h"
+#include "registration/ui/teams/team_class_window.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "registration/ui/event_editor_header_page.h"
+#include "registration/ui/event_editor/event_editor_header_page.h"
 
 #include "core/prompter.h"
 #include "core/session.h"

@@ -1,4 +1,4 @@
-#include "registration/ui/event_editor_options_page.h"
+#include "registration/ui/event_editor/event_editor_options_page.h"
 
 #include "core/controls/bit_check_box.h"
 #include "core/digits.h"
@@ -7,8 +7,8 @@
 #include "platform/sound.h"
 #include "registration/event_editor_model.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/fee_rate_window.h"
-#include "registration/ui/number_range_grid.h"
+#include "registration/ui/event_editor/fee_rate_window.h"
+#include "registration/ui/event_editor/number_range_grid.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "registration/ui/fee_rate_window.h"
+#include "registration/ui/event_editor/fee_rate_window.h"
 
 #include "core/controls/bit_check_box.h"
 #include "core/prompter.h"

@@ -1,14 +1,14 @@
-#include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor/event_editor.h"
 
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
 #include "platform/sound.h"
-#include "registration/ui/event_editor_age_classes_page.h"
-#include "registration/ui/event_editor_competitions_page.h"
-#include "registration/ui/event_editor_header_page.h"
-#include "registration/ui/event_editor_options_page.h"
-#include "registration/ui/event_editor_special_scorings_page.h"
+#include "registration/ui/event_editor/event_editor_age_classes_page.h"
+#include "registration/ui/event_editor/event_editor_competitions_page.h"
+#include "registration/ui/event_editor/event_editor_header_page.h"
+#include "registration/ui/event_editor/event_editor_options_page.h"
+#include "registration/ui/event_editor/event_editor_special_scorings_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "registration/ui/competition_dialog.h"
+#include "registration/ui/event_editor/competition_dialog.h"
 
 #include "core/controls/bit_check_box.h"
 #include "core/digits.h"

@@ -1,14 +1,14 @@
-#include "registration/ui/event_editor_competitions_page.h"
+#include "registration/ui/event_editor/event_editor_competitions_page.h"
 
 #include "core/event_lines.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "platform/sound.h"
 #include "registration/event_editor_model.h"
-#include "registration/ui/age_class_mapping_dialog.h"
-#include "registration/ui/competition_dialog.h"
 #include "registration/ui/editor_look.h"
-#include "registration/ui/team_scoring_window.h"
+#include "registration/ui/event_editor/age_class_mapping_dialog.h"
+#include "registration/ui/event_editor/competition_dialog.h"
+#include "registration/ui/teams/team_scoring_window.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "registration/ui/negative_list_window.h"
+#include "registration/ui/teams/negative_list_window.h"
 
 #include "core/prompter.h"
 #include "core/ui/common_look.h"

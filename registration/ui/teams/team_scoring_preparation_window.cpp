@@ -1,4 +1,4 @@
-#include "registration/ui/team_scoring_preparation_window.h"
+#include "registration/ui/teams/team_scoring_preparation_window.h"
 
 #include "core/event_document.h"
 #include "core/network/client_part.h"

@@ -1,4 +1,4 @@
-#include "registration/ui/team_class_window.h"
+#include "registration/ui/teams/team_class_window.h"
 
 #include "core/prompter.h"
 #include "core/ui/common_look.h"

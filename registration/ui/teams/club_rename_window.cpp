@@ -1,4 +1,4 @@
-#include "registration/ui/club_rename_window.h"
+#include "registration/ui/teams/club_rename_window.h"
 
 #include "core/competition_block.h"
 #include "core/event_document.h"
