@@ -145,10 +145,10 @@ protected:
         auto* editor = new EventEditor(services.session);
         editor->show();
         m_editor = editor;
-        editor->TabbedNotebook1->setCurrentIndex(2);
+        editor->m_pageTabs->setCurrentIndex(2);
         // The competition is chosen with the arrow keys: the page reads a competition when the
         // list's current row changes, which a mouse click does before it selects the row.
-        QListWidget* list = editor->competitionsPage().ListBox2;
+        QListWidget* list = editor->competitionsPage().m_competitionList;
         while (list->currentItem() && list->currentItem()->text() != QStringLiteral("   ") + competition
             && list->currentRow() < list->count() - 1)
             QTest::keyClick(list, Qt::Key_Down);
@@ -192,8 +192,8 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
 {
     EventEditor* editor = openEditor(mappedEvent());
     CompetitionsPage& page = editor->competitionsPage();
-    ASSERT_TRUE(page.Button13->isEnabled());
-    ASSERT_FALSE(page.Panel3->isVisible());
+    ASSERT_TRUE(page.m_mappingButton->isEnabled());
+    ASSERT_FALSE(page.m_mappingPanel->isVisible());
 
     bool dialogAsExpected = false;
     whenModal([&](AgeClassMappingDialog& dialog) {
@@ -229,7 +229,7 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
         dialogAsExpected = true;
         click(dialog.BitBtn2); // W 30 stays free: the question is answered "Ja"
     });
-    click(page.Button13);
+    click(page.m_mappingButton);
     ASSERT_TRUE(dialogAsExpected);
     ASSERT_EQ(prompts(Prompt::Kind::Message).size(), 2);
     EXPECT_EQ(prompts(Prompt::Kind::Message).at(0).text,
@@ -238,11 +238,11 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
     EXPECT_EQ(prompts(Prompt::Kind::Message).at(1).text,
         "Es konnten wegen fehlender Geburtsjahre nicht alle Altersklassenzuordnungen neu berechnet werden. Bitte "
         "korrigieren Sie die fehlerhaften Einträge manuell.");
-    EXPECT_EQ(entries(page.ListBox3), (QStringList { "   M 30-39", "   M 35+", "   W 30" }));
+    EXPECT_EQ(entries(page.m_competitionClassList), (QStringList { "   M 30-39", "   M 35+", "   W 30" }));
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
 
     // The grid lists the two participants without birth year, each with its warning picture.
-    AgeClassMappingPanel& panel = *page.Panel3;
+    AgeClassMappingPanel& panel = *page.m_mappingPanel;
     ASSERT_TRUE(panel.isVisible());
     QTableWidget* grid = panel.StringAlignGrid2;
     ASSERT_EQ(panel.rowCount(), 2);
@@ -306,7 +306,7 @@ TEST_F(AgeClassMappingDialogTest, AnAppliedMappingMarksTheEventChangedAndACancel
     CompetitionsPage& page = editor->competitionsPage();
 
     whenModal([](AgeClassMappingDialog& dialog) { click(dialog.BitBtn1); });
-    click(page.Button13);
+    click(page.m_mappingButton);
     EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
 
     whenModal([](AgeClassMappingDialog& dialog) {
@@ -320,9 +320,9 @@ TEST_F(AgeClassMappingDialogTest, AnAppliedMappingMarksTheEventChangedAndACancel
         click(dialog.Button3);
         click(dialog.BitBtn2);
     });
-    click(page.Button13);
-    EXPECT_EQ(entries(page.ListBox3), (QStringList { "   Offen", "   W 30" }));
-    EXPECT_FALSE(page.Panel3->isVisible());
+    click(page.m_mappingButton);
+    EXPECT_EQ(entries(page.m_competitionClassList), (QStringList { "   Offen", "   W 30" }));
+    EXPECT_FALSE(page.m_mappingPanel->isVisible());
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
 
     // Closing asks before the mapping is lost; "Nein" leaves the file as it was.
@@ -343,7 +343,7 @@ TEST_F(AgeClassMappingDialogTest, ACompetitionWithATeamScoringIsRefused)
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    click(editor->competitionsPage().Button13);
+    click(editor->competitionsPage().m_mappingButton);
     ASSERT_EQ(prompts(Prompt::Kind::Message).size(), 1);
     EXPECT_EQ(prompts(Prompt::Kind::Message).first().type, MsgType::Error);
     EXPECT_EQ(prompts(Prompt::Kind::Message).first().text,

@@ -118,11 +118,11 @@ protected:
         m_editor = new EventEditor(services.session);
         m_editor->show();
         activate(m_editor);
-        m_editor->TabbedNotebook1->setCurrentIndex(2);
+        m_editor->m_pageTabs->setCurrentIndex(2);
         CompetitionsPage& page = competitions();
-        clickItem(page.ListBox2, row);
-        EXPECT_TRUE(page.Button4->isEnabled());
-        click(page.Button4);
+        clickItem(page.m_competitionList, row);
+        EXPECT_TRUE(page.m_teamScoringButton->isEnabled());
+        click(page.m_teamScoringButton);
         auto* window = page.findChild<TeamScoringWindow*>();
         EXPECT_NE(window, nullptr);
         if (window)
@@ -173,7 +173,7 @@ TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithThe
     EXPECT_EQ(window->competition(), QStringLiteral("10 km"));
     EXPECT_TRUE(editor().model().VeranstaltungGeaendert()) << "opening the window marks the event changed";
     EXPECT_EQ(window->ComboBox1->count(), 0);
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("   "));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("   "));
     EXPECT_FALSE(window->Edit4->isEnabled());
 
     clickRadio(window->AgeClassModeItems[2]);
@@ -202,7 +202,7 @@ TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithThe
     click(window->BitBtn2);
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km" }));
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("  x"));
     const QStringList block = { "10 km", "2", "0", "1", "3;5;5;0;", "Mannschaftswertung / männl.;M 30;",
         "Mannschaftswertung / weibl.;W 30;", "[-----]" };
     EXPECT_EQ(teamSection(), block);
@@ -214,7 +214,7 @@ TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithThe
 
     click(window->BitBtn1);
     EXPECT_TRUE(prompter.prompts().isEmpty()) << "a stored team scoring closes without a question";
-    click(editor().BitBtn1);
+    click(editor().m_applyButton);
     const QStringList saved = fileLines(path);
     EXPECT_EQ(sectionOf(saved, "[Mannschaftswertung]", "[Negativliste]"), block);
     EXPECT_EQ(sectionOf(saved, "[Negativliste]", "[Teilnehmer]"), QStringList({ "ohne Verein; ;LG Nord;LG Langsam;" }));
@@ -224,8 +224,8 @@ TEST_F(TeamScoringWindowTest, TwoTeamScoringsAreListedStoredBackAndDeletedOneByO
 {
     TeamScoringWindow* window = openTeamScorings(teamEvent(kTwoOf10));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
-    EXPECT_EQ(competitions().ListBox5->item(1)->text(), QStringLiteral("   "));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("  x"));
+    EXPECT_EQ(competitions().m_teamMarkList->item(1)->text(), QStringLiteral("   "));
     EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
 
     // The first is shown; its short counts line reads as listed maximum = Maximal, female 0.
@@ -257,17 +257,17 @@ TEST_F(TeamScoringWindowTest, TwoTeamScoringsAreListedStoredBackAndDeletedOneByO
     EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km" }));
     EXPECT_TRUE(window->AgeClassModeItems[3]->isChecked()) << "the former second is now the first";
     EXPECT_FALSE(window->BitBtn2->isEnabled());
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("  x"));
 
     click(window->Button3);
     EXPECT_EQ(window->ComboBox1->count(), 0);
     for (QRadioButton* mode : window->AgeClassModeItems)
         EXPECT_FALSE(mode->isChecked());
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("   "));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("   "));
     EXPECT_TRUE(teamSection().isEmpty());
 
     click(window->BitBtn1);
-    click(editor().BitBtn1);
+    click(editor().m_applyButton);
     EXPECT_TRUE(sectionOf(fileLines(path), "[Mannschaftswertung]", "[Negativliste]").isEmpty());
 }
 
@@ -276,10 +276,10 @@ TEST_F(TeamScoringWindowTest, TheMarkColumnSelectsItsCompetitionAndOneWindowIsOp
     QPointer<TeamScoringWindow> first = openTeamScorings(teamEvent(kTwoOf10));
     ASSERT_FALSE(first.isNull());
     activate(&editor());
-    clickItem(competitions().ListBox5, 1);
-    EXPECT_EQ(competitions().ListBox2->currentRow(), 1);
+    clickItem(competitions().m_teamMarkList, 1);
+    EXPECT_EQ(competitions().m_competitionList->currentRow(), 1);
     EXPECT_EQ(editor().model().BearbeiteterWettbewerb(), QStringLiteral("5 km"));
-    click(competitions().Button4);
+    click(competitions().m_teamScoringButton);
     deleteClosedWindows();
     EXPECT_TRUE(first.isNull()) << "the window of \"10 km\" was closed";
     const QList<TeamScoringWindow*> open = competitions().findChildren<TeamScoringWindow*>();
@@ -583,7 +583,7 @@ TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk
     type(window->Edit3, QStringLiteral("3"));
     click(window->BitBtn2);
     click(window->BitBtn1);
-    click(editor().BitBtn1);
+    click(editor().m_applyButton);
     EXPECT_EQ(sectionOf(fileLines(path), "[Mannschaftswertung]", "[Negativliste]"),
         QStringList({ "10 km", "1", "0", "1", "2;3;3;0;", "Alle;M 30;W 30;", "Herren;M 30;", "[-----]" }));
 }

@@ -41,48 +41,48 @@ EventEditor::EventEditor(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Velocan - Veranstaltungsdaten eingeben"));
 
     auto* layout = new QVBoxLayout(this);
-    TabbedNotebook1 = new QTabWidget(this);
-    TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
+    m_pageTabs = new QTabWidget(this);
+    m_pageTabs->setObjectName(QStringLiteral("TabbedNotebook1"));
     m_header = new EventHeaderPage(m_model, session);
     m_ageClasses = new AgeClassesPage(m_model, session, m_files);
     m_competitions = new CompetitionsPage(m_model, session);
     m_specialScorings = new SpecialScoringsPage(m_model, session);
     m_options = new OptionsPage(m_model, session);
-    TabbedNotebook1->addTab(m_header, QStringLiteral("Veranstaltungsdaten"));
-    TabbedNotebook1->addTab(m_ageClasses, QStringLiteral("Altersklassen"));
-    TabbedNotebook1->addTab(m_competitions, QStringLiteral("Wettbewerbe"));
-    TabbedNotebook1->addTab(m_specialScorings, QStringLiteral("Sonderwertungen"));
-    TabbedNotebook1->addTab(m_options, QStringLiteral("Weitere Optionen"));
-    layout->addWidget(TabbedNotebook1);
+    m_pageTabs->addTab(m_header, QStringLiteral("Veranstaltungsdaten"));
+    m_pageTabs->addTab(m_ageClasses, QStringLiteral("Altersklassen"));
+    m_pageTabs->addTab(m_competitions, QStringLiteral("Wettbewerbe"));
+    m_pageTabs->addTab(m_specialScorings, QStringLiteral("Sonderwertungen"));
+    m_pageTabs->addTab(m_options, QStringLiteral("Weitere Optionen"));
+    layout->addWidget(m_pageTabs);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("&Übernehmen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setToolTip(QStringLiteral("Daten speichern"));
-    BitBtn3 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setToolTip(QStringLiteral("Speichern und Fenster schließen"));
-    BitBtn2 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
-    for (QPushButton* button : { BitBtn1, BitBtn3, BitBtn2 }) {
+    m_applyButton = new QPushButton(QStringLiteral("&Übernehmen"), this);
+    m_applyButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_applyButton->setToolTip(QStringLiteral("Daten speichern"));
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn3"));
+    m_okButton->setToolTip(QStringLiteral("Speichern und Fenster schließen"));
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_cancelButton->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
+    for (QPushButton* button : { m_applyButton, m_okButton, m_cancelButton }) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    m_options->setSaveButtons({ BitBtn1, BitBtn3 });
+    m_options->setSaveButtons({ m_applyButton, m_okButton });
 
-    connect(TabbedNotebook1, &QTabWidget::currentChanged, this, [this](int) { TabbedNotebook1Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_pageTabs, &QTabWidget::currentChanged, this, [this](int) { pageChanged(); });
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { applyChanges(); });
+    connect(m_okButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { BitBtn2Click(); });
+    connect(escape, &QShortcut::activated, this, [this] { cancel(); });
     connect(m_ageClasses, &AgeClassesPage::classesImported, m_competitions, &CompetitionsPage::classesImported);
 
     SetFormDesign(this);
-    FormCreate();
+    setUp();
 }
 
 EventEditor::~EventEditor() = default;
@@ -90,9 +90,9 @@ EventEditor::~EventEditor() = default;
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-void EventEditor::FormCreate()
+void EventEditor::setUp()
 {
-    const textfile::Status status = m_model.open(m_header->DateTimePicker1->date());
+    const textfile::Status status = m_model.open(m_header->m_eventDateEdit->date());
     if (!status.ok()) {
         // Without the file there is nothing to edit; the window must not offer to overwrite it.
         m_session.prompter().error(status.message);
@@ -116,36 +116,36 @@ void EventEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepareShow();
 }
 
 bool EventEditor::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        windowActivated();
     return QWidget::event(event);
 }
 
-void EventEditor::FormShow()
+void EventEditor::prepareShow()
 {
     m_ageClasses->showing();
     m_competitions->showing();
 }
 
-void EventEditor::FormActivate()
+void EventEditor::windowActivated()
 {
-    if (TabbedNotebook1->currentIndex() == OptionPage)
+    if (m_pageTabs->currentIndex() == OptionPage)
         m_options->activate();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Pages
 
-void EventEditor::TabbedNotebook1Click()
+void EventEditor::pageChanged()
 {
     if (m_inPageChange)
         return;
-    const int page = TabbedNotebook1->currentIndex();
+    const int page = m_pageTabs->currentIndex();
     const EditResult guard = m_model.definition().checkPage(page);
     int shown = page;
     if (!guard) {
@@ -153,7 +153,7 @@ void EventEditor::TabbedNotebook1Click()
         m_session.prompter().information(guard.message);
         shown = guard.index;
         m_inPageChange = true;
-        TabbedNotebook1->setCurrentIndex(shown);
+        m_pageTabs->setCurrentIndex(shown);
         m_inPageChange = false;
     }
     enterPage(shown);
@@ -189,11 +189,11 @@ void EventEditor::refuseMissingTimingSystem(bool asNotice)
         m_session.prompter().notice(EventEditorModel::missingZeitmesssystemMessage());
     else
         m_session.prompter().information(EventEditorModel::missingZeitmesssystemMessage());
-    TabbedNotebook1->setCurrentIndex(HeaderPage);
-    m_header->ComboBox2->setFocus();
+    m_pageTabs->setCurrentIndex(HeaderPage);
+    m_header->m_timingSystemBox->setFocus();
 }
 
-bool EventEditor::BitBtn1Click()
+bool EventEditor::applyChanges()
 {
     // Ranges typed into the grid count even when the focus never left it (a save by its key).
     if (!m_options->commitNumberRanges())
@@ -205,7 +205,7 @@ bool EventEditor::BitBtn1Click()
     const EditResult header = m_header->writeHeader();
     if (!header) {
         m_session.prompter().error(header.message);
-        TabbedNotebook1->setCurrentIndex(HeaderPage);
+        m_pageTabs->setCurrentIndex(HeaderPage);
         return false;
     }
     QString path;
@@ -236,21 +236,21 @@ bool EventEditor::StammdatenSpeichern()
     return result.ok;
 }
 
-void EventEditor::BitBtn3Click()
+void EventEditor::saveAndClose()
 {
     if (!m_model.hasZeitmesssystem()) {
         refuseMissingTimingSystem(false);
         return;
     }
-    BitBtn1Click();
+    applyChanges();
     close();
 }
 
-void EventEditor::BitBtn2Click() { close(); }
+void EventEditor::cancel() { close(); }
 
 void EventEditor::closeEvent(QCloseEvent* event)
 {
-    m_header->Edit1Exit();
+    m_header->leaveHeaderField();
     if (!m_model.VeranstaltungGeaendert()) {
         event->accept();
         return;
@@ -262,7 +262,7 @@ void EventEditor::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     case MsgResult::Yes:
-        if (BitBtn1Click())
+        if (applyChanges())
             event->accept();
         else
             event->ignore();
@@ -272,47 +272,5 @@ void EventEditor::closeEvent(QCloseEvent* event)
         return;
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Handlers of the pages
-
-void EventEditor::Edit1Exit() { m_header->Edit1Exit(); }
-void EventEditor::ComboBox2Change() { m_header->ComboBox2Change(); }
-void EventEditor::ListBox1Lesen() { m_ageClasses->ListBox1Lesen(); }
-void EventEditor::ListBox1Click() { m_ageClasses->ListBox1Click(); }
-void EventEditor::Button1Click() { m_ageClasses->Button1Click(); }
-void EventEditor::Button3Click() { m_ageClasses->Button3Click(); }
-void EventEditor::Button15Click() { m_ageClasses->Button15Click(); }
-void EventEditor::Button8Click() { m_ageClasses->Button8Click(); }
-void EventEditor::BitBtn8Click() { m_ageClasses->BitBtn8Click(); }
-void EventEditor::BitBtn9Click() { m_ageClasses->BitBtn9Click(); }
-void EventEditor::ListBox2Click() { m_competitions->ListBox2Click(); }
-void EventEditor::ListBox3Click() { m_competitions->ListBox3Click(); }
-void EventEditor::Button2Click() { m_competitions->Button2Click(); }
-void EventEditor::Button12Click() { m_competitions->Button12Click(); }
-void EventEditor::Button10Click() { m_competitions->Button10Click(); }
-void EventEditor::Button7Click() { m_competitions->Button7Click(); }
-void EventEditor::Button9Click() { m_competitions->Button9Click(); }
-void EventEditor::BitBtn6Click() { m_competitions->BitBtn6Click(); }
-void EventEditor::BitBtn7Click() { m_competitions->BitBtn7Click(); }
-void EventEditor::Button4Click() { m_competitions->Button4Click(); }
-void EventEditor::ListBox5Lesen() { m_competitions->ListBox5Lesen(); }
-void EventEditor::BitCheckBox1Click() { m_options->BitCheckBox1Click(); }
-void EventEditor::BitCheckBox2Click() { m_options->BitCheckBox2Click(); }
-void EventEditor::BitCheckBox3Click() { m_options->BitCheckBox3Click(); }
-void EventEditor::BitCheckBox4Click() { m_options->BitCheckBox4Click(); }
-void EventEditor::BitCheckBox5Click() { m_options->BitCheckBox5Click(); }
-void EventEditor::Edit8Change() { m_options->Edit8Change(); }
-void EventEditor::Edit7Exit() { m_options->Edit7Exit(); }
-void EventEditor::UpDown1Click() { m_options->UpDown1Click(); }
-bool EventEditor::StringAlignGrid1Exit() { return m_options->StringAlignGrid1Exit(); }
-void EventEditor::Button5Click() { m_options->Button5Click(); }
-void EventEditor::ListBox6Click() { m_specialScorings->ListBox6Click(); }
-void EventEditor::Button11Click() { m_specialScorings->Button11Click(); }
-void EventEditor::RadioGroup2Click() { m_specialScorings->RadioGroup2Click(); }
-void EventEditor::Button6Click() { m_specialScorings->Button6Click(); }
-void EventEditor::BitBtn5Click() { m_specialScorings->BitBtn5Click(); }
-void EventEditor::ListBox6DblClick() { m_specialScorings->ListBox6DblClick(); }
-void EventEditor::BitBtn4Click() { m_specialScorings->BitBtn4Click(); }
 
 } // namespace velocan

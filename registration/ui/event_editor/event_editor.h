@@ -44,59 +44,19 @@ public:
     SpecialScoringsPage& specialScoringsPage() const { return *m_specialScorings; }
     OptionsPage& optionsPage() const { return *m_options; }
 
-    // Operations of the window, named after their handlers.
-    void FormShow();
-    void FormActivate();
-    void TabbedNotebook1Click();
-    bool BitBtn1Click(); // "&Übernehmen"; true when the working copy was saved
-    void BitBtn3Click(); // "&OK"
-    void BitBtn2Click(); // "&Abbruch"
+    // Operations of the window.
+    void prepareShow();
+    void windowActivated();
+    void pageChanged();
+    bool applyChanges(); // "&Übernehmen"; true when the working copy was saved
+    void saveAndClose(); // "&OK"
+    void cancel(); // "&Abbruch"
     bool StammdatenSpeichern(); // writes to the model's file name; shows a failure
 
-    // Operations of the pages, by their handlers' names.
-    void Edit1Exit();
-    void ComboBox2Change();
-    void ListBox1Lesen();
-    void ListBox1Click();
-    void Button1Click();
-    void Button3Click();
-    void Button15Click();
-    void Button8Click();
-    void BitBtn8Click();
-    void BitBtn9Click();
-    void ListBox2Click();
-    void ListBox3Click();
-    void Button2Click();
-    void Button12Click();
-    void Button10Click();
-    void Button7Click();
-    void Button9Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void Button4Click();
-    void ListBox5Lesen();
-    void BitCheckBox1Click();
-    void BitCheckBox2Click();
-    void BitCheckBox3Click();
-    void BitCheckBox4Click();
-    void BitCheckBox5Click();
-    void Edit8Change();
-    void Edit7Exit();
-    void UpDown1Click();
-    bool StringAlignGrid1Exit();
-    void Button5Click();
-    void ListBox6Click();
-    void Button11Click();
-    void RadioGroup2Click();
-    void Button6Click();
-    void BitBtn5Click();
-    void ListBox6DblClick();
-    void BitBtn4Click();
-
-    QTabWidget* TabbedNotebook1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "&Übernehmen"
-    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn3 = nullptr; // "&OK"
+    QTabWidget* m_pageTabs = nullptr;
+    QPushButton* m_applyButton = nullptr; // "&Übernehmen"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_okButton = nullptr; // "&OK"
 
 signals:
     // After every successful save: the main window now has a current event and shows it.
@@ -108,7 +68,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void FormCreate();
+    void setUp();
     void enterPage(int page);
     void refuseMissingTimingSystem(bool asNotice);
 

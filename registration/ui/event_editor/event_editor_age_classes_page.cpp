@@ -41,59 +41,59 @@ AgeClassesPage::AgeClassesPage(EventEditorModel& model, Session& session, const 
 
     auto* existing = new QGroupBox(QStringLiteral(" bereits angelegte Altersklassen "), this);
     auto* existingLayout = new QVBoxLayout(existing);
-    ListBox1 = new QListWidget(existing);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    existingLayout->addWidget(ListBox1);
+    m_classList = new QListWidget(existing);
+    m_classList->setObjectName(QStringLiteral("ListBox1"));
+    existingLayout->addWidget(m_classList);
     layout->addWidget(existing, 0, 0, 4, 1);
 
     auto* fields = new QWidget(this);
     auto* fieldsLayout = new QGridLayout(fields);
     fieldsLayout->addWidget(new QLabel(QStringLiteral("Bezeichnung"), fields), 0, 0);
-    Edit6 = editorlook::lineEdit(fields, QStringLiteral("Edit6"));
-    fieldsLayout->addWidget(Edit6, 0, 1);
+    m_classNameEdit = editorlook::lineEdit(fields, QStringLiteral("Edit6"));
+    fieldsLayout->addWidget(m_classNameEdit, 0, 1);
     auto* ages = new QGroupBox(QStringLiteral(" Alter "), fields);
     auto* agesLayout = new QHBoxLayout(ages);
-    Edit4 = editorlook::lineEdit(ages, QStringLiteral("Edit4"));
-    Edit5 = editorlook::lineEdit(ages, QStringLiteral("Edit5"));
-    for (QLineEdit* edit : { Edit4, Edit5 }) {
+    m_ageFromEdit = editorlook::lineEdit(ages, QStringLiteral("Edit4"));
+    m_ageToEdit = editorlook::lineEdit(ages, QStringLiteral("Edit5"));
+    for (QLineEdit* edit : { m_ageFromEdit, m_ageToEdit }) {
         edit->setMaxLength(2);
         edit->installEventFilter(this);
     }
     agesLayout->addWidget(new QLabel(QStringLiteral("von"), ages));
-    agesLayout->addWidget(Edit4);
+    agesLayout->addWidget(m_ageFromEdit);
     agesLayout->addWidget(new QLabel(QStringLiteral("bis"), ages));
-    agesLayout->addWidget(Edit5);
+    agesLayout->addWidget(m_ageToEdit);
     fieldsLayout->addWidget(ages, 1, 0, 1, 2);
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), fields);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* sexLayout = new QVBoxLayout(RadioGroup1);
-    RadioWeiblich = new QRadioButton(QStringLiteral("&weiblich"), RadioGroup1);
-    RadioWeiblich->setObjectName(QStringLiteral("RadioGroup1Item0"));
-    RadioMaennlich = new QRadioButton(QStringLiteral("&männlich"), RadioGroup1);
-    RadioMaennlich->setObjectName(QStringLiteral("RadioGroup1Item1"));
-    sexLayout->addWidget(RadioWeiblich);
-    sexLayout->addWidget(RadioMaennlich);
-    auto* sexGroup = new QButtonGroup(RadioGroup1);
+    m_sexGroup = new QGroupBox(QStringLiteral(" Geschlecht "), fields);
+    m_sexGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* sexLayout = new QVBoxLayout(m_sexGroup);
+    m_femaleRadio = new QRadioButton(QStringLiteral("&weiblich"), m_sexGroup);
+    m_femaleRadio->setObjectName(QStringLiteral("RadioGroup1Item0"));
+    m_maleRadio = new QRadioButton(QStringLiteral("&männlich"), m_sexGroup);
+    m_maleRadio->setObjectName(QStringLiteral("RadioGroup1Item1"));
+    sexLayout->addWidget(m_femaleRadio);
+    sexLayout->addWidget(m_maleRadio);
+    auto* sexGroup = new QButtonGroup(m_sexGroup);
     sexGroup->setObjectName(QStringLiteral("RadioGroup1Buttons"));
-    sexGroup->addButton(RadioWeiblich, AgeClasses::Weiblich);
-    sexGroup->addButton(RadioMaennlich, AgeClasses::Maennlich);
-    fieldsLayout->addWidget(RadioGroup1, 2, 0, 1, 2);
+    sexGroup->addButton(m_femaleRadio, AgeClasses::Weiblich);
+    sexGroup->addButton(m_maleRadio, AgeClasses::Maennlich);
+    fieldsLayout->addWidget(m_sexGroup, 2, 0, 1, 2);
     layout->addWidget(fields, 0, 1);
 
-    Button1 = new QPushButton(QStringLiteral("&Neu"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setToolTip(QStringLiteral("Eine neue Altersklasse anlegen"));
-    Button8 = new QPushButton(QStringLiteral("Altersklassen gemäß &DLV - Vorgaben"), this);
-    Button8->setObjectName(QStringLiteral("Button8"));
-    Button8->setToolTip(QStringLiteral("Erstellt Altersklassen gemäß der Einteilung des DLV."));
-    Button3 = new QPushButton(QStringLiteral("&Löschen"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setToolTip(QStringLiteral("Markierte Altersklasse löschen"));
-    Button15 = new QPushButton(QStringLiteral("&Umbenennen"), this);
-    Button15->setObjectName(QStringLiteral("Button15"));
-    Button15->setToolTip(QStringLiteral("Markierte Altersklasse umbennen"));
+    m_newButton = new QPushButton(QStringLiteral("&Neu"), this);
+    m_newButton->setObjectName(QStringLiteral("Button1"));
+    m_newButton->setToolTip(QStringLiteral("Eine neue Altersklasse anlegen"));
+    m_federationButton = new QPushButton(QStringLiteral("Altersklassen gemäß &DLV - Vorgaben"), this);
+    m_federationButton->setObjectName(QStringLiteral("Button8"));
+    m_federationButton->setToolTip(QStringLiteral("Erstellt Altersklassen gemäß der Einteilung des DLV."));
+    m_deleteButton = new QPushButton(QStringLiteral("&Löschen"), this);
+    m_deleteButton->setObjectName(QStringLiteral("Button3"));
+    m_deleteButton->setToolTip(QStringLiteral("Markierte Altersklasse löschen"));
+    m_renameButton = new QPushButton(QStringLiteral("&Umbenennen"), this);
+    m_renameButton->setObjectName(QStringLiteral("Button15"));
+    m_renameButton->setToolTip(QStringLiteral("Markierte Altersklasse umbennen"));
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : { Button1, Button8, Button3, Button15 }) {
+    for (QPushButton* button : { m_newButton, m_federationButton, m_deleteButton, m_renameButton }) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
@@ -105,37 +105,37 @@ AgeClassesPage::AgeClassesPage(EventEditorModel& model, Session& session, const 
                                                 "oder exportieren Sie diese in eine Datei."),
         transfer);
     filesText->setWordWrap(true);
-    BitBtn8 = new QPushButton(QStringLiteral("&Import"), transfer);
-    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
-    BitBtn8->setToolTip(QStringLiteral("Import von Altersklassendefinitionen aus Datei"));
-    BitBtn9 = new QPushButton(QStringLiteral("&Export"), transfer);
-    BitBtn9->setObjectName(QStringLiteral("BitBtn9"));
-    BitBtn9->setToolTip(QStringLiteral("Export der angelegten Altersdefinitionen in Datei"));
+    m_importButton = new QPushButton(QStringLiteral("&Import"), transfer);
+    m_importButton->setObjectName(QStringLiteral("BitBtn8"));
+    m_importButton->setToolTip(QStringLiteral("Import von Altersklassendefinitionen aus Datei"));
+    m_exportButton = new QPushButton(QStringLiteral("&Export"), transfer);
+    m_exportButton->setObjectName(QStringLiteral("BitBtn9"));
+    m_exportButton->setToolTip(QStringLiteral("Export der angelegten Altersdefinitionen in Datei"));
     filesLayout->addWidget(filesText, 0, 0, 1, 2);
-    filesLayout->addWidget(BitBtn8, 1, 0);
-    filesLayout->addWidget(BitBtn9, 1, 1);
+    filesLayout->addWidget(m_importButton, 1, 0);
+    filesLayout->addWidget(m_exportButton, 1, 1);
     layout->addWidget(transfer, 2, 1);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_classList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_filling)
-            ListBox1Click();
+            classSelected();
     });
     // A click on the entry that is already current changes no row, yet it must show that class.
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] {
+    connect(m_classList, &QListWidget::itemClicked, this, [this] {
         if (!m_filling)
-            ListBox1Click();
+            classSelected();
     });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
+    connect(m_newButton, &QPushButton::clicked, this, [this] { addClass(); });
+    connect(m_federationButton, &QPushButton::clicked, this, [this] { applyFederationScheme(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteClass(); });
+    connect(m_renameButton, &QPushButton::clicked, this, [this] { renameClass(); });
+    connect(m_importButton, &QPushButton::clicked, this, [this] { importClasses(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportClasses(); });
 }
 
 void AgeClassesPage::clearFields()
 {
-    for (QLineEdit* edit : { Edit4, Edit5, Edit6 })
+    for (QLineEdit* edit : { m_ageFromEdit, m_ageToEdit, m_classNameEdit })
         edit->clear();
     setSelectedSex(AgeClasses::KeinGeschlecht);
 }
@@ -144,9 +144,9 @@ void AgeClassesPage::showing() { setAgeFieldsEditable(false); }
 
 int AgeClassesPage::selectedSex() const
 {
-    if (RadioWeiblich->isChecked())
+    if (m_femaleRadio->isChecked())
         return AgeClasses::Weiblich;
-    if (RadioMaennlich->isChecked())
+    if (m_maleRadio->isChecked())
         return AgeClasses::Maennlich;
     return AgeClasses::KeinGeschlecht;
 }
@@ -154,36 +154,36 @@ int AgeClassesPage::selectedSex() const
 void AgeClassesPage::setSelectedSex(int sex)
 {
     // An exclusive group cannot show "none"; lift the rule while clearing.
-    auto* group = RadioWeiblich->group();
+    auto* group = m_femaleRadio->group();
     group->setExclusive(false);
-    RadioWeiblich->setChecked(sex == AgeClasses::Weiblich);
-    RadioMaennlich->setChecked(sex == AgeClasses::Maennlich);
+    m_femaleRadio->setChecked(sex == AgeClasses::Weiblich);
+    m_maleRadio->setChecked(sex == AgeClasses::Maennlich);
     group->setExclusive(true);
 }
 
 void AgeClassesPage::setAgeFieldsEditable(bool editable)
 {
-    for (QLineEdit* edit : { Edit4, Edit5, Edit6 }) {
+    for (QLineEdit* edit : { m_ageFromEdit, m_ageToEdit, m_classNameEdit }) {
         edit->setEnabled(editable);
         editorlook::setGrey(edit, !editable);
     }
-    RadioGroup1->setEnabled(editable);
+    m_sexGroup->setEnabled(editable);
 }
 
 void AgeClassesPage::focusFor(int focus)
 {
     switch (static_cast<EditFocus>(focus)) {
     case EditFocus::Name:
-        Edit6->setFocus();
+        m_classNameEdit->setFocus();
         break;
     case EditFocus::Sex:
-        RadioGroup1->setFocus();
+        m_sexGroup->setFocus();
         break;
     case EditFocus::MinAge:
-        Edit4->setFocus();
+        m_ageFromEdit->setFocus();
         break;
     case EditFocus::MaxAge:
-        Edit5->setFocus();
+        m_ageToEdit->setFocus();
         break;
     default:
         break;
@@ -192,7 +192,7 @@ void AgeClassesPage::focusFor(int focus)
 
 QString AgeClassesPage::selectedClass() const
 {
-    const QListWidgetItem* item = ListBox1->currentItem();
+    const QListWidgetItem* item = m_classList->currentItem();
     if (!item || !item->isSelected())
         return QString();
     return el::fromListEntry(item->text());
@@ -202,56 +202,57 @@ void AgeClassesPage::ListBox1Lesen()
 {
     const bool filling = m_filling;
     m_filling = true;
-    ListBox1->clear();
+    m_classList->clear();
     const QList<AgeClassBlock> blocks = m_model.ageClasses().blocks();
     for (const AgeClassBlock& block : blocks)
-        ListBox1->addItem(el::toListEntry(block.Bezeichnung));
+        m_classList->addItem(el::toListEntry(block.Bezeichnung));
     if (!blocks.isEmpty()) {
-        Edit4->setText(blocks.first().Mindestalter);
-        Edit5->setText(blocks.first().Hoechstalter);
-        Edit6->setText(blocks.first().Bezeichnung);
+        m_ageFromEdit->setText(blocks.first().Mindestalter);
+        m_ageToEdit->setText(blocks.first().Hoechstalter);
+        m_classNameEdit->setText(blocks.first().Bezeichnung);
         setSelectedSex(blocks.first().Geschlecht == u"1" ? AgeClasses::Maennlich : AgeClasses::Weiblich);
     }
-    ListBox1->setCurrentRow(-1);
+    m_classList->setCurrentRow(-1);
     m_filling = filling;
 }
 
-void AgeClassesPage::ListBox1Click()
+void AgeClassesPage::classSelected()
 {
-    Button1->setText(QStringLiteral("&Neu"));
+    m_newButton->setText(QStringLiteral("&Neu"));
     const QList<AgeClassBlock> blocks = m_model.ageClasses().blocks();
-    const int row = ListBox1->currentRow();
+    const int row = m_classList->currentRow();
     if (blocks.isEmpty() || row < 0 || row >= blocks.size()) {
         if (blocks.isEmpty()) {
             clearFields();
-            Button3->setEnabled(false);
-            Button15->setEnabled(false);
+            m_deleteButton->setEnabled(false);
+            m_renameButton->setEnabled(false);
         }
         setAgeFieldsEditable(false);
         return;
     }
     const AgeClassBlock& block = blocks.at(row);
-    Edit6->setText(block.Bezeichnung);
-    Edit4->setText(block.Mindestalter);
-    Edit5->setText(block.Hoechstalter);
+    m_classNameEdit->setText(block.Bezeichnung);
+    m_ageFromEdit->setText(block.Mindestalter);
+    m_ageToEdit->setText(block.Hoechstalter);
     setSelectedSex(block.Geschlecht == u"1" ? AgeClasses::Maennlich : AgeClasses::Weiblich);
     setAgeFieldsEditable(false);
-    Button3->setEnabled(true);
-    Button15->setEnabled(true);
+    m_deleteButton->setEnabled(true);
+    m_renameButton->setEnabled(true);
 }
 
-void AgeClassesPage::Button1Click()
+void AgeClassesPage::addClass()
 {
-    if (Button1->text() == u"&Neu") {
+    if (m_newButton->text() == u"&Neu") {
         setAgeFieldsEditable(true);
-        Edit4->clear();
-        Edit5->clear();
-        Edit6->clear();
-        Edit6->setFocus();
-        Button1->setText(QStringLiteral("&Hinzufügen"));
+        m_ageFromEdit->clear();
+        m_ageToEdit->clear();
+        m_classNameEdit->clear();
+        m_classNameEdit->setFocus();
+        m_newButton->setText(QStringLiteral("&Hinzufügen"));
         return;
     }
-    const EditResult result = m_model.ageClasses().add(Edit6->text(), Edit4->text(), Edit5->text(), selectedSex());
+    const EditResult result
+        = m_model.ageClasses().add(m_classNameEdit->text(), m_ageFromEdit->text(), m_ageToEdit->text(), selectedSex());
     if (!result) {
         m_session.prompter().information(result.message);
         focusFor(static_cast<int>(result.focus));
@@ -260,17 +261,17 @@ void AgeClassesPage::Button1Click()
     const int sex = selectedSex();
     ListBox1Lesen();
     m_filling = true;
-    ListBox1->setCurrentRow(result.index);
+    m_classList->setCurrentRow(result.index);
     m_filling = false;
     setSelectedSex(sex);
     m_model.markChanged();
-    Edit4->clear();
-    Edit5->clear();
-    Edit6->clear();
-    Edit6->setFocus();
+    m_ageFromEdit->clear();
+    m_ageToEdit->clear();
+    m_classNameEdit->clear();
+    m_classNameEdit->setFocus();
 }
 
-void AgeClassesPage::Button3Click()
+void AgeClassesPage::deleteClass()
 {
     const QString name = selectedClass();
     Prompter& prompter = m_session.prompter();
@@ -294,14 +295,14 @@ void AgeClassesPage::Button3Click()
     ListBox1Lesen();
     if (result.index >= 0) {
         m_filling = true;
-        ListBox1->setCurrentRow(result.index);
+        m_classList->setCurrentRow(result.index);
         m_filling = false;
     }
-    ListBox1Click();
+    classSelected();
     m_model.markChanged();
 }
 
-void AgeClassesPage::Button15Click()
+void AgeClassesPage::renameClass()
 {
     const QString oldName = selectedClass();
     Prompter& prompter = m_session.prompter();
@@ -323,30 +324,30 @@ void AgeClassesPage::Button15Click()
         return;
     }
     prompter.information(result.message);
-    if (QListWidgetItem* item = ListBox1->currentItem())
+    if (QListWidgetItem* item = m_classList->currentItem())
         item->setText(el::toListEntry(dialog.newName()));
     m_model.markChanged();
 }
 
-void AgeClassesPage::Button8Click()
+void AgeClassesPage::applyFederationScheme()
 {
     AgeClasses classes = m_model.ageClasses();
     FederationSchemeDialog dialog(classes, m_session.prompter(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ListBox1Lesen();
-    if (ListBox1->count() > 0) {
+    if (m_classList->count() > 0) {
         m_filling = true;
-        ListBox1->setCurrentRow(0);
+        m_classList->setCurrentRow(0);
         m_filling = false;
-        ListBox1Click();
+        classSelected();
     }
     m_model.markChanged();
 }
 
-void AgeClassesPage::BitBtn9Click()
+void AgeClassesPage::exportClasses()
 {
-    if (ListBox1->count() == 0) {
+    if (m_classList->count() == 0) {
         m_session.prompter().information(
             QStringLiteral("Es sind noch keine Altersklassen angelegt, die Sie exportieren könnten."));
         return;
@@ -360,7 +361,7 @@ void AgeClassesPage::BitBtn9Click()
         m_session.prompter().error(result.message);
 }
 
-void AgeClassesPage::BitBtn8Click()
+void AgeClassesPage::importClasses()
 {
     Prompter& prompter = m_session.prompter();
     AgeClasses classes = m_model.ageClasses();
@@ -389,14 +390,14 @@ void AgeClassesPage::BitBtn8Click()
     emit classesImported();
     clearFields();
     ListBox1Lesen();
-    Button3->setEnabled(false);
-    Button15->setEnabled(false);
+    m_deleteButton->setEnabled(false);
+    m_renameButton->setEnabled(false);
     m_model.markChanged();
 }
 
 bool AgeClassesPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == Edit4 || watched == Edit5)) {
+    if (event->type() == QEvent::KeyPress && (watched == m_ageFromEdit || watched == m_ageToEdit)) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         const bool printable = !text.isEmpty() && text.at(0).isPrint();
         if (printable && !isDigits(text)) {

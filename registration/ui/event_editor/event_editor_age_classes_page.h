@@ -28,27 +28,27 @@ public:
     void showing();
 
     void ListBox1Lesen();
-    void ListBox1Click();
-    void Button1Click(); // "&Neu" / "&Hinzufügen"
-    void Button3Click(); // "&Löschen"
-    void Button15Click(); // "&Umbenennen"
-    void Button8Click(); // "Altersklassen gemäß &DLV - Vorgaben"
-    void BitBtn8Click(); // "&Import"
-    void BitBtn9Click(); // "&Export"
+    void classSelected();
+    void addClass(); // "&Neu" / "&Hinzufügen"
+    void deleteClass(); // "&Löschen"
+    void renameClass(); // "&Umbenennen"
+    void applyFederationScheme(); // "Altersklassen gemäß &DLV - Vorgaben"
+    void importClasses(); // "&Import"
+    void exportClasses(); // "&Export"
 
-    QListWidget* ListBox1 = nullptr; // " bereits angelegte Altersklassen "
-    QLineEdit* Edit6 = nullptr; // "Bezeichnung"
-    QLineEdit* Edit4 = nullptr; // age from
-    QLineEdit* Edit5 = nullptr; // age to
-    QGroupBox* RadioGroup1 = nullptr; // " Geschlecht "
-    QRadioButton* RadioWeiblich = nullptr;
-    QRadioButton* RadioMaennlich = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button8 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button15 = nullptr;
-    QPushButton* BitBtn8 = nullptr;
-    QPushButton* BitBtn9 = nullptr;
+    QListWidget* m_classList = nullptr; // " bereits angelegte Altersklassen "
+    QLineEdit* m_classNameEdit = nullptr; // "Bezeichnung"
+    QLineEdit* m_ageFromEdit = nullptr;
+    QLineEdit* m_ageToEdit = nullptr;
+    QGroupBox* m_sexGroup = nullptr; // " Geschlecht "
+    QRadioButton* m_femaleRadio = nullptr;
+    QRadioButton* m_maleRadio = nullptr;
+    QPushButton* m_newButton = nullptr;
+    QPushButton* m_federationButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_renameButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
 
 signals:
     // An imported file replaced the classes (and what referred to them); the competition lists

@@ -32,21 +32,21 @@ CompetitionsPage::CompetitionsPage(EventEditorModel& model, Session& session, QW
 
     auto* create = new QGroupBox(QStringLiteral(" Neue Wettbewerbe "), this);
     auto* createLayout = new QVBoxLayout(create);
-    Button2 = new QPushButton(QStringLiteral("&Neuen Wettbewerb anlegen"), create);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    createLayout->addWidget(Button2);
+    m_newCompetitionButton = new QPushButton(QStringLiteral("&Neuen Wettbewerb anlegen"), create);
+    m_newCompetitionButton->setObjectName(QStringLiteral("Button2"));
+    createLayout->addWidget(m_newCompetitionButton);
     createLayout->addWidget(new QLabel(QStringLiteral("Standardaltersklassen"), create));
-    ListBox4 = new QListWidget(create);
-    ListBox4->setObjectName(QStringLiteral("ListBox4"));
-    ListBox4->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    createLayout->addWidget(ListBox4);
+    m_standardClassList = new QListWidget(create);
+    m_standardClassList->setObjectName(QStringLiteral("ListBox4"));
+    m_standardClassList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    createLayout->addWidget(m_standardClassList);
     layout->addWidget(create, 0, 0);
 
     auto* middle = new QVBoxLayout;
-    Button7 = new QPushButton(QStringLiteral("Auswahl hin&zufügen >>"), this);
-    Button7->setObjectName(QStringLiteral("Button7"));
+    m_addClassesButton = new QPushButton(QStringLiteral("Auswahl hin&zufügen >>"), this);
+    m_addClassesButton->setObjectName(QStringLiteral("Button7"));
     middle->addStretch();
-    middle->addWidget(Button7);
+    middle->addWidget(m_addClassesButton);
     middle->addStretch();
     layout->addLayout(middle, 0, 1);
 
@@ -55,85 +55,89 @@ CompetitionsPage::CompetitionsPage(EventEditorModel& model, Session& session, QW
     existingLayout->addWidget(new QLabel(QStringLiteral("Wettbewerbe"), existing), 0, 0);
     existingLayout->addWidget(new QLabel(QStringLiteral("MW"), existing), 0, 1);
     existingLayout->addWidget(new QLabel(QStringLiteral("Altersklassen"), existing), 0, 2);
-    ListBox2 = new QListWidget(existing);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox5 = new QListWidget(existing);
-    ListBox5->setObjectName(QStringLiteral("ListBox5"));
-    ListBox5->setMaximumWidth(40);
-    ListBox5->setFocusPolicy(Qt::NoFocus);
-    ListBox5->setSelectionMode(QAbstractItemView::NoSelection);
-    ListBox3 = new QListWidget(existing);
-    ListBox3->setObjectName(QStringLiteral("ListBox3"));
-    existingLayout->addWidget(ListBox2, 1, 0);
-    existingLayout->addWidget(ListBox5, 1, 1);
-    existingLayout->addWidget(ListBox3, 1, 2);
+    m_competitionList = new QListWidget(existing);
+    m_competitionList->setObjectName(QStringLiteral("ListBox2"));
+    m_teamMarkList = new QListWidget(existing);
+    m_teamMarkList->setObjectName(QStringLiteral("ListBox5"));
+    m_teamMarkList->setMaximumWidth(40);
+    m_teamMarkList->setFocusPolicy(Qt::NoFocus);
+    m_teamMarkList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_competitionClassList = new QListWidget(existing);
+    m_competitionClassList->setObjectName(QStringLiteral("ListBox3"));
+    existingLayout->addWidget(m_competitionList, 1, 0);
+    existingLayout->addWidget(m_teamMarkList, 1, 1);
+    existingLayout->addWidget(m_competitionClassList, 1, 2);
 
-    BitBtn6 = new QPushButton(QStringLiteral("▲"), existing);
-    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
-    BitBtn6->setToolTip(QStringLiteral("Altersklasse nach oben verschieben"));
-    BitBtn7 = new QPushButton(QStringLiteral("▼"), existing);
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
-    BitBtn7->setToolTip(QStringLiteral("Altersklasse nach unten verschieben"));
+    m_classUpButton = new QPushButton(QStringLiteral("▲"), existing);
+    m_classUpButton->setObjectName(QStringLiteral("BitBtn6"));
+    m_classUpButton->setToolTip(QStringLiteral("Altersklasse nach oben verschieben"));
+    m_classDownButton = new QPushButton(QStringLiteral("▼"), existing);
+    m_classDownButton->setObjectName(QStringLiteral("BitBtn7"));
+    m_classDownButton->setToolTip(QStringLiteral("Altersklasse nach unten verschieben"));
     auto* moves = new QVBoxLayout;
-    moves->addWidget(BitBtn6);
-    moves->addWidget(BitBtn7);
+    moves->addWidget(m_classUpButton);
+    moves->addWidget(m_classDownButton);
     moves->addStretch();
     existingLayout->addLayout(moves, 1, 3);
 
-    Button10 = new QPushButton(QStringLiteral("L&öschen"), existing);
-    Button10->setObjectName(QStringLiteral("Button10"));
-    Button12 = new QPushButton(QStringLiteral("&Ändern"), existing);
-    Button12->setObjectName(QStringLiteral("Button12"));
-    Button9 = new QPushButton(QStringLiteral("Altersklasse &entfernen"), existing);
-    Button9->setObjectName(QStringLiteral("Button9"));
-    Button4 = new QPushButton(QStringLiteral("&Mannschaftswertung"), existing);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button13 = new QPushButton(QStringLiteral("Altersklassenma&pping"), existing);
-    Button13->setObjectName(QStringLiteral("Button13"));
-    Button13->setToolTip(QStringLiteral("Ermöglicht das Zusammenfassen bereits ausgewählter Standardaltersklassen zu "
-                                        "neuen Wertungsklassen"));
-    setCommandEnabled(Button4, false);
-    setCommandEnabled(Button13, false);
+    m_deleteCompetitionButton = new QPushButton(QStringLiteral("L&öschen"), existing);
+    m_deleteCompetitionButton->setObjectName(QStringLiteral("Button10"));
+    m_changeCompetitionButton = new QPushButton(QStringLiteral("&Ändern"), existing);
+    m_changeCompetitionButton->setObjectName(QStringLiteral("Button12"));
+    m_removeClassButton = new QPushButton(QStringLiteral("Altersklasse &entfernen"), existing);
+    m_removeClassButton->setObjectName(QStringLiteral("Button9"));
+    m_teamScoringButton = new QPushButton(QStringLiteral("&Mannschaftswertung"), existing);
+    m_teamScoringButton->setObjectName(QStringLiteral("Button4"));
+    m_mappingButton = new QPushButton(QStringLiteral("Altersklassenma&pping"), existing);
+    m_mappingButton->setObjectName(QStringLiteral("Button13"));
+    m_mappingButton->setToolTip(
+        QStringLiteral("Ermöglicht das Zusammenfassen bereits ausgewählter Standardaltersklassen zu "
+                       "neuen Wertungsklassen"));
+    setCommandEnabled(m_teamScoringButton, false);
+    setCommandEnabled(m_mappingButton, false);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : { Button10, Button12, Button9, Button4, Button13 })
+    for (QPushButton* button : { m_deleteCompetitionButton, m_changeCompetitionButton, m_removeClassButton,
+             m_teamScoringButton, m_mappingButton })
         buttons->addWidget(button);
     existingLayout->addLayout(buttons, 2, 0, 1, 4);
     layout->addWidget(existing, 0, 2);
-    Panel3 = new AgeClassMappingPanel(model, session, this);
-    layout->addWidget(Panel3, 1, 0, 1, 3);
+    m_mappingPanel = new AgeClassMappingPanel(model, session, this);
+    layout->addWidget(m_mappingPanel, 1, 0, 1, 3);
 
-    for (QPushButton* button : { Button2, Button7, BitBtn6, BitBtn7, Button10, Button12, Button9, Button4, Button13 })
+    for (QPushButton* button :
+        { m_newCompetitionButton, m_addClassesButton, m_classUpButton, m_classDownButton, m_deleteCompetitionButton,
+            m_changeCompetitionButton, m_removeClassButton, m_teamScoringButton, m_mappingButton })
         button->setAutoDefault(false);
 
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
-    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
-    connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
-    connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
-    connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(ListBox5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListBox5Click(item); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
-    connect(ListBox2, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_newCompetitionButton, &QPushButton::clicked, this, [this] { newCompetition(); });
+    connect(m_addClassesButton, &QPushButton::clicked, this, [this] { addSelectedClasses(); });
+    connect(m_removeClassButton, &QPushButton::clicked, this, [this] { removeClass(); });
+    connect(m_deleteCompetitionButton, &QPushButton::clicked, this, [this] { deleteCompetition(); });
+    connect(m_changeCompetitionButton, &QPushButton::clicked, this, [this] { changeCompetition(); });
+    connect(m_mappingButton, &QPushButton::clicked, this, [this] { openAgeClassMapping(); });
+    connect(m_teamScoringButton, &QPushButton::clicked, this, [this] { openTeamScoring(); });
+    connect(m_teamMarkList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { teamMarkClicked(item); });
+    connect(m_classUpButton, &QPushButton::clicked, this, [this] { moveClassUp(); });
+    connect(m_classDownButton, &QPushButton::clicked, this, [this] { moveClassDown(); });
+    connect(m_competitionList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_filling)
-            ListBox2Click();
+            competitionSelected();
     });
     // A mouse click makes a row current before it selects it, and the handlers read the selected
     // row: the click itself shows the row once it is selected.
-    connect(ListBox2, &QListWidget::itemClicked, this, [this] {
+    connect(m_competitionList, &QListWidget::itemClicked, this, [this] {
         if (!m_filling)
-            ListBox2Click();
+            competitionSelected();
     });
     // A double-click away from every entry does nothing.
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { Button12Click(); });
-    connect(ListBox3, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_competitionList, &QListWidget::itemDoubleClicked, this, [this] { changeCompetition(); });
+    connect(m_competitionClassList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_filling)
-            ListBox3Click();
+            classSelected();
     });
-    connect(ListBox3, &QListWidget::itemClicked, this, [this] {
+    connect(m_competitionClassList, &QListWidget::itemClicked, this, [this] {
         if (!m_filling)
-            ListBox3Click();
+            classSelected();
     });
 }
 
@@ -147,24 +151,24 @@ QString CompetitionsPage::selectedEntry(const QListWidget* list)
     return el::fromListEntry(item->text());
 }
 
-QString CompetitionsPage::selectedCompetition() const { return selectedEntry(ListBox2); }
+QString CompetitionsPage::selectedCompetition() const { return selectedEntry(m_competitionList); }
 
 void CompetitionsPage::fillCompetitionLists()
 {
     const bool filling = m_filling;
     m_filling = true;
-    ListBox2->clear();
-    ListBox5->clear();
-    ListBox3->clear();
+    m_competitionList->clear();
+    m_teamMarkList->clear();
+    m_competitionClassList->clear();
     const Competitions competitions = m_model.competitions();
     const QStringList names = competitions.names();
     for (const QString& name : names) {
-        ListBox2->addItem(el::toListEntry(name));
-        ListBox5->addItem(competitions.hasTeamScoring(name) ? QStringLiteral("  x") : QStringLiteral("   "));
+        m_competitionList->addItem(el::toListEntry(name));
+        m_teamMarkList->addItem(competitions.hasTeamScoring(name) ? QStringLiteral("  x") : QStringLiteral("   "));
     }
     if (!names.isEmpty()) {
         for (const QString& ageClass : competitions.admittedClasses(names.first()))
-            ListBox3->addItem(el::toListEntry(ageClass));
+            m_competitionClassList->addItem(el::toListEntry(ageClass));
         m_model.setBearbeiteterWettbewerb(names.first());
     }
     m_filling = filling;
@@ -172,16 +176,16 @@ void CompetitionsPage::fillCompetitionLists()
 
 void CompetitionsPage::showing()
 {
-    editorlook::setGrey(ListBox4, true);
-    ListBox4->setEnabled(false);
-    Button12->setEnabled(false);
-    if (ListBox2->count() == 0) {
-        Button7->setEnabled(false);
-        Button10->setEnabled(false);
+    editorlook::setGrey(m_standardClassList, true);
+    m_standardClassList->setEnabled(false);
+    m_changeCompetitionButton->setEnabled(false);
+    if (m_competitionList->count() == 0) {
+        m_addClassesButton->setEnabled(false);
+        m_deleteCompetitionButton->setEnabled(false);
     }
-    if (ListBox3->count() == 0) {
-        Button9->setEnabled(false);
-        setCommandEnabled(Button13, false);
+    if (m_competitionClassList->count() == 0) {
+        m_removeClassButton->setEnabled(false);
+        setCommandEnabled(m_mappingButton, false);
     }
 }
 
@@ -189,42 +193,42 @@ void CompetitionsPage::enter()
 {
     const bool filling = m_filling;
     m_filling = true;
-    ListBox4->clear();
+    m_standardClassList->clear();
     for (const QString& name : m_model.ageClasses().names())
-        ListBox4->addItem(el::toListEntry(name));
+        m_standardClassList->addItem(el::toListEntry(name));
     m_filling = filling;
-    ListBox3Click();
-    if (ListBox2->count() > 0) {
+    classSelected();
+    if (m_competitionList->count() > 0) {
         m_filling = true;
-        ListBox2->setCurrentRow(0);
+        m_competitionList->setCurrentRow(0);
         m_filling = filling;
-        ListBox2Click();
+        competitionSelected();
     }
 }
 
 void CompetitionsPage::classesImported()
 {
     fillCompetitionLists();
-    setCommandEnabled(Button13, false);
+    setCommandEnabled(m_mappingButton, false);
 }
 
-void CompetitionsPage::ListBox2Click()
+void CompetitionsPage::competitionSelected()
 {
     m_model.setWettbewerbsattribute(CompetitionAttributes());
     const bool filling = m_filling;
     m_filling = true;
-    ListBox3->clear();
+    m_competitionClassList->clear();
     m_filling = filling;
     const QString name = selectedCompetition();
     if (name.isNull()) {
-        editorlook::setGrey(ListBox4, true);
-        ListBox4->setEnabled(false);
-        Button7->setEnabled(false);
-        Button12->setEnabled(false);
-        setCommandEnabled(Button4, false);
-        setCommandEnabled(Button13, false);
-        BitBtn6->setEnabled(false);
-        BitBtn7->setEnabled(false);
+        editorlook::setGrey(m_standardClassList, true);
+        m_standardClassList->setEnabled(false);
+        m_addClassesButton->setEnabled(false);
+        m_changeCompetitionButton->setEnabled(false);
+        setCommandEnabled(m_teamScoringButton, false);
+        setCommandEnabled(m_mappingButton, false);
+        m_classUpButton->setEnabled(false);
+        m_classDownButton->setEnabled(false);
         return;
     }
     m_model.setBearbeiteterWettbewerb(name);
@@ -236,45 +240,45 @@ void CompetitionsPage::ListBox2Click()
     m_model.setWettbewerbsattribute(attributes);
     m_filling = true;
     for (const QString& ageClass : competitions.admittedClasses(name))
-        ListBox3->addItem(el::toListEntry(ageClass));
+        m_competitionClassList->addItem(el::toListEntry(ageClass));
     m_filling = filling;
 
-    ListBox4->setEnabled(true);
-    editorlook::setGrey(ListBox4, false);
-    Button7->setEnabled(true);
-    Button12->setEnabled(true);
-    Button10->setEnabled(true);
-    const bool hasClasses = ListBox3->count() > 0;
+    m_standardClassList->setEnabled(true);
+    editorlook::setGrey(m_standardClassList, false);
+    m_addClassesButton->setEnabled(true);
+    m_changeCompetitionButton->setEnabled(true);
+    m_deleteCompetitionButton->setEnabled(true);
+    const bool hasClasses = m_competitionClassList->count() > 0;
     if (hasClasses) {
         m_filling = true;
-        ListBox3->setCurrentRow(0);
+        m_competitionClassList->setCurrentRow(0);
         m_filling = filling;
     }
-    Button9->setEnabled(hasClasses);
-    setCommandEnabled(Button13, hasClasses);
-    setCommandEnabled(Button4, hasClasses);
+    m_removeClassButton->setEnabled(hasClasses);
+    setCommandEnabled(m_mappingButton, hasClasses);
+    setCommandEnabled(m_teamScoringButton, hasClasses);
     if (hasClasses) {
-        ListBox3Click();
+        classSelected();
     } else {
-        BitBtn6->setEnabled(false);
-        BitBtn7->setEnabled(false);
+        m_classUpButton->setEnabled(false);
+        m_classDownButton->setEnabled(false);
     }
 }
 
-void CompetitionsPage::ListBox3Click()
+void CompetitionsPage::classSelected()
 {
-    const int row = ListBox3->currentRow();
-    const int count = ListBox3->count();
-    Button9->setEnabled(count > 0);
-    BitBtn6->setEnabled(row > 0);
-    BitBtn7->setEnabled(row >= 0 && row < count - 1);
+    const int row = m_competitionClassList->currentRow();
+    const int count = m_competitionClassList->count();
+    m_removeClassButton->setEnabled(count > 0);
+    m_classUpButton->setEnabled(row > 0);
+    m_classDownButton->setEnabled(row >= 0 && row < count - 1);
 }
 
-void CompetitionsPage::Button2Click()
+void CompetitionsPage::newCompetition()
 {
-    Button9->setEnabled(false);
-    setCommandEnabled(Button4, false);
-    setCommandEnabled(Button13, false);
+    m_removeClassButton->setEnabled(false);
+    setCommandEnabled(m_teamScoringButton, false);
+    setCommandEnabled(m_mappingButton, false);
     CompetitionAttributes attributes;
     attributes.Erfassungsmaske = -1;
     CompetitionDialog dialog(CompetitionDialog::Anlegen, attributes, m_session.prompter(), m_session.sound(), this);
@@ -287,15 +291,15 @@ void CompetitionsPage::Button2Click()
         return;
     }
     m_filling = true;
-    ListBox2->addItem(el::toListEntry(attributes.BearbeiteterWettbewerb));
-    ListBox5->addItem(QStringLiteral("   "));
-    ListBox2->setCurrentRow(ListBox2->count() - 1);
+    m_competitionList->addItem(el::toListEntry(attributes.BearbeiteterWettbewerb));
+    m_teamMarkList->addItem(QStringLiteral("   "));
+    m_competitionList->setCurrentRow(m_competitionList->count() - 1);
     m_filling = false;
     m_model.markChanged();
-    ListBox2Click();
+    competitionSelected();
 }
 
-void CompetitionsPage::Button12Click()
+void CompetitionsPage::changeCompetition()
 {
     const QString oldName = selectedCompetition();
     if (oldName.isNull())
@@ -319,9 +323,9 @@ void CompetitionsPage::Button12Click()
         prompter.error(result.message);
         return;
     }
-    const int row = ListBox2->currentRow();
-    ListBox2->item(row)->setText(el::toListEntry(newName));
-    if (QListWidgetItem* mark = ListBox5->item(row))
+    const int row = m_competitionList->currentRow();
+    m_competitionList->item(row)->setText(el::toListEntry(newName));
+    if (QListWidgetItem* mark = m_teamMarkList->item(row))
         mark->setText(competitions.hasTeamScoring(newName) ? QStringLiteral("  x") : QStringLiteral("   "));
     m_model.setBearbeiteterWettbewerb(newName);
     m_model.setWettbewerbsattribute(attributes);
@@ -331,7 +335,7 @@ void CompetitionsPage::Button12Click()
         prompter.notice(result.message);
 }
 
-void CompetitionsPage::Button10Click()
+void CompetitionsPage::deleteCompetition()
 {
     const QString name = selectedCompetition();
     Prompter& prompter = m_session.prompter();
@@ -352,34 +356,34 @@ void CompetitionsPage::Button10Click()
         prompter.information(result.message);
         return;
     }
-    const int row = ListBox2->currentRow();
+    const int row = m_competitionList->currentRow();
     m_filling = true;
-    delete ListBox2->takeItem(row);
-    delete ListBox5->takeItem(row);
-    ListBox3->clear();
-    Button9->setEnabled(false);
-    if (ListBox2->count() > 0) {
-        ListBox2->setCurrentRow(0);
-        Button10->setEnabled(true);
+    delete m_competitionList->takeItem(row);
+    delete m_teamMarkList->takeItem(row);
+    m_competitionClassList->clear();
+    m_removeClassButton->setEnabled(false);
+    if (m_competitionList->count() > 0) {
+        m_competitionList->setCurrentRow(0);
+        m_deleteCompetitionButton->setEnabled(true);
     } else {
-        ListBox2->setCurrentRow(-1);
-        Button10->setEnabled(false);
+        m_competitionList->setCurrentRow(-1);
+        m_deleteCompetitionButton->setEnabled(false);
     }
     m_filling = false;
-    ListBox2Click();
+    competitionSelected();
     m_model.markChanged();
 }
 
-void CompetitionsPage::Button7Click()
+void CompetitionsPage::addSelectedClasses()
 {
-    ListBox4->setEnabled(true);
+    m_standardClassList->setEnabled(true);
     const QString competition = selectedCompetition();
     if (competition.isNull())
         return;
     QStringList selected;
-    for (int i = 0; i < ListBox4->count(); ++i) {
-        if (ListBox4->item(i)->isSelected())
-            selected.append(el::fromListEntry(ListBox4->item(i)->text()));
+    for (int i = 0; i < m_standardClassList->count(); ++i) {
+        if (m_standardClassList->item(i)->isSelected())
+            selected.append(el::fromListEntry(m_standardClassList->item(i)->text()));
     }
     Competitions competitions = m_model.competitions();
     const EditResult result = competitions.admitClasses(competition, selected);
@@ -388,24 +392,24 @@ void CompetitionsPage::Button7Click()
         return;
     }
     m_filling = true;
-    ListBox3->clear();
+    m_competitionClassList->clear();
     for (const QString& ageClass : competitions.admittedClasses(competition))
-        ListBox3->addItem(el::toListEntry(ageClass));
-    ListBox4->clearSelection();
-    const bool hasClasses = ListBox3->count() > 0;
+        m_competitionClassList->addItem(el::toListEntry(ageClass));
+    m_standardClassList->clearSelection();
+    const bool hasClasses = m_competitionClassList->count() > 0;
     if (hasClasses)
-        ListBox3->setCurrentRow(0);
+        m_competitionClassList->setCurrentRow(0);
     m_filling = false;
-    Button9->setEnabled(hasClasses);
-    setCommandEnabled(Button4, hasClasses);
-    setCommandEnabled(Button13, hasClasses);
-    ListBox3Click();
+    m_removeClassButton->setEnabled(hasClasses);
+    setCommandEnabled(m_teamScoringButton, hasClasses);
+    setCommandEnabled(m_mappingButton, hasClasses);
+    classSelected();
     m_model.markChanged();
 }
 
-void CompetitionsPage::Button9Click()
+void CompetitionsPage::removeClass()
 {
-    const QString ageClass = selectedEntry(ListBox3);
+    const QString ageClass = selectedEntry(m_competitionClassList);
     if (ageClass.isNull()) {
         m_session.prompter().information(
             QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie löschen möchten."));
@@ -419,52 +423,52 @@ void CompetitionsPage::Button9Click()
         return;
     }
     m_filling = true;
-    delete ListBox3->takeItem(ListBox3->currentRow());
-    const bool hasClasses = ListBox3->count() > 0;
-    ListBox3->setCurrentRow(hasClasses ? 0 : -1);
+    delete m_competitionClassList->takeItem(m_competitionClassList->currentRow());
+    const bool hasClasses = m_competitionClassList->count() > 0;
+    m_competitionClassList->setCurrentRow(hasClasses ? 0 : -1);
     m_filling = false;
     m_model.markChanged();
-    setCommandEnabled(Button4, hasClasses);
-    setCommandEnabled(Button13, hasClasses);
-    Button9->setEnabled(hasClasses);
-    ListBox3Click();
+    setCommandEnabled(m_teamScoringButton, hasClasses);
+    setCommandEnabled(m_mappingButton, hasClasses);
+    m_removeClassButton->setEnabled(hasClasses);
+    classSelected();
 }
 
-void CompetitionsPage::BitBtn6Click()
+void CompetitionsPage::moveClassUp()
 {
-    const QString ageClass = selectedEntry(ListBox3);
-    if (ageClass.isNull() || ListBox3->currentRow() == 0)
+    const QString ageClass = selectedEntry(m_competitionClassList);
+    if (ageClass.isNull() || m_competitionClassList->currentRow() == 0)
         return;
     const EditResult result = m_model.competitions().moveClass(selectedCompetition(), ageClass, -1);
     if (!result)
         return;
-    const int row = ListBox3->currentRow();
+    const int row = m_competitionClassList->currentRow();
     m_filling = true;
-    ListBox3->insertItem(row - 1, ListBox3->takeItem(row));
-    ListBox3->setCurrentRow(row - 1);
+    m_competitionClassList->insertItem(row - 1, m_competitionClassList->takeItem(row));
+    m_competitionClassList->setCurrentRow(row - 1);
     m_filling = false;
-    ListBox3Click();
+    classSelected();
     m_model.markChanged();
 }
 
-void CompetitionsPage::BitBtn7Click()
+void CompetitionsPage::moveClassDown()
 {
-    const QString ageClass = selectedEntry(ListBox3);
-    if (ageClass.isNull() || ListBox3->currentRow() >= ListBox3->count() - 1)
+    const QString ageClass = selectedEntry(m_competitionClassList);
+    if (ageClass.isNull() || m_competitionClassList->currentRow() >= m_competitionClassList->count() - 1)
         return;
     const EditResult result = m_model.competitions().moveClass(selectedCompetition(), ageClass, +1);
     if (!result)
         return;
-    const int row = ListBox3->currentRow();
+    const int row = m_competitionClassList->currentRow();
     m_filling = true;
-    ListBox3->insertItem(row + 1, ListBox3->takeItem(row));
-    ListBox3->setCurrentRow(row + 1);
+    m_competitionClassList->insertItem(row + 1, m_competitionClassList->takeItem(row));
+    m_competitionClassList->setCurrentRow(row + 1);
     m_filling = false;
-    ListBox3Click();
+    classSelected();
     m_model.markChanged();
 }
 
-void CompetitionsPage::Button4Click()
+void CompetitionsPage::openTeamScoring()
 {
     const QString competition = selectedCompetition();
     if (competition.isNull())
@@ -485,26 +489,26 @@ void CompetitionsPage::Button4Click()
 void CompetitionsPage::ListBox5Lesen()
 {
     const Competitions competitions = m_model.competitions();
-    for (int row = 0; row < ListBox2->count() && row < ListBox5->count(); ++row) {
-        const bool marked = competitions.hasTeamScoring(el::fromListEntry(ListBox2->item(row)->text()));
-        ListBox5->item(row)->setText(marked ? QStringLiteral("  x") : QStringLiteral("   "));
+    for (int row = 0; row < m_competitionList->count() && row < m_teamMarkList->count(); ++row) {
+        const bool marked = competitions.hasTeamScoring(el::fromListEntry(m_competitionList->item(row)->text()));
+        m_teamMarkList->item(row)->setText(marked ? QStringLiteral("  x") : QStringLiteral("   "));
     }
 }
 
-void CompetitionsPage::ListBox5Click(QListWidgetItem* item)
+void CompetitionsPage::teamMarkClicked(QListWidgetItem* item)
 {
-    const int row = ListBox5->row(item);
-    ListBox5->clearSelection();
-    if (row < 0 || row >= ListBox2->count())
+    const int row = m_teamMarkList->row(item);
+    m_teamMarkList->clearSelection();
+    if (row < 0 || row >= m_competitionList->count())
         return;
-    ListBox2->setCurrentRow(row);
-    ListBox2->setFocus();
+    m_competitionList->setCurrentRow(row);
+    m_competitionList->setFocus();
 }
 
-void CompetitionsPage::Button13Click()
+void CompetitionsPage::openAgeClassMapping()
 {
-    if (Panel3->Button13Click(m_model.BearbeiteterWettbewerb()))
-        ListBox2Click();
+    if (m_mappingPanel->Button13Click(m_model.BearbeiteterWettbewerb()))
+        competitionSelected();
 }
 
 } // namespace velocan

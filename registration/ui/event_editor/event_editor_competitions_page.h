@@ -32,36 +32,36 @@ public:
     // An age-class import replaced the classes.
     void classesImported();
 
-    void ListBox2Click();
-    void ListBox3Click();
-    void Button2Click(); // "&Neuen Wettbewerb anlegen"
-    void Button12Click(); // "&Ändern"
-    void Button10Click(); // "L&öschen"
-    void Button7Click(); // "Auswahl hin&zufügen >>"
-    void Button9Click(); // "Altersklasse &entfernen"
-    void BitBtn6Click(); // class up
-    void BitBtn7Click(); // class down
-    void Button4Click(); // "&Mannschaftswertung"
+    void competitionSelected();
+    void classSelected();
+    void newCompetition(); // "&Neuen Wettbewerb anlegen"
+    void changeCompetition(); // "&Ändern"
+    void deleteCompetition(); // "L&öschen"
+    void addSelectedClasses(); // "Auswahl hin&zufügen >>"
+    void removeClass(); // "Altersklasse &entfernen"
+    void moveClassUp();
+    void moveClassDown();
+    void openTeamScoring(); // "&Mannschaftswertung"
     // The "MW" marks of all competitions; the team-scoring window asks for them after a change.
     void ListBox5Lesen();
-    void ListBox5Click(QListWidgetItem* item);
+    void teamMarkClicked(QListWidgetItem* item);
 
-    QPushButton* Button2 = nullptr;
-    QListWidget* ListBox4 = nullptr; // "Standardaltersklassen"
-    QPushButton* Button7 = nullptr;
-    QListWidget* ListBox2 = nullptr; // "Wettbewerbe"
-    QListWidget* ListBox5 = nullptr; // "MW"
-    QListWidget* ListBox3 = nullptr; // "Altersklassen" of the competition
-    QPushButton* BitBtn6 = nullptr;
-    QPushButton* BitBtn7 = nullptr;
-    QPushButton* Button9 = nullptr;
-    QPushButton* Button10 = nullptr;
-    QPushButton* Button12 = nullptr;
-    QPushButton* Button4 = nullptr; // "&Mannschaftswertung"
-    QPushButton* Button13 = nullptr; // "Altersklassenma&pping"
+    QPushButton* m_newCompetitionButton = nullptr;
+    QListWidget* m_standardClassList = nullptr; // "Standardaltersklassen"
+    QPushButton* m_addClassesButton = nullptr;
+    QListWidget* m_competitionList = nullptr; // "Wettbewerbe"
+    QListWidget* m_teamMarkList = nullptr; // "MW"
+    QListWidget* m_competitionClassList = nullptr; // "Altersklassen" of the competition
+    QPushButton* m_classUpButton = nullptr;
+    QPushButton* m_classDownButton = nullptr;
+    QPushButton* m_removeClassButton = nullptr;
+    QPushButton* m_deleteCompetitionButton = nullptr;
+    QPushButton* m_changeCompetitionButton = nullptr;
+    QPushButton* m_teamScoringButton = nullptr; // "&Mannschaftswertung"
+    QPushButton* m_mappingButton = nullptr; // "Altersklassenma&pping"
     // The mapping of the current competition and the hand assignment after it (hidden until needed).
-    AgeClassMappingPanel* Panel3 = nullptr;
-    void Button13Click();
+    AgeClassMappingPanel* m_mappingPanel = nullptr;
+    void openAgeClassMapping();
 
 private:
     void setCommandEnabled(QPushButton* command, bool enabled);

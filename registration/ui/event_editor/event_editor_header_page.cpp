@@ -26,35 +26,35 @@ EventHeaderPage::EventHeaderPage(EventEditorModel& model, Session& session, QWid
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
     };
-    Edit1 = editorlook::lineEdit(this, QStringLiteral("Edit1"));
-    Edit2 = editorlook::lineEdit(this, QStringLiteral("Edit2"));
-    Edit3 = editorlook::lineEdit(this, QStringLiteral("Edit3"));
-    DateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateTimePicker1->setCalendarPopup(true);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(EventDefinition::timingSystemItems());
-    addRow(0, QStringLiteral("Veranstaltungsname :"), Edit1);
-    addRow(1, QStringLiteral("Veranstalter :"), Edit2);
-    addRow(2, QStringLiteral("Veranstaltungsort :"), Edit3);
-    addRow(3, QStringLiteral("Veranstaltungsdatum :"), DateTimePicker1);
-    addRow(4, QStringLiteral("Zeitmesssystem:"), ComboBox2);
+    m_eventNameEdit = editorlook::lineEdit(this, QStringLiteral("Edit1"));
+    m_organiserEdit = editorlook::lineEdit(this, QStringLiteral("Edit2"));
+    m_venueEdit = editorlook::lineEdit(this, QStringLiteral("Edit3"));
+    m_eventDateEdit = new QDateEdit(QDate::currentDate(), this);
+    m_eventDateEdit->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_eventDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_eventDateEdit->setCalendarPopup(true);
+    m_timingSystemBox = new QComboBox(this);
+    m_timingSystemBox->setObjectName(QStringLiteral("ComboBox2"));
+    m_timingSystemBox->addItems(EventDefinition::timingSystemItems());
+    addRow(0, QStringLiteral("Veranstaltungsname :"), m_eventNameEdit);
+    addRow(1, QStringLiteral("Veranstalter :"), m_organiserEdit);
+    addRow(2, QStringLiteral("Veranstaltungsort :"), m_venueEdit);
+    addRow(3, QStringLiteral("Veranstaltungsdatum :"), m_eventDateEdit);
+    addRow(4, QStringLiteral("Zeitmesssystem:"), m_timingSystemBox);
     grid->setRowStretch(5, 1);
 
-    for (QLineEdit* edit : { Edit1, Edit2, Edit3 }) {
+    for (QLineEdit* edit : { m_eventNameEdit, m_organiserEdit, m_venueEdit }) {
         connect(edit, &QLineEdit::textEdited, this, [this] { m_model.markChanged(); });
-        connect(edit, &QLineEdit::editingFinished, this, [this] { Edit1Exit(); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { leaveHeaderField(); });
     }
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
+    connect(m_eventDateEdit, &QDateEdit::dateChanged, this, [this] {
         if (!m_filling)
             m_model.markChanged();
     });
-    connect(DateTimePicker1, &QDateEdit::editingFinished, this, [this] { Edit1Exit(); });
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] {
+    connect(m_eventDateEdit, &QDateEdit::editingFinished, this, [this] { leaveHeaderField(); });
+    connect(m_timingSystemBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            ComboBox2Change();
+            timingSystemChanged();
     });
 }
 
@@ -62,22 +62,22 @@ void EventHeaderPage::fill()
 {
     m_filling = true;
     if (m_model.isNewEvent()) {
-        for (QLineEdit* edit : { Edit1, Edit2, Edit3 })
+        for (QLineEdit* edit : { m_eventNameEdit, m_organiserEdit, m_venueEdit })
             edit->clear();
     } else {
         const EventDefinition definition = m_model.definition();
-        Edit1->setText(definition.Veranstaltungsname());
-        Edit2->setText(definition.Veranstalter());
-        Edit3->setText(definition.Veranstaltungsort());
+        m_eventNameEdit->setText(definition.Veranstaltungsname());
+        m_organiserEdit->setText(definition.Veranstalter());
+        m_venueEdit->setText(definition.Veranstaltungsort());
         const QDate date = definition.Veranstaltungsdatum();
         if (date.isValid())
-            DateTimePicker1->setDate(date);
+            m_eventDateEdit->setDate(date);
     }
-    ComboBox2->setCurrentIndex(m_model.Zeitmesssystem() + 1);
+    m_timingSystemBox->setCurrentIndex(m_model.Zeitmesssystem() + 1);
     m_filling = false;
 }
 
-void EventHeaderPage::Edit1Exit()
+void EventHeaderPage::leaveHeaderField()
 {
     if (m_filling)
         return;
@@ -86,11 +86,12 @@ void EventHeaderPage::Edit1Exit()
         m_session.prompter().error(result.message);
 }
 
-void EventHeaderPage::ComboBox2Change() { m_model.chooseZeitmesssystem(ComboBox2->currentIndex() - 1); }
+void EventHeaderPage::timingSystemChanged() { m_model.chooseZeitmesssystem(m_timingSystemBox->currentIndex() - 1); }
 
 EditResult EventHeaderPage::writeHeader()
 {
-    return m_model.writeHeader(Edit1->text(), Edit2->text(), Edit3->text(), DateTimePicker1->date());
+    return m_model.writeHeader(
+        m_eventNameEdit->text(), m_organiserEdit->text(), m_venueEdit->text(), m_eventDateEdit->date());
 }
 
 } // namespace velocan

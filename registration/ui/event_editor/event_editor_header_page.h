@@ -25,17 +25,17 @@ public:
     void fill();
 
     // Leaving a header field: lines 2 to 5 from the fields; a refusal is shown.
-    void Edit1Exit();
+    void leaveHeaderField();
     // The timing system chosen.
-    void ComboBox2Change();
+    void timingSystemChanged();
     // Writes the header fields into the working copy; a refusal is returned, not shown.
     EditResult writeHeader();
 
-    QLineEdit* Edit1 = nullptr; // "Veranstaltungsname :"
-    QLineEdit* Edit2 = nullptr; // "Veranstalter :"
-    QLineEdit* Edit3 = nullptr; // "Veranstaltungsort :"
-    QDateEdit* DateTimePicker1 = nullptr; // "Veranstaltungsdatum :"
-    QComboBox* ComboBox2 = nullptr; // "Zeitmesssystem:"
+    QLineEdit* m_eventNameEdit = nullptr; // "Veranstaltungsname :"
+    QLineEdit* m_organiserEdit = nullptr; // "Veranstalter :"
+    QLineEdit* m_venueEdit = nullptr; // "Veranstaltungsort :"
+    QDateEdit* m_eventDateEdit = nullptr; // "Veranstaltungsdatum :"
+    QComboBox* m_timingSystemBox = nullptr; // "Zeitmesssystem:"
 
 private:
     EventEditorModel& m_model;

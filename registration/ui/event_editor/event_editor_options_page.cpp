@@ -61,155 +61,156 @@ OptionsPage::OptionsPage(EventEditorModel& model, Session& session, QWidget* par
 
     auto* ranges = new QGroupBox(QStringLiteral(" Nummernkreise "), this);
     auto* rangesLayout = new QVBoxLayout(ranges);
-    BitCheckBox1 = editorlook::checkBox(
+    m_numberRangesCheck = editorlook::checkBox(
         ranges, QStringLiteral("BitCheckBox1"), QStringLiteral("&Nummernkreise für Laufstrecken verwenden"));
-    rangesLayout->addWidget(BitCheckBox1);
+    rangesLayout->addWidget(m_numberRangesCheck);
     rangesLayout->addWidget(new QLabel(QStringLiteral("Startnummernbereiche"), ranges));
-    StringAlignGrid1 = new NumberRangeGrid(0, 4, ranges);
-    StringAlignGrid1->setObjectName(QStringLiteral("StringAlignGrid1"));
-    StringAlignGrid1->setHorizontalHeaderLabels(
+    m_numberRangeGrid = new NumberRangeGrid(0, 4, ranges);
+    m_numberRangeGrid->setObjectName(QStringLiteral("StringAlignGrid1"));
+    m_numberRangeGrid->setHorizontalHeaderLabels(
         { QStringLiteral("Laufstrecke"), QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("nächste") });
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_numberRangeGrid->verticalHeader()->hide();
+    m_numberRangeGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     // Five-digit numbers fit in 60 pixels; the competition's name takes the rest.
     for (int column = 1; column < 4; ++column)
-        StringAlignGrid1->setColumnWidth(column, 60);
-    StringAlignGrid1->setItemDelegate(new RangeDelegate(this, StringAlignGrid1));
-    StringAlignGrid1->installEventFilter(this);
-    rangesLayout->addWidget(StringAlignGrid1);
+        m_numberRangeGrid->setColumnWidth(column, 60);
+    m_numberRangeGrid->setItemDelegate(new RangeDelegate(this, m_numberRangeGrid));
+    m_numberRangeGrid->installEventFilter(this);
+    rangesLayout->addWidget(m_numberRangeGrid);
     layout->addWidget(ranges, 0, 0, 3, 1);
 
     auto* automatic = new QGroupBox(QStringLiteral(" automatische Startnummernvergabe "), this);
     auto* automaticLayout = new QGridLayout(automatic);
-    BitCheckBox2 = editorlook::checkBox(
+    m_automaticNumbersCheck = editorlook::checkBox(
         automatic, QStringLiteral("BitCheckBox2"), QStringLiteral("a&utomatische Startnummernvergabe"));
-    Label8 = new QLabel(QStringLiteral("nächste zu vergebende Startnummer"), automatic);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Edit8 = editorlook::lineEdit(automatic, QStringLiteral("Edit8"));
-    Edit8->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Edit8));
-    Edit8->installEventFilter(this);
-    automaticLayout->addWidget(BitCheckBox2, 0, 0, 1, 2);
-    automaticLayout->addWidget(Label8, 1, 0);
-    automaticLayout->addWidget(Edit8, 1, 1);
+    m_nextNumberLabel = new QLabel(QStringLiteral("nächste zu vergebende Startnummer"), automatic);
+    m_nextNumberLabel->setObjectName(QStringLiteral("Label8"));
+    m_nextNumberEdit = editorlook::lineEdit(automatic, QStringLiteral("Edit8"));
+    m_nextNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_nextNumberEdit));
+    m_nextNumberEdit->installEventFilter(this);
+    automaticLayout->addWidget(m_automaticNumbersCheck, 0, 0, 1, 2);
+    automaticLayout->addWidget(m_nextNumberLabel, 1, 0);
+    automaticLayout->addWidget(m_nextNumberEdit, 1, 1);
     layout->addWidget(automatic, 0, 1);
 
     auto* translation = new QGroupBox(QStringLiteral(" Startnummernübersetzungstabelle "), this);
     auto* translationLayout = new QVBoxLayout(translation);
-    BitCheckBox5 = editorlook::checkBox(
+    m_translationTableCheck = editorlook::checkBox(
         translation, QStringLiteral("BitCheckBox5"), QStringLiteral("Übersetzungstabelle verwenden"));
-    translationLayout->addWidget(BitCheckBox5);
+    translationLayout->addWidget(m_translationTableCheck);
     layout->addWidget(translation, 1, 1);
 
     auto* extra = new QGroupBox(QStringLiteral(" zusätzliche Angaben bei Teilnehmererfassung "), this);
     auto* extraLayout = new QVBoxLayout(extra);
-    BitCheckBox4
+    m_certificateCheck
         = editorlook::checkBox(extra, QStringLiteral("BitCheckBox4"), QStringLiteral("&Teilnehmerurkunde gewünscht"));
-    BitCheckBox3 = editorlook::checkBox(
+    m_feeAdministrationCheck = editorlook::checkBox(
         extra, QStringLiteral("BitCheckBox3"), QStringLiteral("Startgeld&verwaltung aktivieren"));
-    Button5 = new QPushButton(QStringLiteral("Start&geldsätze"), extra);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Button5->setAutoDefault(false);
-    extraLayout->addWidget(BitCheckBox4);
-    extraLayout->addWidget(BitCheckBox3);
-    extraLayout->addWidget(Button5);
+    m_feeRatesButton = new QPushButton(QStringLiteral("Start&geldsätze"), extra);
+    m_feeRatesButton->setObjectName(QStringLiteral("Button5"));
+    m_feeRatesButton->setAutoDefault(false);
+    extraLayout->addWidget(m_certificateCheck);
+    extraLayout->addWidget(m_feeAdministrationCheck);
+    extraLayout->addWidget(m_feeRatesButton);
     layout->addWidget(extra, 2, 1);
 
     auto* preset = new QGroupBox(QStringLiteral(" Vorbelegung für Startgelderfassung "), this);
     auto* presetLayout = new QHBoxLayout(preset);
-    Label17 = new QLabel(QStringLiteral("manuelle Teilnehmererfassung"), preset);
-    Label17->setObjectName(QStringLiteral("Label17"));
-    Label18 = new QLabel(QStringLiteral("Satz :"), preset);
-    Label18->setObjectName(QStringLiteral("Label18"));
-    Edit7 = editorlook::lineEdit(preset, QStringLiteral("Edit7"));
-    Edit7->setMaxLength(1);
-    Edit7->setMaximumWidth(30);
-    Edit7->installEventFilter(this);
-    UpDown1 = new QSpinBox(preset);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setRange(1, 1);
-    UpDown1->setMaximumWidth(40);
-    presetLayout->addWidget(Label17);
-    presetLayout->addWidget(Label18);
-    presetLayout->addWidget(Edit7);
-    presetLayout->addWidget(UpDown1);
+    m_manualEntryLabel = new QLabel(QStringLiteral("manuelle Teilnehmererfassung"), preset);
+    m_manualEntryLabel->setObjectName(QStringLiteral("Label17"));
+    m_presetRateLabel = new QLabel(QStringLiteral("Satz :"), preset);
+    m_presetRateLabel->setObjectName(QStringLiteral("Label18"));
+    m_presetRateEdit = editorlook::lineEdit(preset, QStringLiteral("Edit7"));
+    m_presetRateEdit->setMaxLength(1);
+    m_presetRateEdit->setMaximumWidth(30);
+    m_presetRateEdit->installEventFilter(this);
+    m_presetRateSpin = new QSpinBox(preset);
+    m_presetRateSpin->setObjectName(QStringLiteral("UpDown1"));
+    m_presetRateSpin->setRange(1, 1);
+    m_presetRateSpin->setMaximumWidth(40);
+    presetLayout->addWidget(m_manualEntryLabel);
+    presetLayout->addWidget(m_presetRateLabel);
+    presetLayout->addWidget(m_presetRateEdit);
+    presetLayout->addWidget(m_presetRateSpin);
     layout->addWidget(preset, 3, 1);
 
-    connectClickAndKeyUp(BitCheckBox1, this, [this] { BitCheckBox1Click(); });
-    connectClickAndKeyUp(BitCheckBox2, this, [this] { BitCheckBox2Click(); });
-    connectClickAndKeyUp(BitCheckBox3, this, [this] { BitCheckBox3Click(); });
-    connectClickAndKeyUp(BitCheckBox4, this, [this] { BitCheckBox4Click(); });
-    connectClickAndKeyUp(BitCheckBox5, this, [this] { BitCheckBox5Click(); });
-    connect(Edit8, &QLineEdit::textChanged, this, [this] {
+    connectClickAndKeyUp(m_numberRangesCheck, this, [this] { numberRangesToggled(); });
+    connectClickAndKeyUp(m_automaticNumbersCheck, this, [this] { automaticNumbersToggled(); });
+    connectClickAndKeyUp(m_feeAdministrationCheck, this, [this] { feeAdministrationToggled(); });
+    connectClickAndKeyUp(m_certificateCheck, this, [this] { certificateToggled(); });
+    connectClickAndKeyUp(m_translationTableCheck, this, [this] { translationTableToggled(); });
+    connect(m_nextNumberEdit, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
-            Edit8Change();
+            nextNumberChanged();
     });
-    connect(Edit7, &QLineEdit::editingFinished, this, [this] { Edit7Exit(); });
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this] {
+    connect(m_presetRateEdit, &QLineEdit::editingFinished, this, [this] { leavePresetRate(); });
+    connect(m_presetRateSpin, &QSpinBox::valueChanged, this, [this] {
         if (!m_filling)
-            UpDown1Click();
+            presetRateStepped();
     });
-    connect(StringAlignGrid1, &QTableWidget::itemChanged, this, [this] {
+    connect(m_numberRangeGrid, &QTableWidget::itemChanged, this, [this] {
         if (!m_filling) {
             m_gridEdited = true;
             m_model.markChanged();
         }
     });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(m_feeRatesButton, &QPushButton::clicked, this, [this] { openFeeRates(); });
 
     // The range grid is checked when the focus leaves it, wherever the focus goes, except to a
     // button that saves: the save checks the grid itself, and once is enough.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (inGrid(old) && !inGrid(now) && now && now->window() == window() && !m_saveButtons.contains(now))
-            StringAlignGrid1Exit();
+            leaveNumberRanges();
     });
 }
 
 bool OptionsPage::inGrid(const QWidget* widget) const
 {
-    return widget && (widget == StringAlignGrid1 || StringAlignGrid1->isAncestorOf(widget));
+    return widget && (widget == m_numberRangeGrid || m_numberRangeGrid->isAncestorOf(widget));
 }
 
 void OptionsPage::fill()
 {
     m_filling = true;
     EventDefinition definition = m_model.definition();
-    StringAlignGrid1->setRowCount(0);
+    m_numberRangeGrid->setRowCount(0);
 
-    BitCheckBox5->setChecked(definition.MappingAktiv());
-    BitCheckBox4->setChecked(definition.Urkundenoption());
-    BitCheckBox3->setChecked(definition.StartgeldverwaltungAktiv());
+    m_translationTableCheck->setChecked(definition.MappingAktiv());
+    m_certificateCheck->setChecked(definition.Urkundenoption());
+    m_feeAdministrationCheck->setChecked(definition.StartgeldverwaltungAktiv());
     m_model.setStartgeldverwaltungEin(definition.StartgeldverwaltungAktiv());
 
     if (!m_model.hasFeeRates()) {
-        Button5->setEnabled(BitCheckBox3->isChecked());
+        m_feeRatesButton->setEnabled(m_feeAdministrationCheck->isChecked());
         setPresetRateEnabled(false);
-        UpDown1->setMaximum(1);
-        UpDown1->setValue(1);
+        m_presetRateSpin->setMaximum(1);
+        m_presetRateSpin->setValue(1);
     } else {
         const FeeRates rates = m_model.feeRates();
-        Button5->setEnabled(true);
-        Edit7->setText(rates.presetRate());
+        m_feeRatesButton->setEnabled(true);
+        m_presetRateEdit->setText(rates.presetRate());
         m_model.setSaetzeProGruppe(rates.ratesPerGroup());
-        UpDown1->setMaximum(m_model.SaetzeProGruppe());
+        m_presetRateSpin->setMaximum(m_model.SaetzeProGruppe());
         bool isNumber = false;
         const int preset = rates.presetRate().toInt(&isNumber);
-        UpDown1->setValue(isNumber ? qBound(1, preset, m_model.SaetzeProGruppe()) : 1);
-        setPresetRateEnabled(BitCheckBox3->isChecked());
+        m_presetRateSpin->setValue(isNumber ? qBound(1, preset, m_model.SaetzeProGruppe()) : 1);
+        setPresetRateEnabled(m_feeAdministrationCheck->isChecked());
     }
 
-    BitCheckBox2->setChecked(definition.Startnummernautomatik());
-    Edit8->setText(definition.naechsteStartnummer());
-    BitCheckBox1->setChecked(definition.NummernkreiseAktiv());
-    if (BitCheckBox1->isChecked()) {
+    m_automaticNumbersCheck->setChecked(definition.Startnummernautomatik());
+    m_nextNumberEdit->setText(definition.naechsteStartnummer());
+    m_numberRangesCheck->setChecked(definition.NummernkreiseAktiv());
+    if (m_numberRangesCheck->isChecked()) {
         setNextNumberEnabled(false);
         setGridEnabled(true);
     } else {
-        setNextNumberEnabled(BitCheckBox2->isChecked());
+        setNextNumberEnabled(m_automaticNumbersCheck->isChecked());
         setGridEnabled(false);
     }
 
     const QList<NumberRangeRow> rows = definition.numberRanges();
-    StringAlignGrid1->setRowCount(int(rows.size()));
+    m_numberRangeGrid->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         const QStringList cells = { rows[row].Laufstrecke, rows[row].von, rows[row].bis, rows[row].naechste };
         for (int column = 0; column < 4; ++column) {
@@ -218,7 +219,7 @@ void OptionsPage::fill()
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable); // the check finds the line by this name
             else
                 item->setTextAlignment(Qt::AlignCenter);
-            StringAlignGrid1->setItem(row, column, item);
+            m_numberRangeGrid->setItem(row, column, item);
         }
     }
     m_gridEdited = false;
@@ -228,119 +229,119 @@ void OptionsPage::fill()
 void OptionsPage::activate()
 {
     m_filling = true;
-    UpDown1->setMaximum(m_model.SaetzeProGruppe());
+    m_presetRateSpin->setMaximum(m_model.SaetzeProGruppe());
     if (m_model.StartgeldverwaltungEin()) {
-        Label17->setEnabled(true);
-        Label18->setEnabled(true);
-        Edit7->setEnabled(true);
-        UpDown1->setEnabled(true);
+        m_manualEntryLabel->setEnabled(true);
+        m_presetRateLabel->setEnabled(true);
+        m_presetRateEdit->setEnabled(true);
+        m_presetRateSpin->setEnabled(true);
         if (m_model.hasFeeRates())
-            Edit7->setText(m_model.feeRates().presetRate());
+            m_presetRateEdit->setText(m_model.feeRates().presetRate());
     } else {
-        Button5->setEnabled(false);
-        BitCheckBox3->setChecked(false);
+        m_feeRatesButton->setEnabled(false);
+        m_feeAdministrationCheck->setChecked(false);
         setPresetRateEnabled(false);
-        UpDown1->setMaximum(1);
+        m_presetRateSpin->setMaximum(1);
     }
     m_filling = false;
 }
 
-void OptionsPage::BitCheckBox5Click()
+void OptionsPage::translationTableToggled()
 {
-    m_model.definition().setMappingAktiv(BitCheckBox5->isChecked());
+    m_model.definition().setMappingAktiv(m_translationTableCheck->isChecked());
     m_model.markChanged();
 }
 
-void OptionsPage::BitCheckBox4Click()
+void OptionsPage::certificateToggled()
 {
-    m_model.definition().setUrkundenoption(BitCheckBox4->isChecked());
+    m_model.definition().setUrkundenoption(m_certificateCheck->isChecked());
     m_model.markChanged();
 }
 
-void OptionsPage::BitCheckBox3Click()
+void OptionsPage::feeAdministrationToggled()
 {
-    const bool on = BitCheckBox3->isChecked();
+    const bool on = m_feeAdministrationCheck->isChecked();
     m_model.definition().setStartgeldverwaltungAktiv(on);
     m_model.setStartgeldverwaltungEin(on);
-    Button5->setEnabled(on);
-    Label17->setEnabled(on);
-    Label18->setEnabled(on);
-    Edit7->setEnabled(on && m_model.hasFeeRates());
-    UpDown1->setEnabled(on && m_model.hasFeeRates());
+    m_feeRatesButton->setEnabled(on);
+    m_manualEntryLabel->setEnabled(on);
+    m_presetRateLabel->setEnabled(on);
+    m_presetRateEdit->setEnabled(on && m_model.hasFeeRates());
+    m_presetRateSpin->setEnabled(on && m_model.hasFeeRates());
     m_model.markChanged();
 }
 
-void OptionsPage::BitCheckBox2Click()
+void OptionsPage::automaticNumbersToggled()
 {
-    const bool on = BitCheckBox2->isChecked();
-    setNextNumberEnabled(on && !BitCheckBox1->isChecked());
-    m_model.definition().setStartnummernautomatik(on, Edit8->text());
+    const bool on = m_automaticNumbersCheck->isChecked();
+    setNextNumberEnabled(on && !m_numberRangesCheck->isChecked());
+    m_model.definition().setStartnummernautomatik(on, m_nextNumberEdit->text());
     m_model.markChanged();
 }
 
-void OptionsPage::Edit8Change()
+void OptionsPage::nextNumberChanged()
 {
-    m_model.definition().setStartnummernautomatik(BitCheckBox2->isChecked(), Edit8->text());
+    m_model.definition().setStartnummernautomatik(m_automaticNumbersCheck->isChecked(), m_nextNumberEdit->text());
     m_model.markChanged();
 }
 
-void OptionsPage::BitCheckBox1Click()
+void OptionsPage::numberRangesToggled()
 {
-    const bool on = BitCheckBox1->isChecked();
-    setNextNumberEnabled(!on && BitCheckBox2->isChecked());
+    const bool on = m_numberRangesCheck->isChecked();
+    setNextNumberEnabled(!on && m_automaticNumbersCheck->isChecked());
     setGridEnabled(on);
     m_model.definition().setNummernkreiseAktiv(on);
     m_model.markChanged();
 }
 
-void OptionsPage::Edit7Exit()
+void OptionsPage::leavePresetRate()
 {
-    if (m_filling || !Edit7->isEnabled())
+    if (m_filling || !m_presetRateEdit->isEnabled())
         return;
     bool isNumber = false;
-    const int value = Edit7->text().toInt(&isNumber);
+    const int value = m_presetRateEdit->text().toInt(&isNumber);
     if (!isNumber)
         return; // nothing to store; the field keeps what the user typed until a rate is chosen
-    if (value > UpDown1->maximum()) {
+    if (value > m_presetRateSpin->maximum()) {
         m_session.sound().warningBeep();
         m_session.prompter().error(QStringLiteral("Sie haben nur einen Startgeldsatz angelegt."));
-        Edit7->setFocus();
+        m_presetRateEdit->setFocus();
         return;
     }
-    const EditResult result = m_model.feeRates().setPresetRate(Edit7->text(), UpDown1->maximum());
+    const EditResult result = m_model.feeRates().setPresetRate(m_presetRateEdit->text(), m_presetRateSpin->maximum());
     if (!result) {
         m_session.prompter().error(result.message);
-        Edit7->setFocus();
+        m_presetRateEdit->setFocus();
         return;
     }
     m_filling = true;
-    UpDown1->setValue(value);
+    m_presetRateSpin->setValue(value);
     m_filling = false;
     m_model.markChanged();
 }
 
-void OptionsPage::UpDown1Click()
+void OptionsPage::presetRateStepped()
 {
-    const QString text = QString::number(UpDown1->value());
+    const QString text = QString::number(m_presetRateSpin->value());
     m_filling = true;
-    Edit7->setText(text);
+    m_presetRateEdit->setText(text);
     m_filling = false;
-    m_model.feeRates().setPresetRate(text, UpDown1->maximum());
+    m_model.feeRates().setPresetRate(text, m_presetRateSpin->maximum());
     m_model.markChanged();
 }
 
-bool OptionsPage::StringAlignGrid1Exit()
+bool OptionsPage::leaveNumberRanges()
 {
-    if (m_filling || !StringAlignGrid1->isEnabled() || StringAlignGrid1->rowCount() == 0)
+    if (m_filling || !m_numberRangeGrid->isEnabled() || m_numberRangeGrid->rowCount() == 0)
         return true;
     // A refusal's message takes the focus from the grid as well; that must not check again.
     if (m_inGridExit)
         return true;
     m_inGridExit = true;
     QList<NumberRangeRow> rows;
-    for (int row = 0; row < StringAlignGrid1->rowCount(); ++row) {
+    for (int row = 0; row < m_numberRangeGrid->rowCount(); ++row) {
         auto cell = [&](int column) {
-            const QTableWidgetItem* item = StringAlignGrid1->item(row, column);
+            const QTableWidgetItem* item = m_numberRangeGrid->item(row, column);
             return item ? item->text() : QString();
         };
         rows.append({ cell(0), cell(1), cell(2), cell(3) });
@@ -348,9 +349,9 @@ bool OptionsPage::StringAlignGrid1Exit()
     const EditResult result = m_model.definition().writeNumberRanges(rows);
     if (!result) {
         m_session.prompter().error(result.message);
-        StringAlignGrid1->setFocus();
+        m_numberRangeGrid->setFocus();
         if (result.index >= 0)
-            StringAlignGrid1->setCurrentCell(result.index, 1);
+            m_numberRangeGrid->setCurrentCell(result.index, 1);
     } else {
         m_gridEdited = false;
     }
@@ -360,11 +361,11 @@ bool OptionsPage::StringAlignGrid1Exit()
 
 bool OptionsPage::commitNumberRanges()
 {
-    StringAlignGrid1->commitEditor();
-    return !m_gridEdited || StringAlignGrid1Exit();
+    m_numberRangeGrid->commitEditor();
+    return !m_gridEdited || leaveNumberRanges();
 }
 
-void OptionsPage::Button5Click()
+void OptionsPage::openFeeRates()
 {
     if (m_feeRates) {
         m_feeRates->raise();
@@ -387,9 +388,10 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
     const bool printable = !text.isEmpty() && text.at(0).isPrint();
     bool refused = false;
     // Typing straight into a cell opens its editor with that key; the grid filters it the same way.
-    if (watched == Edit8 || watched == StringAlignGrid1 || watched->objectName() == u"StringAlignGrid1Editor")
+    if (watched == m_nextNumberEdit || watched == m_numberRangeGrid
+        || watched->objectName() == u"StringAlignGrid1Editor")
         refused = printable && !isDigits(text);
-    else if (watched == Edit7)
+    else if (watched == m_presetRateEdit)
         refused = printable && text != u"1" && text != u"2";
     if (refused) {
         m_session.sound().warningBeep();
@@ -400,23 +402,23 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
 
 void OptionsPage::setNextNumberEnabled(bool enabled)
 {
-    Edit8->setEnabled(enabled);
-    Label8->setEnabled(enabled);
-    editorlook::setNextNumberGrey(Edit8, !enabled);
+    m_nextNumberEdit->setEnabled(enabled);
+    m_nextNumberLabel->setEnabled(enabled);
+    editorlook::setNextNumberGrey(m_nextNumberEdit, !enabled);
 }
 
 void OptionsPage::setGridEnabled(bool enabled)
 {
-    StringAlignGrid1->setEnabled(enabled);
-    editorlook::setNextNumberGrey(StringAlignGrid1, !enabled);
+    m_numberRangeGrid->setEnabled(enabled);
+    editorlook::setNextNumberGrey(m_numberRangeGrid, !enabled);
 }
 
 void OptionsPage::setPresetRateEnabled(bool enabled)
 {
-    Label17->setEnabled(enabled);
-    Label18->setEnabled(enabled);
-    Edit7->setEnabled(enabled);
-    UpDown1->setEnabled(enabled);
+    m_manualEntryLabel->setEnabled(enabled);
+    m_presetRateLabel->setEnabled(enabled);
+    m_presetRateEdit->setEnabled(enabled);
+    m_presetRateSpin->setEnabled(enabled);
 }
 
 } // namespace velocan

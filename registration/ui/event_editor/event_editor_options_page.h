@@ -36,31 +36,31 @@ public:
     // Buttons whose save checks the grid itself; the focus moving to them does not check it first.
     void setSaveButtons(QList<QWidget*> buttons) { m_saveButtons = std::move(buttons); }
 
-    void BitCheckBox1Click(); // number ranges
-    void BitCheckBox2Click(); // automatic start numbers
-    void BitCheckBox3Click(); // fee administration
-    void BitCheckBox4Click(); // certificate wish
-    void BitCheckBox5Click(); // translation table
-    void Edit8Change();
-    void Edit7Exit();
-    void UpDown1Click();
+    void numberRangesToggled();
+    void automaticNumbersToggled();
+    void feeAdministrationToggled();
+    void certificateToggled(); // "&Teilnehmerurkunde gewünscht"
+    void translationTableToggled();
+    void nextNumberChanged();
+    void leavePresetRate();
+    void presetRateStepped();
     // Checks the grid rows and writes them; false after a refusal.
-    bool StringAlignGrid1Exit();
-    void Button5Click(); // "Start&geldsätze"
+    bool leaveNumberRanges();
+    void openFeeRates(); // "Start&geldsätze"
 
-    TBitCheckBox* BitCheckBox1 = nullptr; // "&Nummernkreise für Laufstrecken verwenden"
-    NumberRangeGrid* StringAlignGrid1 = nullptr;
-    TBitCheckBox* BitCheckBox2 = nullptr; // "a&utomatische Startnummernvergabe"
-    QLineEdit* Edit8 = nullptr;
-    QLabel* Label8 = nullptr; // "nächste zu vergebende Startnummer"
-    TBitCheckBox* BitCheckBox5 = nullptr; // "Übersetzungstabelle verwenden"
-    TBitCheckBox* BitCheckBox4 = nullptr; // "&Teilnehmerurkunde gewünscht"
-    TBitCheckBox* BitCheckBox3 = nullptr; // "Startgeld&verwaltung aktivieren"
-    QPushButton* Button5 = nullptr;
-    QLabel* Label17 = nullptr; // "manuelle Teilnehmererfassung"
-    QLabel* Label18 = nullptr; // "Satz :"
-    QLineEdit* Edit7 = nullptr;
-    QSpinBox* UpDown1 = nullptr;
+    TBitCheckBox* m_numberRangesCheck = nullptr; // "&Nummernkreise für Laufstrecken verwenden"
+    NumberRangeGrid* m_numberRangeGrid = nullptr;
+    TBitCheckBox* m_automaticNumbersCheck = nullptr; // "a&utomatische Startnummernvergabe"
+    QLineEdit* m_nextNumberEdit = nullptr;
+    QLabel* m_nextNumberLabel = nullptr; // "nächste zu vergebende Startnummer"
+    TBitCheckBox* m_translationTableCheck = nullptr; // "Übersetzungstabelle verwenden"
+    TBitCheckBox* m_certificateCheck = nullptr; // "&Teilnehmerurkunde gewünscht"
+    TBitCheckBox* m_feeAdministrationCheck = nullptr; // "Startgeld&verwaltung aktivieren"
+    QPushButton* m_feeRatesButton = nullptr;
+    QLabel* m_manualEntryLabel = nullptr; // "manuelle Teilnehmererfassung"
+    QLabel* m_presetRateLabel = nullptr; // "Satz :"
+    QLineEdit* m_presetRateEdit = nullptr;
+    QSpinBox* m_presetRateSpin = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

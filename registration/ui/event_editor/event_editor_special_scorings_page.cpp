@@ -67,80 +67,80 @@ SpecialScoringsPage::SpecialScoringsPage(EventEditorModel& model, Session& sessi
 
     // The inputs of one scoring.
     auto* inputs = new QVBoxLayout;
-    Button11 = button(this, QStringLiteral("Button11"), QStringLiteral("&Neue Sonderwertung"));
-    inputs->addWidget(Button11);
+    m_newScoringButton = button(this, QStringLiteral("Button11"), QStringLiteral("&Neue Sonderwertung"));
+    inputs->addWidget(m_newScoringButton);
     inputs->addWidget(new QLabel(QStringLiteral("Bezeichnung"), this));
-    Edit10 = editorlook::lineEdit(this, QStringLiteral("Edit10"));
-    inputs->addWidget(Edit10);
-    RadioGroup2 = new QGroupBox(QStringLiteral(" Wertung "), this);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    auto* kindLayout = new QHBoxLayout(RadioGroup2);
-    m_kinds = new QButtonGroup(RadioGroup2);
+    m_nameEdit = editorlook::lineEdit(this, QStringLiteral("Edit10"));
+    inputs->addWidget(m_nameEdit);
+    m_kindGroup = new QGroupBox(QStringLiteral(" Wertung "), this);
+    m_kindGroup->setObjectName(QStringLiteral("RadioGroup2"));
+    auto* kindLayout = new QHBoxLayout(m_kindGroup);
+    m_kinds = new QButtonGroup(m_kindGroup);
     const QString items[] = { QStringLiteral("Einzel"), QStringLiteral("Mannschaft") };
     for (int i = 0; i < 2; ++i) {
-        RadioItems[i] = new QRadioButton(items[i], RadioGroup2);
-        RadioItems[i]->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
-        m_kinds->addButton(RadioItems[i], i);
-        kindLayout->addWidget(RadioItems[i]);
+        m_kindRadios[i] = new QRadioButton(items[i], m_kindGroup);
+        m_kindRadios[i]->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
+        m_kinds->addButton(m_kindRadios[i], i);
+        kindLayout->addWidget(m_kindRadios[i]);
     }
-    inputs->addWidget(RadioGroup2);
+    inputs->addWidget(m_kindGroup);
     inputs->addWidget(new QLabel(QStringLiteral("Wettbewerb"), this));
-    CheckListBox1 = listBox(this, QStringLiteral("CheckListBox1"));
-    inputs->addWidget(CheckListBox1);
+    m_competitionChecks = listBox(this, QStringLiteral("CheckListBox1"));
+    inputs->addWidget(m_competitionChecks);
     inputs->addWidget(new QLabel(QStringLiteral("Altersklassen"), this));
-    CheckListBox2 = listBox(this, QStringLiteral("CheckListBox2"));
-    inputs->addWidget(CheckListBox2);
+    m_classChecks = listBox(this, QStringLiteral("CheckListBox2"));
+    inputs->addWidget(m_classChecks);
     layout->addLayout(inputs, 0, 0);
 
     auto* middle = new QVBoxLayout;
-    Button6 = button(this, QStringLiteral("Button6"), kAdd);
+    m_storeButton = button(this, QStringLiteral("Button6"), kAdd);
     middle->addStretch();
-    middle->addWidget(Button6);
+    middle->addWidget(m_storeButton);
     middle->addStretch();
     layout->addLayout(middle, 0, 1);
 
     // The defined scorings and what the selected one holds.
     auto* defined = new QGridLayout;
     defined->addWidget(new QLabel(QStringLiteral("Sonderwertungen"), this), 0, 0);
-    ListBox6 = listBox(this, QStringLiteral("ListBox6"));
-    defined->addWidget(ListBox6, 1, 0, 3, 1);
+    m_scoringList = listBox(this, QStringLiteral("ListBox6"));
+    defined->addWidget(m_scoringList, 1, 0, 3, 1);
     defined->addWidget(new QLabel(QStringLiteral("Wettbewerb"), this), 0, 1);
-    ListBox7 = listBox(this, QStringLiteral("ListBox7"));
-    defined->addWidget(ListBox7, 1, 1);
+    m_scoringCompetitionList = listBox(this, QStringLiteral("ListBox7"));
+    defined->addWidget(m_scoringCompetitionList, 1, 1);
     defined->addWidget(new QLabel(QStringLiteral("Altersklassen"), this), 2, 1);
-    ListBox8 = listBox(this, QStringLiteral("ListBox8"));
-    defined->addWidget(ListBox8, 3, 1);
-    for (QListWidget* display : { ListBox7, ListBox8 }) {
+    m_scoringClassList = listBox(this, QStringLiteral("ListBox8"));
+    defined->addWidget(m_scoringClassList, 3, 1);
+    for (QListWidget* display : { m_scoringCompetitionList, m_scoringClassList }) {
         display->setSelectionMode(QAbstractItemView::NoSelection);
         display->setFocusPolicy(Qt::NoFocus);
     }
-    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("Sonderwertung &ändern"));
-    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QStringLiteral("Sonder&wertung löschen"));
+    m_changeButton = button(this, QStringLiteral("BitBtn5"), QStringLiteral("Sonderwertung &ändern"));
+    m_deleteButton = button(this, QStringLiteral("BitBtn4"), QStringLiteral("Sonder&wertung löschen"));
     auto* commands = new QHBoxLayout;
-    commands->addWidget(BitBtn5);
-    commands->addWidget(BitBtn4);
+    commands->addWidget(m_changeButton);
+    commands->addWidget(m_deleteButton);
     defined->addLayout(commands, 4, 0, 1, 2);
     layout->addLayout(defined, 0, 2);
 
-    connect(ListBox6, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_scoringList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_filling)
-            ListBox6Click();
+            showScoring();
     });
     // A double-click away from every entry does nothing.
-    connect(ListBox6, &QListWidget::itemDoubleClicked, this, [this] { ListBox6DblClick(); });
-    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
-    connect(m_kinds, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
-    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connect(m_scoringList, &QListWidget::itemDoubleClicked, this, [this] { scoringDoubleClicked(); });
+    connect(m_newScoringButton, &QPushButton::clicked, this, [this] { newScoring(); });
+    connect(m_kinds, &QButtonGroup::idClicked, this, [this] { kindChosen(); });
+    connect(m_competitionChecks, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_filling)
-            CheckListBox1Click(CheckListBox1->row(item));
+            competitionClicked(m_competitionChecks->row(item));
     });
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(m_storeButton, &QPushButton::clicked, this, [this] { storeScoring(); });
+    connect(m_changeButton, &QPushButton::clicked, this, [this] { changeScoring(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteScoring(); });
 
-    Button6->setEnabled(false);
-    BitBtn4->setEnabled(false);
-    BitBtn5->setEnabled(false);
+    m_storeButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
+    m_changeButton->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,9 +148,9 @@ SpecialScoringsPage::SpecialScoringsPage(EventEditorModel& model, Session& sessi
 
 std::optional<ScoringKind> SpecialScoringsPage::kind() const
 {
-    if (RadioItems[0]->isChecked())
+    if (m_kindRadios[0]->isChecked())
         return ScoringKind::Individual;
-    if (RadioItems[1]->isChecked())
+    if (m_kindRadios[1]->isChecked())
         return ScoringKind::Team;
     return std::nullopt;
 }
@@ -159,8 +159,8 @@ void SpecialScoringsPage::setKind(std::optional<ScoringKind> chosen)
 {
     // An exclusive group cannot be emptied; "no kind" needs it open for a moment.
     m_kinds->setExclusive(false);
-    RadioItems[0]->setChecked(chosen == ScoringKind::Individual);
-    RadioItems[1]->setChecked(chosen == ScoringKind::Team);
+    m_kindRadios[0]->setChecked(chosen == ScoringKind::Individual);
+    m_kindRadios[1]->setChecked(chosen == ScoringKind::Team);
     m_kinds->setExclusive(true);
 }
 
@@ -174,7 +174,7 @@ QStringList SpecialScoringsPage::checkedEntries(const QListWidget* list)
     return names;
 }
 
-QString SpecialScoringsPage::checkedCompetition() const { return checkedEntries(CheckListBox1).value(0); }
+QString SpecialScoringsPage::checkedCompetition() const { return checkedEntries(m_competitionChecks).value(0); }
 
 void SpecialScoringsPage::setChecks(QListWidget* list, const QStringList& names)
 {
@@ -196,16 +196,16 @@ void SpecialScoringsPage::refuse(const EditResult& refusal)
     m_session.prompter().error(refusal.message);
     switch (refusal.focus) {
     case EditFocus::Name:
-        Edit10->setFocus();
+        m_nameEdit->setFocus();
         break;
     case EditFocus::Kind:
-        RadioItems[0]->setFocus();
+        m_kindRadios[0]->setFocus();
         break;
     case EditFocus::CompetitionChoice:
-        CheckListBox1->setFocus();
+        m_competitionChecks->setFocus();
         break;
     case EditFocus::ClassChoice:
-        CheckListBox2->setFocus();
+        m_classChecks->setFocus();
         break;
     default:
         break;
@@ -218,68 +218,69 @@ void SpecialScoringsPage::refuse(const EditResult& refusal)
 void SpecialScoringsPage::enter()
 {
     m_filling = true;
-    for (QListWidget* list : { ListBox6, ListBox7, ListBox8, CheckListBox1, CheckListBox2 })
+    for (QListWidget* list :
+        { m_scoringList, m_scoringCompetitionList, m_scoringClassList, m_competitionChecks, m_classChecks })
         list->clear();
     for (const QString& competition : m_model.competitions().names())
-        addCheckItem(CheckListBox1, competition);
+        addCheckItem(m_competitionChecks, competition);
     for (const QString& name : m_model.specialScorings().names())
-        ListBox6->addItem(el::toListEntry(name));
+        m_scoringList->addItem(el::toListEntry(name));
     // The page opens showing: every input greyed, nothing to store.
-    Edit10->clear();
-    setInputEnabled(Edit10, false);
+    m_nameEdit->clear();
+    setInputEnabled(m_nameEdit, false);
     setKind(std::nullopt);
-    RadioGroup2->setEnabled(false);
-    setInputEnabled(CheckListBox1, false);
-    setInputEnabled(CheckListBox2, false);
-    Button6->setEnabled(false);
-    Button11->setEnabled(true);
-    const bool any = ListBox6->count() > 0;
+    m_kindGroup->setEnabled(false);
+    setInputEnabled(m_competitionChecks, false);
+    setInputEnabled(m_classChecks, false);
+    m_storeButton->setEnabled(false);
+    m_newScoringButton->setEnabled(true);
+    const bool any = m_scoringList->count() > 0;
     if (any)
-        ListBox6->setCurrentRow(0);
+        m_scoringList->setCurrentRow(0);
     m_filling = false;
-    BitBtn4->setEnabled(any);
-    BitBtn5->setEnabled(any);
+    m_deleteButton->setEnabled(any);
+    m_changeButton->setEnabled(any);
     if (any) {
-        ListBox6Click();
-        ListBox6->setFocus();
+        showScoring();
+        m_scoringList->setFocus();
     }
 }
 
-void SpecialScoringsPage::ListBox6Click()
+void SpecialScoringsPage::showScoring()
 {
     const bool filling = m_filling;
     m_filling = true;
-    ListBox7->clear();
-    ListBox8->clear();
-    const int row = ListBox6->currentRow();
+    m_scoringCompetitionList->clear();
+    m_scoringClassList->clear();
+    const int row = m_scoringList->currentRow();
     const std::optional<SpecialScoringBlock> block = m_model.specialScorings().at(row);
     m_shownRow = block ? row : -1;
     if (block) {
         setKind(block->kind());
-        showFields(ListBox7, block->competitions);
-        showFields(ListBox8, block->classes);
-        Edit10->setText(block->Bezeichnung);
-        setInputEnabled(Edit10, false);
-        RadioGroup2->setEnabled(false);
-        setInputEnabled(CheckListBox1, false);
-        setChecks(CheckListBox1, block->competitions);
+        showFields(m_scoringCompetitionList, block->competitions);
+        showFields(m_scoringClassList, block->classes);
+        m_nameEdit->setText(block->Bezeichnung);
+        setInputEnabled(m_nameEdit, false);
+        m_kindGroup->setEnabled(false);
+        setInputEnabled(m_competitionChecks, false);
+        setChecks(m_competitionChecks, block->competitions);
         if (!block->competitions.value(0).isEmpty())
             AltersklassenSetzen(block->competitions.first());
         else
-            CheckListBox2->clear();
-        setInputEnabled(CheckListBox2, false);
-        setChecks(CheckListBox2, block->classes);
+            m_classChecks->clear();
+        setInputEnabled(m_classChecks, false);
+        setChecks(m_classChecks, block->classes);
     }
     m_filling = filling;
-    const bool any = ListBox6->count() > 0;
-    BitBtn4->setEnabled(any);
-    BitBtn5->setEnabled(any);
+    const bool any = m_scoringList->count() > 0;
+    m_deleteButton->setEnabled(any);
+    m_changeButton->setEnabled(any);
 }
 
 bool SpecialScoringsPage::AltersklassenSetzen(const QString& Disziplin)
 {
-    CheckListBox2->clear();
-    setInputEnabled(CheckListBox2, true);
+    m_classChecks->clear();
+    setInputEnabled(m_classChecks, true);
     const std::optional<ScoringKind> chosen = kind();
     if (!chosen)
         return true;
@@ -287,41 +288,41 @@ bool SpecialScoringsPage::AltersklassenSetzen(const QString& Disziplin)
     if (!choices.ok()) {
         m_session.sound().warningBeep();
         m_session.prompter().information(choices.refusal);
-        Button6->setEnabled(false);
+        m_storeButton->setEnabled(false);
         return false;
     }
     for (const QString& cls : choices.classes)
-        addCheckItem(CheckListBox2, cls);
+        addCheckItem(m_classChecks, cls);
     return true;
 }
 
-void SpecialScoringsPage::Button11Click()
+void SpecialScoringsPage::newScoring()
 {
-    Edit10->clear();
-    setInputEnabled(Edit10, true);
-    Edit10->setFocus();
-    setInputEnabled(CheckListBox1, true);
+    m_nameEdit->clear();
+    setInputEnabled(m_nameEdit, true);
+    m_nameEdit->setFocus();
+    setInputEnabled(m_competitionChecks, true);
     m_filling = true;
-    setChecks(CheckListBox1, {});
+    setChecks(m_competitionChecks, {});
     m_filling = false;
-    CheckListBox2->clear();
-    setInputEnabled(CheckListBox2, true);
+    m_classChecks->clear();
+    setInputEnabled(m_classChecks, true);
     m_neueSonderwertung = true;
     m_shownRow = -1;
-    Button6->setText(kAdd);
+    m_storeButton->setText(kAdd);
     // Nothing can be stored before a competition is checked.
-    Button6->setEnabled(false);
+    m_storeButton->setEnabled(false);
     setKind(std::nullopt);
-    RadioGroup2->setEnabled(true);
-    Button11->setEnabled(false);
+    m_kindGroup->setEnabled(true);
+    m_newScoringButton->setEnabled(false);
 }
 
-void SpecialScoringsPage::CheckListBox1Click(int row)
+void SpecialScoringsPage::competitionClicked(int row)
 {
     m_filling = true;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
+    for (int i = 0; i < m_competitionChecks->count(); ++i) {
         if (i != row)
-            CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
+            m_competitionChecks->item(i)->setCheckState(Qt::Unchecked);
     }
     m_filling = false;
     const QString competition = checkedCompetition();
@@ -329,79 +330,79 @@ void SpecialScoringsPage::CheckListBox1Click(int row)
     if (!competition.isEmpty() && kind())
         offered = AltersklassenSetzen(competition);
     else
-        CheckListBox2->clear();
-    Button6->setEnabled(competition.isEmpty() ? !m_neueSonderwertung : offered);
+        m_classChecks->clear();
+    m_storeButton->setEnabled(competition.isEmpty() ? !m_neueSonderwertung : offered);
 }
 
-void SpecialScoringsPage::RadioGroup2Click()
+void SpecialScoringsPage::kindChosen()
 {
     const QString competition = checkedCompetition();
     if (competition.isEmpty()) {
-        CheckListBox2->clear();
+        m_classChecks->clear();
         return;
     }
     // Classes offered again after a kind without any: storing is possible once more.
     if (AltersklassenSetzen(competition))
-        Button6->setEnabled(true);
+        m_storeButton->setEnabled(true);
 }
 
-void SpecialScoringsPage::Button6Click()
+void SpecialScoringsPage::storeScoring()
 {
-    const SpecialScoringInput input { Edit10->text(), kind(), checkedCompetition(), checkedEntries(CheckListBox2) };
+    const SpecialScoringInput input { m_nameEdit->text(), kind(), checkedCompetition(), checkedEntries(m_classChecks) };
     SpecialScorings scorings = m_model.specialScorings();
-    const int row = ListBox6->currentRow();
+    const int row = m_scoringList->currentRow();
     const EditResult result = m_neueSonderwertung ? scorings.create(input) : scorings.change(row, input);
     if (!result) {
         refuse(result);
         return;
     }
-    RadioGroup2->setEnabled(false);
+    m_kindGroup->setEnabled(false);
     m_filling = true;
     if (m_neueSonderwertung) {
-        ListBox6->addItem(el::toListEntry(input.name));
-        ListBox6->setCurrentRow(ListBox6->count() - 1);
-        Edit10->clear();
-        setInputEnabled(Edit10, false);
+        m_scoringList->addItem(el::toListEntry(input.name));
+        m_scoringList->setCurrentRow(m_scoringList->count() - 1);
+        m_nameEdit->clear();
+        setInputEnabled(m_nameEdit, false);
     } else {
-        ListBox6->item(row)->setText(el::toListEntry(input.name));
+        m_scoringList->item(row)->setText(el::toListEntry(input.name));
     }
     m_filling = false;
     m_model.markChanged();
-    ListBox6Click();
-    ListBox6->setFocus();
-    Button6->setEnabled(false);
-    Button11->setEnabled(true);
+    showScoring();
+    m_scoringList->setFocus();
+    m_storeButton->setEnabled(false);
+    m_newScoringButton->setEnabled(true);
 }
 
-void SpecialScoringsPage::BitBtn5Click()
+void SpecialScoringsPage::changeScoring()
 {
-    const QListWidgetItem* selected = ListBox6->currentItem();
+    const QListWidgetItem* selected = m_scoringList->currentItem();
     if (!selected)
         return;
     // Changing starts from the scoring as stored, also when the inputs still hold a new one.
-    if (m_shownRow != ListBox6->currentRow())
-        ListBox6Click();
+    if (m_shownRow != m_scoringList->currentRow())
+        showScoring();
     m_neueSonderwertung = false;
-    Edit10->setText(el::fromListEntry(selected->text()));
-    setInputEnabled(Edit10, true);
-    Edit10->setFocus();
-    RadioGroup2->setEnabled(true);
-    setInputEnabled(CheckListBox1, true);
-    setInputEnabled(CheckListBox2, true);
-    Button6->setText(kChange);
-    Button6->setEnabled(true);
-    Button11->setEnabled(false);
+    m_nameEdit->setText(el::fromListEntry(selected->text()));
+    setInputEnabled(m_nameEdit, true);
+    m_nameEdit->setFocus();
+    m_kindGroup->setEnabled(true);
+    setInputEnabled(m_competitionChecks, true);
+    setInputEnabled(m_classChecks, true);
+    m_storeButton->setText(kChange);
+    m_storeButton->setEnabled(true);
+    m_newScoringButton->setEnabled(false);
 }
 
-void SpecialScoringsPage::ListBox6DblClick() { BitBtn5Click(); }
+void SpecialScoringsPage::scoringDoubleClicked() { changeScoring(); }
 
-void SpecialScoringsPage::BitBtn4Click()
+void SpecialScoringsPage::deleteScoring()
 {
     if (!m_session.prompter().confirm(SpecialScorings::removeQuestion()))
         return;
-    if (ListBox6->count() == 0)
+    if (m_scoringList->count() == 0)
         return;
-    const EditResult result = m_model.specialScorings().remove(ListBox6->currentRow());
+    const EditResult result = m_model.specialScorings().remove(m_scoringList->currentRow());
     if (!result) {
         refuse(result);
         return;

@@ -34,29 +34,29 @@ public:
     // True while a new scoring is being entered, false while the selected one is being changed.
     bool NeueSonderwertung() const { return m_neueSonderwertung; }
 
-    void ListBox6Click(); // shows the selected scoring
-    void Button11Click(); // "&Neue Sonderwertung"
-    void CheckListBox1Click(int row); // a competition was clicked
-    void RadioGroup2Click(); // a kind was chosen
+    void showScoring();
+    void newScoring(); // "&Neue Sonderwertung"
+    void competitionClicked(int row);
+    void kindChosen();
     // Offers the classes of `Disziplin` for the chosen kind; false when there are none to offer.
     bool AltersklassenSetzen(const QString& Disziplin);
-    void Button6Click(); // "&Hinzufügen >>>" / "&Ändern >>>"
-    void BitBtn5Click(); // "Sonderwertung &ändern"
-    void ListBox6DblClick();
-    void BitBtn4Click(); // "Sonder&wertung löschen"
+    void storeScoring(); // "&Hinzufügen >>>" / "&Ändern >>>"
+    void changeScoring(); // "Sonderwertung &ändern"
+    void scoringDoubleClicked();
+    void deleteScoring(); // "Sonder&wertung löschen"
 
-    QListWidget* ListBox6 = nullptr; // the names of the special scorings
-    QListWidget* ListBox7 = nullptr; // competition of the shown scoring
-    QListWidget* ListBox8 = nullptr; // classes of the shown scoring
-    QLineEdit* Edit10 = nullptr; // the name
-    QGroupBox* RadioGroup2 = nullptr; // the kind
-    QRadioButton* RadioItems[2] = {}; // "Einzel", "Mannschaft"
-    QListWidget* CheckListBox1 = nullptr; // all competitions
-    QListWidget* CheckListBox2 = nullptr; // the classes offered
-    QPushButton* Button11 = nullptr; // "&Neue Sonderwertung"
-    QPushButton* Button6 = nullptr; // "&Hinzufügen >>>" / "&Ändern >>>"
-    QPushButton* BitBtn4 = nullptr; // "Sonder&wertung löschen"
-    QPushButton* BitBtn5 = nullptr; // "Sonderwertung &ändern"
+    QListWidget* m_scoringList = nullptr; // the names of the special scorings
+    QListWidget* m_scoringCompetitionList = nullptr; // competition of the shown scoring
+    QListWidget* m_scoringClassList = nullptr; // classes of the shown scoring
+    QLineEdit* m_nameEdit = nullptr;
+    QGroupBox* m_kindGroup = nullptr;
+    QRadioButton* m_kindRadios[2] = {}; // "Einzel", "Mannschaft"
+    QListWidget* m_competitionChecks = nullptr; // all competitions, one checked
+    QListWidget* m_classChecks = nullptr; // the classes offered
+    QPushButton* m_newScoringButton = nullptr; // "&Neue Sonderwertung"
+    QPushButton* m_storeButton = nullptr; // "&Hinzufügen >>>" / "&Ändern >>>"
+    QPushButton* m_deleteButton = nullptr; // "Sonder&wertung löschen"
+    QPushButton* m_changeButton = nullptr; // "Sonderwertung &ändern"
 
 private:
     std::optional<ScoringKind> kind() const;
