@@ -227,12 +227,12 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     const qsizetype boxesBefore = boxes().size();
     bool refusedWhileOpen = false;
     whenModal<CompetitionDialog>([&](CompetitionDialog& dialog) {
-        type(dialog.Edit1, QStringLiteral("10;km"));
-        clickRadio(dialog.RadioItems[1]);
-        click(dialog.BitBtn2);
+        type(dialog.m_nameEdit, QStringLiteral("10;km"));
+        clickRadio(dialog.m_captureMaskRadios[1]);
+        click(dialog.m_okButton);
         refusedWhileOpen = dialog.isVisible();
-        type(dialog.Edit1, QStringLiteral("10 km"));
-        click(dialog.BitBtn2);
+        type(dialog.m_nameEdit, QStringLiteral("10 km"));
+        click(dialog.m_okButton);
     });
     click(competitions.m_newCompetitionButton);
     EXPECT_TRUE(refusedWhileOpen);
@@ -254,10 +254,10 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     click(options.m_feeRatesButton);
     auto* fees = editor->findChild<FeeRateWindow*>();
     ASSERT_NE(fees, nullptr);
-    fees->MaskEdit1->setFocus();
-    fees->MaskEdit1->setCursorPosition(0);
-    QTest::keyClicks(fees->MaskEdit1, QStringLiteral("1250"));
-    click(fees->Button1);
+    fees->m_rate1Edit->setFocus();
+    fees->m_rate1Edit->setCursorPosition(0);
+    QTest::keyClicks(fees->m_rate1Edit, QStringLiteral("1250"));
+    click(fees->m_addButton);
     // The window has a button of its own that closes it.
     QPointer<FeeRateWindow> feesOpen(fees);
     auto* closeButton = fees->findChild<QPushButton*>(QStringLiteral("closeButton"));
@@ -337,11 +337,11 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
     editor->m_pageTabs->setCurrentIndex(1);
     classes.m_classList->setCurrentRow(0);
     whenModal<AgeClassRenameDialog>([](AgeClassRenameDialog& dialog) {
-        type(dialog.Edit2, QStringLiteral("W 30")); // taken: refused, the dialog stays
-        click(dialog.BitBtn2);
+        type(dialog.m_newNameEdit, QStringLiteral("W 30")); // taken: refused, the dialog stays
+        click(dialog.m_okButton);
         EXPECT_TRUE(dialog.isVisible());
-        type(dialog.Edit2, QStringLiteral("M30"));
-        click(dialog.BitBtn2);
+        type(dialog.m_newNameEdit, QStringLiteral("M30"));
+        click(dialog.m_okButton);
     });
     click(classes.m_renameButton);
     ASSERT_FALSE(boxes().isEmpty());
@@ -401,17 +401,17 @@ TEST_F(EventEditorTest, ACompetitionWhoseSplitsDoNotFitTheTimeRecordIsRefused)
     bool refusedWhileOpen = false;
     whenModal<CompetitionDialog>([&](CompetitionDialog& dialog) {
         activate(&dialog);
-        type(dialog.Edit1, QStringLiteral("Marathon"));
-        clickRadio(dialog.RadioItems[1]);
-        clickBox(dialog.BitCheckBox1);
-        type(dialog.Edit2, QStringLiteral("10"));
-        QTest::keyClick(dialog.Edit2, Qt::Key_Tab);
-        clickBox(dialog.BitCheckBox3);
-        click(dialog.BitBtn2);
+        type(dialog.m_nameEdit, QStringLiteral("Marathon"));
+        clickRadio(dialog.m_captureMaskRadios[1]);
+        clickBox(dialog.m_splitTimingCheck);
+        type(dialog.m_splitCountEdit, QStringLiteral("10"));
+        QTest::keyClick(dialog.m_splitCountEdit, Qt::Key_Tab);
+        clickBox(dialog.m_netOnlyCheck);
+        click(dialog.m_okButton);
         refusedWhileOpen = dialog.isVisible();
         refusal = boxes().isEmpty() ? QString() : boxes().last().text;
-        type(dialog.Edit2, QStringLiteral("9"));
-        click(dialog.BitBtn2);
+        type(dialog.m_splitCountEdit, QStringLiteral("9"));
+        click(dialog.m_okButton);
     });
     click(page.m_newCompetitionButton);
 

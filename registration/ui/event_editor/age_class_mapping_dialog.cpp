@@ -44,132 +44,133 @@ AgeClassMappingDialog::AgeClassMappingDialog(const QStringList& veranstaltungsda
     setWindowTitle(QStringLiteral("Altersklassenmapping"));
     auto* layout = new QGridLayout(this);
 
-    Edit2 = editorlook::lineEdit(this, QStringLiteral("Edit2"));
-    Edit2->setReadOnly(true);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    layout->addWidget(Edit2, 0, 0, 1, 2);
-    layout->addWidget(ComboBox1, 0, 2, 1, 2);
+    m_competitionEdit = editorlook::lineEdit(this, QStringLiteral("Edit2"));
+    m_competitionEdit->setReadOnly(true);
+    m_newClassBox = new QComboBox(this);
+    m_newClassBox->setObjectName(QStringLiteral("ComboBox1"));
+    layout->addWidget(m_competitionEdit, 0, 0, 1, 2);
+    layout->addWidget(m_newClassBox, 0, 2, 1, 2);
 
-    Edit1 = editorlook::lineEdit(this, QStringLiteral("Edit1"));
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Geschlecht "), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* sexLayout = new QHBoxLayout(RadioGroup1);
-    RadioWeiblich = new QRadioButton(QStringLiteral("weiblich"), RadioGroup1);
-    RadioWeiblich->setObjectName(QStringLiteral("RadioGroup1Item0"));
-    RadioMaennlich = new QRadioButton(QStringLiteral("männlich"), RadioGroup1);
-    RadioMaennlich->setObjectName(QStringLiteral("RadioGroup1Item1"));
-    sexLayout->addWidget(RadioWeiblich);
-    sexLayout->addWidget(RadioMaennlich);
-    auto* sexes = new QButtonGroup(RadioGroup1);
-    sexes->addButton(RadioWeiblich, AgeClassMappingDraft::Weiblich);
-    sexes->addButton(RadioMaennlich, AgeClassMappingDraft::Maennlich);
-    Button1 = new QPushButton(QStringLiteral("Neue Altersklasse anlegen"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Hinzufügen >>>"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    layout->addWidget(Edit1, 1, 0);
-    layout->addWidget(RadioGroup1, 1, 1);
-    layout->addWidget(Button1, 1, 2);
-    layout->addWidget(Button2, 1, 3);
+    m_newClassEdit = editorlook::lineEdit(this, QStringLiteral("Edit1"));
+    m_sexGroup = new QGroupBox(QStringLiteral(" Geschlecht "), this);
+    m_sexGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* sexLayout = new QHBoxLayout(m_sexGroup);
+    m_femaleRadio = new QRadioButton(QStringLiteral("weiblich"), m_sexGroup);
+    m_femaleRadio->setObjectName(QStringLiteral("RadioGroup1Item0"));
+    m_maleRadio = new QRadioButton(QStringLiteral("männlich"), m_sexGroup);
+    m_maleRadio->setObjectName(QStringLiteral("RadioGroup1Item1"));
+    sexLayout->addWidget(m_femaleRadio);
+    sexLayout->addWidget(m_maleRadio);
+    auto* sexes = new QButtonGroup(m_sexGroup);
+    sexes->addButton(m_femaleRadio, AgeClassMappingDraft::Weiblich);
+    sexes->addButton(m_maleRadio, AgeClassMappingDraft::Maennlich);
+    m_newClassButton = new QPushButton(QStringLiteral("Neue Altersklasse anlegen"), this);
+    m_newClassButton->setObjectName(QStringLiteral("Button1"));
+    m_createButton = new QPushButton(QStringLiteral("Hinzufügen >>>"), this);
+    m_createButton->setObjectName(QStringLiteral("Button2"));
+    layout->addWidget(m_newClassEdit, 1, 0);
+    layout->addWidget(m_sexGroup, 1, 1);
+    layout->addWidget(m_newClassButton, 1, 2);
+    layout->addWidget(m_createButton, 1, 3);
 
     auto* original = new QGroupBox(QStringLiteral(" Originalaltersklassen "), this);
     auto* originalLayout = new QVBoxLayout(original);
-    ListBox1 = new QListWidget(original);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
-    originalLayout->addWidget(ListBox1);
+    m_originalClassList = new QListWidget(original);
+    m_originalClassList->setObjectName(QStringLiteral("ListBox1"));
+    m_originalClassList->setSelectionMode(QAbstractItemView::MultiSelection);
+    originalLayout->addWidget(m_originalClassList);
     layout->addWidget(original, 2, 0, 1, 2);
 
-    Button3 = new QPushButton(QStringLiteral(">>"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setToolTip(QStringLiteral("Gewählte Altersklassen hinzufügen"));
-    Button4 = new QPushButton(QStringLiteral("<<"), this);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setToolTip(QStringLiteral("Gewählte Altersklassen entfernen"));
+    m_mapButton = new QPushButton(QStringLiteral(">>"), this);
+    m_mapButton->setObjectName(QStringLiteral("Button3"));
+    m_mapButton->setToolTip(QStringLiteral("Gewählte Altersklassen hinzufügen"));
+    m_unmapButton = new QPushButton(QStringLiteral("<<"), this);
+    m_unmapButton->setObjectName(QStringLiteral("Button4"));
+    m_unmapButton->setToolTip(QStringLiteral("Gewählte Altersklassen entfernen"));
     auto* moves = new QVBoxLayout;
     moves->addStretch();
-    moves->addWidget(Button3);
-    moves->addWidget(Button4);
+    moves->addWidget(m_mapButton);
+    moves->addWidget(m_unmapButton);
     moves->addStretch();
     layout->addLayout(moves, 2, 2);
 
     auto* mapped = new QGroupBox(QStringLiteral(" gemappte Altersklassen "), this);
     auto* mappedLayout = new QVBoxLayout(mapped);
-    ListBox2 = new QListWidget(mapped);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox2->setSelectionMode(QAbstractItemView::MultiSelection);
-    Button5 = new QPushButton(QStringLiteral("AK komplett löschen"), mapped);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    mappedLayout->addWidget(ListBox2);
-    mappedLayout->addWidget(Button5);
+    m_mappedClassList = new QListWidget(mapped);
+    m_mappedClassList->setObjectName(QStringLiteral("ListBox2"));
+    m_mappedClassList->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_deleteClassButton = new QPushButton(QStringLiteral("AK komplett löschen"), mapped);
+    m_deleteClassButton->setObjectName(QStringLiteral("Button5"));
+    mappedLayout->addWidget(m_mappedClassList);
+    mappedLayout->addWidget(m_deleteClassButton);
     layout->addWidget(mapped, 2, 3);
 
-    BitBtn2 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons, 3, 0, 1, 4);
-    for (QPushButton* button : { Button1, Button2, Button3, Button4, Button5, BitBtn2, BitBtn1 })
+    for (QPushButton* button : { m_newClassButton, m_createButton, m_mapButton, m_unmapButton, m_deleteClassButton,
+             m_okButton, m_cancelButton })
         button->setAutoDefault(false);
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
-    connect(sexes, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Button3Click(); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { Button4Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    connect(m_newClassBox, &QComboBox::activated, this, [this] { newClassChosen(); });
+    connect(sexes, &QButtonGroup::idClicked, this, [this] { sexChosen(); });
+    connect(m_newClassButton, &QPushButton::clicked, this, [this] { startNewClass(); });
+    connect(m_createButton, &QPushButton::clicked, this, [this] { createNewClass(); });
+    connect(m_mapButton, &QPushButton::clicked, this, [this] { mapClasses(); });
+    connect(m_unmapButton, &QPushButton::clicked, this, [this] { unmapClasses(); });
+    connect(m_deleteClassButton, &QPushButton::clicked, this, [this] { deleteNewClass(); });
+    connect(m_originalClassList, &QListWidget::itemDoubleClicked, this, [this] { mapClasses(); });
+    connect(m_mappedClassList, &QListWidget::itemDoubleClicked, this, [this] { unmapClasses(); });
+    connect(m_okButton, &QPushButton::clicked, this, [this] { acceptMapping(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_newClassEdit->installEventFilter(this);
+    m_competitionEdit->installEventFilter(this);
 
     SetFormDesign(this);
 
     // The lists as the draft read them; the first new class is shown.
-    ComboBox1->addItems(m_draft.newClasses());
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-    ComboBox1Click();
-    const bool hasMembers = ListBox2->count() > 0;
-    Button4->setEnabled(hasMembers);
-    setInputEnabled(ListBox2, hasMembers);
-    Button2->setEnabled(false);
+    m_newClassBox->addItems(m_draft.newClasses());
+    m_newClassBox->setCurrentIndex(m_newClassBox->count() > 0 ? 0 : -1);
+    newClassChosen();
+    const bool hasMembers = m_mappedClassList->count() > 0;
+    m_unmapButton->setEnabled(hasMembers);
+    setInputEnabled(m_mappedClassList, hasMembers);
+    m_createButton->setEnabled(false);
     // The sex of a shown class is its line's; it is chosen only for a new class.
-    RadioGroup1->setEnabled(false);
+    m_sexGroup->setEnabled(false);
 }
 
 void AgeClassMappingDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepare();
 }
 
-void AgeClassMappingDialog::FormShow()
+void AgeClassMappingDialog::prepare()
 {
-    setInputEnabled(Edit1, false);
-    editorlook::setGrey(Edit2, true);
-    Edit2->setText(m_draft.competition());
-    setInputEnabled(ListBox1, false);
-    Button3->setEnabled(false);
+    setInputEnabled(m_newClassEdit, false);
+    editorlook::setGrey(m_competitionEdit, true);
+    m_competitionEdit->setText(m_draft.competition());
+    setInputEnabled(m_originalClassList, false);
+    m_mapButton->setEnabled(false);
 }
 
 bool AgeClassMappingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving a name field by the user (not because a message window took the focus or the field
     // was disabled) checks the input like a sex choice.
-    if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::FocusOut
+    if ((watched == m_newClassEdit || watched == m_competitionEdit) && event->type() == QEvent::FocusOut
         && static_cast<QWidget*>(watched)->isEnabled()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RadioGroup1Click();
+            sexChosen();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -182,9 +183,9 @@ void AgeClassMappingDialog::setInputEnabled(QWidget* input, bool enabled)
 
 int AgeClassMappingDialog::chosenSex() const
 {
-    if (RadioMaennlich->isChecked())
+    if (m_maleRadio->isChecked())
         return AgeClassMappingDraft::Maennlich;
-    if (RadioWeiblich->isChecked())
+    if (m_femaleRadio->isChecked())
         return AgeClassMappingDraft::Weiblich;
     return AgeClassMappingDraft::KeinGeschlecht;
 }
@@ -192,16 +193,16 @@ int AgeClassMappingDialog::chosenSex() const
 void AgeClassMappingDialog::setSex(int sex)
 {
     // An exclusive group keeps one button checked; "no sex" needs it lifted for a moment.
-    QButtonGroup* group = RadioMaennlich->group();
+    QButtonGroup* group = m_maleRadio->group();
     group->setExclusive(false);
-    RadioWeiblich->setChecked(sex == AgeClassMappingDraft::Weiblich);
-    RadioMaennlich->setChecked(sex == AgeClassMappingDraft::Maennlich);
+    m_femaleRadio->setChecked(sex == AgeClassMappingDraft::Weiblich);
+    m_maleRadio->setChecked(sex == AgeClassMappingDraft::Maennlich);
     group->setExclusive(true);
 }
 
 QString AgeClassMappingDialog::chosenClass() const
 {
-    return ComboBox1->currentIndex() < 0 ? QString() : ComboBox1->currentText();
+    return m_newClassBox->currentIndex() < 0 ? QString() : m_newClassBox->currentText();
 }
 
 QStringList AgeClassMappingDialog::selectedEntries(const QListWidget* list)
@@ -214,135 +215,135 @@ QStringList AgeClassMappingDialog::selectedEntries(const QListWidget* list)
     return entries;
 }
 
-void AgeClassMappingDialog::ComboBox1Click()
+void AgeClassMappingDialog::newClassChosen()
 {
-    ListBox2->clear();
+    m_mappedClassList->clear();
     const QString name = chosenClass();
-    Edit1->setText(name);
+    m_newClassEdit->setText(name);
     const std::optional<MappingClassLine> line = m_draft.classLine(name);
     if (line) {
         setSex(line->sex == u"1" ? AgeClassMappingDraft::Maennlich : AgeClassMappingDraft::Weiblich);
-        ListBox2->addItems(line->standardClasses);
+        m_mappedClassList->addItems(line->standardClasses);
     } else {
         setSex(AgeClassMappingDraft::KeinGeschlecht);
     }
     ListBox1Filtern();
     // Without a new class there is nothing to move classes into.
     const bool chosen = line.has_value();
-    setInputEnabled(ListBox1, chosen);
-    setInputEnabled(ListBox2, chosen);
-    Button3->setEnabled(chosen);
-    Button4->setEnabled(chosen);
+    setInputEnabled(m_originalClassList, chosen);
+    setInputEnabled(m_mappedClassList, chosen);
+    m_mapButton->setEnabled(chosen);
+    m_unmapButton->setEnabled(chosen);
 }
 
 void AgeClassMappingDialog::ListBox1Filtern()
 {
-    ListBox1->clear();
-    ListBox1->addItems(m_draft.freeClasses(chosenSex()));
+    m_originalClassList->clear();
+    m_originalClassList->addItems(m_draft.freeClasses(chosenSex()));
 }
 
-void AgeClassMappingDialog::Button1Click()
+void AgeClassMappingDialog::startNewClass()
 {
     setSex(AgeClassMappingDraft::KeinGeschlecht);
-    RadioGroup1->setEnabled(true);
-    ListBox2->clear();
-    Button1->setEnabled(false);
-    Button3->setEnabled(false);
-    Button4->setEnabled(false);
-    setInputEnabled(ListBox1, false);
-    setInputEnabled(ListBox2, false);
-    Edit1->clear();
-    setInputEnabled(Edit1, true);
-    Edit1->setFocus();
+    m_sexGroup->setEnabled(true);
+    m_mappedClassList->clear();
+    m_newClassButton->setEnabled(false);
+    m_mapButton->setEnabled(false);
+    m_unmapButton->setEnabled(false);
+    setInputEnabled(m_originalClassList, false);
+    setInputEnabled(m_mappedClassList, false);
+    m_newClassEdit->clear();
+    setInputEnabled(m_newClassEdit, true);
+    m_newClassEdit->setFocus();
 }
 
-void AgeClassMappingDialog::RadioGroup1Click()
+void AgeClassMappingDialog::sexChosen()
 {
     const int sex = chosenSex();
-    if (sex == AgeClassMappingDraft::KeinGeschlecht || Edit1->text().isEmpty()) {
-        Button2->setEnabled(false);
+    if (sex == AgeClassMappingDraft::KeinGeschlecht || m_newClassEdit->text().isEmpty()) {
+        m_createButton->setEnabled(false);
         return;
     }
-    if (!Button1->isEnabled())
-        Button2->setEnabled(true);
+    if (!m_newClassButton->isEnabled())
+        m_createButton->setEnabled(true);
     ListBox1Filtern();
-    if (ListBox1->count() == 0) {
+    if (m_originalClassList->count() == 0) {
         m_sound.warningBeep();
         m_prompter.error(AgeClassMappingDraft::noFreeClassMessage(sex));
     }
 }
 
-void AgeClassMappingDialog::Button2Click()
+void AgeClassMappingDialog::createNewClass()
 {
-    const QString name = Edit1->text();
+    const QString name = m_newClassEdit->text();
     const EditResult created = m_draft.createClass(name, chosenSex());
     if (!created) {
         m_sound.warningBeep();
         if (!created.message.isEmpty())
             m_prompter.error(created.message);
-        Edit1->setFocus();
+        m_newClassEdit->setFocus();
         return;
     }
-    setInputEnabled(Edit1, false);
-    RadioGroup1->setEnabled(false);
-    Button1->setEnabled(true);
-    Button3->setEnabled(true);
-    Button4->setEnabled(true);
-    setInputEnabled(ListBox1, true);
-    setInputEnabled(ListBox2, true);
-    ComboBox1->addItem(name);
-    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    Button2->setEnabled(false);
+    setInputEnabled(m_newClassEdit, false);
+    m_sexGroup->setEnabled(false);
+    m_newClassButton->setEnabled(true);
+    m_mapButton->setEnabled(true);
+    m_unmapButton->setEnabled(true);
+    setInputEnabled(m_originalClassList, true);
+    setInputEnabled(m_mappedClassList, true);
+    m_newClassBox->addItem(name);
+    m_newClassBox->setCurrentIndex(m_newClassBox->count() - 1);
+    m_createButton->setEnabled(false);
 }
 
-void AgeClassMappingDialog::Button3Click()
+void AgeClassMappingDialog::mapClasses()
 {
     const QString name = chosenClass();
-    const QStringList selected = selectedEntries(ListBox1);
+    const QStringList selected = selectedEntries(m_originalClassList);
     if (name.isEmpty() || !m_draft.classLine(name) || selected.isEmpty())
         return;
     m_draft.addStandardClasses(name, selected);
-    ListBox2->addItems(selected);
-    for (int i = ListBox1->count() - 1; i >= 0; --i) {
-        if (ListBox1->item(i)->isSelected())
-            delete ListBox1->takeItem(i);
+    m_mappedClassList->addItems(selected);
+    for (int i = m_originalClassList->count() - 1; i >= 0; --i) {
+        if (m_originalClassList->item(i)->isSelected())
+            delete m_originalClassList->takeItem(i);
     }
 }
 
 void AgeClassMappingDialog::EintraegeLoeschen()
 {
-    m_draft.removeStandardClasses(selectedEntries(ListBox2));
-    for (int i = ListBox2->count() - 1; i >= 0; --i) {
-        if (ListBox2->item(i)->isSelected())
-            delete ListBox2->takeItem(i);
+    m_draft.removeStandardClasses(selectedEntries(m_mappedClassList));
+    for (int i = m_mappedClassList->count() - 1; i >= 0; --i) {
+        if (m_mappedClassList->item(i)->isSelected())
+            delete m_mappedClassList->takeItem(i);
     }
 }
 
-void AgeClassMappingDialog::Button4Click()
+void AgeClassMappingDialog::unmapClasses()
 {
-    const bool all = selectedEntries(ListBox2).size() == ListBox2->count();
+    const bool all = selectedEntries(m_mappedClassList).size() == m_mappedClassList->count();
     if (!all || m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion()))
         EintraegeLoeschen();
     ListBox1Filtern();
 }
 
-void AgeClassMappingDialog::Button5Click()
+void AgeClassMappingDialog::deleteNewClass()
 {
     const QString name = chosenClass();
     if (name.isEmpty())
         return;
-    setInputEnabled(ListBox2, true);
-    ListBox2->selectAll();
+    setInputEnabled(m_mappedClassList, true);
+    m_mappedClassList->selectAll();
     if (!m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion()))
         return;
     EintraegeLoeschen();
     m_draft.deleteClass(name);
-    ComboBox1->removeItem(ComboBox1->currentIndex());
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-    ComboBox1Click();
+    m_newClassBox->removeItem(m_newClassBox->currentIndex());
+    m_newClassBox->setCurrentIndex(m_newClassBox->count() > 0 ? 0 : -1);
+    newClassChosen();
 }
 
-void AgeClassMappingDialog::BitBtn2Click()
+void AgeClassMappingDialog::acceptMapping()
 {
     const bool keepFree = m_draft.hasFreeClasses();
     if (keepFree && !m_prompter.confirm(AgeClassMappingDraft::keepFreeQuestion()))
@@ -362,45 +363,45 @@ AgeClassMappingPanel::AgeClassMappingPanel(EventEditorModel& model, Session& ses
     setObjectName(QStringLiteral("Panel3"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    StringAlignGrid2 = new QTableWidget(0, 8, this);
-    StringAlignGrid2->setObjectName(QStringLiteral("StringAlignGrid2"));
-    StringAlignGrid2->setHorizontalHeaderLabels(
+    m_participantGrid = new QTableWidget(0, 8, this);
+    m_participantGrid->setObjectName(QStringLiteral("StringAlignGrid2"));
+    m_participantGrid->setHorizontalHeaderLabels(
         { QString(), QStringLiteral("Stnr."), QStringLiteral("Vorname"), QStringLiteral("Name"),
             QStringLiteral("Verein"), QStringLiteral("GebJahr"), QStringLiteral("Strecke"), QStringLiteral("AK") });
     const int widths[] = { 20, 40, 100, 100, 100, 50, 90, 89 };
     for (int column = 0; column < 8; ++column)
-        StringAlignGrid2->setColumnWidth(column, widths[column]);
-    StringAlignGrid2->verticalHeader()->hide();
-    StringAlignGrid2->verticalHeader()->setDefaultSectionSize(18);
-    StringAlignGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid2->setSelectionBehavior(QAbstractItemView::SelectItems);
-    ComboBox1 = new QComboBox(StringAlignGrid2->viewport());
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->hide();
-    Button14 = new QPushButton(QStringLiteral("&Übernehmen"), this);
-    Button14->setObjectName(QStringLiteral("Button14"));
-    Button14->setAutoDefault(false);
-    layout->addWidget(StringAlignGrid2);
+        m_participantGrid->setColumnWidth(column, widths[column]);
+    m_participantGrid->verticalHeader()->hide();
+    m_participantGrid->verticalHeader()->setDefaultSectionSize(18);
+    m_participantGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_participantGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_participantGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_classBox = new QComboBox(m_participantGrid->viewport());
+    m_classBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_classBox->hide();
+    m_applyButton = new QPushButton(QStringLiteral("&Übernehmen"), this);
+    m_applyButton->setObjectName(QStringLiteral("Button14"));
+    m_applyButton->setAutoDefault(false);
+    layout->addWidget(m_participantGrid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button14);
+    buttons->addWidget(m_applyButton);
     layout->addLayout(buttons);
 
-    connect(StringAlignGrid2, &QTableWidget::currentCellChanged, this,
-        [this](int row, int column) { StringAlignGrid2SelectCell(row + 1, column); });
-    connect(StringAlignGrid2, &QTableWidget::cellClicked, this,
-        [this](int row, int column) { StringAlignGrid2SelectCell(row + 1, column); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
-    connect(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
+    connect(m_participantGrid, &QTableWidget::currentCellChanged, this,
+        [this](int row, int column) { selectCell(row + 1, column); });
+    connect(m_participantGrid, &QTableWidget::cellClicked, this,
+        [this](int row, int column) { selectCell(row + 1, column); });
+    connect(m_classBox, &QComboBox::activated, this, [this] { classChosen(); });
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { applyAssignments(); });
     hide();
 }
 
-int AgeClassMappingPanel::rowCount() const { return StringAlignGrid2->rowCount(); }
+int AgeClassMappingPanel::rowCount() const { return m_participantGrid->rowCount(); }
 
 QLabel* AgeClassMappingPanel::warningImage(int row) const
 {
-    return qobject_cast<QLabel*>(StringAlignGrid2->cellWidget(row - 1, StatusColumn));
+    return qobject_cast<QLabel*>(m_participantGrid->cellWidget(row - 1, StatusColumn));
 }
 
 void AgeClassMappingPanel::setPicture(QLabel* picture, bool open)
@@ -413,12 +414,12 @@ void AgeClassMappingPanel::setPicture(QLabel* picture, bool open)
 
 void AgeClassMappingPanel::clearGrid()
 {
-    ComboBox1->hide();
+    m_classBox->hide();
     // The pictures are the rows' cell widgets and go with them.
-    StringAlignGrid2->setRowCount(0);
+    m_participantGrid->setRowCount(0);
 }
 
-bool AgeClassMappingPanel::Button13Click(const QString& competition)
+bool AgeClassMappingPanel::openMapping(const QString& competition)
 {
     Prompter& prompter = m_session.prompter();
     AgeClassMappings mappings = m_model.ageClassMappings();
@@ -445,61 +446,61 @@ bool AgeClassMappingPanel::Button13Click(const QString& competition)
     clearGrid();
     prompter.information(AgeClassMappings::openAssignmentsMessage());
     for (const QString& line : applied.OffeneZuordnungen) {
-        const int row = StringAlignGrid2->rowCount();
-        StringAlignGrid2->insertRow(row);
+        const int row = m_participantGrid->rowCount();
+        m_participantGrid->insertRow(row);
         for (int column = StartNumberColumn; column <= ClassColumn; ++column)
-            StringAlignGrid2->setItem(row, column, new QTableWidgetItem(el::field(line, column)));
+            m_participantGrid->setItem(row, column, new QTableWidgetItem(el::field(line, column)));
         auto* picture = new QLabel;
         picture->setObjectName(QStringLiteral("MyWarningImage%1").arg(row + 1));
         picture->setContentsMargins(2, 0, 0, 0);
         setPicture(picture, true);
-        StringAlignGrid2->setCellWidget(row, StatusColumn, picture);
+        m_participantGrid->setCellWidget(row, StatusColumn, picture);
     }
-    ComboBox1->clear();
-    ComboBox1->addItems(applied.newClasses);
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+    m_classBox->clear();
+    m_classBox->addItems(applied.newClasses);
+    m_classBox->setCurrentIndex(m_classBox->count() > 0 ? 0 : -1);
     show();
-    StringAlignGrid2->setCurrentCell(0, ClassColumn);
+    m_participantGrid->setCurrentCell(0, ClassColumn);
     return true;
 }
 
-void AgeClassMappingPanel::StringAlignGrid2SelectCell(int row, int column)
+void AgeClassMappingPanel::selectCell(int row, int column)
 {
-    const QTableWidgetItem* number = StringAlignGrid2->item(row - 1, StartNumberColumn);
+    const QTableWidgetItem* number = m_participantGrid->item(row - 1, StartNumberColumn);
     if (column != ClassColumn || row < 1 || !number || number->text().isEmpty()) {
-        ComboBox1->hide();
+        m_classBox->hide();
         return;
     }
-    const QRect cell = StringAlignGrid2->visualRect(StringAlignGrid2->model()->index(row - 1, column));
-    ComboBox1->setGeometry(cell.adjusted(1, 1, -1, -1));
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-    ComboBox1->show();
-    ComboBox1->raise();
-    ComboBox1->setFocus();
+    const QRect cell = m_participantGrid->visualRect(m_participantGrid->model()->index(row - 1, column));
+    m_classBox->setGeometry(cell.adjusted(1, 1, -1, -1));
+    m_classBox->setCurrentIndex(m_classBox->count() > 0 ? 0 : -1);
+    m_classBox->show();
+    m_classBox->raise();
+    m_classBox->setFocus();
 }
 
-void AgeClassMappingPanel::ComboBox1Click()
+void AgeClassMappingPanel::classChosen()
 {
-    const int row = StringAlignGrid2->currentRow();
-    if (row < 0 || ComboBox1->currentIndex() < 0)
+    const int row = m_participantGrid->currentRow();
+    if (row < 0 || m_classBox->currentIndex() < 0)
         return;
-    const QString ageClass = ComboBox1->currentText();
-    if (QTableWidgetItem* cell = StringAlignGrid2->item(row, ClassColumn))
+    const QString ageClass = m_classBox->currentText();
+    if (QTableWidgetItem* cell = m_participantGrid->item(row, ClassColumn))
         cell->setText(ageClass);
-    ComboBox1->hide();
+    m_classBox->hide();
     if (QLabel* picture = warningImage(row + 1))
         setPicture(picture, false);
-    const QTableWidgetItem* number = StringAlignGrid2->item(row, StartNumberColumn);
+    const QTableWidgetItem* number = m_participantGrid->item(row, StartNumberColumn);
     if (number && m_model.ageClassMappings().assignClass(number->text(), ageClass))
         m_model.markChanged();
 }
 
-void AgeClassMappingPanel::Button14Click()
+void AgeClassMappingPanel::applyAssignments()
 {
     QStringList open;
     for (int row = 1; row <= rowCount(); ++row) {
         const QLabel* picture = warningImage(row);
-        const QTableWidgetItem* number = StringAlignGrid2->item(row - 1, StartNumberColumn);
+        const QTableWidgetItem* number = m_participantGrid->item(row - 1, StartNumberColumn);
         if (picture && picture->property("tag").toInt() == 1 && number)
             open.append(number->text());
     }

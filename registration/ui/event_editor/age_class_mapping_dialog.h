@@ -38,38 +38,38 @@ public:
     const AgeClassMappingDraft& draft() const { return m_draft; }
     const AgeClassMappingResult& mappingResult() const { return m_result; }
 
-    void ComboBox1Click();
+    void newClassChosen();
     void ListBox1Filtern();
-    void Button1Click(); // "Neue Altersklasse anlegen"
-    void RadioGroup1Click();
-    void Button2Click(); // "Hinzufügen >>>"
-    void Button3Click(); // ">>"
-    void Button4Click(); // "<<"
-    void Button5Click(); // "AK komplett löschen"
-    void BitBtn2Click(); // "&OK"
+    void startNewClass(); // "Neue Altersklasse anlegen"
+    void sexChosen();
+    void createNewClass(); // "Hinzufügen >>>"
+    void mapClasses(); // ">>"
+    void unmapClasses(); // "<<"
+    void deleteNewClass(); // "AK komplett löschen"
+    void acceptMapping(); // "&OK"
 
-    QComboBox* ComboBox1 = nullptr; // the new classes
-    QLineEdit* Edit2 = nullptr; // the competition
-    QLineEdit* Edit1 = nullptr; // the name of a new class
-    QGroupBox* RadioGroup1 = nullptr; // " Geschlecht "
-    QRadioButton* RadioWeiblich = nullptr; // item 0
-    QRadioButton* RadioMaennlich = nullptr; // item 1
-    QListWidget* ListBox1 = nullptr; // " Originalaltersklassen "
-    QListWidget* ListBox2 = nullptr; // " gemappte Altersklassen "
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* BitBtn2 = nullptr; // "&OK"
-    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
+    QComboBox* m_newClassBox = nullptr;
+    QLineEdit* m_competitionEdit = nullptr;
+    QLineEdit* m_newClassEdit = nullptr;
+    QGroupBox* m_sexGroup = nullptr; // " Geschlecht "
+    QRadioButton* m_femaleRadio = nullptr;
+    QRadioButton* m_maleRadio = nullptr;
+    QListWidget* m_originalClassList = nullptr; // " Originalaltersklassen "
+    QListWidget* m_mappedClassList = nullptr; // " gemappte Altersklassen "
+    QPushButton* m_newClassButton = nullptr;
+    QPushButton* m_createButton = nullptr;
+    QPushButton* m_mapButton = nullptr;
+    QPushButton* m_unmapButton = nullptr;
+    QPushButton* m_deleteClassButton = nullptr;
+    QPushButton* m_okButton = nullptr; // "&OK"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
+    void prepare();
     void EintraegeLoeschen();
     int chosenSex() const;
     void setSex(int sex);
@@ -85,7 +85,7 @@ private:
 
 // The age-class mapping on the competitions page: "Altersklassenma&pping" opens AgeClassMappingDialog for the
 // competition and applies its result to the working copy; participants whose class could not be
-// recomputed are then listed in the grid of this panel (`Panel3`, hidden until needed), where a
+// recomputed are then listed in the grid of this panel (hidden until needed), where a
 // class is chosen for each and "&Übernehmen" deletes those left without one.
 class AgeClassMappingPanel : public QWidget {
     Q_OBJECT
@@ -100,20 +100,20 @@ public:
 
     // "Altersklassenma&pping" for `competition`. True when a result was applied (also when the
     // apply was refused): the page is refreshed then.
-    bool Button13Click(const QString& competition);
+    bool openMapping(const QString& competition);
 
     // Grid rows are counted from 1, as the pictures "MyWarningImage<row>" are named.
-    void StringAlignGrid2SelectCell(int row, int column);
-    void ComboBox1Click();
-    void Button14Click(); // "&Übernehmen"
+    void selectCell(int row, int column);
+    void classChosen();
+    void applyAssignments(); // "&Übernehmen"
 
     // The status picture of a grid row; its "tag" property is 1 while the row is open.
     QLabel* warningImage(int row) const;
     int rowCount() const;
 
-    QTableWidget* StringAlignGrid2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* Button14 = nullptr;
+    QTableWidget* m_participantGrid = nullptr;
+    QComboBox* m_classBox = nullptr;
+    QPushButton* m_applyButton = nullptr;
 
 private:
     void clearGrid();

@@ -33,44 +33,44 @@ AgeClassRenameDialog::AgeClassRenameDialog(
         this);
     text1->setWordWrap(true);
     text2->setWordWrap(true);
-    Edit1 = new QLineEdit(oldName, this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    BitBtn1 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    m_oldNameEdit = new QLineEdit(oldName, this);
+    m_oldNameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_oldNameEdit->setReadOnly(true);
+    m_newNameEdit = new QLineEdit(this);
+    m_newNameEdit->setObjectName(QStringLiteral("Edit2"));
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_okButton->setDefault(true);
 
     layout->addWidget(text1, 0, 0, 1, 2);
     layout->addWidget(text2, 1, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Alte AK-Bezeichnung"), this), 2, 0);
-    layout->addWidget(Edit1, 2, 1);
+    layout->addWidget(m_oldNameEdit, 2, 1);
     layout->addWidget(new QLabel(QStringLiteral("Neue AK-Bezeichnung"), this), 3, 0);
-    layout->addWidget(Edit2, 3, 1);
+    layout->addWidget(m_newNameEdit, 3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
     layout->addLayout(buttons, 4, 0, 1, 2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, [this] { acceptNewName(); });
     SetFormDesign(this);
-    Edit2->setFocus();
+    m_newNameEdit->setFocus();
 }
 
-QString AgeClassRenameDialog::newName() const { return Edit2->text(); }
+QString AgeClassRenameDialog::newName() const { return m_newNameEdit->text(); }
 
-void AgeClassRenameDialog::BitBtn2Click()
+void AgeClassRenameDialog::acceptNewName()
 {
     const EditResult result = m_classes.checkRename(m_oldName, newName());
     if (!result) {
         m_sound.warningBeep();
         m_prompter.error(result.message);
-        Edit2->setFocus();
+        m_newNameEdit->setFocus();
         return;
     }
     accept();

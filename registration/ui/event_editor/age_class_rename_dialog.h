@@ -24,12 +24,12 @@ public:
 
     QString newName() const;
 
-    void BitBtn2Click(); // "&OK"
+    void acceptNewName(); // "&OK"
 
-    QLineEdit* Edit1 = nullptr; // "Alte AK-Bezeichnung", read-only
-    QLineEdit* Edit2 = nullptr; // "Neue AK-Bezeichnung"
-    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn2 = nullptr; // "&OK"
+    QLineEdit* m_oldNameEdit = nullptr; // "Alte AK-Bezeichnung", read-only
+    QLineEdit* m_newNameEdit = nullptr; // "Neue AK-Bezeichnung"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_okButton = nullptr; // "&OK"
 
 private:
     const AgeClasses& m_classes;

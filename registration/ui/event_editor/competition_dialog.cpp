@@ -42,177 +42,180 @@ CompetitionDialog::CompetitionDialog(
 
     auto* competition = new QGroupBox(QStringLiteral(" Wettbewerb "), this);
     auto* competitionLayout = new QGridLayout(competition);
-    Edit1 = editorlook::lineEdit(competition, QStringLiteral("Edit1"));
-    Edit1->setMaxLength(30);
-    MaskEdit1 = editorlook::lineEdit(competition, QStringLiteral("MaskEdit1"));
-    MaskEdit1->setInputMask(QStringLiteral("99:99;_"));
-    competitionLayout->addWidget(Edit1, 0, 0);
+    m_nameEdit = editorlook::lineEdit(competition, QStringLiteral("Edit1"));
+    m_nameEdit->setMaxLength(30);
+    m_startTimeEdit = editorlook::lineEdit(competition, QStringLiteral("MaskEdit1"));
+    m_startTimeEdit->setInputMask(QStringLiteral("99:99;_"));
+    competitionLayout->addWidget(m_nameEdit, 0, 0);
     competitionLayout->addWidget(new QLabel(QStringLiteral("Startzeit"), competition), 0, 1);
-    competitionLayout->addWidget(MaskEdit1, 0, 2);
+    competitionLayout->addWidget(m_startTimeEdit, 0, 2);
     layout->addWidget(competition, 0, 0, 1, 2);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Maske für Leistungserfassung "), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* maskLayout = new QGridLayout(RadioGroup1);
+    m_captureMaskGroup = new QGroupBox(QStringLiteral(" Maske für Leistungserfassung "), this);
+    m_captureMaskGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* maskLayout = new QGridLayout(m_captureMaskGroup);
     const QStringList items = { QStringLiteral("&Walking"), QStringLiteral("&Langstrecken"),
         QStringLiteral("&Ultralangstrecken"), QStringLiteral("&Stundenläufe"), QStringLiteral("&24 h - Läufe") };
     const QStringList hints = { QStringLiteral("( ohne Wertung)"), QStringLiteral("( x:xx:xx,xx  h)"),
         QStringLiteral("( xx:xx:xx,xx  h)"), QStringLiteral("( xx.xxx  m)"), QStringLiteral("( xxx,xxx  km)") };
-    auto* maskGroup = new QButtonGroup(RadioGroup1);
+    auto* maskGroup = new QButtonGroup(m_captureMaskGroup);
     for (int i = 0; i < 5; ++i) {
-        RadioItems[i] = new QRadioButton(items[i], RadioGroup1);
-        RadioItems[i]->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        maskGroup->addButton(RadioItems[i], i);
-        maskLayout->addWidget(RadioItems[i], i, 0);
-        maskLayout->addWidget(new QLabel(hints[i], RadioGroup1), i, 1);
+        m_captureMaskRadios[i] = new QRadioButton(items[i], m_captureMaskGroup);
+        m_captureMaskRadios[i]->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        maskGroup->addButton(m_captureMaskRadios[i], i);
+        maskLayout->addWidget(m_captureMaskRadios[i], i, 0);
+        maskLayout->addWidget(new QLabel(hints[i], m_captureMaskGroup), i, 1);
     }
-    layout->addWidget(RadioGroup1, 1, 0, 2, 1);
+    layout->addWidget(m_captureMaskGroup, 1, 0, 2, 1);
 
-    GroupBoxDistanz = new QGroupBox(QStringLiteral(" Zusatzoptionen Distanzläufe "), this);
-    auto* distanceLayout = new QGridLayout(GroupBoxDistanz);
-    BitCheckBox1
-        = editorlook::checkBox(GroupBoxDistanz, QStringLiteral("BitCheckBox1"), QStringLiteral("&Zwischenzeitnahme"));
-    BitCheckBox1->setToolTip(QStringLiteral("Ermöglicht die Erfassung von max. 9 Zwischenzeiten"));
-    LabelAnzahl = new QLabel(QStringLiteral("Anzahl"), GroupBoxDistanz);
-    Edit2 = editorlook::lineEdit(GroupBoxDistanz, QStringLiteral("Edit2"));
-    GroupBoxEinzelstrecken = new QGroupBox(QStringLiteral(" Einzelstrecken "), GroupBoxDistanz);
-    GroupBoxEinzelstrecken->setToolTip(
+    m_distanceGroup = new QGroupBox(QStringLiteral(" Zusatzoptionen Distanzläufe "), this);
+    auto* distanceLayout = new QGridLayout(m_distanceGroup);
+    m_splitTimingCheck
+        = editorlook::checkBox(m_distanceGroup, QStringLiteral("BitCheckBox1"), QStringLiteral("&Zwischenzeitnahme"));
+    m_splitTimingCheck->setToolTip(QStringLiteral("Ermöglicht die Erfassung von max. 9 Zwischenzeiten"));
+    m_splitCountLabel = new QLabel(QStringLiteral("Anzahl"), m_distanceGroup);
+    m_splitCountEdit = editorlook::lineEdit(m_distanceGroup, QStringLiteral("Edit2"));
+    m_legGroup = new QGroupBox(QStringLiteral(" Einzelstrecken "), m_distanceGroup);
+    m_legGroup->setToolTip(
         QStringLiteral("Es können für maximal 3 Zwischenzeiten sowie die Endzeit Bezeichnungen eingetragen werden"));
-    auto* legsLayout = new QHBoxLayout(GroupBoxEinzelstrecken);
+    auto* legsLayout = new QHBoxLayout(m_legGroup);
     for (int i = 0; i < 5; ++i) {
-        LegEdits[i] = editorlook::lineEdit(GroupBoxEinzelstrecken, QStringLiteral("Edit%1").arg(i + 3));
-        legsLayout->addWidget(LegEdits[i]);
+        m_legEdits[i] = editorlook::lineEdit(m_legGroup, QStringLiteral("Edit%1").arg(i + 3));
+        legsLayout->addWidget(m_legEdits[i]);
     }
-    BitCheckBox2 = editorlook::checkBox(
-        GroupBoxDistanz, QStringLiteral("BitCheckBox2"), QStringLiteral("Nettozeitnahme / Auswertung Brutto/Netto"));
-    BitCheckBox2->setToolTip(QStringLiteral("Platzierungsberechnung erfolgt gemäß dem Reglement nach Bruttozeiten, "
-                                            "Nettozeit wird zusätzlich im Protokoll ausgewiesen"));
-    BitCheckBox3 = editorlook::checkBox(
-        GroupBoxDistanz, QStringLiteral("BitCheckBox3"), QStringLiteral("Nettozeitnahme / Auswertung nur Netto"));
-    BitCheckBox3->setToolTip(QStringLiteral("Platzierungsberechnung erfolgt ausschließlich nach Nettozeit. Geeignet "
-                                            "z.B. für Einzelstarts mit individueller Startzeit eines jeden Läufers."));
-    distanceLayout->addWidget(BitCheckBox1, 0, 0);
-    distanceLayout->addWidget(LabelAnzahl, 0, 1);
-    distanceLayout->addWidget(Edit2, 0, 2);
-    distanceLayout->addWidget(GroupBoxEinzelstrecken, 1, 0, 1, 3);
-    distanceLayout->addWidget(BitCheckBox2, 2, 0, 1, 3);
-    distanceLayout->addWidget(BitCheckBox3, 3, 0, 1, 3);
-    layout->addWidget(GroupBoxDistanz, 1, 1);
+    m_grossNetCheck = editorlook::checkBox(
+        m_distanceGroup, QStringLiteral("BitCheckBox2"), QStringLiteral("Nettozeitnahme / Auswertung Brutto/Netto"));
+    m_grossNetCheck->setToolTip(QStringLiteral("Platzierungsberechnung erfolgt gemäß dem Reglement nach Bruttozeiten, "
+                                               "Nettozeit wird zusätzlich im Protokoll ausgewiesen"));
+    m_netOnlyCheck = editorlook::checkBox(
+        m_distanceGroup, QStringLiteral("BitCheckBox3"), QStringLiteral("Nettozeitnahme / Auswertung nur Netto"));
+    m_netOnlyCheck->setToolTip(
+        QStringLiteral("Platzierungsberechnung erfolgt ausschließlich nach Nettozeit. Geeignet "
+                       "z.B. für Einzelstarts mit individueller Startzeit eines jeden Läufers."));
+    distanceLayout->addWidget(m_splitTimingCheck, 0, 0);
+    distanceLayout->addWidget(m_splitCountLabel, 0, 1);
+    distanceLayout->addWidget(m_splitCountEdit, 0, 2);
+    distanceLayout->addWidget(m_legGroup, 1, 0, 1, 3);
+    distanceLayout->addWidget(m_grossNetCheck, 2, 0, 1, 3);
+    distanceLayout->addWidget(m_netOnlyCheck, 3, 0, 1, 3);
+    layout->addWidget(m_distanceGroup, 1, 1);
 
-    GroupBoxRunden = new QGroupBox(QStringLiteral(" Zusatzoptionen Rundenläufe "), this);
-    auto* lapsLayout = new QGridLayout(GroupBoxRunden);
-    BitCheckBox4 = editorlook::checkBox(
-        GroupBoxRunden, QStringLiteral("BitCheckBox4"), QStringLiteral("zusätzliche Zeitwertung nach"));
-    Edit8 = editorlook::lineEdit(GroupBoxRunden, QStringLiteral("Edit8"));
-    BitCheckBox5 = editorlook::checkBox(
-        GroupBoxRunden, QStringLiteral("BitCheckBox5"), QStringLiteral("ausschließl. Zeitwertung nach"));
-    Edit9 = editorlook::lineEdit(GroupBoxRunden, QStringLiteral("Edit9"));
+    m_lapGroup = new QGroupBox(QStringLiteral(" Zusatzoptionen Rundenläufe "), this);
+    auto* lapsLayout = new QGridLayout(m_lapGroup);
+    m_extraTimeScoringCheck = editorlook::checkBox(
+        m_lapGroup, QStringLiteral("BitCheckBox4"), QStringLiteral("zusätzliche Zeitwertung nach"));
+    m_extraTimeLapsEdit = editorlook::lineEdit(m_lapGroup, QStringLiteral("Edit8"));
+    m_timeScoringOnlyCheck = editorlook::checkBox(
+        m_lapGroup, QStringLiteral("BitCheckBox5"), QStringLiteral("ausschließl. Zeitwertung nach"));
+    m_timeScoringOnlyLapsEdit = editorlook::lineEdit(m_lapGroup, QStringLiteral("Edit9"));
     m_roundLabels
-        = { new QLabel(QStringLiteral("Rund."), GroupBoxRunden), new QLabel(QStringLiteral("Rund."), GroupBoxRunden) };
-    lapsLayout->addWidget(BitCheckBox4, 0, 0);
-    lapsLayout->addWidget(Edit8, 0, 1);
+        = { new QLabel(QStringLiteral("Rund."), m_lapGroup), new QLabel(QStringLiteral("Rund."), m_lapGroup) };
+    lapsLayout->addWidget(m_extraTimeScoringCheck, 0, 0);
+    lapsLayout->addWidget(m_extraTimeLapsEdit, 0, 1);
     lapsLayout->addWidget(m_roundLabels[0], 0, 2);
-    lapsLayout->addWidget(BitCheckBox5, 1, 0);
-    lapsLayout->addWidget(Edit9, 1, 1);
+    lapsLayout->addWidget(m_timeScoringOnlyCheck, 1, 0);
+    lapsLayout->addWidget(m_timeScoringOnlyLapsEdit, 1, 1);
     lapsLayout->addWidget(m_roundLabels[1], 1, 2);
-    layout->addWidget(GroupBoxRunden, 2, 1);
+    layout->addWidget(m_lapGroup, 2, 1);
 
     auto* relay = new QGroupBox(QStringLiteral(" Staffellauf "), this);
     auto* relayLayout = new QGridLayout(relay);
-    BitCheckBox6 = editorlook::checkBox(relay, QStringLiteral("BitCheckBox6"), QStringLiteral("Lauf ist Staffellauf"));
-    Edit10 = editorlook::lineEdit(relay, QStringLiteral("Edit10"));
-    relayLayout->addWidget(BitCheckBox6, 0, 0);
+    m_relayCheck = editorlook::checkBox(relay, QStringLiteral("BitCheckBox6"), QStringLiteral("Lauf ist Staffellauf"));
+    m_relaySizeEdit = editorlook::lineEdit(relay, QStringLiteral("Edit10"));
+    relayLayout->addWidget(m_relayCheck, 0, 0);
     relayLayout->addWidget(new QLabel(QStringLiteral("(nur eine Startnummer für alle Läufer)"), relay), 1, 0);
     relayLayout->addWidget(new QLabel(QStringLiteral("Anzahl der Läufer im Team"), relay), 2, 0);
-    relayLayout->addWidget(Edit10, 2, 1);
+    relayLayout->addWidget(m_relaySizeEdit, 2, 1);
     layout->addWidget(relay, 3, 0, 1, 2);
 
-    for (QLineEdit* edit : { Edit2, Edit8, Edit9, Edit10 }) {
+    for (QLineEdit* edit : { m_splitCountEdit, m_extraTimeLapsEdit, m_timeScoringOnlyLapsEdit, m_relaySizeEdit }) {
         edit->setMaxLength(2);
         edit->installEventFilter(this);
     }
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn1->setAutoDefault(false);
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_okButton->setAutoDefault(false);
+    m_cancelButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
     layout->addLayout(buttons, 4, 0, 1, 2);
 
-    connect(maskGroup, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    connectClickAndKeyUp(BitCheckBox1, this, [this] { BitCheckBox1Click(); });
-    connectClickAndKeyUp(BitCheckBox2, this, [this] {
-        if (BitCheckBox2->isChecked())
-            BitCheckBox3->setChecked(false);
+    connect(maskGroup, &QButtonGroup::idClicked, this, [this] { captureMaskChosen(); });
+    connectClickAndKeyUp(m_splitTimingCheck, this, [this] { splitTimingToggled(); });
+    connectClickAndKeyUp(m_grossNetCheck, this, [this] {
+        if (m_grossNetCheck->isChecked())
+            m_netOnlyCheck->setChecked(false);
     });
-    connectClickAndKeyUp(BitCheckBox3, this, [this] {
-        if (BitCheckBox3->isChecked())
-            BitCheckBox2->setChecked(false);
+    connectClickAndKeyUp(m_netOnlyCheck, this, [this] {
+        if (m_netOnlyCheck->isChecked())
+            m_grossNetCheck->setChecked(false);
     });
-    connectClickAndKeyUp(BitCheckBox4, this, [this] { lapBoxClicked(BitCheckBox4, BitCheckBox5); });
-    connectClickAndKeyUp(BitCheckBox5, this, [this] { lapBoxClicked(BitCheckBox5, BitCheckBox4); });
-    connectClickAndKeyUp(BitCheckBox6, this, [this] {
-        const bool on = BitCheckBox6->isChecked();
-        Edit10->setEnabled(on);
-        editorlook::setNextNumberGrey(Edit10, !on);
+    connectClickAndKeyUp(
+        m_extraTimeScoringCheck, this, [this] { lapBoxClicked(m_extraTimeScoringCheck, m_timeScoringOnlyCheck); });
+    connectClickAndKeyUp(
+        m_timeScoringOnlyCheck, this, [this] { lapBoxClicked(m_timeScoringOnlyCheck, m_extraTimeScoringCheck); });
+    connectClickAndKeyUp(m_relayCheck, this, [this] {
+        const bool on = m_relayCheck->isChecked();
+        m_relaySizeEdit->setEnabled(on);
+        editorlook::setNextNumberGrey(m_relaySizeEdit, !on);
         if (!on)
-            Edit10->setText(QStringLiteral("0"));
+            m_relaySizeEdit->setText(QStringLiteral("0"));
     });
-    connect(Edit2, &QLineEdit::editingFinished, this, [this] { Edit2Exit(); });
-    connect(Edit10, &QLineEdit::editingFinished, this, [this] { Edit10Exit(); });
-    connect(Edit1, &QLineEdit::textEdited, this, [this] {
-        if (Edit1->text().size() >= 30)
+    connect(m_splitCountEdit, &QLineEdit::editingFinished, this, [this] { leaveSplitCount(); });
+    connect(m_relaySizeEdit, &QLineEdit::editingFinished, this, [this] { leaveRelaySize(); });
+    connect(m_nameEdit, &QLineEdit::textEdited, this, [this] {
+        if (m_nameEdit->text().size() >= 30)
             m_prompter.notice(QStringLiteral("Die Wettbewerbsbezeichnung darf maximal 30 Zeichen lang sein."));
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, [this] { acceptCompetition(); });
 
     SetFormDesign(this);
-    FormShow();
+    prepare();
 }
 
-void CompetitionDialog::FormShow()
+void CompetitionDialog::prepare()
 {
-    Edit2->setText(QStringLiteral("0"));
-    Edit10->setText(QStringLiteral("0"));
+    m_splitCountEdit->setText(QStringLiteral("0"));
+    m_relaySizeEdit->setText(QStringLiteral("0"));
     if (m_tag == Aendern) {
         setWindowTitle(QStringLiteral("Wettbewerb ändern"));
-        Edit1->setText(m_attributes.BearbeiteterWettbewerb);
-        Edit2->setText(QString::number(m_attributes.Zwischenzeitenzahl));
+        m_nameEdit->setText(m_attributes.BearbeiteterWettbewerb);
+        m_splitCountEdit->setText(QString::number(m_attributes.Zwischenzeitenzahl));
         if (m_attributes.Erfassungsmaske >= 0 && m_attributes.Erfassungsmaske <= 4)
-            RadioItems[m_attributes.Erfassungsmaske]->setChecked(true);
-        BitCheckBox1->setChecked(m_attributes.Zwischenzeitnahme);
-        BitCheckBox2->setChecked(m_attributes.Nettomodus == 1);
-        BitCheckBox3->setChecked(m_attributes.Nettomodus == 2);
-        Edit10->setText(QString::number(m_attributes.Staffelgroesse));
+            m_captureMaskRadios[m_attributes.Erfassungsmaske]->setChecked(true);
+        m_splitTimingCheck->setChecked(m_attributes.Zwischenzeitnahme);
+        m_grossNetCheck->setChecked(m_attributes.Nettomodus == 1);
+        m_netOnlyCheck->setChecked(m_attributes.Nettomodus == 2);
+        m_relaySizeEdit->setText(QString::number(m_attributes.Staffelgroesse));
         const QStringList legs = m_attributes.Einzelstrecken.split(QLatin1Char(';'));
         for (int i = 0; i < 5 && i < legs.size(); ++i)
-            LegEdits[i]->setText(legs[i]);
+            m_legEdits[i]->setText(legs[i]);
     } else {
         setWindowTitle(QStringLiteral("Wettbewerb anlegen"));
     }
     const bool relay = m_attributes.Staffelgroesse > 0;
-    BitCheckBox6->setChecked(relay);
-    Edit10->setEnabled(relay);
-    editorlook::setNextNumberGrey(Edit10, !relay);
-    const bool splits = BitCheckBox1->isChecked();
-    Edit2->setEnabled(splits);
-    LabelAnzahl->setEnabled(splits);
-    editorlook::setGrey(Edit2, !splits);
-    MaskEdit1->setText(m_attributes.Startzeit);
+    m_relayCheck->setChecked(relay);
+    m_relaySizeEdit->setEnabled(relay);
+    editorlook::setNextNumberGrey(m_relaySizeEdit, !relay);
+    const bool splits = m_splitTimingCheck->isChecked();
+    m_splitCountEdit->setEnabled(splits);
+    m_splitCountLabel->setEnabled(splits);
+    editorlook::setGrey(m_splitCountEdit, !splits);
+    m_startTimeEdit->setText(m_attributes.Startzeit);
     setLegFields();
-    RadioGroup1Click();
+    captureMaskChosen();
 }
 
 int CompetitionDialog::captureMask() const
 {
     for (int i = 0; i < 5; ++i) {
-        if (RadioItems[i]->isChecked())
+        if (m_captureMaskRadios[i]->isChecked())
             return i;
     }
     return -1;
@@ -224,44 +227,44 @@ void CompetitionDialog::setLapField(QLineEdit* field, bool enabled)
     editorlook::setGrey(field, !enabled);
 }
 
-void CompetitionDialog::RadioGroup1Click()
+void CompetitionDialog::captureMaskChosen()
 {
     const int mask = captureMask();
     const bool distance = mask >= 0 && mask <= 2;
-    GroupBoxDistanz->setEnabled(distance);
-    BitCheckBox1->setEnabled(distance);
-    BitCheckBox2->setEnabled(distance);
-    BitCheckBox3->setEnabled(distance);
-    GroupBoxRunden->setEnabled(!distance);
+    m_distanceGroup->setEnabled(distance);
+    m_splitTimingCheck->setEnabled(distance);
+    m_grossNetCheck->setEnabled(distance);
+    m_netOnlyCheck->setEnabled(distance);
+    m_lapGroup->setEnabled(!distance);
     if (distance) {
-        BitCheckBox4->setChecked(false);
-        BitCheckBox5->setChecked(false);
+        m_extraTimeScoringCheck->setChecked(false);
+        m_timeScoringOnlyCheck->setChecked(false);
     }
-    BitCheckBox4->setEnabled(!distance);
-    BitCheckBox5->setEnabled(!distance);
+    m_extraTimeScoringCheck->setEnabled(!distance);
+    m_timeScoringOnlyCheck->setEnabled(!distance);
     for (QLabel* label : m_roundLabels)
         label->setEnabled(!distance);
-    Edit8->setText(QStringLiteral("0"));
-    Edit9->setText(QStringLiteral("0"));
-    setLapField(Edit8, false);
-    setLapField(Edit9, false);
+    m_extraTimeLapsEdit->setText(QStringLiteral("0"));
+    m_timeScoringOnlyLapsEdit->setText(QStringLiteral("0"));
+    setLapField(m_extraTimeLapsEdit, false);
+    setLapField(m_timeScoringOnlyLapsEdit, false);
     if (m_attributes.Rundenmodus == 1) {
-        BitCheckBox4->setChecked(true);
-        BitCheckBox5->setChecked(false);
-        Edit8->setText(QString::number(m_attributes.Rundenzahl));
-        setLapField(Edit8, !distance);
+        m_extraTimeScoringCheck->setChecked(true);
+        m_timeScoringOnlyCheck->setChecked(false);
+        m_extraTimeLapsEdit->setText(QString::number(m_attributes.Rundenzahl));
+        setLapField(m_extraTimeLapsEdit, !distance);
     } else if (m_attributes.Rundenmodus == 2) {
-        BitCheckBox5->setChecked(true);
-        BitCheckBox4->setChecked(false);
-        Edit9->setText(QString::number(m_attributes.Rundenzahl));
-        setLapField(Edit9, !distance);
+        m_timeScoringOnlyCheck->setChecked(true);
+        m_extraTimeScoringCheck->setChecked(false);
+        m_timeScoringOnlyLapsEdit->setText(QString::number(m_attributes.Rundenzahl));
+        setLapField(m_timeScoringOnlyLapsEdit, !distance);
     }
 }
 
 void CompetitionDialog::lapBoxClicked(TBitCheckBox* box, TBitCheckBox* other)
 {
-    QLineEdit* field = box == BitCheckBox4 ? Edit8 : Edit9;
-    QLineEdit* otherField = box == BitCheckBox4 ? Edit9 : Edit8;
+    QLineEdit* field = box == m_extraTimeScoringCheck ? m_extraTimeLapsEdit : m_timeScoringOnlyLapsEdit;
+    QLineEdit* otherField = box == m_extraTimeScoringCheck ? m_timeScoringOnlyLapsEdit : m_extraTimeLapsEdit;
     if (box->isChecked()) {
         other->setChecked(false);
         otherField->setText(QStringLiteral("0"));
@@ -276,81 +279,81 @@ void CompetitionDialog::lapBoxClicked(TBitCheckBox* box, TBitCheckBox* other)
 
 void CompetitionDialog::setLegFields()
 {
-    const int count = intOrZero(Edit2->text());
-    const bool legs = BitCheckBox1->isChecked() && count >= 1 && count <= 4;
-    GroupBoxEinzelstrecken->setEnabled(legs);
+    const int count = intOrZero(m_splitCountEdit->text());
+    const bool legs = m_splitTimingCheck->isChecked() && count >= 1 && count <= 4;
+    m_legGroup->setEnabled(legs);
     for (int i = 0; i < 5; ++i) {
         const bool enabled = legs && i <= count;
         if (!enabled)
-            LegEdits[i]->clear();
-        LegEdits[i]->setEnabled(enabled);
-        editorlook::setGrey(LegEdits[i], !enabled);
+            m_legEdits[i]->clear();
+        m_legEdits[i]->setEnabled(enabled);
+        editorlook::setGrey(m_legEdits[i], !enabled);
     }
 }
 
-void CompetitionDialog::BitCheckBox1Click()
+void CompetitionDialog::splitTimingToggled()
 {
-    const bool on = BitCheckBox1->isChecked();
+    const bool on = m_splitTimingCheck->isChecked();
     if (!on)
-        Edit2->setText(QStringLiteral("0"));
-    Edit2->setEnabled(on);
-    LabelAnzahl->setEnabled(on);
-    editorlook::setGrey(Edit2, !on);
+        m_splitCountEdit->setText(QStringLiteral("0"));
+    m_splitCountEdit->setEnabled(on);
+    m_splitCountLabel->setEnabled(on);
+    editorlook::setGrey(m_splitCountEdit, !on);
     if (on)
-        Edit2->setFocus();
+        m_splitCountEdit->setFocus();
     setLegFields();
 }
 
-void CompetitionDialog::Edit2Exit()
+void CompetitionDialog::leaveSplitCount()
 {
-    if (intOrZero(Edit2->text()) > 10) {
+    if (intOrZero(m_splitCountEdit->text()) > 10) {
         m_sound.warningBeep();
         m_prompter.error(QStringLiteral("Sie können maximal 10 Zwischenzeiten speichern."));
-        Edit2->setFocus();
+        m_splitCountEdit->setFocus();
     }
     setLegFields();
 }
 
-void CompetitionDialog::Edit10Exit()
+void CompetitionDialog::leaveRelaySize()
 {
-    if (intOrZero(Edit10->text()) > 10) {
+    if (intOrZero(m_relaySizeEdit->text()) > 10) {
         m_prompter.notice(
             QStringLiteral("Es können maximal 10 Teilnehmer namentlich zu einer Staffel hinzugefügt werden."));
-        Edit10->setFocus();
+        m_relaySizeEdit->setFocus();
     }
 }
 
-void CompetitionDialog::BitBtn2Click()
+void CompetitionDialog::acceptCompetition()
 {
     CompetitionInput input;
-    input.name = Edit1->text();
-    input.startTime = MaskEdit1->text();
+    input.name = m_nameEdit->text();
+    input.startTime = m_startTimeEdit->text();
     input.captureMask = captureMask();
-    input.splitTiming = BitCheckBox1->isChecked();
-    input.splitCount = Edit2->text();
-    for (QLineEdit* leg : LegEdits)
+    input.splitTiming = m_splitTimingCheck->isChecked();
+    input.splitCount = m_splitCountEdit->text();
+    for (QLineEdit* leg : m_legEdits)
         input.legNames.append(leg->text());
-    input.netGrossAndNet = BitCheckBox2->isChecked();
-    input.netOnly = BitCheckBox3->isChecked();
-    input.lapsAdditional = BitCheckBox4->isChecked();
-    input.lapsAdditionalCount = Edit8->text();
-    input.lapsExclusive = BitCheckBox5->isChecked();
-    input.lapsExclusiveCount = Edit9->text();
-    input.relay = BitCheckBox6->isChecked();
-    input.relaySize = Edit10->text();
+    input.netGrossAndNet = m_grossNetCheck->isChecked();
+    input.netOnly = m_netOnlyCheck->isChecked();
+    input.lapsAdditional = m_extraTimeScoringCheck->isChecked();
+    input.lapsAdditionalCount = m_extraTimeLapsEdit->text();
+    input.lapsExclusive = m_timeScoringOnlyCheck->isChecked();
+    input.lapsExclusiveCount = m_timeScoringOnlyLapsEdit->text();
+    input.relay = m_relayCheck->isChecked();
+    input.relaySize = m_relaySizeEdit->text();
 
     const CompetitionInputCheck check = Competitions::checkInput(input);
     for (const EditResult& refusal : check.refusals) {
         QWidget* focus = nullptr;
         switch (refusal.focus) {
         case EditFocus::LapsAdditional:
-            focus = Edit8;
+            focus = m_extraTimeLapsEdit;
             break;
         case EditFocus::LapsExclusive:
-            focus = Edit9;
+            focus = m_timeScoringOnlyLapsEdit;
             break;
         case EditFocus::RelaySize:
-            focus = Edit10;
+            focus = m_relaySizeEdit;
             break;
         default:
             break;
@@ -362,19 +365,19 @@ void CompetitionDialog::BitBtn2Click()
             m_prompter.error(refusal.message);
             switch (refusal.focus) {
             case EditFocus::Name:
-                focus = Edit1;
+                focus = m_nameEdit;
                 break;
             case EditFocus::CaptureMask:
-                focus = RadioGroup1;
+                focus = m_captureMaskGroup;
                 break;
             case EditFocus::StartTime:
-                focus = MaskEdit1;
+                focus = m_startTimeEdit;
                 break;
             case EditFocus::SplitCount:
-                focus = Edit2;
+                focus = m_splitCountEdit;
                 break;
             case EditFocus::LegNames:
-                focus = LegEdits[0];
+                focus = m_legEdits[0];
                 break;
             default:
                 break;

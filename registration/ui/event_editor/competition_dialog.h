@@ -33,39 +33,39 @@ public:
     // The attributes the dialog accepted with "&OK".
     const CompetitionAttributes& attributes() const { return m_attributes; }
 
-    void RadioGroup1Click();
-    void BitCheckBox1Click(); // "&Zwischenzeitnahme"
-    void Edit2Exit();
-    void Edit10Exit();
-    void BitBtn2Click(); // "&OK"
+    void captureMaskChosen();
+    void splitTimingToggled(); // "&Zwischenzeitnahme"
+    void leaveSplitCount();
+    void leaveRelaySize();
+    void acceptCompetition(); // "&OK"
 
-    QLineEdit* Edit1 = nullptr; // name
-    QLineEdit* MaskEdit1 = nullptr; // "Startzeit", hh:mm
-    QGroupBox* RadioGroup1 = nullptr;
-    QRadioButton* RadioItems[5] = {};
-    QGroupBox* GroupBoxDistanz = nullptr; // " Zusatzoptionen Distanzläufe "
-    TBitCheckBox* BitCheckBox1 = nullptr;
-    QLabel* LabelAnzahl = nullptr;
-    QLineEdit* Edit2 = nullptr; // split count
-    QGroupBox* GroupBoxEinzelstrecken = nullptr;
-    QLineEdit* LegEdits[5] = {}; // Edit3 .. Edit7
-    TBitCheckBox* BitCheckBox2 = nullptr; // net: gross/net
-    TBitCheckBox* BitCheckBox3 = nullptr; // net only
-    QGroupBox* GroupBoxRunden = nullptr; // " Zusatzoptionen Rundenläufe "
-    TBitCheckBox* BitCheckBox4 = nullptr;
-    QLineEdit* Edit8 = nullptr;
-    TBitCheckBox* BitCheckBox5 = nullptr;
-    QLineEdit* Edit9 = nullptr;
-    TBitCheckBox* BitCheckBox6 = nullptr; // "Lauf ist Staffellauf"
-    QLineEdit* Edit10 = nullptr; // relay size
-    QPushButton* BitBtn1 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn2 = nullptr; // "&OK"
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_startTimeEdit = nullptr; // "Startzeit", hh:mm
+    QGroupBox* m_captureMaskGroup = nullptr;
+    QRadioButton* m_captureMaskRadios[5] = {};
+    QGroupBox* m_distanceGroup = nullptr; // " Zusatzoptionen Distanzläufe "
+    TBitCheckBox* m_splitTimingCheck = nullptr;
+    QLabel* m_splitCountLabel = nullptr;
+    QLineEdit* m_splitCountEdit = nullptr;
+    QGroupBox* m_legGroup = nullptr;
+    QLineEdit* m_legEdits[5] = {}; // Edit3 .. Edit7
+    TBitCheckBox* m_grossNetCheck = nullptr;
+    TBitCheckBox* m_netOnlyCheck = nullptr;
+    QGroupBox* m_lapGroup = nullptr; // " Zusatzoptionen Rundenläufe "
+    TBitCheckBox* m_extraTimeScoringCheck = nullptr;
+    QLineEdit* m_extraTimeLapsEdit = nullptr;
+    TBitCheckBox* m_timeScoringOnlyCheck = nullptr;
+    QLineEdit* m_timeScoringOnlyLapsEdit = nullptr;
+    TBitCheckBox* m_relayCheck = nullptr; // "Lauf ist Staffellauf"
+    QLineEdit* m_relaySizeEdit = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_okButton = nullptr; // "&OK"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
+    void prepare();
     int captureMask() const;
     void setLegFields();
     void lapBoxClicked(TBitCheckBox* box, TBitCheckBox* other);

@@ -507,7 +507,7 @@ void CompetitionsPage::teamMarkClicked(QListWidgetItem* item)
 
 void CompetitionsPage::openAgeClassMapping()
 {
-    if (m_mappingPanel->Button13Click(m_model.BearbeiteterWettbewerb()))
+    if (m_mappingPanel->openMapping(m_model.BearbeiteterWettbewerb()))
         competitionSelected();
 }
 

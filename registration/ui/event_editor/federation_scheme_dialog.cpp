@@ -24,34 +24,34 @@ FederationSchemeDialog::FederationSchemeDialog(AgeClasses& classes, Prompter& pr
         this);
     text->setWordWrap(true);
     layout->addWidget(text, 0, 0, 1, 2);
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox2 = new QListWidget(this);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    for (QListWidget* list : { ListBox1, ListBox2 }) {
+    m_maleClassList = new QListWidget(this);
+    m_maleClassList->setObjectName(QStringLiteral("ListBox1"));
+    m_femaleClassList = new QListWidget(this);
+    m_femaleClassList->setObjectName(QStringLiteral("ListBox2"));
+    for (QListWidget* list : { m_maleClassList, m_femaleClassList }) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setToolTip(QStringLiteral("Mehrfachauswahl mit SHIFT bzw. STRG möglich"));
     }
-    layout->addWidget(ListBox1, 1, 0);
-    layout->addWidget(ListBox2, 1, 1);
+    layout->addWidget(m_maleClassList, 1, 0);
+    layout->addWidget(m_femaleClassList, 1, 1);
 
-    BitBtn3 = new QPushButton(this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    m_schemeButton = new QPushButton(this);
+    m_schemeButton->setObjectName(QStringLiteral("BitBtn3"));
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(m_schemeButton);
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons, 2, 0, 1, 2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(m_okButton, &QPushButton::clicked, this, [this] { applyScheme(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_schemeButton, &QPushButton::clicked, this, [this] { toggleScheme(); });
     SetFormDesign(this);
     fill(FederationScheme::Complete);
 }
@@ -59,23 +59,24 @@ FederationSchemeDialog::FederationSchemeDialog(AgeClasses& classes, Prompter& pr
 void FederationSchemeDialog::fill(FederationScheme scheme)
 {
     m_scheme = scheme;
-    ListBox1->clear();
-    ListBox2->clear();
+    m_maleClassList->clear();
+    m_femaleClassList->clear();
     for (const FederationSchemeRow& row : AgeClasses::scheme(scheme)) {
-        ListBox1->addItem(row.male);
-        ListBox2->addItem(row.female);
+        m_maleClassList->addItem(row.male);
+        m_femaleClassList->addItem(row.female);
     }
     // The caption names the scheme a click switches to.
-    BitBtn3->setText(scheme == FederationScheme::Complete ? QStringLiteral("&verkürzte Altersklasseneinteilung")
-                                                          : QStringLiteral("&komplette Altersklasseneinteilung"));
+    m_schemeButton->setText(scheme == FederationScheme::Complete
+            ? QStringLiteral("&verkürzte Altersklasseneinteilung")
+            : QStringLiteral("&komplette Altersklasseneinteilung"));
 }
 
-void FederationSchemeDialog::BitBtn3Click()
+void FederationSchemeDialog::toggleScheme()
 {
     fill(m_scheme == FederationScheme::Complete ? FederationScheme::Shortened : FederationScheme::Complete);
 }
 
-void FederationSchemeDialog::BitBtn1Click()
+void FederationSchemeDialog::applyScheme()
 {
     auto selectedRows = [](QListWidget* list) {
         QList<int> rows;
@@ -85,8 +86,8 @@ void FederationSchemeDialog::BitBtn1Click()
         }
         return rows;
     };
-    const QList<int> male = selectedRows(ListBox1);
-    const QList<int> female = selectedRows(ListBox2);
+    const QList<int> male = selectedRows(m_maleClassList);
+    const QList<int> female = selectedRows(m_femaleClassList);
     if (male.isEmpty() && female.isEmpty())
         return;
     const SchemeAppendResult result = m_classes.appendScheme(m_scheme, male, female);

@@ -18,14 +18,14 @@ class FederationSchemeDialog : public QDialog {
 public:
     FederationSchemeDialog(AgeClasses& classes, Prompter& prompter, QWidget* parent = nullptr);
 
-    void BitBtn1Click(); // "&OK"
-    void BitBtn3Click(); // toggles the scheme
+    void applyScheme(); // "&OK"
+    void toggleScheme();
 
-    QListWidget* ListBox1 = nullptr; // male classes
-    QListWidget* ListBox2 = nullptr; // female classes
-    QPushButton* BitBtn1 = nullptr; // "&OK"
-    QPushButton* BitBtn2 = nullptr; // "&Abbruch"
-    QPushButton* BitBtn3 = nullptr; // toggle
+    QListWidget* m_maleClassList = nullptr;
+    QListWidget* m_femaleClassList = nullptr;
+    QPushButton* m_okButton = nullptr; // "&OK"
+    QPushButton* m_cancelButton = nullptr; // "&Abbruch"
+    QPushButton* m_schemeButton = nullptr; // switches between the complete and the shortened scheme
 
 private:
     void fill(FederationScheme scheme);

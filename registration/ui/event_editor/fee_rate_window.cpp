@@ -38,51 +38,51 @@ FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget*
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QGridLayout(this);
 
-    BitCheckBox1 = editorlook::checkBox(
+    m_perClassCheck = editorlook::checkBox(
         this, QStringLiteral("BitCheckBox1"), QStringLiteral("&altersklassenabhängiges Startgeld"));
-    BitCheckBox2
+    m_perCompetitionCheck
         = editorlook::checkBox(this, QStringLiteral("BitCheckBox2"), QStringLiteral("&disziplinabhängiges Startgeld"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    m_competitionBox = new QComboBox(this);
+    m_competitionBox->setObjectName(QStringLiteral("ComboBox1"));
     const QString currency = m_session.state().Waehrungskurz;
-    MaskEdit1 = editorlook::lineEdit(this, QStringLiteral("MaskEdit1"));
-    MaskEdit2 = editorlook::lineEdit(this, QStringLiteral("MaskEdit2"));
-    for (QLineEdit* edit : { MaskEdit1, MaskEdit2 })
+    m_rate1Edit = editorlook::lineEdit(this, QStringLiteral("MaskEdit1"));
+    m_rate2Edit = editorlook::lineEdit(this, QStringLiteral("MaskEdit2"));
+    for (QLineEdit* edit : { m_rate1Edit, m_rate2Edit })
         edit->setInputMask(QStringLiteral("99,99;_"));
-    MaskEdit2->installEventFilter(this);
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    StringAlignGrid1 = new QTableWidget(0, 3, this);
-    StringAlignGrid1->setObjectName(QStringLiteral("StringAlignGrid1"));
-    StringAlignGrid1->setHorizontalHeaderLabels(
+    m_rate2Edit->installEventFilter(this);
+    m_classList = new QListWidget(this);
+    m_classList->setObjectName(QStringLiteral("ListBox1"));
+    m_classList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_rateGrid = new QTableWidget(0, 3, this);
+    m_rateGrid->setObjectName(QStringLiteral("StringAlignGrid1"));
+    m_rateGrid->setHorizontalHeaderLabels(
         { QStringLiteral(" Altersklasse"), QStringLiteral("Satz 1"), QStringLiteral("Satz 2") });
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
-    StringAlignGrid1->installEventFilter(this);
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Button1 = new QPushButton(QStringLiteral("&Startgeldsatz hinzufügen  >>>"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(kRemoveGroup, this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    m_rateGrid->verticalHeader()->hide();
+    m_rateGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rateGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_rateGrid->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_rateGrid->installEventFilter(this);
+    m_scopeLabel = new QLabel(this);
+    m_scopeLabel->setObjectName(QStringLiteral("Label3"));
+    m_addButton = new QPushButton(QStringLiteral("&Startgeldsatz hinzufügen  >>>"), this);
+    m_addButton->setObjectName(QStringLiteral("Button1"));
+    m_removeButton = new QPushButton(kRemoveGroup, this);
+    m_removeButton->setObjectName(QStringLiteral("Button2"));
 
-    layout->addWidget(BitCheckBox1, 0, 0, 1, 3);
-    layout->addWidget(BitCheckBox2, 1, 0, 1, 3);
-    layout->addWidget(ComboBox1, 2, 0, 1, 3);
+    layout->addWidget(m_perClassCheck, 0, 0, 1, 3);
+    layout->addWidget(m_perCompetitionCheck, 1, 0, 1, 3);
+    layout->addWidget(m_competitionBox, 2, 0, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("Satz 1 :"), this), 3, 0);
-    layout->addWidget(MaskEdit1, 3, 1);
+    layout->addWidget(m_rate1Edit, 3, 1);
     layout->addWidget(new QLabel(currency, this), 3, 2);
     layout->addWidget(new QLabel(QStringLiteral("Satz 2 :"), this), 4, 0);
-    layout->addWidget(MaskEdit2, 4, 1);
+    layout->addWidget(m_rate2Edit, 4, 1);
     layout->addWidget(new QLabel(currency, this), 4, 2);
-    layout->addWidget(ListBox1, 5, 0, 1, 3);
-    layout->addWidget(Button1, 6, 0, 1, 3);
-    layout->addWidget(StringAlignGrid1, 0, 3, 6, 1);
-    layout->addWidget(Label3, 6, 3);
-    layout->addWidget(Button2, 7, 3);
+    layout->addWidget(m_classList, 5, 0, 1, 3);
+    layout->addWidget(m_addButton, 6, 0, 1, 3);
+    layout->addWidget(m_rateGrid, 0, 3, 6, 1);
+    layout->addWidget(m_scopeLabel, 6, 3);
+    layout->addWidget(m_removeButton, 7, 3);
     // A button of its own closes the window, through the same checks as the title bar's button,
     // which a window manager may not offer for it.
     auto* closeButton = new QPushButton(QStringLiteral("S&chließen"), this);
@@ -90,33 +90,33 @@ FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget*
     layout->addWidget(closeButton, 7, 0, 1, 3);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    connectClickAndKeyUp(BitCheckBox1, this, [this] { BitCheckBox1Click(); });
-    connectClickAndKeyUp(BitCheckBox2, this, [this] { BitCheckBox2Click(); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { updateAddButton(); });
-    connect(StringAlignGrid1, &QTableWidget::cellClicked, this, [this](int row) { StringAlignGrid1Click(row); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connectClickAndKeyUp(m_perClassCheck, this, [this] { perClassToggled(); });
+    connectClickAndKeyUp(m_perCompetitionCheck, this, [this] { perCompetitionToggled(); });
+    connect(m_competitionBox, &QComboBox::activated, this, [this] { competitionChanged(); });
+    connect(m_classList, &QListWidget::itemSelectionChanged, this, [this] { updateAddButton(); });
+    connect(m_rateGrid, &QTableWidget::cellClicked, this, [this](int row) { rateRowClicked(row); });
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addRate(); });
+    connect(m_removeButton, &QPushButton::clicked, this, [this] { removeRates(); });
 
     SetFormDesign(this);
 
     const QStringList competitions = m_model.competitions().names();
-    ComboBox1->addItems(competitions);
+    m_competitionBox->addItems(competitions);
     if (!competitions.isEmpty())
-        ComboBox1->setCurrentIndex(0);
+        m_competitionBox->setCurrentIndex(0);
     StringGridLesen();
     ListBox1Komplett();
-    BitCheckBox1Click();
-    if (BitCheckBox2->isChecked())
-        ComboBox1Change();
-    ComboBox1->setEnabled(BitCheckBox2->isChecked());
-    Button1->setEnabled(!BitCheckBox1->isChecked() && ListBox1->count() > 0);
-    Button2->setEnabled(false);
+    perClassToggled();
+    if (m_perCompetitionCheck->isChecked())
+        competitionChanged();
+    m_competitionBox->setEnabled(m_perCompetitionCheck->isChecked());
+    m_addButton->setEnabled(!m_perClassCheck->isChecked() && m_classList->count() > 0);
+    m_removeButton->setEnabled(false);
 }
 
 FeeScope FeeRateWindow::scope() const
 {
-    return { BitCheckBox1->isChecked(), BitCheckBox2->isChecked(), ComboBox1->currentText() };
+    return { m_perClassCheck->isChecked(), m_perCompetitionCheck->isChecked(), m_competitionBox->currentText() };
 }
 
 QString FeeRateWindow::rateText(const QLineEdit* edit) const
@@ -136,21 +136,21 @@ void FeeRateWindow::StringGridLesen()
     const QList<FeeGroup> groups = rates.groups();
     const QString currency = m_session.state().Waehrungskurz;
     m_rows.clear();
-    StringAlignGrid1->clearSelection();
-    StringAlignGrid1->setRowCount(0);
+    m_rateGrid->clearSelection();
+    m_rateGrid->setRowCount(0);
     if (groups.isEmpty()) {
-        BitCheckBox1->setEnabled(true);
-        BitCheckBox2->setEnabled(true);
-        Label3->clear();
+        m_perClassCheck->setEnabled(true);
+        m_perCompetitionCheck->setEnabled(true);
+        m_scopeLabel->clear();
     } else {
         const std::optional<FeeScope> locked = rates.lockedScope();
         if (locked) {
-            BitCheckBox1->setChecked(locked->perClass);
-            BitCheckBox2->setChecked(locked->perCompetition);
-            ComboBox1->setEnabled(locked->perCompetition);
+            m_perClassCheck->setChecked(locked->perClass);
+            m_perCompetitionCheck->setChecked(locked->perCompetition);
+            m_competitionBox->setEnabled(locked->perCompetition);
         }
-        BitCheckBox1->setEnabled(false);
-        BitCheckBox2->setEnabled(false);
+        m_perClassCheck->setEnabled(false);
+        m_perCompetitionCheck->setEnabled(false);
         for (const FeeGroup& group : groups) {
             m_rows.append({ group.number, QString() });
             for (const FeeClassRate& rate : group.classes)
@@ -158,7 +158,7 @@ void FeeRateWindow::StringGridLesen()
         }
     }
     m_rows.append({ 0, QString() });
-    StringAlignGrid1->setRowCount(int(m_rows.size()));
+    m_rateGrid->setRowCount(int(m_rows.size()));
     int row = 0;
     for (const FeeGroup& group : groups) {
         auto* title = new QTableWidgetItem(QStringLiteral("Gruppe ") + QString::number(group.number));
@@ -166,94 +166,94 @@ void FeeRateWindow::StringGridLesen()
         bold.setBold(true);
         title->setFont(bold);
         title->setForeground(Qt::red);
-        StringAlignGrid1->setItem(row++, 0, title);
+        m_rateGrid->setItem(row++, 0, title);
         for (const FeeClassRate& rate : group.classes) {
-            StringAlignGrid1->setItem(row, 0, new QTableWidgetItem(rate.klasse));
-            StringAlignGrid1->setItem(row, 1, new QTableWidgetItem(rate.rate1 + QLatin1Char(' ') + currency));
+            m_rateGrid->setItem(row, 0, new QTableWidgetItem(rate.klasse));
+            m_rateGrid->setItem(row, 1, new QTableWidgetItem(rate.rate1 + QLatin1Char(' ') + currency));
             if (rate.hasRate2)
-                StringAlignGrid1->setItem(row, 2, new QTableWidgetItem(rate.rate2 + QLatin1Char(' ') + currency));
+                m_rateGrid->setItem(row, 2, new QTableWidgetItem(rate.rate2 + QLatin1Char(' ') + currency));
             ++row;
         }
     }
-    if (BitCheckBox2->isChecked())
-        ComboBox1Change();
+    if (m_perCompetitionCheck->isChecked())
+        competitionChanged();
 }
 
 void FeeRateWindow::ListBox1Komplett()
 {
-    ListBox1->clear();
-    ListBox1->addItems(m_model.feeRates().availableClasses({ false, false, QString() }));
+    m_classList->clear();
+    m_classList->addItems(m_model.feeRates().availableClasses({ false, false, QString() }));
     updateAddButton();
 }
 
-void FeeRateWindow::ComboBox1Change()
+void FeeRateWindow::competitionChanged()
 {
-    ListBox1->clear();
-    ListBox1->addItems(m_model.feeRates().availableClasses(scope()));
-    StringAlignGrid1->clearSelection();
-    Button2->setEnabled(false);
+    m_classList->clear();
+    m_classList->addItems(m_model.feeRates().availableClasses(scope()));
+    m_rateGrid->clearSelection();
+    m_removeButton->setEnabled(false);
     updateAddButton();
 }
 
 void FeeRateWindow::fillClassList()
 {
-    if (BitCheckBox2->isChecked())
-        ComboBox1Change();
+    if (m_perCompetitionCheck->isChecked())
+        competitionChanged();
     else
         ListBox1Komplett();
 }
 
 void FeeRateWindow::updateAddButton()
 {
-    if (BitCheckBox1->isChecked())
-        Button1->setEnabled(!ListBox1->selectedItems().isEmpty());
+    if (m_perClassCheck->isChecked())
+        m_addButton->setEnabled(!m_classList->selectedItems().isEmpty());
     else
-        Button1->setEnabled(ListBox1->count() > 0);
+        m_addButton->setEnabled(m_classList->count() > 0);
 }
 
-void FeeRateWindow::BitCheckBox1Click()
+void FeeRateWindow::perClassToggled()
 {
-    const bool perClass = BitCheckBox1->isChecked();
-    ListBox1->setEnabled(perClass);
-    editorlook::setGrey(ListBox1, !perClass);
+    const bool perClass = m_perClassCheck->isChecked();
+    m_classList->setEnabled(perClass);
+    editorlook::setGrey(m_classList, !perClass);
     if (!perClass)
-        ListBox1->clearSelection();
+        m_classList->clearSelection();
     updateAddButton();
 }
 
-void FeeRateWindow::BitCheckBox2Click()
+void FeeRateWindow::perCompetitionToggled()
 {
-    ComboBox1->setEnabled(BitCheckBox2->isChecked());
+    m_competitionBox->setEnabled(m_perCompetitionCheck->isChecked());
     fillClassList();
 }
 
-void FeeRateWindow::Button1Click()
+void FeeRateWindow::addRate()
 {
-    if (!MaskEdit1->text().isEmpty() && rateText(MaskEdit1) != u"  ,  " && !MaskEdit1->hasAcceptableInput()) {
-        MaskEdit1->setFocus(); // the mask needs all four digits
+    if (!m_rate1Edit->text().isEmpty() && rateText(m_rate1Edit) != u"  ,  " && !m_rate1Edit->hasAcceptableInput()) {
+        m_rate1Edit->setFocus(); // the mask needs all four digits
         return;
     }
-    if (rateText(MaskEdit2) != u"  ,  " && !MaskEdit2->hasAcceptableInput()) {
-        MaskEdit2->setFocus();
+    if (rateText(m_rate2Edit) != u"  ,  " && !m_rate2Edit->hasAcceptableInput()) {
+        m_rate2Edit->setFocus();
         return;
     }
     QStringList classes;
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        if (!BitCheckBox1->isChecked() || ListBox1->item(i)->isSelected())
-            classes.append(ListBox1->item(i)->text());
+    for (int i = 0; i < m_classList->count(); ++i) {
+        if (!m_perClassCheck->isChecked() || m_classList->item(i)->isSelected())
+            classes.append(m_classList->item(i)->text());
     }
-    const QString rate2 = rateText(MaskEdit2) == u"  ,  " ? QString() : MaskEdit2->text();
+    const QString rate2 = rateText(m_rate2Edit) == u"  ,  " ? QString() : m_rate2Edit->text();
     FeeRates rates = m_model.feeRates();
-    const EditResult result = rates.addGroup(scope(), classes, rateText(MaskEdit1), rate2);
+    const EditResult result = rates.addGroup(scope(), classes, rateText(m_rate1Edit), rate2);
     if (!result) {
         if (result.focus == EditFocus::Rate2) {
             m_session.sound().warningBeep();
             m_session.prompter().error(result.message);
-            MaskEdit2->setFocus();
+            m_rate2Edit->setFocus();
         } else {
             m_session.prompter().information(result.message);
             if (result.focus == EditFocus::Rate1)
-                MaskEdit1->setFocus();
+                m_rate1Edit->setFocus();
         }
         return;
     }
@@ -262,11 +262,11 @@ void FeeRateWindow::Button1Click()
     fillClassList();
 }
 
-void FeeRateWindow::StringAlignGrid1Click(int row)
+void FeeRateWindow::rateRowClicked(int row)
 {
-    StringAlignGrid1->clearSelection();
+    m_rateGrid->clearSelection();
     if (row < 0 || row >= m_rows.size() || m_rows[row].group == 0) {
-        Button2->setEnabled(false);
+        m_removeButton->setEnabled(false);
         return;
     }
     const GridRow& clicked = m_rows[row];
@@ -283,16 +283,16 @@ void FeeRateWindow::StringAlignGrid1Click(int row)
         wholeGroup = true; // the last group's only class takes its group along
     for (int r = 0; r < m_rows.size(); ++r) {
         if (m_rows[r].group == clicked.group && (wholeGroup || r == row))
-            StringAlignGrid1->selectRow(r);
+            m_rateGrid->selectRow(r);
     }
-    Button2->setText(wholeGroup ? kRemoveGroup : kRemoveEntry);
-    Button2->setEnabled(true);
-    Label3->setText(group->scopeText());
+    m_removeButton->setText(wholeGroup ? kRemoveGroup : kRemoveEntry);
+    m_removeButton->setEnabled(true);
+    m_scopeLabel->setText(group->scopeText());
 }
 
-void FeeRateWindow::Button2Click()
+void FeeRateWindow::removeRates()
 {
-    const QList<QTableWidgetItem*> selected = StringAlignGrid1->selectedItems();
+    const QList<QTableWidgetItem*> selected = m_rateGrid->selectedItems();
     if (selected.isEmpty())
         return;
     int row = selected.first()->row();
@@ -302,7 +302,7 @@ void FeeRateWindow::Button2Click()
         return;
     FeeRates rates = m_model.feeRates();
     EditResult result;
-    if (Button2->text() == kRemoveGroup) {
+    if (m_removeButton->text() == kRemoveGroup) {
         result = rates.removeGroup(m_rows[row].group);
         if (result && !rates.hasGroups())
             m_model.setStartgeldverwaltungEin(false);
@@ -315,9 +315,9 @@ void FeeRateWindow::Button2Click()
     }
     m_model.markChanged();
     StringGridLesen();
-    StringAlignGrid1->clearSelection();
-    StringAlignGrid1->scrollToTop();
-    Button2->setEnabled(false);
+    m_rateGrid->clearSelection();
+    m_rateGrid->scrollToTop();
+    m_removeButton->setEnabled(false);
     fillClassList();
 }
 
@@ -333,17 +333,17 @@ void FeeRateWindow::closeEvent(QCloseEvent* event)
 
 bool FeeRateWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == MaskEdit2 && event->type() == QEvent::FocusOut && rateText(MaskEdit2) != u"  ,  "
-        && rateText(MaskEdit1) == u"  ,  ") {
+    if (watched == m_rate2Edit && event->type() == QEvent::FocusOut && rateText(m_rate2Edit) != u"  ,  "
+        && rateText(m_rate1Edit) == u"  ,  ") {
         m_session.sound().warningBeep();
         m_session.prompter().error(QStringLiteral("Sie haben keinen ersten Startgeldsatz eingegeben."));
-        MaskEdit1->setFocus();
+        m_rate1Edit->setFocus();
     }
-    if (watched == StringAlignGrid1 && event->type() == QEvent::KeyRelease
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && Button2->isEnabled()) {
+    if (watched == m_rateGrid && event->type() == QEvent::KeyRelease
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_removeButton->isEnabled()) {
         if (m_session.prompter().confirm(
                 QStringLiteral("Möchten Sie die markierten Einträge aus der Liste der Startgeldsätze löschen?")))
-            Button2Click();
+            removeRates();
         return true;
     }
     return QWidget::eventFilter(watched, event);

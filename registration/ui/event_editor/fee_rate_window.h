@@ -29,23 +29,23 @@ public:
 
     void StringGridLesen();
     void ListBox1Komplett();
-    void ComboBox1Change();
-    void BitCheckBox1Click();
-    void BitCheckBox2Click();
-    void Button1Click(); // "&Startgeldsatz hinzufügen  >>>"
-    void Button2Click(); // "&Bereich löschen" / "&Eintrag löschen"
-    void StringAlignGrid1Click(int row);
+    void competitionChanged();
+    void perClassToggled();
+    void perCompetitionToggled();
+    void addRate(); // "&Startgeldsatz hinzufügen  >>>"
+    void removeRates(); // "&Bereich löschen" / "&Eintrag löschen"
+    void rateRowClicked(int row);
 
-    TBitCheckBox* BitCheckBox1 = nullptr; // "&altersklassenabhängiges Startgeld"
-    TBitCheckBox* BitCheckBox2 = nullptr; // "&disziplinabhängiges Startgeld"
-    QComboBox* ComboBox1 = nullptr;
-    QLineEdit* MaskEdit1 = nullptr; // "Satz 1 :"
-    QLineEdit* MaskEdit2 = nullptr; // "Satz 2 :"
-    QListWidget* ListBox1 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    TBitCheckBox* m_perClassCheck = nullptr; // "&altersklassenabhängiges Startgeld"
+    TBitCheckBox* m_perCompetitionCheck = nullptr; // "&disziplinabhängiges Startgeld"
+    QComboBox* m_competitionBox = nullptr;
+    QLineEdit* m_rate1Edit = nullptr; // "Satz 1 :"
+    QLineEdit* m_rate2Edit = nullptr; // "Satz 2 :"
+    QListWidget* m_classList = nullptr;
+    QTableWidget* m_rateGrid = nullptr;
+    QLabel* m_scopeLabel = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
 
 signals:
     // The window closed; the editor's options page takes over what it left.
