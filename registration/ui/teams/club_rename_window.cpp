@@ -88,78 +88,77 @@ ClubRenameWindow::ClubRenameWindow(Session& session, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QToolBar(this);
-    ToolButton1 = new QToolButton(toolbar);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setText(QStringLiteral("Liste drucken"));
-    toolbar->addWidget(ToolButton1);
+    m_printButton = new QToolButton(toolbar);
+    m_printButton->setObjectName(QStringLiteral("ToolButton1"));
+    m_printButton->setText(QStringLiteral("Liste drucken"));
+    toolbar->addWidget(m_printButton);
     layout->addWidget(toolbar);
 
     auto* selection = new QLabel(QStringLiteral("Streckenauswahl"), this);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    m_competitionBox = new QComboBox(this);
+    m_competitionBox->setObjectName(QStringLiteral("ComboBox1"));
     layout->addWidget(selection);
-    layout->addWidget(ComboBox1);
+    layout->addWidget(m_competitionBox);
 
     auto* clubs = new QGroupBox(QStringLiteral(" Vereine "), this);
     auto* clubsLayout = new QVBoxLayout(clubs);
-    StringAlignGrid1 = new QTableWidget(1, 2, clubs);
-    StringAlignGrid1->setObjectName(QStringLiteral("StringAlignGrid1"));
-    StringAlignGrid1->horizontalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->hide();
-    StringAlignGrid1->verticalHeader()->setDefaultSectionSize(19);
-    StringAlignGrid1->setColumnWidth(0, 210);
-    StringAlignGrid1->setColumnWidth(1, 97);
-    StringAlignGrid1->horizontalHeader()->setStretchLastSection(true);
-    StringAlignGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringAlignGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringAlignGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    clubsLayout->addWidget(StringAlignGrid1);
+    m_clubGrid = new QTableWidget(1, 2, clubs);
+    m_clubGrid->setObjectName(QStringLiteral("StringAlignGrid1"));
+    m_clubGrid->horizontalHeader()->hide();
+    m_clubGrid->verticalHeader()->hide();
+    m_clubGrid->verticalHeader()->setDefaultSectionSize(19);
+    m_clubGrid->setColumnWidth(0, 210);
+    m_clubGrid->setColumnWidth(1, 97);
+    m_clubGrid->horizontalHeader()->setStretchLastSection(true);
+    m_clubGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_clubGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_clubGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    clubsLayout->addWidget(m_clubGrid);
     auto* labels = new QHBoxLayout;
-    Label1 = new QLabel(clubs);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(clubs);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labels->addWidget(Label1);
-    labels->addWidget(Label2);
+    m_clubCountLabel = new QLabel(clubs);
+    m_clubCountLabel->setObjectName(QStringLiteral("Label1"));
+    m_entryCountLabel = new QLabel(clubs);
+    m_entryCountLabel->setObjectName(QStringLiteral("Label2"));
+    m_entryCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labels->addWidget(m_clubCountLabel);
+    labels->addWidget(m_entryCountLabel);
     clubsLayout->addLayout(labels);
     layout->addWidget(clubs);
 
     auto* rename = new QGroupBox(QStringLiteral(" Umbenennung "), this);
     auto* renameLayout = new QVBoxLayout(rename);
-    Edit1 = new QLineEdit(rename);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEnabled(false);
-    Edit2 = new QLineEdit(rename);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Button1 = new QPushButton(QStringLiteral("Umbenennen"), rename);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setEnabled(false);
+    m_oldNameEdit = new QLineEdit(rename);
+    m_oldNameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_oldNameEdit->setEnabled(false);
+    m_newNameEdit = new QLineEdit(rename);
+    m_newNameEdit->setObjectName(QStringLiteral("Edit2"));
+    m_renameButton = new QPushButton(QStringLiteral("Umbenennen"), rename);
+    m_renameButton->setObjectName(QStringLiteral("Button1"));
+    m_renameButton->setEnabled(false);
     renameLayout->addWidget(new QLabel(QStringLiteral("Alt:"), rename));
-    renameLayout->addWidget(Edit1);
+    renameLayout->addWidget(m_oldNameEdit);
     renameLayout->addWidget(new QLabel(QStringLiteral("Neu:"), rename));
-    renameLayout->addWidget(Edit2);
-    renameLayout->addWidget(Button1);
+    renameLayout->addWidget(m_newNameEdit);
+    renameLayout->addWidget(m_renameButton);
     layout->addWidget(rename);
 
     SetFormDesign(this);
 
-    ComboBox1->addItem(kAllCompetitions);
-    ComboBox1->addItems(competitionblocks::names(m_session.document().Wettkampfdatei()));
-    ComboBox1->setCurrentIndex(0);
+    m_competitionBox->addItem(kAllCompetitions);
+    m_competitionBox->addItems(competitionblocks::names(m_session.document().Wettkampfdatei()));
+    m_competitionBox->setCurrentIndex(0);
     TeilnehmerLesen();
     AlphabetischeSortierung();
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Click(); });
-    connect(StringAlignGrid1, &QTableWidget::currentCellChanged, this,
-        [this](int row, int, int, int) { StringAlignGrid1SelectCell(row); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(m_competitionBox, &QComboBox::activated, this, [this] { competitionChosen(); });
+    connect(m_clubGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { clubSelected(row); });
+    connect(m_renameButton, &QPushButton::clicked, this, [this] { renameClub(); });
+    connect(m_printButton, &QToolButton::clicked, this, [this] { printClubList(); });
 }
 
 QString ClubRenameWindow::competition() const
 {
-    return ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText();
+    return m_competitionBox->currentIndex() <= 0 ? QString() : m_competitionBox->currentText();
 }
 
 void ClubRenameWindow::TeilnehmerLesen()
@@ -169,8 +168,8 @@ void ClubRenameWindow::TeilnehmerLesen()
 
 void ClubRenameWindow::StringGridLeeren()
 {
-    StringAlignGrid1->clearContents();
-    StringAlignGrid1->setRowCount(1);
+    m_clubGrid->clearContents();
+    m_clubGrid->setRowCount(1);
     auto* club = cell(QStringLiteral("Verein"));
     QFont bold = club->font();
     bold.setBold(true);
@@ -178,8 +177,8 @@ void ClubRenameWindow::StringGridLeeren()
     club->setForeground(QColor(0x80, 0, 0));
     auto* count = cell(QStringLiteral("Meldungen"));
     count->setForeground(Qt::black);
-    StringAlignGrid1->setItem(kTitleRow, 0, club);
-    StringAlignGrid1->setItem(kTitleRow, 1, count);
+    m_clubGrid->setItem(kTitleRow, 0, club);
+    m_clubGrid->setItem(kTitleRow, 1, count);
 }
 
 void ClubRenameWindow::AlphabetischeSortierung()
@@ -188,38 +187,38 @@ void ClubRenameWindow::AlphabetischeSortierung()
     StringGridLeeren();
     int entries = 0;
     // An empty selection shows one empty row below the title.
-    StringAlignGrid1->setRowCount(1 + std::max<int>(1, static_cast<int>(m_rows.size())));
+    m_clubGrid->setRowCount(1 + std::max<int>(1, static_cast<int>(m_rows.size())));
     for (int i = 0; i < m_rows.size(); ++i) {
-        StringAlignGrid1->setItem(i + 1, 0, cell(m_rows.at(i).club));
-        StringAlignGrid1->setItem(i + 1, 1, cell(QString::number(m_rows.at(i).count)));
+        m_clubGrid->setItem(i + 1, 0, cell(m_rows.at(i).club));
+        m_clubGrid->setItem(i + 1, 1, cell(QString::number(m_rows.at(i).count)));
         entries += m_rows.at(i).count;
     }
-    Label1->setText(QString::number(m_rows.size()) + QStringLiteral(" Vereine"));
-    Label2->setText(QString::number(entries) + QStringLiteral(" Meldungen"));
+    m_clubCountLabel->setText(QString::number(m_rows.size()) + QStringLiteral(" Vereine"));
+    m_entryCountLabel->setText(QString::number(entries) + QStringLiteral(" Meldungen"));
 }
 
-void ClubRenameWindow::ComboBox1Click()
+void ClubRenameWindow::competitionChosen()
 {
     StringGridLeeren();
-    Edit1->clear();
-    Edit2->clear();
-    Button1->setEnabled(false);
+    m_oldNameEdit->clear();
+    m_newNameEdit->clear();
+    m_renameButton->setEnabled(false);
     TeilnehmerLesen();
     AlphabetischeSortierung();
 }
 
-void ClubRenameWindow::StringAlignGrid1SelectCell(int row)
+void ClubRenameWindow::clubSelected(int row)
 {
     const bool club = row > kTitleRow && row - 1 < m_rows.size();
     if (club)
-        Edit1->setText(m_rows.at(row - 1).club);
-    Button1->setEnabled(club);
+        m_oldNameEdit->setText(m_rows.at(row - 1).club);
+    m_renameButton->setEnabled(club);
 }
 
-void ClubRenameWindow::Button1Click()
+void ClubRenameWindow::renameClub()
 {
-    const QString oldName = Edit1->text();
-    const QString newName = Edit2->text();
+    const QString oldName = m_oldNameEdit->text();
+    const QString newName = m_newNameEdit->text();
     Prompter& prompter = m_session.prompter();
     const QString question
         = QStringLiteral("Möchten Sie die Vereinsbezeichnung für alle Läufer auf der gewählten Strecke von\n\r\"")
@@ -233,7 +232,7 @@ void ClubRenameWindow::Button1Click()
 
     // The server renames, saves the event file and tells every station; its reply ends the rename.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Button1->setEnabled(false);
+    m_renameButton->setEnabled(false);
     const NetzAnfrage request
         = clubrenaming::renameRequest(m_session.client().ClientID(), competition(), oldName, newName);
     QPointer<ClubRenameWindow> self(this);
@@ -248,12 +247,12 @@ void ClubRenameWindow::renameAnswered(const std::optional<NetzAntwort>& reply)
 {
     Prompter& prompter = m_session.prompter();
     if (!reply) {
-        ComboBox1Click();
+        competitionChosen();
         prompter.error(QStringLiteral("Der Server hat nicht geantwortet. Die Vereinsnamen wurden nicht geändert."));
         return;
     }
     const QString error = clubrenaming::adoptRename(m_session);
-    ComboBox1Click();
+    competitionChosen();
     if (!error.isEmpty()) {
         prompter.error(error);
         return;
@@ -262,11 +261,11 @@ void ClubRenameWindow::renameAnswered(const std::optional<NetzAntwort>& reply)
     if (reply->Antwort != replies::RenameTeams)
         return;
     prompter.information(clubrenaming::renamedMessage(reply->Anzahl));
-    Edit1->clear();
-    Edit2->clear();
+    m_oldNameEdit->clear();
+    m_newNameEdit->clear();
 }
 
-void ClubRenameWindow::ToolButton1Click()
+void ClubRenameWindow::printClubList()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
@@ -312,7 +311,7 @@ void ClubRenameWindow::printList(QPrinter& printer)
     textAt(p, mm.x(200), mm.y(y), eventheader::lineText(lines, 5), true);
     y += 6;
     textAt(p, mm.x(10), mm.y(y),
-        QStringLiteral("Meldeübersicht Vereine     *** ") + ComboBox1->currentText() + QStringLiteral(" ***"));
+        QStringLiteral("Meldeübersicht Vereine     *** ") + m_competitionBox->currentText() + QStringLiteral(" ***"));
     textAt(p, mm.x(200), mm.y(y), QStringLiteral("Seite ") + QString::number(page), true);
     rule(y + 7, 10, 203);
     rule(y + 8, 10, 203);

@@ -28,23 +28,23 @@ class ClubRenameWindow : public QDialog {
 public:
     explicit ClubRenameWindow(Session& session, QWidget* parent = nullptr);
 
-    void ComboBox1Click();
-    void StringAlignGrid1SelectCell(int row);
-    void Button1Click(); // "Umbenennen"
-    void ToolButton1Click(); // "Liste drucken"
+    void competitionChosen();
+    void clubSelected(int row);
+    void renameClub(); // "Umbenennen"
+    void printClubList(); // "Liste drucken"
     // The list as it is shown, onto a printer that is set up (also a PDF file).
     void printList(QPrinter& printer);
 
     const QStringList& Vereinsliste() const { return m_vereinsliste; }
 
-    QComboBox* ComboBox1 = nullptr;
-    QTableWidget* StringAlignGrid1 = nullptr;
-    QLabel* Label1 = nullptr; // number of clubs
-    QLabel* Label2 = nullptr; // number of entries
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QToolButton* ToolButton1 = nullptr;
+    QComboBox* m_competitionBox = nullptr;
+    QTableWidget* m_clubGrid = nullptr;
+    QLabel* m_clubCountLabel = nullptr;
+    QLabel* m_entryCountLabel = nullptr;
+    QLineEdit* m_oldNameEdit = nullptr;
+    QLineEdit* m_newNameEdit = nullptr;
+    QPushButton* m_renameButton = nullptr;
+    QToolButton* m_printButton = nullptr;
 
 private:
     // The competition of the selection; empty for "Alle Strecken".

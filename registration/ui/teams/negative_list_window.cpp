@@ -37,43 +37,43 @@ NegativeListWindow::NegativeListWindow(
 
     auto* existing = new QGroupBox(QStringLiteral(" vorhandene Einträge "), this);
     auto* existingLayout = new QVBoxLayout(existing);
-    ListBox1 = new QListWidget(existing);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Button1 = new QPushButton(QStringLiteral("Eintrag &löschen"), existing);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    existingLayout->addWidget(ListBox1);
-    existingLayout->addWidget(Button1);
+    m_entryList = new QListWidget(existing);
+    m_entryList->setObjectName(QStringLiteral("ListBox1"));
+    m_entryList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_deleteButton = new QPushButton(QStringLiteral("Eintrag &löschen"), existing);
+    m_deleteButton->setObjectName(QStringLiteral("Button1"));
+    existingLayout->addWidget(m_entryList);
+    existingLayout->addWidget(m_deleteButton);
     layout->addWidget(existing);
 
     auto* fresh = new QGroupBox(QStringLiteral(" neuer Eintrag "), this);
     auto* freshLayout = new QHBoxLayout(fresh);
-    Edit1 = editorlook::lineEdit(fresh, QStringLiteral("Edit1"));
-    Button2 = new QPushButton(QStringLiteral("Eintrag &hinzufügen"), fresh);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setEnabled(false);
-    freshLayout->addWidget(Edit1);
-    freshLayout->addWidget(Button2);
+    m_clubEdit = editorlook::lineEdit(fresh, QStringLiteral("Edit1"));
+    m_addButton = new QPushButton(QStringLiteral("Eintrag &hinzufügen"), fresh);
+    m_addButton->setObjectName(QStringLiteral("Button2"));
+    m_addButton->setEnabled(false);
+    freshLayout->addWidget(m_clubEdit);
+    freshLayout->addWidget(m_addButton);
     layout->addWidget(fresh);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("&Abbruch"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn2"));
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
     layout->addLayout(buttons);
-    for (QPushButton* b : { Button1, Button2, BitBtn1, BitBtn2 })
+    for (QPushButton* b : { m_deleteButton, m_addButton, m_cancelButton, m_okButton })
         b->setAutoDefault(false);
 
-    Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    m_clubEdit->installEventFilter(this);
+    connect(m_clubEdit, &QLineEdit::textChanged, this, [this] { clubNameEdited(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteEntry(); });
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addEntry(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelEditing(); });
+    connect(m_okButton, &QPushButton::clicked, this, [this] { acceptEntries(); });
 
     SetFormDesign(this);
     showEntries();
@@ -81,10 +81,10 @@ NegativeListWindow::NegativeListWindow(
 
 void NegativeListWindow::showEntries()
 {
-    ListBox1->clear();
-    ListBox1->addItems(m_list.shownEntries());
-    if (ListBox1->count() > 0)
-        ListBox1->setCurrentRow(0);
+    m_entryList->clear();
+    m_entryList->addItems(m_list.shownEntries());
+    if (m_entryList->count() > 0)
+        m_entryList->setCurrentRow(0);
 }
 
 void NegativeListWindow::showEvent(QShowEvent* event)
@@ -92,41 +92,41 @@ void NegativeListWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (ListBox1->count() > 0)
-        ListBox1->setCurrentRow(0);
-    ListBox1->setFocus();
+    if (m_entryList->count() > 0)
+        m_entryList->setCurrentRow(0);
+    m_entryList->setFocus();
 }
 
 bool NegativeListWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::FocusOut) {
+    if (watched == m_clubEdit && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Edit1Exit();
+            leaveClubName();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void NegativeListWindow::Edit1Change()
+void NegativeListWindow::clubNameEdited()
 {
     m_lengthReported = false;
-    Button2->setEnabled(!Edit1->text().isEmpty());
+    m_addButton->setEnabled(!m_clubEdit->text().isEmpty());
 }
 
-void NegativeListWindow::Edit1Exit()
+void NegativeListWindow::leaveClubName()
 {
-    const QString problem = NegativeList::lengthMessage(Edit1->text());
+    const QString problem = NegativeList::lengthMessage(m_clubEdit->text());
     if (problem.isEmpty())
         return;
     m_lengthReported = true;
     m_prompter.error(problem);
-    Edit1->setFocus();
+    m_clubEdit->setFocus();
 }
 
-void NegativeListWindow::Button1Click()
+void NegativeListWindow::deleteEntry()
 {
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        if (ListBox1->item(i)->isSelected()) {
+    for (int i = 0; i < m_entryList->count(); ++i) {
+        if (m_entryList->item(i)->isSelected()) {
             m_list.removeAt(i);
             break;
         }
@@ -134,27 +134,27 @@ void NegativeListWindow::Button1Click()
     showEntries();
 }
 
-void NegativeListWindow::Button2Click()
+void NegativeListWindow::addEntry()
 {
-    const EditResult added = m_list.add(Edit1->text());
+    const EditResult added = m_list.add(m_clubEdit->text());
     if (!added) {
         // Leaving the field for this button has just reported a name that is too long.
         if (!m_lengthReported) {
             m_sound.warningBeep();
             m_prompter.error(added.message);
         }
-        Edit1->setFocus();
+        m_clubEdit->setFocus();
         return;
     }
     showEntries();
-    Button2->setEnabled(false);
-    Edit1->clear();
-    Edit1->setFocus();
+    m_addButton->setEnabled(false);
+    m_clubEdit->clear();
+    m_clubEdit->setFocus();
 }
 
-void NegativeListWindow::BitBtn1Click() { close(); }
+void NegativeListWindow::cancelEditing() { close(); }
 
-void NegativeListWindow::BitBtn2Click()
+void NegativeListWindow::acceptEntries()
 {
     emit accepted(m_list.line());
     close();

@@ -28,19 +28,19 @@ public:
 
     const NegativeList& list() const { return m_list; }
 
-    void Edit1Change();
-    void Edit1Exit();
-    void Button1Click(); // "Eintrag &löschen"
-    void Button2Click(); // "Eintrag &hinzufügen"
-    void BitBtn1Click(); // "&Abbruch"
-    void BitBtn2Click(); // "&OK"
+    void clubNameEdited();
+    void leaveClubName();
+    void deleteEntry(); // "Eintrag &löschen"
+    void addEntry(); // "Eintrag &hinzufügen"
+    void cancelEditing(); // "&Abbruch"
+    void acceptEntries(); // "&OK"
 
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QListWidget* m_entryList = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QLineEdit* m_clubEdit = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_okButton = nullptr;
 
 signals:
     // "&OK": the negative-list line as edited.

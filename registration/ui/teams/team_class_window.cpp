@@ -63,91 +63,91 @@ TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admitt
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QGridLayout(this);
 
-    Label1 = new QLabel(title, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Label1->font();
+    m_scoringLabel = new QLabel(title, this);
+    m_scoringLabel->setObjectName(QStringLiteral("Label1"));
+    QFont bold = m_scoringLabel->font();
     bold.setBold(true);
-    Label1->setFont(bold);
-    layout->addWidget(Label1, 0, 0, 1, 3);
+    m_scoringLabel->setFont(bold);
+    layout->addWidget(m_scoringLabel, 0, 0, 1, 3);
 
     auto* fresh = new QGroupBox(QStringLiteral(" neue Mannschaftsaltersklassen "), this);
     auto* freshLayout = new QVBoxLayout(fresh);
-    Edit1 = editorlook::lineEdit(fresh, QStringLiteral("Edit1"));
-    Button1 = button(fresh, QStringLiteral("Button1"), QStringLiteral("&Neue Altersklasse anlegen"));
-    ListBox1 = list(fresh, QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
-    freshLayout->addWidget(Edit1);
-    freshLayout->addWidget(Button1);
+    m_newClassEdit = editorlook::lineEdit(fresh, QStringLiteral("Edit1"));
+    m_newClassButton = button(fresh, QStringLiteral("Button1"), QStringLiteral("&Neue Altersklasse anlegen"));
+    m_individualClassList = list(fresh, QStringLiteral("ListBox1"));
+    m_individualClassList->setSelectionMode(QAbstractItemView::MultiSelection);
+    freshLayout->addWidget(m_newClassEdit);
+    freshLayout->addWidget(m_newClassButton);
     freshLayout->addWidget(new QLabel(QStringLiteral("Einzelwertungsaltersklassen"), fresh));
-    freshLayout->addWidget(ListBox1);
+    freshLayout->addWidget(m_individualClassList);
     layout->addWidget(fresh, 1, 0);
 
-    Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("Auswahl &hinzufügen  >>"));
-    layout->addWidget(Button2, 1, 1, Qt::AlignVCenter);
+    m_addClassesButton = button(this, QStringLiteral("Button2"), QStringLiteral("Auswahl &hinzufügen  >>"));
+    layout->addWidget(m_addClassesButton, 1, 1, Qt::AlignVCenter);
 
     auto* made = new QGroupBox(QStringLiteral(" angelegte Mannschaftsalterklassen "), this);
     auto* madeLayout = new QGridLayout(made);
-    ListBox2 = list(made, QStringLiteral("ListBox2"));
-    ListBox3 = list(made, QStringLiteral("ListBox3"));
-    Button3 = button(made, QStringLiteral("Button3"), QStringLiteral("&Löschen"));
-    Button4 = button(made, QStringLiteral("Button4"), QStringLiteral("Altersklasse &entfernen"));
-    Button5 = button(made, QStringLiteral("Button5"), QStringLiteral("&Ändern"));
+    m_teamClassList = list(made, QStringLiteral("ListBox2"));
+    m_assignedClassList = list(made, QStringLiteral("ListBox3"));
+    m_deleteButton = button(made, QStringLiteral("Button3"), QStringLiteral("&Löschen"));
+    m_removeClassButton = button(made, QStringLiteral("Button4"), QStringLiteral("Altersklasse &entfernen"));
+    m_changeButton = button(made, QStringLiteral("Button5"), QStringLiteral("&Ändern"));
     madeLayout->addWidget(new QLabel(QStringLiteral("Mannschaftsaltersklassen"), made), 0, 0);
-    madeLayout->addWidget(ListBox2, 1, 0);
-    madeLayout->addWidget(ListBox3, 1, 1);
-    madeLayout->addWidget(Button3, 2, 0);
-    madeLayout->addWidget(Button5, 3, 0);
-    madeLayout->addWidget(Button4, 2, 1);
+    madeLayout->addWidget(m_teamClassList, 1, 0);
+    madeLayout->addWidget(m_assignedClassList, 1, 1);
+    madeLayout->addWidget(m_deleteButton, 2, 0);
+    madeLayout->addWidget(m_changeButton, 3, 0);
+    madeLayout->addWidget(m_removeClassButton, 2, 1);
     layout->addWidget(made, 1, 2);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    Edit2 = editorlook::lineEdit(Panel1, QStringLiteral("Edit2"));
-    BitBtn3 = button(Panel1, QStringLiteral("BitBtn3"), QStringLiteral("A&bbruch"));
-    BitBtn4 = button(Panel1, QStringLiteral("BitBtn4"), QStringLiteral("O&K"));
-    panelLayout->addWidget(new QLabel(QStringLiteral("Bezeichnung ändern :"), Panel1));
-    panelLayout->addWidget(Edit2);
-    panelLayout->addWidget(BitBtn3);
-    panelLayout->addWidget(BitBtn4);
-    layout->addWidget(Panel1, 2, 0, 1, 3);
+    m_renamePanel = new QFrame(this);
+    m_renamePanel->setObjectName(QStringLiteral("Panel1"));
+    m_renamePanel->setFrameShape(QFrame::StyledPanel);
+    auto* panelLayout = new QHBoxLayout(m_renamePanel);
+    m_renameEdit = editorlook::lineEdit(m_renamePanel, QStringLiteral("Edit2"));
+    m_renameCancelButton = button(m_renamePanel, QStringLiteral("BitBtn3"), QStringLiteral("A&bbruch"));
+    m_renameOkButton = button(m_renamePanel, QStringLiteral("BitBtn4"), QStringLiteral("O&K"));
+    panelLayout->addWidget(new QLabel(QStringLiteral("Bezeichnung ändern :"), m_renamePanel));
+    panelLayout->addWidget(m_renameEdit);
+    panelLayout->addWidget(m_renameCancelButton);
+    panelLayout->addWidget(m_renameOkButton);
+    layout->addWidget(m_renamePanel, 2, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("&Abbruch"));
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("&OK"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    m_cancelButton = button(this, QStringLiteral("BitBtn1"), QStringLiteral("&Abbruch"));
+    m_okButton = button(this, QStringLiteral("BitBtn2"), QStringLiteral("&OK"));
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
     layout->addLayout(buttons, 3, 0, 1, 3);
 
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
-    connect(ListBox2, &QListWidget::itemClicked, this, [this] { ListBox2Click(); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { Button5Click(); });
-    connect(ListBox3, &QListWidget::itemSelectionChanged, this, [this] { ListBox3Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(m_individualClassList, &QListWidget::itemSelectionChanged, this, [this] { individualClassSelected(); });
+    connect(m_teamClassList, &QListWidget::itemClicked, this, [this] { teamClassSelected(); });
+    connect(m_teamClassList, &QListWidget::itemDoubleClicked, this, [this] { startRename(); });
+    connect(m_assignedClassList, &QListWidget::itemSelectionChanged, this, [this] { assignedClassSelected(); });
+    connect(m_newClassButton, &QPushButton::clicked, this, [this] { newTeamClass(); });
+    connect(m_addClassesButton, &QPushButton::clicked, this, [this] { addSelectedClasses(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteTeamClass(); });
+    connect(m_removeClassButton, &QPushButton::clicked, this, [this] { removeAssignedClass(); });
+    connect(m_changeButton, &QPushButton::clicked, this, [this] { startRename(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelEditing(); });
+    connect(m_okButton, &QPushButton::clicked, this, [this] { acceptTeamClasses(); });
+    connect(m_renameCancelButton, &QPushButton::clicked, this, [this] { cancelRename(); });
+    connect(m_renameOkButton, &QPushButton::clicked, this, [this] { applyRename(); });
 
     SetFormDesign(this);
 
-    ListBox1->addItems(admittedClasses);
-    setNameFieldGrey(Edit1, true);
-    Button4->setEnabled(false);
+    m_individualClassList->addItems(admittedClasses);
+    setNameFieldGrey(m_newClassEdit, true);
+    m_removeClassButton->setEnabled(false);
     ListBox2Lesen();
-    Button2->setEnabled(false);
+    m_addClassesButton->setEnabled(false);
 }
 
 void TeamClassWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Panel1->hide();
+    m_renamePanel->hide();
 }
 
 void TeamClassWindow::keyPressEvent(QKeyEvent* event)
@@ -156,23 +156,23 @@ void TeamClassWindow::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (Panel1->isVisible())
-        BitBtn3Click();
+    if (m_renamePanel->isVisible())
+        cancelRename();
     else
-        BitBtn1Click();
+        cancelEditing();
 }
 
 QString TeamClassWindow::selectedTeamClass() const
 {
-    const QListWidgetItem* item = ListBox2->currentItem();
+    const QListWidgetItem* item = m_teamClassList->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
 void TeamClassWindow::setEntering(bool entering)
 {
     m_entering = entering;
-    setNameFieldGrey(Edit1, !entering);
-    Button1->setEnabled(!entering);
+    setNameFieldGrey(m_newClassEdit, !entering);
+    m_newClassButton->setEnabled(!entering);
 }
 
 void TeamClassWindow::ListBox2Lesen() { showTeamClasses({}); }
@@ -180,66 +180,72 @@ void TeamClassWindow::ListBox2Lesen() { showTeamClasses({}); }
 // The team classes again, with `select` (or else the first) selected and shown.
 void TeamClassWindow::showTeamClasses(const QString& select)
 {
-    ListBox2->clear();
-    ListBox2->addItems(m_draft.names());
-    if (ListBox2->count() == 0) {
-        ListBox3->clear();
-        Button3->setEnabled(false);
-        Button5->setEnabled(false);
-        Button4->setEnabled(false);
+    m_teamClassList->clear();
+    m_teamClassList->addItems(m_draft.names());
+    if (m_teamClassList->count() == 0) {
+        m_assignedClassList->clear();
+        m_deleteButton->setEnabled(false);
+        m_changeButton->setEnabled(false);
+        m_removeClassButton->setEnabled(false);
         return;
     }
     const qsizetype row = m_draft.names().indexOf(select);
-    ListBox2->setCurrentRow(row < 0 ? 0 : static_cast<int>(row));
-    ListBox2Click();
+    m_teamClassList->setCurrentRow(row < 0 ? 0 : static_cast<int>(row));
+    teamClassSelected();
 }
 
-void TeamClassWindow::ListBox1Click() { Button2->setEnabled(m_entering || !ListBox1->selectedItems().isEmpty()); }
+void TeamClassWindow::individualClassSelected()
+{
+    m_addClassesButton->setEnabled(m_entering || !m_individualClassList->selectedItems().isEmpty());
+}
 
-void TeamClassWindow::ListBox2Click()
+void TeamClassWindow::teamClassSelected()
 {
     const QString teamClass = selectedTeamClass();
-    Button3->setEnabled(!teamClass.isNull());
-    Button5->setEnabled(!teamClass.isNull());
+    m_deleteButton->setEnabled(!teamClass.isNull());
+    m_changeButton->setEnabled(!teamClass.isNull());
     if (m_entering)
         setEntering(false);
-    Edit1->setText(teamClass);
-    ListBox3->clear();
-    ListBox3->addItems(m_draft.classesOf(teamClass));
-    Button4->setEnabled(false);
-    ListBox1Click();
+    m_newClassEdit->setText(teamClass);
+    m_assignedClassList->clear();
+    m_assignedClassList->addItems(m_draft.classesOf(teamClass));
+    m_removeClassButton->setEnabled(false);
+    individualClassSelected();
 }
 
-void TeamClassWindow::ListBox3Click() { Button4->setEnabled(!ListBox3->selectedItems().isEmpty()); }
+void TeamClassWindow::assignedClassSelected()
+{
+    m_removeClassButton->setEnabled(!m_assignedClassList->selectedItems().isEmpty());
+}
 
-void TeamClassWindow::Button1Click()
+void TeamClassWindow::newTeamClass()
 {
     setEntering(true);
-    Edit1->clear();
-    Edit1->setFocus();
-    Button2->setEnabled(true);
-    ListBox3->clear();
+    m_newClassEdit->clear();
+    m_newClassEdit->setFocus();
+    m_addClassesButton->setEnabled(true);
+    m_assignedClassList->clear();
 }
 
-void TeamClassWindow::Button2Click()
+void TeamClassWindow::addSelectedClasses()
 {
     QStringList selected;
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        if (ListBox1->item(i)->isSelected())
-            selected.append(ListBox1->item(i)->text());
+    for (int i = 0; i < m_individualClassList->count(); ++i) {
+        if (m_individualClassList->item(i)->isSelected())
+            selected.append(m_individualClassList->item(i)->text());
     }
     if (m_entering) {
-        const QString name = Edit1->text();
+        const QString name = m_newClassEdit->text();
         const EditResult added = m_draft.addNew(name, selected);
         if (!added) {
             m_prompter.error(added.message);
-            Edit1->setFocus();
+            m_newClassEdit->setFocus();
             return;
         }
-        ListBox1->clearSelection();
+        m_individualClassList->clearSelection();
         setEntering(false);
         showTeamClasses(name);
-        Button2->setEnabled(false);
+        m_addClassesButton->setEnabled(false);
         return;
     }
     const QString teamClass = selectedTeamClass();
@@ -249,19 +255,19 @@ void TeamClassWindow::Button2Click()
             m_prompter.error(added.message);
         return;
     }
-    ListBox3->clear();
-    ListBox3->addItems(m_draft.classesOf(teamClass));
+    m_assignedClassList->clear();
+    m_assignedClassList->addItems(m_draft.classesOf(teamClass));
 }
 
-void TeamClassWindow::Button3Click()
+void TeamClassWindow::deleteTeamClass()
 {
     if (m_draft.remove(selectedTeamClass()))
         ListBox2Lesen();
 }
 
-void TeamClassWindow::Button4Click()
+void TeamClassWindow::removeAssignedClass()
 {
-    const QListWidgetItem* item = ListBox3->currentItem();
+    const QListWidgetItem* item = m_assignedClassList->currentItem();
     if (!item || !item->isSelected())
         return;
     const QString teamClass = selectedTeamClass();
@@ -269,38 +275,38 @@ void TeamClassWindow::Button4Click()
         showTeamClasses(teamClass);
 }
 
-void TeamClassWindow::Button5Click()
+void TeamClassWindow::startRename()
 {
     const QString teamClass = selectedTeamClass();
     if (teamClass.isNull())
         return;
-    Edit2->setText(teamClass);
-    Panel1->show();
-    Edit2->setFocus();
+    m_renameEdit->setText(teamClass);
+    m_renamePanel->show();
+    m_renameEdit->setFocus();
 }
 
-void TeamClassWindow::BitBtn1Click() { close(); }
+void TeamClassWindow::cancelEditing() { close(); }
 
-void TeamClassWindow::BitBtn2Click()
+void TeamClassWindow::acceptTeamClasses()
 {
     emit accepted(m_draft.lines());
     close();
 }
 
-void TeamClassWindow::BitBtn3Click() { Panel1->hide(); }
+void TeamClassWindow::cancelRename() { m_renamePanel->hide(); }
 
-void TeamClassWindow::BitBtn4Click()
+void TeamClassWindow::applyRename()
 {
-    const QString name = Edit2->text();
+    const QString name = m_renameEdit->text();
     const EditResult renamed = m_draft.rename(selectedTeamClass(), name);
     if (!renamed) {
         m_sound.warningBeep();
         if (!renamed.message.isEmpty())
             m_prompter.error(renamed.message);
-        Edit2->setFocus();
+        m_renameEdit->setFocus();
         return;
     }
-    Panel1->hide();
+    m_renamePanel->hide();
     showTeamClasses(name);
 }
 

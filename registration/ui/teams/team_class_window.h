@@ -32,35 +32,35 @@ public:
     const TeamClassDraft& draft() const { return m_draft; }
 
     void ListBox2Lesen();
-    void ListBox1Click();
-    void ListBox2Click();
-    void ListBox3Click();
-    void Button1Click(); // "&Neue Altersklasse anlegen"
-    void Button2Click(); // "Auswahl &hinzufügen  >>"
-    void Button3Click(); // "&Löschen"
-    void Button4Click(); // "Altersklasse &entfernen"
-    void Button5Click(); // "&Ändern"
-    void BitBtn1Click(); // "&Abbruch"
-    void BitBtn2Click(); // "&OK"
-    void BitBtn3Click(); // rename panel "A&bbruch"
-    void BitBtn4Click(); // rename panel "O&K"
+    void individualClassSelected();
+    void teamClassSelected();
+    void assignedClassSelected();
+    void newTeamClass(); // "&Neue Altersklasse anlegen"
+    void addSelectedClasses(); // "Auswahl &hinzufügen  >>"
+    void deleteTeamClass(); // "&Löschen"
+    void removeAssignedClass(); // "Altersklasse &entfernen"
+    void startRename(); // "&Ändern"
+    void cancelEditing(); // "&Abbruch"
+    void acceptTeamClasses(); // "&OK"
+    void cancelRename(); // rename panel "A&bbruch"
+    void applyRename(); // rename panel "O&K"
 
-    QLabel* Label1 = nullptr; // the team scoring, bold
-    QLineEdit* Edit1 = nullptr; // name of a new team class
-    QPushButton* Button1 = nullptr;
-    QListWidget* ListBox1 = nullptr; // "Einzelwertungsaltersklassen"
-    QPushButton* Button2 = nullptr;
-    QListWidget* ListBox2 = nullptr; // "Mannschaftsaltersklassen"
-    QListWidget* ListBox3 = nullptr; // classes of the selected team class
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QFrame* Panel1 = nullptr; // "Bezeichnung ändern :"
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
+    QLabel* m_scoringLabel = nullptr; // the team scoring, bold
+    QLineEdit* m_newClassEdit = nullptr; // name of a new team class
+    QPushButton* m_newClassButton = nullptr;
+    QListWidget* m_individualClassList = nullptr; // "Einzelwertungsaltersklassen"
+    QPushButton* m_addClassesButton = nullptr;
+    QListWidget* m_teamClassList = nullptr; // "Mannschaftsaltersklassen"
+    QListWidget* m_assignedClassList = nullptr; // classes of the selected team class
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_removeClassButton = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QFrame* m_renamePanel = nullptr; // "Bezeichnung ändern :"
+    QLineEdit* m_renameEdit = nullptr;
+    QPushButton* m_renameCancelButton = nullptr;
+    QPushButton* m_renameOkButton = nullptr;
 
 signals:
     // "&OK": the team-class lines as edited.

@@ -54,46 +54,47 @@ TeamScoringPreparationWindow::TeamScoringPreparationWindow(Session& session, QWi
 
     auto* filter = new QGroupBox(QStringLiteral(" Filter "), this);
     auto* filterLayout = new QVBoxLayout(filter);
-    ComboBox1 = new QComboBox(filter);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    filterLayout->addWidget(ComboBox1);
+    m_scoringBox = new QComboBox(filter);
+    m_scoringBox->setObjectName(QStringLiteral("ComboBox1"));
+    filterLayout->addWidget(m_scoringBox);
     layout->addWidget(filter);
 
     auto* clubs = new QGroupBox(QStringLiteral(" Vereinsliste "), this);
     auto* clubsLayout = new QVBoxLayout(clubs);
-    ListBox1 = new QListWidget(clubs);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Button1 = new QPushButton(QStringLiteral("markierten Verein für ALLE Mannschaftswertungen löschen"), clubs);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    clubsLayout->addWidget(ListBox1);
-    clubsLayout->addWidget(Button1);
+    m_clubList = new QListWidget(clubs);
+    m_clubList->setObjectName(QStringLiteral("ListBox1"));
+    m_clubList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_removeClubButton
+        = new QPushButton(QStringLiteral("markierten Verein für ALLE Mannschaftswertungen löschen"), clubs);
+    m_removeClubButton->setObjectName(QStringLiteral("Button1"));
+    clubsLayout->addWidget(m_clubList);
+    clubsLayout->addWidget(m_removeClubButton);
     layout->addWidget(clubs);
 
     auto* rename = new QGroupBox(QStringLiteral(" abweichenden Vereinsnamen umbenennen "), this);
     auto* renameLayout = new QHBoxLayout(rename);
-    Edit1 = new QLineEdit(rename);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button4 = new QPushButton(QStringLiteral("abweichenden Vereinsnamen umbenennen"), rename);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setEnabled(false);
-    renameLayout->addWidget(Edit1);
-    renameLayout->addWidget(Button4);
+    m_clubNameEdit = new QLineEdit(rename);
+    m_clubNameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_renameButton = new QPushButton(QStringLiteral("abweichenden Vereinsnamen umbenennen"), rename);
+    m_renameButton->setObjectName(QStringLiteral("Button4"));
+    m_renameButton->setEnabled(false);
+    renameLayout->addWidget(m_clubNameEdit);
+    renameLayout->addWidget(m_renameButton);
     layout->addWidget(rename);
 
     auto* buttons = new QHBoxLayout;
-    Button3 = new QPushButton(QStringLiteral("<<  &Zurück"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button2 = new QPushButton(QStringLiteral("&Weiter  >>"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    m_backButton = new QPushButton(QStringLiteral("<<  &Zurück"), this);
+    m_backButton->setObjectName(QStringLiteral("Button3"));
+    m_nextButton = new QPushButton(QStringLiteral("&Weiter  >>"), this);
+    m_nextButton->setObjectName(QStringLiteral("Button2"));
     buttons->addStretch();
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button2);
+    buttons->addWidget(m_backButton);
+    buttons->addWidget(m_nextButton);
     layout->addLayout(buttons);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setValue(0);
-    layout->addWidget(ProgressBar1);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setValue(0);
+    layout->addWidget(m_progressBar);
 
     SetFormDesign(this);
 
@@ -103,17 +104,17 @@ TeamScoringPreparationWindow::TeamScoringPreparationWindow(Session& session, QWi
         if (!names.contains(block.competition))
             names.append(block.competition);
     }
-    ComboBox1->addItem(kNoChoice);
-    ComboBox1->addItems(names);
-    ComboBox1->setCurrentIndex(0);
-    ComboBox1Change();
+    m_scoringBox->addItem(kNoChoice);
+    m_scoringBox->addItems(names);
+    m_scoringBox->setCurrentIndex(0);
+    scoringChanged();
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(m_scoringBox, &QComboBox::activated, this, [this] { scoringChanged(); });
+    connect(m_clubList, &QListWidget::itemClicked, this, [this] { clubSelected(); });
+    connect(m_removeClubButton, &QPushButton::clicked, this, [this] { removeClub(); });
+    connect(m_renameButton, &QPushButton::clicked, this, [this] { renameClub(); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { proceed(); });
+    connect(m_backButton, &QPushButton::clicked, this, [this] { goBack(); });
     m_session.client().setTeamScoring(this);
 }
 
@@ -124,45 +125,45 @@ void TeamScoringPreparationWindow::listClubs(const QString& scoring)
     SharedState& state = m_session.state();
     state.Mannschaftsliste.clear();
     if (scoring.isEmpty()) {
-        ListBox1->clear();
-        Edit1->clear();
+        m_clubList->clear();
+        m_clubNameEdit->clear();
     } else {
         state.Mannschaftsliste = results::MannschaftenErmitteln(m_session.document().Wettkampfdatei(), scoring);
         ListBoxLesen();
     }
-    ListBox1->setCurrentRow(-1);
-    ListBox1->clearSelection();
-    Button1->setEnabled(false);
+    m_clubList->setCurrentRow(-1);
+    m_clubList->clearSelection();
+    m_removeClubButton->setEnabled(false);
 }
 
-void TeamScoringPreparationWindow::ComboBox1Change()
+void TeamScoringPreparationWindow::scoringChanged()
 {
-    listClubs(ComboBox1->currentIndex() <= 0 ? QString() : ComboBox1->currentText());
+    listClubs(m_scoringBox->currentIndex() <= 0 ? QString() : m_scoringBox->currentText());
 }
 
 void TeamScoringPreparationWindow::ListBoxLesen()
 {
-    ListBox1->clear();
+    m_clubList->clear();
     for (const QString& line : std::as_const(m_session.state().Mannschaftsliste))
-        ListBox1->addItem(line.mid(line.indexOf(u';') + 1));
-    Edit1->clear();
+        m_clubList->addItem(line.mid(line.indexOf(u';') + 1));
+    m_clubNameEdit->clear();
 }
 
 QString TeamScoringPreparationWindow::selectedClub() const
 {
-    const QListWidgetItem* item = ListBox1->currentItem();
+    const QListWidgetItem* item = m_clubList->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
-void TeamScoringPreparationWindow::ListBox1Click()
+void TeamScoringPreparationWindow::clubSelected()
 {
     const QString club = selectedClub();
-    Button1->setEnabled(!club.isEmpty());
-    Edit1->setText(club);
-    Button4->setEnabled(!club.isEmpty());
+    m_removeClubButton->setEnabled(!club.isEmpty());
+    m_clubNameEdit->setText(club);
+    m_renameButton->setEnabled(!club.isEmpty());
 }
 
-void TeamScoringPreparationWindow::Button1Click()
+void TeamScoringPreparationWindow::removeClub()
 {
     if (!m_session.prompter().confirm(
             QStringLiteral("Der markierte Verein wird für ALLE Mannschaftswertungen gelöscht.\n\rMöchten Sie den "
@@ -173,7 +174,7 @@ void TeamScoringPreparationWindow::Button1Click()
         return;
     m_vereinLoeschAnfrage.ClientID = m_session.client().ClientID();
     m_vereinLoeschAnfrage.Befehl = commands::LoescheVerein.toString();
-    m_vereinLoeschAnfrage.Vorname = ComboBox1->currentText().left(40);
+    m_vereinLoeschAnfrage.Vorname = m_scoringBox->currentText().left(40);
     m_vereinLoeschAnfrage.Name = club.left(40);
     m_vereinLoeschAnfrage.setListentext(QString());
     // The window does not wait: the server's reply lists the clubs again (clubExcluded).
@@ -184,9 +185,9 @@ void TeamScoringPreparationWindow::clubExcluded(const QString& scoring)
 {
     m_session.state().Mannschaftsliste = results::MannschaftenErmitteln(m_session.document().Wettkampfdatei(), scoring);
     ListBoxLesen();
-    ListBox1->setCurrentRow(-1);
-    ListBox1->clearSelection();
-    Button1->setEnabled(false);
+    m_clubList->setCurrentRow(-1);
+    m_clubList->clearSelection();
+    m_removeClubButton->setEnabled(false);
 }
 
 void TeamScoringPreparationWindow::makeSafetyCopy()
@@ -209,7 +210,7 @@ void TeamScoringPreparationWindow::makeSafetyCopy()
         m_session.prompter().error(QStringLiteral("Die Sicherheitskopie konnte nicht angelegt werden."));
 }
 
-void TeamScoringPreparationWindow::Button4Click()
+void TeamScoringPreparationWindow::renameClub()
 {
     Prompter& prompter = m_session.prompter();
     if (!prompter.confirm(QStringLiteral(
@@ -222,12 +223,12 @@ void TeamScoringPreparationWindow::Button4Click()
         makeSafetyCopy();
 
     const QString oldName = selectedClub();
-    const QString newName = Edit1->text();
+    const QString newName = m_clubNameEdit->text();
     if (const QString reason = clubrenaming::checkNewName(newName); !reason.isEmpty()) {
         prompter.error(reason);
         return;
     }
-    ProgressBar1->setMaximum(1);
+    m_progressBar->setMaximum(1);
     if (oldName.isEmpty()) {
         renameAnswered(newName);
         return;
@@ -235,7 +236,7 @@ void TeamScoringPreparationWindow::Button4Click()
     // Every competition. The server renames, saves the event file and tells every station, so the
     // rename is neither lost with this station's memory nor overwritten by the server's next save.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Button4->setEnabled(false);
+    m_renameButton->setEnabled(false);
     const NetzAnfrage request = clubrenaming::renameRequest(m_session.client().ClientID(), QString(), oldName, newName);
     QPointer<TeamScoringPreparationWindow> self(this);
     m_session.client().sendAndAwait(
@@ -249,24 +250,24 @@ void TeamScoringPreparationWindow::Button4Click()
                     QStringLiteral("Der Server hat nicht geantwortet. Die Vereinsnamen wurden nicht geändert."));
             else if (const QString error = clubrenaming::adoptRename(self->m_session); !error.isEmpty())
                 notices.error(error);
-            self->ProgressBar1->setValue(1);
+            self->m_progressBar->setValue(1);
             self->renameAnswered(newName);
         });
 }
 
 void TeamScoringPreparationWindow::renameAnswered(const QString& newName)
 {
-    ComboBox1Change();
-    ListBox1->setFocus();
-    const QList<QListWidgetItem*> found = ListBox1->findItems(newName, Qt::MatchExactly);
+    scoringChanged();
+    m_clubList->setFocus();
+    const QList<QListWidgetItem*> found = m_clubList->findItems(newName, Qt::MatchExactly);
     if (!found.isEmpty())
-        ListBox1->setCurrentItem(found.first());
-    Button4->setEnabled(false);
-    ProgressBar1->setValue(0);
+        m_clubList->setCurrentItem(found.first());
+    m_renameButton->setEnabled(false);
+    m_progressBar->setValue(0);
 }
 
-void TeamScoringPreparationWindow::Button2Click() { accept(); }
+void TeamScoringPreparationWindow::proceed() { accept(); }
 
-void TeamScoringPreparationWindow::Button3Click() { reject(); }
+void TeamScoringPreparationWindow::goBack() { reject(); }
 
 } // namespace velocan

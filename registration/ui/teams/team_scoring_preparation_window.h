@@ -28,27 +28,27 @@ public:
     // The save dialog of the safety copy; tests answer it instead.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 
-    void ComboBox1Change();
+    void scoringChanged();
     void ListBoxLesen();
-    void ListBox1Click();
-    void Button1Click(); // removes the club from all team scorings
-    void Button4Click(); // renames the club in the participant lines
-    void Button2Click(); // "&Weiter  >>"
-    void Button3Click(); // "<<  &Zurück"
+    void clubSelected();
+    void removeClub(); // removes the club from all team scorings
+    void renameClub(); // renames the club in the participant lines
+    void proceed(); // "&Weiter  >>"
+    void goBack(); // "<<  &Zurück"
 
     // The server put a club on the negative list for this station.
     void clubExcluded(const QString& scoring) override;
 
     const NetzAnfrage& VereinLoeschAnfrage() const { return m_vereinLoeschAnfrage; }
 
-    QComboBox* ComboBox1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QComboBox* m_scoringBox = nullptr;
+    QListWidget* m_clubList = nullptr;
+    QPushButton* m_removeClubButton = nullptr;
+    QLineEdit* m_clubNameEdit = nullptr;
+    QPushButton* m_renameButton = nullptr;
+    QPushButton* m_backButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
 
 private:
     void listClubs(const QString& scoring);

@@ -95,20 +95,20 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QGridLayout(this);
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    Button3 = button(this, QStringLiteral("Button3"), QStringLiteral("L&öschen"));
-    Button4 = button(this, QStringLiteral("Button4"), QStringLiteral("Neue Mannschafts&wertung"));
+    m_scoringBox = new QComboBox(this);
+    m_scoringBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_deleteButton = button(this, QStringLiteral("Button3"), QStringLiteral("L&öschen"));
+    m_newScoringButton = button(this, QStringLiteral("Button4"), QStringLiteral("Neue Mannschafts&wertung"));
     auto* top = new QHBoxLayout;
-    top->addWidget(ComboBox1, 1);
-    top->addWidget(Button3);
-    top->addWidget(Button4);
+    top->addWidget(m_scoringBox, 1);
+    top->addWidget(m_deleteButton);
+    top->addWidget(m_newScoringButton);
     layout->addLayout(top, 0, 0, 1, 2);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Altersklassen "), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* ageLayout = new QVBoxLayout(RadioGroup1);
-    m_ageClassModes = new QButtonGroup(RadioGroup1);
+    m_ageClassModeGroup = new QGroupBox(QStringLiteral(" Altersklassen "), this);
+    m_ageClassModeGroup->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* ageLayout = new QVBoxLayout(m_ageClassModeGroup);
+    m_ageClassModes = new QButtonGroup(m_ageClassModeGroup);
     const QString ageCaptions[TeamAgeClassMode::Count] = {
         QStringLiteral("Wertung in den Altersklassen der &Einzelwertung"),
         QStringLiteral("Wertung in &spez. Altersklassen für Mannschaftswertung"),
@@ -116,20 +116,20 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
         QStringLiteral("Altersklassen&unabhängig, Geschlechtsunabhängig"),
     };
     for (int i = 0; i < TeamAgeClassMode::Count; ++i) {
-        AgeClassModeItems[i] = new QRadioButton(ageCaptions[i], RadioGroup1);
-        AgeClassModeItems[i]->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        m_ageClassModes->addButton(AgeClassModeItems[i], i);
-        ageLayout->addWidget(AgeClassModeItems[i]);
+        m_ageClassModeRadios[i] = new QRadioButton(ageCaptions[i], m_ageClassModeGroup);
+        m_ageClassModeRadios[i]->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        m_ageClassModes->addButton(m_ageClassModeRadios[i], i);
+        ageLayout->addWidget(m_ageClassModeRadios[i]);
     }
-    Button1 = button(
-        RadioGroup1, QStringLiteral("Button1"), QStringLiteral("Altersklassen für &Mannschaftswertung anlegen"));
-    ageLayout->addWidget(Button1);
-    layout->addWidget(RadioGroup1, 1, 0, 1, 2);
+    m_teamClassesButton = button(m_ageClassModeGroup, QStringLiteral("Button1"),
+        QStringLiteral("Altersklassen für &Mannschaftswertung anlegen"));
+    ageLayout->addWidget(m_teamClassesButton);
+    layout->addWidget(m_ageClassModeGroup, 1, 0, 1, 2);
 
-    RadioGroup2 = new QGroupBox(QStringLiteral(" Wertungsmodus "), this);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    auto* scoringLayout = new QGridLayout(RadioGroup2);
-    m_scoringModes = new QButtonGroup(RadioGroup2);
+    m_scoringModeGroup = new QGroupBox(QStringLiteral(" Wertungsmodus "), this);
+    m_scoringModeGroup->setObjectName(QStringLiteral("RadioGroup2"));
+    auto* scoringLayout = new QGridLayout(m_scoringModeGroup);
+    m_scoringModes = new QButtonGroup(m_scoringModeGroup);
     const QString scoringCaptions[TeamScoringModeCount] = {
         QStringLiteral("Addition der Einzel&leistungen"),
         QStringLiteral("Addition der &Gesamtplatzierungen"),
@@ -140,73 +140,74 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
     // Two columns, filled column by column.
     const int rows = (TeamScoringModeCount + 1) / 2;
     for (int i = 0; i < TeamScoringModeCount; ++i) {
-        ScoringModeItems[i] = new QRadioButton(scoringCaptions[i], RadioGroup2);
-        ScoringModeItems[i]->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
-        m_scoringModes->addButton(ScoringModeItems[i], i);
-        scoringLayout->addWidget(ScoringModeItems[i], i % rows, i / rows);
+        m_scoringModeRadios[i] = new QRadioButton(scoringCaptions[i], m_scoringModeGroup);
+        m_scoringModeRadios[i]->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
+        m_scoringModes->addButton(m_scoringModeRadios[i], i);
+        scoringLayout->addWidget(m_scoringModeRadios[i], i % rows, i / rows);
     }
-    layout->addWidget(RadioGroup2, 2, 0, 1, 2);
+    layout->addWidget(m_scoringModeGroup, 2, 0, 1, 2);
 
     auto* counts = new QGroupBox(QStringLiteral(" Wertungsteilnehmer "), this);
     auto* countsLayout = new QGridLayout(counts);
-    Edit2 = editorlook::lineEdit(counts, QStringLiteral("Edit2"));
-    Edit3 = editorlook::lineEdit(counts, QStringLiteral("Edit3"));
-    Edit4 = editorlook::lineEdit(counts, QStringLiteral("Edit4"));
-    Edit1 = editorlook::lineEdit(counts, QStringLiteral("Edit1"));
-    Edit1->setToolTip(QStringLiteral("Gibt an, wieviele Einzelstarter in der Teamergebnisliste pro Team angegeben "
-                                     "werden können  (nicht kleiner als maximale Zahl Wertungsteilnehmer)"));
+    m_minimumEdit = editorlook::lineEdit(counts, QStringLiteral("Edit2"));
+    m_maximumEdit = editorlook::lineEdit(counts, QStringLiteral("Edit3"));
+    m_femaleMinimumEdit = editorlook::lineEdit(counts, QStringLiteral("Edit4"));
+    m_listedMaximumEdit = editorlook::lineEdit(counts, QStringLiteral("Edit1"));
+    m_listedMaximumEdit->setToolTip(
+        QStringLiteral("Gibt an, wieviele Einzelstarter in der Teamergebnisliste pro Team angegeben "
+                       "werden können  (nicht kleiner als maximale Zahl Wertungsteilnehmer)"));
     countsLayout->addWidget(new QLabel(QStringLiteral("Minimal"), counts), 0, 0);
-    countsLayout->addWidget(Edit2, 0, 1);
+    countsLayout->addWidget(m_minimumEdit, 0, 1);
     countsLayout->addWidget(new QLabel(QStringLiteral("Maximal"), counts), 1, 0);
-    countsLayout->addWidget(Edit3, 1, 1);
+    countsLayout->addWidget(m_maximumEdit, 1, 1);
     countsLayout->addWidget(new QLabel(QStringLiteral("davon mind. weiblich"), counts), 2, 0);
-    countsLayout->addWidget(Edit4, 2, 1);
+    countsLayout->addWidget(m_femaleMinimumEdit, 2, 1);
     countsLayout->addWidget(
         new QLabel(QStringLiteral("Maximale Anzahl Einzel- starter in Ergebnisliste"), counts), 3, 0);
-    countsLayout->addWidget(Edit1, 3, 1);
+    countsLayout->addWidget(m_listedMaximumEdit, 3, 1);
     layout->addWidget(counts, 3, 0);
 
-    Button2 = button(
+    m_negativeListButton = button(
         this, QStringLiteral("Button2"), QStringLiteral("in Mannschaftswertung &nicht berücksichtigte Vereinsnamen"));
-    layout->addWidget(Button2, 3, 1, Qt::AlignBottom);
+    layout->addWidget(m_negativeListButton, 3, 1, Qt::AlignBottom);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("A&bbruch"));
-    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("&Übernehmen"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    m_cancelButton = button(this, QStringLiteral("BitBtn1"), QStringLiteral("A&bbruch"));
+    m_applyButton = button(this, QStringLiteral("BitBtn2"), QStringLiteral("&Übernehmen"));
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_applyButton);
     layout->addLayout(buttons, 4, 0, 1, 2);
 
     // Digits only; the key filter beeps, the validator keeps pasted text out too.
     const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    for (QLineEdit* edit : { Edit1, Edit2, Edit3, Edit4 }) {
+    for (QLineEdit* edit : { m_listedMaximumEdit, m_minimumEdit, m_maximumEdit, m_femaleMinimumEdit }) {
         edit->setValidator(new QRegularExpressionValidator(digits, edit));
         edit->setMaxLength(4);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this] { m_geaendert = true; });
     }
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] {
-        BitBtn2->setEnabled(true);
-        ComboBox1Click();
+    connect(m_scoringBox, &QComboBox::activated, this, [this] {
+        m_applyButton->setEnabled(true);
+        scoringChosen();
     });
-    connect(m_ageClassModes, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    connect(m_scoringModes, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_ageClassModes, &QButtonGroup::idClicked, this, [this] { ageClassModeChosen(); });
+    connect(m_scoringModes, &QButtonGroup::idClicked, this, [this] { scoringModeChosen(); });
+    connect(m_teamClassesButton, &QPushButton::clicked, this, [this] { openTeamClasses(); });
+    connect(m_negativeListButton, &QPushButton::clicked, this, [this] { openNegativeList(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteScoring(); });
+    connect(m_newScoringButton, &QPushButton::clicked, this, [this] { newScoring(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelEditing(); });
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { storeScoring(); });
 
     SetFormDesign(this);
 
     // FormCreate
     ComboBoxFuellen();
     m_negativlistenzeile = m_negativeBase = NegativeList::read(m_model.Veranstaltungsdaten());
-    if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(0);
+    if (m_scoringBox->count() > 0)
+        m_scoringBox->setCurrentIndex(0);
     m_gespeichert = true;
     m_geaendert = false;
 }
@@ -216,47 +217,47 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
 
 void TeamScoringWindow::ComboBoxFuellen()
 {
-    ComboBox1->clear();
+    m_scoringBox->clear();
     const QStringList entries = m_model.teamScorings().entries(m_competition);
     for (int i = 0; i < entries.size(); ++i)
-        ComboBox1->addItem(entries.at(i), i + 1);
+        m_scoringBox->addItem(entries.at(i), i + 1);
 }
 
 void TeamScoringWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepare();
 }
 
-void TeamScoringWindow::FormShow()
+void TeamScoringWindow::prepare()
 {
-    if (ComboBox1->count() > 0)
-        ComboBox1Click();
+    if (m_scoringBox->count() > 0)
+        scoringChosen();
     else
         applyAgeClassModeRules();
     if (QAbstractButton* checked = m_ageClassModes->checkedButton())
         checked->setFocus();
     else
-        AgeClassModeItems[0]->setFocus();
+        m_ageClassModeRadios[0]->setFocus();
 }
 
 int TeamScoringWindow::shownNumber() const
 {
-    if (ComboBox1->currentIndex() < 0)
+    if (m_scoringBox->currentIndex() < 0)
         return m_model.teamScorings().count(m_competition) + 1;
-    return ComboBox1->currentData().toInt();
+    return m_scoringBox->currentData().toInt();
 }
 
 bool TeamScoringWindow::showsStoredEntry() const
 {
-    return ComboBox1->currentIndex() >= 0 && shownNumber() <= m_model.teamScorings().count(m_competition);
+    return m_scoringBox->currentIndex() >= 0 && shownNumber() <= m_model.teamScorings().count(m_competition);
 }
 
 void TeamScoringWindow::selectNumber(int n)
 {
-    const int index = ComboBox1->findData(n);
-    ComboBox1->setCurrentIndex(index);
+    const int index = m_scoringBox->findData(n);
+    m_scoringBox->setCurrentIndex(index);
 }
 
 int TeamScoringWindow::ageClassMode() const { return m_ageClassModes->checkedId(); }
@@ -269,28 +270,28 @@ void TeamScoringWindow::clearModes()
     uncheckAll(m_scoringModes);
 }
 
-void TeamScoringWindow::ComboBox1Click()
+void TeamScoringWindow::scoringChosen()
 {
     const std::optional<TeamScoringBlock> block
         = showsStoredEntry() ? m_model.teamScorings().find(m_competition, shownNumber()) : std::nullopt;
     if (!block) {
         clearModes();
-        Edit2->clear();
-        Edit3->clear();
+        m_minimumEdit->clear();
+        m_maximumEdit->clear();
         m_mannschaftsklassen.clear();
         applyAgeClassModeRules();
-        Button1->setEnabled(true);
+        m_teamClassesButton->setEnabled(true);
         return;
     }
     clearModes();
     if (block->ageClassMode >= 0)
-        AgeClassModeItems[block->ageClassMode]->setChecked(true);
+        m_ageClassModeRadios[block->ageClassMode]->setChecked(true);
     if (block->scoringMode >= 0)
-        ScoringModeItems[block->scoringMode]->setChecked(true);
-    Edit2->setText(QString::number(block->minimal));
-    Edit3->setText(QString::number(block->maximal));
-    Edit1->setText(QString::number(block->listedMaximum));
-    Edit4->setText(QString::number(block->femaleMinimum));
+        m_scoringModeRadios[block->scoringMode]->setChecked(true);
+    m_minimumEdit->setText(QString::number(block->minimal));
+    m_maximumEdit->setText(QString::number(block->maximal));
+    m_listedMaximumEdit->setText(QString::number(block->listedMaximum));
+    m_femaleMinimumEdit->setText(QString::number(block->femaleMinimum));
     m_mannschaftsklassen = block->teamClassLines;
     applyAgeClassModeRules();
 }
@@ -300,25 +301,26 @@ void TeamScoringWindow::ComboBox1Click()
 
 void TeamScoringWindow::applyAgeClassModeRules()
 {
-    if (Edit4->text().isEmpty())
-        Edit4->setText(QStringLiteral("0"));
+    if (m_femaleMinimumEdit->text().isEmpty())
+        m_femaleMinimumEdit->setText(QStringLiteral("0"));
     const int mode = ageClassMode();
-    Button1->setEnabled(mode == TeamAgeClassMode::TeamClasses);
-    setFemaleFieldEnabled(Edit4, mode == TeamAgeClassMode::AllClasses);
+    m_teamClassesButton->setEnabled(mode == TeamAgeClassMode::TeamClasses);
+    setFemaleFieldEnabled(m_femaleMinimumEdit, mode == TeamAgeClassMode::AllClasses);
 }
 
-void TeamScoringWindow::RadioGroup1Click()
+void TeamScoringWindow::ageClassModeChosen()
 {
     applyAgeClassModeRules();
     m_geaendert = true;
 }
 
-void TeamScoringWindow::RadioGroup2Click()
+void TeamScoringWindow::scoringModeChosen()
 {
     m_geaendert = true;
-    if (isActiveWindow() && (Edit2->text().isEmpty() || Edit3->text().isEmpty()) && scoringMode() == 4) {
+    if (isActiveWindow() && (m_minimumEdit->text().isEmpty() || m_maximumEdit->text().isEmpty())
+        && scoringMode() == 4) {
         m_session.prompter().notice(kMinimalForMode4);
-        Edit2->setFocus();
+        m_minimumEdit->setFocus();
     }
 }
 
@@ -333,7 +335,9 @@ void TeamScoringWindow::refuseInput(const QString& text, QWidget* field, MsgType
 bool TeamScoringWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit || (edit != Edit1 && edit != Edit2 && edit != Edit3 && edit != Edit4))
+    if (!edit
+        || (edit != m_listedMaximumEdit && edit != m_minimumEdit && edit != m_maximumEdit
+            && edit != m_femaleMinimumEdit))
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
@@ -345,86 +349,86 @@ bool TeamScoringWindow::eventFilter(QObject* watched, QEvent* event)
         // Switching to another window or opening a menu does not leave the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (edit == Edit1)
-                Edit1Exit();
-            else if (edit == Edit2)
-                Edit2Exit();
-            else if (edit == Edit3)
-                Edit3Exit();
+            if (edit == m_listedMaximumEdit)
+                leaveListedMaximum();
+            else if (edit == m_minimumEdit)
+                leaveMinimum();
+            else if (edit == m_maximumEdit)
+                leaveMaximum();
             else
-                Edit4Exit();
+                leaveFemaleMinimum();
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TeamScoringWindow::Edit2Exit()
+void TeamScoringWindow::leaveMinimum()
 {
-    const QString text = Edit2->text();
+    const QString text = m_minimumEdit->text();
     if (text.isEmpty()) {
         m_geaendert = true;
         return;
     }
     if (digitsToInt(text).value_or(0) < 2)
-        refuseInput(QStringLiteral("Zu einer Mannschaft müssen mindestens 2 Teilnehmer gehören."), Edit2);
+        refuseInput(QStringLiteral("Zu einer Mannschaft müssen mindestens 2 Teilnehmer gehören."), m_minimumEdit);
 }
 
-void TeamScoringWindow::Edit3Exit()
+void TeamScoringWindow::leaveMaximum()
 {
-    const QString text = Edit3->text();
+    const QString text = m_maximumEdit->text();
     if (text.isEmpty()) {
         m_session.sound().warningBeep();
-        refuseInput(QStringLiteral("Bitte geben Sie an, wieviele Läufer maximal zu einem Team gehören."), Edit3,
+        refuseInput(QStringLiteral("Bitte geben Sie an, wieviele Läufer maximal zu einem Team gehören."), m_maximumEdit,
             MsgType::Error);
         return;
     }
     m_geaendert = true;
     if (digitsToInt(text).value_or(0) <= 1) {
-        refuseInput(
-            QStringLiteral("Für eine Mannschaftswertung müssen mindestens 2 Teilnehmer gewertet werden."), Edit3);
+        refuseInput(QStringLiteral("Für eine Mannschaftswertung müssen mindestens 2 Teilnehmer gewertet werden."),
+            m_maximumEdit);
         return;
     }
-    if (Edit1->text().isEmpty())
-        Edit1->setText(text);
+    if (m_listedMaximumEdit->text().isEmpty())
+        m_listedMaximumEdit->setText(text);
 }
 
-void TeamScoringWindow::Edit1Exit()
+void TeamScoringWindow::leaveListedMaximum()
 {
-    if (Edit1->text().isEmpty()) {
-        Edit1->setText(Edit3->text());
+    if (m_listedMaximumEdit->text().isEmpty()) {
+        m_listedMaximumEdit->setText(m_maximumEdit->text());
         m_geaendert = true;
     }
-    const std::optional<int> maximal = digitsToInt(Edit3->text());
-    const std::optional<int> listed = digitsToInt(Edit1->text());
+    const std::optional<int> maximal = digitsToInt(m_maximumEdit->text());
+    const std::optional<int> listed = digitsToInt(m_listedMaximumEdit->text());
     if (!maximal || !listed)
         return;
     if (*listed < *maximal) {
         m_session.sound().warningBeep();
-        Edit1->setText(Edit3->text());
-        refuseInput(kListedBelowMaximal, Edit1);
+        m_listedMaximumEdit->setText(m_maximumEdit->text());
+        refuseInput(kListedBelowMaximal, m_listedMaximumEdit);
         return;
     }
     if (*listed > *maximal) {
         m_session.sound().warningBeep();
         if (m_session.prompter().message(kListedAboveMaximal, MsgType::Information, MsgButtons::YesNo)
             == MsgResult::No) {
-            m_returningTo = Edit1;
-            Edit1->setFocus();
+            m_returningTo = m_listedMaximumEdit;
+            m_listedMaximumEdit->setFocus();
             m_returningTo = nullptr;
         }
     }
 }
 
-void TeamScoringWindow::Edit4Exit()
+void TeamScoringWindow::leaveFemaleMinimum()
 {
-    std::optional<int> female = digitsToInt(Edit4->text());
+    std::optional<int> female = digitsToInt(m_femaleMinimumEdit->text());
     if (!female) {
         female = 0;
-        Edit4->setText(QStringLiteral("0"));
+        m_femaleMinimumEdit->setText(QStringLiteral("0"));
     }
-    if (digitsToInt(Edit3->text()).value_or(0) < *female) {
+    if (digitsToInt(m_maximumEdit->text()).value_or(0) < *female) {
         m_session.sound().warningBeep();
-        refuseInput(kFemaleAboveMaximal, Edit4);
+        refuseInput(kFemaleAboveMaximal, m_femaleMinimumEdit);
     }
 }
 
@@ -433,40 +437,40 @@ void TeamScoringWindow::Edit4Exit()
 
 TeamScoringInput TeamScoringWindow::inputs() const
 {
-    return { ageClassMode(), scoringMode(), Edit2->text(), Edit3->text(), Edit1->text(), Edit4->text(),
-        m_mannschaftsklassen };
+    return { ageClassMode(), scoringMode(), m_minimumEdit->text(), m_maximumEdit->text(), m_listedMaximumEdit->text(),
+        m_femaleMinimumEdit->text(), m_mannschaftsklassen };
 }
 
 void TeamScoringWindow::focus(TeamScoringField field)
 {
     switch (field) {
     case TeamScoringField::AgeClassMode:
-        AgeClassModeItems[0]->setFocus();
+        m_ageClassModeRadios[0]->setFocus();
         break;
     case TeamScoringField::ScoringMode:
-        ScoringModeItems[0]->setFocus();
+        m_scoringModeRadios[0]->setFocus();
         break;
     case TeamScoringField::Minimal:
-        Edit2->setFocus();
+        m_minimumEdit->setFocus();
         break;
     case TeamScoringField::Maximal:
-        Edit3->setFocus();
+        m_maximumEdit->setFocus();
         break;
     case TeamScoringField::ListedMaximum:
-        Edit1->setFocus();
+        m_listedMaximumEdit->setFocus();
         break;
     case TeamScoringField::FemaleMinimum:
-        Edit4->setFocus();
+        m_femaleMinimumEdit->setFocus();
         break;
     case TeamScoringField::Classes:
-        Button1->setFocus();
+        m_teamClassesButton->setFocus();
         break;
     case TeamScoringField::None:
         break;
     }
 }
 
-bool TeamScoringWindow::BitBtn2Click()
+bool TeamScoringWindow::storeScoring()
 {
     TeamScorings teams = m_model.teamScorings();
     const EditResult stored
@@ -486,54 +490,54 @@ bool TeamScoringWindow::BitBtn2Click()
     selectNumber(stored.index);
     if (const std::optional<TeamScoringBlock> block = teams.find(m_competition, stored.index))
         m_mannschaftsklassen = block->teamClassLines;
-    Button4->setEnabled(true);
-    ComboBox1->setEnabled(true);
+    m_newScoringButton->setEnabled(true);
+    m_scoringBox->setEnabled(true);
     m_gespeichert = true;
     m_geaendert = false;
     emit teamScoringsChanged();
     return true;
 }
 
-void TeamScoringWindow::Button4Click()
+void TeamScoringWindow::newScoring()
 {
-    BitBtn2->setEnabled(true);
+    m_applyButton->setEnabled(true);
     Prompter& prompter = m_session.prompter();
-    if (ComboBox1->currentIndex() >= 0 && !inputs().complete()) {
+    if (m_scoringBox->currentIndex() >= 0 && !inputs().complete()) {
         if (prompter.message(kIncompleteQuestion, MsgType::Information, MsgButtons::YesNo) != MsgResult::Yes)
             return;
-        ComboBox1->removeItem(ComboBox1->currentIndex());
+        m_scoringBox->removeItem(m_scoringBox->currentIndex());
         clearModes();
-        Edit2->clear();
-        Edit3->clear();
+        m_minimumEdit->clear();
+        m_maximumEdit->clear();
         m_mannschaftsklassen.clear();
         m_geaendert = false;
     }
     if (m_geaendert && inputs().complete() && !m_gespeichert
         && prompter.message(kStoreBeforeNewQuestion, MsgType::Information, MsgButtons::YesNo) == MsgResult::Yes
-        && !BitBtn2Click())
+        && !storeScoring())
         return;
     m_gespeichert = false;
     // An entry that was never stored goes: the new one takes its number, so the list always names
     // the blocks the file holds.
     const int stored = m_model.teamScorings().count(m_competition);
-    for (int i = ComboBox1->count() - 1; i >= 0; --i) {
-        if (ComboBox1->itemData(i).toInt() > stored)
-            ComboBox1->removeItem(i);
+    for (int i = m_scoringBox->count() - 1; i >= 0; --i) {
+        if (m_scoringBox->itemData(i).toInt() > stored)
+            m_scoringBox->removeItem(i);
     }
     const int n = stored + 1;
-    ComboBox1->addItem(TeamScorings::entryName(m_competition, n), n);
+    m_scoringBox->addItem(TeamScorings::entryName(m_competition, n), n);
     selectNumber(n);
     clearModes();
-    Edit2->clear();
-    Edit3->clear();
+    m_minimumEdit->clear();
+    m_maximumEdit->clear();
     m_mannschaftsklassen.clear();
     applyAgeClassModeRules();
-    ComboBox1->setEnabled(false);
+    m_scoringBox->setEnabled(false);
 }
 
-void TeamScoringWindow::Button3Click()
+void TeamScoringWindow::deleteScoring()
 {
-    if (ComboBox1->currentIndex() < 0)
+    if (m_scoringBox->currentIndex() < 0)
         return;
     if (showsStoredEntry()) {
         const EditResult removed = m_model.teamScorings().remove(m_competition, shownNumber());
@@ -544,12 +548,12 @@ void TeamScoringWindow::Button3Click()
         m_model.markChanged();
     }
     m_session.prompter().information(TeamScorings::deletedMessage());
-    BitBtn2->setEnabled(false);
+    m_applyButton->setEnabled(false);
     ComboBoxFuellen();
-    if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(0);
-    ComboBox1->setEnabled(true);
-    ComboBox1Click();
+    if (m_scoringBox->count() > 0)
+        m_scoringBox->setCurrentIndex(0);
+    m_scoringBox->setEnabled(true);
+    scoringChosen();
     m_gespeichert = true;
     m_geaendert = false;
     emit teamScoringsChanged();
@@ -558,7 +562,7 @@ void TeamScoringWindow::Button3Click()
 // ---------------------------------------------------------------------------------------------
 // Team classes and negative list
 
-void TeamScoringWindow::Button1Click()
+void TeamScoringWindow::openTeamClasses()
 {
     if (ageClassMode() != TeamAgeClassMode::TeamClasses)
         return;
@@ -568,8 +572,8 @@ void TeamScoringWindow::Button1Click()
         m_teamClasses->activateWindow();
         return;
     }
-    const QString title = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText()
-                                                         : TeamScorings::entryName(m_competition, shownNumber());
+    const QString title = m_scoringBox->currentIndex() >= 0 ? m_scoringBox->currentText()
+                                                            : TeamScorings::entryName(m_competition, shownNumber());
     m_teamClasses = new TeamClassWindow(title, m_model.competitions().admittedClasses(m_competition),
         m_mannschaftsklassen, m_session.prompter(), m_session.sound(), this);
     connect(m_teamClasses, &TeamClassWindow::accepted, this,
@@ -577,7 +581,7 @@ void TeamScoringWindow::Button1Click()
     m_teamClasses->show();
 }
 
-void TeamScoringWindow::Button2Click()
+void TeamScoringWindow::openNegativeList()
 {
     if (m_negativeList && m_negativeList->isVisible()) {
         m_negativeList->raise();
@@ -593,7 +597,7 @@ void TeamScoringWindow::Button2Click()
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-void TeamScoringWindow::BitBtn1Click() { close(); }
+void TeamScoringWindow::cancelEditing() { close(); }
 
 void TeamScoringWindow::closeEvent(QCloseEvent* event)
 {
@@ -602,7 +606,7 @@ void TeamScoringWindow::closeEvent(QCloseEvent* event)
             = m_session.prompter().message(kStoreBeforeCloseQuestion, MsgType::Information, MsgButtons::YesNo);
         if (answer == MsgResult::Yes) {
             // A store that is refused keeps the window open, so that the inputs are not lost.
-            if (!BitBtn2Click()) {
+            if (!storeScoring()) {
                 event->ignore();
                 return;
             }

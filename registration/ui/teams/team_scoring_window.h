@@ -37,35 +37,35 @@ public:
     bool MannschaftswertungGeaendert() const { return m_geaendert; }
 
     void ComboBoxFuellen();
-    void ComboBox1Click();
-    void RadioGroup1Click();
-    void RadioGroup2Click();
-    void Edit1Exit(); // listed maximum
-    void Edit2Exit(); // "Minimal"
-    void Edit3Exit(); // "Maximal"
-    void Edit4Exit(); // "davon mind. weiblich"
-    bool BitBtn2Click(); // "&Übernehmen"; true when stored
-    void Button4Click(); // "Neue Mannschafts&wertung"
-    void Button3Click(); // "L&öschen"
-    void Button1Click(); // "Altersklassen für &Mannschaftswertung anlegen"
-    void Button2Click(); // "in Mannschaftswertung &nicht berücksichtigte Vereinsnamen"
-    void BitBtn1Click(); // "A&bbruch"
+    void scoringChosen();
+    void ageClassModeChosen();
+    void scoringModeChosen();
+    void leaveListedMaximum();
+    void leaveMinimum(); // "Minimal"
+    void leaveMaximum(); // "Maximal"
+    void leaveFemaleMinimum(); // "davon mind. weiblich"
+    bool storeScoring(); // "&Übernehmen"; true when stored
+    void newScoring(); // "Neue Mannschafts&wertung"
+    void deleteScoring(); // "L&öschen"
+    void openTeamClasses(); // "Altersklassen für &Mannschaftswertung anlegen"
+    void openNegativeList(); // "in Mannschaftswertung &nicht berücksichtigte Vereinsnamen"
+    void cancelEditing(); // "A&bbruch"
 
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr; // " Altersklassen "
-    QRadioButton* AgeClassModeItems[TeamAgeClassMode::Count] = {};
-    QPushButton* Button1 = nullptr;
-    QGroupBox* RadioGroup2 = nullptr; // " Wertungsmodus "
-    QRadioButton* ScoringModeItems[TeamScoringModeCount] = {};
-    QLineEdit* Edit2 = nullptr; // "Minimal"
-    QLineEdit* Edit3 = nullptr; // "Maximal"
-    QLineEdit* Edit4 = nullptr; // "davon mind. weiblich"
-    QLineEdit* Edit1 = nullptr; // "Maximale Anzahl Einzel- starter in Ergebnisliste"
-    QPushButton* Button2 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "A&bbruch"
-    QPushButton* BitBtn2 = nullptr; // "&Übernehmen"
+    QComboBox* m_scoringBox = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_newScoringButton = nullptr;
+    QGroupBox* m_ageClassModeGroup = nullptr; // " Altersklassen "
+    QRadioButton* m_ageClassModeRadios[TeamAgeClassMode::Count] = {};
+    QPushButton* m_teamClassesButton = nullptr;
+    QGroupBox* m_scoringModeGroup = nullptr; // " Wertungsmodus "
+    QRadioButton* m_scoringModeRadios[TeamScoringModeCount] = {};
+    QLineEdit* m_minimumEdit = nullptr; // "Minimal"
+    QLineEdit* m_maximumEdit = nullptr; // "Maximal"
+    QLineEdit* m_femaleMinimumEdit = nullptr; // "davon mind. weiblich"
+    QLineEdit* m_listedMaximumEdit = nullptr; // "Maximale Anzahl Einzel- starter in Ergebnisliste"
+    QPushButton* m_negativeListButton = nullptr;
+    QPushButton* m_cancelButton = nullptr; // "A&bbruch"
+    QPushButton* m_applyButton = nullptr; // "&Übernehmen"
 
 signals:
     // A store or a deletion changed which competitions have team scorings (the "MW" marks).
@@ -77,7 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
+    void prepare();
     TeamScoringInput inputs() const;
     int ageClassMode() const;
     int scoringMode() const;
