@@ -48,7 +48,7 @@ public:
     QLabel* m_splitCountLabel = nullptr;
     QLineEdit* m_splitCountEdit = nullptr;
     QGroupBox* m_legGroup = nullptr;
-    QLineEdit* m_legEdits[5] = {}; // Edit3 .. Edit7
+    QLineEdit* m_legEdits[5] = {}; // names of the legs (objects "Edit3" .. "Edit7")
     TBitCheckBox* m_grossNetCheck = nullptr;
     TBitCheckBox* m_netOnlyCheck = nullptr;
     QGroupBox* m_lapGroup = nullptr; // " Zusatzoptionen Rundenläufe "

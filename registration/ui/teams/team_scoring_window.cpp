@@ -203,7 +203,7 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
 
     SetFormDesign(this);
 
-    // FormCreate
+    // The scorings of the competition, the first one shown.
     ComboBoxFuellen();
     m_negativlistenzeile = m_negativeBase = NegativeList::read(m_model.Veranstaltungsdaten());
     if (m_scoringBox->count() > 0)
