@@ -17,9 +17,9 @@
 #include "output/ui/output_window.h"
 #include "output/ui/reglists/registration_lists_window.h"
 #include "output/ui/result_list_dialog.h"
-#include "registration/ui/club_rename_window.h"
 #include "registration/ui/participants/participant_entry_window.h"
-#include "registration/ui/team_scoring_preparation_window.h"
+#include "registration/ui/teams/club_rename_window.h"
+#include "registration/ui/teams/team_scoring_preparation_window.h"
 
 #include <QApplication>
 #include <QFileDialog>

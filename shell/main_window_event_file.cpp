@@ -12,7 +12,7 @@
 #include "core/settings.h"
 #include "core/text_file.h"
 #include "platform/sound.h"
-#include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor/event_editor.h"
 
 #include <QApplication>
 #include <QDir>

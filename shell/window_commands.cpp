@@ -33,7 +33,7 @@
 #include "registration/ui/import/registration_import_window.h"
 #include "registration/ui/participants/participant_correction_window.h"
 #include "registration/ui/participants/participant_search_dialog.h"
-#include "registration/ui/team_scoring_preparation_window.h"
+#include "registration/ui/teams/team_scoring_preparation_window.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The main window and the event editor together: a new event created from the main window's
 // command becomes the current event once the editor has saved it, and stays as the editor left it.
 #include "core/text_file.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_header_page.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_header_page.h"
 #include "shell/main_window.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -40,11 +40,11 @@ EventEditor* createEvent(MainWindow& mainWindow, const QString& file, int timing
         return nullptr;
     editor->setFileDialogHandler([file](const FileDialogRequest&) { return file; });
     EventHeaderPage& header = editor->headerPage();
-    header.Edit1->setText(QStringLiteral("Waldlauf"));
-    header.Edit2->setText(QStringLiteral("TSV Süd"));
-    header.Edit3->setText(QStringLiteral("Köln"));
-    header.ComboBox2->setCurrentIndex(timingItem);
-    QTest::mouseClick(editor->BitBtn1, Qt::LeftButton);
+    header.m_eventNameEdit->setText(QStringLiteral("Waldlauf"));
+    header.m_organiserEdit->setText(QStringLiteral("TSV Süd"));
+    header.m_venueEdit->setText(QStringLiteral("Köln"));
+    header.m_timingSystemBox->setCurrentIndex(timingItem);
+    QTest::mouseClick(editor->m_applyButton, Qt::LeftButton);
     return editor;
 }
 
@@ -87,16 +87,16 @@ TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSav
     EventEditor* first = createEvent(mainWindow, file, 3);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(mainWindow.state().Zeitmesssystem, 2);
-    QTest::mouseClick(first->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(first->m_cancelButton, Qt::LeftButton);
     ASSERT_FALSE(first->isVisible());
 
     services.prompter.clear();
     EventEditor* second = openEditor(mainWindow);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
-    EXPECT_EQ(second->headerPage().ComboBox2->currentIndex(), 3) << "not \"-- bitte wählen --\"";
-    second->headerPage().Edit3->setText(QStringLiteral("Bonn"));
-    QTest::mouseClick(second->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(second->headerPage().m_timingSystemBox->currentIndex(), 3) << "not \"-- bitte wählen --\"";
+    second->headerPage().m_venueEdit->setText(QStringLiteral("Bonn"));
+    QTest::mouseClick(second->m_applyButton, Qt::LeftButton);
 
     EXPECT_TRUE(services.prompter.prompts().isEmpty()) << services.prompter.texts().join(u'|').toStdString();
     QStringList written;

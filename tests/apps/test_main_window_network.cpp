@@ -4,7 +4,7 @@
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
-#include "registration/ui/event_editor.h"
+#include "registration/ui/event_editor/event_editor.h"
 #include "shell/main_window.h"
 #include "shell/server_logon_window.h"
 #include "tests/network/socket_station.h"

@@ -6,9 +6,9 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "platform/sound.h"
-#include "registration/ui/age_class_mapping_dialog.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_competitions_page.h"
+#include "registration/ui/event_editor/age_class_mapping_dialog.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_competitions_page.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -145,10 +145,10 @@ protected:
         auto* editor = new EventEditor(services.session);
         editor->show();
         m_editor = editor;
-        editor->TabbedNotebook1->setCurrentIndex(2);
+        editor->m_pageTabs->setCurrentIndex(2);
         // The competition is chosen with the arrow keys: the page reads a competition when the
         // list's current row changes, which a mouse click does before it selects the row.
-        QListWidget* list = editor->competitionsPage().ListBox2;
+        QListWidget* list = editor->competitionsPage().m_competitionList;
         while (list->currentItem() && list->currentItem()->text() != QStringLiteral("   ") + competition
             && list->currentRow() < list->count() - 1)
             QTest::keyClick(list, Qt::Key_Down);
@@ -192,44 +192,44 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
 {
     EventEditor* editor = openEditor(mappedEvent());
     CompetitionsPage& page = editor->competitionsPage();
-    ASSERT_TRUE(page.Button13->isEnabled());
-    ASSERT_FALSE(page.Panel3->isVisible());
+    ASSERT_TRUE(page.m_mappingButton->isEnabled());
+    ASSERT_FALSE(page.m_mappingPanel->isVisible());
 
     bool dialogAsExpected = false;
     whenModal([&](AgeClassMappingDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Altersklassenmapping");
-        EXPECT_EQ(dialog.Edit2->text(), "10 km");
-        EXPECT_EQ(comboItems(dialog.ComboBox1), QStringList { "M 30-39" });
-        EXPECT_EQ(entries(dialog.ListBox2), (QStringList { "M 30", "M 35" }));
-        EXPECT_TRUE(dialog.RadioMaennlich->isChecked());
-        EXPECT_FALSE(dialog.ListBox1->isEnabled());
-        EXPECT_FALSE(dialog.Button3->isEnabled());
+        EXPECT_EQ(dialog.m_competitionEdit->text(), "10 km");
+        EXPECT_EQ(comboItems(dialog.m_newClassBox), QStringList { "M 30-39" });
+        EXPECT_EQ(entries(dialog.m_mappedClassList), (QStringList { "M 30", "M 35" }));
+        EXPECT_TRUE(dialog.m_maleRadio->isChecked());
+        EXPECT_FALSE(dialog.m_originalClassList->isEnabled());
+        EXPECT_FALSE(dialog.m_mapButton->isEnabled());
 
         // M 35 leaves "M 30-39".
-        toggle(dialog.ListBox2, "M 35");
-        click(dialog.Button4);
-        EXPECT_EQ(entries(dialog.ListBox2), QStringList { "M 30" });
-        EXPECT_EQ(entries(dialog.ListBox1), (QStringList { "M 35", "M 40" }));
+        toggle(dialog.m_mappedClassList, "M 35");
+        click(dialog.m_unmapButton);
+        EXPECT_EQ(entries(dialog.m_mappedClassList), QStringList { "M 30" });
+        EXPECT_EQ(entries(dialog.m_originalClassList), (QStringList { "M 35", "M 40" }));
 
         // The new class "M 35+" takes M 35 and M 40.
-        click(dialog.Button1);
-        EXPECT_TRUE(dialog.Edit1->isEnabled());
-        EXPECT_FALSE(dialog.Button2->isEnabled());
-        QTest::keyClicks(dialog.Edit1, "M 35+");
-        clickRadio(dialog.RadioMaennlich);
-        ASSERT_TRUE(dialog.Button2->isEnabled());
-        click(dialog.Button2);
-        EXPECT_EQ(comboItems(dialog.ComboBox1), (QStringList { "M 30-39", "M 35+" }));
-        EXPECT_EQ(dialog.ComboBox1->currentText(), "M 35+");
-        toggle(dialog.ListBox1, "M 35");
-        toggle(dialog.ListBox1, "M 40");
-        click(dialog.Button3);
-        EXPECT_EQ(entries(dialog.ListBox2), (QStringList { "M 35", "M 40" }));
-        EXPECT_EQ(dialog.ListBox1->count(), 0);
+        click(dialog.m_newClassButton);
+        EXPECT_TRUE(dialog.m_newClassEdit->isEnabled());
+        EXPECT_FALSE(dialog.m_createButton->isEnabled());
+        QTest::keyClicks(dialog.m_newClassEdit, "M 35+");
+        clickRadio(dialog.m_maleRadio);
+        ASSERT_TRUE(dialog.m_createButton->isEnabled());
+        click(dialog.m_createButton);
+        EXPECT_EQ(comboItems(dialog.m_newClassBox), (QStringList { "M 30-39", "M 35+" }));
+        EXPECT_EQ(dialog.m_newClassBox->currentText(), "M 35+");
+        toggle(dialog.m_originalClassList, "M 35");
+        toggle(dialog.m_originalClassList, "M 40");
+        click(dialog.m_mapButton);
+        EXPECT_EQ(entries(dialog.m_mappedClassList), (QStringList { "M 35", "M 40" }));
+        EXPECT_EQ(dialog.m_originalClassList->count(), 0);
         dialogAsExpected = true;
-        click(dialog.BitBtn2); // W 30 stays free: the question is answered "Ja"
+        click(dialog.m_okButton); // W 30 stays free: the question is answered "Ja"
     });
-    click(page.Button13);
+    click(page.m_mappingButton);
     ASSERT_TRUE(dialogAsExpected);
     ASSERT_EQ(prompts(Prompt::Kind::Message).size(), 2);
     EXPECT_EQ(prompts(Prompt::Kind::Message).at(0).text,
@@ -238,13 +238,13 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
     EXPECT_EQ(prompts(Prompt::Kind::Message).at(1).text,
         "Es konnten wegen fehlender Geburtsjahre nicht alle Altersklassenzuordnungen neu berechnet werden. Bitte "
         "korrigieren Sie die fehlerhaften Einträge manuell.");
-    EXPECT_EQ(entries(page.ListBox3), (QStringList { "   M 30-39", "   M 35+", "   W 30" }));
+    EXPECT_EQ(entries(page.m_competitionClassList), (QStringList { "   M 30-39", "   M 35+", "   W 30" }));
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
 
     // The grid lists the two participants without birth year, each with its warning picture.
-    AgeClassMappingPanel& panel = *page.Panel3;
+    AgeClassMappingPanel& panel = *page.m_mappingPanel;
     ASSERT_TRUE(panel.isVisible());
-    QTableWidget* grid = panel.StringAlignGrid2;
+    QTableWidget* grid = panel.m_participantGrid;
     ASSERT_EQ(panel.rowCount(), 2);
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Stnr.");
     EXPECT_EQ(grid->horizontalHeaderItem(7)->text(), "AK");
@@ -256,23 +256,23 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
         EXPECT_EQ(panel.warningImage(row)->objectName(), QStringLiteral("MyWarningImage%1").arg(row));
         EXPECT_EQ(panel.warningImage(row)->property("tag").toInt(), 1);
     }
-    EXPECT_EQ(comboItems(panel.ComboBox1), (QStringList { "M 30-39", "M 35+", "W 30" }));
+    EXPECT_EQ(comboItems(panel.m_classBox), (QStringList { "M 30-39", "M 35+", "W 30" }));
 
     // The class box appears over the class cell only.
     clickCell(grid, 0, 2);
-    EXPECT_FALSE(panel.ComboBox1->isVisible());
+    EXPECT_FALSE(panel.m_classBox->isVisible());
     clickCell(grid, 0, 7);
-    ASSERT_TRUE(panel.ComboBox1->isVisible());
-    EXPECT_TRUE(grid->visualRect(grid->model()->index(0, 7)).contains(panel.ComboBox1->geometry()));
-    QTest::keyClick(panel.ComboBox1, Qt::Key_End); // "W 30"
-    EXPECT_FALSE(panel.ComboBox1->isVisible());
+    ASSERT_TRUE(panel.m_classBox->isVisible());
+    EXPECT_TRUE(grid->visualRect(grid->model()->index(0, 7)).contains(panel.m_classBox->geometry()));
+    QTest::keyClick(panel.m_classBox, Qt::Key_End); // "W 30"
+    EXPECT_FALSE(panel.m_classBox->isVisible());
     EXPECT_EQ(grid->item(0, 7)->text(), "W 30");
     EXPECT_EQ(panel.warningImage(1)->property("tag").toInt(), 0);
     EXPECT_EQ(panel.warningImage(2)->property("tag").toInt(), 1);
 
     // "&Übernehmen" deletes 104, left without a class, after the question.
     const int beeps = services.sound.beeps();
-    click(panel.Button14);
+    click(panel.m_applyButton);
     EXPECT_EQ(services.sound.beeps(), beeps + 1);
     EXPECT_EQ(prompts(Prompt::Kind::Message).last().text,
         "Es sind noch nicht alle Einträge bearbeitet worden. Nicht bearbeitete Läufer werden aus dem Wettkampf "
@@ -305,24 +305,24 @@ TEST_F(AgeClassMappingDialogTest, AnAppliedMappingMarksTheEventChangedAndACancel
     EventEditor* editor = openEditor(mappedEvent(), QStringLiteral("5 km"));
     CompetitionsPage& page = editor->competitionsPage();
 
-    whenModal([](AgeClassMappingDialog& dialog) { click(dialog.BitBtn1); });
-    click(page.Button13);
+    whenModal([](AgeClassMappingDialog& dialog) { click(dialog.m_cancelButton); });
+    click(page.m_mappingButton);
     EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
 
     whenModal([](AgeClassMappingDialog& dialog) {
-        EXPECT_EQ(dialog.ComboBox1->count(), 0);
-        EXPECT_EQ(entries(dialog.ListBox1), (QStringList { "M 30", "W 30" }));
-        click(dialog.Button1);
-        QTest::keyClicks(dialog.Edit1, "Offen");
-        clickRadio(dialog.RadioMaennlich);
-        click(dialog.Button2);
-        toggle(dialog.ListBox1, "M 30");
-        click(dialog.Button3);
-        click(dialog.BitBtn2);
+        EXPECT_EQ(dialog.m_newClassBox->count(), 0);
+        EXPECT_EQ(entries(dialog.m_originalClassList), (QStringList { "M 30", "W 30" }));
+        click(dialog.m_newClassButton);
+        QTest::keyClicks(dialog.m_newClassEdit, "Offen");
+        clickRadio(dialog.m_maleRadio);
+        click(dialog.m_createButton);
+        toggle(dialog.m_originalClassList, "M 30");
+        click(dialog.m_mapButton);
+        click(dialog.m_okButton);
     });
-    click(page.Button13);
-    EXPECT_EQ(entries(page.ListBox3), (QStringList { "   Offen", "   W 30" }));
-    EXPECT_FALSE(page.Panel3->isVisible());
+    click(page.m_mappingButton);
+    EXPECT_EQ(entries(page.m_competitionClassList), (QStringList { "   Offen", "   W 30" }));
+    EXPECT_FALSE(page.m_mappingPanel->isVisible());
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
 
     // Closing asks before the mapping is lost; "Nein" leaves the file as it was.
@@ -343,7 +343,7 @@ TEST_F(AgeClassMappingDialogTest, ACompetitionWithATeamScoringIsRefused)
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    click(editor->competitionsPage().Button13);
+    click(editor->competitionsPage().m_mappingButton);
     ASSERT_EQ(prompts(Prompt::Kind::Message).size(), 1);
     EXPECT_EQ(prompts(Prompt::Kind::Message).first().type, MsgType::Error);
     EXPECT_EQ(prompts(Prompt::Kind::Message).first().text,
@@ -358,21 +358,21 @@ TEST_F(AgeClassMappingDialogTest, TheDialogRefusesADuplicateNameAndASexWithoutFr
     dialog.show();
 
     // "AK komplett löschen" returns M 30 and M 35 in the order of the classes.
-    click(dialog.Button5);
+    click(dialog.m_deleteClassButton);
     EXPECT_EQ(prompts(Prompt::Kind::Message).last().text,
         "Möchten Sie wirklich alle Altersklassen entfernen? Damit wird die gemappte Altersklasse gelöscht.");
-    EXPECT_EQ(dialog.ComboBox1->count(), 0);
-    EXPECT_EQ(entries(dialog.ListBox1), (QStringList { "M 30", "M 35", "M 40", "W 30" }));
+    EXPECT_EQ(dialog.m_newClassBox->count(), 0);
+    EXPECT_EQ(entries(dialog.m_originalClassList), (QStringList { "M 30", "M 35", "M 40", "W 30" }));
 
     const auto enterClass = [&dialog](const char* name) {
-        click(dialog.Button1);
-        QTest::keyClicks(dialog.Edit1, QString::fromUtf8(name));
-        clickRadio(dialog.RadioWeiblich);
+        click(dialog.m_newClassButton);
+        QTest::keyClicks(dialog.m_newClassEdit, QString::fromUtf8(name));
+        clickRadio(dialog.m_femaleRadio);
     };
     enterClass("Frauen");
-    click(dialog.Button2);
-    toggle(dialog.ListBox1, "W 30");
-    click(dialog.Button3);
+    click(dialog.m_createButton);
+    toggle(dialog.m_originalClassList, "W 30");
+    click(dialog.m_mapButton);
 
     const qsizetype before = prompts(Prompt::Kind::Message).size();
     const int beeps = services.sound.beeps();
@@ -381,11 +381,11 @@ TEST_F(AgeClassMappingDialogTest, TheDialogRefusesADuplicateNameAndASexWithoutFr
     EXPECT_EQ(prompts(Prompt::Kind::Message).last().type, MsgType::Error);
     EXPECT_EQ(prompts(Prompt::Kind::Message).last().text,
         "Achtung !\n\r\n\rEs stehen keine weiteren weiblichen Altersklassen mehr zur Verfügung.");
-    click(dialog.Button2);
+    click(dialog.m_createButton);
     EXPECT_EQ(prompts(Prompt::Kind::Message).last().text,
         "Sie haben bereits einen Altersklasseneintrag mit der gleichen Bezeichnung angelegt.\n\rBitte geben Sie eine "
         "neue Bezeichnung an.");
     EXPECT_EQ(services.sound.beeps(), beeps + 2);
-    EXPECT_EQ(comboItems(dialog.ComboBox1), QStringList { "Frauen" });
+    EXPECT_EQ(comboItems(dialog.m_newClassBox), QStringList { "Frauen" });
     EXPECT_TRUE(dialog.isVisible());
 }

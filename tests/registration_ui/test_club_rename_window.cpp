@@ -4,7 +4,7 @@
 #include "core/network/server_sockets.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
-#include "registration/ui/club_rename_window.h"
+#include "registration/ui/teams/club_rename_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
@@ -97,57 +97,57 @@ namespace {
         static QStringList rows(const ClubRenameWindow& w)
         {
             QStringList out;
-            for (int r = 0; r < w.StringAlignGrid1->rowCount(); ++r) {
-                const QTableWidgetItem* club = w.StringAlignGrid1->item(r, 0);
-                const QTableWidgetItem* count = w.StringAlignGrid1->item(r, 1);
+            for (int r = 0; r < w.m_clubGrid->rowCount(); ++r) {
+                const QTableWidgetItem* club = w.m_clubGrid->item(r, 0);
+                const QTableWidgetItem* count = w.m_clubGrid->item(r, 1);
                 out.append((club ? club->text() : QString()) + u'|' + (count ? count->text() : QString()));
             }
             return out;
         }
         static void choose(ClubRenameWindow& w, const QString& competition)
         {
-            w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(competition));
-            w.ComboBox1Click();
+            w.m_competitionBox->setCurrentIndex(w.m_competitionBox->findText(competition));
+            w.competitionChosen();
         }
         static void selectClub(ClubRenameWindow& w, const QString& club)
         {
-            const QList<QTableWidgetItem*> found = w.StringAlignGrid1->findItems("  " + club, Qt::MatchExactly);
+            const QList<QTableWidgetItem*> found = w.m_clubGrid->findItems("  " + club, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << club.toStdString();
-            w.StringAlignGrid1->setCurrentCell(found.first()->row(), 0);
+            w.m_clubGrid->setCurrentCell(found.first()->row(), 0);
         }
     };
 
     TEST_F(ClubRenameWindowTest, ListsTheClubsOfTheSelectionWithTheirEntries)
     {
         ClubRenameWindow w(m_services.session);
-        ASSERT_EQ(w.ComboBox1->count(), 3);
-        EXPECT_EQ(w.ComboBox1->itemText(0), "Alle Strecken");
-        EXPECT_EQ(w.ComboBox1->itemText(2), "5K");
+        ASSERT_EQ(w.m_competitionBox->count(), 3);
+        EXPECT_EQ(w.m_competitionBox->itemText(0), "Alle Strecken");
+        EXPECT_EQ(w.m_competitionBox->itemText(2), "5K");
         EXPECT_EQ(rows(w),
             QStringList(
                 { "  Verein|  Meldungen", "  LG Nord|  2", "  lg nord|  1", "  ohne Verein|  2", "  Turbo|  1" }));
-        EXPECT_EQ(w.Label1->text(), "4 Vereine");
-        EXPECT_EQ(w.Label2->text(), "6 Meldungen");
+        EXPECT_EQ(w.m_clubCountLabel->text(), "4 Vereine");
+        EXPECT_EQ(w.m_entryCountLabel->text(), "6 Meldungen");
 
         // Only rows with a count offer the rename.
         selectClub(w, "lg nord");
-        EXPECT_EQ(w.Edit1->text(), "lg nord");
-        EXPECT_TRUE(w.Button1->isEnabled());
-        w.StringAlignGrid1->setCurrentCell(0, 0);
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_EQ(w.m_oldNameEdit->text(), "lg nord");
+        EXPECT_TRUE(w.m_renameButton->isEnabled());
+        w.m_clubGrid->setCurrentCell(0, 0);
+        EXPECT_FALSE(w.m_renameButton->isEnabled());
 
         choose(w, "5K");
         EXPECT_EQ(rows(w), QStringList({ "  Verein|  Meldungen", "  LG Nord|  1", "  ohne Verein|  1" }));
-        EXPECT_TRUE(w.Edit1->text().isEmpty());
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_TRUE(w.m_oldNameEdit->text().isEmpty());
+        EXPECT_FALSE(w.m_renameButton->isEnabled());
 
         // A selection without participants: one empty row below the title.
         open(eventWith({ participant(1, "LG Nord", "10K") }));
         choose(w, "5K");
         EXPECT_EQ(rows(w), QStringList({ "  Verein|  Meldungen", "|" }));
-        EXPECT_EQ(w.Label1->text(), "0 Vereine");
-        w.StringAlignGrid1->setCurrentCell(1, 0);
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_EQ(w.m_clubCountLabel->text(), "0 Vereine");
+        w.m_clubGrid->setCurrentCell(1, 0);
+        EXPECT_FALSE(w.m_renameButton->isEnabled());
     }
 
     // Each rename is confirmed, saved to the file, announced to every connected station with
@@ -194,9 +194,9 @@ namespace {
             ClubRenameWindow w(m_services.session);
             choose(w, c.competition);
             selectClub(w, c.oldName);
-            w.Edit2->setText(c.newName);
+            w.m_newNameEdit->setText(c.newName);
             m_services.prompter.script({ MsgResult::Yes, MsgResult::Ok });
-            w.Button1->click();
+            w.m_renameButton->click();
             ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
 
             EXPECT_EQ(m_services.prompter.texts(),
@@ -207,8 +207,8 @@ namespace {
                         c.message }));
             EXPECT_EQ(clubsInFile(m_path), c.clubs);
             EXPECT_EQ(rows(w), c.rowsAfter);
-            EXPECT_TRUE(w.Edit1->text().isEmpty());
-            EXPECT_TRUE(w.Edit2->text().isEmpty());
+            EXPECT_TRUE(w.m_oldNameEdit->text().isEmpty());
+            EXPECT_TRUE(w.m_newNameEdit->text().isEmpty());
             ASSERT_TRUE(station.waitForReplies(1));
             EXPECT_EQ(station.replies.first().Antwort, "RenameTeams");
             EXPECT_EQ(station.replies.first().Nummer2, -1);
@@ -235,14 +235,14 @@ namespace {
             m_services.prompter.clear();
             ClubRenameWindow w(m_services.session);
             selectClub(w, "Turbo");
-            w.Edit2->setText(c.newName);
+            w.m_newNameEdit->setText(c.newName);
             for (MsgResult answer : c.answers)
                 m_services.prompter.script({ answer });
-            w.Button1->click();
+            w.m_renameButton->click();
             EXPECT_EQ(m_services.prompter.texts().size(), c.prompts);
             EXPECT_EQ(clubsInFile(m_path), QStringList({ "LG Nord", "lg nord", "LG Nord", "", "  ", "Turbo" }));
             EXPECT_EQ(m_services.document().Wettkampfdatei(), fixtureEvent());
-            EXPECT_TRUE(w.Button1->isEnabled());
+            EXPECT_TRUE(w.m_renameButton->isEnabled());
         }
     }
 

@@ -7,15 +7,15 @@
 #include "core/slot_count.h"
 #include "core/text_file.h"
 #include "platform/sound.h"
-#include "registration/ui/age_class_rename_dialog.h"
-#include "registration/ui/competition_dialog.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_age_classes_page.h"
-#include "registration/ui/event_editor_competitions_page.h"
-#include "registration/ui/event_editor_header_page.h"
-#include "registration/ui/event_editor_options_page.h"
-#include "registration/ui/fee_rate_window.h"
-#include "registration/ui/number_range_grid.h"
+#include "registration/ui/event_editor/age_class_rename_dialog.h"
+#include "registration/ui/event_editor/competition_dialog.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_age_classes_page.h"
+#include "registration/ui/event_editor/event_editor_competitions_page.h"
+#include "registration/ui/event_editor/event_editor_header_page.h"
+#include "registration/ui/event_editor/event_editor_options_page.h"
+#include "registration/ui/event_editor/fee_rate_window.h"
+#include "registration/ui/event_editor/number_range_grid.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -179,13 +179,13 @@ private:
 
 void addAgeClass(AgeClassesPage& page, const QString& name, const QString& from, const QString& to, bool male)
 {
-    if (page.Button1->text() == u"&Neu")
-        click(page.Button1);
-    type(page.Edit6, name);
-    type(page.Edit4, from);
-    type(page.Edit5, to);
-    clickRadio(male ? page.RadioMaennlich : page.RadioWeiblich);
-    click(page.Button1);
+    if (page.m_newButton->text() == u"&Neu")
+        click(page.m_newButton);
+    type(page.m_classNameEdit, name);
+    type(page.m_ageFromEdit, from);
+    type(page.m_ageToEdit, to);
+    clickRadio(male ? page.m_maleRadio : page.m_femaleRadio);
+    click(page.m_newButton);
 }
 
 TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
@@ -200,17 +200,17 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     OptionsPage& options = editor->optionsPage();
 
     // Page 0: the header and the timing system.
-    type(header.Edit1, QStringLiteral("Stadtlauf"));
-    type(header.Edit2, QStringLiteral("LG Nord"));
-    type(header.Edit3, QStringLiteral("Hamm"));
-    header.DateTimePicker1->setDate(QDate(2024, 5, 1));
-    header.ComboBox2->setFocus();
-    QTest::keyClick(header.ComboBox2, Qt::Key_Down);
+    type(header.m_eventNameEdit, QStringLiteral("Stadtlauf"));
+    type(header.m_organiserEdit, QStringLiteral("LG Nord"));
+    type(header.m_venueEdit, QStringLiteral("Hamm"));
+    header.m_eventDateEdit->setDate(QDate(2024, 5, 1));
+    header.m_timingSystemBox->setFocus();
+    QTest::keyClick(header.m_timingSystemBox, Qt::Key_Down);
     EXPECT_EQ(state.Zeitmesssystem, 0) << "the main window learns the timing system at once";
 
     // Page 2 without classes is refused and the editor goes to page 1.
-    editor->TabbedNotebook1->setCurrentIndex(2);
-    EXPECT_EQ(editor->TabbedNotebook1->currentIndex(), 1);
+    editor->m_pageTabs->setCurrentIndex(2);
+    EXPECT_EQ(editor->m_pageTabs->currentIndex(), 1);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().last().text,
         QStringLiteral("Bitte legen Sie erst Altersklassen für die Veranstaltung an, ehe Sie Wettbewerbe definieren."));
@@ -218,46 +218,46 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     // Page 1: two classes; the female one typed first still ends up after the male one.
     addAgeClass(classes, QStringLiteral("W 30"), QStringLiteral("30"), QStringLiteral("39"), false);
     addAgeClass(classes, QStringLiteral("M 30"), QStringLiteral("30"), QStringLiteral("39"), true);
-    ASSERT_EQ(classes.ListBox1->count(), 2);
-    EXPECT_EQ(classes.ListBox1->item(0)->text(), QStringLiteral("   M 30"));
+    ASSERT_EQ(classes.m_classList->count(), 2);
+    EXPECT_EQ(classes.m_classList->item(0)->text(), QStringLiteral("   M 30"));
 
     // Page 2: a competition; a name with ';' is refused and the dialog stays open.
-    editor->TabbedNotebook1->setCurrentIndex(2);
-    ASSERT_EQ(editor->TabbedNotebook1->currentIndex(), 2);
+    editor->m_pageTabs->setCurrentIndex(2);
+    ASSERT_EQ(editor->m_pageTabs->currentIndex(), 2);
     const qsizetype boxesBefore = boxes().size();
     bool refusedWhileOpen = false;
     whenModal<CompetitionDialog>([&](CompetitionDialog& dialog) {
-        type(dialog.Edit1, QStringLiteral("10;km"));
-        clickRadio(dialog.RadioItems[1]);
-        click(dialog.BitBtn2);
+        type(dialog.m_nameEdit, QStringLiteral("10;km"));
+        clickRadio(dialog.m_captureMaskRadios[1]);
+        click(dialog.m_okButton);
         refusedWhileOpen = dialog.isVisible();
-        type(dialog.Edit1, QStringLiteral("10 km"));
-        click(dialog.BitBtn2);
+        type(dialog.m_nameEdit, QStringLiteral("10 km"));
+        click(dialog.m_okButton);
     });
-    click(competitions.Button2);
+    click(competitions.m_newCompetitionButton);
     EXPECT_TRUE(refusedWhileOpen);
     EXPECT_EQ(boxes().size(), boxesBefore + 1);
-    ASSERT_EQ(competitions.ListBox2->count(), 1);
-    EXPECT_EQ(competitions.ListBox2->item(0)->text(), QStringLiteral("   10 km"));
-    competitions.ListBox4->selectAll();
-    click(competitions.Button7);
-    ASSERT_EQ(competitions.ListBox3->count(), 2);
-    EXPECT_TRUE(competitions.Button9->isEnabled());
-    EXPECT_TRUE(competitions.Button4->isEnabled()) << "a competition with classes offers its team scorings";
-    EXPECT_TRUE(competitions.Button13->isEnabled()) << "a competition with classes offers its age-class mapping";
+    ASSERT_EQ(competitions.m_competitionList->count(), 1);
+    EXPECT_EQ(competitions.m_competitionList->item(0)->text(), QStringLiteral("   10 km"));
+    competitions.m_standardClassList->selectAll();
+    click(competitions.m_addClassesButton);
+    ASSERT_EQ(competitions.m_competitionClassList->count(), 2);
+    EXPECT_TRUE(competitions.m_removeClassButton->isEnabled());
+    EXPECT_TRUE(competitions.m_teamScoringButton->isEnabled()) << "a competition with classes offers its team scorings";
+    EXPECT_TRUE(competitions.m_mappingButton->isEnabled()) << "a competition with classes offers its age-class mapping";
 
     // Page 4: fee administration with one group for all competitions and classes.
-    editor->TabbedNotebook1->setCurrentIndex(4);
-    ASSERT_EQ(editor->TabbedNotebook1->currentIndex(), 4);
-    clickBox(options.BitCheckBox3);
-    ASSERT_TRUE(options.Button5->isEnabled());
-    click(options.Button5);
+    editor->m_pageTabs->setCurrentIndex(4);
+    ASSERT_EQ(editor->m_pageTabs->currentIndex(), 4);
+    clickBox(options.m_feeAdministrationCheck);
+    ASSERT_TRUE(options.m_feeRatesButton->isEnabled());
+    click(options.m_feeRatesButton);
     auto* fees = editor->findChild<FeeRateWindow*>();
     ASSERT_NE(fees, nullptr);
-    fees->MaskEdit1->setFocus();
-    fees->MaskEdit1->setCursorPosition(0);
-    QTest::keyClicks(fees->MaskEdit1, QStringLiteral("1250"));
-    click(fees->Button1);
+    fees->m_rate1Edit->setFocus();
+    fees->m_rate1Edit->setCursorPosition(0);
+    QTest::keyClicks(fees->m_rate1Edit, QStringLiteral("1250"));
+    click(fees->m_addButton);
     // The window has a button of its own that closes it.
     QPointer<FeeRateWindow> feesOpen(fees);
     auto* closeButton = fees->findChild<QPushButton*>(QStringLiteral("closeButton"));
@@ -268,7 +268,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     EXPECT_TRUE(feesOpen.isNull());
 
     // Save: the file dialog proposes name and date in the data folder.
-    click(editor->BitBtn1);
+    click(editor->m_applyButton);
     ASSERT_EQ(fileRequests.size(), 1);
     EXPECT_EQ(fileRequests[0].proposedName, QStringLiteral("Stadtlauf 01.05.2024.vca"));
     EXPECT_EQ(fileRequests[0].folder, state.Datenordner);
@@ -292,16 +292,16 @@ TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNoth
 {
     EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
-    type(header.Edit1, QStringLiteral("Lauf"));
-    click(editor->BitBtn1);
+    type(header.m_eventNameEdit, QStringLiteral("Lauf"));
+    click(editor->m_applyButton);
     ASSERT_EQ(prompter.notices().size(), 1);
     EXPECT_EQ(prompter.notices()[0],
         QStringLiteral("Bitte geben Sie das Zeitmesssystem, das bei dieser Veranstaltung eingesetzt wird, an."));
     EXPECT_TRUE(fileRequests.isEmpty());
 
-    header.ComboBox2->setCurrentIndex(2);
+    header.m_timingSystemBox->setCurrentIndex(2);
     chosenFile.clear(); // the user cancels the file dialog
-    click(editor->BitBtn1);
+    click(editor->m_applyButton);
     EXPECT_EQ(fileRequests.size(), 1);
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
     EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::NeueVeranstaltung);
@@ -312,10 +312,10 @@ TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)
 {
     EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
-    type(header.Edit1, QStringLiteral("Lauf 1/2"));
-    header.DateTimePicker1->setDate(QDate(2024, 5, 1));
-    header.ComboBox2->setCurrentIndex(1);
-    click(editor->BitBtn1); // the dialog is cancelled (no file chosen)
+    type(header.m_eventNameEdit, QStringLiteral("Lauf 1/2"));
+    header.m_eventDateEdit->setDate(QDate(2024, 5, 1));
+    header.m_timingSystemBox->setCurrentIndex(1);
+    click(editor->m_applyButton); // the dialog is cancelled (no file chosen)
     ASSERT_EQ(fileRequests.size(), 1);
     EXPECT_EQ(fileRequests[0].proposedName, QStringLiteral("Lauf 1-2 01.05.2024.vca"));
 }
@@ -332,21 +332,21 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
         renamed, "[Ende]" };
     EventEditor* editor = openEvent(path, event);
     AgeClassesPage& classes = editor->ageClassesPage();
-    EXPECT_EQ(editor->headerPage().Edit1->text(), QStringLiteral("Lauf"));
-    EXPECT_EQ(editor->headerPage().ComboBox2->currentIndex(), 1);
-    editor->TabbedNotebook1->setCurrentIndex(1);
-    classes.ListBox1->setCurrentRow(0);
+    EXPECT_EQ(editor->headerPage().m_eventNameEdit->text(), QStringLiteral("Lauf"));
+    EXPECT_EQ(editor->headerPage().m_timingSystemBox->currentIndex(), 1);
+    editor->m_pageTabs->setCurrentIndex(1);
+    classes.m_classList->setCurrentRow(0);
     whenModal<AgeClassRenameDialog>([](AgeClassRenameDialog& dialog) {
-        type(dialog.Edit2, QStringLiteral("W 30")); // taken: refused, the dialog stays
-        click(dialog.BitBtn2);
+        type(dialog.m_newNameEdit, QStringLiteral("W 30")); // taken: refused, the dialog stays
+        click(dialog.m_okButton);
         EXPECT_TRUE(dialog.isVisible());
-        type(dialog.Edit2, QStringLiteral("M30"));
-        click(dialog.BitBtn2);
+        type(dialog.m_newNameEdit, QStringLiteral("M30"));
+        click(dialog.m_okButton);
     });
-    click(classes.Button15);
+    click(classes.m_renameButton);
     ASSERT_FALSE(boxes().isEmpty());
     EXPECT_EQ(boxes().last().text, QStringLiteral("Die Altersklasse 'M 30' wurde in 'M30' umbenannt."));
-    EXPECT_EQ(classes.ListBox1->item(0)->text(), QStringLiteral("   M30"));
+    EXPECT_EQ(classes.m_classList->item(0)->text(), QStringLiteral("   M30"));
 
     // The server registers a participant while the editor is open.
     const QString added = QStringLiteral("2;Berta;Neu;TV West;1988;10 km;W 30;99:99:99,99;;0;0;00,00{00,00};");
@@ -354,7 +354,7 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
     onDisk.insert(onDisk.indexOf(QStringLiteral("[Ende]")), added);
     ASSERT_TRUE(textfile::writeLines(path, onDisk).ok());
 
-    click(editor->BitBtn1);
+    click(editor->m_applyButton);
     const QStringList written = fileLines(path);
     EXPECT_TRUE(written.contains(added)) << "the participant the server added survives the save";
     EXPECT_TRUE(written.contains(QStringLiteral("1;Anna;Alt;TV Ost;1990;10 km;M30;99:99:99,99;;0;0;00,00{00,00};")));
@@ -368,25 +368,25 @@ TEST_F(EventEditorTest, RenamingAClassKeepsAParticipantTheServerAddedMeanwhile)
 TEST_F(EventEditorTest, ClickingAnotherCompetitionWithTheMouseShowsItsClasses)
 {
     EventEditor* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
-    editor->TabbedNotebook1->setCurrentIndex(2);
+    editor->m_pageTabs->setCurrentIndex(2);
     CompetitionsPage& page = editor->competitionsPage();
-    ASSERT_EQ(page.ListBox2->count(), 2);
+    ASSERT_EQ(page.m_competitionList->count(), 2);
     const auto clickRow = [](QListWidget* list, int row) {
         const QRect rect = list->visualItemRect(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     };
     for (const auto& [row, classes] :
         { std::pair { 1, QStringList { "   M 30" } }, std::pair { 0, QStringList { "   M 30", "   W 30" } } }) {
-        clickRow(page.ListBox2, row);
+        clickRow(page.m_competitionList, row);
         QStringList shown;
-        for (int i = 0; i < page.ListBox3->count(); ++i)
-            shown << page.ListBox3->item(i)->text();
+        for (int i = 0; i < page.m_competitionClassList->count(); ++i)
+            shown << page.m_competitionClassList->item(i)->text();
         EXPECT_EQ(shown, classes) << "row " << row;
-        EXPECT_TRUE(page.Button12->isEnabled()) << "row " << row;
+        EXPECT_TRUE(page.m_changeCompetitionButton->isEnabled()) << "row " << row;
     }
     // A click on an admitted class selects it for withdrawal.
-    clickRow(page.ListBox3, 0);
-    EXPECT_TRUE(page.Button9->isEnabled());
+    clickRow(page.m_competitionClassList, 0);
+    EXPECT_TRUE(page.m_removeClassButton->isEnabled());
 }
 
 // A time record has eleven slots: ten splits and the finish fit, ten splits with net timing need
@@ -395,25 +395,25 @@ TEST_F(EventEditorTest, ACompetitionWhoseSplitsDoNotFitTheTimeRecordIsRefused)
 {
     const QString path = folder.file(QStringLiteral("Lauf.vca"));
     EventEditor* editor = openEvent(path, twoCompetitionEvent());
-    editor->TabbedNotebook1->setCurrentIndex(2);
+    editor->m_pageTabs->setCurrentIndex(2);
     CompetitionsPage& page = editor->competitionsPage();
     QString refusal;
     bool refusedWhileOpen = false;
     whenModal<CompetitionDialog>([&](CompetitionDialog& dialog) {
         activate(&dialog);
-        type(dialog.Edit1, QStringLiteral("Marathon"));
-        clickRadio(dialog.RadioItems[1]);
-        clickBox(dialog.BitCheckBox1);
-        type(dialog.Edit2, QStringLiteral("10"));
-        QTest::keyClick(dialog.Edit2, Qt::Key_Tab);
-        clickBox(dialog.BitCheckBox3);
-        click(dialog.BitBtn2);
+        type(dialog.m_nameEdit, QStringLiteral("Marathon"));
+        clickRadio(dialog.m_captureMaskRadios[1]);
+        clickBox(dialog.m_splitTimingCheck);
+        type(dialog.m_splitCountEdit, QStringLiteral("10"));
+        QTest::keyClick(dialog.m_splitCountEdit, Qt::Key_Tab);
+        clickBox(dialog.m_netOnlyCheck);
+        click(dialog.m_okButton);
         refusedWhileOpen = dialog.isVisible();
         refusal = boxes().isEmpty() ? QString() : boxes().last().text;
-        type(dialog.Edit2, QStringLiteral("9"));
-        click(dialog.BitBtn2);
+        type(dialog.m_splitCountEdit, QStringLiteral("9"));
+        click(dialog.m_okButton);
     });
-    click(page.Button2);
+    click(page.m_newCompetitionButton);
 
     EXPECT_TRUE(refusedWhileOpen);
     EXPECT_EQ(refusal, slotcount::zuVieleZwischenzeiten(QStringLiteral("Marathon"), 10, true));
@@ -429,24 +429,24 @@ TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)
 {
     EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
     AgeClassesPage& classes = editor->ageClassesPage();
-    editor->TabbedNotebook1->setCurrentIndex(1);
+    editor->m_pageTabs->setCurrentIndex(1);
     addAgeClass(classes, QStringLiteral("W 40"), QStringLiteral("40"), QStringLiteral("49"), false);
-    ASSERT_EQ(classes.ListBox1->count(), 1);
-    ASSERT_EQ(classes.ListBox1->currentRow(), 0) << "the new class is the current entry";
-    ASSERT_EQ(classes.Button1->text(), QStringLiteral("&Hinzufügen"));
-    ASSERT_TRUE(classes.Edit6->text().isEmpty());
+    ASSERT_EQ(classes.m_classList->count(), 1);
+    ASSERT_EQ(classes.m_classList->currentRow(), 0) << "the new class is the current entry";
+    ASSERT_EQ(classes.m_newButton->text(), QStringLiteral("&Hinzufügen"));
+    ASSERT_TRUE(classes.m_classNameEdit->text().isEmpty());
 
-    QListWidgetItem* added = classes.ListBox1->item(0);
+    QListWidgetItem* added = classes.m_classList->item(0);
     QTest::mouseClick(
-        classes.ListBox1->viewport(), Qt::LeftButton, {}, classes.ListBox1->visualItemRect(added).center());
+        classes.m_classList->viewport(), Qt::LeftButton, {}, classes.m_classList->visualItemRect(added).center());
 
-    EXPECT_EQ(classes.Edit6->text(), QStringLiteral("W 40"));
-    EXPECT_EQ(classes.Edit4->text(), QStringLiteral("40"));
-    EXPECT_EQ(classes.Edit5->text(), QStringLiteral("49"));
-    EXPECT_TRUE(classes.RadioWeiblich->isChecked());
-    EXPECT_EQ(classes.Button1->text(), QStringLiteral("&Neu"));
-    EXPECT_FALSE(classes.Edit6->isEnabled()) << "a shown class is read-only until \"&Neu\"";
-    EXPECT_TRUE(classes.Button3->isEnabled());
+    EXPECT_EQ(classes.m_classNameEdit->text(), QStringLiteral("W 40"));
+    EXPECT_EQ(classes.m_ageFromEdit->text(), QStringLiteral("40"));
+    EXPECT_EQ(classes.m_ageToEdit->text(), QStringLiteral("49"));
+    EXPECT_TRUE(classes.m_femaleRadio->isChecked());
+    EXPECT_EQ(classes.m_newButton->text(), QStringLiteral("&Neu"));
+    EXPECT_FALSE(classes.m_classNameEdit->isEnabled()) << "a shown class is read-only until \"&Neu\"";
+    EXPECT_TRUE(classes.m_deleteButton->isEnabled());
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
@@ -457,8 +457,8 @@ TEST_F(EventEditorTest, TabLeavesTheRangeGridAfterItsLastCellAndTheRangesAreWrit
 {
     EventEditor* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
     activate(editor);
-    editor->TabbedNotebook1->setCurrentIndex(4);
-    NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
+    editor->m_pageTabs->setCurrentIndex(4);
+    NumberRangeGrid* grid = editor->optionsPage().m_numberRangeGrid;
     ASSERT_TRUE(grid->isEnabled());
     ASSERT_EQ(grid->rowCount(), 2);
     grid->setFocus();
@@ -483,8 +483,8 @@ TEST_F(EventEditorTest, ShiftTabLeavesTheRangeGridBeforeItsFirstCell)
     EventEditor* editor = openEvent(
         folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent({ "10 km;10;20;10;", "5 km;30;40;30;" }));
     activate(editor);
-    editor->TabbedNotebook1->setCurrentIndex(4);
-    NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
+    editor->m_pageTabs->setCurrentIndex(4);
+    NumberRangeGrid* grid = editor->optionsPage().m_numberRangeGrid;
     grid->setFocus();
     grid->setCurrentCell(0, 1);
     ASSERT_TRUE(inside(QApplication::focusWidget(), grid));
@@ -513,14 +513,14 @@ TEST_P(AcceleratorSave, ChecksAndWritesWhatTheGridHoldsFirst)
     const QString path = folder.file(QStringLiteral("Lauf.vca"));
     EventEditor* editor = openEvent(path, twoCompetitionEvent());
     activate(editor);
-    editor->TabbedNotebook1->setCurrentIndex(4);
-    NumberRangeGrid* grid = editor->optionsPage().StringAlignGrid1;
+    editor->m_pageTabs->setCurrentIndex(4);
+    NumberRangeGrid* grid = editor->optionsPage().m_numberRangeGrid;
     grid->setFocus();
     grid->setCurrentCell(0, 1);
     typeKeys(QString::fromUtf8(c.keys));
     ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("StringAlignGrid1Editor"));
 
-    QSignalSpy clicked(editor->BitBtn1, &QPushButton::clicked);
+    QSignalSpy clicked(editor->m_applyButton, &QPushButton::clicked);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Udiaeresis, Qt::AltModifier); // "&Übernehmen"
     ASSERT_TRUE(clicked.count() > 0 || clicked.wait(2000)) << "Alt+Ü presses \"&Übernehmen\"";
 
@@ -558,20 +558,20 @@ TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
     ASSERT_TRUE(state.Zeitmessfamilie.isEmpty());
     chosenFile = folder.file(QStringLiteral("Lauf.vca"));
     EventEditor* first = openEditor(EventEditor::NeueVeranstaltung);
-    type(first->headerPage().Edit1, QStringLiteral("Lauf"));
-    first->headerPage().ComboBox2->setCurrentIndex(2);
-    click(first->BitBtn1);
+    type(first->headerPage().m_eventNameEdit, QStringLiteral("Lauf"));
+    first->headerPage().m_timingSystemBox->setCurrentIndex(2);
+    click(first->m_applyButton);
     ASSERT_EQ(fileLines(chosenFile).value(7), QStringLiteral("1"));
     EXPECT_EQ(state.Zeitmesssystem, 1);
-    click(first->BitBtn2); // saved: closes without a question
+    click(first->m_cancelButton); // saved: closes without a question
     ASSERT_FALSE(first->isVisible());
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
     EventEditor* second = openEditor(state.Bearbeitungsmodus);
     ASSERT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
-    EXPECT_EQ(second->headerPage().ComboBox2->currentIndex(), 2) << "not \"-- bitte wählen --\"";
-    type(second->headerPage().Edit2, QStringLiteral("LG Nord"));
-    click(second->BitBtn1);
+    EXPECT_EQ(second->headerPage().m_timingSystemBox->currentIndex(), 2) << "not \"-- bitte wählen --\"";
+    type(second->headerPage().m_organiserEdit, QStringLiteral("LG Nord"));
+    click(second->m_applyButton);
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(fileLines(chosenFile).value(3), QStringLiteral("LG Nord"));
     EXPECT_FALSE(second->model().VeranstaltungGeaendert());
@@ -598,11 +598,11 @@ TEST_P(CloseQuestion, AnswerDecidesBetweenSavingDiscardingAndStaying)
     const QString path = folder.file(QStringLiteral("Lauf.vca"));
     const QStringList event = twoCompetitionEvent();
     QPointer<EventEditor> editor = openEvent(path, event);
-    type(editor->headerPage().Edit2, QStringLiteral("LG West"));
+    type(editor->headerPage().m_organiserEdit, QStringLiteral("LG West"));
     ASSERT_TRUE(editor->model().VeranstaltungGeaendert());
 
     prompter.script({ c.answer });
-    click(editor->BitBtn2);
+    click(editor->m_cancelButton);
 
     ASSERT_FALSE(prompter.prompts().isEmpty());
     const Prompt& question = prompter.prompts().first();
@@ -618,7 +618,7 @@ TEST_P(CloseQuestion, AnswerDecidesBetweenSavingDiscardingAndStaying)
         ASSERT_TRUE(editor);
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
-        EXPECT_EQ(editor->headerPage().Edit2->text(), QStringLiteral("LG West"));
+        EXPECT_EQ(editor->headerPage().m_organiserEdit->text(), QStringLiteral("LG West"));
     }
 }
 
@@ -641,14 +641,14 @@ TEST_P(CloseWithFailingSave, KeepsTheWindowAndTheWorkingCopy)
 {
     const QString path = folder.file(QStringLiteral("Daten/Lauf.vca"));
     QPointer<EventEditor> editor = openEvent(path, twoCompetitionEvent());
-    type(editor->headerPage().Edit2, QStringLiteral("LG West"));
-    editor->headerPage().Edit1Exit();
+    type(editor->headerPage().m_organiserEdit, QStringLiteral("LG West"));
+    editor->headerPage().leaveHeaderField();
     const QStringList copy = editor->model().Veranstaltungsdaten();
     ASSERT_EQ(copy.value(3), QStringLiteral("LG West"));
     GetParam().breakFile(path);
 
     prompter.script({ MsgResult::Yes });
-    click(editor->BitBtn2);
+    click(editor->m_cancelButton);
 
     ASSERT_EQ(prompter.prompts().size(), 2) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(prompter.prompts()[0].text, kSaveQuestion);
@@ -658,7 +658,7 @@ TEST_P(CloseWithFailingSave, KeepsTheWindowAndTheWorkingCopy)
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->model().Veranstaltungsdaten(), copy);
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
-    EXPECT_EQ(editor->headerPage().Edit2->text(), QStringLiteral("LG West"));
+    EXPECT_EQ(editor->headerPage().m_organiserEdit->text(), QStringLiteral("LG West"));
     EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
 }
 

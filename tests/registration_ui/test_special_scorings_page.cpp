@@ -4,8 +4,8 @@
 #include "core/event_document.h"
 #include "core/shared_state.h"
 #include "core/text_file.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_special_scorings_page.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_special_scorings_page.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -135,8 +135,8 @@ protected:
         m_editor->show();
         m_editor->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_editor.data()));
-        m_editor->TabbedNotebook1->setCurrentIndex(SpecialScoringPage);
-        EXPECT_EQ(m_editor->TabbedNotebook1->currentIndex(), SpecialScoringPage);
+        m_editor->m_pageTabs->setCurrentIndex(SpecialScoringPage);
+        EXPECT_EQ(m_editor->m_pageTabs->currentIndex(), SpecialScoringPage);
         return m_editor->specialScoringsPage();
     }
     EventEditor& editor() { return *m_editor; }
@@ -145,12 +145,12 @@ protected:
     static void createScoring(
         SpecialScoringsPage& page, const QString& name, int kind, const QString& competition, const QString& cls)
     {
-        click(page.Button11);
-        QTest::keyClicks(page.Edit10, name);
-        clickRadio(page.RadioItems[kind]);
-        clickCheck(page.CheckListBox1, competition);
-        clickCheck(page.CheckListBox2, cls);
-        click(page.Button6);
+        click(page.m_newScoringButton);
+        QTest::keyClicks(page.m_nameEdit, name);
+        clickRadio(page.m_kindRadios[kind]);
+        clickCheck(page.m_competitionChecks, competition);
+        clickCheck(page.m_classChecks, cls);
+        click(page.m_storeButton);
     }
 
     QList<Prompt> boxes() const
@@ -180,76 +180,76 @@ TEST_F(SpecialScoringsPageTest, CreateChangeKindDeleteAndSaveKeepTheMarksInStep)
     SpecialScoringsPage& page = openPage(scoringEvent());
 
     // Opening shows the first scoring, every input greyed.
-    EXPECT_EQ(entries(page.ListBox6), QStringList({ "Firmenlauf", "Kurz" }));
-    EXPECT_EQ(page.ListBox6->currentRow(), 0);
-    EXPECT_EQ(page.Edit10->text(), "Firmenlauf");
-    EXPECT_FALSE(page.Edit10->isEnabled());
-    EXPECT_EQ(page.Edit10->palette().color(QPalette::Base), QColor(0xE6, 0xE6, 0xE6));
-    EXPECT_TRUE(page.RadioItems[0]->isChecked());
-    EXPECT_FALSE(page.RadioGroup2->isEnabled());
-    EXPECT_EQ(entries(page.ListBox7), QStringList({ "10 km" }));
-    EXPECT_EQ(entries(page.ListBox8), QStringList({ "M 30", "W 30" }));
-    EXPECT_EQ(checked(page.CheckListBox1), QStringList({ "10 km" }));
-    EXPECT_EQ(checked(page.CheckListBox2), QStringList({ "M 30", "W 30" }));
-    EXPECT_FALSE(page.CheckListBox1->isEnabled());
-    EXPECT_TRUE(page.BitBtn4->isEnabled());
-    EXPECT_TRUE(page.BitBtn5->isEnabled());
-    EXPECT_FALSE(page.Button6->isEnabled());
+    EXPECT_EQ(entries(page.m_scoringList), QStringList({ "Firmenlauf", "Kurz" }));
+    EXPECT_EQ(page.m_scoringList->currentRow(), 0);
+    EXPECT_EQ(page.m_nameEdit->text(), "Firmenlauf");
+    EXPECT_FALSE(page.m_nameEdit->isEnabled());
+    EXPECT_EQ(page.m_nameEdit->palette().color(QPalette::Base), QColor(0xE6, 0xE6, 0xE6));
+    EXPECT_TRUE(page.m_kindRadios[0]->isChecked());
+    EXPECT_FALSE(page.m_kindGroup->isEnabled());
+    EXPECT_EQ(entries(page.m_scoringCompetitionList), QStringList({ "10 km" }));
+    EXPECT_EQ(entries(page.m_scoringClassList), QStringList({ "M 30", "W 30" }));
+    EXPECT_EQ(checked(page.m_competitionChecks), QStringList({ "10 km" }));
+    EXPECT_EQ(checked(page.m_classChecks), QStringList({ "M 30", "W 30" }));
+    EXPECT_FALSE(page.m_competitionChecks->isEnabled());
+    EXPECT_TRUE(page.m_deleteButton->isEnabled());
+    EXPECT_TRUE(page.m_changeButton->isEnabled());
+    EXPECT_FALSE(page.m_storeButton->isEnabled());
 
     // Two new scorings: a team scoring of "10 km" and an individual one of "5 km".
-    click(page.Button11);
+    click(page.m_newScoringButton);
     EXPECT_TRUE(page.NeueSonderwertung());
-    EXPECT_FALSE(page.Button11->isEnabled());
-    EXPECT_EQ(page.Button6->text(), QStringLiteral("&Hinzufügen >>>"));
-    EXPECT_FALSE(page.Button6->isEnabled()) << "nothing to store before a competition is checked";
-    QTest::keyClicks(page.Edit10, QStringLiteral("Teamwertung"));
-    clickRadio(page.RadioItems[1]);
-    clickCheck(page.CheckListBox1, QStringLiteral("5 km"));
+    EXPECT_FALSE(page.m_newScoringButton->isEnabled());
+    EXPECT_EQ(page.m_storeButton->text(), QStringLiteral("&Hinzufügen >>>"));
+    EXPECT_FALSE(page.m_storeButton->isEnabled()) << "nothing to store before a competition is checked";
+    QTest::keyClicks(page.m_nameEdit, QStringLiteral("Teamwertung"));
+    clickRadio(page.m_kindRadios[1]);
+    clickCheck(page.m_competitionChecks, QStringLiteral("5 km"));
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().first().text,
         QStringLiteral("Sie haben für den ausgewählten Wettbewerb keine Mannschaftswertungen angelegt.\nDie weitere "
                        "Verarbeitung wird abgebrochen."));
     EXPECT_EQ(boxes().first().type, MsgType::Information);
-    EXPECT_FALSE(page.Button6->isEnabled());
+    EXPECT_FALSE(page.m_storeButton->isEnabled());
     prompter.clear();
-    clickCheck(page.CheckListBox1, QStringLiteral("10 km"));
-    EXPECT_EQ(checked(page.CheckListBox1), QStringList({ "10 km" })) << "one competition at most";
-    EXPECT_EQ(entries(page.CheckListBox2), QStringList({ "Team M", "Team W" }));
-    EXPECT_TRUE(page.Button6->isEnabled());
-    clickCheck(page.CheckListBox2, QStringLiteral("Team M"));
-    click(page.Button6);
-    EXPECT_EQ(entries(page.ListBox6), QStringList({ "Firmenlauf", "Kurz", "Teamwertung" }));
-    EXPECT_EQ(page.ListBox6->currentRow(), 2);
-    EXPECT_EQ(entries(page.ListBox8), QStringList({ "Team M" }));
-    EXPECT_FALSE(page.Button6->isEnabled());
-    EXPECT_TRUE(page.Button11->isEnabled());
+    clickCheck(page.m_competitionChecks, QStringLiteral("10 km"));
+    EXPECT_EQ(checked(page.m_competitionChecks), QStringList({ "10 km" })) << "one competition at most";
+    EXPECT_EQ(entries(page.m_classChecks), QStringList({ "Team M", "Team W" }));
+    EXPECT_TRUE(page.m_storeButton->isEnabled());
+    clickCheck(page.m_classChecks, QStringLiteral("Team M"));
+    click(page.m_storeButton);
+    EXPECT_EQ(entries(page.m_scoringList), QStringList({ "Firmenlauf", "Kurz", "Teamwertung" }));
+    EXPECT_EQ(page.m_scoringList->currentRow(), 2);
+    EXPECT_EQ(entries(page.m_scoringClassList), QStringList({ "Team M" }));
+    EXPECT_FALSE(page.m_storeButton->isEnabled());
+    EXPECT_TRUE(page.m_newScoringButton->isEnabled());
     createScoring(page, QStringLiteral("Senioren"), 0, QStringLiteral("5 km"), QStringLiteral("M 30"));
-    EXPECT_EQ(entries(page.ListBox6).last(), "Senioren");
+    EXPECT_EQ(entries(page.m_scoringList).last(), "Senioren");
     EXPECT_TRUE(editor().model().VeranstaltungGeaendert());
 
     // "Firmenlauf" becomes a team scoring; its participants move along to the new id.
-    clickEntry(page.ListBox6, 0);
-    click(page.BitBtn5);
+    clickEntry(page.m_scoringList, 0);
+    click(page.m_changeButton);
     EXPECT_FALSE(page.NeueSonderwertung());
-    EXPECT_EQ(page.Button6->text(), QStringLiteral("&Ändern >>>"));
-    EXPECT_TRUE(page.Edit10->isEnabled());
-    clickRadio(page.RadioItems[1]);
-    clickCheck(page.CheckListBox2, QStringLiteral("Team W"));
-    click(page.Button6);
-    EXPECT_TRUE(page.RadioItems[1]->isChecked());
-    EXPECT_EQ(entries(page.ListBox8), QStringList({ "Team W" }));
+    EXPECT_EQ(page.m_storeButton->text(), QStringLiteral("&Ändern >>>"));
+    EXPECT_TRUE(page.m_nameEdit->isEnabled());
+    clickRadio(page.m_kindRadios[1]);
+    clickCheck(page.m_classChecks, QStringLiteral("Team W"));
+    click(page.m_storeButton);
+    EXPECT_TRUE(page.m_kindRadios[1]->isChecked());
+    EXPECT_EQ(entries(page.m_scoringClassList), QStringList({ "Team W" }));
 
     // "Kurz" goes; the scorings behind it move up.
-    clickEntry(page.ListBox6, 1);
-    click(page.BitBtn4);
+    clickEntry(page.m_scoringList, 1);
+    click(page.m_deleteButton);
     ASSERT_FALSE(boxes().isEmpty());
     EXPECT_EQ(boxes().last().text, QStringLiteral("Möchten Sie die ausgewählte Sonderwertung wirklich löschen?"));
     EXPECT_EQ(boxes().last().type, MsgType::Confirmation);
-    EXPECT_EQ(entries(page.ListBox6), QStringList({ "Firmenlauf", "Teamwertung", "Senioren" }));
-    EXPECT_EQ(page.ListBox6->currentRow(), 0);
+    EXPECT_EQ(entries(page.m_scoringList), QStringList({ "Firmenlauf", "Teamwertung", "Senioren" }));
+    EXPECT_EQ(page.m_scoringList->currentRow(), 0);
     EXPECT_EQ(boxes().size(), 1) << prompter.texts().join(u'|').toStdString();
 
-    click(editor().BitBtn1);
+    click(editor().m_applyButton);
     QStringList saved;
     ASSERT_TRUE(textfile::readLines(path, saved).ok());
     const qsizetype from = saved.indexOf("[Sonderwertung]");
@@ -267,9 +267,9 @@ TEST_F(SpecialScoringsPageTest, CreateChangeKindDeleteAndSaveKeepTheMarksInStep)
 TEST_F(SpecialScoringsPageTest, StoreRefusesInTheOrderOfItsChecksAndFocusesTheField)
 {
     SpecialScoringsPage& page = openPage(scoringEvent());
-    click(page.Button11);
-    clickCheck(page.CheckListBox1, QStringLiteral("5 km"));
-    ASSERT_TRUE(page.Button6->isEnabled());
+    click(page.m_newScoringButton);
+    clickCheck(page.m_competitionChecks, QStringLiteral("5 km"));
+    ASSERT_TRUE(page.m_storeButton->isEnabled());
 
     struct Step {
         const char* what;
@@ -278,20 +278,20 @@ TEST_F(SpecialScoringsPageTest, StoreRefusesInTheOrderOfItsChecksAndFocusesTheFi
         QWidget* focus;
     };
     const Step steps[] = {
-        { "no name", [] {}, "Sie müssen eine Bezeichnung für die Sonderwertung angeben.", page.Edit10 },
-        { "no kind", [&] { QTest::keyClicks(page.Edit10, QStringLiteral("Kurz")); },
+        { "no name", [] {}, "Sie müssen eine Bezeichnung für die Sonderwertung angeben.", page.m_nameEdit },
+        { "no kind", [&] { QTest::keyClicks(page.m_nameEdit, QStringLiteral("Kurz")); },
             "Bitte geben Sie an, ob Sie die Sonderwertung innerhalb der Einzelwertung oder innerhalb der "
             "Mannschaftswertung anlegen möchten.",
-            page.RadioItems[0] },
-        { "no class", [&] { clickRadio(page.RadioItems[0]); },
-            "Sie müssen mindestens eine Altersklasse für die Sonderwertung angeben.", page.CheckListBox2 },
-        { "taken name", [&] { clickCheck(page.CheckListBox2, QStringLiteral("M 30")); },
-            "Eine Sonderwertung mit der angegebenen Bezeichnung existiert bereits.", page.Edit10 },
+            page.m_kindRadios[0] },
+        { "no class", [&] { clickRadio(page.m_kindRadios[0]); },
+            "Sie müssen mindestens eine Altersklasse für die Sonderwertung angeben.", page.m_classChecks },
+        { "taken name", [&] { clickCheck(page.m_classChecks, QStringLiteral("M 30")); },
+            "Eine Sonderwertung mit der angegebenen Bezeichnung existiert bereits.", page.m_nameEdit },
     };
     for (const Step& step : steps) {
         step.input();
         const int before = services.sound.beeps();
-        click(page.Button6);
+        click(page.m_storeButton);
         ASSERT_FALSE(boxes().isEmpty()) << step.what;
         EXPECT_EQ(boxes().last().text, QString::fromUtf8(step.message)) << step.what;
         EXPECT_EQ(boxes().last().type, MsgType::Error) << step.what;
@@ -299,41 +299,41 @@ TEST_F(SpecialScoringsPageTest, StoreRefusesInTheOrderOfItsChecksAndFocusesTheFi
         EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.what;
         EXPECT_TRUE(page.NeueSonderwertung()) << step.what << ": the page stays in new mode";
     }
-    EXPECT_EQ(entries(page.ListBox6), QStringList({ "Firmenlauf", "Kurz" }));
+    EXPECT_EQ(entries(page.m_scoringList), QStringList({ "Firmenlauf", "Kurz" }));
 
     // A team scoring of a competition without one is refused when the kind is chosen, and the
     // individual kind makes storing possible again.
     prompter.clear();
-    clickRadio(page.RadioItems[1]);
+    clickRadio(page.m_kindRadios[1]);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().first().text,
         QStringLiteral("Sie haben für den ausgewählten Wettbewerb keine Mannschaftswertungen angelegt.\nDie weitere "
                        "Verarbeitung wird abgebrochen."));
     EXPECT_EQ(boxes().first().type, MsgType::Information);
-    EXPECT_FALSE(page.Button6->isEnabled());
-    clickRadio(page.RadioItems[0]);
-    EXPECT_TRUE(page.Button6->isEnabled());
+    EXPECT_FALSE(page.m_storeButton->isEnabled());
+    clickRadio(page.m_kindRadios[0]);
+    EXPECT_TRUE(page.m_storeButton->isEnabled());
 
     // A double click on the entry still selected leaves the new scoring and changes the stored one,
     // starting from what it holds; the name of another scoring is refused there too.
-    doubleClickEntry(page.ListBox6, 0);
+    doubleClickEntry(page.m_scoringList, 0);
     EXPECT_FALSE(page.NeueSonderwertung());
-    EXPECT_EQ(page.Edit10->text(), "Firmenlauf");
-    page.Edit10->selectAll();
-    QTest::keyClicks(page.Edit10, QStringLiteral("Kurz"));
-    click(page.Button6);
+    EXPECT_EQ(page.m_nameEdit->text(), "Firmenlauf");
+    page.m_nameEdit->selectAll();
+    QTest::keyClicks(page.m_nameEdit, QStringLiteral("Kurz"));
+    click(page.m_storeButton);
     EXPECT_EQ(
         boxes().last().text, QStringLiteral("Eine Sonderwertung mit der angegebenen Bezeichnung existiert bereits."));
-    EXPECT_EQ(entries(page.ListBox6), QStringList({ "Firmenlauf", "Kurz" }));
+    EXPECT_EQ(entries(page.m_scoringList), QStringList({ "Firmenlauf", "Kurz" }));
 }
 
 TEST_F(SpecialScoringsPageTest, WithoutScoringsNothingCanBeChangedOrDeleted)
 {
     SpecialScoringsPage& page = openPage(scoringEvent({}));
-    EXPECT_EQ(page.ListBox6->count(), 0);
-    EXPECT_EQ(entries(page.CheckListBox1), QStringList({ "10 km", "5 km" }));
-    EXPECT_FALSE(page.BitBtn4->isEnabled());
-    EXPECT_FALSE(page.BitBtn5->isEnabled());
-    EXPECT_TRUE(page.Button11->isEnabled());
+    EXPECT_EQ(page.m_scoringList->count(), 0);
+    EXPECT_EQ(entries(page.m_competitionChecks), QStringList({ "10 km", "5 km" }));
+    EXPECT_FALSE(page.m_deleteButton->isEnabled());
+    EXPECT_FALSE(page.m_changeButton->isEnabled());
+    EXPECT_TRUE(page.m_newScoringButton->isEnabled());
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }

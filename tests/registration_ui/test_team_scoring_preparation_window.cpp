@@ -4,7 +4,7 @@
 #include "core/network/server_sockets.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
-#include "registration/ui/team_scoring_preparation_window.h"
+#include "registration/ui/teams/team_scoring_preparation_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
@@ -91,15 +91,15 @@ namespace {
         }
         static void choose(TeamScoringPreparationWindow& w, const QString& scoring)
         {
-            w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(scoring));
-            w.ComboBox1Change();
+            w.m_scoringBox->setCurrentIndex(w.m_scoringBox->findText(scoring));
+            w.scoringChanged();
         }
         static void selectClub(TeamScoringPreparationWindow& w, const QString& club)
         {
-            const QList<QListWidgetItem*> found = w.ListBox1->findItems(club, Qt::MatchExactly);
+            const QList<QListWidgetItem*> found = w.m_clubList->findItems(club, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << club.toStdString();
-            w.ListBox1->setCurrentItem(found.first());
-            w.ListBox1Click();
+            w.m_clubList->setCurrentItem(found.first());
+            w.clubSelected();
         }
         QStringList fileLines() const
         {
@@ -125,26 +125,26 @@ namespace {
             open(eventWith(c.teamBlocks));
             TeamScoringPreparationWindow w(m_services.session);
             QStringList filter;
-            for (int i = 0; i < w.ComboBox1->count(); ++i)
-                filter.append(w.ComboBox1->itemText(i));
+            for (int i = 0; i < w.m_scoringBox->count(); ++i)
+                filter.append(w.m_scoringBox->itemText(i));
             EXPECT_EQ(filter, c.filter);
-            EXPECT_EQ(w.ListBox1->count(), 0);
+            EXPECT_EQ(w.m_clubList->count(), 0);
         }
 
         open(eventWith(twoScorings()));
         TeamScoringPreparationWindow w(m_services.session);
         choose(w, "10K");
         // Without member counts, negative-list clubs left out.
-        EXPECT_EQ(items(w.ListBox1), QStringList({ "LG Nord", "lg nord", "Turbo" }));
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_EQ(items(w.m_clubList), QStringList({ "LG Nord", "lg nord", "Turbo" }));
+        EXPECT_FALSE(w.m_removeClubButton->isEnabled());
         selectClub(w, "Turbo");
-        EXPECT_TRUE(w.Button1->isEnabled());
-        EXPECT_TRUE(w.Button4->isEnabled());
-        EXPECT_EQ(w.Edit1->text(), "Turbo");
+        EXPECT_TRUE(w.m_removeClubButton->isEnabled());
+        EXPECT_TRUE(w.m_renameButton->isEnabled());
+        EXPECT_EQ(w.m_clubNameEdit->text(), "Turbo");
         choose(w, "-- bitte wählen --");
-        EXPECT_EQ(w.ListBox1->count(), 0);
-        EXPECT_TRUE(w.Edit1->text().isEmpty());
-        EXPECT_FALSE(w.Button1->isEnabled());
+        EXPECT_EQ(w.m_clubList->count(), 0);
+        EXPECT_TRUE(w.m_clubNameEdit->text().isEmpty());
+        EXPECT_FALSE(w.m_removeClubButton->isEnabled());
     }
 
     TEST_F(TeamScoringPreparationTest, ARemovedClubGoesThroughTheServerAndTheListFollowsItsReply)
@@ -155,14 +155,14 @@ namespace {
         choose(w, "10K");
         selectClub(w, "Turbo");
         m_services.prompter.script({ MsgResult::Yes });
-        w.Button1->click();
+        w.m_removeClubButton->click();
 
         EXPECT_EQ(w.VereinLoeschAnfrage().Befehl, "LoescheVerein");
         EXPECT_EQ(w.VereinLoeschAnfrage().Vorname, "10K");
         EXPECT_EQ(w.VereinLoeschAnfrage().Name, "Turbo");
-        ASSERT_TRUE(waitUntil([&] { return w.ListBox1->findItems("Turbo", Qt::MatchExactly).isEmpty(); }));
-        EXPECT_EQ(items(w.ListBox1), QStringList({ "LG Nord", "lg nord" }));
-        EXPECT_FALSE(w.Button1->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return w.m_clubList->findItems("Turbo", Qt::MatchExactly).isEmpty(); }));
+        EXPECT_EQ(items(w.m_clubList), QStringList({ "LG Nord", "lg nord" }));
+        EXPECT_FALSE(w.m_removeClubButton->isEnabled());
         EXPECT_TRUE(fileLines().contains("Volkssport;Turbo;"));
     }
 
@@ -184,9 +184,9 @@ namespace {
         });
         choose(w, "10K");
         selectClub(w, "lg nord");
-        w.Edit1->setText("LG Nord");
+        w.m_clubNameEdit->setText("LG Nord");
         m_services.prompter.script({ MsgResult::Yes, MsgResult::Yes });
-        w.Button4->click();
+        w.m_renameButton->click();
 
         EXPECT_EQ(proposed, "Kopie von lauf.vca");
         QStringList copied;
@@ -199,16 +199,16 @@ namespace {
             clubs.append(Teilnehmerzeile::parse(line).Verein);
         EXPECT_EQ(clubs, QStringList({ "LG Nord", "Volkssport", "LG Nord", "Turbo", "LG Nord", "LG Nord" }));
         EXPECT_EQ(station.replies.first().Antwort, "RenameTeams");
-        ASSERT_TRUE(waitUntil([&] { return items(w.ListBox1) == QStringList({ "LG Nord", "Turbo" }); }));
-        ASSERT_NE(w.ListBox1->currentItem(), nullptr);
-        EXPECT_EQ(w.ListBox1->currentItem()->text(), "LG Nord");
-        EXPECT_FALSE(w.Button4->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return items(w.m_clubList) == QStringList({ "LG Nord", "Turbo" }); }));
+        ASSERT_NE(w.m_clubList->currentItem(), nullptr);
+        EXPECT_EQ(w.m_clubList->currentItem()->text(), "LG Nord");
+        EXPECT_FALSE(w.m_renameButton->isEnabled());
 
         // Answering No to the first question changes nothing.
         selectClub(w, "Turbo");
-        w.Edit1->setText("Rakete");
+        w.m_clubNameEdit->setText("Rakete");
         m_services.prompter.script({ MsgResult::No });
-        w.Button4->click();
+        w.m_renameButton->click();
         EXPECT_TRUE(fileLines().join('\n').contains("Turbo"));
     }
 
@@ -228,10 +228,10 @@ namespace {
         TeamScoringPreparationWindow w(workstation.session);
         choose(w, "10K");
         selectClub(w, "Turbo");
-        w.Edit1->setText("Turbo Team");
+        w.m_clubNameEdit->setText("Turbo Team");
         workstation.prompter.script({ MsgResult::Yes, MsgResult::No });
-        w.Button4->click();
-        ASSERT_TRUE(waitUntil([&] { return items(w.ListBox1).contains("Turbo Team"); }));
+        w.m_renameButton->click();
+        ASSERT_TRUE(waitUntil([&] { return items(w.m_clubList).contains("Turbo Team"); }));
 
         const auto club4 = [](const QStringList& lines) {
             return Teilnehmerzeile::parse(lines.at(lines.indexOf("[Teilnehmer]") + 4)).Verein;
@@ -239,13 +239,13 @@ namespace {
         EXPECT_EQ(club4(m_services.document().Wettkampfdatei()), "Turbo Team");
         EXPECT_EQ(club4(fileLines()), "Turbo Team");
         EXPECT_EQ(club4(workstation.document().Wettkampfdatei()), "Turbo Team");
-        EXPECT_EQ(w.ListBox1->currentItem()->text(), "Turbo Team");
+        EXPECT_EQ(w.m_clubList->currentItem()->text(), "Turbo Team");
 
         // A later change at the server keeps the rename in the file.
         selectClub(w, "LG Nord");
         workstation.prompter.script({ MsgResult::Yes });
-        w.Button1->click();
-        ASSERT_TRUE(waitUntil([&] { return !items(w.ListBox1).contains("LG Nord"); }));
+        w.m_removeClubButton->click();
+        ASSERT_TRUE(waitUntil([&] { return !items(w.m_clubList).contains("LG Nord"); }));
         EXPECT_EQ(club4(fileLines()), "Turbo Team");
     }
 

@@ -5,11 +5,11 @@
 #include "core/shared_state.h"
 #include "core/text_file.h"
 #include "platform/sound.h"
-#include "registration/ui/event_editor.h"
-#include "registration/ui/event_editor_competitions_page.h"
-#include "registration/ui/negative_list_window.h"
-#include "registration/ui/team_class_window.h"
-#include "registration/ui/team_scoring_window.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_competitions_page.h"
+#include "registration/ui/teams/negative_list_window.h"
+#include "registration/ui/teams/team_class_window.h"
+#include "registration/ui/teams/team_scoring_window.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -118,11 +118,11 @@ protected:
         m_editor = new EventEditor(services.session);
         m_editor->show();
         activate(m_editor);
-        m_editor->TabbedNotebook1->setCurrentIndex(2);
+        m_editor->m_pageTabs->setCurrentIndex(2);
         CompetitionsPage& page = competitions();
-        clickItem(page.ListBox2, row);
-        EXPECT_TRUE(page.Button4->isEnabled());
-        click(page.Button4);
+        clickItem(page.m_competitionList, row);
+        EXPECT_TRUE(page.m_teamScoringButton->isEnabled());
+        click(page.m_teamScoringButton);
         auto* window = page.findChild<TeamScoringWindow*>();
         EXPECT_NE(window, nullptr);
         if (window)
@@ -172,37 +172,38 @@ TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithThe
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mannschaftswertung anlegen"));
     EXPECT_EQ(window->competition(), QStringLiteral("10 km"));
     EXPECT_TRUE(editor().model().VeranstaltungGeaendert()) << "opening the window marks the event changed";
-    EXPECT_EQ(window->ComboBox1->count(), 0);
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("   "));
-    EXPECT_FALSE(window->Edit4->isEnabled());
+    EXPECT_EQ(window->m_scoringBox->count(), 0);
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("   "));
+    EXPECT_FALSE(window->m_femaleMinimumEdit->isEnabled());
 
-    clickRadio(window->AgeClassModeItems[2]);
-    clickRadio(window->ScoringModeItems[0]);
-    type(window->Edit2, QStringLiteral("3"));
-    type(window->Edit3, QStringLiteral("5"));
+    clickRadio(window->m_ageClassModeRadios[2]);
+    clickRadio(window->m_scoringModeRadios[0]);
+    type(window->m_minimumEdit, QStringLiteral("3"));
+    type(window->m_maximumEdit, QStringLiteral("5"));
     tab();
-    EXPECT_EQ(window->Edit1->text(), QStringLiteral("5")) << "leaving \"Maximal\" fills the listed maximum";
-    EXPECT_EQ(window->Edit4->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->m_listedMaximumEdit->text(), QStringLiteral("5"))
+        << "leaving \"Maximal\" fills the listed maximum";
+    EXPECT_EQ(window->m_femaleMinimumEdit->text(), QStringLiteral("0"));
 
     // The negative list: one club out, one in.
-    click(window->Button2);
+    click(window->m_negativeListButton);
     auto* negative = window->findChild<NegativeListWindow*>();
     ASSERT_NE(negative, nullptr);
-    EXPECT_EQ(items(negative->ListBox1), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));
-    EXPECT_FALSE(negative->Button2->isEnabled());
+    EXPECT_EQ(items(negative->m_entryList), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));
+    EXPECT_FALSE(negative->m_addButton->isEnabled());
     activate(negative);
-    click(negative->Button1); // the first entry is selected on opening
-    type(negative->Edit1, QStringLiteral("LG Nord"));
-    click(negative->Button2);
-    click(negative->BitBtn2);
+    click(negative->m_deleteButton); // the first entry is selected on opening
+    type(negative->m_clubEdit, QStringLiteral("LG Nord"));
+    click(negative->m_addButton);
+    click(negative->m_okButton);
     EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("ohne Verein; ;LG Nord;"));
     EXPECT_EQ(sectionOf(copy(), "[Negativliste]", "[Teilnehmer]"), QStringList({ "Volkssport;ohne Verein; ;" }));
 
     activate(window);
-    click(window->BitBtn2);
+    click(window->m_applyButton);
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km" }));
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
+    EXPECT_EQ(items(window->m_scoringBox), QStringList({ "10 km" }));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("  x"));
     const QStringList block = { "10 km", "2", "0", "1", "3;5;5;0;", "Mannschaftswertung / männl.;M 30;",
         "Mannschaftswertung / weibl.;W 30;", "[-----]" };
     EXPECT_EQ(teamSection(), block);
@@ -212,9 +213,9 @@ TEST_F(TeamScoringWindowTest, ATeamScoringCreatedThroughTheWidgetsIsSavedWithThe
     onDisk[onDisk.indexOf(QStringLiteral("[Negativliste]")) + 1] += QStringLiteral("LG Langsam;");
     ASSERT_TRUE(textfile::writeLines(path, onDisk).ok());
 
-    click(window->BitBtn1);
+    click(window->m_cancelButton);
     EXPECT_TRUE(prompter.prompts().isEmpty()) << "a stored team scoring closes without a question";
-    click(editor().BitBtn1);
+    click(editor().m_applyButton);
     const QStringList saved = fileLines(path);
     EXPECT_EQ(sectionOf(saved, "[Mannschaftswertung]", "[Negativliste]"), block);
     EXPECT_EQ(sectionOf(saved, "[Negativliste]", "[Teilnehmer]"), QStringList({ "ohne Verein; ;LG Nord;LG Langsam;" }));
@@ -224,50 +225,50 @@ TEST_F(TeamScoringWindowTest, TwoTeamScoringsAreListedStoredBackAndDeletedOneByO
 {
     TeamScoringWindow* window = openTeamScorings(teamEvent(kTwoOf10));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
-    EXPECT_EQ(competitions().ListBox5->item(1)->text(), QStringLiteral("   "));
-    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("  x"));
+    EXPECT_EQ(competitions().m_teamMarkList->item(1)->text(), QStringLiteral("   "));
+    EXPECT_EQ(items(window->m_scoringBox), QStringList({ "10 km", "10 km [2]" }));
 
     // The first is shown; its short counts line reads as listed maximum = Maximal, female 0.
-    EXPECT_TRUE(window->AgeClassModeItems[0]->isChecked());
-    EXPECT_TRUE(window->ScoringModeItems[1]->isChecked());
-    EXPECT_EQ(window->Edit2->text(), QStringLiteral("3"));
-    EXPECT_EQ(window->Edit3->text(), QStringLiteral("5"));
-    EXPECT_EQ(window->Edit1->text(), QStringLiteral("5"));
-    EXPECT_EQ(window->Edit4->text(), QStringLiteral("0"));
-    EXPECT_FALSE(window->Edit4->isEnabled());
+    EXPECT_TRUE(window->m_ageClassModeRadios[0]->isChecked());
+    EXPECT_TRUE(window->m_scoringModeRadios[1]->isChecked());
+    EXPECT_EQ(window->m_minimumEdit->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->m_maximumEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(window->m_listedMaximumEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(window->m_femaleMinimumEdit->text(), QStringLiteral("0"));
+    EXPECT_FALSE(window->m_femaleMinimumEdit->isEnabled());
 
-    window->ComboBox1->setFocus();
-    QTest::keyClick(window->ComboBox1, Qt::Key_Down);
-    EXPECT_TRUE(window->AgeClassModeItems[3]->isChecked());
-    EXPECT_TRUE(window->ScoringModeItems[2]->isChecked());
-    EXPECT_EQ(window->Edit1->text(), QStringLiteral("6"));
-    EXPECT_EQ(window->Edit4->text(), QStringLiteral("1"));
-    EXPECT_TRUE(window->Edit4->isEnabled()) << "the female minimum is entered in mode 3 only";
+    window->m_scoringBox->setFocus();
+    QTest::keyClick(window->m_scoringBox, Qt::Key_Down);
+    EXPECT_TRUE(window->m_ageClassModeRadios[3]->isChecked());
+    EXPECT_TRUE(window->m_scoringModeRadios[2]->isChecked());
+    EXPECT_EQ(window->m_listedMaximumEdit->text(), QStringLiteral("6"));
+    EXPECT_EQ(window->m_femaleMinimumEdit->text(), QStringLiteral("1"));
+    EXPECT_TRUE(window->m_femaleMinimumEdit->isEnabled()) << "the female minimum is entered in mode 3 only";
     EXPECT_EQ(window->Mannschaftsklassen(), QStringList({ "Mannschaftswertung;M 30;W 30;" }));
 
     // Stored back unchanged, the first block gets all four counts.
-    QTest::keyClick(window->ComboBox1, Qt::Key_Up);
-    click(window->BitBtn2);
+    QTest::keyClick(window->m_scoringBox, Qt::Key_Up);
+    click(window->m_applyButton);
     EXPECT_EQ(teamSection().mid(0, 8),
         QStringList({ "10 km", "0", "1", "1", "3;5;5;0;", "M 30;M 30;", "W 30;W 30;", "[-----]" }));
 
-    click(window->Button3);
+    click(window->m_deleteButton);
     ASSERT_EQ(prompter.texts(), QStringList({ kDeleted }));
-    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km" }));
-    EXPECT_TRUE(window->AgeClassModeItems[3]->isChecked()) << "the former second is now the first";
-    EXPECT_FALSE(window->BitBtn2->isEnabled());
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("  x"));
+    EXPECT_EQ(items(window->m_scoringBox), QStringList({ "10 km" }));
+    EXPECT_TRUE(window->m_ageClassModeRadios[3]->isChecked()) << "the former second is now the first";
+    EXPECT_FALSE(window->m_applyButton->isEnabled());
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("  x"));
 
-    click(window->Button3);
-    EXPECT_EQ(window->ComboBox1->count(), 0);
-    for (QRadioButton* mode : window->AgeClassModeItems)
+    click(window->m_deleteButton);
+    EXPECT_EQ(window->m_scoringBox->count(), 0);
+    for (QRadioButton* mode : window->m_ageClassModeRadios)
         EXPECT_FALSE(mode->isChecked());
-    EXPECT_EQ(competitions().ListBox5->item(0)->text(), QStringLiteral("   "));
+    EXPECT_EQ(competitions().m_teamMarkList->item(0)->text(), QStringLiteral("   "));
     EXPECT_TRUE(teamSection().isEmpty());
 
-    click(window->BitBtn1);
-    click(editor().BitBtn1);
+    click(window->m_cancelButton);
+    click(editor().m_applyButton);
     EXPECT_TRUE(sectionOf(fileLines(path), "[Mannschaftswertung]", "[Negativliste]").isEmpty());
 }
 
@@ -276,16 +277,16 @@ TEST_F(TeamScoringWindowTest, TheMarkColumnSelectsItsCompetitionAndOneWindowIsOp
     QPointer<TeamScoringWindow> first = openTeamScorings(teamEvent(kTwoOf10));
     ASSERT_FALSE(first.isNull());
     activate(&editor());
-    clickItem(competitions().ListBox5, 1);
-    EXPECT_EQ(competitions().ListBox2->currentRow(), 1);
+    clickItem(competitions().m_teamMarkList, 1);
+    EXPECT_EQ(competitions().m_competitionList->currentRow(), 1);
     EXPECT_EQ(editor().model().BearbeiteterWettbewerb(), QStringLiteral("5 km"));
-    click(competitions().Button4);
+    click(competitions().m_teamScoringButton);
     deleteClosedWindows();
     EXPECT_TRUE(first.isNull()) << "the window of \"10 km\" was closed";
     const QList<TeamScoringWindow*> open = competitions().findChildren<TeamScoringWindow*>();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open.first()->competition(), QStringLiteral("5 km"));
-    EXPECT_EQ(open.first()->ComboBox1->count(), 0);
+    EXPECT_EQ(open.first()->m_scoringBox->count(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,35 +298,35 @@ TEST_F(TeamScoringWindowTest, ANewTeamScoringAsksBeforeItsIncompleteInputsAreLos
     ASSERT_NE(window, nullptr);
     QPointer<TeamScoringWindow> alive = window;
 
-    click(window->Button4);
+    click(window->m_newScoringButton);
     EXPECT_TRUE(prompter.prompts().isEmpty()) << "the stored entry shown was complete";
-    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
-    EXPECT_EQ(window->ComboBox1->currentText(), QStringLiteral("10 km [2]"));
-    EXPECT_FALSE(window->ComboBox1->isEnabled()) << "the list waits for the store";
-    EXPECT_FALSE(window->AgeClassModeItems[0]->isChecked());
-    EXPECT_TRUE(window->Edit2->text().isEmpty());
+    EXPECT_EQ(items(window->m_scoringBox), QStringList({ "10 km", "10 km [2]" }));
+    EXPECT_EQ(window->m_scoringBox->currentText(), QStringLiteral("10 km [2]"));
+    EXPECT_FALSE(window->m_scoringBox->isEnabled()) << "the list waits for the store";
+    EXPECT_FALSE(window->m_ageClassModeRadios[0]->isChecked());
+    EXPECT_TRUE(window->m_minimumEdit->text().isEmpty());
 
     const QString incomplete = QStringLiteral(
         "Die zuletzt von Ihnen angelegte Mannschaftswertung ist noch nicht komplett.\n\rWenn Sie fortfahren, gehen "
         "alle bisherigen Zezavev verloren. Möchten Sie fortfahren?");
     prompter.script({ MsgResult::No });
-    click(window->Button4);
+    click(window->m_newScoringButton);
     EXPECT_EQ(prompter.texts(), QStringList({ incomplete }));
-    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
+    EXPECT_EQ(items(window->m_scoringBox), QStringList({ "10 km", "10 km [2]" }));
     prompter.clear();
     prompter.script({ MsgResult::Yes });
-    click(window->Button4);
+    click(window->m_newScoringButton);
     EXPECT_EQ(prompter.texts(), QStringList({ incomplete }));
-    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" })) << "the incomplete one is replaced";
+    EXPECT_EQ(items(window->m_scoringBox), QStringList({ "10 km", "10 km [2]" })) << "the incomplete one is replaced";
 
-    clickRadio(window->AgeClassModeItems[0]);
-    clickRadio(window->ScoringModeItems[3]);
-    type(window->Edit2, QStringLiteral("2"));
-    type(window->Edit3, QStringLiteral("4"));
-    window->Edit2->setFocus();
+    clickRadio(window->m_ageClassModeRadios[0]);
+    clickRadio(window->m_scoringModeRadios[3]);
+    type(window->m_minimumEdit, QStringLiteral("2"));
+    type(window->m_maximumEdit, QStringLiteral("4"));
+    window->m_minimumEdit->setFocus();
     prompter.clear();
     prompter.script({ MsgResult::Yes });
-    click(window->BitBtn1);
+    click(window->m_cancelButton);
     EXPECT_EQ(prompter.texts(),
         QStringList({ "Die zuletzt von Ihnen angelegte Mannschaftswertung ist noch nicht gespeichert.\n\rMöchten sie "
                       "diese Mannschaftswertung noch speichern?" }));
@@ -340,24 +341,24 @@ TEST_F(TeamScoringWindowTest, UnsavedCompleteInputsAreOfferedForStoringBeforeThe
 {
     TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
-    click(window->Button4);
-    clickRadio(window->AgeClassModeItems[3]);
-    clickRadio(window->ScoringModeItems[0]);
-    type(window->Edit2, QStringLiteral("2"));
-    type(window->Edit3, QStringLiteral("3"));
-    window->AgeClassModeItems[3]->setFocus();
+    click(window->m_newScoringButton);
+    clickRadio(window->m_ageClassModeRadios[3]);
+    clickRadio(window->m_scoringModeRadios[0]);
+    type(window->m_minimumEdit, QStringLiteral("2"));
+    type(window->m_maximumEdit, QStringLiteral("3"));
+    window->m_ageClassModeRadios[3]->setFocus();
     prompter.script({ MsgResult::Yes });
-    click(window->Button4);
+    click(window->m_newScoringButton);
     EXPECT_EQ(prompter.texts(),
         QStringList({ "Sie haben die zuletzt angelegte Mannschaftswertung noch nicht gespeichert.\n\rMöchten Sie "
                       "diese jetzt speichern?" }));
     EXPECT_EQ(
         teamSection(), QStringList({ "10 km", "3", "0", "1", "2;3;3;0;", "Mannschaftswertung;M 30;W 30;", "[-----]" }));
-    EXPECT_EQ(items(window->ComboBox1), QStringList({ "10 km", "10 km [2]" }));
+    EXPECT_EQ(items(window->m_scoringBox), QStringList({ "10 km", "10 km [2]" }));
 
     // Closing with incomplete inputs asks nothing and keeps the working copy as it is.
     prompter.clear();
-    click(window->BitBtn1);
+    click(window->m_cancelButton);
     EXPECT_TRUE(prompter.prompts().isEmpty());
     EXPECT_EQ(teamSection().size(), 7);
 }
@@ -367,20 +368,20 @@ TEST_F(TeamScoringWindowTest, StoreRefusalsKeepTheInputsAndWriteNothing)
     TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
     const QStringList before = copy();
-    click(window->BitBtn2);
+    click(window->m_applyButton);
     ASSERT_EQ(prompter.texts(),
         QStringList({ "Sie müssen angeben, in welchem Altersklassenmodus die Mannschaftswertung erfolgen soll." }));
-    clickRadio(window->AgeClassModeItems[1]);
-    clickRadio(window->ScoringModeItems[0]);
-    type(window->Edit2, QStringLiteral("2"));
-    type(window->Edit3, QStringLiteral("3"));
+    clickRadio(window->m_ageClassModeRadios[1]);
+    clickRadio(window->m_scoringModeRadios[0]);
+    type(window->m_minimumEdit, QStringLiteral("2"));
+    type(window->m_maximumEdit, QStringLiteral("3"));
     prompter.clear();
-    click(window->BitBtn2);
+    click(window->m_applyButton);
     ASSERT_EQ(
         prompter.texts(), QStringList({ "Sie haben noch keine Altersklassen für die Mannschaftswertung angelegt." }));
-    EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+    EXPECT_EQ(QApplication::focusWidget(), window->m_teamClassesButton);
     EXPECT_EQ(copy(), before);
-    EXPECT_EQ(window->Edit3->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->m_maximumEdit->text(), QStringLiteral("3"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,55 +422,55 @@ void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
 std::string inputCaseName(const ::testing::TestParamInfo<InputCase>& test) { return test.param.name; }
 
-QWidget* edit2(TeamScoringWindow& w) { return w.Edit2; }
-QWidget* edit3(TeamScoringWindow& w) { return w.Edit3; }
-QWidget* edit1(TeamScoringWindow& w) { return w.Edit1; }
-QWidget* edit4(TeamScoringWindow& w) { return w.Edit4; }
+QWidget* edit2(TeamScoringWindow& w) { return w.m_minimumEdit; }
+QWidget* edit3(TeamScoringWindow& w) { return w.m_maximumEdit; }
+QWidget* edit1(TeamScoringWindow& w) { return w.m_listedMaximumEdit; }
+QWidget* edit4(TeamScoringWindow& w) { return w.m_femaleMinimumEdit; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
     ::testing::Values(InputCase { "MinimalBelowTwo",
                           [](TeamScoringWindow& w) {
-                              type(w.Edit2, "1");
+                              type(w.m_minimumEdit, "1");
                               tab();
                           },
                           {}, "Zu einer Mannschaft müssen mindestens 2 Teilnehmer gehören.", edit2, {} },
         InputCase { "MaximalLeftEmpty",
             [](TeamScoringWindow& w) {
-                w.Edit3->setFocus();
+                w.m_maximumEdit->setFocus();
                 tab();
             },
             {}, "Bitte geben Sie an, wieviele Läufer maximal zu einem Team gehören.", edit3, {} },
         InputCase { "MaximalOne",
             [](TeamScoringWindow& w) {
-                type(w.Edit3, "1");
+                type(w.m_maximumEdit, "1");
                 tab();
             },
             {}, "Für eine Mannschaftswertung müssen mindestens 2 Teilnehmer gewertet werden.", edit3, {} },
         InputCase { "ListedBelowMaximalTakesMaximal",
             [](TeamScoringWindow& w) {
-                type(w.Edit3, "4");
-                type(w.Edit1, "3");
+                type(w.m_maximumEdit, "4");
+                type(w.m_listedMaximumEdit, "3");
                 tab();
             },
             {},
             "Die Anzahl der in der Ergebnisliste ausgewiesenen Einzelstarter kann nicht kleiner sein,\n\rals die "
             "Anzahl der maximal bei einer Teamwertung berücksichtigten Einzelstarter.",
-            edit1, [](TeamScoringWindow& w) { EXPECT_EQ(w.Edit1->text(), "4"); } },
+            edit1, [](TeamScoringWindow& w) { EXPECT_EQ(w.m_listedMaximumEdit->text(), "4"); } },
         InputCase { "ListedAboveMaximalAnsweredNoStaysInTheField",
             [](TeamScoringWindow& w) {
-                type(w.Edit3, "4");
-                type(w.Edit1, "6");
+                type(w.m_maximumEdit, "4");
+                type(w.m_listedMaximumEdit, "6");
                 tab();
             },
             { MsgResult::No },
             "Achtung!\n\rDie automatische Erstellung von Folgeteams mit der gleichen Vereinsbezeichnung\n\rwird mit "
             "dieser Einstellung nicht mehr funktionieren.\n\rMöchten Sie diese Einstellung dennoch beibehalten?",
-            edit1, [](TeamScoringWindow& w) { EXPECT_EQ(w.Edit1->text(), "6"); } },
+            edit1, [](TeamScoringWindow& w) { EXPECT_EQ(w.m_listedMaximumEdit->text(), "6"); } },
         InputCase { "FemaleMinimumAboveMaximal",
             [](TeamScoringWindow& w) {
-                clickRadio(w.AgeClassModeItems[3]);
-                type(w.Edit3, "4");
-                type(w.Edit4, "5");
+                clickRadio(w.m_ageClassModeRadios[3]);
+                type(w.m_maximumEdit, "4");
+                type(w.m_femaleMinimumEdit, "5");
                 tab();
             },
             {},
@@ -478,27 +479,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeamScoringInputRules,
             edit4, {} },
         InputCase { "LettersAreSwallowed",
             [](TeamScoringWindow& w) {
-                type(w.Edit2, "2a");
-                w.Edit2->insert("x"); // pasted text is kept out as well
+                type(w.m_minimumEdit, "2a");
+                w.m_minimumEdit->insert("x"); // pasted text is kept out as well
             },
-            {}, {}, edit2, [](TeamScoringWindow& w) { EXPECT_EQ(w.Edit2->text(), "2"); } },
-        InputCase { "ScoringModeFourAsksForTheNthTime", [](TeamScoringWindow& w) { clickRadio(w.ScoringModeItems[4]); },
-            {},
+            {}, {}, edit2, [](TeamScoringWindow& w) { EXPECT_EQ(w.m_minimumEdit->text(), "2"); } },
+        InputCase { "ScoringModeFourAsksForTheNthTime",
+            [](TeamScoringWindow& w) { clickRadio(w.m_scoringModeRadios[4]); }, {},
             "Bitte tragen Sie in das Eingabefeld \"Minimal\" ein, die wievielte Einzelzeit der Teammitglieder als "
             "Mannschaftsergebnis gewertet werden soll. Als \"Maximal\" tragen Sie die maximale Anzahl der Läufer, die "
             "zu einem Team gehören, ein.",
             edit2, {} },
         InputCase { "AgeClassModesEnableTheirControls",
             [](TeamScoringWindow& w) {
-                clickRadio(w.AgeClassModeItems[1]);
-                EXPECT_TRUE(w.Button1->isEnabled());
-                EXPECT_FALSE(w.Edit4->isEnabled());
-                clickRadio(w.AgeClassModeItems[3]);
+                clickRadio(w.m_ageClassModeRadios[1]);
+                EXPECT_TRUE(w.m_teamClassesButton->isEnabled());
+                EXPECT_FALSE(w.m_femaleMinimumEdit->isEnabled());
+                clickRadio(w.m_ageClassModeRadios[3]);
             },
             {}, {}, {},
             [](TeamScoringWindow& w) {
-                EXPECT_FALSE(w.Button1->isEnabled());
-                EXPECT_TRUE(w.Edit4->isEnabled());
+                EXPECT_FALSE(w.m_teamClassesButton->isEnabled());
+                EXPECT_TRUE(w.m_femaleMinimumEdit->isEnabled());
                 EXPECT_TRUE(w.MannschaftswertungGeaendert());
             } }),
     inputCaseName);
@@ -510,80 +511,80 @@ TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk
 {
     TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
-    clickRadio(window->AgeClassModeItems[1]);
-    click(window->Button1);
+    clickRadio(window->m_ageClassModeRadios[1]);
+    click(window->m_teamClassesButton);
     auto* classes = window->findChild<TeamClassWindow*>();
     ASSERT_NE(classes, nullptr);
     activate(classes);
     EXPECT_EQ(classes->windowTitle(), QStringLiteral("Altersklassen für Mannschaftswertung festlegen"));
-    EXPECT_EQ(classes->Label1->text(), QStringLiteral("10 km"));
-    EXPECT_EQ(items(classes->ListBox1), QStringList({ "M 30", "W 30" }));
-    EXPECT_FALSE(classes->Button2->isEnabled());
-    EXPECT_FALSE(classes->Edit1->isEnabled());
-    EXPECT_FALSE(classes->Panel1->isVisible());
+    EXPECT_EQ(classes->m_scoringLabel->text(), QStringLiteral("10 km"));
+    EXPECT_EQ(items(classes->m_individualClassList), QStringList({ "M 30", "W 30" }));
+    EXPECT_FALSE(classes->m_addClassesButton->isEnabled());
+    EXPECT_FALSE(classes->m_newClassEdit->isEnabled());
+    EXPECT_FALSE(classes->m_renamePanel->isVisible());
 
-    click(classes->Button1);
-    EXPECT_TRUE(classes->Edit1->isEnabled());
-    type(classes->Edit1, QStringLiteral("Alle"));
-    clickItem(classes->ListBox1, 0);
-    clickItem(classes->ListBox1, 1);
-    click(classes->Button2);
-    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Alle" }));
-    EXPECT_EQ(items(classes->ListBox3), QStringList({ "M 30", "W 30" }));
-    EXPECT_FALSE(classes->Edit1->isEnabled());
+    click(classes->m_newClassButton);
+    EXPECT_TRUE(classes->m_newClassEdit->isEnabled());
+    type(classes->m_newClassEdit, QStringLiteral("Alle"));
+    clickItem(classes->m_individualClassList, 0);
+    clickItem(classes->m_individualClassList, 1);
+    click(classes->m_addClassesButton);
+    EXPECT_EQ(items(classes->m_teamClassList), QStringList({ "Alle" }));
+    EXPECT_EQ(items(classes->m_assignedClassList), QStringList({ "M 30", "W 30" }));
+    EXPECT_FALSE(classes->m_newClassEdit->isEnabled());
 
-    click(classes->Button1);
-    type(classes->Edit1, QStringLiteral("Alle"));
-    click(classes->Button2);
+    click(classes->m_newClassButton);
+    type(classes->m_newClassEdit, QStringLiteral("Alle"));
+    click(classes->m_addClassesButton);
     EXPECT_EQ(prompter.texts(),
         QStringList({ "Sie haben bereits eine Altersklasse für die Mannschaftswertung mit der gleichen Bezeichnung "
                       "angelegt.\n\rBitte ändern Sie die Bezeichnung der Mannschaftsaltersklasse." }));
-    type(classes->Edit1, QStringLiteral("Junge"));
-    classes->ListBox1->clearSelection();
-    clickItem(classes->ListBox1, 0);
-    click(classes->Button2);
-    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Alle", "Junge" }));
+    type(classes->m_newClassEdit, QStringLiteral("Junge"));
+    classes->m_individualClassList->clearSelection();
+    clickItem(classes->m_individualClassList, 0);
+    click(classes->m_addClassesButton);
+    EXPECT_EQ(items(classes->m_teamClassList), QStringList({ "Alle", "Junge" }));
 
     // A class the team class already lists is refused.
     prompter.clear();
-    clickItem(classes->ListBox2, 1);
-    clickItem(classes->ListBox1, 0);
-    click(classes->Button2);
+    clickItem(classes->m_teamClassList, 1);
+    clickItem(classes->m_individualClassList, 0);
+    click(classes->m_addClassesButton);
     EXPECT_EQ(prompter.texts(),
         QStringList({ "Die Einzelwertungsaltersklasse \"M 30\" wurde bereits für diese Mannschaftsaltersklasse "
                       "ausgewählt.Bitte überprüfen Sie Ihre Eintragungen." }));
 
     // Rename through the panel; Escape closes the panel first.
-    click(classes->Button5);
-    EXPECT_TRUE(classes->Panel1->isVisible());
+    click(classes->m_changeButton);
+    EXPECT_TRUE(classes->m_renamePanel->isVisible());
     QTest::keyClick(classes, Qt::Key_Escape);
-    EXPECT_FALSE(classes->Panel1->isVisible());
+    EXPECT_FALSE(classes->m_renamePanel->isVisible());
     EXPECT_TRUE(classes->isVisible());
-    click(classes->Button5);
-    type(classes->Edit2, QStringLiteral("Herren"));
-    click(classes->BitBtn4);
-    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Alle", "Herren" }));
+    click(classes->m_changeButton);
+    type(classes->m_renameEdit, QStringLiteral("Herren"));
+    click(classes->m_renameOkButton);
+    EXPECT_EQ(items(classes->m_teamClassList), QStringList({ "Alle", "Herren" }));
     EXPECT_TRUE(window->Mannschaftsklassen().isEmpty()) << "nothing is handed over before \"&OK\"";
-    click(classes->BitBtn2);
+    click(classes->m_okButton);
     EXPECT_EQ(window->Mannschaftsklassen(), QStringList({ "Alle;M 30;W 30;", "Herren;M 30;" }));
 
     // "&Abbruch" hands nothing over.
     deleteClosedWindows();
-    click(window->Button1);
+    click(window->m_teamClassesButton);
     classes = window->findChild<TeamClassWindow*>();
     ASSERT_NE(classes, nullptr);
-    click(classes->Button3);
-    EXPECT_EQ(items(classes->ListBox2), QStringList({ "Herren" }));
-    click(classes->BitBtn1);
+    click(classes->m_deleteButton);
+    EXPECT_EQ(items(classes->m_teamClassList), QStringList({ "Herren" }));
+    click(classes->m_cancelButton);
     EXPECT_EQ(window->Mannschaftsklassen(), QStringList({ "Alle;M 30;W 30;", "Herren;M 30;" }));
     activate(window);
 
-    clickRadio(window->ScoringModeItems[0]);
-    type(window->Edit2, QStringLiteral("2"));
-    type(window->Edit3, QStringLiteral("3"));
-    click(window->BitBtn2);
-    click(window->BitBtn1);
-    click(editor().BitBtn1);
+    clickRadio(window->m_scoringModeRadios[0]);
+    type(window->m_minimumEdit, QStringLiteral("2"));
+    type(window->m_maximumEdit, QStringLiteral("3"));
+    click(window->m_applyButton);
+    click(window->m_cancelButton);
+    click(editor().m_applyButton);
     EXPECT_EQ(sectionOf(fileLines(path), "[Mannschaftswertung]", "[Negativliste]"),
         QStringList({ "10 km", "1", "0", "1", "2;3;3;0;", "Alle;M 30;W 30;", "Herren;M 30;", "[-----]" }));
 }
@@ -595,36 +596,36 @@ TEST_F(TeamScoringWindowTest, NegativeListCancelRestoresItAndLongNamesAreRefused
 {
     TeamScoringWindow* window = openTeamScorings(teamEvent());
     ASSERT_NE(window, nullptr);
-    click(window->Button2);
+    click(window->m_negativeListButton);
     auto* negative = window->findChild<NegativeListWindow*>();
     ASSERT_NE(negative, nullptr);
     activate(negative);
     EXPECT_EQ(negative->windowTitle(), QStringLiteral("Negativliste Mannschaftsbezeichnungen"));
-    EXPECT_EQ(negative->ListBox1->currentRow(), 0);
-    click(negative->Button1);
-    type(negative->Edit1, QStringLiteral(" "));
-    EXPECT_TRUE(negative->Button2->isEnabled());
-    click(negative->Button2);
-    EXPECT_EQ(items(negative->ListBox1), QStringList({ "ohne Verein", "**Leerzeichen**", "**Leerzeichen**" }));
-    EXPECT_FALSE(negative->Button2->isEnabled());
-    click(negative->BitBtn1);
+    EXPECT_EQ(negative->m_entryList->currentRow(), 0);
+    click(negative->m_deleteButton);
+    type(negative->m_clubEdit, QStringLiteral(" "));
+    EXPECT_TRUE(negative->m_addButton->isEnabled());
+    click(negative->m_addButton);
+    EXPECT_EQ(items(negative->m_entryList), QStringList({ "ohne Verein", "**Leerzeichen**", "**Leerzeichen**" }));
+    EXPECT_FALSE(negative->m_addButton->isEnabled());
+    click(negative->m_cancelButton);
     EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("Volkssport;ohne Verein; ;"));
 
     deleteClosedWindows();
-    click(window->Button2);
+    click(window->m_negativeListButton);
     negative = window->findChild<NegativeListWindow*>();
     ASSERT_NE(negative, nullptr);
     activate(negative);
-    EXPECT_EQ(items(negative->ListBox1), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));
-    type(negative->Edit1, QString(41, u'x'));
+    EXPECT_EQ(items(negative->m_entryList), QStringList({ "Volkssport", "ohne Verein", "**Leerzeichen**" }));
+    type(negative->m_clubEdit, QString(41, u'x'));
     tab();
     EXPECT_EQ(prompter.texts(), QStringList({ "Die Vereinsbezeichnung darf nicht länger als 40 Zeichen sein." }));
-    EXPECT_EQ(QApplication::focusWidget(), negative->Edit1);
-    click(negative->Button2);
+    EXPECT_EQ(QApplication::focusWidget(), negative->m_clubEdit);
+    click(negative->m_addButton);
     EXPECT_EQ(prompter.texts().size(), 2) << "leaving the field reports again; the button adds nothing";
-    EXPECT_EQ(negative->ListBox1->count(), 3);
-    negative->Edit1->clear();
-    click(negative->BitBtn2);
+    EXPECT_EQ(negative->m_entryList->count(), 3);
+    negative->m_clubEdit->clear();
+    click(negative->m_okButton);
     EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("Volkssport;ohne Verein; ;")) << "passes unchanged";
 }
 

@@ -1,0 +1,273 @@
+#include "registration/ui/teams/team_scoring_preparation_window.h"
+
+#include "core/event_document.h"
+#include "core/network/client_part.h"
+#include "core/prompter.h"
+#include "core/results/team_results.h"
+#include "core/session.h"
+#include "core/team_scoring_blocks.h"
+#include "core/ui/common_look.h"
+#include "registration/club_renaming.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velocan {
+
+namespace {
+    const QString kNoChoice = QStringLiteral("-- bitte wählen --");
+}
+
+TeamScoringPreparationWindow::TeamScoringPreparationWindow(Session& session, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_files(this)
+{
+    setObjectName(QStringLiteral("Form37"));
+    setWindowTitle(QStringLiteral("Vorbereitung Mannschaftswertung"));
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* hint1 = new QLabel(
+        QStringLiteral("Bitte löschen Sie die Vereinsangaben, die für die Mannschaftswertung nicht berücksichtigt "
+                       "werden sollen, z.B.: \"Volkssport\" oder \"ohne Verein\" ."),
+        this);
+    hint1->setWordWrap(true);
+    auto* hint2 = new QLabel(
+        QStringLiteral("Desweiteren können Sie hier noch einmal kontrollieren, ob eventuell Abwei- chungen in den "
+                       "Schreibweisen der Vereinsbezeichnungen aufgetreten sind. Diese können Sie hier umbenennen."),
+        this);
+    hint2->setWordWrap(true);
+    layout->addWidget(hint1);
+    layout->addWidget(hint2);
+
+    auto* filter = new QGroupBox(QStringLiteral(" Filter "), this);
+    auto* filterLayout = new QVBoxLayout(filter);
+    m_scoringBox = new QComboBox(filter);
+    m_scoringBox->setObjectName(QStringLiteral("ComboBox1"));
+    filterLayout->addWidget(m_scoringBox);
+    layout->addWidget(filter);
+
+    auto* clubs = new QGroupBox(QStringLiteral(" Vereinsliste "), this);
+    auto* clubsLayout = new QVBoxLayout(clubs);
+    m_clubList = new QListWidget(clubs);
+    m_clubList->setObjectName(QStringLiteral("ListBox1"));
+    m_clubList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_removeClubButton
+        = new QPushButton(QStringLiteral("markierten Verein für ALLE Mannschaftswertungen löschen"), clubs);
+    m_removeClubButton->setObjectName(QStringLiteral("Button1"));
+    clubsLayout->addWidget(m_clubList);
+    clubsLayout->addWidget(m_removeClubButton);
+    layout->addWidget(clubs);
+
+    auto* rename = new QGroupBox(QStringLiteral(" abweichenden Vereinsnamen umbenennen "), this);
+    auto* renameLayout = new QHBoxLayout(rename);
+    m_clubNameEdit = new QLineEdit(rename);
+    m_clubNameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_renameButton = new QPushButton(QStringLiteral("abweichenden Vereinsnamen umbenennen"), rename);
+    m_renameButton->setObjectName(QStringLiteral("Button4"));
+    m_renameButton->setEnabled(false);
+    renameLayout->addWidget(m_clubNameEdit);
+    renameLayout->addWidget(m_renameButton);
+    layout->addWidget(rename);
+
+    auto* buttons = new QHBoxLayout;
+    m_backButton = new QPushButton(QStringLiteral("<<  &Zurück"), this);
+    m_backButton->setObjectName(QStringLiteral("Button3"));
+    m_nextButton = new QPushButton(QStringLiteral("&Weiter  >>"), this);
+    m_nextButton->setObjectName(QStringLiteral("Button2"));
+    buttons->addStretch();
+    buttons->addWidget(m_backButton);
+    buttons->addWidget(m_nextButton);
+    layout->addLayout(buttons);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setValue(0);
+    layout->addWidget(m_progressBar);
+
+    SetFormDesign(this);
+
+    // The filter: each competition with a team scoring once, in section order.
+    QStringList names;
+    for (const TeamScoringBlock& block : teamscoringblocks::all(m_session.document().Wettkampfdatei())) {
+        if (!names.contains(block.competition))
+            names.append(block.competition);
+    }
+    m_scoringBox->addItem(kNoChoice);
+    m_scoringBox->addItems(names);
+    m_scoringBox->setCurrentIndex(0);
+    scoringChanged();
+
+    connect(m_scoringBox, &QComboBox::activated, this, [this] { scoringChanged(); });
+    connect(m_clubList, &QListWidget::itemClicked, this, [this] { clubSelected(); });
+    connect(m_removeClubButton, &QPushButton::clicked, this, [this] { removeClub(); });
+    connect(m_renameButton, &QPushButton::clicked, this, [this] { renameClub(); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { proceed(); });
+    connect(m_backButton, &QPushButton::clicked, this, [this] { goBack(); });
+    m_session.client().setTeamScoring(this);
+}
+
+TeamScoringPreparationWindow::~TeamScoringPreparationWindow() { m_session.client().setTeamScoring(nullptr); }
+
+void TeamScoringPreparationWindow::listClubs(const QString& scoring)
+{
+    SharedState& state = m_session.state();
+    state.Mannschaftsliste.clear();
+    if (scoring.isEmpty()) {
+        m_clubList->clear();
+        m_clubNameEdit->clear();
+    } else {
+        state.Mannschaftsliste = results::MannschaftenErmitteln(m_session.document().Wettkampfdatei(), scoring);
+        ListBoxLesen();
+    }
+    m_clubList->setCurrentRow(-1);
+    m_clubList->clearSelection();
+    m_removeClubButton->setEnabled(false);
+}
+
+void TeamScoringPreparationWindow::scoringChanged()
+{
+    listClubs(m_scoringBox->currentIndex() <= 0 ? QString() : m_scoringBox->currentText());
+}
+
+void TeamScoringPreparationWindow::ListBoxLesen()
+{
+    m_clubList->clear();
+    for (const QString& line : std::as_const(m_session.state().Mannschaftsliste))
+        m_clubList->addItem(line.mid(line.indexOf(u';') + 1));
+    m_clubNameEdit->clear();
+}
+
+QString TeamScoringPreparationWindow::selectedClub() const
+{
+    const QListWidgetItem* item = m_clubList->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void TeamScoringPreparationWindow::clubSelected()
+{
+    const QString club = selectedClub();
+    m_removeClubButton->setEnabled(!club.isEmpty());
+    m_clubNameEdit->setText(club);
+    m_renameButton->setEnabled(!club.isEmpty());
+}
+
+void TeamScoringPreparationWindow::removeClub()
+{
+    if (!m_session.prompter().confirm(
+            QStringLiteral("Der markierte Verein wird für ALLE Mannschaftswertungen gelöscht.\n\rMöchten Sie den "
+                           "gewählten Verein wirklich löschen?")))
+        return;
+    const QString club = selectedClub();
+    if (club.isEmpty())
+        return;
+    m_vereinLoeschAnfrage.ClientID = m_session.client().ClientID();
+    m_vereinLoeschAnfrage.Befehl = commands::LoescheVerein.toString();
+    m_vereinLoeschAnfrage.Vorname = m_scoringBox->currentText().left(40);
+    m_vereinLoeschAnfrage.Name = club.left(40);
+    m_vereinLoeschAnfrage.setListentext(QString());
+    // The window does not wait: the server's reply lists the clubs again (clubExcluded).
+    m_session.client().send(m_vereinLoeschAnfrage);
+}
+
+void TeamScoringPreparationWindow::clubExcluded(const QString& scoring)
+{
+    m_session.state().Mannschaftsliste = results::MannschaftenErmitteln(m_session.document().Wettkampfdatei(), scoring);
+    ListBoxLesen();
+    m_clubList->setCurrentRow(-1);
+    m_clubList->clearSelection();
+    m_removeClubButton->setEnabled(false);
+}
+
+void TeamScoringPreparationWindow::makeSafetyCopy()
+{
+    const QString current = m_session.document().WettkampfDateiName();
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.title = QStringLiteral("Veranstaltungsdatei kopieren");
+    request.folder = QFileInfo(current).absolutePath();
+    request.proposedName = QStringLiteral("Kopie von ") + QFileInfo(current).fileName();
+    request.filter = QStringLiteral("Velocan - Veranstaltungsdatei (*.vca)");
+    request.defaultSuffix = QStringLiteral("VCA");
+    const QString target = m_files.choose(request);
+    if (target.isEmpty())
+        return;
+    // The dialog asked before overwriting; QFile::copy does not overwrite by itself.
+    if (QFile::exists(target))
+        QFile::remove(target);
+    if (!QFile::copy(current, target))
+        m_session.prompter().error(QStringLiteral("Die Sicherheitskopie konnte nicht angelegt werden."));
+}
+
+void TeamScoringPreparationWindow::renameClub()
+{
+    Prompter& prompter = m_session.prompter();
+    if (!prompter.confirm(QStringLiteral(
+            "Bitte beachten Sie, dass während der Bearbeitung der Vereinsnamen an keiner weiteren\n\rWorkstation Daten "
+            "erfasst werden dürfen. Andernfalls können Daten verloren gehen.\n\r\n\r                                "
+            "       Möchten Sie fortfahren?")))
+        return;
+    if (prompter.confirm(QStringLiteral(
+            "Möchten Sie vor dem Umbenennen von Vereinen eine\n\rSicherheitskopie Ihrer Veranstaltung anlegen?")))
+        makeSafetyCopy();
+
+    const QString oldName = selectedClub();
+    const QString newName = m_clubNameEdit->text();
+    if (const QString reason = clubrenaming::checkNewName(newName); !reason.isEmpty()) {
+        prompter.error(reason);
+        return;
+    }
+    m_progressBar->setMaximum(1);
+    if (oldName.isEmpty()) {
+        renameAnswered(newName);
+        return;
+    }
+    // Every competition. The server renames, saves the event file and tells every station, so the
+    // rename is neither lost with this station's memory nor overwritten by the server's next save.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_renameButton->setEnabled(false);
+    const NetzAnfrage request = clubrenaming::renameRequest(m_session.client().ClientID(), QString(), oldName, newName);
+    QPointer<TeamScoringPreparationWindow> self(this);
+    m_session.client().sendAndAwait(
+        request, clubrenaming::kReplyTimeoutMs, [self, newName](std::optional<NetzAntwort> reply) {
+            QApplication::restoreOverrideCursor();
+            if (!self)
+                return;
+            Prompter& notices = self->m_session.prompter();
+            if (!reply)
+                notices.error(
+                    QStringLiteral("Der Server hat nicht geantwortet. Die Vereinsnamen wurden nicht geändert."));
+            else if (const QString error = clubrenaming::adoptRename(self->m_session); !error.isEmpty())
+                notices.error(error);
+            self->m_progressBar->setValue(1);
+            self->renameAnswered(newName);
+        });
+}
+
+void TeamScoringPreparationWindow::renameAnswered(const QString& newName)
+{
+    scoringChanged();
+    m_clubList->setFocus();
+    const QList<QListWidgetItem*> found = m_clubList->findItems(newName, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_clubList->setCurrentItem(found.first());
+    m_renameButton->setEnabled(false);
+    m_progressBar->setValue(0);
+}
+
+void TeamScoringPreparationWindow::proceed() { accept(); }
+
+void TeamScoringPreparationWindow::goBack() { reject(); }
+
+} // namespace velocan
