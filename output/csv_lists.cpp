@@ -42,12 +42,23 @@ namespace {
 
     QString ohneMinusEins(const QString& platz) { return platz == u"-1" ? QString() : platz; }
 
+    // Whether "min" stands in a performance text: a few characters, compared in place rather than
+    // by the library's general search (60,000 rows ask it).
+    bool enthaeltMin(QStringView text)
+    {
+        for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+            if (text[i] == u'm' && text[i + 1] == u'i' && text[i + 2] == u'n')
+                return true;
+        }
+        return false;
+    }
+
     // A performance with unit as spreadsheet columns want it: hours, minutes and seconds with two
     // digits each, the unit dropped ("3:45,3 min" gives "00:03:45,3", "1:02:03,4 h" "01:02:03,4").
     // Appended to a row in place, with its ';'.
     void csvLeistungFeld(QString& zeile, QStringView text)
     {
-        if (text.contains(u"min"))
+        if (enthaeltMin(text))
             zeile += text.indexOf(u':') == 1 ? QStringView(u"00:0") : QStringView(u"00:");
         else if (text.contains(u'h') && text.indexOf(u':') == 1)
             zeile += u'0';
@@ -136,7 +147,8 @@ namespace {
     // they go into the row as they are, without a copy.
     void titelUndName(QString& zeile, QStringView familienname)
     {
-        if (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr.")) {
+        // Both titles end with a point, which few names have: that is looked for first.
+        if (!familienname.contains(u'.') || (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr."))) {
             zeile += u';';
             feld(zeile, familienname);
             return;
@@ -152,9 +164,11 @@ namespace {
     constexpr qsizetype TexteVoraus = 16;
     constexpr qsizetype ZeileVoraus = 8;
 
-    void vorausLaden(const void* at) { __builtin_prefetch(at); }
+    // Inlined by force: the compiler takes a prefetch in a function of its own for one without
+    // effect, and drops the call.
+    [[gnu::always_inline]] inline void vorausLaden(const void* at) { __builtin_prefetch(at); }
 
-    void vorausLaden(QStringView text)
+    [[gnu::always_inline]] inline void vorausLaden(QStringView text)
     {
         const auto* anfang = reinterpret_cast<const char*>(text.data());
         const auto* ende = anfang + text.size() * qsizetype(sizeof(QChar));
@@ -162,7 +176,7 @@ namespace {
             vorausLaden(at);
     }
 
-    void texteVorausLaden(const ListenZeile& z)
+    [[gnu::always_inline]] inline void texteVorausLaden(const ListenZeile& z)
     {
         for (const QString* t : { &z.platz, &z.gesamtPlatz, &z.maennlPlatz, &z.weiblPlatz, &z.akPlatz, &z.startnummer,
                  &z.altersklasse, &z.bundesland, &z.leistung, &z.nettozeit })
@@ -301,8 +315,12 @@ namespace {
                 const qsizetype anzahl = block.zeilen.size();
                 teilnehmer.clear();
                 teilnehmer.reserve(static_cast<std::size_t>(anzahl));
-                for (const ListenZeile& z : block.zeilen)
+                for (qsizetype k = 0; k < anzahl; ++k) {
+                    if (k + TexteVoraus < anzahl)
+                        vorausLaden(block.zeilen[k + TexteVoraus].startnummer.constData());
+                    const ListenZeile& z = block.zeilen[k];
                     teilnehmer.push_back(z.team ? QStringView() : m_n.zeile(z.startnummer));
+                }
                 int status = 0;
                 for (qsizetype k = 0; k < anzahl; ++k) {
                     const ListenZeile& z = block.zeilen[k];
