@@ -23,9 +23,40 @@ namespace {
 
     QString feld(const QString& text) { return text + u';'; }
 
+    // The text of one row, built field by field in a buffer kept from row to row: the fields are
+    // a few characters each, and appending each to a QString cost more than copying it.
+    class Zeile {
+    public:
+        Zeile() { m_text.resize(1024); }
+        Zeile& operator+=(QStringView text)
+        {
+            platzFuer(text.size());
+            std::copy(text.utf16(), text.utf16() + text.size(), m_text.data() + m_size);
+            m_size += text.size();
+            return *this;
+        }
+        Zeile& operator+=(char16_t c)
+        {
+            platzFuer(1);
+            m_text[static_cast<std::size_t>(m_size++)] = c;
+            return *this;
+        }
+        void leeren() { m_size = 0; }
+        QStringView text() const { return { m_text.data(), m_size }; }
+
+    private:
+        void platzFuer(qsizetype n)
+        {
+            if (m_size + n > static_cast<qsizetype>(m_text.size()))
+                m_text.resize(static_cast<std::size_t>(std::max(2 * m_size, m_size + n)));
+        }
+        std::vector<char16_t> m_text;
+        qsizetype m_size = 0;
+    };
+
     // Appends a field and its ';' in place: a list of 60,000 rows must not build every line of
     // temporaries.
-    void feld(QString& zeile, QStringView text)
+    template <typename Ziel> void feld(Ziel& zeile, QStringView text)
     {
         zeile += text;
         zeile += u';';
@@ -56,7 +87,7 @@ namespace {
     // A performance with unit as spreadsheet columns want it: hours, minutes and seconds with two
     // digits each, the unit dropped ("3:45,3 min" gives "00:03:45,3", "1:02:03,4 h" "01:02:03,4").
     // Appended to a row in place, with its ';'.
-    void csvLeistungFeld(QString& zeile, QStringView text)
+    template <typename Ziel> void csvLeistungFeld(Ziel& zeile, QStringView text)
     {
         if (enthaeltMin(text))
             zeile += text.indexOf(u':') == 1 ? QStringView(u"00:0") : QStringView(u"00:");
@@ -145,7 +176,7 @@ namespace {
 
     // The title and the family name of a participant as two fields. Most names carry no title:
     // they go into the row as they are, without a copy.
-    void titelUndName(QString& zeile, QStringView familienname)
+    void titelUndName(Zeile& zeile, QStringView familienname)
     {
         // Both titles end with a point, which few names have: that is looked for first.
         if (!familienname.contains(u'.') || (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr."))) {
@@ -254,8 +285,7 @@ namespace {
         {
             const Wettbewerbsdaten& w = liste.wettbewerb;
             const QStringList& wk = m_q.wettkampfdatei;
-            QString zeile;
-            zeile.reserve(512);
+            Zeile zeile;
             zeilen.append(feld(eventheader::lineText(wk, 2)) + feld(eventheader::lineText(wk, 3))
                 + feld(eventheader::lineText(wk, 4)) + feld(eventheader::lineText(wk, 5)));
             if (teamliste)
@@ -337,16 +367,16 @@ namespace {
                     }
                     if (zeilenIndex && !zeilenIndex->contains(z.startnummer))
                         zeilenIndex->insert(z.startnummer, zeilen.size());
-                    zeile.resize(0);
+                    zeile.leeren();
                     zeileSchreiben(zeile, z, Felder(teilnehmer[static_cast<std::size_t>(k)]), w, o, gesamt, teamliste,
                         splits.has_value());
-                    zeilen.append(zeile);
+                    zeilen.append(zeile.text());
                 }
             }
         }
 
         // The fields of the performance and of the net time or laps of a row.
-        void leistungUndNetto(QString& t, const ListenZeile& z, const Wettbewerbsdaten& w) const
+        void leistungUndNetto(Zeile& t, const ListenZeile& z, const Wettbewerbsdaten& w) const
         {
             const int maske = w.erfassungsmaske;
             csvLeistungFeld(t, z.leistung);
@@ -363,7 +393,7 @@ namespace {
         }
 
     private:
-        void zeileSchreiben(QString& t, const ListenZeile& z, const Felder& p, const Wettbewerbsdaten& w,
+        void zeileSchreiben(Zeile& t, const ListenZeile& z, const Felder& p, const Wettbewerbsdaten& w,
             const Listenoptionen::ErgebnislisteWerte& o, bool gesamt, bool teamliste, bool splitSpalten) const
         {
             feld(t, platzOhnePunkt(z.platz));
