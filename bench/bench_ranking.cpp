@@ -62,11 +62,11 @@ void BM_Ranking(benchmark::State& state)
 {
     const Fixture& f = fixture();
     for (auto _ : state) {
-        const QList<results::ResultRow> rows
+        const results::ResultList list
             = results::PlatzierungBerechnen(f.lines, f.finishers, 0, 1, f.classes, kWettbewerb);
-        if (rows.size() != kFinisher)
+        if (list.rows.size() != kFinisher)
             state.SkipWithError("not every finisher ranked");
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(list.rows.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFinisher);
 }

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 
 namespace velocan::eventlines {
@@ -114,22 +115,95 @@ QStringList fields(QStringView line)
 }
 
 namespace {
-    // Start and length of field n (from 1), or start -1 when the line has fewer fields.
+    // The number of bits set, in a few operations (the processors this program is built for need
+    // not have an instruction for it).
+    int bitsSet(quint64 mask)
+    {
+        mask = mask - ((mask >> 1) & 0x5555555555555555U);
+        mask = (mask & 0x3333333333333333U) + ((mask >> 2) & 0x3333333333333333U);
+        mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+        return static_cast<int>((mask * 0x0101010101010101U) >> 56);
+    }
+
+#if defined(__SSE2__)
+    // The ';' among the sixteen characters at `at`, one bit each.
+    quint64 semicolonBits(const char16_t* at)
+    {
+        const __m128i semicolon = _mm_set1_epi16(u';');
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
+        return static_cast<quint16>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(left, semicolon), _mm_cmpeq_epi16(right, semicolon))));
+    }
+#endif
+
+    // Start and length of field n (from 1), or start -1 when the line has fewer fields. Sixteen
+    // characters at a time: the ';' of a block are counted, and only the block in which the field
+    // begins is looked into; passing a field costs no branch per ';' (whose place varies from
+    // line to line and defeats prediction).
     std::pair<qsizetype, qsizetype> fieldSpan(QStringView line, int n)
     {
-        qsizetype start = 0;
-        for (int i = 1; i < n; ++i) {
-            const qsizetype semi = line.indexOf(u';', start);
-            if (semi < 0)
-                return { -1, 0 };
-            start = semi + 1;
+        const char16_t* const data = line.utf16();
+        const qsizetype size = line.size();
+        int toPass = std::max(n, 1) - 1; // the ';' before the field
+        qsizetype start = toPass == 0 ? 0 : -1;
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // The fields read most (up to the class of a participant) begin within the first 64
+        // characters: their ';' are gathered into one word, and the ones before the field are
+        // taken off in a loop whose length is the field's number, the same on every line.
+        if (toPass > 0 && size >= 64) {
+            const quint64 bits = semicolonBits(data) | semicolonBits(data + 16) << 16 | semicolonBits(data + 32) << 32
+                | semicolonBits(data + 48) << 48;
+            quint64 rest = bits;
+            for (int k = 1; k < toPass && rest != 0; ++k)
+                rest &= rest - 1;
+            if (rest != 0) {
+                start = std::countr_zero(rest) + 1;
+                rest &= rest - 1;
+                if (rest != 0)
+                    return { start, std::countr_zero(rest) - start };
+            } else {
+                toPass -= bitsSet(bits);
+            }
+            i = 64;
         }
-        if (start >= line.size())
+        for (; i + 16 <= size; i += 16) {
+            quint64 hits = semicolonBits(data + i);
+            if (start < 0) {
+                const int count = bitsSet(hits);
+                if (count < toPass) {
+                    toPass -= count;
+                    continue;
+                }
+                for (; toPass > 1; --toPass)
+                    hits &= hits - 1;
+                start = i + std::countr_zero(hits) + 1;
+                hits &= hits - 1;
+            }
+            if (hits != 0)
+                return { start, i + std::countr_zero(hits) - start };
+        }
+#endif
+        for (; i < size; ++i) {
+            if (data[i] != u';')
+                continue;
+            if (start >= 0)
+                return { start, i - start };
+            if (--toPass == 0)
+                start = i + 1;
+        }
+        if (start < 0 || start >= size)
             return { -1, 0 };
-        const qsizetype semi = line.indexOf(u';', start);
-        return { start, (semi < 0 ? line.size() : semi) - start };
+        return { start, size - start };
     }
 } // namespace
+
+QStringView fieldView(QStringView line, int n)
+{
+    const auto [start, length] = fieldSpan(line, n);
+    return start < 0 ? QStringView() : line.sliced(start, length);
+}
 
 QString field(QStringView line, int n)
 {

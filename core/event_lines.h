@@ -81,6 +81,8 @@ namespace eventlines {
     QStringList fields(QStringView line);
     // Field n (from 1); empty when the line has fewer fields.
     QString field(QStringView line, int n);
+    // The same as a view into the line, without copying: for code that reads a field of every line.
+    QStringView fieldView(QStringView line, int n);
     int fieldCount(QStringView line);
     // Replaces field n (from 1) and leaves the rest of the line byte for byte; false when missing.
     bool replaceField(QString& line, int n, const QString& value);

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velocan::windows1252 {
 
 namespace {
@@ -112,10 +116,26 @@ void appendEncoded(QByteArray& out, QStringView text)
     out.resize(start + text.size());
     char* d = out.data() + start;
     const char16_t* s = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto encodeAt = [d, s](qsizetype i) {
         const int b = s[i] < 0x80 ? s[i] : encodeChar(s[i]);
         d[i] = static_cast<char>(b < 0 ? '?' : b);
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Nearly every character of a list is ASCII, which stays as it is: eight at a time.
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= text.size(); i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, nonAscii), _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(chars, chars));
+            continue;
+        }
+        for (qsizetype j = i; j < i + 8; ++j)
+            encodeAt(j);
     }
+#endif
+    for (; i < text.size(); ++i)
+        encodeAt(i);
 }
 
 QByteArray encode(QStringView text)

@@ -23,9 +23,40 @@ namespace {
 
     QString feld(const QString& text) { return text + u';'; }
 
+    // The text of one row, built field by field in a buffer kept from row to row: the fields are
+    // a few characters each, and appending each to a QString cost more than copying it.
+    class Zeile {
+    public:
+        Zeile() { m_text.resize(1024); }
+        Zeile& operator+=(QStringView text)
+        {
+            platzFuer(text.size());
+            std::copy(text.utf16(), text.utf16() + text.size(), m_text.data() + m_size);
+            m_size += text.size();
+            return *this;
+        }
+        Zeile& operator+=(char16_t c)
+        {
+            platzFuer(1);
+            m_text[static_cast<std::size_t>(m_size++)] = c;
+            return *this;
+        }
+        void leeren() { m_size = 0; }
+        QStringView text() const { return { m_text.data(), m_size }; }
+
+    private:
+        void platzFuer(qsizetype n)
+        {
+            if (m_size + n > static_cast<qsizetype>(m_text.size()))
+                m_text.resize(static_cast<std::size_t>(std::max(2 * m_size, m_size + n)));
+        }
+        std::vector<char16_t> m_text;
+        qsizetype m_size = 0;
+    };
+
     // Appends a field and its ';' in place: a list of 60,000 rows must not build every line of
     // temporaries.
-    void feld(QString& zeile, QStringView text)
+    template <typename Ziel> void feld(Ziel& zeile, QStringView text)
     {
         zeile += text;
         zeile += u';';
@@ -42,12 +73,23 @@ namespace {
 
     QString ohneMinusEins(const QString& platz) { return platz == u"-1" ? QString() : platz; }
 
+    // Whether "min" stands in a performance text: a few characters, compared in place rather than
+    // by the library's general search (60,000 rows ask it).
+    bool enthaeltMin(QStringView text)
+    {
+        for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+            if (text[i] == u'm' && text[i + 1] == u'i' && text[i + 2] == u'n')
+                return true;
+        }
+        return false;
+    }
+
     // A performance with unit as spreadsheet columns want it: hours, minutes and seconds with two
     // digits each, the unit dropped ("3:45,3 min" gives "00:03:45,3", "1:02:03,4 h" "01:02:03,4").
     // Appended to a row in place, with its ';'.
-    void csvLeistungFeld(QString& zeile, QStringView text)
+    template <typename Ziel> void csvLeistungFeld(Ziel& zeile, QStringView text)
     {
-        if (text.contains(u"min"))
+        if (enthaeltMin(text))
             zeile += text.indexOf(u':') == 1 ? QStringView(u"00:0") : QStringView(u"00:");
         else if (text.contains(u'h') && text.indexOf(u':') == 1)
             zeile += u'0';
@@ -134,9 +176,10 @@ namespace {
 
     // The title and the family name of a participant as two fields. Most names carry no title:
     // they go into the row as they are, without a copy.
-    void titelUndName(QString& zeile, QStringView familienname)
+    void titelUndName(Zeile& zeile, QStringView familienname)
     {
-        if (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr.")) {
+        // Both titles end with a point, which few names have: that is looked for first.
+        if (!familienname.contains(u'.') || (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr."))) {
             zeile += u';';
             feld(zeile, familienname);
             return;
@@ -152,9 +195,11 @@ namespace {
     constexpr qsizetype TexteVoraus = 16;
     constexpr qsizetype ZeileVoraus = 8;
 
-    void vorausLaden(const void* at) { __builtin_prefetch(at); }
+    // Inlined by force: the compiler takes a prefetch in a function of its own for one without
+    // effect, and drops the call.
+    [[gnu::always_inline]] inline void vorausLaden(const void* at) { __builtin_prefetch(at); }
 
-    void vorausLaden(QStringView text)
+    [[gnu::always_inline]] inline void vorausLaden(QStringView text)
     {
         const auto* anfang = reinterpret_cast<const char*>(text.data());
         const auto* ende = anfang + text.size() * qsizetype(sizeof(QChar));
@@ -162,7 +207,7 @@ namespace {
             vorausLaden(at);
     }
 
-    void texteVorausLaden(const ListenZeile& z)
+    [[gnu::always_inline]] inline void texteVorausLaden(const ListenZeile& z)
     {
         for (const QString* t : { &z.platz, &z.gesamtPlatz, &z.maennlPlatz, &z.weiblPlatz, &z.akPlatz, &z.startnummer,
                  &z.altersklasse, &z.bundesland, &z.leistung, &z.nettozeit })
@@ -240,8 +285,7 @@ namespace {
         {
             const Wettbewerbsdaten& w = liste.wettbewerb;
             const QStringList& wk = m_q.wettkampfdatei;
-            QString zeile;
-            zeile.reserve(512);
+            Zeile zeile;
             zeilen.append(feld(eventheader::lineText(wk, 2)) + feld(eventheader::lineText(wk, 3))
                 + feld(eventheader::lineText(wk, 4)) + feld(eventheader::lineText(wk, 5)));
             if (teamliste)
@@ -301,8 +345,12 @@ namespace {
                 const qsizetype anzahl = block.zeilen.size();
                 teilnehmer.clear();
                 teilnehmer.reserve(static_cast<std::size_t>(anzahl));
-                for (const ListenZeile& z : block.zeilen)
+                for (qsizetype k = 0; k < anzahl; ++k) {
+                    if (k + TexteVoraus < anzahl)
+                        vorausLaden(block.zeilen[k + TexteVoraus].startnummer.constData());
+                    const ListenZeile& z = block.zeilen[k];
                     teilnehmer.push_back(z.team ? QStringView() : m_n.zeile(z.startnummer));
+                }
                 int status = 0;
                 for (qsizetype k = 0; k < anzahl; ++k) {
                     const ListenZeile& z = block.zeilen[k];
@@ -319,16 +367,16 @@ namespace {
                     }
                     if (zeilenIndex && !zeilenIndex->contains(z.startnummer))
                         zeilenIndex->insert(z.startnummer, zeilen.size());
-                    zeile.resize(0);
+                    zeile.leeren();
                     zeileSchreiben(zeile, z, Felder(teilnehmer[static_cast<std::size_t>(k)]), w, o, gesamt, teamliste,
                         splits.has_value());
-                    zeilen.append(zeile);
+                    zeilen.append(zeile.text());
                 }
             }
         }
 
         // The fields of the performance and of the net time or laps of a row.
-        void leistungUndNetto(QString& t, const ListenZeile& z, const Wettbewerbsdaten& w) const
+        void leistungUndNetto(Zeile& t, const ListenZeile& z, const Wettbewerbsdaten& w) const
         {
             const int maske = w.erfassungsmaske;
             csvLeistungFeld(t, z.leistung);
@@ -345,7 +393,7 @@ namespace {
         }
 
     private:
-        void zeileSchreiben(QString& t, const ListenZeile& z, const Felder& p, const Wettbewerbsdaten& w,
+        void zeileSchreiben(Zeile& t, const ListenZeile& z, const Felder& p, const Wettbewerbsdaten& w,
             const Listenoptionen::ErgebnislisteWerte& o, bool gesamt, bool teamliste, bool splitSpalten) const
         {
             feld(t, platzOhnePunkt(z.platz));

@@ -493,21 +493,19 @@ QStringList ErgebnisZeilenErstellen(const QStringList& wettkampfdatei, const Wet
         if (!meldung.isEmpty())
             meldungen->append(meldung);
     }
-    QList<results::ResultRow> rows = liste.rows;
     QStringList zeilen;
     switch (wettbewerb.art) {
     case ListenArt::Sonder:
-        rows = results::SonderwertungErstellen(
-            wettkampfdatei, wettbewerb.sonderwertungId, rows, wettbewerb.altersklassen, wettbewerb.disziplin, ro);
-        for (const results::ResultRow& row : rows)
-            zeilen.append(row.text());
+        zeilen = results::SonderwertungErstellen(
+            wettkampfdatei, wettbewerb.sonderwertungId, liste, wettbewerb.altersklassen, wettbewerb.disziplin, ro)
+                     .texte();
         break;
     case ListenArt::Team: {
         const results::TeamOptions to = results::TeamOptionenFuer(aufloesung, optionen.Ergebnisliste.ZeitRunden);
         for (const QString& eintrag : akAuswahl) {
             const QString teamklasse = eintrag.startsWith(TeamPrefix) ? eintrag.mid(TeamPrefix.size()) : eintrag;
             for (const results::TeamRow& team : results::MannschaftswertungErstellen(wettkampfdatei,
-                     wettbewerb.disziplin, teamklasse, wettbewerb.erfassungsmaske, wettbewerb.teamNummer, rows, to))
+                     wettbewerb.disziplin, teamklasse, wettbewerb.erfassungsmaske, wettbewerb.teamNummer, liste, to))
                 zeilen.append(team.text());
         }
         break;
@@ -516,8 +514,7 @@ QStringList ErgebnisZeilenErstellen(const QStringList& wettkampfdatei, const Wet
         // Ranked by the stage totals, which only EtappenlisteErstellen has.
         break;
     case ListenArt::Einzel:
-        for (const results::ResultRow& row : rows)
-            zeilen.append(row.text());
+        zeilen = liste.texte();
         zeilen += NichtFinisherZeilen(wettkampfdatei, wettbewerb.disziplin, zeitliste, optionen.Ergebnisliste);
         break;
     }
@@ -963,10 +960,9 @@ ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QSt
     ro.zeitRunden = optionen.Ergebnisliste.ZeitRunden;
     ro.erfassungsmaske = w.erfassungsmaske;
     ro.aufloesung = aufloesung;
-    QStringList zeilen;
-    for (const results::ResultRow& row :
-        results::EtappenErgebnisseErstellen(wettkampfdatei, w.disziplin, w.altersklassen, wertung.gesamtzeiten, ro))
-        zeilen.append(row.text());
+    QStringList zeilen
+        = results::EtappenErgebnisseErstellen(wettkampfdatei, w.disziplin, w.altersklassen, wertung.gesamtzeiten, ro)
+              .texte();
     zeilen += EtappenNichtImZiel(wettkampfdatei, w.disziplin, wertung.gesamtzeiten);
     zeilen += NichtFinisherZeilen(wettkampfdatei, w.disziplin, zeitliste, optionen.Ergebnisliste);
     return aufbereiten(wettkampfdatei, staffelliste, w, zeilen, klassen, zeitliste, optionen, aufloesung, &wertung);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -27,10 +28,11 @@ namespace {
 
     // Sort key of a time "[[h:]m:]s[,f]" in hundredths of a second: one fraction digit counts as
     // tenths, two as hundredths, more as 0. A text that is no time sorts after every time.
-    // Read in one pass without allocating: the ranking reads one key per finisher.
-    qint64 timeKey(QStringView text)
+    // Read in one pass without allocating.
+    constexpr qint64 NoTime = std::numeric_limits<qint64>::max();
+
+    qint64 anyTimeKey(QStringView text)
     {
-        constexpr qint64 NoTime = std::numeric_limits<qint64>::max();
         constexpr int MaxDigits = 9;
         std::array<qint64, 3> parts {};
         int partCount = 0;
@@ -66,6 +68,94 @@ namespace {
             hms[static_cast<std::size_t>(2 - partCount + i)] = parts[static_cast<std::size_t>(i)];
         const qint64 hundredths = fractionDigits == 1 ? fraction * 10 : fractionDigits == 2 ? fraction : 0;
         return hms[0] * 360000 + hms[1] * 6000 + hms[2] * 100 + hundredths;
+    }
+
+    // The same for the shapes nearly every time has: "mm:ss,f" or "mm:ss,ff" after "h:", "hh:" or
+    // nothing; -1 for any other text. The characters stand at fixed places from the end and are
+    // checked all together: a loop over the characters would branch on the shape of each row
+    // ("45:12,3", "1:02:03,4" alternate in a list), and every such branch would be mispredicted.
+    qint64 usualTimeKey(QStringView text)
+    {
+        const qsizetype size = text.size();
+        if (size < 7 || size > 11)
+            return -1;
+        const char16_t* const c = text.utf16();
+        // A digit's value; any other character gives a value above 9.
+        const auto digit = [c](qsizetype i) { return static_cast<quint32>(c[i]) - u'0'; };
+        const quint32 tenths = c[size - 2] == u',' ? 1 : 0; // else two fraction digits
+        const qsizetype comma = size - 3 + tenths;
+        const qsizetype prefix = comma - 5; // "", "h:" or "hh:"
+        if (prefix < 0)
+            return -1;
+        const quint32 last = digit(size - 1);
+        const quint32 beforeLast = digit(size - 2);
+        const quint32 s1 = digit(comma - 2);
+        const quint32 s2 = digit(comma - 1);
+        const quint32 m1 = digit(comma - 5);
+        const quint32 m2 = digit(comma - 4);
+        const quint32 h1 = digit(0);
+        const quint32 h2 = digit(1);
+        const quint32 noHours = prefix == 0 ? 1 : 0;
+        const quint32 oneDigitHours = prefix == 2 ? 1 : 0;
+        const quint32 twoDigitHours = prefix == 3 ? 1 : 0;
+        const bool ok = c[comma] == u',' && c[comma - 3] == u':'
+            && ((last > 9) | (s1 > 9) | (s2 > 9) | (m1 > 9) | (m2 > 9)) == 0 && (tenths != 0 || beforeLast <= 9)
+            && (noHours | (oneDigitHours & (c[1] == u':') & (h1 <= 9))
+                   | (twoDigitHours & (c[2] == u':') & (h1 <= 9) & (h2 <= 9)))
+                != 0;
+        if (!ok)
+            return -1;
+        const quint32 hours = oneDigitHours * h1 + twoDigitHours * (h1 * 10 + h2);
+        const quint32 hundredths = tenths != 0 ? last * 10 : beforeLast * 10 + last;
+        return qint64 { hours } * 360000 + qint64 { m1 * 10 + m2 } * 6000 + qint64 { s1 * 10 + s2 } * 100 + hundredths;
+    }
+
+    qint64 timeKey(QStringView text)
+    {
+        const qint64 usual = usualTimeKey(text);
+        return usual >= 0 ? usual : anyTimeKey(text);
+    }
+
+    // A time and the index of its row in the source.
+    using TimedRow = std::pair<qint64, qsizetype>;
+
+    // Sorts rows by time, stably. Times are small numbers (hundredths of a second): a radix sort
+    // by 11 bits at a time orders 20,000 of them in a fraction of the time a comparison sort
+    // takes, and keeps rows of equal times in their order. A short list is sorted by comparison.
+    void sortByTime(std::vector<TimedRow>& rows)
+    {
+        constexpr std::size_t FewRows = 512;
+        constexpr int DigitBits = 11;
+        constexpr std::size_t Digits = std::size_t { 1 } << DigitBits;
+        if (rows.size() < FewRows) {
+            std::stable_sort(
+                rows.begin(), rows.end(), [](const TimedRow& a, const TimedRow& b) { return a.first < b.first; });
+            return;
+        }
+        // A text that is no time sorts last: it counts as one more than the greatest time.
+        quint64 greatest = 0;
+        for (const TimedRow& row : rows) {
+            if (row.first != NoTime)
+                greatest = std::max(greatest, static_cast<quint64>(row.first));
+        }
+        const quint64 noTime = greatest + 1;
+        const auto radixKey
+            = [noTime](const TimedRow& row) { return row.first == NoTime ? noTime : static_cast<quint64>(row.first); };
+        const auto passes = static_cast<int>((std::bit_width(noTime) + DigitBits - 1) / DigitBits);
+        std::vector<TimedRow> other(rows.size());
+        std::vector<std::size_t> counts(Digits);
+        for (int pass = 0; pass < passes; ++pass) {
+            const int shift = pass * DigitBits;
+            std::fill(counts.begin(), counts.end(), 0);
+            for (const TimedRow& row : rows)
+                ++counts[(radixKey(row) >> shift) & (Digits - 1)];
+            std::size_t at = 0;
+            for (std::size_t& count : counts)
+                at += std::exchange(count, at);
+            for (const TimedRow& row : rows)
+                other[counts[(radixKey(row) >> shift) & (Digits - 1)]++] = row;
+            rows.swap(other);
+        }
     }
 
     // Sort key of a distance, lap count or point sum: the first '.' is a thousands point, the
@@ -131,41 +221,88 @@ namespace {
         return result;
     }
 
-    // Field n (from 1) of a ';'-terminated line, without copying; empty when the line is shorter.
-    QStringView fieldView(QStringView line, int n)
-    {
-        // A plain loop: fields are short, and the ranking reads one per finisher.
-        const qsizetype size = line.size();
-        qsizetype start = 0;
-        int field = 1;
-        for (qsizetype i = 0; i < size; ++i) {
-            if (line[i] != u';')
-                continue;
-            if (field == n)
-                return line.mid(start, i - start);
-            ++field;
-            start = i + 1;
-        }
-        return field == n ? line.mid(start) : QStringView();
-    }
-
     // How many rows ahead the texts are fetched, and the start of a participant line that is
     // fetched: the class field lies within it.
     constexpr std::size_t PrefetchAhead = 8;
-    constexpr qsizetype PrefetchBytes = 256;
+    constexpr qsizetype PrefetchBytes = 192;
 
-    void prefetch(const void* at) { __builtin_prefetch(at, 1); }
+    // Age-class group and sex of a class that gets a place.
+    struct ClassInfo {
+        qint32 group = -1;
+        qint32 sex = -1; // 1 male, 0 female
+    };
 
-    // Fetches the texts of a row into the cache: their headers (counted on copying) and the
-    // characters the ranking reads.
-    void prefetchTexts(const SourceRow& row)
-    {
-        const auto* line = reinterpret_cast<const char*>(row.teilnehmerzeile.constData());
-        const qsizetype bytes = std::min(PrefetchBytes, row.teilnehmerzeile.size() * qsizetype(sizeof(QChar)));
-        for (qsizetype offset = -64; offset < bytes; offset += 64)
-            prefetch(line + offset);
-        prefetch(reinterpret_cast<const char*>(row.leistung.constData()) - 16);
-    }
+    // The classes that get a place, looked up by the text of a participant's class field: a small
+    // open table of views of their names, found by a cheap hash of a name's length and three of its
+    // characters and confirmed by comparing the text. (A general string hash of every finisher's
+    // class cost as much as the sort.)
+    class ClassTable {
+    public:
+        explicit ClassTable(const QHash<QStringView, ClassInfo>& classes)
+        {
+            std::size_t size = 64;
+            while (size < 4 * static_cast<std::size_t>(classes.size()))
+                size *= 2;
+            m_entries.resize(size);
+            m_mask = size - 1;
+            for (auto it = classes.cbegin(); it != classes.cend(); ++it) {
+                const std::size_t h = hash(it.key());
+                std::size_t at = h & m_mask;
+                while (m_entries[at].used)
+                    at = (at + 1) & m_mask;
+                m_entries[at] = { it.key(), h, it.value(), true };
+            }
+        }
+
+        // No group and no sex for a class that is not in the table.
+        ClassInfo find(QStringView name) const
+        {
+            const std::size_t h = hash(name);
+            for (std::size_t at = h & m_mask;; at = (at + 1) & m_mask) {
+                const Entry& entry = m_entries[at];
+                if (!entry.used)
+                    return {};
+                if (entry.hash == h && same(entry.name, name))
+                    return entry.info;
+            }
+        }
+
+    private:
+        struct Entry {
+            QStringView name;
+            std::size_t hash = 0;
+            ClassInfo info;
+            bool used = false;
+        };
+
+        static std::size_t hash(QStringView name)
+        {
+            const auto size = static_cast<std::size_t>(name.size());
+            if (size == 0)
+                return 0;
+            const char16_t* const c = name.utf16();
+            std::size_t h
+                = size * 0x9E3779B1U ^ c[0] * 0x85EBCA6BU ^ c[size - 1] * 0xC2B2AE35U ^ c[size / 2] * 0x27D4EB2FU;
+            h ^= h >> 15;
+            h *= 0x2C1B3C6DU;
+            return h ^ (h >> 12);
+        }
+
+        // Class names are short: compared in place rather than by a library call.
+        static bool same(QStringView a, QStringView b)
+        {
+            if (a.size() != b.size())
+                return false;
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                if (a[i] != b[i])
+                    return false;
+            }
+            return true;
+        }
+
+        std::vector<Entry> m_entries;
+        std::size_t m_mask = 0;
+    };
 
     // Places within a group (an age class, a sex): the counter runs over the members; a member
     // whose overall place equals that of the member that last got a new place shares its place.
@@ -212,29 +349,31 @@ namespace {
         return erfassungsmaske < 3 && StrToLaufzeit(leistung) == Laufzeit { 0 };
     }
 
-    void roundForDisplay(QList<ResultRow>& rows)
+    // Rounds the performances of every source row of the list (each is ranked by exactly one row).
+    void roundForDisplay(ResultList& list)
     {
-        for (ResultRow& row : rows)
+        for (SourceRow& row : list.quelle)
             row.leistung = ZeitAufSekundeRunden(row.leistung);
-    }
-
-    QList<SourceRow> withoutPlaces(const QList<ResultRow>& rows)
-    {
-        QList<SourceRow> source;
-        source.reserve(rows.size());
-        for (const ResultRow& row : rows)
-            source.append({ row.leistung, row.teilnehmerzeile });
-        return source;
     }
 
 } // namespace
 
 QString platzText(const Platz& platz) { return platz ? QString::number(*platz) : QString(); }
 
-QString ResultRow::text() const
+QString ResultList::text(const ResultRow& row) const
 {
-    return platzText(gesamtPlatz) + u';' + platzText(weiblichPlatz) + u';' + platzText(maennlichPlatz) + u';'
-        + platzText(akPlatz) + u';' + leistung + u';' + teilnehmerzeile;
+    const SourceRow& source = quelle.at(row.quelle);
+    return platzText(row.gesamtPlatz) + u';' + platzText(row.weiblichPlatz) + u';' + platzText(row.maennlichPlatz)
+        + u';' + platzText(row.akPlatz) + u';' + source.leistung + u';' + source.teilnehmerzeile;
+}
+
+QStringList ResultList::texte() const
+{
+    QStringList texts;
+    texts.reserve(rows.size());
+    for (const ResultRow& row : rows)
+        texts.append(text(row));
+    return texts;
 }
 
 QString unreadableResultsMessage(const QList<int>& startnummern)
@@ -258,19 +397,18 @@ QList<SourceRow> NachLeistungSortieren(const QList<SourceRow>& quelle, int sorti
     return inOrder(quelle, numberOrder(quelle, sortierModus, modus));
 }
 
-QList<ResultRow> PlatzierungBerechnen(const QStringList& wettkampfdatei, const QList<SourceRow>& quelle,
-    int sortierModus, int erfassungsmaske, const QStringList& altersklassen, const QString& wettbewerb,
-    Mannschaftsmodus modus)
+ResultList PlatzierungBerechnen(const QStringList& wettkampfdatei, QList<SourceRow> quelle, int sortierModus,
+    int erfassungsmaske, const QStringList& altersklassen, const QString& wettbewerb, Mannschaftsmodus modus)
 {
+    ResultList result;
+    result.quelle = std::move(quelle);
+    // Read through a const reference only: a shared list must not be copied.
+    const QList<SourceRow>& source = result.quelle;
     const bool ranked = erfassungsmaske > 0;
     const bool byTime = ranked && sortierModus == 0 && erfassungsmaske < 3;
 
     // Age-class group and sex of every class that gets a place, found by the participant's class
     // field without copying it. The views point into `altersklassen` and `sexes`, which outlive it.
-    struct ClassInfo {
-        qint32 group = -1;
-        qint32 sex = -1; // 1 male, 0 female
-    };
     const SexSets sexes = sexSets(wettkampfdatei, wettbewerb);
     QHash<QStringView, ClassInfo> classInfo;
     for (const QString& name : sexes.male)
@@ -283,48 +421,44 @@ QList<ResultRow> PlatzierungBerechnen(const QStringList& wettkampfdatei, const Q
     for (qsizetype i = 0; i < altersklassen.size(); ++i)
         classInfo[altersklassen[i]].group = static_cast<qint32>(i);
 
-    // Every row's texts are touched in one pass, in source order (the order in which they lie in
-    // memory): the row is made with its texts, and its time and its class's group and sex are read
-    // into compact keys. The sort and the placing then work on these keys alone, and the finished
-    // rows are moved into ranked order without reading their texts again.
-    const auto size = static_cast<std::size_t>(quelle.size());
-    QList<ResultRow> rows;
-    rows.reserve(quelle.size());
+    // Every row's texts are read once, in source order (the order in which they lie in memory):
+    // its time and its class's group and sex go into compact keys. The sort and the placing then
+    // work on these keys alone, and the result rows refer to the texts by index.
+    const auto size = static_cast<std::size_t>(source.size());
     std::vector<ClassInfo> infos;
     infos.reserve(size);
     // (time, source index) pairs, sorted as they are: no indirection into the rows.
-    std::vector<std::pair<qint64, qsizetype>> keyed;
+    std::vector<TimedRow> keyed;
     keyed.reserve(size);
+    const ClassTable classes(classInfo);
     for (std::size_t i = 0; i < size; ++i) {
         // The texts are separate blocks on the heap, too far apart for the processor to fetch ahead
         // by itself: the texts of a row a few ahead are asked for while this one is read.
-        if (i + PrefetchAhead < size)
-            prefetchTexts(quelle[static_cast<qsizetype>(i + PrefetchAhead)]);
-        const SourceRow& source = quelle[static_cast<qsizetype>(i)];
-        rows.append({ {}, {}, {}, {}, source.leistung, source.teilnehmerzeile });
-        const eventlines::FieldViews<eventlines::FeldAltersklasse> fields(source.teilnehmerzeile);
-        infos.push_back(classInfo.value(fields.field(eventlines::FeldAltersklasse)));
-        keyed.emplace_back(byTime ? timeKey(source.leistung) : 0, static_cast<qsizetype>(i));
+        // (Written out here: the compiler drops a prefetch wrapped in a function of its own, which
+        // it takes for one without effect.)
+        if (i + PrefetchAhead < size) {
+            const SourceRow& ahead = source[static_cast<qsizetype>(i + PrefetchAhead)];
+            const auto* line = reinterpret_cast<const char*>(ahead.teilnehmerzeile.constData());
+            const qsizetype bytes = std::min(PrefetchBytes, ahead.teilnehmerzeile.size() * qsizetype(sizeof(QChar)));
+            for (qsizetype offset = 0; offset < bytes; offset += 64)
+                __builtin_prefetch(line + offset);
+            __builtin_prefetch(ahead.leistung.constData());
+        }
+        const SourceRow& row = source[static_cast<qsizetype>(i)];
+        infos.push_back(classes.find(eventlines::fieldView(row.teilnehmerzeile, eventlines::FeldAltersklasse)));
+        keyed.emplace_back(byTime ? timeKey(row.leistung) : 0, static_cast<qsizetype>(i));
     }
     if (byTime) {
-        std::stable_sort(keyed.begin(), keyed.end(),
-            [](const std::pair<qint64, qsizetype>& a, const std::pair<qint64, qsizetype>& b) {
-                return a.first < b.first;
-            });
+        sortByTime(keyed);
     } else if (ranked) {
-        const std::vector<qsizetype> order = numberOrder(quelle, sortierModus, modus);
+        const std::vector<qsizetype> order = numberOrder(source, sortierModus, modus);
         for (std::size_t i = 0; i < size; ++i)
             keyed[i].second = order[i];
     }
 
-    // The places, position by position in ranked order; 0 is no place of that kind.
-    struct Places {
-        int gesamt = NotRanked;
-        int weiblich = 0;
-        int maennlich = 0;
-        int ak = 0;
-    };
-    std::vector<Places> places(size);
+    // The places, position by position in ranked order.
+    result.rows.resize(source.size());
+    ResultRow* const rows = result.rows.data();
     std::vector<GroupPlacing> classPlacing(static_cast<std::size_t>(altersklassen.size()));
     GroupPlacing female;
     GroupPlacing male;
@@ -334,56 +468,22 @@ QList<ResultRow> PlatzierungBerechnen(const QStringList& wettkampfdatei, const Q
         if (ranked) {
             // Equal performance texts share a place; texts of different times are never equal.
             const bool tie = i > 0 && keyed[i].first == keyed[i - 1].first
-                && quelle[at].leistung == quelle[keyed[i - 1].second].leistung;
+                && source[at].leistung == source[keyed[i - 1].second].leistung;
             if (!tie)
                 overall = static_cast<int>(i) + 1;
         }
-        Places& p = places[i];
-        p.gesamt = overall;
+        ResultRow& row = rows[i];
+        row.quelle = at;
+        row.gesamtPlatz = overall;
         const ClassInfo& info = infos[static_cast<std::size_t>(at)];
         if (ranked && info.group >= 0)
-            p.ak = classPlacing[static_cast<std::size_t>(info.group)].next(overall);
+            row.akPlatz = classPlacing[static_cast<std::size_t>(info.group)].next(overall);
         if (info.sex == 1)
-            p.maennlich = ranked ? male.next(overall) : NotRanked;
+            row.maennlichPlatz = ranked ? male.next(overall) : NotRanked;
         else if (info.sex == 0)
-            p.weiblich = ranked ? female.next(overall) : NotRanked;
+            row.weiblichPlatz = ranked ? female.next(overall) : NotRanked;
     }
-
-    // Into ranked order in place, cycle by cycle: position j takes the row that stood at
-    // keyed[j].second, and its places. (A second list would cost as much again in fresh memory.)
-    const auto place = [&places](ResultRow& row, std::size_t j) {
-        const Places& p = places[j];
-        row.gesamtPlatz = p.gesamt;
-        if (p.weiblich != 0)
-            row.weiblichPlatz = p.weiblich;
-        if (p.maennlich != 0)
-            row.maennlichPlatz = p.maennlich;
-        if (p.ak != 0)
-            row.akPlatz = p.ak;
-    };
-    ResultRow* const data = rows.data();
-    std::vector<bool> done(size, false);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (done[i])
-            continue;
-        ResultRow first = std::move(data[i]);
-        std::size_t j = i;
-        for (;;) {
-            done[j] = true;
-            const auto from = static_cast<std::size_t>(keyed[j].second);
-            if (from == i) {
-                data[j] = std::move(first);
-                place(data[j], j);
-                break;
-            }
-            // The row after the next is fetched while this one moves.
-            prefetch(data + keyed[from].second);
-            data[j] = std::move(data[from]);
-            place(data[j], j);
-            j = from;
-        }
-    }
-    return rows;
+    return result;
 }
 
 ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
@@ -408,7 +508,7 @@ ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QStri
         const std::optional<int> startnummer = eventlines::startNumber(line);
         if (!startnummer)
             continue;
-        const QStringView course = fieldView(line, eventlines::FeldWettbewerb);
+        const QStringView course = eventlines::fieldView(line, eventlines::FeldWettbewerb);
         const bool inCompetition = course == wettbewerb
             || (optionen.sonderauswertung && optionen.wettbewerbsAuswahl.contains(course.toString()));
         if (!inCompetition)
@@ -426,8 +526,8 @@ ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QStri
             leistung = splitTimeText(ms, optionen.erfassungsmaske, optionen.aufloesung);
         } else {
             // The status (0 when it is no number) and the result are read before anything is copied.
-            const QStringView ergebnis = fieldView(line, FeldLeistung);
-            if (ergebnis == NoResult || fieldView(line, FeldStatus).toInt() != 0)
+            const QStringView ergebnis = eventlines::fieldView(line, FeldLeistung);
+            if (ergebnis == NoResult || eventlines::fieldView(line, FeldStatus).toInt() != 0)
                 continue;
             leistung = ergebnis.toString();
             if (netMode == 2)
@@ -443,36 +543,46 @@ ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QStri
     }
 
     if (!source.isEmpty()) {
-        result.rows = PlatzierungBerechnen(
-            wettkampfdatei, source, 0, optionen.erfassungsmaske, altersklassen, wettbewerb, Mannschaftsmodus::Aus);
+        QList<int> unlesbar = std::move(result.unlesbareStartnummern);
+        result = PlatzierungBerechnen(wettkampfdatei, std::move(source), 0, optionen.erfassungsmaske, altersklassen,
+            wettbewerb, Mannschaftsmodus::Aus);
+        result.unlesbareStartnummern = std::move(unlesbar);
     }
     if (!optionen.mannschaftsliste && optionen.zeitRunden && optionen.erfassungsmaske >= 0
         && optionen.erfassungsmaske <= 2)
-        roundForDisplay(result.rows);
+        roundForDisplay(result);
     return result;
 }
 
-QList<ResultRow> SonderwertungErstellen(const QStringList& wettkampfdatei, const QString& kennung,
-    const QList<ResultRow>& ergebnisliste, const QStringList& altersklassen, const QString& wettbewerb,
+ResultList SonderwertungErstellen(const QStringList& wettkampfdatei, const QString& kennung,
+    const ResultList& ergebnisliste, const QStringList& altersklassen, const QString& wettbewerb,
     const ResultListOptions& optionen)
 {
     // The mark is "[id]$"; the brackets keep "[2]$" apart from "[12]$".
     const QString mark = kennung + u'$';
-    QList<ResultRow> kept;
-    for (const ResultRow& row : ergebnisliste) {
-        if (eventlines::field(row.teilnehmerzeile, eventlines::FeldSonderwertungen).contains(mark))
-            kept.append(row);
+    ResultList kept;
+    // A team list keeps its rows and places as they are, over the same source rows.
+    if (optionen.mannschaftsliste)
+        kept.quelle = ergebnisliste.quelle;
+    for (const ResultRow& row : ergebnisliste.rows) {
+        const SourceRow& source = ergebnisliste.quelle.at(row.quelle);
+        if (!eventlines::field(source.teilnehmerzeile, eventlines::FeldSonderwertungen).contains(mark))
+            continue;
+        if (optionen.mannschaftsliste)
+            kept.rows.append(row);
+        else
+            kept.quelle.append(source);
     }
     if (optionen.mannschaftsliste)
         return kept;
-    QList<ResultRow> rows = PlatzierungBerechnen(wettkampfdatei, withoutPlaces(kept), 0, optionen.erfassungsmaske,
+    ResultList list = PlatzierungBerechnen(wettkampfdatei, std::move(kept.quelle), 0, optionen.erfassungsmaske,
         altersklassen, wettbewerb, Mannschaftsmodus::Aus);
     if (optionen.zeitRunden && optionen.erfassungsmaske < 3)
-        roundForDisplay(rows);
-    return rows;
+        roundForDisplay(list);
+    return list;
 }
 
-QList<ResultRow> EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
+ResultList EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
     const QStringList& altersklassen, const QHash<QString, QString>& gesamtzeiten, const ResultListOptions& optionen)
 {
     const eventlines::Section teilnehmer = eventlines::readingSection(wettkampfdatei, eventlines::Teilnehmer);
@@ -486,14 +596,14 @@ QList<ResultRow> EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, c
             continue;
         source.append({ total, line });
     }
-    QList<ResultRow> rows = PlatzierungBerechnen(
-        wettkampfdatei, source, 0, optionen.erfassungsmaske, altersklassen, wettbewerb, Mannschaftsmodus::Aus);
+    ResultList list = PlatzierungBerechnen(wettkampfdatei, std::move(source), 0, optionen.erfassungsmaske,
+        altersklassen, wettbewerb, Mannschaftsmodus::Aus);
     if (!optionen.mannschaftsliste && optionen.zeitRunden && optionen.erfassungsmaske >= 0
         && optionen.erfassungsmaske <= 2) {
-        for (ResultRow& row : rows)
+        for (SourceRow& row : list.quelle)
             row.leistung = LeistungKuerzen(ZeitAufSekundeRunden(row.leistung), optionen.erfassungsmaske);
     }
-    return rows;
+    return list;
 }
 
 } // namespace velocan::results

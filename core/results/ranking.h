@@ -26,18 +26,16 @@ inline constexpr int NotRanked = -1;
 // "12", "-1" or empty.
 QString platzText(const Platz& platz);
 
-// One row of a ranked result list.
+// One row of a ranked result list: its places, and which source row it ranks. The row refers to
+// the texts of its list's source rows instead of copying them (ranking 20,000 rows must not touch
+// every text's reference count twice).
 struct ResultRow {
     Platz gesamtPlatz;
     Platz weiblichPlatz;
     Platz maennlichPlatz;
     Platz akPlatz;
-    QString leistung;
-    QString teilnehmerzeile;
+    qsizetype quelle = 0; // index into the list's `quelle`
 
-    // The row as the list output reads it: the four places and the performance, each ended by ';',
-    // then the participant line.
-    QString text() const;
     friend bool operator==(const ResultRow&, const ResultRow&) = default;
 };
 
@@ -59,11 +57,22 @@ struct ResultListOptions {
     Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel; // hundredths for the timing family "QVX"
 };
 
-// A ranked list, and the start numbers whose result could not be read (the zero time): they have
-// no row, and the caller reports them once (see unreadableResultsMessage).
+// A ranked list: the source rows as they were given (performance and participant line), the
+// result rows in ranked order, which refer to them, and the start numbers whose result could not
+// be read (the zero time): they have no row, and the caller reports them once (see
+// unreadableResultsMessage).
 struct ResultList {
+    QList<SourceRow> quelle;
     QList<ResultRow> rows;
     QList<int> unlesbareStartnummern;
+
+    const QString& leistung(const ResultRow& row) const { return quelle.at(row.quelle).leistung; }
+    const QString& teilnehmerzeile(const ResultRow& row) const { return quelle.at(row.quelle).teilnehmerzeile; }
+    // The row as the list output reads it: the four places and the performance, each ended by ';',
+    // then the participant line.
+    QString text(const ResultRow& row) const;
+    // Every row's text, in ranked order.
+    QStringList texte() const;
 };
 
 // The German notice for participants whose result could not be read; empty when there are none.
@@ -78,8 +87,9 @@ ResultList ErgebnislisteErstellen(const QStringList& wettkampfdatei, const QStri
 // Sorts the rows by performance (times ascending, numbers by `sortierModus`) and writes overall,
 // female, male and age-class places; equal performances share a place ("1, 1, 3"). The sex of a
 // class comes from the competition's mapping block when it has one, otherwise from [Klassen].
-QList<ResultRow> PlatzierungBerechnen(const QStringList& wettkampfdatei, const QList<SourceRow>& quelle,
-    int sortierModus, int erfassungsmaske, const QStringList& altersklassen, const QString& wettbewerb,
+// The list keeps the source rows (shared, not copied) in the order given.
+ResultList PlatzierungBerechnen(const QStringList& wettkampfdatei, QList<SourceRow> quelle, int sortierModus,
+    int erfassungsmaske, const QStringList& altersklassen, const QString& wettbewerb,
     Mannschaftsmodus modus = Mannschaftsmodus::Aus);
 
 // Stable sorts of source rows: by time ascending; by number (sort mode 0 descending, above 0
@@ -89,13 +99,13 @@ QList<SourceRow> NachLeistungSortieren(const QList<SourceRow>& quelle, int sorti
 
 // The rows of the special scoring with the id mark `kennung` ("[2]") in the participant's special
 // scorings field, placed again (a team list keeps its rows and places as they are).
-QList<ResultRow> SonderwertungErstellen(const QStringList& wettkampfdatei, const QString& kennung,
-    const QList<ResultRow>& ergebnisliste, const QStringList& altersklassen, const QString& wettbewerb,
+ResultList SonderwertungErstellen(const QStringList& wettkampfdatei, const QString& kennung,
+    const ResultList& ergebnisliste, const QStringList& altersklassen, const QString& wettbewerb,
     const ResultListOptions& optionen);
 
 // The ranked totals of a stage race. `gesamtzeiten` maps a start number text to the participant's
 // total over all stages as the stage totals give it; a total marked "DNF_" or "DNS_" is no result.
-QList<ResultRow> EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
+ResultList EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
     const QStringList& altersklassen, const QHash<QString, QString>& gesamtzeiten, const ResultListOptions& optionen);
 
 } // namespace velocan::results

@@ -74,7 +74,7 @@ namespace {
         int females = 0;
     };
 
-    QString valueOf(const ResultRow& row, int mode)
+    QString valueOf(const ResultList& list, const ResultRow& row, int mode)
     {
         switch (mode) {
         case 1:
@@ -82,7 +82,7 @@ namespace {
         case 2:
             return platzText(row.akPlatz);
         default:
-            return row.leistung;
+            return list.leistung(row);
         }
     }
 
@@ -159,7 +159,7 @@ TeamOptions TeamOptionenFuer(Zeitaufloesung aufloesung, bool zeitRunden)
 }
 
 QList<TeamRow> MannschaftswertungErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
-    const QString& teamklasse, int erfassungsmaske, int n, const QList<ResultRow>& einzel, const TeamOptions& optionen)
+    const QString& teamklasse, int erfassungsmaske, int n, const ResultList& einzel, const TeamOptions& optionen)
 {
     const auto block = teamscoringblocks::find(wettkampfdatei, wettbewerb, n);
     if (!block || block->scoringMode < 0 || block->maximal < 1)
@@ -183,8 +183,8 @@ QList<TeamRow> MannschaftswertungErstellen(const QStringList& wettkampfdatei, co
 
     // Eligible members in rank order.
     QList<const ResultRow*> eligible;
-    for (const ResultRow& row : einzel) {
-        const QString& line = row.teilnehmerzeile;
+    for (const ResultRow& row : einzel.rows) {
+        const QString& line = einzel.teilnehmerzeile(row);
         if (negative.contains(eventlines::field(line, FeldVerein))
             || eventlines::field(line, eventlines::FeldWettbewerb) != wettbewerb
             || !teamClass->admits(eventlines::field(line, eventlines::FeldAltersklasse)))
@@ -197,7 +197,7 @@ QList<TeamRow> MannschaftswertungErstellen(const QStringList& wettkampfdatei, co
     // Members per club; a club with 2G or more members forms further teams of G.
     QMap<QString, int> perClub;
     for (const ResultRow* row : eligible)
-        ++perClub[eventlines::field(row->teilnehmerzeile, FeldVerein)];
+        ++perClub[eventlines::field(einzel.teilnehmerzeile(*row), FeldVerein)];
     QStringList clubs = perClub.keys();
     std::stable_sort(clubs.begin(), clubs.end(),
         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -217,10 +217,11 @@ QList<TeamRow> MannschaftswertungErstellen(const QStringList& wettkampfdatei, co
 
     // Assignment in rank order, the best members first.
     for (const ResultRow* row : eligible) {
-        const QString club = eventlines::field(row->teilnehmerzeile, FeldVerein);
-        const QString startnummer = eventlines::startNumberText(row->teilnehmerzeile);
-        const QString value = valueOf(*row, mode);
-        const QString ageClass = eventlines::field(row->teilnehmerzeile, eventlines::FeldAltersklasse);
+        const QString& line = einzel.teilnehmerzeile(*row);
+        const QString club = eventlines::field(line, FeldVerein);
+        const QString startnummer = eventlines::startNumberText(line);
+        const QString value = valueOf(einzel, *row, mode);
+        const QString ageClass = eventlines::field(line, eventlines::FeldAltersklasse);
         std::optional<bool> male;
         for (Team& team : teams) {
             if (clubOf(team.name) != club)

@@ -67,7 +67,7 @@ QString TeamAltersklasseErmitteln(
 // competition's ranked result rows of a team list (unrounded times). A block whose maximum
 // counted is below 1 forms no teams.
 QList<TeamRow> MannschaftswertungErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
-    const QString& teamklasse, int erfassungsmaske, int n, const QList<ResultRow>& einzel, const TeamOptions& optionen);
+    const QString& teamklasse, int erfassungsmaske, int n, const ResultList& einzel, const TeamOptions& optionen);
 
 // Sorts teams by their total (times fastest first, distances greatest first, place sums smallest
 // first; stable) and writes the places; equal totals share a place.

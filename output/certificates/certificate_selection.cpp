@@ -106,11 +106,9 @@ QStringList SerienRangzeilen(const QStringList& wk, const QString& wettbewerb, i
         o.zeitRunden = zeitRunden;
         o.erfassungsmaske = maske;
         o.aufloesung = aufloesung;
-        const results::ResultList liste
-            = results::ErgebnislisteErstellen(wk, wettbewerb, output::AKListeErstellen(wk, wettbewerb),
-                zeiten.rundenSaetze ? QList<TZwischenZeiten> {} : zeiten.zeiten, o);
-        for (const results::ResultRow& r : liste.rows)
-            zeilen.append(r.text());
+        zeilen = results::ErgebnislisteErstellen(wk, wettbewerb, output::AKListeErstellen(wk, wettbewerb),
+            zeiten.rundenSaetze ? QList<TZwischenZeiten> {} : zeiten.zeiten, o)
+                     .texte();
     } else {
         for (int i = von; i < bis; ++i) {
             const QString& z = wk.at(i);
@@ -351,7 +349,7 @@ Schnellsuche Schnellsuchen(const QStringList& wk, const QString& startnummerText
     if (info) {
         const QList<TeamScoringBlock> bloecke = teamscoringblocks::of(wk, s.wettbewerb);
         s.teamwertungen = !bloecke.isEmpty();
-        QList<results::ResultRow> einzel;
+        results::ResultList einzel;
         if (s.teamwertungen) {
             results::ResultListOptions o;
             o.mannschaftsliste = true;
@@ -359,8 +357,7 @@ Schnellsuche Schnellsuchen(const QStringList& wk, const QString& startnummerText
             o.erfassungsmaske = s.erfassungsmaske;
             o.aufloesung = aufloesung;
             einzel = results::ErgebnislisteErstellen(wk, s.wettbewerb, output::AKListeErstellen(wk, s.wettbewerb),
-                zeiten.rundenSaetze ? QList<TZwischenZeiten> {} : zeiten.zeiten, o)
-                         .rows;
+                zeiten.rundenSaetze ? QList<TZwischenZeiten> {} : zeiten.zeiten, o);
         }
         for (int n = 1; n <= bloecke.size(); ++n) {
             s.teamwertungsmodus = results::MannschaftWertungsmodus(wk, s.wettbewerb, n).value_or(0);

@@ -772,11 +772,9 @@ void InfoDisplay::rotationLaden()
     results::ResultListOptions optionen;
     optionen.erfassungsmaske = erfassungsmaske;
     optionen.aufloesung = aufloesung();
-    const results::ResultList liste = results::ErgebnislisteErstellen(
-        datei, wettbewerb, output::AKListeErstellen(datei, wettbewerb), zeitliste, optionen);
-    m_ergebnisZeilen.clear();
-    for (const results::ResultRow& r : liste.rows)
-        m_ergebnisZeilen.append(r.text());
+    m_ergebnisZeilen = results::ErgebnislisteErstellen(
+        datei, wettbewerb, output::AKListeErstellen(datei, wettbewerb), zeitliste, optionen)
+                           .texte();
     m_seiteNr = 0;
     m_seiten = static_cast<int>((m_ergebnisZeilen.size() + m_zeilenProSeite - 1) / m_zeilenProSeite);
 }

@@ -620,3 +620,28 @@ TEST(EventGenerator, ProducesAValidDeterministicEvent)
         letzte = n;
     }
 }
+
+// Every field of lines whose ';' stand at every position of the sixteen-character blocks the
+// readers scan, before and after the 64th character: each reader gives what the plain split gives.
+TEST(EventLines, FieldReadersAgreeWithTheSplitAtEveryPosition)
+{
+    for (int width = 0; width <= 20; ++width) {
+        for (int shift = 0; shift < 17; ++shift) {
+            QString line(shift, u'v');
+            for (int k = 0; line.size() < 150; ++k)
+                line += QString((k * 7 + width) % (width + 1), QChar(u'a' + k % 26)) + u';';
+            for (const QString& l : { line, line.chopped(1), line.left(70), line.left(63) }) {
+                const QStringList split = eventlines::fields(l);
+                const eventlines::FieldViews<20> views(l);
+                for (int n = 1; n <= split.size() + 2; ++n) {
+                    const QString expected = split.value(n - 1);
+                    ASSERT_EQ(eventlines::field(l, n), expected) << l.toStdString() << " field " << n;
+                    ASSERT_EQ(eventlines::fieldView(l, n).toString(), expected) << l.toStdString() << " field " << n;
+                    if (n <= 20) {
+                        ASSERT_EQ(views.field(n).toString(), expected) << l.toStdString() << " field " << n;
+                    }
+                }
+            }
+        }
+    }
+}

@@ -54,6 +54,9 @@ TEST(Windows1252, EncodeIsTheInverseOfDecodeForAllBytes)
 TEST(Windows1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
     EXPECT_EQ(windows1252::encode(QStringLiteral("a\u0141b")), QByteArray("a?b"));
+    // Within long ASCII text too (a character whose low byte is ASCII is no ASCII character).
+    EXPECT_EQ(windows1252::encode(QStringLiteral("abcdefgh\u0141ijklmnop\u20ACqrstuvwxyz0123456789")),
+        QByteArray("abcdefgh?ijklmnop\x80qrstuvwxyz0123456789"));
     EXPECT_FALSE(windows1252::canEncode(QStringLiteral("\u0141")));
     EXPECT_TRUE(windows1252::canEncode(QStringLiteral("Müller €")));
 }

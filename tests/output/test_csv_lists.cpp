@@ -433,3 +433,35 @@ TEST(CsvFiles, WrittenWindows1252WithCrLfAtomicallyOrAGermanMessage)
 }
 
 } // namespace velocan::output
+
+namespace velocan::output {
+
+// The file of a run with every kind of list (overall lists of each sex, whose headings carry an
+// umlaut, team columns appended to the members' rows, a special scoring) holds exactly the lines
+// of the list, Windows-1252 with CR LF after each.
+TEST(CsvFiles, FileOfEveryKindOfListHoldsTheLinesByteForByte)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Lauf lauf;
+    lauf.optionen.Ergebnisliste.Zwischenzeiten = true;
+    QList<ErgebnisListe> listen = lauf.listen(
+        ListenArt::Einzel, { QStringLiteral("10 km") }, { Gesamt, Maennl, Weibl, QStringLiteral("M 30") });
+    listen += lauf.listen(ListenArt::Team, { QStringLiteral("10 km") }, { QStringLiteral("&Mannschaft&Alle") });
+    listen += lauf.listen(ListenArt::Sonder, { QStringLiteral("10 km;[1]") }, { Gesamt });
+    const QString pfad = dir.filePath(QStringLiteral("Alle.csv"));
+    ASSERT_EQ(CsvErgebnislisteSchreiben(pfad, lauf.quelle(), listen), QString());
+    QByteArray bytes;
+    ASSERT_TRUE(textfile::readBytes(pfad, bytes));
+
+    const QStringList zeilen = CsvErgebnislisteZeilen(lauf.quelle(), listen);
+    QByteArray erwartet;
+    for (const QString& zeile : zeilen)
+        erwartet += windows1252::encode(zeile) + "\r\n";
+    EXPECT_EQ(bytes, erwartet);
+    EXPECT_TRUE(bytes.contains("m\xE4nnl. Gesamtwertung - 10 km;\r\n"));
+    EXPECT_TRUE(bytes.contains(";SV Nord;Alle;\r\n"));
+    EXPECT_TRUE(bytes.contains("Ergebnisliste - Sonderwertungen;\r\n"));
+}
+
+} // namespace velocan::output

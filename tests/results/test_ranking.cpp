@@ -75,18 +75,18 @@ ResultListOptions mask(int erfassungsmaske)
 }
 
 // Places and performance of a row, start number last: "overall;female;male;class;performance;nr".
-QString summary(const ResultRow& row)
+QString summary(const ResultList& list, const ResultRow& row)
 {
     return QStringList { platzText(row.gesamtPlatz), platzText(row.weiblichPlatz), platzText(row.maennlichPlatz),
-        platzText(row.akPlatz), row.leistung, row.teilnehmerzeile.section(u';', 0, 0) }
+        platzText(row.akPlatz), list.leistung(row), list.teilnehmerzeile(row).section(u';', 0, 0) }
         .join(u';');
 }
 
-QStringList summaries(const QList<ResultRow>& rows)
+QStringList summaries(const ResultList& list)
 {
     QStringList s;
-    for (const ResultRow& row : rows)
-        s << summary(row);
+    for (const ResultRow& row : list.rows)
+        s << summary(list, row);
     return s;
 }
 
@@ -115,11 +115,11 @@ TEST(Ranking, EqualTimesShareOverallSexAndClassPlaces)
         tn(6, QStringLiteral("5 km"), QStringLiteral("M 30"), QStringLiteral("0:20:00,0")),
     });
     const ResultList list = ErgebnislisteErstellen(e, QStringLiteral("10 km"), Classes, {}, mask(1));
-    EXPECT_EQ(summaries(list.rows),
+    EXPECT_EQ(summaries(list),
         (QStringList {
             "1;1;;1;39:00,0;4", "2;;1;1;40:00,0;1", "2;;1;1;40:00,0;3", "4;;3;3;41:00,0;2", "5;2;;2;1:02:03,4;5" }));
     EXPECT_TRUE(list.unlesbareStartnummern.isEmpty());
-    EXPECT_EQ(list.rows.front().text(),
+    EXPECT_EQ(list.text(list.rows.front()),
         QStringLiteral("1;1;;1;39:00,0;") + e[e.indexOf(tn(4, "10 km", "W 30", "0:39:00,0"))]);
 }
 
@@ -133,7 +133,7 @@ TEST(Ranking, OnlyStatusZeroWithATimeIsListed)
     participants << tn(21, QStringLiteral("10 km"), QStringLiteral("M 30"), QStringLiteral("0:00:00,0"));
     participants << tn(22, QStringLiteral("10 km"), QStringLiteral("M 30"), QStringLiteral("0:00:00,0"));
     const ResultList list = ErgebnislisteErstellen(event(participants), QStringLiteral("10 km"), Classes, {}, mask(1));
-    EXPECT_EQ(summaries(list.rows), (QStringList { "1;;1;1;30:00,0;10" }));
+    EXPECT_EQ(summaries(list), (QStringList { "1;;1;1;30:00,0;10" }));
     // The zero times are reported together, once.
     EXPECT_EQ(list.unlesbareStartnummern, (QList<int> { 21, 22 }));
     EXPECT_EQ(unreadableResultsMessage(list.unlesbareStartnummern),
@@ -156,7 +156,7 @@ TEST(Ranking, CompetitionAndClassAreComparedAsFields)
         tn(3, QStringLiteral("10 km Lauf"), QStringLiteral("M 30"), QStringLiteral("0:38:00,0")),
     });
     const ResultList list = ErgebnislisteErstellen(e, QStringLiteral("10 km"), { QStringLiteral("W 30") }, {}, mask(1));
-    EXPECT_EQ(summaries(list.rows), (QStringList { "1;;1;;40:00,0;1" }));
+    EXPECT_EQ(summaries(list), (QStringList { "1;;1;;40:00,0;1" }));
 }
 
 TEST(Ranking, NetAndGrossTimes)
@@ -170,11 +170,11 @@ TEST(Ranking, NetAndGrossTimes)
         tn(5, QStringLiteral("10 km"), QStringLiteral("M 30"), QStringLiteral("1:00:00,0")),
     });
     // Net only: run time minus the start time of slot 1 (none: minus 0).
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("Netto"), {}, zeiten, mask(1)).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("Netto"), {}, zeiten, mask(1))),
         (QStringList { "1;;1;;55:00,0;1", "2;;2;;56:00,0;3", "3;;3;;56:30,0;2" }));
     // Gross and net: the list ranks the gross time of the line.
     const QList<TZwischenZeiten> start5 = { record(5, 1, 5 * 60'000) };
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, start5, mask(1)).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, start5, mask(1))),
         (QStringList { "1;;1;;58:00,0;4", "2;;2;;1:00:00,0;5" }));
 }
 
@@ -190,7 +190,7 @@ TEST(Ranking, MappedClassesDecideTheSexPlaces)
         e, QStringLiteral("5 km"), { QStringLiteral("Damen"), QStringLiteral("Senioren") }, {}, mask(1));
     // "M 30" is not in the mapping block of "5 km": the block alone decides the sexes of a
     // competition that has one, so the row gets no sex place although [Klassen] says male.
-    EXPECT_EQ(summaries(list.rows),
+    EXPECT_EQ(summaries(list),
         (QStringList { "1;;1;1;20:00,0;1", "2;1;;1;21:00,0;2", "3;;;;22:00,0;3", "4;2;;2;23:00,0;4" }));
 }
 
@@ -203,10 +203,10 @@ TEST(Ranking, NumbersAndUnrankedCompetitions)
         tn(4, QStringLiteral("Walking"), QStringLiteral("W 30"), QStringLiteral("0:50:00,0")),
         tn(5, QStringLiteral("Walking"), QStringLiteral("M 30"), QStringLiteral("0:40:00,0")),
     });
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("Stunde"), Classes, {}, mask(3)).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("Stunde"), Classes, {}, mask(3))),
         (QStringList { "1;1;;1;12.345;2", "2;;1;1;9.870;1", "2;;1;1;9.870;3" }));
     // Capture mask 0: file order, not ranked.
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("Walking"), Classes, {}, mask(0)).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("Walking"), Classes, {}, mask(0))),
         (QStringList { "-1;-1;;;50:00,0;4", "-1;;-1;;40:00,0;5" }));
 }
 
@@ -218,11 +218,11 @@ TEST(Ranking, RoundingUpAfterPlacing)
     });
     ResultListOptions o = mask(1);
     o.zeitRunden = true;
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, {}, o).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, {}, o)),
         (QStringList { "1;;1;;40:01;2", "2;;2;;40:01;1" }));
     // A team list keeps the times its totals are added from.
     o.mannschaftsliste = true;
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, {}, o).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, {}, o)),
         (QStringList { "1;;1;;40:00,4;2", "2;;2;;40:00,6;1" }));
 }
 
@@ -244,10 +244,10 @@ TEST(Ranking, SplitTimesOfChosenCompetitions)
     o.zwischenzeitIndex = 2;
     // The status and the line's result do not matter; 25 hours keep their hours. "Damen" is no class
     // of "10 km", whose sexes are placed.
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, zeiten, o).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, zeiten, o)),
         (QStringList { "1;;;;19:05,6;2", "2;;1;;25:01:01,2;1" }));
     o.aufloesung = Zeitaufloesung::Hundertstel;
-    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, zeiten, o).rows),
+    EXPECT_EQ(summaries(ErgebnislisteErstellen(e, QStringLiteral("10 km"), {}, zeiten, o)),
         (QStringList { "1;;;;19:05,67;2", "2;;1;;25:01:01,23;1" }));
 }
 
@@ -264,17 +264,14 @@ TEST(Ranking, SpecialScoringKeepsItsMembersAndPlacesThemAgain)
     ResultListOptions o = mask(1);
     const ResultList list = ErgebnislisteErstellen(e, QStringLiteral("10 km"), Classes, {}, o);
     ASSERT_EQ(list.rows.size(), 4);
-    EXPECT_EQ(
-        summaries(SonderwertungErstellen(e, QStringLiteral("[2]"), list.rows, Classes, QStringLiteral("10 km"), o)),
+    EXPECT_EQ(summaries(SonderwertungErstellen(e, QStringLiteral("[2]"), list, Classes, QStringLiteral("10 km"), o)),
         (QStringList { "1;;1;1;41:00,4;2", "2;1;;1;42:00,0;3" }));
     o.zeitRunden = true;
-    EXPECT_EQ(
-        summaries(SonderwertungErstellen(e, QStringLiteral("[2]"), list.rows, Classes, QStringLiteral("10 km"), o)),
+    EXPECT_EQ(summaries(SonderwertungErstellen(e, QStringLiteral("[2]"), list, Classes, QStringLiteral("10 km"), o)),
         (QStringList { "1;;1;1;41:01;2", "2;1;;1;42:00;3" }));
     // A team list keeps the rows as placed in the whole competition.
     o.mannschaftsliste = true;
-    EXPECT_EQ(
-        summaries(SonderwertungErstellen(e, QStringLiteral("[2]"), list.rows, Classes, QStringLiteral("10 km"), o)),
+    EXPECT_EQ(summaries(SonderwertungErstellen(e, QStringLiteral("[2]"), list, Classes, QStringLiteral("10 km"), o)),
         (QStringList { "2;;2;2;41:00,4;2", "3;1;;1;42:00,0;3" }));
 }
 
@@ -343,4 +340,83 @@ TEST(Ranking, ClassPlacesForManyClassesAtEveryPositionOfTheLine)
              << "82;;;;96:00,0;82"
              << "83;;;;97:00,0;83";
     EXPECT_EQ(summaries(PlatzierungBerechnen(event({}), source, 0, 1, classes, QStringLiteral("10 km"))), expected);
+}
+
+// Times in every shape a performance text takes, and texts that are no time (which go last, in
+// their order): the order by time.
+TEST(Ranking, TimesOfEveryShapeSortByTheirValue)
+{
+    const QStringList texts = {
+        "1:00:00,0",
+        "59:59,9",
+        "x",
+        "59:59,99",
+        "5,5",
+        "5,05",
+        "1:2:3",
+        "::1",
+        "1,",
+        "1:,5",
+        ":5",
+        "12:34:56,78",
+        "0:45:12,3",
+        "45:12,3",
+        "45:12,30",
+        "45:12,300",
+        "45:12",
+        "3:45:12,3:4",
+        "1:2:3:4",
+        "1234567890",
+        "123456789",
+        "99:99,9",
+        "100:00:00,0",
+        "45:1a,3",
+        "",
+        "9:59:59,9",
+        "10:00:00,0",
+        "45;12,3",
+    };
+    QList<SourceRow> rows;
+    for (const QString& t : texts)
+        rows.append({ t, t });
+    QStringList order;
+    for (const SourceRow& r : NachZeitSortieren(rows))
+        order << r.teilnehmerzeile;
+    EXPECT_EQ(order,
+        (QStringList { "5,05", "5,5", "45:12,300", "45:12", "0:45:12,3", "45:12,3", "45:12,30", "59:59,9", "59:59,99",
+            "1:00:00,0", "1:2:3", "99:99,9", "9:59:59,9", "10:00:00,0", "12:34:56,78", "100:00:00,0", "123456789", "x",
+            "::1", "1,", "1:,5", ":5", "3:45:12,3:4", "1:2:3:4", "1234567890", "45:1a,3", "", "45;12,3" }));
+}
+
+// A long list is ranked as a short one: the order and the shared places of equal times are those
+// of the plain stable sort, whatever the shape of the time texts, and texts that are no time go
+// last in their order.
+TEST(Ranking, LongListsRankAsTheStableSortOrders)
+{
+    QList<SourceRow> source;
+    for (int i = 0; i < 3000; ++i) {
+        const int tenths = 18000 + (i * 7919) % 900; // many equal times
+        QString time = QStringLiteral("%1:%2:%3,%4")
+                           .arg(tenths / 36000)
+                           .arg(tenths / 600 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(tenths % 10);
+        if (i % 3 == 0)
+            time = time.mid(2); // without the hours
+        if (i % 97 == 0)
+            time = QStringLiteral("DNF");
+        source.append({ time, tn(i + 1, QStringLiteral("10 km"), QStringLiteral("M 30"), time) });
+    }
+    const ResultList list = PlatzierungBerechnen(event({}), source, 0, 1, {}, QStringLiteral("10 km"));
+    const QList<SourceRow> sorted = NachZeitSortieren(source);
+    ASSERT_EQ(list.rows.size(), sorted.size());
+    int expectedPlace = 0;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        ASSERT_EQ(list.teilnehmerzeile(list.rows[i]), sorted[i].teilnehmerzeile) << i;
+        if (i == 0 || sorted[i].leistung != sorted[i - 1].leistung)
+            expectedPlace = static_cast<int>(i) + 1;
+        EXPECT_EQ(list.rows[i].gesamtPlatz, expectedPlace) << i;
+        EXPECT_EQ(list.rows[i].maennlichPlatz, expectedPlace) << i;
+    }
+    EXPECT_EQ(list.leistung(list.rows.back()), "DNF");
 }

@@ -59,7 +59,7 @@ QStringList teams(const QStringList& e, const QString& competition, int mask, in
     individual.mannschaftsliste = true;
     const QStringList classes = { QStringLiteral("M 30"), QStringLiteral("W 30") };
     const ResultList list = ErgebnislisteErstellen(e, competition, classes, {}, individual);
-    return texts(MannschaftswertungErstellen(e, competition, QStringLiteral("Mannschaft"), mask, n, list.rows, o));
+    return texts(MannschaftswertungErstellen(e, competition, QStringLiteral("Mannschaft"), mask, n, list, o));
 }
 
 QString km10(int nr, const QString& time, const QString& club, const QString& klasse = QStringLiteral("M 30"))

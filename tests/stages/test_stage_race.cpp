@@ -237,11 +237,11 @@ TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
     const QHash<QString, QString> gesamt = summen.gesamtzeiten();
     EXPECT_EQ(gesamt.value("5"), "27:00:01,5");
     // The ranked list takes the finishers only; the total of more than a day ranks after shorter ones.
-    const QList<results::ResultRow> rows
+    const results::ResultList rows
         = results::EtappenErgebnisseErstellen(master, "10 km", {}, gesamt, results::ResultListOptions {});
     QStringList rang;
-    for (const results::ResultRow& r : rows)
-        rang << eventlines::startNumberText(r.teilnehmerzeile);
+    for (const results::ResultRow& r : rows.rows)
+        rang << eventlines::startNumberText(rows.teilnehmerzeile(r));
     EXPECT_EQ(rang, QStringList({ "1", "5" }));
 }
 

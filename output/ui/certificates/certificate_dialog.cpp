@@ -380,20 +380,19 @@ void CertificateDialog::ergebnisseBerechnen(bool teamliste)
     const QStringList klassen = output::AKListeErstellen(wk, m_urkundenWettbewerb);
     const QList<TZwischenZeiten> zeiten
         = m_zeiten.liste.rundenSaetze ? QList<TZwischenZeiten> {} : m_zeiten.liste.zeiten;
-    QList<results::ResultRow> zeilen;
+    results::ResultList zeilen;
     const QString sonder = sonderwertungId();
     if (!sonder.isEmpty() && !teamliste) {
-        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o).rows;
+        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o);
         o.zeitRunden = m_roundTimesCheck->isChecked();
         zeilen = results::SonderwertungErstellen(wk, sonder, zeilen, klassen, m_urkundenWettbewerb, o);
     } else {
         o.zeitRunden = m_roundTimesCheck->isChecked();
-        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o).rows;
+        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o);
     }
     m_ergebniszeilen.clear();
     if (!teamliste) {
-        for (const results::ResultRow& r : zeilen)
-            m_ergebniszeilen.append(r.text());
+        m_ergebniszeilen = zeilen.texte();
         return;
     }
     const results::TeamOptions to = results::TeamOptionenFuer(o.aufloesung, m_roundTimesCheck->isChecked());
