@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/detection_view.h"
+#include "capture/result_link.h"
 #include "capture/results_file.h"
 #include "core/network/protocol_records.h"
 #include "core/network/server_requests.h"
@@ -23,77 +25,6 @@ class QTimer;
 namespace velocan {
 
 class Session;
-
-// How results and finish messages leave the station: the request "chipErgebnis" to the event's
-// server and the "Zieleinlauf;" replies to the registered display stations.
-class ResultLink {
-public:
-    using ReplyCallback = std::function<void(std::optional<NetzAntwort>)>;
-    virtual ~ResultLink() = default;
-
-    virtual bool isConnected() const = 0;
-    // Sends a request and calls `done` once: with the reply, or with nothing when it could not be
-    // sent or no reply came within `timeoutMs`. Never waits in a loop.
-    virtual void sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done) = 0;
-    // This station's number at the server (`ClientID`).
-    virtual qint32 clientId() const = 0;
-
-    // Whether a display station is registered (`KampfrichterListe` not empty).
-    virtual bool hasDisplayStations() const = 0;
-    // False while the client part handles a reply (`AntwortErhalten` clear).
-    virtual bool readyForDisplayStations() const = 0;
-    // Sends the reply three times on every connection whose address is a registered display station.
-    virtual void sendToDisplayStations(const NetzAntwort& antwort) = 0;
-};
-
-// The link of the running program: the session's client part and server part.
-class SessionResultLink : public ResultLink {
-public:
-    explicit SessionResultLink(Session& session)
-        : m_session(session)
-    {
-    }
-    bool isConnected() const override;
-    void sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done) override;
-    qint32 clientId() const override;
-    bool hasDisplayStations() const override;
-    bool readyForDisplayStations() const override;
-    void sendToDisplayStations(const NetzAntwort& antwort) override;
-
-private:
-    Session& m_session;
-};
-
-// What the large labels of the timing window show for the last detection.
-struct LaeuferAnzeige {
-    qint32 startnummer = 0;
-    QString zeit; // "1:02:03,4 h" or "15:30,4 min"; empty when no slot holds a time
-    QString name; // "Name, Vorname", "Fehldetektion" or "Startnummer nicht gefunden"
-    QString klasse; // the age class
-    QString status; // "E" finished, "S" start time, else the split as in the grid
-};
-
-// What the timing window shows of the processing. Every method does nothing by default.
-class DetectionView {
-public:
-    virtual ~DetectionView() = default;
-    // A record of the results file was written (`neu`: appended) for the participant line; its grid
-    // row becomes the last one. `zwischenzeit` is the text of the column "Zw.-zeiten".
-    virtual void recordWritten(const TZwischenZeiten& /*record*/, const QString& /*teilnehmerzeile*/,
-        const QString& /*zwischenzeit*/, bool /*neu*/)
-    {
-    }
-    virtual void showRunner(const LaeuferAnzeige& /*anzeige*/) { }
-    // The error file changed; `count` records are in it (enables the menu "&Fehlerliste").
-    virtual void errorListChanged(qsizetype /*count*/) { }
-    // A line that stores nothing for a fault of the line or of a file, with the German reason.
-    virtual void lineRejected(const QString& /*line*/, const QString& /*reason*/) { }
-    // Results that have not reached the server yet: their count and a German text of why (empty
-    // when the last of them went out).
-    virtual void unsentResultsChanged(qsizetype /*count*/, const QString& /*text*/) { }
-    // A panel of the status bar, counted from 0.
-    virtual void setStatusText(int /*panel*/, const QString& /*text*/) { }
-};
 
 // One course of [Wettbewerbe] as timing uses it (`TStreckenSatz`).
 struct TStreckenSatz {

@@ -1,0 +1,340 @@
+#include "capture/detection_processing.h"
+
+#include "capture/detection_processing_internal.h"
+#include "core/event_document.h"
+#include "core/event_lines.h"
+#include "core/session.h"
+#include "core/slot_count.h"
+#include "core/teilnehmerzeile.h"
+
+#include <QDate>
+#include <QLoggingCategory>
+
+namespace velocan {
+
+namespace el = eventlines;
+
+using namespace detectionprocessing;
+
+namespace {
+
+    const QString kStatusOK = QStringLiteral("OK");
+    const QString kStatusZwzeit = QStringLiteral("Zwzeit");
+    const QString kStatusFehler = QStringLiteral("Fehler");
+    constexpr qint64 kMsProTag = 86'400'000;
+
+    double tageVon(Laufzeit ms) { return timingrecords::millisecondsToDays(ms); }
+
+    Laufzeit msVon(double tage) { return timingrecords::daysToMilliseconds(tage).value_or(0); }
+
+    double& slotWert(TZwischenZeiten& r, int slot) { return r.LaufZeit[static_cast<std::size_t>(slot - 1)]; }
+
+} // namespace
+
+// --- Finding the participant and his course -----------------------------------------------------------
+
+int DetectionProcessing::teilnehmerIndex(qint32 startnummer)
+{
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    for (int versuch = 0; versuch < 2; ++versuch) {
+        if (m_teilnehmerVeraltet || lines.size() != m_indexierteZeilen) {
+            m_teilnehmer.clear();
+            const el::Section s = el::readingSection(lines, el::Teilnehmer);
+            if (s.valid()) {
+                for (int i = s.begin; i < s.end; ++i) {
+                    if (lines.at(i) == el::Ende)
+                        break;
+                    if (const std::optional<int> nr = el::startNumber(lines.at(i)); nr && !m_teilnehmer.contains(*nr))
+                        m_teilnehmer.insert(*nr, i);
+                }
+            }
+            m_teilnehmerVeraltet = false;
+            m_indexierteZeilen = lines.size();
+            versuch = 1; // a fresh index is not checked twice
+        }
+        const auto it = m_teilnehmer.constFind(startnummer);
+        if (it == m_teilnehmer.cend())
+            return -1;
+        if (it.value() < lines.size() && el::startNumber(lines.at(it.value())) == startnummer)
+            return it.value();
+        m_teilnehmerVeraltet = true;
+    }
+    return -1;
+}
+
+const TStreckenSatz* DetectionProcessing::strecke(const QString& name) const
+{
+    for (const TStreckenSatz& s : m_strecken)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+bool DetectionProcessing::istNetto(const QString& name) const
+{
+    const TStreckenSatz* s = strecke(name);
+    return s && s->netto();
+}
+
+// --- The slot and lock rules, the record and the error file -------------------------------------------
+
+double DetectionProcessing::jetzt() const
+{
+    const QDateTime now = m_clock();
+    const qint64 tage = QDate(1899, 12, 30).daysTo(now.date());
+    return tageVon(tage * kMsProTag + now.time().msecsSinceStartOfDay());
+}
+
+QList<int> DetectionProcessing::freigegebeneSlots(bool netto) const
+{
+    QList<int> kandidaten;
+    for (const QString& punkt : m_session.state().ZeitmessPunkte) {
+        bool ok = false;
+        const int k = punkt.toInt(&ok);
+        if (!ok || k <= 0)
+            continue;
+        const int slot = k + (netto ? 1 : 0);
+        if (slotcount::gueltigerSlot(slot))
+            kandidaten.append(slot);
+    }
+    return kandidaten;
+}
+
+DetectionProcessing::Ergebnis DetectionProcessing::reject(const QString& line, const QString& reason, QString* grund)
+{
+    qCWarning(lcDetections).noquote() << reason << "Datensatz:" << line;
+    m_view.lineRejected(line, reason);
+    if (grund)
+        *grund = reason;
+    return Ergebnis::Abgewiesen;
+}
+
+int DetectionProcessing::freierSlot(const TZwischenZeiten& record, const QList<int>& kandidaten)
+{
+    if (kandidaten.isEmpty())
+        return 0;
+    // A runner who has passed the last released point cannot pass an earlier one afterwards: a time
+    // there would turn a finish back into a split.
+    if (record.LaufZeit[static_cast<std::size_t>(kandidaten.constLast() - 1)] != 0.0)
+        return -1;
+    for (int k : kandidaten)
+        if (record.LaufZeit[static_cast<std::size_t>(k - 1)] == 0.0)
+            return k;
+    return -1;
+}
+
+QString DetectionProcessing::slotZeitText(Laufzeit zeit, Zeitaufloesung aufloesung)
+{
+    QString text = LaufzeitFormatieren(zeit, aufloesung);
+    if (text.size() > 1 && text.at(0) == u'0' && text.at(1) != u':')
+        text.remove(0, 1);
+    return text;
+}
+
+QString DetectionProcessing::anzeigeZeit(Laufzeit zeit, Zeitaufloesung aufloesung)
+{
+    const QString text = slotZeitText(zeit, aufloesung);
+    if (zeit >= 3'600'000)
+        return text + QStringLiteral(" h");
+    const qint64 minuten = zeit / 60'000;
+    // Minutes right-aligned in two places, as "%2.1d" writes them.
+    return QStringLiteral("%1").arg(minuten, 2) + text.mid(text.indexOf(u':') + 3) + QStringLiteral(" min");
+}
+DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufzeit bruttoZeit, int NrZwischenZeit,
+    bool ErzwungenesEnde, bool senden, const QString& zeile, const QString& geraeteText, QString& Zeit, QString* grund)
+{
+    const std::optional<Laufzeit> brutto = bruttoZeit;
+    const int index = teilnehmerIndex(nr);
+    if (index < 0) {
+        LaeuferAnzeige a;
+        a.startnummer = nr;
+        if (nr >= kFehldetektionAb) {
+            a.name = QStringLiteral("Fehldetektion");
+            m_view.showRunner(a);
+            return Ergebnis::Fehldetektion;
+        }
+        const Ergebnis e = ErrorList(*brutto, nr, NrZwischenZeit, false);
+        a.name = QStringLiteral("Startnummer nicht gefunden");
+        m_view.showRunner(a);
+        m_view.setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
+        return e;
+    }
+
+    const QString& teilnehmerzeile = m_session.document().Wettkampfdatei().at(index);
+    const Teilnehmerzeile t = Teilnehmerzeile::parse(teilnehmerzeile);
+    if (!m_session.state().ZeitmessStrecken.contains(t.Wettbewerb))
+        return Ergebnis::NichtFreigegeben;
+    const TStreckenSatz* kurs = strecke(t.Wettbewerb);
+    if (!kurs || kurs->erfassungsmaske < 0 || kurs->erfassungsmaske > 2)
+        return reject(zeile, QStringLiteral("Der Wettbewerb „%1“ hat keine Zeitmessung.").arg(t.Wettbewerb), grund);
+
+    const bool startErfassung = NrZwischenZeit == -2 && !ErzwungenesEnde;
+    // A start line reads every runner; only net-timing courses keep a start time.
+    if (startErfassung && !kurs->netto())
+        return Ergebnis::NichtFreigegeben;
+
+    Laufzeit slotzeit = 0;
+    if (startErfassung) {
+        if (!m_nettostart)
+            m_nettostart = *brutto;
+        slotzeit = *brutto - *m_nettostart;
+        if (slotzeit < 0)
+            return reject(zeile,
+                QStringLiteral("Die Zeit %1 liegt vor der ersten Startzeit der Nettozeitnahme.").arg(geraeteText));
+    } else if (ErzwungenesEnde) {
+        // A forced finish carries the run time the user entered.
+        slotzeit = *brutto;
+    } else {
+        slotzeit = *brutto - kurs->start;
+        if (slotzeit < 0)
+            return reject(zeile,
+                QStringLiteral("Die Zeit %1 liegt vor dem Start des Wettbewerbs „%2“.").arg(geraeteText, t.Wettbewerb),
+                grund);
+    }
+    const Zeitaufloesung aufl = aufloesung();
+    const qsizetype vorhanden = m_zeiten.indexOf(nr);
+    const bool neu = vorhanden < 0;
+    TZwischenZeiten rec;
+    int slot = 0;
+
+    if (!neu) {
+        rec = m_zeiten.at(vorhanden);
+        if (!ErzwungenesEnde) {
+            const qint64 jetztMs = msVon(jetzt());
+            if (rec.Status == kStatusZwzeit && m_sperre && jetztMs < msVon(rec.Uhrzeit) + m_sperrintervallMs)
+                return Ergebnis::Gesperrt;
+            if (rec.Status == kStatusOK && m_endsperre)
+                return Ergebnis::Gesperrt;
+        }
+        if (ErzwungenesEnde) {
+            slot = rec.MaxZwischenZeiten + 1;
+        } else if (startErfassung) {
+            // The runner has a start or a later time already.
+            return Ergebnis::KeinFreierSlot;
+        } else {
+            // A finished runner is not turned back into one with a split: the server has his result.
+            if (rec.ZwischenZeiten > rec.MaxZwischenZeiten)
+                return Ergebnis::KeinFreierSlot;
+            slot = freierSlot(rec, freigegebeneSlots(istNetto(rec.Disziplin)));
+            if (slot < 0)
+                return Ergebnis::KeinFreierSlot;
+        }
+    } else {
+        rec.Startnr = nr;
+        rec.Disziplin = t.Wettbewerb;
+        rec.MaxZwischenZeiten = kurs->zwischenzeiten;
+        rec.Charakter = kurs->erfassungsmaske;
+        if (ErzwungenesEnde)
+            slot = rec.MaxZwischenZeiten + 1;
+        else if (startErfassung)
+            slot = 1;
+        else if (!kurs->netto() && m_nurEndzeitStaffeln && m_staffelstrecken.contains(t.Wettbewerb))
+            slot = 2;
+        else
+            slot = freigegebeneSlots(kurs->netto()).value(0, 0);
+    }
+    if (slot != 0 && !slotcount::gueltigerSlot(slot))
+        return reject(zeile,
+            QStringLiteral("Die Zeit für Startnummer %1 passt nicht in den Zeitdatensatz (Platz %2).")
+                .arg(nr)
+                .arg(slot),
+            grund);
+
+    if (slot > 0) {
+        slotWert(rec, slot) = tageVon(slotzeit);
+        rec.ZwischenZeiten = slot;
+        rec.Status = slot > rec.MaxZwischenZeiten ? kStatusOK : kStatusZwzeit;
+    } else if (neu) {
+        rec.Status = kStatusZwzeit;
+    }
+    rec.Uhrzeit = jetzt();
+    const bool beendet = slot > 0 && slot > rec.MaxZwischenZeiten;
+
+    const FileStatus geschrieben = neu ? m_zeiten.append(rec) : m_zeiten.update(vorhanden, rec);
+    if (!geschrieben.ok()) {
+        m_fehlermeldungen.append(
+            QStringLiteral("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten. \r\nDatensatz: ") + zeile
+            + QStringLiteral("\r\n") + geschrieben.message);
+        return reject(zeile, geschrieben.message, grund);
+    }
+    if (slot > 0)
+        Zeit = slotZeitText(slotzeit, aufl);
+
+    // The column "Zw.-zeiten" and the status label.
+    QString spalte;
+    QString statusText;
+    const bool netto = istNetto(rec.Disziplin);
+    if (beendet) {
+        spalte = QStringLiteral("Endzeit");
+        statusText = QStringLiteral("E");
+    } else if (slot > 0 && netto && slot == 1) {
+        spalte = QStringLiteral("Startzeit");
+        statusText = QStringLiteral("S");
+    } else if (slot > 0) {
+        spalte = QString::number(netto ? slot - 1 : slot);
+        statusText = spalte;
+    }
+    m_view.recordWritten(rec, teilnehmerzeile, spalte, neu);
+
+    if (slot > 0)
+        queueDisplayMessage(rec, slotzeit);
+    if (beendet && senden)
+        queueResult(nr, LaufzeitFormatieren(slotzeit, aufl));
+
+    LaeuferAnzeige a;
+    a.startnummer = nr;
+    a.zeit = slot > 0 ? anzeigeZeit(slotzeit, aufl) : QString();
+    a.name = t.Name + QStringLiteral(", ") + t.Vorname;
+    a.klasse = t.Altersklasse;
+    a.status = statusText;
+    m_view.showRunner(a);
+    m_view.setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
+    return slot > 0 ? Ergebnis::Gespeichert : Ergebnis::KeinSlot;
+}
+
+DetectionProcessing::Ergebnis DetectionProcessing::ErrorList(
+    Laufzeit BruttoZeit, qint32 StartnrBrindle, int NrZwischenZeit, bool Manuell)
+{
+    const Frage f { BruttoZeit, StartnrBrindle, NrZwischenZeit, Manuell };
+    const qsizetype index = m_fehler.indexOf(StartnrBrindle);
+    if (index >= 0 && m_sperre && msVon(jetzt()) < msVon(m_fehler.at(index).Uhrzeit) + m_sperrintervallMs) {
+        // Asked before the next batch, not in the middle of this one.
+        m_frage = f;
+        return Ergebnis::FrageOffen;
+    }
+    return storeError(f);
+}
+
+DetectionProcessing::Ergebnis DetectionProcessing::storeError(const Frage& f)
+{
+    const qsizetype index = m_fehler.indexOf(f.startnummer);
+    TZwischenZeiten rec = index >= 0 ? m_fehler.at(index) : ResultsFile::neuerFehlerDatensatz(f.startnummer);
+    int slot = 0;
+    if (f.manuell) {
+        slot = f.nrZwischenZeit;
+        if (!slotcount::gueltigerSlot(slot))
+            return reject(QStringLiteral("S%1").arg(f.startnummer),
+                QStringLiteral("Der Platz %1 liegt außerhalb des Zeitdatensatzes.").arg(slot));
+    } else {
+        slot = freierSlot(rec, freigegebeneSlots(false));
+        if (slot < 0)
+            return Ergebnis::KeinFreierSlot;
+    }
+    if (slot > 0) {
+        slotWert(rec, slot) = tageVon(f.brutto);
+        rec.ZwischenZeiten = slot;
+    }
+    rec.Uhrzeit = jetzt();
+    rec.Status = kStatusFehler;
+    const FileStatus s = index >= 0 ? m_fehler.update(index, rec) : m_fehler.append(rec);
+    if (!s.ok()) {
+        m_fehlermeldungen.append(s.message);
+        return reject(QStringLiteral("S%1").arg(f.startnummer), s.message);
+    }
+    m_view.errorListChanged(m_fehler.count());
+    m_view.setStatusText(
+        kPanelFehlerstatus, QStringLiteral("  Fehlerstatus: %1 Starter nicht gefunden").arg(m_fehler.count()));
+    return Ergebnis::Fehlerdatei;
+}
+
+} // namespace velocan
