@@ -144,6 +144,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The media of "Ausgabeform", in button order.
+    enum Medium { Bildschirm = 0, Drucker = 1, Html = 2, Csv = 3, Urkunde = 4 };
+
     void aufbauen();
     void anzeigen();
     void boxenErzeugen();
