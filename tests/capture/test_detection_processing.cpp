@@ -687,7 +687,8 @@ TEST(DetectionsOnLoopback, AFinishReachesTheServerAndTheEventFile)
         return QString();
     };
     ASSERT_TRUE(waitUntil([&] { return Teilnehmerzeile::parse(participantLine()).Leistung == "00:41:00,0"; }));
-    EXPECT_TRUE(dp.offeneErgebnisse().empty());
+    // The server saves before it replies: the result leaves the unsent ones with the reply.
+    EXPECT_TRUE(waitUntil([&] { return dp.offeneErgebnisse().empty(); }));
 
     const auto finishes = [&] {
         int n = 0;
