@@ -12,6 +12,7 @@
 #include "core/team_scoring_blocks.h"
 #include "core/ui/common_look.h"
 #include "output/list_rows.h"
+#include "output/start_list_rows.h"
 #include "output/ui/list_dialogs.h"
 #include "platform/sound.h"
 #include "registration/special_scorings.h"
