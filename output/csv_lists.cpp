@@ -7,6 +7,7 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "core/windows1252.h"
+#include "output/result_list_columns.h"
 
 #include <QHash>
 #include <QSet>

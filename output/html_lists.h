@@ -3,6 +3,7 @@
 #include "core/text_file.h"
 #include "output/list_options.h"
 #include "output/list_rows.h"
+#include "output/start_list_rows.h"
 
 #include <QByteArray>
 #include <QList>

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <optional>
 
@@ -19,6 +18,8 @@ namespace velocan::output {
 // HTML, CSV): which participants a list holds, in which order, and the text of every column. The
 // media only place these texts. Everything here reads the event lines in memory
 // (`Wettkampfdatei`), the relay lines (`Staffelliste`) and the records of the results file.
+// This header holds what all lists share and the result lists; the start lists are in
+// output/start_list_rows.h, the column texts of result rows in output/result_list_columns.h.
 
 // The options come from `Listenoptionen` (output/list_options.h); the time resolution of
 // written times (hundredths for the timing family "QVX") is given beside them.
@@ -76,45 +77,10 @@ int AnzahlZwischenZeiten(const QStringList& wettkampfdatei, const QString& wettb
 // `ReadStaffelTN` on the relay lines: the runners of the start number's team in file order.
 QList<TStaffelTN> StaffelLaeufer(const QStringList& staffelliste, const QString& startnummer);
 
-// --- Start lists --------------------------------------------------------------------------------
-
-// One start-list line (the fields of `Startliste`).
-struct StartlistenZeile {
-    QString name; // family name with titles moved to the end; "@Staffelmeldung@" for relays
-    QString vorname;
-    QString startnummer;
-    QString verein;
-    QString altersklasse;
-    QString jahrgang;
-    QString startgeld; // "12,50", "-05,00", "00,00" ...
-    QString sonderwertungen; // participant field 9, "[id]$" marks
-
-    // The fields, each followed by ';'.
-    QString text() const;
-    // The fee as cents; 0 when it is not a number.
-    qint64 startgeldCent() const;
-    bool operator==(const StartlistenZeile&) const = default;
-};
-
-// The family name with "Prof." and "Dr." moved to its end ("Dr. van der Berg" gives
-// "van der Berg, Dr."; "Prof. Dr. Schmidt" gives "Schmidt, Prof.Dr."); inner blanks of the name
-// stay.
-QString NameMitTitelnHinten(const QString& familienname);
-
-// The fee of participant field 12 as the start list shows it.
-QString StartgeldAusFeld(const QString& feld);
+// --- Age classes and special scorings ------------------------------------------------------------
 
 // `AKListeErstellen`: the age classes of a competition (its mapping block, else all of [Klassen]).
 QStringList AKListeErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb);
-
-// `CreateAKListe`: the class blocks of a start list: the admitted classes of the competition with
-// `sortierungAK`, otherwise the single block "allClasses".
-QStringList CreateAKListe(const QStringList& wettkampfdatei, const QString& wettbewerb, bool sortierungAK);
-inline constexpr QStringView AlleKlassen = u"allClasses";
-
-// `Startliste`: the start-list lines of one competition, filtered by payment and sorted.
-QList<StartlistenZeile> Startliste(
-    const QStringList& wettkampfdatei, const QString& wettbewerb, const Listenoptionen& optionen);
 
 // A special scoring as the lists name it (`Sonderwertungszeilen`).
 struct Sonderwertungszeile {
@@ -124,34 +90,6 @@ struct Sonderwertungszeile {
     bool gehoertZu(const QString& wettbewerb) const; // the competition line starts with it and ";"
 };
 QList<Sonderwertungszeile> SonderwertungszeilenErstellen(const QStringList& wettkampfdatei);
-
-// One competition of a start list, ready for any medium.
-struct StartlistenBlock {
-    QString klasse; // an age class, or "allClasses"
-    QList<StartlistenZeile> zeilen; // the lines printed in this block
-};
-struct StartlistenWettbewerb {
-    QString name;
-    QString startzeit; // "hh:mm"; "00:00" prints no start time
-    bool staffel = false;
-    QList<Sonderwertungszeile> sonderwertungen; // of this competition, in file order
-    QList<StartlistenBlock> bloecke;
-    qsizetype anzahl = 0; // lines of the competition (as `Startliste` gives them)
-    // The runners of each relay team, by start number text.
-    QHash<QString, QList<TStaffelTN>> laeufer;
-};
-
-StartlistenWettbewerb StartlistenWettbewerbErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
-    const QString& wettbewerb, const Listenoptionen& optionen);
-
-// Orientation of a printed start list: landscape when special-scoring columns are printed and
-// the event has more than one special scoring.
-bool StartlisteQuerformat(const QStringList& wettkampfdatei, const Listenoptionen& optionen);
-
-// Whether the start-list run must reload the event file from disk: only a client whose
-// participants were changed by another station. The server and a single station hold the master
-// of the event in memory; reloading it from disk could lose changes not yet written.
-bool StartlisteNeuLaden(const QString& netzmodus, bool teilnehmerGeaendert);
 
 // --- Result lists -------------------------------------------------------------------------------
 
@@ -273,11 +211,6 @@ struct ErgebnisListe {
 
 // The heading of a class block: the competition and the class as the lists write it.
 QString KlassenUeberschrift(const Wettbewerbsdaten& wettbewerb, const QString& ausdruckAK);
-
-// Selects and lays out the rows of `ergebnisZeilen` for every entry of `akAuswahl`.
-ErgebnisListe ErgebnislisteAufbereiten(const QStringList& wettkampfdatei, const QStringList& staffelliste,
-    const Wettbewerbsdaten& wettbewerb, const QStringList& ergebnisZeilen, const QStringList& akAuswahl,
-    const ZeitListe& zeitliste, const Listenoptionen& optionen, Zeitaufloesung aufloesung);
 
 // The whole result run of a list kind: one list per entry of `wettbewerbsAuswahl` (a special
 // evaluation gives one list over all of them). With `Komplettprotokoll` the classes of each

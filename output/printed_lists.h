@@ -3,6 +3,7 @@
 #include "output/list_options.h"
 #include "output/list_rows.h"
 #include "output/print_engine.h"
+#include "output/start_list_rows.h"
 
 #include <QImage>
 #include <QList>

@@ -10,6 +10,7 @@
 #include "core/timing_records.h"
 #include "core/ui/common_look.h"
 #include "output/printed_lists.h"
+#include "output/start_list_rows.h"
 #include "output/ui/list_dialogs.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/ui/common_look.h"
 #include "output/list_rows.h"
+#include "output/start_list_rows.h"
 #include "output/ui/list_dialogs.h"
 #include "platform/sound.h"
 

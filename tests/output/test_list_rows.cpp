@@ -1,6 +1,7 @@
 #include "output/list_rows.h"
 
 #include "core/timing_records.h"
+#include "output/start_list_rows.h"
 #include "tests/support/qt_printers.h"
 
 #include <QFile>

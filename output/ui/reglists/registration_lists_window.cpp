@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
 #include "output/list_options.h"
+#include "output/start_list_rows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
