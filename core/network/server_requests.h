@@ -195,43 +195,48 @@ private:
     bool checkParticipants(Request& r);
     bool checkLineFields(Request& r); // Bundesland and Teilnehmerstatus of a participant line
     int findParticipant(Request& r, qint32 startnummer);
-    // The participant of a deletion or correction after the checks (the participant-line fields
-    // too where asked), made the current network start number; -1 when refused.
-    enum class LineFields { Ignore, Check };
-    int participantToChange(Request& r, LineFields lineFields);
+
+    int participantCount() const;
+
+    // Requests about the stations themselves, on port ServerPort::Requests.
+    void kampfrichterPlus(Request& r);
+    void kampfrichterMinus(Request& r);
+    void abmeldung(Request& r);
+    // On port ServerPort::LapCounting.
+    void lapAbmelden(Request& r);
+
+    // Results, laps, lists, certificates, clubs and teams, on port ServerPort::Requests.
     // Writes the request's result text into field 8 of its participant; false when refused.
     bool writeResult(Request& r);
     // Writes the request's result and answers with `word` (and `nummer2`) on `ports`.
     void writeResultAndReply(Request& r, QStringView word, qint32 nummer2, const QList<ServerPort>& ports);
     // "Listenende": the batch is saved, and the stations on `ports` hear "Ergebnisliste".
     void listEnd(Request& r, const QList<ServerPort>& ports);
-
-    // Port ServerPort::Requests.
-    void kampfrichterPlus(Request& r);
-    void kampfrichterMinus(Request& r);
     void restmeter(Request& r);
     void urkundenliste(Request& r);
     void ergebnis(Request& r);
     void listenende(Request& r);
-    void abmeldung(Request& r);
     void rundePlus(Request& r);
     void loescheVerein(Request& r);
     void renameTeams(Request& r);
-    void hinzufuegen(Request& r);
-    void loeschen(Request& r);
-    void korrektur(Request& r);
-    void korrektur2(Request& r);
-    // Port ServerPort::LapCounting.
-    void lapAbmelden(Request& r);
+    // On port ServerPort::LapCounting.
     void lapErgebnis(Request& r);
     void lapRundeZaehlen(Request& r);
     void lapRestmeter(Request& r);
     void lapListenende(Request& r);
 
+    // Participants: registration, deletion and corrections, on port ServerPort::Requests.
+    void hinzufuegen(Request& r);
+    void loeschen(Request& r);
+    void korrektur(Request& r);
+    void korrektur2(Request& r);
     // Number assignment of "Hinzufuegen"; nothing when the request was refused.
     std::optional<qint32> assignNumber(Request& r, bool* rangesExhausted);
     void switchOffAutomaticNumbers();
-    int participantCount() const;
+    // The participant of a deletion or correction after the checks (the participant-line fields
+    // too where asked), made the current network start number; -1 when refused.
+    enum class LineFields { Ignore, Check };
+    int participantToChange(Request& r, LineFields lineFields);
 
     EventDocument& m_document;
     TimingWindowLink* m_timingWindow = nullptr;
