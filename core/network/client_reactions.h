@@ -89,7 +89,8 @@ public:
 class CertificateWindowReactions {
 public:
     virtual ~CertificateWindowReactions() = default;
-    virtual void showParticipant(qint32 startnummer) = 0; // Edit4 and Edit4Exit
+    // Puts the number into the start-number box and shows that participant.
+    virtual void showParticipant(qint32 startnummer) = 0;
 };
 
 // Team scoring: a club was put on the negative list by this station.
