@@ -68,7 +68,7 @@ public:
     virtual void stopLesen() = 0;
     virtual bool liestGerade() const = 0;
     virtual Lesemodus lesemodus() const = 0;
-    // The poll interval in ms (`Timer1`), for continuous reading.
+    // The poll interval in ms, for continuous reading.
     virtual void setPollIntervall(int ms) = 0;
     virtual int pollIntervall() const = 0;
     // How long a clock request holds the poll back at most.

@@ -41,12 +41,12 @@ class RegistrationWindowReactions {
 public:
     virtual ~RegistrationWindowReactions() = default;
     virtual bool isActiveWindow() const = 0;
-    virtual QString familyNameText() const = 0; // Edit1
-    virtual QString startnummerText() const = 0; // Edit5
+    virtual QString familyNameText() const = 0;
+    virtual QString startnummerText() const = 0;
     virtual int Jahrgang4() const = 0; // four-digit year of birth, -1 none
     // The person as typed, for the starter table (gebjahr = Jahrgang4, verein = ErfassterVerein).
     virtual Starter person() const = 0;
-    virtual QString clubText() const = 0; // ComboBox3
+    virtual QString clubText() const = 0;
     virtual int TeilnehmerPosition() const = 0;
     virtual int TeilnehmerStart() const = 0;
     virtual int TeilnehmerEnde() const = 0;
@@ -66,7 +66,7 @@ public:
     // Empties the person and disables browsing: every participant was deleted.
     virtual void clearAll() = 0;
     virtual void focusCompetition() = 0; // Dist_CB
-    virtual void focusStartnummer() = 0; // Edit5
+    virtual void focusStartnummer() = 0;
     // The automatic numbers were switched off: the start number edit is offered again.
     virtual void offerStartnummer() = 0;
     // After the station's own correction: shows `startnummer` and the corrected line.
@@ -77,7 +77,7 @@ public:
 class CorrectionWindowReactions {
 public:
     virtual ~CorrectionWindowReactions() = default;
-    virtual QString startnummerText() const = 0; // Edit5
+    virtual QString startnummerText() const = 0;
     // The corrected person (gebjahr = KorrekturJahrgang4, verein = KorrekturVerein).
     virtual Starter person() const = 0;
     virtual int AlterJahrgang4() const = 0;
