@@ -65,7 +65,7 @@ public:
     virtual void clearForNextEntry(bool autoStartnummer) = 0;
     // Empties the person and disables browsing: every participant was deleted.
     virtual void clearAll() = 0;
-    virtual void focusCompetition() = 0; // Dist_CB
+    virtual void focusCompetition() = 0;
     virtual void focusStartnummer() = 0;
     // The automatic numbers were switched off: the start number edit is offered again.
     virtual void offerStartnummer() = 0;
