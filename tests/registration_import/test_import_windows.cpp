@@ -283,9 +283,11 @@ namespace {
         RegistrationImportWindow w(t.session);
         ASSERT_FALSE(w.m_skipDatabaseCheck->isChecked());
         w.show();
-        ASSERT_TRUE(w.openFile(path)) << t.prompter.texts().join('|').toStdString();
+        w.setFileDialogHandler([&](const FileDialogRequest&) { return path; });
+        QTest::mouseClick(w.m_openButton, Qt::LeftButton);
+        ASSERT_EQ(w.grid().rows.size(), 2) << t.prompter.texts().join('|').toStdString();
         PaintedTexts painted(w.m_numberCountLabel);
-        w.m_importButton->click();
+        QTest::mouseClick(w.m_importButton, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !w.running(); }, 10000));
         EXPECT_TRUE(t.prompter.texts().last().startsWith(runmessages::Erfolg))
             << t.prompter.texts().last().toStdString();
