@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,58 @@ TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)
     EXPECT_TRUE(seiten[0].contains(QStringLiteral("Busch, Bernd")));
     EXPECT_FALSE(seiten[0].contains(QStringLiteral("Arndt")));
     EXPECT_EQ(ts.session.settings().get(keys::Etiketten::Spalten), 2);
+}
+
+// The start cell follows the sheet only when a typed number is finished: the "1" of "10" rows is
+// no sheet of one row. A finished smaller sheet does lower it.
+TEST_F(ReglistWindowsTest, LabelWindowKeepsTheStartCellWhileASheetSizeIsTyped)
+{
+    laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord") });
+    QPointer<LabelsWindow> fenster = openLabelPrinting(ts.session, nullptr);
+    ASSERT_TRUE(fenster);
+    fenster->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenster));
+    const auto tippen = [](QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        while (!edit->text().isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    };
+    tippen(fenster->m_startRowEdit, QStringLiteral("5"));
+    tippen(fenster->m_startColumnEdit, QStringLiteral("3"));
+    QTest::keyClick(fenster->m_startColumnEdit, Qt::Key_Tab);
+    ASSERT_EQ(fenster->m_startRowSpin->value(), 5);
+    ASSERT_EQ(fenster->m_startColumnSpin->value(), 3);
+
+    tippen(fenster->m_rowsEdit, QStringLiteral("10"));
+    EXPECT_EQ(fenster->m_startRowSpin->value(), 5) << "while typing";
+    QTest::keyClick(fenster->m_rowsEdit, Qt::Key_Tab);
+    EXPECT_EQ(fenster->m_rowsSpin->value(), 10);
+    EXPECT_EQ(fenster->m_startRowSpin->value(), 5);
+    EXPECT_EQ(fenster->m_startColumnSpin->value(), 3);
+    EXPECT_EQ(fenster->m_startRowEdit->text(), QStringLiteral("5"));
+    // Row 9 of ten is a start cell now.
+    tippen(fenster->m_startRowEdit, QStringLiteral("9"));
+    QTest::keyClick(fenster->m_startRowEdit, Qt::Key_Tab);
+    EXPECT_EQ(fenster->m_startRowSpin->value(), 9);
+
+    // A two-digit column count keeps the start column as well.
+    tippen(fenster->m_columnsEdit, QStringLiteral("4"));
+    QTest::keyClick(fenster->m_columnsEdit, Qt::Key_Tab);
+    EXPECT_EQ(fenster->m_startColumnSpin->value(), 3);
+
+    // A finished sheet smaller than the start cell lowers it, once editing is finished.
+    tippen(fenster->m_rowsEdit, QStringLiteral("2"));
+    EXPECT_EQ(fenster->m_startRowSpin->value(), 9) << "while typing";
+    QTest::keyClick(fenster->m_rowsEdit, Qt::Key_Tab);
+    EXPECT_EQ(fenster->m_startRowSpin->value(), 2);
+    EXPECT_EQ(fenster->m_startRowEdit->text(), QStringLiteral("2"));
+    tippen(fenster->m_columnsEdit, QStringLiteral("1"));
+    QTest::keyClick(fenster->m_columnsEdit, Qt::Key_Return);
+    EXPECT_EQ(fenster->m_startColumnSpin->value(), 1);
+    EXPECT_EQ(ts.sound.beeps(), 0);
+    delete fenster;
 }
 
 TEST_F(ReglistWindowsTest, LabelWindowWithoutParticipantsShowsTheError)

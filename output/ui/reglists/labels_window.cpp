@@ -147,6 +147,15 @@ LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
 
     connect(m_columnsSpin, &QSpinBox::valueChanged, this, [this] { columnsChanged(); });
     connect(m_rowsSpin, &QSpinBox::valueChanged, this, [this] { rowsChanged(); });
+    // A typed number is finished when the field is left or Enter is pressed.
+    connect(m_columnsEdit, &QLineEdit::editingFinished, this, [this] {
+        m_columnsEdit->setModified(false);
+        columnsChanged();
+    });
+    connect(m_rowsEdit, &QLineEdit::editingFinished, this, [this] {
+        m_rowsEdit->setModified(false);
+        rowsChanged();
+    });
     connect(m_printAllButton, &QPushButton::clicked, this, [this] { printAll(); });
     connect(m_printSelectedButton, &QPushButton::clicked, this, [this] { printSelected(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
@@ -158,7 +167,9 @@ bool LabelsWindow::eventFilter(QObject* objekt, QEvent* ereignis)
         const auto* taste = static_cast<QKeyEvent*>(ereignis);
         const QString text = taste->text();
         const bool ziffer = text.size() == 1 && text.at(0).unicode() >= u'0' && text.at(0).unicode() <= u'9';
-        const bool erlaubt = ziffer || taste->key() == Qt::Key_Backspace || text.isEmpty();
+        // Tab, Enter and the other control keys move on or finish the number: they are no input.
+        const bool steuerung = text.size() == 1 && text.at(0).unicode() < u' ';
+        const bool erlaubt = ziffer || steuerung || taste->key() == Qt::Key_Backspace || text.isEmpty();
         if (!erlaubt) {
             m_session.sound().warningBeep();
             return true;
@@ -167,13 +178,22 @@ bool LabelsWindow::eventFilter(QObject* objekt, QEvent* ereignis)
     return QWidget::eventFilter(objekt, ereignis);
 }
 
+// The start cell never lies beyond the sheet, but only a finished number is the sheet: while "10"
+// is typed, its "1" would pull the start to the first cell. A typed value counts once the field is
+// left (or a print starts); a step of the up-down control counts at once.
 void LabelsWindow::columnsChanged()
 {
-    // The start column never lies beyond the sheet.
+    if (m_columnsEdit->isModified())
+        return;
     m_startColumnSpin->setMaximum(m_columnsSpin->value());
 }
 
-void LabelsWindow::rowsChanged() { m_startRowSpin->setMaximum(m_rowsSpin->value()); }
+void LabelsWindow::rowsChanged()
+{
+    if (m_rowsEdit->isModified())
+        return;
+    m_startRowSpin->setMaximum(m_rowsSpin->value());
+}
 
 output::Etikettenbogen LabelsWindow::bogen() const
 {
@@ -205,6 +225,11 @@ void LabelsWindow::printSelected()
         if (r >= 0 && r < m_etiketten.size())
             auswahl.append(m_etiketten[r]);
     }
+    // A number still being typed when the print starts (by its shortcut) is finished now.
+    m_columnsEdit->setModified(false);
+    m_rowsEdit->setModified(false);
+    columnsChanged();
+    rowsChanged();
     const output::Etikettenbogen b = bogen();
     const QString fehler = output::EtikettenbogenPruefen(b);
     if (!fehler.isEmpty()) {
