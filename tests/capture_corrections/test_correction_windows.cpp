@@ -210,6 +210,114 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     EXPECT_FALSE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
 }
 
+// A correction typed into the window is what is stored: leaving the start number's field (Tab
+// wraps to it from the finish time) re-reads no runner while the number is the same, and another
+// number is shown only when the user lets the typed times go ("Nein" keeps them).
+TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
+{
+    delete timing.data();
+    TZwischenZeiten stored;
+    stored.Startnr = 124;
+    stored.Disziplin = "10K";
+    stored.Charakter = 1;
+    stored.MaxZwischenZeiten = 1;
+    stored.ZwischenZeiten = 2;
+    stored.LaufZeit[1] = timingrecords::millisecondsToDays(44 * kMin + 59'000);
+    stored.Status = "OK";
+    ResultsFile file(Zeitdateiname(path));
+    ASSERT_TRUE(file.rewrite({ stored }));
+    timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, *timing);
+    timing->setHooks(hooks);
+    timing->show();
+
+    const auto oeffnen = [&]() -> QPointer<TimeCorrectionWindow> {
+        timing->m_runnerGrid->selectRow(timing->gridModel().zeileVon(124));
+        QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
+        QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+        if (k) {
+            k->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(k));
+        }
+        return k;
+    };
+    const auto endzeitTippen = [](TimeCorrectionWindow* k, const char* ziffern) {
+        QLineEdit* ende = k->zeitEdits().at(1);
+        QTest::mouseClick(ende, Qt::LeftButton);
+        QTest::keyClick(ende, Qt::Key_Home);
+        QTest::keyClicks(ende, ziffern);
+        EXPECT_EQ(ende->text(), "0:39:09,0");
+        QTest::keyClick(ende, Qt::Key_Tab);
+        EXPECT_TRUE(k->m_startNumberEdit->hasFocus()) << "Tab wraps to the start number";
+    };
+
+    // Another number typed over typed times asks first; "Nein" keeps runner and times.
+    QPointer<TimeCorrectionWindow> k = oeffnen();
+    ASSERT_FALSE(k.isNull());
+    ASSERT_EQ(k->zeitEdits().size(), 2);
+    EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:44:59,0");
+    endzeitTippen(k, "039090");
+    k->m_startNumberEdit->selectAll();
+    QTest::keyClicks(k->m_startNumberEdit, "123");
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::No });
+    QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
+    ASSERT_EQ(t.prompter.texts().size(), 1);
+    EXPECT_TRUE(t.prompter.texts().first().contains("noch nicht gespeichert"))
+        << t.prompter.texts().first().toStdString();
+    EXPECT_EQ(k->m_startNumberEdit->text(), "124");
+    EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:39:09,0");
+    k->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(k.isNull());
+
+    // Type, Tab, "Speichern", "Nein" to the staggered start: the typed time is stored.
+    k = oeffnen();
+    ASSERT_FALSE(k.isNull());
+    endzeitTippen(k, "039090");
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::No });
+    QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+    EXPECT_EQ(t.prompter.texts().size(), 1) << t.prompter.texts().join(" | ").toStdString();
+    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(ms(recs.first().LaufZeit[1]), 39 * kMin + 9'000);
+    ASSERT_TRUE(waitForLeistung(124, "00:39:09,0"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(k.isNull()) << "closed after the save";
+}
+
+// Destroying a correction window while the focus is in its start number's field finishes that
+// field's editing during the destruction: nothing may answer it then (run once under valgrind).
+TEST_F(CorrectionWindows, WindowsDestroyedWithTheFocusInTheStartNumberStayQuiet)
+{
+    timing->show();
+    timing->m_runnerGrid->clearSelection();
+    QTest::mouseClick(timing->m_addButton, Qt::LeftButton);
+    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+    ASSERT_FALSE(k.isNull());
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    QTest::mouseClick(k->m_startNumberEdit, Qt::LeftButton);
+    QTest::keyClicks(k->m_startNumberEdit, "124");
+    ASSERT_TRUE(k->m_startNumberEdit->hasFocus());
+    t.prompter.clear();
+    delete k.data();
+    EXPECT_TRUE(t.prompter.texts().isEmpty());
+
+    LapEntryDialog* lap = new LapEntryDialog(
+        t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
+    lap->show();
+    lap->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lap));
+    QTest::mouseClick(lap->m_startNumberEdit, Qt::LeftButton);
+    QTest::keyClicks(lap->m_startNumberEdit, "7");
+    ASSERT_TRUE(lap->m_startNumberEdit->hasFocus());
+    delete lap;
+    EXPECT_TRUE(timing->isVisible());
+}
+
 // The time-correction window opened from the timing window searches with the program's search.
 TEST_F(CorrectionWindows, TheCorrectionWindowSearchesWithTheProgramsSearch)
 {

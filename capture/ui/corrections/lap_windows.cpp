@@ -197,6 +197,14 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     }
 }
 
+LapEntryDialog::~LapEntryDialog()
+{
+    // Destroying the children takes the focus from a field, which finishes its editing: by then
+    // this dialog's members are gone, so nothing may answer that any more.
+    for (QLineEdit* e : { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit })
+        disconnect(e, nullptr, this, nullptr);
+}
+
 bool LapEntryDialog::RundenlaengeAngeben()
 {
     for (;;) {

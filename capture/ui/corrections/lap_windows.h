@@ -38,6 +38,7 @@ public:
     // without it).
     LapEntryDialog(Session& session, RundenModus modus, int tag, QWidget* parent = nullptr,
         std::function<std::optional<QString>()> laengeFragen = {}, TeilnehmerSuche teilnehmerSuche = {});
+    ~LapEntryDialog() override;
     // False when the window refused to open (no lap event, damaged file, no lap length).
     bool geoeffnet() const { return m_geoeffnet; }
     float rundenlaenge() const { return m_laenge; }

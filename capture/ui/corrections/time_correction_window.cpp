@@ -110,7 +110,7 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
     layout->addWidget(m_saveButton);
 
-    connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::showRunner);
+    connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::startNumberFinished);
     connect(m_searchButton, &QPushButton::clicked, this, &TimeCorrectionWindow::searchParticipant);
     m_searchButton->setEnabled(static_cast<bool>(m_suche));
     connect(m_saveButton, &QPushButton::clicked, this, &TimeCorrectionWindow::save);
@@ -125,6 +125,32 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     } else {
         setWindowTitle(QStringLiteral("Zeiten korrigieren"));
         m_startNumberEdit->setText(QString::number(tag));
+    }
+    showRunner();
+}
+
+TimeCorrectionWindow::~TimeCorrectionWindow()
+{
+    // Destroying the children takes the focus from the start number's field, which finishes its
+    // editing: by then this window's members are gone, so nothing may answer that any more.
+    disconnect(m_startNumberEdit, nullptr, this, nullptr);
+}
+
+void TimeCorrectionWindow::startNumberFinished()
+{
+    // Qt finishes the field's editing at the first focus loss after the window set the number too:
+    // only another number shows another runner.
+    const QString nummer = m_startNumberEdit->text().trimmed();
+    if (nummer == m_angezeigteNummer)
+        return;
+    if (m_laeufer && zeitenLesen() != m_angezeigteZeiten
+        && !m_session.prompter().confirm(
+            QStringLiteral("Die geänderten Zeiten der Startnummer %1 sind noch nicht gespeichert.\r\nMöchten Sie sie "
+                           "verwerfen und die Startnummer %2 anzeigen?")
+                .arg(m_angezeigteNummer, nummer.isEmpty() ? QStringLiteral("(keine)") : nummer))) {
+        // Kept: the field shows the runner whose times are typed.
+        m_startNumberEdit->setText(m_angezeigteNummer);
+        return;
     }
     showRunner();
 }
@@ -144,6 +170,8 @@ void TimeCorrectionWindow::showRunner()
     m_laeufer.reset();
     m_seriesButton->setEnabled(false);
     const QString text = m_startNumberEdit->text().trimmed();
+    m_angezeigteNummer = text;
+    m_angezeigteZeiten.clear();
     if (text.isEmpty() || !m_timing) {
         for (QLabel* l : { m_nameLabel, m_clubLabel, m_ageClassLabel, m_courseLabel })
             l->clear();
@@ -195,6 +223,7 @@ void TimeCorrectionWindow::showRunner()
     for (int k = 1; k <= m_laeufer->zielSlot(); ++k)
         gespeichert << slotMillisekunden(m_laeufer->datensatz.LaufZeit[static_cast<std::size_t>(k - 1)]);
     zeitenSchreiben(gespeichert);
+    m_angezeigteZeiten = zeitenLesen();
     m_timesScroll->setWidget(m_zeitenBox);
     if (!m_edits.isEmpty())
         m_edits.first()->setFocus();

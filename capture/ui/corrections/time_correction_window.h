@@ -33,6 +33,7 @@ public:
     // the search button is disabled.
     TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus, QWidget* parent = nullptr,
         std::function<QString(QWidget*)> suche = {});
+    ~TimeCorrectionWindow() override;
 
     void showRunner();
     void searchParticipant();
@@ -65,6 +66,9 @@ public:
     QPushButton* m_closePanelButton = nullptr;
 
 private:
+    // The start number's field was left or confirmed: shows the runner when the number changed,
+    // asking first when typed times would be lost.
+    void startNumberFinished();
     QList<Laufzeit> zeitenLesen() const;
     // The German notice for an edit whose minutes or seconds are 60 or more; empty when all read.
     QString ungueltigeZeit() const;
@@ -81,6 +85,8 @@ private:
     TZwischenZeiten m_unveraendert;
     QList<QLineEdit*> m_edits;
     QWidget* m_zeitenBox = nullptr;
+    QString m_angezeigteNummer; // the start number whose runner the window shows
+    QList<Laufzeit> m_angezeigteZeiten; // the times as shown, before anything was typed
 };
 
 } // namespace velocan
