@@ -190,6 +190,16 @@ namespace {
         feld(zeile, name.name);
     }
 
+    // The runners of a relay row as the printed list names them, one after the other; empty when the
+    // list prints no single runners.
+    QString staffelLaeufer(const ListenZeile& z)
+    {
+        QStringList namen;
+        for (const Laeuferzeile& l : z.laeufer)
+            namen.append(l.name);
+        return namen.join(QStringLiteral(" / "));
+    }
+
     // A list's rows lie in ranked order, their texts and participant lines all over the heap: the
     // texts of a row a few ahead are asked into the cache while this one is written, else every
     // row waits for a dozen reads from memory one after the other.
@@ -406,8 +416,16 @@ namespace {
             }
             if (o.Startnummern)
                 feld(t, z.startnummer);
-            titelUndName(t, wert(p, 2));
-            feld(t, wert(p, 1));
+            if (w.staffel()) {
+                // A relay team is registered under an internal marker instead of a name: it stands
+                // as the printed list shows it, by its club, its runners where a first name goes.
+                t += u';';
+                feld(t, z.name);
+                feld(t, staffelLaeufer(z));
+            } else {
+                titelUndName(t, wert(p, 2));
+                feld(t, wert(p, 1));
+            }
             feld(t, wert(p, 4));
             if (gesamt) {
                 feld(t, z.altersklasse);
@@ -610,7 +628,9 @@ QStringList OnlineUrkundeZeilen(const CsvQuelle& quelle, const QList<ErgebnisLis
                     continue;
                 geschrieben.insert(z.startnummer);
                 const Felder p = n.felder(z.startnummer);
-                const NameMitTitel name = TitelAbtrennen(wert(p, 2).toString());
+                // A relay team goes by its club, never by the marker it is registered under.
+                const NameMitTitel name
+                    = w.staffel() ? NameMitTitel { {}, z.name } : TitelAbtrennen(wert(p, 2).toString());
                 QString netto;
                 if (maske == 3 || maske == 4)
                     netto = n.rundenText(z.startnummer);
@@ -621,7 +641,8 @@ QStringList OnlineUrkundeZeilen(const CsvQuelle& quelle, const QList<ErgebnisLis
                 for (const QString& f :
                     { z.gesamtPlatz, z.maennlPlatz, z.weiblPlatz, z.startnummer, name.titel, name.name })
                     feld(t, f);
-                for (const qsizetype i : { 1, 4, 6 })
+                feld(t, w.staffel() ? QStringView(staffelLaeufer(z)) : wert(p, 1));
+                for (const qsizetype i : { 4, 6 })
                     feld(t, wert(p, i));
                 feld(t, z.akPlatz);
                 feld(t, wert(p, 3));

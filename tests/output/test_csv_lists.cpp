@@ -328,6 +328,49 @@ TEST(CsvResultList, TeamColumnsFollowTheStartNumberColumn)
         EXPECT_FALSE(zeile.contains(QStringLiteral("SV Nord;Alle;"))) << zeile.toStdString();
 }
 
+// A relay team is registered under an internal marker instead of a family name. The published
+// list shows the team as the printed list does, by its club, with its runners; the columns stay.
+TEST(CsvResultList, ARelayTeamStandsAsItsClubWithItsRunners)
+{
+    Lauf lauf;
+    const QStringList staffel = { QStringLiteral("Staffel"), QStringLiteral("1;0;0;00:00;2;"),
+        QStringLiteral("0:00:00,0;0;0;"), QStringLiteral("M 30"), QStringLiteral("[----------]") };
+    for (qsizetype i = 0; i < staffel.size(); ++i)
+        lauf.wettkampfdatei.insert(lauf.wettkampfdatei.indexOf(QStringLiteral("[Sonderwertung]")), staffel.at(i));
+    lauf.wettkampfdatei.insert(lauf.wettkampfdatei.indexOf(QStringLiteral("[Ende]")),
+        QStringLiteral("30;;@Staffelmeldung@;Team Blitz;;Staffel;M 30;01:10:00,0;;0;0;0;GER;1;;;;;0;0;"));
+    lauf.staffel = { QStringLiteral("30;1;Alpha;Anton;"), QStringLiteral("30;2;Beta;Bert;") };
+
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("staffel.csv"));
+    ASSERT_EQ(CsvErgebnislisteSchreiben(
+                  pfad, lauf.quelle(), lauf.listen(ListenArt::Einzel, { QStringLiteral("Staffel") }, { Gesamt })),
+        QString());
+    QFile datei(pfad);
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QByteArray bytes = datei.readAll();
+    EXPECT_FALSE(bytes.contains("Staffelmeldung")) << bytes.toStdString();
+    const QByteArray kopf = "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;BL;Nat;Leistung;"
+                            "Nettozeit;\r\n";
+    const QByteArray team = "1;1;1;;30;;Team Blitz;Alpha, Anton / Beta, Bert;;M 30;1;Team Blitz;Staffel;BY;GER;"
+                            "01:10:00,0;;\r\n";
+    EXPECT_TRUE(bytes.contains(kopf + team)) << bytes.toStdString();
+
+    // Without single runners the team row names the club alone.
+    lauf.optionen.Ergebnisliste.Einzellaeufer = false;
+    const QStringList ohne = lauf.csv(ListenArt::Einzel, { QStringLiteral("Staffel") }, { Gesamt });
+    EXPECT_TRUE(ohne.contains(QStringLiteral("1;1;1;;30;;Team Blitz;;;M 30;1;Team Blitz;Staffel;BY;GER;01:10:00,0;;")))
+        << ohne.join(u'|').toStdString();
+
+    // The online certificates name the team the same way.
+    lauf.optionen.Ergebnisliste.Einzellaeufer = true;
+    const QStringList urkunde = lauf.urkunde(ListenArt::Einzel, { QStringLiteral("Staffel") }, { Gesamt });
+    ASSERT_EQ(urkunde.size(), 2);
+    EXPECT_TRUE(urkunde.at(1).contains(QStringLiteral(";30;;Team Blitz;Alpha, Anton / Beta, Bert;")))
+        << urkunde.at(1).toStdString();
+    EXPECT_FALSE(urkunde.at(1).contains(QStringLiteral("Staffelmeldung")));
+}
+
 TEST(CsvResultList, SpecialScoringNameComesFromItsOwnBlock)
 {
     Lauf lauf;
