@@ -170,6 +170,9 @@ private:
     const TStreckenSatz* strecke(const QString& name) const;
     bool istNetto(const QString& name) const;
     Ergebnis reject(const QString& line, const QString& reason, QString* grund = nullptr);
+    // Shows `text` before the next batch, unless the failure `fehler` was shown already since the
+    // last write to the results file that succeeded.
+    void meldeSchreibfehler(const QString& fehler, const QString& text);
     Ergebnis storeError(const Frage& f);
     // Slots of the released points (k, or k+1 on a net-timing course), in list order.
     QList<int> freigegebeneSlots(bool netto) const;
@@ -216,6 +219,7 @@ private:
 
     std::optional<Frage> m_frage;
     QStringList m_fehlermeldungen; // shown before the next batch
+    QStringList m_gemeldeteSchreibfehler; // failures shown since the last write to the results file
 
     std::deque<NetzAntwort> m_anzeigen; // finish messages waiting for AntwortErhalten
     QDateTime m_anzeigenSeit;

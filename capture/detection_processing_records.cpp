@@ -100,6 +100,15 @@ QList<int> DetectionProcessing::freigegebeneSlots(bool netto) const
     return kandidaten;
 }
 
+void DetectionProcessing::meldeSchreibfehler(const QString& fehler, const QString& text)
+{
+    // A file that refuses one write refuses the next too: one box says so, not one per detection.
+    if (m_gemeldeteSchreibfehler.contains(fehler))
+        return;
+    m_gemeldeteSchreibfehler.append(fehler);
+    m_fehlermeldungen.append(text);
+}
+
 DetectionProcessing::Ergebnis DetectionProcessing::reject(const QString& line, const QString& reason, QString* grund)
 {
     qCWarning(lcDetections).noquote() << reason << "Datensatz:" << line;
@@ -252,11 +261,17 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
 
     const FileStatus geschrieben = neu ? m_zeiten.append(rec) : m_zeiten.update(vorhanden, rec);
     if (!geschrieben.ok()) {
-        m_fehlermeldungen.append(
+        meldeSchreibfehler(geschrieben.message,
             QStringLiteral("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten. \r\nDatensatz: ") + zeile
-            + QStringLiteral("\r\n") + geschrieben.message);
+                + QStringLiteral("\r\n") + geschrieben.message
+                + QStringLiteral("\r\nWeitere Detektionen werden ohne eine weitere Meldung ins Protokoll und in die "
+                                 "Fehlerliste geschrieben, solange die Zeitdatei nicht beschrieben werden kann."));
+        // The detection is kept where the user sees it and can take it over later: in the error list.
+        if (!ErzwungenesEnde && senden)
+            ErrorList(*brutto, nr, NrZwischenZeit == -2 ? -1 : NrZwischenZeit, false);
         return reject(zeile, geschrieben.message, grund);
     }
+    m_gemeldeteSchreibfehler.clear();
     if (slot > 0)
         Zeit = slotZeitText(slotzeit, aufl);
 
@@ -328,7 +343,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::storeError(const Frage& f)
     rec.Status = kStatusFehler;
     const FileStatus s = index >= 0 ? m_fehler.update(index, rec) : m_fehler.append(rec);
     if (!s.ok()) {
-        m_fehlermeldungen.append(s.message);
+        meldeSchreibfehler(s.message, s.message);
         return reject(QStringLiteral("S%1").arg(f.startnummer), s.message);
     }
     m_view.errorListChanged(m_fehler.count());

@@ -69,6 +69,37 @@ namespace {
         }
     }
 
+    // Whether every whole record of `bytes` in `layout` reads soundly (none when there is none).
+    bool allRecordsReadSoundly(timingrecords::RecordLayout layout, QByteArrayView bytes)
+    {
+        const qsizetype size = timingrecords::recordSize(layout);
+        const qsizetype whole = bytes.size() / size;
+        if (whole == 0)
+            return false;
+        for (qsizetype i = 0; i < whole; ++i)
+            if (!timingrecords::readsSoundly(layout, bytes.sliced(i * size, size)))
+                return false;
+        return true;
+    }
+
+    // The bytes of a partial record at the end of `bytes`, when the file is a results file whose
+    // last write was cut off: at least one whole record, every whole record a sound time record,
+    // and the bytes no whole number of sound records of another layout (an older version's file
+    // or a lap file, which cutting would destroy). 0 when the file is anything else.
+    qsizetype tornEndOf(QByteArrayView bytes)
+    {
+        using timingrecords::RecordLayout;
+        const qsizetype rest = bytes.size() % kRecordSize;
+        if (rest == 0 || !allRecordsReadSoundly(RecordLayout::ZwischenZeiten, bytes))
+            return 0;
+        for (RecordLayout other :
+            { RecordLayout::OldZwischenZeiten, RecordLayout::RundenSatz, RecordLayout::OldRundenSatz }) {
+            if (bytes.size() % timingrecords::recordSize(other) == 0 && allRecordsReadSoundly(other, bytes))
+                return 0;
+        }
+        return rest;
+    }
+
 } // namespace
 
 // --- ResultsFile ---------------------------------------------------------------------------------
@@ -105,8 +136,13 @@ ResultsFile::LoadResult ResultsFile::load()
     if (const qsizetype rest = bytes.size() % kRecordSize; rest != 0) {
         // A results file of an older version (164-byte records) or a lap file (104-byte records)
         // read as 168-byte records would be garbage, and cutting it would destroy it: it is
-        // refused and left as it is, and no write goes to it until it reads as a time file.
-        result.file = failure(textfile::Error::ReadFailed, zeitdateiGroesseFalsch(m_path, bytes.size()));
+        // refused and left as it is, and no write goes to it until it reads as a time file. A
+        // torn end after sound time records is refused as well, until the user has it repaired.
+        result.tornBytes = tornEndOf(bytes);
+        const QString refusal = result.tornBytes > 0
+            ? zeitdateiEndeUnvollstaendig(m_path, bytes.size() / kRecordSize, result.tornBytes)
+            : zeitdateiGroesseFalsch(m_path, bytes.size());
+        result.file = failure(textfile::Error::ReadFailed, refusal);
         result.message = result.file.message;
         m_refusal = result.message;
         return result;
@@ -134,9 +170,7 @@ ResultsFile::LoadResult ResultsFile::load()
         result.message
             = QStringLiteral("In der Datei \"%1\" sind %2 Datensätze beschädigt (unlesbare Texte oder "
                              "Zeiten); bitte prüfen Sie sie. Die ursprüngliche Datei ist als \"%3\" gesichert.")
-                  .arg(m_path)
-                  .arg(result.unsoundRecords)
-                  .arg(result.keptAs);
+                  .arg(m_path, QString::number(result.unsoundRecords), result.keptAs);
     }
 
     m_refusal.clear();
@@ -146,6 +180,71 @@ ResultsFile::LoadResult ResultsFile::load()
     return result;
 }
 
+ResultsFile::RepairResult ResultsFile::repairTornEnd()
+{
+    RepairResult result;
+    QByteArray bytes;
+    result.file = textfile::readBytes(m_path, bytes);
+    if (!result.file) {
+        result.message = result.file.message;
+        return result;
+    }
+    result.cutBytes = tornEndOf(bytes);
+    if (result.cutBytes == 0) {
+        result.file = failure(textfile::Error::WriteFailed,
+            QStringLiteral(
+                "Die Datei \"%1\" endet nicht (mehr) mit einem unvollständigen Zeitdatensatz und wurde nicht "
+                "verändert. Bitte lesen Sie sie neu ein.")
+                .arg(m_path));
+        result.message = result.file.message;
+        return result;
+    }
+    // The whole file as it was stays beside it before a byte of it is cut.
+    const QString kept = damagedCopyName(m_path, bytes);
+    if (!QFileInfo::exists(kept)) {
+        if (FileStatus s = writeWhole(kept, bytes); !s) {
+            result.file = s;
+            result.message = QStringLiteral("Die Datei \"%1\" wurde nicht repariert, da sie nicht gesichert werden "
+                                            "konnte: %2")
+                                 .arg(m_path, s.message);
+            return result;
+        }
+    }
+    const QByteArray whole = bytes.first(bytes.size() - result.cutBytes);
+    if (FileStatus s = writeWhole(m_path, whole); !s) {
+        result.file = s;
+        result.message = s.message;
+        return result;
+    }
+    result.keptAs = kept;
+    m_refusal.clear();
+    m_records = timingrecords::decodeZwischenZeitenList(whole);
+    rebuildIndex();
+    result.records = static_cast<int>(m_records.size());
+    result.message = QStringLiteral("Die Datei \"%1\" wurde repariert: %2 Byte eines unvollständigen Datensatzes "
+                                    "wurden abgeschnitten, %3 Datensätze sind erhalten. Die ursprüngliche Datei ist "
+                                    "als \"%4\" gesichert.")
+                         .arg(m_path, QString::number(result.cutBytes), QString::number(result.records), kept);
+    return result;
+}
+
+QString ResultsFile::repairQuestion(const LoadResult& result)
+{
+    return result.message
+        + QStringLiteral("\r\n\r\nSoll die Datei repariert werden? Die ganze Datei wird vorher in einer Kopie mit der "
+                         "Endung \"_defekt\" gesichert, dann wird der unvollständige Datensatz abgeschnitten, und die "
+                         "Zeitmessung schreibt wieder in die Datei.\r\nBei \"Nein\" bleibt die Datei unverändert; "
+                         "Zeiten werden dann nicht in sie geschrieben.");
+}
+
+QString zeitdateiEndeUnvollstaendig(const QString& path, qint64 wholeRecords, qint64 tornBytes)
+{
+    return QStringLiteral("Die Datei \"%1\" endet mit einem unvollständigen Datensatz (%2 Byte nach %3 vollständigen "
+                          "Datensätzen), etwa nach einem Stromausfall während des Schreibens. Sie wurde nicht "
+                          "eingelesen; in diese Datei wird nichts geschrieben, bis sie repariert ist.")
+        .arg(path, QString::number(tornBytes), QString::number(wholeRecords));
+}
+
 QString zeitdateiGroesseFalsch(const QString& path, qint64 size)
 {
     return QStringLiteral(
@@ -153,9 +252,7 @@ QString zeitdateiGroesseFalsch(const QString& path, qint64 size)
         "kein Vielfaches von %3 Byte (eine Zeitdatei einer älteren Version oder eine Datei mit "
         "Rundendaten?). Sie wurde nicht eingelesen und bleibt unverändert; in diese Datei wird nichts "
         "geschrieben.")
-        .arg(path)
-        .arg(size)
-        .arg(TZwischenZeiten::RecordSize);
+        .arg(path, QString::number(size), QString::number(TZwischenZeiten::RecordSize));
 }
 
 FileStatus ResultsFile::checkNotRefused() const
@@ -181,9 +278,7 @@ FileStatus ResultsFile::checkFileMatchesList(qint64 fileSize) const
     return failure(textfile::Error::WriteFailed,
         QStringLiteral("Die Datei \"%1\" wurde außerhalb dieses Fensters verändert (%2 statt %3 Byte). Die Änderung "
                        "wurde nicht gespeichert; bitte lesen Sie die Datei neu ein.")
-            .arg(m_path)
-            .arg(fileSize)
-            .arg(expected));
+            .arg(m_path, QString::number(fileSize), QString::number(expected)));
 }
 
 FileStatus ResultsFile::append(const TZwischenZeiten& record)
@@ -222,9 +317,7 @@ FileStatus ResultsFile::update(qsizetype index, const TZwischenZeiten& record)
         return failure(textfile::Error::WriteFailed,
             QStringLiteral("Der Datensatz %1 der Datei \"%2\" existiert nicht (%3 Datensätze). Die Änderung wurde "
                            "nicht gespeichert.")
-                .arg(index + 1)
-                .arg(m_path)
-                .arg(m_records.size()));
+                .arg(QString::number(index + 1), m_path, QString::number(m_records.size())));
     const QByteArray bytes = timingrecords::encode(record);
     QFile f(m_path);
     if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
@@ -265,9 +358,7 @@ FileStatus ResultsFile::removeAt(qsizetype index)
     if (index < 0 || index >= m_records.size())
         return failure(textfile::Error::WriteFailed,
             QStringLiteral("Der Datensatz %1 der Datei \"%2\" existiert nicht (%3 Datensätze).")
-                .arg(index + 1)
-                .arg(m_path)
-                .arg(m_records.size()));
+                .arg(QString::number(index + 1), m_path, QString::number(m_records.size())));
     QList<TZwischenZeiten> records = m_records;
     records.removeAt(index);
     return rewrite(records);
@@ -375,7 +466,7 @@ ZeitenListeErgebnis ZeitenListeErstellen(const QStringList& wettkampfdatei, cons
         const bool hatZiffer = std::any_of(leistung.cbegin(), leistung.cend(), [](QChar c) { return c.isDigit(); });
         if (!zeit || !hatZiffer) {
             ergebnis.messages << QStringLiteral("Fehler beim Lesen der Laufzeit")
-                    + QStringLiteral(" \"%1\" der Startnummer %2.").arg(leistung).arg(*startnr);
+                    + QStringLiteral(" \"%1\" der Startnummer %2.").arg(leistung, QString::number(*startnr));
             zeit = 0;
         }
 

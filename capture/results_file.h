@@ -39,18 +39,41 @@ public:
         // refused: `file` fails, the list and the file stay as they are, and every write to the
         // file is refused until a load succeeds. Records whose fields do not read as a time record
         // are kept and reported; the original file is kept in a copy (`keptAs`, "<name>_defekt").
-        qsizetype ignoredBytes = 0; // always 0: a file with a torn end is refused
+        // A file whose whole records all read as time records and whose end is a partial record (a
+        // write cut off by a power failure) is refused the same way, but can be repaired:
+        // `tornBytes` counts the bytes of that partial record, and repairTornEnd() cuts them when
+        // the user agrees. The load itself never changes the file.
+        qsizetype tornBytes = 0;
         int unsoundRecords = 0; // kept in the list and the file, but reported
         QString keptAs; // the copy of the damaged original; empty when none was needed
         QString message; // German report of a failure or of the damage; empty when all is well
         bool ok() const { return file.ok(); }
-        bool damaged() const { return ignoredBytes > 0 || unsoundRecords > 0; }
+        bool damaged() const { return tornBytes > 0 || unsoundRecords > 0; }
+        bool repairable() const { return tornBytes > 0; }
     };
 
     // `TimeReaderWindow.ReadData` / `FehlerdateiLesen`: replaces the list with the file's records.
     // A missing file gives an empty list and Error::NotFound (callers create it with clear()).
     // The list is replaced only when the file was read.
     LoadResult load();
+
+    // The question put to the user for a file refused for its torn end (`result` of its load).
+    static QString repairQuestion(const LoadResult& result);
+
+    struct RepairResult {
+        FileStatus file; // the repair could not be done; file and list are unchanged
+        int records = 0; // the whole records the file keeps, now the list
+        qsizetype cutBytes = 0; // the partial record cut from the end
+        QString keptAs; // the copy of the whole file as it was ("<name>_defekt")
+        QString message; // German report of the repair or of why it failed
+        bool ok() const { return file.ok(); }
+    };
+
+    // Repairs a file refused for its torn end, on the user's explicit wish only: keeps the whole
+    // file in a copy ("<name>_defekt"), then cuts the partial record at its end (an atomic rewrite)
+    // and makes the whole records the list; writes are allowed again. The file is read anew first:
+    // one that no longer ends in a partial record after sound time records is not touched.
+    RepairResult repairTornEnd();
 
     // --- The list (read-only; change it only through the writes below) ----------------------
 
@@ -102,6 +125,9 @@ private:
 
 // The refusal of a file whose size (`size` bytes) is no whole number of 168-byte records.
 QString zeitdateiGroesseFalsch(const QString& path, qint64 size);
+// The refusal of a file whose `wholeRecords` read as time records and whose end is a partial
+// record of `tornBytes` bytes.
+QString zeitdateiEndeUnvollstaendig(const QString& path, qint64 wholeRecords, qint64 tornBytes);
 
 // --- Records built from the stored results (`TimeReaderWindow.NeueVeranstaltung`) --------------------
 

@@ -268,6 +268,8 @@ private:
     void punkteFreigabeAnwenden();
     void punkteUebernehmen();
     void dateienOeffnen();
+    // Loads the results or error file; a torn end is repaired when the user agrees.
+    void dateiLaden(ResultsFile& datei);
     void showStartNotice();
     void closeDown();
     void showClock();

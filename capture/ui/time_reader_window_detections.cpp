@@ -36,13 +36,30 @@ namespace {
 
 // --- Files ------------------------------------------------------------------------------------
 
+void TimeReaderWindow::dateiLaden(ResultsFile& datei)
+{
+    Prompter& prompter = m_session.prompter();
+    const ResultsFile::LoadResult r = datei.load();
+    if (!r.repairable()) {
+        if (!r.message.isEmpty())
+            prompter.error(r.message);
+        return;
+    }
+    // A torn end is cut only on the user's "Ja"; any other answer leaves the file as it is.
+    if (!prompter.confirm(ResultsFile::repairQuestion(r)))
+        return;
+    const ResultsFile::RepairResult repariert = datei.repairTornEnd();
+    if (repariert.ok())
+        prompter.information(repariert.message);
+    else
+        prompter.error(repariert.message);
+}
+
 void TimeReaderWindow::dateienOeffnen()
 {
     Prompter& prompter = m_session.prompter();
     if (QFileInfo::exists(m_zeiten.path())) {
-        const ResultsFile::LoadResult r = m_zeiten.load();
-        if (!r.message.isEmpty())
-            prompter.error(r.message);
+        dateiLaden(m_zeiten);
     } else {
         const NeueVeranstaltungErgebnis r = NeueVeranstaltung(m_session.document().Wettkampfdatei(), m_zeiten);
         if (r.keineZeitWettbewerbe)
@@ -53,9 +70,7 @@ void TimeReaderWindow::dateienOeffnen()
     ShowStringGrid();
 
     if (QFileInfo::exists(m_fehler.path())) {
-        const ResultsFile::LoadResult r = m_fehler.load();
-        if (!r.message.isEmpty())
-            prompter.error(r.message);
+        dateiLaden(m_fehler);
     } else {
         const FileStatus s = m_fehler.clear();
         if (!s.ok())
@@ -212,9 +227,7 @@ void TimeReaderWindow::editErrorList()
         stopReading();
     const std::optional<QList<TZwischenZeiten>> zurueck = m_hooks.fehlerlistenEditor(this);
     if (zurueck) {
-        const ResultsFile::LoadResult geladen = m_fehler.load();
-        if (!geladen.message.isEmpty())
-            m_session.prompter().error(geladen.message);
+        dateiLaden(m_fehler);
         QList<TZwischenZeiten> liste = m_zeiten.records();
         const Zeitaufloesung aufl = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
         QList<std::pair<qint32, QString>> ergebnisse;

@@ -2,6 +2,7 @@
 
 #include "core/text_file.h"
 #include "core/timing_records.h"
+#include "tests/core/record_bytes.h"
 #include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -223,7 +224,9 @@ TEST_F(ResultsFileTest, ADamagedFileIsReportedAndLosesNothing)
 
 // A file whose size is no whole number of 168-byte records is of another kind (an older version's
 // 164-byte records, a lap file of 104-byte records) or torn: it is refused with a message, left as
-// it is byte for byte, no copy is made, and no write reaches it until it reads as a time file.
+// it is byte for byte, no copy is made, and no write reaches it until it reads as a time file. Only
+// a torn end after whole records that all read as time records can be repaired, and only when
+// asked; a file of another kind cannot be, not even by asking.
 TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
 {
     TRundenSatz runde;
@@ -233,14 +236,33 @@ TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
     runde.Rundenlaenge = 400.0f;
     runde.Runden = 25;
     const QByteArray whole = timingrecords::encodeList({ satz(1, 1.0), satz(2, 2.0) });
+    QByteArray oldRecords;
+    QByteArray lapRecords;
+    for (int i = 1; i <= 3; ++i) {
+        test::TimeFields f;
+        f.startnr = i;
+        f.course = QStringLiteral("10 km");
+        f.last = 2;
+        f.max = 1;
+        f.times[0] = test::days(test::ms(0, 20, i));
+        f.times[1] = test::days(test::ms(0, 41, i, 100));
+        f.timeOfDay = 45500.0 + test::days(test::ms(10, 41, i));
+        oldRecords += test::oldTimeRecord(f);
+        runde.Startnr = i;
+        lapRecords += timingrecords::encode(runde);
+    }
+    QByteArray unsoundThenTorn = whole + QByteArray(50, 'x');
+    unsoundThenTorn[168 + 160] = char(60); // record 2: a status length byte beyond its field
     struct Case {
         const char* name;
         QByteArray bytes;
     };
     const QList<Case> cases = {
-        { "a results file of an older version", QByteArray(3 * timingrecords::OldZwischenZeitenSize, '\x01') },
-        { "a lap file", timingrecords::encode(runde).repeated(2) },
-        { "a torn record at the end", whole + QByteArray(50, 'x') },
+        { "a results file of an older version", oldRecords },
+        { "an older version's file of other bytes", QByteArray(3 * timingrecords::OldZwischenZeitenSize, '\x01') },
+        { "a lap file of two records", timingrecords::encode(runde).repeated(2) },
+        { "a lap file of three records", lapRecords },
+        { "a torn end after a damaged record", unsoundThenTorn },
         { "shorter than one record", QByteArray(100, 'z') },
     };
     for (const Case& c : cases) {
@@ -250,6 +272,7 @@ TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
         ResultsFile file(p);
         const ResultsFile::LoadResult r = file.load();
         EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.repairable());
         EXPECT_EQ(r.records, 0);
         EXPECT_TRUE(r.keptAs.isEmpty());
         EXPECT_TRUE(r.message.contains(QStringLiteral("keine Zeitdatei dieser Programmversion")))
@@ -259,6 +282,7 @@ TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
         EXPECT_FALSE(file.append(satz(9)));
         EXPECT_FALSE(file.rewrite({ satz(9) }));
         EXPECT_FALSE(file.clear());
+        EXPECT_FALSE(file.repairTornEnd().ok());
         EXPECT_EQ(bytesOf(p), c.bytes) << "the file is left byte for byte";
         const QStringList rest = QDir(m_dir.path()).entryList(QDir::Files);
         EXPECT_EQ(rest, QStringList { "Lauf.vrz" }) << "no copy, no temporary file";
@@ -268,6 +292,64 @@ TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
         ASSERT_TRUE(file.load().ok());
         EXPECT_TRUE(file.append(satz(3)));
         QFile::remove(p);
+    }
+}
+
+// A write cut off by a power failure leaves whole time records and a partial one. The load refuses
+// the file and says it can be repaired, without changing a byte; the repair, asked for, keeps the
+// whole file as a copy and cuts the partial record, after which the file is written as usual.
+TEST_F(ResultsFileTest, ATornEndIsRepairedOnlyWhenAskedAndKeepsACopy)
+{
+    const QByteArray whole = timingrecords::encodeList({ satz(1, 1.0), satz(2, 2.0) });
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype torn;
+    };
+    const QList<Case> cases = {
+        { "whole records and 50 bytes", whole + timingrecords::encode(satz(3, 3.0)).first(50), 50 },
+        { "whole records and all but one byte", whole + QByteArray(167, '\0'), 167 },
+        { "whole records only", whole, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString p = dir.filePath("Lauf.vrz");
+        writeRaw(p, c.bytes);
+        ResultsFile file(p);
+        const ResultsFile::LoadResult r = file.load();
+        EXPECT_EQ(r.tornBytes, c.torn);
+        EXPECT_EQ(bytesOf(p), c.bytes) << "a load never changes the file";
+        if (c.torn == 0) {
+            EXPECT_TRUE(r.ok());
+            EXPECT_EQ(r.records, 2);
+            EXPECT_TRUE(r.message.isEmpty());
+            EXPECT_FALSE(file.repairTornEnd().ok()) << "nothing to repair";
+            EXPECT_EQ(bytesOf(p), c.bytes);
+            continue;
+        }
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.repairable());
+        EXPECT_TRUE(file.isEmpty());
+        EXPECT_TRUE(r.message.contains(QStringLiteral("unvollständigen Datensatz"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("%1 Byte nach 2 vollständigen").arg(c.torn)))
+            << r.message.toStdString();
+        EXPECT_TRUE(ResultsFile::repairQuestion(r).contains(QStringLiteral("Soll die Datei repariert werden?")));
+        EXPECT_FALSE(file.append(satz(9))) << "no write before the repair";
+        EXPECT_EQ(bytesOf(p), c.bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "Lauf.vrz" });
+
+        const ResultsFile::RepairResult repaired = file.repairTornEnd();
+        ASSERT_TRUE(repaired.ok()) << repaired.message.toStdString();
+        EXPECT_EQ(repaired.records, 2);
+        EXPECT_EQ(repaired.cutBytes, c.torn);
+        EXPECT_EQ(repaired.keptAs, p + "_defekt");
+        EXPECT_EQ(bytesOf(repaired.keptAs), c.bytes) << "the whole file as it was";
+        EXPECT_EQ(bytesOf(p), whole);
+        EXPECT_TRUE(repaired.message.contains(repaired.keptAs)) << repaired.message.toStdString();
+        EXPECT_EQ(file.count(), 2);
+        ASSERT_TRUE(file.append(satz(3, 3.0)));
+        expectMirrored(file);
     }
 }
 
@@ -417,6 +499,22 @@ TEST(StoredResults, PerformanceGoesIntoTheFinishSlotOfTheCourse)
     EXPECT_TRUE(e.messages[1].startsWith(QStringLiteral("Fehler beim Lesen der Laufzeit")));
     EXPECT_TRUE(e.messages[1].contains(QStringLiteral("8")));
     EXPECT_TRUE(e.messages[2].contains(QStringLiteral("9")));
+}
+
+// A performance or a file name holding "%1" is shown as it is, with the numbers where they belong.
+TEST_F(ResultsFileTest, TextsShowPercentSignsOfNamesAsTheyAre)
+{
+    const ZeitenListeErgebnis e
+        = ZeitenListeErstellen(veranstaltung({ teilnehmer(8, "10 km", "0:75:%1") }), { QStringLiteral("10 km") });
+    ASSERT_EQ(e.messages.size(), 1);
+    EXPECT_EQ(e.messages[0], QStringLiteral("Fehler beim Lesen der Laufzeit \"0:75:%1\" der Startnummer 8."));
+
+    const QString p = path("Lauf %1.vrz");
+    writeRaw(p, QByteArray(3 * timingrecords::OldZwischenZeitenSize, '\x01'));
+    ResultsFile file(p);
+    const ResultsFile::LoadResult r = file.load();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("\"%1\" ist keine Zeitdatei").arg(p))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("492 Byte"))) << r.message.toStdString();
 }
 
 TEST_F(ResultsFileTest, NeueVeranstaltungWritesTheRecordsInTimeOrder)

@@ -541,6 +541,89 @@ TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
     EXPECT_TRUE(window->liestGerade());
 }
 
+// A results file whose last write was cut off: the window says so once and offers the repair. "Ja"
+// keeps the whole file as a copy, cuts the partial record and times on; "Nein" (the safe answer)
+// changes nothing, and the detections that cannot be stored then raise one box, not one each,
+// and go to the log and the error list.
+TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    TZwischenZeiten vorhanden;
+    vorhanden.Startnr = 124;
+    vorhanden.Disziplin = QStringLiteral("10K");
+    vorhanden.Charakter = 1;
+    vorhanden.MaxZwischenZeiten = 1;
+    vorhanden.ZwischenZeiten = 1;
+    vorhanden.LaufZeit[0] = timingrecords::millisecondsToDays(600'000);
+    vorhanden.Status = QStringLiteral("Zwzeit");
+    const QByteArray torn = timingrecords::encode(vorhanden) + QByteArray(50, '\x11');
+    const QString vrz = Zeitdateiname(dir.filePath("Lauf.vca"));
+    const auto schreiben = [&] {
+        QFile f(vrz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(torn), torn.size());
+    };
+    const auto zaehle = [&](MsgType art) {
+        return std::count_if(t.prompter.prompts().cbegin(), t.prompter.prompts().cend(),
+            [art](const test::ScriptedPrompter::Prompt& p) { return p.type == art; });
+    };
+    const auto erfassen = [&] {
+        window->startReading();
+        link->detektion(zeile("00:15:30.4", 123, 12));
+        link->detektion(zeile("00:16:02.1", 124, 13));
+        link->detektion(zeile("00:31:00.0", 123, 14));
+        ASSERT_TRUE(waitUntil([&] { return window->verarbeitung().Empfangsliste().isEmpty(); }));
+        QStringList log;
+        ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
+        EXPECT_EQ(log.size(), 3) << "every detection in the log";
+    };
+
+    // "Nein": nothing changes; one box for all refused detections, which go to the error list.
+    schreiben();
+    t.prompter.script({ MsgResult::No });
+    open();
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Confirmation);
+    EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("unvollständigen Datensatz")));
+    EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("Soll die Datei repariert werden?")));
+    t.prompter.clear();
+    erfassen();
+    EXPECT_EQ(zaehle(MsgType::Error), 1) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(window->fehlerliste().count(), 2);
+    EXPECT_EQ(window->gridModel().rowCount(), 0);
+    QByteArray jetzt;
+    ASSERT_TRUE(textfile::readBytes(vrz, jetzt).ok());
+    EXPECT_EQ(jetzt, torn) << "left byte for byte";
+    EXPECT_FALSE(QFile::exists(vrz + QStringLiteral("_defekt")));
+    delete window.data();
+    ASSERT_TRUE(QFile::remove(Fehlerdateiname(dir.filePath("Lauf.vca"))));
+    ASSERT_TRUE(QFile::remove(Logdateiname(dir.filePath("Lauf.vca"))));
+
+    // "Ja": the copy keeps the file as it was, the partial record goes, timing goes on.
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes });
+    open();
+    ASSERT_EQ(t.prompter.prompts().size(), 2) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(t.prompter.prompts().at(1).type, MsgType::Information);
+    EXPECT_TRUE(t.prompter.texts().at(1).contains(vrz + QStringLiteral("_defekt")));
+    QByteArray kopie;
+    ASSERT_TRUE(textfile::readBytes(vrz + QStringLiteral("_defekt"), kopie).ok());
+    EXPECT_EQ(kopie, torn);
+    EXPECT_EQ(window->gridModel().rowCount(), 1);
+    t.prompter.clear();
+    erfassen();
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    const QList<TZwischenZeiten> records = aufPlatte();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.at(0).Startnr, 124);
+    EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 962'100);
+    EXPECT_EQ(records.at(1).Startnr, 123);
+    EXPECT_EQ(records.at(1).Status, "OK");
+    EXPECT_EQ(window->fehlerliste().count(), 0);
+}
+
 TEST_F(TimeReaderWindowTest, ReadsAFileOfDetections)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
