@@ -275,7 +275,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
     Q_UNUSED(LfdNr)
     Q_UNUSED(Manuell)
     const QString zeile
-        = m_currentLine.isEmpty() ? QStringLiteral("%1 S%2").arg(Zeit).arg(StartnrBrindle) : m_currentLine;
+        = m_currentLine.isEmpty() ? QStringLiteral("%1 S%2").arg(Zeit, QString::number(StartnrBrindle)) : m_currentLine;
     const QString geraeteText = Zeit;
     Zeit.clear();
 

@@ -219,10 +219,8 @@ QString TimingFileImport::loeschFrage() const
                           "Textdatei gelöscht.<br /><br />Betroffen sind die Ergebnisdatei<br /><b>%1</b> (%2 Läufer) "
                           "und die Fehlerdatei<br /><b>%3</b> (%4 Einträge).<br /><br />Möchten Sie mit dem Einlesen "
                           "von neuen Daten fortfahren?")
-        .arg(QFileInfo(m_zeiten.path()).fileName())
-        .arg(m_zeiten.count())
-        .arg(QFileInfo(m_fehler.path()).fileName())
-        .arg(m_fehler.count());
+        .arg(QFileInfo(m_zeiten.path()).fileName(), QString::number(m_zeiten.count()),
+            QFileInfo(m_fehler.path()).fileName(), QString::number(m_fehler.count()));
 }
 
 bool TimingFileImport::begin(Art art, const ImportFile& datei, const Einstellungen& einstellungen)

@@ -306,8 +306,7 @@ EventLoad LoadEvent(const QString& path, const QString& zeitmessfamilie)
     if (load.fromVersion && *load.fromVersion > eventheader::kCurrentVersion) {
         load.failure = QStringLiteral("Die Wettkampfdatei \"%1\" hat das Datenformat einer neueren Programmversion "
                                       "(Version %2) und wurde nicht geladen.")
-                           .arg(name)
-                           .arg(*load.fromVersion);
+                           .arg(name, QString::number(*load.fromVersion));
         return load;
     }
 

@@ -176,9 +176,8 @@ FileOutcome convertFile(const QString& path, const RecordKinds& kinds)
     if (outcome.ignoredBytes > 0)
         outcome.message = QStringLiteral("Die Datei \"%1\" endete mit einem unvollständigen Datensatz (%2 Byte). Er "
                                          "wurde nicht übernommen und ist nur in \"%3\" erhalten.")
-                              .arg(QDir::toNativeSeparators(path))
-                              .arg(outcome.ignoredBytes)
-                              .arg(QDir::toNativeSeparators(outcome.keptAs));
+                              .arg(QDir::toNativeSeparators(path), QString::number(outcome.ignoredBytes),
+                                  QDir::toNativeSeparators(outcome.keptAs));
     return outcome;
 }
 

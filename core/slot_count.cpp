@@ -16,10 +16,9 @@ QStringList pruefeVeranstaltung(const QStringList& lines)
         notices.append(QStringLiteral("Der Wettbewerb \"%1\" hat %2 Zwischenzeiten%3; ein Zeitdatensatz fasst "
                                       "höchstens %4. Seine Zeiten werden bei der Zeiterfassung abgewiesen, bis "
                                       "der Wettbewerb im Veranstaltungseditor berichtigt ist.")
-                           .arg(c.name.toHtmlEscaped())
-                           .arg(zwischenzeiten)
-                           .arg(netto ? QStringLiteral(" bei Nettozeitnahme") : QString())
-                           .arg(hoechsteZwischenzeiten(netto)));
+                           .arg(c.name.toHtmlEscaped(), QString::number(zwischenzeiten),
+                               netto ? QStringLiteral(" bei Nettozeitnahme") : QString(),
+                               QString::number(hoechsteZwischenzeiten(netto))));
     }
     return notices;
 }

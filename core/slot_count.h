@@ -42,10 +42,8 @@ namespace slotcount {
         return QStringLiteral("Der Wettbewerb \"%1\" hat %2 Zwischenzeiten. Ein Zeitdatensatz fasst höchstens %3 "
                               "Zwischenzeiten%4. Die Zeiten dieses Wettbewerbs können deshalb nicht bearbeitet "
                               "werden.")
-            .arg(wettbewerb)
-            .arg(zwischenzeiten)
-            .arg(hoechsteZwischenzeiten(netto))
-            .arg(netto ? QStringLiteral(" bei Nettozeitnahme") : QString());
+            .arg(wettbewerb, QString::number(zwischenzeiten), QString::number(hoechsteZwischenzeiten(netto)),
+                netto ? QStringLiteral(" bei Nettozeitnahme") : QString());
     }
 
     // The event editor's refusal of a competition whose slots do not fit.
@@ -53,11 +51,9 @@ namespace slotcount {
     {
         return QStringLiteral("Der Wettbewerb \"%1\" kann%2 höchstens %3 Zwischenzeiten speichern, eingetragen sind "
                               "%4. Ein Zeitdatensatz fasst %5 Zeiten: je Zwischenzeit eine, die Endzeit%6.")
-            .arg(wettbewerb, netto ? QStringLiteral(" bei Nettozeitnahme") : QString())
-            .arg(hoechsteZwischenzeiten(netto))
-            .arg(zwischenzeiten)
-            .arg(kSlots)
-            .arg(netto ? QStringLiteral(" und die Startzeit") : QString());
+            .arg(wettbewerb, netto ? QStringLiteral(" bei Nettozeitnahme") : QString(),
+                QString::number(hoechsteZwischenzeiten(netto)), QString::number(zwischenzeiten),
+                QString::number(kSlots), netto ? QStringLiteral(" und die Startzeit") : QString());
     }
 
     // One notice for each competition of the event whose slots do not fit (the rule of `passt`),

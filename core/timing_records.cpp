@@ -129,9 +129,7 @@ namespace {
         if (status.ignoredBytes > 0) {
             status.message = QStringLiteral("Die Datei \"%1\" endet mit einem unvollständigen Datensatz (%2 Byte). "
                                             "Es wurden nur die %3 vollständigen Datensätze gelesen.")
-                                 .arg(path)
-                                 .arg(status.ignoredBytes)
-                                 .arg(loaded.size());
+                                 .arg(path, QString::number(status.ignoredBytes), QString::number(loaded.size()));
         }
         records = std::move(loaded);
         return status;

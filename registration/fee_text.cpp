@@ -79,8 +79,7 @@ namespace feetext {
             if (text.size() > FeeTextFieldWidth)
                 return { {},
                     QStringLiteral("Das Startgeld ist zu hoch: Der Startgeldeintrag \"%1\" hat mehr als %2 Zeichen.")
-                        .arg(text)
-                        .arg(FeeTextFieldWidth) };
+                        .arg(text, QString::number(FeeTextFieldWidth)) };
             return { text, {} };
         }
     } // namespace

@@ -36,8 +36,7 @@ QString RundenDatei::laden()
     if (bytes.size() % TRundenSatz::RecordSize != 0)
         return QStringLiteral("Die Zeitdatei \"%1\" ist keine Datei der Rundenzählung: ihre Länge ist kein Vielfaches "
                               "von %2 Byte. Sie wird nicht bearbeitet.")
-            .arg(QFileInfo(m_path).fileName())
-            .arg(TRundenSatz::RecordSize);
+            .arg(QFileInfo(m_path).fileName(), QString::number(TRundenSatz::RecordSize));
     m_saetze = timingrecords::decodeRundenSatzList(bytes);
     return {};
 }

@@ -41,9 +41,7 @@ QString ZwischenzeitImport::laden(const QString& path)
         return QStringLiteral("Die Datei \"%1\" ist keine Zeitdatei dieser Programmversion: %2 ihrer %3 Datensätze "
                               "lesen sich nicht als Zeitdatensätze (eine Datei mit Rundendaten oder eine beschädigte "
                               "Datei?). Sie wird nicht eingelesen.")
-            .arg(path)
-            .arg(unlesbar)
-            .arg(bytes.size() / TZwischenZeiten::RecordSize);
+            .arg(path, QString::number(unlesbar), QString::number(bytes.size() / TZwischenZeiten::RecordSize));
     m_quelle = timingrecords::decodeZwischenZeitenList(bytes);
     return {};
 }

@@ -24,8 +24,7 @@ namespace netztexte {
                               "- IP-Adresse der Zeitmessanlage lautet nicht %2\r\n"
                               "- keine physische Netzwerkverbindung zur Zeitmessanlage vorhanden\r\n\r\n"
                               "Bitte beseitigen Sie die Fehler und starten den Datenabruf erneut.")
-            .arg(code)
-            .arg(adresse);
+            .arg(QString::number(code), adresse);
     }
 } // namespace netztexte
 

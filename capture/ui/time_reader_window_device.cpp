@@ -217,8 +217,7 @@ ErzwungeneEndzeit TimeReaderWindow::endzeitErzwingen(qint32 startnummer, const Q
     if (!zeit)
         return { ErzwungeneEndzeit::Art::Abgewiesen,
             QStringLiteral("Die Laufzeit „%1“ der Startnummer %2 ist keine gültige Zeit.")
-                .arg(laufzeit)
-                .arg(startnummer) };
+                .arg(laufzeit, QString::number(startnummer)) };
     const ErzwungeneEndzeit e = m_verarbeitung->endzeitErzwingen(startnummer, *zeit);
     if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
         setStatusText(kPanelSchritt, QStringLiteral("  ") + e.text);

@@ -105,8 +105,7 @@ QString ClientPart::lateReplyText(const NetzAntwort& reply)
     return QStringLiteral(
         "Die Antwort des Servers \u201E%1\u201C (Startnummer %2) kam erst nach Ablauf der Wartezeit.\n"
         "Was seither eingegeben wurde, bleibt unverändert.")
-        .arg(reply.Antwort)
-        .arg(reply.Startnummer);
+        .arg(reply.Antwort, QString::number(reply.Startnummer));
 }
 
 bool ClientPart::send(NetzAnfrage anfrage)

@@ -211,7 +211,7 @@ QStringList DialogWettbewerbe(const QStringList& wk, bool team, const QString& s
         for (const TeamScoringBlock& b : teamscoringblocks::all(wk)) {
             const qsizetype k = std::count_if(
                 liste.cbegin(), liste.cend(), [&b](const QString& s) { return s.startsWith(b.competition); });
-            liste.append(k == 0 ? b.competition : QStringLiteral("%1 [%2]").arg(b.competition).arg(k + 1));
+            liste.append(k == 0 ? b.competition : QStringLiteral("%1 [%2]").arg(b.competition, QString::number(k + 1)));
         }
         return liste;
     }

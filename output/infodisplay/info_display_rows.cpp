@@ -54,7 +54,7 @@ void InfoDisplay::zeitZeileFuellen(const Zeitmeldung& m, const Teilnehmer& t, qi
             if (r.at(5).trimmed() == t.wettbewerb && r.at(6) == u"E  ")
                 ++platz;
         z[0] = QStringLiteral("  %1  ").arg(platz);
-        ak = QStringLiteral(" %1  (%2.) ").arg(t.altersklasse).arg(akPlatz);
+        ak = QStringLiteral(" %1  (%2.) ").arg(t.altersklasse, QString::number(akPlatz));
     }
     z[1] = QStringLiteral("  %1  ").arg(m.startnummer);
     z[2] = QStringLiteral("  ") + t.name + QStringLiteral(", ") + t.vorname;

@@ -139,7 +139,8 @@ void ResultListDialog::anzeigen()
         QHash<QString, int> anzahl;
         for (const TeamScoringBlock& b : teamscoringblocks::all(lines)) {
             const int n = ++anzahl[b.competition];
-            m_competitionList->addItem(n == 1 ? b.competition : QStringLiteral("%1 [%2]").arg(b.competition).arg(n));
+            m_competitionList->addItem(
+                n == 1 ? b.competition : QStringLiteral("%1 [%2]").arg(b.competition, QString::number(n)));
         }
     } else if (m_modus == 2) {
         m_completeRecordCheck->setEnabled(false);

@@ -334,8 +334,7 @@ void FeeAdministration::storeParticipantFee(const QString& startnummer, qint64 t
     if (fee.size() > FeeTextFieldWidth) {
         done(
             QStringLiteral("Das Startgeld \"%1\" ist für die Übertragung an den Server zu lang (höchstens %2 Zeichen).")
-                .arg(fee)
-                .arg(FeeTextFieldWidth));
+                .arg(fee, QString::number(FeeTextFieldWidth)));
         return;
     }
     const Teilnehmerzeile line = Teilnehmerzeile::parse(m_session.document().Wettkampfdatei().at(index));

@@ -4,6 +4,7 @@
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
+#include "core/slot_count.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "output/certificates/certificate_counts.h"
@@ -339,4 +340,34 @@ TEST(UrkundenlisteRequests, TheServerRaisesTheCountersAndSilenceIsReported)
     ohne.senden({ "1" }, 300);
     ASSERT_TRUE(ende.wait(5000));
     EXPECT_FALSE(ende.first().at(0).toBool());
+}
+
+// Names the user typed may hold "%1" or "%2": a text built from them shows them as typed, and the
+// numbers after them go where the text wants them, not into the name.
+TEST(NamesInTexts, PercentSignsInNamesStayAsTyped)
+{
+    const QString name = QStringLiteral("10 km %1");
+    const QStringList lines
+        = { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Lauf", "TSV", "Ort", "01.05.2024", "0", "0", "True;17",
+              "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]", "[Nummernkreise]",
+              "False", "[Klassen]", "[Wettbewerbe]", name, "1;0;0;00:00;0;", "0:00:00,0;12;1;", "M30", "[----------]",
+              "[Sonderwertung]", "[Mannschaftswertung]", name, "3", "0", "1", "2;3;3;0;", "Team %2;M30;", "[-----]",
+              name, "3", "0", "1", "2;3;3;0;", "Firma %1;M30;", "[-----]", "[Negativliste]", "[Teilnehmer]", "[Ende]" };
+    const struct {
+        const char* what;
+        QString text;
+        QString expected; // a part of the text
+    } cases[] = {
+        { "the team scorings of the certificate dialog", DialogWettbewerbe(lines, true, {}).join(u'|'),
+            QStringLiteral("10 km %1|10 km %1 [2]") },
+        { "the refusal of a course with too many splits", slotcount::ablehnung(name, 12, true),
+            QStringLiteral("\"10 km %1\" hat 12 Zwischenzeiten") },
+        { "the editor's refusal", slotcount::zuVieleZwischenzeiten(name, 12, true),
+            QStringLiteral("\"10 km %1\" kann bei Nettozeitnahme höchstens 9 Zwischenzeiten speichern, eingetragen "
+                           "sind 12") },
+        { "the check of the event", slotcount::pruefeVeranstaltung(lines).join(u'|'),
+            QStringLiteral("\"10 km %1\" hat 12 Zwischenzeiten bei Nettozeitnahme") },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.text.contains(c.expected)) << c.what << ": " << c.text.toStdString();
 }

@@ -246,7 +246,7 @@ QString QuickPrintWindow::naechstePdfDatei()
     const QString endung = gewaehlt.suffix().isEmpty() ? QStringLiteral("pdf") : gewaehlt.suffix();
     QString datei;
     do
-        datei = QStringLiteral("%1_%2.%3").arg(stamm).arg(++m_pdfNummer, 3, 10, QLatin1Char('0')).arg(endung);
+        datei = QStringLiteral("%1_%2.%3").arg(stamm, QString::number(++m_pdfNummer).rightJustified(3, u'0'), endung);
     while (QFileInfo::exists(datei));
     return datei;
 }
