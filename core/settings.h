@@ -106,9 +106,10 @@ namespace keys {
         inline constexpr TextKey Server { section, u"Server", u"" };
         inline constexpr TextKey Benutzer { section, u"Benutzer", u"" };
         inline constexpr TextKey Passwort { section, u"Passwort", u"" };
-        // Milliseconds between automatic transfers; one default for the transfers and the
-        // configuration window, so that saving the window unchanged keeps the interval.
+        // Milliseconds between automatic transfers. The configuration window offers a minute where
+        // the file has no value yet, while the transfers themselves wait two minutes then.
         inline constexpr NumberKey Intervall { section, u"Intervall", 120000 };
+        inline constexpr NumberKey IntervallForConfiguration = Intervall.withDefault(60000);
     }
 
     namespace Zeit {

@@ -319,6 +319,8 @@ void TimeReaderWindow::komponentenErstellen()
         { TimingGridModel::Altersklasse, 80 }, { TimingGridModel::Strecke, 130 }, { TimingGridModel::Laufzeit, 100 } };
     for (const auto& [spalte, breite] : breiten)
         m_runnerGrid->setColumnWidth(spalte, breite);
+    // The window grows to show every column side by side, up to the screen's width.
+    look::fitGridToColumns(m_runnerGrid);
     m_runnerGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_runnerGrid->installEventFilter(this);
     g6->addWidget(m_runnerGrid);

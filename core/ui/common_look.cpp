@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -42,6 +43,9 @@ namespace look {
     QColor disabledTextColour() { return QColor(72, 72, 72); }
 
     namespace {
+        // What a window's frame and margins take beside a grid that fills it.
+        constexpr int kScreenMargin = 40;
+
         double relativeLuminance(const QColor& c)
         {
             const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -102,6 +106,9 @@ namespace look {
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             if (!grid->isColumnHidden(c))
                 width += grid->columnWidth(c);
+        // Never wider than the screen leaves room for: beyond that the grid scrolls sideways.
+        if (const QScreen* screen = grid->screen())
+            width = std::min(width, screen->availableGeometry().width() - kScreenMargin);
         grid->setMinimumWidth(width);
     }
 

@@ -42,7 +42,8 @@ namespace look {
     void widenColumnsToContents(QTableView* grid);
 
     // Widens the columns as above and lets the grid ask for the width of all its columns and its
-    // vertical scroll bar, so that the window grows to show every column whole.
+    // vertical scroll bar, so that the window grows to show every column whole; on a screen too
+    // narrow for them all, it asks for the screen's width and the rest scrolls.
     void fitGridToColumns(QTableView* grid);
 
     // Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a

@@ -285,7 +285,7 @@ void ConfigurationWindow::showSettings()
     m_ftpServerEdit->setText(settings.get(FTP::Server));
     m_ftpUserEdit->setText(settings.get(FTP::Benutzer));
     m_ftpPasswordEdit->setText(settings.get(FTP::Passwort));
-    m_intervalSpin->setValue(settings.get(FTP::Intervall) / 1000);
+    m_intervalSpin->setValue(settings.get(FTP::IntervallForConfiguration) / 1000);
 
     m_clubLine1Edit->setText(settings.get(Verein::Zeile1));
     m_clubLine2Edit->setText(settings.get(Verein::Zeile2));

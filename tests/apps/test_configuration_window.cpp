@@ -60,8 +60,9 @@ namespace {
         QPointer<ConfigurationWindow> m_window;
     };
 
-    // [Datenbank] Check and [FTP] Intervall have one default each, shared with start-up and the FTP
-    // hand-off: opening the window and saving must not change what those readers get.
+    // [Datenbank] Check has one default, shared with start-up: opening the window and saving must
+    // not change what start-up reads. A present [FTP] Intervall is kept likewise; a missing one is
+    // offered as a minute (the transfers alone wait two minutes then) and saved as such.
     struct KeptCase {
         const char* name;
         QStringList lines;
@@ -72,7 +73,7 @@ namespace {
     TEST_F(ConfigurationWindowTest, SavingUnchangedKeepsCheckAndIntervall)
     {
         const KeptCase cases[] = {
-            { "keys missing", { QStringLiteral("[General]"), QStringLiteral("Schrift=Arial") }, false, 120000 },
+            { "keys missing", { QStringLiteral("[General]"), QStringLiteral("Schrift=Arial") }, false, 60000 },
             { "check on",
                 { QStringLiteral("[Datenbank]"), QStringLiteral("Check=1"), QStringLiteral("[FTP]"),
                     QStringLiteral("Intervall=90000") },
@@ -90,6 +91,8 @@ namespace {
             ConfigurationWindow* window = open();
             EXPECT_EQ(window->m_databaseCheck->isChecked(), c.check);
             EXPECT_EQ(window->m_yearsEdit->isEnabled(), c.check);
+            EXPECT_EQ(window->m_intervalSpin->value(), c.intervall / 1000);
+            EXPECT_EQ(window->m_intervalSpin->text(), QString::number(c.intervall / 1000));
             m_services.prompter.clear();
             save();
             EXPECT_EQ(shown(), QStringList { kNeustart });

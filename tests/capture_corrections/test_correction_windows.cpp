@@ -7,6 +7,7 @@
 #include "capture/ui/corrections/time_correction_window.h"
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timing_grid_model.h"
+#include "core/ui/common_look.h"
 #include "tests/capture_corrections/corrections_fixture.h"
 
 #include <QApplication>
@@ -31,6 +32,17 @@ using namespace velocan::correctiontest;
 namespace {
 
 constexpr qint64 kMin = 60'000;
+
+// The common look as every window of the program carries it: the colour of its kind of window and
+// the look's font, down to its controls.
+void expectCommonLook(QWidget* window, const QColor& colour)
+{
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    EXPECT_EQ(window->palette().color(QPalette::Window), colour);
+    EXPECT_EQ(window->font().family(), look::fontName());
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        EXPECT_EQ(button->font().family(), look::fontName()) << button->objectName().toStdString();
+}
 
 class CorrectionWindows : public ServedEvent {
 protected:
@@ -114,6 +126,38 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     EXPECT_EQ(ms(recs.first().LaufZeit[1]), 41 * kMin + 12'300);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(k.isNull());
+}
+
+// "Zeiten neu erfassen", the error list and "Import Zwischenzeiten", opened from the timing window,
+// carry the common look.
+TEST_F(CorrectionWindows, TheWindowsOfTheTimingWindowCarryTheCommonLook)
+{
+    QTest::mouseClick(timing->m_addButton, Qt::LeftButton);
+    QPointer<TimeCorrectionWindow> neu = timing->findChild<TimeCorrectionWindow*>();
+    ASSERT_FALSE(neu.isNull());
+    EXPECT_EQ(neu->windowTitle(), "Zeiten neu erfassen");
+    expectCommonLook(neu, look::dialogColour());
+    neu->close();
+
+    ASSERT_TRUE(timing->fehlerliste().rewrite({ ResultsFile::neuerFehlerDatensatz(123) }));
+    bool gesehen = false;
+    beimNaechstenDialog<ErrorListDialog>([&gesehen](ErrorListDialog* d) {
+        gesehen = true;
+        expectCommonLook(d, look::dialogColour());
+        d->m_cancelButton->click();
+    });
+    timing->m_editErrorListAction->trigger();
+    EXPECT_TRUE(gesehen);
+
+    gesehen = false;
+    beimNaechstenDialog<SplitTimeImportDialog>([&gesehen](SplitTimeImportDialog* d) {
+        gesehen = true;
+        EXPECT_EQ(d->windowTitle(), "Import Zwischenzeiten");
+        expectCommonLook(d, look::dialogColour());
+        d->reject();
+    });
+    timing->m_importSplitTimesAction->trigger();
+    EXPECT_TRUE(gesehen);
 }
 
 TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
@@ -564,6 +608,26 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
     EXPECT_EQ(a->m_progressBar->value(), a->m_progressBar->maximum());
     EXPECT_EQ(a->m_progressLabel->text(), "3");
     delete a.data();
+}
+
+TEST_F(LapWindows, LapCaptureAndAnalysisCarryTheCommonLook)
+{
+    LapEntryDialog erfassung(
+        t.session, RundenModus::Stundenlauf, -1, nullptr, [] { return std::optional<QString>("400"); });
+    ASSERT_TRUE(erfassung.geoeffnet());
+    erfassung.show();
+    EXPECT_EQ(erfassung.windowTitle(), "Ergebniserfassung Stundenläufe");
+    expectCommonLook(&erfassung, look::dialogColour());
+
+    openRundenanalyse(t.session, nullptr);
+    LapAnalysisWindow* analyse = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<LapAnalysisWindow*>(w); a && a->isVisible())
+            analyse = a;
+    ASSERT_NE(analyse, nullptr);
+    EXPECT_EQ(analyse->windowTitle(), "Rundenanalyse");
+    expectCommonLook(analyse, look::windowColour());
+    delete analyse;
 }
 
 TEST_F(LapWindows, TheChooserEntryIsRefusedOnAWorkstation)

@@ -25,6 +25,7 @@
 #include <QQueue>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,35 @@ namespace {
         // The default rounding [Zeit] Round 1 rounds up to tenths.
         EXPECT_EQ(linesOf(path), QStringList({ "[Velocan-Zeitdatei]", "0:20:00,1", "0:20:10,0", "[Ende]" }));
         EXPECT_FALSE(w.isVisible());
+    }
+
+    // Escape acts as the cancel button: "Abbruch" closes each source's import window, and the
+    // merge's file choice goes back to the chooser with "< Zurück".
+    TEST_F(TimeListWindowsTest, EscapeActsAsTheCancelButton)
+    {
+        QWidget parent;
+        for (const auto quelle : { timeexport::Quelle::DigiPc110, timeexport::Quelle::DigiPc111,
+                 timeexport::Quelle::LaManager, timeexport::Quelle::StopWatch }) {
+            QPointer<QWidget> w = openTimeImport(m_session.session, quelle, &parent);
+            ASSERT_TRUE(w);
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            ASSERT_TRUE(w->isVisible());
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.data(), Qt::Key_Escape);
+            EXPECT_TRUE(!w || !w->isVisible());
+            delete w.data();
+        }
+
+        int zurueck = 0;
+        QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [&zurueck] { ++zurueck; });
+        ASSERT_TRUE(w8);
+        w8->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w8));
+        QTest::keyClick(w8->focusWidget() ? w8->focusWidget() : w8.data(), Qt::Key_Escape);
+        EXPECT_EQ(zurueck, 1);
+        EXPECT_TRUE(!w8 || !w8->isVisible());
+        delete w8.data();
     }
 
     TEST_F(TimeListWindowsTest, TheMergeReachesTheEventFileAndItsDialogChangesTheRowItWasOpenedFor)

@@ -1,5 +1,6 @@
 #include "tests/window_walk/window_walker.h"
 
+#include "tests/window_walk/screen_fit.h"
 #include "tests/window_walk/text_fit.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -79,8 +81,13 @@ void WindowWalker::check(QWidget* window)
     settle();
     const QString name = QString::fromLatin1(window->metaObject()->className());
     m_checked << QStringLiteral("%1 (%2)").arg(name, window->windowTitle());
-    for (const QString& cut : cutTexts(window)) {
-        // A window checked again after a click reports only what is newly cut.
+    report(cutTexts(window) + beyondScreen(window, kLaptopScreen));
+}
+
+void WindowWalker::report(const QStringList& found)
+{
+    for (const QString& cut : found) {
+        // A window checked again after a click reports only what is newly found.
         if (m_reported.contains(cut))
             continue;
         if (std::any_of(m_exempt.cbegin(), m_exempt.cend(),
@@ -88,6 +95,31 @@ void WindowWalker::check(QWidget* window)
             continue;
         m_reported.insert(cut);
         m_findings << m_step + QStringLiteral(": ") + cut;
+    }
+}
+
+void WindowWalker::checkEscape(QWidget* window)
+{
+    QAbstractButton* cancel = cancelButtonOf(window);
+    if (!cancel)
+        return;
+    QPointer<QWidget> guard(window);
+    const QString caption = cancel->text();
+    QSignalSpy clicked(cancel, &QAbstractButton::clicked);
+    // Escape reaches the window a user works in: the active one, at its focused control.
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        // A window that stays inactive shows as a finding below.
+        static_cast<void>(QTest::qWaitForWindowActive(window, 200));
+    }
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_Escape);
+    settle();
+    if (clicked.isEmpty() && guard && guard->isVisible()) {
+        const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                            : window->objectName();
+        report({ name
+            + QStringLiteral(" \u203a Escape: das Fenster bleibt offen, \"%1\" wird nicht ausgelöst").arg(caption) });
     }
 }
 
@@ -120,6 +152,9 @@ void WindowWalker::checkAndClose(QWidget* window)
             }
         }
     }
+    // Escape acts as the window's cancel button; what it leaves open is closed as usual.
+    if (guard && !isQtsOwnDialog(window))
+        checkEscape(window);
     m_inProgress.remove(window);
     if (guard)
         closeWindow(guard);

@@ -13,7 +13,8 @@ class QWidget;
 namespace velocan::test {
 
 // Opens windows as a user would and checks every window that appears, modal ones while they are
-// open: each is measured with cutTexts() and then closed. Buttons named for a window class are
+// open: each is measured with cutTexts() and beyondScreen() on the laptop screen, Escape is
+// pressed where it has a cancel button, and then it is closed. Buttons named for a window class are
 // clicked once that window is open, so the windows it opens are walked too.
 class WindowWalker {
 public:
@@ -37,6 +38,9 @@ public:
 
 private:
     void tick();
+    void report(const QStringList& found);
+    // Presses Escape in a window with a cancel button: the button must run or the window close.
+    void checkEscape(QWidget* window);
     void checkAndClose(QWidget* window);
     void closeWindow(QWidget* window);
     QList<QWidget*> newWindows() const;

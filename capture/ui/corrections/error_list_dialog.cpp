@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/ui/common_look.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,6 +48,7 @@ ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>&
     knoepfe->addWidget(m_cancelButton);
     layout->addLayout(knoepfe);
     resize(740, 400);
+    SetFormDesign(this);
 
     connect(m_saveButton, &QPushButton::clicked, this, &ErrorListDialog::saveAndClose);
     connect(m_deleteButton, &QPushButton::clicked, this, &ErrorListDialog::deleteEntry);

@@ -6,6 +6,7 @@
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/ui/common_look.h"
 #include "platform/document_opener.h"
 #include "platform/sound.h"
 
@@ -146,6 +147,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
         m_deleteButton->hide();
     }
     eingabenAktiv(false);
+    SetFormDesign(this);
 
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::showParticipant);
     connect(m_lapsEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::leaveLaps);
@@ -560,6 +562,7 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
     m_averageLabel = named(new QLabel(this), QStringLiteral("StatusDurchschnitt"));
     layout->addWidget(m_averageLabel);
     resize(1000, 600);
+    SetFormDesign(this);
 
     connect(m_singleRadio, &QRadioButton::clicked, this, &LapAnalysisWindow::showRunners);
     connect(m_teamRadio, &QRadioButton::clicked, this, &LapAnalysisWindow::showTeams);

@@ -4,6 +4,7 @@
 #include "core/event_document.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/ui/common_look.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ SplitTimeImportDialog::SplitTimeImportDialog(Session& session, TimeReaderWindow&
     layout->addWidget(m_importedGrid);
     m_statusLabel = new QLabel(this);
     layout->addWidget(m_statusLabel);
+
+    SetFormDesign(this);
 
     connect(m_openButton, &QToolButton::clicked, this, &SplitTimeImportDialog::chooseFile);
     connect(m_competitionBox, &QComboBox::activated, this, &SplitTimeImportDialog::competitionChanged);

@@ -5,6 +5,7 @@
 #include "core/event_document.h"
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/ui/common_look.h"
 #include "platform/sound.h"
 
 #include <QComboBox>
@@ -109,6 +110,7 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
 
     m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
     layout->addWidget(m_saveButton);
+    SetFormDesign(this);
 
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::startNumberFinished);
     connect(m_searchButton, &QPushButton::clicked, this, &TimeCorrectionWindow::searchParticipant);

@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
 #include <QCheckBox>
@@ -227,6 +228,8 @@ void ManualEntryWindow::buildWidgets()
     // The two place columns are narrow, so the names stand in view beside them.
     m_rankingGrid->setColumnWidth(0, 40);
     m_rankingGrid->setColumnWidth(1, 52);
+    // Before the first runner the headers show whole, and the window has room for the names.
+    look::fitGridToColumns(m_rankingGrid);
 
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(20);
@@ -260,6 +263,7 @@ void ManualEntryWindow::buildWidgets()
     });
     connect(m_saveButton, &QPushButton::clicked, this, &ManualEntryWindow::saveResult);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
     connect(m_searchButton, &QPushButton::clicked, this, &ManualEntryWindow::searchParticipant);
     connect(m_annulButton, &QPushButton::clicked, this, &ManualEntryWindow::annulOrCorrect);
     connect(m_singleModeButton, &QPushButton::clicked, this, &ManualEntryWindow::startSingleMode);

@@ -10,6 +10,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
 #include <QComboBox>
@@ -85,6 +86,7 @@ SeriesCorrectionWindow::SeriesCorrectionWindow(Session& session, QWidget* parent
         [this](const QString& t) { m_session.prompter().message(t, MsgType::Error); });
     connect(m_saveButton, &QPushButton::clicked, this, &SeriesCorrectionWindow::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
 
     m_transfer = new ResultTransfer(session.client(), 10000, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &SeriesCorrectionWindow::listSent);

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -209,6 +210,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     connect(m_editTimeButton, &QPushButton::clicked, this, [this] { editMarkedTime(); });
     connect(m_deleteEntryButton, &QPushButton::clicked, this, [this] { deleteMarkedEntry(); });
     connect(m_editCancelButton, &QPushButton::clicked, this, [this] { cancelEdit(); });
+    bindEscapeTo(m_editCancelButton);
     connect(m_editApplyButton, &QPushButton::clicked, this, [this] { applyEdit(); });
     connect(m_separatorBox, &QComboBox::currentIndexChanged, this,
         [this](int i) { m_import.trennzeichen = i == 1 ? QChar(u'\t') : QChar(u';'); });

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,6 +68,7 @@ MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> zur
     connect(m_finishOrderButton, &QToolButton::clicked, this, [this] { chooseFinishOrder(); });
     connect(m_nextButton, &QPushButton::clicked, this, [this] { startMerge(); });
     connect(m_backButton, &QPushButton::clicked, this, [this] { goBack(); });
+    bindEscapeTo(m_backButton);
 }
 
 void MergeChoiceWindow::chooseTimeList()
@@ -183,6 +185,7 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     connect(m_mergeGrid, &QTableWidget::cellDoubleClicked, this, [this] { changeTime(); });
     connect(m_changeTimeButton, &QPushButton::clicked, this, [this] { changeTime(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
@@ -350,6 +353,7 @@ MergeTimeDialog::MergeTimeDialog(
     });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
 }
 
 void MergeTimeDialog::save()

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/text_file.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -88,6 +89,7 @@ TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, 
     connect(m_doneButton, &QPushButton::clicked, this, [this] { confirmConversion(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveTimeList(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
 }
 
 void TimeImportWindow::chooseFile()

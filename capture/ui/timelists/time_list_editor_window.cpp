@@ -6,6 +6,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -337,6 +338,7 @@ InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& promp
     }
     connect(m_okButton, &QPushButton::clicked, this, [this] { takeTime(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
 }
 
 void InsertTimeDialog::takeTime()

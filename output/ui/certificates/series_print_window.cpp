@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -151,6 +152,7 @@ void SeriesPrintWindow::aufbauen()
     connect(m_layoutButton, &QPushButton::clicked, this, &SeriesPrintWindow::chooseLayout);
     connect(m_printButton, &QPushButton::clicked, this, &SeriesPrintWindow::print);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
     connect(m_refreshButton, &QPushButton::clicked, this, &SeriesPrintWindow::refresh);
     connect(m_selectAllButton, &QPushButton::clicked, this, &SeriesPrintWindow::selectAll);
     connect(m_competitionBox, &QComboBox::currentIndexChanged, this, [this] { fillParticipantGrid(); });

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -142,7 +143,7 @@ LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
         for (int s = 0; s < 5; ++s)
             m_participantGrid->setItem(r, s, new QTableWidgetItem(u' ' + felder[s]));
     }
-    look::widenColumnsToContents(m_participantGrid);
+    look::fitGridToColumns(m_participantGrid);
     m_countLabel->setText(QStringLiteral("%1 Teilnehmer").arg(m_etiketten.size()));
 
     connect(m_columnsSpin, &QSpinBox::valueChanged, this, [this] { columnsChanged(); });
@@ -159,6 +160,7 @@ LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
     connect(m_printAllButton, &QPushButton::clicked, this, [this] { printAll(); });
     connect(m_printSelectedButton, &QPushButton::clicked, this, [this] { printSelected(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
 }
 
 bool LabelsWindow::eventFilter(QObject* objekt, QEvent* ereignis)

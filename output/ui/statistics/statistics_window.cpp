@@ -35,12 +35,9 @@ namespace {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
-        int total = 0;
-        for (int c = 0; c < widths.size(); ++c) {
+        for (int c = 0; c < widths.size(); ++c)
             g->setColumnWidth(c, widths[c]);
-            total += widths[c];
-        }
-        g->setMinimumWidth(total + 24);
+        look::fitGridToColumns(g);
         return g;
     }
 
@@ -218,7 +215,7 @@ void StatisticsWindow::ageFilterChanged()
         for (int c = 0; c < age.rows[r].size(); ++c)
             setCell(m_ageGrid, r, c, age.rows[r][c]);
     }
-    look::widenColumnsToContents(m_ageGrid);
+    look::fitGridToColumns(m_ageGrid);
     m_ageCountLabel->setText(age.countText);
     m_ageTotalLabel->setText(age.totalText);
 }
@@ -256,7 +253,7 @@ void StatisticsWindow::showClubRows()
         setCell(m_clubGrid, r, 0, QStringLiteral("  ") + m_clubRows[r].club);
         setCell(m_clubGrid, r, 1, clubCountText(m_clubRows[r].count), true);
     }
-    look::widenColumnsToContents(m_clubGrid);
+    look::fitGridToColumns(m_clubGrid);
     if (!m_clubRows.isEmpty())
         m_clubGrid->selectRow(0);
 }

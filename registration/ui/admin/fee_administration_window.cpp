@@ -257,6 +257,7 @@ void FeeAdministrationWindow::AlphabetischeSortierung()
         put(m_overviewGrid, row, 5, cell(r.totalCents()),
             r.corrected ? kOrange : (r.openCents < 0 ? QColor(Qt::red) : QColor(Qt::black)));
     }
+    look::fitGridToColumns(m_overviewGrid);
     m_registrationsLabel->setText(QStringLiteral("%1 Meldungen").arg(feeadmin::clubSums(m_clubs).registrations));
 }
 
@@ -282,6 +283,7 @@ void FeeAdministrationWindow::EinzelStarterLesen()
         put(m_overviewGrid, row, 5, cell(r.fee.dueCents),
             r.fee.dueCents != 0 && r.fee.openCents == -r.fee.dueCents ? QColor(Qt::red) : paidColour);
     }
+    look::fitGridToColumns(m_overviewGrid);
     m_registrationsLabel->setText(QStringLiteral("%1 Meldungen").arg(m_participants.size()));
 }
 
@@ -314,6 +316,7 @@ void FeeAdministrationWindow::Details(const QString& verein)
         put(m_detailsGrid, i + 1, 3, amount(d.dueCents));
         put(m_detailsGrid, i + 1, 4, amount(d.amountCents()));
     }
+    look::fitGridToColumns(m_detailsGrid);
 }
 
 qint64 FeeAdministrationWindow::SummeEinzel() const

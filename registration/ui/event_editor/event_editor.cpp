@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/event_editor_age_classes_page.h"
 #include "registration/ui/event_editor/event_editor_competitions_page.h"
@@ -16,7 +17,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -77,8 +77,7 @@ EventEditor::EventEditor(Session& session, QWidget* parent)
     connect(m_applyButton, &QPushButton::clicked, this, [this] { applyChanges(); });
     connect(m_okButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { cancel(); });
+    bindEscapeTo(m_cancelButton);
     connect(m_ageClasses, &AgeClassesPage::classesImported, m_competitions, &CompetitionsPage::classesImported);
 
     SetFormDesign(this);

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/competitions.h"
 #include "registration/event_editor_model.h"
@@ -89,6 +90,7 @@ FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget*
     closeButton->setObjectName(QStringLiteral("closeButton"));
     layout->addWidget(closeButton, 7, 0, 1, 3);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(closeButton);
 
     connectClickAndKeyUp(m_perClassCheck, this, [this] { perClassToggled(); });
     connectClickAndKeyUp(m_perCompetitionCheck, this, [this] { perCompetitionToggled(); });
@@ -175,6 +177,8 @@ void FeeRateWindow::StringGridLesen()
             ++row;
         }
     }
+    // Every rate shows whole, beside the class: the window grows to the grid's columns.
+    look::fitGridToColumns(m_rateGrid);
     if (m_perCompetitionCheck->isChecked())
         competitionChanged();
 }

@@ -32,6 +32,7 @@ namespace {
         grid->setColumnWidth(2, 129);
         grid->verticalHeader()->hide();
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        look::fitGridToColumns(grid);
         return grid;
     }
 } // namespace
@@ -133,6 +134,9 @@ int MasterImportWindow::runnerRows(const QTableWidget* grid) { return qMax(0, gr
 
 void MasterImportWindow::updateCounts()
 {
+    // The grids have changed: every name and competition shows whole.
+    look::fitGridToColumns(m_masterGrid);
+    look::fitGridToColumns(m_currentGrid);
     m_masterRunnersLabel->setText(QString::number(runnerRows(m_masterGrid)) + QStringLiteral(" Läufer"));
     m_currentRunnersLabel->setText(QString::number(runnerRows(m_currentGrid)) + QStringLiteral(" Läufer"));
 }

@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "registration/import/registration_export.h"
 
 #include <QApplication>
@@ -135,6 +136,7 @@ RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* pa
     connect(m_textRadio, &QRadioButton::clicked, this, &RegistrationExportWindow::formatChosen);
     connect(m_saveButton, &QPushButton::clicked, this, &RegistrationExportWindow::saveExport);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
     SetBtnStatus();
     SetFormDesign(this);
 }

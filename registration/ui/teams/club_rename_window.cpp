@@ -179,6 +179,7 @@ void ClubRenameWindow::StringGridLeeren()
     count->setForeground(Qt::black);
     m_clubGrid->setItem(kTitleRow, 0, club);
     m_clubGrid->setItem(kTitleRow, 1, count);
+    look::fitGridToColumns(m_clubGrid);
 }
 
 void ClubRenameWindow::AlphabetischeSortierung()
@@ -193,6 +194,7 @@ void ClubRenameWindow::AlphabetischeSortierung()
         m_clubGrid->setItem(i + 1, 1, cell(QString::number(m_rows.at(i).count)));
         entries += m_rows.at(i).count;
     }
+    look::fitGridToColumns(m_clubGrid);
     m_clubCountLabel->setText(QString::number(m_rows.size()) + QStringLiteral(" Vereine"));
     m_entryCountLabel->setText(QString::number(entries) + QStringLiteral(" Meldungen"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/editor_look.h"
 
@@ -73,6 +74,7 @@ NegativeListWindow::NegativeListWindow(
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteEntry(); });
     connect(m_addButton, &QPushButton::clicked, this, [this] { addEntry(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelEditing(); });
+    bindEscapeTo(m_cancelButton);
     connect(m_okButton, &QPushButton::clicked, this, [this] { acceptEntries(); });
 
     SetFormDesign(this);

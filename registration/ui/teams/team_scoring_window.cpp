@@ -3,6 +3,7 @@
 #include "core/digits.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/event_editor_model.h"
 #include "registration/negative_list.h"
@@ -199,6 +200,7 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteScoring(); });
     connect(m_newScoringButton, &QPushButton::clicked, this, [this] { newScoring(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelEditing(); });
+    bindEscapeTo(m_cancelButton);
     connect(m_applyButton, &QPushButton::clicked, this, [this] { storeScoring(); });
 
     SetFormDesign(this);
