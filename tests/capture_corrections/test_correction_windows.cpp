@@ -345,6 +345,13 @@ TEST_F(CorrectionWindows, WindowsDestroyedWithTheFocusInTheStartNumberStayQuiet)
     ASSERT_TRUE(QTest::qWaitForWindowActive(k));
     QTest::mouseClick(k->m_startNumberEdit, Qt::LeftButton);
     QTest::keyClicks(k->m_startNumberEdit, "124");
+    QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
+    ASSERT_EQ(k->zeitEdits().size(), 2) << "the runner is shown";
+    // Another number, not yet confirmed, when the window goes.
+    QTest::mouseClick(k->m_startNumberEdit, Qt::LeftButton);
+    QTest::keyClick(k->m_startNumberEdit, Qt::Key_End);
+    QTest::keyClick(k->m_startNumberEdit, Qt::Key_Backspace);
+    QTest::keyClicks(k->m_startNumberEdit, "3");
     ASSERT_TRUE(k->m_startNumberEdit->hasFocus());
     t.prompter.clear();
     delete k.data();
