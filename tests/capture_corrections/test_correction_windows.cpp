@@ -384,6 +384,8 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         [&]() -> std::optional<QString> { return QString(++gefragt == 1 ? "400" : "500"); });
     ASSERT_TRUE(w.geoeffnet());
     w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     t.session.client().disconnectFromServer();
     t.prompter.clear();
 

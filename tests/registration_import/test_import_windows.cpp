@@ -148,6 +148,7 @@ namespace {
             QProcess server;
             const quint16 port = startServer(server, m_path);
             ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+            t.session.client().resetClientID();
             t.session.client().connectToServer("127.0.0.1", port);
             ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() >= 0; }));
             t.prompter.clear();
@@ -160,15 +161,21 @@ namespace {
             QTest::mouseClick(w->m_numberRangesCheck, Qt::LeftButton);
             ASSERT_FALSE(w->m_numberRangesCheck->isChecked());
             QTest::keyClicks(w->m_firstNumberEdit, "1000");
+            // The user cancels once 300 rows are handled, while the rest are still on their way.
+            bool cancelled = false;
+            QObject::connect(w->m_progressBar, &QProgressBar::valueChanged, w, [&](int handled) {
+                if (cancelled || handled < 300)
+                    return;
+                cancelled = true;
+                EXPECT_TRUE(w->m_cancelButton->isEnabled());
+                if (byButton)
+                    QTest::mouseClick(w->m_cancelButton, Qt::LeftButton);
+                else
+                    w->close();
+            });
             QTest::mouseClick(w->m_importButton, Qt::LeftButton);
             ASSERT_TRUE(w->running());
-            ASSERT_TRUE(waitUntil([&] { return w->m_progressBar->value() >= 300; }, 30000));
-            ASSERT_LT(w->m_progressBar->value(), kRows) << "the run ended before the cancel";
-            ASSERT_TRUE(w->m_cancelButton->isEnabled());
-            if (byButton)
-                QTest::mouseClick(w->m_cancelButton, Qt::LeftButton);
-            else
-                w->close();
+            ASSERT_TRUE(waitUntil([&] { return cancelled; }, 30000));
             ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
 
             // The end message comes once the last reply is in.
