@@ -232,10 +232,13 @@ FehlerlistenUebernahme fehlerlisteUebernehmen(Session& session, ResultsFile& zei
     for (qsizetype index : std::as_const(fertig)) {
         const TZwischenZeiten& r = liste.at(index);
         const Laufzeit ende = slotMillisekunden(r.LaufZeit[at(r.ZwischenZeiten)]);
-        if (ende > 0
-            && client.send(ergebnisAnfrage(
+        if (ende <= 0)
+            continue;
+        if (client.send(ergebnisAnfrage(
                 client.ClientID(), commands::ChipErgebnis, r.Startnr, LaufzeitFormatieren(ende, aufloesung))))
             ++u.gesendet;
+        else
+            u.nichtGesendet.append(r.Startnr);
     }
     u.fehlerdatei = fehler.rewrite(umwandlung.verbleibend);
     return u;

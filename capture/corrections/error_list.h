@@ -81,6 +81,7 @@ struct FehlerlistenUebernahme {
     FileStatus fehlerdatei;
     int uebernommen = 0;
     int gesendet = 0;
+    QList<qint32> nichtGesendet; // finished runners whose result could not be sent, in order
     bool ok() const { return zeitdatei.ok() && fehlerdatei.ok(); }
 };
 FehlerlistenUebernahme fehlerlisteUebernehmen(Session& session, ResultsFile& zeiten, ResultsFile& fehler,

@@ -191,44 +191,6 @@ RundenGespeichert rundenSpeichern(
     return g;
 }
 
-void nacheinanderSenden(
-    ClientPart& client, QList<NetzAnfrage> anfragen, int timeoutMs, std::function<void(int beantwortet)> fertig)
-{
-    // Up to this many requests are in flight: the server answers one connection's requests in
-    // order and saves once for all that reached it together.
-    constexpr int kFenster = 64;
-    struct Kette {
-        ClientPart* client;
-        QList<NetzAnfrage> anfragen;
-        int timeoutMs;
-        std::function<void(int)> fertig;
-        qsizetype naechste = 0;
-        int offen = 0;
-        int beantwortet = 0;
-    };
-    auto kette = std::make_shared<Kette>(Kette { &client, std::move(anfragen), timeoutMs, std::move(fertig) });
-    auto fuellen = std::make_shared<std::function<void()>>();
-    *fuellen = [kette, weak = std::weak_ptr<std::function<void()>>(fuellen)] {
-        const auto weiter = weak.lock();
-        while (kette->offen < kFenster && kette->naechste < kette->anfragen.size()) {
-            const NetzAnfrage a = kette->anfragen.at(kette->naechste++);
-            ++kette->offen;
-            kette->client->sendAndAwait(a, kette->timeoutMs, [kette, weiter](std::optional<NetzAntwort> antwort) {
-                --kette->offen;
-                if (antwort)
-                    ++kette->beantwortet;
-                if (weiter)
-                    (*weiter)();
-            });
-        }
-        // Once, after the last reply (a failed send answers at once, from inside the loop).
-        if (kette->offen == 0 && kette->naechste >= kette->anfragen.size() && kette->fertig)
-            std::exchange(kette->fertig, {})(kette->beantwortet);
-    };
-    // The chain holds itself through the callbacks of the requests on their way.
-    (*fuellen)();
-}
-
 RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, float neueLaenge)
 {
     RundenlaengeAenderung a;

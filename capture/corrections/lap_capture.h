@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/result_sending.h"
 #include "core/network/protocol_records.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
@@ -107,11 +108,6 @@ struct RundenGespeichert {
 // A total of 0 removes all records of the number, after the question (unless `loeschenBestaetigt`).
 RundenGespeichert rundenSpeichern(
     Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s, bool loeschenBestaetigt = false);
-
-// Sends requests in order, several in flight at once, each matched to its own reply (or its
-// time-out); then `fertig` with the number of requests answered. Never waits in a loop.
-void nacheinanderSenden(
-    ClientPart& client, QList<NetzAnfrage> anfragen, int timeoutMs, std::function<void(int beantwortet)> fertig);
 
 // "Rundenlänge ändern": every record gets the new length and its total anew; the file is rewritten
 // first, and only then the totals go to the server ("Ergebnisliste" each, "Listenende" last).

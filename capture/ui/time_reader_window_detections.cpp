@@ -1,5 +1,6 @@
 #include "capture/ui/time_reader_window.h"
 
+#include "capture/result_sending.h"
 #include "capture/ui/time_reader_window_internal.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/event_document.h"
@@ -31,6 +32,8 @@ namespace el = eventlines;
 namespace {
 
     const QString kNichtGefunden = QStringLiteral("Startnummer nicht gefunden");
+    // How long a result of the merged error list waits for the server's confirmation.
+    constexpr int kMergeReplyTimeoutMs = 5000;
 
 } // namespace
 
@@ -262,14 +265,22 @@ void TimeReaderWindow::editErrorList()
         if (!s.ok()) {
             m_session.prompter().error(s.message);
         } else {
+            QList<NetzAnfrage> anfragen;
             for (const auto& [nr, zeit] : std::as_const(ergebnisse)) {
                 NetzAnfrage a;
                 a.ClientID = m_session.client().ClientID();
                 a.Befehl = commands::ChipErgebnis.toString();
                 a.Startnummer = nr;
                 a.Name = zeit + u';';
-                m_session.client().send(a);
+                anfragen.append(a);
             }
+            // Each result waits for the server's confirmation; the ones that got none are named.
+            Prompter& prompter = m_session.prompter();
+            nacheinanderSenden(
+                m_session.client(), this, anfragen, kMergeReplyTimeoutMs, [&prompter](const Sendebericht& b) {
+                    if (!b.ohneAntwort.isEmpty())
+                        prompter.error(nichtGesendetMeldung(b.ohneAntwort));
+                });
         }
         ShowStringGrid();
         errorListChanged(m_fehler.count());

@@ -100,12 +100,39 @@ bool ClientPart::answers(QStringView befehl, const NetzAntwort& reply)
     return false;
 }
 
-QString ClientPart::lateReplyText(const NetzAntwort& reply)
+QString ClientPart::lateReplyText(const NetzAntwort& reply, const QString& person)
 {
-    return QStringLiteral(
-        "Die Antwort des Servers \u201E%1\u201C (Startnummer %2) kam erst nach Ablauf der Wartezeit.\n"
-        "Was seither eingegeben wurde, bleibt unverändert.")
-        .arg(reply.Antwort, QString::number(reply.Startnummer));
+    using namespace replies;
+    const QString& w = reply.Antwort;
+    const QString number = QString::number(reply.Startnummer);
+    QString what;
+    if (w == Empfangen) {
+        what = person.isEmpty()
+            ? QStringLiteral("Der Server hat den Teilnehmer mit der Startnummer %1 angemeldet.").arg(number)
+            : QStringLiteral("Der Server hat %1 mit der Startnummer %2 angemeldet.").arg(person, number);
+    } else if (isRefusal(w)) {
+        what = (person.isEmpty() ? QStringLiteral("Der Server hat die Anfrage abgelehnt:")
+                                 : QStringLiteral("Der Server hat die Anmeldung von %1 abgelehnt:").arg(person))
+            + u'\n' + refusalMessage(w);
+    } else if (reply.Zusatztext == VeGeloescht) {
+        what = QStringLiteral("Der Server hat den Verein aus der Mannschaftswertung genommen.");
+    } else if (w == Einzelergebnis) {
+        what = QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 gespeichert.").arg(number);
+    } else if (w == Geloescht || w == ErsterGeloescht || w == LetzterGeloescht) {
+        what = QStringLiteral("Der Server hat den Teilnehmer mit der Startnummer %1 gelöscht.").arg(number);
+    } else if (w == AlleGeloescht) {
+        what = QStringLiteral("Der Server hat alle Teilnehmer gelöscht.");
+    } else if (w == Korrigiert1 || w == Korrigiert2 || w == Korrigiert3) {
+        what = QStringLiteral("Der Server hat die Korrektur der Startnummer %1 gespeichert.").arg(number);
+    } else if (w == RenameTeams) {
+        what = QStringLiteral("Der Server hat die Vereinsnamen geändert.");
+    } else if (w == Urkundenliste || w == Ergebnisliste) {
+        what = QStringLiteral("Der Server hat die angeforderte Liste geschickt.");
+    } else {
+        what = QStringLiteral("Der Server hat die Anfrage beantwortet.");
+    }
+    return QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n") + what
+        + QStringLiteral("\nWas seither eingegeben wurde, bleibt unverändert.");
 }
 
 bool ClientPart::send(NetzAnfrage anfrage)
@@ -117,41 +144,62 @@ bool ClientPart::send(NetzAnfrage anfrage)
         return false;
     // Known, so that its reply is not taken for the reply to another request.
     if (expectsReply(anfrage.Befehl))
-        track(anfrage.Befehl, RequestOrigin::Other, nullptr, -1);
+        track(anfrage.Befehl, nullptr, nullptr, -1);
     return true;
 }
 
-void ClientPart::sendAndAwait(NetzAnfrage anfrage, int timeoutMs, ReplyCallback done, RequestOrigin origin)
+void ClientPart::sendAndAwait(
+    NetzAnfrage anfrage, int timeoutMs, const QObject* context, ReplyCallback done, std::optional<SentEntry> entry)
 {
-    if (!isConnected()) {
+    bool sent = isConnected();
+    if (sent) {
+        anfrage.ClientID = m_clientId;
+        sent = m_socket->write(protocolrecords::encode(anfrage)) == NetzAnfrage::RecordSize;
+    }
+    if (!sent) {
         done(std::nullopt);
         return;
     }
-    anfrage.ClientID = m_clientId;
-    if (m_socket->write(protocolrecords::encode(anfrage)) != NetzAnfrage::RecordSize) {
-        done(std::nullopt);
-        return;
-    }
-    track(anfrage.Befehl, origin, std::make_shared<ReplyCallback>(std::move(done)), timeoutMs);
+    track(anfrage.Befehl, context, std::make_shared<ReplyCallback>(std::move(done)), timeoutMs, std::move(entry));
 }
 
-quint64 ClientPart::track(
-    const QString& befehl, RequestOrigin origin, std::shared_ptr<ReplyCallback> done, int timeoutMs)
+quint64 ClientPart::track(const QString& befehl, const QObject* context, std::shared_ptr<ReplyCallback> done,
+    int timeoutMs, std::optional<SentEntry> sentEntry)
 {
     InFlight entry;
     entry.id = ++m_lastRequestId;
     entry.befehl = befehl;
-    entry.origin = origin;
     entry.done = std::move(done);
+    entry.entry = std::move(sentEntry);
+    const quint64 id = entry.id;
+    if (context) {
+        entry.context = context;
+        entry.hadContext = true;
+        // The owner is gone: its callback goes, the request stays known.
+        entry.contextGone = connect(context, &QObject::destroyed, this, [this, id] {
+            for (InFlight& e : m_inFlight)
+                if (e.id == id)
+                    e.done.reset();
+        });
+    }
     if (timeoutMs >= 0) {
         entry.timer = new QTimer(this);
         entry.timer->setSingleShot(true);
-        const quint64 id = entry.id;
         connect(entry.timer, &QTimer::timeout, this, [this, id] { timedOut(id); });
         entry.timer->start(timeoutMs);
     }
     m_inFlight.push_back(std::move(entry));
     return m_lastRequestId;
+}
+
+void ClientPart::release(InFlight& entry)
+{
+    if (entry.timer) {
+        entry.timer->stop();
+        entry.timer->deleteLater();
+        entry.timer = nullptr;
+    }
+    disconnect(entry.contextGone);
 }
 
 void ClientPart::timedOut(quint64 id)
@@ -162,13 +210,16 @@ void ClientPart::timedOut(quint64 id)
         it->timer->deleteLater();
         it->timer = nullptr;
         std::shared_ptr<ReplyCallback> done = std::move(it->done);
+        const bool callable = done && (!it->hadContext || it->context);
         // A request the server never answers is forgotten; any other stays, so that its late
         // reply is known as late and not taken for the reply to a later request.
-        if (expectsReply(it->befehl))
+        if (expectsReply(it->befehl)) {
             it->gaveUp = true;
-        else
+        } else {
+            release(*it);
             m_inFlight.erase(it);
-        if (done)
+        }
+        if (callable)
             (*done)(std::nullopt);
         return;
     }
@@ -187,24 +238,22 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     InFlight& entry = m_inFlight[found];
     m.found = true;
     m.late = entry.gaveUp;
-    m.origin = entry.origin;
     m.done = std::move(entry.done);
-    if (entry.timer) {
-        entry.timer->stop();
-        entry.timer->deleteLater();
-    }
+    m.context = entry.context;
+    m.hadContext = entry.hadContext;
+    m.entry = std::move(entry.entry);
     // The server answers in order: an older request that was given up, or that nobody waits
     // for, will not be answered any more. Older requests still waiting keep waiting: a reply
-    // that the serving station sent on its own may have come before theirs.
+    // that the serving station sent on its own may have come before theirs. (A request whose
+    // window has gone still counts as waiting: its reply is still its own.)
     std::deque<InFlight> kept;
     for (std::size_t i = 0; i < m_inFlight.size(); ++i) {
         InFlight& e = m_inFlight[i];
-        if (i > found || (i < found && !e.gaveUp && e.done)) {
+        if (i > found || (i < found && !e.gaveUp && (e.done || e.hadContext))) {
             kept.push_back(std::move(e));
             continue;
         }
-        if (i < found && e.timer)
-            e.timer->deleteLater();
+        release(e);
     }
     m_inFlight = std::move(kept);
     return m;
@@ -214,10 +263,10 @@ void ClientPart::dropInFlight()
 {
     // The connection is gone: no request in flight will be answered.
     std::deque<InFlight> waiting = std::exchange(m_inFlight, {});
+    for (InFlight& entry : waiting)
+        release(entry);
     for (InFlight& entry : waiting) {
-        if (entry.timer)
-            entry.timer->deleteLater();
-        if (entry.done && !entry.gaveUp)
+        if (entry.done && !entry.gaveUp && (!entry.hadContext || entry.context))
             (*entry.done)(std::nullopt);
     }
 }
@@ -268,14 +317,18 @@ void ClientPart::handle(const NetzAntwort& reply)
     // the reply has come all the same.
     const Match request = match(reply);
     setAntwortErhalten(false);
-    if (request.late)
-        m_session.prompter().message(lateReplyText(reply), MsgType::Warning);
+    if (request.late) {
+        const QString person = request.entry
+            ? (request.entry->person.vorname + u' ' + request.entry->person.famname).trimmed()
+            : QString();
+        m_session.prompter().message(lateReplyText(reply, person), MsgType::Warning);
+    }
     if (!handleRules(reply, request))
         qWarning() << "client part: handling of" << reply.Antwort << "stopped by a database error";
     // Also after a failure, so that no window waits for ever.
     setAntwortErhalten(true);
     emit replyHandled(reply);
-    if (request.done && !request.late)
+    if (request.callable() && !request.late)
         (*request.done)(reply);
 }
 
@@ -301,8 +354,9 @@ bool ClientPart::handleRules(const NetzAntwort& a, const Match& request)
     // A late reply changes nothing the user did since the time-out: it counts as another
     // station's.
     const bool own = isOwn(a) && !request.late;
-    // Only the answer to the registration window's own entry stores and empties that window.
-    const bool ownEntry = own && request.found && request.origin == RequestOrigin::RegistrationWindow;
+    // Only the answer to the registration window's own entry empties that window, and only
+    // while it shows what was sent.
+    const bool ownEntry = own && request.found && request.entry && reg && showsSentEntry(*reg, request);
     const QString number = QString::number(a.Startnummer);
 
     // Finish messages for the information display.
@@ -322,11 +376,17 @@ bool ClientPart::handleRules(const NetzAntwort& a, const Match& request)
 
     if (word == replies::Empfangen) {
         s.TeilnehmerGeaendert = true;
+        // The person sent is registered: it goes into the starter database whatever became of
+        // the window that sent it.
+        bool clubInserted = false;
+        if (isOwn(a) && request.entry && !storeRegistration(*request.entry, &clubInserted))
+            return false;
         if (reg && !reg->familyNameText().isEmpty()) {
             reg->setBrowseButtons(a.Anzahl);
             if (ownEntry) {
-                if (!storeRegistration())
-                    return false;
+                if (clubInserted)
+                    reg->ReadVereine(QString());
+                reg->clearForNextEntry(s.AutoStartnummer);
             } else {
                 reg->AktuellePosition();
             }
@@ -488,33 +548,38 @@ void ClientPart::refusal(QStringView word)
         reg->focusStartnummer();
 }
 
-bool ClientPart::storeRegistration()
+bool ClientPart::storeRegistration(const SentEntry& entry, bool* clubInserted)
 {
-    RegistrationWindowReactions& reg = *m_registration;
-    if (m_session.hasDatabase()) {
-        StarterDatabase& db = m_session.database();
-        if (reg.Jahrgang4() >= 0) {
-            if (!db.storeStarter(reg.person())) {
-                m_session.prompter().error(db.lastError());
-                return false;
-            }
-            db.SelectStarter();
+    if (!m_session.hasDatabase())
+        return true;
+    StarterDatabase& db = m_session.database();
+    if (entry.person.gebjahr >= 0) {
+        if (!db.storeStarter(entry.person)) {
+            m_session.prompter().error(db.lastError());
+            return false;
         }
-        const QString club = reg.clubText();
-        bool inserted = false;
-        if (!club.isEmpty()) {
-            if (!db.addVereinIfMissing(club, &inserted)) {
-                m_session.prompter().error(db.lastError());
-                return false;
-            }
-        }
-        if (inserted) {
-            db.SelectVerein();
-            reg.ReadVereine(QString());
+        db.SelectStarter();
+    }
+    if (!entry.club.isEmpty()) {
+        if (!db.addVereinIfMissing(entry.club, clubInserted)) {
+            m_session.prompter().error(db.lastError());
+            return false;
         }
     }
-    reg.clearForNextEntry(m_session.state().AutoStartnummer);
+    if (*clubInserted)
+        db.SelectVerein();
     return true;
+}
+
+bool ClientPart::showsSentEntry(const RegistrationWindowReactions& reg, const Match& request) const
+{
+    // A window opened again after the sender was closed is another window: it is not touched.
+    const auto* window = dynamic_cast<const QObject*>(&reg);
+    if (request.hadContext && (!request.context || window != request.context))
+        return false;
+    const Starter shown = reg.person();
+    const Starter& sent = request.entry->person;
+    return shown.famname == sent.famname && shown.vorname == sent.vorname && shown.gebjahr == sent.gebjahr;
 }
 
 bool ClientPart::storeCorrection()

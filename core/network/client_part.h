@@ -7,6 +7,7 @@
 
 #include <QAbstractSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -44,9 +45,13 @@ public:
     void disconnectFromServer();
     bool isConnected() const;
     QAbstractSocket::SocketState connectionState() const;
-    // Who sent a request. Only the registration window's own entry may be stored in the starter
-    // database and emptied by its "Empfangen"; the reply to any other request leaves it alone.
-    enum class RequestOrigin { Other, RegistrationWindow };
+    // What the registration window sent with "Hinzufuegen". The server's "Empfangen" to it stores
+    // this person in the starter database, whatever the window shows by then, and empties the
+    // window only when it is still open and still shows this person.
+    struct SentEntry {
+        Starter person; // gebjahr -1: not stored as a starter
+        QString club; // the club box's text: added to the club table when it is new
+    };
 
     // Sends a request with this station's number; false when there is no connection.
     bool send(NetzAnfrage anfrage);
@@ -55,16 +60,20 @@ public:
     // requests may be in flight: the server answers the requests of one connection in order, so
     // a reply of this station belongs to the oldest request in flight that such a reply answers.
     // Never waits in a loop: `done` runs from the event loop (at once when sending failed).
+    // `done` belongs to `context`, as a slot of QObject::connect does: once `context` is destroyed
+    // it is never called, and the request stays known as in flight, so that its reply is still
+    // recognised as its own. `entry`: the person the registration window sent.
     using ReplyCallback = std::function<void(std::optional<NetzAntwort>)>;
-    void sendAndAwait(
-        NetzAnfrage anfrage, int timeoutMs, ReplyCallback done, RequestOrigin origin = RequestOrigin::Other);
+    void sendAndAwait(NetzAnfrage anfrage, int timeoutMs, const QObject* context, ReplyCallback done,
+        std::optional<SentEntry> entry = std::nullopt);
     // Requests sent and not yet answered, given-up ones included (their late reply is still
     // recognised as theirs).
     int requestsInFlight() const { return static_cast<int>(m_inFlight.size()); }
     // Whether `reply` (carrying this station's number) can be the answer to a request `befehl`.
     static bool answers(QStringView befehl, const NetzAntwort& reply);
-    // The notice for a reply that came after its request's time-out.
-    static QString lateReplyText(const NetzAntwort& reply);
+    // The notice for a reply that came after its request's time-out: in words, whether the server
+    // did what was asked and, for a refusal, why not. `person`: the registration's name, if known.
+    static QString lateReplyText(const NetzAntwort& reply, const QString& person = {});
     // Closing the program: sends "Abmeldung" unless the connection was lost, then closes the
     // connection once what was written has gone out.
     void logOff();
@@ -117,8 +126,11 @@ private:
     struct InFlight {
         quint64 id = 0;
         QString befehl;
-        RequestOrigin origin = RequestOrigin::Other;
         std::shared_ptr<ReplyCallback> done; // none for a request sent without waiting
+        QPointer<const QObject> context; // owner of `done`
+        bool hadContext = false;
+        QMetaObject::Connection contextGone;
+        std::optional<SentEntry> entry;
         QTimer* timer = nullptr;
         bool gaveUp = false; // its time-out passed; a reply now is late
     };
@@ -126,13 +138,20 @@ private:
     struct Match {
         bool found = false;
         bool late = false;
-        RequestOrigin origin = RequestOrigin::Other;
         std::shared_ptr<ReplyCallback> done;
+        QPointer<const QObject> context;
+        bool hadContext = false;
+        std::optional<SentEntry> entry;
+        // Whether `done` may still be called: its owner, if it had one, still exists.
+        bool callable() const { return done && (!hadContext || context); }
     };
     void read();
     bool isOwn(const NetzAntwort& reply) const { return reply.ClientID == m_clientId; }
     void setAntwortErhalten(bool received);
-    quint64 track(const QString& befehl, RequestOrigin origin, std::shared_ptr<ReplyCallback> done, int timeoutMs);
+    quint64 track(const QString& befehl, const QObject* context, std::shared_ptr<ReplyCallback> done, int timeoutMs,
+        std::optional<SentEntry> entry = std::nullopt);
+    // Stops the request's timer and forgets its owner.
+    void release(InFlight& entry);
     void timedOut(quint64 id);
     Match match(const NetzAntwort& reply);
     void dropInFlight();
@@ -140,7 +159,9 @@ private:
     bool handleRules(const NetzAntwort& reply, const Match& request);
     void adoptNumber(const NetzAntwort& reply);
     void readServerEvent();
-    bool storeRegistration();
+    bool storeRegistration(const SentEntry& entry, bool* clubInserted);
+    // Whether the registration window is the one that sent `request` and still shows its person.
+    bool showsSentEntry(const RegistrationWindowReactions& reg, const Match& request) const;
     bool storeCorrection();
     bool reload();
     void refusal(QStringView word);

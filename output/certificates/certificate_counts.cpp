@@ -42,7 +42,7 @@ void Urkundenzaehlung::naechste()
     const QStringList teil = m_teile.takeFirst();
     NetzAnfrage anfrage = UrkundenlistenAnfragen(teil, m_client.ClientID()).value(0);
     QPointer<Urkundenzaehlung> self(this);
-    m_client.sendAndAwait(anfrage, m_frist, [self](std::optional<NetzAntwort> antwort) {
+    m_client.sendAndAwait(anfrage, m_frist, this, [self](std::optional<NetzAntwort> antwort) {
         if (!self)
             return;
         if (!antwort || antwort->Antwort != replies::Urkundenliste) {

@@ -340,7 +340,7 @@ void FeeAdministration::storeParticipantFee(const QString& startnummer, qint64 t
     const Teilnehmerzeile line = Teilnehmerzeile::parse(m_session.document().Wettkampfdatei().at(index));
     QPointer<FeeAdministration> self(this);
     m_session.client().sendAndAwait(feeadmin::feeRequest(m_session.client().ClientID(), line, fee),
-        feeadmin::kReplyTimeoutMs, [self, done](std::optional<NetzAntwort> reply) {
+        feeadmin::kReplyTimeoutMs, this, [self, done](std::optional<NetzAntwort> reply) {
             if (!self)
                 return;
             if (!reply) {

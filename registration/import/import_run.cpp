@@ -346,11 +346,22 @@ void ImportRun::sendRows()
         m_session.state().TeilnehmerGeaendert = false;
         ++m_inFlight;
         const Starter person = request.person;
-        m_session.client().sendAndAwait(*request.request, m_options.replyTimeoutMs,
+        m_session.client().sendAndAwait(*request.request, m_options.replyTimeoutMs, this,
             [this, row, person](std::optional<NetzAntwort> reply) { replied(row, person, reply); });
     }
     m_sending = false;
     if (m_next >= total && m_inFlight == 0)
+        finish();
+}
+
+void ImportRun::cancel()
+{
+    if (!m_running)
+        return;
+    const int total = static_cast<int>(m_grid.rows.size());
+    while (m_next < total)
+        fail(m_next++, Failure::Cancelled);
+    if (m_inFlight == 0 && !m_sending)
         finish();
 }
 
@@ -379,6 +390,8 @@ void ImportRun::fail(int row, Failure why)
         m_summary.unanswered.append(row);
     else if (why == Failure::NotSent)
         m_summary.notSent.append(row);
+    else if (why == Failure::Cancelled)
+        m_summary.cancelled.append(row);
     ++m_handled;
     emit rowHandled(m_handled, static_cast<int>(m_grid.rows.size()));
 }
@@ -440,6 +453,9 @@ QString ImportRun::endMessage(const RunSummary& summary)
             + rowList(summary.unanswered);
     if (!summary.notSent.isEmpty())
         counts += QStringLiteral("\n\rNicht gesendet, keine Verbindung zum Server: Zeilen ") + rowList(summary.notSent);
+    if (!summary.cancelled.isEmpty())
+        counts
+            += QStringLiteral("\n\rNicht gesendet, der Import wurde abgebrochen: Zeilen ") + rowList(summary.cancelled);
     return (summary.failed.isEmpty() ? runmessages::Erfolg : runmessages::Fehler) + counts;
 }
 

@@ -114,6 +114,8 @@ namespace registrationimport {
         // them before it went away) and of rows never sent (the connection was gone).
         QVector<int> unanswered;
         QVector<int> notSent;
+        // Grid indexes of the rows not sent because the user cancelled the run.
+        QVector<int> cancelled;
     };
 
     namespace runmessages {
@@ -150,6 +152,10 @@ namespace registrationimport {
         // (and consumed) for numbers from a list.
         bool start(const ImportGrid& grid, const RunOptions& options, NumberList* list);
         bool running() const { return m_running; }
+        // The user cancelled: no further row is sent. The rows already sent keep waiting for their
+        // replies and are counted; the rest fail as not sent. `finished` comes after the last
+        // reply, at once when none is awaited.
+        void cancel();
         const RunSummary& summary() const { return m_summary; }
         // The text of the end message: its fixed text and the counts.
         static QString endMessage(const RunSummary& summary);
@@ -161,7 +167,7 @@ namespace registrationimport {
         void finished(const velocan::registrationimport::RunSummary& summary);
 
     private:
-        enum class Failure { Refused, Unanswered, NotSent };
+        enum class Failure { Refused, Unanswered, NotSent, Cancelled };
         void sendRows();
         void replied(int row, const Starter& person, const std::optional<NetzAntwort>& reply);
         void fail(int row, Failure why = Failure::Refused);

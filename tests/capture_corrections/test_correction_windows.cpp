@@ -193,6 +193,32 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
 }
 
+// The error list's runners taken over while the connection is cut: kept in the results file, and
+// the user is told which numbers did not reach the server.
+TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionIsTold)
+{
+    QList<TZwischenZeiten> liste;
+    for (qint32 nr : { 123, 124 }) {
+        TZwischenZeiten r = ResultsFile::neuerFehlerDatensatz(nr);
+        r.LaufZeit[1] = tage(50 * kMin);
+        r.ZwischenZeiten = 2;
+        liste.append(r);
+    }
+    ASSERT_TRUE(timing->fehlerliste().rewrite(liste));
+    t.session.client().disconnectFromServer();
+    t.prompter.clear();
+
+    beimNaechstenDialog<ErrorListDialog>(
+        [](ErrorListDialog* d) { QTest::mouseClick(d->m_saveButton, Qt::LeftButton); });
+    timing->m_editErrorListAction->trigger();
+    EXPECT_EQ(aufPlatte(Zeitdateiname(path)).size(), 2);
+    const QString meldung = nichtGesendetMeldung({ 123, 124 });
+    EXPECT_TRUE(meldung.contains("keine Verbindung zum Server") && meldung.contains("123, 124"));
+    ASSERT_TRUE(sockettest::waitUntil([&] { return t.prompter.texts().contains(meldung); }))
+        << t.prompter.texts().join(" | ").toStdString();
+    EXPECT_EQ(t.prompter.prompts().last().type, MsgType::Error);
+}
+
 // Deleting false readings in the error list is saved, on "&Speichern" as on "&Abbruch" answered
 // with "Ja"; the runner labels of the timing window forget the deleted number.
 TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
@@ -506,6 +532,52 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
                 + ";0:05:00,0;;",
             "" }));
     delete a;
+}
+
+// Lap results saved while the connection is cut stay in the lap file, and the user is told which
+// numbers did not reach the server: on saving one, and on a new lap length for all.
+TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
+{
+    int gefragt = 0;
+    LapEntryDialog w(t.session, RundenModus::Stundenlauf, -1, nullptr,
+        [&]() -> std::optional<QString> { return QString(++gefragt == 1 ? "400" : "500"); });
+    ASSERT_TRUE(w.geoeffnet());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    t.session.client().disconnectFromServer();
+    t.prompter.clear();
+
+    for (const QString nr : { "1", "2" }) {
+        SCOPED_TRACE(nr.toStdString());
+        for (const auto& [edit, text] : { std::pair { w.m_startNumberEdit, nr },
+                 std::pair { w.m_lapsEdit, QString("25") }, std::pair { w.m_remainingEdit, QString("150") } }) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        ASSERT_EQ(w.m_totalEdit->text(), "10.150");
+        ASSERT_TRUE(w.m_saveButton->isEnabled());
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        ASSERT_FALSE(t.prompter.texts().isEmpty());
+        EXPECT_EQ(t.prompter.texts().last(), nichtGesendetMeldung({ nr.toInt() }));
+        EXPECT_TRUE(t.prompter.texts().last().contains("keine Verbindung zum Server"));
+    }
+    QList<TRundenSatz> recs;
+    ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
+    ASSERT_EQ(recs.size(), 2);
+    EXPECT_EQ(recs.first().Gesamtstrecke, 10150.0F);
+    EXPECT_NE(leistung(1), "10.150");
+
+    // A new lap length: every total is computed again and none reaches the server.
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes });
+    QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
+    ASSERT_TRUE(sockettest::waitUntil([&] { return t.prompter.texts().size() >= 2; }))
+        << t.prompter.texts().join(" | ").toStdString();
+    EXPECT_EQ(t.prompter.texts().at(1), nichtGesendetMeldung({ 1, 2 }));
+    EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
 }
 
 // Lap capture: the search button, the units after the laps distance and the remaining metres, the

@@ -152,7 +152,9 @@ TEST_F(Laps, ANewLapLengthRewritesTheFileBeforeSendingTheTotals)
     EXPECT_EQ(a.anfragen.at(2).Befehl, "Listenende");
 
     int beantwortet = -1;
-    nacheinanderSenden(t.session.client(), a.anfragen, 5000, [&](int n) { beantwortet = n; });
+    QObject context;
+    nacheinanderSenden(
+        t.session.client(), &context, a.anfragen, 5000, [&](const Sendebericht& b) { beantwortet = b.beantwortet; });
     ASSERT_TRUE(sockettest::waitUntil([&] { return beantwortet >= 0; }));
     EXPECT_EQ(beantwortet, 3);
     EXPECT_EQ(leistungAufPlatte(1), "10.100");

@@ -14,11 +14,13 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace velocan;
 using namespace velocan::servertest;
@@ -302,8 +304,8 @@ TEST_F(ClientPartTest, ADatabaseErrorStillEndsTheReply)
     QSignalSpy handled(&client, &ClientPart::replyHandled);
     int answered = 0;
     client.sendAndAwait(
-        servertest::registration(8), 5000, [&](const std::optional<NetzAntwort>&) { ++answered; },
-        ClientPart::RequestOrigin::RegistrationWindow);
+        servertest::registration(8), 5000, nullptr, [&](const std::optional<NetzAntwort>&) { ++answered; },
+        ClientPart::SentEntry { registration.person(), registration.clubText() });
     ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
     ASSERT_EQ(handled.size(), 1);
     EXPECT_EQ(handled.first().first().value<NetzAntwort>().Antwort, "Empfangen");
@@ -549,7 +551,7 @@ TEST(ClientPartSockets, AWaitForTheReplyEndsWithItOrWithTheTimeOut)
         SCOPED_TRACE(c.name);
         int calls = 0;
         std::optional<NetzAntwort> got;
-        client.sendAndAwait(c.request, 300, [&](std::optional<NetzAntwort> r) {
+        client.sendAndAwait(c.request, 300, nullptr, [&](std::optional<NetzAntwort> r) {
             ++calls;
             got = std::move(r);
         });
@@ -575,7 +577,7 @@ TEST(ClientPartSockets, AWaitForTheReplyEndsWithItOrWithTheTimeOut)
         });
         std::optional<NetzAntwort> got;
         int calls = 0;
-        client.sendAndAwait(registration(3), 300, [&](std::optional<NetzAntwort> r) {
+        client.sendAndAwait(registration(3), 300, nullptr, [&](std::optional<NetzAntwort> r) {
             ++calls;
             got = std::move(r);
         });
@@ -586,9 +588,101 @@ TEST(ClientPartSockets, AWaitForTheReplyEndsWithItOrWithTheTimeOut)
     }
     client.disconnectFromServer();
     int calls = 0;
-    client.sendAndAwait(registration(9), 300, [&](std::optional<NetzAntwort> r) {
+    client.sendAndAwait(registration(9), 300, nullptr, [&](std::optional<NetzAntwort> r) {
         ++calls;
         EXPECT_FALSE(r.has_value());
     });
     EXPECT_EQ(calls, 1); // not connected: at once
+}
+
+// A callback belongs to its owner, as a slot does: once the owner is gone it is never called,
+// whether the reply comes in time, late, or the connection goes; the request stays known, so
+// that its reply is not taken for the reply to the next one.
+TEST(ClientPartSockets, ACallbackWhoseOwnerIsGoneIsNeverCalled)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lauf.vca");
+    ASSERT_TRUE(textfile::writeLines(path, eventLines()));
+    t.document().adopt(path, eventLines(), {});
+    ASSERT_TRUE(t.session.serverSockets().listen(ServerPort::Requests));
+    ClientPart& client = t.session.client();
+    client.connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
+    ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 0; }));
+
+    int goneCalls = 0;
+    int nextCalls = 0;
+    std::optional<NetzAntwort> nextReply;
+    auto owner = std::make_unique<QObject>();
+    QObject nextOwner;
+    QSignalSpy handled(&client, &ClientPart::replyHandled);
+    client.sendAndAwait(registration(3), 5000, owner.get(), [&](std::optional<NetzAntwort>) { ++goneCalls; });
+    client.sendAndAwait(registration(8), 5000, &nextOwner, [&](std::optional<NetzAntwort> r) {
+        ++nextCalls;
+        nextReply = std::move(r);
+    });
+    owner.reset();
+    EXPECT_EQ(client.requestsInFlight(), 2);
+    ASSERT_TRUE(waitUntil([&] { return nextCalls > 0; }));
+    EXPECT_EQ(goneCalls, 0);
+    // The refusal of the first request was its own, and the second got its own "Empfangen".
+    ASSERT_EQ(handled.size(), 2);
+    EXPECT_EQ(handled.at(0).first().value<NetzAntwort>().Antwort, "ErrorCode2");
+    ASSERT_TRUE(nextReply);
+    EXPECT_EQ(nextReply->Antwort, "Empfangen");
+    EXPECT_EQ(client.requestsInFlight(), 0);
+
+    // The owner goes before the time-out, and before the connection is lost.
+    for (const bool loseConnection : { false, true }) {
+        SCOPED_TRACE(loseConnection ? "connection lost" : "time-out");
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        client.connectToServer("127.0.0.1", silent.serverPort());
+        ASSERT_TRUE(waitUntil([&] { return client.isConnected() && silent.hasPendingConnections(); }));
+        QTcpSocket* peer = silent.nextPendingConnection();
+        auto waiting = std::make_unique<QObject>();
+        int calls = 0;
+        client.sendAndAwait(registration(9), 100, waiting.get(), [&](std::optional<NetzAntwort>) { ++calls; });
+        waiting.reset();
+        if (loseConnection) {
+            peer->abort();
+            ASSERT_TRUE(waitUntil([&] { return !client.isConnected(); }));
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            ASSERT_TRUE(waitUntil([&] { return clock.elapsed() > 300; }));
+        }
+        EXPECT_EQ(calls, 0);
+        client.disconnectFromServer();
+    }
+}
+
+// A reply after the time-out is told in words: what the server did, or why it refused.
+TEST(ClientPartLateReply, SaysInWordsWhatTheServerDid)
+{
+    struct Case {
+        const char* name;
+        NetzAntwort reply;
+        QString person;
+        QStringList says;
+    };
+    const QList<Case> cases = {
+        { "registered", reply(replies::Empfangen, 0, 12), "Anna Berg",
+            { "Anna Berg mit der Startnummer 12 angemeldet" } },
+        { "registered, person unknown", reply(replies::Empfangen, 0, 12), "", { "Startnummer 12 angemeldet" } },
+        { "number taken", reply(replies::ErrorCode2, 0, 12), "Anna Berg",
+            { "Anmeldung von Anna Berg abgelehnt", replies::refusalMessage(replies::ErrorCode2) } },
+        { "class not admitted", reply(replies::ErrorCode1, 0), "",
+            { "abgelehnt", replies::refusalMessage(replies::ErrorCode1) } },
+        { "result stored", reply(replies::Einzelergebnis, 0, 7), "", { "Ergebnis der Startnummer 7 gespeichert" } },
+        { "deleted", reply(replies::Geloescht, 0, 5), "", { "Startnummer 5 gelöscht" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = ClientPart::lateReplyText(c.reply, c.person);
+        EXPECT_FALSE(text.contains(c.reply.Antwort)) << text.toStdString();
+        EXPECT_TRUE(text.contains("nach Ablauf der Wartezeit")) << text.toStdString();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(text.contains(part)) << text.toStdString() << " / " << part.toStdString();
+    }
 }

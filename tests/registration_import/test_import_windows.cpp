@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -112,6 +115,89 @@ namespace {
         QStringList saved;
         ASSERT_TRUE(textfile::readLines(m_path, saved).ok());
         EXPECT_EQ(saved.filter(QRegularExpression("^10[234];")).size(), 3) << saved.join('\n').toStdString();
+    }
+
+    // Starts the server process on `path` and returns the port it serves on (0 when it failed).
+    quint16 startServer(QProcess& server, const QString& path)
+    {
+        server.start(QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
+        if (!server.waitForStarted(10000))
+            return 0;
+        while (!server.canReadLine())
+            if (!server.waitForReadyRead(10000))
+                return 0;
+        return static_cast<quint16>(server.readLine().trimmed().toUInt());
+    }
+
+    // "A&bbrechen" or closing the window while a run goes on, against a server in a process of
+    // its own: the window goes, the rows on their way get their replies and are counted, the rest
+    // are reported as not sent, and the server's file holds exactly the rows counted.
+    TEST_F(ImportWindowsTest, CancelOrCloseDuringARunKeepsTheRowsOnTheirWay)
+    {
+        constexpr int kRows = 3000;
+        QStringList csv { "Nr;Vorname;Name;Geschlecht;Geburtsjahr;Verein;Strecke;Bemerkung" };
+        for (int i = 0; i < kRows; ++i)
+            csv.append(QStringLiteral("%1;Z;Zeile%2;m;1994;;10K;").arg(i + 1).arg(i, 4, 10, QChar(u'0')));
+        const QString file = writeFile("gross.csv", csv);
+        const QStringList event = fixtureLines("aktuell.vca");
+
+        for (const bool byButton : { true, false }) {
+            SCOPED_TRACE(byButton ? "A&bbrechen" : "window closed");
+            ASSERT_TRUE(textfile::writeLines(m_path, event).ok());
+            t.document().adopt(m_path, event, {});
+            QProcess server;
+            const quint16 port = startServer(server, m_path);
+            ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+            t.session.client().resetClientID();
+            t.session.client().connectToServer("127.0.0.1", port);
+            ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() >= 0; }));
+            t.prompter.clear();
+
+            QPointer<RegistrationImportWindow> w = new RegistrationImportWindow(t.session);
+            w->show();
+            w->m_skipDatabaseCheck->setChecked(true); // no database in this test
+            ASSERT_TRUE(w->openFile(file));
+            ASSERT_EQ(w->m_entryGrid->model()->rowCount(), kRows);
+            QTest::mouseClick(w->m_numberRangesCheck, Qt::LeftButton);
+            ASSERT_FALSE(w->m_numberRangesCheck->isChecked());
+            QTest::keyClicks(w->m_firstNumberEdit, "1000");
+            // The user cancels once 300 rows are handled, while the rest are still on their way.
+            bool cancelled = false;
+            QObject::connect(w->m_progressBar, &QProgressBar::valueChanged, w, [&](int handled) {
+                if (cancelled || handled < 300)
+                    return;
+                cancelled = true;
+                EXPECT_TRUE(w->m_cancelButton->isEnabled());
+                if (byButton)
+                    QTest::mouseClick(w->m_cancelButton, Qt::LeftButton);
+                else
+                    w->close();
+            });
+            QTest::mouseClick(w->m_importButton, Qt::LeftButton);
+            ASSERT_TRUE(w->running());
+            ASSERT_TRUE(waitUntil([&] { return cancelled; }, 30000));
+            ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+
+            // The end message comes once the last reply is in.
+            ASSERT_TRUE(waitUntil([&] { return !t.prompter.texts().filter("Importiert: ").isEmpty(); }, 30000));
+            const QString end = t.prompter.texts().filter("Importiert: ").last();
+            const QRegularExpressionMatch counts
+                = QRegularExpression("Importiert: (\\d+), nicht importiert: (\\d+)").match(end);
+            ASSERT_TRUE(counts.hasMatch()) << end.toStdString();
+            const int accepted = counts.captured(1).toInt();
+            EXPECT_GE(accepted, 300);
+            EXPECT_EQ(accepted + counts.captured(2).toInt(), kRows);
+            EXPECT_TRUE(end.contains("Nicht gesendet, der Import wurde abgebrochen: Zeilen ")) << end.toStdString();
+            EXPECT_FALSE(end.contains("Ohne Antwort")) << end.toStdString();
+
+            // The server saved before it answered: its file holds exactly the rows counted.
+            QStringList saved;
+            ASSERT_TRUE(textfile::readLines(m_path, saved).ok());
+            EXPECT_EQ(saved.filter(QRegularExpression("^\\d+;Z;Zeile\\d{4};")).size(), accepted);
+            t.session.client().disconnectFromServer();
+            server.kill();
+            server.waitForFinished(10000);
+        }
     }
 
     // The right-click menu as the user opens it: the press marks, the context menu event follows.

@@ -380,6 +380,49 @@ namespace {
             EXPECT_TRUE(m_db->SelectStarter());
             return m_db->starterList().rowCount();
         }
+        // A server on loopback that takes the requests and answers only when the test says so;
+        // the station's connection to it, numbered 0. Null when it failed.
+        QTcpSocket* controlledServer(QTcpServer& server)
+        {
+            if (!server.listen(QHostAddress::LocalHost))
+                return nullptr;
+            t.session.client().connectToServer("127.0.0.1", server.serverPort());
+            if (!server.waitForNewConnection(5000))
+                return nullptr;
+            QTcpSocket* station = server.nextPendingConnection();
+            NetzAntwort anmeldung;
+            anmeldung.Antwort = replies::Anmeldung.toString();
+            anmeldung.ClientID = 0;
+            station->write(protocolrecords::encode(anmeldung));
+            return waitUntil([&] { return t.session.client().ClientID() == 0; }) ? station : nullptr;
+        }
+        // The server's "Empfangen" for `startnummer`, once the station has handled it.
+        void answer(QTcpSocket* station, qint32 startnummer)
+        {
+            NetzAntwort empfangen;
+            empfangen.Antwort = replies::Empfangen.toString();
+            empfangen.ClientID = 0;
+            empfangen.Startnummer = startnummer;
+            empfangen.Anzahl = 1;
+            QSignalSpy handled(&t.session.client(), &ClientPart::replyHandled);
+            station->write(protocolrecords::encode(empfangen));
+            ASSERT_TRUE(handled.wait(5000));
+        }
+        // Types over whatever the fields show: number, name, first name, two-digit year, each
+        // selected with Ctrl+A and left with Tab; "männlich"; the competition.
+        static void typePerson(ParticipantEntryWindow& w, const QString& bib, const QString& name,
+            const QString& firstName, const QString& year)
+        {
+            for (const auto& [edit, text] : { std::pair { w.m_startNumberEdit, bib }, std::pair { w.m_nameEdit, name },
+                     std::pair { w.m_firstNameEdit, firstName }, std::pair { w.m_birthYearEdit, year } }) {
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, text);
+                QTest::keyClick(edit, Qt::Key_Tab);
+            }
+            QTest::mouseClick(w.m_maleRadio, Qt::LeftButton, {}, QPoint(8, w.m_maleRadio->height() / 2));
+            choose(w.m_competitionBox, "10K");
+        }
         // The operator types a runner the way the window is used: keys and Tab.
         static void type(ParticipantEntryWindow& w, const QString& number, const QString& name)
         {
@@ -437,7 +480,82 @@ namespace {
         EXPECT_EQ(w.m_startNumberEdit->text(), "13");
         EXPECT_EQ(starters(), 0);
         ASSERT_EQ(t.prompter.texts().size(), 1);
-        EXPECT_EQ(t.prompter.texts().first(), ClientPart::lateReplyText(empfangen));
+        // Told in words: who was registered under which number, no wire word.
+        EXPECT_EQ(t.prompter.texts().first(), ClientPart::lateReplyText(empfangen, "Berg"));
+        EXPECT_TRUE(t.prompter.texts().first().contains("Berg mit der Startnummer 12 angemeldet"));
+        EXPECT_FALSE(t.prompter.texts().first().contains("Empfangen"));
+    }
+
+    // Typed over while the server is still saving: the reply stores the person sent, and the
+    // window keeps the next runner the operator has begun.
+    TEST_F(ReplyOwnershipTest, AReplyWithinTheWaitStoresThePersonSentAndKeepsTheNextOne)
+    {
+        open(eventWith({}));
+        withDatabase();
+        QTcpServer server;
+        QTcpSocket* station = controlledServer(server);
+        ASSERT_TRUE(station);
+
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.setReplyTimeoutMs(10000);
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        typePerson(w, "12", "Berg", "Paul", "94");
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return station->bytesAvailable() >= NetzAnfrage::RecordSize; }));
+        ASSERT_TRUE(w.waitingForReply());
+
+        typePerson(w, "13", "Neumann", "Max", "93");
+        answer(station, 12);
+
+        EXPECT_FALSE(w.waitingForReply());
+        EXPECT_EQ(w.m_nameEdit->text(), "Neumann");
+        EXPECT_EQ(w.m_firstNameEdit->text(), "Max");
+        EXPECT_EQ(w.m_startNumberEdit->text(), "13");
+        EXPECT_TRUE(m_db->findStarter("Berg", "Paul", 1994));
+        EXPECT_FALSE(m_db->findStarter("Neumann", "Max", 1993));
+        EXPECT_EQ(starters(), 1);
+
+        // Left as it was sent, the next person is emptied by his reply.
+        typePerson(w, "14", "Kurz", "Uwe", "92");
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return station->bytesAvailable() >= 2 * NetzAnfrage::RecordSize; }));
+        answer(station, 14);
+        EXPECT_TRUE(w.m_nameEdit->text().isEmpty());
+        EXPECT_TRUE(w.m_startNumberEdit->text().isEmpty());
+        EXPECT_TRUE(m_db->findStarter("Kurz", "Uwe", 1992));
+    }
+
+    // The window that sent is closed and a new one opened before the reply: the reply stores the
+    // person sent and leaves the new window alone, even when it shows the same person.
+    TEST_F(ReplyOwnershipTest, AReplyForAClosedWindowStoresThePersonAndTouchesNoWindow)
+    {
+        open(eventWith({}));
+        withDatabase();
+        QTcpServer server;
+        QTcpSocket* station = controlledServer(server);
+        ASSERT_TRUE(station);
+
+        auto* first = new ParticipantEntryWindow(t.session);
+        first->show();
+        first->setReplyTimeoutMs(10000);
+        QTest::mouseClick(first->m_newOrAddButton, Qt::LeftButton);
+        typePerson(*first, "12", "Berg", "Paul", "94");
+        QTest::mouseClick(first->m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return station->bytesAvailable() >= NetzAnfrage::RecordSize; }));
+        first->close();
+        delete first;
+
+        ParticipantEntryWindow second(t.session);
+        second.show();
+        QTest::mouseClick(second.m_newOrAddButton, Qt::LeftButton);
+        typePerson(second, "12", "Berg", "Paul", "94");
+        answer(station, 12);
+
+        EXPECT_EQ(second.m_nameEdit->text(), "Berg");
+        EXPECT_EQ(second.m_startNumberEdit->text(), "12");
+        EXPECT_FALSE(second.waitingForReply());
+        EXPECT_TRUE(m_db->findStarter("Berg", "Paul", 1994));
     }
 
     TEST_F(ReplyOwnershipTest, TheImportsReplyLeavesTheUnsentEntry)

@@ -14,7 +14,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,41 @@ namespace {
         EXPECT_EQ(items(w.m_clubList), QStringList({ "LG Nord", "lg nord" }));
         EXPECT_FALSE(w.m_removeClubButton->isEnabled());
         EXPECT_TRUE(fileLines().contains("Volkssport;Turbo;"));
+    }
+
+    // No reply to the removal, whether the connection is gone or the server stays silent: the
+    // user is told, and the list keeps the club.
+    TEST_F(TeamScoringPreparationTest, ARemovalWithoutReplyIsToldAndChangesNothing)
+    {
+        const QString message = QStringLiteral("Der Verein \u201ETurbo\u201C konnte nicht aus den "
+                                               "Mannschaftswertungen gelöscht werden: keine Verbindung zum Server.");
+        for (const bool silentServer : { false, true }) {
+            SCOPED_TRACE(silentServer ? "silent server" : "no connection");
+            open(eventWith(twoScorings()));
+            QTcpServer silent;
+            ClientPart& client = m_services.session.client();
+            if (silentServer) {
+                ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+                client.connectToServer("127.0.0.1", silent.serverPort());
+                ASSERT_TRUE(waitUntil([&] { return client.isConnected() && silent.hasPendingConnections(); }));
+            } else {
+                client.disconnectFromServer();
+            }
+            TeamScoringPreparationWindow w(m_services.session);
+            w.setReplyTimeoutMs(200);
+            w.show();
+            choose(w, "10K");
+            selectClub(w, "Turbo");
+            m_services.prompter.clear();
+            m_services.prompter.script({ MsgResult::Yes });
+            QTest::mouseClick(w.m_removeClubButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
+            EXPECT_EQ(m_services.prompter.texts().last(), message);
+            EXPECT_EQ(m_services.prompter.prompts().last().type, MsgType::Error);
+            EXPECT_EQ(items(w.m_clubList), QStringList({ "LG Nord", "lg nord", "Turbo" }));
+            EXPECT_FALSE(fileLines().contains("Volkssport;Turbo;"));
+            client.disconnectFromServer();
+        }
     }
 
     TEST_F(TeamScoringPreparationTest, ARenameReachesTheFileAndTheConnectedStations)

@@ -1,5 +1,6 @@
 #include "capture/ui/corrections/correction_entries.h"
 
+#include "capture/result_sending.h"
 #include "capture/ui/corrections/error_list_dialog.h"
 #include "capture/ui/corrections/lap_windows.h"
 #include "capture/ui/corrections/split_time_import_dialog.h"
@@ -33,6 +34,9 @@ std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
         session.prompter().error(u.zeitdatei.message);
     else if (!u.fehlerdatei.ok())
         session.prompter().error(u.fehlerdatei.message);
+    // Kept in the results file; the server's event file does not have them yet.
+    if (!u.nichtGesendet.isEmpty())
+        session.prompter().error(nichtGesendetMeldung(u.nichtGesendet));
     return QList<TZwischenZeiten> {};
 }
 

@@ -437,6 +437,9 @@ void LapEntryDialog::DatenSpeichern(bool loeschenBestaetigt)
     }
     if (g.abgebrochen)
         return;
+    // Kept in the lap file all the same; the server's event file does not have it yet.
+    if (!g.gesendet)
+        m_session.prompter().error(nichtGesendetMeldung({ s.startnr }));
     if (m_tag < 0) {
         felderLeeren();
         eingabenAktiv(false);
@@ -486,7 +489,11 @@ void LapEntryDialog::changeLapLength()
         m_session.prompter().error(a.datei.message);
         return;
     }
-    nacheinanderSenden(m_session.client(), a.anfragen, 5000, [](int) {});
+    Prompter& prompter = m_session.prompter();
+    nacheinanderSenden(m_session.client(), this, a.anfragen, 5000, [&prompter](const Sendebericht& b) {
+        if (!b.ohneAntwort.isEmpty())
+            prompter.error(nichtGesendetMeldung(b.ohneAntwort));
+    });
     if (!m_startNumberEdit->text().trimmed().isEmpty())
         showParticipant();
 }

@@ -3,6 +3,7 @@
 #include "core/controls/bit_check_box.h"
 #include "core/controls/named.h"
 #include "core/event_document.h"
+#include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/text_file.h"
@@ -29,6 +30,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace velocan {
 
@@ -241,7 +244,26 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     SetFormDesign(this);
 }
 
-RegistrationImportWindow::~RegistrationImportWindow() = default;
+RegistrationImportWindow::~RegistrationImportWindow() { letRunFinishAlone(); }
+
+void RegistrationImportWindow::closeEvent(QCloseEvent* event)
+{
+    letRunFinishAlone();
+    QWidget::closeEvent(event);
+}
+
+void RegistrationImportWindow::letRunFinishAlone()
+{
+    if (!runGoing())
+        return;
+    disconnect(m_run, nullptr, this, nullptr);
+    QApplication::restoreOverrideCursor();
+    ImportRun* run = std::exchange(m_run, nullptr);
+    // The replies come through the client part: the run lives as long as it does at most.
+    run->setParent(&m_session.client());
+    connect(run, &ImportRun::finished, run, &QObject::deleteLater);
+    run->cancel();
+}
 
 int RegistrationImportWindow::currentRow() const
 {
@@ -302,7 +324,7 @@ void RegistrationImportWindow::chooseImportFile()
 
 bool RegistrationImportWindow::openFile(const QString& path)
 {
-    if (m_run->running())
+    if (runGoing())
         return false;
     if (const std::optional<QString> separator = separatorForExtension(path)) {
         m_session.state().Trennzeichen = *separator;
@@ -398,7 +420,7 @@ void RegistrationImportWindow::rowEdited(int row)
 
 void RegistrationImportWindow::setButtons()
 {
-    const bool running = m_run->running();
+    const bool running = runGoing();
     const bool faulty = m_grid.hasFaultyCell();
     const bool rows = !m_grid.rows.isEmpty();
     m_importButton->setEnabled(!running && rows && !m_filter->active() && !faulty);
@@ -419,7 +441,7 @@ void RegistrationImportWindow::setButtons()
 void RegistrationImportWindow::deleteEntry()
 {
     const int row = currentRow();
-    if (m_run->running() || row < 0)
+    if (runGoing() || row < 0)
         return;
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie den markierten Eintrag aus der Meldeliste entfernen?")))
@@ -443,7 +465,7 @@ void RegistrationImportWindow::deleteEntry()
 void RegistrationImportWindow::changeEntry()
 {
     const QModelIndex index = m_entryGrid->currentIndex();
-    if (m_run->running() || !index.isValid() || index.column() == 0)
+    if (runGoing() || !index.isValid() || index.column() == 0)
         return;
     m_model->setEditable(true);
     m_entryGrid->setFocus();
@@ -514,7 +536,7 @@ void RegistrationImportWindow::leaveFirstNumber()
 
 void RegistrationImportWindow::importData()
 {
-    if (m_run->running() || m_grid.rows.isEmpty() || m_grid.hasFaultyCell() || m_filter->active())
+    if (!m_run || runGoing() || m_grid.rows.isEmpty() || m_grid.hasFaultyCell() || m_filter->active())
         return;
     RunOptions o;
     o.typedNumbers = m_grid.hasColumn(kStartnummer);

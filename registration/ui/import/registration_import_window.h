@@ -61,7 +61,7 @@ public:
 
     const registrationimport::ImportGrid& grid() const { return m_grid; }
     const registrationimport::NumberList& numberList() const { return m_numbers; }
-    bool running() const { return m_run->running(); }
+    bool running() const { return runGoing(); }
     // The grid row of the view's current cell; -1 when none.
     int currentRow() const;
 
@@ -97,6 +97,9 @@ public:
 protected:
     // The Del key in the grid deletes the marked entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing while a run goes on cancels it: the rows on their way still get their replies, and
+    // the run, no longer the window's, tells the outcome when the last one is in.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // A right click: the cell under the pointer, or in the number column its whole row, is
@@ -110,6 +113,8 @@ private:
     void setButtons();
     void numberOptionsChanged();
     void runFinished(const registrationimport::RunSummary& summary);
+    void letRunFinishAlone();
+    bool runGoing() const { return m_run && m_run->running(); }
     void updateCount();
 
     Session& m_session;

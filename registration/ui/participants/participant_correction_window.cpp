@@ -511,7 +511,7 @@ void ParticipantCorrectionWindow::sendCorrection()
     m_applyButton->setEnabled(false);
     QPointer<ParticipantCorrectionWindow> self(this);
     m_session.client().sendAndAwait(
-        *outcome.request, registrationrequests::kReplyTimeoutMs, [self](std::optional<NetzAntwort> reply) {
+        *outcome.request, registrationrequests::kReplyTimeoutMs, this, [self](std::optional<NetzAntwort> reply) {
             if (self)
                 self->answered(reply);
         });

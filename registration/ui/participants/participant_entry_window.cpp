@@ -321,14 +321,12 @@ void ParticipantEntryWindow::add()
     }
     m_waiting = true;
     m_newOrAddButton->setEnabled(false);
-    QPointer<ParticipantEntryWindow> self(this);
+    // The person goes with the request: its reply stores who was sent, not what the fields show
+    // by then.
     client.sendAndAwait(
-        m_entry.Hinzufuegen(check.entry), m_replyTimeoutMs,
-        [self](const std::optional<NetzAntwort>& reply) {
-            if (self)
-                self->replyArrived(reply.has_value());
-        },
-        ClientPart::RequestOrigin::RegistrationWindow);
+        m_entry.Hinzufuegen(check.entry), m_replyTimeoutMs, this,
+        [this](const std::optional<NetzAntwort>& reply) { replyArrived(reply.has_value()); },
+        ClientPart::SentEntry { person(), clubText() });
 }
 
 void ParticipantEntryWindow::replyArrived(bool replied)

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace velocan {
 
 namespace {
@@ -237,12 +239,10 @@ void ClubRenameWindow::renameClub()
     m_renameButton->setEnabled(false);
     const NetzAnfrage request
         = clubrenaming::renameRequest(m_session.client().ClientID(), competition(), oldName, newName);
-    QPointer<ClubRenameWindow> self(this);
-    m_session.client().sendAndAwait(request, clubrenaming::kReplyTimeoutMs, [self](std::optional<NetzAntwort> reply) {
-        QApplication::restoreOverrideCursor();
-        if (self)
-            self->renameAnswered(reply);
-    });
+    // The hourglass goes with the callback: once it has run, or was dropped with the window.
+    const std::shared_ptr<void> hourglass(nullptr, [](void*) { QApplication::restoreOverrideCursor(); });
+    m_session.client().sendAndAwait(request, clubrenaming::kReplyTimeoutMs, this,
+        [this, hourglass](std::optional<NetzAntwort> reply) { renameAnswered(reply); });
 }
 
 void ClubRenameWindow::renameAnswered(const std::optional<NetzAntwort>& reply)

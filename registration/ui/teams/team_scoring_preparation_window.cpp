@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace velocan {
 
 namespace {
@@ -33,6 +35,7 @@ TeamScoringPreparationWindow::TeamScoringPreparationWindow(Session& session, QWi
     : QDialog(parent)
     , m_session(session)
     , m_files(this)
+    , m_replyTimeoutMs(clubrenaming::kReplyTimeoutMs)
 {
     setObjectName(QStringLiteral("Form37"));
     setWindowTitle(QStringLiteral("Vorbereitung Mannschaftswertung"));
@@ -177,8 +180,15 @@ void TeamScoringPreparationWindow::removeClub()
     m_vereinLoeschAnfrage.Vorname = m_scoringBox->currentText().left(40);
     m_vereinLoeschAnfrage.Name = club.left(40);
     m_vereinLoeschAnfrage.setListentext(QString());
-    // The window does not wait: the server's reply lists the clubs again (clubExcluded).
-    m_session.client().send(m_vereinLoeschAnfrage);
+    // The server's reply lists the clubs again (clubExcluded); without one the user is told.
+    m_session.client().sendAndAwait(
+        m_vereinLoeschAnfrage, m_replyTimeoutMs, this, [this, club](std::optional<NetzAntwort> reply) {
+            if (!reply)
+                m_session.prompter().error(
+                    QStringLiteral("Der Verein \u201E%1\u201C konnte nicht aus den Mannschaftswertungen gelöscht "
+                                   "werden: keine Verbindung zum Server.")
+                        .arg(club));
+        });
 }
 
 void TeamScoringPreparationWindow::clubExcluded(const QString& scoring)
@@ -238,10 +248,11 @@ void TeamScoringPreparationWindow::renameClub()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_renameButton->setEnabled(false);
     const NetzAnfrage request = clubrenaming::renameRequest(m_session.client().ClientID(), QString(), oldName, newName);
+    // The hourglass goes with the callback: once it has run, or was dropped with the window.
+    const std::shared_ptr<void> hourglass(nullptr, [](void*) { QApplication::restoreOverrideCursor(); });
     QPointer<TeamScoringPreparationWindow> self(this);
     m_session.client().sendAndAwait(
-        request, clubrenaming::kReplyTimeoutMs, [self, newName](std::optional<NetzAntwort> reply) {
-            QApplication::restoreOverrideCursor();
+        request, clubrenaming::kReplyTimeoutMs, this, [self, newName, hourglass](std::optional<NetzAntwort> reply) {
             if (!self)
                 return;
             Prompter& notices = self->m_session.prompter();

@@ -27,6 +27,8 @@ public:
 
     // The save dialog of the safety copy; tests answer it instead.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
+    // How long removing a club waits for the server's reply.
+    void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
     void scoringChanged();
     void ListBoxLesen();
@@ -60,6 +62,7 @@ private:
     Session& m_session;
     FileChooser m_files;
     NetzAnfrage m_vereinLoeschAnfrage;
+    int m_replyTimeoutMs;
 };
 
 } // namespace velocan
