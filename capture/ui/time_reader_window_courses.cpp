@@ -8,6 +8,8 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/shared_state.h"
+#include "core/ui/common_look.h"
+#include "core/ui/scroll_box_fit.h"
 
 #include <QAction>
 #include <QColor>
@@ -60,6 +62,7 @@ void TimeReaderWindow::streckenErstellen()
     }
     inhalt->resize(190, 8 + 20 * n);
     m_coursesScroll->setWidget(inhalt);
+    look::fitScrollBoxToContents(m_coursesScroll);
     applyIdleBox();
 }
 

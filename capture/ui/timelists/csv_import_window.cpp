@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/scroll_box_fit.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -135,6 +136,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     streckenListe->addStretch();
     scroll->setWidget(streckenInhalt);
     scroll->setWidgetResizable(true);
+    look::fitScrollBoxToContents(scroll);
     streckenLayout->addWidget(scroll);
     layout->addWidget(strecken);
 

@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/scroll_box_fit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -99,12 +99,8 @@ InfoCompetitionDialog::InfoCompetitionDialog(
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(gruppe);
     scroll->setWidgetResizable(true);
-    // The window opens with every competition in view; only a list taller than half the screen
-    // scrolls.
-    const QSize whole = gruppe->sizeHint() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth());
-    const int highest = screen() ? screen()->availableGeometry().height() / 2 : 384;
-    scroll->setMinimumSize(
-        whole.width() + scroll->verticalScrollBar()->sizeHint().width(), std::min(whole.height(), highest));
+    // The window opens with every competition in view.
+    look::fitScrollBoxToContents(scroll);
     layout->addWidget(scroll);
     auto* knoepfe = new QHBoxLayout;
     m_acceptButton = benannt(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");

@@ -139,6 +139,8 @@ void DatabaseWindow::finish()
         if (it != columns.end())
             m_table.model().setHeaderData(c, Qt::Horizontal, it->second);
     }
+    // Every named column shows whole, the window growing up to the screen's width.
+    look::fitGridToColumns(m_recordGrid);
     ShowRecordCount();
     selectRow(0);
 }

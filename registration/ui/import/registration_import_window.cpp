@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/text_file.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "registration/import/import_checks.h"
 #include "registration/ui/import/import_grid_model.h"
 #include "registration/ui/import/separator_dialog.h"
@@ -114,6 +115,7 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     m_entryGrid->setModel(m_filter);
     m_entryGrid->verticalHeader()->hide();
     m_entryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    look::fitGridToColumns(m_entryGrid);
     middle->addWidget(m_entryGrid, 1);
     layout->addLayout(middle, 1);
     m_model->setOnEdited([this](int row) { rowEdited(row); });
@@ -222,6 +224,7 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
     connect(m_numberFileButton, &QPushButton::clicked, this, &RegistrationImportWindow::chooseNumberFile);
     connect(m_importButton, &QPushButton::clicked, this, &RegistrationImportWindow::importData);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    bindEscapeTo(m_cancelButton);
     connect(m_firstNumberEdit, &QLineEdit::editingFinished, this, &RegistrationImportWindow::leaveFirstNumber);
     connect(m_numberRangesCheck, &TBitCheckBox::stateChanged, this, [this] { numberOptionsChanged(); });
     connect(m_consecutiveRadio, &QRadioButton::toggled, this, [this](bool on) {
@@ -383,6 +386,8 @@ void RegistrationImportWindow::checkAll()
 void RegistrationImportWindow::updateCount()
 {
     m_participantCountLabel->setText(participantCountText(static_cast<int>(m_grid.rows.size())));
+    // The grid changed: its columns show whole, the window growing up to the screen's width.
+    look::fitGridToColumns(m_entryGrid);
 }
 
 void RegistrationImportWindow::columnsChanged()
