@@ -392,7 +392,7 @@ ImportFile TimingFileImport::startzeitdateiLaden(const QString& path) const
         }
         const qsizetype semi2 = line.indexOf(u';', semi + 1);
         const QString zeit = (semi2 >= 0 ? line.mid(semi + 1, semi2 - semi - 1) : line.mid(semi + 1)).trimmed();
-        // The counter of the original starts at 2 for the first line of the file.
+        // The line counter in the timing line starts at 2 for the first line of the file.
         // The time comes from the file: one arg call, so a "%1" in it stays text.
         f.lines.append(QStringLiteral("%1 %2 S%3L0000027")
                            .arg(QStringLiteral("%1").arg(nummer + 1, 6, 10, QLatin1Char('0')), zeit,

@@ -12,7 +12,7 @@
 
 namespace velocan {
 
-// Field access for the packed little-endian records of the original program's binary files.
+// Field access for the packed little-endian records of the program's binary files.
 // Records are always read and written field by field at their offsets, never by copying a
 // struct, so the layout does not depend on this compiler's padding or byte order.
 namespace binaryrecord {

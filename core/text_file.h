@@ -12,8 +12,8 @@ class QSaveFile;
 
 namespace velocan {
 
-// Line files of the original program: Windows-1252 text, CR LF after every line.
-// Reading also accepts LF and CR alone, as the original's string lists did.
+// The program's line files: Windows-1252 text, CR LF after every line.
+// Reading also accepts LF and CR alone, so a file edited in another editor still reads whole.
 namespace textfile {
 
     enum class Error { None, NotFound, OpenFailed, ReadFailed, WriteFailed };

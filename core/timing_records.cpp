@@ -197,14 +197,15 @@ namespace timingrecords {
 
     std::optional<qint64> daysToMilliseconds(double days)
     {
-        // Days of the years 1 to 9999, the dates a TDateTime can hold. Anything else (NaN, an
+        // Days of the years 1 to 9999, the dates a stored day count can hold. Anything else (NaN, an
         // infinity, damaged bytes) is neither a time of day nor a run time, and converting it to an
         // integer would overflow.
         constexpr double FirstDay = -693'593.0; // 0001-01-01
         constexpr double DayAfterLast = 2'958'466.0; // 10000-01-01
         if (!std::isfinite(days) || days < FirstDay || days >= DayAfterLast)
             return std::nullopt;
-        // nearbyint in the default rounding mode rounds halves to even, as Delphi's Round does.
+        // nearbyint in the default rounding mode rounds halves to even, so every station turns the
+        // same stored day count into the same millisecond.
         return static_cast<qint64>(std::nearbyint(days * 86'400'000.0));
     }
 

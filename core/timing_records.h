@@ -86,8 +86,9 @@ namespace timingrecords {
     textfile::Status writeFile(const QString& path, const QList<TZwischenZeiten>& records);
     textfile::Status writeFile(const QString& path, const QList<TRundenSatz>& records);
 
-    // TDateTime days and whole milliseconds, rounded with halves to even. No value for a count
-    // that is not a day of the years 1 to 9999 (NaN, an infinity, damaged bytes): it is no time.
+    // Stored day counts (days since 30.12.1899, a double) and whole milliseconds, rounded with
+    // halves to even. No value for a count that is not a day of the years 1 to 9999 (NaN, an
+    // infinity, damaged bytes): it is no time.
     std::optional<qint64> daysToMilliseconds(double days);
     double millisecondsToDays(qint64 milliseconds);
 

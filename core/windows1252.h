@@ -7,7 +7,7 @@
 
 namespace velocan {
 
-// The Windows-1252 code page that every text file of the original program uses.
+// The Windows-1252 code page that every text file of the program uses.
 // Qt 6.4 has no converter for it: Latin-1 differs only in 0x80..0x9F, which this table covers.
 namespace windows1252 {
 

@@ -11,6 +11,8 @@ PACKAGES=(
     firebird3.0-server-core libfbclient2 firebird-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils fonts-dejavu-core fonts-liberation2
+    # the two-station test runs both programs on an X server of its own and drives them with xdotool
+    xvfb xdotool
 )
 
 missing=()

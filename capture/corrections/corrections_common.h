@@ -37,7 +37,7 @@ std::optional<TeilnehmerDaten> teilnehmerLesen(const EventDocument& document, qi
 NetzAnfrage ergebnisAnfrage(qint32 clientId, QStringView befehl, qint32 startnr, const QString& ergebnis);
 
 // A number in the program's German form: "." between thousands, "," before `dezimalen` decimals
-// (Delphi's "%1.0n", "%3.3n"), whatever the machine's locale.
+// ("1.234", "1.234,567"), whatever the machine's locale.
 QString deutscheZahl(double wert, int dezimalen);
 // A German number text read back: the thousands points removed, the comma as decimal mark; empty
 // reads as 0. None when it is no number.

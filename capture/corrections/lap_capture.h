@@ -96,7 +96,7 @@ struct RundenSpeichern {
     int runden = 0;
     int rest = 0;
     double gesamt = 0; // metres, or kilometres
-    double jetzt = 0; // TDateTime of the save
+    double jetzt = 0; // date and time of the save, in days since 30.12.1899
 };
 struct RundenGespeichert {
     textfile::Status datei;

@@ -23,7 +23,7 @@ namespace {
     constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
 
     // A picture without an alpha channel has a transparent colour instead: the colour of its
-    // bottom-left pixel, as bitmaps of the original program have. Masking it out lets the
+    // bottom-left pixel, as the program's bitmap glyphs have. Masking it out lets the
     // background show through around the box.
     QPixmap withTransparentColour(const QPixmap& glyph)
     {

@@ -30,7 +30,7 @@ public:
     static const QString kUnreachable;
     static const QString kNoConnection;
 
-    // The number the original program shows for a socket error ("Netzwerkfehler: 10061").
+    // The number shown for a socket error ("Netzwerkfehler: 10061"), the same on every station.
     static int errorCode(QAbstractSocket::SocketError error);
 
     LogOn(Session& session, MainWindowReactions& mainWindow, QObject* parent = nullptr);

@@ -121,8 +121,8 @@ namespace look {
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexte);
         installFontSubstitutions();
-        // The windows keep the original's pixel geometry, which was laid out for its sans font at
-        // 8 points; the platform's default (9 points, often a wider font) would cut their texts.
+        // The windows' pixel geometry is laid out for the look's sans font at 8 points; the
+        // platform's default (9 points, often a wider font) would cut their texts.
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::setFont(QFont(fontName(), programFontPointSize));
     }

@@ -204,7 +204,7 @@ QString Grafikordner(const QString& programmPfad)
 
 QString Bilddatei(const Layoutelement& element, const QString& grafikordner)
 {
-    // The editor runs on Windows: names may carry backslashes.
+    // A layout written on Windows may name its pictures with backslashes.
     const QString name = QString(element.Inhalt).replace('\\', '/');
     if (name.isEmpty())
         return {};

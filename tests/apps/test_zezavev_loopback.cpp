@@ -114,9 +114,14 @@ namespace {
 
     TEST(ZezavevLoopback, TheSecondStationFindsTheFirstAndLogsOnThroughItsWindow)
     {
+        // scripts/install-deps.sh installs both. Under CI a missing one fails the test, so that CI
+        // never passes it as skipped; on a developer's machine the test says what is missing.
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "Xvfb and xdotool are needed";
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            if (qEnvironmentVariable("CI") == QStringLiteral("true"))
+                FAIL() << "Xvfb and xdotool are needed: run scripts/install-deps.sh";
+            GTEST_SKIP() << "Xvfb and xdotool are needed: run scripts/install-deps.sh";
+        }
         VirtualDisplay x;
         ASSERT_FALSE(x.name().isEmpty()) << "no X server";
 

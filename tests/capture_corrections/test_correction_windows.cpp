@@ -473,6 +473,21 @@ protected:
         serve(eventLines(kStundenlauf, { participant(1, "Stundenlauf"), participant(2, "Stundenlauf") },
             { "Stundenlauf", "0", "0", "1", "3;3;3;0;", "[-----]" }));
     }
+    static void show(QWidget& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // Types over what a field holds and leaves it with Tab, as a user fills the window.
+    static void typeAndLeave(QLineEdit* edit, const QString& text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(edit->hasFocus()) << edit->objectName().toStdString();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
 };
 
 TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
@@ -488,22 +503,20 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
         EXPECT_TRUE(t.prompter.texts().contains("Sie müssen eine Streckenlänge zwischen 100 m und 20.000 m eingeben!"));
         EXPECT_EQ(w.m_lapLengthLabel->text(), "400 m");
         EXPECT_EQ(w.windowTitle(), "Ergebniserfassung Stundenläufe");
-        w.m_startNumberEdit->setText("1");
-        w.showParticipant();
+        show(w);
+        typeAndLeave(w.m_startNumberEdit, "1");
         EXPECT_EQ(w.m_nameLabel->text(), "Name1");
-        w.m_lapsEdit->setText("25");
-        w.leaveLaps();
-        w.m_remainingEdit->setText("150");
-        w.leaveRemainingMetres();
+        typeAndLeave(w.m_lapsEdit, "25");
+        typeAndLeave(w.m_remainingEdit, "150");
         EXPECT_EQ(w.m_lapsDistanceEdit->text(), "10.000");
         EXPECT_EQ(w.m_totalEdit->text(), "10.150");
-        w.save();
+        ASSERT_TRUE(w.m_saveButton->isEnabled());
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
         ASSERT_TRUE(waitForLeistung(1, "10.150"));
         // Remaining metres of a whole lap are refused.
-        w.m_startNumberEdit->setText("2");
-        w.showParticipant();
-        w.m_remainingEdit->setText("400");
-        w.leaveRemainingMetres();
+        typeAndLeave(w.m_startNumberEdit, "2");
+        EXPECT_EQ(w.m_nameLabel->text(), "Name2");
+        typeAndLeave(w.m_remainingEdit, "400");
         EXPECT_FALSE(w.m_saveButton->isEnabled());
     }
     QList<TRundenSatz> recs;

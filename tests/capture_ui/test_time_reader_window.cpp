@@ -17,6 +17,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/test_session.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -214,6 +216,20 @@ protected:
             return l;
         });
         window->verarbeitung().setTimerInterval(5);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    }
+    // A timing point ticked or unticked as a user does it: its line clicked, then the space bar.
+    void togglePoint(int row)
+    {
+        QListWidget* list = window->m_pointList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::keyClick(list, Qt::Key_Space);
+    }
+    void click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     QStringList punkte() const
     {
@@ -279,17 +295,19 @@ TEST_F(TimeReaderWindowTest, ShowsItsComponentsAndReleasesTheCourses)
     EXPECT_EQ(punkte(), (QStringList { "Alle Zeiten", "1. Zwischenzeit", "Endzeit im Ziel+" }));
 
     // Ticking "Alle Zeiten" ticks and locks the points after it.
-    window->m_pointList->item(0)->setCheckState(Qt::Checked);
+    togglePoint(0);
     EXPECT_EQ(punkte(), (QStringList { "Alle Zeiten+", "1. Zwischenzeit+#", "Endzeit im Ziel+#" }));
     EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "0", "1", "2" }));
 
     // Releasing 5K as well.
-    window->competitionBoxes().at(1)->toggle();
-    window->releaseCourses();
+    TBitCheckBox* fuenf = window->competitionBoxes().at(1);
+    QTest::mouseClick(fuenf, Qt::LeftButton, {}, fuenf->glyphRect().center());
     EXPECT_EQ(t.state().ZeitmessStrecken, (QStringList { "10K", "5K" }));
 
     // Closing frees the window, writes the reading mode back and tells the main window.
-    window->m_textFileRadio->setChecked(true);
+    // On its round indicator: the button takes clicks on its indicator and text only.
+    QTest::mouseClick(window->m_textFileRadio, Qt::LeftButton, {}, QPoint(6, window->m_textFileRadio->height() / 2));
+    ASSERT_TRUE(window->m_textFileRadio->isChecked());
     QSignalSpy geschlossen(window.data(), &TimeReaderWindow::geschlossen);
     window->close();
     EXPECT_EQ(geschlossen.size(), 1);
@@ -306,13 +324,14 @@ TEST_F(TimeReaderWindowTest, TimingPointsFollowTheEvent)
     EXPECT_EQ(punkte(),
         (QStringList {
             "Startzeit (Nettozeitnahme)", "Alle Zeiten", "1. Zwischenzeit", "2. Zwischenzeit", "Endzeit im Ziel" }));
-    window->m_pointList->item(2)->setCheckState(Qt::Checked);
-    window->m_pointList->item(4)->setCheckState(Qt::Checked);
+    togglePoint(2);
+    togglePoint(4);
     EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "1", "3" }));
     EXPECT_FALSE(window->m_pointList->item(0)->flags().testFlag(Qt::ItemIsEnabled));
-    window->m_pointList->item(2)->setCheckState(Qt::Unchecked);
-    window->m_pointList->item(4)->setCheckState(Qt::Unchecked);
-    window->m_pointList->item(0)->setCheckState(Qt::Checked);
+    togglePoint(2);
+    togglePoint(4);
+    ASSERT_TRUE(window->m_pointList->item(0)->flags().testFlag(Qt::ItemIsEnabled));
+    togglePoint(0);
     EXPECT_EQ(t.state().ZeitmessPunkte, (QStringList { "-1" }));
     EXPECT_FALSE(window->m_pointList->item(4)->flags().testFlag(Qt::ItemIsEnabled));
     delete window.data();
@@ -327,7 +346,7 @@ TEST_F(TimeReaderWindowTest, TimingPointsFollowTheEvent)
 TEST_F(TimeReaderWindowTest, StartWithoutCourseAndPointNamesBothFaults)
 {
     open();
-    window->startReading();
+    click(window->m_startButton);
     ASSERT_EQ(t.prompter.prompts().size(), 1);
     EXPECT_EQ(t.prompter.texts().first(),
         "Folgende Fehler sind aufgetreten:<br /><br />- sie haben noch keine Laufstrecke zur Erfassung des "
@@ -347,7 +366,7 @@ TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     QSignalSpy removed(&grid, &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
 
-    window->startReading();
+    click(window->m_startButton);
     ASSERT_TRUE(window->liestGerade());
     EXPECT_TRUE(link->liestGerade());
     EXPECT_FALSE(window->m_startButton->isEnabled());
@@ -395,7 +414,7 @@ TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_EQ(window->m_nameLabel->text(), "Startnummer nicht gefunden");
     EXPECT_EQ(window->statusText(2), "  Fehlerstatus: 1 Starter nicht gefunden");
 
-    window->stopReading();
+    click(window->m_stopButton);
     EXPECT_FALSE(link->liestGerade());
     EXPECT_TRUE(window->m_stoppedPanel->isVisibleTo(window));
     EXPECT_EQ(window->statusText(4), "  Auslesen der Daten gestoppt");
@@ -406,7 +425,7 @@ TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
     open();
-    window->startReading();
+    click(window->m_startButton);
     link->detektion(zeile("00:15:30.4", 123, 12));
     link->detektion(zeile("00:16:02.1", 124, 13));
     link->detektion(zeile("00:31:00.0", 123, 14));
@@ -418,20 +437,23 @@ TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog
     EXPECT_EQ(window->m_logList->count(), 3);
     EXPECT_TRUE(window->m_deleteLogButton->isEnabled());
 
-    window->m_searchEdit->setText("123");
-    window->searchStartNumber();
+    QTest::keyClicks(window->m_searchEdit, "123");
+    click(window->m_searchLogButton);
     EXPECT_EQ(window->m_logList->currentRow(), 2);
     EXPECT_EQ(window->m_foundTimeLabel->text(), " 00:15:30.4");
-    window->searchStartNumber();
+    click(window->m_searchLogButton);
     EXPECT_EQ(window->m_logList->currentRow(), 0);
     EXPECT_EQ(window->m_foundTimeLabel->text(), " 00:31:00.0");
-    window->searchStartNumber();
+    click(window->m_searchLogButton);
     EXPECT_EQ(t.prompter.texts().last(), "Keine weiteren Einträge vorhanden!<br /><br /> ");
 
     // Deleting a runner rewrites the results file.
-    window->m_runnerGrid->selectRow(window->gridModel().zeileVon(124));
+    QTableView* grid = window->m_runnerGrid;
+    const QModelIndex zeile124 = grid->model()->index(window->gridModel().zeileVon(124), TimingGridModel::Startnr);
+    grid->scrollTo(zeile124);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(zeile124).center());
     t.prompter.script({ MsgResult::Yes });
-    window->deleteRunner();
+    click(window->m_deleteButton);
     EXPECT_EQ(window->gridModel().zeileVon(124), -1);
     ASSERT_EQ(aufPlatte().size(), 1);
     EXPECT_EQ(aufPlatte().first().Startnr, 123);
@@ -448,7 +470,7 @@ TEST_F(TimeReaderWindowTest, RegistersAsTheTimingWindowOfTheServer)
     ASSERT_TRUE(sockets.listen(ServerPort::Requests));
     sockettest::RawStation station;
     ASSERT_TRUE(station.connectTo(sockets.serverPort(ServerPort::Requests)));
-    window->startReading();
+    click(window->m_startButton);
 
     NetzAnfrage a;
     a.ClientID = station.clientId();
@@ -508,7 +530,7 @@ TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
     open();
-    window->startReading();
+    click(window->m_startButton);
     link->detektion(zeile("00:15:30.4", 123, 12));
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
 
@@ -659,12 +681,14 @@ TEST_F(TimeReaderWindowTest, NetworkDecoderPassingsReachGridAndFileWhileTheClock
         return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
     });
     window->verarbeitung().setTimerInterval(5);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_TRUE(window->m_connectionPanel->isVisibleTo(window));
     EXPECT_FALSE(window->m_handheldRadio->isVisibleTo(window));
     ASSERT_TRUE(waitUntil([&] { return window->link()->istVerbunden(); }));
 
     window->m_clockSyncAction->setChecked(true);
-    window->startReading();
+    click(window->m_startButton);
     ASSERT_TRUE(window->liestGerade());
     ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
     EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 1'800'000)), 5000);
@@ -702,13 +726,15 @@ TEST_F(TimeReaderWindowTest, SerialReaderOverAPseudoTerminalFromTheConfiguredPor
     event(kZehnUmZehn);
     window = new TimeReaderWindow(t.session);
     window->verarbeitung().setTimerInterval(5);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     ASSERT_NE(window->link(), nullptr);
     EXPECT_TRUE(window->link()->istVerbunden());
     EXPECT_TRUE(window->m_connectionMenu->menuAction()->isVisible());
     EXPECT_TRUE(window->m_continuousRadio->isEnabled());
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
 
-    window->startReading();
+    click(window->m_startButton);
     ASSERT_TRUE(window->liestGerade());
     reader.sendDetection(123, kZehnUhr + 930'400);
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
@@ -732,9 +758,11 @@ TEST_F(TimeReaderWindowTest, NetworkReaderDetectionsReachGridAndFile)
         return std::make_unique<NetworkReaderLink>(uhr, QStringLiteral("127.0.0.1"), reader.port());
     });
     window->verarbeitung().setTimerInterval(5);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     ASSERT_TRUE(waitUntil([&] { return window->link()->istVerbunden(); }));
     EXPECT_TRUE(window->m_connectionStatusLabel->text().startsWith("Verbunden mit TimeSystem"));
-    window->startReading();
+    click(window->m_startButton);
     reader.sendDetection(124, kZehnUhr + 962'100);
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
     EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Startnr), "124  ");
@@ -757,12 +785,14 @@ TEST_F(TimeReaderWindowTest, OutsideProgramDetectionsOverProgramMessages)
     window = new TimeReaderWindow(t.session,
         [&](Session&, DeviceClock& uhr) { return std::make_unique<OutsideProgramLink>(uhr, programm, fenster); });
     window->verarbeitung().setTimerInterval(5);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_FALSE(window->m_logGroup->isVisibleTo(window));
     EXPECT_FALSE(window->m_staggeredStartButton->isVisibleTo(window));
     EXPECT_EQ(window->m_clockLabel->text(), "0:00:00,00");
 
     window->m_clockSyncAction->setChecked(true);
-    window->startReading();
+    click(window->m_startButton);
     ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
     EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 600'000)), 5000);
     EXPECT_TRUE(window->m_resyncTimer->isActive());

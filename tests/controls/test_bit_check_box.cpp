@@ -95,7 +95,7 @@ TEST(BitCheckBox, CheckedReadsTrueOnlyInTheCheckedStateAndSetsTheState)
     QSignalSpy clicks(&box, &TBitCheckBox::clicked);
     box.setChecked(true);
     EXPECT_EQ(clicks.count(), 0);
-    // The names of the properties are the ones windows and forms use.
+    // The names of the properties are the ones the windows set.
     EXPECT_EQ(box.property("Checked").toBool(), true);
     EXPECT_TRUE(box.setProperty("State", QVariant::fromValue(State::Grayed)));
     EXPECT_EQ(box.state(), State::Grayed);

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace velocan;
 
 TEST(ProgramFolder, FollowsVelocanHomeAndEndsWithASlash)
@@ -71,14 +76,58 @@ TEST_F(ProgramFolderChoice, ARelativeVelocanHomeBecomesAbsolute)
     EXPECT_TRUE(QFileInfo(chosen).isDir());
 }
 
+namespace {
+
+// chooseProgramFolder as the user `account` would have it, in a child process that runs as that
+// user; the folder it chose, or empty when the child could not become that user.
+QString chooseProgramFolderAs(const passwd& account, const ProgramFolderCandidates& candidates)
+{
+    int answer[2];
+    if (pipe(answer) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        if (setgroups(0, nullptr) == 0 && setgid(account.pw_gid) == 0 && setuid(account.pw_uid) == 0) {
+            const QByteArray chosen = chooseProgramFolder(candidates).toUtf8();
+            if (write(answer[1], chosen.constData(), chosen.size()) != chosen.size())
+                _exit(1);
+        }
+        _exit(0);
+    }
+    close(answer[1]);
+    QByteArray chosen;
+    char buffer[512];
+    for (ssize_t n = 0; (n = read(answer[0], buffer, sizeof buffer)) > 0;)
+        chosen.append(buffer, n);
+    close(answer[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return QString::fromUtf8(chosen);
+}
+
+} // namespace
+
 TEST_F(ProgramFolderChoice, AReadOnlyExecutableFolderGivesThePerUserFolder)
 {
-    ASSERT_TRUE(QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner));
-    const bool stillWritable = QFileInfo(executable).isWritable();
-    const QString chosen = chooseProgramFolder({ {}, executable, perUser });
+    const QFile::Permissions readOnly
+        = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(executable, readOnly));
+    QString chosen;
+    if (geteuid() != 0) {
+        ASSERT_FALSE(QFileInfo(executable).isWritable());
+        chosen = chooseProgramFolder({ {}, executable, perUser });
+    } else {
+        // The administrator may write into any folder; the rule is about the user who starts the
+        // program, so an ordinary user ("nobody") makes the choice. The per-user folder is theirs.
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_TRUE(QFile::setPermissions(root.path(), readOnly | QFile::WriteOwner));
+        ASSERT_TRUE(QDir().mkpath(perUser));
+        ASSERT_EQ(chown(QFile::encodeName(perUser).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        chosen = chooseProgramFolderAs(*nobody, { {}, executable, perUser });
+    }
     QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (stillWritable)
-        GTEST_SKIP() << "the administrator may write into a read-only folder";
     EXPECT_EQ(chosen, slash(perUser));
 }
 

@@ -197,8 +197,9 @@ TEST_F(StarterDatabaseTest, PersonsWithApostrophesAndUmlautsRoundTripAndKeepThei
 }
 
 // Names with the letters Windows-1252 has beyond Latin-1: stored as their Windows-1252 bytes (as
-// the Windows program stores them, so files of either program read the same), read back as
-// typed, and found again in any case, also where UPPER alone would not fold ("š", "ž", "œ").
+// stations of earlier versions store them, so a database file reads the same on every station),
+// read back as typed, and found again in any case, also where UPPER alone would not fold ("š",
+// "ž", "œ").
 TEST_F(StarterDatabaseTest, WindowsLettersAreStoredAsTheirBytesReadBackAndFoundInAnyCase)
 {
     const QString names[] = {

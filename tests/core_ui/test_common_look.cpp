@@ -19,7 +19,7 @@ namespace {
 
 QColor windowColourOf(const QWidget& w) { return w.palette().color(QPalette::Window); }
 
-// A label with a font of its own, as a window designer leaves it: only the look may change it.
+// A label with a font of its own, as a window may set one: only the look may change it.
 QLabel* ownFontLabel(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(name, parent);

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 
 using namespace velocan;
 
@@ -20,13 +21,16 @@ TEST(InfoWindowTest, ShowsVersionBuildAndTheTimingFamilyWhenSet)
         { "Zordex", "Für Zeitmesssystem \"Zordex & Pacemark\"" },
         { "PMK", "Für Zeitmesssystem \"Pacemark\"" },
     };
-    const platform::TFileVersionInfo version;
     for (const auto& c : cases) {
         QPointer<InfoWindow> form = new InfoWindow(QString::fromUtf8(c.family));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Info"));
-        EXPECT_EQ(form->m_versionLabel->text(), QStringLiteral("Version ") + version.ProductVersion());
-        EXPECT_EQ(form->m_buildLabel->text(), QStringLiteral("Build ") + version.FileVersion());
-        EXPECT_FALSE(version.ProductVersion().isEmpty());
+        // Version 10.0 of the program; the build line adds the patch level and the build number
+        // that a release build sets (0 by default).
+        EXPECT_EQ(form->m_versionLabel->text(), QStringLiteral("Version 10.0"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Build 10\\.0\\.0\\.\\d+$"))
+                        .match(form->m_buildLabel->text())
+                        .hasMatch())
+            << form->m_buildLabel->text().toStdString();
         const QString line = QString::fromUtf8(c.line);
         EXPECT_EQ(form->m_timingFamilyLabel->isHidden(), line.isEmpty()) << c.family;
         if (!line.isEmpty()) {

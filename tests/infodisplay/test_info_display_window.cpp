@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,22 @@ namespace {
     TEST_F(DisplayWindow, OptionsAreSavedWithinTheirBounds)
     {
         InfoDisplayOptionsDialog dialog(t.session, nullptr);
-        dialog.m_jubileeLapsSpin->setValue(0);
-        EXPECT_EQ(dialog.m_jubileeLapsSpin->value(), 1); // a jubilee interval of 0 cannot be chosen
-        dialog.m_rotationIntervalSpin->setValue(5);
-        dialog.m_topResultsSpin->setValue(3);
-        ASSERT_TRUE(dialog.uebernehmen());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // Stepping down ends at 1: a jubilee interval of 0 cannot be chosen.
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(dialog.m_jubileeLapsSpin, Qt::Key_PageDown);
+        QTest::keyClick(dialog.m_jubileeLapsSpin, Qt::Key_Down);
+        EXPECT_EQ(dialog.m_jubileeLapsSpin->value(), 1);
+        const auto typeOver = [](QSpinBox* spin, const char* text) {
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(spin, text);
+        };
+        typeOver(dialog.m_rotationIntervalSpin, "5");
+        typeOver(dialog.m_topResultsSpin, "3");
+        EXPECT_EQ(dialog.m_rotationIntervalSpin->value(), 5);
+        QTest::mouseClick(dialog.m_acceptButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::RotationIntervall), 5000);
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzJubiRunden), 1);
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzTopResult), 3);
@@ -109,11 +121,16 @@ namespace {
         InfoDisplayWindow w(t.session);
         w.display().streckenWaehlen({ "Stunde" });
         w.display().setModus(infodisplay::Anzeigemodus::Gesamtrunden);
-        w.m_totalPanel->resize(20, 50);
-        w.Set_GesRundenLabel_FontSize();
-        EXPECT_EQ(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MinLabelFont);
-        w.m_totalPanel->resize(800, 600);
-        w.Set_GesRundenLabel_FontSize();
+        // The user makes the window narrow, then wide again; the font follows each size.
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(w.m_totalPanel->isVisible());
+        w.resize(120, 300);
+        EXPECT_TRUE(
+            waitUntil([&] { return w.m_totalLapsLabel->font().pointSize() == InfoDisplayWindow::MinLabelFont; }));
+        w.resize(900, 700);
+        EXPECT_TRUE(
+            waitUntil([&] { return w.m_totalLapsLabel->font().pointSize() > InfoDisplayWindow::MinLabelFont; }));
         EXPECT_GT(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MinLabelFont);
         EXPECT_LE(w.m_totalLapsLabel->font().pointSize(), InfoDisplayWindow::MaxLabelFont);
         EXPECT_EQ(w.m_totalLapsLabel->text(), "0");

@@ -496,12 +496,73 @@ TEST(CsvFiles, FileOfEveryKindOfListHoldsTheLinesByteForByte)
     ASSERT_EQ(CsvErgebnislisteSchreiben(pfad, lauf.quelle(), listen), QString());
     QByteArray bytes;
     ASSERT_TRUE(textfile::readBytes(pfad, bytes));
-
-    const QStringList zeilen = CsvErgebnislisteZeilen(lauf.quelle(), listen);
-    QByteArray erwartet;
-    for (const QString& zeile : zeilen)
-        erwartet += windows1252::encode(zeile) + "\r\n";
-    EXPECT_EQ(bytes, erwartet);
+    // The file's lines, as written: Windows-1252 ("ü" 0xFC, "ä" 0xE4), CR LF after each.
+    const QByteArrayList erwartet { "Stadtlauf Nord;LG Veranstalter;Musterstadt;14.06.2025;", "Ergebnisliste;", ";",
+        "Gesamtwertung - 10 km;",
+        "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;BL;Nat;Leistung;Nettozeit;Zw.-zeit "
+        "1;Zw.-zeit 2;Zw.-zeit 3;Zw.-zeit 4;",
+        "1;1;1;;2;Dr.;Meier ;Bernd;1985;M 30;1;SV Nord;10 km;BW;GER;00:38:00,0;;",
+        "2;2;;1;1;Prof. Dr.;Berg;Anna;1990;W 30;1;SV Nord;10 km;BY;GER;00:40:00,0;;00:10:00,0;00:10:00,0 "
+        "(00:20:00,0);00:10:00,0 (00:30:00,0);00:10:00,0 (00:40:00,0);",
+        "3;3;2;;3;;Clausen;Carl;1986;M 30;2;LG S\xfc"
+        "d;10 km;;AUT;00:45:00,0;;00:11:00,0;00:11:00,0 (00:22:00,0);00:11:00,0 (00:33:00,0);00:12:00,0 (00:45:00,0);",
+        "DNF;",
+        ";;;;5;;Ernst;Emil;1987;M 30;;LG S\xfc"
+        "d;10 km;;GER;DNF;;",
+        "disqualifiziert;",
+        ";;;;6;;Fuchs;Fritz;1984;M 30;;LG S\xfc"
+        "d;10 km;;GER;00:50:00,0;;",
+        ";", "m\xe4nnl. Gesamtwertung - 10 km;",
+        "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;BL;Nat;Leistung;Nettozeit;Zw.-zeit "
+        "1;Zw.-zeit 2;Zw.-zeit 3;Zw.-zeit 4;",
+        "1;1;1;;2;Dr.;Meier ;Bernd;1985;M 30;1;SV Nord;10 km;BW;GER;00:38:00,0;;",
+        "2;3;2;;3;;Clausen;Carl;1986;M 30;2;LG S\xfc"
+        "d;10 km;;AUT;00:45:00,0;;00:11:00,0;00:11:00,0 (00:22:00,0);00:11:00,0 (00:33:00,0);00:12:00,0 (00:45:00,0);",
+        "DNF;",
+        ";;;;5;;Ernst;Emil;1987;M 30;;LG S\xfc"
+        "d;10 km;;GER;DNF;;",
+        "disqualifiziert;",
+        ";;;;6;;Fuchs;Fritz;1984;M 30;;LG S\xfc"
+        "d;10 km;;GER;00:50:00,0;;",
+        ";", "weibl. Gesamtwertung - 10 km;",
+        "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;BL;Nat;Leistung;Nettozeit;Zw.-zeit "
+        "1;Zw.-zeit 2;Zw.-zeit 3;Zw.-zeit 4;",
+        "1;2;;1;1;Prof. Dr.;Berg;Anna;1990;W 30;1;SV Nord;10 km;BY;GER;00:40:00,0;;00:10:00,0;00:10:00,0 "
+        "(00:20:00,0);00:10:00,0 (00:30:00,0);00:10:00,0 (00:40:00,0);",
+        ";", "M 30 - 10 km;",
+        "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;Verein;Strecke;BL;Nat;Leistung;Nettozeit;Zw.-zeit 1;Zw.-zeit "
+        "2;Zw.-zeit 3;Zw.-zeit 4;",
+        "1;1;1;;2;Dr.;Meier ;Bernd;1985;SV Nord;10 km;BW;GER;00:38:00,0;;",
+        "2;3;2;;3;;Clausen;Carl;1986;LG S\xfc"
+        "d;10 km;;AUT;00:45:00,0;;00:11:00,0;00:11:00,0 (00:22:00,0);00:11:00,0 (00:33:00,0);00:12:00,0 (00:45:00,0);",
+        "DNF;",
+        ";;;;5;;Ernst;Emil;1987;LG S\xfc"
+        "d;10 km;;GER;DNF;;",
+        "disqualifiziert;",
+        ";;;;6;;Fuchs;Fritz;1984;LG S\xfc"
+        "d;10 km;;GER;00:50:00,0;;",
+        "Stadtlauf Nord;LG Veranstalter;Musterstadt;14.06.2025;", "Ergebnisliste - Mannschaftswertung;", ";",
+        "Gesamtwertung - 10 km;",
+        "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;BL;Nat;Leistung;Nettozeit;TeamPlatz;"
+        "TeamLeistung;TeamName;TeamWertung;",
+        "1;1;1;;2;Dr.;Meier ;Bernd;1985;M 30;1;SV Nord;10 km;BW;GER;00:38:00,0;;1;01:18:00,0;SV Nord;Alle;",
+        "2;2;;1;1;Prof. Dr.;Berg;Anna;1990;W 30;1;SV Nord;10 km;BY;GER;00:40:00,0;;1;01:18:00,0;SV Nord;Alle;",
+        "3;3;2;;3;;Clausen;Carl;1986;M 30;2;LG S\xfc"
+        "d;10 km;;AUT;00:45:00,0;;",
+        "DNF;",
+        ";;;;5;;Ernst;Emil;1987;M 30;;LG S\xfc"
+        "d;10 km;;GER;DNF;;",
+        "disqualifiziert;",
+        ";;;;6;;Fuchs;Fritz;1984;M 30;;LG S\xfc"
+        "d;10 km;;GER;00:50:00,0;;",
+        "Stadtlauf Nord;LG Veranstalter;Musterstadt;14.06.2025;", "Ergebnisliste - Sonderwertungen;", ";",
+        "Gesamtwertung - 10 km - Sonderwertung Firmenlauf;",
+        "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;BL;Nat;Leistung;Nettozeit;Zw.-zeit "
+        "1;Zw.-zeit 2;Zw.-zeit 3;Zw.-zeit 4;",
+        "1;1;1;;2;Dr.;Meier ;Bernd;1985;M 30;1;SV Nord;10 km;BW;GER;00:38:00,0;;",
+        "2;2;;1;1;Prof. Dr.;Berg;Anna;1990;W 30;1;SV Nord;10 km;BY;GER;00:40:00,0;;00:10:00,0;00:10:00,0 "
+        "(00:20:00,0);00:10:00,0 (00:30:00,0);00:10:00,0 (00:40:00,0);" };
+    EXPECT_EQ(bytes, erwartet.join("\r\n") + "\r\n");
     EXPECT_TRUE(bytes.contains("m\xE4nnl. Gesamtwertung - 10 km;\r\n"));
     EXPECT_TRUE(bytes.contains(";SV Nord;Alle;\r\n"));
     EXPECT_TRUE(bytes.contains("Ergebnisliste - Sonderwertungen;\r\n"));

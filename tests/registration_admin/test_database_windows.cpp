@@ -6,12 +6,16 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -52,25 +56,73 @@ namespace {
         }
     };
 
+    // What a user does in the windows: clicks on buttons, rows and column titles, and typing.
+    void click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Types `text` key by key; a letter beyond ASCII comes as the key event a keyboard layout
+    // with that letter sends (QTest knows keys for ASCII only).
+    void type(QWidget* w, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(w, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    // Replaces what the field holds by `text`, as selecting all and typing over it does.
+    void retype(QLineEdit* edit, const QString& text)
+    {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            type(edit, text);
+    }
+    void clickRow(QTableView* grid, int row)
+    {
+        int column = 0;
+        while (grid->isColumnHidden(column))
+            ++column;
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+    void clickColumnTitle(QTableView* grid, int column)
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint middle(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    }
+    void show(QWidget& w)
+    {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+
     TEST_F(DatabaseWindowTest, FindsAPersonWithoutRegardToCaseAndChangesItByKey)
     {
         person("Müller", "Anna", 1980);
         person("Müller", "Bernd", 1975, 1);
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
+        show(w);
         EXPECT_EQ(w.m_recordCountLabel->text(), "  3 Datensätze");
         EXPECT_EQ(w.m_nameEdit->text(), "Adler");
 
-        w.openSearch();
+        click(w.m_searchButton);
         EXPECT_FALSE(w.m_searchGroup->isHidden());
-        w.m_searchNameEdit->setText("MÜL");
-        w.m_searchFirstNameEdit->setText("be");
-        emit w.m_searchFirstNameEdit->textEdited("be");
+        type(w.m_searchNameEdit, "MÜL");
+        type(w.m_searchFirstNameEdit, "be");
         EXPECT_EQ(w.m_firstNameEdit->text(), "Bernd");
         const int key = w.currentId();
 
-        w.m_firstNameEdit->setText("Bernhard");
-        w.saveRecord();
+        retype(w.m_firstNameEdit, "Bernhard");
+        click(w.m_saveButton);
         EXPECT_EQ(count("starter"), 3);
         EXPECT_EQ(w.currentId(), key);
         EXPECT_EQ(w.m_firstNameEdit->text(), "Bernhard");
@@ -87,13 +139,14 @@ namespace {
     {
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
-        w.newRecord();
+        show(w);
+        click(w.m_newButton);
         EXPECT_TRUE(w.neuerDatensatz());
         EXPECT_FALSE(w.m_navigator->isEnabled());
-        w.m_nameEdit->setText("Neu");
-        w.m_firstNameEdit->setText("Nina");
-        w.m_birthYearEdit->setText("19x");
-        w.saveRecord();
+        type(w.m_nameEdit, "Neu");
+        type(w.m_firstNameEdit, "Nina");
+        type(w.m_birthYearEdit, "19x");
+        click(w.m_saveButton);
         ASSERT_EQ(m_services.prompter.texts().size(), 1);
         EXPECT_EQ(m_services.prompter.texts().at(0),
             "Es sind folgende Eingabefehler aufgetreten:\n\n- kein Geburtsjahr angegeben\n- kein Geschlecht "
@@ -102,15 +155,17 @@ namespace {
         EXPECT_FALSE(w.neuerDatensatz());
         EXPECT_TRUE(w.m_navigator->isEnabled());
         EXPECT_EQ(w.m_nameEdit->text(), "Adler");
-        w.saveRecord();
+        click(w.m_saveButton);
         EXPECT_EQ(count("starter"), 1);
 
-        w.newRecord();
-        w.m_nameEdit->setText("Neu");
-        w.m_firstNameEdit->setText("Nina");
-        w.m_birthYearEdit->setText("2001");
-        w.m_femaleRadio->setChecked(true);
-        w.saveRecord();
+        click(w.m_newButton);
+        type(w.m_nameEdit, "Neu");
+        type(w.m_firstNameEdit, "Nina");
+        type(w.m_birthYearEdit, "2001");
+        // On its round indicator: the button takes clicks on its indicator and text only.
+        QTest::mouseClick(w.m_femaleRadio, Qt::LeftButton, {}, QPoint(6, w.m_femaleRadio->height() / 2));
+        ASSERT_TRUE(w.m_femaleRadio->isChecked());
+        click(w.m_saveButton);
         EXPECT_EQ(count("starter"), 2);
         EXPECT_EQ(w.m_nameEdit->text(), "Neu");
         EXPECT_FALSE(w.neuerDatensatz());
@@ -121,49 +176,54 @@ namespace {
         for (const char* name : { "Aa", "Bb", "Cc", "Dd", "Ee", "Ff" })
             person(name, "X", 1990);
         StarterDatabaseWindow w(m_services.session);
-        w.selectRow(4);
+        show(w);
+        clickRow(w.m_recordGrid, 4);
         EXPECT_EQ(w.m_nameEdit->text(), "Ee");
         m_services.prompter.script({ MsgResult::Yes });
-        w.deleteRecord();
+        click(w.m_deleteButton);
         EXPECT_EQ(m_services.prompter.texts().value(0), databaserecords::kStarterLoeschen);
         EXPECT_EQ(w.currentRow(), 3);
         EXPECT_EQ(w.m_nameEdit->text(), "Dd");
-        w.selectRow(0);
+        clickRow(w.m_recordGrid, 0);
+        // The Delete key in the grid deletes as the button does.
         m_services.prompter.script({ MsgResult::Yes });
-        w.deleteRecord();
+        w.m_recordGrid->setFocus();
+        QTest::keyClick(w.m_recordGrid, Qt::Key_Delete);
+        EXPECT_EQ(m_services.prompter.texts().size(), 2);
         EXPECT_EQ(w.currentRow(), 0);
         EXPECT_EQ(w.m_nameEdit->text(), "Bb");
         EXPECT_EQ(w.m_recordCountLabel->text(), "  4 Datensätze");
 
         const int famname = 1; // "ID" comes first
-        w.sortByColumn(famname);
-        w.selectRow(0);
+        clickColumnTitle(w.m_recordGrid, famname);
+        clickRow(w.m_recordGrid, 0);
         EXPECT_EQ(w.m_nameEdit->text(), "Bb");
-        w.sortByColumn(famname);
-        w.selectRow(0);
+        clickColumnTitle(w.m_recordGrid, famname);
+        clickRow(w.m_recordGrid, 0);
         EXPECT_EQ(w.m_nameEdit->text(), "Ff");
     }
 
     TEST_F(DatabaseWindowTest, ClubPostcodesAreNumbersShownWithFiveDigits)
     {
         ClubDatabaseWindow w(m_services.session);
+        show(w);
         EXPECT_EQ(w.m_recordCountLabel->text(), "  0 Datensätze");
-        w.newRecord();
-        w.saveRecord();
+        click(w.m_newButton);
+        click(w.m_saveButton);
         EXPECT_EQ(m_services.prompter.texts().value(0),
             "Es sind folgende Eingabefehler aufgetreten:-keine Vereinsbezeichnung eingegeben\nDer Datensatz kann "
             "nicht gespeichert werden");
         EXPECT_EQ(count("verein"), 0);
 
-        w.newRecord();
-        w.m_clubNameEdit->setText("TSV Süd");
-        w.m_postcodeEdit->setText("01234");
-        w.m_townEdit->setText("Südstadt");
-        w.saveRecord();
-        w.newRecord();
-        w.m_clubNameEdit->setText("LG Nord");
-        w.m_postcodeEdit->setText("");
-        w.saveRecord();
+        click(w.m_newButton);
+        type(w.m_clubNameEdit, "TSV Süd");
+        type(w.m_postcodeEdit, "01234");
+        type(w.m_townEdit, "Südstadt");
+        click(w.m_saveButton);
+        click(w.m_newButton);
+        type(w.m_clubNameEdit, "LG Nord");
+        retype(w.m_postcodeEdit, "");
+        click(w.m_saveButton);
         EXPECT_EQ(count("verein"), 2);
         QSqlQuery q(m_db->connection());
         ASSERT_TRUE(q.exec("SELECT \"verein1\", \"PLZ\" FROM verein ORDER BY \"verein1\""));
@@ -172,13 +232,12 @@ namespace {
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(1).toInt(), 1234);
 
-        w.openSearch();
-        w.m_searchClubEdit->setText("tsv");
-        emit w.m_searchClubEdit->textEdited("tsv");
+        click(w.m_searchButton);
+        type(w.m_searchClubEdit, "tsv");
         EXPECT_EQ(w.m_clubNameEdit->text(), QString::fromUtf8("TSV Süd"));
         EXPECT_EQ(w.m_postcodeEdit->text(), "01234");
-        w.m_townEdit->setText("Neustadt");
-        w.saveRecord();
+        retype(w.m_townEdit, "Neustadt");
+        click(w.m_saveButton);
         EXPECT_EQ(count("verein"), 2);
         EXPECT_EQ(w.m_townEdit->text(), "Neustadt");
         EXPECT_EQ(w.m_postcodeEdit->text(), "01234");

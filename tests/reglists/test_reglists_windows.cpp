@@ -8,6 +8,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +50,32 @@ protected:
         };
     }
 
+    // What a user does: a click on a glyph box, a button or a grid row.
+    static void show(QWidget* w)
+    {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    static void click(TBitCheckBox* box)
+    {
+        ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->glyphRect().center());
+    }
+    static void click(QAbstractButton* button)
+    {
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void clickRow(QTableWidget* grid, int row)
+    {
+        int column = 0;
+        while (grid->isColumnHidden(column))
+            ++column;
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+
     QTemporaryDir m_dir;
     test::TestSession ts;
 };
@@ -65,6 +92,7 @@ TEST_F(ReglistWindowsTest, RegistrationListsPrintEveryClubAndKeepFeesAndResultsA
     Listenoptionen optionen;
     optionen.MeldelisteFortlaufend = true;
     RegistrationListsWindow fenster(ts.session, optionen);
+    show(&fenster);
     EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Meldelisten drucken"));
     EXPECT_EQ(fenster.m_clubsLabel->text(), QStringLiteral("120 Vereine"));
     EXPECT_EQ(fenster.m_registrationsLabel->text(), QStringLiteral("120 Meldungen"));
@@ -72,19 +100,20 @@ TEST_F(ReglistWindowsTest, RegistrationListsPrintEveryClubAndKeepFeesAndResultsA
     EXPECT_FALSE(fenster.m_skipWithoutResultCheck->isEnabled());
 
     // Fees and results are never printed together.
-    fenster.m_resultCheck->setChecked(true);
-    emit fenster.m_resultCheck->clicked();
+    click(fenster.m_resultCheck);
+    EXPECT_TRUE(fenster.m_resultCheck->isChecked());
     EXPECT_TRUE(fenster.m_skipWithoutResultCheck->isEnabled());
     EXPECT_TRUE(fenster.m_skipWithoutResultCheck->isChecked());
-    fenster.m_feeCheck->setChecked(true);
-    emit fenster.m_feeCheck->clicked();
+    click(fenster.m_feeCheck);
+    EXPECT_TRUE(fenster.m_feeCheck->isChecked());
     EXPECT_FALSE(fenster.m_resultCheck->isChecked());
     EXPECT_FALSE(fenster.m_skipWithoutResultCheck->isEnabled());
 
     const QString pdf = m_dir.filePath(QStringLiteral("alle.pdf"));
     fenster.setDruckerwahl(pdfNach(pdf));
-    fenster.m_continuousCheck->setChecked(false);
-    fenster.printAllClubs();
+    click(fenster.m_continuousCheck);
+    EXPECT_FALSE(fenster.m_continuousCheck->isChecked());
+    click(fenster.m_printAllButton);
     const QStringList seiten = pdfSeiten(pdf);
     ASSERT_EQ(seiten.size(), 120); // one page per club, past the first hundred
     EXPECT_TRUE(seiten[119].contains(QStringLiteral("Verein 120")));
@@ -98,12 +127,12 @@ TEST_F(ReglistWindowsTest, ResultsWithoutResultsFileAreDroppedWithNotice)
     laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord", "Stundenlauf", {}, "12500") });
     Listenoptionen optionen;
     RegistrationListsWindow fenster(ts.session, optionen);
-    fenster.m_resultCheck->setChecked(true);
-    emit fenster.m_resultCheck->clicked();
+    show(&fenster);
+    click(fenster.m_resultCheck);
     const QString pdf = m_dir.filePath(QStringLiteral("ergebnis.pdf"));
     fenster.setDruckerwahl(pdfNach(pdf));
-    fenster.m_statisticGrid->selectRow(0);
-    fenster.printChosenClubs();
+    clickRow(fenster.m_statisticGrid, 0);
+    click(fenster.m_printChosenButton);
     ASSERT_EQ(ts.prompter.texts(), QStringList { output::KeineErgebnisseMeldung });
     EXPECT_FALSE(fenster.m_resultCheck->isChecked());
     EXPECT_FALSE(fenster.m_skipWithoutResultCheck->isEnabled());
@@ -137,16 +166,16 @@ TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)
 
     // A typed 0 columns is refused before the print dialog.
     fenster->m_columnsEdit->setText(QStringLiteral("0"));
-    fenster->printAll();
+    show(fenster);
+    click(fenster->m_printAllButton);
     ASSERT_EQ(ts.prompter.texts().size(), 1);
     EXPECT_TRUE(fenster);
     fenster->m_columnsEdit->setText(QStringLiteral("2"));
 
     const QString pdf = m_dir.filePath(QStringLiteral("etiketten.pdf"));
     fenster->setDruckerwahl(pdfNach(pdf));
-    fenster->m_participantGrid->clearSelection();
-    fenster->m_participantGrid->selectRow(1);
-    fenster->printSelected();
+    clickRow(fenster->m_participantGrid, 1);
+    click(fenster->m_printSelectedButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(fenster); // closed and freed after the print
     const QStringList seiten = pdfSeiten(pdf);

@@ -5,11 +5,15 @@
 #include "output/ui/certificates/certificate_dialog.h"
 #include "tests/support/test_session.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -48,6 +52,36 @@ protected:
         w.setDateiwahl([this](QWidget*, bool, const QString&, const QString&) {
             return antworten.isEmpty() ? QString() : antworten.takeFirst();
         });
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    // What a user does: a click on a page's tab, on a button, on a line of a list.
+    static void page(StageRaceWindow& w, int index)
+    {
+        QTabBar* tabs = w.m_pages->findChild<QTabBar*>();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(w.m_pages->currentIndex(), index);
+    }
+    static void click(QAbstractButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        // A stage row added while the window is open is shown by the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible() && button->isEnabled(); }))
+            << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void clickLine(QListWidget* list, int row)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    // The buttons of the stage row `nummer`: change ("…") and delete ("X").
+    static QToolButton* aendern(StageRaceWindow& w, int nummer)
+    {
+        return w.findChild<QToolButton*>(QStringLiteral("Etap_Change%1").arg(nummer));
+    }
+    static QToolButton* loeschen(StageRaceWindow& w, int nummer)
+    {
+        return w.findChild<QToolButton*>(QStringLiteral("Etap_Delete%1").arg(nummer));
     }
 };
 
@@ -65,50 +99,54 @@ TEST_F(StageRaceWindowTest, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScori
     EXPECT_EQ(w.m_masterStageEdit->text(), "Masteretappe noch nicht festgelegt");
     EXPECT_FALSE(w.m_nameEdit->isEnabled()); // no stage-race file beside the event
 
-    w.newStageRace();
+    click(w.m_newButton);
     EXPECT_TRUE(w.m_nameEdit->isEnabled());
-    w.m_nameEdit->setText("Tour");
+    QTest::keyClicks(w.m_nameEdit, "Tour");
+    page(w, 1);
     antworten = { a };
-    w.changeStage(1);
+    click(aendern(w, 1));
     EXPECT_TRUE(w.m_addStageButton->isEnabled());
     antworten = { b, c, d };
-    w.addStage();
-    w.addStage();
-    w.addStage();
+    click(w.m_addStageButton);
+    click(w.m_addStageButton);
+    click(w.m_addStageButton);
     EXPECT_EQ(w.Etappenpfade(), QStringList({ a, b, c, d }));
     EXPECT_EQ(w.m_courseList->count(), 4);
 
     // Deleting stage 2 of four moves 3 and 4 up.
     t.prompter.script({ MsgResult::Yes });
-    w.removeStage(2);
+    click(loeschen(w, 2));
     EXPECT_EQ(w.Etappenpfade(), QStringList({ a, c, d }));
     EXPECT_EQ(w.findChild<QLineEdit*>("VEdit4"), nullptr);
 
-    w.m_newScoringEdit->setText("Lang");
-    w.addScoring();
+    page(w, 2);
+    QTest::keyClicks(w.m_newScoringEdit, "Lang");
+    click(w.m_addScoringButton);
     EXPECT_EQ(w.m_scoringBox->currentText(), "Lang");
     EXPECT_FALSE(w.m_addCourseButton->isEnabled()); // not saved yet: no stage counts
 
     const QString vsg = dir.filePath("tour.vsg");
     antworten = { vsg };
-    ASSERT_TRUE(w.saveStageRace());
+    click(w.m_saveButton);
+    EXPECT_TRUE(antworten.isEmpty());
     EXPECT_FALSE(w.geaendert());
     for (int i = 0; i < 3; ++i) {
-        w.m_courseList->setCurrentRow(i);
-        w.addCourse();
+        clickLine(w.m_courseList, i);
+        click(w.m_addCourseButton);
     }
     EXPECT_EQ(w.m_scoringCourseList->count(), 3);
     EXPECT_FALSE(w.m_addCourseButton->isEnabled());
 
     // The same course twice is refused with the error.
-    w.m_scoringCourseList->item(0)->setSelected(true);
-    w.removeCourses();
-    w.m_courseList->setCurrentRow(1);
-    w.addCourse();
+    clickLine(w.m_scoringCourseList, 0);
+    click(w.m_removeCourseButton);
+    clickLine(w.m_courseList, 1);
+    click(w.m_addCourseButton);
     EXPECT_TRUE(t.prompter.texts().last().contains("bereits Bestandteil der Etappenwertung \"Lang\""));
     EXPECT_EQ(w.m_scoringCourseList->count(), 2);
 
-    ASSERT_TRUE(w.saveStageRace());
+    click(w.m_saveButton);
+    EXPECT_FALSE(w.geaendert());
     QStringList lines;
     ASSERT_TRUE(textfile::readLines(vsg, lines).ok());
     EXPECT_EQ(stages::GetAnzEtappen(lines), 3);
@@ -136,11 +174,11 @@ TEST_F(StageRaceWindowTest, OpensTheRaceBesideTheEventAndAsksBeforeLosingChanges
     EXPECT_FALSE(w.geaendert());
 
     // Closing after a change: "Ja" saves.
-    w.m_nameEdit->setText("Tour 2026");
-    w.m_nameEdit->textEdited("Tour 2026");
+    QTest::keyClicks(w.m_nameEdit, " 2026");
     EXPECT_TRUE(w.geaendert());
     t.prompter.script({ MsgResult::Yes });
-    w.reject();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
     QStringList lines;
     ASSERT_TRUE(textfile::readLines(dir.filePath("lauf.vsg"), lines).ok());
     EXPECT_EQ(lines[2], "Tour 2026");
@@ -159,10 +197,11 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
     StageRaceWindow w(t.session);
     dialoge(w);
     antworten = { vsg };
-    w.openStageRace();
+    click(w.m_openButton);
+    EXPECT_TRUE(antworten.isEmpty());
     int gezeigt = 0;
     w.setUrkundenDialog([&](QDialog&) { ++gezeigt; });
-    w.showCertificates();
+    click(w.m_certificatesButton);
     EXPECT_EQ(gezeigt, 0);
     ASSERT_FALSE(t.prompter.notices().isEmpty());
     EXPECT_TRUE(t.prompter.notices().last().contains("keine Urkunden ausgegeben"));
@@ -176,7 +215,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
         EXPECT_TRUE(t.state().EtapGridAktiv);
         EXPECT_EQ(d.windowTitle(), "Urkundendruck - Einzelwertung");
     });
-    w.showCertificates();
+    click(w.m_certificatesButton);
     EXPECT_EQ(gezeigt, 1);
     EXPECT_EQ(t.state().AnzEtappen, 2);
     EXPECT_EQ(t.state().EtapDateiName, vsg);
@@ -184,7 +223,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
 
     // A stage file gone: no certificates with shortened totals.
     QFile::remove(b);
-    w.showCertificates();
+    click(w.m_certificatesButton);
     EXPECT_EQ(gezeigt, 1);
     EXPECT_TRUE(t.prompter.texts().last().contains("2. Etappe"));
 }

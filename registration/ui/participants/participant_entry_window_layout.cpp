@@ -42,7 +42,7 @@ void ParticipantEntryWindow::build()
 {
     auto* root = new QVBoxLayout(this);
     auto* toolbar = named(new QToolBar(this), "ToolBar1");
-    // Pictures with the texts as hints, as the toolbar of the original shows them: all six fit.
+    // Pictures with the texts as hints, so that all six fit in the toolbar.
     auto tool = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon) {
         auto* b = named(new QToolButton(toolbar), name);
         b->setToolTip(hint);
