@@ -44,6 +44,10 @@ public:
     void disconnectFromServer();
     bool isConnected() const;
     QAbstractSocket::SocketState connectionState() const;
+    // The local port of the connection to a server on this computer, known from the moment the
+    // connection is begun (the station's own server part tells its own client by it); 0 when
+    // the server is elsewhere or there is no connection.
+    quint16 loopbackPort() const;
     // Who sent a request. Only the registration window's own entry may be stored in the starter
     // database and emptied by its "Empfangen"; the reply to any other request leaves it alone.
     enum class RequestOrigin { Other, RegistrationWindow };
@@ -148,6 +152,7 @@ private:
 
     Session& m_session;
     QTcpSocket* m_socket = nullptr;
+    bool m_loopback = false; // the server is on this computer; the socket was bound first
     RecordBuffer m_buffer { NetzAntwort::RecordSize };
     MainWindowReactions* m_main = nullptr;
     RegistrationWindowReactions* m_registration = nullptr;
