@@ -50,9 +50,14 @@ int main(int argc, char** argv)
     velocan::Session session(prompter, *sound, launcher, opener);
     // VELOCAN_NETWORK=loopback keeps the event network inside this computer: the same ports (or
     // those the configuration file names), bound to 127.0.0.1 only, so that two instances on one
-    // computer find and reach each other.
-    if (qEnvironmentVariable("VELOCAN_NETWORK") == QLatin1String("loopback"))
+    // computer find and reach each other. "loopback-free" takes free ports the system chooses
+    // instead, unless the configuration file names them: programs started side by side by tests
+    // never take each other's ports.
+    const QString network = qEnvironmentVariable("VELOCAN_NETWORK");
+    if (network == QLatin1String("loopback"))
         session.setNetworkPorts(velocan::NetworkPorts::loopbackOnProgramPorts());
+    else if (network == QLatin1String("loopback-free"))
+        session.setNetworkPorts(velocan::NetworkPorts::loopbackSystemChosen());
 
     velocan::SplashWindow splash;
     splash.show();
@@ -86,5 +91,10 @@ int main(int argc, char** argv)
 
     splash.close();
     mainWindow->show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // Whoever started an unattended run learns from the exit code that the program folder or
+    // the database could not be used; the reasons are on standard error.
+    if (unattended && !terminated && mainWindow->startupFailed())
+        return 1;
+    return exitCode;
 }

@@ -68,6 +68,11 @@ public:
     // when the window is to stay open.
     enum class CloseMode { Ask, Unattended };
     bool closeDown(CloseMode mode = CloseMode::Ask);
+    // Whether the creation found the program folder or the starter database unusable (its
+    // message has been shown); an unattended start-up then ends with a failure code.
+    bool startupFailed() const { return m_startupFailed; }
+    // The message at start when the station's request port cannot be opened.
+    static QString requestPortUnavailableText(quint16 port, const QString& reason);
 
     // What the client part shows in the main window.
     void setStatusText(int panel, const QString& text) override;
@@ -230,6 +235,7 @@ private:
     int m_tag = 0;
     bool m_loadPending = false;
     bool m_startupReported = false;
+    bool m_startupFailed = false;
     QList<QLabel*> m_commandLabels;
     QLabel* m_statusPanels[3] = {};
     QWidget* m_central = nullptr;

@@ -63,11 +63,28 @@ void MainWindow::startNetwork()
         client.connectToServer(QStringLiteral("localhost"), sockets.serverPort(ServerPort::Requests));
     } else {
         qCWarning(lcStartup) << "Server nicht gestartet:" << sockets.errorString(ServerPort::Requests);
+        // Without it every registration here fails for want of a connection; the user hears why
+        // once, now, and how to move the port.
+        const QString reason = sockets.error(ServerPort::Requests) == QAbstractSocket::AddressInUseError
+            ? QStringLiteral("ein anderes Programm benutzt ihn bereits")
+            : sockets.errorString(ServerPort::Requests);
+        notice(requestPortUnavailableText(sockets.ports().requests, reason));
     }
     if (!sockets.listen(ServerPort::ResultCopies))
         qCWarning(lcStartup) << "Ergebnisport nicht geöffnet:" << sockets.errorString(ServerPort::ResultCopies);
     if (!m_discovery.open(m_session.networkPorts(), state().Computername))
         qCWarning(lcStartup) << "Serversuche nicht möglich:" << m_discovery.errorString();
+}
+
+QString MainWindow::requestPortUnavailableText(quint16 port, const QString& reason)
+{
+    return QStringLiteral("Der Anfrageport %1 kann nicht geöffnet werden: %2.\n\r"
+                          "Dieser Rechner kann deshalb nicht als Server arbeiten: was hier erfasst wird, erreicht "
+                          "keinen Server, und keine Workstation kann sich hier anmelden.\n\r"
+                          "Ein anderer Port wird in der Datei Velocan.Ini im Abschnitt [Netzwerk] mit dem Eintrag "
+                          "„Anfrageport“ eingestellt; alle Rechner einer Veranstaltung brauchen denselben.")
+        .arg(port)
+        .arg(reason);
 }
 
 void MainWindow::openServerLogOn()

@@ -29,6 +29,7 @@ void MainWindow::setUp()
 {
     const QStringList problems = startup::prepareProgramFolder(state(), m_session.settings(), state().ProgrammPfad);
     qCInfo(lcStartup) << "Programmordner" << state().ProgrammPfad;
+    m_startupFailed = !problems.isEmpty();
     for (const QString& problem : problems)
         notice(problem);
     m_session.applyConfiguredPorts();
@@ -62,6 +63,7 @@ void MainWindow::openDatabase()
         break;
     case startup::DatabaseOutcome::Failed:
         qCWarning(lcStartup) << "Datenbank nicht verfügbar:" << error;
+        m_startupFailed = true;
         notice(QStringLiteral("Die Starterdatenbank konnte nicht geöffnet werden.<br />%1").arg(error.toHtmlEscaped()));
         break;
     }

@@ -1,22 +1,36 @@
 #include "shell/unattended_prompter.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcUnattended, "velocan.startup", QtWarningMsg)
+#include <cstdio>
 
 namespace velocan {
 
-void UnattendedPrompter::notice(const QString& text) { qCInfo(lcUnattended).noquote() << "Hinweis:" << text; }
+namespace {
+
+    // Whoever runs the program unattended reads its standard error: every prompt goes there
+    // whatever logging is switched on, one line each.
+    void print(const char* kind, const QString& text)
+    {
+        QString line = text;
+        line.replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+        line.replace(QStringLiteral("<br />"), QStringLiteral(" "));
+        line.replace(u'\n', u' ');
+        std::fprintf(stderr, "%s: %s\n", kind, line.toUtf8().constData());
+        std::fflush(stderr);
+    }
+
+} // namespace
+
+void UnattendedPrompter::notice(const QString& text) { print("Hinweis", text); }
 
 bool UnattendedPrompter::question(const QString& text)
 {
-    qCInfo(lcUnattended).noquote() << "Frage:" << text;
+    print("Frage", text);
     return true;
 }
 
 MsgResult UnattendedPrompter::message(const QString& text, MsgType, MsgButtons buttons)
 {
-    qCInfo(lcUnattended).noquote() << "Hinweis:" << text;
+    print("Hinweis", text);
     return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
 }
 

@@ -4,9 +4,10 @@
 
 namespace velocan {
 
-// Answers every prompt at once and writes it to the log instead: "OK" for a notice, "Ja" for a
-// question, Yes or Ok for a standard box. Used when the program runs a start-up without a user
-// (VELOCAN_QUIT_AFTER_STARTUP), as tests and scripted checks of a program folder do.
+// Answers every prompt at once and writes it to standard error instead ("Hinweis: …",
+// "Frage: …", one line each): "OK" for a notice, "Ja" for a question, Yes or Ok for a standard
+// box. Used when the program runs a start-up without a user (VELOCAN_QUIT_AFTER_STARTUP), as
+// tests and scripted checks of a program folder do.
 class UnattendedPrompter : public Prompter {
 public:
     void notice(const QString& text) override;

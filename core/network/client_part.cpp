@@ -39,7 +39,24 @@ ClientPart::~ClientPart() = default;
 void ClientPart::connectToServer(const QString& host, quint16 port)
 {
     disconnectFromServer();
-    m_socket->connectToHost(host, port);
+    const QHostAddress local = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+        ? QHostAddress(QHostAddress::LocalHost)
+        : QHostAddress(host);
+    m_loopback = !local.isNull() && local.isLoopback();
+    if (!m_loopback) {
+        m_socket->connectToHost(host, port);
+        return;
+    }
+    // Bound before it connects, so that its port is known before the server part on this
+    // computer accepts the connection: the station's own server part tells its own client by it.
+    m_socket->bind(local.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::LocalHostIPv6)
+                                                                     : QHostAddress(QHostAddress::LocalHost));
+    m_socket->connectToHost(local, port);
+}
+
+quint16 ClientPart::loopbackPort() const
+{
+    return m_loopback && m_socket->state() != QAbstractSocket::UnconnectedState ? m_socket->localPort() : quint16 { 0 };
 }
 
 void ClientPart::disconnectFromServer()

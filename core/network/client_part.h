@@ -52,6 +52,10 @@ public:
         Starter person; // gebjahr -1: not stored as a starter
         QString club; // the club box's text: added to the club table when it is new
     };
+    // The local port of the connection to a server on this computer, known from the moment the
+    // connection is begun (the station's own server part tells its own client by it); 0 when
+    // the server is elsewhere or there is no connection.
+    quint16 loopbackPort() const;
 
     // Sends a request with this station's number; false when there is no connection.
     bool send(NetzAnfrage anfrage);
@@ -169,6 +173,7 @@ private:
 
     Session& m_session;
     QTcpSocket* m_socket = nullptr;
+    bool m_loopback = false; // the server is on this computer; the socket was bound first
     RecordBuffer m_buffer { NetzAntwort::RecordSize };
     MainWindowReactions* m_main = nullptr;
     RegistrationWindowReactions* m_registration = nullptr;

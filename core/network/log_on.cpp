@@ -67,7 +67,7 @@ void LogOn::start(const QString& serverEntry, const QString& eventFile, quint16 
     m_previousEvent = m_session.document().WettkampfDateiName();
     m_session.document().setEvent(eventFile);
     m_session.state().Netzmodus = QStringLiteral("Client");
-    client.setServerName(serverEntry.mid(2));
+    client.setServerName(serverName(serverEntry));
     client.setAnmeldungLaeuft(true);
     m_remote = true;
     // The station stops serving itself: its own client's connection goes with the listener.
@@ -75,6 +75,14 @@ void LogOn::start(const QString& serverEntry, const QString& eventFile, quint16 
     client.disconnectFromServer();
     m_main.connectionStarting();
     client.connectToServer(serverHost(), m_serverPort);
+}
+
+QString LogOn::serverName(const QString& serverEntry)
+{
+    // The list shows a server it found with two backslashes before its name; a name typed by
+    // hand may come without them.
+    const QString prefix = QStringLiteral("\\\\");
+    return serverEntry.startsWith(prefix) ? serverEntry.mid(prefix.size()) : serverEntry;
 }
 
 QString LogOn::serverHost() const

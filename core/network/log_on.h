@@ -36,10 +36,13 @@ public:
     LogOn(Session& session, MainWindowReactions& mainWindow, QObject* parent = nullptr);
     ~LogOn() override;
 
-    // Starts the log-on to the server of a list entry ("\\" and the computer name; the first two
-    // characters are dropped whatever they are) with the event file on that server's share. The
-    // server's request port is that of the session's ports unless `port` names another (tests run
-    // several servers on one computer).
+    // The server's name in an entry of the server list: the computer name after two backslashes
+    // as the list shows a server it found, or the name alone as it may be typed.
+    static QString serverName(const QString& serverEntry);
+
+    // Starts the log-on to the server of a list entry (see serverName) with the event file on that
+    // server's share. The server's request port is that of the session's ports unless `port` names
+    // another (tests run several servers on one computer).
     void start(const QString& serverEntry, const QString& eventFile, quint16 port = 0);
     bool running() const;
     // The countdown tick, every second while the log-on runs (public for tests of its texts).

@@ -40,10 +40,12 @@ bool ServerSockets::listen(ServerPort port)
     }
     if (!listener->listen(m_ports.listenAddress, m_ports.port(port))) {
         m_errors[index(port)] = listener->errorString();
+        m_errorCodes[index(port)] = listener->serverError();
         qWarning() << "server part: cannot listen on port" << m_ports.port(port) << listener->errorString();
         return false;
     }
     m_errors[index(port)].clear();
+    m_errorCodes[index(port)] = QAbstractSocket::UnknownSocketError;
     return true;
 }
 
@@ -105,11 +107,13 @@ void ServerSockets::accept(ServerPort port)
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { drop(id); });
         if (port != ServerPort::Requests)
             continue;
-        // The station's own client is the loopback connection accepted while no own client is
-        // connected: start-up and the return from a failed log-on connect it first.
-        bool loopback = false;
-        const quint32 v4 = ref.peer.toIPv4Address(&loopback);
-        const bool own = m_ownConnection == 0 && (loopback ? QHostAddress(v4).isLoopback() : ref.peer.isLoopback());
+        // The station's own client is known by the port its socket is bound to, never by the
+        // order of connections: any program on this computer may connect before it.
+        bool mapped = false;
+        const quint32 v4 = ref.peer.toIPv4Address(&mapped);
+        const bool loopback = mapped ? QHostAddress(v4).isLoopback() : ref.peer.isLoopback();
+        const quint16 ownPort = m_ownClientPort ? m_ownClientPort() : quint16 { 0 };
+        const bool own = m_ownConnection == 0 && loopback && ownPort != 0 && socket->peerPort() == ownPort;
         if (own)
             m_ownConnection = id;
         const NetzAntwort anmeldung = m_server.stationConnected(id, own ? StationKind::Own : StationKind::Workstation);

@@ -5,6 +5,7 @@
 #include "core/network/record_buffer.h"
 #include "core/network/server_requests.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -49,6 +51,15 @@ public:
     // 0 while it is closed.
     quint16 serverPort(ServerPort port) const;
     QString errorString(ServerPort port) const;
+    // Why the last listen() of a port failed (AddressInUseError: another program holds it).
+    QAbstractSocket::SocketError error(ServerPort port) const { return m_errorCodes[index(port)]; }
+
+    // Tells the station's own client apart from every other connection: the port its client
+    // part's socket is bound to on the loopback address, 0 while it has none. The connection
+    // from that port gets number 0, whatever connected before it; without this no connection
+    // is the own client.
+    using OwnClientPort = std::function<quint16()>;
+    void setOwnClientPort(OwnClientPort port) { m_ownClientPort = std::move(port); }
 
     // The open connections of a port, in the order they were accepted.
     QList<ConnectionId> connections(ServerPort port) const;
@@ -110,9 +121,12 @@ private:
     NetworkPorts m_ports;
     QTcpServer* m_listeners[3] = {};
     QString m_errors[3];
+    QAbstractSocket::SocketError m_errorCodes[3] = { QAbstractSocket::UnknownSocketError,
+        QAbstractSocket::UnknownSocketError, QAbstractSocket::UnknownSocketError };
     ConnectionId m_lastId = 0;
     std::map<ConnectionId, std::unique_ptr<Connection>> m_connections; // ordered by accept
     ConnectionId m_ownConnection = 0; // the station's own client; 0 while it is not connected
+    OwnClientPort m_ownClientPort;
     QList<IncomingRequest> m_pending;
     QTimer* m_processTimer = nullptr;
     bool m_holding = false;

@@ -333,12 +333,10 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
     if (startnummer.isEmpty())
         return refuse(QStringLiteral("Es wurde keine Startnummer eingegeben !<br />Bitte korrigieren."),
             CorrectionField::Startnummer);
-    bool numberOk = false;
-    const int number = startnummer.toInt(&numberOk);
-    if (!numberOk || number <= 0)
-        return refuse(QStringLiteral("Die Startnummer „%1“ ist keine gültige Startnummer.<br />Bitte korrigieren.")
-                          .arg(startnummer),
-            CorrectionField::Startnummer);
+    const std::optional<int> typed = rr::typedStartnummer(startnummer);
+    if (!typed)
+        return refuse(rr::invalidStartnummerText(startnummer), CorrectionField::Startnummer);
+    const int number = *typed;
     if (values.name.trimmed().isEmpty())
         return refuse(QStringLiteral("Es wurde kein Name eingegeben !<br />Bitte korrigieren."), CorrectionField::Name);
     if (!isCompetition(values.wettbewerb))

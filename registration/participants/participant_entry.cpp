@@ -70,6 +70,16 @@ const QString ParticipantEntry::kNichtGesendet
     = QStringLiteral("Die Meldung konnte nicht an den Server gesendet werden, da keine Verbindung besteht. Der "
                      "Teilnehmer wurde nicht erfasst.");
 
+QString ParticipantEntry::notSentWhileWaiting(const QString& startnummer, const QString& name)
+{
+    const QString who = startnummer.trimmed().isEmpty()
+        ? QStringLiteral("„%1“").arg(name)
+        : QStringLiteral("„%1“ (Startnummer %2)").arg(name, startnummer.trimmed());
+    return QStringLiteral("Die Meldung von %1 wurde nicht gesendet: die vorige Meldung wartet noch auf die Antwort "
+                          "des Servers.\n\rBitte drücken Sie „Hinzufügen“ noch einmal, sobald sie bestätigt ist.")
+        .arg(who);
+}
+
 namespace participantentry {
 
     QString performanceText(const QString& leistung, int erfassungsmaske)
@@ -305,6 +315,10 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
     const bool manual = !m_autoStartnummer;
     if (manual && form.startnummer.trimmed().isEmpty())
         return refuse(kKeineStartnummer, Focus::Startnummer);
+    // A number the server could not take would otherwise go out as "the next free number".
+    const std::optional<int> typedNumber = rr::typedStartnummer(form.startnummer);
+    if (manual && !typedNumber)
+        return refuse(rr::invalidStartnummerText(form.startnummer), Focus::Startnummer);
     if (form.name.isEmpty())
         return refuse(kKeinName, Focus::Name);
     if (form.wettbewerb.isEmpty() || form.wettbewerb == pe::kBitteWaehlen)
@@ -344,12 +358,10 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
         if (!slotcount::passt(zwischenzeiten, netto))
             return refuse(slotcount::ablehnung(form.wettbewerb, zwischenzeiten, netto), Focus::Competition);
     }
-    bool numberOk = false;
-    const int number = form.startnummer.trimmed().toInt(&numberOk);
     if (manual && m_session.state().NummernkreiseAktiv) {
         // A competition whose row holds no range yet has nothing to be outside of.
         const std::optional<nummernkreise::Nummernkreiszeile> range = nummernkreise::zeile(lines(), form.wettbewerb);
-        if (range && (!numberOk || !range->enthaelt(number))) {
+        if (range && !range->enthaelt(*typedNumber)) {
             if (!m_session.prompter().confirm(kAusserhalbNummernkreis)) {
                 c.focus = Focus::Startnummer;
                 return c;
@@ -363,7 +375,7 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
     if (m_autoStartnummer)
         e.startnummer = m_session.state().NummernkreiseAktiv ? -2 : -1;
     else
-        e.startnummer = numberOk ? number : -1;
+        e.startnummer = *typedNumber;
     e.vorname = form.relay ? QString() : form.vorname;
     e.name = form.name;
     e.relay = form.relay;

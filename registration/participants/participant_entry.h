@@ -257,6 +257,9 @@ public:
     static const QString kStreckeUnbekannt;
     static const QString kNichtBestaetigt;
     static const QString kNichtGesendet;
+    // "&Hinzufügen" pressed while the registration before still waits for the server's reply:
+    // the person shown (start number as typed, may be empty) is not sent.
+    static QString notSentWhileWaiting(const QString& startnummer, const QString& name);
 
 private:
     // A refused registration: beeps, tells `message` and names the control to return to.

@@ -3,6 +3,7 @@
 
 #include "core/competition_block.h"
 #include "core/event_lines.h"
+#include "core/network/server_requests.h"
 #include "core/team_scoring_blocks.h"
 #include "core/windows1252.h"
 #include "registration/age_class_mapping.h"
@@ -11,6 +12,24 @@
 namespace velocan::registrationrules {
 
 namespace el = eventlines;
+
+static_assert(RequestServer::kMaxStartnummer == 9'999'999 && kStartnummerDigits == 7,
+    "a start number box holds every number the server takes");
+
+std::optional<int> typedStartnummer(const QString& typed)
+{
+    bool ok = false;
+    const int number = typed.trimmed().toInt(&ok);
+    if (!ok || number < RequestServer::kMinStartnummer || number > RequestServer::kMaxStartnummer)
+        return std::nullopt;
+    return number;
+}
+
+QString invalidStartnummerText(const QString& typed)
+{
+    return QStringLiteral("Die Startnummer „%1“ ist keine gültige Startnummer.<br />Bitte korrigieren.")
+        .arg(typed.trimmed());
+}
 
 namespace {
 

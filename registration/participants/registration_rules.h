@@ -15,6 +15,15 @@ namespace velocan {
 // last (re)loaded. "Today" is always passed in.
 namespace registrationrules {
 
+    // A start number has at most this many digits: the largest the server gives or takes is
+    // 9,999,999.
+    inline constexpr int kStartnummerDigits = 7;
+    // The number in a typed start number box; none for an empty text, a text that is no number,
+    // and a number outside 1 to 9,999,999.
+    std::optional<int> typedStartnummer(const QString& typed);
+    // The message for a start number that typedStartnummer refuses.
+    QString invalidStartnummerText(const QString& typed);
+
     // How a two-digit year becomes four digits.
     enum class YearPivot {
         // Entry and correction windows: yy above (current year - 2000) is 19yy, otherwise 20yy,

@@ -261,6 +261,30 @@ namespace {
         EXPECT_TRUE(m_services.document().Wettkampfdatei().join(u'\n').contains(QStringLiteral("8;Eva;Engel;")));
     }
 
+    // Another program holds the request port: the station cannot serve, and says so at start
+    // instead of failing every registration later for want of a connection.
+    TEST_F(MainWindowNetworkTest, ATakenRequestPortIsReportedAtStart)
+    {
+        QTcpServer other;
+        ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+        NetworkPorts ports = m_services.session.networkPorts();
+        ports.requests = other.serverPort();
+        m_services.session.setNetworkPorts(ports);
+
+        MainWindow w(m_services.session, m_folder.path());
+        EXPECT_FALSE(m_services.session.serverSockets().isListening(ServerPort::Requests));
+        const QString expected = MainWindow::requestPortUnavailableText(
+            other.serverPort(), QStringLiteral("ein anderes Programm benutzt ihn bereits"));
+        EXPECT_EQ(m_services.prompter.notices().count(expected), 1)
+            << qPrintable(m_services.prompter.notices().join(u'\n'));
+        EXPECT_TRUE(expected.contains(QStringLiteral("Der Anfrageport %1 ").arg(other.serverPort())));
+        EXPECT_TRUE(expected.contains(QStringLiteral("[Netzwerk]")));
+        EXPECT_TRUE(expected.contains(QStringLiteral("„Anfrageport“")));
+        // Nothing of the other program's was taken for the station's own server.
+        EXPECT_FALSE(other.hasPendingConnections());
+        EXPECT_FALSE(w.startupFailed());
+    }
+
     TEST_F(MainWindowNetworkTest, AFailedLogOnLeavesASingleStationServingItself)
     {
         MainWindow& w = create();

@@ -102,13 +102,20 @@ namespace {
             QStringLiteral("Stoppuhrport=%1").arg(stopwatch.serverPort()) };
     }
 
-    // Dismisses the message "Datenbank erzeugt" that a first start shows.
-    void confirmFirstStartNotice(const VirtualDisplay& x, ZezavevProcess& program)
+    // Dismisses the message "Datenbank erzeugt" that a first start shows, and for a station whose
+    // request port the other station holds already, the message that says so.
+    void confirmFirstStartNotice(const VirtualDisplay& x, ZezavevProcess& program, bool portTaken = false)
     {
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Datenbank erzeugt"))) << qPrintable(program.log());
         const QString notice = x.window(program.process().processId(), QStringLiteral("Hinweis"));
         ASSERT_FALSE(notice.isEmpty());
         x.keys(notice, { QStringLiteral("Return") });
+        if (portTaken) {
+            ASSERT_TRUE(program.waitForLog(QStringLiteral("Server nicht gestartet"))) << qPrintable(program.log());
+            const QString port = x.window(program.process().processId(), QStringLiteral("Hinweis"));
+            ASSERT_FALSE(port.isEmpty());
+            x.keys(port, { QStringLiteral("Return") });
+        }
         ASSERT_TRUE(program.waitForLog(QStringLiteral("Hauptfenster erzeugt"))) << qPrintable(program.log());
     }
 
@@ -150,7 +157,8 @@ namespace {
         ZezavevProcess station(stationHome.path() + u'/', stationRuntime.path(), ZezavevProcess::Mode::KeepRunning);
         station.showOn(x.name());
         ASSERT_TRUE(station.start());
-        confirmFirstStartNotice(x, station);
+        // Both stations of this computer name the same request port; the server holds it.
+        confirmFirstStartNotice(x, station, true);
         ASSERT_TRUE(station.waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(station.log());
 
         // "Netzwerkanmeldung am Server": its label in the button column.

@@ -1,10 +1,13 @@
 // The built main program, started as a process on a program folder of its own.
+#include "core/text_file.h"
 #include "tests/apps/zezavev_process.h"
 #include "tests/support/temp_program_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,55 @@ namespace {
         EXPECT_FALSE(second.log().contains(QStringLiteral("Datenbank erzeugt"))) << qPrintable(second.log());
         EXPECT_FALSE(second.log().contains(QStringLiteral("Hinweis:"))) << qPrintable(second.log());
         EXPECT_EQ(readAll(home() + QStringLiteral("Velocan.Ini")), expected);
+    }
+
+    // Unattended, nobody sees a message window: each notice goes to standard error even with no
+    // logging switched on, and a start-up that found the program folder unusable ends with a
+    // failure code.
+    TEST_F(ZezavevStartup, AnUnattendedStartThatFailsSaysWhyAndEndsWithAFailureCode)
+    {
+        // A file where the folder "Daten" belongs: the folder cannot be created.
+        QFile blocker(home() + QStringLiteral("Daten"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        ZezavevProcess program(home(), runtime(), ZezavevProcess::Mode::QuitAfterStartup);
+        QProcessEnvironment env = program.process().processEnvironment();
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        program.process().setProcessEnvironment(env);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForFinished()) << qPrintable(program.log());
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(program.process().exitCode(), 0);
+        const QString log = program.log();
+        EXPECT_TRUE(log.contains(QStringLiteral("Hinweis: Der Ordner \"%1\" konnte nicht angelegt werden.")
+                                     .arg(home() + QStringLiteral("Daten"))))
+            << qPrintable(log);
+        // The database was still created, and said so.
+        EXPECT_EQ(log.count(QStringLiteral("Hinweis: Datenbank erzeugt")), 1) << qPrintable(log);
+    }
+
+    // The request port named in the configuration file is held by another program: the program
+    // starts without its server part and says why.
+    TEST_F(ZezavevStartup, ATakenRequestPortIsReportedAtStart)
+    {
+        QTcpServer other;
+        ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+        ASSERT_TRUE(textfile::writeLines(home() + QStringLiteral("Velocan.Ini"),
+            { QStringLiteral("[Netzwerk]"), QStringLiteral("Anfrageport=%1").arg(other.serverPort()) })
+                        .ok());
+
+        ZezavevProcess program(home(), runtime(), ZezavevProcess::Mode::QuitAfterStartup);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForFinished()) << qPrintable(program.log());
+        EXPECT_EQ(program.process().exitCode(), 0);
+        const QString log = program.log();
+        EXPECT_TRUE(log.contains(QStringLiteral("Hinweis: Der Anfrageport %1 kann nicht geöffnet werden: ein anderes "
+                                                "Programm benutzt ihn bereits.")
+                                     .arg(other.serverPort())))
+            << qPrintable(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("Velocan.Ini im Abschnitt [Netzwerk] mit dem Eintrag „Anfrageport“")))
+            << qPrintable(log);
     }
 
     TEST_F(ZezavevStartup, ASecondInstanceEndsAtOnceWithoutAWindow)

@@ -12,7 +12,7 @@ ZezavevProcess::ZezavevProcess(const QString& programFolder, const QString& runt
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The program's event network on loopback with free ports, so runs side by side never collide.
-    env.insert(QStringLiteral("VELOCAN_NETWORK"), QStringLiteral("loopback"));
+    env.insert(QStringLiteral("VELOCAN_NETWORK"), QStringLiteral("loopback-free"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
         QStringLiteral("velocan.startup.info=true;velocan.network.station.info=true"));
     if (mode == Mode::QuitAfterStartup)

@@ -6,7 +6,8 @@
 namespace velocan::test {
 
 // The built main program as a child process in its own program folder and its own runtime
-// folder (so its single-instance guard meets only the programs of the same test). Its start-up
+// folder (so its single-instance guard meets only the programs of the same test), its event
+// network on loopback with free ports unless its configuration file names them. Its start-up
 // log (category "velocan.startup") is collected from standard error.
 class ZezavevProcess {
 public:

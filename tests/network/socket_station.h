@@ -47,9 +47,12 @@ public:
             }
         });
     }
-    // Connects and waits for the "Anmeldung" with the station's number.
+    // Connects and waits for the "Anmeldung" with the station's number. The socket is bound
+    // first, so that its port is known before the server accepts it (a server part told that
+    // this station is its own client compares it).
     bool connectTo(quint16 port)
     {
+        socket.bind(QHostAddress::LocalHost);
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (!waitUntil([this] { return !replies.isEmpty(); }))
             return false;

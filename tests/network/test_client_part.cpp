@@ -383,6 +383,33 @@ TEST(ClientPartSockets, AWorkstationLogsOnToAnotherStation)
     ASSERT_TRUE(waitUntil([&] { return server.session.requestServer().AngemeldeteClients() == 0; }));
 }
 
+// Any program on this computer may connect to the request port before the station's own client
+// part: the station still gets number 0 and the stranger a workstation's number, whether the
+// stranger's number was given before the own client connected or both wait to be accepted.
+TEST(ClientPartSockets, TheStationsOwnClientIsKnownWhateverConnectsFirst)
+{
+    for (const bool strangerAnswered : { true, false }) {
+        SCOPED_TRACE(strangerAnswered ? "stranger answered first" : "both waiting");
+        test::TestSession server;
+        ASSERT_TRUE(server.session.serverSockets().listen(ServerPort::Requests));
+        const quint16 port = server.session.serverSockets().serverPort(ServerPort::Requests);
+        RawStation stranger;
+        if (strangerAnswered) {
+            ASSERT_TRUE(stranger.connectTo(port));
+        } else {
+            stranger.socket.connectToHost(QHostAddress::LocalHost, port);
+            ASSERT_TRUE(stranger.socket.waitForConnected(5000));
+        }
+        ClientPart& own = server.session.client();
+        own.connectToServer("localhost", port);
+        ASSERT_TRUE(waitUntil([&] { return own.ClientID() != -1 && !stranger.replies.isEmpty(); }));
+        EXPECT_EQ(own.ClientID(), 0);
+        EXPECT_EQ(stranger.replies.first().Antwort, "Anmeldung");
+        EXPECT_EQ(stranger.replies.first().ClientID, 1);
+        EXPECT_EQ(server.session.requestServer().AngemeldeteClients(), 1);
+    }
+}
+
 // Closing a workstation logs it off at its server; after a lost connection nothing is sent.
 TEST(ClientPartSockets, LogOffTellsTheServerUnlessTheConnectionWasLost)
 {
@@ -391,8 +418,8 @@ TEST(ClientPartSockets, LogOffTellsTheServerUnlessTheConnectionWasLost)
         test::TestSession server, station;
         ASSERT_TRUE(server.session.serverSockets().listen(ServerPort::Requests));
         const quint16 port = server.session.serverSockets().serverPort(ServerPort::Requests);
-        RawStation own; // the server's own client comes first
-        ASSERT_TRUE(own.connectTo(port));
+        server.session.client().connectToServer("localhost", port); // the server's own client
+        ASSERT_TRUE(waitUntil([&] { return server.session.client().ClientID() == 0; }));
         ClientPart& client = station.session.client();
         client.connectToServer("127.0.0.1", port);
         ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
@@ -500,6 +527,32 @@ TEST(LogOn, AFailedLogOnReturnsToASingleStation)
         ASSERT_TRUE(failed.wait(10000));
         EXPECT_EQ(station.t.prompter.texts(), QStringList { c.message });
         station.expectSingleStation();
+    }
+}
+
+TEST(LogOn, TheServersNameLosesTheTwoBackslashesOnlyWhenItHasThem)
+{
+    struct Case {
+        QString entry;
+        QString name;
+    };
+    const QList<Case> cases = {
+        { "\\\\server-pc", "server-pc" },
+        { "server-pc", "server-pc" },
+        { "localhost", "localhost" },
+        { "\\\\localhost", "localhost" },
+        { "127.0.0.1", "127.0.0.1" },
+        { "\\server-pc", "\\server-pc" },
+        { "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        EXPECT_EQ(LogOn::serverName(c.entry), c.name);
+        // The log-on itself goes to that name and shows it.
+        LogOnStation station;
+        ASSERT_TRUE(station.startOwnServer());
+        station.logOn.start(c.entry, "/nirgends/lauf.vca", 1);
+        EXPECT_EQ(station.t.session.client().ServerName(), c.name);
     }
 }
 

@@ -38,6 +38,7 @@ protected:
         document.adopt(path, eventLines(), relayLines());
         server = std::make_unique<RequestServer>(document);
         sockets = std::make_unique<ServerSockets>(*server, freeLoopbackPorts());
+        sockets->setOwnClientPort([this] { return own.socket.localPort(); });
         ASSERT_TRUE(sockets->listen(ServerPort::Requests)) << sockets->errorString(ServerPort::Requests).toStdString();
         ASSERT_TRUE(sockets->listen(ServerPort::ResultCopies));
         ASSERT_NE(sockets->serverPort(ServerPort::Requests), 0);
@@ -251,6 +252,7 @@ TEST(ServerSocketsPorts, ABusyPortIsReportedNotFatal)
     ServerSockets second(server, same);
     EXPECT_FALSE(second.listen(ServerPort::Requests));
     EXPECT_FALSE(second.errorString(ServerPort::Requests).isEmpty());
+    EXPECT_EQ(second.error(ServerPort::Requests), QAbstractSocket::AddressInUseError);
     EXPECT_FALSE(second.isListening(ServerPort::Requests));
 }
 
@@ -262,8 +264,8 @@ TEST_F(ServerSocketsTest, TheOwnClientComesBackAsTheOwnClientAfterLoggingOff)
     ASSERT_TRUE(waitUntil([&] { return sockets->pendingRequests() == 0 && !server->clientNumber(1); }));
     own.socket.disconnectFromHost();
     ASSERT_TRUE(gone.wait(5000));
-    RawStation again;
-    ASSERT_TRUE(again.connectTo(port()));
-    EXPECT_EQ(again.clientId(), 0);
+    own.replies.clear();
+    ASSERT_TRUE(own.connectTo(port()));
+    EXPECT_EQ(own.clientId(), 0);
     EXPECT_EQ(server->AngemeldeteClients(), 2);
 }

@@ -240,6 +240,7 @@ TEST(RegistrationRequestsNetwork, SimultaneousAutomaticNumbersGiveEveryoneOneUni
 
     // The server's own client first, then two workstations.
     RawStation own, ws1, ws2;
+    sockets.setOwnClientPort([&own] { return own.socket.localPort(); });
     const QList<RawStation*> stations = { &own, &ws1, &ws2 };
     for (RawStation* s : stations) {
         ASSERT_TRUE(s->connectTo(port));

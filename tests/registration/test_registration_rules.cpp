@@ -190,6 +190,30 @@ TEST(RegistrationRules, YearBoxShowsTwoDigits)
     }
 }
 
+// A typed start number is one the server can take, or none: never "the next free number".
+TEST(RegistrationRules, TypedStartNumbers)
+{
+    const QList<std::pair<QString, std::optional<int>>> cases = {
+        { "12", 12 },
+        { " 12 ", 12 },
+        { "0012", 12 },
+        { "9999999", 9'999'999 },
+        { "1", 1 },
+        { "", std::nullopt },
+        { "0", std::nullopt },
+        { "-3", std::nullopt },
+        { "10000000", std::nullopt },
+        { "12345678901", std::nullopt },
+        { "12a", std::nullopt },
+    };
+    for (const auto& [typed, number] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(typedStartnummer(typed), number);
+    }
+    EXPECT_EQ(invalidStartnummerText(" 12345678901 "),
+        QStringLiteral("Die Startnummer „12345678901“ ist keine gültige Startnummer.<br />Bitte korrigieren."));
+}
+
 TEST(RegistrationRules, ClassForSexAndAgeTakesTheFirstFittingBlock)
 {
     const QStringList lines = eventLines();

@@ -277,8 +277,9 @@ namespace {
         QProcess server;
         const quint16 port = startServer(server, m_path);
         ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+        // A station of its own to that server process: its first workstation.
         t.session.client().connectToServer("127.0.0.1", port);
-        ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 1; }));
 
         constexpr int kRows = 3000;
         QList<QStringList> rows;

@@ -9,6 +9,7 @@
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "registration/import/import_run.h"
+#include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 #include "tests/network/socket_station.h"
@@ -346,7 +347,12 @@ namespace {
         choose(w.m_competitionBox, "10K");
         w.m_newOrAddButton->click();
         EXPECT_TRUE(w.waitingForReply());
-        EXPECT_FALSE(w.m_newOrAddButton->isEnabled());
+        // Pressed again while waiting: nothing more is sent, and the operator is told so.
+        ASSERT_TRUE(w.m_newOrAddButton->isEnabled());
+        w.m_newOrAddButton->click();
+        EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::notSentWhileWaiting("12", "Berg") });
+        EXPECT_EQ(t.session.client().requestsInFlight(), 1);
+        t.prompter.clear();
         ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kNichtBestaetigt });
         EXPECT_EQ(w.m_nameEdit->text(), "Berg");
@@ -746,6 +752,47 @@ namespace {
             }
         }
     };
+
+    // Manual numbering: the box takes as many digits as a start number can have, and a typed
+    // number the server could not take is refused with the correction window's message instead
+    // of going out as a request for the next free number.
+    TEST_F(TypedEntryTest, AStartNumberThatIsNoneIsRefusedAndTheBoxHoldsSevenDigits)
+    {
+        open(singleCompetitionEvent());
+        serve();
+        ParticipantEntryWindow w(t.session);
+        typeParticipant(w, "94", "0");
+        for (const QString bib : { "0", "0000000" }) {
+            SCOPED_TRACE(bib.toStdString());
+            QTest::mouseClick(w.m_startNumberEdit, Qt::LeftButton);
+            QTest::keyClick(w.m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w.m_startNumberEdit, bib);
+            t.prompter.clear();
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            EXPECT_FALSE(w.waitingForReply());
+            EXPECT_EQ(t.prompter.texts(), QStringList { registrationrules::invalidStartnummerText(bib) });
+            EXPECT_TRUE(t.prompter.texts().value(0).startsWith(
+                QStringLiteral("Die Startnummer „%1“ ist keine gültige Startnummer.").arg(bib)));
+            EXPECT_EQ(w.m_startNumberEdit->text(), bib);
+            EXPECT_EQ(w.m_nameEdit->text(), "Berg");
+            EXPECT_TRUE(participantsIn(m_path).isEmpty());
+        }
+
+        // Eleven digits typed: the box keeps seven, and that number is registered, not the
+        // event's next free one (17).
+        QTest::mouseClick(w.m_startNumberEdit, Qt::LeftButton);
+        QTest::keyClick(w.m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_startNumberEdit, "12345678901");
+        EXPECT_EQ(w.m_startNumberEdit->text(), "1234567");
+        t.prompter.clear();
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        const QStringList lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Startnummer, "1234567");
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Name, "Berg");
+    }
 
     // A class typed by hand is checked when the box is left, whichever way: the question for a
     // class outside the year's ages, the notice for a text that is no class. The year 1990 has no

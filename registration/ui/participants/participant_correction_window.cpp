@@ -8,6 +8,7 @@
 #include "core/starter_database.h"
 #include "core/time_text.h"
 #include "core/ui/common_look.h"
+#include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ void ParticipantCorrectionWindow::build()
     };
     const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
 
-    m_startNumberEdit = edit(this, "Edit5", 9);
+    m_startNumberEdit = edit(this, "Edit5", registrationrules::kStartnummerDigits);
     m_startNumberEdit->setValidator(digits);
     QFont big = m_startNumberEdit->font();
     big.setPointSize(14);

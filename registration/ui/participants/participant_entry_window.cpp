@@ -6,6 +6,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "platform/sound.h"
 #include "registration/ui/participants/participant_entry_look.h"
 
 #include <QButtonGroup>
@@ -299,8 +300,13 @@ EntryForm ParticipantEntryWindow::form() const
 void ParticipantEntryWindow::add()
 {
     m_startnummerGetippt = false;
-    if (m_waiting)
+    // One registration at a time; one pressed meanwhile is not dropped without a word.
+    if (m_waiting) {
+        m_session.sound().warningBeep();
+        m_session.prompter().error(
+            ParticipantEntry::notSentWhileWaiting(m_startNumberEdit->text(), m_nameEdit->text()));
         return;
+    }
     // The year as the box shows it now, also when the box was not left.
     if (!relayMode())
         m_entry.yearLeft(m_birthYearEdit->text());
@@ -319,8 +325,8 @@ void ParticipantEntryWindow::add()
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
         return;
     }
+    // The button stays enabled: pressed again before the reply, it tells that nothing was sent.
     m_waiting = true;
-    m_newOrAddButton->setEnabled(false);
     // The person goes with the request: its reply stores who was sent, not what the fields show
     // by then.
     client.sendAndAwait(

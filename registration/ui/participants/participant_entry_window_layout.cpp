@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/participant_entry_look.h"
 
 #include <QButtonGroup>
@@ -72,6 +73,7 @@ void ParticipantEntryWindow::build()
     m_startNumberEdit->setFont(big);
     m_startNumberEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_startNumberEdit));
+    m_startNumberEdit->setMaxLength(registrationrules::kStartnummerDigits);
     m_nameLabel = named(new QLabel(QStringLiteral("Name"), this), "Label1");
     m_nameEdit = named(new QLineEdit(this), "Edit1");
     m_nameEdit->setMaxLength(40);
