@@ -8,16 +8,16 @@ namespace velocan {
 
 void UnattendedPrompter::notice(const QString& text) { qCInfo(lcUnattended).noquote() << "Hinweis:" << text; }
 
-bool UnattendedPrompter::question(const QString& text)
+bool UnattendedPrompter::question(const QString& text, SafeAnswer safe)
 {
-    qCInfo(lcUnattended).noquote() << "Frage:" << text;
-    return true;
+    qCInfo(lcUnattended).noquote() << "Frage:" << text << (safe == SafeAnswer::Yes ? "Ja" : "Nein");
+    return safe == SafeAnswer::Yes;
 }
 
-MsgResult UnattendedPrompter::message(const QString& text, MsgType, MsgButtons buttons)
+MsgResult UnattendedPrompter::message(const QString& text, MsgType, MsgButtons buttons, MsgResult safe)
 {
     qCInfo(lcUnattended).noquote() << "Hinweis:" << text;
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : safe;
 }
 
 } // namespace velocan

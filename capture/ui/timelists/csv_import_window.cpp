@@ -272,7 +272,7 @@ bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
 {
     if (!m_import.ungespeichert())
         return true;
-    switch (m_session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
+    switch (m_session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
         speichern(false);
         return !m_import.ungespeichert();
@@ -395,7 +395,7 @@ void CsvImportWindow::startImport()
                        + QString::number(startnummer) + QStringLiteral(" wurde bereits eine Laufzeit importiert (")
                        + alt + QStringLiteral(").\r\n\r\nMöchten Sie diese Zeit mit der Laufzeit ") + neu
                        + QStringLiteral(" überschreiben?"),
-                   MsgType::Warning, MsgButtons::YesNo)
+                   MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
             == MsgResult::Yes;
     };
     const CsvResultImport::ImportAusgang a = m_import.importieren(freigegeben, frage);
@@ -426,7 +426,7 @@ void CsvImportWindow::startImport()
                 + m_import.fehlerdateiPfad()
                 + QStringLiteral("\" gespeichert und stehen dort zur weiteren Verarbeitung zur Verfügung.\r\n\r\n"
                                  "Möchten Sie die Fehlerdatei öffnen?"),
-            MsgType::Warning, MsgButtons::YesNo);
+            MsgType::Warning, MsgButtons::YesNo, MsgResult::No);
         if (antwort == MsgResult::Yes)
             openErrorFile();
     }
@@ -436,7 +436,8 @@ void CsvImportWindow::deleteMarkedTime()
 {
     const int row = m_resultGrid->currentRow();
     if (row < 0
-        || !m_session.prompter().confirm(QStringLiteral("Möchten Sie die markierte Laufzeit wirklich löschen?")))
+        || !m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie die markierte Laufzeit wirklich löschen?"), SafeAnswer::No))
         return;
     m_import.ergebnisLoeschen(row);
     ergebnisseZeigen();
@@ -488,7 +489,7 @@ void CsvImportWindow::deleteMarkedEntry()
     const QString frage = QStringLiteral("Möchten Sie den markierten Eintrag aus Ihrer")
         + (m_import.fehlerdateiModus() ? QStringLiteral(" Fehlerdatei ") : QStringLiteral(" Importdatei "))
         + QStringLiteral("löschen? ");
-    if (!m_session.prompter().confirm(frage))
+    if (!m_session.prompter().confirm(frage, SafeAnswer::No))
         return;
     const QString fehler = m_import.importZeileLoeschen(row);
     if (!fehler.isEmpty()) {
@@ -504,7 +505,8 @@ void CsvImportWindow::saveResults()
     m_session.sound().warningBeep();
     if (m_session.prompter().confirm(QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
                                                     "Eventuell bereits vorher erfasste Zeiten werden dabei mit den "
-                                                    "importierten Zeiten überschrieben!")))
+                                                    "importierten Zeiten überschrieben!"),
+            SafeAnswer::No))
         speichern(false);
     else
         m_import.setUngespeichert(false);
@@ -551,7 +553,7 @@ void CsvImportWindow::closeEvent(QCloseEvent* event)
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Sie haben die importierten Zeiten noch nicht in Ihrer Veranstaltungsdatei gespeichert. "
                            "Möchten Sie die importierten Zeiten jetzt speichern?"),
-            MsgType::Confirmation, MsgButtons::YesNoCancel);
+            MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
         if (antwort == MsgResult::Cancel) {
             event->ignore();
             return;
@@ -584,7 +586,7 @@ bool CsvImportWindow::fehlerdateiVorDemSchliessen()
                    + m_import.fehlerdateiPfad() + QStringLiteral("\" gespeichert werden: ") + fehler
                    + QStringLiteral("\r\n\r\nWenn Sie das Fenster jetzt schließen, gehen diese Datensätze verloren. "
                                     "Möchten Sie das Fenster trotzdem schließen?"),
-               MsgType::Warning, MsgButtons::YesNo)
+               MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
         == MsgResult::Yes;
 }
 
