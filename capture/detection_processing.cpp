@@ -214,7 +214,8 @@ void DetectionProcessing::askPendingQuestion()
                                             "Sperrintervalls noch einmal gemessen.\r\nMöchten Sie die neue Laufzeit "
                                             "für diesen Läufer dennoch speichern?")
                                  .arg(f.startnummer);
-        if (m_session.prompter().confirm(text))
+        // "Ja" keeps the detection in the error list for review; it overwrites no result.
+        if (m_session.prompter().confirm(text, SafeAnswer::Yes))
             storeError(f);
     }
     if (lief)

@@ -215,7 +215,7 @@ bool FinishOrderRecorder::add(const QString& startNumber)
 bool FinishOrderRecorder::removeAt(int place)
 {
     bool removed = false;
-    if (place >= 1 && place <= count() && m_session.prompter().confirm(kDeleteQuestion)) {
+    if (place >= 1 && place <= count() && m_session.prompter().confirm(kDeleteQuestion, SafeAnswer::No)) {
         m_entries.removeAt(place - 1);
         removed = true;
         emit entriesChangedFrom(place);
@@ -230,7 +230,7 @@ std::variant<FinishOrderRecorder::DialogTarget, FinishOrderRecorder::DialogOutco
 {
     if (!acceptable(startNumber))
         return DialogOutcome::StayOpen;
-    if (!m_session.prompter().confirm(kPlaceQuestion))
+    if (!m_session.prompter().confirm(kPlaceQuestion, SafeAnswer::No))
         return DialogOutcome::Close;
     const int place = id == kInputRow ? 0 : placeOf(id);
     if (id != kInputRow && place == 0) {
@@ -276,7 +276,8 @@ std::optional<QString> FinishOrderRecorder::askedRemark(const QString& startNumb
         return kRemarkOk;
     if (beep)
         m_session.sound().warningBeep();
-    if (!m_session.prompter().confirm(kUnknownQuestion))
+    // "Nein" loses the number typed at the line; Escape keeps it, marked as not in the competition.
+    if (!m_session.prompter().confirm(kUnknownQuestion, SafeAnswer::Yes))
         return std::nullopt;
     return kRemarkUnknown;
 }
@@ -312,7 +313,8 @@ FinishOrderRecorder::Flow FinishOrderRecorder::askToSave()
 {
     if (!m_changed)
         return Flow::Go;
-    switch (m_session.prompter().message(kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
+    switch (m_session.prompter().message(
+        kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
         // A cancelled or failed save keeps the list: the operation that asked does not go on.
         return save() ? Flow::Go : Flow::Stop;
@@ -469,46 +471,57 @@ void FinishOrderRecorder::offerRecovery()
             MsgType::Warning);
         return;
     }
-    if (m_recovery->exists()) {
+    // Every copy that no running recorder holds is offered, one after the other, until one is
+    // taken; the rest wait for the next start.
+    const QList<int> left = m_recovery->claimLeftCopies();
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        const int slot = left.at(i);
         FinishOrderRecovery::Content content;
-        const textfile::Status status = m_recovery->read(content);
+        const textfile::Status status = m_recovery->read(slot, content);
         if (!status) {
-            const QString aside = m_recovery->keepAside(QStringLiteral(".defekt"));
+            const QString aside = m_recovery->keepAside(slot, QStringLiteral(".defekt"));
             m_session.prompter().error(
                 QStringLiteral(
                     "Die Sicherungskopie eines nicht gespeicherten Zieleinlaufs kann nicht gelesen werden: %1")
                     .arg(status.message)
                 + (aside.isEmpty() ? QString() : QStringLiteral("\n\rSie wurde als \"%1\" aufbewahrt.").arg(aside)));
-        } else {
-            qCInfo(lcRecorder) << "Sicherungskopie angeboten";
-            const QString wo = content.zieleinlaufDateiname.isEmpty()
-                ? QStringLiteral(" (noch nicht gespeichert)")
-                : QStringLiteral(" der Datei \"%1\"").arg(content.zieleinlaufDateiname);
-            const MsgResult answer = m_session.prompter().message(
-                QStringLiteral("Es wurde eine Sicherungskopie eines nicht gespeicherten Zieleinlaufs%1 mit %2 "
-                               "Startnummern gefunden.\n\r\n\rMöchten Sie diesen Zieleinlauf wiederherstellen?")
-                    .arg(wo)
-                    .arg(content.entries.size()),
-                MsgType::Confirmation, MsgButtons::YesNo);
-            // Ended from outside while the question was open: the copy stays for the next start.
             if (m_recoveryState != RecoveryState::Waiting)
                 return;
-            switch (answer) {
-            case MsgResult::Yes:
-                restore(content);
-                break;
-            case MsgResult::No:
-                m_recovery->remove();
-                qCInfo(lcRecorder) << "Sicherungskopie verworfen";
-                break;
-            case MsgResult::Ok:
-            case MsgResult::Cancel:
-                // No answer is no consent to drop it.
-                m_recovery->keepAside(QStringLiteral(".alt"));
-                break;
-            }
+            continue;
         }
+        qCInfo(lcRecorder) << "Sicherungskopie angeboten";
+        const QString wo = content.zieleinlaufDateiname.isEmpty()
+            ? QStringLiteral(" (noch nicht gespeichert)")
+            : QStringLiteral(" der Datei \"%1\"").arg(content.zieleinlaufDateiname);
+        // Only an explicit "Nein" drops the copy: Escape and closing the box take it.
+        const MsgResult answer = m_session.prompter().message(
+            QStringLiteral("Es wurde eine Sicherungskopie eines nicht gespeicherten Zieleinlaufs%1 mit %2 "
+                           "Startnummern gefunden.\n\r\n\rMöchten Sie diesen Zieleinlauf wiederherstellen?")
+                .arg(wo)
+                .arg(content.entries.size()),
+            MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes);
+        // Ended from outside while the question was open: the copies stay for the next start.
+        if (m_recoveryState != RecoveryState::Waiting)
+            return;
+        if (answer == MsgResult::No) {
+            m_recovery->remove(slot);
+            qCInfo(lcRecorder) << "Sicherungskopie verworfen";
+            continue;
+        }
+        // Taken over where it lies: the list is written on into this copy. Should that fail, the
+        // copy stays as well and is offered again, which loses nothing.
+        m_recovery->adopt(slot);
+        restore(content);
+        const qsizetype waiting = left.size() - i - 1;
+        m_recovery->releaseClaims();
+        if (waiting > 0)
+            m_session.prompter().information(
+                QStringLiteral("Es gibt noch %1 weitere Sicherungskopie(n) nicht gespeicherter Zieleinläufe. Sie "
+                               "werden beim nächsten Start der Zieleinlauferfassung angeboten.")
+                    .arg(waiting));
+        break;
     }
+    m_recovery->releaseClaims();
     m_recoveryState = RecoveryState::Active;
     updateRecovery();
     qCInfo(lcRecorder) << "Bereit";

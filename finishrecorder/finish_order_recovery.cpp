@@ -102,10 +102,41 @@ QString FinishOrderRecovery::path() const { return acquired() ? copyPath(m_folde
 
 bool FinishOrderRecovery::exists() const { return acquired() && QFileInfo::exists(path()); }
 
-textfile::Status FinishOrderRecovery::read(Content& content) const
+QList<int> FinishOrderRecovery::claimLeftCopies()
+{
+    QList<int> left;
+    if (!acquired())
+        return left;
+    if (exists())
+        left.append(m_slot);
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        if (slot == m_slot)
+            continue;
+        if (m_claims.count(slot) != 0) {
+            if (QFileInfo::exists(copyPath(m_folder, slot)))
+                left.append(slot);
+            continue;
+        }
+        if (!QFileInfo::exists(copyPath(m_folder, slot)))
+            continue;
+        auto lock = std::make_unique<QLockFile>(lockPath(m_folder, slot));
+        lock->setStaleLockTime(0);
+        // A running recorder holds its slot: its copy is its own.
+        if (!lock->tryLock(0))
+            continue;
+        // Looked at again under the lock: the recorder of the slot may have saved and ended meanwhile.
+        if (!QFileInfo::exists(copyPath(m_folder, slot)))
+            continue;
+        m_claims[slot] = std::move(lock);
+        left.append(slot);
+    }
+    return left;
+}
+
+textfile::Status FinishOrderRecovery::read(int slot, Content& content) const
 {
     QByteArray bytes;
-    textfile::Status status = textfile::readBytes(path(), bytes);
+    textfile::Status status = textfile::readBytes(copyPath(m_folder, slot), bytes);
     if (!status)
         return status;
     QString fehler;
@@ -115,6 +146,46 @@ textfile::Status FinishOrderRecovery::read(Content& content) const
     content = *decoded;
     return {};
 }
+
+textfile::Status FinishOrderRecovery::read(Content& content) const
+{
+    if (!acquired())
+        return { textfile::Error::ReadFailed, m_fehler };
+    return read(m_slot, content);
+}
+
+void FinishOrderRecovery::remove(int slot)
+{
+    if (slot == m_slot || m_claims.count(slot) != 0)
+        QFile::remove(copyPath(m_folder, slot));
+}
+
+QString FinishOrderRecovery::keepAside(int slot, const QString& suffix)
+{
+    if (slot != m_slot && m_claims.count(slot) == 0)
+        return {};
+    const QString copy = copyPath(m_folder, slot);
+    if (!QFileInfo::exists(copy))
+        return {};
+    const QString aside = copy + suffix;
+    QFile::remove(aside);
+    return QFile::rename(copy, aside) ? aside : QString();
+}
+
+bool FinishOrderRecovery::adopt(int slot)
+{
+    if (slot == m_slot)
+        return true;
+    const auto claim = m_claims.find(slot);
+    if (claim == m_claims.end() || exists())
+        return false;
+    m_lock = std::move(claim->second);
+    m_claims.erase(claim);
+    m_slot = slot;
+    return true;
+}
+
+void FinishOrderRecovery::releaseClaims() { m_claims.clear(); }
 
 textfile::Status FinishOrderRecovery::write(const Content& content)
 {
@@ -126,16 +197,12 @@ textfile::Status FinishOrderRecovery::write(const Content& content)
 void FinishOrderRecovery::remove()
 {
     if (acquired())
-        QFile::remove(path());
+        remove(m_slot);
 }
 
 QString FinishOrderRecovery::keepAside(const QString& suffix)
 {
-    if (!exists())
-        return {};
-    const QString aside = path() + suffix;
-    QFile::remove(aside);
-    return QFile::rename(path(), aside) ? aside : QString();
+    return acquired() ? keepAside(m_slot, suffix) : QString();
 }
 
 } // namespace velocan

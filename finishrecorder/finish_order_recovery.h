@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -18,8 +19,9 @@ namespace velocan {
 // typed at the line; the next start offers it. It lies in the program folder, since a list that
 // was never saved has no folder of its own, and names the finish-order file the list belongs to.
 // Several recorders may run side by side: each takes a slot of its own ("~Zieleinlauf.tmp",
-// "~Zieleinlauf_2.tmp", ...), held by a lock file that a killed program leaves stale, so that the
-// next program to take the slot finds the copy and nobody else overwrites it meanwhile.
+// "~Zieleinlauf_2.tmp", ...), held by a lock file that a killed program leaves stale. A recorder that
+// starts finds every copy that no running recorder holds, whichever slot it lies in, and holds
+// those slots while it offers them, so that no recorder started meanwhile offers them too.
 class FinishOrderRecovery {
 public:
     struct Entry {
@@ -61,6 +63,23 @@ public:
     QString path() const;
     const QString& fehler() const { return m_fehler; }
 
+    // The slots whose copy no running recorder holds: the own slot first when it holds one, then the
+    // others in order. They stay held (no other recorder offers them) until dropped, taken over or
+    // released.
+    QList<int> claimLeftCopies();
+    textfile::Status read(int slot, Content& content) const;
+    // Removes the copy of a slot found by claimLeftCopies().
+    void remove(int slot);
+    QString keepAside(int slot, const QString& suffix);
+    // Makes a claimed slot this recorder's own, so that the copy taken over is written where it lies
+    // and no other one is left behind; the former own slot, which then holds no copy, is given up.
+    // False, and nothing changed, when the own slot still holds a copy.
+    bool adopt(int slot);
+    // Gives up the claimed slots that were neither dropped nor taken over: they are offered again at
+    // the next start.
+    void releaseClaims();
+    int slot() const { return m_slot; }
+
     // Whether the slot holds a copy: one that a recorder left which ended without saving.
     bool exists() const;
     textfile::Status read(Content& content) const;
@@ -77,6 +96,7 @@ private:
     QString m_folder;
     int m_slot = 0;
     std::unique_ptr<QLockFile> m_lock;
+    std::map<int, std::unique_ptr<QLockFile>> m_claims;
     QString m_fehler;
 };
 

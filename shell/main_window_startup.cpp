@@ -170,7 +170,8 @@ bool MainWindow::closeDown(CloseMode mode)
     if (mode == CloseMode::Ask && client.ClientID() == 0 && sockets.connections(ServerPort::Requests).size() >= 2) {
         if (!m_session.prompter().confirm(QStringLiteral("Möglicherweise ist noch nicht an allen Workstation "
                                                          "Velocan beendet worden.\n\rMöchten Sie den Server "
-                                                         "dennoch schließen?")))
+                                                         "dennoch schließen?"),
+                SafeAnswer::No))
             return false;
     }
     // The workstation logs off at its server; the stations logged on here lose their connection

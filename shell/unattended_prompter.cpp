@@ -22,16 +22,16 @@ namespace {
 
 void UnattendedPrompter::notice(const QString& text) { print("Hinweis", text); }
 
-bool UnattendedPrompter::question(const QString& text)
+bool UnattendedPrompter::question(const QString& text, SafeAnswer safe)
 {
     print("Frage", text);
-    return true;
+    return safe == SafeAnswer::Yes;
 }
 
-MsgResult UnattendedPrompter::message(const QString& text, MsgType, MsgButtons buttons)
+MsgResult UnattendedPrompter::message(const QString& text, MsgType, MsgButtons buttons, MsgResult safe)
 {
     print("Hinweis", text);
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : safe;
 }
 
 } // namespace velocan

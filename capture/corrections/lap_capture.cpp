@@ -147,7 +147,8 @@ RundenGespeichert rundenSpeichern(
             if (!loeschenBestaetigt
                 && !session.prompter().confirm(QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 "
                                                               "wirklich löschen?")
-                                                   .arg(s.startnr))) {
+                                                   .arg(s.startnr),
+                    SafeAnswer::No)) {
                 g.abgebrochen = true;
                 return g;
             }

@@ -123,9 +123,11 @@ void TimeReaderWindow::releaseCourses()
         const QString name = box->caption();
         state.ZeitmessStrecken.append(name);
         if (!m_relayFinishOnlyCheck->isChecked() && m_staffelstrecken.contains(name)
-            && m_session.prompter().confirm(QStringLiteral(
-                "Sie haben eine Staffeldisziplin gewählt. Möchten Sie festlegen, dass für Staffeln auch an "
-                "Zwischenzeitmess-Stationen nur die Endzeit gemessen werden kann?")))
+            && m_session.prompter().confirm(
+                QStringLiteral(
+                    "Sie haben eine Staffeldisziplin gewählt. Möchten Sie festlegen, dass für Staffeln auch an "
+                    "Zwischenzeitmess-Stationen nur die Endzeit gemessen werden kann?"),
+                SafeAnswer::No))
             m_relayFinishOnlyCheck->setChecked(true);
         if (nettoStrecke(name))
             m_importStartTimesAction->setEnabled(true);

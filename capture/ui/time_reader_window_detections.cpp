@@ -191,7 +191,8 @@ void TimeReaderWindow::deleteRunner()
         return;
     if (!m_session.prompter().question(QStringLiteral("Möchten Sie die Laufzeit der<br /><br /><b>Startnummer %1</b>"
                                                       "<br /><br />wirklich aus der Einlaufliste löschen?")
-                                           .arg(nr)))
+                                           .arg(nr),
+            SafeAnswer::No))
         return;
     QList<TZwischenZeiten> rest;
     rest.reserve(m_zeiten.count());
@@ -301,7 +302,7 @@ void TimeReaderWindow::editErrorList()
 void TimeReaderWindow::clearErrorList()
 {
     if (!m_session.prompter().confirm(
-            QStringLiteral("Möchten Sie die Liste der nicht gefundenen Läufer wirklich löschen?")))
+            QStringLiteral("Möchten Sie die Liste der nicht gefundenen Läufer wirklich löschen?"), SafeAnswer::No))
         return;
     const FileStatus s = m_fehler.clear();
     if (!s.ok()) {

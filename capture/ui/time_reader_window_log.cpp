@@ -104,7 +104,8 @@ void TimeReaderWindow::saveLog()
 
 void TimeReaderWindow::deleteLog()
 {
-    if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die komplette Logdatei wirklich löschen?")))
+    if (!m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie die komplette Logdatei wirklich löschen?"), SafeAnswer::No))
         return;
     const FileStatus s = m_log.clear();
     if (!s.ok()) {
@@ -119,7 +120,8 @@ void TimeReaderWindow::deleteLogEntry()
     const int row = m_logList->currentRow();
     if (row < 0)
         return;
-    if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie den markierten Eintrag aus der Logdatei löschen?")))
+    if (!m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie den markierten Eintrag aus der Logdatei löschen?"), SafeAnswer::No))
         return;
     const FileStatus s = m_log.removeAt(m_log.count() - 1 - row);
     if (!s.ok()) {

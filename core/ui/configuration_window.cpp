@@ -425,7 +425,7 @@ void ConfigurationWindow::saveAndClose()
     m_session.prompter().message(
         QStringLiteral("Bitte beachten Sie, dass die vorgenommenen Änderungen erst nach einem Neustart des Programms "
                        "wirksam werden."),
-        MsgType::Confirmation, MsgButtons::Ok);
+        MsgType::Confirmation);
     close();
 }
 

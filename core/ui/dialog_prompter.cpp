@@ -25,11 +25,11 @@ MessageWindow& DialogPrompter::DlgForm()
     return *m_form;
 }
 
-bool DialogPrompter::HinweisAnzeigen(const QString& text) { return show(false, text); }
+bool DialogPrompter::HinweisAnzeigen(const QString& text) { return show(false, text, SafeAnswer::Yes); }
 
-bool DialogPrompter::FrageAnzeigen(const QString& text) { return show(true, text); }
+bool DialogPrompter::FrageAnzeigen(const QString& text, SafeAnswer safe) { return show(true, text, safe); }
 
-bool DialogPrompter::show(bool frage, const QString& text)
+bool DialogPrompter::show(bool frage, const QString& text, SafeAnswer safe)
 {
     m_sound.playNotice();
     // A message that arrives while the shared window is open (a timer or a network reply during
@@ -41,18 +41,19 @@ bool DialogPrompter::show(bool frage, const QString& text)
         form = nested.get();
     }
     form->setWindowTitle(frage ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
-    form->ShowDlgForm(text, frage ? MessageWindow::ModeFrage : MessageWindow::ModeHinweis);
+    form->ShowDlgForm(text, frage ? MessageWindow::ModeFrage : MessageWindow::ModeHinweis, safe);
     return form->exec() == QDialog::Accepted;
 }
 
-MsgResult DialogPrompter::message(const QString& text, MsgType type, MsgButtons buttons)
+MsgResult DialogPrompter::message(const QString& text, MsgType type, MsgButtons buttons, MsgResult safe)
 {
-    return captionedMessage(text, type, QString(), buttons);
+    return captionedMessage(text, type, QString(), buttons, safe);
 }
 
 MsgResult DialogPrompter::captionedMessage(
-    const QString& text, MsgType type, const QString& caption, MsgButtons buttons)
+    const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe)
 {
+    Q_ASSERT(isAnswerOf(buttons, safe));
     QMessageBox box(QApplication::activeWindow());
     switch (type) {
     case MsgType::Information:
@@ -95,6 +96,23 @@ MsgResult DialogPrompter::captionedMessage(
         no->setText(QStringLiteral("&Nein"));
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
         cancel->setText(QStringLiteral("Abbrechen"));
+    // Escape, the close button and Enter give the answer that keeps the data, whatever Qt would
+    // pick (it takes "Nein" for Escape).
+    const QMessageBox::StandardButton safeButton = [&] {
+        switch (safe) {
+        case MsgResult::Yes:
+            return QMessageBox::Yes;
+        case MsgResult::No:
+            return QMessageBox::No;
+        case MsgResult::Cancel:
+            return QMessageBox::Cancel;
+        case MsgResult::Ok:
+            break;
+        }
+        return QMessageBox::Ok;
+    }();
+    box.setDefaultButton(safeButton);
+    box.setEscapeButton(safeButton);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MsgResult::Yes;
@@ -103,7 +121,7 @@ MsgResult DialogPrompter::captionedMessage(
     case QMessageBox::Cancel:
         return MsgResult::Cancel;
     default:
-        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : safe;
     }
 }
 

@@ -19,22 +19,26 @@ public:
     explicit DialogPrompter(platform::Sound& sound);
     ~DialogPrompter() override;
 
+    using Prompter::captionedMessage;
+    using Prompter::message;
+
     void notice(const QString& text) override { HinweisAnzeigen(text); }
-    bool question(const QString& text) override { return FrageAnzeigen(text); }
-    MsgResult message(const QString& text, MsgType type, MsgButtons buttons = MsgButtons::Ok) override;
+    bool question(const QString& text, SafeAnswer safe) override { return FrageAnzeigen(text, safe); }
+    MsgResult message(const QString& text, MsgType type, MsgButtons buttons, MsgResult safe) override;
     MsgResult captionedMessage(
-        const QString& text, MsgType type, const QString& caption, MsgButtons buttons = MsgButtons::Ok) override;
+        const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe) override;
 
     // A notice with "OK" in the window "Hinweis"; true when it was confirmed.
     bool HinweisAnzeigen(const QString& text);
-    // A question with "Ja" and "Nein" in the window "Achtung"; true for "Ja".
-    bool FrageAnzeigen(const QString& text);
+    // A question with "Ja" and "Nein" in the window "Achtung"; true for "Ja". Escape, closing the
+    // window and Enter give `safe`.
+    bool FrageAnzeigen(const QString& text, SafeAnswer safe);
 
     // The shared message window, made on first use.
     MessageWindow& DlgForm();
 
 private:
-    bool show(bool frage, const QString& text);
+    bool show(bool frage, const QString& text, SafeAnswer safe);
 
     platform::Sound& m_sound;
     QPointer<MessageWindow> m_form;

@@ -65,7 +65,7 @@ MessageWindow::MessageWindow(QWidget* parent)
     m_noButton->setObjectName(QStringLiteral("BitBtn2"));
     m_noButton->setGeometry(267, (bottomPanelHeight - 25) / 2, 75, 25);
     connect(m_yesButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_noButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_noButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("WebBrowser1"));
@@ -84,10 +84,19 @@ MessageWindow::MessageWindow(QWidget* parent)
     adjustToContent();
 }
 
-void MessageWindow::ShowDlgForm(const QString& MeldStr, int ImgFlag)
+void MessageWindow::ShowDlgForm(const QString& MeldStr, int ImgFlag, SafeAnswer safe)
 {
     m_message = MeldStr;
     m_mode = ImgFlag == ModeFrage ? ModeFrage : ModeHinweis;
+    m_safe = safe;
+}
+
+void MessageWindow::reject()
+{
+    if (m_mode == ModeFrage && m_safe == SafeAnswer::Yes)
+        done(QDialog::Accepted);
+    else
+        done(QDialog::Rejected);
 }
 
 void MessageWindow::WB_LoadHTML(QTextBrowser* WebBrowser, const QString& HTMLCode)
@@ -116,14 +125,20 @@ void MessageWindow::showEvent(QShowEvent* event)
 void MessageWindow::showMessage()
 {
     m_iconLabel->setPixmap(m_images.value(m_mode));
+    QPushButton* safeButton = m_yesButton;
     if (m_mode == ModeFrage) {
         m_yesButton->setText(QStringLiteral("Ja"));
         m_noButton->setVisible(true);
+        if (m_safe == SafeAnswer::No)
+            safeButton = m_noButton;
     } else {
         m_yesButton->setText(QStringLiteral("OK"));
         m_noButton->setVisible(false);
     }
-    m_yesButton->setFocus();
+    // Enter answers with the button that keeps the data.
+    m_yesButton->setDefault(safeButton == m_yesButton);
+    m_noButton->setDefault(safeButton == m_noButton);
+    safeButton->setFocus();
     WB_LoadHTML(m_browser, pageFor(m_message));
     adjustToContent();
 }

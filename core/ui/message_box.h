@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/prompter.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPixmap>
@@ -24,8 +26,9 @@ public:
 
     explicit MessageWindow(QWidget* parent = nullptr);
 
-    // Stores message and mode for the next showing.
-    void ShowDlgForm(const QString& MeldStr, int ImgFlag);
+    // Stores message and mode for the next showing; a question also the answer that Escape,
+    // closing the window and Enter give (the button that has the focus).
+    void ShowDlgForm(const QString& MeldStr, int ImgFlag, SafeAnswer safe = SafeAnswer::Yes);
     // Loads an HTML text into the browser.
     static void WB_LoadHTML(QTextBrowser* WebBrowser, const QString& HTMLCode);
     // The page shown for a message: the page template, the message, the end of the page. Line
@@ -34,9 +37,14 @@ public:
 
     QString message() const { return m_message; }
     int mode() const { return m_mode; }
+    SafeAnswer safeAnswer() const { return m_safe; }
+
+    // Escape and closing the window: a question gives its safe answer, a notice counts as not
+    // confirmed.
+    void reject() override;
 
     QPushButton* m_yesButton = nullptr; // "Ja"/"OK", closes with Yes
-    QPushButton* m_noButton = nullptr; // "Nein", closes with No
+    QPushButton* m_noButton = nullptr; // "Nein", closes with Rejected
     QLabel* m_iconLabel = nullptr;
     QTextBrowser* m_browser = nullptr;
 
@@ -56,6 +64,7 @@ private:
     QList<QPixmap> m_images; // by mode
     QString m_message;
     int m_mode = ModeHinweis;
+    SafeAnswer m_safe = SafeAnswer::Yes;
 };
 
 } // namespace velocan

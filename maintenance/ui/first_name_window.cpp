@@ -165,7 +165,8 @@ void FirstNameWindow::correctEntry()
     const int genus = maintenance::FirstNameCheck::correctedGenus(zeile.genus);
     const QString wort = genus == 0 ? QStringLiteral("weiblich") : QStringLiteral("männlich");
     if (!m_prompter.confirm(QStringLiteral("Möchten Sie alle Einträge mit dem Vornamen %1 in ''%2'' korrigieren?")
-                                .arg(zeile.vorname, wort)))
+                                .arg(zeile.vorname, wort),
+            SafeAnswer::No))
         return;
     if (!m_check.correct(zeile.vorname, genus)) {
         m_prompter.error(m_check.lastError());

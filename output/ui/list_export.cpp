@@ -35,7 +35,8 @@ bool ErgebnislistenExportieren(Session& session, const Listenoptionen& optionen,
         return false;
     }
     if (session.prompter().question(QStringLiteral("Die Daten wurden erfolgreich in die angegebene Datei exportiert."
-                                                   "<br /><br />Möchten Sie die Datei anzeigen?")))
+                                                   "<br /><br />Möchten Sie die Datei anzeigen?"),
+            SafeAnswer::No))
         session.DateiOeffnen(datei);
     return true;
 }

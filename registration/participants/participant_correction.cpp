@@ -238,7 +238,8 @@ CorrectionField ParticipantCorrection::checkHandChosenClass(const CorrectionValu
     case rr::HandClassCheck::OutsideAges:
         return prompter.question(QStringLiteral("Die gewählte Altersklasse ist für den eingetragenen Geburtsjahrgang "
                                                 "nicht zulässig !<br /><br /><b>Wollen Sie diese trotzdem "
-                                                "übernehmen ?</b>"))
+                                                "übernehmen ?</b>"),
+                   SafeAnswer::No)
             ? CorrectionField::Verein
             : CorrectionField::Altersklasse;
     }
@@ -361,7 +362,8 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
     if (values.status == kStatusDnf && hasPerformance(values.leistung)
         && !prompter.question(QStringLiteral("Zu diesem Teilnehmer gibt es bereits ein Wettkampfergebnis.<br />"
                                              "Möchten Sie wirklich den Status des Läufers auf <b>DNF</b> "
-                                             "setzen?"))) {
+                                             "setzen?"),
+            SafeAnswer::No)) {
         out.focus = CorrectionField::Status;
         return out;
     }
@@ -372,7 +374,8 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
         if (range && !range->enthaelt(number)
             && !prompter.question(QStringLiteral("Die vergebene Startnummer liegt außerhalb des für diese "
                                                  "Laufstrecke festgelegten Nummernkreises !<br /><br /><b>Wollen "
-                                                 "Sie diese dennoch übernehmen ?</b>"))) {
+                                                 "Sie diese dennoch übernehmen ?</b>"),
+                SafeAnswer::No)) {
             out.focus = CorrectionField::Startnummer;
             return out;
         }

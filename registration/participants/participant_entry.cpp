@@ -362,7 +362,7 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
         // A competition whose row holds no range yet has nothing to be outside of.
         const std::optional<nummernkreise::Nummernkreiszeile> range = nummernkreise::zeile(lines(), form.wettbewerb);
         if (range && !range->enthaelt(*typedNumber)) {
-            if (!m_session.prompter().confirm(kAusserhalbNummernkreis)) {
+            if (!m_session.prompter().confirm(kAusserhalbNummernkreis, SafeAnswer::No)) {
                 c.focus = Focus::Startnummer;
                 return c;
             }

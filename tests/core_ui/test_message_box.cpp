@@ -41,7 +41,10 @@ void whenShown(std::function<void(MessageWindow&)> act)
 class MessageBoxTest : public ::testing::Test {
 protected:
     bool HinweisAnzeigen(const QString& text) { return m_prompter.HinweisAnzeigen(text); }
-    bool FrageAnzeigen(const QString& text) { return m_prompter.FrageAnzeigen(text); }
+    bool FrageAnzeigen(const QString& text, SafeAnswer safe = SafeAnswer::No)
+    {
+        return m_prompter.FrageAnzeigen(text, safe);
+    }
     MessageWindow& DlgForm() { return m_prompter.DlgForm(); }
 
     platform::SilentSound m_sound;
@@ -155,7 +158,7 @@ TEST_F(MessageBoxTest, PrompterShowsNoticesAndQuestionsInTheSharedWindow)
 {
     Prompter& prompter = m_prompter;
     whenShown([](MessageWindow& form) { form.m_noButton->click(); });
-    EXPECT_FALSE(prompter.question(QStringLiteral("Wirklich löschen?")));
+    EXPECT_FALSE(prompter.question(QStringLiteral("Wirklich löschen?"), SafeAnswer::No));
     whenShown([](MessageWindow& form) { form.m_yesButton->click(); });
     prompter.notice(QStringLiteral("Gespeichert."));
     EXPECT_EQ(DlgForm().message(), QStringLiteral("Gespeichert."));
@@ -169,8 +172,8 @@ TEST_F(MessageBoxTest, PrompterShowsNoticesAndQuestionsInTheSharedWindow)
         EXPECT_EQ(box->text(), QStringLiteral("Zeile eins\nZeile zwei"));
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(
-        prompter.message(QStringLiteral("Zeile eins\n\rZeile zwei"), MsgType::Confirmation, MsgButtons::YesNoCancel),
+    EXPECT_EQ(prompter.message(QStringLiteral("Zeile eins\n\rZeile zwei"), MsgType::Confirmation,
+                  MsgButtons::YesNoCancel, MsgResult::Cancel),
         MsgResult::No);
 }
 
@@ -213,7 +216,116 @@ TEST_F(MessageBoxTest, MessageDuringAnOpenMessageGetsAWindowOfItsOwn)
         EXPECT_TRUE(outer.isVisible()) << "the question stays open";
         outer.m_yesButton->click();
     });
-    EXPECT_TRUE(FrageAnzeigen(QStringLiteral("Speichern?")));
+    EXPECT_TRUE(FrageAnzeigen(QStringLiteral("Speichern?"), SafeAnswer::Yes));
     EXPECT_TRUE(nestedAnswer);
     EXPECT_EQ(nestedText, QStringLiteral("Verbindung zum Server verloren"));
+}
+
+// Escape, closing the box (the title bar's button, Alt+F4) and Enter give the answer that keeps the
+// data, in the own question window and in the standard box, whichever answer that is.
+namespace {
+
+enum class Key { Escape, Close, Enter };
+
+const char* nameOf(Key key)
+{
+    switch (key) {
+    case Key::Escape:
+        return "Escape";
+    case Key::Close:
+        return "close";
+    case Key::Enter:
+        return "Enter";
+    }
+    return "";
+}
+
+// Presses `key` on the modal window shown next, as a user would: Escape and Enter go to the widget
+// with the focus.
+void pressWhenShown(Key key)
+{
+    QTimer::singleShot(0, [key] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            ADD_FAILURE() << "no modal window is shown";
+            return;
+        }
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        switch (key) {
+        case Key::Escape:
+            QTest::keyClick(target, Qt::Key_Escape);
+            break;
+        case Key::Close:
+            box->close();
+            break;
+        case Key::Enter:
+            QTest::keyClick(target, Qt::Key_Return);
+            break;
+        }
+        // A box that did not end would hang the test: end it as a failure.
+        if (QApplication::activeModalWidget() == box) {
+            ADD_FAILURE() << nameOf(key) << " did not end the box";
+            if (auto* dialog = qobject_cast<QDialog*>(box))
+                dialog->done(-1);
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(MessageBoxTest, EscapeCloseAndEnterGiveTheSafeAnswerOfTheOwnQuestionWindow)
+{
+    for (const SafeAnswer safe : { SafeAnswer::Yes, SafeAnswer::No }) {
+        for (const Key key : { Key::Escape, Key::Close, Key::Enter }) {
+            SCOPED_TRACE(std::string(nameOf(key)) + (safe == SafeAnswer::Yes ? ", safe Ja" : ", safe Nein"));
+            pressWhenShown(key);
+            EXPECT_EQ(FrageAnzeigen(QStringLiteral("Möchten Sie fortfahren ?"), safe), safe == SafeAnswer::Yes);
+            EXPECT_TRUE(DlgForm().isHidden());
+        }
+    }
+    // The explicit buttons still answer for themselves whatever the safe answer.
+    whenShown([](MessageWindow& form) { QTest::mouseClick(form.m_noButton, Qt::LeftButton); });
+    EXPECT_FALSE(FrageAnzeigen(QStringLiteral("Wiederherstellen?"), SafeAnswer::Yes));
+    whenShown([](MessageWindow& form) { QTest::mouseClick(form.m_yesButton, Qt::LeftButton); });
+    EXPECT_TRUE(FrageAnzeigen(QStringLiteral("Wirklich löschen?"), SafeAnswer::No));
+    // A notice is still confirmed with Enter, and not by Escape.
+    pressWhenShown(Key::Enter);
+    EXPECT_TRUE(HinweisAnzeigen(QStringLiteral("Gespeichert.")));
+    pressWhenShown(Key::Escape);
+    EXPECT_FALSE(HinweisAnzeigen(QStringLiteral("Gespeichert.")));
+}
+
+TEST_F(MessageBoxTest, EscapeCloseAndEnterGiveTheSafeAnswerOfTheStandardBox)
+{
+    Prompter& prompter = m_prompter;
+    const struct {
+        MsgButtons buttons;
+        MsgResult safe;
+        const char* name;
+    } boxes[] = {
+        { MsgButtons::YesNo, MsgResult::Yes, "Ja/Nein, safe Ja" },
+        { MsgButtons::YesNo, MsgResult::No, "Ja/Nein, safe Nein" },
+        { MsgButtons::YesNoCancel, MsgResult::Cancel, "Ja/Nein/Abbrechen, safe Abbrechen" },
+        { MsgButtons::YesNoCancel, MsgResult::Yes, "Ja/Nein/Abbrechen, safe Ja" },
+        { MsgButtons::YesNoCancel, MsgResult::No, "Ja/Nein/Abbrechen, safe Nein" },
+    };
+    for (const auto& b : boxes) {
+        for (const Key key : { Key::Escape, Key::Close, Key::Enter }) {
+            SCOPED_TRACE(std::string(b.name) + ", " + nameOf(key));
+            pressWhenShown(key);
+            EXPECT_EQ(
+                prompter.message(QStringLiteral("Änderungen speichern?"), MsgType::Confirmation, b.buttons, b.safe),
+                b.safe);
+            // The same through the box with a caption of its own.
+            pressWhenShown(key);
+            EXPECT_EQ(prompter.captionedMessage(QStringLiteral("Wiederherstellen?"), MsgType::Warning,
+                          QStringLiteral("ACHTUNG"), b.buttons, b.safe),
+                b.safe);
+        }
+    }
+    // The confirmation shorthand asks the same box.
+    pressWhenShown(Key::Escape);
+    EXPECT_TRUE(prompter.confirm(QStringLiteral("Wiederherstellen?"), SafeAnswer::Yes));
+    pressWhenShown(Key::Close);
+    EXPECT_FALSE(prompter.confirm(QStringLiteral("Wirklich löschen?"), SafeAnswer::No));
 }

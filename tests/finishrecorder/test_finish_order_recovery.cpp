@@ -100,6 +100,49 @@ TEST(FinishOrderRecoveryCopy, EachRunningRecorderHasASlotOfItsOwn)
     EXPECT_FALSE(none.write(content({}, { "1" })));
 }
 
+// A recorder that starts finds the copies of every slot that no running recorder holds, and holds
+// them while it offers them: a recorder started meanwhile neither offers nor overwrites them.
+TEST(FinishOrderRecoveryCopy, EveryCopyThatNoRunningRecorderHoldsIsFound)
+{
+    QTemporaryDir dir;
+    {
+        // Three recorders; the first and third end without saving (killed), the second saved.
+        FinishOrderRecovery first(dir.path());
+        FinishOrderRecovery second(dir.path());
+        FinishOrderRecovery third(dir.path());
+        ASSERT_TRUE(first.acquire() && second.acquire() && third.acquire());
+        ASSERT_TRUE(first.write(content({}, { "101" })));
+        ASSERT_TRUE(third.write(content({}, { "110" })));
+    }
+    // The next recorder takes slot 1, whose copy is now its own; one started after it takes slot 2
+    // and finds the copy in slot 3, not the one of the recorder running in slot 1.
+    FinishOrderRecovery running(dir.path());
+    ASSERT_TRUE(running.acquire());
+    FinishOrderRecovery starting(dir.path());
+    ASSERT_TRUE(starting.acquire());
+    EXPECT_EQ(starting.slot(), 2);
+    EXPECT_EQ(starting.claimLeftCopies(), QList<int>({ 3 }));
+    Content read;
+    ASSERT_TRUE(starting.read(3, read));
+    EXPECT_EQ(read, content({}, { "110" }));
+    EXPECT_EQ(running.claimLeftCopies(), QList<int>({ 1 }));
+
+    // Held while offered: a recorder started meanwhile takes another slot and finds nothing.
+    FinishOrderRecovery meanwhile(dir.path());
+    ASSERT_TRUE(meanwhile.acquire());
+    EXPECT_EQ(meanwhile.slot(), 4);
+    EXPECT_TRUE(meanwhile.claimLeftCopies().isEmpty());
+
+    // Taken over: the copy is written on where it lies, the former slot is free again.
+    ASSERT_TRUE(starting.adopt(3));
+    EXPECT_EQ(starting.path(), FinishOrderRecovery::copyPath(dir.path(), 3));
+    ASSERT_TRUE(starting.write(content({}, { "110", "5" })));
+    EXPECT_EQ(copyIn(FinishOrderRecovery::copyPath(dir.path(), 3)), content({}, { "110", "5" }));
+    FinishOrderRecovery later(dir.path());
+    ASSERT_TRUE(later.acquire());
+    EXPECT_EQ(later.slot(), 2);
+}
+
 // A recorder with a recovery copy in a temporary program folder; its file dialogs answer with
 // preset paths.
 struct RecorderRecoveryTest : ::testing::Test {
@@ -203,6 +246,46 @@ TEST_F(RecorderRecoveryTest, TheNextStartOffersTheCopyAndTakesItOnJa)
     next.offerRecovery();
     EXPECT_EQ(next.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(copy()));
+}
+
+// Escape at the question takes the copy: only an explicit "Nein" drops it.
+TEST_F(RecorderRecoveryTest, EscapeAtTheQuestionKeepsTheCopy)
+{
+    ASSERT_TRUE(recovery.write(content({}, { "11", "12" })));
+    t.prompter.script({ test::ScriptedPrompter::Escape });
+    recorder.offerRecovery();
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(t.prompter.prompts().first().safe, MsgResult::Yes);
+    EXPECT_EQ(numbers(recorder), (QStringList { "11", "12" }));
+    EXPECT_EQ(copyIn(copy()), content({}, { "11", "12" }));
+}
+
+// Copies left by two recorders are offered one after the other: "Nein" drops the first, the second
+// is taken where it lies; the recorder writes on into it and leaves no other copy.
+TEST_F(RecorderRecoveryTest, EveryLeftCopyIsOfferedOneAfterTheOther)
+{
+    ASSERT_TRUE(recovery.write(content({}, { "101" })));
+    const QString second = FinishOrderRecovery::copyPath(dir.path(), 2);
+    const QString third = FinishOrderRecovery::copyPath(dir.path(), 3);
+    ASSERT_TRUE(textfile::writeBytes(second, FinishOrderRecovery::encode(content({}, { "110" }))));
+    ASSERT_TRUE(textfile::writeBytes(third, FinishOrderRecovery::encode(content({}, { "120", "121" }))));
+
+    t.prompter.script({ MsgResult::No, test::ScriptedPrompter::Escape });
+    recorder.offerRecovery();
+    ASSERT_EQ(t.prompter.prompts().size(), 3);
+    EXPECT_TRUE(t.prompter.prompts().at(0).text.contains(QStringLiteral("mit 1 Startnummern")));
+    EXPECT_TRUE(t.prompter.prompts().at(1).text.contains(QStringLiteral("mit 1 Startnummern")));
+    EXPECT_TRUE(t.prompter.prompts().at(2).text.contains(QStringLiteral("1 weitere")));
+    EXPECT_EQ(numbers(recorder), (QStringList { "110" }));
+    EXPECT_FALSE(QFileInfo::exists(FinishOrderRecovery::copyPath(dir.path(), 1)));
+    EXPECT_EQ(copy(), second);
+    addAll({ "5" });
+    EXPECT_EQ(copyIn(second), content({}, { "110", "5" }));
+    // The third waits for the next start.
+    EXPECT_EQ(copyIn(third), content({}, { "120", "121" }));
+    FinishOrderRecovery next(dir.path());
+    ASSERT_TRUE(next.acquire());
+    EXPECT_EQ(next.claimLeftCopies(), QList<int>({ 3 }));
 }
 
 TEST_F(RecorderRecoveryTest, ACopyThatCannotBeReadIsKeptAsideAndReported)

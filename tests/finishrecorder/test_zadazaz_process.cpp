@@ -74,10 +74,17 @@ namespace {
             return m_process.waitForStarted(kStepMs);
         }
 
-        // Types digits; '\n' is the Enter key, 'E' the Escape key.
+        // Types digits; '\n' is the Enter key, 'E' the Escape key, 'N' Alt+N (the button "&Nein").
         void type(const QString& keys)
         {
             for (const QChar c : keys) {
+                if (c == u'N') {
+                    key(KEY_LEFTALT, 1);
+                    key(KEY_N, 1);
+                    key(KEY_N, 0);
+                    key(KEY_LEFTALT, 0);
+                    continue;
+                }
                 int code = 0;
                 if (c == u'\n')
                     code = KEY_ENTER;
@@ -199,18 +206,90 @@ namespace {
         }
         EXPECT_EQ(copyNow(), content({}, { "12", "7", "30", "44" }));
 
-        // Escape answers "Nein": the copy is dropped.
+        // Escape does not drop it: it takes the copy, which stays on disk for the next start.
         {
             ZadazazProcess third(home(), m_runtime.path());
             ASSERT_TRUE(third.start());
             ASSERT_TRUE(third.waitForLog(QStringLiteral("Sicherungskopie angeboten"))) << qPrintable(third.log());
             third.type(QStringLiteral("E"));
-            ASSERT_TRUE(third.waitForLog(QStringLiteral("Sicherungskopie verworfen"))) << qPrintable(third.log());
+            ASSERT_TRUE(third.waitForLog(QStringLiteral("Sicherungskopie übernommen: 4 Startnummern")))
+                << qPrintable(third.log());
             ASSERT_TRUE(third.waitForLog(QStringLiteral("Bereit")));
-            EXPECT_FALSE(QFileInfo::exists(copy()));
+            EXPECT_FALSE(third.log().contains(QStringLiteral("Sicherungskopie verworfen")));
+            EXPECT_EQ(copyNow(), content({}, { "12", "7", "30", "44" }));
             endBySignal(third, SIGINT);
         }
+        EXPECT_EQ(copyNow(), content({}, { "12", "7", "30", "44" }));
+
+        // Only "Nein" drops it.
+        {
+            ZadazazProcess fourth(home(), m_runtime.path());
+            ASSERT_TRUE(fourth.start());
+            ASSERT_TRUE(fourth.waitForLog(QStringLiteral("Sicherungskopie angeboten"))) << qPrintable(fourth.log());
+            fourth.type(QStringLiteral("N"));
+            ASSERT_TRUE(fourth.waitForLog(QStringLiteral("Sicherungskopie verworfen"))) << qPrintable(fourth.log());
+            ASSERT_TRUE(fourth.waitForLog(QStringLiteral("Bereit")));
+            EXPECT_FALSE(QFileInfo::exists(copy()));
+            endBySignal(fourth, SIGINT);
+        }
         EXPECT_FALSE(QFileInfo::exists(copy()));
+    }
+
+    // Two recorders side by side, both killed: the next start offers both copies, one after the
+    // other; the one taken is written on where it lies, and nothing is left unseen.
+    TEST_F(ZadazazProcessTest, TheCopiesOfTwoKilledRecordersAreBothOffered)
+    {
+        {
+            ZadazazProcess left(home(), m_runtime.path());
+            ASSERT_TRUE(startReady(left)) << qPrintable(left.log());
+            ZadazazProcess right(home(), m_runtime.path());
+            ASSERT_TRUE(startReady(right)) << qPrintable(right.log());
+            left.type(QStringLiteral("101\n"));
+            right.type(QStringLiteral("110\n"));
+            ASSERT_TRUE(left.waitForLog(QStringLiteral("Sicherungskopie geschrieben: 1 Startnummern")))
+                << qPrintable(left.log());
+            ASSERT_TRUE(right.waitForLog(QStringLiteral("Sicherungskopie geschrieben: 1 Startnummern")))
+                << qPrintable(right.log());
+            left.process().kill();
+            right.process().kill();
+            ASSERT_TRUE(left.waitForFinished(kEndWithinMs));
+            ASSERT_TRUE(right.waitForFinished(kEndWithinMs));
+        }
+        const QString second = FinishOrderRecovery::copyPath(home(), 2);
+        EXPECT_EQ(copyNow(), content({}, { "101" }));
+        ASSERT_EQ(FinishOrderRecovery::decode(bytesOf(second)), content({}, { "110" }));
+
+        // "Nein" to the first, Escape to the second, which is taken; typing goes on into its copy.
+        {
+            ZadazazProcess next(home(), m_runtime.path());
+            ASSERT_TRUE(next.start());
+            ASSERT_TRUE(next.waitForLog(QStringLiteral("Sicherungskopie angeboten"))) << qPrintable(next.log());
+            next.type(QStringLiteral("N"));
+            ASSERT_TRUE(next.waitForLog(QStringLiteral("Sicherungskopie verworfen"))) << qPrintable(next.log());
+            ASSERT_TRUE(next.waitForLog(QStringLiteral("Sicherungskopie angeboten"), 2)) << qPrintable(next.log());
+            next.type(QStringLiteral("E"));
+            ASSERT_TRUE(next.waitForLog(QStringLiteral("Sicherungskopie übernommen: 1 Startnummern")))
+                << qPrintable(next.log());
+            ASSERT_TRUE(next.waitForLog(QStringLiteral("Bereit")));
+            next.type(QStringLiteral("5\n"));
+            ASSERT_TRUE(next.waitForLog(QStringLiteral("Sicherungskopie geschrieben: 2 Startnummern")))
+                << qPrintable(next.log());
+            endBySignal(next, SIGTERM);
+        }
+        EXPECT_FALSE(QFileInfo::exists(copy()));
+        EXPECT_EQ(FinishOrderRecovery::decode(bytesOf(second)), content({}, { "110", "5" }));
+
+        // Offered again at the next start, and dropped by "Nein": nothing is left.
+        {
+            ZadazazProcess last(home(), m_runtime.path());
+            ASSERT_TRUE(last.start());
+            ASSERT_TRUE(last.waitForLog(QStringLiteral("Sicherungskopie angeboten"))) << qPrintable(last.log());
+            last.type(QStringLiteral("N"));
+            ASSERT_TRUE(last.waitForLog(QStringLiteral("Bereit"))) << qPrintable(last.log());
+            EXPECT_EQ(last.log().count(QStringLiteral("Sicherungskopie angeboten")), 1);
+            endBySignal(last, SIGTERM);
+        }
+        EXPECT_TRUE(QDir(home()).entryList({ QStringLiteral("~Zieleinlauf*.tmp") }).isEmpty());
     }
 
     // With an unsaved entry, SIGTERM and SIGINT end the program without asking whether to save:

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velocan::test {
 
@@ -23,31 +24,47 @@ public:
         MsgType type = MsgType::Information;
         MsgButtons buttons = MsgButtons::Ok;
         QString caption; // a box's own caption, empty for the kind's
+        MsgResult safe = MsgResult::Ok; // what Escape gives: the answer that keeps the data
     };
+
+    // A scripted answer: a button, or the Escape key, which gives the question's safe answer.
+    struct EscapeKey { };
+    static constexpr EscapeKey Escape {};
+    struct Answer {
+        Answer(MsgResult button)
+            : result(button)
+        {
+        }
+        Answer(EscapeKey) { }
+        std::optional<MsgResult> result; // none for Escape
+    };
+
+    using Prompter::captionedMessage;
+    using Prompter::message;
 
     void notice(const QString& text) override
     {
-        answerFor({ Prompt::Kind::Notice, text, MsgType::Information, MsgButtons::Ok, {} });
+        answerFor({ Prompt::Kind::Notice, text, MsgType::Information, MsgButtons::Ok, {}, MsgResult::Ok });
     }
-    bool question(const QString& text) override
+    bool question(const QString& text, SafeAnswer safe) override
     {
-        return answerFor({ Prompt::Kind::Question, text, MsgType::Confirmation, MsgButtons::YesNo, {} })
+        return answerFor({ Prompt::Kind::Question, text, MsgType::Confirmation, MsgButtons::YesNo, {}, resultOf(safe) })
             == MsgResult::Yes;
     }
-    MsgResult message(const QString& text, MsgType type, MsgButtons buttons = MsgButtons::Ok) override
+    MsgResult message(const QString& text, MsgType type, MsgButtons buttons, MsgResult safe) override
     {
-        return answerFor({ Prompt::Kind::Message, text, type, buttons, {} });
+        return answerFor({ Prompt::Kind::Message, text, type, buttons, {}, safe });
     }
     MsgResult captionedMessage(
-        const QString& text, MsgType type, const QString& caption, MsgButtons buttons = MsgButtons::Ok) override
+        const QString& text, MsgType type, const QString& caption, MsgButtons buttons, MsgResult safe) override
     {
-        return answerFor({ Prompt::Kind::Message, text, type, buttons, caption });
+        return answerFor({ Prompt::Kind::Message, text, type, buttons, caption, safe });
     }
 
-    // The next prompts are answered in this order (a question takes Yes or No).
-    void script(std::initializer_list<MsgResult> answers)
+    // The next prompts are answered in this order (a question takes Yes, No or Escape).
+    void script(std::initializer_list<Answer> answers)
     {
-        for (MsgResult a : answers)
+        for (const Answer& a : answers)
             m_answers.enqueue(a);
     }
     // Called for every prompt that has no scripted answer left (replaces the defaults).
@@ -75,16 +92,18 @@ public:
 private:
     MsgResult answerFor(const Prompt& prompt)
     {
+        // A question whose safe answer is no button of its box would leave Escape undefined.
+        Q_ASSERT(isAnswerOf(prompt.buttons, prompt.safe));
         m_prompts.append(prompt);
         if (!m_answers.isEmpty())
-            return m_answers.dequeue();
+            return m_answers.dequeue().result.value_or(prompt.safe);
         if (m_responder)
             return m_responder(prompt);
         return prompt.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
     }
 
     QList<Prompt> m_prompts;
-    QQueue<MsgResult> m_answers;
+    QQueue<Answer> m_answers;
     std::function<MsgResult(const Prompt&)> m_responder;
 };
 

@@ -80,7 +80,8 @@ void ErrorListDialog::deleteEntry()
     const int row = m_errorGrid->currentRow();
     if (row < 0 || row >= m_bearbeitung.count())
         return;
-    if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie den markierten Eintrag wirklich löschen?")))
+    if (!m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie den markierten Eintrag wirklich löschen?"), SafeAnswer::No))
         return;
     m_bearbeitung.entfernen(row);
     StringGridEinlesen();
@@ -93,7 +94,8 @@ bool ErrorListDialog::speichern()
         && !m_session.prompter().confirm(
             QStringLiteral("Sie haben noch nicht alle fehlerhaften Daten korrigiert. Die fehlerhaften Daten werden\n\r "
                            "weiterhin in der Fehlerdatei gespeichert und stehen für eine weitere Bearbeitung zur "
-                           "Verfügung.\n\r\n\rMöchten Sie diese Maske schließen?")))
+                           "Verfügung.\n\r\n\rMöchten Sie diese Maske schließen?"),
+            SafeAnswer::No))
         return false;
     m_umwandlung = u;
     return true;
@@ -113,7 +115,7 @@ void ErrorListDialog::reject()
     if (!m_fertig && m_bearbeitung.geaendert()) {
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"), MsgType::Confirmation,
-            MsgButtons::YesNoCancel);
+            MsgButtons::YesNoCancel, MsgResult::Cancel);
         if (antwort == MsgResult::Cancel)
             return;
         if (antwort == MsgResult::Yes) {

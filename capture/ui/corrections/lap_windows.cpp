@@ -179,7 +179,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
                                  "festgelegt wurde.\n\rBitte geben Sie im nächsten Schritt die Rundenlänge an.")
                 : QStringLiteral("Die in der Zeitdatei gespeicherte Rundenlänge ist ungültig.\n\rBitte geben Sie im "
                                  "nächsten Schritt die Rundenlänge an."),
-            MsgType::Confirmation, MsgButtons::Ok);
+            MsgType::Confirmation);
         if (!RundenlaengeAngeben())
             return;
         if (!m_datei.existiert()) {
@@ -338,7 +338,8 @@ void LapEntryDialog::leaveLaps()
         if (m_gespeicherteRunden <= 0
             || m_session.prompter().question(
                 QStringLiteral("Achtung ! Sie haben die Rundenzahl geändert.<br />Soll die "
-                               "gelaufene Strecke neu berechnet werden?"))) {
+                               "gelaufene Strecke neu berechnet werden?"),
+                SafeAnswer::Yes)) {
             m_gespeicherteRunden = runden;
             const RundenDistanz d = gesamtStreckeBerechnen(runden, rest, m_laenge, kilometer());
             m_lapsDistanceEdit->setText(d.rundenStrecke);
@@ -465,7 +466,8 @@ void LapEntryDialog::deleteResult()
 {
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 wirklich löschen?")
-                .arg(m_startNumberEdit->text())))
+                .arg(m_startNumberEdit->text()),
+            SafeAnswer::No))
         return;
     for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
         e->setText(QStringLiteral("0"));
@@ -475,7 +477,8 @@ void LapEntryDialog::deleteResult()
 void LapEntryDialog::changeLapLength()
 {
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die Rundenlänge ändern und alle\n\rbisher erfassten "
-                                                     "Ergebnisse neu berechnen lassen?")))
+                                                     "Ergebnisse neu berechnen lassen?"),
+            SafeAnswer::No))
         return;
     if (!RundenlaengeAngeben())
         return;
@@ -778,7 +781,8 @@ void LapAnalysisWindow::exportierenUndAnzeigen(const QString& gewaehlt)
     const QString datei = exportDateiName(gewaehlt);
     if (!exportieren(datei)
         || !m_session.prompter().confirm(QStringLiteral("Die Rundenzeiten wurden erfolgreich in die angegebene Datei "
-                                                        "exportiert. Möchten Sie die Datei jetzt anzeigen?")))
+                                                        "exportiert. Möchten Sie die Datei jetzt anzeigen?"),
+            SafeAnswer::No))
         return;
     if (!m_session.opener().open(datei))
         m_session.prompter().error(QStringLiteral("Die gewünschte Datei kann nicht angezeigt werden."));

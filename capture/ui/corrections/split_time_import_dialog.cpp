@@ -170,7 +170,8 @@ void SplitTimeImportDialog::startImport()
         return;
     m_session.sound().warningBeep();
     if (!m_session.prompter().confirm(QStringLiteral("Möchten sie die Daten aus der externen Zeitmessstation mit den "
-                                                     "gewählten Einstellungen in Ihre Wettkampfdatei importieren?")))
+                                                     "gewählten Einstellungen in Ihre Wettkampfdatei importieren?"),
+            SafeAnswer::No))
         return;
     QMap<int, int> zuordnung;
     for (int k = 1; k <= 11; ++k)

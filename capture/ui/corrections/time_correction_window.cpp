@@ -291,7 +291,7 @@ void TimeCorrectionWindow::save()
     }
     bool abziehen = false;
     if (m_laeufer->kursStart > 0)
-        abziehen = m_session.prompter().question(kursStartFrage(m_laeufer->kursStart, aufloesung()));
+        abziehen = m_session.prompter().question(kursStartFrage(m_laeufer->kursStart, aufloesung()), SafeAnswer::No);
     const KorrekturPruefung p = korrekturPruefen(*m_laeufer, m_unveraendert, zeitenLesen(), abziehen,
         timingrecords::millisecondsToDays(QDateTime::currentDateTime().toMSecsSinceEpoch()
             - QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch()),
@@ -308,7 +308,8 @@ void TimeCorrectionWindow::save()
     const TZwischenZeiten* jetzt = zeiten.find(p.datensatz->Startnr);
     if (m_laeufer->gespeichert && jetzt && jetzt->LaufZeit != m_unveraendert.LaufZeit
         && !m_session.prompter().question(QStringLiteral("Die Zeitmessung hat für diesen Läufer inzwischen neue Zeiten "
-                                                         "erfasst. Möchten Sie sie mit Ihren Zeiten überschreiben?")))
+                                                         "erfasst. Möchten Sie sie mit Ihren Zeiten überschreiben?"),
+            SafeAnswer::No))
         return;
     const KorrekturGespeichert g = korrekturSpeichern(m_session, zeiten, *p.datensatz, aufloesung());
     if (!g.datei.ok()) {

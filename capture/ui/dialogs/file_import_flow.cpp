@@ -26,7 +26,7 @@ bool textdateiEinlesen(Session& session, TimingFileImport& import, const TimingF
         return false;
     }
     const QString frage = import.loeschFrage();
-    if (!frage.isEmpty() && !session.prompter().question(frage))
+    if (!frage.isEmpty() && !session.prompter().question(frage, SafeAnswer::No))
         return false;
     return import.BrindlelisteKonvertieren(f, e);
 }

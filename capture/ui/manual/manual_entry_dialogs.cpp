@@ -76,7 +76,7 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
 
 void RunTimeCorrectionDialog::annulResult()
 {
-    if (m_session.prompter().confirm(kAnnullierenFrage)) {
+    if (m_session.prompter().confirm(kAnnullierenFrage, SafeAnswer::No)) {
         m_annulliert = true;
         m_runTimeEdit->clear();
     } else {
@@ -260,7 +260,8 @@ void ManualErrorListDialog::save()
         && !m_session.prompter().confirm(
             QStringLiteral("Sie haben noch nicht alle fehlerhaften Daten korrigiert. Wenn Sie die Fehlerliste jetzt "
                            "bereits speichern, werden alle noch vorhandenen fehlerhaften Daten gel\u00F6scht.\n\r\n\r"
-                           "M\u00F6chten Sie mit dem Speichern trotzdem fortfahren?"))) {
+                           "M\u00F6chten Sie mit dem Speichern trotzdem fortfahren?"),
+            SafeAnswer::No)) {
         reject(); // the window's list stays as it was
         return;
     }

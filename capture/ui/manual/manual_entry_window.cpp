@@ -558,7 +558,8 @@ void ManualEntryWindow::annulOrCorrect()
         return;
     if (m_modus == Modus::Manuell) {
         if (!m_session.prompter().confirm(
-                QStringLiteral("M\u00F6chten Sie die Laufzeit dieses Teilnehmers wirklich annullieren ?"))) {
+                QStringLiteral("M\u00F6chten Sie die Laufzeit dieses Teilnehmers wirklich annullieren ?"),
+                SafeAnswer::No)) {
             m_annulliert = false;
             m_resultEdit->setEnabled(true);
             m_resultEdit->setFocus();
@@ -722,7 +723,8 @@ void ManualEntryWindow::startSingleMode()
     if (QFile::exists(temp)
         && m_session.prompter().confirm(
             QStringLiteral("Es wurde eine Sicherungsdatei einer fr\u00FCheren Laufzeitstoppung "
-                           "gefunden.\n\r\n\rM\u00F6chten Sie die fr\u00FChere Zeitmessung fortsetzen?"))) {
+                           "gefunden.\n\r\n\rM\u00F6chten Sie die fr\u00FChere Zeitmessung fortsetzen?"),
+            SafeAnswer::Yes)) {
         QString fehler;
         if (const std::optional<qint64> start = stopwatchbackup::read(temp, &fehler))
             m_stopwatch.startAt(*start);
@@ -751,7 +753,8 @@ void ManualEntryWindow::noOtherStopwatch(const QString& text)
 {
     m_session.sound().warningBeep();
     const bool nochmal
-        = m_session.prompter().message(text + kNachfrage, MsgType::Error, MsgButtons::YesNo) == MsgResult::Yes;
+        = m_session.prompter().message(text + kNachfrage, MsgType::Error, MsgButtons::YesNo, MsgResult::No)
+        == MsgResult::Yes;
     std::optional<QString> host;
     if (nochmal && stoppuhrServerWaehlen)
         host = stoppuhrServerWaehlen(this);
@@ -798,7 +801,8 @@ void ManualEntryWindow::resumeFromBackup()
                              .arg(ms / 1000 % 60, 2, 10, QChar(u'0'))
                              .arg(ms % 1000, 2, 10, QChar(u'0'));
     if (!m_session.prompter().confirm(QStringLiteral("M\u00F6chten Sie die Zeitstoppung mit dem Startzeitpunkt \" ")
-            + zeit + QStringLiteral(" \" wieder aufnehmen?")))
+                + zeit + QStringLiteral(" \" wieder aufnehmen?"),
+            SafeAnswer::No))
         return;
     m_stopwatch.startAt(ms);
     m_displayTimer->start();
@@ -813,9 +817,11 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
 {
     const bool lief = m_stopwatch.running();
     if (lief
-        && !m_session.prompter().confirm(QStringLiteral(
-            "Die Stoppuhr l\u00E4uft noch. M\u00F6chten Sie diese Maske wirklich schlie\u00DFen und die Stoppuhr "
-            "auf Null zur\u00FCcksetzen? Dieser Vorgang kann nicht r\u00FCckg\u00E4ngig gemacht werden."))) {
+        && !m_session.prompter().confirm(
+            QStringLiteral(
+                "Die Stoppuhr l\u00E4uft noch. M\u00F6chten Sie diese Maske wirklich schlie\u00DFen und die Stoppuhr "
+                "auf Null zur\u00FCcksetzen? Dieser Vorgang kann nicht r\u00FCckg\u00E4ngig gemacht werden."),
+            SafeAnswer::No)) {
         event->ignore();
         return;
     }
@@ -825,7 +831,8 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
             QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, "
                            "die beim Schlie\u00DFen verloren gehen.\n\r\n\rM\u00F6chten Sie die "
                            "Maske trotzdem schlie\u00DFen?")
-                .arg(offen))) {
+                .arg(offen),
+            SafeAnswer::No)) {
         event->ignore();
         return;
     }

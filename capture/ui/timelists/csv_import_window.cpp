@@ -276,7 +276,7 @@ bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
 {
     if (!m_import.ungespeichert())
         return true;
-    switch (m_session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
+    switch (m_session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
         speichern(false);
         return !m_import.ungespeichert();
@@ -399,7 +399,7 @@ void CsvImportWindow::startImport()
                        + QString::number(startnummer) + QStringLiteral(" wurde bereits eine Laufzeit importiert (")
                        + alt + QStringLiteral(").\r\n\r\nMöchten Sie diese Zeit mit der Laufzeit ") + neu
                        + QStringLiteral(" überschreiben?"),
-                   MsgType::Warning, MsgButtons::YesNo)
+                   MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
             == MsgResult::Yes;
     };
     const CsvResultImport::ImportAusgang a = m_import.importieren(freigegeben, frage);
@@ -430,7 +430,7 @@ void CsvImportWindow::startImport()
                 + m_import.fehlerdateiPfad()
                 + QStringLiteral("\" gespeichert und stehen dort zur weiteren Verarbeitung zur Verfügung.\r\n\r\n"
                                  "Möchten Sie die Fehlerdatei öffnen?"),
-            MsgType::Warning, MsgButtons::YesNo);
+            MsgType::Warning, MsgButtons::YesNo, MsgResult::No);
         if (antwort == MsgResult::Yes)
             openErrorFile();
     }
@@ -440,7 +440,8 @@ void CsvImportWindow::deleteMarkedTime()
 {
     const int row = m_resultGrid->currentRow();
     if (row < 0
-        || !m_session.prompter().confirm(QStringLiteral("Möchten Sie die markierte Laufzeit wirklich löschen?")))
+        || !m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie die markierte Laufzeit wirklich löschen?"), SafeAnswer::No))
         return;
     m_import.ergebnisLoeschen(row);
     ergebnisseZeigen();
@@ -492,7 +493,7 @@ void CsvImportWindow::deleteMarkedEntry()
     const QString frage = QStringLiteral("Möchten Sie den markierten Eintrag aus Ihrer")
         + (m_import.fehlerdateiModus() ? QStringLiteral(" Fehlerdatei ") : QStringLiteral(" Importdatei "))
         + QStringLiteral("löschen? ");
-    if (!m_session.prompter().confirm(frage))
+    if (!m_session.prompter().confirm(frage, SafeAnswer::No))
         return;
     const QString fehler = m_import.importZeileLoeschen(row);
     if (!fehler.isEmpty()) {
@@ -508,7 +509,8 @@ void CsvImportWindow::saveResults()
     m_session.sound().warningBeep();
     if (m_session.prompter().confirm(QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
                                                     "Eventuell bereits vorher erfasste Zeiten werden dabei mit den "
-                                                    "importierten Zeiten überschrieben!")))
+                                                    "importierten Zeiten überschrieben!"),
+            SafeAnswer::No))
         speichern(false);
     else
         m_import.setUngespeichert(false);
@@ -555,7 +557,7 @@ void CsvImportWindow::closeEvent(QCloseEvent* event)
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Sie haben die importierten Zeiten noch nicht in Ihrer Veranstaltungsdatei gespeichert. "
                            "Möchten Sie die importierten Zeiten jetzt speichern?"),
-            MsgType::Confirmation, MsgButtons::YesNoCancel);
+            MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
         if (antwort == MsgResult::Cancel) {
             event->ignore();
             return;
@@ -588,7 +590,7 @@ bool CsvImportWindow::fehlerdateiVorDemSchliessen()
                    + m_import.fehlerdateiPfad() + QStringLiteral("\" gespeichert werden: ") + fehler
                    + QStringLiteral("\r\n\r\nWenn Sie das Fenster jetzt schließen, gehen diese Datensätze verloren. "
                                     "Möchten Sie das Fenster trotzdem schließen?"),
-               MsgType::Warning, MsgButtons::YesNo)
+               MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
         == MsgResult::Yes;
 }
 

@@ -254,7 +254,7 @@ void MergeStatusWindow::speichern(bool schliessen)
     // A time that cannot become a performance is never dropped unnoticed: the user hears which
     // start numbers keep their old result before anything is written.
     const QString frage = m_merge.nichtSchreibbarFrage(m_results.aufloesung());
-    if (!frage.isEmpty() && !m_session.prompter().confirm(frage))
+    if (!frage.isEmpty() && !m_session.prompter().confirm(frage, SafeAnswer::No))
         return;
     m_schliessen = schliessen;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -295,7 +295,7 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
     if (m_geaendert) {
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?"),
-            MsgType::Confirmation, MsgButtons::YesNoCancel);
+            MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
         if (antwort == MsgResult::Cancel) {
             event->ignore();
             return;
@@ -373,7 +373,7 @@ void MergeTimeDialog::closeEvent(QCloseEvent* event)
 {
     if (!m_gespeichert && m_timeEdit->isModified()
         && m_session.prompter().confirm(
-            QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"))) {
+            QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"), SafeAnswer::Yes)) {
         const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
         if (zeit.isEmpty() || !m_mergeWindow.zeitAendern(m_zeile, zeit)) {
             event->ignore();

@@ -162,7 +162,8 @@ bool TimeListEditorWindow::aenderungenKlaeren()
 {
     if (!m_editing.geaendert())
         return true;
-    switch (m_session.prompter().message(kGeaendertFrage, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
+    switch (m_session.prompter().message(
+        kGeaendertFrage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
         return saveTimeList();
     case MsgResult::No:
@@ -261,7 +262,7 @@ void TimeListEditorWindow::deleteTime()
 {
     if (m_editing.anzahl() == 0)
         return;
-    if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die markierte Zeit löschen ?")))
+    if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die markierte Zeit löschen ?"), SafeAnswer::No))
         return;
     if (m_editing.loeschen(m_editing.position())) {
         Zeitanzeigen();

@@ -677,7 +677,8 @@ void CertificateDialog::print()
             m_session.prompter().information(h);
         const int kopien = team() ? m_copiesSpin->value() : 1;
         const QString frage = QStringLiteral("Es werden %1 Urkunden gedruckt").arg(kopien * p.zeilen.size());
-        if (m_session.prompter().message(frage, MsgType::Information, MsgButtons::YesNo) != MsgResult::Yes
+        if (m_session.prompter().message(frage, MsgType::Information, MsgButtons::YesNo, MsgResult::No)
+                != MsgResult::Yes
             || p.zeilen.isEmpty())
             return;
         drucken(p.zeilen, QStringLiteral("Urkundendruck"), kopien);
@@ -772,7 +773,7 @@ void CertificateDialog::done(int r)
     if (runden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
         && m_session.prompter().message(
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),
-               MsgType::Confirmation, MsgButtons::YesNo)
+               MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
         s.set(keys::Ergebnisliste::ZeitRundenCertificates, runden);
     QDialog::done(r);

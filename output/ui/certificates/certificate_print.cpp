@@ -58,7 +58,8 @@ namespace certificateui {
         if (!l.meldung.isEmpty())
             session.prompter().message(l.meldung, MsgType::Warning);
         if (certificates::FehlendesBild(l.layout, grafikordner(session))
-            && session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNo) == MsgResult::No)
+            && session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNo, MsgResult::No)
+                == MsgResult::No)
             return std::nullopt;
         return l.layout;
     }

@@ -342,7 +342,7 @@ void QuickPrintWindow::toggleTransponder()
         if (m_session.prompter().message(
                 QStringLiteral("Die serielle Schnittstelle für das Transponderlesegerät ist nicht auf eine Baudrate "
                                "von 9.600 Baud eingestellt. Möchten Sie diese Einstellung beibehalten?"),
-                MsgType::Information, MsgButtons::YesNo)
+                MsgType::Information, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::No)
             setUpReaderPort();
     }
@@ -541,7 +541,7 @@ void QuickPrintWindow::closeEvent(QCloseEvent* event)
     if (m_zeitRunden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
         && m_session.prompter().message(
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),
-               MsgType::Confirmation, MsgButtons::YesNo)
+               MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
         s.set(keys::Ergebnisliste::ZeitRundenCertificates, m_zeitRunden);
     if (m_session.state().Zeitmessfamilie == u"Zordex" && !m_port.port.isEmpty())

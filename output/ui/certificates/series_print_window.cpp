@@ -306,7 +306,7 @@ void SeriesPrintWindow::print()
     a.Erfassungsmaske = maske;
     a.Nettomodus = NettomodusLesen(wk, wettbewerb);
     const QString frage = QStringLiteral("Es werden %1 Urkunden gedruckt").arg(a.Zeilen.size());
-    if (m_session.prompter().message(frage, MsgType::Information, MsgButtons::YesNo) != MsgResult::Yes
+    if (m_session.prompter().message(frage, MsgType::Information, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes
         || a.Zeilen.isEmpty())
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -324,7 +324,7 @@ void SeriesPrintWindow::closeEvent(QCloseEvent* event)
     if (runden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
         && m_session.prompter().message(
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),
-               MsgType::Confirmation, MsgButtons::YesNo)
+               MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
         s.set(keys::Ergebnisliste::ZeitRundenCertificates, runden);
     s.set(keys::Seriendruck::ShowAll, m_allParticipantsRadio->isChecked() ? 1 : 0);

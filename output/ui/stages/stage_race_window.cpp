@@ -402,7 +402,8 @@ void StageRaceWindow::removeStage(int tag)
     if (tag < 1 || tag > m_zeilen.size())
         return;
     if (tag > 1) {
-        if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die %1. Etappe wirklich löschen?").arg(tag)))
+        if (!m_session.prompter().confirm(
+                QStringLiteral("Möchten Sie die %1. Etappe wirklich löschen?").arg(tag), SafeAnswer::No))
             return;
         QStringList pfade = Etappenpfade();
         pfade.removeAt(tag - 1);
@@ -411,7 +412,8 @@ void StageRaceWindow::removeStage(int tag)
         zeilenKuerzen(int(pfade.size()));
     } else {
         if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die wirklich die 1. Etappe löschen? Damit werden "
-                                                         "auch alle nachfolgend konfigurierten Etappen gelöscht!")))
+                                                         "auch alle nachfolgend konfigurierten Etappen gelöscht!"),
+                SafeAnswer::No))
             return;
         pfadSetzen(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
         zeilenKuerzen(1);
@@ -615,7 +617,8 @@ void StageRaceWindow::done(int r)
 {
     if (m_changed
         && m_session.prompter().confirm(QStringLiteral("Sie haben die Kriterien für Ihre Etappenwertung verändert. "
-                                                       "Möchten Sie die geänderten Daten speichern?"))
+                                                       "Möchten Sie die geänderten Daten speichern?"),
+            SafeAnswer::Yes)
         && !saveStageRace())
         return; // not saved: the window stays open, so nothing entered is lost
     m_changed = false;

@@ -268,7 +268,7 @@ void DatabaseWindow::deleteRecord()
     if (m_currentId < 0)
         return;
     m_session.sound().warningBeep();
-    if (!m_session.prompter().confirm(deleteQuestion()))
+    if (!m_session.prompter().confirm(deleteQuestion(), SafeAnswer::No))
         return;
     const int r = currentRow() + 1;
     if (!deleteRow(m_currentId))

@@ -623,7 +623,8 @@ void FeeAdministrationWindow::printReceipt()
         m_session.sound().warningBeep();
         if (!m_session.prompter().confirm(
                 QStringLiteral("Das bereits gezahlte Startgeld stimmt nicht mit dem zu zahlenden Betrag überein.\n\r"
-                               "Möchten Sie dennoch eine Quittung drucken?")))
+                               "Möchten Sie dennoch eine Quittung drucken?"),
+                SafeAnswer::No))
             return;
         d.differenzCents = paid - total;
     }

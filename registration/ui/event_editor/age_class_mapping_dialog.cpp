@@ -322,7 +322,7 @@ void AgeClassMappingDialog::EintraegeLoeschen()
 void AgeClassMappingDialog::unmapClasses()
 {
     const bool all = selectedEntries(m_mappedClassList).size() == m_mappedClassList->count();
-    if (!all || m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion()))
+    if (!all || m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion(), SafeAnswer::No))
         EintraegeLoeschen();
     ListBox1Filtern();
 }
@@ -334,7 +334,7 @@ void AgeClassMappingDialog::deleteNewClass()
         return;
     setInputEnabled(m_mappedClassList, true);
     m_mappedClassList->selectAll();
-    if (!m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion()))
+    if (!m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion(), SafeAnswer::No))
         return;
     EintraegeLoeschen();
     m_draft.deleteClass(name);
@@ -346,7 +346,7 @@ void AgeClassMappingDialog::deleteNewClass()
 void AgeClassMappingDialog::acceptMapping()
 {
     const bool keepFree = m_draft.hasFreeClasses();
-    if (keepFree && !m_prompter.confirm(AgeClassMappingDraft::keepFreeQuestion()))
+    if (keepFree && !m_prompter.confirm(AgeClassMappingDraft::keepFreeQuestion(), SafeAnswer::No))
         return;
     m_result = m_draft.result(keepFree);
     accept();
@@ -506,7 +506,7 @@ void AgeClassMappingPanel::applyAssignments()
     }
     if (!open.isEmpty()) {
         m_session.sound().warningBeep();
-        if (!m_session.prompter().confirm(AgeClassMappings::unassignedQuestion()))
+        if (!m_session.prompter().confirm(AgeClassMappings::unassignedQuestion(), SafeAnswer::No))
             return;
         m_model.removeParticipants(open);
     }

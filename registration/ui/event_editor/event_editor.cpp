@@ -255,7 +255,8 @@ void EventEditor::closeEvent(QCloseEvent* event)
         return;
     }
     m_session.sound().warningBeep();
-    switch (m_session.prompter().message(kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel)) {
+    switch (m_session.prompter().message(
+        kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::No:
         m_model.discardChanges();
         event->accept();

@@ -285,7 +285,7 @@ void AgeClassesPage::deleteClass()
         prompter.information(guard.message);
         return;
     }
-    if (!prompter.confirm(AgeClasses::removeQuestion()))
+    if (!prompter.confirm(AgeClasses::removeQuestion(), SafeAnswer::No))
         return;
     const EditResult result = classes.remove(name);
     if (!result) {
@@ -310,7 +310,7 @@ void AgeClassesPage::renameClass()
         prompter.information(QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie umbenennen möchten."));
         return;
     }
-    if (!prompter.confirm(AgeClasses::renameQuestion()))
+    if (!prompter.confirm(AgeClasses::renameQuestion(), SafeAnswer::No))
         return;
     AgeClasses classes = m_model.ageClasses();
     AgeClassRenameDialog dialog(classes, oldName, prompter, m_session.sound(), this);
@@ -373,7 +373,7 @@ void AgeClassesPage::importClasses()
     }
     if (!check.message.isEmpty()) {
         m_session.sound().warningBeep();
-        if (prompter.message(check.message, MsgType::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+        if (prompter.message(check.message, MsgType::Warning, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
             return;
     }
     const QString path = m_files.choose({ FileDialogRequest::Kind::Open, QString(), m_session.state().ProgrammPfad,

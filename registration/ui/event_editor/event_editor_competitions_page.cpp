@@ -312,7 +312,8 @@ void CompetitionsPage::changeCompetition()
     const CompetitionAttributes attributes = dialog.attributes();
     const QString newName = attributes.BearbeiteterWettbewerb;
     Competitions competitions = m_model.competitions();
-    if (competitions.renameNeedsConfirmation(oldName, newName) && !prompter.question(Competitions::renameQuestion())) {
+    if (competitions.renameNeedsConfirmation(oldName, newName)
+        && !prompter.question(Competitions::renameQuestion(), SafeAnswer::No)) {
         m_model.setBearbeiteterWettbewerb(oldName);
         return;
     }
@@ -343,7 +344,7 @@ void CompetitionsPage::deleteCompetition()
         prompter.information(QStringLiteral("Bitte markieren Sie den Wettbewerb, den Sie löschen möchten."));
         return;
     }
-    if (!prompter.confirm(Competitions::removeQuestion()))
+    if (!prompter.confirm(Competitions::removeQuestion(), SafeAnswer::No))
         return;
     Competitions competitions = m_model.competitions();
     const EditResult guard = competitions.checkRemove(name);

@@ -398,7 +398,7 @@ void SpecialScoringsPage::scoringDoubleClicked() { changeScoring(); }
 
 void SpecialScoringsPage::deleteScoring()
 {
-    if (!m_session.prompter().confirm(SpecialScorings::removeQuestion()))
+    if (!m_session.prompter().confirm(SpecialScorings::removeQuestion(), SafeAnswer::No))
         return;
     if (m_scoringList->count() == 0)
         return;

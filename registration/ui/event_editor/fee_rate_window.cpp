@@ -346,7 +346,8 @@ bool FeeRateWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_rateGrid && event->type() == QEvent::KeyRelease
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_removeButton->isEnabled()) {
         if (m_session.prompter().confirm(
-                QStringLiteral("Möchten Sie die markierten Einträge aus der Liste der Startgeldsätze löschen?")))
+                QStringLiteral("Möchten Sie die markierten Einträge aus der Liste der Startgeldsätze löschen?"),
+                SafeAnswer::No))
             removeRates();
         return true;
     }

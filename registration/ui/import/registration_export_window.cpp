@@ -240,7 +240,7 @@ void RegistrationExportWindow::saveExport()
         m_session.prompter().error(written.message);
         return;
     }
-    if (m_session.prompter().question(rex::exportmessages::Erfolg))
+    if (m_session.prompter().question(rex::exportmessages::Erfolg, SafeAnswer::No))
         m_session.DateiOeffnen(path);
 }
 

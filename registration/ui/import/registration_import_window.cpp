@@ -449,7 +449,7 @@ void RegistrationImportWindow::deleteEntry()
     if (runGoing() || row < 0)
         return;
     if (!m_session.prompter().confirm(
-            QStringLiteral("Möchten Sie den markierten Eintrag aus der Meldeliste entfernen?")))
+            QStringLiteral("Möchten Sie den markierten Eintrag aus der Meldeliste entfernen?"), SafeAnswer::No))
         return;
     const int viewRow = m_entryGrid->currentIndex().row();
     m_grid.rows.removeAt(row);
@@ -535,7 +535,7 @@ void RegistrationImportWindow::leaveFirstNumber()
     const QString message = checkFirstNumber(m_firstNumberEdit->text(), m_session.document().Wettkampfdatei());
     if (message.isEmpty())
         return;
-    m_session.prompter().message(message, MsgType::Confirmation, MsgButtons::Ok);
+    m_session.prompter().message(message, MsgType::Confirmation);
     m_firstNumberEdit->setFocus();
 }
 

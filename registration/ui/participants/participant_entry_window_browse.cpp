@@ -236,7 +236,7 @@ void ParticipantEntryWindow::deleteParticipant()
     QString question = ParticipantEntry::kLoeschenFrage;
     if (!relayMode())
         question += QStringLiteral("\n\r") + ParticipantEntry::kLoeschenNichtDatenbank;
-    if (!m_session.prompter().question(question))
+    if (!m_session.prompter().question(question, SafeAnswer::No))
         return;
     if (!m_session.client().send(m_entry.Loeschen(form())))
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);

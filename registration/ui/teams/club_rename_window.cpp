@@ -227,7 +227,7 @@ void ClubRenameWindow::renameClub()
     const QString question
         = QStringLiteral("Möchten Sie die Vereinsbezeichnung für alle Läufer auf der gewählten Strecke von\n\r\"")
         + oldName + QStringLiteral("\" in \"") + newName + QStringLiteral("\" umbenennen?");
-    if (!prompter.confirm(question))
+    if (!prompter.confirm(question, SafeAnswer::No))
         return;
     if (const QString reason = clubrenaming::checkNewName(newName); !reason.isEmpty()) {
         prompter.error(reason);

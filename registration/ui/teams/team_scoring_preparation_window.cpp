@@ -170,7 +170,8 @@ void TeamScoringPreparationWindow::removeClub()
 {
     if (!m_session.prompter().confirm(
             QStringLiteral("Der markierte Verein wird für ALLE Mannschaftswertungen gelöscht.\n\rMöchten Sie den "
-                           "gewählten Verein wirklich löschen?")))
+                           "gewählten Verein wirklich löschen?"),
+            SafeAnswer::No))
         return;
     const QString club = selectedClub();
     if (club.isEmpty())
@@ -223,13 +224,17 @@ void TeamScoringPreparationWindow::makeSafetyCopy()
 void TeamScoringPreparationWindow::renameClub()
 {
     Prompter& prompter = m_session.prompter();
-    if (!prompter.confirm(QStringLiteral(
-            "Bitte beachten Sie, dass während der Bearbeitung der Vereinsnamen an keiner weiteren\n\rWorkstation Daten "
-            "erfasst werden dürfen. Andernfalls können Daten verloren gehen.\n\r\n\r                                "
-            "       Möchten Sie fortfahren?")))
+    if (!prompter.confirm(QStringLiteral("Bitte beachten Sie, dass während der Bearbeitung der Vereinsnamen an keiner "
+                                         "weiteren\n\rWorkstation Daten "
+                                         "erfasst werden dürfen. Andernfalls können Daten verloren gehen.\n\r\n\r      "
+                                         "                          "
+                                         "       Möchten Sie fortfahren?"),
+            SafeAnswer::No))
         return;
-    if (prompter.confirm(QStringLiteral(
-            "Möchten Sie vor dem Umbenennen von Vereinen eine\n\rSicherheitskopie Ihrer Veranstaltung anlegen?")))
+    if (prompter.confirm(
+            QStringLiteral(
+                "Möchten Sie vor dem Umbenennen von Vereinen eine\n\rSicherheitskopie Ihrer Veranstaltung anlegen?"),
+            SafeAnswer::Yes))
         makeSafetyCopy();
 
     const QString oldName = selectedClub();

@@ -412,7 +412,7 @@ void TeamScoringWindow::leaveListedMaximum()
     }
     if (*listed > *maximal) {
         m_session.sound().warningBeep();
-        if (m_session.prompter().message(kListedAboveMaximal, MsgType::Information, MsgButtons::YesNo)
+        if (m_session.prompter().message(kListedAboveMaximal, MsgType::Information, MsgButtons::YesNo, MsgResult::No)
             == MsgResult::No) {
             m_returningTo = m_listedMaximumEdit;
             m_listedMaximumEdit->setFocus();
@@ -505,7 +505,8 @@ void TeamScoringWindow::newScoring()
     m_applyButton->setEnabled(true);
     Prompter& prompter = m_session.prompter();
     if (m_scoringBox->currentIndex() >= 0 && !inputs().complete()) {
-        if (prompter.message(kIncompleteQuestion, MsgType::Information, MsgButtons::YesNo) != MsgResult::Yes)
+        if (prompter.message(kIncompleteQuestion, MsgType::Information, MsgButtons::YesNo, MsgResult::No)
+            != MsgResult::Yes)
             return;
         m_scoringBox->removeItem(m_scoringBox->currentIndex());
         clearModes();
@@ -515,7 +516,8 @@ void TeamScoringWindow::newScoring()
         m_geaendert = false;
     }
     if (m_geaendert && inputs().complete() && !m_gespeichert
-        && prompter.message(kStoreBeforeNewQuestion, MsgType::Information, MsgButtons::YesNo) == MsgResult::Yes
+        && prompter.message(kStoreBeforeNewQuestion, MsgType::Information, MsgButtons::YesNo, MsgResult::Yes)
+            == MsgResult::Yes
         && !storeScoring())
         return;
     m_gespeichert = false;
@@ -604,8 +606,8 @@ void TeamScoringWindow::cancelEditing() { close(); }
 void TeamScoringWindow::closeEvent(QCloseEvent* event)
 {
     if (m_geaendert && !m_gespeichert && inputs().complete()) {
-        const MsgResult answer
-            = m_session.prompter().message(kStoreBeforeCloseQuestion, MsgType::Information, MsgButtons::YesNo);
+        const MsgResult answer = m_session.prompter().message(
+            kStoreBeforeCloseQuestion, MsgType::Information, MsgButtons::YesNo, MsgResult::Yes);
         if (answer == MsgResult::Yes) {
             // A store that is refused keeps the window open, so that the inputs are not lost.
             if (!storeScoring()) {
