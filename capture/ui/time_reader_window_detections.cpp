@@ -249,14 +249,20 @@ void TimeReaderWindow::editErrorList()
         if (!s.ok()) {
             m_session.prompter().error(s.message);
         } else {
+            QStringList nichtGesendet;
             for (const auto& [nr, zeit] : std::as_const(ergebnisse)) {
                 NetzAnfrage a;
                 a.ClientID = m_session.client().ClientID();
                 a.Befehl = commands::ChipErgebnis.toString();
                 a.Startnummer = nr;
                 a.Name = zeit + u';';
-                m_session.client().send(a);
+                if (!m_session.client().send(a))
+                    nichtGesendet.append(QString::number(nr));
             }
+            if (!nichtGesendet.isEmpty())
+                m_session.prompter().error(QStringLiteral("Die Ergebnisse konnten nicht gesendet werden: keine "
+                                                          "Verbindung zum Server.\n\rNicht gesendet: Startnummern %1")
+                                               .arg(nichtGesendet.join(QStringLiteral(", "))));
         }
         ShowStringGrid();
         errorListChanged(m_fehler.count());

@@ -49,7 +49,7 @@ public:
     enum class RequestOrigin { Other, RegistrationWindow };
 
     // Sends a request with this station's number; false when there is no connection.
-    bool send(NetzAnfrage anfrage);
+    [[nodiscard]] bool send(NetzAnfrage anfrage);
     // Sends a request and calls `done` once with the reply to it, or with nothing when none came
     // within `timeoutMs`, the connection was lost, or the request could not be sent. Several
     // requests may be in flight: the server answers the requests of one connection in order, so
@@ -140,9 +140,9 @@ private:
     bool handleRules(const NetzAntwort& reply, const Match& request);
     void adoptNumber(const NetzAntwort& reply);
     void readServerEvent();
-    bool storeRegistration();
-    bool storeCorrection();
-    bool reload();
+    [[nodiscard]] bool storeRegistration();
+    [[nodiscard]] bool storeCorrection();
+    bool reload(); // shows a failure itself; true when the lines are current
     void refusal(QStringView word);
     QString countText(int position, int count) const;
 

@@ -178,7 +178,9 @@ void TeamScoringPreparationWindow::removeClub()
     m_vereinLoeschAnfrage.Name = club.left(40);
     m_vereinLoeschAnfrage.setListentext(QString());
     // The window does not wait: the server's reply lists the clubs again (clubExcluded).
-    m_session.client().send(m_vereinLoeschAnfrage);
+    if (!m_session.client().send(m_vereinLoeschAnfrage))
+        m_session.prompter().error(
+            QStringLiteral("Der Verein konnte nicht entfernt werden: keine Verbindung zum Server."));
 }
 
 void TeamScoringPreparationWindow::clubExcluded(const QString& scoring)
