@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace velocan::test {
 
 inline QString timelistFixture(const QString& name) { return QStringLiteral(VELOCAN_TIMELIST_FIXTURES "/") + name; }
