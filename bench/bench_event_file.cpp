@@ -81,7 +81,8 @@ void BM_TeilnehmerSpeichern(benchmark::State& state)
 {
     EventDocument doc;
     doc.setEvent(fixture().vca);
-    doc.TeilnehmerLaden();
+    if (!doc.TeilnehmerLaden().ok())
+        state.SkipWithError("load failed");
     doc.setEvent(fixture().dir.filePath("Kopie.vca"));
     for (auto _ : state) {
         if (!doc.TeilnehmerSpeichern())
@@ -117,7 +118,8 @@ void BM_EinfuegenUndSpeichern(benchmark::State& state)
 {
     EventDocument doc;
     doc.setEvent(fixture().vca);
-    doc.TeilnehmerLaden();
+    if (!doc.TeilnehmerLaden().ok())
+        state.SkipWithError("load failed");
     doc.setEvent(fixture().dir.filePath("Server.vca"));
     const qsizetype t = doc.Wettkampfdatei().indexOf("[Teilnehmer]");
     const qsizetype ende = doc.Wettkampfdatei().indexOf("[Ende]");

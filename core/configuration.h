@@ -13,7 +13,7 @@ QStringList defaultConfigurationLines();
 
 // Writes the default configuration file when no file of that name (in any case) exists.
 // Returns false with a German message in *error when it cannot be written.
-bool writeDefaultConfigurationIfMissing(const QString& iniPath, QString* error);
+[[nodiscard]] bool writeDefaultConfigurationIfMissing(const QString& iniPath, QString* error);
 
 // The 31 nation codes offered at registration; [General] Nationalitaet is an index into them.
 const QStringList& Nationalitaeten();

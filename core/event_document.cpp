@@ -156,7 +156,7 @@ textfile::Status EventDocument::save(const QString& eventPath, const QString& re
 
     // A relay file that cannot be read counts as empty: writing it below reports what is wrong.
     QStringList onDisk;
-    textfile::readLines(relayPath, onDisk);
+    (void)textfile::readLines(relayPath, onDisk);
 
     QSet<QString> staying;
     for (const QString& line : std::as_const(m_staffelliste))
@@ -314,11 +314,12 @@ void EventDocument::restoreLines(QStringList event, QStringList relay)
     emit changed(DocumentChange::Whole, 0);
 }
 
-bool EventDocument::CheckErgebnisse(bool ergebnisseVorhanden)
+bool EventDocument::CheckErgebnisse(bool ergebnisseVorhanden, Status& load)
 {
+    load = {};
     if (ergebnisseVorhanden)
         return true;
-    TeilnehmerLaden(); // a failed load keeps the lines in memory, which are then asked
+    load = TeilnehmerLaden(); // a failed load keeps the lines in memory, which are then asked
     const int header = el::findLine(m_wettkampfdatei, el::Teilnehmer, 1);
     if (header < 0)
         return false;

@@ -122,8 +122,9 @@ public:
     // memory and file agree again. The file names stay (signals Whole).
     void restoreLines(QStringList event, QStringList relay);
 
-    // True when a participant has a result. Reloads the event file unless `ergebnisseVorhanden`.
-    bool CheckErgebnisse(bool ergebnisseVorhanden);
+    // True when a participant has a result. Reloads the event file unless `ergebnisseVorhanden`;
+    // a failed load is put into `load` for the caller to show, and the lines in memory are asked.
+    bool CheckErgebnisse(bool ergebnisseVorhanden, Status& load);
 
     // Removes the runner lines of one team (lines beginning with the number and ';').
     void StaffelTNLoeschen(int startnummer);

@@ -128,12 +128,13 @@ public:
     std::optional<Starter> findStarter(const QString& famname, const QString& vorname, int gebjahr);
     // Registration: updates every row of the person (looked up with `alterGebjahr` when the year
     // was corrected) with all values of `starter`, or inserts a new row when there is none.
-    bool storeStarter(const Starter& starter, std::optional<int> alterGebjahr = {});
+    [[nodiscard]] bool storeStarter(const Starter& starter, std::optional<int> alterGebjahr = {});
     // A registration run: every person stored as storeStarter does and every club added as
     // addVereinIfMissing does, in one transaction; on a failure nothing of the run is kept.
     // Reports progress (0, n) ... (n, n) over persons and clubs, in steps, so that a window can
     // show how far a long run has come.
-    bool storeStarters(const QList<Starter>& starters, const QStringList& vereine, const Progress& progress = {});
+    [[nodiscard]] bool storeStarters(
+        const QList<Starter>& starters, const QStringList& vereine, const Progress& progress = {});
     // The starter window: insert a new row, or rewrite or remove the row with the given ID.
     bool insertStarter(const Starter& starter);
     bool updateStarter(const Starter& starter);
@@ -151,7 +152,7 @@ public:
     bool addVereinIfMissing(const QString& verein1, bool* inserted = nullptr);
     // Fee administration: updates the address of the club with the key `ID` (when above 0) or
     // of the club named `verein1` without regard to case; inserts the club when there is none.
-    bool storeVerein(const Verein& verein);
+    [[nodiscard]] bool storeVerein(const Verein& verein);
     // The club window: insert a new row, or rewrite or remove the row with the given ID. A
     // missing postcode is left as it is by the update.
     bool insertVerein(const Verein& verein);

@@ -144,7 +144,7 @@ Status writeBytes(const QString& path, const QByteArray& bytes)
     AtomicWriter writer(path);
     if (Status s = writer.open(); !s)
         return s;
-    writer.write(bytes);
+    (void)writer.write(bytes); // a failed piece is what commit() reports
     return writer.commit();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/status.h"
+
 #include <chrono>
 #include <memory>
 
@@ -16,14 +18,8 @@ namespace velocan {
 // Reading also accepts LF and CR alone, so a file edited in another editor still reads whole.
 namespace textfile {
 
-    enum class Error { None, NotFound, OpenFailed, ReadFailed, WriteFailed };
-
-    struct Status {
-        Error error = Error::None;
-        QString message; // German text for the user, empty on success
-        bool ok() const { return error == Error::None; }
-        explicit operator bool() const { return ok(); }
-    };
+    using Status = velocan::Status;
+    using Error = Status::Error;
 
     QStringList splitLines(const QByteArray& bytes);
     QByteArray joinLines(const QStringList& lines);
@@ -50,7 +46,7 @@ namespace textfile {
 
         Status open();
         // False once a piece could not be written whole.
-        bool write(const QByteArray& bytes);
+        [[nodiscard]] bool write(const QByteArray& bytes);
         Status commit();
 
     private:

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "core/status.h"
+
 namespace velocan {
 
 // The finish-order file ".VZE" that the recorder Zadazaz writes and the merge with a time list
@@ -37,17 +39,8 @@ namespace finishorderfile {
     // The finishers in finish order; entry i has place i + 1.
     using FinishOrder = QList<FinishOrderEntry>;
 
-    enum class Error { None, NotFound, ReadFailed, Malformed, WriteFailed };
-
-    struct Status {
-        Error error = Error::None;
-        // German text for the user, empty on success; a malformed file names the line.
-        QString message;
-        // The 1-based line a malformed file was refused at; 0 otherwise.
-        int lineNumber = 0;
-        bool ok() const { return error == Error::None; }
-        explicit operator bool() const { return ok(); }
-    };
+    using Status = velocan::Status;
+    using Error = Status::Error;
 
     // The entries of a file's lines: the first line is skipped unread, every following line up to
     // "[Ende]" (or the last line, when it is missing) is one entry. A line that is not a start number

@@ -268,7 +268,7 @@ namespace {
         void abschliessen()
         {
             if (m_datei) {
-                m_datei->write(m_bytes);
+                (void)m_datei->write(m_bytes); // a failed piece is what commit() reports
                 m_bytes.resize(0);
             }
         }

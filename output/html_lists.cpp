@@ -133,7 +133,7 @@ namespace {
         void abschliessen()
         {
             if (m_writer && m_bytes) {
-                m_writer->write(*m_bytes);
+                (void)m_writer->write(*m_bytes); // a failed piece is what commit() reports
                 m_bytes->resize(0);
             }
         }

@@ -21,10 +21,10 @@ public:
     explicit ResultTransfer(ClientPart& client, int timeoutMs = 5000, QObject* parent = nullptr);
 
     // Sends one result request; false when there is no connection.
-    bool sendSingle(const NetzAnfrage& anfrage);
+    [[nodiscard]] bool sendSingle(const NetzAnfrage& anfrage);
     // Sends every result as "Ergebnisliste" (the text with its closing ";") and then "Listenende";
     // `listFinished` follows. False when there is no connection (nothing was sent).
-    bool sendList(const QList<QPair<qint32, QString>>& ergebnisse);
+    [[nodiscard]] bool sendList(const QList<QPair<qint32, QString>>& ergebnisse);
     bool listRunning() const { return m_listRunning; }
 
 signals:

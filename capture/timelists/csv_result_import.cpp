@@ -3,6 +3,7 @@
 #include "core/digits.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
+#include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
 
@@ -32,7 +33,8 @@ CsvResultImport::CsvResultImport(Session& session)
 {
     m_fehlerdateiPfad = QFileInfo(m_veranstaltung).absoluteDir().filePath(kFehlerdateiName);
     if (!QFile::exists(m_fehlerdateiPfad))
-        textfile::writeLines(m_fehlerdateiPfad, {});
+        if (const Status angelegt = textfile::writeLines(m_fehlerdateiPfad, {}); !angelegt.ok())
+            m_session.prompter().error(angelegt.message);
     QStringList zeilen;
     if (textfile::readLines(m_fehlerdateiPfad, zeilen))
         m_fehlerliste = zeilen;

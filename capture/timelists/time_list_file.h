@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "core/status.h"
+
 namespace velocan {
 
 // The time list ".VCZ" (`Zeitnahmedatei`): the times of a stopwatch in the order they were stopped,
@@ -47,15 +49,8 @@ namespace timelistfile {
         friend bool operator==(const TimeList&, const TimeList&) = default;
     };
 
-    enum class Error { None, NotFound, ReadFailed, Malformed, WriteFailed };
-
-    struct Status {
-        Error error = Error::None;
-        QString message; // German text for the user, empty on success
-        int lineNumber = 0; // the 1-based line a malformed file was refused at
-        bool ok() const { return error == Error::None; }
-        explicit operator bool() const { return ok(); }
-    };
+    using Status = velocan::Status;
+    using Error = Status::Error;
 
     // The times of a file's lines: the first line is the header; every following line up to
     // "[Ende]" is one time, taken without the blanks around it. A file without "[Ende]" or with a

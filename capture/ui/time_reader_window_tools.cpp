@@ -9,6 +9,7 @@
 #include "capture/ui/time_reader_window_internal.h"
 #include "core/controls/bit_check_box.h"
 #include "core/event_document.h"
+#include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
@@ -177,7 +178,10 @@ void TimeReaderWindow::showTimeFile()
 
 void TimeReaderWindow::showTimingLog()
 {
-    m_log.save();
+    if (const FileStatus gespeichert = m_log.save(); !gespeichert.ok()) {
+        m_session.prompter().error(gespeichert.message);
+        return;
+    }
     m_session.opener().open(m_log.path());
 }
 

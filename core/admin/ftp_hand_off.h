@@ -61,8 +61,8 @@ public:
 
     // One silent transfer. False when none was started (another one runs, the program is
     // missing or could not be started); the reason is shown as status.
-    bool StartSilentUpload() { return startSilent(Transfer::Upload); }
-    bool StartSilentDownload() { return startSilent(Transfer::Download); }
+    [[nodiscard]] bool StartSilentUpload() { return startSilent(Transfer::Upload); }
+    [[nodiscard]] bool StartSilentDownload() { return startSilent(Transfer::Download); }
     bool transferRunning() const { return m_process.state() != QProcess::NotRunning; }
 
     // A status text of the outside program: shown with the time of day, logged; a completed

@@ -293,7 +293,9 @@ void ClientPart::logOff()
     if (!m_verbindungVerloren && isConnected()) {
         NetzAnfrage abmeldung;
         abmeldung.Befehl = commands::Abmeldung.toString();
-        send(abmeldung);
+        // The program is closing: when the goodbye cannot be sent, the server sees the connection
+        // end and logs this station off all the same.
+        (void)send(abmeldung);
         m_socket->flush();
     }
     m_socket->disconnectFromHost();
@@ -430,26 +432,20 @@ bool ClientPart::handleRules(const NetzAntwort& a, const Match& request)
 
     const bool showsThis = reg && reg->startnummerText() == number;
     if (word == replies::LetzterGeloescht && reg && !reg->startnummerText().isEmpty()) {
-        if (own || showsThis) {
-            reload();
+        if ((own || showsThis) && reload())
             reg->showPrevious();
-        }
         reg->AktuellePosition();
     }
     if (word == replies::Geloescht && reg && !reg->startnummerText().isEmpty()) {
         reg->AktuellePosition();
         const int k = reg->TeilnehmerPosition() + reg->TeilnehmerStart();
-        if (own || showsThis) {
-            reload();
+        if ((own || showsThis) && reload())
             reg->Blaettern(k - 1);
-        }
         reg->AktuellePosition();
     }
     if (word == replies::ErsterGeloescht && reg && reg->isActiveWindow() && !reg->startnummerText().isEmpty()) {
-        if (own || showsThis) {
-            reload();
+        if ((own || showsThis) && reload())
             reg->showFirst();
-        }
         reg->AktuellePosition();
     }
     if (word == replies::AlleGeloescht && reg)

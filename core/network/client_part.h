@@ -58,7 +58,7 @@ public:
     quint16 loopbackPort() const;
 
     // Sends a request with this station's number; false when there is no connection.
-    bool send(NetzAnfrage anfrage);
+    [[nodiscard]] bool send(NetzAnfrage anfrage);
     // Sends a request and calls `done` once with the reply to it, or with nothing when none came
     // within `timeoutMs`, the connection was lost, or the request could not be sent. Several
     // requests may be in flight: the server answers the requests of one connection in order, so
@@ -163,11 +163,11 @@ private:
     bool handleRules(const NetzAntwort& reply, const Match& request);
     void adoptNumber(const NetzAntwort& reply);
     void readServerEvent();
-    bool storeRegistration(const SentEntry& entry, bool* clubInserted);
+    [[nodiscard]] bool storeRegistration(const SentEntry& entry, bool* clubInserted);
     // Whether the registration window is the one that sent `request` and still shows its person.
     bool showsSentEntry(const RegistrationWindowReactions& reg, const Match& request) const;
-    bool storeCorrection();
-    bool reload();
+    [[nodiscard]] bool storeCorrection();
+    bool reload(); // shows a failure itself; true when the lines are current
     void refusal(QStringView word);
     QString countText(int position, int count) const;
 

@@ -207,7 +207,7 @@ private:
 
     // Results, laps, lists, certificates, clubs and teams, on port ServerPort::Requests.
     // Writes the request's result text into field 8 of its participant; false when refused.
-    bool writeResult(Request& r);
+    [[nodiscard]] bool writeResult(Request& r);
     // Writes the request's result and answers with `word` (and `nummer2`) on `ports`.
     void writeResultAndReply(Request& r, QStringView word, qint32 nummer2, const QList<ServerPort>& ports);
     // "Listenende": the batch is saved, and the stations on `ports` hear "Ergebnisliste".

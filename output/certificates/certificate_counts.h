@@ -22,7 +22,7 @@ public:
     explicit Urkundenzaehlung(ClientPart& client, QObject* parent = nullptr);
 
     // False (changing nothing) while a count is still under way.
-    bool senden(const QStringList& nummern, int fristMs = kAntwortFristMs);
+    [[nodiscard]] bool senden(const QStringList& nummern, int fristMs = kAntwortFristMs);
     bool laeuft() const { return m_laeuft; }
 
     // The German message of a failed count: no reply, or the server refused.

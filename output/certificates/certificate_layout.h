@@ -84,7 +84,7 @@ struct LayoutLesen {
 // Reads a layout file: at most 51 records, a torn last record left out and reported.
 LayoutLesen LayoutLaden(const QString& pfad);
 // Writes the records back (tests and tools; the program itself only reads layouts).
-bool LayoutSpeichern(const QString& pfad, const Urkundenlayout& layout);
+[[nodiscard]] bool LayoutSpeichern(const QString& pfad, const Urkundenlayout& layout);
 
 // Graphics folder: program folder + "Urkunden/Grafiken/".
 QString Grafikordner(const QString& programmPfad);

@@ -5,6 +5,7 @@
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
 #include "core/network/protocol_records.h"
+#include "core/prompter.h"
 #include "core/session.h"
 #include "core/teilnehmerzeile.h"
 #include "output/infodisplay/info_display_text.h"
@@ -62,7 +63,26 @@ void InfoDisplay::anmelden()
     NetzAnfrage a;
     a.Befehl = commands::KampfrichterPlus.toString();
     a.Vorname = eigeneAdresse(m_session.client());
-    m_session.client().send(a);
+    // Without the registration the server sends this display no finishes: say so, as a load
+    // failure is said, once until it works again.
+    fehlerZeigen(m_session.client().send(a)
+            ? QString()
+            : QStringLiteral("Das Informationssystem konnte sich nicht am Server anmelden: keine Verbindung zum "
+                             "Server.\n\rEs werden keine Zieleinläufe angezeigt."));
+}
+
+bool InfoDisplay::neuLaden()
+{
+    const Status geladen = m_session.document().TeilnehmerLaden();
+    fehlerZeigen(geladen.message);
+    return geladen.ok();
+}
+
+void InfoDisplay::fehlerZeigen(const QString& fehler)
+{
+    if (!fehler.isEmpty() && fehler != m_ladefehler)
+        m_session.prompter().error(fehler);
+    m_ladefehler = fehler;
 }
 
 void InfoDisplay::abmelden()
@@ -72,7 +92,8 @@ void InfoDisplay::abmelden()
     NetzAnfrage a;
     a.Befehl = commands::KampfrichterMinus.toString();
     a.Vorname = eigeneAdresse(m_session.client());
-    m_session.client().send(a);
+    // The display closes: without a connection there is no registration left at the server.
+    (void)m_session.client().send(a);
     m_session.client().resetLetzteEinlaufNr();
 }
 
@@ -124,9 +145,9 @@ void InfoDisplay::streckenWaehlen(const QStringList& wettbewerbe)
         if (m_modus == Anzeigemodus::Gesamtrunden)
             m_modus = Anzeigemodus::Einlaufliste; // the total of laps is offered for lap runs only
     }
-    m_session.document().TeilnehmerLaden();
+    const bool geladen = neuLaden();
     anmelden();
-    if (!m_gewaehlt.isEmpty()) {
+    if (geladen && !m_gewaehlt.isEmpty()) {
         if (m_modus == Anzeigemodus::Einlaufliste || m_modus == Anzeigemodus::Jubilaeumsrunden) {
             m_akPlaetze.clear();
             neuAufbauen();
@@ -171,10 +192,11 @@ void InfoDisplay::setModus(Anzeigemodus modus)
 
 void InfoDisplay::aktualisieren()
 {
+    if (!neuLaden())
+        return; // the display keeps what it showed
     m_nummern.clear();
     m_maennlich.clear();
     m_weiblich.clear();
-    m_session.document().TeilnehmerLaden();
     if (m_gewaehlt.isEmpty()) {
         melden();
         return;
@@ -256,10 +278,10 @@ void InfoDisplay::anwenden(const QString& zeile)
 {
     if (m_modus == Anzeigemodus::Rotation)
         return; // taken from the queue and not shown
-    if (m_modus == Anzeigemodus::Einlaufliste && m_session.state().TeilnehmerGeaendert) {
-        m_session.document().TeilnehmerLaden();
+    // A failed load leaves the change to be fetched with the next message; this finish is still
+    // shown, since it comes from the timing and not from the file.
+    if (m_modus == Anzeigemodus::Einlaufliste && m_session.state().TeilnehmerGeaendert && neuLaden())
         m_session.state().TeilnehmerGeaendert = false;
-    }
     if (m_tag == 1)
         rundenmeldung(zeile);
     else if (m_modus == Anzeigemodus::Einlaufliste)

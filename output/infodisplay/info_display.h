@@ -106,6 +106,11 @@ namespace infodisplay {
         float rundenlaenge();
         QString distanz(double meter, int erfassungsmaske) const;
         void statusSetzen();
+        // Reads the event file again. A failure is shown once (until a load succeeds again), not
+        // at every page or finish; false then, and the caller builds nothing from the old lines.
+        bool neuLaden();
+        // Shows `fehler` unless it is the one shown last; an empty text ends the failure.
+        void fehlerZeigen(const QString& fehler);
         void rotationLaden();
         void seiteZeigen();
         void melden() { emit geaendert(); }
@@ -127,6 +132,7 @@ namespace infodisplay {
         qint64 m_rundenGesamt = 0;
         QString m_titel;
         QString m_status;
+        QString m_ladefehler; // the failure last shown, empty while all works
         QString m_jubilaeum;
         QString m_seite;
         QTimer* m_tickTimer = nullptr;

@@ -37,7 +37,8 @@ void InfoDisplay::rotationStarten()
 
 void InfoDisplay::rotationLaden()
 {
-    m_session.document().TeilnehmerLaden();
+    if (!neuLaden())
+        return; // the pages read before stay
     const QStringList& datei = m_session.document().Wettkampfdatei();
     const QString wettbewerb = m_gewaehlt.at(m_aktWettbewerb);
     const int erfassungsmaske = maske(wettbewerb);

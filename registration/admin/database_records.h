@@ -25,7 +25,7 @@ public:
     const QString& lastError() const { return m_lastError; }
 
     // The list in its default order (persons by family and first name, clubs by name).
-    bool reload();
+    [[nodiscard]] bool reload();
     // "SELECT * FROM <table> ORDER BY "<column>" ASC|DESC": `column` must be one of the columns the
     // window shows; the list keeps that order until the next sort.
     bool sortBy(const QString& column, bool descending);

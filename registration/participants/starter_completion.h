@@ -24,7 +24,7 @@ class StarterCompletion {
 public:
     // Reads every row of `starter`; false (leaving the rows as they were) when the database fails,
     // its message in `error`.
-    bool load(StarterDatabase& database, QString* error = nullptr);
+    [[nodiscard]] bool load(StarterDatabase& database, QString* error = nullptr);
     // For tests and for callers that have the rows already.
     void setRows(QVector<StarterRow> rows);
     // Puts in a person just stored (an existing row of the same person, without regard to case,

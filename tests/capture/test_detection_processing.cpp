@@ -313,7 +313,7 @@ TEST_F(Detections, AManualResultIsStoredAtOnceAsItsRunTime)
     EXPECT_EQ(record(124), nullptr);
 
     // A results file that takes no write: refused with the reason.
-    textfile::writeLines(zeiten.path(), { "kein Zeitdatensatz" });
+    EXPECT_TRUE(textfile::writeLines(zeiten.path(), { "kein Zeitdatensatz" }).ok());
     ASSERT_FALSE(zeiten.load().ok());
     const ErzwungeneEndzeit abgewiesen = dp->endzeitErzwingen(124, laufzeit);
     EXPECT_EQ(abgewiesen.art, Art::Abgewiesen);
@@ -680,7 +680,7 @@ TEST(DetectionsOnLoopback, AFinishReachesTheServerAndTheEventFile)
     dp.appendLine(zeile("10:41:00.0", 123, "0", 13));
     const auto participantLine = [&] {
         QStringList lines;
-        textfile::readLines(path, lines);
+        EXPECT_TRUE(textfile::readLines(path, lines).ok());
         for (const QString& l : lines)
             if (l.startsWith("123;"))
                 return l;

@@ -33,7 +33,7 @@ TZwischenZeiten satz(qint32 startnr, double slot1Sekunden = 0.0, const QString& 
 QByteArray bytesOf(const QString& path)
 {
     QByteArray bytes;
-    textfile::readBytes(path, bytes);
+    EXPECT_TRUE(textfile::readBytes(path, bytes).ok());
     return bytes;
 }
 

@@ -158,7 +158,9 @@ protected:
     QStringList onDisk() const
     {
         QStringList lines;
-        textfile::readLines(path, lines);
+        const velocan::Status read = textfile::readLines(path, lines);
+        EXPECT_TRUE(read.ok() || read.error == velocan::Status::Error::NotFound)
+            << read.message.toStdString(); // none: empty
         return lines;
     }
 };

@@ -83,7 +83,9 @@ protected:
     QString leistungAufPlatte(int nr) const
     {
         QStringList lines;
-        textfile::readLines(path, lines);
+        const velocan::Status read = textfile::readLines(path, lines);
+        EXPECT_TRUE(read.ok() || read.error == velocan::Status::Error::NotFound)
+            << read.message.toStdString(); // none: empty
         for (const QString& l : lines)
             if (l.startsWith(QString::number(nr) + u';'))
                 return Teilnehmerzeile::parse(l).Leistung;

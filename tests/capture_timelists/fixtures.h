@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace velocan::test {
 
 inline QString timelistFixture(const QString& name) { return QStringLiteral(VELOCAN_TIMELIST_FIXTURES "/") + name; }
@@ -13,7 +15,7 @@ inline QString timelistFixture(const QString& name) { return QStringLiteral(VELO
 inline QStringList fixtureLines(const QString& name)
 {
     QStringList lines;
-    textfile::readLines(timelistFixture(name), lines);
+    EXPECT_TRUE(textfile::readLines(timelistFixture(name), lines).ok());
     return lines;
 }
 
@@ -49,7 +51,9 @@ inline QStringList eventWith(const QStringList& participants)
 inline QString leistungInFile(const QString& path, int startnummer)
 {
     QStringList lines;
-    textfile::readLines(path, lines);
+    const velocan::Status read = textfile::readLines(path, lines);
+    EXPECT_TRUE(read.ok() || read.error == velocan::Status::Error::NotFound)
+        << read.message.toStdString(); // none: empty
     const QString prefix = QString::number(startnummer) + u';';
     for (const QString& line : lines) {
         if (line.startsWith(prefix))

@@ -83,7 +83,9 @@ namespace {
         QStringList errorFile() const
         {
             QStringList lines;
-            textfile::readLines(m_dir.filePath("TimeImportError.txt"), lines);
+            const velocan::Status read = textfile::readLines(m_dir.filePath("TimeImportError.txt"), lines);
+            EXPECT_TRUE(read.ok() || read.error == velocan::Status::Error::NotFound)
+                << read.message.toStdString(); // none: empty
             return lines;
         }
         static participantresults::Ausgang save(CsvResultImport& import, ParticipantResults& writer)

@@ -38,7 +38,7 @@ namespace {
     QStringList linesOf(const QString& path)
     {
         QStringList lines;
-        textfile::readLines(path, lines);
+        EXPECT_TRUE(textfile::readLines(path, lines).ok());
         return lines;
     }
 

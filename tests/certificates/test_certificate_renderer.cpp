@@ -326,7 +326,7 @@ TEST(UrkundenlisteRequests, TheServerRaisesTheCountersAndSilenceIsReported)
     ASSERT_TRUE(warten([&] { return client.isConnected(); }));
     Urkundenzaehlung ohne(client);
     QSignalSpy ende(&ohne, &Urkundenzaehlung::fertig);
-    ohne.senden({ "1" }, 200);
+    ASSERT_TRUE(ohne.senden({ "1" }, 200));
     ASSERT_TRUE(ende.wait(5000));
     EXPECT_FALSE(ende.first().at(0).toBool());
     EXPECT_EQ(ende.first().at(1).toString(), Urkundenzaehlung::keineAntwortMeldung());
@@ -334,10 +334,10 @@ TEST(UrkundenlisteRequests, TheServerRaisesTheCountersAndSilenceIsReported)
     // Going away while waiting is safe: the shorter wait ends first and finds nobody.
     {
         Urkundenzaehlung kurz(client);
-        kurz.senden({ "1" }, 50);
+        ASSERT_TRUE(kurz.senden({ "1" }, 50));
     }
     ende.clear();
-    ohne.senden({ "1" }, 300);
+    ASSERT_TRUE(ohne.senden({ "1" }, 300));
     ASSERT_TRUE(ende.wait(5000));
     EXPECT_FALSE(ende.first().at(0).toBool());
 }

@@ -106,7 +106,7 @@ protected:
     QString zaehler(int startnummer) const
     {
         QStringList datei;
-        textfile::readLines(pfad, datei);
+        EXPECT_TRUE(textfile::readLines(pfad, datei).ok());
         for (qsizetype i = datei.indexOf("[Teilnehmer]") + 1; i > 0 && i < datei.size(); ++i)
             if (eventlines::startNumber(datei.at(i)) == startnummer)
                 return FeldLesen(datei.at(i), 10);
@@ -230,7 +230,8 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     vorbereiten(d);
     d.setDateiwahl([this](QWidget*, const QString&) {
         const QString summe = dir.filePath("summe.VCM");
-        LayoutSpeichern(summe, Urkundenlayout { { text("Leistung", "Summe @Teamleistung@", 0, 30, true) } });
+        EXPECT_TRUE(
+            LayoutSpeichern(summe, Urkundenlayout { { text("Leistung", "Summe @Teamleistung@", 0, 30, true) } }));
         return summe;
     });
     QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
@@ -467,6 +468,127 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
     w->close();
     EXPECT_EQ(IniFile(ini).readInteger("UrkundenComPort", "BaudRate", 0), 9600);
+}
+
+namespace {
+
+void klicken(QListWidget* liste, int zeile)
+{
+    QListWidgetItem* eintrag = liste->item(zeile);
+    ASSERT_TRUE(eintrag);
+    liste->scrollToItem(eintrag);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(eintrag).center());
+}
+
+} // namespace
+
+// The event file cannot be read again when a print starts (another program put a folder in its
+// place, the disk went away): every certificate window says so and prints nothing from the lines it
+// read before. The folder in the file's place makes the read fail for any user, root included.
+TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
+{
+    struct Fall {
+        const char* name;
+        std::function<void(int& gedruckt)> drucken;
+    };
+    const auto unlesbar = [this] {
+        ASSERT_TRUE(QFile::remove(pfad));
+        ASSERT_TRUE(QDir().mkdir(pfad));
+    };
+    const QList<Fall> faelle {
+        { "Urkunden nach Platz",
+            [&](int&) {
+                CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+                vorbereiten(d);
+                d.show();
+                QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
+                klicken(d.m_competitionList, 0);
+                klicken(d.m_classList, 0); // M30: two finishers
+                ASSERT_EQ(d.m_classList->selectedItems().size(), 1);
+                unlesbar();
+                QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+                EXPECT_FALSE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
+            } },
+        { "Urkunde nach Startnummer",
+            [&](int&) {
+                CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+                vorbereiten(d);
+                d.show();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+                QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
+                QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
+                t.state().ErgebnisseVorhanden = true; // a result came in since the window opened
+                unlesbar();
+                d.m_startNumberEdit->setFocus();
+                QTest::keyClicks(d.m_startNumberEdit, "1");
+                QTest::keyClick(d.m_startNumberEdit, Qt::Key_Tab);
+                EXPECT_TRUE(d.m_nameLabel->text().isEmpty());
+                QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+            } },
+        { "Mannschaftsurkunde",
+            [&](int&) {
+                CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
+                vorbereiten(d);
+                d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
+                d.show();
+                QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
+                t.state().ErgebnisseVorhanden = true;
+                unlesbar();
+                QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
+                EXPECT_EQ(d.m_teamList->count(), 0);
+                if (d.m_teamList->count() > 0)
+                    klicken(d.m_teamList, 0);
+                QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+            } },
+        { "Seriendruck",
+            [&](int&) {
+                QPointer<SeriesPrintWindow> w = new SeriesPrintWindow(t.session);
+                vorbereiten(*w);
+                w->show();
+                QTest::mouseClick(w->m_allParticipantsRadio, Qt::LeftButton);
+                QTest::mouseClick(w->m_selectAllButton, Qt::LeftButton);
+                ASSERT_NE(w->m_selectedLabel->text(), "Ausgew\u00E4hlt :  0 Teilnehmer");
+                QTest::mouseClick(w->m_layoutButton, Qt::LeftButton);
+                unlesbar();
+                QTest::mouseClick(w->m_printButton, Qt::LeftButton);
+                EXPECT_FALSE(t.prompter.texts().join('|').contains("Urkunden gedruckt"));
+                delete w;
+            } },
+        { "Schnellausdruck",
+            [&](int& gedruckt) {
+                QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
+                vorbereiten(*w);
+                w->show();
+                w->m_layoutFileAction->trigger();
+                t.state().ErgebnisseVorhanden = true;
+                unlesbar();
+                QTest::keyClicks(w->m_startNumberEdit, "1");
+                QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
+                QTest::mouseClick(w->m_printButton, Qt::LeftButton);
+                gedruckt = w->gedruckteUrkunden();
+                delete w;
+            } },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QDir(pfad).removeRecursively();
+        ASSERT_TRUE(textfile::writeLines(pfad, ereignis()).ok());
+        t.document().adopt(pfad, ereignis(), staffel());
+        QFile::remove(pdf);
+        t.state().ErgebnisseVorhanden = false;
+        t.prompter.clear();
+        int gedruckt = 0;
+        fall.drucken(gedruckt);
+        EXPECT_EQ(gedruckt, 0);
+        EXPECT_FALSE(QFile::exists(pdf));
+        QStringList fehler;
+        for (const auto& p : t.prompter.prompts())
+            if (p.type == MsgType::Error)
+                fehler.append(p.text);
+        ASSERT_EQ(fehler.size(), 1) << t.prompter.texts().join('|').toStdString();
+        EXPECT_TRUE(fehler.first().startsWith("Die Datei \"" + pfad + "\" konnte nicht"))
+            << fehler.first().toStdString();
+    }
 }
 
 TEST(UrkundenLeser, LinesByLengthHexAndHold)

@@ -25,7 +25,7 @@ namespace {
 QByteArray bytesOf(const QString& path)
 {
     QByteArray b;
-    textfile::readBytes(path, b);
+    EXPECT_TRUE(textfile::readBytes(path, b).ok());
     return b;
 }
 
@@ -217,18 +217,20 @@ TEST_F(EventDocumentTest, CheckErgebnisseLooksForAnyResult)
 {
     doc.setEvent(pfad("Lauf.vca"));
     schreibe(doc.WettkampfDateiName(), eventWith({}));
-    EXPECT_FALSE(doc.CheckErgebnisse(false));
-    EXPECT_TRUE(doc.CheckErgebnisse(true));
+    Status load;
+    EXPECT_FALSE(doc.CheckErgebnisse(false, load));
+    EXPECT_TRUE(load.ok());
+    EXPECT_TRUE(doc.CheckErgebnisse(true, load));
 
     schreibe(doc.WettkampfDateiName(), eventWith({ 1, 2 })); // both "99:99:99,99"
-    EXPECT_FALSE(doc.CheckErgebnisse(false));
+    EXPECT_FALSE(doc.CheckErgebnisse(false, load));
 
     QStringList e = eventWith({ 1, 2 });
     Teilnehmerzeile z = Teilnehmerzeile::parse(e[e.indexOf("[Ende]") - 1]);
     z.Leistung = "00:41:12,3";
     e[e.indexOf("[Ende]") - 1] = z.toLine();
     schreibe(doc.WettkampfDateiName(), e);
-    EXPECT_TRUE(doc.CheckErgebnisse(false)); // reloads from disk first
+    EXPECT_TRUE(doc.CheckErgebnisse(false, load)); // reloads from disk first
     EXPECT_EQ(doc.Wettkampfdatei(), e);
 }
 

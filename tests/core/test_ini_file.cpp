@@ -16,7 +16,7 @@ protected:
     QByteArray raw()
     {
         QByteArray b;
-        textfile::readBytes(path, b);
+        EXPECT_TRUE(textfile::readBytes(path, b).ok());
         return b;
     }
 };

@@ -23,7 +23,7 @@ protected:
     QByteArray raw(const QString& path)
     {
         QByteArray b;
-        textfile::readBytes(path, b);
+        EXPECT_TRUE(textfile::readBytes(path, b).ok());
         return b;
     }
 };

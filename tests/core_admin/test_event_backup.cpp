@@ -42,7 +42,7 @@ protected:
     static QByteArray read(const QString& path)
     {
         QByteArray bytes;
-        textfile::readBytes(path, bytes);
+        EXPECT_TRUE(textfile::readBytes(path, bytes).ok());
         return bytes;
     }
 

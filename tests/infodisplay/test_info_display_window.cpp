@@ -12,7 +12,10 @@
 #include "tests/support/test_session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,9 +45,10 @@ namespace {
     protected:
         test::TestSession t;
         QTemporaryDir dir;
+        QString path;
         void SetUp() override
         {
-            const QString path = dir.filePath("Lauf.vca");
+            path = dir.filePath("Lauf.vca");
             ASSERT_TRUE(textfile::writeLines(path, eventLines()));
             t.document().adopt(path, eventLines(), {});
             t.session.settings().setFile(dir.filePath("Velocan.Ini"));
@@ -113,6 +118,56 @@ namespace {
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzJubiRunden), 1);
         EXPECT_EQ(t.session.settings().get(keys::Infosystem::AnzTopResult), 3);
         EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    }
+
+    // The event file cannot be read again (a folder took its place, so the read fails for any
+    // user): "Anzeige aktualisieren" says so, once for as long as the failure lasts, not at every
+    // refresh, and again when it comes back after a read that worked.
+    TEST_F(DisplayWindow, AFailedReloadIsShownOnceWhileItLasts)
+    {
+        InfoDisplayWindow w(t.session);
+        w.show();
+        QTimer::singleShot(0, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* chooser = qobject_cast<InfoCompetitionDialog*>(modal);
+            // Whatever happens below, the box does not stay open and stop the test.
+            QTimer::singleShot(0, [modal] {
+                if (modal && QApplication::activeModalWidget() == modal)
+                    modal->close();
+            });
+            ASSERT_TRUE(chooser) << (modal ? modal->metaObject()->className() : "keine Box");
+            ASSERT_FALSE(chooser->boxes().isEmpty());
+            QCheckBox* erste = chooser->boxes().at(0);
+            if (!erste->isChecked())
+                QTest::keyClick(erste, Qt::Key_Space);
+            ASSERT_TRUE(chooser->m_acceptButton->isEnabled());
+            QTest::keyClick(chooser->m_acceptButton, Qt::Key_Space);
+        });
+        w.m_coursesAction->trigger();
+        ASSERT_TRUE(w.m_refreshAction->isEnabled());
+        const auto fehler = [&] {
+            int n = 0;
+            for (const auto& p : t.prompter.prompts())
+                n += p.type == MsgType::Error && p.text.startsWith("Die Datei \"" + path + "\" konnte nicht") ? 1 : 0;
+            return n;
+        };
+        ASSERT_EQ(fehler(), 0);
+
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        w.m_refreshAction->trigger();
+        EXPECT_EQ(fehler(), 1) << t.prompter.texts().join('|').toStdString();
+        w.m_refreshAction->trigger();
+        EXPECT_EQ(fehler(), 1);
+
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        ASSERT_TRUE(textfile::writeLines(path, eventLines()).ok());
+        w.m_refreshAction->trigger();
+        EXPECT_EQ(fehler(), 1);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        w.m_refreshAction->trigger();
+        EXPECT_EQ(fehler(), 2);
     }
 
     // However narrow the total-laps panel, the label keeps a bounded font and the fit ends.

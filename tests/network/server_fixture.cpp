@@ -137,14 +137,16 @@ BatchResult ServerTest::sendBytes(const QByteArray& bytes, ServerPort port, Conn
 QStringList ServerTest::fileLines() const
 {
     QStringList lines;
-    textfile::readLines(path, lines);
+    EXPECT_TRUE(textfile::readLines(path, lines).ok());
     return lines;
 }
 
 QStringList ServerTest::relayFileLines() const
 {
     QStringList lines;
-    textfile::readLines(StaffeldateiName(path), lines);
+    const velocan::Status read = textfile::readLines(StaffeldateiName(path), lines);
+    EXPECT_TRUE(read.ok() || read.error == velocan::Status::Error::NotFound)
+        << read.message.toStdString(); // none: empty
     return lines;
 }
 

@@ -19,7 +19,11 @@ namespace {
 
     bool ergebnisse(Session& session)
     {
-        return session.document().CheckErgebnisse(session.state().ErgebnisseVorhanden);
+        Status load;
+        const bool vorhanden = session.document().CheckErgebnisse(session.state().ErgebnisseVorhanden, load);
+        if (!load.ok())
+            session.prompter().error(load.message);
+        return vorhanden;
     }
 
 } // namespace

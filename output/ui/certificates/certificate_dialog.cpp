@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velocan {
@@ -364,12 +365,28 @@ void CertificateDialog::classChanged()
     m_performanceLabel->clear();
 }
 
-void CertificateDialog::ergebnisseBerechnen(bool teamliste)
+bool CertificateDialog::neuLaden()
 {
-    if (m_session.state().ErgebnisseVorhanden) {
-        m_session.document().TeilnehmerLaden();
-        m_session.state().ErgebnisseVorhanden = false;
+    const Status geladen = m_session.document().TeilnehmerLaden();
+    if (!geladen.ok()) {
+        m_ergebniszeilen.clear();
+        // One user action can compute the rows more than once (choosing the team mode does);
+        // the failure is shown once for it.
+        if (!m_ladefehlerGezeigt) {
+            m_ladefehlerGezeigt = true;
+            m_session.prompter().error(geladen.message);
+            QTimer::singleShot(0, this, [this] { m_ladefehlerGezeigt = false; });
+        }
+        return false;
     }
+    m_session.state().ErgebnisseVorhanden = false;
+    return true;
+}
+
+bool CertificateDialog::ergebnisseBerechnen(bool teamliste)
+{
+    if (m_session.state().ErgebnisseVorhanden && !neuLaden())
+        return false;
     const QStringList& wk = m_session.document().Wettkampfdatei();
     const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
     certificates::ZeitListeFuer(m_zeiten, wk, m_session.document().WettkampfDateiName(), maske);
@@ -393,7 +410,7 @@ void CertificateDialog::ergebnisseBerechnen(bool teamliste)
     m_ergebniszeilen.clear();
     if (!teamliste) {
         m_ergebniszeilen = zeilen.texte();
-        return;
+        return true;
     }
     const results::TeamOptions to = results::TeamOptionenFuer(o.aufloesung, m_roundTimesCheck->isChecked());
     QStringList teamklassen;
@@ -405,12 +422,14 @@ void CertificateDialog::ergebnisseBerechnen(bool teamliste)
         for (const results::TeamRow& t :
             results::MannschaftswertungErstellen(wk, m_urkundenWettbewerb, k, maske, m_teamNummer, zeilen, to))
             m_ergebniszeilen.append(t.text());
+    return true;
 }
 
 void CertificateDialog::showTeams()
 {
-    ergebnisseBerechnen(true);
     m_teamList->clear();
+    if (!ergebnisseBerechnen(true))
+        return;
     for (const QString& z : m_ergebniszeilen)
         m_teamList->addItem(results::MannschaftsnameFormatieren(el::field(z, 5)));
 }
@@ -527,9 +546,10 @@ void CertificateDialog::leaveStartNumber()
     m_ergebniszeilen.clear();
     const QString text = m_startNumberEdit->text().trimmed();
     m_session.state().GefundeneStartnummer = text;
-    if (m_session.state().ErgebnisseVorhanden) {
-        m_session.document().TeilnehmerLaden();
-        m_session.state().ErgebnisseVorhanden = false;
+    if (m_session.state().ErgebnisseVorhanden && !neuLaden()) {
+        m_printButton->setEnabled(false);
+        labelsLeeren();
+        return;
     }
     if (text.isEmpty())
         return;
@@ -567,7 +587,11 @@ void CertificateDialog::leaveStartNumber()
     const QString vorname = el::field(zeile, 2), name = el::field(zeile, 3), verein = el::field(zeile, 4);
     m_urkundenWettbewerb = el::field(zeile, 6);
     m_teilnehmerklasse = el::field(zeile, 7);
-    ergebnisseBerechnen(false);
+    if (!ergebnisseBerechnen(false)) {
+        m_printButton->setEnabled(false);
+        labelsLeeren();
+        return;
+    }
     QString klasse = m_teilnehmerklasse;
     if (m_gesamtwertungAktiv && !m_ergebniszeilen.isEmpty())
         klasse = certificates::Gesamtwertungsklasse(wk, m_urkundenWettbewerb, m_teilnehmerklasse);
@@ -664,10 +688,11 @@ void CertificateDialog::print()
             m_placeFromEdit->setFocus();
             return;
         }
-        m_session.document().TeilnehmerLaden();
-        m_session.state().ErgebnisseVorhanden = false;
+        if (!neuLaden())
+            return;
         m_zeiten.geladen = false;
-        ergebnisseBerechnen(team());
+        if (!ergebnisseBerechnen(team()))
+            return;
         QStringList klassen;
         for (int i = m_classList->count() - 1; i >= 0; --i)
             if (m_classList->item(i)->isSelected())

@@ -125,7 +125,10 @@ private:
     void aufbauen();
     int druckmodus() const;
     bool team() const { return m_art == Art::Mannschaft; }
-    void ergebnisseBerechnen(bool teamliste);
+    // False when the event file could not be read again (the message was shown): no rows then,
+    // so nothing prints from the lines read before.
+    bool ergebnisseBerechnen(bool teamliste);
+    bool neuLaden();
     void labelsLeeren();
     QString sonderwertungId() const;
     bool drucken(const QStringList& zeilen, const QString& titel, int kopien);
@@ -150,6 +153,7 @@ private:
     QString m_pdfPfad;
     int m_kopien = 1;
     results::StageTotals m_etappengrid;
+    bool m_ladefehlerGezeigt = false;
 };
 
 } // namespace velocan

@@ -147,7 +147,9 @@ bool Urkundendrucker::drucken(QPrinter& printer, const certificates::Urkundenauf
             emit gezaehlt(ok);
         });
     }
-    m_zaehlung->senden(d.gedruckteNummern, m_frist);
+    // Never refused as busy: a count still under way got a new object above. A count that fails
+    // later says so through `fertig`.
+    (void)m_zaehlung->senden(d.gedruckteNummern, m_frist);
     return true;
 }
 

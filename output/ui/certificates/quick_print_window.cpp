@@ -372,12 +372,21 @@ void QuickPrintWindow::anzeigeLeeren()
 bool QuickPrintWindow::LaeuferSuchen()
 {
     using E = certificates::Schnellsuche::Ergebnis;
-    if (m_session.state().ErgebnisseVorhanden) {
-        m_session.document().TeilnehmerLaden();
-        m_session.state().ErgebnisseVorhanden = false;
-    }
     m_memberGrid->setRowCount(0);
     m_treffer = {};
+    if (m_session.state().ErgebnisseVorhanden) {
+        // New results are in the file: the lines read before would print an old result.
+        const Status geladen = m_session.document().TeilnehmerLaden();
+        if (!geladen.ok()) {
+            m_printButton->setEnabled(false);
+            m_progressLabel->hide();
+            m_nameLabel->clear();
+            anzeigeLeeren();
+            m_session.prompter().error(geladen.message);
+            return false;
+        }
+        m_session.state().ErgebnisseVorhanden = false;
+    }
     const QStringList& wk = m_session.document().Wettkampfdatei();
     // The record kind follows the participant's competition; the search below needs it first.
     certificates::Schnellsuche vorab = certificates::Schnellsuchen(
@@ -483,7 +492,15 @@ void QuickPrintWindow::searchParticipant()
     leaveStartNumber();
 }
 
-void QuickPrintWindow::reloadParticipants() { m_session.document().TeilnehmerLaden(); }
+void QuickPrintWindow::reloadParticipants()
+{
+    const Status geladen = m_session.document().TeilnehmerLaden();
+    if (!geladen.ok()) {
+        m_session.prompter().error(geladen.message);
+        return;
+    }
+    m_session.state().ErgebnisseVorhanden = false;
+}
 
 void QuickPrintWindow::print()
 {

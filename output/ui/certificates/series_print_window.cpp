@@ -51,8 +51,8 @@ SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
     m_hidePrintedCheck->setChecked(s.get(keys::Seriendruck::HidePrinted));
     m_skipWithoutResultCheck->setChecked(s.get(keys::Seriendruck::IgnoreWithoutResult));
     m_withoutResultCheck->setChecked(s.get(keys::Seriendruck::PrintWithoutResult));
-    TeilnehmerLaden();
-    m_competitionBox->addItems(certificates::Wettbewerbe(m_wettkampfdaten));
+    TeilnehmerLaden(); // a failure is shown and leaves the list empty
+    m_competitionBox->addItems(certificates::Wettbewerbe(m_session.document().Wettkampfdatei()));
     fillParticipantGrid();
     SetFormDesign(this);
     certificateui::anEreignisBinden(session, this);
@@ -164,15 +164,23 @@ void SeriesPrintWindow::aufbauen()
     connect(m_participantGrid, &QTableWidget::itemSelectionChanged, this, &SeriesPrintWindow::selectionChanged);
 }
 
-void SeriesPrintWindow::TeilnehmerLaden()
+bool SeriesPrintWindow::TeilnehmerLaden()
 {
-    QStringList event, relay;
     const QString pfad = m_session.document().WettkampfDateiName();
-    if (!pfad.isEmpty() && EventDocument::readFiles(pfad, event, relay).ok())
+    if (pfad.isEmpty()) {
+        m_wettkampfdaten = m_session.document().Wettkampfdatei(); // nothing on disk yet
+    } else {
+        QStringList event, relay;
+        const Status gelesen = EventDocument::readFiles(pfad, event, relay);
+        if (!gelesen.ok()) {
+            m_wettkampfdaten.clear();
+            m_session.prompter().error(gelesen.message);
+            return false;
+        }
         m_wettkampfdaten = event;
-    else
-        m_wettkampfdaten = m_session.document().Wettkampfdatei();
+    }
     m_session.state().ErgebnisseVorhanden = false;
+    return true;
 }
 
 void SeriesPrintWindow::fillParticipantGrid()
@@ -286,6 +294,11 @@ void SeriesPrintWindow::print()
 {
     if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
         return;
+    // The file is read again first: when that fails, the chosen rows may be gone or changed.
+    if (!TeilnehmerLaden()) {
+        fillParticipantGrid();
+        return;
+    }
     const QStringList& wk = m_session.document().Wettkampfdatei();
     const QString wettbewerb = m_competitionBox->currentText();
     const int maske = ErfassungsmaskeLesen(wk, wettbewerb).toInt();

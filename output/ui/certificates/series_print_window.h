@@ -34,7 +34,9 @@ public:
     void druckeInPdf(const QString& pfad) { m_pdfPfad = pfad; }
     Urkundendrucker& drucker() { return *m_drucker; }
 
-    void TeilnehmerLaden();
+    // Reads the event file again for the participant list; a failure is shown and empties the
+    // list (false), so nothing is chosen or printed from lines read before.
+    bool TeilnehmerLaden();
     void fillParticipantGrid();
     void sortByColumn(int col);
     void selectionChanged();

@@ -410,7 +410,9 @@ void InfoDisplayWindow::chooseCourses()
         m_totalLapsAction->setEnabled(m_display->rundenlauf());
         m_refreshAction->setEnabled(true);
     } else {
-        m_session.document().TeilnehmerLaden();
+        const Status geladen = m_session.document().TeilnehmerLaden();
+        if (!geladen.ok())
+            m_session.prompter().error(geladen.message);
         m_display->anmelden();
     }
     darstellen();
