@@ -52,6 +52,7 @@ namespace {
     constexpr int kButtonSize = 45;
     constexpr int kButtonLeft = 24;
     constexpr int kLabelLeft = kButtonLeft + kButtonSize + 12;
+    constexpr int kIconSize = 32;
 } // namespace
 
 MainWindow::MainWindow(Session& session, const QString& programmPfad, QWidget* parent)
@@ -277,7 +278,7 @@ QToolButton* MainWindow::addButton(Command id, const QString& labelName, int top
     const CommandLine& line = commandLine(id);
     const QString text = QString::fromUtf8(line.caption);
     QAction* action = m_actions.value(id);
-    action->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    action->setIcon(look::iconOfSize(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)), kIconSize));
     action->setToolTip(text);
 
     auto* button = new QToolButton(m_central);
@@ -286,13 +287,14 @@ QToolButton* MainWindow::addButton(Command id, const QString& labelName, int top
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     button->setGeometry(kButtonLeft, top, kButtonSize, kButtonSize);
-    button->setIconSize(QSize(32, 32));
+    button->setIconSize(QSize(kIconSize, kIconSize));
     button->installEventFilter(this);
 
     label = new QLabel(text, m_central);
     label->setObjectName(labelName);
     label->move(kLabelLeft, top + 12);
     label->setMinimumWidth(240);
+    label->adjustSize();
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
     label->setProperty("velocanButton", QVariant::fromValue(static_cast<QObject*>(button)));
@@ -303,6 +305,12 @@ QToolButton* MainWindow::addButton(Command id, const QString& labelName, int top
     // Clicking a command paints its label black again.
     connect(button, &QToolButton::triggered, this, [this] { resetLabelColours(); });
     return button;
+}
+
+void MainWindow::setEventEditorCaption(const QString& caption)
+{
+    m_eventEditorLabel->setText(caption);
+    m_eventEditorLabel->adjustSize();
 }
 
 QAction* MainWindow::menuItem(const QString& name) const
@@ -336,7 +344,7 @@ void MainWindow::SetUserInterface()
     m_context = CommandContext();
     updateCommands();
     m_headlineLabel->setText(kKeineVeranstaltung);
-    m_eventEditorLabel->setText(kNeueVeranstaltung);
+    setEventEditorCaption(kNeueVeranstaltung);
 }
 
 void MainWindow::SetFormDesign(QWidget* window) { velocan::SetFormDesign(window); }
@@ -456,7 +464,7 @@ OutputWindow* MainWindow::listenausgabeErzeugen(QWidget* parent)
     dienste.ergebnislistenDialog
         = [this, window](ErgebnislistenWahl& wahl) { return ergebnislistenDialogZeigen(m_session, wahl, window); };
     dienste.startlisteAufBildschirm = [this, window](const QString& disziplin) {
-        ListenVorschau::startlisteZeigen(m_session, *m_listenoptionen, disziplin, window);
+        window->vorschauZeigen(ListenVorschau::startlisteZeigen(m_session, *m_listenoptionen, disziplin, window));
     };
     dienste.startlisteAlsHtml = [this, window](const QStringList& wettbewerbe) {
         const QString pfad = QFileDialog::getSaveFileName(window, QStringLiteral("Startliste speichern"),
@@ -482,11 +490,12 @@ OutputWindow* MainWindow::listenausgabeErzeugen(QWidget* parent)
     return window;
 }
 
-void MainWindow::ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent)
+void MainWindow::ergebnislistenInDatei(
+    const QString& art, const QList<output::ErgebnisListe>& listen, OutputWindow* parent)
 {
     const Listenoptionen& optionen = *m_listenoptionen;
     if (art == medium::Screen) {
-        ListenVorschau::ergebnislistenZeigen(m_session, optionen, listen, parent);
+        parent->vorschauZeigen(ListenVorschau::ergebnislistenZeigen(m_session, optionen, listen, parent));
         return;
     }
     const bool html = art == medium::HTML;

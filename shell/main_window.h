@@ -127,7 +127,7 @@ public:
     UrkundenHooks certificateHooks();
     // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online
     // certificates), the file chosen in a save dialog.
-    void ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, QWidget* parent);
+    void ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, OutputWindow* parent);
     void openEventEditor();
     // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
     void openServerLogOn();
@@ -209,6 +209,8 @@ private:
     // The first half of "&Neu ...": empties the event; false when workstations are logged on.
     bool clearForNewEvent();
     void resetLabelColours();
+    // The event editor's caption, its label as wide as the text.
+    void setEventEditorCaption(const QString& caption);
     void finishStartupWhenDone();
     void notice(const QString& text);
     // Listening on the request and result ports, the own client, the discovery answers.

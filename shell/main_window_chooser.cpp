@@ -44,7 +44,11 @@ void MainWindow::openCaptureChooser()
             entries << kZeiterfassung + QStringLiteral(" mit Quadrel");
         entries << kManuelle;
     } else if (lapEvent) {
-        entries << QStringLiteral("&Runden- und Restmetererfassung");
+        // The one entry there is runs at once: a panel with nothing to choose is not shown.
+        closeChooser();
+        state().Etappenmodus = false;
+        openCaptureEntry(QStringLiteral("&Runden- und Restmetererfassung"));
+        return;
     } else {
         entries << QStringLiteral("Z&usammenführung von Zeit- und Zieleinlaufdatei") << kManuelle
                 << QStringLiteral("t&echnische Zeiterfassung mit Velocan-Stoppuhr")

@@ -61,7 +61,7 @@ void MainWindow::showEventLoaded(const eventupgrade::EventView& view)
     m_context.lapEvent = view.lapEvent;
     m_context.newEventSaved = false;
     updateCommands();
-    m_eventEditorLabel->setText(kAktuelleVeranstaltung);
+    setEventEditorCaption(kAktuelleVeranstaltung);
     state().Bearbeitungsmodus = 1;
 }
 
@@ -93,7 +93,7 @@ bool MainWindow::clearForNewEvent()
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();
     m_headlineLabel->setText(kKeineVeranstaltung);
-    m_eventEditorLabel->setText(kNeueVeranstaltung);
+    setEventEditorCaption(kNeueVeranstaltung);
     m_context = networkContext(m_context);
     m_context.event = CommandContext::Event::New;
     updateCommands();

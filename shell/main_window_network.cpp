@@ -125,7 +125,7 @@ void MainWindow::workstationLoggedOn(const QString& serverName)
     qCInfo(lcStation) << "Angemeldet am Server" << serverName;
     m_context.workstation = true;
     m_context.connecting = false;
-    m_eventEditorLabel->setText(QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
+    setEventEditorCaption(QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
     statusPanel(0)->setText(QStringLiteral("   Verbunden mit Server :  ") + serverName);
     updateCommands();
 }

@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/window_placement.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -75,8 +76,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     if (m_tag == 0) {
-        if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+        centreOnScreen(this);
         scheduleLastEventLoad();
         // Without a window manager no activation may ever arrive; the first activation's work
         // must still run once the window is up.

@@ -252,6 +252,8 @@ void TimeReaderWindow::komponentenErstellen()
     m_clockGroup = gruppe(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
     auto* g2 = new QHBoxLayout(m_clockGroup);
     m_clockLabel = benannt(new QLabel(QStringLiteral("0:00:00,0"), m_clockGroup), QStringLiteral("Label1"));
+    // Read at a glance from beside the finish line.
+    m_clockLabel->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
     g2->addWidget(m_clockLabel);
     g2->addWidget(new QLabel(QStringLiteral("h"), m_clockGroup));
     links->addWidget(m_clockGroup);

@@ -127,6 +127,19 @@ namespace look {
             QGuiApplication::setFont(QFont(fontName(), programFontPointSize));
     }
 
+    QIcon iconOfSize(const QIcon& icon, int size)
+    {
+        const QSize wanted(size, size);
+        if (icon.isNull() || icon.actualSize(wanted) == wanted)
+            return icon;
+        QSize largest;
+        for (const QSize& available : icon.availableSizes())
+            largest = available.width() > largest.width() ? available : largest;
+        const QPixmap picture = icon.pixmap(largest.isValid() ? largest : wanted);
+        // The disabled look is derived from this picture, as for any icon.
+        return QIcon(picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
 } // namespace look
 
 namespace {

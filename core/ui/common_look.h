@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
 
 class QWidget;
@@ -45,6 +46,10 @@ namespace look {
     // vertical scroll bar, so that the window grows to show every column whole; on a screen too
     // narrow for them all, it asks for the screen's width and the rest scrolls.
     void fitGridToColumns(QTableView* grid);
+
+    // `icon` drawn at `size` × `size` pixels: where it has no picture that large, its largest one
+    // is scaled up, so that every picture of a row of buttons has the same size.
+    QIcon iconOfSize(const QIcon& icon, int size);
 
     // Lets the fonts the windows name ("Microsoft Sans Serif", "Verdana") fall back to fonts a
     // Linux desktop has, so text renders while the family name stays as the windows set it.

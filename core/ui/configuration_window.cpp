@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "platform/process_launcher.h"
 #include "platform/sound.h"
 
@@ -71,6 +72,7 @@ ConfigurationWindow::ConfigurationWindow(Session& session, QWidget* parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("Form16"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Velocan Konfiguration"));
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -1,6 +1,7 @@
 #include "core/ui/info_window.h"
 
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@ InfoWindow::InfoWindow(const QString& zeitmessfamilie, QWidget* parent)
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form21"));
+    centreOnScreen(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Info"));
 
@@ -63,8 +65,6 @@ InfoWindow::InfoWindow(const QString& zeitmessfamilie, QWidget* parent)
     SetFormDesign(this);
 
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 QString InfoWindow::familyDisplayText(const QString& zeitmessfamilie)

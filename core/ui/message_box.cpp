@@ -1,6 +1,7 @@
 #include "core/ui/message_box.h"
 
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -161,10 +162,9 @@ void MessageWindow::adjustToContent()
     m_leftPanel->setGeometry(0, 0, leftPanelWidth, height - bottomPanelHeight);
     m_bottomPanel->setGeometry(0, height - bottomPanelHeight, clientWidth, bottomPanelHeight);
 
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(clientWidth / 2, height / 2));
-    }
+    // Every message at the screen's centre, at the height it takes.
+    if (isVisible())
+        centreOnScreen(this);
 }
 
 } // namespace velocan

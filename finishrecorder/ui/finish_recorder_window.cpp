@@ -4,6 +4,7 @@
 #include "core/program_folder.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "finishrecorder/ui/place_dialogs.h"
 #include "finishrecorder/ui/start_number_edit.h"
 
@@ -52,6 +53,7 @@ FinishRecorderWindow::FinishRecorderWindow(
     , m_recorder(session, withStandardDialogs(std::move(dialogs)))
 {
     setObjectName(QStringLiteral("Form1"));
+    centreOnScreen(this);
     m_recorder.setVeranstaltungDateiname(eventPath);
     buildMenuAndToolBar();
     buildControls();
@@ -341,8 +343,6 @@ void FinishRecorderWindow::showEvent(QShowEvent* event)
     m_shown = true;
     // A fixed single border: the window keeps the size its controls need.
     setFixedSize(size().expandedTo(minimumSizeHint()));
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     m_recorder.loadEventStartNumbers();
     m_startNumberEdit->setFocus();
     // The copy a former run left is offered once the window stands and the event loop runs.

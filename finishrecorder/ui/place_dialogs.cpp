@@ -3,6 +3,7 @@
 #include "core/controls/named.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "finishrecorder/ui/start_number_edit.h"
 
 #include <QGridLayout>
@@ -116,12 +117,14 @@ ChangeNumberDialog::ChangeNumberDialog(Session& session, FinishOrderRecorder& re
     : PlaceDialog(Kind::Change, session, recorder, parent)
 {
     setObjectName(QStringLiteral("Form2"));
+    centreOnScreen(this);
 }
 
 InsertNumberDialog::InsertNumberDialog(Session& session, FinishOrderRecorder& recorder, QWidget* parent)
     : PlaceDialog(Kind::Insert, session, recorder, parent)
 {
     setObjectName(QStringLiteral("Form3"));
+    centreOnScreen(this);
 }
 
 } // namespace velocan

@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -41,6 +42,7 @@ FirstNameWindow::FirstNameWindow(StarterDatabase& database, Prompter& prompter, 
     , m_check(database)
 {
     setObjectName(QStringLiteral("Form1"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Datenwartung"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 

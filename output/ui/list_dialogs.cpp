@@ -1,11 +1,13 @@
 #include "output/ui/list_dialogs.h"
 
+#include "core/controls/arrows_only.h"
 #include "core/controls/bit_check_box.h"
 #include "core/controls/named.h"
 #include "core/event_lines.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,6 +52,7 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     , m_optionen(optionen)
 {
     setObjectName(QStringLiteral("Form4"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Startlistenausgabe"));
 
     m_mediumGroup = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
@@ -255,6 +258,7 @@ ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidg
     , m_optionen(optionen)
 {
     setObjectName(QStringLiteral("Form34"));
+    centreOnScreen(this);
     m_inputGroup = named(new QGroupBox(this), "GroupBox1");
     m_textEdit = named(new QLineEdit(m_inputGroup), "Edit1");
     m_textEdit->setMaxLength(90);
@@ -264,6 +268,7 @@ ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidg
     m_widthSpin = named(new QSpinBox(m_inputGroup), "UpDown1");
     m_widthSpin->setRange(Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite, 999);
     m_widthSpin->setValue(Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite);
+    showArrowsOnly(m_widthSpin); // "Edit2" shows the number
     connect(m_widthSpin, &QSpinBox::valueChanged, m_widthEdit,
         [this](int wert) { m_widthEdit->setText(QString::number(wert)); });
     auto* feldLayout = new QHBoxLayout(m_inputGroup);
@@ -371,6 +376,7 @@ OrientationDialog::OrientationDialog(QWidget* parent)
     : QDialog(parent, listDialogFlags)
 {
     setObjectName(QStringLiteral("Form60"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral(" "));
     m_questionLabel = named(
         new QLabel(

@@ -2,9 +2,11 @@
 
 #include "core/prompter.h"
 #include "core/session.h"
+#include "core/ui/window_placement.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEngine>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextItem>
@@ -30,6 +33,9 @@ namespace {
     // Resolution the preview lays out at; the layout works in whole millimetres, so the page
     // breaks are those of the printed list.
     constexpr int kDpi = 300;
+
+    // Room left on the screen for the window's frame and title bar.
+    const QSize kRahmenZugabe(16, 40);
 
     // Passes the drawing of the list printers on to the painter of the page shown; with no page
     // shown (the pages before and after it) everything is dropped. No drawing is ever kept.
@@ -238,7 +244,7 @@ namespace {
 } // namespace
 
 ListenVorschau::ListenVorschau(Session& session, Vorschaujob job, const QString& titel, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window)
     , m_session(session)
     , m_job(std::move(job))
 {
@@ -292,7 +298,13 @@ ListenVorschau::ListenVorschau(Session& session, Vorschaujob job, const QString&
         m_aktuelle = m_seiten > 0 ? 1 : 0;
     }
     anzeigeAktualisieren();
-    resize(800, 900);
+    // On its own, the preview is as wide as a page and as tall as the screen lets it be.
+    if (isWindow()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize frei = screen ? screen->availableGeometry().size() - kRahmenZugabe : QSize(800, 900);
+        resize(QSize(800, 900).boundedTo(frei));
+        centreOnScreen(this);
+    }
 }
 
 ListenVorschau::~ListenVorschau() = default;

@@ -34,7 +34,9 @@ using Vorschaujob
 class ListenVorschau : public QWidget {
     Q_OBJECT
 public:
-    // Runs `job` at once for the page count and the first page; `titel` names the window.
+    // Runs `job` at once for the page count and the first page; `titel` names the window. With a
+    // parent the preview is a part of the parent's window (the list window shows it in its scroll
+    // box, OutputWindow::vorschauZeigen); without one it is a window of its own that fits the screen.
     ListenVorschau(Session& session, Vorschaujob job, const QString& titel, QWidget* parent = nullptr);
     ~ListenVorschau() override;
 

@@ -9,9 +9,11 @@
 #include "core/time_text.h"
 #include "core/timing_records.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "output/printed_lists.h"
 #include "output/start_list_rows.h"
 #include "output/ui/list_dialogs.h"
+#include "output/ui/list_preview.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,6 +25,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,9 +115,15 @@ OutputWindow::OutputWindow(Session& session, Listenoptionen& optionen, QWidget* 
 
 OutputWindow::~OutputWindow() = default;
 
+namespace {
+    // The pictures above the toolbar captions.
+    constexpr int kBildgroesse = 32;
+}
+
 void OutputWindow::aufbauen()
 {
     setObjectName(QStringLiteral("Form3"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Velocan - Listenausgabe"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(784, 562);
@@ -125,10 +134,12 @@ void OutputWindow::aufbauen()
     auto* leiste = new QHBoxLayout(m_toolbar);
     leiste->setContentsMargins(1, 1, 1, 1);
     leiste->setSpacing(0);
-    auto knopf = [this, leiste](const char* name, const QString& text) {
+    auto knopf = [this, leiste](const char* name, const QString& text, QStyle::StandardPixmap bild) {
         auto* b = new QToolButton(m_toolbar);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
+        b->setIcon(look::iconOfSize(style()->standardIcon(bild), kBildgroesse));
+        b->setIconSize(QSize(kBildgroesse, kBildgroesse));
         b->setFixedSize(130, 58);
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -136,12 +147,13 @@ void OutputWindow::aufbauen()
         leiste->addWidget(b);
         return b;
     };
-    m_clubListsButton = knopf("SpeedButton1", QStringLiteral("&Meldelisten Vereine"));
-    m_startListsButton = knopf("SpeedButton2", QStringLiteral("Startlisten"));
-    m_individualButton = knopf("SpeedButton3", QStringLiteral("Einzelwertung"));
-    m_teamButton = knopf("SpeedButton4", QStringLiteral("Teamwertung"));
-    m_specialButton = knopf("SpeedButton5", QStringLiteral("Sonderwertung"));
-    m_stageButton = knopf("SpeedButton6", QStringLiteral("Etappenwertung"));
+    m_clubListsButton
+        = knopf("SpeedButton1", QStringLiteral("&Meldelisten Vereine"), QStyle::SP_FileDialogDetailedView);
+    m_startListsButton = knopf("SpeedButton2", QStringLiteral("Startlisten"), QStyle::SP_FileDialogListView);
+    m_individualButton = knopf("SpeedButton3", QStringLiteral("Einzelwertung"), QStyle::SP_FileDialogContentsView);
+    m_teamButton = knopf("SpeedButton4", QStringLiteral("Teamwertung"), QStyle::SP_DirIcon);
+    m_specialButton = knopf("SpeedButton5", QStringLiteral("Sonderwertung"), QStyle::SP_FileDialogInfoView);
+    m_stageButton = knopf("SpeedButton6", QStringLiteral("Etappenwertung"), QStyle::SP_ArrowForward);
     m_stageButton->setEnabled(false);
     leiste->addStretch();
 
@@ -268,6 +280,16 @@ void OutputWindow::resizeEvent(QResizeEvent* event)
     const QRect bereich = m_listArea->geometry();
     m_waitLabel->move(bereich.left() + bereich.width() / 2 - m_waitLabel->width() / 2,
         bereich.top() + bereich.height() / 2 - m_waitLabel->height() / 2);
+}
+
+void OutputWindow::vorschauZeigen(ListenVorschau* vorschau)
+{
+    if (!vorschau)
+        return;
+    // Taken into the scroll box, the preview is a part of this window and no window of its own.
+    m_listArea->setWidgetResizable(true);
+    m_listArea->setWidget(vorschau);
+    vorschau->show();
 }
 
 void OutputWindow::nichtVerfuegbar()

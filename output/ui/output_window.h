@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace velocan {
 
+class ListenVorschau;
 class Session;
 class StartListDialog;
 
@@ -73,6 +74,9 @@ public:
     // Prints every following job into `pdfPfad` without a dialog; pages `von` to `bis`, or all pages
     // when `von` is 0.
     void druckeInPdf(const QString& pdfPfad, int von = 0, int bis = 0);
+    // Shows the pages of a screen preview in the window's scroll box, in place of the one shown
+    // before (which is deleted), so that the preview fits wherever the list window fits.
+    void vorschauZeigen(ListenVorschau* vorschau);
     // The orientation question of intermediate-standings lists; tests answer it.
     void setAusrichtungsfrage(std::function<QPageLayout::Orientation()> frage)
     {

@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "output/list_rows.h"
 #include "output/start_list_rows.h"
 #include "output/ui/list_dialogs.h"
@@ -64,6 +65,7 @@ ResultListDialog::ResultListDialog(Session& session, ErgebnislistenWahl& wahl, Q
 void ResultListDialog::aufbauen()
 {
     setObjectName(QStringLiteral("Form12"));
+    centreOnScreen(this);
     setWindowTitle(m_wahl.caption);
     resize(556, 531);
 

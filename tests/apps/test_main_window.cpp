@@ -7,10 +7,13 @@
 #include "core/text_file.h"
 #include "core/ui/configuration_window.h"
 #include "core/ui/info_window.h"
+#include "output/ui/list_dialogs.h"
+#include "output/ui/list_preview.h"
 #include "output/ui/output_window.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "registration/ui/teams/club_rename_window.h"
 #include "shell/main_window.h"
+#include "tests/support/fits_screen.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -22,9 +25,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
@@ -126,6 +131,22 @@ namespace {
         EXPECT_TRUE(enabled(QStringLiteral("Neu1")));
         EXPECT_TRUE(w.m_eventEditorButton->isEnabled());
         EXPECT_TRUE(w.m_eventEditorLabel->isEnabled());
+    }
+
+    // Every command button draws its picture at the same full size.
+    TEST_F(MainWindowTest, EveryCommandPictureHasTheSameSize)
+    {
+        MainWindow& w = create();
+        w.show();
+        for (QToolButton* b : { w.m_eventEditorButton, w.m_registrationButton, w.m_speakerButton, w.m_finishOrderButton,
+                 w.m_captureButton, w.m_listOutputButton, w.m_certificateButton, w.m_networkLogOnButton }) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            // The longer side fills the button's picture size; a picture need not be square.
+            auto longer = [](const QSize& s) { return std::max(s.width(), s.height()); };
+            EXPECT_EQ(b->iconSize(), QSize(32, 32));
+            EXPECT_EQ(longer(b->icon().actualSize(b->iconSize())), 32);
+            EXPECT_EQ(longer(b->icon().pixmap(b->iconSize(), QIcon::Disabled).size()), 32);
+        }
     }
 
     TEST_F(MainWindowTest, OpeningACurrentEventShowsItAndRemembersIt)
@@ -493,6 +514,51 @@ namespace {
         EXPECT_TRUE(enabled(QStringLiteral("ffnen1")));
     }
 
+    // Without a timing family a lap event has one capture entry only: "Ergebnisse erfassen" runs it
+    // at once instead of showing a panel with nothing to choose; a workstation gets its refusal.
+    TEST_F(MainWindowTest, ALapEventRunsItsOnlyCaptureEntryAtOnce)
+    {
+        QStringList lapEvent = eventLines();
+        lapEvent[lapEvent.indexOf(QStringLiteral("0;0;0;10:00;0;0;0;"))] = QStringLiteral("3;0;0;10:00;0;0;0;");
+        struct Case {
+            const char* netzmodus;
+            QString shown; // the first text the entry shows
+        };
+        const Case cases[] = {
+            { "Client",
+                QStringLiteral("Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes "
+                               "erfolgen.") },
+            { "",
+                QStringLiteral("Velocan hat festgestellt, dass noch keine Rundenlänge für die Rundenzählung "
+                               "festgelegt wurde.\n\rBitte geben Sie im nächsten Schritt die Rundenlänge an.") },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.netzmodus);
+            m_window.reset();
+            MainWindow& w = create();
+            ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Stundenlauf.vca"), lapEvent)));
+            w.state().Netzmodus = QString::fromLatin1(c.netzmodus);
+            w.show();
+            m_services.prompter.clear();
+            // The lap-length question that follows on a single station is answered with Escape.
+            int escapes = 0;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    ++escapes;
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                }
+            });
+            answer.start(20);
+            QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
+            answer.stop();
+            EXPECT_TRUE(w.m_chooserPanel->isHidden());
+            ASSERT_FALSE(m_services.prompter.texts().isEmpty());
+            EXPECT_EQ(m_services.prompter.texts().first(), c.shown);
+            EXPECT_EQ(escapes, QString::fromLatin1(c.netzmodus).isEmpty() ? 1 : 0);
+        }
+    }
+
     // A capture window from the chooser keeps "Ergebnisse erfassen" off until it is closed, so that
     // a second one cannot be opened beside it.
     TEST_F(MainWindowTest, AManualResultWindowKeepsTheCaptureChooserOffUntilItCloses)
@@ -574,6 +640,55 @@ namespace {
         w.m_listOutputButton->click();
         ASSERT_EQ(w.findChildren<OutputWindow*>().size(), 1);
         EXPECT_TRUE(w.findChild<OutputWindow*>()->isVisible());
+    }
+
+    // "Startlisten" on the screen: the pages appear in the list window's scroll box, so the
+    // preview fits wherever the list window fits; its buttons turn the pages.
+    TEST_F(MainWindowTest, TheScreenPreviewShowsItsPagesInTheListWindow)
+    {
+        QStringList lines = eventLines();
+        const qsizetype end = lines.indexOf(QStringLiteral("[Ende]"));
+        for (int n = 2; n <= 150; ++n)
+            lines.insert(end + n - 2,
+                QStringLiteral("%1;Läufer%1;Berger;TV Nord;1975;10 km;W45;99:99:99,99;;0;0;0;GER;-1;;;;;0;0;").arg(n));
+        MainWindow& w = create();
+        ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), lines)));
+        QTest::mouseClick(w.m_listOutputButton, Qt::LeftButton);
+        auto* output = w.findChild<OutputWindow*>();
+        ASSERT_NE(output, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(output));
+        QTest::mouseClick(output->m_startListsButton, Qt::LeftButton);
+        StartListDialog* dialog = output->startlistenDialog();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->m_screenRadio, Qt::LeftButton);
+        const auto items = dialog->m_competitionList->findItems(QStringLiteral("10 km"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QListWidget* list = dialog->m_competitionList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        ASSERT_TRUE(dialog->m_okButton->isEnabled());
+        QTest::mouseClick(dialog->m_okButton, Qt::LeftButton);
+
+        ListenVorschau* preview = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (preview = output->findChild<ListenVorschau*>()) != nullptr; }));
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
+        EXPECT_FALSE(preview->isWindow());
+        EXPECT_EQ(output->m_listArea->widget(), preview);
+        QCoreApplication::processEvents();
+        expectWindowFits(*output, kLaptopScreen);
+        expectWindowFits(*output, kSmallScreen);
+        expectInsideWindow(*preview);
+        expectInsideWindow(*preview->m_nextPageButton);
+        ASSERT_GE(preview->seitenAnzahl(), 2);
+        EXPECT_EQ(preview->aktuelleSeite(), 1);
+        EXPECT_EQ(preview->m_pageLabel->text(), QStringLiteral("Seite 1 von %1").arg(preview->seitenAnzahl()));
+        EXPECT_TRUE(preview->m_sheet->isVisible());
+        EXPECT_TRUE(preview->seitentext().join(u' ').contains(QStringLiteral("Läufer2")));
+
+        QTest::mouseClick(preview->m_nextPageButton, Qt::LeftButton);
+        EXPECT_EQ(preview->aktuelleSeite(), 2);
+        EXPECT_EQ(preview->m_pageLabel->text(), QStringLiteral("Seite 2 von %1").arg(preview->seitenAnzahl()));
+        QTest::mouseClick(preview->m_firstPageButton, Qt::LeftButton);
+        EXPECT_EQ(preview->aktuelleSeite(), 1);
     }
 
 } // namespace

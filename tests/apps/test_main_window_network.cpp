@@ -197,6 +197,8 @@ namespace {
         EXPECT_EQ(stationWindow.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
         EXPECT_EQ(stationWindow.m_eventEditorLabel->text(),
             QStringLiteral("Die aktuelle Veranstaltung kann nur am Server bearbeitet werden"));
+        // Shown whole, not cut at the label's first width.
+        EXPECT_GE(stationWindow.m_eventEditorLabel->width(), stationWindow.m_eventEditorLabel->sizeHint().width());
         for (const char* name : { "Neu1", "ffnen1", "Speichernunter1", "SpeedButton1", "SpeedButton7" })
             EXPECT_FALSE(stationWindow.menuItem(QString::fromLatin1(name))->isEnabled()) << name;
         EXPECT_TRUE(stationWindow.commandContext().competitions);

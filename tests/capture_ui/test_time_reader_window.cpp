@@ -317,6 +317,22 @@ TEST_F(TimeReaderWindowTest, ShowsItsComponentsAndReleasesTheCourses)
     EXPECT_TRUE(window.isNull());
 }
 
+// The window clock is read from a distance: large bold type, shown whole.
+TEST_F(TimeReaderWindowTest, TheClockIsInLargeTypeAndShownWhole)
+{
+    open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    QLabel* clock = window->m_clockLabel;
+    const QFont type = clock->font();
+    EXPECT_GE(type.pointSize(), 14);
+    EXPECT_TRUE(type.bold());
+    clock->setText(QStringLiteral("10:30:00,00"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(clock->width(), clock->sizeHint().width()) << "the widest clock text fits";
+    window->close();
+}
+
 TEST_F(TimeReaderWindowTest, TimingPointsFollowTheEvent)
 {
     // Net timing with two split points.

@@ -202,6 +202,19 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
 
 // In the timing family "QVX" results carry hundredths: the team's total on its certificate is the
 // total of its list row, both added at hundredths (45:12,34 + 50:01,05 + 47:00,07).
+// "K" (correct the participant) stands out in bold red beside "Suchen".
+TEST_F(Fenster, TheCorrectionButtonIsBoldRed)
+{
+    CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+    d.show();
+    QPushButton* k = d.m_correctButton;
+    EXPECT_EQ(k->text(), "K");
+    EXPECT_TRUE(k->font().bold());
+    EXPECT_FALSE(d.m_searchButton->font().bold());
+    EXPECT_EQ(k->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_EQ(k->palette().color(QPalette::Inactive, QPalette::ButtonText), QColor(Qt::red));
+}
+
 TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
 {
     QStringList e = ereignis();

@@ -1,6 +1,7 @@
 #include "core/starter_database.h"
 #include "maintenance/first_name_check.h"
 #include "maintenance/ui/first_name_window.h"
+#include "tests/support/fits_screen.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +189,14 @@ TEST_F(FirstNameWindowTest, MissingDatabaseIsReportedAndTheCheckShowsTheDatabase
     EXPECT_EQ(m_prompter.prompts().at(1).type, MsgType::Error);
     EXPECT_FALSE(m_prompter.prompts().at(1).text.isEmpty());
     EXPECT_FALSE(form.m_correctButton->isEnabled());
+}
+
+// "Datenwartung" opens centred on the screen, not in its corner.
+TEST_F(FirstNameWindowTest, TheWindowOpensCentredOnTheScreen)
+{
+    StarterDatabase database(m_path);
+    FirstNameWindow form(database, m_prompter);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    velocan::test::expectCentredOnScreen(form);
 }

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -383,6 +384,25 @@ TEST_F(OutputWindowTest, TheServerAndASingleStationPrintTheMasterInMemory)
         EXPECT_EQ(ts.document().Wettkampfdatei(), imSpeicher);
         erneutenDialogAbbrechen(w);
         delete window.data();
+    }
+}
+
+// Each toolbar button shows a picture of the full size above its whole caption, enabled or not.
+TEST_F(OutputWindowTest, ToolbarButtonsShowAPictureAboveTheirCaption)
+{
+    eventLaden(eventLines(true, true), true);
+    OutputWindow& w = oeffnen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (QToolButton* b : { w.m_clubListsButton, w.m_startListsButton, w.m_individualButton, w.m_teamButton,
+             w.m_specialButton, w.m_stageButton }) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        const QSize picture = b->icon().actualSize(b->iconSize());
+        EXPECT_EQ(std::max(picture.width(), picture.height()), 32);
+        EXPECT_EQ(b->iconSize(), QSize(32, 32));
+        EXPECT_GE(b->width(), b->sizeHint().width()) << "caption and picture fit the button";
+        EXPECT_GE(b->height(), b->sizeHint().height());
     }
 }
 

@@ -472,11 +472,17 @@ TEST_F(ResultListDialogTest, PageLayoutAsksForTheSplitTimeColumnWidth)
     EXPECT_FALSE(eingabe->m_saveTextCheck->isVisible());
     EXPECT_TRUE(eingabe->m_widthSpin->isVisible());
     EXPECT_TRUE(eingabe->m_unitLabel->isVisible());
+    // The width is shown once, in "Edit2"; the up-down beside it is arrows only.
+    EXPECT_TRUE(eingabe->m_widthEdit->isVisible());
+    for (const QLineEdit* text : eingabe->m_widthSpin->findChildren<QLineEdit*>())
+        EXPECT_FALSE(text->isVisible());
+    EXPECT_LE(eingabe->m_widthSpin->width(), 30);
 
     const int vorher = optionen.Ergebnisliste.Spaltenbreite;
     eingabe->m_widthSpin->setFocus();
     QTest::keyClick(eingabe->m_widthSpin, Qt::Key_Up);
     QTest::keyClick(eingabe->m_widthSpin, Qt::Key_Up);
+    EXPECT_EQ(eingabe->m_widthEdit->text(), QString::number(vorher + 2));
     QTest::mouseClick(eingabe->m_okButton, Qt::LeftButton);
     EXPECT_EQ(optionen.Ergebnisliste.Spaltenbreite, vorher + 2);
 }

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -452,6 +453,19 @@ TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)
 
 // ---------------------------------------------------------------------------------------------
 // Number ranges typed with the keyboard
+
+// The preset fee rate is shown once, in "Edit7"; its up-down control beside it is arrows only.
+TEST_F(EventEditorTest, ThePresetFeeRateIsShownOnce)
+{
+    EventEditor* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), twoCompetitionEvent());
+    editor->m_pageTabs->setCurrentIndex(4);
+    QSpinBox* arrows = editor->optionsPage().m_presetRateSpin;
+    ASSERT_TRUE(arrows->isVisible());
+    EXPECT_TRUE(editor->optionsPage().m_presetRateEdit->isVisible());
+    for (const QLineEdit* text : arrows->findChildren<QLineEdit*>())
+        EXPECT_FALSE(text->isVisible()) << "the arrows show no number of their own";
+    EXPECT_LE(arrows->width(), 30);
+}
 
 TEST_F(EventEditorTest, TabLeavesTheRangeGridAfterItsLastCellAndTheRangesAreWritten)
 {

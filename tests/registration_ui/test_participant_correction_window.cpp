@@ -8,6 +8,7 @@
 #include "core/text_file.h"
 #include "registration/ui/participants/participant_correction_window.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/fits_screen.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
@@ -132,6 +133,36 @@ namespace {
         EXPECT_EQ(onDisk.value(15).Name, "Bergmann");
         EXPECT_EQ(onDisk.value(15).Startgeld, "20,00{-20,00}");
         EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
+    }
+
+    // "A&dresse" opens the address panel over the window, whose size stays as it was, with OK and
+    // Abbruch inside the window on a laptop screen; either closes it and the window is as before.
+    TEST_F(ParticipantCorrectionWindowTest, TheAddressPanelOpensOverTheWindowWithoutGrowingIt)
+    {
+        ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
+        ASSERT_TRUE(w.opened());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QSize before = w.size();
+        expectWindowFits(w, kSmallScreen);
+        for (QPushButton* close : { w.m_addressCancelButton, w.m_addressOkButton }) {
+            SCOPED_TRACE(qPrintable(close->text()));
+            QTest::mouseClick(w.m_addressButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            auto* panel = w.findChild<QWidget*>(QStringLiteral("PopUpPanel2"));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(w.size(), before);
+            expectInsideWindow(*panel);
+            expectInsideWindow(*w.m_addressOkButton);
+            expectInsideWindow(*w.m_addressCancelButton);
+            const QPoint middle = close->mapTo(&w, close->rect().center());
+            EXPECT_EQ(w.childAt(middle), close);
+            QTest::mouseClick(close, Qt::LeftButton);
+            EXPECT_TRUE(panel->isHidden());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.size(), before);
+            EXPECT_TRUE(w.isVisible());
+        }
     }
 
     TEST_F(ParticipantCorrectionWindowTest, TheCertificateWindowsCorrectionClosesOnItsReplyAndKeepsStatusFive)

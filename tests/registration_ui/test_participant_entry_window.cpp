@@ -13,6 +13,7 @@
 #include "registration/ui/participants/participant_entry_window.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/fits_screen.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -196,6 +197,73 @@ namespace {
 
         w.close();
         EXPECT_FALSE(t.state().ErfassungOffen);
+    }
+
+    // "Neu", then "&Adresse": the address panel lies over the window, whose size stays as it was,
+    // with its OK and Abbruch inside the window on a laptop screen; both close it again.
+    TEST_F(ParticipantEntryWindowTest, TheAddressPanelOpensOverTheWindowWithoutGrowingIt)
+    {
+        open(eventWith({ participant("3", "Adler") }));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QSize before = w.size();
+        expectWindowFits(w, kSmallScreen);
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        for (QPushButton* close : { w.m_addressCancelButton, w.m_addressOkButton }) {
+            SCOPED_TRACE(qPrintable(close->text()));
+            QTest::mouseClick(w.m_addressButton, Qt::LeftButton);
+            auto* panel = w.findChild<QWidget*>(QStringLiteral("PopUpPanel2"));
+            ASSERT_NE(panel, nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.size(), before);
+            expectWindowFits(w, kSmallScreen);
+            expectInsideWindow(*panel);
+            expectInsideWindow(*w.m_addressOkButton);
+            expectInsideWindow(*w.m_addressCancelButton);
+            // The panel lies on top: a click at the button's middle reaches the button.
+            const QPoint middle = close->mapTo(&w, close->rect().center());
+            EXPECT_EQ(w.childAt(middle), close);
+            QTest::mouseClick(close, Qt::LeftButton);
+            EXPECT_TRUE(panel->isHidden());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.size(), before);
+        }
+    }
+
+    // The red notice of automatic numbering has a row of its own: the fields stay in their
+    // columns, wherever the event numbers its participants, and the notice is shown whole.
+    TEST_F(ParticipantEntryWindowTest, TheNoticeOfAutomaticNumberingMovesNoField)
+    {
+        auto columns = [](ParticipantEntryWindow& w) {
+            QList<int> x;
+            for (QWidget* field : { static_cast<QWidget*>(w.m_startNumberEdit), static_cast<QWidget*>(w.m_nameEdit),
+                     static_cast<QWidget*>(w.m_firstNameEdit), static_cast<QWidget*>(w.m_birthYearEdit),
+                     static_cast<QWidget*>(w.m_ageClassBox), static_cast<QWidget*>(w.m_competitionBox),
+                     static_cast<QWidget*>(w.m_clubBox), static_cast<QWidget*>(w.m_addressButton) })
+                x << field->mapTo(&w, QPoint(0, 0)).x() << field->width();
+            return x;
+        };
+        QList<int> plain;
+        for (const bool automatic : { false, true }) {
+            SCOPED_TRACE(automatic ? "automatic numbers" : "numbers typed");
+            QStringList lines = eventWith({ participant("3", "Adler") });
+            lines[lines.indexOf("False;17")] = automatic ? QStringLiteral("True;17") : QStringLiteral("False;17");
+            open(lines);
+            ParticipantEntryWindow w(t.session);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            auto* notice = w.findChild<QLabel*>(QStringLiteral("Label5"));
+            ASSERT_NE(notice, nullptr);
+            if (!automatic) {
+                plain = columns(w);
+                EXPECT_EQ(notice->text(), "Startnummer");
+                continue;
+            }
+            EXPECT_EQ(notice->text(), "Automatische Startnummernvergabe ist aktiviert");
+            expectTextWhole(*notice);
+            EXPECT_EQ(columns(w), plain);
+        }
     }
 
     TEST_F(ParticipantEntryWindowTest, RegistersARelayTeamWithItsRunners)

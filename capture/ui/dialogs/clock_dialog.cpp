@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@ ClockDialog::ClockDialog(Session& session, bool geraeteuhr, QWidget* parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("Form59"));
+    centreOnScreen(this);
     setWindowTitle(
         geraeteuhr ? QStringLiteral(" Stoppuhr TimeSystem einstellen") : QStringLiteral("Velocan-Stoppuhr stellen"));
 

@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
 #include <QGridLayout>
@@ -27,6 +28,7 @@ StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreck
     , m_strecken(strecken)
 {
     setObjectName(QStringLiteral("Form48"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Konfiguration von zeitversetzten Starts"));
 
     m_courseGrid = new QTableWidget(this);

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
 #include <QGridLayout>
@@ -30,6 +31,7 @@ TimingNoticeDialog::TimingNoticeDialog(Session& session, const TimingOptions& op
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Form66"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Hinweis"));
     const TimingNotice n = TimingNotice::from(options, session.state().Zeitmesssystem);
 

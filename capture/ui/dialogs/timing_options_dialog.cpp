@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/ui/common_look.h"
 #include "core/ui/serial_port_dialog.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
 #include <QEvent>
@@ -53,6 +54,7 @@ TimingOptionsDialog::TimingOptionsDialog(
     , m_portGefunden(seriellerPortGefunden)
 {
     setObjectName(QStringLiteral("Form46"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Optionen"));
     const SharedState& state = session.state();
     m_minimum = TimingOptions::minimalesIntervall(state.Zeitmesssystem);

@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
 #include <QDir>
@@ -47,6 +48,7 @@ BackupWindow::BackupWindow(Session& session, EventBackup& backup, QWidget* paren
     , m_backup(backup)
 {
     setObjectName(QStringLiteral("Form62"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Konfiguration Backup"));
 
     m_settingsGroup = named(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox1");

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/ui/common_look.h"
 #include "core/ui/small_helpers.h"
+#include "core/ui/window_placement.h"
 #include "output/certificates/certificate_page.h"
 #include "platform/sound.h"
 
@@ -62,6 +63,7 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
     : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("Form55"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Manuelle Dateneingabe für Urkundendruck"));
     auto* haupt = new QVBoxLayout(this);
     auto* hinweis
@@ -130,6 +132,7 @@ CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
     , m_drucker(new Urkundendrucker(session, this))
 {
     setObjectName(QStringLiteral("Form13"));
+    centreOnScreen(this);
     aufbauen();
     m_roundTimesCheck->setChecked(m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates));
     m_session.state().GefundeneStartnummer.clear();
@@ -233,6 +236,14 @@ void CertificateDialog::aufbauen()
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
     m_correctButton = benannt(new QPushButton(QStringLiteral("K"), g3), "BitBtn5");
     m_correctButton->setToolTip(QStringLiteral("Teilnehmerdaten korrigieren"));
+    // Bold and red, so that the short caption stands out beside "Suchen".
+    QFont fett = m_correctButton->font();
+    fett.setBold(true);
+    m_correctButton->setFont(fett);
+    QPalette rot = m_correctButton->palette();
+    for (const QPalette::ColorGroup zustand : { QPalette::Active, QPalette::Inactive })
+        rot.setColor(zustand, QPalette::ButtonText, Qt::red);
+    m_correctButton->setPalette(rot);
     m_searchButton->setEnabled(false);
     m_correctButton->setEnabled(false);
     l3->addWidget(m_startNumberLabel, 0, 0);

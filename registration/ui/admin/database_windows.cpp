@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
 #include <QButtonGroup>
@@ -295,6 +296,7 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
     : DatabaseWindow(session, DatabaseTable::Kind::Starter, parent)
 {
     setObjectName(QStringLiteral("Form30"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral("Starterdatenbank bearbeiten"));
     m_fieldsGroup->setTitle(QStringLiteral(" Stammdaten "));
     auto* grid = new QGridLayout(m_fieldsGroup);

@@ -1,4 +1,5 @@
 #include "registration/ui/event_editor/event_editor_options_page.h"
+#include "core/controls/arrows_only.h"
 
 #include "core/controls/bit_check_box.h"
 #include "core/digits.h"
@@ -128,7 +129,7 @@ OptionsPage::OptionsPage(EventEditorModel& model, Session& session, QWidget* par
     m_presetRateSpin = new QSpinBox(preset);
     m_presetRateSpin->setObjectName(QStringLiteral("UpDown1"));
     m_presetRateSpin->setRange(1, 1);
-    m_presetRateSpin->setMaximumWidth(40);
+    showArrowsOnly(m_presetRateSpin); // "Edit7" shows the number
     presetLayout->addWidget(m_manualEntryLabel);
     presetLayout->addWidget(m_presetRateLabel);
     presetLayout->addWidget(m_presetRateEdit);

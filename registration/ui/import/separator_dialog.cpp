@@ -3,6 +3,7 @@
 #include "core/controls/named.h"
 #include "core/prompter.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -20,6 +21,7 @@ SeparatorDialog::SeparatorDialog(Prompter& prompter, QWidget* parent)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TForm33"));
+    centreOnScreen(this);
     setWindowTitle(QStringLiteral(" "));
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(QStringLiteral("Bitte geben Sie an, mit welchem Trennzeichen die einzelnen Felder in Ihrer "

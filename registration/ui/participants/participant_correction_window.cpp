@@ -8,6 +8,7 @@
 #include "core/starter_database.h"
 #include "core/time_text.h"
 #include "core/ui/common_look.h"
+#include "core/ui/window_placement.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 
@@ -266,8 +267,8 @@ void ParticipantCorrectionWindow::build()
     addressButtons->addWidget(m_addressCancelButton);
     addressButtons->addWidget(m_addressOkButton);
     address->addLayout(addressButtons, static_cast<int>(addressRows.size()), 0, 1, 2);
-    m_addressPanel->hide();
-    main->addWidget(m_addressPanel);
+    // Over the window, not in its layout: opening it must not make the window taller than the screen.
+    m_addressOverlay = new PanelOverWindow(m_addressPanel);
 
     auto* buttons = new QHBoxLayout;
     m_cancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
@@ -703,7 +704,7 @@ bool ParticipantCorrectionWindow::clubKeyPressed(QKeyEvent* event)
 
 void ParticipantCorrectionWindow::openAddress()
 {
-    m_addressPanel->show();
+    m_addressOverlay->show();
     m_countryBox->setFocus();
 }
 
@@ -711,7 +712,7 @@ void ParticipantCorrectionWindow::acceptAddress()
 {
     m_addressCopy = { m_countryBox->currentText(), m_stateBox->currentIndex(), m_postcodeEdit->text(),
         m_townEdit->text(), m_streetEdit->text(), m_mobileEdit->text() };
-    m_addressPanel->hide();
+    m_addressOverlay->hide();
 }
 
 void ParticipantCorrectionWindow::cancelAddress()
@@ -722,7 +723,7 @@ void ParticipantCorrectionWindow::cancelAddress()
     m_townEdit->setText(m_addressCopy.ort);
     m_streetEdit->setText(m_addressCopy.strasse);
     m_mobileEdit->setText(m_addressCopy.handynummer);
-    m_addressPanel->hide();
+    m_addressOverlay->hide();
 }
 
 void ParticipantCorrectionWindow::enterRelayRunners()

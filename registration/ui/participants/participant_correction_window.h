@@ -21,6 +21,7 @@ class QScrollArea;
 
 namespace velocan {
 
+class PanelOverWindow;
 class Session;
 class TBitCheckBox;
 
@@ -82,6 +83,7 @@ public:
     QPushButton* m_applyButton = nullptr; // "Ü&bernehmen"
     QPushButton* m_cancelButton = nullptr; // "&Abbrechen"
     QGroupBox* m_addressPanel = nullptr; // " Adresse erfassen "
+    PanelOverWindow* m_addressOverlay = nullptr;
     QComboBox* m_stateBox = nullptr; // "Bundesland"
     QLineEdit* m_postcodeEdit = nullptr;
     QLineEdit* m_townEdit = nullptr;

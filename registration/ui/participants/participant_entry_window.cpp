@@ -58,15 +58,7 @@ void ParticipantEntryWindow::prepare()
     m_relayCheck->hide();
     m_entry.reload();
     m_entry.open();
-    if (m_entry.AutoStartnummer()) {
-        m_startNumberLabel->setText(QStringLiteral("Automatische Startnummernvergabe ist aktiviert"));
-        m_startNumberLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 10pt;"));
-        m_nameLabel->hide();
-    } else {
-        m_startNumberLabel->setText(QStringLiteral("Startnummer"));
-        m_startNumberLabel->setStyleSheet(QStringLiteral("color: black;"));
-        m_nameLabel->show();
-    }
+    showStartNumberLabel(m_entry.AutoStartnummer());
     FillDistCB(false);
     createScoringBoxes();
     loadStarters();
@@ -585,9 +577,7 @@ void ParticipantEntryWindow::offerStartnummer()
     setBibColour(m_startNumberEdit, true);
     m_startNumberEdit->setEnabled(true);
     m_startNumberEdit->setFocus();
-    m_startNumberLabel->setText(QStringLiteral("Startnummer"));
-    m_startNumberLabel->setStyleSheet(QStringLiteral("color: black;"));
-    m_nameLabel->show();
+    showStartNumberLabel(false);
 }
 
 void ParticipantEntryWindow::showCorrected(const QString& startnummer)

@@ -14,6 +14,7 @@
 class QButtonGroup;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,7 @@ class QToolButton;
 
 namespace velocan {
 
+class PanelOverWindow;
 class Session;
 class TBitCheckBox;
 
@@ -151,6 +153,7 @@ public:
     QTableView* m_starterGrid = nullptr; // the starter database
     QPushButton* m_takeOverButton = nullptr; // "Ü&bernehmen"
     QStatusBar* m_statusBar = nullptr;
+    QGridLayout* m_fieldGrid = nullptr;
     QProgressBar* m_mergeProgress = nullptr; // shown while another station's file is merged
     QLabel* m_firstStatusPanel = nullptr;
     QLabel* m_statusTextPanel = nullptr;
@@ -162,6 +165,7 @@ public:
     QToolButton* m_searchButton = nullptr;
     // The address panel.
     QFrame* m_addressPanel = nullptr;
+    PanelOverWindow* m_addressOverlay = nullptr;
     QComboBox* m_countryBox = nullptr; // "Land"
     QLineEdit* m_postcodeEdit = nullptr;
     QLineEdit* m_townEdit = nullptr;
@@ -177,6 +181,9 @@ protected:
 
 private:
     void build();
+    // The bib label reads "Startnummer" left of its box, or the long red notice of automatic
+    // numbering in a row of its own above the fields, so that the columns keep their widths.
+    void showStartNumberLabel(bool automatic);
     void prepare();
     void createScoringBoxes();
     void scoringBoxClicked(TBitCheckBox* box);

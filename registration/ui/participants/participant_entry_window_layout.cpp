@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/window_placement.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/participant_entry_look.h"
 
@@ -38,6 +39,27 @@ namespace velocan {
 
 using namespace entrylook;
 
+namespace {
+    constexpr int kAutoNumberNoticeRow = 0;
+    constexpr int kStartNumberRow = 1;
+}
+
+void ParticipantEntryWindow::showStartNumberLabel(bool automatic)
+{
+    m_fieldGrid->removeWidget(m_startNumberLabel);
+    if (automatic) {
+        m_startNumberLabel->setText(QStringLiteral("Automatische Startnummernvergabe ist aktiviert"));
+        m_startNumberLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 10pt;"));
+        m_fieldGrid->addWidget(m_startNumberLabel, kAutoNumberNoticeRow, 0, 1, m_fieldGrid->columnCount());
+        m_nameLabel->hide();
+    } else {
+        m_startNumberLabel->setText(QStringLiteral("Startnummer"));
+        m_startNumberLabel->setStyleSheet(QStringLiteral("color: black;"));
+        m_fieldGrid->addWidget(m_startNumberLabel, kStartNumberRow, 0);
+        m_nameLabel->show();
+    }
+}
+
 // The participant entry window's widgets, their layout and their connections.
 void ParticipantEntryWindow::build()
 {
@@ -65,6 +87,7 @@ void ParticipantEntryWindow::build()
     root->addWidget(toolbar);
 
     auto* grid = new QGridLayout;
+    m_fieldGrid = grid;
     root->addLayout(grid);
     m_startNumberLabel = named(new QLabel(QStringLiteral("Startnummer"), this), "Label5");
     m_startNumberEdit = named(new QLineEdit(this), "Edit5");
@@ -114,7 +137,15 @@ void ParticipantEntryWindow::build()
     m_runnersButton = named(new QPushButton(QStringLiteral("Staffelläufer namentlich erfassen"), this), "Button10");
     m_runnerList = named(new QListWidget(this), "ListBox1");
 
-    int row = 0;
+    // Row 0 is kept for the notice of automatic numbering (showStartNumberLabel).
+    int row = kStartNumberRow;
+    // An invisible "Startnummer" keeps the first column as wide in both modes of the bib label.
+    auto* columnKeeper = new QLabel(QStringLiteral("Startnummer"), this);
+    QSizePolicy keep = columnKeeper->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    columnKeeper->setSizePolicy(keep);
+    columnKeeper->hide();
+    grid->addWidget(columnKeeper, row, 0);
     grid->addWidget(m_startNumberLabel, row, 0);
     grid->addWidget(m_startNumberEdit, row, 1);
     grid->addWidget(m_relayCheck, row, 2);
@@ -248,8 +279,8 @@ void ParticipantEntryWindow::build()
     }
     al->addWidget(m_addressCancelButton, arow, 0);
     al->addWidget(m_addressOkButton, arow, 1);
-    m_addressPanel->hide();
-    root->addWidget(m_addressPanel);
+    // Over the window, not in its layout: opening it must not make the window taller than the screen.
+    m_addressOverlay = new PanelOverWindow(m_addressPanel);
 
     // Handlers.
     connect(m_newOrAddButton, &QPushButton::clicked, this, &ParticipantEntryWindow::newOrAddParticipant);

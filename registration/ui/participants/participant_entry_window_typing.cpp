@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 #include "registration/ui/participants/participant_entry_look.h"
 
@@ -251,7 +252,7 @@ void ParticipantEntryWindow::leaveFee()
 
 void ParticipantEntryWindow::openAddress()
 {
-    m_addressPanel->show();
+    m_addressOverlay->show();
     m_countryBox->setCurrentIndex(m_countryBox->findText(QStringLiteral("GER")));
     m_stateBox->setCurrentIndex(-1);
     m_countryBox->setFocus();
@@ -259,7 +260,7 @@ void ParticipantEntryWindow::openAddress()
 
 void ParticipantEntryWindow::acceptAddress()
 {
-    m_addressPanel->hide();
+    m_addressOverlay->hide();
     m_clubBox->setFocus();
 }
 
@@ -269,7 +270,7 @@ void ParticipantEntryWindow::cancelAddress()
     m_townEdit->clear();
     m_streetEdit->clear();
     m_stateBox->setCurrentIndex(-1);
-    m_addressPanel->hide();
+    m_addressOverlay->hide();
 }
 
 void ParticipantEntryWindow::CheckSonderWertung()

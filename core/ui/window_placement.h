@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace velocan {
+
+// Centres a top-level window on the available area of its screen (the primary screen before it
+// is shown), pulled back inside that area where it is larger. A window not shown yet is centred
+// when it is shown for the first time, at the size it takes then; a shown window at once.
+void centreOnScreen(QWidget* window);
+
+// Shows a panel over its window instead of in the window's layout, so that opening it never
+// makes the window larger than the screen: the panel is a raised child of the window, at its
+// preferred size but never larger than the window, centred over the window's area, and kept
+// there while the window changes size. The window's own widgets stay where they are.
+class PanelOverWindow : public QObject {
+    Q_OBJECT
+public:
+    // `panel` must be a child of the window it is shown over; it starts hidden.
+    explicit PanelOverWindow(QWidget* panel);
+
+    void show();
+    void hide();
+    bool isShown() const;
+
+    // The panel's place inside its window, for a window of `windowSize`.
+    static QRect placeFor(const QSize& panelHint, const QSize& windowSize);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    QWidget* m_panel;
+};
+
+} // namespace velocan
