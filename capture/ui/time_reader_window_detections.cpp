@@ -49,7 +49,7 @@ void TimeReaderWindow::dateiLaden(ResultsFile& datei)
         return;
     }
     // A torn end is cut only on the user's "Ja"; any other answer leaves the file as it is.
-    if (!prompter.confirm(ResultsFile::repairQuestion(r)))
+    if (!prompter.confirm(ResultsFile::repairQuestion(r), SafeAnswer::No))
         return;
     const ResultsFile::RepairResult repariert = datei.repairTornEnd();
     if (repariert.ok())

@@ -149,7 +149,8 @@ void TimeCorrectionWindow::startNumberFinished()
         && !m_session.prompter().confirm(
             QStringLiteral("Die geänderten Zeiten der Startnummer %1 sind noch nicht gespeichert.\r\nMöchten Sie sie "
                            "verwerfen und die Startnummer %2 anzeigen?")
-                .arg(m_angezeigteNummer, nummer.isEmpty() ? QStringLiteral("(keine)") : nummer))) {
+                .arg(m_angezeigteNummer, nummer.isEmpty() ? QStringLiteral("(keine)") : nummer),
+            SafeAnswer::No)) {
         // Kept: the field shows the runner whose times are typed.
         m_startNumberEdit->setText(m_angezeigteNummer);
         return;
