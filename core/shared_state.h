@@ -7,6 +7,10 @@
 
 namespace velocan {
 
+// The station's role in the event network: a single station, the server the other stations log
+// on to, or a station logged on to a server.
+enum class NetworkRole { Einzelplatz, Server, Client };
+
 // The state that windows share for the whole run, with the values the program starts with (set
 // here and nowhere else; start-up adds only what it has to find out: the program folder, the
 // computer's name and the year). The event file and relay file in memory live in EventDocument,
@@ -29,7 +33,7 @@ struct SharedState {
     QString Waehrungskurz = keys::Waehrung::Kurz.fallback.toString();
 
     // The station's role in the event network, read by many windows.
-    QString Netzmodus = QStringLiteral("Einzelplatz"); // "Einzelplatz", "Server" or "Client"
+    NetworkRole Netzmodus = NetworkRole::Einzelplatz;
 
     // The protocol state of the event network belongs to the server part (RequestServer: the
     // logged-on stations, the display stations) and the client part (ClientPart: ClientID, the

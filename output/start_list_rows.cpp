@@ -131,9 +131,9 @@ bool StartlisteQuerformat(const QStringList& wettkampfdatei, const Listenoptione
     return optionen.Startliste.DruckSonderwertungen && SpecialScorings::read(wettkampfdatei).size() > 1;
 }
 
-bool StartlisteNeuLaden(const QString& netzmodus, bool teilnehmerGeaendert)
+bool StartlisteNeuLaden(NetworkRole netzmodus, bool teilnehmerGeaendert)
 {
-    return teilnehmerGeaendert && netzmodus == u"Client";
+    return teilnehmerGeaendert && netzmodus == NetworkRole::Client;
 }
 
 } // namespace velocan::output

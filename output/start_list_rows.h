@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shared_state.h"
 #include "core/timing_records.h"
 #include "output/list_options.h"
 #include "output/list_rows.h"
@@ -76,6 +77,6 @@ bool StartlisteQuerformat(const QStringList& wettkampfdatei, const Listenoptione
 // Whether the start-list run must reload the event file from disk: only a client whose
 // participants were changed by another station. The server and a single station hold the master
 // of the event in memory; reloading it from disk could lose changes not yet written.
-bool StartlisteNeuLaden(const QString& netzmodus, bool teilnehmerGeaendert);
+bool StartlisteNeuLaden(NetworkRole netzmodus, bool teilnehmerGeaendert);
 
 } // namespace velocan::output

@@ -107,7 +107,8 @@ void MainWindow::carryOutChoice()
     SharedState& s = state();
     s.Etappenmodus = false;
     if (!s.Zeitmessfamilie.isEmpty()) {
-        if ((entry.startsWith(kZeiterfassung) || entry.startsWith(kRundenzaehlung)) && s.Netzmodus == u"Client") {
+        if ((entry.startsWith(kZeiterfassung) || entry.startsWith(kRundenzaehlung))
+            && s.Netzmodus == NetworkRole::Client) {
             notice(
                 QStringLiteral("Die Ergebniserfassung über eine Zeitmessanlage kann nur am Server gestartet werden."));
             m_chooserPanel->hide();

@@ -107,7 +107,7 @@ void MainWindow::angemeldeteClientsChanged(int count)
 {
     qCInfo(lcStation) << "Angemeldete Workstations:" << count;
     if (count > 0) {
-        state().Netzmodus = QStringLiteral("Server");
+        state().Netzmodus = NetworkRole::Server;
         statusPanel(0)->setText(QStringLiteral("   Dieser Rechner ist Server !"));
     }
     m_context.workstationsLoggedOn = count > 0;

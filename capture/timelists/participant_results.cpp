@@ -131,7 +131,7 @@ void ParticipantResults::schreiben(const QList<Ergebnis>& ergebnisse, Fertig fer
         fertig(a);
         return;
     }
-    if (m_session.state().Netzmodus == u"Client")
+    if (m_session.state().Netzmodus == NetworkRole::Client)
         alsWorkstation(ergebnisse, std::move(fertig));
     else
         amServer(ergebnisse, fertig);

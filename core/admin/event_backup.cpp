@@ -165,7 +165,7 @@ EventBackup::Outcome EventBackup::Backup()
 void EventBackup::sendResultsHint()
 {
     SharedState& state = m_session.state();
-    if (state.Netzmodus != QLatin1String("Server"))
+    if (state.Netzmodus != NetworkRole::Server)
         return;
     // The stations take it like the reply to a stored result and set their results flag.
     state.ErgebnisseVorhanden = true;

@@ -66,7 +66,7 @@ void LogOn::start(const QString& serverEntry, const QString& eventFile, quint16 
     m_countdown->start();
     m_previousEvent = m_session.document().WettkampfDateiName();
     m_session.document().setEvent(eventFile);
-    m_session.state().Netzmodus = QStringLiteral("Client");
+    m_session.state().Netzmodus = NetworkRole::Client;
     client.setServerName(serverName(serverEntry));
     client.setAnmeldungLaeuft(true);
     m_remote = true;
@@ -165,7 +165,7 @@ void LogOn::returnToOwnServer()
     client.resetClientID();
     client.setServerName(QStringLiteral("localhost"));
     m_session.document().setEvent(m_previousEvent);
-    m_session.state().Netzmodus = QStringLiteral("Einzelplatz");
+    m_session.state().Netzmodus = NetworkRole::Einzelplatz;
     ServerSockets& sockets = m_session.serverSockets();
     if (sockets.listen(ServerPort::Requests))
         client.connectToServer(QStringLiteral("localhost"), sockets.serverPort(ServerPort::Requests));

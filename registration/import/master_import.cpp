@@ -70,7 +70,7 @@ Result run(
     Session& session, const MasterFile& master, const QString& masterCompetition, const QString& targetCompetition)
 {
     Result result;
-    if (session.state().Netzmodus == u"Client") {
+    if (session.state().Netzmodus == NetworkRole::Client) {
         result.error = kNurServer;
         return result;
     }

@@ -521,23 +521,23 @@ namespace {
         QStringList lapEvent = eventLines();
         lapEvent[lapEvent.indexOf(QStringLiteral("0;0;0;10:00;0;0;0;"))] = QStringLiteral("3;0;0;10:00;0;0;0;");
         struct Case {
-            const char* netzmodus;
+            NetworkRole netzmodus;
             QString shown; // the first text the entry shows
         };
         const Case cases[] = {
-            { "Client",
+            { NetworkRole::Client,
                 QStringLiteral("Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes "
                                "erfolgen.") },
-            { "",
+            { NetworkRole::Einzelplatz,
                 QStringLiteral("Velocan hat festgestellt, dass noch keine Rundenlänge für die Rundenzählung "
                                "festgelegt wurde.\n\rBitte geben Sie im nächsten Schritt die Rundenlänge an.") },
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.netzmodus);
+            SCOPED_TRACE(static_cast<int>(c.netzmodus));
             m_window.reset();
             MainWindow& w = create();
             ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Stundenlauf.vca"), lapEvent)));
-            w.state().Netzmodus = QString::fromLatin1(c.netzmodus);
+            w.state().Netzmodus = c.netzmodus;
             w.show();
             m_services.prompter.clear();
             // The lap-length question that follows on a single station is answered with Escape.
@@ -555,7 +555,7 @@ namespace {
             EXPECT_TRUE(w.m_chooserPanel->isHidden());
             ASSERT_FALSE(m_services.prompter.texts().isEmpty());
             EXPECT_EQ(m_services.prompter.texts().first(), c.shown);
-            EXPECT_EQ(escapes, QString::fromLatin1(c.netzmodus).isEmpty() ? 1 : 0);
+            EXPECT_EQ(escapes, c.netzmodus == NetworkRole::Einzelplatz ? 1 : 0);
         }
     }
 

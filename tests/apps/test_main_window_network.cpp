@@ -54,7 +54,7 @@ namespace {
         EXPECT_TRUE(m_services.session.serverSockets().isListening(ServerPort::ResultCopies));
         ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
         EXPECT_EQ(m_window->statusPanel(1)->text(), QStringLiteral("ClientID: 0"));
-        EXPECT_EQ(m_services.state().Netzmodus, QStringLiteral("Einzelplatz"));
+        EXPECT_EQ(m_services.state().Netzmodus, NetworkRole::Einzelplatz);
         EXPECT_EQ(m_services.session.requestServer().AngemeldeteClients(), 0);
     }
 
@@ -67,7 +67,7 @@ namespace {
         EXPECT_EQ(station->clientId(), 1);
         ASSERT_TRUE(waitUntil([&] { return w.commandContext().workstationsLoggedOn; }));
         EXPECT_FALSE(w.commandContext().workstation);
-        EXPECT_EQ(m_services.state().Netzmodus, QStringLiteral("Server"));
+        EXPECT_EQ(m_services.state().Netzmodus, NetworkRole::Server);
         EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("   Dieser Rechner ist Server !"));
         for (const char* name : { "Neu1", "ffnen1", "Speichernunter1" })
             EXPECT_FALSE(enabled(name)) << name;
@@ -189,7 +189,7 @@ namespace {
             QStringLiteral("\\\\127.0.0.1"), path, server.session.serverSockets().serverPort(ServerPort::Requests));
         ASSERT_TRUE(loggedOn.wait(5000));
         EXPECT_EQ(station.prompter.texts(), QStringList { QStringLiteral("Willkommen am Server 127.0.0.1") });
-        EXPECT_EQ(station.state().Netzmodus, QStringLiteral("Client"));
+        EXPECT_EQ(station.state().Netzmodus, NetworkRole::Client);
         EXPECT_TRUE(stationWindow.commandContext().workstation);
         EXPECT_EQ(stationWindow.commandContext().event, CommandContext::Event::Loaded);
         EXPECT_EQ(stationWindow.statusPanel(0)->text(), QStringLiteral("   Verbunden mit Server :  127.0.0.1"));
@@ -301,7 +301,7 @@ namespace {
         w.logOnTo(QStringLiteral("\\\\127.0.0.1"), m_folder.file(QStringLiteral("Daten/x.vca")), deadPort);
         EXPECT_FALSE(enabled("SpeedButton1")); // while connecting
         ASSERT_TRUE(failed.wait(10000));
-        EXPECT_EQ(m_services.state().Netzmodus, QStringLiteral("Einzelplatz"));
+        EXPECT_EQ(m_services.state().Netzmodus, NetworkRole::Einzelplatz);
         EXPECT_TRUE(m_services.session.serverSockets().isListening(ServerPort::Requests));
         ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
         for (const char* name : { "SpeedButton1", "SpeedButton7", "Neu1" })

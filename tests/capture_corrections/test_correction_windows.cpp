@@ -724,7 +724,7 @@ TEST_F(LapWindows, LapCaptureAndAnalysisCarryTheCommonLook)
 
 TEST_F(LapWindows, TheChooserEntryIsRefusedOnAWorkstation)
 {
-    t.state().Netzmodus = "Client";
+    t.state().Netzmodus = NetworkRole::Client;
     openRundenUndRestmetererfassung(t.session, nullptr);
     EXPECT_EQ(t.prompter.texts().last(),
         "Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen.");

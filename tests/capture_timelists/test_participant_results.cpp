@@ -130,7 +130,7 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return m_server.session.client().ClientID() == 0; }));
 
         TestSession workstation;
-        workstation.state().Netzmodus = QStringLiteral("Client");
+        workstation.state().Netzmodus = NetworkRole::Client;
         workstation.session.client().connectToServer("localhost", port);
         ASSERT_TRUE(waitUntil([&] { return workstation.session.client().ClientID() > 0; }));
         QStringList lines;

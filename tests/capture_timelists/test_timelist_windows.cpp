@@ -222,7 +222,7 @@ namespace {
             QStringList({ "[Velocan-Zeitdatei]", "0:10:00,1", "0:10:05,2", "99:99:99,99", "0:14:00,00", "[Ende]" }));
 
         // A workstation is refused.
-        m_session.state().Netzmodus = QStringLiteral("Client");
+        m_session.state().Netzmodus = NetworkRole::Client;
         EXPECT_EQ(openTimeListMerge(m_session.session, &parent, [] {}), nullptr);
         EXPECT_EQ(m_session.prompter.texts().last(),
             "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen.");

@@ -137,7 +137,7 @@ TEST_F(EventBackupTest, AnInterruptedBackupKeepsTheLastGoodCopy)
 
 TEST_F(EventBackupTest, AServerSendsEveryStationAResultHintPerBackup)
 {
-    m_s.state().Netzmodus = QStringLiteral("Server");
+    m_s.state().Netzmodus = NetworkRole::Server;
     ServerSockets& sockets = m_s.session.serverSockets();
     ASSERT_TRUE(sockets.listen(ServerPort::Requests));
     sockettest::RawStation one;

@@ -456,7 +456,7 @@ struct LogOnStation {
     // Back to a single station: listening, its own client connected with number 0.
     void expectSingleStation()
     {
-        EXPECT_EQ(t.state().Netzmodus, "Einzelplatz");
+        EXPECT_EQ(t.state().Netzmodus, NetworkRole::Einzelplatz);
         EXPECT_EQ(t.session.client().ServerName(), "localhost");
         EXPECT_FALSE(t.session.client().AnmeldungLaeuft());
         EXPECT_TRUE(t.session.serverSockets().isListening(ServerPort::Requests));
@@ -484,7 +484,7 @@ TEST(LogOn, AWorkstationLogsOnAndItsListenerCloses)
     ASSERT_TRUE(station.startOwnServer());
     QSignalSpy loggedOn(&station.logOn, &LogOn::loggedOn);
     station.logOn.start("\\\\127.0.0.1", path, port);
-    EXPECT_EQ(station.t.state().Netzmodus, "Client");
+    EXPECT_EQ(station.t.state().Netzmodus, NetworkRole::Client);
     EXPECT_FALSE(station.t.session.serverSockets().isListening(ServerPort::Requests));
     ASSERT_TRUE(loggedOn.wait(5000));
     EXPECT_EQ(loggedOn.first().first().toInt(), 1);

@@ -300,10 +300,10 @@ TEST(ListRowsStartList, FeesFilterAndSortTheLines)
 
 TEST(ListRowsStartList, OnlyAClientReloadsTheEventBeforeAStartList)
 {
-    EXPECT_TRUE(StartlisteNeuLaden(QStringLiteral("Client"), true));
-    EXPECT_FALSE(StartlisteNeuLaden(QStringLiteral("Client"), false));
-    EXPECT_FALSE(StartlisteNeuLaden(QStringLiteral("Server"), true));
-    EXPECT_FALSE(StartlisteNeuLaden(QStringLiteral("Einzelplatz"), true));
+    EXPECT_TRUE(StartlisteNeuLaden(NetworkRole::Client, true));
+    EXPECT_FALSE(StartlisteNeuLaden(NetworkRole::Client, false));
+    EXPECT_FALSE(StartlisteNeuLaden(NetworkRole::Server, true));
+    EXPECT_FALSE(StartlisteNeuLaden(NetworkRole::Einzelplatz, true));
 }
 
 // --- Result lists ------------------------------------------------------------------------------

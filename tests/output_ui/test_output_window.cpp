@@ -349,7 +349,7 @@ TEST_F(OutputWindowTest, AClientReloadsChangedParticipantsAndKeepsAChangeArrivin
         "30;Neu;Angemeldet;LG Nord;1990;10 km Hauptlauf;MHK;99:99:99,99;;0;0;12,50{00,00};GER;0;;;;;0;0;");
     eventLaden(eventLines());
     ASSERT_TRUE(textfile::writeLines(eventPath, aufDisk).ok());
-    ts.state().Netzmodus = QStringLiteral("Client");
+    ts.state().Netzmodus = NetworkRole::Client;
     ts.state().TeilnehmerGeaendert = true;
     // A registration reported while the file is being read.
     QObject::connect(&ts.document(), &EventDocument::changed, [&](DocumentChange what, int) {
@@ -366,8 +366,8 @@ TEST_F(OutputWindowTest, AClientReloadsChangedParticipantsAndKeepsAChangeArrivin
 
 TEST_F(OutputWindowTest, TheServerAndASingleStationPrintTheMasterInMemory)
 {
-    for (const QString& modus : { QStringLiteral("Server"), QStringLiteral("Einzelplatz") }) {
-        SCOPED_TRACE(modus.toStdString());
+    for (const NetworkRole modus : { NetworkRole::Server, NetworkRole::Einzelplatz }) {
+        SCOPED_TRACE(static_cast<int>(modus));
         // Participant 40 is registered in memory; the file on disk does not hold it yet.
         QStringList imSpeicher = eventLines();
         imSpeicher.insert(imSpeicher.indexOf("[Ende]"),

@@ -82,7 +82,7 @@ namespace {
         EXPECT_EQ(masterimport::readMaster(fixture("master_alt.vca"), old), masterimport::kAndereVersion);
         EXPECT_FALSE(masterimport::readMaster(m_dir.filePath("fehlt.vca"), old).isEmpty());
 
-        t.state().Netzmodus = "Client";
+        t.state().Netzmodus = NetworkRole::Client;
         const QByteArray before = [&] {
             QFile f(m_path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

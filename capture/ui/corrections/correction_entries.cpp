@@ -68,7 +68,7 @@ void openRestmetererfassung(Session& session, QWidget* parent, std::function<QSt
 void openRundenUndRestmetererfassung(
     Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
 {
-    if (session.state().Netzmodus == u"Client") {
+    if (session.state().Netzmodus == NetworkRole::Client) {
         session.prompter().information(
             QStringLiteral("Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen."));
         return;

@@ -50,7 +50,7 @@ namespace {
     const QString kNachfrage = QStringLiteral(
         "\n\r\n\rM\u00F6chten Sie es noch einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
 
-    QString caption(ManualEntryWindow::Modus m, const QString& netzmodus)
+    QString caption(ManualEntryWindow::Modus m, NetworkRole netzmodus)
     {
         switch (m) {
         case ManualEntryWindow::Modus::Manuell:
@@ -59,8 +59,8 @@ namespace {
         case ManualEntryWindow::Modus::ManuelleStoppuhr:
             return QStringLiteral("Zieleinlauferfassung");
         case ManualEntryWindow::Modus::Sprecher:
-            return netzmodus == u"Einzelplatz" ? QStringLiteral("Sprecherinformationssystem - Einzelplatz")
-                                               : QStringLiteral("Sprecherinformationssystem - Netzwerk");
+            return netzmodus == NetworkRole::Einzelplatz ? QStringLiteral("Sprecherinformationssystem - Einzelplatz")
+                                                         : QStringLiteral("Sprecherinformationssystem - Netzwerk");
         }
         return {};
     }
@@ -118,7 +118,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
 
     if (m_modus == Modus::Sprecher) {
         m_ranking = new SpeakerRanking(this);
-        const bool einzelplatz = session.state().Netzmodus == u"Einzelplatz";
+        const bool einzelplatz = session.state().Netzmodus == NetworkRole::Einzelplatz;
         m_ranking->setVorlaeufigeBehalten(einzelplatz);
         // The ranking follows the event in memory; stored results come in through its change signal.
         m_ranking->follow(session.document());
@@ -656,7 +656,7 @@ void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
         return;
     // A network station takes the results the server stored since the last announcement: the
     // event in memory is read again only when results came, not per announcement.
-    if (m_session.state().Netzmodus == u"Client" && m_session.state().ErgebnisseVorhanden) {
+    if (m_session.state().Netzmodus == NetworkRole::Client && m_session.state().ErgebnisseVorhanden) {
         m_session.state().ErgebnisseVorhanden = false;
         const textfile::Status status = m_session.document().TeilnehmerLaden();
         if (!status.ok())

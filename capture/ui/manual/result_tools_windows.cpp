@@ -128,7 +128,7 @@ void SeriesCorrectionWindow::save()
     }
     // The results the server holds now: the event in memory is the server's (or kept up to date
     // by it); re-reading the file on a workstation takes what other stations stored.
-    if (m_session.state().Netzmodus == u"Client") {
+    if (m_session.state().Netzmodus == NetworkRole::Client) {
         const textfile::Status status = m_session.document().TeilnehmerLaden();
         if (!status.ok()) {
             m_session.prompter().error(status.message);

@@ -19,7 +19,7 @@ namespace {
 
     bool amServer(Session& session, const QString& meldung)
     {
-        if (session.state().Netzmodus != u"Client")
+        if (session.state().Netzmodus != NetworkRole::Client)
             return true;
         session.prompter().information(meldung);
         return false;

@@ -24,7 +24,7 @@ void openMasterImport(Session& session, QWidget* parent)
 {
     // The server keeps the event in memory and writes it over the file: a copy a workstation
     // saved beside it would be lost.
-    if (session.state().Netzmodus == u"Client") {
+    if (session.state().Netzmodus == NetworkRole::Client) {
         session.prompter().information(masterimport::kNurServer);
         return;
     }

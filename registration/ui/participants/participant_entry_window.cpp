@@ -65,7 +65,7 @@ void ParticipantEntryWindow::prepare()
     ReadVereine(QString());
     m_currencyLabel->setText(m_session.settings().get(keys::Waehrung::Kurz));
     setWindowTitle(QStringLiteral("Velocan - Teilnehmererfassung  -  ") + m_entry.eventName());
-    m_mergeButton->setEnabled(s.Netzmodus == u"Einzelplatz");
+    m_mergeButton->setEnabled(s.Netzmodus == NetworkRole::Einzelplatz);
     m_erfassterVerein.clear();
     m_newOrAddButton->setText(kNeu);
     m_newOrAddButton->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
