@@ -46,8 +46,7 @@ namespace {
     {
         ParticipantSearchDialog dialog(session, parent);
         dialog.exec();
-        const QString chosen = session.state().GefundeneStartnummer;
-        session.state().GefundeneStartnummer.clear();
+        const QString chosen = dialog.chosenStartnummer();
         return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     }
 

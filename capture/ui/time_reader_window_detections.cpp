@@ -156,7 +156,6 @@ void TimeReaderWindow::searchParticipant()
     if (!m_hooks.teilnehmerSuche)
         return;
     QString nummer = m_hooks.teilnehmerSuche(this).trimmed();
-    m_session.state().GefundeneStartnummer.clear();
     if (nummer.isEmpty())
         return;
     bool ok = false;

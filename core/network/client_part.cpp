@@ -466,7 +466,6 @@ bool ClientPart::handleRules(const NetzAntwort& a, const Match& request)
                 }
             } else {
                 s.ErgebnisseVorhanden = true;
-                s.GefundeneStartnummer = number;
                 if (m_certificate)
                     m_certificate->showParticipant(a.Startnummer);
             }

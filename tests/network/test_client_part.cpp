@@ -222,10 +222,7 @@ TEST_F(ClientPartTest, RepliesReachTheWindowsAsTheRulesSay)
             reply(replies::Korrigiert2, other, 8, 5, 7), { "position", "blaettern 13" } },
         { "own certificate correction shows the participant", reply(replies::Korrigiert3, own, 12, 5, 12),
             { "certificate 12", "correction closed", "status Teilnehmer : 4 von 5" }, {}, {},
-            [](const SharedState& s) {
-                EXPECT_EQ(s.GefundeneStartnummer, "12");
-                EXPECT_TRUE(s.ErgebnisseVorhanden);
-            } },
+            [](const SharedState& s) { EXPECT_TRUE(s.ErgebnisseVorhanden); } },
         { "renamed teams reload and show the line again", reply(replies::RenameTeams, other, 0, 5),
             { "status Teilnehmer : 4 von 5", "position", "blaettern 13" } },
         { "an unknown word only counts", reply(u"Unbekannt", other, 0, 9), { "status Teilnehmer : 4 von 9" } },

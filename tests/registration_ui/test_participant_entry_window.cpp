@@ -979,7 +979,6 @@ namespace {
             client.handle(a);
         }
         EXPECT_EQ(correction.closed, 2);
-        EXPECT_EQ(t.state().GefundeneStartnummer, "8");
         client.setCorrectionWindow(nullptr);
     }
 

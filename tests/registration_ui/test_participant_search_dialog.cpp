@@ -1,5 +1,5 @@
 // The participant search dialog: one criterion at a time, the hits and the status, sorting by a
-// column title, and the take-over into GefundeneStartnummer.
+// column title, and the start number it hands back.
 #include "core/teilnehmerzeile.h"
 #include "registration/ui/participants/participant_search_dialog.h"
 #include "tests/support/test_session.h"
@@ -37,7 +37,6 @@ namespace {
                     participant(7, "Meier", "Anna"), participant(17, "Obermeier", "Jan"),
                     participant(70, "Schulz", "Hanna"), participant(100, "Abel", "Bernd"), "[Ende]" },
                 {});
-            ts.state().GefundeneStartnummer = QStringLiteral("alt");
             show();
         }
 
@@ -111,7 +110,7 @@ namespace {
         EXPECT_TRUE(ts.prompter.prompts().isEmpty());
         d.takeOverHit();
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(ts.state().GefundeneStartnummer, "alt");
+        EXPECT_TRUE(d.chosenStartnummer().isEmpty());
     }
 
     TEST_F(ParticipantSearchDialogTest, SortingByNameThenStartnummerRestoresNumericOrder)
@@ -136,17 +135,17 @@ namespace {
         d.m_hitGrid->selectRow(2);
         QTest::mouseClick(d.m_takeOverButton, Qt::LeftButton);
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(ts.state().GefundeneStartnummer, "100"); // without the blank the grid shows
+        EXPECT_EQ(d.chosenStartnummer(), "100"); // without the blank the grid shows
     }
 
-    TEST_F(ParticipantSearchDialogTest, DoubleClickTakesOverAndCancelLeavesTheValue)
+    TEST_F(ParticipantSearchDialogTest, DoubleClickTakesOverAndCancelHandsBackNothing)
     {
         type(d.m_startNumberEdit, "17");
         QTest::keyClick(d.m_startNumberEdit, Qt::Key_Return); // "&Suchen" is the default button
         ASSERT_EQ(d.hitCount(), 1);
         QTest::keyClick(d.m_takeOverButton, Qt::Key_Escape);
         EXPECT_EQ(d.result(), QDialog::Rejected);
-        EXPECT_EQ(ts.state().GefundeneStartnummer, "alt");
+        EXPECT_TRUE(d.chosenStartnummer().isEmpty());
 
         show();
         auto* grid = d.m_hitGrid;
@@ -155,7 +154,7 @@ namespace {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(ts.state().GefundeneStartnummer, "17");
+        EXPECT_EQ(d.chosenStartnummer(), "17");
     }
 
 } // namespace

@@ -257,7 +257,6 @@ void TimeCorrectionWindow::searchParticipant()
     if (!m_suche)
         return;
     const QString nummer = m_suche(this).trimmed();
-    m_session.state().GefundeneStartnummer.clear();
     if (nummer.isEmpty())
         return;
     m_startNumberEdit->setText(nummer);

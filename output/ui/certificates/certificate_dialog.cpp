@@ -135,7 +135,6 @@ CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
     centreOnScreen(this);
     aufbauen();
     m_roundTimesCheck->setChecked(m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates));
-    m_session.state().GefundeneStartnummer.clear();
     const QStringList& wk = m_session.document().Wettkampfdatei();
     if (art == Art::Mannschaft) {
         setWindowTitle(QStringLiteral("Urkundendruck - Mannschaftswertung"));
@@ -556,7 +555,6 @@ void CertificateDialog::leaveStartNumber()
 {
     m_ergebniszeilen.clear();
     const QString text = m_startNumberEdit->text().trimmed();
-    m_session.state().GefundeneStartnummer = text;
     if (m_session.state().ErgebnisseVorhanden && !neuLaden()) {
         m_printButton->setEnabled(false);
         labelsLeeren();
@@ -783,7 +781,6 @@ void CertificateDialog::searchParticipant()
     if (nr.isEmpty())
         return;
     m_startNumberEdit->setText(nr);
-    m_session.state().GefundeneStartnummer.clear();
     leaveStartNumber();
     m_correctButton->setEnabled(true);
 }

@@ -62,7 +62,6 @@ QuickPrintWindow::QuickPrintWindow(Session& session, int tag, QWidget* parent)
     if (zordex)
         m_port = SerialPortSettings::load(m_session.settings(), kComPortSection);
     m_readerPortAction->setEnabled(zordex);
-    m_session.state().GefundeneStartnummer.clear();
     SetFormDesign(this);
     certificateui::anEreignisBinden(session, this);
 
@@ -488,7 +487,6 @@ void QuickPrintWindow::searchParticipant()
     if (nr.isEmpty())
         return;
     m_startNumberEdit->setText(nr);
-    m_session.state().GefundeneStartnummer.clear();
     leaveStartNumber();
 }
 

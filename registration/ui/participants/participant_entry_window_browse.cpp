@@ -192,11 +192,10 @@ void ParticipantEntryWindow::searchParticipant()
     browseState();
     ParticipantSearchDialog dialog(m_session, this);
     dialog.exec();
-    SharedState& s = m_session.state();
-    if (!s.GefundeneStartnummer.isEmpty()) {
+    const QString chosen = dialog.chosenStartnummer();
+    if (!chosen.isEmpty()) {
         m_entry.reload();
-        showStartnummer(s.GefundeneStartnummer);
-        s.GefundeneStartnummer.clear();
+        showStartnummer(chosen);
     }
     m_searchButton->setEnabled(true);
 }

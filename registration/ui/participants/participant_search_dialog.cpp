@@ -285,7 +285,7 @@ void ParticipantSearchDialog::takeOverHit()
     QString startnummer = m_rows.value(row).value(kStartnummerColumn);
     while (!startnummer.isEmpty() && startnummer.back().isSpace())
         startnummer.chop(1);
-    m_session.state().GefundeneStartnummer = startnummer;
+    m_chosen = startnummer;
     accept();
 }
 

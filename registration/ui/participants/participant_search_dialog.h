@@ -15,8 +15,8 @@ namespace velocan {
 class Session;
 
 // "Teilnehmer suchen": finds registered participants by start number, name, first name or club
-// and takes one start number over into the shared value GefundeneStartnummer. Reads the event
-// lines as they stand in memory and changes nothing else.
+// and hands one start number back to its caller. Reads the event lines as they stand in memory
+// and changes nothing.
 class ParticipantSearchDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,9 +24,10 @@ public:
 
     // "&Suchen", also run when a search box is left.
     void startSearch();
-    // "Ü&bernehmen" (or a double click on a hit): the selected start number into
-    // GefundeneStartnummer, then accept.
+    // "Ü&bernehmen" (or a double click on a hit): takes the selected start number, then accept.
     void takeOverHit();
+    // The start number taken over, empty while none was (the dialog was cancelled).
+    QString chosenStartnummer() const { return m_chosen; }
     // A click on a column title: sort by that column.
     void sortByColumn(int column);
 
@@ -69,6 +70,7 @@ private:
     QList<QStringList> m_rows; // the hits' cells as the grid shows them
     int m_lastSorted = -1;
     int m_marked = -1;
+    QString m_chosen;
     // The box and text of the search that ran last: leaving a box runs the search only when it
     // would ask something new, so a box left for a message or for the grid keeps its hits.
     int m_lastBox = -1;
