@@ -113,8 +113,8 @@ public:
     void deleteRunner(); // the selected runner
     void editErrorList();
     void clearErrorList();
-    void ShowStringGrid();
-    void StringGridLeeren();
+    void showGrid();
+    void clearGrid();
     void StaffelBestimmen();
 
     // --- Options, clock and tools ------------------------------------------------------------

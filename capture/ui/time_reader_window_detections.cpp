@@ -70,7 +70,7 @@ void TimeReaderWindow::dateienOeffnen()
         if (!r.messages.isEmpty())
             prompter.notice(r.messages.join(QStringLiteral("<br />")));
     }
-    ShowStringGrid();
+    showGrid();
 
     if (QFileInfo::exists(m_fehler.path())) {
         dateiLaden(m_fehler);
@@ -106,7 +106,7 @@ QString TimeReaderWindow::teilnehmerzeileVon(qint32 startnummer) const
     return {};
 }
 
-void TimeReaderWindow::ShowStringGrid()
+void TimeReaderWindow::showGrid()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     QHash<qint32, int> zeilen;
@@ -129,7 +129,7 @@ void TimeReaderWindow::ShowStringGrid()
     teilnehmerzahlZeigen();
 }
 
-void TimeReaderWindow::StringGridLeeren() { m_grid->leeren(); }
+void TimeReaderWindow::clearGrid() { m_grid->leeren(); }
 
 // --- Runners ----------------------------------------------------------------------------------------
 
@@ -283,7 +283,7 @@ void TimeReaderWindow::editErrorList()
                         prompter.error(nichtGesendetMeldung(b.ohneAntwort));
                 });
         }
-        ShowStringGrid();
+        showGrid();
         errorListChanged(m_fehler.count());
         // The runner shown as not found is gone from the error list (deleted or taken over): the
         // labels no longer announce him.

@@ -107,7 +107,7 @@ void FirstNameWindow::connectDatabase()
         m_prompter.message(QStringLiteral("Die Datenbank wurde nicht gefunden"), MsgType::Information);
 }
 
-void FirstNameWindow::StringGridLeeren()
+void FirstNameWindow::clearRows()
 {
     m_zeilen.clear();
     showRows(m_zeilen);
@@ -140,7 +140,7 @@ void FirstNameWindow::showFaultyCount()
 
 void FirstNameWindow::checkDatabase()
 {
-    StringGridLeeren();
+    clearRows();
     m_checkedPanel->clear();
     m_faultyPanel->clear();
     maintenance::Pruefergebnis ergebnis;

@@ -193,7 +193,7 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
 
     SetFormDesign(this);
     m_pages->setCurrentIndex(0);
-    ClearCtrls();
+    clearStageRace();
     m_pfad = stages::Etappenlaufdateiname(m_session.document().WettkampfDateiName());
     QStringList lines;
     textfile::Status status;
@@ -282,7 +282,7 @@ QStringList StageRaceWindow::Etappenpfade() const
     return pfade;
 }
 
-int StageRaceWindow::GetAnzEtappen() const { return stages::GetAnzEtappen(m_session.state().EtapKonfigListe); }
+int StageRaceWindow::stageCount() const { return stages::stageCount(m_session.state().EtapKonfigListe); }
 
 void StageRaceWindow::basisdatenFreigeben(bool frei)
 {
@@ -293,7 +293,7 @@ void StageRaceWindow::basisdatenFreigeben(bool frei)
     }
 }
 
-void StageRaceWindow::ClearCtrls()
+void StageRaceWindow::clearStageRace()
 {
     m_session.state().EtapKonfigListe.clear();
     m_nameEdit->clear();
@@ -329,10 +329,10 @@ void StageRaceWindow::ShowKonfig()
             pfadSetzen(m_masterStageEdit, lauf.etappen[0]);
             m_addStageButton->setEnabled(true);
         } else {
-            AddNewRun(lauf.etappen[i]);
+            addStageRow(lauf.etappen[i]);
         }
     }
-    m_anzEtappen = GetAnzEtappen();
+    m_anzEtappen = stageCount();
     ReadSingleDist();
     m_summaryLabel->setText(QStringLiteral("Sie haben eine Etappenwertung, bestehend aus %1 Etappen angelegt.\r\n"
                                            "Bitte definieren Sie je Etappenwertung exakt die gleiche Anzahl an "
@@ -346,13 +346,13 @@ void StageRaceWindow::ShowKonfig()
     EnableCtrls();
 }
 
-int StageRaceWindow::AddNewRun(const QString& fn)
+int StageRaceWindow::addStageRow(const QString& fn)
 {
     const int t = int(m_zeilen.size()) + 1;
     const Zeile z = zeileAnlegen(t);
     pfadSetzen(z.edit, fn);
     m_zeilen.append(z);
-    m_anzEtappen = GetAnzEtappen();
+    m_anzEtappen = stageCount();
     ReadSingleDist();
     m_changed = true;
     return t;
@@ -368,7 +368,7 @@ void StageRaceWindow::addStage()
 {
     const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
     if (!datei.isEmpty())
-        AddNewRun(datei);
+        addStageRow(datei);
 }
 
 void StageRaceWindow::aendernWarnung(int k)
@@ -419,7 +419,7 @@ void StageRaceWindow::removeStage(int tag)
         zeilenKuerzen(1);
         m_addStageButton->setEnabled(false);
     }
-    m_anzEtappen = GetAnzEtappen();
+    m_anzEtappen = stageCount();
     ReadSingleDist();
     aendernWarnung(tag);
     m_changed = true;
@@ -524,7 +524,7 @@ void StageRaceWindow::gespeichert()
 {
     m_changed = false;
     // The scorings take as many courses as the lines last saved have stages.
-    m_anzEtappen = GetAnzEtappen();
+    m_anzEtappen = stageCount();
     scoringChanged();
 }
 
@@ -537,7 +537,7 @@ void StageRaceWindow::openStageRace()
         if (!status) {
             m_session.prompter().error(status.message);
         } else {
-            ClearCtrls();
+            clearStageRace();
             m_loaded = true;
             m_pfad = pfad;
             m_session.state().EtapKonfigListe = lines;
@@ -549,7 +549,7 @@ void StageRaceWindow::openStageRace()
 
 void StageRaceWindow::newStageRace()
 {
-    ClearCtrls();
+    clearStageRace();
     EnableCtrls();
     m_loaded = false;
     m_pfad.clear();

@@ -54,11 +54,11 @@ public:
     void showResultLists();
     void showCertificates();
     bool PrepareEtapPrint(const QString& dest);
-    int GetAnzEtappen() const;
-    int AddNewRun(const QString& fn);
+    int stageCount() const;
+    int addStageRow(const QString& fn);
     void ReadSingleDist();
     void ShowKonfig();
-    void ClearCtrls();
+    void clearStageRace();
     void EnableCtrls();
     void addStage();
     void changeStage(int tag);
