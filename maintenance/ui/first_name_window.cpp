@@ -1,5 +1,6 @@
 #include "maintenance/ui/first_name_window.h"
 
+#include "core/controls/named.h"
 #include "core/prompter.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
@@ -19,12 +20,6 @@ namespace velocan {
 const QColor FirstNameWindow::kFehlerfarbe = QColor(0xFF, 0xFF, 0x8C);
 
 namespace {
-
-    template <typename W> W* named(W* widget, const char* name)
-    {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    }
 
     QLabel* textLabel(const char* name, const QString& text, QWidget* parent)
     {
