@@ -58,7 +58,7 @@ void TimeReaderWindow::dateiLaden(ResultsFile& datei)
         prompter.error(repariert.message);
 }
 
-void TimeReaderWindow::dateienOeffnen()
+void TimeReaderWindow::openFiles()
 {
     Prompter& prompter = m_session.prompter();
     if (QFileInfo::exists(m_zeiten.path())) {
@@ -126,7 +126,7 @@ void TimeReaderWindow::showGrid()
     m_grid->fuellen(eintraege);
     if (m_grid->rowCount() > 0)
         m_runnerGrid->selectRow(m_grid->rowCount() - 1);
-    teilnehmerzahlZeigen();
+    showParticipantCount();
 }
 
 void TimeReaderWindow::clearGrid() { m_grid->leeren(); }
@@ -218,8 +218,8 @@ void TimeReaderWindow::deleteRunner()
                     .arg(nr));
     }
     m_grid->entfernen(nr);
-    runnerLabelsLeeren();
-    teilnehmerzahlZeigen();
+    clearRunnerLabels();
+    showParticipantCount();
 }
 
 void TimeReaderWindow::editErrorList()
@@ -290,13 +290,13 @@ void TimeReaderWindow::editErrorList()
         bool nummerOk = false;
         const qint32 gezeigt = m_startNumberLabel->text().toInt(&nummerOk);
         if (m_nameLabel->text() == kNichtGefunden && (!nummerOk || !m_fehler.contains(gezeigt)))
-            runnerLabelsLeeren();
+            clearRunnerLabels();
     }
     // Reading goes on as it was; a stopped window stays stopped (in text-file mode a start would
     // ask for a file).
     if (lief)
         startReading();
-    teilnehmerzahlZeigen();
+    showParticipantCount();
 }
 
 void TimeReaderWindow::clearErrorList()
@@ -311,16 +311,16 @@ void TimeReaderWindow::clearErrorList()
     }
     errorListChanged(0);
     if (m_nameLabel->text() == kNichtGefunden)
-        runnerLabelsLeeren();
+        clearRunnerLabels();
 }
 
-void TimeReaderWindow::runnerLabelsLeeren()
+void TimeReaderWindow::clearRunnerLabels()
 {
     for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_ageClassLabel, m_runTimeLabel, m_statusLabel })
         l->clear();
 }
 
-void TimeReaderWindow::teilnehmerzahlZeigen()
+void TimeReaderWindow::showParticipantCount()
 {
     setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
 }

@@ -141,9 +141,9 @@ bool TimeReaderWindow::dateiEinlesen(const QString& path)
         return false;
     // The results and the error file have been emptied; the file's lines fill them anew.
     clearGrid();
-    runnerLabelsLeeren();
+    clearRunnerLabels();
     errorListChanged(0);
-    teilnehmerzahlZeigen();
+    showParticipantCount();
     return true;
 }
 
