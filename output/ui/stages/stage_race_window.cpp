@@ -126,7 +126,7 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     s2->addWidget(laeufe);
     m_pages->addTab(seite2, QStringLiteral("Etappen"));
 
-    const Zeile erste = zeileAnlegen(1);
+    const Zeile erste = createRow(1);
     m_zeilen.append(erste);
     m_masterStageEdit = erste.edit;
     m_masterStageEdit->setObjectName(QStringLiteral("VEdit1"));
@@ -214,7 +214,7 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
 
 StageRaceWindow::~StageRaceWindow() = default;
 
-StageRaceWindow::Zeile StageRaceWindow::zeileAnlegen(int nummer)
+StageRaceWindow::Zeile StageRaceWindow::createRow(int nummer)
 {
     Zeile z;
     z.rahmen = new QWidget;
@@ -253,7 +253,7 @@ void StageRaceWindow::zeilenKuerzen(int anzahl)
     }
 }
 
-void StageRaceWindow::pfadSetzen(QLineEdit* edit, const QString& pfad)
+void StageRaceWindow::setRowPath(QLineEdit* edit, const QString& pfad)
 {
     edit->setText(pfad);
     edit->setToolTip(pfad);
@@ -302,7 +302,7 @@ void StageRaceWindow::clearStageRace()
     m_fromDateEdit->setDate(QDate::currentDate());
     m_toDateEdit->setDate(QDate::currentDate());
     zeilenKuerzen(1);
-    pfadSetzen(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
+    setRowPath(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
     m_courseList->clear();
     m_scoringCourseList->clear();
     m_strecken.clear();
@@ -311,7 +311,7 @@ void StageRaceWindow::clearStageRace()
     m_anzEtappen = 0;
 }
 
-void StageRaceWindow::EnableCtrls() { basisdatenFreigeben(true); }
+void StageRaceWindow::enableControls() { basisdatenFreigeben(true); }
 
 void StageRaceWindow::ShowKonfig()
 {
@@ -326,14 +326,14 @@ void StageRaceWindow::ShowKonfig()
         m_toDateEdit->setDate(lauf.bis);
     for (int i = 0; i < lauf.etappen.size(); ++i) {
         if (i == 0) {
-            pfadSetzen(m_masterStageEdit, lauf.etappen[0]);
+            setRowPath(m_masterStageEdit, lauf.etappen[0]);
             m_addStageButton->setEnabled(true);
         } else {
             addStageRow(lauf.etappen[i]);
         }
     }
     m_anzEtappen = stageCount();
-    ReadSingleDist();
+    showStageCourses();
     m_summaryLabel->setText(QStringLiteral("Sie haben eine Etappenwertung, bestehend aus %1 Etappen angelegt.\r\n"
                                            "Bitte definieren Sie je Etappenwertung exakt die gleiche Anzahl an "
                                            "Einzelstrecken, die zu einer Etappenwertung gehören.")
@@ -343,22 +343,22 @@ void StageRaceWindow::ShowKonfig()
     m_scoringBox->addItems(stages::Wertungsnamen(m_strecken));
     m_scoringBox->setCurrentIndex(m_scoringBox->count() > 0 ? 0 : -1);
     scoringChanged();
-    EnableCtrls();
+    enableControls();
 }
 
 int StageRaceWindow::addStageRow(const QString& fn)
 {
     const int t = int(m_zeilen.size()) + 1;
-    const Zeile z = zeileAnlegen(t);
-    pfadSetzen(z.edit, fn);
+    const Zeile z = createRow(t);
+    setRowPath(z.edit, fn);
     m_zeilen.append(z);
     m_anzEtappen = stageCount();
-    ReadSingleDist();
+    showStageCourses();
     m_changed = true;
     return t;
 }
 
-void StageRaceWindow::ReadSingleDist()
+void StageRaceWindow::showStageCourses()
 {
     m_courseList->clear();
     m_courseList->addItems(stages::Einzelstrecken(Etappenpfade()));
@@ -388,12 +388,12 @@ void StageRaceWindow::changeStage(int tag)
         return;
     const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
     if (!datei.isEmpty()) {
-        pfadSetzen(m_zeilen[tag - 1].edit, datei);
+        setRowPath(m_zeilen[tag - 1].edit, datei);
         m_changed = true;
         if (tag == 1)
             m_addStageButton->setEnabled(true);
     }
-    ReadSingleDist();
+    showStageCourses();
     aendernWarnung(tag);
 }
 
@@ -408,19 +408,19 @@ void StageRaceWindow::removeStage(int tag)
         QStringList pfade = Etappenpfade();
         pfade.removeAt(tag - 1);
         for (int i = 0; i < pfade.size(); ++i)
-            pfadSetzen(m_zeilen[i].edit, pfade[i]);
+            setRowPath(m_zeilen[i].edit, pfade[i]);
         zeilenKuerzen(int(pfade.size()));
     } else {
         if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die wirklich die 1. Etappe löschen? Damit werden "
                                                          "auch alle nachfolgend konfigurierten Etappen gelöscht!"),
                 SafeAnswer::No))
             return;
-        pfadSetzen(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
+        setRowPath(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
         zeilenKuerzen(1);
         m_addStageButton->setEnabled(false);
     }
     m_anzEtappen = stageCount();
-    ReadSingleDist();
+    showStageCourses();
     aendernWarnung(tag);
     m_changed = true;
 }
@@ -550,7 +550,7 @@ void StageRaceWindow::openStageRace()
 void StageRaceWindow::newStageRace()
 {
     clearStageRace();
-    EnableCtrls();
+    enableControls();
     m_loaded = false;
     m_pfad.clear();
     m_strecken = { stages::Strecken.toString(), stages::StreckenEnde.toString() };
