@@ -56,8 +56,9 @@ public:
     SharedState& state();
     EventDocument& document();
 
-    // 0 after creation, 1 after the first activation.
-    int Tag() const { return m_tag; }
+    // Whether the first activation's work (database check, event load) has run.
+    enum class StartupStage { Created, Activated };
+    StartupStage startupStage() const { return m_startupStage; }
 
     // Lifecycle, in the order the program runs them.
     void activateFirstTime();
@@ -234,7 +235,7 @@ private:
     // The entries of the capture chooser while it is shown.
     QButtonGroup* m_chooserEntries = nullptr;
 
-    int m_tag = 0;
+    StartupStage m_startupStage = StartupStage::Created;
     bool m_loadPending = false;
     bool m_startupReported = false;
     bool m_startupFailed = false;

@@ -75,7 +75,7 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    if (m_tag == 0) {
+    if (m_startupStage == StartupStage::Created) {
         centreOnScreen(this);
         scheduleLastEventLoad();
         // Without a window manager no activation may ever arrive; the first activation's work
@@ -103,9 +103,9 @@ void MainWindow::scheduleLastEventLoad()
 
 void MainWindow::activateFirstTime()
 {
-    if (m_tag != 0)
+    if (m_startupStage != StartupStage::Created)
         return;
-    m_tag = 1;
+    m_startupStage = StartupStage::Activated;
     if (state().DBPruefen && m_session.hasDatabase() && m_session.database().isOpen()) {
         m_purgePanel->show();
         m_purgePanel->raise();
@@ -156,7 +156,7 @@ void MainWindow::loadLastEvent()
 
 void MainWindow::finishStartupWhenDone()
 {
-    if (m_startupReported || m_tag == 0 || m_loadPending)
+    if (m_startupReported || m_startupStage == StartupStage::Created || m_loadPending)
         return;
     m_startupReported = true;
     qCInfo(lcStartup) << "Start abgeschlossen";

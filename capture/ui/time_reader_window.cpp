@@ -101,8 +101,8 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     m_log.setPath(Logdateiname(eventPath));
     m_verarbeitung = std::make_unique<DetectionProcessing>(m_session, m_zeiten, m_fehler, m_log, m_resultLink, *this);
 
-    komponentenErstellen();
-    menusErstellen();
+    createWidgets();
+    createMenus();
 
     const Settings& settings = m_session.settings();
     m_lesemodus = qBound(0, settings.get(keys::Zordex::Lesemodus), 2);
@@ -114,7 +114,7 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
         if (istSeriell(m_linkArt))
             intervall = qMax(intervall, kMinSeriellIntervallMs);
         m_link->setPollIntervall(intervall);
-        linkVerbinden();
+        connectLink();
     }
 
     // What each system offers.
@@ -178,7 +178,7 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     m_handheldRadio->setChecked(m_lesemodus == 1);
     m_textFileRadio->setChecked(m_lesemodus == 2);
     m_clockSyncAction->setChecked(settings.get(keys::Zordex::Stoppuhr));
-    dateienOeffnen();
+    openFiles();
     StaffelBestimmen();
     m_relayFinishOnlyCheck->setEnabled(!m_staffelstrecken.isEmpty());
     m_connectionPanel->setVisible(istNetzwerk(m_linkArt));
@@ -188,7 +188,7 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     SetFormDesign(this);
 }
 
-void TimeReaderWindow::komponentenErstellen()
+void TimeReaderWindow::createWidgets()
 {
     auto* zentral = new QWidget(this);
     setCentralWidget(zentral);
@@ -433,7 +433,7 @@ void TimeReaderWindow::komponentenErstellen()
     connect(m_closeStoppedButton, &QToolButton::clicked, this, &TimeReaderWindow::closeStoppedNotice);
 }
 
-void TimeReaderWindow::menusErstellen()
+void TimeReaderWindow::createMenus()
 {
     auto aktion = [this](QMenu* menu, const QString& name, const QString& text) {
         QAction* a = menu->addAction(text);

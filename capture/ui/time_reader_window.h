@@ -113,8 +113,8 @@ public:
     void deleteRunner(); // the selected runner
     void editErrorList();
     void clearErrorList();
-    void ShowStringGrid();
-    void StringGridLeeren();
+    void showGrid();
+    void clearGrid();
     void StaffelBestimmen();
 
     // --- Options, clock and tools ------------------------------------------------------------
@@ -260,14 +260,14 @@ protected:
 
 private:
     void setUp(const TimingLinkFactory& linkFactory);
-    void komponentenErstellen();
-    void menusErstellen();
-    void linkVerbinden();
+    void createWidgets();
+    void createMenus();
+    void connectLink();
     void streckenErstellen();
     void punkteFuellen();
     void punkteFreigabeAnwenden();
     void punkteUebernehmen();
-    void dateienOeffnen();
+    void openFiles();
     // Loads the results or error file; a torn end is repaired when the user agrees.
     void dateiLaden(ResultsFile& datei);
     void showStartNotice();
@@ -278,8 +278,8 @@ private:
     void zeileVomLink(const QString& zeile);
     void logAnsichtNachziehen();
     void logAnsichtNeu();
-    void runnerLabelsLeeren();
-    void teilnehmerzahlZeigen();
+    void clearRunnerLabels();
+    void showParticipantCount();
     void auswahlGeaendert();
     void quittieren();
     bool istStartzeitStation() const;

@@ -58,7 +58,7 @@ void TimeReaderWindow::dateiLaden(ResultsFile& datei)
         prompter.error(repariert.message);
 }
 
-void TimeReaderWindow::dateienOeffnen()
+void TimeReaderWindow::openFiles()
 {
     Prompter& prompter = m_session.prompter();
     if (QFileInfo::exists(m_zeiten.path())) {
@@ -70,7 +70,7 @@ void TimeReaderWindow::dateienOeffnen()
         if (!r.messages.isEmpty())
             prompter.notice(r.messages.join(QStringLiteral("<br />")));
     }
-    ShowStringGrid();
+    showGrid();
 
     if (QFileInfo::exists(m_fehler.path())) {
         dateiLaden(m_fehler);
@@ -106,7 +106,7 @@ QString TimeReaderWindow::teilnehmerzeileVon(qint32 startnummer) const
     return {};
 }
 
-void TimeReaderWindow::ShowStringGrid()
+void TimeReaderWindow::showGrid()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     QHash<qint32, int> zeilen;
@@ -126,10 +126,10 @@ void TimeReaderWindow::ShowStringGrid()
     m_grid->fuellen(eintraege);
     if (m_grid->rowCount() > 0)
         m_runnerGrid->selectRow(m_grid->rowCount() - 1);
-    teilnehmerzahlZeigen();
+    showParticipantCount();
 }
 
-void TimeReaderWindow::StringGridLeeren() { m_grid->leeren(); }
+void TimeReaderWindow::clearGrid() { m_grid->leeren(); }
 
 // --- Runners ----------------------------------------------------------------------------------------
 
@@ -217,8 +217,8 @@ void TimeReaderWindow::deleteRunner()
                     .arg(nr));
     }
     m_grid->entfernen(nr);
-    runnerLabelsLeeren();
-    teilnehmerzahlZeigen();
+    clearRunnerLabels();
+    showParticipantCount();
 }
 
 void TimeReaderWindow::editErrorList()
@@ -282,20 +282,20 @@ void TimeReaderWindow::editErrorList()
                         prompter.error(nichtGesendetMeldung(b.ohneAntwort));
                 });
         }
-        ShowStringGrid();
+        showGrid();
         errorListChanged(m_fehler.count());
         // The runner shown as not found is gone from the error list (deleted or taken over): the
         // labels no longer announce him.
         bool nummerOk = false;
         const qint32 gezeigt = m_startNumberLabel->text().toInt(&nummerOk);
         if (m_nameLabel->text() == kNichtGefunden && (!nummerOk || !m_fehler.contains(gezeigt)))
-            runnerLabelsLeeren();
+            clearRunnerLabels();
     }
     // Reading goes on as it was; a stopped window stays stopped (in text-file mode a start would
     // ask for a file).
     if (lief)
         startReading();
-    teilnehmerzahlZeigen();
+    showParticipantCount();
 }
 
 void TimeReaderWindow::clearErrorList()
@@ -310,16 +310,16 @@ void TimeReaderWindow::clearErrorList()
     }
     errorListChanged(0);
     if (m_nameLabel->text() == kNichtGefunden)
-        runnerLabelsLeeren();
+        clearRunnerLabels();
 }
 
-void TimeReaderWindow::runnerLabelsLeeren()
+void TimeReaderWindow::clearRunnerLabels()
 {
     for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_ageClassLabel, m_runTimeLabel, m_statusLabel })
         l->clear();
 }
 
-void TimeReaderWindow::teilnehmerzahlZeigen()
+void TimeReaderWindow::showParticipantCount()
 {
     setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
 }

@@ -48,7 +48,7 @@ LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem)
     }
 }
 
-void TimeReaderWindow::linkVerbinden()
+void TimeReaderWindow::connectLink()
 {
     TimingLink* l = m_link.get();
     connect(l, &TimingLink::zeileEmpfangen, this, &TimeReaderWindow::zeileVomLink);

@@ -121,7 +121,7 @@ TimingFileImport& TimeReaderWindow::dateiImport()
         connect(m_import.get(), &TimingFileImport::logZeile, this, [this](const QString&) { logAnsichtNachziehen(); });
         connect(m_import.get(), &TimingFileImport::fertig, this, [this] {
             m_progressPanel->hide();
-            ShowStringGrid();
+            showGrid();
             errorListChanged(m_fehler.count());
             logAnsichtNachziehen();
         });
@@ -140,10 +140,10 @@ bool TimeReaderWindow::dateiEinlesen(const QString& path)
     if (!timingimportflow::textdateiEinlesen(m_session, dateiImport(), e, this, path))
         return false;
     // The results and the error file have been emptied; the file's lines fill them anew.
-    StringGridLeeren();
-    runnerLabelsLeeren();
+    clearGrid();
+    clearRunnerLabels();
     errorListChanged(0);
-    teilnehmerzahlZeigen();
+    showParticipantCount();
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     // event-file line (empty names when there is none) and `zwischenzeit` in "Zw.-zeiten". The
     // runner's old row, if any, is moved to the bottom and changed there. Returns the row.
     int zeigen(const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit);
-    // Replaces all rows at once (`ShowStringGrid` when the window opens).
+    // Replaces all rows at once (`showGrid` when the window opens).
     struct Eintrag {
         TZwischenZeiten record;
         QString teilnehmerzeile;
@@ -52,7 +52,7 @@ public:
     void fuellen(const QList<Eintrag>& eintraege);
     // Removes the runner's row; false when it has none.
     bool entfernen(qint32 startnummer);
-    // `StringGridLeeren`.
+    // `clearGrid`.
     void leeren();
 
     // The row of a start number, -1 when it has none.

@@ -100,7 +100,7 @@ void MessageWindow::reject()
         done(QDialog::Rejected);
 }
 
-void MessageWindow::WB_LoadHTML(QTextBrowser* WebBrowser, const QString& HTMLCode)
+void MessageWindow::showHtml(QTextBrowser* WebBrowser, const QString& HTMLCode)
 {
     if (WebBrowser)
         WebBrowser->setHtml(HTMLCode);
@@ -140,7 +140,7 @@ void MessageWindow::showMessage()
     m_yesButton->setDefault(safeButton == m_yesButton);
     m_noButton->setDefault(safeButton == m_noButton);
     safeButton->setFocus();
-    WB_LoadHTML(m_browser, pageFor(m_message));
+    showHtml(m_browser, pageFor(m_message));
     adjustToContent();
 }
 

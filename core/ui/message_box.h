@@ -30,7 +30,7 @@ public:
     // closing the window and Enter give (the button that has the focus).
     void ShowDlgForm(const QString& MeldStr, int ImgFlag, SafeAnswer safe = SafeAnswer::Yes);
     // Loads an HTML text into the browser.
-    static void WB_LoadHTML(QTextBrowser* WebBrowser, const QString& HTMLCode);
+    static void showHtml(QTextBrowser* WebBrowser, const QString& HTMLCode);
     // The page shown for a message: the page template, the message, the end of the page. Line
     // breaks in the message ("\n\r" as the messages write them, or any other) become "<br />".
     static QString pageFor(const QString& MeldStr);

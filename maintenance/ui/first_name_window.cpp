@@ -1,5 +1,6 @@
 #include "maintenance/ui/first_name_window.h"
 
+#include "core/controls/named.h"
 #include "core/prompter.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
@@ -19,12 +20,6 @@ namespace velocan {
 const QColor FirstNameWindow::kFehlerfarbe = QColor(0xFF, 0xFF, 0x8C);
 
 namespace {
-
-    template <typename W> W* named(W* widget, const char* name)
-    {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    }
 
     QLabel* textLabel(const char* name, const QString& text, QWidget* parent)
     {
@@ -107,7 +102,7 @@ void FirstNameWindow::connectDatabase()
         m_prompter.message(QStringLiteral("Die Datenbank wurde nicht gefunden"), MsgType::Information);
 }
 
-void FirstNameWindow::StringGridLeeren()
+void FirstNameWindow::clearRows()
 {
     m_zeilen.clear();
     showRows(m_zeilen);
@@ -140,7 +135,7 @@ void FirstNameWindow::showFaultyCount()
 
 void FirstNameWindow::checkDatabase()
 {
-    StringGridLeeren();
+    clearRows();
     m_checkedPanel->clear();
     m_faultyPanel->clear();
     maintenance::Pruefergebnis ergebnis;

@@ -33,7 +33,7 @@ public:
     // "Eintrag &korrigieren": corrects the first name of the selected row.
     void correctEntry();
     // Leaves the header and one empty data row.
-    void StringGridLeeren();
+    void clearRows();
 
     QTabWidget* m_pages = nullptr;
     QLabel* m_introLabel = nullptr;

@@ -215,7 +215,7 @@ Etappenlauf KonfigurationLesen(const QStringList& lines)
     return lauf;
 }
 
-int GetAnzEtappen(const QStringList& lines)
+int stageCount(const QStringList& lines)
 {
     const results::Etappenlaufaufbau aufbau = results::EtappenlaufAufbau(lines);
     if (aufbau.etappen < 0)

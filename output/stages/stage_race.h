@@ -51,7 +51,7 @@ QStringList KonfigurationErstellen(const Etappenlauf& lauf);
 Etappenlauf KonfigurationLesen(const QStringList& lines);
 
 // The number of stages of the lines (their "[-----]" lines between "[Etappen]" and "[Ende_Etappen]").
-int GetAnzEtappen(const QStringList& lines);
+int stageCount(const QStringList& lines);
 
 // The stage-race file beside an event file: its last three characters replaced by "vsg".
 QString Etappenlaufdateiname(const QString& wettkampfDateiName);

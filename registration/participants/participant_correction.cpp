@@ -56,7 +56,7 @@ CorrectionOpening CorrectionOpening::fromCertificate(const QString& startnummer,
     const QString& altersklasse, const QString& verein, const QString& leistung)
 {
     CorrectionOpening o;
-    o.tag = 2;
+    o.opener = CorrectionOpener::CertificateWindow;
     o.startnummer = startnummer;
     o.relay = nameLabel.startsWith(kRelayTeamName);
     if (o.relay) {
@@ -88,7 +88,7 @@ CorrectionOpening CorrectionOpening::fromCertificate(const QStringList& wettkamp
 
 ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, const QStringList& lines,
     const QVector<TStaffelTN>& teamRunners, const CorrectionSettings& settings)
-    : m_tag(opening.tag == 2 ? 2 : 1)
+    : m_opener(opening.opener)
     , m_relay(opening.relay)
     , m_alteStartnummer(opening.startnummer.trimmed())
     , m_lines(lines)
@@ -148,7 +148,7 @@ ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, c
     v.verein = opening.verein;
     v.leistung = opening.leistung;
     m_clubs = opening.vereine;
-    if (m_tag == 1) {
+    if (m_opener == CorrectionOpener::RegistrationWindow) {
         v.jahr = opening.jahr;
         v.sex = opening.sex;
         v.urkunde = opening.urkunde;
@@ -176,7 +176,8 @@ ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, c
 
 bool ParticipantCorrection::startnummerEnabled() const
 {
-    return m_tag == 1 && !hasPerformance(m_opened.leistung) && !m_settings.autoStartnummer;
+    return m_opener == CorrectionOpener::RegistrationWindow && !hasPerformance(m_opened.leistung)
+        && !m_settings.autoStartnummer;
 }
 
 QList<bool> ParticipantCorrection::openScorings(const QString& competition, const QString& ageClass) const
@@ -384,7 +385,8 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
     // The fee stays as stored while the operator changed neither amount nor paid state: the box
     // shows only the amount due, and writing it back would lose a part payment.
     QString startgeld = m_originalFee;
-    const bool feeChanged = m_tag == 1 && (values.startgeld != m_openedFeeBox || values.bezahlt != m_openedPaid);
+    const bool feeChanged = m_opener == CorrectionOpener::RegistrationWindow
+        && (values.startgeld != m_openedFeeBox || values.bezahlt != m_openedPaid);
     if (feeChanged || startgeld.isEmpty()) {
         const FeeTextResult fee = feetext::forRegistration(values.startgeld, values.bezahlt);
         if (!fee.ok())
@@ -421,8 +423,8 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
 
     m_korrekturJahrgang4 = jahrgang4;
     out.request = registrationrequests::Korrektur(clientId, entry, oldNumber,
-        m_tag == 2 ? registrationrequests::CorrectionSource::CertificateWindow
-                   : registrationrequests::CorrectionSource::RegistrationWindow);
+        m_opener == CorrectionOpener::CertificateWindow ? registrationrequests::CorrectionSource::CertificateWindow
+                                                        : registrationrequests::CorrectionSource::RegistrationWindow);
     return out;
 }
 

@@ -16,11 +16,13 @@ namespace velocan {
 
 class Prompter;
 
+// The window a correction is opened from: it decides which fields the correction may change.
+enum class CorrectionOpener { RegistrationWindow, CertificateWindow };
+
 // What the window that opens a correction shows of the participant. The correction window copies
 // these values and never reads the opener's controls, so either opener can fill it.
 struct CorrectionOpening {
-    // 1: opened from the registration window, 2: from the certificate window.
-    int tag = 1;
+    CorrectionOpener opener = CorrectionOpener::RegistrationWindow;
     QString startnummer;
     bool relay = false; // a relay team (the registration window's relay box, or a name label
                         // beginning with "Staffelmeldung")
@@ -113,7 +115,7 @@ public:
     bool ok() const { return m_error.isEmpty(); }
     const QString& error() const { return m_error; }
 
-    int tag() const { return m_tag; }
+    CorrectionOpener opener() const { return m_opener; }
     bool StaffelKorrektur() const { return m_relay; }
     const QString& AlteStartnummer() const { return m_alteStartnummer; }
     // The year the participant had when the window opened (current-year pivot), -1 none.
@@ -137,8 +139,8 @@ public:
     bool statusEnabled() const { return m_statusEnabled; } // the participant has a result
     bool startnummerEnabled() const; // registration window, no performance, no automatic numbers
     // The certificate window locks the competition and the fee group.
-    bool competitionEnabled() const { return m_tag == 1; }
-    bool feeEnabled() const { return m_tag == 1; }
+    bool competitionEnabled() const { return m_opener == CorrectionOpener::RegistrationWindow; }
+    bool feeEnabled() const { return m_opener == CorrectionOpener::RegistrationWindow; }
 
     // CheckSonderWertung: one flag per entry of scorings(), open to competition and class.
     QList<bool> openScorings(const QString& competition, const QString& ageClass) const;
@@ -184,7 +186,7 @@ public:
         const CorrectionValues& values, const QStringList& freshLines, qint32 clientId, Prompter& prompter);
 
 private:
-    int m_tag = 1;
+    CorrectionOpener m_opener = CorrectionOpener::RegistrationWindow;
     bool m_relay = false;
     QString m_alteStartnummer;
     int m_alterJahrgang4 = -1;

@@ -355,16 +355,16 @@ namespace {
         MainWindow& w = create(ini);
         ASSERT_TRUE(
             w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
-        EXPECT_EQ(w.Tag(), 0);
+        EXPECT_EQ(w.startupStage(), MainWindow::StartupStage::Created);
         ASSERT_NE(w.m_purgePanel, nullptr);
         w.activateFirstTime();
-        EXPECT_EQ(w.Tag(), 1);
+        EXPECT_EQ(w.startupStage(), MainWindow::StartupStage::Activated);
         EXPECT_EQ(w.m_purgePanel, nullptr) << "the progress panel is removed";
         EXPECT_FALSE(
             w.session().database().findStarter(QStringLiteral("Berger"), QStringLiteral("Anna"), 1975).has_value());
         // Later activations do nothing.
         w.activateFirstTime();
-        EXPECT_EQ(w.Tag(), 1);
+        EXPECT_EQ(w.startupStage(), MainWindow::StartupStage::Activated);
     }
 
     TEST_F(MainWindowTest, MenuOpensConfigurationAndInfoWindows)

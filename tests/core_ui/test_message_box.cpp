@@ -143,7 +143,7 @@ TEST_F(MessageBoxTest, PageIsCentredVerdanaWithLineBreaksAndLeftParagraphs)
     EXPECT_TRUE(page.endsWith(QStringLiteral("Achtung !<br /><br />Keine Klassen mehr.</p></body></html>")));
 
     QTextBrowser browser;
-    MessageWindow::WB_LoadHTML(
+    MessageWindow::showHtml(
         &browser, MessageWindow::pageFor(QStringLiteral("Erste Zeile\n\rZweite Zeile</p><p class=\"left\">links")));
     const QTextBlock first = browser.document()->firstBlock();
     EXPECT_EQ(first.text(), QStringLiteral("Erste Zeile") + QChar::LineSeparator + QStringLiteral("Zweite Zeile"));

@@ -66,7 +66,7 @@ CorrectionSettings settings(bool ranges = false)
 CorrectionOpening fromRegistration(const QString& number = QStringLiteral("12"))
 {
     CorrectionOpening o;
-    o.tag = 1;
+    o.opener = CorrectionOpener::RegistrationWindow;
     o.startnummer = number;
     o.name = QStringLiteral("Berg");
     o.vorname = QStringLiteral("Anna");
@@ -119,7 +119,7 @@ TEST(ParticipantCorrection, OpensWithTheStoredFeeStatusAndScoringsFromTheCertifi
 TEST(ParticipantCorrection, TheCertificateWindowsNumberFindsItsLine)
 {
     const CorrectionOpening person = CorrectionOpening::fromCertificate(eventLines(), "13");
-    EXPECT_EQ(person.tag, 2);
+    EXPECT_EQ(person.opener, CorrectionOpener::CertificateWindow);
     EXPECT_EQ(person.name, "Berg");
     EXPECT_EQ(person.vorname, "Anna");
     EXPECT_EQ(person.altersklasse, "M30");

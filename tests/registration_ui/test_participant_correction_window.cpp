@@ -94,7 +94,7 @@ namespace {
         static CorrectionOpening fromRegistration(const QString& number, int status = 0)
         {
             CorrectionOpening o;
-            o.tag = 1;
+            o.opener = CorrectionOpener::RegistrationWindow;
             o.startnummer = number;
             o.name = QStringLiteral("Berg");
             o.vorname = QStringLiteral("Anna");

@@ -75,7 +75,7 @@ TEST_F(StageRace, FileRoundTripsAndReadsWithChangedHeader)
     EXPECT_EQ(lines.first(), "VELOCAN-ETAPPENLAUF[1]");
     EXPECT_EQ(lines.mid(5, 2), QStringList({ "01.05.2026", "03.05.2026" }));
     EXPECT_EQ(lines.last(), "[ENDE]");
-    EXPECT_EQ(GetAnzEtappen(lines), 3); // the placeholder of a missing master stage is no stage
+    EXPECT_EQ(stageCount(lines), 3); // the placeholder of a missing master stage is no stage
 
     const QString path = dir.filePath("lauf.vsg");
     ASSERT_TRUE(KonfigurationSpeichern(path, lines).ok());
@@ -121,7 +121,7 @@ TEST_F(StageRace, HeadValuesThatReadLikeSectionsStayValues)
     EXPECT_EQ(zurueck.von, lauf.von);
     EXPECT_EQ(zurueck.etappen, lauf.etappen);
     EXPECT_EQ(zurueck.strecken, lauf.strecken);
-    EXPECT_EQ(GetAnzEtappen(gelesen), 2);
+    EXPECT_EQ(stageCount(gelesen), 2);
     EXPECT_EQ(Wertungsnamen(zurueck.strecken), QStringList({ "Lang" }));
     EXPECT_EQ(results::EtappenstreckeLesen(gelesen, 2, "Lang"), "12 km");
     EXPECT_EQ(results::StreckenblockName(gelesen, "10 km"), "Lang");

@@ -149,7 +149,7 @@ TEST_F(StageRaceWindowTest, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScori
     EXPECT_FALSE(w.geaendert());
     QStringList lines;
     ASSERT_TRUE(textfile::readLines(vsg, lines).ok());
-    EXPECT_EQ(stages::GetAnzEtappen(lines), 3);
+    EXPECT_EQ(stages::stageCount(lines), 3);
     EXPECT_EQ(stages::Wertungsstrecken(stages::KonfigurationLesen(lines).strecken, "Lang"),
         QStringList({ "10 km C", "10 km D" }));
     EXPECT_EQ(lines[2], "Tour");

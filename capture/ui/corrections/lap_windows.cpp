@@ -1,6 +1,7 @@
 #include "capture/ui/corrections/lap_windows.h"
 
 #include "capture/corrections/corrections_common.h"
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
@@ -35,11 +36,6 @@
 namespace velocan {
 
 namespace {
-    template <typename T> T* named(T* w, const QString& name)
-    {
-        w->setObjectName(name);
-        return w;
-    }
     double jetztTage()
     {
         const qint64 ms = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime());
@@ -73,13 +69,13 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     setWindowTitle(modus == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
                                                      : QStringLiteral("Restmetererfassung"));
     auto* layout = new QFormLayout(this);
-    m_startNumberEdit = named(new QLineEdit(this), QStringLiteral("Edit5"));
+    m_startNumberEdit = named(new QLineEdit(this), "Edit5");
     m_startNumberEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
-    m_deleteButton = named(new QPushButton(QStringLiteral("Löschen"), this), QStringLiteral("BitBtn4"));
+    m_deleteButton = named(new QPushButton(QStringLiteral("Löschen"), this), "BitBtn4");
     m_deleteButton->setToolTip(QStringLiteral("Ergebnis des Teilnehmers löschen"));
     m_deleteButton->setEnabled(false);
-    m_searchButton = named(new QPushButton(this), QStringLiteral("BitBtn5"));
+    m_searchButton = named(new QPushButton(this), "BitBtn5");
     m_searchButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
     m_searchButton->setEnabled(static_cast<bool>(m_teilnehmerSuche));
@@ -88,44 +84,44 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     nr->addWidget(m_searchButton);
     nr->addWidget(m_deleteButton);
     layout->addRow(QStringLiteral(" Startnummer "), nr);
-    m_nameLabel = named(new QLabel(this), QStringLiteral("LabelName"));
-    m_firstNameLabel = named(new QLabel(this), QStringLiteral("LabelVorname"));
-    m_clubLabel = named(new QLabel(this), QStringLiteral("LabelVerein"));
-    m_courseLabel = named(new QLabel(this), QStringLiteral("LabelStrecke"));
+    m_nameLabel = named(new QLabel(this), "LabelName");
+    m_firstNameLabel = named(new QLabel(this), "LabelVorname");
+    m_clubLabel = named(new QLabel(this), "LabelVerein");
+    m_courseLabel = named(new QLabel(this), "LabelStrecke");
     layout->addRow(QStringLiteral("Name:"), m_nameLabel);
     layout->addRow(QStringLiteral("Vorname:"), m_firstNameLabel);
     layout->addRow(QStringLiteral("Verein:"), m_clubLabel);
     layout->addRow(QStringLiteral("Strecke:"), m_courseLabel);
-    m_lapsEdit = named(new QLineEdit(this), QStringLiteral("Edit1"));
-    m_lapLengthButton = named(new QPushButton(QStringLiteral("Rundenlänge ändern"), this), QStringLiteral("BitBtn3"));
-    m_lapLengthLabel = named(new QLabel(QStringLiteral("0 m"), this), QStringLiteral("Label6"));
+    m_lapsEdit = named(new QLineEdit(this), "Edit1");
+    m_lapLengthButton = named(new QPushButton(QStringLiteral("Rundenlänge ändern"), this), "BitBtn3");
+    m_lapLengthLabel = named(new QLabel(QStringLiteral("0 m"), this), "Label6");
     auto* runden = new QHBoxLayout;
     runden->addWidget(m_lapsEdit);
     runden->addWidget(m_lapLengthButton);
     runden->addWidget(new QLabel(QStringLiteral("x"), this));
     runden->addWidget(m_lapLengthLabel);
     layout->addRow(QStringLiteral("Runden"), runden);
-    m_lapsDistanceEdit = named(new QLineEdit(this), QStringLiteral("Edit2"));
+    m_lapsDistanceEdit = named(new QLineEdit(this), "Edit2");
     // Computed, never typed: it looks read-only and takes no focus.
     m_lapsDistanceEdit->setReadOnly(true);
     m_lapsDistanceEdit->setFocusPolicy(Qt::NoFocus);
     m_lapsDistanceEdit->setStyleSheet(QStringLiteral("background-color: #E1E1E1"));
-    m_lapsUnitLabel = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("LabelRundenEinheit"));
+    m_lapsUnitLabel = named(new QLabel(QStringLiteral("m"), this), "LabelRundenEinheit");
     auto* rundenStrecke = new QHBoxLayout;
     rundenStrecke->addWidget(m_lapsDistanceEdit);
     rundenStrecke->addWidget(m_lapsUnitLabel);
     layout->addRow(QStringLiteral("="), rundenStrecke);
-    m_plusLabel = named(new QLabel(QStringLiteral("+"), this), QStringLiteral("LabelPlus"));
-    m_remainingEdit = named(new QLineEdit(this), QStringLiteral("Edit3"));
-    m_remainingUnitLabel = named(new QLabel(QStringLiteral(" m"), this), QStringLiteral("LabelRestEinheit"));
+    m_plusLabel = named(new QLabel(QStringLiteral("+"), this), "LabelPlus");
+    m_remainingEdit = named(new QLineEdit(this), "Edit3");
+    m_remainingUnitLabel = named(new QLabel(QStringLiteral(" m"), this), "LabelRestEinheit");
     auto* rest = new QHBoxLayout;
     rest->addWidget(m_plusLabel);
     rest->addWidget(m_remainingEdit);
     rest->addWidget(m_remainingUnitLabel);
     layout->addRow(QStringLiteral("letzte Runde"), rest);
-    m_totalEdit = named(new QLineEdit(this), QStringLiteral("Edit4"));
-    m_totalUnitLabel = named(new QLabel(QStringLiteral("m"), this), QStringLiteral("Label11"));
-    m_totalModeButton = named(new QToolButton(this), QStringLiteral("SpeedButton1"));
+    m_totalEdit = named(new QLineEdit(this), "Edit4");
+    m_totalUnitLabel = named(new QLabel(QStringLiteral("m"), this), "Label11");
+    m_totalModeButton = named(new QToolButton(this), "SpeedButton1");
     m_totalModeButton->setCheckable(true);
     m_totalModeButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_totalModeButton->setToolTip(QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
@@ -135,8 +131,8 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     gesamt->addWidget(m_totalUnitLabel);
     gesamt->addWidget(m_totalModeButton);
     layout->addRow(QStringLiteral("Gesamtstrecke"), gesamt);
-    m_cancelButton = named(new QPushButton(QStringLiteral("Abbrechen"), this), QStringLiteral("BitBtn1"));
-    m_saveButton = named(new QPushButton(QStringLiteral("Speichern"), this), QStringLiteral("BitBtn2"));
+    m_cancelButton = named(new QPushButton(QStringLiteral("Abbrechen"), this), "BitBtn1");
+    m_saveButton = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn2");
     m_saveButton->setEnabled(false);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(m_cancelButton);
@@ -513,11 +509,11 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     auto* leiste = new QHBoxLayout;
-    m_exportButton = named(new QToolButton(this), QStringLiteral("ToolButton1"));
+    m_exportButton = named(new QToolButton(this), "ToolButton1");
     m_exportButton->setText(QStringLiteral("Export"));
-    m_allRunnersButton = named(new QToolButton(this), QStringLiteral("ToolButton2"));
+    m_allRunnersButton = named(new QToolButton(this), "ToolButton2");
     m_allRunnersButton->setText(QStringLiteral("Rundenanalyse aller Einzelläufer"));
-    m_allTeamsButton = named(new QToolButton(this), QStringLiteral("ToolButton3"));
+    m_allTeamsButton = named(new QToolButton(this), "ToolButton3");
     m_allTeamsButton->setText(QStringLiteral("Rundenanalyse aller Teams"));
     leiste->addWidget(m_exportButton);
     leiste->addWidget(m_allRunnersButton);
@@ -525,34 +521,34 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
     leiste->addStretch();
     layout->addLayout(leiste);
     auto* filter = new QHBoxLayout;
-    m_singleRadio = named(new QRadioButton(QStringLiteral("Einzel"), this), QStringLiteral("RadioButton1"));
-    m_teamRadio = named(new QRadioButton(QStringLiteral("Team"), this), QStringLiteral("RadioButton2"));
-    m_startNumberBox = named(new QComboBox(this), QStringLiteral("ComboBox1"));
-    m_scoringBox = named(new QComboBox(this), QStringLiteral("ComboBox3"));
-    m_clubBox = named(new QComboBox(this), QStringLiteral("ComboBox2"));
-    m_startNumbersEdit = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    m_singleRadio = named(new QRadioButton(QStringLiteral("Einzel"), this), "RadioButton1");
+    m_teamRadio = named(new QRadioButton(QStringLiteral("Team"), this), "RadioButton2");
+    m_startNumberBox = named(new QComboBox(this), "ComboBox1");
+    m_scoringBox = named(new QComboBox(this), "ComboBox3");
+    m_clubBox = named(new QComboBox(this), "ComboBox2");
+    m_startNumbersEdit = named(new QLineEdit(this), "Edit1");
     m_startNumbersEdit->setReadOnly(true);
     m_ignoreFirstLapCheck
-        = named(new QCheckBox(QStringLiteral("erste Runde bei Analyse ignorieren"), this), QStringLiteral("CheckBox1"));
+        = named(new QCheckBox(QStringLiteral("erste Runde bei Analyse ignorieren"), this), "CheckBox1");
     for (QWidget* w :
         std::initializer_list<QWidget*> { m_singleRadio, m_teamRadio, new QLabel(QStringLiteral("Startnr."), this),
             m_startNumberBox, m_scoringBox, new QLabel(QStringLiteral("Team"), this), m_clubBox,
             new QLabel(QStringLiteral("Startnummern"), this), m_startNumbersEdit, m_ignoreFirstLapCheck })
         filter->addWidget(w);
     layout->addLayout(filter);
-    m_lapGrid = named(new QTableWidget(0, RundenAnalyse::kSpalten, this), QStringLiteral("StringAlignGrid1"));
+    m_lapGrid = named(new QTableWidget(0, RundenAnalyse::kSpalten, this), "StringAlignGrid1");
     m_lapGrid->setHorizontalHeaderLabels(RundenAnalyse::spaltenKoepfe());
     m_lapGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lapGrid->verticalHeader()->hide();
-    m_checkGroup = named(new QGroupBox(QStringLiteral(" bitte überprüfen "), this), QStringLiteral("GroupBox2"));
+    m_checkGroup = named(new QGroupBox(QStringLiteral(" bitte überprüfen "), this), "GroupBox2");
     auto* pruefListe = new QVBoxLayout(m_checkGroup);
-    m_checkGrid = named(new QTableWidget(0, 3, m_checkGroup), QStringLiteral("StringAlignGrid2"));
+    m_checkGrid = named(new QTableWidget(0, 3, m_checkGroup), "StringAlignGrid2");
     m_checkGrid->setHorizontalHeaderLabels({ "Startnr.", "Name", "Strecke" });
     m_checkGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_checkGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_checkGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_checkGrid->verticalHeader()->hide();
-    m_checkButton = named(new QPushButton(QStringLiteral("<< &Prüfen"), m_checkGroup), QStringLiteral("BitBtn1"));
+    m_checkButton = named(new QPushButton(QStringLiteral("<< &Prüfen"), m_checkGroup), "BitBtn1");
     m_checkButton->setEnabled(false);
     pruefListe->addWidget(m_checkGrid);
     pruefListe->addWidget(m_checkButton);
@@ -560,16 +556,16 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
     tabellen->addWidget(m_lapGrid, 3);
     tabellen->addWidget(m_checkGroup, 1);
     layout->addLayout(tabellen);
-    m_progressPanel = named(new QFrame(this), QStringLiteral("PopUpPanel1"));
+    m_progressPanel = named(new QFrame(this), "PopUpPanel1");
     m_progressPanel->setFrameShape(QFrame::Panel);
     auto* fortschritt = new QHBoxLayout(m_progressPanel);
-    m_progressBar = named(new QProgressBar(m_progressPanel), QStringLiteral("ProgressBar1"));
-    m_progressLabel = named(new QLabel(m_progressPanel), QStringLiteral("LabelFortschritt"));
+    m_progressBar = named(new QProgressBar(m_progressPanel), "ProgressBar1");
+    m_progressLabel = named(new QLabel(m_progressPanel), "LabelFortschritt");
     fortschritt->addWidget(m_progressBar);
     fortschritt->addWidget(m_progressLabel);
     m_progressPanel->hide();
     layout->addWidget(m_progressPanel);
-    m_averageLabel = named(new QLabel(this), QStringLiteral("StatusDurchschnitt"));
+    m_averageLabel = named(new QLabel(this), "StatusDurchschnitt");
     layout->addWidget(m_averageLabel);
     resize(1000, 600);
     SetFormDesign(this);

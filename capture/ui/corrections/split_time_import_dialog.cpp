@@ -196,8 +196,8 @@ void SplitTimeImportDialog::startImport()
     else
         m_session.prompter().information(ZwischenzeitImport::abschlussMeldung(e));
     // The records were written through the timing window's own list: it only shows them anew.
-    m_timing->StringGridLeeren();
-    m_timing->ShowStringGrid();
+    m_timing->clearGrid();
+    m_timing->showGrid();
 }
 
 } // namespace velocan

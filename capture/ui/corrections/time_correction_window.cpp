@@ -2,6 +2,7 @@
 
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timing_grid_model.h"
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -23,11 +24,6 @@
 namespace velocan {
 
 namespace {
-    template <typename T> T* named(T* w, const char* name)
-    {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
     Laufzeit zeitAus(const QString& text)
     {
         QString t = text;

@@ -2,6 +2,7 @@
 
 #include "core/admin/event_backup.h"
 #include "core/controls/enhanced_edit.h"
+#include "core/controls/named.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
@@ -23,12 +24,6 @@
 namespace velocan {
 
 namespace {
-
-    template <typename W> W* named(W* widget, const char* name)
-    {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    }
 
     QString withSlash(const QString& folder)
     {

@@ -385,7 +385,7 @@ void InfoDisplayWindow::resizeEvent(QResizeEvent* event)
     // The layout gives the grids their new size after this event: columns and pages follow then.
     QTimer::singleShot(0, this, [this] {
         if (m_totalPanel->isVisible())
-            Set_GesRundenLabel_FontSize();
+            fitTotalLapsFont();
         else
             spaltenSetzen();
         seitengroesse();
@@ -533,7 +533,7 @@ void InfoDisplayWindow::spaltenSetzen()
             t->setColumnWidth(c, int(std::lround(t->viewport()->width() * lb.at(c) / 100.0)));
 }
 
-void InfoDisplayWindow::Set_GesRundenLabel_FontSize()
+void InfoDisplayWindow::fitTotalLapsFont()
 {
     const int ziel = m_totalPanel->width() - 100;
     QFont f = m_totalLapsLabel->font();
@@ -590,7 +590,7 @@ void InfoDisplayWindow::darstellen()
     tabelleFuellen(m_menGrid, lbKopf, m, -1);
     tabelleFuellen(m_womenGrid, lbKopf, w, -1);
     if (gesamt)
-        Set_GesRundenLabel_FontSize();
+        fitTotalLapsFont();
     else
         spaltenSetzen();
 }

@@ -85,7 +85,7 @@ public:
     void toggleMaximised();
     void darstellen();
     // Fits the total-laps label to its panel; the font stays within bounds however narrow.
-    void Set_GesRundenLabel_FontSize();
+    void fitTotalLapsFont();
 
     QWidget* m_headPanel = nullptr;
     QLabel* m_titleLabel = nullptr;

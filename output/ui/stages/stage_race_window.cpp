@@ -126,7 +126,7 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     s2->addWidget(laeufe);
     m_pages->addTab(seite2, QStringLiteral("Etappen"));
 
-    const Zeile erste = zeileAnlegen(1);
+    const Zeile erste = createRow(1);
     m_zeilen.append(erste);
     m_masterStageEdit = erste.edit;
     m_masterStageEdit->setObjectName(QStringLiteral("VEdit1"));
@@ -193,7 +193,7 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
 
     SetFormDesign(this);
     m_pages->setCurrentIndex(0);
-    ClearCtrls();
+    clearStageRace();
     m_pfad = stages::Etappenlaufdateiname(m_session.document().WettkampfDateiName());
     QStringList lines;
     textfile::Status status;
@@ -214,7 +214,7 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
 
 StageRaceWindow::~StageRaceWindow() = default;
 
-StageRaceWindow::Zeile StageRaceWindow::zeileAnlegen(int nummer)
+StageRaceWindow::Zeile StageRaceWindow::createRow(int nummer)
 {
     Zeile z;
     z.rahmen = new QWidget;
@@ -253,7 +253,7 @@ void StageRaceWindow::zeilenKuerzen(int anzahl)
     }
 }
 
-void StageRaceWindow::pfadSetzen(QLineEdit* edit, const QString& pfad)
+void StageRaceWindow::setRowPath(QLineEdit* edit, const QString& pfad)
 {
     edit->setText(pfad);
     edit->setToolTip(pfad);
@@ -282,7 +282,7 @@ QStringList StageRaceWindow::Etappenpfade() const
     return pfade;
 }
 
-int StageRaceWindow::GetAnzEtappen() const { return stages::GetAnzEtappen(m_session.state().EtapKonfigListe); }
+int StageRaceWindow::stageCount() const { return stages::stageCount(m_session.state().EtapKonfigListe); }
 
 void StageRaceWindow::basisdatenFreigeben(bool frei)
 {
@@ -293,7 +293,7 @@ void StageRaceWindow::basisdatenFreigeben(bool frei)
     }
 }
 
-void StageRaceWindow::ClearCtrls()
+void StageRaceWindow::clearStageRace()
 {
     m_session.state().EtapKonfigListe.clear();
     m_nameEdit->clear();
@@ -302,7 +302,7 @@ void StageRaceWindow::ClearCtrls()
     m_fromDateEdit->setDate(QDate::currentDate());
     m_toDateEdit->setDate(QDate::currentDate());
     zeilenKuerzen(1);
-    pfadSetzen(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
+    setRowPath(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
     m_courseList->clear();
     m_scoringCourseList->clear();
     m_strecken.clear();
@@ -311,7 +311,7 @@ void StageRaceWindow::ClearCtrls()
     m_anzEtappen = 0;
 }
 
-void StageRaceWindow::EnableCtrls() { basisdatenFreigeben(true); }
+void StageRaceWindow::enableControls() { basisdatenFreigeben(true); }
 
 void StageRaceWindow::ShowKonfig()
 {
@@ -326,14 +326,14 @@ void StageRaceWindow::ShowKonfig()
         m_toDateEdit->setDate(lauf.bis);
     for (int i = 0; i < lauf.etappen.size(); ++i) {
         if (i == 0) {
-            pfadSetzen(m_masterStageEdit, lauf.etappen[0]);
+            setRowPath(m_masterStageEdit, lauf.etappen[0]);
             m_addStageButton->setEnabled(true);
         } else {
-            AddNewRun(lauf.etappen[i]);
+            addStageRow(lauf.etappen[i]);
         }
     }
-    m_anzEtappen = GetAnzEtappen();
-    ReadSingleDist();
+    m_anzEtappen = stageCount();
+    showStageCourses();
     m_summaryLabel->setText(QStringLiteral("Sie haben eine Etappenwertung, bestehend aus %1 Etappen angelegt.\r\n"
                                            "Bitte definieren Sie je Etappenwertung exakt die gleiche Anzahl an "
                                            "Einzelstrecken, die zu einer Etappenwertung gehören.")
@@ -343,22 +343,22 @@ void StageRaceWindow::ShowKonfig()
     m_scoringBox->addItems(stages::Wertungsnamen(m_strecken));
     m_scoringBox->setCurrentIndex(m_scoringBox->count() > 0 ? 0 : -1);
     scoringChanged();
-    EnableCtrls();
+    enableControls();
 }
 
-int StageRaceWindow::AddNewRun(const QString& fn)
+int StageRaceWindow::addStageRow(const QString& fn)
 {
     const int t = int(m_zeilen.size()) + 1;
-    const Zeile z = zeileAnlegen(t);
-    pfadSetzen(z.edit, fn);
+    const Zeile z = createRow(t);
+    setRowPath(z.edit, fn);
     m_zeilen.append(z);
-    m_anzEtappen = GetAnzEtappen();
-    ReadSingleDist();
+    m_anzEtappen = stageCount();
+    showStageCourses();
     m_changed = true;
     return t;
 }
 
-void StageRaceWindow::ReadSingleDist()
+void StageRaceWindow::showStageCourses()
 {
     m_courseList->clear();
     m_courseList->addItems(stages::Einzelstrecken(Etappenpfade()));
@@ -368,7 +368,7 @@ void StageRaceWindow::addStage()
 {
     const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
     if (!datei.isEmpty())
-        AddNewRun(datei);
+        addStageRow(datei);
 }
 
 void StageRaceWindow::aendernWarnung(int k)
@@ -388,12 +388,12 @@ void StageRaceWindow::changeStage(int tag)
         return;
     const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
     if (!datei.isEmpty()) {
-        pfadSetzen(m_zeilen[tag - 1].edit, datei);
+        setRowPath(m_zeilen[tag - 1].edit, datei);
         m_changed = true;
         if (tag == 1)
             m_addStageButton->setEnabled(true);
     }
-    ReadSingleDist();
+    showStageCourses();
     aendernWarnung(tag);
 }
 
@@ -408,19 +408,19 @@ void StageRaceWindow::removeStage(int tag)
         QStringList pfade = Etappenpfade();
         pfade.removeAt(tag - 1);
         for (int i = 0; i < pfade.size(); ++i)
-            pfadSetzen(m_zeilen[i].edit, pfade[i]);
+            setRowPath(m_zeilen[i].edit, pfade[i]);
         zeilenKuerzen(int(pfade.size()));
     } else {
         if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die wirklich die 1. Etappe löschen? Damit werden "
                                                          "auch alle nachfolgend konfigurierten Etappen gelöscht!"),
                 SafeAnswer::No))
             return;
-        pfadSetzen(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
+        setRowPath(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
         zeilenKuerzen(1);
         m_addStageButton->setEnabled(false);
     }
-    m_anzEtappen = GetAnzEtappen();
-    ReadSingleDist();
+    m_anzEtappen = stageCount();
+    showStageCourses();
     aendernWarnung(tag);
     m_changed = true;
 }
@@ -524,7 +524,7 @@ void StageRaceWindow::gespeichert()
 {
     m_changed = false;
     // The scorings take as many courses as the lines last saved have stages.
-    m_anzEtappen = GetAnzEtappen();
+    m_anzEtappen = stageCount();
     scoringChanged();
 }
 
@@ -537,7 +537,7 @@ void StageRaceWindow::openStageRace()
         if (!status) {
             m_session.prompter().error(status.message);
         } else {
-            ClearCtrls();
+            clearStageRace();
             m_loaded = true;
             m_pfad = pfad;
             m_session.state().EtapKonfigListe = lines;
@@ -549,8 +549,8 @@ void StageRaceWindow::openStageRace()
 
 void StageRaceWindow::newStageRace()
 {
-    ClearCtrls();
-    EnableCtrls();
+    clearStageRace();
+    enableControls();
     m_loaded = false;
     m_pfad.clear();
     m_strecken = { stages::Strecken.toString(), stages::StreckenEnde.toString() };

@@ -54,12 +54,12 @@ public:
     void showResultLists();
     void showCertificates();
     bool PrepareEtapPrint(const QString& dest);
-    int GetAnzEtappen() const;
-    int AddNewRun(const QString& fn);
-    void ReadSingleDist();
+    int stageCount() const;
+    int addStageRow(const QString& fn);
+    void showStageCourses();
     void ShowKonfig();
-    void ClearCtrls();
-    void EnableCtrls();
+    void clearStageRace();
+    void enableControls();
     void addStage();
     void changeStage(int tag);
     void removeStage(int tag);
@@ -109,9 +109,9 @@ private:
         QToolButton* aendern = nullptr;
         QToolButton* loeschen = nullptr;
     };
-    Zeile zeileAnlegen(int nummer);
+    Zeile createRow(int nummer);
     void zeilenKuerzen(int anzahl);
-    void pfadSetzen(QLineEdit* edit, const QString& pfad);
+    void setRowPath(QLineEdit* edit, const QString& pfad);
     QString dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe);
     void aendernWarnung(int k);
     void uebernehmen(); // the stage race's lines built from the controls into EtapKonfigListe

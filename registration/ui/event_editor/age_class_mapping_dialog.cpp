@@ -227,7 +227,7 @@ void AgeClassMappingDialog::newClassChosen()
     } else {
         setSex(AgeClassMappingDraft::KeinGeschlecht);
     }
-    ListBox1Filtern();
+    showFreeClasses();
     // Without a new class there is nothing to move classes into.
     const bool chosen = line.has_value();
     setInputEnabled(m_originalClassList, chosen);
@@ -236,7 +236,7 @@ void AgeClassMappingDialog::newClassChosen()
     m_unmapButton->setEnabled(chosen);
 }
 
-void AgeClassMappingDialog::ListBox1Filtern()
+void AgeClassMappingDialog::showFreeClasses()
 {
     m_originalClassList->clear();
     m_originalClassList->addItems(m_draft.freeClasses(chosenSex()));
@@ -266,7 +266,7 @@ void AgeClassMappingDialog::sexChosen()
     }
     if (!m_newClassButton->isEnabled())
         m_createButton->setEnabled(true);
-    ListBox1Filtern();
+    showFreeClasses();
     if (m_originalClassList->count() == 0) {
         m_sound.warningBeep();
         m_prompter.error(AgeClassMappingDraft::noFreeClassMessage(sex));
@@ -324,7 +324,7 @@ void AgeClassMappingDialog::unmapClasses()
     const bool all = selectedEntries(m_mappedClassList).size() == m_mappedClassList->count();
     if (!all || m_prompter.confirm(AgeClassMappingDraft::removeAllQuestion(), SafeAnswer::No))
         EintraegeLoeschen();
-    ListBox1Filtern();
+    showFreeClasses();
 }
 
 void AgeClassMappingDialog::deleteNewClass()

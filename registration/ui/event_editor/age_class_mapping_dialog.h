@@ -39,7 +39,7 @@ public:
     const AgeClassMappingResult& mappingResult() const { return m_result; }
 
     void newClassChosen();
-    void ListBox1Filtern();
+    void showFreeClasses();
     void startNewClass(); // "Neue Altersklasse anlegen"
     void sexChosen();
     void createNewClass(); // "Hinzufügen >>>"

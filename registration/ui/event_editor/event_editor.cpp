@@ -162,7 +162,7 @@ void EventEditor::enterPage(int page)
 {
     switch (page) {
     case AgeClassPage:
-        m_ageClasses->ListBox1Lesen();
+        m_ageClasses->showAgeClasses();
         break;
     case CompetitionPage:
         m_competitions->enter();

@@ -198,7 +198,7 @@ QString AgeClassesPage::selectedClass() const
     return el::fromListEntry(item->text());
 }
 
-void AgeClassesPage::ListBox1Lesen()
+void AgeClassesPage::showAgeClasses()
 {
     const bool filling = m_filling;
     m_filling = true;
@@ -259,7 +259,7 @@ void AgeClassesPage::addClass()
         return;
     }
     const int sex = selectedSex();
-    ListBox1Lesen();
+    showAgeClasses();
     m_filling = true;
     m_classList->setCurrentRow(result.index);
     m_filling = false;
@@ -292,7 +292,7 @@ void AgeClassesPage::deleteClass()
         prompter.information(result.message);
         return;
     }
-    ListBox1Lesen();
+    showAgeClasses();
     if (result.index >= 0) {
         m_filling = true;
         m_classList->setCurrentRow(result.index);
@@ -335,7 +335,7 @@ void AgeClassesPage::applyFederationScheme()
     FederationSchemeDialog dialog(classes, m_session.prompter(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ListBox1Lesen();
+    showAgeClasses();
     if (m_classList->count() > 0) {
         m_filling = true;
         m_classList->setCurrentRow(0);
@@ -389,7 +389,7 @@ void AgeClassesPage::importClasses()
     }
     emit classesImported();
     clearFields();
-    ListBox1Lesen();
+    showAgeClasses();
     m_deleteButton->setEnabled(false);
     m_renameButton->setEnabled(false);
     m_model.markChanged();

@@ -27,7 +27,7 @@ public:
     // Showing the editor: the fields are read-only until "&Neu".
     void showing();
 
-    void ListBox1Lesen();
+    void showAgeClasses();
     void classSelected();
     void addClass(); // "&Neu" / "&Hinzufügen"
     void deleteClass(); // "&Löschen"

@@ -483,11 +483,11 @@ void CompetitionsPage::openTeamScoring()
     m_model.setBearbeiteterWettbewerb(competition);
     m_model.markChanged();
     m_teamScoring = new TeamScoringWindow(m_model, m_session, this);
-    connect(m_teamScoring, &TeamScoringWindow::teamScoringsChanged, this, &CompetitionsPage::ListBox5Lesen);
+    connect(m_teamScoring, &TeamScoringWindow::teamScoringsChanged, this, &CompetitionsPage::markTeamScorings);
     m_teamScoring->show();
 }
 
-void CompetitionsPage::ListBox5Lesen()
+void CompetitionsPage::markTeamScorings()
 {
     const Competitions competitions = m_model.competitions();
     for (int row = 0; row < m_competitionList->count() && row < m_teamMarkList->count(); ++row) {

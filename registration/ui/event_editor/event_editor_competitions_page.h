@@ -43,7 +43,7 @@ public:
     void moveClassDown();
     void openTeamScoring(); // "&Mannschaftswertung"
     // The "MW" marks of all competitions; the team-scoring window asks for them after a change.
-    void ListBox5Lesen();
+    void markTeamScorings();
     void teamMarkClicked(QListWidgetItem* item);
 
     QPushButton* m_newCompetitionButton = nullptr;

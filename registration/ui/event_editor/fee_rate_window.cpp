@@ -107,7 +107,7 @@ FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget*
     if (!competitions.isEmpty())
         m_competitionBox->setCurrentIndex(0);
     StringGridLesen();
-    ListBox1Komplett();
+    showAllClasses();
     perClassToggled();
     if (m_perCompetitionCheck->isChecked())
         competitionChanged();
@@ -183,7 +183,7 @@ void FeeRateWindow::StringGridLesen()
         competitionChanged();
 }
 
-void FeeRateWindow::ListBox1Komplett()
+void FeeRateWindow::showAllClasses()
 {
     m_classList->clear();
     m_classList->addItems(m_model.feeRates().availableClasses({ false, false, QString() }));
@@ -204,7 +204,7 @@ void FeeRateWindow::fillClassList()
     if (m_perCompetitionCheck->isChecked())
         competitionChanged();
     else
-        ListBox1Komplett();
+        showAllClasses();
 }
 
 void FeeRateWindow::updateAddButton()

@@ -28,7 +28,7 @@ public:
     FeeRateWindow(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
 
     void StringGridLesen();
-    void ListBox1Komplett();
+    void showAllClasses();
     void competitionChanged();
     void perClassToggled();
     void perCompetitionToggled();

@@ -379,7 +379,8 @@ void ParticipantCorrectionWindow::fill()
         TBitCheckBox* box = m_scoringBoxes.at(i);
         // The registration window's checked boxes stay as they are; the certificate window's data
         // is checked against the competition and class.
-        const bool enabled = open.value(i) || (logic.tag() == 1 && box->isChecked());
+        const bool enabled
+            = open.value(i) || (logic.opener() == CorrectionOpener::RegistrationWindow && box->isChecked());
         box->setEnabled(enabled);
         if (!enabled)
             box->setChecked(false);

@@ -59,7 +59,7 @@ void ParticipantEntryWindow::prepare()
     m_entry.reload();
     m_entry.open();
     showStartNumberLabel(m_entry.AutoStartnummer());
-    FillDistCB(false);
+    fillCompetitionBox(false);
     createScoringBoxes();
     loadStarters();
     ReadVereine(QString());

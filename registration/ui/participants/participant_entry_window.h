@@ -88,9 +88,9 @@ public:
     void openAddress(); // "&Adresse"
     void acceptAddress(); // "&OK" of the address panel
     void cancelAddress(); // "&Abbruch" of the address panel
-    void FillDistCB(bool isStaffel);
+    void fillCompetitionBox(bool isStaffel);
     void SelectStaffelDist();
-    void ShowCtrlStaffel();
+    void showRelayControls();
     void CheckSonderWertung();
     void CheckBoxDemarkieren();
     void Deaktivieren();

@@ -48,7 +48,7 @@ void ParticipantEntryWindow::Blaettern(int index)
     m_birthYearEdit->setText(p.jahr);
     // A list left in relay mode by an entry holds only the relay competitions.
     if (m_competitionBox->findText(p.wettbewerb) < 0)
-        FillDistCB(false);
+        fillCompetitionBox(false);
     m_competitionBox->blockSignals(true);
     m_competitionBox->setCurrentIndex(m_competitionBox->findText(p.wettbewerb));
     m_competitionBox->blockSignals(false);
@@ -98,7 +98,7 @@ void ParticipantEntryWindow::Blaettern(int index)
     } else {
         m_entry.setStaffelTN({});
     }
-    ShowCtrlStaffel();
+    showRelayControls();
     m_entry.setBlaetterIndex(lineIndex);
 }
 
@@ -203,7 +203,7 @@ void ParticipantEntryWindow::searchParticipant()
 void ParticipantEntryWindow::correctParticipant()
 {
     CorrectionOpening o;
-    o.tag = 1;
+    o.opener = CorrectionOpener::RegistrationWindow;
     o.startnummer = m_startNumberEdit->text();
     o.relay = relayMode();
     o.name = m_nameEdit->text();

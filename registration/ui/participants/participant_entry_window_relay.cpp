@@ -22,7 +22,7 @@ using namespace entrylook;
 
 // --- Relay mode ---------------------------------------------------------------------------------
 
-void ParticipantEntryWindow::FillDistCB(bool isStaffel)
+void ParticipantEntryWindow::fillCompetitionBox(bool isStaffel)
 {
     const QStringList& lines = m_entry.lines();
     if (pe::hasRelayCompetition(lines))
@@ -64,7 +64,7 @@ void ParticipantEntryWindow::SelectStaffelDist()
     enableWhite(m_birthYearEdit, false);
 }
 
-void ParticipantEntryWindow::ShowCtrlStaffel()
+void ParticipantEntryWindow::showRelayControls()
 {
     const bool relay = relayMode();
     m_nameLabel->setVisible(!relay && !m_entry.AutoStartnummer());
@@ -99,7 +99,7 @@ void ParticipantEntryWindow::relayEntryClicked()
         m_runnerList->hide();
         m_entry.setStaffelTN({});
     }
-    FillDistCB(relay);
+    fillCompetitionBox(relay);
     SelectStaffelDist();
     // A mode with a single competition chooses it without a click: its classes are offered as a
     // click would offer them, not those of the competition chosen before.

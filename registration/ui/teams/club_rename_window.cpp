@@ -168,7 +168,7 @@ void ClubRenameWindow::TeilnehmerLesen()
     m_vereinsliste = clubrenaming::Vereinsliste(m_session.document().Wettkampfdatei(), competition());
 }
 
-void ClubRenameWindow::StringGridLeeren()
+void ClubRenameWindow::clearClubGrid()
 {
     m_clubGrid->clearContents();
     m_clubGrid->setRowCount(1);
@@ -187,7 +187,7 @@ void ClubRenameWindow::StringGridLeeren()
 void ClubRenameWindow::AlphabetischeSortierung()
 {
     m_rows = clubrenaming::AlphabetischeSortierung(m_vereinsliste);
-    StringGridLeeren();
+    clearClubGrid();
     int entries = 0;
     // An empty selection shows one empty row below the title.
     m_clubGrid->setRowCount(1 + std::max<int>(1, static_cast<int>(m_rows.size())));
@@ -203,7 +203,7 @@ void ClubRenameWindow::AlphabetischeSortierung()
 
 void ClubRenameWindow::competitionChosen()
 {
-    StringGridLeeren();
+    clearClubGrid();
     m_oldNameEdit->clear();
     m_newNameEdit->clear();
     m_renameButton->setEnabled(false);

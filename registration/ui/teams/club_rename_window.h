@@ -51,7 +51,7 @@ private:
     QString competition() const;
     void TeilnehmerLesen();
     void AlphabetischeSortierung();
-    void StringGridLeeren();
+    void clearClubGrid();
     void renameAnswered(const std::optional<NetzAntwort>& reply);
 
     Session& m_session;

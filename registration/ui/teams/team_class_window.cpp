@@ -140,7 +140,7 @@ TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admitt
     m_individualClassList->addItems(admittedClasses);
     setNameFieldGrey(m_newClassEdit, true);
     m_removeClassButton->setEnabled(false);
-    ListBox2Lesen();
+    showTeamClasses({});
     m_addClassesButton->setEnabled(false);
 }
 
@@ -174,8 +174,6 @@ void TeamClassWindow::setEntering(bool entering)
     setNameFieldGrey(m_newClassEdit, !entering);
     m_newClassButton->setEnabled(!entering);
 }
-
-void TeamClassWindow::ListBox2Lesen() { showTeamClasses({}); }
 
 // The team classes again, with `select` (or else the first) selected and shown.
 void TeamClassWindow::showTeamClasses(const QString& select)
@@ -262,7 +260,7 @@ void TeamClassWindow::addSelectedClasses()
 void TeamClassWindow::deleteTeamClass()
 {
     if (m_draft.remove(selectedTeamClass()))
-        ListBox2Lesen();
+        showTeamClasses({});
 }
 
 void TeamClassWindow::removeAssignedClass()

@@ -31,7 +31,6 @@ public:
 
     const TeamClassDraft& draft() const { return m_draft; }
 
-    void ListBox2Lesen();
     void individualClassSelected();
     void teamClassSelected();
     void assignedClassSelected();
