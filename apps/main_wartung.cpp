@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     // running; blocked before any thread exists, they end it through the event loop instead.
     velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
-    velocan::look::programmEinrichten(QStringLiteral("wartung"));
+    velocan::look::setUpProgram(QStringLiteral("wartung"));
 
     const std::unique_ptr<velocan::platform::Sound> sound = velocan::platform::makeProgramSound();
     velocan::DialogPrompter prompter(*sound);

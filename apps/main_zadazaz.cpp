@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     // running; blocked before any thread exists, they end it through the event loop instead.
     velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
-    velocan::look::programmEinrichten(QStringLiteral("Zadazaz"));
+    velocan::look::setUpProgram(QStringLiteral("Zadazaz"));
 
     const std::unique_ptr<velocan::platform::Sound> sound = velocan::platform::makeProgramSound();
     velocan::platform::DetachedProcessLauncher launcher;

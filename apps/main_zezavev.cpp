@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     // Before any thread exists, so that every thread inherits it.
     velocan::platform::TerminationSignals::blockInAllThreads();
     QApplication app(argc, argv);
-    velocan::look::programmEinrichten(QStringLiteral("Zezavev"));
+    velocan::look::setUpProgram(QStringLiteral("Zezavev"));
 
     // A second start on the same computer ends at once, silently.
     velocan::platform::SingleInstance einmalstart;

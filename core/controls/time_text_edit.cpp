@@ -39,25 +39,25 @@ namespace {
 
     bool isPlace(QChar patternChar) { return patternChar == u'0' || patternChar == u'9'; }
 
-    struct Zehnerstellen {
-        qsizetype minuten = -1;
-        qsizetype sekunden = -1;
+    struct TensPositions {
+        qsizetype minutes = -1;
+        qsizetype seconds = -1;
     };
 
     // Where the tens of minutes and seconds stand in a time pattern ("00:00,0" has no hours).
-    Zehnerstellen zehnerstellenOf(const QString& pattern)
+    TensPositions tensPositionsOf(const QString& pattern)
     {
-        Zehnerstellen z;
-        const qsizetype erster = pattern.indexOf(u':');
-        if (erster < 0)
+        TensPositions z;
+        const qsizetype firstColon = pattern.indexOf(u':');
+        if (firstColon < 0)
             return z;
-        const qsizetype zweiter = pattern.indexOf(u':', erster + 1);
-        if (zweiter < 0) {
-            z.minuten = 0;
-            z.sekunden = erster + 1;
+        const qsizetype secondColon = pattern.indexOf(u':', firstColon + 1);
+        if (secondColon < 0) {
+            z.minutes = 0;
+            z.seconds = firstColon + 1;
         } else {
-            z.minuten = erster + 1;
-            z.sekunden = zweiter + 1;
+            z.minutes = firstColon + 1;
+            z.seconds = secondColon + 1;
         }
         return z;
     }
@@ -83,19 +83,19 @@ namespace {
 
 } // namespace
 
-QString TimeTextEdit::fehlerTitel() { return QStringLiteral("Fehler bei Laufzeiteingabe"); }
+QString TimeTextEdit::errorTitle() { return QStringLiteral("Fehler bei Laufzeiteingabe"); }
 
-QString TimeTextEdit::fehlerText(Fehler fehler)
+QString TimeTextEdit::errorText(Error error)
 {
-    switch (fehler) {
-    case Fehler::Keiner:
+    switch (error) {
+    case Error::NoError:
         return {};
-    case Fehler::Minuten:
+    case Error::MinutesTens:
         return QStringLiteral("Sie haben im Minutenbereich eine ung\u00FCltige Laufzeit eingegeben.");
-    case Fehler::Sekunden:
+    case Error::SecondsTens:
         return QStringLiteral("Sie haben im Sekundenbereich eine ung\u00FCltige Laufzeit eingegeben.");
-    case Fehler::Unvollstaendig:
-    case Fehler::Unlesbar:
+    case Error::Incomplete:
+    case Error::Unreadable:
         break;
     }
     return QStringLiteral("Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
@@ -124,11 +124,11 @@ QString TimeTextEdit::maskPattern(const QString& mask)
     return pattern;
 }
 
-QString TimeTextEdit::standardMask(int stundenStellen, int nachkommaStellen)
+QString TimeTextEdit::standardMask(int hourDigits, int fractionDigits)
 {
-    QString mask = stundenStellen >= 2 ? QStringLiteral("!00:00:00") : QStringLiteral("!9:00:00");
-    if (nachkommaStellen > 0)
-        mask += u',' + QString(nachkommaStellen, u'0');
+    QString mask = hourDigits >= 2 ? QStringLiteral("!00:00:00") : QStringLiteral("!9:00:00");
+    if (fractionDigits > 0)
+        mask += u',' + QString(fractionDigits, u'0');
     return mask + QStringLiteral(";1;_");
 }
 
@@ -235,30 +235,30 @@ QString TimeTextEdit::placesText() const
     return shown;
 }
 
-TimeTextEdit::Fehler TimeTextEdit::pruefen(const QString& text, const QString& mask)
+TimeTextEdit::Error TimeTextEdit::errorOf(const QString& text, const QString& mask)
 {
     const QString pattern = maskPattern(mask);
     if (pattern.isEmpty()) {
         const QString t = text.trimmed();
         if (t.isEmpty())
-            return Fehler::Unvollstaendig;
+            return Error::Incomplete;
         // StrToLaufzeit counts unreadable parts as 0, so the shape of a time is checked first.
         static const QRegularExpression form(QStringLiteral("^\\d{1,2}(:\\d{1,2}){0,2}(,\\d{1,3})?$"));
         if (!form.match(t).hasMatch())
-            return Fehler::Unlesbar;
-        return StrToLaufzeit(t) ? Fehler::Keiner : Fehler::Unlesbar;
+            return Error::Unreadable;
+        return StrToLaufzeit(t) ? Error::NoError : Error::Unreadable;
     }
 
     const bool zeit = pattern.contains(u':');
     if (zeit) {
-        const Zehnerstellen z = zehnerstellenOf(pattern);
-        if (tooBigTens(text, z.minuten))
-            return Fehler::Minuten;
-        if (tooBigTens(text, z.sekunden))
-            return Fehler::Sekunden;
+        const TensPositions z = tensPositionsOf(pattern);
+        if (tooBigTens(text, z.minutes))
+            return Error::MinutesTens;
+        if (tooBigTens(text, z.seconds))
+            return Error::SecondsTens;
     }
     if (text.size() != pattern.size())
-        return text.size() < pattern.size() ? Fehler::Unvollstaendig : Fehler::Unlesbar;
+        return text.size() < pattern.size() ? Error::Incomplete : Error::Unreadable;
 
     QString gefuellt = text;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -268,22 +268,22 @@ TimeTextEdit::Fehler TimeTextEdit::pruefen(const QString& text, const QString& m
             if (c.isDigit() && c.unicode() < 128)
                 continue;
             if (!isBlankChar(c))
-                return Fehler::Unlesbar;
+                return Error::Unreadable;
             if (p == u'0')
-                return Fehler::Unvollstaendig;
+                return Error::Incomplete;
             gefuellt[i] = u'0';
         } else if (c != p) {
-            return Fehler::Unlesbar;
+            return Error::Unreadable;
         }
     }
     if (zeit && !StrToLaufzeit(gefuellt))
-        return Fehler::Unlesbar;
-    return Fehler::Keiner;
+        return Error::Unreadable;
+    return Error::NoError;
 }
 
 std::optional<QString> TimeTextEdit::validate(const QString& text, const QString& mask)
 {
-    if (pruefen(text, mask) != Fehler::Keiner)
+    if (errorOf(text, mask) != Error::NoError)
         return std::nullopt;
     const QString pattern = maskPattern(mask);
     if (pattern.isEmpty())
@@ -295,20 +295,20 @@ std::optional<QString> TimeTextEdit::validate(const QString& text, const QString
     return gefuellt;
 }
 
-TimeTextEdit::Fehler TimeTextEdit::fehler() const
+TimeTextEdit::Error TimeTextEdit::error() const
 {
     if (!m_pattern.isEmpty() && !hasAcceptableInput()) {
         // The field's own acceptance says a required place is open; the tens checks still come
         // first so that the user hears what is wrong.
-        const Fehler f = pruefen(placesText(), m_mask);
-        return f == Fehler::Keiner ? Fehler::Unvollstaendig : f;
+        const Error f = errorOf(placesText(), m_mask);
+        return f == Error::NoError ? Error::Incomplete : f;
     }
-    return pruefen(placesText(), m_mask);
+    return errorOf(placesText(), m_mask);
 }
 
 std::optional<QString> TimeTextEdit::validatedText() const
 {
-    if (fehler() != Fehler::Keiner)
+    if (error() != Error::NoError)
         return std::nullopt;
     return validate(placesText(), m_mask);
 }
@@ -329,8 +329,8 @@ void TimeTextEdit::checkTyping()
         return;
     m_inCheck = true;
     const QString t = placesText();
-    const Zehnerstellen z = zehnerstellenOf(m_pattern);
-    for (const qsizetype pos : { z.minuten, z.sekunden }) {
+    const TensPositions z = tensPositionsOf(m_pattern);
+    for (const qsizetype pos : { z.minutes, z.seconds }) {
         if (tooBigTens(t, pos)) {
             QApplication::beep();
             setSelection(static_cast<int>(pos), 1);
@@ -347,11 +347,11 @@ void TimeTextEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     if (!isTimeMask())
         return;
-    const Fehler f = fehler();
-    if (f != Fehler::Minuten && f != Fehler::Sekunden)
+    const Error f = error();
+    if (f != Error::MinutesTens && f != Error::SecondsTens)
         return;
     QApplication::beep();
-    emit invalidTime(fehlerText(f));
+    emit invalidTime(errorText(f));
     // The field keeps the focus until the time is mended.
     QTimer::singleShot(0, this, [this] { setFocus(); });
 }

@@ -23,17 +23,17 @@ class TimeTextEdit : public QLineEdit {
 
 public:
     // Why a text is not valid.
-    enum class Fehler {
-        Keiner,
-        Unvollstaendig, // an unfilled required place (or an empty field)
-        Minuten, // tens of the minutes 6 to 9
-        Sekunden, // tens of the seconds 6 to 9
-        Unlesbar, // no time text StrToLaufzeit reads
+    enum class Error {
+        NoError,
+        Incomplete, // an unfilled required place (or an empty field)
+        MinutesTens, // tens of the minutes 6 to 9
+        SecondsTens, // tens of the seconds 6 to 9
+        Unreadable, // no time text StrToLaufzeit reads
     };
 
     // Caption and messages of invalid times.
-    static QString fehlerTitel(); // "Fehler bei Laufzeiteingabe"
-    static QString fehlerText(Fehler fehler);
+    static QString errorTitle(); // "Fehler bei Laufzeiteingabe"
+    static QString errorText(Error error);
 
     explicit TimeTextEdit(QWidget* parent = nullptr);
     TimeTextEdit(const QString& objectName, QWidget* parent);
@@ -49,22 +49,22 @@ public:
     // A text the mask cannot take (unreadable, more hours than places) clears the field.
     void setTimeText(const QString& text);
 
-    // The text when the field is valid (`fehler()` is Keiner): every place filled, an optional
+    // The text when the field is valid (`error()` is NoError): every place filled, an optional
     // place left blank written as "0"; nothing otherwise.
     std::optional<QString> validatedText() const;
-    Fehler fehler() const;
+    Error error() const;
     // True when no place of the mask is filled (or a free field is empty).
     bool isBlank() const;
 
     // The same checks on a text against a mask, for logic that has no field. In a masked text an
     // unfilled place is a blank (" ") or the blank character "_".
-    static Fehler pruefen(const QString& text, const QString& mask);
+    static Error errorOf(const QString& text, const QString& mask);
     static std::optional<QString> validate(const QString& text, const QString& mask);
     // The mask laid out as a plain pattern: "!0:00:00,0;1;_" gives "0:00:00,0".
     static QString maskPattern(const QString& mask);
     // The standard masks of time fields: one optional hour digit ("9") or two hour digits ("00"),
     // then 0, 1 or 2 fraction digits: standardMask(1, 1) gives "!9:00:00,0;1;_".
-    static QString standardMask(int stundenStellen, int nachkommaStellen);
+    static QString standardMask(int hourDigits, int fractionDigits);
 
 signals:
     // Leaving the field with a tens digit 6 to 9 in minutes or seconds.

@@ -112,14 +112,14 @@ namespace look {
         grid->setMinimumWidth(width);
     }
 
-    void programmEinrichten(const QString& programmname)
+    void setUpProgram(const QString& programName)
     {
-        QCoreApplication::setApplicationName(programmname);
+        QCoreApplication::setApplicationName(programName);
         QCoreApplication::setOrganizationName(QStringLiteral("Velocan"));
-        auto* qtTexte = new QTranslator(QCoreApplication::instance());
-        if (qtTexte->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(qtTexte);
+        auto* qtTranslations = new QTranslator(QCoreApplication::instance());
+        if (qtTranslations->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTranslations);
         installFontSubstitutions();
         // The windows' pixel geometry is laid out for the look's sans font at 8 points; the
         // platform's default (9 points, often a wider font) would cut their texts.

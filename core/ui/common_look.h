@@ -58,7 +58,7 @@ namespace look {
     // What every program of the system sets up once its QApplication exists: its name under the
     // organisation "Velocan", Qt's own dialogs (print, file, colour, font) in German like the rest
     // of the program, the font substitutions above, and the look's font as the program's font.
-    void programmEinrichten(const QString& programmname);
+    void setUpProgram(const QString& programName);
 } // namespace look
 
 } // namespace velocan

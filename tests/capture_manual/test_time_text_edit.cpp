@@ -10,34 +10,34 @@
 namespace velocan {
 namespace {
 
-    using F = TimeTextEdit::Fehler;
+    using F = TimeTextEdit::Error;
 
     struct Case {
         const char* text;
         const char* mask;
-        F fehler;
+        F error;
     };
 
     TEST(TimeTextEdit, ChecksTextsAgainstTheMaskItself)
     {
         const Case cases[] = {
-            { "0:12:34,5", "!0:00:00,0;1;_", F::Keiner },
-            { "0:12:3 ,5", "!0:00:00,0;1;_", F::Unvollstaendig }, // a blank place, as the display drops it
-            { "0:12:3_,5", "!0:00:00,0;1;_", F::Unvollstaendig },
-            { "0:72:34,5", "!0:00:00,0;1;_", F::Minuten },
-            { "0:12:64,5", "!0:00:00,0;1;_", F::Sekunden },
-            { "_:12:34,5", "!9:00:00,0;1;_", F::Keiner }, // an optional hour digit
-            { "12:34,56", "!00:00,00;1;_", F::Keiner },
-            { "72:34,56", "!00:00,00;1;_", F::Minuten },
-            { "12.345", "!00.000;1;_", F::Keiner },
-            { "12.34_", "!00.000;1;_", F::Unvollstaendig },
-            { "12:34,5", "", F::Keiner }, // free text: any readable time text
-            { "12:74,5", "", F::Unlesbar },
-            { "abc", "", F::Unlesbar }, // StrToLaufzeit alone would read it as 0
-            { "  ", "", F::Unvollstaendig },
+            { "0:12:34,5", "!0:00:00,0;1;_", F::NoError },
+            { "0:12:3 ,5", "!0:00:00,0;1;_", F::Incomplete }, // a blank place, as the display drops it
+            { "0:12:3_,5", "!0:00:00,0;1;_", F::Incomplete },
+            { "0:72:34,5", "!0:00:00,0;1;_", F::MinutesTens },
+            { "0:12:64,5", "!0:00:00,0;1;_", F::SecondsTens },
+            { "_:12:34,5", "!9:00:00,0;1;_", F::NoError }, // an optional hour digit
+            { "12:34,56", "!00:00,00;1;_", F::NoError },
+            { "72:34,56", "!00:00,00;1;_", F::MinutesTens },
+            { "12.345", "!00.000;1;_", F::NoError },
+            { "12.34_", "!00.000;1;_", F::Incomplete },
+            { "12:34,5", "", F::NoError }, // free text: any readable time text
+            { "12:74,5", "", F::Unreadable },
+            { "abc", "", F::Unreadable }, // StrToLaufzeit alone would read it as 0
+            { "  ", "", F::Incomplete },
         };
         for (const Case& c : cases)
-            EXPECT_EQ(TimeTextEdit::pruefen(c.text, c.mask), c.fehler) << c.text << " " << c.mask;
+            EXPECT_EQ(TimeTextEdit::errorOf(c.text, c.mask), c.error) << c.text << " " << c.mask;
         EXPECT_EQ(TimeTextEdit::validate("_:12:34,5", "!9:00:00,0;1;_"), "0:12:34,5");
         EXPECT_EQ(TimeTextEdit::standardMask(1, 2), "!9:00:00,00;1;_");
         EXPECT_EQ(TimeTextEdit::standardMask(2, 0), "!00:00:00;1;_");
@@ -64,7 +64,7 @@ namespace {
         e.setFocus();
         e.setCursorPosition(0);
         QTest::keyClicks(&e, "01234");
-        EXPECT_EQ(e.fehler(), F::Unvollstaendig);
+        EXPECT_EQ(e.error(), F::Incomplete);
         EXPECT_FALSE(e.validatedText());
         QTest::keyClicks(&e, "5");
         EXPECT_EQ(e.validatedText(), "0:12:34,5");
@@ -92,7 +92,7 @@ namespace {
         TimeTextEdit frei;
         frei.setTimeText("1:05:12,3");
         EXPECT_EQ(frei.validatedText(), "1:05:12,3");
-        EXPECT_EQ(TimeTextEdit::fehlerText(F::Sekunden),
+        EXPECT_EQ(TimeTextEdit::errorText(F::SecondsTens),
             "Sie haben im Sekundenbereich eine ung\u00FCltige Laufzeit eingegeben.");
     }
 

@@ -18,7 +18,7 @@ namespace velocan::test {
 // the look's font is the one the windows are measured for.
 inline void setUpLikeTheProgram(const QString& program)
 {
-    look::programmEinrichten(program);
+    look::setUpProgram(program);
     QString family;
     ASSERT_TRUE(lookFontIsMetricCompatible(&family))
         << "The look's font resolves to " << family.toStdString()

@@ -96,7 +96,7 @@ void RunTimeCorrectionDialog::save()
     }
     const std::optional<QString> text = m_runTimeEdit->validatedText();
     if (!text) {
-        m_session.prompter().message(TimeTextEdit::fehlerText(m_runTimeEdit->fehler()), MsgType::Error);
+        m_session.prompter().message(TimeTextEdit::errorText(m_runTimeEdit->error()), MsgType::Error);
         m_runTimeEdit->setFocus();
         return;
     }

@@ -544,7 +544,7 @@ void ManualEntryWindow::saveResult()
     }
     std::optional<QString> text = m_resultEdit->validatedText();
     if (!text) {
-        m_session.prompter().message(TimeTextEdit::fehlerText(TimeTextEdit::Fehler::Unvollstaendig), MsgType::Error);
+        m_session.prompter().message(TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete), MsgType::Error);
         m_resultEdit->setFocus();
         return;
     }

@@ -122,7 +122,7 @@ void SeriesCorrectionWindow::save()
 {
     const std::optional<QString> korrektur = m_differenceEdit->validatedText();
     if (!korrektur) {
-        m_session.prompter().message(TimeTextEdit::fehlerText(m_differenceEdit->fehler()), MsgType::Error);
+        m_session.prompter().message(TimeTextEdit::errorText(m_differenceEdit->error()), MsgType::Error);
         m_differenceEdit->setFocus();
         return;
     }
@@ -238,7 +238,7 @@ void TimeCalculatorWindow::rechnen(bool addieren)
     const std::optional<QString> b = m_differenceEdit->validatedText();
     if (!a || !b) {
         m_session.prompter().message(
-            TimeTextEdit::fehlerText(!a ? m_stoppedTimeEdit->fehler() : m_differenceEdit->fehler()), MsgType::Error);
+            TimeTextEdit::errorText(!a ? m_stoppedTimeEdit->error() : m_differenceEdit->error()), MsgType::Error);
         return;
     }
     const std::optional<QString> r

@@ -469,7 +469,7 @@ void CsvImportWindow::applyEdit()
         return;
     // The row the panel was opened for.
     if (!m_import.ergebnisZeitAendern(m_bearbeitet, zeit)) {
-        m_session.prompter().error(TimeTextEdit::fehlerText(TimeTextEdit::Fehler::Unlesbar));
+        m_session.prompter().error(TimeTextEdit::errorText(TimeTextEdit::Error::Unreadable));
         return;
     }
     cancelEdit();

@@ -20,7 +20,7 @@ QString takeTimeText(TimeTextEdit* edit, Prompter& prompter)
 {
     if (const std::optional<QString> text = edit->validatedText())
         return *text;
-    prompter.message(TimeTextEdit::fehlerText(edit->fehler()), MsgType::Error);
+    prompter.message(TimeTextEdit::errorText(edit->error()), MsgType::Error);
     edit->setFocus();
     return {};
 }

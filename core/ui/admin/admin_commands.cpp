@@ -68,8 +68,8 @@ void openBackup(AdminCommands& admin, QWidget* parent)
 
 void openFtpClient(AdminCommands& admin) { admin.ftp().startFtpClient(); }
 
-void toggleDatenUpload(AdminCommands& admin) { admin.ftp().toggleUpload(); }
+void toggleDataUpload(AdminCommands& admin) { admin.ftp().toggleUpload(); }
 
-void toggleDatenDownload(AdminCommands& admin) { admin.ftp().toggleDownload(); }
+void toggleDataDownload(AdminCommands& admin) { admin.ftp().toggleDownload(); }
 
 } // namespace velocan

@@ -52,7 +52,7 @@ void openBackup(AdminCommands& admin, QWidget* parent);
 // "FTP-Client": the outside FTP program for interactive use.
 void openFtpClient(AdminCommands& admin);
 // "Daten-Upload" and "Daten-Download" (for a caller that does not bind the items).
-void toggleDatenUpload(AdminCommands& admin);
-void toggleDatenDownload(AdminCommands& admin);
+void toggleDataUpload(AdminCommands& admin);
+void toggleDataDownload(AdminCommands& admin);
 
 } // namespace velocan
