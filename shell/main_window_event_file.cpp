@@ -123,7 +123,7 @@ void MainWindow::openEventEditor()
     auto* editor = new EventEditor(m_session, this);
     // A save writes the file and reloads it into the document; the event stays open as it is,
     // so only what the main window shows of it follows.
-    connect(editor, &EventEditor::gespeichert, this, [this] {
+    connect(editor, &EventEditor::saved, this, [this] {
         SaveLastEventFileName(document().WettkampfDateiName());
         showEventLoaded();
     });

@@ -141,7 +141,7 @@ namespace {
         StarterDatabaseWindow w(m_services.session);
         show(w);
         click(w.m_newButton);
-        EXPECT_TRUE(w.neuerDatensatz());
+        EXPECT_TRUE(w.isNewRecord());
         EXPECT_FALSE(w.m_navigator->isEnabled());
         type(w.m_nameEdit, "Neu");
         type(w.m_firstNameEdit, "Nina");
@@ -152,7 +152,7 @@ namespace {
             "Es sind folgende Eingabefehler aufgetreten:\n\n- kein Geburtsjahr angegeben\n- kein Geschlecht "
             "angegeben\n\nDer Datensatz kann nicht gespeichert werden");
         EXPECT_EQ(count("starter"), 1);
-        EXPECT_FALSE(w.neuerDatensatz());
+        EXPECT_FALSE(w.isNewRecord());
         EXPECT_TRUE(w.m_navigator->isEnabled());
         EXPECT_EQ(w.m_nameEdit->text(), "Adler");
         click(w.m_saveButton);
@@ -168,7 +168,7 @@ namespace {
         click(w.m_saveButton);
         EXPECT_EQ(count("starter"), 2);
         EXPECT_EQ(w.m_nameEdit->text(), "Neu");
-        EXPECT_FALSE(w.neuerDatensatz());
+        EXPECT_FALSE(w.isNewRecord());
     }
 
     TEST_F(DatabaseWindowTest, DeletesAndKeepsTheNeighbouringRowAndSortsBothWays)

@@ -202,7 +202,7 @@ void DatabaseWindow::rowClicked(int row)
 {
     selectRow(row);
     showRow(row);
-    m_neu = false;
+    m_isNew = false;
     endEditing();
 }
 
@@ -224,7 +224,7 @@ void DatabaseWindow::navigate(int button)
         selectRow(rows - 1);
         break;
     }
-    m_neu = false;
+    m_isNew = false;
 }
 
 void DatabaseWindow::sortByColumn(int column)
@@ -259,7 +259,7 @@ void DatabaseWindow::newRecord()
     firstField()->setFocus();
     m_saveButton->setEnabled(true);
     m_navigator->setEnabled(false);
-    m_neu = true;
+    m_isNew = true;
 }
 
 void DatabaseWindow::saveRecord() { save(); }
@@ -432,7 +432,7 @@ void StarterDatabaseWindow::save()
         m_session.prompter().error(databaserecords::starterErrorMessage(errors));
         // Nothing of the refused record stays behind: the next save changes the row shown, and
         // does not insert a copy of it.
-        m_neu = false;
+        m_isNew = false;
         showRow(currentRow());
         endEditing();
         return;
@@ -454,16 +454,16 @@ void StarterDatabaseWindow::save()
     s.kontakt = m_contactEdit->text();
     s.bundesland = m_stateBox->currentIndex();
     StarterDatabase& db = m_session.database();
-    const bool neu = m_neu;
-    if (!neu)
+    const bool isNew = m_isNew;
+    if (!isNew)
         s.ID = m_currentId;
-    const bool stored = neu ? db.insertStarter(s) : (s.ID >= 0 && db.updateStarter(s));
+    const bool stored = isNew ? db.insertStarter(s) : (s.ID >= 0 && db.updateStarter(s));
     if (!stored && !db.lastError().isEmpty())
         reportDatabaseError();
-    m_neu = false;
+    m_isNew = false;
     const int id = s.ID;
-    reloadAndSelect([this, s, neu, id] {
-        if (!neu)
+    reloadAndSelect([this, s, isNew, id] {
+        if (!isNew)
             return std::max(0, m_table.rowOfId(id));
         return std::max(0,
             m_table.findSaved({ { QStringLiteral("famname"), s.famname }, { QStringLiteral("vorname"), s.vorname },
@@ -501,7 +501,7 @@ ClubDatabaseWindow::ClubDatabaseWindow(Session& session, QWidget* parent)
     searchLayout->addWidget(m_searchClubEdit);
     searchLayout->addWidget(m_closeSearchButton);
     connect(m_searchClubEdit, &QLineEdit::textEdited, this, [this] {
-        m_neu = false;
+        m_isNew = false;
         search();
     });
     finish();
@@ -550,7 +550,7 @@ void ClubDatabaseWindow::save()
 {
     if (m_clubNameEdit->text().isEmpty()) {
         m_session.prompter().error(databaserecords::vereinErrorMessage());
-        m_neu = false;
+        m_isNew = false;
         endEditing();
         VereinAnzeigen();
         return;
@@ -562,16 +562,16 @@ void ClubDatabaseWindow::save()
     v.PLZ = databaserecords::postcode(m_postcodeEdit->text());
     v.ort = m_townEdit->text();
     StarterDatabase& db = m_session.database();
-    const bool neu = m_neu;
-    if (!neu)
+    const bool isNew = m_isNew;
+    if (!isNew)
         v.ID = m_currentId;
-    const bool stored = neu ? db.insertVerein(v) : (v.ID >= 0 && db.updateVerein(v));
+    const bool stored = isNew ? db.insertVerein(v) : (v.ID >= 0 && db.updateVerein(v));
     if (!stored && !db.lastError().isEmpty())
         reportDatabaseError();
-    m_neu = false;
+    m_isNew = false;
     const int id = v.ID;
-    reloadAndSelect([this, v, neu, id] {
-        if (!neu)
+    reloadAndSelect([this, v, isNew, id] {
+        if (!isNew)
             return std::max(0, m_table.rowOfId(id));
         return std::max(0,
             m_table.findSaved({ { QStringLiteral("verein1"), v.verein1 }, { QStringLiteral("verein2"), v.verein2 },

@@ -31,7 +31,7 @@ public:
     // The row shown (-1 none) and its key.
     int currentRow() const;
     int currentId() const { return m_currentId; }
-    bool neuerDatensatz() const { return m_neu; }
+    bool isNewRecord() const { return m_isNew; }
     void selectRow(int row);
 
     void rowClicked(int row); // a click in the grid shows that row
@@ -79,7 +79,7 @@ protected:
 
     Session& m_session;
     DatabaseTable m_table;
-    bool m_neu = false;
+    bool m_isNew = false;
     int m_sortToggle = 0;
     int m_currentId = -1;
 };

@@ -147,9 +147,9 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
     club->addWidget(m_saveAddressButton, 5, 1);
     right->addWidget(m_addressGroup);
 
-    m_waehrung = m_session.settings().get(keys::Waehrung::Kurz);
-    if (m_waehrung.size() < 3)
-        m_waehrung += QStringLiteral("   ");
+    m_currency = m_session.settings().get(keys::Waehrung::Kurz);
+    if (m_currency.size() < 3)
+        m_currency += QStringLiteral("   ");
     auto* fee = new QGroupBox(QStringLiteral(" Startgeld "), this);
     auto* feeLayout = new QGridLayout(fee);
     m_totalEdit = edit(fee, QStringLiteral("Edit8"));
@@ -161,7 +161,7 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
     for (int i = 0; i < amounts.size(); ++i) {
         feeLayout->addWidget(new QLabel(amounts.at(i).first, fee), i, 0);
         feeLayout->addWidget(amounts.at(i).second, i, 1);
-        feeLayout->addWidget(new QLabel(m_waehrung.trimmed(), fee), i, 2);
+        feeLayout->addWidget(new QLabel(m_currency.trimmed(), fee), i, 2);
     }
     m_saveFeeButton = button(fee, QStringLiteral("BitBtn4"), QStringLiteral("Ä&nderung Startgeld speichern"));
     feeLayout->addWidget(m_saveFeeButton, 3, 0, 1, 3);
@@ -203,7 +203,7 @@ QString FeeAdministrationWindow::cell(qint64 cents) const
 {
     if (cents == 0)
         return {};
-    return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_waehrung + u' ';
+    return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_currency + u' ';
 }
 
 void FeeAdministrationWindow::TeilnehmerLesen()
@@ -215,7 +215,7 @@ void FeeAdministrationWindow::TeilnehmerLesen()
 void FeeAdministrationWindow::showView(int row)
 {
     TeilnehmerLesen();
-    if (m_einzelstarter)
+    if (m_showsEinzelstarter)
         EinzelStarterLesen();
     else
         AlphabetischeSortierung();
@@ -289,9 +289,10 @@ void FeeAdministrationWindow::EinzelStarterLesen()
 
 void FeeAdministrationWindow::StartGeldberechnen()
 {
-    const feeadmin::Sums s = m_einzelstarter ? feeadmin::participantSums(m_participants) : feeadmin::clubSums(m_clubs);
+    const feeadmin::Sums s
+        = m_showsEinzelstarter ? feeadmin::participantSums(m_participants) : feeadmin::clubSums(m_clubs);
     const auto sum
-        = [this](qint64 cents) { return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_waehrung; };
+        = [this](qint64 cents) { return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_currency; };
     // A sum that has dropped to zero shows nothing rather than the last figure.
     m_paidSumLabel->setText(s.paidCents > 0 ? sum(s.paidCents) : QString());
     m_openSumLabel->setText(s.openCents < 0 ? sum(s.openCents) : QString());
@@ -310,7 +311,7 @@ void FeeAdministrationWindow::Details(const QString& verein)
     for (int i = 0; i < m_details.size(); ++i) {
         const feeadmin::DetailRow& d = m_details.at(i);
         const auto amount
-            = [this](qint64 cents) { return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_waehrung; };
+            = [this](qint64 cents) { return feeadmin::groupedAmount(cents).rightJustified(6) + u' ' + m_currency; };
         put(m_detailsGrid, i + 1, 1, i == 0 ? QStringLiteral("  ") + verein : QString());
         put(m_detailsGrid, i + 1, 2, QString::number(d.count) + QStringLiteral("  "));
         put(m_detailsGrid, i + 1, 3, amount(d.dueCents));
@@ -329,7 +330,7 @@ qint64 FeeAdministrationWindow::SummeEinzel() const
 
 void FeeAdministrationWindow::showSelectedRow(int row)
 {
-    const int rows = static_cast<int>(m_einzelstarter ? m_participants.size() : m_clubs.size());
+    const int rows = static_cast<int>(m_showsEinzelstarter ? m_participants.size() : m_clubs.size());
     if (row < 1 || row > rows)
         return;
     m_row = row;
@@ -337,7 +338,7 @@ void FeeAdministrationWindow::showSelectedRow(int row)
     m_streetEdit->clear();
     m_postcodeEdit->clear();
     m_townEdit->clear();
-    if (m_einzelstarter) {
+    if (m_showsEinzelstarter) {
         const feeadmin::ParticipantRow& p = m_participants.at(row - 1);
         m_nameEdit->setText(p.name);
         m_name2Edit->setText(p.club);
@@ -471,19 +472,20 @@ void FeeAdministrationWindow::leaveTotal()
 
 void FeeAdministrationWindow::switchView()
 {
-    m_einzelstarter = !m_einzelstarter;
-    m_viewButton->setText(m_einzelstarter ? QStringLiteral("&Vereine") : QStringLiteral("&Einzelstarter"));
-    m_detailsGrid->setVisible(!m_einzelstarter);
-    m_searchNumberEdit->setVisible(m_einzelstarter);
-    m_searchNameEdit->setVisible(m_einzelstarter);
-    m_paidSumLabel->setVisible(!m_einzelstarter);
-    m_openSumLabel->setVisible(!m_einzelstarter);
-    m_totalSumLabel->setVisible(!m_einzelstarter);
-    m_saveAddressButton->setEnabled(!m_einzelstarter);
-    m_statementButton->setEnabled(!m_einzelstarter);
-    m_detailsGroup->setTitle(m_einzelstarter ? QStringLiteral(" Teilnehmer suchen ") : QStringLiteral(" Details "));
-    m_addressGroup->setTitle(m_einzelstarter ? QStringLiteral(" Teilnehmer ") : QStringLiteral(" Verein "));
-    m_nameLabel->setText(m_einzelstarter ? QStringLiteral("Name, Vorname") : QStringLiteral("Vereinsname"));
+    m_showsEinzelstarter = !m_showsEinzelstarter;
+    m_viewButton->setText(m_showsEinzelstarter ? QStringLiteral("&Vereine") : QStringLiteral("&Einzelstarter"));
+    m_detailsGrid->setVisible(!m_showsEinzelstarter);
+    m_searchNumberEdit->setVisible(m_showsEinzelstarter);
+    m_searchNameEdit->setVisible(m_showsEinzelstarter);
+    m_paidSumLabel->setVisible(!m_showsEinzelstarter);
+    m_openSumLabel->setVisible(!m_showsEinzelstarter);
+    m_totalSumLabel->setVisible(!m_showsEinzelstarter);
+    m_saveAddressButton->setEnabled(!m_showsEinzelstarter);
+    m_statementButton->setEnabled(!m_showsEinzelstarter);
+    m_detailsGroup->setTitle(
+        m_showsEinzelstarter ? QStringLiteral(" Teilnehmer suchen ") : QStringLiteral(" Details "));
+    m_addressGroup->setTitle(m_showsEinzelstarter ? QStringLiteral(" Teilnehmer ") : QStringLiteral(" Verein "));
+    m_nameLabel->setText(m_showsEinzelstarter ? QStringLiteral("Name, Vorname") : QStringLiteral("Vereinsname"));
     m_details.clear();
     showView(1);
 }
@@ -514,7 +516,7 @@ void FeeAdministrationWindow::findName()
     }
 }
 
-qint64 FeeAdministrationWindow::betragLesen(QLineEdit* field, const QString& name)
+qint64 FeeAdministrationWindow::amountInField(QLineEdit* field, const QString& name)
 {
     const std::optional<qint64> value = feeadmin::readAmount(field->text());
     if (value)
@@ -529,9 +531,9 @@ void FeeAdministrationWindow::saveFeeChange()
 {
     if (m_row < 1)
         return;
-    const qint64 total = betragLesen(m_totalEdit, QStringLiteral("Gesamt"));
-    const qint64 paid = betragLesen(m_paidEdit, QStringLiteral("Bezahlt"));
-    const qint64 open = betragLesen(m_openEdit, QStringLiteral("Offen"));
+    const qint64 total = amountInField(m_totalEdit, QStringLiteral("Gesamt"));
+    const qint64 paid = amountInField(m_paidEdit, QStringLiteral("Bezahlt"));
+    const qint64 open = amountInField(m_openEdit, QStringLiteral("Offen"));
     const int row = m_row;
     QPointer<FeeAdministrationWindow> self(this);
     const auto done = [self, row](const QString& error) {
@@ -539,7 +541,7 @@ void FeeAdministrationWindow::saveFeeChange()
             self->storeDone(error, row);
     };
     m_saveFeeButton->setEnabled(false);
-    if (m_einzelstarter)
+    if (m_showsEinzelstarter)
         m_admin.storeParticipantFee(m_participants.at(row - 1).startnummer, total, open, done);
     else
         m_admin.storeCorrection({ m_clubs.at(row - 1).club, total, open, paid }, done);
@@ -595,14 +597,14 @@ FeePrintData FeeAdministrationWindow::printData() const
     d.veranstaltung = eventheader::lineText(lines, 2);
     d.veranstaltungsort = eventheader::lineText(lines, 4);
     d.veranstaltungsdatum = eventheader::lineText(lines, 5);
-    d.waehrung = m_waehrung;
+    d.waehrung = m_currency;
     d.druckZeit = QDateTime::currentDateTime();
-    d.vereinsansicht = !m_einzelstarter;
+    d.vereinsansicht = !m_showsEinzelstarter;
     d.details = m_details;
     d.gesamt = m_totalEdit->text();
     d.bezahlt = m_paidEdit->text();
     if (m_row >= 1) {
-        if (m_einzelstarter) {
+        if (m_showsEinzelstarter) {
             d.anzahl = 1;
             d.wettbewerb = m_participants.at(m_row - 1).competition;
         } else {
@@ -628,7 +630,7 @@ void FeeAdministrationWindow::printReceipt()
             return;
         d.differenzCents = paid - total;
     }
-    d.sonderpreis = !m_einzelstarter && total != SummeEinzel();
+    d.sonderpreis = !m_showsEinzelstarter && total != SummeEinzel();
     if (m_print)
         m_print(FeeDocument::Quittung, d, this);
 }

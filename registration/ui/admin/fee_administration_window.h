@@ -24,7 +24,7 @@ class FeeAdministrationWindow : public QDialog {
 public:
     FeeAdministrationWindow(Session& session, FeePrintHook print, QWidget* parent = nullptr);
 
-    bool EinzelstarterModus() const { return m_einzelstarter; }
+    bool EinzelstarterModus() const { return m_showsEinzelstarter; }
 
     void switchView(); // "&Einzelstarter" / "&Vereine"
     void showSelectedRow(int row); // the row's amounts, address and details
@@ -79,7 +79,7 @@ private:
     void Berechnen();
     void enableReceipt();
     // The three amounts for storing; an unreadable one is reported and counts 0.
-    qint64 betragLesen(QLineEdit* edit, const QString& name);
+    qint64 amountInField(QLineEdit* edit, const QString& name);
     void selectRow(int row);
     void addressFromDatabase(const QString& name, bool padded);
     // The club of the club database that `name` finds, without regard to case.
@@ -92,8 +92,8 @@ private:
     Session& m_session;
     FeePrintHook m_print;
     FeeAdministration m_admin;
-    QString m_waehrung;
-    bool m_einzelstarter = false;
+    QString m_currency;
+    bool m_showsEinzelstarter = false;
     QList<feeadmin::ClubRow> m_clubs;
     QList<feeadmin::ParticipantRow> m_participants;
     QList<feeadmin::DetailRow> m_details;

@@ -29,13 +29,13 @@ namespace {
     }
 } // namespace
 
-CompetitionDialog::CompetitionDialog(
-    int tag, const CompetitionAttributes& attributes, Prompter& prompter, platform::Sound& sound, QWidget* parent)
+CompetitionDialog::CompetitionDialog(Purpose purpose, const CompetitionAttributes& attributes, Prompter& prompter,
+    platform::Sound& sound, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_attributes(attributes)
     , m_prompter(prompter)
     , m_sound(sound)
-    , m_tag(tag)
+    , m_purpose(purpose)
 {
     setObjectName(QStringLiteral("Form28"));
     auto* layout = new QGridLayout(this);
@@ -183,7 +183,7 @@ void CompetitionDialog::prepare()
 {
     m_splitCountEdit->setText(QStringLiteral("0"));
     m_relaySizeEdit->setText(QStringLiteral("0"));
-    if (m_tag == Aendern) {
+    if (m_purpose == Purpose::Change) {
         setWindowTitle(QStringLiteral("Wettbewerb ändern"));
         m_nameEdit->setText(m_attributes.BearbeiteterWettbewerb);
         m_splitCountEdit->setText(QString::number(m_attributes.Zwischenzeitenzahl));

@@ -24,11 +24,11 @@ class TBitCheckBox;
 class CompetitionDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int Anlegen = 0; // tag 0: create
-    static constexpr int Aendern = 1; // tag 1: change
+    // Whether the dialog creates a new competition or changes the one being edited.
+    enum class Purpose { Create, Change };
 
-    CompetitionDialog(int tag, const CompetitionAttributes& attributes, Prompter& prompter, platform::Sound& sound,
-        QWidget* parent = nullptr);
+    CompetitionDialog(Purpose purpose, const CompetitionAttributes& attributes, Prompter& prompter,
+        platform::Sound& sound, QWidget* parent = nullptr);
 
     // The attributes the dialog accepted with "&OK".
     const CompetitionAttributes& attributes() const { return m_attributes; }
@@ -74,7 +74,7 @@ private:
     CompetitionAttributes m_attributes;
     Prompter& m_prompter;
     platform::Sound& m_sound;
-    int m_tag;
+    Purpose m_purpose;
     QList<QLabel*> m_roundLabels;
 };
 

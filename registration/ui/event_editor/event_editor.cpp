@@ -215,15 +215,15 @@ bool EventEditor::applyChanges()
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const EditorSaveResult saved = m_model.save(path);
+    const EditorSaveResult outcome = m_model.save(path);
     QApplication::restoreOverrideCursor();
-    if (!saved.saved) {
-        m_session.prompter().error(saved.error);
+    if (!outcome.saved) {
+        m_session.prompter().error(outcome.error);
         return false;
     }
-    if (!saved.loadError.isEmpty())
-        m_session.prompter().error(saved.loadError);
-    emit gespeichert();
+    if (!outcome.loadError.isEmpty())
+        m_session.prompter().error(outcome.loadError);
+    emit saved();
     return true;
 }
 

@@ -60,7 +60,7 @@ public:
 
 signals:
     // After every successful save: the main window now has a current event and shows it.
-    void gespeichert();
+    void saved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

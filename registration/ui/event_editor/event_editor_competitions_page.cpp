@@ -281,7 +281,8 @@ void CompetitionsPage::newCompetition()
     setCommandEnabled(m_mappingButton, false);
     CompetitionAttributes attributes;
     attributes.Erfassungsmaske = -1;
-    CompetitionDialog dialog(CompetitionDialog::Anlegen, attributes, m_session.prompter(), m_session.sound(), this);
+    CompetitionDialog dialog(
+        CompetitionDialog::Purpose::Create, attributes, m_session.prompter(), m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     attributes = dialog.attributes();
@@ -306,7 +307,7 @@ void CompetitionsPage::changeCompetition()
         return;
     Prompter& prompter = m_session.prompter();
     CompetitionDialog dialog(
-        CompetitionDialog::Aendern, m_model.Wettbewerbsattribute(), prompter, m_session.sound(), this);
+        CompetitionDialog::Purpose::Change, m_model.Wettbewerbsattribute(), prompter, m_session.sound(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CompetitionAttributes attributes = dialog.attributes();

@@ -307,7 +307,7 @@ void SpecialScoringsPage::newScoring()
     m_filling = false;
     m_classChecks->clear();
     setInputEnabled(m_classChecks, true);
-    m_neueSonderwertung = true;
+    m_creatingScoring = true;
     m_shownRow = -1;
     m_storeButton->setText(kAdd);
     // Nothing can be stored before a competition is checked.
@@ -331,7 +331,7 @@ void SpecialScoringsPage::competitionClicked(int row)
         offered = AltersklassenSetzen(competition);
     else
         m_classChecks->clear();
-    m_storeButton->setEnabled(competition.isEmpty() ? !m_neueSonderwertung : offered);
+    m_storeButton->setEnabled(competition.isEmpty() ? !m_creatingScoring : offered);
 }
 
 void SpecialScoringsPage::kindChosen()
@@ -351,14 +351,14 @@ void SpecialScoringsPage::storeScoring()
     const SpecialScoringInput input { m_nameEdit->text(), kind(), checkedCompetition(), checkedEntries(m_classChecks) };
     SpecialScorings scorings = m_model.specialScorings();
     const int row = m_scoringList->currentRow();
-    const EditResult result = m_neueSonderwertung ? scorings.create(input) : scorings.change(row, input);
+    const EditResult result = m_creatingScoring ? scorings.create(input) : scorings.change(row, input);
     if (!result) {
         refuse(result);
         return;
     }
     m_kindGroup->setEnabled(false);
     m_filling = true;
-    if (m_neueSonderwertung) {
+    if (m_creatingScoring) {
         m_scoringList->addItem(el::toListEntry(input.name));
         m_scoringList->setCurrentRow(m_scoringList->count() - 1);
         m_nameEdit->clear();
@@ -382,7 +382,7 @@ void SpecialScoringsPage::changeScoring()
     // Changing starts from the scoring as stored, also when the inputs still hold a new one.
     if (m_shownRow != m_scoringList->currentRow())
         showScoring();
-    m_neueSonderwertung = false;
+    m_creatingScoring = false;
     m_nameEdit->setText(el::fromListEntry(selected->text()));
     setInputEnabled(m_nameEdit, true);
     m_nameEdit->setFocus();

@@ -32,7 +32,7 @@ public:
     void enter();
 
     // True while a new scoring is being entered, false while the selected one is being changed.
-    bool NeueSonderwertung() const { return m_neueSonderwertung; }
+    bool NeueSonderwertung() const { return m_creatingScoring; }
 
     void showScoring();
     void newScoring(); // "&Neue Sonderwertung"
@@ -70,7 +70,7 @@ private:
     EventEditorModel& m_model;
     Session& m_session;
     QButtonGroup* m_kinds = nullptr;
-    bool m_neueSonderwertung = false;
+    bool m_creatingScoring = false;
     int m_shownRow = -1; // the row whose scoring the inputs show, -1 while they hold a new one
     bool m_filling = false;
 };

@@ -106,7 +106,7 @@ FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget*
     m_competitionBox->addItems(competitions);
     if (!competitions.isEmpty())
         m_competitionBox->setCurrentIndex(0);
-    StringGridLesen();
+    showRates();
     showAllClasses();
     perClassToggled();
     if (m_perCompetitionCheck->isChecked())
@@ -132,7 +132,7 @@ QString FeeRateWindow::rateText(const QLineEdit* edit) const
     return QStringLiteral("  ,  ");
 }
 
-void FeeRateWindow::StringGridLesen()
+void FeeRateWindow::showRates()
 {
     FeeRates rates = m_model.feeRates();
     const QList<FeeGroup> groups = rates.groups();
@@ -262,7 +262,7 @@ void FeeRateWindow::addRate()
         return;
     }
     m_model.markChanged();
-    StringGridLesen();
+    showRates();
     fillClassList();
 }
 
@@ -318,7 +318,7 @@ void FeeRateWindow::removeRates()
         return;
     }
     m_model.markChanged();
-    StringGridLesen();
+    showRates();
     m_rateGrid->clearSelection();
     m_rateGrid->scrollToTop();
     m_removeButton->setEnabled(false);

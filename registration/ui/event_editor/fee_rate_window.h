@@ -27,7 +27,7 @@ public:
     // The model and the session outlive the window.
     FeeRateWindow(EventEditorModel& model, Session& session, QWidget* parent = nullptr);
 
-    void StringGridLesen();
+    void showRates();
     void showAllClasses();
     void competitionChanged();
     void perClassToggled();

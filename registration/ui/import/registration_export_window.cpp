@@ -36,7 +36,7 @@ RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* pa
     setWindowTitle(QStringLiteral("Meldedaten exportieren"));
     const QStringList& lines = session.document().Wettkampfdatei();
     const QString path = session.document().WettkampfDateiName();
-    m_zwZeitDatei = path.isEmpty() ? QString() : path.left(path.size() - 3) + QStringLiteral("vrz");
+    m_resultsFilePath = path.isEmpty() ? QString() : path.left(path.size() - 3) + QStringLiteral("vrz");
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("mögliche Datenfelder")), 0, 0);
@@ -229,8 +229,8 @@ void RegistrationExportWindow::saveExport()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // An unreadable results file leaves every runner without result as "DNS".
-        if (rex::needsResults(lines, o) && !m_zwZeitDatei.isEmpty() && QFileInfo::exists(m_zwZeitDatei))
-            timingrecords::readFile(m_zwZeitDatei, results);
+        if (rex::needsResults(lines, o) && !m_resultsFilePath.isEmpty() && QFileInfo::exists(m_resultsFilePath))
+            timingrecords::readFile(m_resultsFilePath, results);
         written = rex::writeExport(path, rex::exportLines(lines, results, o));
         QApplication::restoreOverrideCursor();
     }

@@ -50,7 +50,7 @@ private:
 
     Session& m_session;
     FileChooser m_files;
-    QString m_zwZeitDatei;
+    QString m_resultsFilePath;
 };
 
 } // namespace velocan

@@ -66,13 +66,13 @@ SeparatorDialog::SeparatorDialog(Prompter& prompter, QWidget* parent)
 void SeparatorDialog::acceptSeparator()
 {
     if (m_commaRadio->isChecked())
-        m_trennzeichen = QStringLiteral(",");
+        m_separator = QStringLiteral(",");
     else if (m_semicolonRadio->isChecked())
-        m_trennzeichen = QStringLiteral(";");
+        m_separator = QStringLiteral(";");
     else if (m_tabRadio->isChecked())
-        m_trennzeichen = QStringLiteral("\t");
+        m_separator = QStringLiteral("\t");
     else if (!m_otherSeparatorEdit->text().isEmpty())
-        m_trennzeichen = m_otherSeparatorEdit->text().left(1);
+        m_separator = m_otherSeparatorEdit->text().left(1);
     else {
         m_prompter.message(QStringLiteral("Sie müssen ein Trennzeichen für die Einträge in Ihrer Textdatei angeben."),
             MsgType::Information);

@@ -19,7 +19,7 @@ public:
     explicit SeparatorDialog(Prompter& prompter, QWidget* parent = nullptr);
 
     // The chosen separator; empty until "Weiter >>>" accepted a choice.
-    const QString& Trennzeichen() const { return m_trennzeichen; }
+    const QString& Trennzeichen() const { return m_separator; }
     void acceptSeparator(); // "Weiter >>>"
 
     QRadioButton* m_commaRadio = nullptr;
@@ -30,7 +30,7 @@ public:
 
 private:
     Prompter& m_prompter;
-    QString m_trennzeichen;
+    QString m_separator;
 };
 
 } // namespace velocan

@@ -390,7 +390,7 @@ void ParticipantCorrectionWindow::fill()
         m_scoringBoxes.first()->setEnabled(anyEnabled);
 
     m_runners = v.runners;
-    m_staffelLaeuferAnzahl = logic.relaySize(v.wettbewerb);
+    m_relaySize = logic.relaySize(v.wettbewerb);
     if (logic.StaffelKorrektur()) {
         m_nameEdit->setEnabled(false);
         setGrey(m_nameEdit, true);
@@ -666,7 +666,7 @@ void ParticipantCorrectionWindow::competitionChosen()
     const QString competition = m_competitionBox->currentText();
     if (!isCompetition(competition))
         return;
-    m_staffelLaeuferAnzahl = m_logic->relaySize(competition);
+    m_relaySize = m_logic->relaySize(competition);
     QString klasse = m_ageClassBox->currentText();
     const CorrectionValues v = values();
     const ParticipantCorrection::ClassOutcome computed
@@ -733,7 +733,7 @@ void ParticipantCorrectionWindow::enterRelayRunners()
     for (const TStaffelTN& r : std::as_const(m_runners))
         list.append(r.FamName + QStringLiteral(", ") + r.Vorname);
     RelayRunnerDialog dialog(
-        m_session.prompter(), m_staffelLaeuferAnzahl, m_runners.isEmpty() ? m_logic->runnerList() : list, this);
+        m_session.prompter(), m_relaySize, m_runners.isEmpty() ? m_logic->runnerList() : list, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QList<std::pair<QString, QString>> rows;

@@ -134,7 +134,7 @@ private:
     bool m_registered = false;
     bool m_closed = false;
     std::optional<CorrectionValues> m_sent; // what the last request carried
-    int m_staffelLaeuferAnzahl = 0;
+    int m_relaySize = 0;
 };
 
 } // namespace velocan

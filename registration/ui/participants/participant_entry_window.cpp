@@ -66,7 +66,7 @@ void ParticipantEntryWindow::prepare()
     m_currencyLabel->setText(m_session.settings().get(keys::Waehrung::Kurz));
     setWindowTitle(QStringLiteral("Velocan - Teilnehmererfassung  -  ") + m_entry.eventName());
     m_mergeButton->setEnabled(s.Netzmodus == NetworkRole::Einzelplatz);
-    m_erfassterVerein.clear();
+    m_enteredVerein.clear();
     m_newOrAddButton->setText(kNeu);
     m_newOrAddButton->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
     m_runnerList->hide();
@@ -185,7 +185,7 @@ void ParticipantEntryWindow::Deaktivieren()
 
 void ParticipantEntryWindow::browseState()
 {
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     m_newOrAddButton->setText(kNeu);
     m_newOrAddButton->setToolTip(QStringLiteral("Neuen Teilnehmer erfassen"));
     m_correctButton->setEnabled(true);
@@ -252,7 +252,7 @@ void ParticipantEntryWindow::newEntry()
     m_certificateCheck->setChecked(false);
     m_feePaidCheck->setChecked(false);
     m_entry.resetYear();
-    m_erfassterVerein.clear();
+    m_enteredVerein.clear();
     if (m_entry.AutoStartnummer())
         m_nameEdit->setFocus();
     else
@@ -291,7 +291,7 @@ EntryForm ParticipantEntryWindow::form() const
 
 void ParticipantEntryWindow::add()
 {
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     // One registration at a time; one pressed meanwhile is not dropped without a word.
     if (m_waiting) {
         m_session.sound().warningBeep();
@@ -421,7 +421,7 @@ void ParticipantEntryWindow::takeOverStarter()
     m_firstNameEdit->setText(t.vorname);
     m_birthYearEdit->setText(t.jahr);
     m_clubBox->setEditText(t.verein);
-    m_erfassterVerein = t.verein;
+    m_enteredVerein = t.verein;
     if (t.hasYear) {
         if (t.klasse) {
             setClass(*t.klasse);
@@ -468,7 +468,7 @@ Starter ParticipantEntryWindow::person() const
     s.famname = m_nameEdit->text();
     s.vorname = m_firstNameEdit->text();
     s.gebjahr = m_entry.Jahrgang4();
-    s.verein = m_erfassterVerein;
+    s.verein = m_enteredVerein;
     s.jahr = m_entry.currentYear();
     s.genus = sex();
     s.bundesland = m_stateBox->currentIndex();
@@ -546,7 +546,7 @@ void ParticipantEntryWindow::clearForNextEntry(bool autoStartnummer)
         m_nameEdit->setFocus();
     else
         m_startNumberEdit->setFocus();
-    m_erfassterVerein.clear();
+    m_enteredVerein.clear();
 }
 
 void ParticipantEntryWindow::clearAll()

@@ -212,8 +212,8 @@ private:
     FileChooser m_fileChooser;
     QButtonGroup* m_sexGroup = nullptr;
     QList<TBitCheckBox*> m_scoringBoxes;
-    QString m_erfassterVerein;
-    bool m_startnummerGetippt = false;
+    QString m_enteredVerein;
+    bool m_startnummerTyped = false;
     bool m_waiting = false;
     bool m_closed = false;
     bool m_changingState = false; // the window disables its boxes itself

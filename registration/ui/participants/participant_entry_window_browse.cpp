@@ -135,28 +135,28 @@ void ParticipantEntryWindow::showMove(const ParticipantEntry::Move& move)
 
 void ParticipantEntryWindow::browseFirst()
 {
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     m_entry.reload();
     showMove(m_entry.first());
 }
 
 void ParticipantEntryWindow::browseLast()
 {
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     m_entry.reload();
     showMove(m_entry.last());
 }
 
 void ParticipantEntryWindow::browsePrevious()
 {
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     m_entry.reload();
     showMove(m_entry.previous());
 }
 
 void ParticipantEntryWindow::browseNext()
 {
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     m_entry.reload();
     showMove(m_entry.next());
 }
@@ -187,7 +187,7 @@ void ParticipantEntryWindow::showStartnummer(const QString& startnummer)
 void ParticipantEntryWindow::searchParticipant()
 {
     m_entry.reload();
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     m_searchButton->setEnabled(false);
     browseState();
     ParticipantSearchDialog dialog(m_session, this);
@@ -231,7 +231,7 @@ void ParticipantEntryWindow::correctParticipant()
 
 void ParticipantEntryWindow::deleteParticipant()
 {
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
     QString question = ParticipantEntry::kLoeschenFrage;
     if (!relayMode())
         question += QStringLiteral("\n\r") + ParticipantEntry::kLoeschenNichtDatenbank;

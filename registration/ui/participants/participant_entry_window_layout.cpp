@@ -301,7 +301,7 @@ void ParticipantEntryWindow::build()
     connectClickAndKeyUp(m_relayCheck, this, [this] { relayEntryClicked(); });
     connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { searchStarter(); });
     connect(m_firstNameEdit, &QLineEdit::textEdited, this, [this] { searchStarter(); });
-    connect(m_startNumberEdit, &QLineEdit::textEdited, this, [this] { m_startnummerGetippt = true; });
+    connect(m_startNumberEdit, &QLineEdit::textEdited, this, [this] { m_startnummerTyped = true; });
     // The hand-chosen class is checked when it is taken from the list and when the box is left,
     // not at every key typed into it.
     connect(m_ageClassBox, QOverload<int>::of(&QComboBox::activated), this, [this] {
@@ -316,7 +316,7 @@ void ParticipantEntryWindow::build()
             m_session.prompter().message(ParticipantEntry::kVereinZuLang, MsgType::Warning);
             m_clubBox->setEditText(text.left(40));
         }
-        m_erfassterVerein = m_clubBox->currentText();
+        m_enteredVerein = m_clubBox->currentText();
     });
     connect(m_competitionBox, QOverload<int>::of(&QComboBox::activated), this, [this] { competitionChosen(); });
     connect(m_competitionBox, &QComboBox::currentIndexChanged, this, [this] { SelectStaffelDist(); });

@@ -139,7 +139,7 @@ void ParticipantEntryWindow::leaveSex()
 
 void ParticipantEntryWindow::leaveStartNumber()
 {
-    if (m_startnummerGetippt) {
+    if (m_startnummerTyped) {
         bool ok = false;
         const int number = m_startNumberEdit->text().toInt(&ok);
         if (ok && number > 0 && m_session.document().participantIndex(number) >= 0) {
@@ -147,7 +147,7 @@ void ParticipantEntryWindow::leaveStartNumber()
             m_startNumberEdit->setFocus();
         }
     }
-    m_startnummerGetippt = false;
+    m_startnummerTyped = false;
 }
 
 void ParticipantEntryWindow::ageClassChanged()
@@ -187,7 +187,7 @@ void ParticipantEntryWindow::leaveClub()
 {
     if (!m_clubBox->currentText().isEmpty())
         m_clubBox->setEditText(rr::tidyName(m_clubBox->currentText()));
-    m_erfassterVerein = m_clubBox->currentText();
+    m_enteredVerein = m_clubBox->currentText();
 }
 
 void ParticipantEntryWindow::competitionChosen()

@@ -132,7 +132,7 @@ void TeamScoringPreparationWindow::listClubs(const QString& scoring)
         m_clubNameEdit->clear();
     } else {
         state.Mannschaftsliste = results::MannschaftenErmitteln(m_session.document().Wettkampfdatei(), scoring);
-        ListBoxLesen();
+        showClubs();
     }
     m_clubList->setCurrentRow(-1);
     m_clubList->clearSelection();
@@ -144,7 +144,7 @@ void TeamScoringPreparationWindow::scoringChanged()
     listClubs(m_scoringBox->currentIndex() <= 0 ? QString() : m_scoringBox->currentText());
 }
 
-void TeamScoringPreparationWindow::ListBoxLesen()
+void TeamScoringPreparationWindow::showClubs()
 {
     m_clubList->clear();
     for (const QString& line : std::as_const(m_session.state().Mannschaftsliste))
@@ -195,7 +195,7 @@ void TeamScoringPreparationWindow::removeClub()
 void TeamScoringPreparationWindow::clubExcluded(const QString& scoring)
 {
     m_session.state().Mannschaftsliste = results::MannschaftenErmitteln(m_session.document().Wettkampfdatei(), scoring);
-    ListBoxLesen();
+    showClubs();
     m_clubList->setCurrentRow(-1);
     m_clubList->clearSelection();
     m_removeClubButton->setEnabled(false);

@@ -31,7 +31,7 @@ public:
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
     void scoringChanged();
-    void ListBoxLesen();
+    void showClubs();
     void clubSelected();
     void removeClub(); // removes the club from all team scorings
     void renameClub(); // renames the club in the participant lines

@@ -186,7 +186,7 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
         edit->setValidator(new QRegularExpressionValidator(digits, edit));
         edit->setMaxLength(4);
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textEdited, this, [this] { m_geaendert = true; });
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_scoringChanged = true; });
     }
 
     connect(m_scoringBox, &QComboBox::activated, this, [this] {
@@ -206,18 +206,18 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
     SetFormDesign(this);
 
     // The scorings of the competition, the first one shown.
-    ComboBoxFuellen();
+    fillScoringBox();
     m_negativlistenzeile = m_negativeBase = NegativeList::read(m_model.Veranstaltungsdaten());
     if (m_scoringBox->count() > 0)
         m_scoringBox->setCurrentIndex(0);
-    m_gespeichert = true;
-    m_geaendert = false;
+    m_scoringSaved = true;
+    m_scoringChanged = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Showing a team scoring
 
-void TeamScoringWindow::ComboBoxFuellen()
+void TeamScoringWindow::fillScoringBox()
 {
     m_scoringBox->clear();
     const QStringList entries = m_model.teamScorings().entries(m_competition);
@@ -313,12 +313,12 @@ void TeamScoringWindow::applyAgeClassModeRules()
 void TeamScoringWindow::ageClassModeChosen()
 {
     applyAgeClassModeRules();
-    m_geaendert = true;
+    m_scoringChanged = true;
 }
 
 void TeamScoringWindow::scoringModeChosen()
 {
-    m_geaendert = true;
+    m_scoringChanged = true;
     if (isActiveWindow() && (m_minimumEdit->text().isEmpty() || m_maximumEdit->text().isEmpty())
         && scoringMode() == 4) {
         m_session.prompter().notice(kMinimalForMode4);
@@ -368,7 +368,7 @@ void TeamScoringWindow::leaveMinimum()
 {
     const QString text = m_minimumEdit->text();
     if (text.isEmpty()) {
-        m_geaendert = true;
+        m_scoringChanged = true;
         return;
     }
     if (digitsToInt(text).value_or(0) < 2)
@@ -384,7 +384,7 @@ void TeamScoringWindow::leaveMaximum()
             MsgType::Error);
         return;
     }
-    m_geaendert = true;
+    m_scoringChanged = true;
     if (digitsToInt(text).value_or(0) <= 1) {
         refuseInput(QStringLiteral("Für eine Mannschaftswertung müssen mindestens 2 Teilnehmer gewertet werden."),
             m_maximumEdit);
@@ -398,7 +398,7 @@ void TeamScoringWindow::leaveListedMaximum()
 {
     if (m_listedMaximumEdit->text().isEmpty()) {
         m_listedMaximumEdit->setText(m_maximumEdit->text());
-        m_geaendert = true;
+        m_scoringChanged = true;
     }
     const std::optional<int> maximal = digitsToInt(m_maximumEdit->text());
     const std::optional<int> listed = digitsToInt(m_listedMaximumEdit->text());
@@ -488,14 +488,14 @@ bool TeamScoringWindow::storeScoring()
     }
     m_model.markChanged();
     m_negativlistenzeile = m_negativeBase = NegativeList::read(m_model.Veranstaltungsdaten());
-    ComboBoxFuellen();
+    fillScoringBox();
     selectNumber(stored.index);
     if (const std::optional<TeamScoringBlock> block = teams.find(m_competition, stored.index))
         m_mannschaftsklassen = block->teamClassLines;
     m_newScoringButton->setEnabled(true);
     m_scoringBox->setEnabled(true);
-    m_gespeichert = true;
-    m_geaendert = false;
+    m_scoringSaved = true;
+    m_scoringChanged = false;
     emit teamScoringsChanged();
     return true;
 }
@@ -513,14 +513,14 @@ void TeamScoringWindow::newScoring()
         m_minimumEdit->clear();
         m_maximumEdit->clear();
         m_mannschaftsklassen.clear();
-        m_geaendert = false;
+        m_scoringChanged = false;
     }
-    if (m_geaendert && inputs().complete() && !m_gespeichert
+    if (m_scoringChanged && inputs().complete() && !m_scoringSaved
         && prompter.message(kStoreBeforeNewQuestion, MsgType::Information, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes
         && !storeScoring())
         return;
-    m_gespeichert = false;
+    m_scoringSaved = false;
     // An entry that was never stored goes: the new one takes its number, so the list always names
     // the blocks the file holds.
     const int stored = m_model.teamScorings().count(m_competition);
@@ -553,13 +553,13 @@ void TeamScoringWindow::deleteScoring()
     }
     m_session.prompter().information(TeamScorings::deletedMessage());
     m_applyButton->setEnabled(false);
-    ComboBoxFuellen();
+    fillScoringBox();
     if (m_scoringBox->count() > 0)
         m_scoringBox->setCurrentIndex(0);
     m_scoringBox->setEnabled(true);
     scoringChosen();
-    m_gespeichert = true;
-    m_geaendert = false;
+    m_scoringSaved = true;
+    m_scoringChanged = false;
     emit teamScoringsChanged();
 }
 
@@ -570,7 +570,7 @@ void TeamScoringWindow::openTeamClasses()
 {
     if (ageClassMode() != TeamAgeClassMode::TeamClasses)
         return;
-    m_geaendert = true;
+    m_scoringChanged = true;
     if (m_teamClasses && m_teamClasses->isVisible()) {
         m_teamClasses->raise();
         m_teamClasses->activateWindow();
@@ -605,7 +605,7 @@ void TeamScoringWindow::cancelEditing() { close(); }
 
 void TeamScoringWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_geaendert && !m_gespeichert && inputs().complete()) {
+    if (m_scoringChanged && !m_scoringSaved && inputs().complete()) {
         const MsgResult answer = m_session.prompter().message(
             kStoreBeforeCloseQuestion, MsgType::Information, MsgButtons::YesNo, MsgResult::Yes);
         if (answer == MsgResult::Yes) {
@@ -615,7 +615,7 @@ void TeamScoringWindow::closeEvent(QCloseEvent* event)
                 return;
             }
         } else {
-            m_geaendert = false;
+            m_scoringChanged = false;
         }
     }
     event->accept();

@@ -33,10 +33,10 @@ public:
     const QString& competition() const { return m_competition; }
     const QStringList& Mannschaftsklassen() const { return m_mannschaftsklassen; }
     const QString& Negativlistenzeile() const { return m_negativlistenzeile; }
-    bool MannschaftswertungGespeichert() const { return m_gespeichert; }
-    bool MannschaftswertungGeaendert() const { return m_geaendert; }
+    bool MannschaftswertungGespeichert() const { return m_scoringSaved; }
+    bool MannschaftswertungGeaendert() const { return m_scoringChanged; }
 
-    void ComboBoxFuellen();
+    void fillScoringBox();
     void scoringChosen();
     void ageClassModeChosen();
     void scoringModeChosen();
@@ -99,8 +99,8 @@ private:
     QStringList m_mannschaftsklassen;
     QString m_negativlistenzeile;
     QString m_negativeBase; // the negative list as read from the working copy
-    bool m_gespeichert = true;
-    bool m_geaendert = false;
+    bool m_scoringSaved = true;
+    bool m_scoringChanged = false;
     // Set while a refused input takes the focus back, so that the field the focus was going to
     // does not run its own exit rules.
     QWidget* m_returningTo = nullptr;
