@@ -443,13 +443,13 @@ void MainWindow::openListOutput()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    OutputWindow* window = listenausgabeErzeugen(this);
+    OutputWindow* window = createListOutputWindow(this);
     m_outputWindow = window;
     QApplication::restoreOverrideCursor();
     window->show();
 }
 
-OutputWindow* MainWindow::listenausgabeErzeugen(QWidget* parent)
+OutputWindow* MainWindow::createListOutputWindow(QWidget* parent)
 {
     if (!m_listenoptionen)
         m_listenoptionen = std::make_unique<Listenoptionen>();
@@ -483,15 +483,14 @@ OutputWindow* MainWindow::listenausgabeErzeugen(QWidget* parent)
             notice(output::StartlisteAusgegebenText(datei));
     };
     dienste.ergebnislistenAusgeben = [this, window](const QString& art, const QList<output::ErgebnisListe>& listen) {
-        ergebnislistenInDatei(art, listen, window);
+        outputResultLists(art, listen, window);
     };
     dienste.meldelisten = [this, window] { openRegistrationLists(m_session, *m_listenoptionen, window); };
     window->setDienste(std::move(dienste));
     return window;
 }
 
-void MainWindow::ergebnislistenInDatei(
-    const QString& art, const QList<output::ErgebnisListe>& listen, OutputWindow* parent)
+void MainWindow::outputResultLists(const QString& art, const QList<output::ErgebnisListe>& listen, OutputWindow* parent)
 {
     const Listenoptionen& optionen = *m_listenoptionen;
     if (art == medium::Screen) {

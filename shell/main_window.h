@@ -112,7 +112,7 @@ public:
     // "Listenausgabe": the list output window.
     void openListOutput();
     // A list-output window with every output service of this program.
-    OutputWindow* listenausgabeErzeugen(QWidget* parent);
+    OutputWindow* createListOutputWindow(QWidget* parent);
     void openTimingWindow();
     // The chooser panel with the given entries, the first available one chosen.
     void showChooser(const QStringList& entries);
@@ -128,7 +128,7 @@ public:
     UrkundenHooks certificateHooks();
     // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online
     // certificates), the file chosen in a save dialog.
-    void ergebnislistenInDatei(const QString& art, const QList<output::ErgebnisListe>& listen, OutputWindow* parent);
+    void outputResultLists(const QString& art, const QList<output::ErgebnisListe>& listen, OutputWindow* parent);
     void openEventEditor();
     // "Netzwerkanmeldung am Server": the server choice, then the log-on to the server chosen.
     void openServerLogOn();
@@ -216,7 +216,7 @@ private:
     void notice(const QString& text);
     // Listening on the request and result ports, the own client, the discovery answers.
     void startNetwork();
-    void angemeldeteClientsChanged(int count);
+    void workstationCountChanged(int count);
     // An empty context that keeps the station's network role.
     static CommandContext networkContext(const CommandContext& from);
 

@@ -37,7 +37,7 @@ void MainWindow::startNetwork()
     client.setMainWindow(this);
     m_logOn = new LogOn(m_session, *this, this);
     connect(&m_session.requestServer(), &RequestServer::angemeldeteClientsChanged, this,
-        &MainWindow::angemeldeteClientsChanged);
+        &MainWindow::workstationCountChanged);
     connect(&client, &ClientPart::connected, this, [this] {
         if (m_session.client().ClientID() == -1)
             connectionEstablished();
@@ -103,7 +103,7 @@ void MainWindow::logOnTo(const QString& serverEntry, const QString& eventFile, q
     m_logOn->start(serverEntry, eventFile, port);
 }
 
-void MainWindow::angemeldeteClientsChanged(int count)
+void MainWindow::workstationCountChanged(int count)
 {
     qCInfo(lcStation) << "Angemeldete Workstations:" << count;
     if (count > 0) {

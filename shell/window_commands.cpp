@@ -42,7 +42,7 @@ namespace velocan {
 namespace {
 
     // The participant search: the start number chosen, or nothing.
-    std::optional<QString> teilnehmerSuchen(Session& session, QWidget* parent)
+    std::optional<QString> searchStartnummer(Session& session, QWidget* parent)
     {
         ParticipantSearchDialog dialog(session, parent);
         dialog.exec();
@@ -51,9 +51,9 @@ namespace {
     }
 
     // The participant search for windows that take the chosen number as text (empty: cancelled).
-    std::function<QString(QWidget*)> teilnehmerSuche(Session& session)
+    std::function<QString(QWidget*)> startnummerSearch(Session& session)
     {
-        return [&session](QWidget* parent) { return teilnehmerSuchen(session, parent).value_or(QString()); };
+        return [&session](QWidget* parent) { return searchStartnummer(session, parent).value_or(QString()); };
     }
 
     // Starts an outside program of the program folder, or says that it is missing.
@@ -117,7 +117,7 @@ void MainWindow::addWindowCommands()
         EtappenlaufHooks hooks;
         hooks.urkunden = certificateHooks();
         hooks.ergebnislisten = [this](QWidget* parent) {
-            OutputWindow* window = listenausgabeErzeugen(parent);
+            OutputWindow* window = createListOutputWindow(parent);
             window->setTag(1); // stage scorings allowed
             window->show();
         };
@@ -136,8 +136,8 @@ void MainWindow::addWindowCommands()
     add(C::StoppuhrDigi111, [this] { openTimeImport(m_session, timeexport::Quelle::DigiPc111, this); });
     add(C::LaManagerZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::LaManager, this); });
     add(C::StopWatchZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::StopWatch, this); });
-    add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this, teilnehmerSuche(m_session)); });
-    add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this, teilnehmerSuche(m_session)); });
+    add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this, startnummerSearch(m_session)); });
+    add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this, startnummerSearch(m_session)); });
     // With a timing family the speaker sees the information display fed by the timing window;
     // without one the manual result window ranks the arrivals.
     add(C::SpeakerInformation, [this] {
@@ -163,7 +163,8 @@ UrkundenHooks MainWindow::certificateHooks()
         preparation.setWindowTitle(QStringLiteral("Vorbereitung Urkunden Mannschaftswertung"));
         return preparation.exec() == QDialog::Accepted;
     };
-    hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
+    hooks.teilnehmerSuche
+        = [this](QWidget* parent) { return searchStartnummer(m_session, parent).value_or(QString()); };
     hooks.teilnehmerKorrektur = [this](QWidget* parent, const QString& startnummer) {
         ParticipantCorrectionWindow window(
             m_session, CorrectionOpening::fromCertificate(document().Wettkampfdatei(), startnummer), parent);
@@ -186,14 +187,14 @@ void MainWindow::openCaptureEntry(const QString& entry)
     else if (entry.startsWith(QStringLiteral("&Rundenzählung")))
         startLapCounting();
     else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
-        openRundenUndRestmetererfassung(m_session, this, teilnehmerSuche(m_session));
+        openRundenUndRestmetererfassung(m_session, this, startnummerSearch(m_session));
     else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
         openTimeListMerge(m_session, this, [this] { openCaptureChooser(); });
     else if (entry.startsWith(QStringLiteral("Ergebnis&import")))
         openResultImport(m_session, this);
     if (!manual)
         return;
-    manual->teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent); };
+    manual->teilnehmerSuche = [this](QWidget* parent) { return searchStartnummer(m_session, parent); };
     if (entry == u"Sprecherinformation")
         return;
     // A capture window keeps "Ergebnisse erfassen" off until it is gone.
@@ -223,7 +224,8 @@ void MainWindow::startLapCounting()
 
 void MainWindow::addTimingWindowTools(TimingWindowHooks& hooks, TimeReaderWindow& window)
 {
-    hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
+    hooks.teilnehmerSuche
+        = [this](QWidget* parent) { return searchStartnummer(m_session, parent).value_or(QString()); };
     setCorrectionHooks(hooks, m_session, window);
     hooks.zeitenrechner = [this](QWidget* parent) { openTimeCalculator(m_session, parent); };
 }
