@@ -104,8 +104,8 @@ void FirstNameWindow::connectDatabase()
 
 void FirstNameWindow::clearRows()
 {
-    m_zeilen.clear();
-    showRows(m_zeilen);
+    m_faultyRows.clear();
+    showRows(m_faultyRows);
 }
 
 void FirstNameWindow::showRows(const QList<maintenance::VornameZeile>& zeilen)
@@ -130,7 +130,7 @@ void FirstNameWindow::showRows(const QList<maintenance::VornameZeile>& zeilen)
 
 void FirstNameWindow::showFaultyCount()
 {
-    m_faultyPanel->setText(QStringLiteral("  %1 fehlerhafte Einträge").arg(m_zeilen.size() / 2));
+    m_faultyPanel->setText(QStringLiteral("  %1 fehlerhafte Einträge").arg(m_faultyRows.size() / 2));
 }
 
 void FirstNameWindow::checkDatabase()
@@ -148,17 +148,17 @@ void FirstNameWindow::checkDatabase()
     }
     if (ergebnis.geprueft > 0)
         m_checkedPanel->setText(QStringLiteral("  %1 Vornamen geprüft").arg(ergebnis.geprueft));
-    m_zeilen = ergebnis.zeilen;
-    showRows(m_zeilen);
+    m_faultyRows = ergebnis.zeilen;
+    showRows(m_faultyRows);
     showFaultyCount();
 }
 
 void FirstNameWindow::correctEntry()
 {
     const int row = m_firstNameGrid->currentRow();
-    if (row < 0 || row >= m_zeilen.size())
+    if (row < 0 || row >= m_faultyRows.size())
         return;
-    const maintenance::VornameZeile zeile = m_zeilen.at(row);
+    const maintenance::VornameZeile zeile = m_faultyRows.at(row);
     const int genus = maintenance::FirstNameCheck::correctedGenus(zeile.genus);
     const QString wort = genus == 0 ? QStringLiteral("weiblich") : QStringLiteral("männlich");
     if (!m_prompter.confirm(QStringLiteral("Möchten Sie alle Einträge mit dem Vornamen %1 in ''%2'' korrigieren?")
@@ -169,8 +169,8 @@ void FirstNameWindow::correctEntry()
         m_prompter.error(m_check.lastError());
         return;
     }
-    m_zeilen.removeIf([&zeile](const maintenance::VornameZeile& z) { return z.vorname == zeile.vorname; });
-    showRows(m_zeilen);
+    m_faultyRows.removeIf([&zeile](const maintenance::VornameZeile& z) { return z.vorname == zeile.vorname; });
+    showRows(m_faultyRows);
     showFaultyCount();
 }
 

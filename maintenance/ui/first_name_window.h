@@ -54,7 +54,7 @@ private:
     Prompter& m_prompter;
     maintenance::FirstNameCheck m_check;
     // The rows the grid shows (without its one empty row).
-    QList<maintenance::VornameZeile> m_zeilen;
+    QList<maintenance::VornameZeile> m_faultyRows;
 };
 
 } // namespace velocan
