@@ -84,10 +84,10 @@ MasterImportWindow::MasterImportWindow(Session& session, QWidget* parent)
     m_startButton = named(new QPushButton(QStringLiteral("Import starten")), "Button1");
     layout->addWidget(m_startButton);
 
-    ClearGrid(m_masterGrid);
-    ClearGrid(m_currentGrid);
-    GetDistances(lines, m_currentCompetitionBox);
-    GetDistances({}, m_masterCompetitionBox);
+    emptyGrid(m_masterGrid);
+    emptyGrid(m_currentGrid);
+    fillCompetitionChoice(lines, m_currentCompetitionBox);
+    fillCompetitionChoice({}, m_masterCompetitionBox);
     setMasterEnabled(false);
     connect(m_openMasterButton, &QToolButton::clicked, this, &MasterImportWindow::chooseMasterFile);
     connect(
@@ -99,7 +99,7 @@ MasterImportWindow::MasterImportWindow(Session& session, QWidget* parent)
     SetFormDesign(this);
 }
 
-void MasterImportWindow::GetDistances(const QStringList& lines, QComboBox* box)
+void MasterImportWindow::fillCompetitionChoice(const QStringList& lines, QComboBox* box)
 {
     const QSignalBlocker block(box);
     box->clear();
@@ -108,7 +108,7 @@ void MasterImportWindow::GetDistances(const QStringList& lines, QComboBox* box)
     box->setCurrentIndex(0);
 }
 
-void MasterImportWindow::ClearGrid(QTableWidget* grid)
+void MasterImportWindow::emptyGrid(QTableWidget* grid)
 {
     grid->setRowCount(0);
     grid->setRowCount(1);
@@ -123,9 +123,10 @@ void MasterImportWindow::addRow(QTableWidget* grid, const QStringList& cells)
         grid->setItem(row, c, new QTableWidgetItem(cells.at(c)));
 }
 
-void MasterImportWindow::FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid)
+void MasterImportWindow::showCompetitionRunners(
+    const QStringList& lines, const QString& competition, QTableWidget* grid)
 {
-    ClearGrid(grid);
+    emptyGrid(grid);
     for (const QString& line : masterimport::participantsOf(lines, competition))
         addRow(grid, masterimport::gridRow(line));
 }
@@ -171,8 +172,8 @@ bool MasterImportWindow::readMasterFile(const QString& path)
     m_masterNameLabel->setText(m_master.lines.value(2));
     const int count = masterimport::countParticipants(m_master.lines);
     m_masterCountLabel->setText(QString::number(count) + QStringLiteral(" Teilnehmer gesamt gemeldet"));
-    GetDistances(m_master.lines, m_masterCompetitionBox);
-    ClearGrid(m_masterGrid);
+    fillCompetitionChoice(m_master.lines, m_masterCompetitionBox);
+    emptyGrid(m_masterGrid);
     setMasterEnabled(count > 0);
     m_currentCountLabel->setText(QString::number(masterimport::countParticipants(m_session.document().Wettkampfdatei()))
         + QStringLiteral(" Teilnehmer gesamt gemeldet"));
@@ -184,9 +185,9 @@ bool MasterImportWindow::readMasterFile(const QString& path)
 void MasterImportWindow::masterCompetitionChanged()
 {
     if (m_masterCompetitionBox->currentIndex() <= 0)
-        ClearGrid(m_masterGrid);
+        emptyGrid(m_masterGrid);
     else
-        FillGrid(m_master.lines, m_masterCompetitionBox->currentText(), m_masterGrid);
+        showCompetitionRunners(m_master.lines, m_masterCompetitionBox->currentText(), m_masterGrid);
     updateCounts();
     updateStartButton();
 }
@@ -194,9 +195,10 @@ void MasterImportWindow::masterCompetitionChanged()
 void MasterImportWindow::currentCompetitionChanged()
 {
     if (m_currentCompetitionBox->currentIndex() <= 0)
-        ClearGrid(m_currentGrid);
+        emptyGrid(m_currentGrid);
     else
-        FillGrid(m_session.document().Wettkampfdatei(), m_currentCompetitionBox->currentText(), m_currentGrid);
+        showCompetitionRunners(
+            m_session.document().Wettkampfdatei(), m_currentCompetitionBox->currentText(), m_currentGrid);
     updateCounts();
     updateStartButton();
 }
@@ -220,8 +222,9 @@ void MasterImportWindow::startImport()
         m_session.prompter().error(r.error);
         return;
     }
-    ClearGrid(m_masterGrid);
-    FillGrid(m_session.document().Wettkampfdatei(), m_currentCompetitionBox->currentText(), m_currentGrid);
+    emptyGrid(m_masterGrid);
+    showCompetitionRunners(
+        m_session.document().Wettkampfdatei(), m_currentCompetitionBox->currentText(), m_currentGrid);
     // Sorted by the number column's text, as the grid sorts.
     const int rows = runnerRows(m_currentGrid);
     m_currentGrid->removeRow(rows);

@@ -44,9 +44,9 @@ public:
     QPushButton* m_startButton = nullptr;
 
 private:
-    static void GetDistances(const QStringList& lines, QComboBox* box);
-    static void ClearGrid(QTableWidget* grid);
-    static void FillGrid(const QStringList& lines, const QString& competition, QTableWidget* grid);
+    static void fillCompetitionChoice(const QStringList& lines, QComboBox* box);
+    static void emptyGrid(QTableWidget* grid);
+    static void showCompetitionRunners(const QStringList& lines, const QString& competition, QTableWidget* grid);
     static void addRow(QTableWidget* grid, const QStringList& cells);
     static int runnerRows(const QTableWidget* grid);
     // "Import starten" only with a competition chosen on both sides.

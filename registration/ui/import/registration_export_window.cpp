@@ -110,21 +110,21 @@ RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* pa
 
     connect(m_addFieldButton, &QPushButton::clicked, this, [this] {
         if (m_availableFieldsList->currentRow() >= 0)
-            MoveDataField(m_availableFieldsList->currentRow(), m_availableFieldsList, m_chosenFieldsList);
+            moveDataField(m_availableFieldsList->currentRow(), m_availableFieldsList, m_chosenFieldsList);
     });
     connect(m_removeFieldButton, &QPushButton::clicked, this, [this] {
         if (m_chosenFieldsList->currentRow() >= 0)
-            MoveDataField(m_chosenFieldsList->currentRow(), m_chosenFieldsList, m_availableFieldsList);
+            moveDataField(m_chosenFieldsList->currentRow(), m_chosenFieldsList, m_availableFieldsList);
     });
     connect(m_availableFieldsList, &QListWidget::itemDoubleClicked, this, [this] { m_addFieldButton->click(); });
     connect(m_chosenFieldsList, &QListWidget::itemDoubleClicked, this, [this] { m_removeFieldButton->click(); });
     connect(m_addAllFieldsButton, &QPushButton::clicked, this, [this] {
         for (int i = m_availableFieldsList->count() - 1; i >= 0; --i)
-            MoveDataField(i, m_availableFieldsList, m_chosenFieldsList);
+            moveDataField(i, m_availableFieldsList, m_chosenFieldsList);
     });
     connect(m_removeAllFieldsButton, &QPushButton::clicked, this, [this] {
         for (int i = m_chosenFieldsList->count() - 1; i >= 0; --i)
-            MoveDataField(i, m_chosenFieldsList, m_availableFieldsList);
+            moveDataField(i, m_chosenFieldsList, m_availableFieldsList);
     });
     connect(m_allCompetitionsCheck, &TBitCheckBox::clicked, this, [this] {
         for (int i = 0; i < m_competitionList->count(); ++i)
@@ -137,7 +137,7 @@ RegistrationExportWindow::RegistrationExportWindow(Session& session, QWidget* pa
     connect(m_saveButton, &QPushButton::clicked, this, &RegistrationExportWindow::saveExport);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
-    SetBtnStatus();
+    updateFieldButtons();
     SetFormDesign(this);
 }
 
@@ -149,7 +149,7 @@ QStringList RegistrationExportWindow::listEntries(const QListWidget* list) const
     return entries;
 }
 
-void RegistrationExportWindow::MoveDataField(int row, QListWidget* source, QListWidget* target)
+void RegistrationExportWindow::moveDataField(int row, QListWidget* source, QListWidget* target)
 {
     if (row < 0 || row >= source->count())
         return;
@@ -160,10 +160,10 @@ void RegistrationExportWindow::MoveDataField(int row, QListWidget* source, QList
     source->addItems(from);
     target->clear();
     target->addItems(to);
-    SetBtnStatus();
+    updateFieldButtons();
 }
 
-void RegistrationExportWindow::SetBtnStatus()
+void RegistrationExportWindow::updateFieldButtons()
 {
     m_addFieldButton->setEnabled(m_availableFieldsList->count() > 0);
     m_addAllFieldsButton->setEnabled(m_availableFieldsList->count() > 0);

@@ -24,7 +24,7 @@ public:
 
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
 
-    void MoveDataField(int row, QListWidget* source, QListWidget* target);
+    void moveDataField(int row, QListWidget* source, QListWidget* target);
     void saveExport(); // "&Speichern"
     void formatChosen(); // CSV or text: the separators only for text
 
@@ -45,7 +45,7 @@ public:
     QPushButton* m_cancelButton = nullptr; // "&Abbruch"
 
 private:
-    void SetBtnStatus();
+    void updateFieldButtons();
     QStringList listEntries(const QListWidget* list) const;
 
     Session& m_session;

@@ -257,7 +257,7 @@ void ParticipantEntryWindow::newEntry()
         m_nameEdit->setFocus();
     else
         m_startNumberEdit->setFocus();
-    CheckBoxDemarkieren();
+    clearScoringBoxes();
 }
 
 EntryForm ParticipantEntryWindow::form() const
@@ -336,7 +336,7 @@ void ParticipantEntryWindow::replyArrived(bool replied)
         m_session.prompter().error(ParticipantEntry::kNichtBestaetigt);
         return;
     }
-    CheckBoxDemarkieren();
+    clearScoringBoxes();
 }
 
 void ParticipantEntryWindow::focus(ParticipantEntry::Focus target)

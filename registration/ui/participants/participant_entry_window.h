@@ -89,10 +89,10 @@ public:
     void acceptAddress(); // "&OK" of the address panel
     void cancelAddress(); // "&Abbruch" of the address panel
     void fillCompetitionBox(bool isStaffel);
-    void SelectStaffelDist();
+    void updateRelayRunnerCount();
     void showRelayControls();
     void CheckSonderWertung();
-    void CheckBoxDemarkieren();
+    void clearScoringBoxes();
     void Deaktivieren();
 
     // RegistrationWindowReactions

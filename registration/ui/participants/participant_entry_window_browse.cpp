@@ -39,7 +39,7 @@ void ParticipantEntryWindow::Blaettern(int index)
     m_runnerList->hide();
     m_relayCheck->setChecked(false);
     m_runnersButton->hide();
-    CheckBoxDemarkieren();
+    clearScoringBoxes();
 
     m_startNumberEdit->setText(p.startnummer);
     m_firstNameEdit->setText(p.vorname);
@@ -94,7 +94,7 @@ void ParticipantEntryWindow::Blaettern(int index)
         m_relayCheck->setState(TBitCheckBox::CheckBoxState::Grayed);
         m_entry.setStaffelTN(p.runners);
         m_runnerList->addItems(m_entry.runnerListLines());
-        SelectStaffelDist();
+        updateRelayRunnerCount();
     } else {
         m_entry.setStaffelTN({});
     }

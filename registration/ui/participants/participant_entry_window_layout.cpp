@@ -319,7 +319,7 @@ void ParticipantEntryWindow::build()
         m_enteredVerein = m_clubBox->currentText();
     });
     connect(m_competitionBox, QOverload<int>::of(&QComboBox::activated), this, [this] { competitionChosen(); });
-    connect(m_competitionBox, &QComboBox::currentIndexChanged, this, [this] { SelectStaffelDist(); });
+    connect(m_competitionBox, &QComboBox::currentIndexChanged, this, [this] { updateRelayRunnerCount(); });
     for (QWidget* w :
         { static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_firstNameEdit),
             static_cast<QWidget*>(m_birthYearEdit), static_cast<QWidget*>(m_startNumberEdit),

@@ -41,7 +41,7 @@ void ParticipantEntryWindow::fillCompetitionBox(bool isStaffel)
     }
 }
 
-void ParticipantEntryWindow::SelectStaffelDist()
+void ParticipantEntryWindow::updateRelayRunnerCount()
 {
     m_entry.setStaffelLaeuferAnzahl(0);
     if (!relayMode()) {
@@ -100,7 +100,7 @@ void ParticipantEntryWindow::relayEntryClicked()
         m_entry.setStaffelTN({});
     }
     fillCompetitionBox(relay);
-    SelectStaffelDist();
+    updateRelayRunnerCount();
     // A mode with a single competition chooses it without a click: its classes are offered as a
     // click would offer them, not those of the competition chosen before.
     if (m_competitionBox->count() == 1)

@@ -285,7 +285,7 @@ void ParticipantEntryWindow::CheckSonderWertung()
     }
 }
 
-void ParticipantEntryWindow::CheckBoxDemarkieren()
+void ParticipantEntryWindow::clearScoringBoxes()
 {
     for (TBitCheckBox* b : std::as_const(m_scoringBoxes)) {
         b->setChecked(false);
