@@ -18,30 +18,36 @@ DialogPrompter::DialogPrompter(platform::Sound& sound)
 
 DialogPrompter::~DialogPrompter() { delete m_form.data(); }
 
-MessageWindow& DialogPrompter::DlgForm()
+MessageWindow& DialogPrompter::messageWindow()
 {
     if (!m_form)
         m_form = new MessageWindow();
     return *m_form;
 }
 
-bool DialogPrompter::HinweisAnzeigen(const QString& text) { return show(false, text, SafeAnswer::Yes); }
+bool DialogPrompter::HinweisAnzeigen(const QString& text)
+{
+    return show(MessageWindow::Kind::Notice, text, SafeAnswer::Yes);
+}
 
-bool DialogPrompter::FrageAnzeigen(const QString& text, SafeAnswer safe) { return show(true, text, safe); }
+bool DialogPrompter::FrageAnzeigen(const QString& text, SafeAnswer safe)
+{
+    return show(MessageWindow::Kind::Question, text, safe);
+}
 
-bool DialogPrompter::show(bool frage, const QString& text, SafeAnswer safe)
+bool DialogPrompter::show(MessageWindow::Kind kind, const QString& text, SafeAnswer safe)
 {
     m_sound.playNotice();
     // A message that arrives while the shared window is open (a timer or a network reply during
     // a question) gets a window of its own instead of being lost.
-    MessageWindow* form = &DlgForm();
+    MessageWindow* form = &messageWindow();
     std::unique_ptr<MessageWindow> nested;
     if (form->isVisible()) {
         nested = std::make_unique<MessageWindow>();
         form = nested.get();
     }
-    form->setWindowTitle(frage ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
-    form->ShowDlgForm(text, frage ? MessageWindow::ModeFrage : MessageWindow::ModeHinweis, safe);
+    form->setWindowTitle(kind == MessageWindow::Kind::Question ? QStringLiteral("Achtung") : QStringLiteral("Hinweis"));
+    form->setMessage(text, kind, safe);
     return form->exec() == QDialog::Accepted;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/prompter.h"
+#include "core/ui/message_box.h"
 
 #include <QPointer>
 
@@ -9,8 +10,6 @@ namespace velocan {
 namespace platform {
     class Sound;
 }
-
-class MessageWindow;
 
 // The prompter of the running program: notices and questions in the program's own message window
 // (`MessageWindow`, one shared window, with the program's sound), standard messages in the standard box.
@@ -35,10 +34,10 @@ public:
     bool FrageAnzeigen(const QString& text, SafeAnswer safe);
 
     // The shared message window, made on first use.
-    MessageWindow& DlgForm();
+    MessageWindow& messageWindow();
 
 private:
-    bool show(bool frage, const QString& text, SafeAnswer safe);
+    bool show(MessageWindow::Kind kind, const QString& text, SafeAnswer safe);
 
     platform::Sound& m_sound;
     QPointer<MessageWindow> m_form;

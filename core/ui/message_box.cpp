@@ -81,34 +81,34 @@ MessageWindow::MessageWindow(QWidget* parent)
     m_images = { style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(icon, icon),
         style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(icon, icon) };
 
-    ShowDlgForm(QString(), ModeHinweis);
+    setMessage(QString(), Kind::Notice);
     adjustToContent();
 }
 
-void MessageWindow::ShowDlgForm(const QString& MeldStr, int ImgFlag, SafeAnswer safe)
+void MessageWindow::setMessage(const QString& message, Kind kind, SafeAnswer safe)
 {
-    m_message = MeldStr;
-    m_mode = ImgFlag == ModeFrage ? ModeFrage : ModeHinweis;
+    m_message = message;
+    m_kind = kind;
     m_safe = safe;
 }
 
 void MessageWindow::reject()
 {
-    if (m_mode == ModeFrage && m_safe == SafeAnswer::Yes)
+    if (m_kind == Kind::Question && m_safe == SafeAnswer::Yes)
         done(QDialog::Accepted);
     else
         done(QDialog::Rejected);
 }
 
-void MessageWindow::showHtml(QTextBrowser* WebBrowser, const QString& HTMLCode)
+void MessageWindow::showHtml(QTextBrowser* browser, const QString& html)
 {
-    if (WebBrowser)
-        WebBrowser->setHtml(HTMLCode);
+    if (browser)
+        browser->setHtml(html);
 }
 
-QString MessageWindow::pageFor(const QString& MeldStr)
+QString MessageWindow::pageFor(const QString& message)
 {
-    QString text = MeldStr;
+    QString text = message;
     const QString br = QStringLiteral("<br />");
     text.replace(QStringLiteral("\n\r"), br);
     text.replace(QStringLiteral("\r\n"), br);
@@ -125,9 +125,9 @@ void MessageWindow::showEvent(QShowEvent* event)
 
 void MessageWindow::showMessage()
 {
-    m_iconLabel->setPixmap(m_images.value(m_mode));
+    m_iconLabel->setPixmap(m_images.value(static_cast<int>(m_kind)));
     QPushButton* safeButton = m_yesButton;
-    if (m_mode == ModeFrage) {
+    if (m_kind == Kind::Question) {
         m_yesButton->setText(QStringLiteral("Ja"));
         m_noButton->setVisible(true);
         if (m_safe == SafeAnswer::No)

@@ -20,23 +20,22 @@ class MessageWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Mode of a message; also the index of its icon.
-    static constexpr int ModeFrage = 0;
-    static constexpr int ModeHinweis = 1;
+    // What a message asks of the user; also the index of its icon.
+    enum class Kind { Question, Notice };
 
     explicit MessageWindow(QWidget* parent = nullptr);
 
     // Stores message and mode for the next showing; a question also the answer that Escape,
     // closing the window and Enter give (the button that has the focus).
-    void ShowDlgForm(const QString& MeldStr, int ImgFlag, SafeAnswer safe = SafeAnswer::Yes);
+    void setMessage(const QString& message, Kind kind, SafeAnswer safe = SafeAnswer::Yes);
     // Loads an HTML text into the browser.
-    static void showHtml(QTextBrowser* WebBrowser, const QString& HTMLCode);
+    static void showHtml(QTextBrowser* browser, const QString& html);
     // The page shown for a message: the page template, the message, the end of the page. Line
     // breaks in the message ("\n\r" as the messages write them, or any other) become "<br />".
-    static QString pageFor(const QString& MeldStr);
+    static QString pageFor(const QString& message);
 
     QString message() const { return m_message; }
-    int mode() const { return m_mode; }
+    Kind kind() const { return m_kind; }
     SafeAnswer safeAnswer() const { return m_safe; }
 
     // Escape and closing the window: a question gives its safe answer, a notice counts as not
@@ -61,9 +60,9 @@ private:
 
     QWidget* m_bottomPanel = nullptr;
     QWidget* m_leftPanel = nullptr;
-    QList<QPixmap> m_images; // by mode
+    QList<QPixmap> m_images; // by kind
     QString m_message;
-    int m_mode = ModeHinweis;
+    Kind m_kind = Kind::Notice;
     SafeAnswer m_safe = SafeAnswer::Yes;
 };
 

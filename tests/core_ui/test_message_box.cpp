@@ -45,7 +45,7 @@ protected:
     {
         return m_prompter.FrageAnzeigen(text, safe);
     }
-    MessageWindow& DlgForm() { return m_prompter.DlgForm(); }
+    MessageWindow& messageWindow() { return m_prompter.messageWindow(); }
 
     platform::SilentSound m_sound;
     DialogPrompter m_prompter { m_sound };
@@ -95,7 +95,7 @@ TEST_F(MessageBoxTest, QuestionAnswersTrueOnlyForJa)
         EXPECT_EQ(caption, QStringLiteral("Achtung"));
         EXPECT_EQ(yes, QStringLiteral("Ja"));
         EXPECT_TRUE(noVisible);
-        EXPECT_EQ(DlgForm().m_noButton->text(), QStringLiteral("Nein"));
+        EXPECT_EQ(messageWindow().m_noButton->text(), QStringLiteral("Nein"));
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(MessageBoxTest, PrompterShowsNoticesAndQuestionsInTheSharedWindow)
     EXPECT_FALSE(prompter.question(QStringLiteral("Wirklich löschen?"), SafeAnswer::No));
     whenShown([](MessageWindow& form) { form.m_yesButton->click(); });
     prompter.notice(QStringLiteral("Gespeichert."));
-    EXPECT_EQ(DlgForm().message(), QStringLiteral("Gespeichert."));
+    EXPECT_EQ(messageWindow().message(), QStringLiteral("Gespeichert."));
     EXPECT_EQ(m_sound.notices(), 2);
 
     // The standard box answers with the button pressed.
@@ -280,7 +280,7 @@ TEST_F(MessageBoxTest, EscapeCloseAndEnterGiveTheSafeAnswerOfTheOwnQuestionWindo
             SCOPED_TRACE(std::string(nameOf(key)) + (safe == SafeAnswer::Yes ? ", safe Ja" : ", safe Nein"));
             pressWhenShown(key);
             EXPECT_EQ(FrageAnzeigen(QStringLiteral("Möchten Sie fortfahren ?"), safe), safe == SafeAnswer::Yes);
-            EXPECT_TRUE(DlgForm().isHidden());
+            EXPECT_TRUE(messageWindow().isHidden());
         }
     }
     // The explicit buttons still answer for themselves whatever the safe answer.

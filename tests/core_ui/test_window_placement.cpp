@@ -51,7 +51,7 @@ TEST(WindowPlacementTest, WindowsOpenCentredOnTheScreenAtTheSizeTheyTakeWhenShow
 TEST(WindowPlacementTest, TheMessageWindowIsCentredOnTheScreen)
 {
     MessageWindow box;
-    box.ShowDlgForm(QStringLiteral("Eine Meldung"), MessageWindow::ModeHinweis);
+    box.setMessage(QStringLiteral("Eine Meldung"), MessageWindow::Kind::Notice);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     expectCentredOnScreen(box);
