@@ -316,9 +316,9 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
     m_femaleRadio->setObjectName(QStringLiteral("RadioWeiblich"));
     m_maleRadio = new QRadioButton(QStringLiteral("&männlich"), m_genderGroup);
     m_maleRadio->setObjectName(QStringLiteral("RadioMaennlich"));
-    m_genus = new QButtonGroup(this);
-    m_genus->addButton(m_femaleRadio, 0);
-    m_genus->addButton(m_maleRadio, 1);
+    m_genderButtons = new QButtonGroup(this);
+    m_genderButtons->addButton(m_femaleRadio, 0);
+    m_genderButtons->addButton(m_maleRadio, 1);
     radios->addWidget(m_femaleRadio);
     radios->addWidget(m_maleRadio);
     m_stateBox = new QComboBox(m_fieldsGroup);
@@ -354,14 +354,14 @@ StarterDatabaseWindow::StarterDatabaseWindow(Session& session, QWidget* parent)
     finish();
 }
 
-int StarterDatabaseWindow::genus() const { return m_genus->checkedId(); }
+int StarterDatabaseWindow::genus() const { return m_genderButtons->checkedId(); }
 
 void StarterDatabaseWindow::setGenus(int g)
 {
-    m_genus->setExclusive(false);
+    m_genderButtons->setExclusive(false);
     m_femaleRadio->setChecked(g == 0);
     m_maleRadio->setChecked(g == 1);
-    m_genus->setExclusive(true);
+    m_genderButtons->setExclusive(true);
 }
 
 void StarterDatabaseWindow::showRow(int row)

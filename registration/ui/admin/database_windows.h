@@ -121,7 +121,7 @@ protected:
 
 private:
     void setGenus(int genus);
-    QButtonGroup* m_genus = nullptr;
+    QButtonGroup* m_genderButtons = nullptr;
 };
 
 // "Vereinsdatenbank bearbeiten": the clubs of the table `verein`.
