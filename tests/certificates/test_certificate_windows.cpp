@@ -115,8 +115,8 @@ protected:
 
     template <typename W> void vorbereiten(W& w)
     {
-        w.setDateiwahl([this](QWidget*, const QString&) { return layout; });
-        w.druckeInPdf(pdf);
+        w.setFileChoice([this](QWidget*, const QString&) { return layout; });
+        w.printToPdf(pdf);
     }
 };
 
@@ -125,7 +125,7 @@ protected:
 TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
 {
     {
-        CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+        CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
         vorbereiten(d);
         d.chooseLayout();
         ASSERT_TRUE(d.m_printButton->isEnabled());
@@ -174,7 +174,7 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         d.leaveStartNumber();
         d.m_printModeButtons[2]->setChecked(true);
         d.printModeChanged();
-        d.setFreieTexte([](FreeCertificateDialog& e) {
+        d.setFreeTextEntry([](FreeCertificateDialog& e) {
             e.edit(1)->setText("Erika Muster");
             return true;
         });
@@ -183,9 +183,9 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
     }
     {
         // Team: the one team of the "10 km" scoring, three copies.
-        CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
+        CertificateDialog d(t.session, CertificateDialog::Kind::Team);
         vorbereiten(d);
-        d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
+        d.setFileChoice([this](QWidget*, const QString&) { return teamLayout; });
         d.chooseLayout();
         d.m_printModeButtons[1]->setChecked(true);
         d.printModeChanged();
@@ -194,7 +194,7 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         d.m_teamList->setCurrentRow(0);
         d.m_copiesSpin->setValue(3);
         d.print();
-        EXPECT_EQ(d.kopien(), 3);
+        EXPECT_EQ(d.copies(), 3);
         const QString team = alleTexte(pdf);
         EXPECT_EQ(team, "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
     }
@@ -205,7 +205,7 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
 // "K" (correct the participant) stands out in bold red beside "Suchen".
 TEST_F(Fenster, TheCorrectionButtonIsBoldRed)
 {
-    CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+    CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
     d.show();
     QPushButton* k = d.m_correctButton;
     EXPECT_EQ(k->text(), "K");
@@ -239,9 +239,9 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     const QString listenSumme = listen.at(0).klassen.at(0).zeilen.at(0).leistung;
     EXPECT_TRUE(listenSumme.startsWith("2:22:13,46")) << qPrintable(listenSumme);
 
-    CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
+    CertificateDialog d(t.session, CertificateDialog::Kind::Team);
     vorbereiten(d);
-    d.setDateiwahl([this](QWidget*, const QString&) {
+    d.setFileChoice([this](QWidget*, const QString&) {
         const QString summe = dir.filePath("summe.VCM");
         EXPECT_TRUE(
             LayoutSpeichern(summe, Urkundenlayout { { text("Leistung", "Summe @Teamleistung@", 0, 30, true) } }));
@@ -284,7 +284,7 @@ TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
     EXPECT_EQ(alleTexte(pdf),
         "Stadtlauf Karl Klein LG Nord Zeit 47:00 min Platz 2 M30 Ehrenurkunde | "
         "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
-    ASSERT_TRUE(warten([&] { return !w->wartetAufBestaetigung(); }));
+    ASSERT_TRUE(warten([&] { return !w->awaitsConfirmation(); }));
     EXPECT_EQ(zaehler(1), "1");
     EXPECT_EQ(zaehler(3), "1");
     EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  0 Teilnehmer");
@@ -303,17 +303,17 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     t.state().Zeitmessfamilie = "Zordex";
     test::SerialReaderSimulator leser;
     ASSERT_TRUE(leser.start());
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
     vorbereiten(*w);
-    w->setLeserPort(leser.path());
+    w->setReaderPort(leser.path());
     w->chooseLayoutFile();
     ASSERT_TRUE(w->m_transponderAction->isEnabled());
     w->m_transponderAction->setChecked(true);
     w->toggleTransponder();
-    ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
+    ASSERT_TRUE(w->reader().pollt()) << w->reader().fehler().toStdString();
 
     leser.sendHandheldId(1);
-    ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 1; }));
+    ASSERT_TRUE(warten([&] { return w->printedCertificates() == 1; }));
     EXPECT_EQ(w->m_startNumberEdit->text(), "1");
     EXPECT_EQ(w->m_performanceLabel->text(), "45:13 min");
     EXPECT_EQ(alleTexte(dir.filePath("druck_001.pdf")),
@@ -324,7 +324,7 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     leser.sendHandheldId(1);
     ASSERT_TRUE(warten([&] { return leser.wartend() == 0 && leser.anzahl("S") > 4; }));
     leser.sendHandheldId(3);
-    ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 2; }));
+    ASSERT_TRUE(warten([&] { return w->printedCertificates() == 2; }));
     EXPECT_EQ(w->m_startNumberEdit->text(), "3");
     ASSERT_TRUE(warten([&] { return zaehler(3) == "1"; }));
     EXPECT_TRUE(alleTexte(dir.filePath("druck_002.pdf")).contains("Platz 2 M30")) << "the first file stays";
@@ -337,7 +337,7 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     leser.write("00000200000\n");
     const int vorher = leser.anzahl("S");
     ASSERT_TRUE(warten([&] { return leser.anzahl("S") > vorher + 2; }));
-    EXPECT_EQ(w->gedruckteUrkunden(), 2);
+    EXPECT_EQ(w->printedCertificates(), 2);
     w->close();
 }
 
@@ -345,10 +345,10 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
 // certificate printed into a PDF file gets a file of its own.
 TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
 {
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
-    w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    w->setFileChoice([this](QWidget*, const QString&) { return layout; });
     QString ziel;
-    w->setDruckerwahl([&ziel](QPrinter& p) {
+    w->setPrinterChoice([&ziel](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(ziel);
         return true;
@@ -366,7 +366,7 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         EXPECT_EQ(w->m_printerLabel->text(), "kein Drucker ausgew\u00E4hlt");
         drucken();
-        EXPECT_EQ(w->gedruckteUrkunden(), 0);
+        EXPECT_EQ(w->printedCertificates(), 0);
         EXPECT_EQ(t.prompter.texts().value(t.prompter.texts().size() - 1),
             "Es ist kein Drucker ausgew\u00E4hlt. Bitte w\u00E4hlen Sie unter \"Druckerauswahl\" einen Drucker oder "
             "eine PDF-Datei.");
@@ -377,16 +377,16 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
     w->m_printerAction->trigger();
     EXPECT_EQ(w->m_printerLabel->text(), "PDF-Datei " + QDir::toNativeSeparators(ziel));
     drucken();
-    EXPECT_EQ(w->gedruckteUrkunden(), 0);
+    EXPECT_EQ(w->printedCertificates(), 0);
     ASSERT_FALSE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(t.prompter.prompts().last().type, MsgType::Error);
 
     ziel = dir.filePath("urkunde.pdf");
     w->m_printerAction->trigger();
     drucken();
-    ASSERT_EQ(w->gedruckteUrkunden(), 1) << t.prompter.texts().join('|').toStdString();
+    ASSERT_EQ(w->printedCertificates(), 1) << t.prompter.texts().join('|').toStdString();
     drucken();
-    ASSERT_EQ(w->gedruckteUrkunden(), 2);
+    ASSERT_EQ(w->printedCertificates(), 2);
     EXPECT_FALSE(QFile::exists(ziel));
     for (const char* datei : { "urkunde_001.pdf", "urkunde_002.pdf" })
         EXPECT_EQ(alleTexte(dir.filePath(datei)),
@@ -395,13 +395,13 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
 
     // A new window on the same file adds to the files there, it never replaces one.
     w->close();
-    w = new QuickPrintWindow(t.session, 0);
-    w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
-    w->druckeInPdf(ziel);
+    w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    w->setFileChoice([this](QWidget*, const QString&) { return layout; });
+    w->printToPdf(ziel);
     w->show();
     w->m_layoutFileAction->trigger();
     drucken();
-    ASSERT_EQ(w->gedruckteUrkunden(), 1);
+    ASSERT_EQ(w->printedCertificates(), 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("urkunde_003.pdf")));
     w->close();
 }
@@ -413,7 +413,7 @@ TEST_F(Fenster, QuickInformationShowsStoredNamesAsPlainText)
         teilnehmer(
             30, "Uwe", "Ulm", "10 km", "M30", "99:99:99,99", "1", "0", QString::fromUtf8("LG <b>S\u00FCd</b> & Co")));
     t.document().adopt(pfad, zeilen, staffel());
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 1);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickInformation);
     w->show();
     QTest::keyClicks(w->m_startNumberEdit, "30");
     QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
@@ -437,7 +437,7 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     IniFile(ini).writeInteger("UrkundenComPort", "BaudRate", 4800);
     t.session.settings().setFile(ini);
 
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
     vorbereiten(*w);
     w->show();
     w->m_layoutFileAction->trigger();
@@ -466,7 +466,7 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     w->m_readerPortAction->trigger();
     EXPECT_EQ(gezeigtPort, leser.path());
     EXPECT_EQ(gezeigtBaud, 4800);
-    EXPECT_EQ(w->leserEinstellung().baudRate, 4800) << "cancelled";
+    EXPECT_EQ(w->readerSettings().baudRate, 4800) << "cancelled";
 
     t.prompter.script({ MsgResult::No });
     imDialog([&](SerialPortDialog& d) {
@@ -477,8 +477,8 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     w->m_transponderAction->trigger();
     ASSERT_FALSE(t.prompter.prompts().isEmpty());
     EXPECT_TRUE(t.prompter.prompts().last().text.contains("9.600 Baud"));
-    EXPECT_EQ(w->leserEinstellung().baudRate, 9600);
-    ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
+    EXPECT_EQ(w->readerSettings().baudRate, 9600);
+    ASSERT_TRUE(w->reader().pollt()) << w->reader().fehler().toStdString();
     w->close();
     EXPECT_EQ(IniFile(ini).readInteger("UrkundenComPort", "BaudRate", 0), 9600);
 }
@@ -511,7 +511,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
     const QList<Fall> faelle {
         { "Urkunden nach Platz",
             [&](int&) {
-                CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+                CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
                 vorbereiten(d);
                 d.show();
                 QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
@@ -524,7 +524,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
             } },
         { "Urkunde nach Startnummer",
             [&](int&) {
-                CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+                CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
                 vorbereiten(d);
                 d.show();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -540,9 +540,9 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
             } },
         { "Mannschaftsurkunde",
             [&](int&) {
-                CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
+                CertificateDialog d(t.session, CertificateDialog::Kind::Team);
                 vorbereiten(d);
-                d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
+                d.setFileChoice([this](QWidget*, const QString&) { return teamLayout; });
                 d.show();
                 QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
                 t.state().ErgebnisseVorhanden = true;
@@ -569,7 +569,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
             } },
         { "Schnellausdruck",
             [&](int& gedruckt) {
-                QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
+                QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
                 vorbereiten(*w);
                 w->show();
                 w->m_layoutFileAction->trigger();
@@ -578,7 +578,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
                 QTest::keyClicks(w->m_startNumberEdit, "1");
                 QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
                 QTest::mouseClick(w->m_printButton, Qt::LeftButton);
-                gedruckt = w->gedruckteUrkunden();
+                gedruckt = w->printedCertificates();
                 delete w;
             } },
     };
@@ -626,7 +626,7 @@ TEST(UrkundenAuswahl, EntriesFollowTeamScoringsAndTheTimingFamily)
 {
     test::TestSession t;
     t.document().adopt("x.vca", ereignis(), {});
-    EXPECT_EQ(urkundenAuswahl(t.session).size(), 3);
+    EXPECT_EQ(certificateEntries(t.session).size(), 3);
     t.state().Zeitmessfamilie = "PMK";
-    EXPECT_EQ(urkundenAuswahl(t.session).size(), 5);
+    EXPECT_EQ(certificateEntries(t.session).size(), 5);
 }

@@ -49,7 +49,7 @@ protected:
     }
     void dialoge(StageRaceWindow& w)
     {
-        w.setDateiwahl([this](QWidget*, bool, const QString&, const QString&) {
+        w.setFileChoice([this](QWidget*, bool, const QString&, const QString&) {
             return antworten.isEmpty() ? QString() : antworten.takeFirst();
         });
         w.show();
@@ -200,7 +200,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
     click(w.m_openButton);
     EXPECT_TRUE(antworten.isEmpty());
     int gezeigt = 0;
-    w.setUrkundenDialog([&](QDialog&) { ++gezeigt; });
+    w.setCertificateDialogHandler([&](QDialog&) { ++gezeigt; });
     click(w.m_certificatesButton);
     EXPECT_EQ(gezeigt, 0);
     ASSERT_FALSE(t.prompter.notices().isEmpty());
@@ -209,7 +209,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
     QStringList event;
     ASSERT_TRUE(textfile::readLines(a, event).ok());
     t.document().adopt(a, event, {});
-    w.setUrkundenDialog([&](QDialog& d) {
+    w.setCertificateDialogHandler([&](QDialog& d) {
         ++gezeigt;
         EXPECT_TRUE(t.state().Etappenmodus);
         EXPECT_TRUE(t.state().EtapGridAktiv);

@@ -28,7 +28,7 @@ namespace {
 
 } // namespace
 
-QStringList urkundenAuswahl(Session& session)
+QStringList certificateEntries(Session& session)
 {
     QStringList e = { kSerie, kEinzel };
     if (!teamscoringblocks::all(session.document().Wettkampfdatei()).isEmpty())
@@ -50,49 +50,49 @@ void openSeriesCertificates(Session& session, QWidget* parent)
     w->show();
 }
 
-void openIndividualCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openIndividualCertificates(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
-    CertificateDialog d(session, CertificateDialog::Art::Einzel, parent);
-    if (hooks.teilnehmerSuche)
-        d.setTeilnehmersuche(hooks.teilnehmerSuche);
-    if (hooks.teilnehmerKorrektur)
-        d.setTeilnehmerkorrektur(hooks.teilnehmerKorrektur);
+    CertificateDialog d(session, CertificateDialog::Kind::Individual, parent);
+    if (hooks.findParticipant)
+        d.setParticipantSearch(hooks.findParticipant);
+    if (hooks.openParticipantCorrection)
+        d.setParticipantCorrection(hooks.openParticipantCorrection);
     d.exec();
 }
 
-void openTeamCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openTeamCertificates(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
-    if (!hooks.teamVorbereitung) {
+    if (!hooks.prepareTeams) {
         session.prompter().notice(QStringLiteral("Die Vorbereitung der Mannschaftswertung steht nicht zur Verfügung."));
         return;
     }
-    if (!hooks.teamVorbereitung(parent))
+    if (!hooks.prepareTeams(parent))
         return;
-    CertificateDialog d(session, CertificateDialog::Art::Mannschaft, parent);
+    CertificateDialog d(session, CertificateDialog::Kind::Team, parent);
     d.exec();
 }
 
-void openQuickCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openQuickCertificates(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
     if (!ergebnisse(session))
         session.prompter().notice(QStringLiteral("Bitte beachten Sie, dass in der aktuellen Veranstaltung noch keine "
                                                  "Ergebnisse erfasst sind.<br />Es können deshalb keine Urkunden "
                                                  "gedruckt werden."));
-    auto* w = new QuickPrintWindow(session, 0, parent);
-    if (hooks.teilnehmerSuche)
-        w->setTeilnehmersuche(hooks.teilnehmerSuche);
+    auto* w = new QuickPrintWindow(session, QuickWindowRole::QuickPrint, parent);
+    if (hooks.findParticipant)
+        w->setParticipantSearch(hooks.findParticipant);
     w->show();
 }
 
-void openQuickResultInformation(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openQuickResultInformation(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
-    auto* w = new QuickPrintWindow(session, 1, parent);
-    if (hooks.teilnehmerSuche)
-        w->setTeilnehmersuche(hooks.teilnehmerSuche);
+    auto* w = new QuickPrintWindow(session, QuickWindowRole::QuickInformation, parent);
+    if (hooks.findParticipant)
+        w->setParticipantSearch(hooks.findParticipant);
     w->show();
 }
 
-bool openCertificateEntry(Session& session, QWidget* parent, const QString& entry, const UrkundenHooks& hooks)
+bool openCertificateEntry(Session& session, QWidget* parent, const QString& entry, const CertificateHooks& hooks)
 {
     session.state().Etappenmodus = false;
     if (entry == kSerie)

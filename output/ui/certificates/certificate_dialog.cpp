@@ -49,7 +49,7 @@ namespace {
 
     const QString kKeinErgebnis = QStringLiteral("99:99:99,99");
 
-    void faerben(QWidget* w, bool an)
+    void highlight(QWidget* w, bool an)
     {
         w->setEnabled(an);
         w->setStyleSheet(an ? QStringLiteral("background: #FFFFFF") : QStringLiteral("background: #E6E6E6"));
@@ -93,7 +93,7 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
         raster->addWidget(label, zeile, 0);
         raster->addWidget(edit, zeile, 1);
         m_edits.append(edit);
-        m_elemente.append(feld.element);
+        m_elements.append(feld.element);
     }
     m_fieldArea->setWidget(innen);
     m_fieldArea->setWidgetResizable(true);
@@ -113,7 +113,7 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
 
 QLineEdit* FreeCertificateDialog::edit(int element) const
 {
-    const qsizetype i = m_elemente.indexOf(element);
+    const qsizetype i = m_elements.indexOf(element);
     return i < 0 ? nullptr : m_edits.at(i);
 }
 
@@ -125,18 +125,18 @@ QString FreeCertificateDialog::text(int element) const
 
 // --- The certificate dialog ---------------------------------------------------------------------
 
-CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
+CertificateDialog::CertificateDialog(Session& session, Kind kind, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
-    , m_art(art)
-    , m_drucker(new Urkundendrucker(session, this))
+    , m_kind(kind)
+    , m_certificatePrinter(new CertificatePrinter(session, this))
 {
     setObjectName(QStringLiteral("Form13"));
     centreOnScreen(this);
-    aufbauen();
+    buildControls();
     m_roundTimesCheck->setChecked(m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates));
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    if (art == Art::Mannschaft) {
+    if (kind == Kind::Team) {
         setWindowTitle(QStringLiteral("Urkundendruck - Mannschaftswertung"));
         m_scoringBox->addItem(QStringLiteral("Allgemeine Wertung"));
         m_scoringBox->addItems(certificates::Sonderwertungsauswahl(wk, true));
@@ -153,16 +153,16 @@ CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
         setWindowTitle(QStringLiteral("Urkundendruck - Einzelwertung"));
         m_scoringBox->addItem(QStringLiteral("Altersklassenwertung - Allgemein"));
         m_scoringBox->addItem(QStringLiteral("Gesamtwertung männl./weibl. - Allgemein"));
-        if (art == Art::Einzel)
+        if (kind == Kind::Individual)
             m_scoringBox->addItems(certificates::Sonderwertungsauswahl(wk, false));
-        faerben(m_startNumberEdit, false);
+        highlight(m_startNumberEdit, false);
         m_teamList->hide();
         m_copiesLabel->hide();
         m_copiesSpin->hide();
     }
     SetFormDesign(this);
     m_session.client().setCertificateWindow(this);
-    certificateui::anEreignisBinden(session, this);
+    certificateui::closeWithEvent(session, this);
     m_printModeButtons[0]->setChecked(true);
     scoringChanged();
     printModeChanged();
@@ -170,7 +170,7 @@ CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
 
 CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindow(nullptr); }
 
-void CertificateDialog::aufbauen()
+void CertificateDialog::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
     m_layoutGroup = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
@@ -286,15 +286,15 @@ void CertificateDialog::aufbauen()
     connect(m_correctButton, &QPushButton::clicked, this, &CertificateDialog::correctParticipant);
 }
 
-int CertificateDialog::druckmodus() const
+CertificateDialog::PrintMode CertificateDialog::printMode() const
 {
     for (int i = 0; i < m_printModeButtons.size(); ++i)
         if (m_printModeButtons.at(i)->isChecked())
-            return i;
-    return 0;
+            return static_cast<PrintMode>(i);
+    return PrintMode::ByPlace;
 }
 
-QString CertificateDialog::sonderwertungId() const
+QString CertificateDialog::specialScoringId() const
 {
     const int grenze = team() ? 1 : 2;
     return m_scoringBox->currentIndex() >= grenze ? certificates::SonderwertungsKennung(m_scoringBox->currentText())
@@ -311,8 +311,8 @@ void CertificateDialog::scoringChanged()
 {
     m_competitionList->clear();
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    if (m_art == Art::Etappen) {
-        m_gesamtwertungAktiv = m_scoringBox->currentIndex() == 1;
+    if (m_kind == Kind::Stages) {
+        m_overallScoringActive = m_scoringBox->currentIndex() == 1;
         QStringList namen;
         const QStringList& k = m_session.state().EtapKonfigListe;
         const qsizetype anfang = k.indexOf(QStringLiteral("[Strecken]"));
@@ -325,8 +325,8 @@ void CertificateDialog::scoringChanged()
         m_competitionList->addItems(namen);
     } else {
         if (!team())
-            m_gesamtwertungAktiv = m_scoringBox->currentIndex() == 1;
-        m_competitionList->addItems(certificates::DialogWettbewerbe(wk, team(), sonderwertungId()));
+            m_overallScoringActive = m_scoringBox->currentIndex() == 1;
+        m_competitionList->addItems(certificates::DialogWettbewerbe(wk, team(), specialScoringId()));
     }
     if (m_competitionList->count() > 0) {
         m_competitionList->setCurrentRow(0);
@@ -343,18 +343,18 @@ void CertificateDialog::competitionChanged()
         return;
     const QStringList& wk = m_session.document().Wettkampfdatei();
     const auto [name, n] = certificates::TeamEintragZerlegen(m_competitionList->currentItem()->text());
-    m_urkundenWettbewerb = name;
-    m_teamNummer = n;
+    m_certificateCompetition = name;
+    m_teamNumber = n;
     m_classList->addItems(certificates::DialogKlassen(
-        wk, m_urkundenWettbewerb, team(), m_teamNummer, !team() && m_gesamtwertungAktiv, sonderwertungId()));
-    const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
-    if (!m_zeiten.geladen || m_zeiten.liste.rundenSaetze != (maske > 2)) {
+        wk, m_certificateCompetition, team(), m_teamNumber, !team() && m_overallScoringActive, specialScoringId()));
+    const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
+    if (!m_times.geladen || m_times.liste.rundenSaetze != (maske > 2)) {
         const QString meldung
-            = certificates::ZeitListeFuer(m_zeiten, wk, m_session.document().WettkampfDateiName(), maske);
+            = certificates::ZeitListeFuer(m_times, wk, m_session.document().WettkampfDateiName(), maske);
         if (!meldung.isEmpty())
             m_session.prompter().message(meldung, MsgType::Warning);
     }
-    if (druckmodus() == 1 && m_classList->count() > 0) {
+    if (printMode() == PrintMode::ByNumber && m_classList->count() > 0) {
         m_classList->setCurrentRow(0);
         classChanged();
     }
@@ -362,11 +362,11 @@ void CertificateDialog::competitionChanged()
 
 void CertificateDialog::classChanged()
 {
-    m_wertungsmodus = team()
-        ? results::MannschaftWertungsmodus(m_session.document().Wettkampfdatei(), m_urkundenWettbewerb, m_teamNummer)
-              .value_or(0)
-        : 0;
-    if (druckmodus() == 1 && team()) {
+    m_scoringMode = team() ? results::MannschaftWertungsmodus(
+                        m_session.document().Wettkampfdatei(), m_certificateCompetition, m_teamNumber)
+                                 .value_or(0)
+                           : 0;
+    if (printMode() == PrintMode::ByNumber && team()) {
         m_ergebniszeilen.clear();
         showTeams();
     } else {
@@ -375,17 +375,17 @@ void CertificateDialog::classChanged()
     m_performanceLabel->clear();
 }
 
-bool CertificateDialog::neuLaden()
+bool CertificateDialog::reloadEvent()
 {
     const Status geladen = m_session.document().TeilnehmerLaden();
     if (!geladen.ok()) {
         m_ergebniszeilen.clear();
         // One user action can compute the rows more than once (choosing the team mode does);
         // the failure is shown once for it.
-        if (!m_ladefehlerGezeigt) {
-            m_ladefehlerGezeigt = true;
+        if (!m_loadFailureShown) {
+            m_loadFailureShown = true;
             m_session.prompter().error(geladen.message);
-            QTimer::singleShot(0, this, [this] { m_ladefehlerGezeigt = false; });
+            QTimer::singleShot(0, this, [this] { m_loadFailureShown = false; });
         }
         return false;
     }
@@ -393,29 +393,28 @@ bool CertificateDialog::neuLaden()
     return true;
 }
 
-bool CertificateDialog::ergebnisseBerechnen(bool teamliste)
+bool CertificateDialog::computeResults(bool teamliste)
 {
-    if (m_session.state().ErgebnisseVorhanden && !neuLaden())
+    if (m_session.state().ErgebnisseVorhanden && !reloadEvent())
         return false;
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
-    certificates::ZeitListeFuer(m_zeiten, wk, m_session.document().WettkampfDateiName(), maske);
+    const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
+    certificates::ZeitListeFuer(m_times, wk, m_session.document().WettkampfDateiName(), maske);
     results::ResultListOptions o;
     o.erfassungsmaske = maske;
     o.mannschaftsliste = teamliste;
     o.aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    const QStringList klassen = output::AKListeErstellen(wk, m_urkundenWettbewerb);
-    const QList<TZwischenZeiten> zeiten
-        = m_zeiten.liste.rundenSaetze ? QList<TZwischenZeiten> {} : m_zeiten.liste.zeiten;
+    const QStringList klassen = output::AKListeErstellen(wk, m_certificateCompetition);
+    const QList<TZwischenZeiten> zeiten = m_times.liste.rundenSaetze ? QList<TZwischenZeiten> {} : m_times.liste.zeiten;
     results::ResultList zeilen;
-    const QString sonder = sonderwertungId();
+    const QString sonder = specialScoringId();
     if (!sonder.isEmpty() && !teamliste) {
-        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o);
+        zeilen = results::ErgebnislisteErstellen(wk, m_certificateCompetition, klassen, zeiten, o);
         o.zeitRunden = m_roundTimesCheck->isChecked();
-        zeilen = results::SonderwertungErstellen(wk, sonder, zeilen, klassen, m_urkundenWettbewerb, o);
+        zeilen = results::SonderwertungErstellen(wk, sonder, zeilen, klassen, m_certificateCompetition, o);
     } else {
         o.zeitRunden = m_roundTimesCheck->isChecked();
-        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o);
+        zeilen = results::ErgebnislisteErstellen(wk, m_certificateCompetition, klassen, zeiten, o);
     }
     m_ergebniszeilen.clear();
     if (!teamliste) {
@@ -430,7 +429,7 @@ bool CertificateDialog::ergebnisseBerechnen(bool teamliste)
         teamklassen.append(m_classList->currentItem()->text());
     for (const QString& k : teamklassen)
         for (const results::TeamRow& t :
-            results::MannschaftswertungErstellen(wk, m_urkundenWettbewerb, k, maske, m_teamNummer, zeilen, to))
+            results::MannschaftswertungErstellen(wk, m_certificateCompetition, k, maske, m_teamNumber, zeilen, to))
             m_ergebniszeilen.append(t.text());
     return true;
 }
@@ -438,7 +437,7 @@ bool CertificateDialog::ergebnisseBerechnen(bool teamliste)
 void CertificateDialog::showTeams()
 {
     m_teamList->clear();
-    if (!ergebnisseBerechnen(true))
+    if (!computeResults(true))
         return;
     for (const QString& z : m_ergebniszeilen)
         m_teamList->addItem(results::MannschaftsnameFormatieren(el::field(z, 5)));
@@ -450,8 +449,8 @@ void CertificateDialog::teamChosen()
     if (i < 0 || i >= m_ergebniszeilen.size())
         return;
     const QString& z = m_ergebniszeilen.at(i);
-    const int maske = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), m_urkundenWettbewerb).toInt();
-    const QString leistung = (m_wertungsmodus == 0 || m_wertungsmodus == 3 || m_wertungsmodus == 4)
+    const int maske = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), m_certificateCompetition).toInt();
+    const QString leistung = (m_scoringMode == 0 || m_scoringMode == 3 || m_scoringMode == 4)
         ? LeistungFormatieren(el::field(z, 7), maske)
         : QStringLiteral("Platzziffer: ") + el::field(z, 7);
     m_performanceLabel->setText(leistung + QStringLiteral("      Platz: ") + el::field(z, 1));
@@ -459,12 +458,12 @@ void CertificateDialog::teamChosen()
 
 void CertificateDialog::printModeChanged()
 {
-    const int modus = druckmodus();
-    faerben(m_placeFromEdit, modus == 0);
-    faerben(m_placeToEdit, modus == 0);
-    if (modus == 0) {
+    const PrintMode modus = printMode();
+    highlight(m_placeFromEdit, modus == PrintMode::ByPlace);
+    highlight(m_placeToEdit, modus == PrintMode::ByPlace);
+    if (modus == PrintMode::ByPlace) {
         if (!team())
-            faerben(m_startNumberEdit, false);
+            highlight(m_startNumberEdit, false);
         else {
             m_teamList->clear();
             m_teamList->setEnabled(false);
@@ -476,9 +475,9 @@ void CertificateDialog::printModeChanged()
         m_classList->setSelectionMode(QAbstractItemView::MultiSelection);
         m_searchButton->setEnabled(false);
         m_correctButton->setEnabled(false);
-    } else if (modus == 1) {
+    } else if (modus == PrintMode::ByNumber) {
         if (!team()) {
-            faerben(m_startNumberEdit, true);
+            highlight(m_startNumberEdit, true);
             m_startNumberEdit->setFocus();
             m_competitionList->setEnabled(false);
             m_classList->setEnabled(false);
@@ -499,7 +498,7 @@ void CertificateDialog::printModeChanged()
             classChanged();
         }
     } else {
-        faerben(m_startNumberEdit, false);
+        highlight(m_startNumberEdit, false);
         for (QWidget* w : std::initializer_list<QWidget*> {
                  m_competitionList, m_classList, m_teamList, m_searchButton, m_correctButton })
             w->setEnabled(false);
@@ -509,14 +508,14 @@ void CertificateDialog::printModeChanged()
 void CertificateDialog::chooseLayout()
 {
     const QString pfad
-        = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
+        = certificateui::askLayoutFile(m_fileChoice, this, m_session.settings().get(keys::General::Urkundenordner));
     if (pfad.isEmpty())
         return;
-    m_layoutdatei = pfad;
+    m_layoutFile = pfad;
     m_layoutEdit->setText(pfad);
-    if (auto l = certificateui::layoutPruefen(m_session, pfad, certificateui::fehlendeGrafikenFrageKurz())) {
+    if (auto l = certificateui::readAndCheckLayout(m_session, pfad, certificateui::missingGraphicsQuestionShort())) {
         m_layout = *l;
-        m_layoutGelesen = true;
+        m_layoutRead = true;
         m_printButton->setEnabled(true);
     } else {
         m_layoutEdit->setFocus();
@@ -526,26 +525,26 @@ void CertificateDialog::chooseLayout()
 void CertificateDialog::leaveLayoutPath()
 {
     const QString pfad = m_layoutEdit->text();
-    if (pfad == m_layoutdatei)
+    if (pfad == m_layoutFile)
         return;
     if (QFile::exists(pfad)) {
         // A typed path is read too, so that orientation and free print use its layout.
         const certificates::LayoutLesen l = certificates::LayoutLaden(pfad);
-        m_layoutdatei = pfad;
+        m_layoutFile = pfad;
         m_layout = l.layout;
-        m_layoutGelesen = l.gelesen;
+        m_layoutRead = l.gelesen;
         m_printButton->setEnabled(l.gelesen);
         return;
     }
-    m_layoutdatei.clear();
-    m_layoutGelesen = false;
+    m_layoutFile.clear();
+    m_layoutRead = false;
     m_printButton->setEnabled(false);
     if (!pfad.trimmed().isEmpty())
         m_session.prompter().message(
             QStringLiteral("Die angegebene Urkundenlayout-Datei konnte nicht gefunden werden."), MsgType::Warning);
 }
 
-void CertificateDialog::labelsLeeren()
+void CertificateDialog::clearParticipantLabels()
 {
     for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel })
         l->clear();
@@ -555,9 +554,9 @@ void CertificateDialog::leaveStartNumber()
 {
     m_ergebniszeilen.clear();
     const QString text = m_startNumberEdit->text().trimmed();
-    if (m_session.state().ErgebnisseVorhanden && !neuLaden()) {
+    if (m_session.state().ErgebnisseVorhanden && !reloadEvent()) {
         m_printButton->setEnabled(false);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
     if (text.isEmpty())
@@ -568,7 +567,7 @@ void CertificateDialog::leaveStartNumber()
         m_session.prompter().message(
             QStringLiteral("Fehler beim Lesen der Startnummer für die die Urkunde gedruckt werden soll."),
             MsgType::Warning);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
     const QStringList& wk = m_session.document().Wettkampfdatei();
@@ -578,47 +577,48 @@ void CertificateDialog::leaveStartNumber()
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         m_printButton->setEnabled(false);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
     const QString zeile = wk.at(index);
-    const QString sonder = sonderwertungId();
+    const QString sonder = specialScoringId();
     if (!sonder.isEmpty() && !el::field(zeile, 9).contains(sonder)) {
         m_session.prompter().notice(QStringLiteral("Der gesuchte Teilnehmer hat für die<br /><b>")
             + m_scoringBox->currentText()
             + QStringLiteral("</b><br />nicht gemeldet.<br /><br />Es kann deshalb keine Urkunde gedruckt werden."));
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
-    m_printButton->setEnabled(!m_layoutdatei.isEmpty());
+    m_printButton->setEnabled(!m_layoutFile.isEmpty());
     const QString vorname = el::field(zeile, 2), name = el::field(zeile, 3), verein = el::field(zeile, 4);
-    m_urkundenWettbewerb = el::field(zeile, 6);
-    m_teilnehmerklasse = el::field(zeile, 7);
-    if (!ergebnisseBerechnen(false)) {
+    m_certificateCompetition = el::field(zeile, 6);
+    m_participantClass = el::field(zeile, 7);
+    if (!computeResults(false)) {
         m_printButton->setEnabled(false);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
-    QString klasse = m_teilnehmerklasse;
-    if (m_gesamtwertungAktiv && !m_ergebniszeilen.isEmpty())
-        klasse = certificates::Gesamtwertungsklasse(wk, m_urkundenWettbewerb, m_teilnehmerklasse);
+    QString klasse = m_participantClass;
+    if (m_overallScoringActive && !m_ergebniszeilen.isEmpty())
+        klasse = certificates::Gesamtwertungsklasse(wk, m_certificateCompetition, m_participantClass);
     const bool staffel = name == u"@Staffelmeldung@";
     m_nameLabel->setText(staffel ? verein : name + QStringLiteral(", ") + vorname);
     m_clubLabel->setText(staffel ? QString() : verein);
     BeschriftungKuerzen(m_nameLabel, 168);
     BeschriftungKuerzen(m_clubLabel, 168);
     m_classLabel->setText(klasse);
-    m_competitionLabel->setText(m_urkundenWettbewerb);
-    const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
+    m_competitionLabel->setText(m_certificateCompetition);
+    const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
     for (const QString& r : m_ergebniszeilen)
         if (el::field(r, 6) == text) {
-            const QString platz = m_gesamtwertungAktiv ? (el::field(r, 3).isEmpty() ? el::field(r, 2) : el::field(r, 3))
-                                                       : el::field(r, 4);
+            const QString platz = m_overallScoringActive
+                ? (el::field(r, 3).isEmpty() ? el::field(r, 2) : el::field(r, 3))
+                : el::field(r, 4);
             m_performanceLabel->setText(LeistungFormatieren(LeistungKuerzen(el::field(r, 5), maske), maske)
                 + QStringLiteral("        Platz: ") + platz);
-            m_printButton->setEnabled(!m_layoutdatei.isEmpty());
+            m_printButton->setEnabled(!m_layoutFile.isEmpty());
             return;
         }
     m_printButton->setEnabled(false);
@@ -629,46 +629,46 @@ void CertificateDialog::leaveStartNumber()
     m_startNumberEdit->setFocus();
 }
 
-bool CertificateDialog::drucken(const QStringList& zeilen, const QString& titel, int kopien)
+bool CertificateDialog::printRows(const QStringList& zeilen, const QString& titel, int kopien)
 {
     const QStringList& wk = m_session.document().Wettkampfdatei();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_layout.ausrichtung());
-    if (!certificateui::druckerVorbereiten(printer, this, m_pdfPfad, titel, kopien, true))
+    if (!certificateui::preparePrinter(printer, this, m_pdfPath, titel, kopien, true))
         return false;
-    m_kopien = kopien;
-    certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, m_roundTimesCheck->isChecked());
+    m_copies = kopien;
+    certificates::Urkundenauftrag a = certificateui::baseJob(m_session, m_roundTimesCheck->isChecked());
     certificates::Etappendaten etappen;
-    a.Etappen = certificateui::etappendaten(m_session, etappen);
-    etappen.grid = m_etappengrid;
-    a.Staffel = StaffelgroesseLesen(wk, m_urkundenWettbewerb) > 0;
+    a.Etappen = certificateui::stageData(m_session, etappen);
+    etappen.grid = m_stageTotals;
+    a.Staffel = StaffelgroesseLesen(wk, m_certificateCompetition) > 0;
     a.Mannschaft = team();
     a.Zeilen = zeilen;
-    a.ZeitListe = &m_zeiten.liste;
-    a.Layoutdatei = m_layoutdatei;
-    a.Disziplin = m_urkundenWettbewerb;
-    a.Erfassungsmaske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
-    a.Nettomodus = NettomodusLesen(wk, m_urkundenWettbewerb);
+    a.ZeitListe = &m_times.liste;
+    a.Layoutdatei = m_layoutFile;
+    a.Disziplin = m_certificateCompetition;
+    a.Erfassungsmaske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
+    a.Nettomodus = NettomodusLesen(wk, m_certificateCompetition);
     // The team certificates print with the scoring mode of their own team scoring.
-    a.Teamwertungsmodus = team() ? m_wertungsmodus : 0;
-    return m_drucker->drucken(printer, a);
+    a.Teamwertungsmodus = team() ? m_scoringMode : 0;
+    return m_certificatePrinter->print(printer, a);
 }
 
 void CertificateDialog::print()
 {
-    if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
+    if (m_certificatePrinter->isPrinting() || m_layoutFile.isEmpty())
         return;
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    const int modus = druckmodus();
-    if (modus == 2) {
-        FreeCertificateDialog eingabe(m_session, m_layoutdatei, this);
-        const bool ok = m_freieTexte ? m_freieTexte(eingabe) : eingabe.exec() == QDialog::Accepted;
+    const PrintMode modus = printMode();
+    if (modus == PrintMode::FreeText) {
+        FreeCertificateDialog eingabe(m_session, m_layoutFile, this);
+        const bool ok = m_freeTextEntry ? m_freeTextEntry(eingabe) : eingabe.exec() == QDialog::Accepted;
         if (!ok)
             return;
-        FreieUrkundeDrucken(eingabe);
+        printFreeCertificate(eingabe);
         return;
     }
-    if (modus == 0) {
+    if (modus == PrintMode::ByPlace) {
         if (m_classList->selectedItems().isEmpty()) {
             m_session.prompter().message(
                 QStringLiteral("Es ist keine Altersklasse ausgewählt, für die Urkunden gedruckt werden sollen."),
@@ -697,10 +697,10 @@ void CertificateDialog::print()
             m_placeFromEdit->setFocus();
             return;
         }
-        if (!neuLaden())
+        if (!reloadEvent())
             return;
-        m_zeiten.geladen = false;
-        if (!ergebnisseBerechnen(team()))
+        m_times.geladen = false;
+        if (!computeResults(team()))
             return;
         QStringList klassen;
         for (int i = m_classList->count() - 1; i >= 0; --i)
@@ -715,7 +715,7 @@ void CertificateDialog::print()
                 != MsgResult::Yes
             || p.zeilen.isEmpty())
             return;
-        drucken(p.zeilen, QStringLiteral("Urkundendruck"), kopien);
+        printRows(p.zeilen, QStringLiteral("Urkundendruck"), kopien);
         competitionChanged();
         return;
     }
@@ -730,8 +730,8 @@ void CertificateDialog::print()
         if (index < 0)
             return;
         const QString zeile = wk.at(index);
-        const QString klasse = m_gesamtwertungAktiv
-            ? certificates::Gesamtwertungsklasse(wk, m_urkundenWettbewerb, el::field(zeile, 7))
+        const QString klasse = m_overallScoringActive
+            ? certificates::Gesamtwertungsklasse(wk, m_certificateCompetition, el::field(zeile, 7))
             : m_classLabel->text();
         QStringList zeilen;
         for (const QString& r : m_ergebniszeilen)
@@ -740,23 +740,23 @@ void CertificateDialog::print()
                 break;
             }
         if (!zeilen.isEmpty())
-            drucken(zeilen, QStringLiteral("Einzelurkunde drucken"), 1);
+            printRows(zeilen, QStringLiteral("Einzelurkunde drucken"), 1);
         return;
     }
     const int i = m_teamList->currentRow();
     if (i >= 0 && i < m_ergebniszeilen.size())
-        drucken({ m_ergebniszeilen.at(i) }, QStringLiteral("Mannschaftsurkunde drucken"), m_copiesSpin->value());
+        printRows({ m_ergebniszeilen.at(i) }, QStringLiteral("Mannschaftsurkunde drucken"), m_copiesSpin->value());
 }
 
-bool CertificateDialog::FreieUrkundeDrucken(const FreeCertificateDialog& eingabe)
+bool CertificateDialog::printFreeCertificate(const FreeCertificateDialog& eingabe)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_layout.ausrichtung());
-    if (!certificateui::druckerVorbereiten(printer, this, m_pdfPfad, QStringLiteral("Urkunde drucken"), 1, true))
+    if (!certificateui::preparePrinter(printer, this, m_pdfPath, QStringLiteral("Urkunde drucken"), 1, true))
         return false;
-    if (m_drucker->laeuft())
+    if (m_certificatePrinter->isPrinting())
         return false;
-    certificates::UrkundenSeite seite(printer, m_layout, certificateui::grafikordner(m_session));
+    certificates::UrkundenSeite seite(printer, m_layout, certificateui::graphicsFolder(m_session));
     seite.setAbbruchFunktion([&printer] { printer.abort(); });
     if (!seite.beginnen() || !seite.neueSeite()) {
         m_session.prompter().error(seite.fehler());
@@ -775,9 +775,9 @@ bool CertificateDialog::FreieUrkundeDrucken(const FreeCertificateDialog& eingabe
 
 void CertificateDialog::searchParticipant()
 {
-    if (!m_suche)
+    if (!m_participantSearch)
         return;
-    const QString nr = m_suche(this);
+    const QString nr = m_participantSearch(this);
     if (nr.isEmpty())
         return;
     m_startNumberEdit->setText(nr);
@@ -788,8 +788,8 @@ void CertificateDialog::searchParticipant()
 void CertificateDialog::correctParticipant()
 {
     // A correction confirmed by the server comes back through showParticipant.
-    if (m_korrektur && !m_startNumberEdit->text().isEmpty())
-        m_korrektur(this, m_startNumberEdit->text());
+    if (m_participantCorrection && !m_startNumberEdit->text().isEmpty())
+        m_participantCorrection(this, m_startNumberEdit->text());
 }
 
 void CertificateDialog::keyReleaseEvent(QKeyEvent* event)

@@ -39,12 +39,12 @@ namespace {
 SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_drucker(new Urkundendrucker(session, this))
+    , m_certificatePrinter(new CertificatePrinter(session, this))
 {
     setObjectName(QStringLiteral("Form42"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Teilnehmerurkunden drucken"));
-    aufbauen();
+    buildControls();
     const Settings& s = m_session.settings();
     m_roundTimesCheck->setChecked(s.get(keys::Ergebnisliste::ZeitRundenCertificates));
     (s.get(keys::Seriendruck::ShowAll) == 1 ? m_allParticipantsRadio : m_orderedOnlyRadio)->setChecked(true);
@@ -55,9 +55,9 @@ SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
     m_competitionBox->addItems(certificates::Wettbewerbe(m_session.document().Wettkampfdatei()));
     fillParticipantGrid();
     SetFormDesign(this);
-    certificateui::anEreignisBinden(session, this);
-    connect(m_drucker, &Urkundendrucker::gezaehlt, this, [this](bool) {
-        m_wartet = false;
+    certificateui::closeWithEvent(session, this);
+    connect(m_certificatePrinter, &CertificatePrinter::counted, this, [this](bool) {
+        m_awaitingConfirmation = false;
         TeilnehmerLaden();
         fillParticipantGrid();
     });
@@ -65,7 +65,7 @@ SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
 
 SeriesPrintWindow::~SeriesPrintWindow() = default;
 
-void SeriesPrintWindow::aufbauen()
+void SeriesPrintWindow::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
     auto* layoutGruppe = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
@@ -201,7 +201,7 @@ void SeriesPrintWindow::fillParticipantGrid()
             m_participantGrid->setItem(r, c, new QTableWidgetItem(zellen.at(c)));
     }
     if (!liste.isEmpty())
-        sortByColumn(m_sortierspalte);
+        sortByColumn(m_sortColumn);
     m_selectAllButton->setEnabled(true);
     m_totalLabel->setText(QStringLiteral("Gesamt :  %1 Teilnehmer").arg(liste.size()));
     selectionChanged();
@@ -209,7 +209,7 @@ void SeriesPrintWindow::fillParticipantGrid()
 
 void SeriesPrintWindow::sortByColumn(int col)
 {
-    m_sortierspalte = col;
+    m_sortColumn = col;
     // Start numbers padded to five digits so that the text sort orders them as numbers.
     for (int r = 0; r < m_participantGrid->rowCount(); ++r)
         if (QTableWidgetItem* it = m_participantGrid->item(r, 0); it && !it->text().isEmpty())
@@ -229,7 +229,7 @@ void SeriesPrintWindow::sortByColumn(int col)
             it->setText(QString::number(it->text().toInt()));
 }
 
-int SeriesPrintWindow::ausgewaehlteZeilen() const
+int SeriesPrintWindow::selectedRowCount() const
 {
     const QTableWidgetItem* erste = m_participantGrid->item(0, 0);
     if (!erste || erste->text().isEmpty())
@@ -242,7 +242,7 @@ int SeriesPrintWindow::ausgewaehlteZeilen() const
 
 void SeriesPrintWindow::selectionChanged()
 {
-    m_selectedLabel->setText(QStringLiteral("Ausgewählt :  %1 Teilnehmer").arg(ausgewaehlteZeilen()));
+    m_selectedLabel->setText(QStringLiteral("Ausgewählt :  %1 Teilnehmer").arg(selectedRowCount()));
 }
 
 void SeriesPrintWindow::selectAll()
@@ -263,12 +263,13 @@ void SeriesPrintWindow::refresh()
 void SeriesPrintWindow::chooseLayout()
 {
     const QString pfad
-        = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
+        = certificateui::askLayoutFile(m_fileChoice, this, m_session.settings().get(keys::General::Urkundenordner));
     if (pfad.isEmpty())
         return;
-    m_layoutdatei = pfad;
+    m_layoutFile = pfad;
     m_layoutEdit->setText(pfad);
-    if (auto layout = certificateui::layoutPruefen(m_session, pfad, certificateui::fehlendeGrafikenFrageKurz())) {
+    if (auto layout
+        = certificateui::readAndCheckLayout(m_session, pfad, certificateui::missingGraphicsQuestionShort())) {
         m_layout = *layout;
         m_printButton->setEnabled(true);
     } else {
@@ -276,7 +277,7 @@ void SeriesPrintWindow::chooseLayout()
     }
 }
 
-QStringList SeriesPrintWindow::ausgewaehlteStartnummern() const
+QStringList SeriesPrintWindow::selectedStartNumbers() const
 {
     QList<int> zeilen;
     for (const QTableWidgetSelectionRange& r : m_participantGrid->selectedRanges())
@@ -292,7 +293,7 @@ QStringList SeriesPrintWindow::ausgewaehlteStartnummern() const
 
 void SeriesPrintWindow::print()
 {
-    if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
+    if (m_certificatePrinter->isPrinting() || m_layoutFile.isEmpty())
         return;
     // The file is read again first: when that fails, the chosen rows may be gone or changed.
     if (!TeilnehmerLaden()) {
@@ -303,18 +304,18 @@ void SeriesPrintWindow::print()
     const QString wettbewerb = m_competitionBox->currentText();
     const int maske = ErfassungsmaskeLesen(wk, wettbewerb).toInt();
     const QString meldung
-        = certificates::ZeitListeFuer(m_zeiten, wk, m_session.document().WettkampfDateiName(), maske, true);
+        = certificates::ZeitListeFuer(m_times, wk, m_session.document().WettkampfDateiName(), maske, true);
     if (!meldung.isEmpty())
         m_session.prompter().message(meldung, MsgType::Warning);
     const bool ohneLeistung = m_skipWithoutResultCheck->isChecked();
     const auto aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
     const QStringList rang = certificates::SerienRangzeilen(
-        wk, wettbewerb, maske, m_zeiten.liste, m_roundTimesCheck->isChecked(), ohneLeistung, aufloesung);
-    certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, m_roundTimesCheck->isChecked());
-    a.Zeilen = certificates::SerienZeilen(rang, ausgewaehlteStartnummern(), ohneLeistung);
+        wk, wettbewerb, maske, m_times.liste, m_roundTimesCheck->isChecked(), ohneLeistung, aufloesung);
+    certificates::Urkundenauftrag a = certificateui::baseJob(m_session, m_roundTimesCheck->isChecked());
+    a.Zeilen = certificates::SerienZeilen(rang, selectedStartNumbers(), ohneLeistung);
     a.Staffel = StaffelgroesseLesen(wk, wettbewerb) > 0;
-    a.ZeitListe = &m_zeiten.liste;
-    a.Layoutdatei = m_layoutdatei;
+    a.ZeitListe = &m_times.liste;
+    a.Layoutdatei = m_layoutFile;
     a.Disziplin = wettbewerb;
     a.Erfassungsmaske = maske;
     a.Nettomodus = NettomodusLesen(wk, wettbewerb);
@@ -324,10 +325,10 @@ void SeriesPrintWindow::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_layout.ausrichtung());
-    if (!certificateui::druckerVorbereiten(printer, this, m_pdfPfad, QStringLiteral("Urkunde drucken"), 1, true))
+    if (!certificateui::preparePrinter(printer, this, m_pdfPath, QStringLiteral("Urkunde drucken"), 1, true))
         return;
-    if (m_drucker->drucken(printer, a))
-        m_wartet = true;
+    if (m_certificatePrinter->print(printer, a))
+        m_awaitingConfirmation = true;
 }
 
 void SeriesPrintWindow::closeEvent(QCloseEvent* event)

@@ -240,8 +240,8 @@ void LabelsWindow::printSelected()
     }
     QPrinter printer(QPrinter::HighResolution);
     bool gewaehlt = false;
-    if (m_druckerwahl) {
-        gewaehlt = m_druckerwahl(printer);
+    if (m_printerChoice) {
+        gewaehlt = m_printerChoice(printer);
     } else {
         QPrintDialog dialog(&printer, this);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile);

@@ -30,7 +30,7 @@ public:
     RegistrationListsWindow(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
     // Chooses the printer; false when cancelled. The print dialog by default.
-    void setDruckerwahl(std::function<bool(QPrinter&)> waehlen) { m_druckerwahl = std::move(waehlen); }
+    void setPrinterChoice(std::function<bool(QPrinter&)> waehlen) { m_printerChoice = std::move(waehlen); }
 
     QToolButton* m_fontButton = nullptr;
     QLabel* m_courseLabel = nullptr;
@@ -73,11 +73,11 @@ private:
     output::Meldestatistik m_aktuell;
     QString m_schrift;
     QString m_waehrung;
-    std::function<bool(QPrinter&)> m_druckerwahl;
+    std::function<bool(QPrinter&)> m_printerChoice;
 };
 
 // "&Meldelisten Vereine" of the list output window: the registration lists modally. The shell
-// sets ListenausgabeDienste::meldelisten to call this.
+// sets ListenausgabeDienste::clubLists to call this.
 void openRegistrationLists(Session& session, Listenoptionen& optionen, QWidget* parent);
 
 } // namespace velocan

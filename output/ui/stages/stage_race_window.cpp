@@ -54,7 +54,7 @@ namespace {
 
 } // namespace
 
-StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidget* parent)
+StageRaceWindow::StageRaceWindow(Session& session, StageRaceHooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_hooks(std::move(hooks))
@@ -263,8 +263,8 @@ void StageRaceWindow::setRowPath(QLineEdit* edit, const QString& pfad)
 
 QString StageRaceWindow::dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe)
 {
-    if (m_dateiwahl)
-        return m_dateiwahl(this, speichern, filter, vorgabe);
+    if (m_fileChoice)
+        return m_fileChoice(this, speichern, filter, vorgabe);
     if (speichern) {
         QString pfad = QFileDialog::getSaveFileName(this, QString(), vorgabe, filter);
         if (!pfad.isEmpty() && QFileInfo(pfad).suffix().isEmpty())
@@ -577,7 +577,7 @@ void StageRaceWindow::showResultLists()
     auto* w = new OutputWindow(m_session, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowFlag(Qt::Window);
-    w->setTag(1);
+    w->setOpener(ListOutputOpener::StageRaceWindow);
     w->show();
 }
 
@@ -598,15 +598,15 @@ void StageRaceWindow::showCertificates()
         s.Etappenmodus = false;
         return;
     }
-    CertificateDialog d(m_session, CertificateDialog::Art::Etappen, this);
-    d.setEtappengrid(summen.grid);
-    if (m_hooks.urkunden.teilnehmerSuche)
-        d.setTeilnehmersuche(m_hooks.urkunden.teilnehmerSuche);
-    if (m_hooks.urkunden.teilnehmerKorrektur)
-        d.setTeilnehmerkorrektur(m_hooks.urkunden.teilnehmerKorrektur);
+    CertificateDialog d(m_session, CertificateDialog::Kind::Stages, this);
+    d.setStageTotals(summen.grid);
+    if (m_hooks.urkunden.findParticipant)
+        d.setParticipantSearch(m_hooks.urkunden.findParticipant);
+    if (m_hooks.urkunden.openParticipantCorrection)
+        d.setParticipantCorrection(m_hooks.urkunden.openParticipantCorrection);
     s.EtapGridAktiv = true;
-    if (m_urkundenZeigen)
-        m_urkundenZeigen(d);
+    if (m_certificateDialogHandler)
+        m_certificateDialogHandler(d);
     else
         d.exec();
     s.EtapGridAktiv = false;
@@ -625,7 +625,7 @@ void StageRaceWindow::done(int r)
     QDialog::done(r);
 }
 
-void openStageRaceAdministration(Session& session, QWidget* parent, const EtappenlaufHooks& hooks)
+void openStageRaceAdministration(Session& session, QWidget* parent, const StageRaceHooks& hooks)
 {
     session.state().EtapDateiName.clear();
     StageRaceWindow w(session, hooks, parent);

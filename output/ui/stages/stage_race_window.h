@@ -25,15 +25,15 @@ namespace velocan {
 class Session;
 
 // What the stage-race window hands over to windows the program's main window owns.
-struct EtappenlaufHooks {
+struct StageRaceHooks {
     // Opens the list output for stage scorings; without it the window opens a list window itself.
     std::function<void(QWidget* parent)> ergebnislisten;
-    UrkundenHooks urkunden;
+    CertificateHooks urkunden;
 };
 
 // The file dialogs of the window: the chosen path, empty when cancelled. `speichern` asks for a
 // file to write; `filter` is the dialog's filter; `vorgabe` the folder or file it starts with.
-using EtappenDateiwahl
+using StageFileChoice
     = std::function<QString(QWidget* parent, bool speichern, const QString& filter, const QString& vorgabe)>;
 
 // "Verwaltung Etappenläufe": creates, edits, loads and saves a stage-race file and hands stage
@@ -41,12 +41,15 @@ using EtappenDateiwahl
 class StageRaceWindow : public QDialog {
     Q_OBJECT
 public:
-    StageRaceWindow(Session& session, EtappenlaufHooks hooks = {}, QWidget* parent = nullptr);
+    StageRaceWindow(Session& session, StageRaceHooks hooks = {}, QWidget* parent = nullptr);
     ~StageRaceWindow() override;
 
-    void setDateiwahl(EtappenDateiwahl wahl) { m_dateiwahl = std::move(wahl); }
+    void setFileChoice(StageFileChoice wahl) { m_fileChoice = std::move(wahl); }
     // Tests: the certificate dialog is given to this instead of being shown.
-    void setUrkundenDialog(std::function<void(QDialog&)> zeigen) { m_urkundenZeigen = std::move(zeigen); }
+    void setCertificateDialogHandler(std::function<void(QDialog&)> zeigen)
+    {
+        m_certificateDialogHandler = std::move(zeigen);
+    }
 
     void openStageRace();
     bool saveStageRace(); // false when not written
@@ -121,9 +124,9 @@ private:
     void markChanged() { m_changed = true; }
 
     Session& m_session;
-    EtappenlaufHooks m_hooks;
-    EtappenDateiwahl m_dateiwahl;
-    std::function<void(QDialog&)> m_urkundenZeigen;
+    StageRaceHooks m_hooks;
+    StageFileChoice m_fileChoice;
+    std::function<void(QDialog&)> m_certificateDialogHandler;
     QVBoxLayout* m_zeilenLayout = nullptr;
     QList<Zeile> m_zeilen;
     QStringList m_strecken; // "[Strecken]" to "[Ende_Strecken]"
@@ -135,6 +138,6 @@ private:
 
 // The main window's "Verwaltung Etappenlauf" (menu "Etappenläufe"): empties `EtapDateiName` and
 // shows the stage-race window modally.
-void openStageRaceAdministration(Session& session, QWidget* parent, const EtappenlaufHooks& hooks = {});
+void openStageRaceAdministration(Session& session, QWidget* parent, const StageRaceHooks& hooks = {});
 
 } // namespace velocan
