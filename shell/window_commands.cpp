@@ -115,8 +115,8 @@ void MainWindow::addWindowCommands()
     });
     add(C::VerwaltungEtappenlauf, [this] {
         StageRaceHooks hooks;
-        hooks.urkunden = certificateHooks();
-        hooks.ergebnislisten = [this](QWidget* parent) {
+        hooks.certificateHooks = certificateHooks();
+        hooks.openResultLists = [this](QWidget* parent) {
             OutputWindow* window = listenausgabeErzeugen(parent);
             window->setOpener(ListOutputOpener::StageRaceWindow);
             window->show();

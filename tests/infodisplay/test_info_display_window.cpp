@@ -72,7 +72,7 @@ namespace {
 
         w->display().streckenWaehlen({ "Stunde" });
         ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().size() == 1; }));
-        EXPECT_TRUE(w->display().rundenlauf());
+        EXPECT_EQ(w->display().courseKind(), infodisplay::CourseKind::LapCounting);
         EXPECT_EQ(w->m_finishGrid->columnCount(), 7);
         EXPECT_EQ(w->m_finishGrid->horizontalHeaderItem(1)->text(), "Startnr.");
 
@@ -92,7 +92,7 @@ namespace {
         EXPECT_FALSE(chooser.m_acceptButton->isEnabled());
         chooser.boxes().at(0)->click();
         EXPECT_TRUE(chooser.m_acceptButton->isEnabled());
-        EXPECT_EQ(chooser.gewaehlt(), QStringList({ "10K" }));
+        EXPECT_EQ(chooser.chosenCompetitions(), QStringList({ "10K" }));
     }
 
     TEST_F(DisplayWindow, OptionsAreSavedWithinTheirBounds)

@@ -1,5 +1,6 @@
 #include "output/ui/certificates/certificate_dialog.h"
 
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
@@ -41,12 +42,6 @@ namespace el = eventlines;
 
 namespace {
 
-    template <typename W> W* benannt(W* w, const char* name)
-    {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
-
     const QString kKeinErgebnis = QStringLiteral("99:99:99,99");
 
     void highlight(QWidget* w, bool an)
@@ -76,7 +71,7 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
     f.setBold(true);
     hinweis->setFont(f);
     haupt->addWidget(hinweis);
-    m_fieldArea = benannt(new QScrollArea(this), "ScrollBox1");
+    m_fieldArea = named(new QScrollArea(this), "ScrollBox1");
     auto* innen = new QWidget(m_fieldArea);
     auto* raster = new QGridLayout(innen);
     const certificates::LayoutLesen l = certificates::LayoutLaden(layoutdatei);
@@ -99,8 +94,8 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
     m_fieldArea->setWidgetResizable(true);
     haupt->addWidget(m_fieldArea, 1);
     auto* knoepfe = new QHBoxLayout;
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn1");
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn1");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
     m_printButton->setDefault(true);
     knoepfe->addWidget(m_cancelButton);
     knoepfe->addWidget(m_printButton);
@@ -173,22 +168,22 @@ CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindo
 void CertificateDialog::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
-    m_layoutGroup = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
+    m_layoutGroup = named(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
     auto* g1 = new QHBoxLayout(m_layoutGroup);
-    m_layoutEdit = benannt(new QLineEdit(m_layoutGroup), "Edit1");
-    m_layoutButton = benannt(new QPushButton(QStringLiteral("..."), m_layoutGroup), "BitBtn1");
+    m_layoutEdit = named(new QLineEdit(m_layoutGroup), "Edit1");
+    m_layoutButton = named(new QPushButton(QStringLiteral("..."), m_layoutGroup), "BitBtn1");
     m_layoutButton->setToolTip(QStringLiteral("Urkundenlayout öffnen"));
     g1->addWidget(m_layoutEdit);
     g1->addWidget(m_layoutButton);
     haupt->addWidget(m_layoutGroup);
 
-    auto* g4 = benannt(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox4");
+    auto* g4 = named(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox4");
     auto* l4 = new QGridLayout(g4);
-    m_scoringBox = benannt(new QComboBox(g4), "ComboBox1");
-    m_roundTimesCheck = benannt(new QCheckBox(QStringLiteral("&Laufzeiten runden"), g4), "BitCheckBox1");
+    m_scoringBox = named(new QComboBox(g4), "ComboBox1");
+    m_roundTimesCheck = named(new QCheckBox(QStringLiteral("&Laufzeiten runden"), g4), "BitCheckBox1");
     l4->addWidget(m_scoringBox, 0, 0, 1, 2);
     l4->addWidget(m_roundTimesCheck, 0, 2);
-    m_printModeGroup = benannt(new QGroupBox(QStringLiteral(" Ausdruck "), g4), "RadioGroup1");
+    m_printModeGroup = named(new QGroupBox(QStringLiteral(" Ausdruck "), g4), "RadioGroup1");
     m_printModeGroup->setToolTip(QStringLiteral("Kriterium auswählen, nach dem Urkunden gedruckt werden sollen"));
     auto* rg = new QHBoxLayout(m_printModeGroup);
     auto* gruppe = new QButtonGroup(this);
@@ -202,16 +197,16 @@ void CertificateDialog::buildControls()
         m_printModeButtons.append(r);
     }
     l4->addWidget(m_printModeGroup, 1, 0, 1, 3);
-    auto* g2 = benannt(new QGroupBox(QStringLiteral(" Platzierungsbereiche "), g4), "GroupBox2");
+    auto* g2 = named(new QGroupBox(QStringLiteral(" Platzierungsbereiche "), g4), "GroupBox2");
     auto* l2 = new QHBoxLayout(g2);
-    m_placeFromEdit = benannt(new QLineEdit(QStringLiteral("1"), g2), "Edit2");
-    m_placeToEdit = benannt(new QLineEdit(QStringLiteral("3"), g2), "Edit3");
+    m_placeFromEdit = named(new QLineEdit(QStringLiteral("1"), g2), "Edit2");
+    m_placeToEdit = named(new QLineEdit(QStringLiteral("3"), g2), "Edit3");
     l2->addWidget(new QLabel(QStringLiteral("von"), g2));
     l2->addWidget(m_placeFromEdit);
     l2->addWidget(new QLabel(QStringLiteral("bis"), g2));
     l2->addWidget(m_placeToEdit);
-    m_copiesLabel = benannt(new QLabel(QStringLiteral("Anzahl"), g2), "Label9");
-    m_copiesSpin = benannt(new QSpinBox(g2), "Edit5");
+    m_copiesLabel = named(new QLabel(QStringLiteral("Anzahl"), g2), "Label9");
+    m_copiesSpin = named(new QSpinBox(g2), "Edit5");
     m_copiesSpin->setRange(1, 99);
     m_copiesSpin->setValue(1);
     l2->addWidget(m_copiesLabel);
@@ -220,20 +215,20 @@ void CertificateDialog::buildControls()
     haupt->addWidget(g4);
 
     auto* listen = new QHBoxLayout;
-    m_competitionList = benannt(new QListWidget(this), "ListBox1");
-    m_classList = benannt(new QListWidget(this), "ListBox2");
+    m_competitionList = named(new QListWidget(this), "ListBox1");
+    m_classList = named(new QListWidget(this), "ListBox2");
     m_classList->setSelectionMode(QAbstractItemView::MultiSelection);
     listen->addWidget(m_competitionList);
     listen->addWidget(m_classList);
     haupt->addLayout(listen);
 
-    auto* g3 = benannt(new QGroupBox(QStringLiteral(" Einzelurkunden "), this), "GroupBox3");
+    auto* g3 = named(new QGroupBox(QStringLiteral(" Einzelurkunden "), this), "GroupBox3");
     auto* l3 = new QGridLayout(g3);
-    m_startNumberLabel = benannt(new QLabel(QStringLiteral("Startnummer"), g3), "Label3");
-    m_startNumberEdit = benannt(new QLineEdit(g3), "Edit4");
-    m_searchButton = benannt(new QPushButton(QStringLiteral("Suchen"), g3), "BitBtn4");
+    m_startNumberLabel = named(new QLabel(QStringLiteral("Startnummer"), g3), "Label3");
+    m_startNumberEdit = named(new QLineEdit(g3), "Edit4");
+    m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), g3), "BitBtn4");
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    m_correctButton = benannt(new QPushButton(QStringLiteral("K"), g3), "BitBtn5");
+    m_correctButton = named(new QPushButton(QStringLiteral("K"), g3), "BitBtn5");
     m_correctButton->setToolTip(QStringLiteral("Teilnehmerdaten korrigieren"));
     // Bold and red, so that the short caption stands out beside "Suchen".
     QFont fett = m_correctButton->font();
@@ -249,24 +244,24 @@ void CertificateDialog::buildControls()
     l3->addWidget(m_startNumberEdit, 0, 1);
     l3->addWidget(m_searchButton, 0, 2);
     l3->addWidget(m_correctButton, 0, 3);
-    m_nameLabel = benannt(new QLabel(g3), "Label4");
-    m_classLabel = benannt(new QLabel(g3), "Label5");
-    m_clubLabel = benannt(new QLabel(g3), "Label6");
-    m_competitionLabel = benannt(new QLabel(g3), "Label7");
-    m_performanceLabel = benannt(new QLabel(g3), "Label8");
+    m_nameLabel = named(new QLabel(g3), "Label4");
+    m_classLabel = named(new QLabel(g3), "Label5");
+    m_clubLabel = named(new QLabel(g3), "Label6");
+    m_competitionLabel = named(new QLabel(g3), "Label7");
+    m_performanceLabel = named(new QLabel(g3), "Label8");
     m_performanceLabel->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold"));
     int zeile = 1;
     for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel })
         l3->addWidget(l, zeile++, 0, 1, 4);
-    m_teamList = benannt(new QListWidget(g3), "ListBox3");
+    m_teamList = named(new QListWidget(g3), "ListBox3");
     l3->addWidget(m_teamList, zeile, 0, 1, 4);
     haupt->addWidget(g3);
 
     auto* knoepfe = new QHBoxLayout;
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
     m_printButton->setDefault(true);
     m_printButton->setEnabled(false);
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
     knoepfe->addWidget(m_printButton);
     knoepfe->addWidget(m_cancelButton);
     haupt->addLayout(knoepfe);

@@ -1,6 +1,7 @@
 #include "output/ui/certificates/quick_print_window.h"
 
 #include "capture/links/serial_reader_link.h"
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
 #include "core/prompter.h"
@@ -34,12 +35,6 @@
 namespace velocan {
 
 namespace {
-
-    template <typename W> W* benannt(W* w, const char* name)
-    {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
 
     const QString kNoLayout = QStringLiteral("noch keine Urkunde ausgewählt");
 
@@ -100,9 +95,9 @@ QuickPrintWindow::~QuickPrintWindow() = default;
 void QuickPrintWindow::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
-    m_menuBar = benannt(new QMenuBar(this), "MainMenu1");
+    m_menuBar = named(new QMenuBar(this), "MainMenu1");
     haupt->setMenuBar(m_menuBar);
-    m_settingsMenu = benannt(m_menuBar->addMenu(QStringLiteral("&Einstellungen")), "Einstellungen1");
+    m_settingsMenu = named(m_menuBar->addMenu(QStringLiteral("&Einstellungen")), "Einstellungen1");
     m_printerAction = m_settingsMenu->addAction(QStringLiteral("&Druckerauswahl"));
     m_printerAction->setObjectName(QStringLiteral("Druckerauswahl1"));
     m_layoutFileAction = m_settingsMenu->addAction(QStringLiteral("&Urkundendatei"));
@@ -133,25 +128,25 @@ void QuickPrintWindow::buildControls()
 
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(new QLabel(QStringLiteral("Startnummer"), this));
-    m_startNumberEdit = benannt(new QLineEdit(this), "Edit1");
+    m_startNumberEdit = named(new QLineEdit(this), "Edit1");
     QFont gross = m_startNumberEdit->font();
     gross.setPointSize(20);
     m_startNumberEdit->setFont(gross);
     m_startNumberEdit->installEventFilter(this);
     kopf->addWidget(m_startNumberEdit);
-    m_searchButton = benannt(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
+    m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn1");
-    m_reloadButton = benannt(new QPushButton(QStringLiteral("Daten &aktualisieren"), this), "Button1");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn1");
+    m_reloadButton = named(new QPushButton(QStringLiteral("Daten &aktualisieren"), this), "Button1");
     kopf->addWidget(m_searchButton);
     kopf->addWidget(m_printButton);
     kopf->addWidget(m_reloadButton);
     haupt->addLayout(kopf);
 
-    m_participantPanel = benannt(new QFrame(this), "Panel1");
+    m_participantPanel = named(new QFrame(this), "Panel1");
     auto* p1 = new QVBoxLayout(m_participantPanel);
     auto label = [this](const char* name, const QString& text, QWidget* eltern, bool rot = false) {
-        auto* l = benannt(new QLabel(text, eltern), name);
+        auto* l = named(new QLabel(text, eltern), name);
         // Names and clubs are shown as stored, never read as mark-up.
         l->setTextFormat(Qt::PlainText);
         QFont f = l->font();
@@ -171,10 +166,10 @@ void QuickPrintWindow::buildControls()
     for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel,
              m_singleResultLabel, m_totalResultLabel })
         p1->addWidget(l);
-    m_teamPanel = benannt(new QFrame(m_participantPanel), "Panel2");
+    m_teamPanel = named(new QFrame(m_participantPanel), "Panel2");
     auto* p2 = new QVBoxLayout(m_teamPanel);
     p2->addWidget(new QLabel(QStringLiteral("Einzelergebnisse Teammitglieder"), m_teamPanel));
-    m_memberGrid = benannt(new QTableWidget(0, 4, m_teamPanel), "StringAlignGrid1");
+    m_memberGrid = named(new QTableWidget(0, 4, m_teamPanel), "StringAlignGrid1");
     m_memberGrid->horizontalHeader()->hide();
     m_memberGrid->verticalHeader()->hide();
     m_memberGrid->setShowGrid(false);
@@ -184,13 +179,13 @@ void QuickPrintWindow::buildControls()
     p1->addWidget(m_teamPanel);
     haupt->addWidget(m_participantPanel, 1);
 
-    m_statusPanel = benannt(new QFrame(this), "Panel3");
+    m_statusPanel = named(new QFrame(this), "Panel3");
     auto* p3 = new QVBoxLayout(m_statusPanel);
     p3->addWidget(new QLabel(QStringLiteral("Statusfenster"), m_statusPanel));
     auto zeile = [this, p3](const QString& titel, const char* name, const QString& text) {
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(titel, m_statusPanel));
-        auto* l = benannt(new QLabel(text, m_statusPanel), name);
+        auto* l = named(new QLabel(text, m_statusPanel), name);
         l->setTextFormat(Qt::PlainText);
         h->addWidget(l, 1);
         p3->addLayout(h);
@@ -202,7 +197,7 @@ void QuickPrintWindow::buildControls()
     m_modeLabel = zeile(QStringLiteral("Modus:"), "Label16", {});
     m_copiesLabel = zeile(QStringLiteral("Exemplare: "), "Label18", QStringLiteral("1"));
     m_copiesLabel->setEnabled(false);
-    m_progressLabel = benannt(new QLabel(m_statusPanel), "Label9");
+    m_progressLabel = named(new QLabel(m_statusPanel), "Label9");
     m_progressLabel->setTextFormat(Qt::PlainText);
     m_progressLabel->setStyleSheet(QStringLiteral("color: red"));
     m_progressLabel->hide();

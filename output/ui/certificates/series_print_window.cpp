@@ -1,5 +1,6 @@
 #include "output/ui/certificates/series_print_window.h"
 
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
 #include "core/prompter.h"
@@ -25,16 +26,6 @@
 #include <QVBoxLayout>
 
 namespace velocan {
-
-namespace {
-
-    template <typename W> W* benannt(W* w, const char* name)
-    {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
-
-} // namespace
 
 SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -68,11 +59,11 @@ SeriesPrintWindow::~SeriesPrintWindow() = default;
 void SeriesPrintWindow::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
-    auto* layoutGruppe = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
+    auto* layoutGruppe = named(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
     auto* lz = new QHBoxLayout(layoutGruppe);
-    m_layoutEdit = benannt(new QLineEdit(layoutGruppe), "Edit1");
+    m_layoutEdit = named(new QLineEdit(layoutGruppe), "Edit1");
     m_layoutEdit->setReadOnly(true);
-    m_layoutButton = benannt(new QPushButton(QStringLiteral("..."), layoutGruppe), "BitBtn1");
+    m_layoutButton = named(new QPushButton(QStringLiteral("..."), layoutGruppe), "BitBtn1");
     m_layoutButton->setToolTip(QStringLiteral("Urkundenlayout öffnen"));
     lz->addWidget(m_layoutEdit);
     lz->addWidget(m_layoutButton);
@@ -80,7 +71,7 @@ void SeriesPrintWindow::buildControls()
 
     auto* mitte = new QHBoxLayout;
     auto* links = new QVBoxLayout;
-    m_participantGrid = benannt(new QTableWidget(1, 4, this), "StringAlignGrid1");
+    m_participantGrid = named(new QTableWidget(1, 4, this), "StringAlignGrid1");
     m_participantGrid->setHorizontalHeaderLabels(
         { QStringLiteral("Stnr."), QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein") });
     m_participantGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,11 +85,11 @@ void SeriesPrintWindow::buildControls()
     m_participantGrid->setColumnWidth(2, 95);
     links->addWidget(m_participantGrid);
     auto* zahlen = new QHBoxLayout;
-    m_totalLabel = benannt(new QLabel(this), "Label2");
-    m_selectedLabel = benannt(new QLabel(this), "Label3");
-    m_refreshButton = benannt(new QPushButton(QStringLiteral("Aktualisieren"), this), "BitBtn4");
+    m_totalLabel = named(new QLabel(this), "Label2");
+    m_selectedLabel = named(new QLabel(this), "Label3");
+    m_refreshButton = named(new QPushButton(QStringLiteral("Aktualisieren"), this), "BitBtn4");
     m_refreshButton->setToolTip(QStringLiteral("Liste aktualisieren"));
-    m_selectAllButton = benannt(new QPushButton(QStringLiteral("alle &markieren"), this), "Button1");
+    m_selectAllButton = named(new QPushButton(QStringLiteral("alle &markieren"), this), "Button1");
     zahlen->addWidget(m_totalLabel);
     zahlen->addWidget(m_selectedLabel);
     zahlen->addWidget(m_refreshButton);
@@ -107,42 +98,42 @@ void SeriesPrintWindow::buildControls()
     mitte->addLayout(links, 1);
 
     auto* rechts = new QVBoxLayout;
-    auto* filter = benannt(new QGroupBox(QStringLiteral(" Filter "), this), "GroupBox2");
+    auto* filter = named(new QGroupBox(QStringLiteral(" Filter "), this), "GroupBox2");
     auto* fl = new QVBoxLayout(filter);
     fl->addWidget(new QLabel(QStringLiteral("Disziplin"), filter));
-    m_competitionBox = benannt(new QComboBox(filter), "ComboBox1");
-    m_orderedOnlyRadio = benannt(
+    m_competitionBox = named(new QComboBox(filter), "ComboBox1");
+    m_orderedOnlyRadio = named(
         new QRadioButton(QStringLiteral("&nur Teilnehmer, die Urkunde bestellt haben"), filter), "RadioButton1");
     m_allParticipantsRadio
-        = benannt(new QRadioButton(QStringLiteral("alle &Teilnehmer anzeigen"), filter), "RadioButton2");
+        = named(new QRadioButton(QStringLiteral("alle &Teilnehmer anzeigen"), filter), "RadioButton2");
     m_hidePrintedCheck
-        = benannt(new QCheckBox(QStringLiteral("&bereits gedruckte Urkunden ausblenden"), filter), "BitCheckBox1");
+        = named(new QCheckBox(QStringLiteral("&bereits gedruckte Urkunden ausblenden"), filter), "BitCheckBox1");
     m_hidePrintedCheck->setToolTip(
         QStringLiteral("Teilnehmer, die bereits eine Urkunde bekommen haben, werden nicht mehr berücksichtigt"));
     m_skipWithoutResultCheck
-        = benannt(new QCheckBox(QStringLiteral("Teilnehmer &ohne Leistung ignorieren"), filter), "BitCheckBox2");
+        = named(new QCheckBox(QStringLiteral("Teilnehmer &ohne Leistung ignorieren"), filter), "BitCheckBox2");
     m_skipWithoutResultCheck->setToolTip(
         QStringLiteral("Teilnehmer, für die keine Leistung eingegeben wurde, werden nicht berücksichtigt"));
     m_withoutResultCheck
-        = benannt(new QCheckBox(QStringLiteral("Ausdruck ohne &Leistung und Platzierung"), filter), "BitCheckBox3");
+        = named(new QCheckBox(QStringLiteral("Ausdruck ohne &Leistung und Platzierung"), filter), "BitCheckBox3");
     m_withoutResultCheck->setToolTip(
         QStringLiteral("Schnellerer Druck, Urkunden können schon vor Zieleinlauf gedruckt werden"));
     for (QWidget* w : std::initializer_list<QWidget*> { m_competitionBox, m_orderedOnlyRadio, m_allParticipantsRadio,
              m_hidePrintedCheck, m_skipWithoutResultCheck, m_withoutResultCheck })
         fl->addWidget(w);
     rechts->addWidget(filter);
-    auto* optionen = benannt(new QGroupBox(QStringLiteral(" Optionen "), this), "GroupBox3");
+    auto* optionen = named(new QGroupBox(QStringLiteral(" Optionen "), this), "GroupBox3");
     auto* ol = new QVBoxLayout(optionen);
     m_roundTimesCheck
-        = benannt(new QCheckBox(QStringLiteral("Laufzeit auf volle &Sekunden runden"), optionen), "BitCheckBox4");
+        = named(new QCheckBox(QStringLiteral("Laufzeit auf volle &Sekunden runden"), optionen), "BitCheckBox4");
     ol->addWidget(m_roundTimesCheck);
     rechts->addWidget(optionen);
     rechts->addStretch();
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
     m_printButton->setToolTip(QStringLiteral("Druckt Teilnehmerurkunden für die ausgewählten Teilnehmer"));
     m_printButton->setEnabled(false);
     m_printButton->setDefault(true);
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
     rechts->addWidget(m_printButton);
     rechts->addWidget(m_cancelButton);
     mitte->addLayout(rechts);

@@ -51,7 +51,7 @@ public:
     void printAll();
     void printSelected();
     // The sheet as the controls describe it.
-    output::Etikettenbogen bogen() const;
+    output::Etikettenbogen sheet() const;
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
@@ -59,10 +59,10 @@ protected:
 private:
     void columnsChanged();
     void rowsChanged();
-    void iniSchreiben();
+    void saveSettings();
 
     Session& m_session;
-    QList<output::Etikett> m_etiketten;
+    QList<output::Etikett> m_labels;
     std::function<bool(QPrinter&)> m_printerChoice;
 };
 

@@ -48,31 +48,31 @@ public:
     QPushButton* m_printChosenButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 
-    int sortierungIndex() const;
-    int listenartIndex() const;
-    void setSortierungIndex(int index);
-    void setListenartIndex(int index);
+    int sortIndex() const;
+    int listKindIndex() const;
+    void setSortIndex(int index);
+    void setListKindIndex(int index);
 
     void printAllClubs();
     void printChosenClubs();
     void sortByColumn(int spalte);
 
 private:
-    void TeilnehmerLesen();
+    void showRegistrationStatistic();
     void feeToggled();
     void resultToggled();
     void chooseFont();
-    void drucken(const QStringList& vereine);
-    output::Meldelistenoptionen druckoptionen() const;
+    void printClubs(const QStringList& vereine);
+    output::Meldelistenoptionen printOptions() const;
 
     Session& m_session;
-    Listenoptionen& m_optionen;
-    QButtonGroup* m_sortierung = nullptr;
-    QButtonGroup* m_listenart = nullptr;
-    output::Statistiksortierung m_statistik = output::Statistiksortierung::Alphabetisch;
-    output::Meldestatistik m_aktuell;
-    QString m_schrift;
-    QString m_waehrung;
+    Listenoptionen& m_options;
+    QButtonGroup* m_sortButtons = nullptr;
+    QButtonGroup* m_listKindButtons = nullptr;
+    output::Statistiksortierung m_statisticSort = output::Statistiksortierung::Alphabetisch;
+    output::Meldestatistik m_statistic;
+    QString m_fontFamily;
+    QString m_currency;
     std::function<bool(QPrinter&)> m_printerChoice;
 };
 
