@@ -455,14 +455,14 @@ OutputWindow* MainWindow::listenausgabeErzeugen(QWidget* parent)
         m_listenoptionen = std::make_unique<Listenoptionen>();
     auto* window = new OutputWindow(m_session, *m_listenoptionen, parent);
     window->setWindowFlag(Qt::Window);
-    ListenausgabeDienste dienste;
+    ListOutputServices dienste;
     dienste.prepareTeams = [this, window] {
         TeamScoringPreparationWindow preparation(m_session, window);
         preparation.setWindowTitle(QStringLiteral("Vorbereitung Mannschaftswertung"));
         return preparation.exec() == QDialog::Accepted;
     };
     dienste.askResultListChoice
-        = [this, window](ErgebnislistenWahl& wahl) { return showResultListDialog(m_session, wahl, window); };
+        = [this, window](ResultListChoice& wahl) { return showResultListDialog(m_session, wahl, window); };
     dienste.showStartListOnScreen = [this, window](const QString& disziplin) {
         window->showPreview(ListPreview::showStartList(m_session, *m_listenoptionen, disziplin, window));
     };

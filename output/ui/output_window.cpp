@@ -413,7 +413,7 @@ void OutputWindow::outputStartList(StartListDialog& dialog)
 // ------------------------------------------------------------------------------------------------
 // Result lists
 
-bool OutputWindow::buildStageLists(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
+bool OutputWindow::buildStageLists(const ResultListChoice& wahl, const output::ZeitListe& zeitliste,
     Zeitaufloesung aufloesung, QList<output::ErgebnisListe>& listen)
 {
     const EventDocument& dokument = m_session.document();
@@ -441,7 +441,7 @@ void OutputWindow::runResultLists(QToolButton* sender)
     m_options.Sonderliste = false;
     m_options.StartlistenModus = false;
 
-    ErgebnislistenWahl wahl { ResultListKind::Individual, QStringLiteral("Ergebnislisten Einzelwertung"), m_options, {},
+    ResultListChoice wahl { ResultListKind::Individual, QStringLiteral("Ergebnislisten Einzelwertung"), m_options, {},
         {} };
     if (sender == m_stageButton) {
         wahl.kind = ResultListKind::Stage;
@@ -465,7 +465,7 @@ void OutputWindow::runResultLists(QToolButton* sender)
     outputResultLists(sender, wahl);
 }
 
-void OutputWindow::outputResultLists(QToolButton* sender, ErgebnislistenWahl& wahl)
+void OutputWindow::outputResultLists(QToolButton* sender, ResultListChoice& wahl)
 {
     output::ListenArt art = output::ListenArt::Einzel;
     if (sender == m_specialButton) {

@@ -29,26 +29,26 @@ class StartListDialog;
 enum class ResultListKind { Individual = 0, Team = 1, Special = 2, Stage = 4 };
 
 // What the result-list dialog is asked for and answers: the run sets `kind` and `caption`, the
-// dialog sets the options in `optionen` and fills the two selections.
-struct ErgebnislistenWahl {
+// dialog sets the options in `options` and fills the two selections.
+struct ResultListChoice {
     ResultListKind kind = ResultListKind::Individual;
     QString caption;
-    Listenoptionen& optionen;
+    Listenoptionen& options;
     QStringList wettbewerbsAuswahl;
     QStringList akAuswahl;
 };
 
 // The printer a print run goes to: the window asks the print dialog, tests a PDF file.
 // True when confirmed; `bereich` and `alleSeiten` take the range the user chose.
-using Druckerwahl = std::function<bool(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)>;
+using PrinterChoice = std::function<bool(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)>;
 
 // The windows and writers the list output hands over to (the registration lists, the team
 // preparation, the result-list dialog, the screen preview, the HTML and CSV files). Whoever
 // creates the window sets those it has; a missing one tells the user the output is unavailable.
-struct ListenausgabeDienste {
+struct ListOutputServices {
     std::function<void()> clubLists; // "&Meldelisten Vereine"
     std::function<bool()> prepareTeams; // "Vorbereitung Mannschaftswertung"; true for OK
-    std::function<bool(ErgebnislistenWahl&)> askResultListChoice; // true for OK
+    std::function<bool(ResultListChoice&)> askResultListChoice; // true for OK
     std::function<void(const QString& disziplin)> showStartListOnScreen;
     std::function<void(const QStringList& wettbewerbe)> writeStartListHtml;
     // Screen, HTML, CSV and online certificates of a result run.
@@ -75,8 +75,8 @@ public:
     void setOpener(ListOutputOpener opener) { m_opener = opener; }
     ListOutputOpener opener() const { return m_opener; }
 
-    void setServices(ListenausgabeDienste dienste) { m_services = std::move(dienste); }
-    void setPrinterChoice(Druckerwahl wahl) { m_printerChoice = std::move(wahl); }
+    void setServices(ListOutputServices dienste) { m_services = std::move(dienste); }
+    void setPrinterChoice(PrinterChoice wahl) { m_printerChoice = std::move(wahl); }
     // Prints every following job into `pdfPfad` without a dialog; pages `von` to `bis`, or all pages
     // when `von` is 0.
     void printToPdf(const QString& pdfPfad, int von = 0, int bis = 0);
@@ -120,9 +120,9 @@ private:
 
     void buildControls();
     void outputStartList(StartListDialog& dialog);
-    void outputResultLists(QToolButton* sender, ErgebnislistenWahl& wahl);
+    void outputResultLists(QToolButton* sender, ResultListChoice& wahl);
     // The lists of the chosen stage scorings; false (after telling the user) when a stage is missing.
-    bool buildStageLists(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste, Zeitaufloesung aufloesung,
+    bool buildStageLists(const ResultListChoice& wahl, const output::ZeitListe& zeitliste, Zeitaufloesung aufloesung,
         QList<output::ErgebnisListe>& listen);
     bool askForPrinter(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten);
     QImage loadHeadLogo(bool startliste);
@@ -134,8 +134,8 @@ private:
     Session& m_session;
     std::unique_ptr<Listenoptionen> m_ownOptions;
     Listenoptionen& m_options;
-    ListenausgabeDienste m_services;
-    Druckerwahl m_printerChoice;
+    ListOutputServices m_services;
+    PrinterChoice m_printerChoice;
     std::function<QPageLayout::Orientation()> m_orientationQuestion;
     StartListDialog* m_startDialog = nullptr;
     ListOutputOpener m_opener = ListOutputOpener::MainWindow;

@@ -51,11 +51,11 @@ namespace {
 
 } // namespace
 
-ResultListDialog::ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
+ResultListDialog::ResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent)
     : QDialog(parent, listDialogFlags)
     , m_session(session)
     , m_choice(wahl)
-    , m_options(wahl.optionen)
+    , m_options(wahl.options)
     , m_kind(wahl.kind)
 {
     buildControls();
@@ -367,7 +367,7 @@ void ResultListDialog::chooseFont()
         setFontFamily(this, m_fontFamily);
 }
 
-bool showResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
+bool showResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent)
 {
     ResultListDialog dialog(session, wahl, parent);
     return dialog.exec() == QDialog::Accepted;

@@ -36,12 +36,12 @@ class TBitCheckBox;
 
 // The result-list dialog: medium, layout options, competitions and classes of a result list, or
 // a special evaluation of several competitions by one recorded time. `wahl.kind` gives the kind and `wahl.caption` the
-// title. OK writes the choices into `wahl.optionen` (and, with "O&ptionen speichern", into the configuration file) and
+// title. OK writes the choices into `wahl.options` (and, with "O&ptionen speichern", into the configuration file) and
 // fills the two selections of `wahl`.
 class ResultListDialog : public QDialog {
     Q_OBJECT
 public:
-    ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent = nullptr);
+    ResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent = nullptr);
 
     using ColourChoice = ListColourChoice;
     using FontChoice = ListFontChoice;
@@ -158,7 +158,7 @@ private:
     bool isTeamSpecialScoring() const { return m_kind == ResultListKind::Special && m_options.Teamliste; }
 
     Session& m_session;
-    ErgebnislistenWahl& m_choice;
+    ResultListChoice& m_choice;
     Listenoptionen& m_options;
     ResultListKind m_kind = ResultListKind::Individual;
     QButtonGroup* m_media = nullptr;
@@ -171,6 +171,6 @@ private:
 };
 
 // The result-list dialog as the list output window's service: true when confirmed with OK.
-bool showResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent);
+bool showResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent);
 
 } // namespace velocan

@@ -223,15 +223,15 @@ TEST_F(OutputWindowTest, ResultListIsPrintedIntoAPdfWithTheChosenCompetition)
     eventLaden(eventLines());
     OutputWindow& w = oeffnen();
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.askResultListChoice = [&](ErgebnislistenWahl& wahl) {
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
         ++aufrufe;
         EXPECT_EQ(wahl.kind, ResultListKind::Individual);
         EXPECT_EQ(wahl.caption, "Ergebnislisten Einzelwertung");
         if (aufrufe > 1)
             return false; // the user cancels the dialog offered again
-        wahl.optionen.AusgabeMedium = medium::Printer;
-        wahl.optionen.Ergebnisliste.Komplettprotokoll = false;
+        wahl.options.AusgabeMedium = medium::Printer;
+        wahl.options.Ergebnisliste.Komplettprotokoll = false;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return true;
@@ -260,12 +260,12 @@ TEST_F(OutputWindowTest, SpecialScoringListKeepsOnlyItsParticipants)
     eventLaden(lines);
     OutputWindow& w = oeffnen();
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.askResultListChoice = [&](ErgebnislistenWahl& wahl) {
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
         EXPECT_EQ(wahl.kind, ResultListKind::Special);
         EXPECT_EQ(wahl.caption, "Ergebnislisten Sonderwertungen");
-        wahl.optionen.AusgabeMedium = medium::Printer;
-        wahl.optionen.Ergebnisliste.Komplettprotokoll = false;
+        wahl.options.AusgabeMedium = medium::Printer;
+        wahl.options.Ergebnisliste.Komplettprotokoll = false;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt + ";[1]" };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return ++aufrufe == 1;
@@ -292,10 +292,10 @@ TEST_F(OutputWindowTest, IntermediateStandingsAskForTheOrientation)
         return QPageLayout::Landscape;
     });
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.askResultListChoice = [&](ErgebnislistenWahl& wahl) {
-        wahl.optionen.AusgabeMedium = medium::Printer;
-        wahl.optionen.Ergebnisliste.Zwischenstand = true;
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
+        wahl.options.AusgabeMedium = medium::Printer;
+        wahl.options.Ergebnisliste.Zwischenstand = true;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return ++aufrufe == 1;
@@ -325,9 +325,9 @@ TEST_F(OutputWindowTest, APrintErrorEndsTheJobAndGivesTheWindowBack)
     erneutenDialogAbbrechen(w);
 
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.askResultListChoice = [&](ErgebnislistenWahl& wahl) {
-        wahl.optionen.AusgabeMedium = medium::Printer;
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
+        wahl.options.AusgabeMedium = medium::Printer;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return ++aufrufe == 1;

@@ -175,9 +175,9 @@ protected:
         optionen.laden(ts.session.settings());
     }
 
-    ErgebnislistenWahl wahl(ResultListKind kind)
+    ResultListChoice wahl(ResultListKind kind)
     {
-        return ErgebnislistenWahl { kind, QStringLiteral("Titel"), optionen, {}, {} };
+        return ResultListChoice { kind, QStringLiteral("Titel"), optionen, {}, {} };
     }
 
     test::TempProgramFolder folder;
@@ -411,8 +411,8 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
 
     int aufrufe = 0;
     bool gewaehlt = false;
-    ListenausgabeDienste dienste;
-    dienste.askResultListChoice = [&](ErgebnislistenWahl& w) {
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& w) {
         ++aufrufe;
         QTimer::singleShot(0, [&, runde = aufrufe] {
             auto* d = qobject_cast<ResultListDialog*>(QApplication::activeModalWidget());

@@ -170,8 +170,8 @@ protected:
         fenster->printToPdf(pdf);
         fenster->show();
         fenster->updateToolbar();
-        ListenausgabeDienste dienste;
-        dienste.askResultListChoice = [this](ErgebnislistenWahl& w) {
+        ListOutputServices dienste;
+        dienste.askResultListChoice = [this](ResultListChoice& w) {
             ++aufrufe;
             QTimer::singleShot(0, [this, runde = aufrufe] {
                 ResultListDialog* d = nullptr;

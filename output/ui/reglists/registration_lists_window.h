@@ -77,7 +77,7 @@ private:
 };
 
 // "&Meldelisten Vereine" of the list output window: the registration lists modally. The shell
-// sets ListenausgabeDienste::clubLists to call this.
+// sets ListOutputServices::clubLists to call this.
 void openRegistrationLists(Session& session, Listenoptionen& optionen, QWidget* parent);
 
 } // namespace velocan
