@@ -221,7 +221,7 @@ namespace {
         int m_seite;
     };
 
-    QImage kopflogo(const Session& session, const Listenoptionen& optionen)
+    QImage headLogo(const Session& session, const Listenoptionen& optionen)
     {
         if (!optionen.Ergebnisliste.Kopflogo)
             return {};
@@ -229,7 +229,7 @@ namespace {
         return QImage(output::KopflogoPfad(session.state().ProgrammPfad));
     }
 
-    ListPreview* zeigen(Session& session, ListPreview* vorschau)
+    ListPreview* showOrExplain(Session& session, ListPreview* vorschau)
     {
         if (!vorschau->ok()) {
             session.prompter().error(QStringLiteral("Die Liste kann nicht angezeigt werden.\n\r") + vorschau->error());
@@ -403,14 +403,14 @@ ListPreview* ListPreview::showStartList(
 {
     const QStringList wettkampfdatei = session.document().Wettkampfdatei();
     const QStringList staffelliste = session.document().Staffelliste();
-    const QImage logo = kopflogo(session, optionen);
+    const QImage logo = headLogo(session, optionen);
     PreviewJob job = [wettkampfdatei, staffelliste, optionen, disziplin, logo](
                          QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
         output::Druckauftrag mitLogo = auftrag;
         mitLogo.kopflogo = logo;
         return output::StartlistenDrucken(geraet, wettkampfdatei, staffelliste, { disziplin }, optionen, mitLogo);
     };
-    return zeigen(
+    return showOrExplain(
         session, new ListPreview(session, std::move(job), QStringLiteral("Velocan - Startliste ") + disziplin, parent));
 }
 
@@ -418,14 +418,15 @@ ListPreview* ListPreview::showResultLists(Session& session, const Listenoptionen
     const QList<output::ErgebnisListe>& listen, QWidget* parent, QPageLayout::Orientation ausrichtung)
 {
     const QStringList wettkampfdatei = session.document().Wettkampfdatei();
-    const QImage logo = kopflogo(session, optionen);
+    const QImage logo = headLogo(session, optionen);
     PreviewJob job = [wettkampfdatei, listen, optionen, ausrichtung, logo](
                          QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
         output::Druckauftrag mitLogo = auftrag;
         mitLogo.kopflogo = logo;
         return output::ErgebnislistenDrucken(geraet, wettkampfdatei, listen, optionen, mitLogo, ausrichtung);
     };
-    return zeigen(session, new ListPreview(session, std::move(job), QStringLiteral("Velocan - Ergebnisliste"), parent));
+    return showOrExplain(
+        session, new ListPreview(session, std::move(job), QStringLiteral("Velocan - Ergebnisliste"), parent));
 }
 
 } // namespace velocan

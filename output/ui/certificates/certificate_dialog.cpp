@@ -42,7 +42,7 @@ namespace el = eventlines;
 
 namespace {
 
-    const QString kKeinErgebnis = QStringLiteral("99:99:99,99");
+    const QString kNoResult = QStringLiteral("99:99:99,99");
 
     void highlight(QWidget* w, bool an)
     {

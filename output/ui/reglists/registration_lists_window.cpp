@@ -34,7 +34,7 @@ namespace velocan {
 
 namespace {
 
-    QGroupBox* radioGruppe(
+    QGroupBox* radioGroup(
         QWidget* parent, const char* name, const QString& titel, const QStringList& eintraege, QButtonGroup*& gruppe)
     {
         auto* box = named(new QGroupBox(titel, parent), name);
@@ -74,9 +74,9 @@ RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptione
     haupt->addLayout(leiste);
 
     auto* optionenZeile = new QHBoxLayout;
-    m_sortGroup = radioGruppe(this, "RadioGroup1", QStringLiteral(" Sortierung beim Ausdruck "),
+    m_sortGroup = radioGroup(this, "RadioGroup1", QStringLiteral(" Sortierung beim Ausdruck "),
         { QStringLiteral("nach Startnummer"), QStringLiteral("alphabetisch") }, m_sortButtons);
-    m_listKindGroup = radioGruppe(this, "RadioGroup2", QStringLiteral(" Listenart "),
+    m_listKindGroup = radioGroup(this, "RadioGroup2", QStringLiteral(" Listenart "),
         { QStringLiteral("Standard-Meldeliste"), QStringLiteral("Sonderliste Firmenl\u00E4ufe") }, m_listKindButtons);
     auto* weitere = new QGroupBox(QStringLiteral(" weitere Optionen "), this);
     auto* weitereLayout = new QVBoxLayout(weitere);

@@ -34,7 +34,7 @@ namespace velocan {
 namespace {
 
     const QString kStageFileFilter = QStringLiteral("Velocan-Etappenlaufdatei (*.vsg)");
-    const QString kVeranstaltungsfilter = QStringLiteral("Velocan-Veranstaltungsdatei (*.vca)");
+    const QString kEventFileFilter = QStringLiteral("Velocan-Veranstaltungsdatei (*.vca)");
     const QString kGrey = QStringLiteral("background-color: #E9E9E9;");
     const QString kWhite = QStringLiteral("background-color: white;");
 
@@ -361,7 +361,7 @@ void StageRaceWindow::showStageCourses()
 
 void StageRaceWindow::addStage()
 {
-    const QString datei = askFile(false, kVeranstaltungsfilter, m_session.state().Datenordner);
+    const QString datei = askFile(false, kEventFileFilter, m_session.state().Datenordner);
     if (!datei.isEmpty())
         addStageRow(datei);
 }
@@ -381,7 +381,7 @@ void StageRaceWindow::changeStage(int tag)
 {
     if (tag < 1 || tag > m_rows.size())
         return;
-    const QString datei = askFile(false, kVeranstaltungsfilter, m_session.state().Datenordner);
+    const QString datei = askFile(false, kEventFileFilter, m_session.state().Datenordner);
     if (!datei.isEmpty()) {
         setRowPath(m_rows[tag - 1].edit, datei);
         m_changed = true;
