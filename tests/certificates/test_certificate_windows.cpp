@@ -67,6 +67,53 @@ QString alleTexte(const QString& pdf)
     return t.join(" | ");
 }
 
+void klicken(QListWidget* liste, int zeile)
+{
+    QListWidgetItem* eintrag = liste->item(zeile);
+    ASSERT_TRUE(eintrag);
+    liste->scrollToItem(eintrag);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(eintrag).center());
+}
+
+// A click toggles an entry of a list with several choices: only an entry not chosen yet is clicked.
+void klasseWaehlen(QListWidget* liste, int zeile)
+{
+    ASSERT_TRUE(liste->item(zeile));
+    if (!liste->item(zeile)->isSelected())
+        klicken(liste, zeile);
+    ASSERT_TRUE(liste->item(zeile)->isSelected());
+}
+
+// Types over the field's text and leaves the field with Tab, as the user does.
+void ueberschreiben(QLineEdit* feld, const QString& text)
+{
+    feld->setFocus();
+    QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(feld, text);
+    QTest::keyClick(feld, Qt::Key_Tab);
+}
+
+// Chooses an entry of a combo box with the arrow keys.
+void waehlen(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setFocus();
+    while (box->currentIndex() < index)
+        QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index)
+        QTest::keyClick(box, Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), text);
+}
+
+// Clicks a check box or radio button on its indicator until it shows `an`.
+void setzen(QAbstractButton* knopf, bool an)
+{
+    if (knopf->isChecked() != an)
+        QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(8, knopf->height() / 2));
+    ASSERT_EQ(knopf->isChecked(), an);
+}
+
 // An event file, its server and its own client on loopback, and a layout with every kind of
 // placeholder the choices need.
 class Fenster : public ::testing::Test {
@@ -127,14 +174,15 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
     {
         CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
         vorbereiten(d);
-        d.chooseLayout();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
         ASSERT_TRUE(d.m_printButton->isEnabled());
         // By place: class M30, places 1 to 3: two finishers, so not all can be printed.
-        d.m_competitionList->setCurrentRow(0);
-        d.competitionChanged();
+        klicken(d.m_competitionList, 0);
         ASSERT_EQ(d.m_competitionList->currentItem()->text(), "10 km");
-        d.m_classList->item(0)->setSelected(true); // M30
-        d.print();
+        klasseWaehlen(d.m_classList, 0); // M30
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
         EXPECT_TRUE(t.prompter.texts().contains(
             "In der Altersklasse \"M30\" k\u00F6nnen nicht alle angeforderten Urkunden gedruckt werden."));
         EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
@@ -146,39 +194,45 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         EXPECT_EQ(zaehler(1), "1");
 
         // "bis" below "von".
-        d.m_classList->item(0)->setSelected(true);
-        d.m_placeFromEdit->setText("5");
-        d.m_placeToEdit->setText("3");
-        d.print();
+        klasseWaehlen(d.m_classList, 0);
+        ueberschreiben(d.m_placeFromEdit, "5");
+        ueberschreiben(d.m_placeToEdit, "3");
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
         EXPECT_EQ(t.prompter.texts().last(),
             "Der Eintrag im Feld \"bis\" muss gr\u00F6\u00DFer sein als der Eintrag im Feld \"von\".");
 
-        // By start number.
-        d.m_printModeButtons[1]->setChecked(true);
-        d.printModeChanged();
-        d.m_startNumberEdit->setText("2");
-        d.leaveStartNumber();
+        // By start number: typed and left with Tab.
+        QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
+        ASSERT_TRUE(d.m_printModeButtons[1]->isChecked());
+        ueberschreiben(d.m_startNumberEdit, "2");
         EXPECT_EQ(d.m_nameLabel->text(), "Engel, Eva");
-        d.print();
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
         EXPECT_EQ(alleTexte(pdf), "Stadtlauf Eva Engel LG Nord Zeit 50:01 min Platz 1 W30 Ehrenurkunde");
         ASSERT_TRUE(warten([&] { return zaehler(2) == "3"; }));
 
         // A participant without result cannot be printed.
-        d.m_startNumberEdit->setText("5");
-        d.leaveStartNumber();
+        ueberschreiben(d.m_startNumberEdit, "5");
         EXPECT_FALSE(d.m_printButton->isEnabled());
         EXPECT_TRUE(t.prompter.notices().last().startsWith("F\u00FCr den gesuchten Teilnehmer wurde kein Ergebnis"));
 
-        // Free text: the typed texts as they stand.
-        d.m_startNumberEdit->setText("1");
-        d.leaveStartNumber();
-        d.m_printModeButtons[2]->setChecked(true);
-        d.printModeChanged();
-        d.setFreeTextEntry([](FreeCertificateDialog& e) {
-            e.edit(1)->setText("Erika Muster");
-            return true;
+        // Free text: the typed texts as they stand, entered in the manual data entry.
+        ueberschreiben(d.m_startNumberEdit, "1");
+        QTest::mouseClick(d.m_printModeButtons[2], Qt::LeftButton);
+        ASSERT_TRUE(d.m_printButton->isEnabled());
+        bool eingegeben = false;
+        QTimer::singleShot(0, &d, [&eingegeben] {
+            auto* eingabe = qobject_cast<FreeCertificateDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(eingabe);
+            QLineEdit* name = eingabe->edit(1);
+            ASSERT_TRUE(name);
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, "Erika Muster");
+            eingegeben = true;
+            QTest::mouseClick(eingabe->m_printButton, Qt::LeftButton);
         });
-        d.print();
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+        ASSERT_TRUE(eingegeben);
         EXPECT_EQ(alleTexte(pdf), "Stadtlauf Erika Muster Ehrenurkunde");
     }
     {
@@ -186,14 +240,17 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         CertificateDialog d(t.session, CertificateDialog::Kind::Team);
         vorbereiten(d);
         d.setFileChoice([this](QWidget*, const QString&) { return teamLayout; });
-        d.chooseLayout();
-        d.m_printModeButtons[1]->setChecked(true);
-        d.printModeChanged();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
+        QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
         ASSERT_EQ(d.m_teamList->count(), 1);
         EXPECT_EQ(d.m_teamList->item(0)->text(), "LG Nord");
-        d.m_teamList->setCurrentRow(0);
-        d.m_copiesSpin->setValue(3);
-        d.print();
+        klicken(d.m_teamList, 0);
+        d.m_copiesSpin->setFocus();
+        QTest::keyClick(d.m_copiesSpin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.m_copiesSpin, "3");
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
         EXPECT_EQ(d.copies(), 3);
         const QString team = alleTexte(pdf);
         EXPECT_EQ(team, "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
@@ -254,7 +311,7 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     ASSERT_FALSE(d.m_roundTimesCheck->isChecked());
     QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
     ASSERT_EQ(d.m_teamList->count(), 1);
-    d.m_teamList->setCurrentRow(0);
+    klicken(d.m_teamList, 0);
     QTest::mouseClick(d.m_printButton, Qt::LeftButton);
     EXPECT_TRUE(alleTexte(pdf).startsWith("Summe 2:22:13,46")) << qPrintable(alleTexte(pdf));
 }
@@ -263,23 +320,22 @@ TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
 {
     QPointer<SeriesPrintWindow> w = new SeriesPrintWindow(t.session);
     vorbereiten(*w);
-    w->m_competitionBox->setCurrentText("10 km");
-    w->m_allParticipantsRadio->setChecked(true);
-    w->m_hidePrintedCheck->setChecked(true);
-    w->m_skipWithoutResultCheck->setChecked(true);
-    w->fillParticipantGrid();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    waehlen(w->m_competitionBox, "10 km");
+    setzen(w->m_allParticipantsRadio, true);
+    setzen(w->m_skipWithoutResultCheck, true);
+    setzen(w->m_hidePrintedCheck, true);
     // 1, 2 and 3 finished; 5 has no result.
     EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  2 Teilnehmer"); // 2 was printed before
-    w->m_hidePrintedCheck->setChecked(false);
-    w->fillParticipantGrid();
+    setzen(w->m_hidePrintedCheck, false);
     EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  3 Teilnehmer");
-    w->m_hidePrintedCheck->setChecked(true);
-    w->fillParticipantGrid();
-    w->selectAll();
+    setzen(w->m_hidePrintedCheck, true);
+    QTest::mouseClick(w->m_selectAllButton, Qt::LeftButton);
     EXPECT_EQ(w->m_selectedLabel->text(), "Ausgew\u00E4hlt :  2 Teilnehmer");
-    w->chooseLayout();
+    QTest::mouseClick(w->m_layoutButton, Qt::LeftButton);
     ASSERT_TRUE(w->m_printButton->isEnabled());
-    w->print();
+    QTest::mouseClick(w->m_printButton, Qt::LeftButton);
     EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
     EXPECT_EQ(alleTexte(pdf),
         "Stadtlauf Karl Klein LG Nord Zeit 47:00 min Platz 2 M30 Ehrenurkunde | "
@@ -306,10 +362,11 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
     vorbereiten(*w);
     w->setReaderPort(leser.path());
-    w->chooseLayoutFile();
+    w->m_layoutFileAction->trigger();
     ASSERT_TRUE(w->m_transponderAction->isEnabled());
-    w->m_transponderAction->setChecked(true);
-    w->toggleTransponder();
+    ASSERT_FALSE(w->m_transponderAction->isChecked());
+    w->m_transponderAction->trigger();
+    ASSERT_TRUE(w->m_transponderAction->isChecked());
     ASSERT_TRUE(w->reader().pollt()) << w->reader().fehler().toStdString();
 
     leser.sendHandheldId(1);
@@ -482,18 +539,6 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     w->close();
     EXPECT_EQ(IniFile(ini).readInteger("UrkundenComPort", "BaudRate", 0), 9600);
 }
-
-namespace {
-
-void klicken(QListWidget* liste, int zeile)
-{
-    QListWidgetItem* eintrag = liste->item(zeile);
-    ASSERT_TRUE(eintrag);
-    liste->scrollToItem(eintrag);
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(eintrag).center());
-}
-
-} // namespace
 
 // The event file cannot be read again when a print starts (another program put a folder in its
 // place, the disk went away): every certificate window says so and prints nothing from the lines it

@@ -657,8 +657,7 @@ void CertificateDialog::print()
     const PrintMode modus = printMode();
     if (modus == PrintMode::FreeText) {
         FreeCertificateDialog eingabe(m_session, m_layoutFile, this);
-        const bool ok = m_freeTextEntry ? m_freeTextEntry(eingabe) : eingabe.exec() == QDialog::Accepted;
-        if (!ok)
+        if (eingabe.exec() != QDialog::Accepted)
             return;
         printFreeCertificate(eingabe);
         return;

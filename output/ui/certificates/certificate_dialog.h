@@ -59,11 +59,9 @@ public:
     CertificateDialog(Session& session, Kind kind, QWidget* parent = nullptr);
     ~CertificateDialog() override;
 
-    // Tests: the layout choice answers without a dialog; prints go into this PDF file; the
-    // manual data entry is filled by `freieTexte` instead of being shown.
+    // Tests: the layout choice answers without a dialog; prints go into this PDF file.
     void setFileChoice(certificateui::FileChoice wahl) { m_fileChoice = std::move(wahl); }
     void printToPdf(const QString& pfad) { m_pdfPath = pfad; }
-    void setFreeTextEntry(std::function<bool(FreeCertificateDialog&)> f) { m_freeTextEntry = std::move(f); }
     // The participant search (`Suchaufrufer` 2): the chosen start number, empty when cancelled;
     // and the participant correction for a start number.
     void setParticipantSearch(std::function<QString(QWidget*)> suche) { m_participantSearch = std::move(suche); }
@@ -152,7 +150,6 @@ private:
     certificates::ZeitListeStand m_times;
     CertificatePrinter* m_certificatePrinter = nullptr;
     certificateui::FileChoice m_fileChoice;
-    std::function<bool(FreeCertificateDialog&)> m_freeTextEntry;
     std::function<QString(QWidget*)> m_participantSearch;
     std::function<void(QWidget*, const QString&)> m_participantCorrection;
     QString m_pdfPath;
