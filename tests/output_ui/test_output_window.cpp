@@ -156,7 +156,6 @@ protected:
         window = new OutputWindow(ts.session);
         window->printToPdf(pdf);
         window->show();
-        window->updateToolbar();
         return *window;
     }
 
@@ -410,25 +409,36 @@ TEST_F(OutputWindowTest, ToolbarFollowsParticipantsAndResultsFile)
 {
     eventLaden(eventLines(false, true), false);
     OutputWindow& w = oeffnen();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The user works in another window and comes back: the toolbar looks at the event again.
+    QWidget anderes;
+    anderes.resize(200, 100);
+    anderes.show();
+    const auto zurueck = [&] {
+        anderes.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&anderes));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
     for (auto* b : { w.m_clubListsButton, w.m_startListsButton, w.m_individualButton, w.m_teamButton, w.m_specialButton,
              w.m_stageButton })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
     eventLaden(eventLines(true, true), false);
-    w.updateToolbar();
+    zurueck();
     EXPECT_TRUE(w.m_clubListsButton->isEnabled());
     EXPECT_TRUE(w.m_startListsButton->isEnabled());
     EXPECT_FALSE(w.m_individualButton->isEnabled());
     EXPECT_FALSE(w.m_specialButton->isEnabled());
 
     eventLaden(eventLines(true, true), true);
-    w.updateToolbar();
+    zurueck();
     EXPECT_TRUE(w.m_individualButton->isEnabled());
     EXPECT_TRUE(w.m_specialButton->isEnabled());
     EXPECT_FALSE(w.m_teamButton->isEnabled()) << "no team scorings";
     EXPECT_FALSE(w.m_stageButton->isEnabled()) << "not opened for a stage race";
     w.setOpener(ListOutputOpener::StageRaceWindow);
-    w.updateToolbar();
+    zurueck();
     EXPECT_TRUE(w.m_stageButton->isEnabled());
 }
 

@@ -407,7 +407,6 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
     QPointer<OutputWindow> fenster = new OutputWindow(ts.session);
     fenster->printToPdf(pdf);
     fenster->show();
-    fenster->updateToolbar();
 
     int aufrufe = 0;
     bool gewaehlt = false;

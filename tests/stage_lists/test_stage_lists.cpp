@@ -169,7 +169,6 @@ protected:
         fenster->setOpener(ListOutputOpener::StageRaceWindow);
         fenster->printToPdf(pdf);
         fenster->show();
-        fenster->updateToolbar();
         ListOutputServices dienste;
         dienste.askResultListChoice = [this](ResultListChoice& w) {
             ++aufrufe;
