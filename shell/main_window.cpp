@@ -455,18 +455,18 @@ OutputWindow* MainWindow::createListOutputWindow(QWidget* parent)
         m_listenoptionen = std::make_unique<Listenoptionen>();
     auto* window = new OutputWindow(m_session, *m_listenoptionen, parent);
     window->setWindowFlag(Qt::Window);
-    ListenausgabeDienste dienste;
-    dienste.teamVorbereitung = [this, window] {
+    ListOutputServices dienste;
+    dienste.prepareTeams = [this, window] {
         TeamScoringPreparationWindow preparation(m_session, window);
         preparation.setWindowTitle(QStringLiteral("Vorbereitung Mannschaftswertung"));
         return preparation.exec() == QDialog::Accepted;
     };
-    dienste.ergebnislistenDialog
-        = [this, window](ErgebnislistenWahl& wahl) { return ergebnislistenDialogZeigen(m_session, wahl, window); };
-    dienste.startlisteAufBildschirm = [this, window](const QString& disziplin) {
-        window->vorschauZeigen(ListenVorschau::startlisteZeigen(m_session, *m_listenoptionen, disziplin, window));
+    dienste.askResultListChoice
+        = [this, window](ResultListChoice& wahl) { return showResultListDialog(m_session, wahl, window); };
+    dienste.showStartListOnScreen = [this, window](const QString& disziplin) {
+        window->showPreview(ListPreview::showStartList(m_session, *m_listenoptionen, disziplin, window));
     };
-    dienste.startlisteAlsHtml = [this, window](const QStringList& wettbewerbe) {
+    dienste.writeStartListHtml = [this, window](const QStringList& wettbewerbe) {
         const QString pfad = QFileDialog::getSaveFileName(window, QStringLiteral("Startliste speichern"),
             state().ProgrammPfad, QStringLiteral("HTML-Dateien (*.htm *.HTM)"));
         if (pfad.isEmpty())
@@ -482,11 +482,11 @@ OutputWindow* MainWindow::createListOutputWindow(QWidget* parent)
         else
             notice(output::StartlisteAusgegebenText(datei));
     };
-    dienste.ergebnislistenAusgeben = [this, window](const QString& art, const QList<output::ErgebnisListe>& listen) {
+    dienste.resultListsToMedium = [this, window](const QString& art, const QList<output::ErgebnisListe>& listen) {
         outputResultLists(art, listen, window);
     };
-    dienste.meldelisten = [this, window] { openRegistrationLists(m_session, *m_listenoptionen, window); };
-    window->setDienste(std::move(dienste));
+    dienste.clubLists = [this, window] { openRegistrationLists(m_session, *m_listenoptionen, window); };
+    window->setServices(std::move(dienste));
     return window;
 }
 
@@ -494,7 +494,7 @@ void MainWindow::outputResultLists(const QString& art, const QList<output::Ergeb
 {
     const Listenoptionen& optionen = *m_listenoptionen;
     if (art == medium::Screen) {
-        parent->vorschauZeigen(ListenVorschau::ergebnislistenZeigen(m_session, optionen, listen, parent));
+        parent->showPreview(ListPreview::showResultLists(m_session, optionen, listen, parent));
         return;
     }
     const bool html = art == medium::HTML;
@@ -504,7 +504,7 @@ void MainWindow::outputResultLists(const QString& art, const QList<output::Ergeb
         return;
     const QString endung = html ? QStringLiteral(".htm") : QStringLiteral(".csv");
     const QString datei = QFileInfo(pfad).suffix().isEmpty() ? pfad + endung : pfad;
-    ErgebnislistenExportieren(m_session, optionen, art, listen, datei);
+    exportResultLists(m_session, optionen, art, listen, datei);
 }
 
 void MainWindow::showInfo()

@@ -30,7 +30,7 @@ class EventDocument;
 class OutputWindow;
 class TimeReaderWindow;
 struct TimingWindowHooks;
-struct UrkundenHooks;
+struct CertificateHooks;
 struct Listenoptionen;
 namespace output {
     struct ErgebnisListe;
@@ -125,7 +125,7 @@ public:
     // The windows the timing window opens: the participant search, corrections, the error list,
     // split times and the time calculator.
     void addTimingWindowTools(TimingWindowHooks& hooks, TimeReaderWindow& window);
-    UrkundenHooks certificateHooks();
+    CertificateHooks certificateHooks();
     // A result run's lists on screen or into a file of the chosen medium (HTML, CSV, online
     // certificates), the file chosen in a save dialog.
     void outputResultLists(const QString& art, const QList<output::ErgebnisListe>& listen, OutputWindow* parent);

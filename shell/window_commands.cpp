@@ -114,11 +114,11 @@ void MainWindow::addWindowCommands()
         startOutsideProgram(m_session, QStringLiteral("rizevirivade"), { u'/' + document().WettkampfDateiName() });
     });
     add(C::VerwaltungEtappenlauf, [this] {
-        EtappenlaufHooks hooks;
-        hooks.urkunden = certificateHooks();
-        hooks.ergebnislisten = [this](QWidget* parent) {
+        StageRaceHooks hooks;
+        hooks.certificateHooks = certificateHooks();
+        hooks.openResultLists = [this](QWidget* parent) {
             OutputWindow* window = createListOutputWindow(parent);
-            window->setTag(1); // stage scorings allowed
+            window->setOpener(ListOutputOpener::StageRaceWindow);
             window->show();
         };
         openStageRaceAdministration(m_session, this, hooks);
@@ -152,20 +152,20 @@ void MainWindow::openCertificateChooser()
 {
     m_context.certificateChooserOpen = true;
     updateCommands();
-    showChooser(urkundenAuswahl(m_session));
+    showChooser(certificateEntries(m_session));
 }
 
-UrkundenHooks MainWindow::certificateHooks()
+CertificateHooks MainWindow::certificateHooks()
 {
-    UrkundenHooks hooks;
-    hooks.teamVorbereitung = [this](QWidget* parent) {
+    CertificateHooks hooks;
+    hooks.prepareTeams = [this](QWidget* parent) {
         TeamScoringPreparationWindow preparation(m_session, parent);
         preparation.setWindowTitle(QStringLiteral("Vorbereitung Urkunden Mannschaftswertung"));
         return preparation.exec() == QDialog::Accepted;
     };
-    hooks.teilnehmerSuche
+    hooks.findParticipant
         = [this](QWidget* parent) { return searchStartnummer(m_session, parent).value_or(QString()); };
-    hooks.teilnehmerKorrektur = [this](QWidget* parent, const QString& startnummer) {
+    hooks.openParticipantCorrection = [this](QWidget* parent, const QString& startnummer) {
         ParticipantCorrectionWindow window(
             m_session, CorrectionOpening::fromCertificate(document().Wettkampfdatei(), startnummer), parent);
         window.exec();

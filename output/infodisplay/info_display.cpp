@@ -136,8 +136,8 @@ void InfoDisplay::streckenWaehlen(const QStringList& wettbewerbe)
         m_gewaehlt.append(w);
         m_masken.append(ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), w));
     }
-    m_tag = !m_masken.isEmpty() && zahl(m_masken.last()) > 2 ? 1 : 0;
-    if (m_tag == 1) {
+    m_courseKind = !m_masken.isEmpty() && zahl(m_masken.last()) > 2 ? CourseKind::LapCounting : CourseKind::FinishTimes;
+    if (m_courseKind == CourseKind::LapCounting) {
         if (m_modus == Anzeigemodus::Jubilaeumsrunden)
             m_titel = jubilaeumsTitel(m_optionen.AnzJubiRunden);
     } else {
@@ -242,7 +242,7 @@ bool InfoDisplay::timerAktiv() const { return m_tickTimer->isActive(); }
 
 QStringList InfoDisplay::kopfzeilen() const
 {
-    if (m_tag == 1)
+    if (m_courseKind == CourseKind::LapCounting)
         return { QString(),
             m_modus == Anzeigemodus::Jubilaeumsrunden ? QStringLiteral("Rd.") : QStringLiteral("Startnr."),
             QStringLiteral("Läufer"), QStringLiteral("Verein "), QStringLiteral("Runden "), QStringLiteral("Leistung "),
@@ -282,7 +282,7 @@ void InfoDisplay::anwenden(const QString& zeile)
     // shown, since it comes from the timing and not from the file.
     if (m_modus == Anzeigemodus::Einlaufliste && m_session.state().TeilnehmerGeaendert && neuLaden())
         m_session.state().TeilnehmerGeaendert = false;
-    if (m_tag == 1)
+    if (m_courseKind == CourseKind::LapCounting)
         rundenmeldung(zeile);
     else if (m_modus == Anzeigemodus::Einlaufliste)
         zeitmeldung(zeile);

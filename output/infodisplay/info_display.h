@@ -21,6 +21,10 @@ class Session;
 
 namespace infodisplay {
 
+    // What the chosen courses record, after the capture mask of the last one: finish times, or
+    // laps counted (masks above 2), which show laps and distances instead of times.
+    enum class CourseKind { FinishTimes, LapCounting };
+
     // Display modes (`Anzeigemodus`).
     enum class Anzeigemodus { Einlaufliste = 0, Gesamtrunden = 1, Jubilaeumsrunden = 2, Rotation = 3 };
 
@@ -55,7 +59,7 @@ namespace infodisplay {
         Anzeigemodus modus() const { return m_modus; }
         void setModus(Anzeigemodus modus);
         void aktualisieren(); // F5
-        bool rundenlauf() const { return m_tag == 1; }
+        CourseKind courseKind() const { return m_courseKind; }
 
         // --- queue ---
         // Applies up to BatchSize queued lines; returns how many were taken.
@@ -118,7 +122,7 @@ namespace infodisplay {
         Session& m_session;
         Anzeigeoptionen m_optionen;
         Anzeigemodus m_modus = Anzeigemodus::Einlaufliste;
-        int m_tag = 0;
+        CourseKind m_courseKind = CourseKind::FinishTimes;
         QStringList m_wettbewerbe;
         QStringList m_gewaehlt;
         QStringList m_masken;

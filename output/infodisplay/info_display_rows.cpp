@@ -152,7 +152,7 @@ void InfoDisplay::leaderboard(const Teilnehmer& t, int startnummer, int runden, 
 
 void InfoDisplay::statusSetzen()
 {
-    const qsizetype n = m_tag == 1 ? m_zeilen.size() : m_nummern.size();
+    const qsizetype n = m_courseKind == CourseKind::LapCounting ? m_zeilen.size() : m_nummern.size();
     m_status = QStringLiteral("  %1 Teilnehmer").arg(n);
 }
 
@@ -165,7 +165,7 @@ void InfoDisplay::neuAufbauen()
     m_rundenGesamt = 0;
     m_akPlaetze.clear();
     const QString pfad = Zeitdateiname(m_session.document().WettkampfDateiName());
-    if (m_tag == 0) {
+    if (m_courseKind == CourseKind::FinishTimes) {
         m_titel = QStringLiteral("Einlaufliste");
         QList<TZwischenZeiten> saetze;
         if (timingrecords::readFile(pfad, saetze).ok()) {

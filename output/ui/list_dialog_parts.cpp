@@ -14,7 +14,7 @@
 
 namespace velocan {
 
-ListenFarbwahl farbwahlDialog(QWidget* parent)
+ListColourChoice colourDialogChoice(QWidget* parent)
 {
     return [parent](const QColor& aktuell) -> std::optional<QColor> {
         const QColor farbe = QColorDialog::getColor(aktuell, parent);
@@ -22,7 +22,7 @@ ListenFarbwahl farbwahlDialog(QWidget* parent)
     };
 }
 
-ListenSchriftwahl schriftwahlDialog(QWidget* parent, const QString& title, QFontDialog::FontDialogOptions options)
+ListFontChoice fontDialogChoice(QWidget* parent, const QString& title, QFontDialog::FontDialogOptions options)
 {
     return [parent, title, options](const QString& aktuell) -> std::optional<QString> {
         bool ok = false;
@@ -31,7 +31,7 @@ ListenSchriftwahl schriftwahlDialog(QWidget* parent, const QString& title, QFont
     };
 }
 
-void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen)
+void chooseBackgroundColour(const ListColourChoice& wahl, Listenoptionen& optionen)
 {
     if (!wahl)
         return;
@@ -39,7 +39,7 @@ void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen)
         optionen.General.Hintergrund = hintergrundText(*farbe);
 }
 
-bool schriftWaehlen(const ListenSchriftwahl& wahl, QString& schrift)
+bool chooseFontFamily(const ListFontChoice& wahl, QString& schrift)
 {
     if (!wahl)
         return false;
@@ -50,14 +50,14 @@ bool schriftWaehlen(const ListenSchriftwahl& wahl, QString& schrift)
     return true;
 }
 
-void schriftfamilieSetzen(QWidget* widget, const QString& familie)
+void setFontFamily(QWidget* widget, const QString& familie)
 {
     QFont schrift = widget->font();
     schrift.setFamily(familie);
     widget->setFont(schrift);
 }
 
-void freigeben(TBitCheckBox* box, bool enabled)
+void enableKeepingTick(TBitCheckBox* box, bool enabled)
 {
     using State = TBitCheckBox::CheckBoxState;
     if (!enabled && box->state() == State::Checked)
@@ -67,7 +67,7 @@ void freigeben(TBitCheckBox* box, bool enabled)
     box->setEnabled(enabled);
 }
 
-QList<QRadioButton*> medienAnlegen(
+QList<QRadioButton*> createMediumButtons(
     QGroupBox* box, QButtonGroup* gruppe, const QList<std::pair<QString, QString>>& medien)
 {
     QList<QRadioButton*> knoepfe;
@@ -82,17 +82,17 @@ QList<QRadioButton*> medienAnlegen(
     return knoepfe;
 }
 
-int gewaehltesMedium(const QButtonGroup* gruppe) { return std::max(gruppe->checkedId(), 0); }
+int chosenMedium(const QButtonGroup* gruppe) { return std::max(gruppe->checkedId(), 0); }
 
-void listTextOeffnen(Session& session, Listenoptionen& optionen, QWidget* parent, int tag)
+void openListText(Session& session, Listenoptionen& optionen, QWidget* parent, ListTextUse use)
 {
     auto* eingabe = new ListTextDialog(session, optionen, parent);
     eingabe->setAttribute(Qt::WA_DeleteOnClose);
-    eingabe->einrichten(tag);
+    eingabe->setUse(use);
     eingabe->show();
 }
 
-QHBoxLayout* knopfzeile(QWidget* links, QPushButton* ok, QPushButton* abbruch)
+QHBoxLayout* buttonRow(QWidget* links, QPushButton* ok, QPushButton* abbruch)
 {
     auto* zeile = new QHBoxLayout;
     zeile->addWidget(links);

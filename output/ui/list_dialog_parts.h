@@ -32,38 +32,41 @@ class TBitCheckBox;
 inline constexpr Qt::WindowFlags listDialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // The colour and font choosers of the list dialogs; tests answer them instead of the standard
-// dialogs. `farbwahlDialog` asks with the colour dialog, `schriftwahlDialog` with the font
-// dialog; `hintergrundWaehlen` puts the chosen page colour into the options ("Hintergrund",
+// dialogs. `colourDialogChoice` asks with the colour dialog, `fontDialogChoice` with the font
+// dialog; `chooseBackgroundColour` puts the chosen page colour into the options ("Hintergrund",
 // blue-green-red), nothing when cancelled.
-using ListenFarbwahl = std::function<std::optional<QColor>(const QColor& aktuell)>;
-using ListenSchriftwahl = std::function<std::optional<QString>(const QString& aktuell)>;
-ListenFarbwahl farbwahlDialog(QWidget* parent);
-ListenSchriftwahl schriftwahlDialog(
+using ListColourChoice = std::function<std::optional<QColor>(const QColor& aktuell)>;
+using ListFontChoice = std::function<std::optional<QString>(const QString& aktuell)>;
+ListColourChoice colourDialogChoice(QWidget* parent);
+ListFontChoice fontDialogChoice(
     QWidget* parent, const QString& title = QString(), QFontDialog::FontDialogOptions options = {});
-void hintergrundWaehlen(const ListenFarbwahl& wahl, Listenoptionen& optionen);
+void chooseBackgroundColour(const ListColourChoice& wahl, Listenoptionen& optionen);
 
 // Asks `wahl` for a font family starting from `schrift`; true, with `schrift` replaced, when one
 // was chosen.
-bool schriftWaehlen(const ListenSchriftwahl& wahl, QString& schrift);
+bool chooseFontFamily(const ListFontChoice& wahl, QString& schrift);
 // Shows `widget` (and its children) in the font family `familie`.
-void schriftfamilieSetzen(QWidget* widget, const QString& familie);
+void setFontFamily(QWidget* widget, const QString& familie);
 
 // A disabled box keeps a ticked option as the greyed state, so that enabling it again brings the
 // tick back; only the ticked state counts as on.
-void freigeben(TBitCheckBox* box, bool enabled);
+void enableKeepingTick(TBitCheckBox* box, bool enabled);
 
 // The group "Ausgabeform": one radio button a medium in a row, numbered in order in `gruppe`.
 // Each entry is the caption and the object name of its button.
-QList<QRadioButton*> medienAnlegen(
+QList<QRadioButton*> createMediumButtons(
     QGroupBox* box, QButtonGroup* gruppe, const QList<std::pair<QString, QString>>& medien);
 // The medium chosen in `gruppe`: its number, the first when none is chosen.
-int gewaehltesMedium(const QButtonGroup* gruppe);
+int chosenMedium(const QButtonGroup* gruppe);
 
-// Opens the input of a head text (1), a foot text (2) or the split-column width (3) without
-// waiting; it deletes itself when closed.
-void listTextOeffnen(Session& session, Listenoptionen& optionen, QWidget* parent, int tag);
+// What the list-text input is opened for.
+enum class ListTextUse { HeadText, FootText, SplitColumnWidth };
+
+// Opens the input of a head text, a foot text or the split-column width without waiting; it
+// deletes itself when closed.
+void openListText(Session& session, Listenoptionen& optionen, QWidget* parent, ListTextUse use);
 
 // The row under a list dialog: `links` (a check box) at the left, OK and cancel at the right.
-QHBoxLayout* knopfzeile(QWidget* links, QPushButton* ok, QPushButton* abbruch);
+QHBoxLayout* buttonRow(QWidget* links, QPushButton* ok, QPushButton* abbruch);
 
 } // namespace velocan

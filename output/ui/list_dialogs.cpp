@@ -28,7 +28,7 @@ namespace velocan {
 
 namespace {
 
-    bool hatSonderwertungen(const QStringList& lines)
+    bool hasSpecialScorings(const QStringList& lines)
     {
         const int header = eventlines::findLine(lines, eventlines::Sonderwertung);
         return header >= 0 && header + 1 < lines.size() && lines.at(header + 1) != eventlines::Mannschaftswertung;
@@ -36,10 +36,10 @@ namespace {
 
     // The start list's options may be offered where the list cannot show them: allowing the grey
     // state lets a disabled option keep its tick for the next medium.
-    void freigeben(TBitCheckBox* box, bool enabled, bool allowGrayed)
+    void enableKeepingTick(TBitCheckBox* box, bool enabled, bool allowGrayed)
     {
         box->setAllowGrayed(allowGrayed);
-        velocan::freigeben(box, enabled);
+        velocan::enableKeepingTick(box, enabled);
     }
 
 } // namespace
@@ -49,15 +49,15 @@ namespace {
 StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QDialog(parent, listDialogFlags)
     , m_session(session)
-    , m_optionen(optionen)
+    , m_options(optionen)
 {
     setObjectName(QStringLiteral("Form4"));
     centreOnScreen(this);
     setWindowTitle(QStringLiteral("Startlistenausgabe"));
 
     m_mediumGroup = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
-    m_medien = new QButtonGroup(this);
-    const auto medien = medienAnlegen(m_mediumGroup, m_medien,
+    m_media = new QButtonGroup(this);
+    const auto medien = createMediumButtons(m_mediumGroup, m_media,
         { { QStringLiteral("&Bildschirm"), QStringLiteral("Bildschirm") },
             { QStringLiteral("&Drucker"), QStringLiteral("Drucker") },
             { QStringLiteral("&HTML - Datei"), QStringLiteral("HtmlDatei") } });
@@ -119,36 +119,36 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     layout->addLayout(optionenLayout);
     layout->addWidget(m_competitionGroup, 1);
     layout->addLayout(knoepfe);
-    layout->addLayout(knopfzeile(m_saveOptionsCheck, m_okButton, m_cancelButton));
+    layout->addLayout(buttonRow(m_saveOptionsCheck, m_okButton, m_cancelButton));
 
     SetFormDesign(this);
 
-    m_schrift = m_optionen.General.Schrift;
-    schriftfamilieSetzen(m_fontButton, m_schrift);
+    m_fontFamily = m_options.General.Schrift;
+    setFontFamily(m_fontButton, m_fontFamily);
 
-    const auto& s = m_optionen.Startliste;
+    const auto& s = m_options.Startliste;
     m_alphabeticalCheck->setChecked(s.Alphabetisch);
     m_headTextCheck->setChecked(s.Kopfzeile);
     m_footTextCheck->setChecked(s.Fusszeile);
     m_feeCheck->setChecked(s.StartGeld);
     m_headOnFirstPageCheck->setChecked(s.KopfSeite1);
-    m_headLogoCheck->setChecked(m_optionen.Ergebnisliste.Kopflogo);
+    m_headLogoCheck->setChecked(m_options.Ergebnisliste.Kopflogo);
     m_specialScoringsCheck->setChecked(s.DruckSonderwertungen);
     m_byAgeClassCheck->setChecked(s.SortierungAK);
     m_continuousCheck->setChecked(true);
 
-    m_medien->button(m_optionen.startlisteMediumIndex())->setChecked(true);
-    if (m_optionen.AlleMeldungen)
+    m_media->button(m_options.startlisteMediumIndex())->setChecked(true);
+    if (m_options.AlleMeldungen)
         m_allRadio->setChecked(true);
-    else if (m_optionen.NurBezahlte)
+    else if (m_options.NurBezahlte)
         m_paidRadio->setChecked(true);
     else
         m_unpaidRadio->setChecked(true);
 
     mediumChanged();
-    freigeben(m_specialScoringsCheck, hatSonderwertungen(m_session.document().Wettkampfdatei()));
+    enableKeepingTick(m_specialScoringsCheck, hasSpecialScorings(m_session.document().Wettkampfdatei()));
 
-    connect(m_medien, &QButtonGroup::idClicked, this, [this](int) { mediumChanged(); });
+    connect(m_media, &QButtonGroup::idClicked, this, [this](int) { mediumChanged(); });
     connect(m_competitionList, &QListWidget::itemSelectionChanged, this, &StartListDialog::competitionsChosen);
     connect(m_fontButton, &QPushButton::clicked, this, &StartListDialog::chooseFont);
     connect(m_backgroundButton, &QPushButton::clicked, this, &StartListDialog::chooseBackground);
@@ -157,36 +157,36 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     connect(m_okButton, &QPushButton::clicked, this, &StartListDialog::confirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_farbwahl = farbwahlDialog(this);
-    m_schriftwahl = schriftwahlDialog(this);
+    m_colourChoice = colourDialogChoice(this);
+    m_fontChoice = fontDialogChoice(this);
 }
 
-void StartListDialog::setWettbewerbe(const QStringList& namen)
+void StartListDialog::setCompetitions(const QStringList& namen)
 {
     m_competitionList->clear();
     m_competitionList->addItems(namen);
 }
 
-int StartListDialog::medium() const { return gewaehltesMedium(m_medien); }
+int StartListDialog::medium() const { return chosenMedium(m_media); }
 
 void StartListDialog::mediumChanged()
 {
     const int m = medium();
     const bool drucker = m == 1;
     const bool html = m == 2;
-    freigeben(m_headLogoCheck, drucker);
+    enableKeepingTick(m_headLogoCheck, drucker);
     if (m == 0) {
-        freigeben(m_continuousCheck, false);
-        freigeben(m_headOnFirstPageCheck, false);
-        freigeben(m_headTextCheck, false);
-        freigeben(m_footTextCheck, false);
-        freigeben(m_feeCheck, true, false);
+        enableKeepingTick(m_continuousCheck, false);
+        enableKeepingTick(m_headOnFirstPageCheck, false);
+        enableKeepingTick(m_headTextCheck, false);
+        enableKeepingTick(m_footTextCheck, false);
+        enableKeepingTick(m_feeCheck, true, false);
     } else {
-        freigeben(m_continuousCheck, drucker, false);
-        freigeben(m_headOnFirstPageCheck, drucker, html);
-        freigeben(m_headTextCheck, true, false);
-        freigeben(m_footTextCheck, true, false);
-        freigeben(m_feeCheck, drucker, html);
+        enableKeepingTick(m_continuousCheck, drucker, false);
+        enableKeepingTick(m_headOnFirstPageCheck, drucker, html);
+        enableKeepingTick(m_headTextCheck, true, false);
+        enableKeepingTick(m_footTextCheck, true, false);
+        enableKeepingTick(m_feeCheck, drucker, html);
     }
     if (m == 0) {
         m_competitionList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -205,19 +205,19 @@ void StartListDialog::competitionsChosen() { m_okButton->setEnabled(!m_competiti
 
 void StartListDialog::chooseFont()
 {
-    if (schriftWaehlen(m_schriftwahl, m_schrift))
-        schriftfamilieSetzen(m_fontButton, m_schrift);
+    if (chooseFontFamily(m_fontChoice, m_fontFamily))
+        setFontFamily(m_fontButton, m_fontFamily);
 }
 
-void StartListDialog::chooseBackground() { hintergrundWaehlen(m_farbwahl, m_optionen); }
+void StartListDialog::chooseBackground() { chooseBackgroundColour(m_colourChoice, m_options); }
 
-void StartListDialog::editHeadText() { listTextOeffnen(m_session, m_optionen, this, 1); }
+void StartListDialog::editHeadText() { openListText(m_session, m_options, this, ListTextUse::HeadText); }
 
-void StartListDialog::editFootText() { listTextOeffnen(m_session, m_optionen, this, 2); }
+void StartListDialog::editFootText() { openListText(m_session, m_options, this, ListTextUse::FootText); }
 
 void StartListDialog::confirm()
 {
-    auto& s = m_optionen.Startliste;
+    auto& s = m_options.Startliste;
     s.Alphabetisch = m_alphabeticalCheck->isChecked();
     s.SortierungAK = m_byAgeClassCheck->isChecked();
     s.Fortlaufend = m_continuousCheck->isChecked();
@@ -225,28 +225,28 @@ void StartListDialog::confirm()
     s.Fusszeile = m_footTextCheck->isChecked();
     s.StartGeld = m_feeCheck->isChecked();
     s.KopfSeite1 = m_headOnFirstPageCheck->isChecked();
-    m_optionen.Ergebnisliste.Kopflogo = m_headLogoCheck->isChecked();
+    m_options.Ergebnisliste.Kopflogo = m_headLogoCheck->isChecked();
     s.DruckSonderwertungen = m_specialScoringsCheck->isChecked();
-    m_optionen.General.Schrift = m_schrift;
+    m_options.General.Schrift = m_fontFamily;
 
     const int m = medium();
-    if (m_saveOptionsCheck->isChecked() && !m_optionen.startlisteSpeichern(m_session.settings(), m))
+    if (m_saveOptionsCheck->isChecked() && !m_options.startlisteSpeichern(m_session.settings(), m))
         m_session.prompter().error(m_session.settings().lastError());
     s.Medium = Listenoptionen::startlisteMediumText(m);
 
-    m_wettbewerbsAuswahl.clear();
-    m_aktDisziplin.clear();
+    m_chosenCompetitions.clear();
+    m_currentCompetition.clear();
     if (m == 0) {
         if (const auto* item = m_competitionList->currentItem())
-            m_aktDisziplin = item->text();
+            m_currentCompetition = item->text();
     } else {
         for (int i = 0; i < m_competitionList->count(); ++i)
             if (m_competitionList->item(i)->isSelected())
-                m_wettbewerbsAuswahl.append(m_competitionList->item(i)->text());
+                m_chosenCompetitions.append(m_competitionList->item(i)->text());
     }
 
-    m_optionen.AlleMeldungen = m_allRadio->isChecked();
-    m_optionen.NurBezahlte = m_paidRadio->isChecked();
+    m_options.AlleMeldungen = m_allRadio->isChecked();
+    m_options.NurBezahlte = m_paidRadio->isChecked();
     accept();
 }
 
@@ -255,7 +255,7 @@ void StartListDialog::confirm()
 ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QDialog(parent, listDialogFlags)
     , m_session(session)
-    , m_optionen(optionen)
+    , m_options(optionen)
 {
     setObjectName(QStringLiteral("Form34"));
     centreOnScreen(this);
@@ -292,36 +292,36 @@ ListTextDialog::ListTextDialog(Session& session, Listenoptionen& optionen, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_inputGroup);
     layout->addWidget(m_alignmentGroup);
-    layout->addLayout(knopfzeile(m_saveTextCheck, m_okButton, m_cancelButton));
+    layout->addLayout(buttonRow(m_saveTextCheck, m_okButton, m_cancelButton));
 
     SetFormDesign(this);
     connect(m_okButton, &QPushButton::clicked, this, &ListTextDialog::confirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ListTextDialog::einrichten(int tag)
+void ListTextDialog::setUse(ListTextUse use)
 {
-    m_tag = tag;
-    const auto& e = m_optionen.Ergebnisliste;
-    const bool text = tag == 1 || tag == 2;
+    m_use = use;
+    const auto& e = m_options.Ergebnisliste;
+    const bool text = use != ListTextUse::SplitColumnWidth;
     m_textEdit->setVisible(text);
     m_alignmentGroup->setVisible(text);
     m_saveTextCheck->setVisible(text);
     m_widthEdit->setVisible(!text);
     m_widthSpin->setVisible(!text);
     m_unitLabel->setVisible(!text);
-    if (tag == 1) {
+    if (use == ListTextUse::HeadText) {
         setWindowTitle(QStringLiteral("Ergebnislistenkopftext erfassen"));
         m_inputGroup->setTitle(QStringLiteral("Kopftext  ( max. 60 Zeichen )"));
         m_textEdit->setMaxLength(Listenoptionen::ErgebnislisteWerte::KopftextLaenge);
         m_textEdit->setText(e.Kopftext);
-        setAusrichtung(e.Kopfausrichtung);
-    } else if (tag == 2) {
+        setAlignment(e.Kopfausrichtung);
+    } else if (use == ListTextUse::FootText) {
         setWindowTitle(QStringLiteral("Ergebnislistenfusstext erfassen"));
         m_inputGroup->setTitle(QStringLiteral("Fusstext  ( max. 90 Zeichen )"));
         m_textEdit->setMaxLength(Listenoptionen::ErgebnislisteWerte::FusstextLaenge);
         m_textEdit->setText(e.Fusstext);
-        setAusrichtung(e.Fussausrichtung);
+        setAlignment(e.Fussausrichtung);
     } else {
         setWindowTitle(QStringLiteral("Einteilung der Druckseite"));
         m_inputGroup->setTitle(QStringLiteral("Spaltenbreite für Zwischenzeiten"));
@@ -330,7 +330,7 @@ void ListTextDialog::einrichten(int tag)
     }
 }
 
-int ListTextDialog::ausrichtung() const
+int ListTextDialog::alignment() const
 {
     if (m_centreRadio->isChecked())
         return 1;
@@ -339,30 +339,30 @@ int ListTextDialog::ausrichtung() const
     return 0;
 }
 
-void ListTextDialog::setAusrichtung(int index)
+void ListTextDialog::setAlignment(int index)
 {
     (index == 1 ? m_centreRadio : index == 2 ? m_rightRadio : m_leftRadio)->setChecked(true);
 }
 
 void ListTextDialog::confirm()
 {
-    auto& e = m_optionen.Ergebnisliste;
-    if (m_tag == 3) {
+    auto& e = m_options.Ergebnisliste;
+    if (m_use == ListTextUse::SplitColumnWidth) {
         e.Spaltenbreite = std::max(m_widthSpin->value(), int { Listenoptionen::ErgebnislisteWerte::MinSpaltenbreite });
-    } else if (m_tag == 1 || m_tag == 2) {
+    } else {
         // The separators of the configuration file cannot stand in a stored text.
         QString text = m_textEdit->text();
         text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        if (m_tag == 1) {
+        if (m_use == ListTextUse::HeadText) {
             e.Kopftext = text;
-            e.Kopfausrichtung = ausrichtung();
+            e.Kopfausrichtung = alignment();
         } else {
             e.Fusstext = text;
-            e.Fussausrichtung = ausrichtung();
+            e.Fussausrichtung = alignment();
         }
         if (m_saveTextCheck->isChecked()) {
-            const bool ok = m_tag == 1 ? m_optionen.kopftextSpeichern(m_session.settings())
-                                       : m_optionen.fusstextSpeichern(m_session.settings());
+            const bool ok = m_use == ListTextUse::HeadText ? m_options.kopftextSpeichern(m_session.settings())
+                                                           : m_options.fusstextSpeichern(m_session.settings());
             if (!ok)
                 m_session.prompter().error(m_session.settings().lastError());
         }
@@ -398,7 +398,7 @@ OrientationDialog::OrientationDialog(QWidget* parent)
     connect(m_acceptButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QPageLayout::Orientation OrientationDialog::ausrichtung() const
+QPageLayout::Orientation OrientationDialog::orientation() const
 {
     return m_landscapeRadio->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }

@@ -31,19 +31,19 @@ class StartListDialog : public QDialog {
 public:
     StartListDialog(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
-    using Farbwahl = ListenFarbwahl;
-    using Schriftwahl = ListenSchriftwahl;
-    void setFarbwahl(Farbwahl wahl) { m_farbwahl = std::move(wahl); }
-    void setSchriftwahl(Schriftwahl wahl) { m_schriftwahl = std::move(wahl); }
+    using ColourChoice = ListColourChoice;
+    using FontChoice = ListFontChoice;
+    void setColourChoice(ColourChoice wahl) { m_colourChoice = std::move(wahl); }
+    void setFontChoice(FontChoice wahl) { m_fontChoice = std::move(wahl); }
 
     // Fills the competition list (the start-list run gives every competition of the event).
-    void setWettbewerbe(const QStringList& namen);
+    void setCompetitions(const QStringList& namen);
 
     int medium() const; // 0 screen, 1 printer, 2 HTML
     // After OK: the chosen competitions (printer, HTML) or the one competition (screen).
-    const QStringList& WettbewerbsAuswahl() const { return m_wettbewerbsAuswahl; }
-    const QString& AktDisziplin() const { return m_aktDisziplin; }
-    const QString& Schriftname() const { return m_schrift; }
+    const QStringList& chosenCompetitions() const { return m_chosenCompetitions; }
+    const QString& currentCompetition() const { return m_currentCompetition; }
+    const QString& fontFamily() const { return m_fontFamily; }
 
     void mediumChanged();
     void competitionsChosen();
@@ -82,26 +82,25 @@ public:
 
 private:
     Session& m_session;
-    Listenoptionen& m_optionen;
-    QButtonGroup* m_medien = nullptr;
-    QString m_schrift;
-    QStringList m_wettbewerbsAuswahl;
-    QString m_aktDisziplin;
-    Farbwahl m_farbwahl;
-    Schriftwahl m_schriftwahl;
+    Listenoptionen& m_options;
+    QButtonGroup* m_media = nullptr;
+    QString m_fontFamily;
+    QStringList m_chosenCompetitions;
+    QString m_currentCompetition;
+    ColourChoice m_colourChoice;
+    FontChoice m_fontChoice;
 };
 
-// The input of a head text (Tag 1), a foot text (Tag 2) or the width of split-time columns
-// (Tag 3). Shown without waiting; OK puts the value into the list options, and with "Text für
-// spätere Ausdrucke speichern" the texts into the configuration file too.
+// The input of a head text, a foot text or the width of split-time columns. Shown without waiting; OK puts the value
+// into the list options, and with "Text für spätere Ausdrucke speichern" the texts into the configuration file too.
 class ListTextDialog : public QDialog {
     Q_OBJECT
 public:
     ListTextDialog(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
-    // Sets captions, field length, visible controls and the current values for the use `tag`.
-    void einrichten(int tag);
-    int tag() const { return m_tag; }
+    // Sets captions, field length, visible controls and the current values for `use`.
+    void setUse(ListTextUse use);
+    ListTextUse use() const { return m_use; }
 
     void confirm();
 
@@ -119,12 +118,12 @@ public:
     QPushButton* m_cancelButton = nullptr;
 
 private:
-    int ausrichtung() const;
-    void setAusrichtung(int index);
+    int alignment() const;
+    void setAlignment(int index);
 
     Session& m_session;
-    Listenoptionen& m_optionen;
-    int m_tag = 0;
+    Listenoptionen& m_options;
+    ListTextUse m_use = ListTextUse::HeadText;
 };
 
 // The orientation question before an intermediate-standings result list is printed.
@@ -135,7 +134,7 @@ public:
 
     // Landscape for "Querformat"; portrait otherwise, also when the window was closed without
     // a choice.
-    QPageLayout::Orientation ausrichtung() const;
+    QPageLayout::Orientation orientation() const;
 
     QLabel* m_questionLabel = nullptr;
     QRadioButton* m_portraitRadio = nullptr;

@@ -11,7 +11,7 @@
 
 namespace velocan {
 
-bool ErgebnislistenExportieren(Session& session, const Listenoptionen& optionen, const QString& medium,
+bool exportResultLists(Session& session, const Listenoptionen& optionen, const QString& medium,
     const QList<output::ErgebnisListe>& listen, const QString& datei)
 {
     const EventDocument& dokument = session.document();

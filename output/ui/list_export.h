@@ -14,7 +14,7 @@ class Session;
 // (`medium::HTML`), a CSV list (`medium::CSV`) or the online-certificate file (`medium::Urkunde`).
 // Once the file is written the user is told so and asked whether to see it; "Ja" opens it. False,
 // after the error was shown, when the file could not be written.
-bool ErgebnislistenExportieren(Session& session, const Listenoptionen& optionen, const QString& medium,
+bool exportResultLists(Session& session, const Listenoptionen& optionen, const QString& medium,
     const QList<output::ErgebnisListe>& listen, const QString& datei);
 
 } // namespace velocan

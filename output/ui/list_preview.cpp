@@ -35,13 +35,13 @@ namespace {
     constexpr int kDpi = 300;
 
     // Room left on the screen for the window's frame and title bar.
-    const QSize kRahmenZugabe(16, 40);
+    const QSize kFrameAllowance(16, 40);
 
     // Passes the drawing of the list printers on to the painter of the page shown; with no page
     // shown (the pages before and after it) everything is dropped. No drawing is ever kept.
-    class Weiterleitung : public QPaintEngine {
+    class ForwardingEngine : public QPaintEngine {
     public:
-        Weiterleitung()
+        ForwardingEngine()
             : QPaintEngine(QPaintEngine::AllFeatures)
         {
         }
@@ -160,9 +160,9 @@ namespace {
     // geometry, so it takes that of a PDF writer and replaces the writer's engine: no PDF is made,
     // nothing is written. `seite` is the page whose drawing is kept (0: none); every other page's
     // drawing is dropped as it comes.
-    class Vorschaugeraet : public QPdfWriter {
+    class PreviewDevice : public QPdfWriter {
     public:
-        explicit Vorschaugeraet(int seite)
+        explicit PreviewDevice(int seite)
             : QPdfWriter(QString())
             , m_seite(seite)
         {
@@ -171,7 +171,7 @@ namespace {
             m_engine.beginnen = [this] { seiteBeginnen(); };
             m_engine.beenden = [this] { seiteBeenden(); };
         }
-        ~Vorschaugeraet() override { seiteBeenden(); }
+        ~PreviewDevice() override { seiteBeenden(); }
 
         QPaintEngine* paintEngine() const override { return &m_engine; }
         bool newPage() override
@@ -191,7 +191,7 @@ namespace {
             const QPageLayout layout = pageLayout();
             const QRectF papier = layout.fullRect(QPageLayout::Millimeter);
             const QRectF druckbar = layout.paintRect(QPageLayout::Millimeter);
-            const double s = ListenVorschau::kPixelProMm;
+            const double s = ListPreview::kPixelsPerMm;
             bild = QImage(
                 QSize(qCeil(papier.width() * s), qCeil(papier.height() * s)), QImage::Format_ARGB32_Premultiplied);
             if (bild.isNull())
@@ -216,12 +216,12 @@ namespace {
                 m_painter.end();
         }
 
-        mutable Weiterleitung m_engine;
+        mutable ForwardingEngine m_engine;
         QPainter m_painter;
         int m_seite;
     };
 
-    QImage kopflogo(const Session& session, const Listenoptionen& optionen)
+    QImage headLogo(const Session& session, const Listenoptionen& optionen)
     {
         if (!optionen.Ergebnisliste.Kopflogo)
             return {};
@@ -229,10 +229,10 @@ namespace {
         return QImage(output::KopflogoPfad(session.state().ProgrammPfad));
     }
 
-    ListenVorschau* zeigen(Session& session, ListenVorschau* vorschau)
+    ListPreview* showOrExplain(Session& session, ListPreview* vorschau)
     {
         if (!vorschau->ok()) {
-            session.prompter().error(QStringLiteral("Die Liste kann nicht angezeigt werden.\n\r") + vorschau->fehler());
+            session.prompter().error(QStringLiteral("Die Liste kann nicht angezeigt werden.\n\r") + vorschau->error());
             delete vorschau;
             return nullptr;
         }
@@ -243,7 +243,7 @@ namespace {
 
 } // namespace
 
-ListenVorschau::ListenVorschau(Session& session, Vorschaujob job, const QString& titel, QWidget* parent)
+ListPreview::ListPreview(Session& session, PreviewJob job, const QString& titel, QWidget* parent)
     : QWidget(parent, parent ? Qt::Widget : Qt::Window)
     , m_session(session)
     , m_job(std::move(job))
@@ -286,33 +286,33 @@ ListenVorschau::ListenVorschau(Session& session, Vorschaujob job, const QString&
     m_pageArea->viewport()->installEventFilter(this);
     layout->addWidget(m_pageArea, 1);
 
-    connect(m_firstPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(1); });
-    connect(m_previousPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(m_aktuelle - 1); });
-    connect(m_nextPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(m_aktuelle + 1); });
-    connect(m_lastPageButton, &QToolButton::clicked, this, [this] { zeigeSeite(m_seiten); });
+    connect(m_firstPageButton, &QToolButton::clicked, this, [this] { showPage(1); });
+    connect(m_previousPageButton, &QToolButton::clicked, this, [this] { showPage(m_currentPage - 1); });
+    connect(m_nextPageButton, &QToolButton::clicked, this, [this] { showPage(m_currentPage + 1); });
+    connect(m_lastPageButton, &QToolButton::clicked, this, [this] { showPage(m_pageCount); });
 
     // One run counts the pages and keeps the first.
-    const output::Druckergebnis ergebnis = auslegen(1);
+    const output::Druckergebnis ergebnis = layOutPage(1);
     if (ergebnis.ok) {
-        m_seiten = ergebnis.seiten;
-        m_aktuelle = m_seiten > 0 ? 1 : 0;
+        m_pageCount = ergebnis.seiten;
+        m_currentPage = m_pageCount > 0 ? 1 : 0;
     }
-    anzeigeAktualisieren();
+    updatePageControls();
     // On its own, the preview is as wide as a page and as tall as the screen lets it be.
     if (isWindow()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize frei = screen ? screen->availableGeometry().size() - kRahmenZugabe : QSize(800, 900);
+        const QSize frei = screen ? screen->availableGeometry().size() - kFrameAllowance : QSize(800, 900);
         resize(QSize(800, 900).boundedTo(frei));
         centreOnScreen(this);
     }
 }
 
-ListenVorschau::~ListenVorschau() = default;
+ListPreview::~ListPreview() = default;
 
-output::Druckergebnis ListenVorschau::auslegen(int seite)
+output::Druckergebnis ListPreview::layOutPage(int seite)
 {
     output::Druckergebnis ergebnis;
-    Vorschaugeraet geraet(seite);
+    PreviewDevice geraet(seite);
     output::Druckauftrag auftrag;
     // The first page run lays out every page for the count; a later page only up to the next
     // one, whose number the shown page names in its foot.
@@ -332,59 +332,59 @@ output::Druckergebnis ListenVorschau::auslegen(int seite)
     }
     if (!ergebnis.ok) {
         // The page shown so far stays.
-        m_fehler = ergebnis.fehler.isEmpty() ? QStringLiteral("Die Liste hat keine Seite.") : ergebnis.fehler;
+        m_error = ergebnis.fehler.isEmpty() ? QStringLiteral("Die Liste hat keine Seite.") : ergebnis.fehler;
         return ergebnis;
     }
-    m_fehler.clear();
-    m_bild = std::move(geraet.bild);
-    m_seitentext = std::move(texte);
-    m_sheet->setAccessibleDescription(m_seitentext.join(u'\n'));
-    if (!m_bild.isNull()) {
-        QPainter rahmen(&m_bild);
+    m_error.clear();
+    m_pageImage = std::move(geraet.bild);
+    m_pageTexts = std::move(texte);
+    m_sheet->setAccessibleDescription(m_pageTexts.join(u'\n'));
+    if (!m_pageImage.isNull()) {
+        QPainter rahmen(&m_pageImage);
         rahmen.setPen(Qt::black);
-        rahmen.drawRect(m_bild.rect().adjusted(0, 0, -1, -1));
+        rahmen.drawRect(m_pageImage.rect().adjusted(0, 0, -1, -1));
     }
     return ergebnis;
 }
 
-void ListenVorschau::zeigeSeite(int seite)
+void ListPreview::showPage(int seite)
 {
-    if (m_seiten <= 0)
+    if (m_pageCount <= 0)
         return;
-    seite = qBound(1, seite, m_seiten);
-    if (seite == m_aktuelle && !m_bild.isNull())
+    seite = qBound(1, seite, m_pageCount);
+    if (seite == m_currentPage && !m_pageImage.isNull())
         return;
-    if (auslegen(seite).ok)
-        m_aktuelle = seite;
+    if (layOutPage(seite).ok)
+        m_currentPage = seite;
     else
-        m_session.prompter().error(QStringLiteral("Die Seite kann nicht angezeigt werden.\n\r") + m_fehler);
-    anzeigeAktualisieren();
+        m_session.prompter().error(QStringLiteral("Die Seite kann nicht angezeigt werden.\n\r") + m_error);
+    updatePageControls();
     m_pageArea->verticalScrollBar()->setValue(0);
 }
 
-void ListenVorschau::anzeigeAktualisieren()
+void ListPreview::updatePageControls()
 {
-    m_pageLabel->setText(
-        m_seiten > 0 ? QStringLiteral("Seite %1 von %2").arg(m_aktuelle).arg(m_seiten) : QStringLiteral("Keine Seite"));
-    m_firstPageButton->setEnabled(m_aktuelle > 1);
-    m_previousPageButton->setEnabled(m_aktuelle > 1);
-    m_nextPageButton->setEnabled(m_aktuelle < m_seiten);
-    m_lastPageButton->setEnabled(m_aktuelle < m_seiten);
+    m_pageLabel->setText(m_pageCount > 0 ? QStringLiteral("Seite %1 von %2").arg(m_currentPage).arg(m_pageCount)
+                                         : QStringLiteral("Keine Seite"));
+    m_firstPageButton->setEnabled(m_currentPage > 1);
+    m_previousPageButton->setEnabled(m_currentPage > 1);
+    m_nextPageButton->setEnabled(m_currentPage < m_pageCount);
+    m_lastPageButton->setEnabled(m_currentPage < m_pageCount);
     // The page at (14, 14), its shadow 3 pixels further, and a margin around both.
-    m_sheet->setFixedSize(m_bild.isNull() ? QSize(0, 0) : m_bild.size() + QSize(31, 31));
+    m_sheet->setFixedSize(m_pageImage.isNull() ? QSize(0, 0) : m_pageImage.size() + QSize(31, 31));
     m_sheet->update();
 }
 
-bool ListenVorschau::eventFilter(QObject* objekt, QEvent* event)
+bool ListPreview::eventFilter(QObject* objekt, QEvent* event)
 {
     if (objekt == m_sheet && event->type() == QEvent::Paint) {
-        if (!m_bild.isNull()) {
+        if (!m_pageImage.isNull()) {
             // Only the part of the sheet the scroll box exposes.
             const QRect sichtbar = static_cast<QPaintEvent*>(event)->rect();
             QPainter p(m_sheet);
-            p.fillRect(QRect(QPoint(17, 17), m_bild.size()).intersected(sichtbar), Qt::black);
-            const QRect seite = QRect(QPoint(14, 14), m_bild.size()).intersected(sichtbar);
-            p.drawImage(seite, m_bild, seite.translated(-14, -14));
+            p.fillRect(QRect(QPoint(17, 17), m_pageImage.size()).intersected(sichtbar), Qt::black);
+            const QRect seite = QRect(QPoint(14, 14), m_pageImage.size()).intersected(sichtbar);
+            p.drawImage(seite, m_pageImage, seite.translated(-14, -14));
         }
         return true;
     }
@@ -398,35 +398,35 @@ bool ListenVorschau::eventFilter(QObject* objekt, QEvent* event)
     return QWidget::eventFilter(objekt, event);
 }
 
-ListenVorschau* ListenVorschau::startlisteZeigen(
+ListPreview* ListPreview::showStartList(
     Session& session, const Listenoptionen& optionen, const QString& disziplin, QWidget* parent)
 {
     const QStringList wettkampfdatei = session.document().Wettkampfdatei();
     const QStringList staffelliste = session.document().Staffelliste();
-    const QImage logo = kopflogo(session, optionen);
-    Vorschaujob job = [wettkampfdatei, staffelliste, optionen, disziplin, logo](
-                          QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
+    const QImage logo = headLogo(session, optionen);
+    PreviewJob job = [wettkampfdatei, staffelliste, optionen, disziplin, logo](
+                         QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
         output::Druckauftrag mitLogo = auftrag;
         mitLogo.kopflogo = logo;
         return output::StartlistenDrucken(geraet, wettkampfdatei, staffelliste, { disziplin }, optionen, mitLogo);
     };
-    return zeigen(session,
-        new ListenVorschau(session, std::move(job), QStringLiteral("Velocan - Startliste ") + disziplin, parent));
+    return showOrExplain(
+        session, new ListPreview(session, std::move(job), QStringLiteral("Velocan - Startliste ") + disziplin, parent));
 }
 
-ListenVorschau* ListenVorschau::ergebnislistenZeigen(Session& session, const Listenoptionen& optionen,
+ListPreview* ListPreview::showResultLists(Session& session, const Listenoptionen& optionen,
     const QList<output::ErgebnisListe>& listen, QWidget* parent, QPageLayout::Orientation ausrichtung)
 {
     const QStringList wettkampfdatei = session.document().Wettkampfdatei();
-    const QImage logo = kopflogo(session, optionen);
-    Vorschaujob job = [wettkampfdatei, listen, optionen, ausrichtung, logo](
-                          QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
+    const QImage logo = headLogo(session, optionen);
+    PreviewJob job = [wettkampfdatei, listen, optionen, ausrichtung, logo](
+                         QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
         output::Druckauftrag mitLogo = auftrag;
         mitLogo.kopflogo = logo;
         return output::ErgebnislistenDrucken(geraet, wettkampfdatei, listen, optionen, mitLogo, ausrichtung);
     };
-    return zeigen(
-        session, new ListenVorschau(session, std::move(job), QStringLiteral("Velocan - Ergebnisliste"), parent));
+    return showOrExplain(
+        session, new ListPreview(session, std::move(job), QStringLiteral("Velocan - Ergebnisliste"), parent));
 }
 
 } // namespace velocan

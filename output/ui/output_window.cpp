@@ -36,32 +36,32 @@ namespace velocan {
 
 namespace {
 
-    bool naechsteZeileIst(const QStringList& lines, QStringView header, QStringView next)
+    bool nextLineIs(const QStringList& lines, QStringView header, QStringView next)
     {
         const int index = eventlines::findLine(lines, header);
         return index >= 0 && index + 1 < lines.size() && lines.at(index + 1) == next;
     }
 
-    bool hatTeilnehmer(const QStringList& lines)
+    bool hasParticipants(const QStringList& lines)
     {
         return eventlines::findLine(lines, eventlines::Teilnehmer) >= 0
-            && !naechsteZeileIst(lines, eventlines::Teilnehmer, eventlines::Ende);
+            && !nextLineIs(lines, eventlines::Teilnehmer, eventlines::Ende);
     }
 
-    bool hatMannschaftswertungen(const QStringList& lines)
+    bool hasTeamScorings(const QStringList& lines)
     {
         return eventlines::findLine(lines, eventlines::Mannschaftswertung) >= 0
-            && !naechsteZeileIst(lines, eventlines::Mannschaftswertung, eventlines::Negativliste);
+            && !nextLineIs(lines, eventlines::Mannschaftswertung, eventlines::Negativliste);
     }
 
-    bool hatSonderwertungen(const QStringList& lines)
+    bool hasSpecialScorings(const QStringList& lines)
     {
         return eventlines::findLine(lines, eventlines::Sonderwertung) >= 0
-            && !naechsteZeileIst(lines, eventlines::Sonderwertung, eventlines::Mannschaftswertung);
+            && !nextLineIs(lines, eventlines::Sonderwertung, eventlines::Mannschaftswertung);
     }
 
     // The logo file of the program folder, matched without regard to case.
-    QString druckFehlerText(const QString& grund)
+    QString printFailureText(const QString& grund)
     {
         return QStringLiteral("Der Druckauftrag wurde abgebrochen.\n\r") + grund;
     }
@@ -71,26 +71,26 @@ namespace {
 // While a list is built or printed: the hourglass, the notice label and a locked toolbar. Every
 // way out of a run (done, cancelled, failed) goes through its destructor, so the window is always
 // given back usable.
-class OutputWindow::Laufsperre {
+class OutputWindow::RunLock {
 public:
-    explicit Laufsperre(OutputWindow& fenster)
+    explicit RunLock(OutputWindow& fenster)
         : m_fenster(fenster)
     {
-        m_fenster.m_laeuft = true;
+        m_fenster.m_running = true;
         m_fenster.m_toolbar->setEnabled(false);
         m_fenster.m_waitLabel->show();
         m_fenster.m_waitLabel->raise();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~Laufsperre()
+    ~RunLock()
     {
         QApplication::restoreOverrideCursor();
         m_fenster.m_waitLabel->hide();
         m_fenster.m_toolbar->setEnabled(true);
-        m_fenster.m_laeuft = false;
+        m_fenster.m_running = false;
     }
-    Laufsperre(const Laufsperre&) = delete;
-    Laufsperre& operator=(const Laufsperre&) = delete;
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
 
 private:
     OutputWindow& m_fenster;
@@ -99,28 +99,28 @@ private:
 OutputWindow::OutputWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_eigeneOptionen(std::make_unique<Listenoptionen>())
-    , m_optionen(*m_eigeneOptionen)
+    , m_ownOptions(std::make_unique<Listenoptionen>())
+    , m_options(*m_ownOptions)
 {
-    aufbauen();
+    buildControls();
 }
 
 OutputWindow::OutputWindow(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_optionen(optionen)
+    , m_options(optionen)
 {
-    aufbauen();
+    buildControls();
 }
 
 OutputWindow::~OutputWindow() = default;
 
 namespace {
     // The pictures above the toolbar captions.
-    constexpr int kBildgroesse = 32;
+    constexpr int kIconSize = 32;
 }
 
-void OutputWindow::aufbauen()
+void OutputWindow::buildControls()
 {
     setObjectName(QStringLiteral("Form3"));
     centreOnScreen(this);
@@ -138,8 +138,8 @@ void OutputWindow::aufbauen()
         auto* b = new QToolButton(m_toolbar);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        b->setIcon(look::iconOfSize(style()->standardIcon(bild), kBildgroesse));
-        b->setIconSize(QSize(kBildgroesse, kBildgroesse));
+        b->setIcon(look::iconOfSize(style()->standardIcon(bild), kIconSize));
+        b->setIconSize(QSize(kIconSize, kIconSize));
         b->setFixedSize(130, 58);
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -183,30 +183,30 @@ void OutputWindow::aufbauen()
     palette.setColor(QPalette::Window, QColor(0xD0, 0xDF, 0xF2));
     m_toolbar->setPalette(palette);
 
-    m_optionen.laden(m_session.settings());
+    m_options.laden(m_session.settings());
 
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    m_teamButton->setEnabled(hatMannschaftswertungen(lines));
-    m_specialButton->setEnabled(hatSonderwertungen(lines));
+    m_teamButton->setEnabled(hasTeamScorings(lines));
+    m_specialButton->setEnabled(hasSpecialScorings(lines));
 
     connect(m_clubListsButton, &QToolButton::clicked, this, &OutputWindow::showClubLists);
     connect(m_startListsButton, &QToolButton::clicked, this, &OutputWindow::runStartLists);
     for (auto* b : { m_individualButton, m_teamButton, m_specialButton, m_stageButton })
-        connect(b, &QToolButton::clicked, this, [this, b] { ErgebnislistenLauf(b); });
+        connect(b, &QToolButton::clicked, this, [this, b] { runResultLists(b); });
 
-    m_druckerwahl = [this](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
-        return druckerWaehlen(printer, bereich, alleSeiten);
+    m_printerChoice = [this](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
+        return askForPrinter(printer, bereich, alleSeiten);
     };
-    m_ausrichtungsfrage = [this] {
+    m_orientationQuestion = [this] {
         OrientationDialog frage(this);
         frage.exec();
-        return frage.ausrichtung();
+        return frage.orientation();
     };
 }
 
-void OutputWindow::druckeInPdf(const QString& pdfPfad, int von, int bis)
+void OutputWindow::printToPdf(const QString& pdfPfad, int von, int bis)
 {
-    m_druckerwahl = [pdfPfad, von, bis](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
+    m_printerChoice = [pdfPfad, von, bis](QPrinter& printer, Druckbereich& bereich, bool& alleSeiten) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfPfad);
         alleSeiten = von <= 0;
@@ -215,7 +215,7 @@ void OutputWindow::druckeInPdf(const QString& pdfPfad, int von, int bis)
     };
 }
 
-bool OutputWindow::druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)
+bool OutputWindow::askForPrinter(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)
 {
     QPrintDialog dialog(&printer, this);
     // A PDF file is offered beside the printers of the system's print service.
@@ -242,7 +242,7 @@ bool OutputWindow::druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool
     return true;
 }
 
-bool OutputWindow::ergebnisseVorhanden() const
+bool OutputWindow::resultsExist() const
 {
     const QString& event = m_session.document().WettkampfDateiName();
     return !event.isEmpty() && QFile::exists(Zeitdateiname(event));
@@ -251,14 +251,14 @@ bool OutputWindow::ergebnisseVorhanden() const
 void OutputWindow::updateToolbar()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    const bool teilnehmer = hatTeilnehmer(lines);
-    const bool ergebnisse = teilnehmer && ergebnisseVorhanden();
+    const bool teilnehmer = hasParticipants(lines);
+    const bool ergebnisse = teilnehmer && resultsExist();
     m_clubListsButton->setEnabled(teilnehmer);
     m_startListsButton->setEnabled(teilnehmer);
     m_individualButton->setEnabled(ergebnisse);
-    m_teamButton->setEnabled(ergebnisse && hatMannschaftswertungen(lines));
-    m_specialButton->setEnabled(ergebnisse && hatSonderwertungen(lines));
-    m_stageButton->setEnabled(ergebnisse && m_tag != 0);
+    m_teamButton->setEnabled(ergebnisse && hasTeamScorings(lines));
+    m_specialButton->setEnabled(ergebnisse && hasSpecialScorings(lines));
+    m_stageButton->setEnabled(ergebnisse && m_opener == ListOutputOpener::StageRaceWindow);
 }
 
 void OutputWindow::changeEvent(QEvent* event)
@@ -282,7 +282,7 @@ void OutputWindow::resizeEvent(QResizeEvent* event)
         bereich.top() + bereich.height() / 2 - m_waitLabel->height() / 2);
 }
 
-void OutputWindow::vorschauZeigen(ListenVorschau* vorschau)
+void OutputWindow::showPreview(ListPreview* vorschau)
 {
     if (!vorschau)
         return;
@@ -292,26 +292,26 @@ void OutputWindow::vorschauZeigen(ListenVorschau* vorschau)
     vorschau->show();
 }
 
-void OutputWindow::nichtVerfuegbar()
+void OutputWindow::tellUnavailable()
 {
     m_session.prompter().information(QStringLiteral("Diese Ausgabeform steht nicht zur Verfügung."));
 }
 
-void OutputWindow::spaeter(void (OutputWindow::*schritt)()) { QTimer::singleShot(0, this, schritt); }
+void OutputWindow::runAgainLater(void (OutputWindow::*schritt)()) { QTimer::singleShot(0, this, schritt); }
 
-void OutputWindow::spaeter(QToolButton* sender)
+void OutputWindow::runAgainLater(QToolButton* sender)
 {
-    QTimer::singleShot(0, this, [this, sender] { ErgebnislistenLauf(sender); });
+    QTimer::singleShot(0, this, [this, sender] { runResultLists(sender); });
 }
 
-QImage OutputWindow::kopflogoLaden(bool startliste)
+QImage OutputWindow::loadHeadLogo(bool startliste)
 {
-    if (!m_optionen.Ergebnisliste.Kopflogo)
+    if (!m_options.Ergebnisliste.Kopflogo)
         return {};
     QImage logo(output::KopflogoPfad(m_session.state().ProgrammPfad));
     if (!logo.isNull())
         return logo;
-    m_optionen.Ergebnisliste.Kopflogo = false; // for the rest of the run, not in the file
+    m_options.Ergebnisliste.Kopflogo = false; // for the rest of the run, not in the file
     if (startliste)
         m_session.prompter().notice(QStringLiteral(
             "Die Datei \"Kopflogo.bmp\" konnte nicht gefunden werden.<br />Ein Kopflogo wird nicht gedruckt"));
@@ -323,11 +323,11 @@ QImage OutputWindow::kopflogoLaden(bool startliste)
 
 void OutputWindow::showClubLists()
 {
-    m_optionen.Teamliste = false;
-    if (m_dienste.meldelisten)
-        m_dienste.meldelisten();
+    m_options.Teamliste = false;
+    if (m_services.clubLists)
+        m_services.clubLists();
     else
-        nichtVerfuegbar();
+        tellUnavailable();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -335,23 +335,23 @@ void OutputWindow::showClubLists()
 
 void OutputWindow::runStartLists()
 {
-    if (m_startDialog || m_laeuft)
+    if (m_startDialog || m_running)
         return;
-    m_optionen.Teamliste = false;
-    m_optionen.StartlistenModus = true;
-    auto* dialog = new StartListDialog(m_session, m_optionen, this);
+    m_options.Teamliste = false;
+    m_options.StartlistenModus = true;
+    auto* dialog = new StartListDialog(m_session, m_options, this);
     m_startDialog = dialog;
-    dialog->setWettbewerbe(competitionblocks::names(m_session.document().Wettkampfdatei()));
+    dialog->setCompetitions(competitionblocks::names(m_session.document().Wettkampfdatei()));
     connect(dialog, &QDialog::finished, this, [this, dialog](int ergebnis) {
         m_startDialog = nullptr;
         dialog->deleteLater();
         if (ergebnis == QDialog::Accepted)
-            startlisteAusgeben(*dialog);
+            outputStartList(*dialog);
     });
     dialog->open();
 }
 
-void OutputWindow::startlisteAusgeben(StartListDialog& dialog)
+void OutputWindow::outputStartList(StartListDialog& dialog)
 {
     // Another station changed participants. The flag goes first: a registration that arrives
     // while the file is read sets it again and is fetched by the next run instead of being lost.
@@ -371,49 +371,49 @@ void OutputWindow::startlisteAusgeben(StartListDialog& dialog)
 
     switch (dialog.medium()) {
     case 0:
-        if (m_dienste.startlisteAufBildschirm) {
-            Laufsperre sperre(*this);
-            m_dienste.startlisteAufBildschirm(dialog.AktDisziplin());
+        if (m_services.showStartListOnScreen) {
+            RunLock sperre(*this);
+            m_services.showStartListOnScreen(dialog.currentCompetition());
         } else {
-            nichtVerfuegbar();
+            tellUnavailable();
         }
         return; // screen output ends the run
     case 2:
-        if (m_dienste.startlisteAlsHtml)
-            m_dienste.startlisteAlsHtml(dialog.WettbewerbsAuswahl());
+        if (m_services.writeStartListHtml)
+            m_services.writeStartListHtml(dialog.chosenCompetitions());
         else
-            nichtVerfuegbar();
+            tellUnavailable();
         break;
     default: {
         QPrinter printer(QPrinter::HighResolution);
         output::Druckauftrag auftrag;
-        if (m_druckerwahl(printer, auftrag.bereich, auftrag.alleSeiten)) {
+        if (m_printerChoice(printer, auftrag.bereich, auftrag.alleSeiten)) {
             printer.setDocName(QStringLiteral("Startliste"));
-            auftrag.kopflogo = kopflogoLaden(true);
+            auftrag.kopflogo = loadHeadLogo(true);
             auftrag.abbrechen = [&printer] { printer.abort(); };
-            Laufsperre sperre(*this);
+            RunLock sperre(*this);
             output::Druckergebnis ergebnis;
             try {
                 ergebnis = output::StartlistenDrucken(printer, m_session.document().Wettkampfdatei(),
-                    m_session.document().Staffelliste(), dialog.WettbewerbsAuswahl(), m_optionen, auftrag);
+                    m_session.document().Staffelliste(), dialog.chosenCompetitions(), m_options, auftrag);
             } catch (const std::exception&) {
                 printer.abort();
                 ergebnis.ok = false;
                 ergebnis.fehler = QStringLiteral("Für den Ausdruck fehlt der Speicher.");
             }
             if (!ergebnis.ok)
-                m_session.prompter().error(druckFehlerText(ergebnis.fehler));
+                m_session.prompter().error(printFailureText(ergebnis.fehler));
         }
         break;
     }
     }
-    spaeter(&OutputWindow::runStartLists);
+    runAgainLater(&OutputWindow::runStartLists);
 }
 
 // ------------------------------------------------------------------------------------------------
 // Result lists
 
-bool OutputWindow::etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
+bool OutputWindow::buildStageLists(const ResultListChoice& wahl, const output::ZeitListe& zeitliste,
     Zeitaufloesung aufloesung, QList<output::ErgebnisListe>& listen)
 {
     const EventDocument& dokument = m_session.document();
@@ -421,79 +421,80 @@ bool OutputWindow::etappenlistenErstellen(const ErgebnislistenWahl& wahl, const 
     for (const QString& wertung : wahl.wettbewerbsAuswahl) {
         state.AktEtappenwertung = wertung;
         const stages::EtappenlisteDaten daten = stages::EtappenwertungErstellen(dokument.Wettkampfdatei(),
-            state.EtapDateiListe, state.EtapKonfigListe, wertung, aufloesung, m_optionen.Ergebnisliste.ZeitRunden);
+            state.EtapDateiListe, state.EtapKonfigListe, wertung, aufloesung, m_options.Ergebnisliste.ZeitRunden);
         if (!daten.fehler.isEmpty()) {
             m_session.prompter().error(daten.fehler.join(u'\n'));
             return false;
         }
         listen.append(output::EtappenlisteErstellen(dokument.Wettkampfdatei(), dokument.Staffelliste(), daten.wertung,
-            wahl.akAuswahl, zeitliste, m_optionen, aufloesung));
+            wahl.akAuswahl, zeitliste, m_options, aufloesung));
     }
     return true;
 }
 
-void OutputWindow::ErgebnislistenLauf(QToolButton* sender)
+void OutputWindow::runResultLists(QToolButton* sender)
 {
-    if (m_startDialog || m_laeuft)
+    if (m_startDialog || m_running)
         return;
-    m_optionen.Ausgabedatei.clear();
-    m_optionen.Teamliste = false;
-    m_optionen.Sonderliste = false;
-    m_optionen.StartlistenModus = false;
+    m_options.Ausgabedatei.clear();
+    m_options.Teamliste = false;
+    m_options.Sonderliste = false;
+    m_options.StartlistenModus = false;
 
-    ErgebnislistenWahl wahl { 0, QStringLiteral("Ergebnislisten Einzelwertung"), m_optionen, {}, {} };
+    ResultListChoice wahl { ResultListKind::Individual, QStringLiteral("Ergebnislisten Einzelwertung"), m_options, {},
+        {} };
     if (sender == m_stageButton) {
-        wahl.tag = 4;
+        wahl.kind = ResultListKind::Stage;
         wahl.caption = QStringLiteral("Ergebnislisten Etappenwertung");
     } else if (sender == m_specialButton) {
-        wahl.tag = 2;
+        wahl.kind = ResultListKind::Special;
         wahl.caption = QStringLiteral("Ergebnislisten Sonderwertungen");
-        m_optionen.Sonderliste = true;
+        m_options.Sonderliste = true;
     } else if (sender == m_teamButton) {
-        if (m_dienste.teamVorbereitung && !m_dienste.teamVorbereitung())
+        if (m_services.prepareTeams && !m_services.prepareTeams())
             return;
-        wahl.tag = 1;
+        wahl.kind = ResultListKind::Team;
         wahl.caption = QStringLiteral("Ergebnislisten Mannschaftswertung");
     }
-    if (!m_dienste.ergebnislistenDialog) {
-        nichtVerfuegbar();
+    if (!m_services.askResultListChoice) {
+        tellUnavailable();
         return;
     }
-    if (!m_dienste.ergebnislistenDialog(wahl))
+    if (!m_services.askResultListChoice(wahl))
         return;
-    ergebnislistenAusgeben(sender, wahl);
+    outputResultLists(sender, wahl);
 }
 
-void OutputWindow::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl)
+void OutputWindow::outputResultLists(QToolButton* sender, ResultListChoice& wahl)
 {
     output::ListenArt art = output::ListenArt::Einzel;
     if (sender == m_specialButton) {
-        m_optionen.Sonderliste = true;
+        m_options.Sonderliste = true;
         art = output::ListenArt::Sonder;
     } else if (sender == m_teamButton) {
-        m_optionen.Teamliste = true;
+        m_options.Teamliste = true;
         art = output::ListenArt::Team;
     }
-    const QString medium = m_optionen.AusgabeMedium;
+    const QString medium = m_options.AusgabeMedium;
     const bool drucker = medium == medium::Printer;
     bool neuStarten = medium != medium::Screen;
     {
         QPrinter printer(QPrinter::HighResolution);
         output::Druckauftrag auftrag;
         if (drucker) {
-            if (!m_druckerwahl(printer, auftrag.bereich, auftrag.alleSeiten)) {
-                spaeter(sender);
+            if (!m_printerChoice(printer, auftrag.bereich, auftrag.alleSeiten)) {
+                runAgainLater(sender);
                 return;
             }
             printer.setDocName(QStringLiteral("Ergebnisliste"));
             auftrag.abbrechen = [&printer] { printer.abort(); };
-        } else if (!m_dienste.ergebnislistenAusgeben) {
-            nichtVerfuegbar();
+        } else if (!m_services.resultListsToMedium) {
+            tellUnavailable();
             return;
         }
-        Laufsperre sperre(*this);
+        RunLock sperre(*this);
         if (drucker)
-            auftrag.kopflogo = kopflogoLaden(false);
+            auftrag.kopflogo = loadHeadLogo(false);
 
         const EventDocument& dokument = m_session.document();
         const output::ZeitListeLaden zeiten
@@ -510,33 +511,33 @@ void OutputWindow::ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWah
             const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
             QList<output::ErgebnisListe> listen;
             if (sender == m_stageButton) {
-                if (!etappenlistenErstellen(wahl, zeiten.liste, aufloesung, listen))
+                if (!buildStageLists(wahl, zeiten.liste, aufloesung, listen))
                     return; // a stage could not be read: nobody is ranked by a shortened total
             } else {
                 listen = output::ErgebnislistenErstellen(dokument.Wettkampfdatei(), dokument.Staffelliste(), art,
-                    wahl.wettbewerbsAuswahl, wahl.akAuswahl, zeiten.liste, m_optionen, aufloesung, &meldungen);
+                    wahl.wettbewerbsAuswahl, wahl.akAuswahl, zeiten.liste, m_options, aufloesung, &meldungen);
             }
             if (!meldungen.isEmpty())
                 m_session.prompter().information(meldungen.join(QStringLiteral("\n\r")));
             if (drucker) {
                 const QPageLayout::Orientation ausrichtung
-                    = m_optionen.Ergebnisliste.Zwischenstand ? m_ausrichtungsfrage() : QPageLayout::Portrait;
+                    = m_options.Ergebnisliste.Zwischenstand ? m_orientationQuestion() : QPageLayout::Portrait;
                 const output::Druckergebnis ergebnis = output::ErgebnislistenDrucken(
-                    printer, dokument.Wettkampfdatei(), listen, m_optionen, auftrag, ausrichtung);
+                    printer, dokument.Wettkampfdatei(), listen, m_options, auftrag, ausrichtung);
                 if (!ergebnis.ok)
-                    m_session.prompter().error(druckFehlerText(ergebnis.fehler));
+                    m_session.prompter().error(printFailureText(ergebnis.fehler));
             } else {
-                m_dienste.ergebnislistenAusgeben(medium, listen);
+                m_services.resultListsToMedium(medium, listen);
             }
         } catch (const std::exception&) {
             if (drucker)
                 printer.abort();
-            m_session.prompter().error(druckFehlerText(QStringLiteral("Für die Liste fehlt der Speicher.")));
+            m_session.prompter().error(printFailureText(QStringLiteral("Für die Liste fehlt der Speicher.")));
             neuStarten = false;
         }
     }
     if (neuStarten)
-        spaeter(sender);
+        runAgainLater(sender);
 }
 
 } // namespace velocan

@@ -21,36 +21,42 @@ class QToolButton;
 
 namespace velocan {
 
-class ListenVorschau;
+class ListPreview;
 class Session;
 class StartListDialog;
 
-// What the result-list dialog is asked for and answers: the run sets `tag` and `caption`, the
-// dialog sets the options in `optionen` and fills the two selections.
-struct ErgebnislistenWahl {
-    int tag = 0; // 0 individual, 1 team, 2 special, 4 stage scorings
+// The kind of result list a run asks for.
+enum class ResultListKind { Individual = 0, Team = 1, Special = 2, Stage = 4 };
+
+// What the result-list dialog is asked for and answers: the run sets `kind` and `caption`, the
+// dialog sets the options in `options` and fills the two selections.
+struct ResultListChoice {
+    ResultListKind kind = ResultListKind::Individual;
     QString caption;
-    Listenoptionen& optionen;
+    Listenoptionen& options;
     QStringList wettbewerbsAuswahl;
     QStringList akAuswahl;
 };
 
 // The printer a print run goes to: the window asks the print dialog, tests a PDF file.
 // True when confirmed; `bereich` and `alleSeiten` take the range the user chose.
-using Druckerwahl = std::function<bool(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)>;
+using PrinterChoice = std::function<bool(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten)>;
 
 // The windows and writers the list output hands over to (the registration lists, the team
 // preparation, the result-list dialog, the screen preview, the HTML and CSV files). Whoever
 // creates the window sets those it has; a missing one tells the user the output is unavailable.
-struct ListenausgabeDienste {
-    std::function<void()> meldelisten; // "&Meldelisten Vereine"
-    std::function<bool()> teamVorbereitung; // "Vorbereitung Mannschaftswertung"; true for OK
-    std::function<bool(ErgebnislistenWahl&)> ergebnislistenDialog; // true for OK
-    std::function<void(const QString& disziplin)> startlisteAufBildschirm;
-    std::function<void(const QStringList& wettbewerbe)> startlisteAlsHtml;
+struct ListOutputServices {
+    std::function<void()> clubLists; // "&Meldelisten Vereine"
+    std::function<bool()> prepareTeams; // "Vorbereitung Mannschaftswertung"; true for OK
+    std::function<bool(ResultListChoice&)> askResultListChoice; // true for OK
+    std::function<void(const QString& disziplin)> showStartListOnScreen;
+    std::function<void(const QStringList& wettbewerbe)> writeStartListHtml;
     // Screen, HTML, CSV and online certificates of a result run.
-    std::function<void(const QString& medium, const QList<output::ErgebnisListe>& listen)> ergebnislistenAusgeben;
+    std::function<void(const QString& medium, const QList<output::ErgebnisListe>& listen)> resultListsToMedium;
 };
+
+// Who opened the list output: only the stage-race window offers the stage scorings.
+enum class ListOutputOpener { MainWindow, StageRaceWindow };
 
 // "Velocan - Listenausgabe": start lists and result lists on the printer (or in a PDF file) and,
 // through the services above, on screen and in files. Each creation reloads the list options from
@@ -65,34 +71,34 @@ public:
     OutputWindow(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
     ~OutputWindow() override;
 
-    // Non-zero allows stage scorings (set by the stage-race window).
-    void setTag(int tag) { m_tag = tag; }
-    int tag() const { return m_tag; }
+    // The stage-race window opens the list output with its stage scorings.
+    void setOpener(ListOutputOpener opener) { m_opener = opener; }
+    ListOutputOpener opener() const { return m_opener; }
 
-    void setDienste(ListenausgabeDienste dienste) { m_dienste = std::move(dienste); }
-    void setDruckerwahl(Druckerwahl wahl) { m_druckerwahl = std::move(wahl); }
+    void setServices(ListOutputServices dienste) { m_services = std::move(dienste); }
+    void setPrinterChoice(PrinterChoice wahl) { m_printerChoice = std::move(wahl); }
     // Prints every following job into `pdfPfad` without a dialog; pages `von` to `bis`, or all pages
     // when `von` is 0.
-    void druckeInPdf(const QString& pdfPfad, int von = 0, int bis = 0);
+    void printToPdf(const QString& pdfPfad, int von = 0, int bis = 0);
     // Shows the pages of a screen preview in the window's scroll box, in place of the one shown
     // before (which is deleted), so that the preview fits wherever the list window fits.
-    void vorschauZeigen(ListenVorschau* vorschau);
+    void showPreview(ListPreview* vorschau);
     // The orientation question of intermediate-standings lists; tests answer it.
-    void setAusrichtungsfrage(std::function<QPageLayout::Orientation()> frage)
+    void setOrientationQuestion(std::function<QPageLayout::Orientation()> frage)
     {
-        m_ausrichtungsfrage = std::move(frage);
+        m_orientationQuestion = std::move(frage);
     }
 
-    Listenoptionen& optionen() { return m_optionen; }
+    Listenoptionen& options() { return m_options; }
     // The start-list dialog while it is open, else null.
-    StartListDialog* startlistenDialog() const { return m_startDialog; }
+    StartListDialog* startListDialog() const { return m_startDialog; }
     // Set while a run is building or printing a list.
-    bool laeuft() const { return m_laeuft; }
+    bool isRunning() const { return m_running; }
 
     void updateToolbar(); // re-evaluates the toolbar
     void showClubLists();
     void runStartLists();
-    void ErgebnislistenLauf(QToolButton* sender); // result-list run of m_individualButton to m_stageButton
+    void runResultLists(QToolButton* sender); // result-list run of m_individualButton to m_stageButton
 
     QFrame* m_toolbar = nullptr;
     QToolButton* m_clubListsButton = nullptr;
@@ -110,30 +116,30 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class Laufsperre;
+    class RunLock;
 
-    void aufbauen();
-    void startlisteAusgeben(StartListDialog& dialog);
-    void ergebnislistenAusgeben(QToolButton* sender, ErgebnislistenWahl& wahl);
+    void buildControls();
+    void outputStartList(StartListDialog& dialog);
+    void outputResultLists(QToolButton* sender, ResultListChoice& wahl);
     // The lists of the chosen stage scorings; false (after telling the user) when a stage is missing.
-    bool etappenlistenErstellen(const ErgebnislistenWahl& wahl, const output::ZeitListe& zeitliste,
-        Zeitaufloesung aufloesung, QList<output::ErgebnisListe>& listen);
-    bool druckerWaehlen(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten);
-    QImage kopflogoLaden(bool startliste);
-    bool ergebnisseVorhanden() const; // the results file exists
-    void nichtVerfuegbar();
-    void spaeter(void (OutputWindow::*schritt)());
-    void spaeter(QToolButton* sender);
+    bool buildStageLists(const ResultListChoice& wahl, const output::ZeitListe& zeitliste, Zeitaufloesung aufloesung,
+        QList<output::ErgebnisListe>& listen);
+    bool askForPrinter(QPrinter& printer, Druckbereich& bereich, bool& alleSeiten);
+    QImage loadHeadLogo(bool startliste);
+    bool resultsExist() const; // the results file exists
+    void tellUnavailable();
+    void runAgainLater(void (OutputWindow::*schritt)());
+    void runAgainLater(QToolButton* sender);
 
     Session& m_session;
-    std::unique_ptr<Listenoptionen> m_eigeneOptionen;
-    Listenoptionen& m_optionen;
-    ListenausgabeDienste m_dienste;
-    Druckerwahl m_druckerwahl;
-    std::function<QPageLayout::Orientation()> m_ausrichtungsfrage;
+    std::unique_ptr<Listenoptionen> m_ownOptions;
+    Listenoptionen& m_options;
+    ListOutputServices m_services;
+    PrinterChoice m_printerChoice;
+    std::function<QPageLayout::Orientation()> m_orientationQuestion;
     StartListDialog* m_startDialog = nullptr;
-    int m_tag = 0;
-    bool m_laeuft = false;
+    ListOutputOpener m_opener = ListOutputOpener::MainWindow;
+    bool m_running = false;
 };
 
 } // namespace velocan

@@ -8,13 +8,13 @@ namespace velocan::resultlistchoice {
 
 namespace el = eventlines;
 
-void alleWaehlen(QListWidget* liste)
+void selectAll(QListWidget* liste)
 {
     for (int i = 0; i < liste->count(); ++i)
         liste->item(i)->setSelected(true);
 }
 
-QStringList gewaehlt(const QListWidget* liste)
+QStringList selectedTexts(const QListWidget* liste)
 {
     QStringList texte;
     for (int i = 0; i < liste->count(); ++i)
@@ -23,7 +23,7 @@ QStringList gewaehlt(const QListWidget* liste)
     return texte;
 }
 
-std::pair<QString, int> teamEintrag(const QString& text)
+std::pair<QString, int> teamEntry(const QString& text)
 {
     const qsizetype klammer = text.lastIndexOf(QStringLiteral(" ["));
     if (klammer < 0 || !text.endsWith(QLatin1Char(']')))
@@ -33,7 +33,7 @@ std::pair<QString, int> teamEintrag(const QString& text)
     return ok && n > 0 ? std::pair { text.left(klammer), n } : std::pair { text, 1 };
 }
 
-QStringList klassenNamen(const QStringList& lines)
+QStringList classNames(const QStringList& lines)
 {
     QStringList namen;
     const el::Section section = el::readingSection(lines, el::Klassen);
@@ -43,7 +43,7 @@ QStringList klassenNamen(const QStringList& lines)
     return namen;
 }
 
-std::optional<SpecialScoringBlock> sonderwertung(const QStringList& lines, const QString& name)
+std::optional<SpecialScoringBlock> specialScoring(const QStringList& lines, const QString& name)
 {
     for (const SpecialScoringBlock& b : SpecialScorings::read(lines))
         if (b.Bezeichnung == name)

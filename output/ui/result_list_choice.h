@@ -14,14 +14,14 @@ class QListWidget;
 namespace velocan::resultlistchoice {
 
 // Selects every entry of the list.
-void alleWaehlen(QListWidget* liste);
+void selectAll(QListWidget* liste);
 // The texts of the selected entries, in list order.
-QStringList gewaehlt(const QListWidget* liste);
+QStringList selectedTexts(const QListWidget* liste);
 // An entry of the team list: "Lauf [2]" is the second team scoring of "Lauf".
-std::pair<QString, int> teamEintrag(const QString& text);
+std::pair<QString, int> teamEntry(const QString& text);
 // The names of the age classes in [Klassen], in file order.
-QStringList klassenNamen(const QStringList& lines);
+QStringList classNames(const QStringList& lines);
 // The special scoring of that name; none when the event has none such.
-std::optional<SpecialScoringBlock> sonderwertung(const QStringList& lines, const QString& name);
+std::optional<SpecialScoringBlock> specialScoring(const QStringList& lines, const QString& name);
 
 } // namespace velocan::resultlistchoice

@@ -51,22 +51,22 @@ namespace {
 
 } // namespace
 
-ResultListDialog::ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
+ResultListDialog::ResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent)
     : QDialog(parent, listDialogFlags)
     , m_session(session)
-    , m_wahl(wahl)
-    , m_optionen(wahl.optionen)
-    , m_modus(wahl.tag)
+    , m_choice(wahl)
+    , m_options(wahl.options)
+    , m_kind(wahl.kind)
 {
-    aufbauen();
-    anzeigen();
+    buildControls();
+    showOptions();
 }
 
-void ResultListDialog::aufbauen()
+void ResultListDialog::buildControls()
 {
     setObjectName(QStringLiteral("Form12"));
     centreOnScreen(this);
-    setWindowTitle(m_wahl.caption);
+    setWindowTitle(m_choice.caption);
     resize(556, 531);
 
     m_menuBar = named(new QMenuBar(this), "MainMenu1");
@@ -81,15 +81,15 @@ void ResultListDialog::aufbauen()
     m_fontAction = menuItem(seiten, "Schriftart1", QStringLiteral("Schriftart"));
 
     m_mediumGroup = named(new QGroupBox(QStringLiteral("Ausgabeform"), this), "RadioGroup1");
-    m_medien = new QButtonGroup(this);
+    m_media = new QButtonGroup(this);
     QStringList medienTexte { QStringLiteral("&Bildschirm"), QStringLiteral("&Drucker"), QStringLiteral("&HTML-Datei"),
         QStringLiteral("&CSV-Datei") };
-    if (m_modus == 0)
+    if (m_kind == ResultListKind::Individual)
         medienTexte.append(QStringLiteral("&Online-Urkunde"));
     QList<std::pair<QString, QString>> medien;
     for (int i = 0; i < medienTexte.size(); ++i)
         medien.append({ medienTexte.at(i), QStringLiteral("RadioGroup1Item%1").arg(i) });
-    m_mediumButtons = medienAnlegen(m_mediumGroup, m_medien, medien);
+    m_mediumButtons = createMediumButtons(m_mediumGroup, m_media, medien);
 
     m_recordGroup = named(new QGroupBox(QStringLiteral(" Protokolloptionen "), this), "GroupBox1");
     m_completeRecordCheck = named(new QCheckBox(QStringLiteral("Ko&mplettprotokoll"), m_recordGroup), "CheckBox2");
@@ -222,7 +222,7 @@ void ResultListDialog::aufbauen()
     layout->addWidget(m_mediumGroup);
     layout->addLayout(optionen);
     layout->addWidget(m_pages, 1);
-    layout->addLayout(knopfzeile(m_saveOptionsCheck, m_okButton, m_cancelButton));
+    layout->addLayout(buttonRow(m_saveOptionsCheck, m_okButton, m_cancelButton));
 
     // The title of a special evaluation, asked over the dialog after OK.
     m_titlePanel = named(new QFrame(this), "PopUpPanel1");
@@ -251,31 +251,31 @@ void ResultListDialog::aufbauen()
 
     SetFormDesign(this);
 
-    connect(m_medien, &QButtonGroup::idClicked, this, [this](int) { mediumChanged(); });
+    connect(m_media, &QButtonGroup::idClicked, this, [this](int) { mediumChanged(); });
     connect(m_competitionList, &QListWidget::currentRowChanged, this, [this](int) {
-        if (!m_fuellen)
+        if (!m_filling)
             competitionChanged();
     });
     connect(m_classList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_fuellen)
+        if (!m_filling)
             classesChanged();
     });
     connect(m_specialClassList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_fuellen)
+        if (!m_filling)
             specialClassesChanged();
     });
     connect(m_completeRecordCheck, &QCheckBox::clicked, this, &ResultListDialog::completeRecordToggled);
     connect(m_specialScoringBox, &QComboBox::activated, this, [this](int) { specialScoringChanged(); });
     connect(m_splitIndexSpin, &QSpinBox::valueChanged, this, [this](int) { splitIndexChanged(); });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int) {
-        if (!m_fuellen)
+        if (!m_filling)
             pageChanged();
     });
     connectClickAndKeyUp(m_singleRunnersCheck, this, [this] { singleRunnersToggled(); });
     connectClickAndKeyUp(m_ceremonyListCheck, this, [this] { ceremonyListToggled(); });
     for (TBitCheckBox* box :
         m_recordGroup->findChildren<TBitCheckBox*>() + m_layoutGroup->findChildren<TBitCheckBox*>())
-        connectClickAndKeyUp(box, this, [this] { aufraeumen(); });
+        connectClickAndKeyUp(box, this, [this] { tidyTriStateBoxes(); });
     connect(m_okButton, &QPushButton::clicked, this, &ResultListDialog::confirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_titleOkButton, &QPushButton::clicked, this, &ResultListDialog::confirmTitle);
@@ -286,15 +286,15 @@ void ResultListDialog::aufbauen()
     connect(m_backgroundAction, &QAction::triggered, this, &ResultListDialog::chooseBackground);
     connect(m_fontAction, &QAction::triggered, this, &ResultListDialog::chooseFont);
 
-    m_farbwahl = farbwahlDialog(this);
-    m_schriftwahl = schriftwahlDialog(this, QStringLiteral("Schriftart"), QFontDialog::ScalableFonts);
+    m_colourChoice = colourDialogChoice(this);
+    m_fontChoice = fontDialogChoice(this, QStringLiteral("Schriftart"), QFontDialog::ScalableFonts);
 }
 
-int ResultListDialog::medium() const { return gewaehltesMedium(m_medien); }
+int ResultListDialog::medium() const { return chosenMedium(m_media); }
 
-bool ResultListDialog::spezialwertung() const { return m_pages->currentWidget() == m_specialPage; }
+bool ResultListDialog::specialPageActive() const { return m_pages->currentWidget() == m_specialPage; }
 
-void ResultListDialog::spezialSeiteZeigen(bool sichtbar)
+void ResultListDialog::showSpecialPage(bool sichtbar)
 {
     if (!sichtbar)
         m_pages->setCurrentWidget(m_standardPage);
@@ -332,15 +332,15 @@ void ResultListDialog::confirm()
         }
     }
     state.ErgebnisseVorhanden = false;
-    m_optionen.DruckbereichVon = 1;
-    m_optionen.DruckbereichBis = 1;
-    if (!spezialwertung()) {
-        m_optionen.Sonderauswertung = false;
-        anwenden();
+    m_options.DruckbereichVon = 1;
+    m_options.DruckbereichBis = 1;
+    if (!specialPageActive()) {
+        m_options.Sonderauswertung = false;
+        applyChoices();
         accept();
         return;
     }
-    m_optionen.Sonderauswertung = true;
+    m_options.Sonderauswertung = true;
     m_titlePanel->show();
     m_titlePanel->raise();
     m_titleOkButton->setDefault(true);
@@ -350,24 +350,24 @@ void ResultListDialog::confirm()
 void ResultListDialog::confirmTitle()
 {
     m_titlePanel->hide();
-    anwenden();
+    applyChoices();
     accept();
 }
-void ResultListDialog::editPageDivision() { listTextOeffnen(m_session, m_optionen, this, 3); }
+void ResultListDialog::editPageDivision() { openListText(m_session, m_options, this, ListTextUse::SplitColumnWidth); }
 
-void ResultListDialog::editHeadText() { listTextOeffnen(m_session, m_optionen, this, 1); }
+void ResultListDialog::editHeadText() { openListText(m_session, m_options, this, ListTextUse::HeadText); }
 
-void ResultListDialog::editFootText() { listTextOeffnen(m_session, m_optionen, this, 2); }
+void ResultListDialog::editFootText() { openListText(m_session, m_options, this, ListTextUse::FootText); }
 
-void ResultListDialog::chooseBackground() { hintergrundWaehlen(m_farbwahl, m_optionen); }
+void ResultListDialog::chooseBackground() { chooseBackgroundColour(m_colourChoice, m_options); }
 
 void ResultListDialog::chooseFont()
 {
-    if (schriftWaehlen(m_schriftwahl, m_schrift))
-        schriftfamilieSetzen(this, m_schrift);
+    if (chooseFontFamily(m_fontChoice, m_fontFamily))
+        setFontFamily(this, m_fontFamily);
 }
 
-bool ergebnislistenDialogZeigen(Session& session, ErgebnislistenWahl& wahl, QWidget* parent)
+bool showResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent)
 {
     ResultListDialog dialog(session, wahl, parent);
     return dialog.exec() == QDialog::Accepted;

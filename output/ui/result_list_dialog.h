@@ -35,23 +35,22 @@ class Session;
 class TBitCheckBox;
 
 // The result-list dialog: medium, layout options, competitions and classes of a result list, or
-// a special evaluation of several competitions by one recorded time. `wahl.tag` gives the kind
-// (0 individual, 1 team, 2 special, 4 stage scorings) and `wahl.caption` the title. OK writes the
-// choices into `wahl.optionen` (and, with "O&ptionen speichern", into the configuration file)
-// and fills the two selections of `wahl`.
+// a special evaluation of several competitions by one recorded time. `wahl.kind` gives the kind and `wahl.caption` the
+// title. OK writes the choices into `wahl.options` (and, with "O&ptionen speichern", into the configuration file) and
+// fills the two selections of `wahl`.
 class ResultListDialog : public QDialog {
     Q_OBJECT
 public:
-    ResultListDialog(Session& session, ErgebnislistenWahl& wahl, QWidget* parent = nullptr);
+    ResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent = nullptr);
 
-    using Farbwahl = ListenFarbwahl;
-    using Schriftwahl = ListenSchriftwahl;
-    void setFarbwahl(Farbwahl wahl) { m_farbwahl = std::move(wahl); }
-    void setSchriftwahl(Schriftwahl wahl) { m_schriftwahl = std::move(wahl); }
+    using ColourChoice = ListColourChoice;
+    using FontChoice = ListFontChoice;
+    void setColourChoice(ColourChoice wahl) { m_colourChoice = std::move(wahl); }
+    void setFontChoice(FontChoice wahl) { m_fontChoice = std::move(wahl); }
 
-    int modus() const { return m_modus; }
+    ResultListKind kind() const { return m_kind; }
     int medium() const; // 0 screen, 1 printer, 2 HTML, 3 CSV, 4 online certificates
-    bool spezialwertung() const; // the page "Spezialwertungen" is the active one
+    bool specialPageActive() const; // the page "Spezialwertungen" is the active one
 
     void mediumChanged();
     void competitionChanged();
@@ -138,7 +137,7 @@ public:
     QPushButton* m_cancelButton = nullptr;
 
     // The check boxes generated in m_competitionBoxArea, one per competition, in file order.
-    const QList<TBitCheckBox*>& wettbewerbsBoxen() const { return m_boxen; }
+    const QList<TBitCheckBox*>& competitionBoxes() const { return m_competitionBoxes; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,31 +146,31 @@ private:
     // The media of "Ausgabeform", in button order.
     enum Medium { Bildschirm = 0, Drucker = 1, Html = 2, Csv = 3, Urkunde = 4 };
 
-    void aufbauen();
-    void anzeigen();
-    void boxenErzeugen();
-    void aufraeumen(); // tidies the states of the tri-state boxes
-    void spezialSeiteZeigen(bool sichtbar);
+    void buildControls();
+    void showOptions();
+    void createCompetitionBoxes();
+    void tidyTriStateBoxes(); // tidies the states of the tri-state boxes
+    void showSpecialPage(bool sichtbar);
     void lockCompleteRecord(bool gesperrt);
-    void klassenHandler(QListWidget* liste);
-    void anwenden();
-    bool speichern() const;
-    bool teamSonderwertung() const { return m_modus == 2 && m_optionen.Teamliste; }
+    void classSelectionChanged(QListWidget* liste);
+    void applyChoices();
+    bool saveOptions() const;
+    bool isTeamSpecialScoring() const { return m_kind == ResultListKind::Special && m_options.Teamliste; }
 
     Session& m_session;
-    ErgebnislistenWahl& m_wahl;
-    Listenoptionen& m_optionen;
-    int m_modus = 0;
-    QButtonGroup* m_medien = nullptr;
-    QString m_schrift;
-    QList<TBitCheckBox*> m_boxen;
+    ResultListChoice& m_choice;
+    Listenoptionen& m_options;
+    ResultListKind m_kind = ResultListKind::Individual;
+    QButtonGroup* m_media = nullptr;
+    QString m_fontFamily;
+    QList<TBitCheckBox*> m_competitionBoxes;
     QList<int> m_boxSplits; // split count of each generated box's competition; -1 unreadable
-    bool m_fuellen = false; // the lists are being filled by the dialog itself
-    Farbwahl m_farbwahl;
-    Schriftwahl m_schriftwahl;
+    bool m_filling = false; // the lists are being filled by the dialog itself
+    ColourChoice m_colourChoice;
+    FontChoice m_fontChoice;
 };
 
 // The result-list dialog as the list output window's service: true when confirmed with OK.
-bool ergebnislistenDialogZeigen(Session& session, ErgebnislistenWahl& wahl, QWidget* parent);
+bool showResultListDialog(Session& session, ResultListChoice& wahl, QWidget* parent);
 
 } // namespace velocan

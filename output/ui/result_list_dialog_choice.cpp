@@ -34,14 +34,14 @@ namespace {
     using output::Gesamtwertung;
     using output::MaennlGesamtwertung;
     using output::WeiblGesamtwertung;
-    using resultlistchoice::alleWaehlen;
-    using resultlistchoice::klassenNamen;
-    using resultlistchoice::sonderwertung;
-    using resultlistchoice::teamEintrag;
+    using resultlistchoice::classNames;
+    using resultlistchoice::selectAll;
+    using resultlistchoice::specialScoring;
+    using resultlistchoice::teamEntry;
 
 } // namespace
 
-void ResultListDialog::boxenErzeugen()
+void ResultListDialog::createCompetitionBoxes()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     auto* layout = qobject_cast<QVBoxLayout*>(m_competitionBoxArea->widget()->layout());
@@ -52,69 +52,69 @@ void ResultListDialog::boxenErzeugen()
         box->setObjectName(QStringLiteral("MyBitCheckBox%1").arg(block.first));
         box->setCaption(c.name);
         layout->insertWidget(layout->count() - 1, box);
-        m_boxen.append(box);
+        m_competitionBoxes.append(box);
         m_boxSplits.append(c.splitCount.value_or(-1));
         maxSplits = std::max(maxSplits, c.splitCount.value_or(0));
     }
     m_splitIndexSpin->setMaximum(maxSplits + 1);
     m_specialClassList->clear();
     m_specialClassList->addItems({ Gesamtwertung, MaennlGesamtwertung, WeiblGesamtwertung });
-    m_specialClassList->addItems(klassenNamen(lines));
+    m_specialClassList->addItems(classNames(lines));
     m_specialClassList->setCurrentRow(0);
 }
 void ResultListDialog::competitionChanged()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const int zeile = std::max(m_competitionList->currentRow(), 0);
-    m_fuellen = true;
+    m_filling = true;
     m_classList->clear();
     if (medium() == Urkunde) {
-        m_classList->addItem(m_modus == 1 ? QStringLiteral("alle Teamwertungen") : Gesamtwertung);
+        m_classList->addItem(m_kind == ResultListKind::Team ? QStringLiteral("alle Teamwertungen") : Gesamtwertung);
     } else if (zeile < m_competitionList->count()) {
-        auto [wettbewerb, n] = teamEintrag(m_competitionList->item(zeile)->text());
+        auto [wettbewerb, n] = teamEntry(m_competitionList->item(zeile)->text());
         // A stage scoring's classes are those of its first course in the master stage.
-        if (m_modus == 4)
+        if (m_kind == ResultListKind::Stage)
             wettbewerb = results::EtappenstreckeLesen(m_session.state().EtapKonfigListe, 1, wettbewerb);
         const std::optional<CompetitionBlock> block = competitionblocks::find(lines, wettbewerb);
         const bool staffel = block && block->relaySize > 0;
-        const bool einzelne = staffel || m_modus == 1 || teamSonderwertung();
+        const bool einzelne = staffel || m_kind == ResultListKind::Team || isTeamSpecialScoring();
         m_singleRunnersCheck->setEnabled(einzelne);
         m_singleTimesCheck->setEnabled(einzelne && m_singleRunnersCheck->state() != State::Unchecked);
         m_splitTimesCheck->setEnabled(false);
         m_triathlonCheck->setEnabled(false);
-        if (m_modus == 0 || m_modus == 4)
+        if (m_kind == ResultListKind::Individual || m_kind == ResultListKind::Stage)
             m_classList->addItems({ Gesamtwertung, MaennlGesamtwertung, WeiblGesamtwertung });
-        if ((m_modus == 0 || m_modus == 2) && !teamSonderwertung()) {
+        if ((m_kind == ResultListKind::Individual || m_kind == ResultListKind::Special) && !isTeamSpecialScoring()) {
             const int splits = block ? block->splitCount.value_or(0) : 0;
             const bool zwischenzeiten = splits > 0 && (medium() == Drucker || medium() == Csv) && !staffel;
             m_splitTimesCheck->setEnabled(zwischenzeiten);
             m_triathlonCheck->setEnabled(zwischenzeiten);
         }
-        if ((m_modus == 0 || m_modus == 4) && block)
+        if ((m_kind == ResultListKind::Individual || m_kind == ResultListKind::Stage) && block)
             m_classList->addItems(block->admittedClasses);
-        if (m_modus == 1) {
+        if (m_kind == ResultListKind::Team) {
             if (const auto team = teamscoringblocks::find(lines, wettbewerb, n))
                 for (const TeamClass& k : team->teamClasses())
                     if (!k.classes.isEmpty())
                         m_classList->addItem(k.name);
         }
-        if (m_modus == 2) {
-            if (!teamSonderwertung())
+        if (m_kind == ResultListKind::Special) {
+            if (!isTeamSpecialScoring())
                 m_classList->addItems({ MaennlGesamtwertung, WeiblGesamtwertung });
-            if (const auto s = sonderwertung(lines, m_specialScoringBox->currentText()))
+            if (const auto s = specialScoring(lines, m_specialScoringBox->currentText()))
                 for (const QString& k : s->classes)
                     if (!k.isEmpty())
                         m_classList->addItem(k);
         }
     }
-    m_fuellen = false;
-    aufraeumen();
+    m_filling = false;
+    tidyTriStateBoxes();
 }
 
-void ResultListDialog::klassenHandler(QListWidget* liste)
+void ResultListDialog::classSelectionChanged(QListWidget* liste)
 {
     m_okButton->setEnabled(true);
-    if (m_modus == 0 || m_modus == 4) {
+    if (m_kind == ResultListKind::Individual || m_kind == ResultListKind::Stage) {
         int zeile = liste->currentRow();
         if (zeile < 0 || !liste->item(zeile)->isSelected()) {
             const auto auswahl = liste->selectedItems();
@@ -136,34 +136,34 @@ void ResultListDialog::klassenHandler(QListWidget* liste)
                 m_ceremonyListCheck->setEnabled(true);
         }
     }
-    aufraeumen();
+    tidyTriStateBoxes();
 }
 
-void ResultListDialog::classesChanged() { klassenHandler(m_classList); }
+void ResultListDialog::classesChanged() { classSelectionChanged(m_classList); }
 
-void ResultListDialog::specialClassesChanged() { klassenHandler(m_specialClassList); }
+void ResultListDialog::specialClassesChanged() { classSelectionChanged(m_specialClassList); }
 
 void ResultListDialog::completeRecordToggled()
 {
-    m_fuellen = true;
+    m_filling = true;
     if (m_completeRecordCheck->checkState() == Qt::Checked) {
-        spezialSeiteZeigen(false);
+        showSpecialPage(false);
         m_classList->clear();
         m_competitionList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        alleWaehlen(m_competitionList);
+        selectAll(m_competitionList);
         m_classList->addItem(QStringLiteral("alle Klassen"));
         if (medium() == Drucker || medium() == Csv)
             m_splitTimesCheck->setEnabled(true);
-        alleWaehlen(m_classList);
+        selectAll(m_classList);
         m_competitionList->setEnabled(false);
         m_classList->setEnabled(false);
         m_okButton->setEnabled(true);
         m_classPlaceCheck->setEnabled(false);
         m_continuousCheck->setCheckState(m_continuousCheck->isEnabled() ? Qt::Checked : Qt::PartiallyChecked);
-        m_fuellen = false;
+        m_filling = false;
     } else {
-        if (m_modus == 0)
-            spezialSeiteZeigen(true);
+        if (m_kind == ResultListKind::Individual)
+            showSpecialPage(true);
         m_competitionList->setEnabled(true);
         m_classList->setEnabled(true);
         m_competitionList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -171,37 +171,37 @@ void ResultListDialog::completeRecordToggled()
         if (m_competitionList->count() > 0)
             m_competitionList->setCurrentRow(0);
         m_okButton->setEnabled(false);
-        m_fuellen = false;
+        m_filling = false;
         competitionChanged();
     }
-    aufraeumen();
+    tidyTriStateBoxes();
 }
 
 void ResultListDialog::specialScoringChanged()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    m_optionen.Sonderliste = true;
-    m_fuellen = true;
+    m_options.Sonderliste = true;
+    m_filling = true;
     m_competitionList->clear();
-    const auto s = sonderwertung(lines, m_specialScoringBox->currentText());
-    m_optionen.Teamliste = s && s->id && *s->id > 1000;
+    const auto s = specialScoring(lines, m_specialScoringBox->currentText());
+    m_options.Teamliste = s && s->id && *s->id > 1000;
     if (s)
         for (const QString& w : s->competitions)
             if (!w.isEmpty())
                 m_competitionList->addItem(w);
     if (m_competitionList->count() > 0)
         m_competitionList->setCurrentRow(0);
-    m_fuellen = false;
+    m_filling = false;
     competitionChanged();
 }
 
 void ResultListDialog::splitIndexChanged()
 {
     m_splitIndexEdit->setText(QString::number(m_splitIndexSpin->value()));
-    for (int i = 0; i < m_boxen.size(); ++i) {
-        TBitCheckBox* box = m_boxen.at(i);
+    for (int i = 0; i < m_competitionBoxes.size(); ++i) {
+        TBitCheckBox* box = m_competitionBoxes.at(i);
         const int splits = m_boxSplits.at(i) < 0 ? 1 : m_boxSplits.at(i);
-        freigeben(box, splits >= m_splitIndexSpin->value() - 1);
+        enableKeepingTick(box, splits >= m_splitIndexSpin->value() - 1);
     }
 }
 

@@ -31,8 +31,8 @@ namespace velocan {
 
 namespace {
 
-    using resultlistchoice::gewaehlt;
-    using resultlistchoice::sonderwertung;
+    using resultlistchoice::selectedTexts;
+    using resultlistchoice::specialScoring;
 
 } // namespace
 
@@ -49,23 +49,23 @@ void ResultListDialog::lockCompleteRecord(bool gesperrt)
     m_completeRecordCheck->setEnabled(!gesperrt);
 }
 
-void ResultListDialog::aufraeumen()
+void ResultListDialog::tidyTriStateBoxes()
 {
     for (TBitCheckBox* box :
         m_recordGroup->findChildren<TBitCheckBox*>() + m_layoutGroup->findChildren<TBitCheckBox*>())
-        freigeben(box, box->isEnabled());
+        enableKeepingTick(box, box->isEnabled());
 }
 
-void ResultListDialog::anzeigen()
+void ResultListDialog::showOptions()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    const auto& e = m_optionen.Ergebnisliste;
-    m_fuellen = true;
+    const auto& e = m_options.Ergebnisliste;
+    m_filling = true;
 
     // Creation.
-    spezialSeiteZeigen(false);
-    m_schrift = m_optionen.General.Schrift;
-    schriftfamilieSetzen(this, m_schrift);
+    showSpecialPage(false);
+    m_fontFamily = m_options.General.Schrift;
+    setFontFamily(this, m_fontFamily);
     m_startNumbersCheck->setChecked(e.Startnummern);
     m_stateCheck->setChecked(e.Bundesland);
     m_nationCheck->setChecked(e.Nation);
@@ -76,10 +76,10 @@ void ResultListDialog::anzeigen()
     m_dlvPassCheck->setChecked(e.SpalteDLV);
     const QStringList medienNamen { medium::Screen, medium::Printer, medium::HTML, medium::CSV, medium::Urkunde };
     // Without the fifth item the certificate medium selects the last one.
-    int index = static_cast<int>(medienNamen.indexOf(m_optionen.AusgabeMedium));
+    int index = static_cast<int>(medienNamen.indexOf(m_options.AusgabeMedium));
     if (index < 0)
         index = Drucker;
-    m_medien->button(std::min<int>(index, static_cast<int>(m_mediumButtons.size()) - 1))->setChecked(true);
+    m_media->button(std::min<int>(index, static_cast<int>(m_mediumButtons.size()) - 1))->setChecked(true);
     m_htmlFrameAction->setChecked(e.Rahmen);
     m_presentationAction->setChecked(e.PRModus);
 
@@ -99,7 +99,7 @@ void ResultListDialog::anzeigen()
     if (!m_splitTimesCheck->isChecked())
         m_triathlonCheck->setChecked(false);
     m_ageClassCheck->setChecked(e.AKDrucken);
-    m_ceremonyListCheck->setChecked(m_optionen.Siegerehrungsliste);
+    m_ceremonyListCheck->setChecked(m_options.Siegerehrungsliste);
     m_singleRunnersCheck->setChecked(e.Einzellaeufer);
     m_singleTimesCheck->setChecked(e.SingleTime);
 
@@ -108,14 +108,15 @@ void ResultListDialog::anzeigen()
     m_splitIndexSpin->setMaximum(1);
 
     // Steps 3 to 8: by the kind of list.
-    m_specialScoringBox->setVisible(m_modus == 2);
-    m_competitionGroup->setTitle(m_modus == 2 ? QStringLiteral(" Sonderwertung ") : QStringLiteral(" Wettbewerb "));
-    m_specialPage->setEnabled(m_modus == 0);
-    if (m_modus == 0 || m_modus == 4) {
+    m_specialScoringBox->setVisible(m_kind == ResultListKind::Special);
+    m_competitionGroup->setTitle(
+        m_kind == ResultListKind::Special ? QStringLiteral(" Sonderwertung ") : QStringLiteral(" Wettbewerb "));
+    m_specialPage->setEnabled(m_kind == ResultListKind::Individual);
+    if (m_kind == ResultListKind::Individual || m_kind == ResultListKind::Stage) {
         m_ceremonyListCheck->setEnabled(true);
         m_dlvPassCheck->setEnabled(true);
     }
-    if (m_modus == 0) {
+    if (m_kind == ResultListKind::Individual) {
         m_singleRunnersCheck->setEnabled(false);
         m_singleTimesCheck->setEnabled(false);
         m_classGroup->setTitle(QStringLiteral(" Altersklassen "));
@@ -124,17 +125,17 @@ void ResultListDialog::anzeigen()
             if (std::none_of(teams.begin(), teams.end(), [](const TeamScoringBlock& b) { return b.scoringMode == 3; }))
                 m_competitionList->addItem(name);
         }
-        boxenErzeugen();
+        createCompetitionBoxes();
         m_dnfCheck->setEnabled(medium() != Urkunde);
         m_dnsCheck->setEnabled(medium() != Urkunde);
-    } else if (m_modus == 1) {
+    } else if (m_kind == ResultListKind::Team) {
         for (auto* b : { m_overallPlaceCheck, m_sexPlaceCheck, m_stateCheck, m_nationCheck, m_classPlaceCheck,
                  m_dnfCheck, m_dlvPassCheck })
             b->setEnabled(false);
         m_singleRunnersCheck->setEnabled(true);
-        aufraeumen();
+        tidyTriStateBoxes();
         m_singleTimesCheck->setEnabled(m_singleRunnersCheck->isChecked());
-        m_optionen.Sonderauswertung = false;
+        m_options.Sonderauswertung = false;
         m_classGroup->setTitle(QStringLiteral(" Mannschaftsaltersklassen "));
         QHash<QString, int> anzahl;
         for (const TeamScoringBlock& b : teamscoringblocks::all(lines)) {
@@ -142,46 +143,46 @@ void ResultListDialog::anzeigen()
             m_competitionList->addItem(
                 n == 1 ? b.competition : QStringLiteral("%1 [%2]").arg(b.competition, QString::number(n)));
         }
-    } else if (m_modus == 2) {
+    } else if (m_kind == ResultListKind::Special) {
         m_completeRecordCheck->setEnabled(false);
         m_classPlaceCheck->setEnabled(false);
         m_dnfCheck->setEnabled(false);
         m_dlvPassCheck->setEnabled(true);
-        m_optionen.Sonderauswertung = false;
+        m_options.Sonderauswertung = false;
         for (const SpecialScoringBlock& b : SpecialScorings::read(lines))
             m_specialScoringBox->addItem(b.Bezeichnung);
         m_specialScoringBox->setCurrentIndex(m_specialScoringBox->count() > 0 ? 0 : -1);
         specialScoringChanged();
-    } else if (m_modus == 4) {
+    } else if (m_kind == ResultListKind::Stage) {
         for (auto* b : { m_stateCheck, m_nationCheck, m_singleRunnersCheck, m_splitTimesCheck, m_triathlonCheck,
                  m_singleTimesCheck, m_dnsCheck, m_dlvPassCheck })
             b->setEnabled(false);
-        m_optionen.Sonderauswertung = false;
+        m_options.Sonderauswertung = false;
         m_competitionList->addItems(
             stages::Wertungsnamen(stages::KonfigurationLesen(m_session.state().EtapKonfigListe).strecken));
     }
-    if (m_modus == 0)
-        m_pages->setCurrentWidget(m_optionen.Sonderauswertung ? m_specialPage : m_standardPage);
-    m_fuellen = false;
+    if (m_kind == ResultListKind::Individual)
+        m_pages->setCurrentWidget(m_options.Sonderauswertung ? m_specialPage : m_standardPage);
+    m_filling = false;
 
     // Step 9.
     mediumChanged();
-    if (m_modus != 0) {
+    if (m_kind != ResultListKind::Individual) {
         lockCompleteRecord(true);
         completeRecordToggled();
     }
     if (m_completeRecordCheck->checkState() == Qt::Checked) {
         completeRecordToggled();
     } else if (m_competitionList->count() > 0) {
-        m_fuellen = true;
+        m_filling = true;
         m_competitionList->setCurrentRow(0);
-        m_fuellen = false;
+        m_filling = false;
         competitionChanged();
     }
 
     // Step 10.
-    m_dnfCheck->setEnabled(!spezialwertung());
-    aufraeumen();
+    m_dnfCheck->setEnabled(!specialPageActive());
+    tidyTriStateBoxes();
 }
 void ResultListDialog::mediumChanged()
 {
@@ -192,7 +193,7 @@ void ResultListDialog::mediumChanged()
     m_pageDivisionAction->setEnabled(drucker);
     m_headLogoCheck->setEnabled(drucker);
     if (drucker)
-        spezialSeiteZeigen(m_modus == 0 && m_completeRecordCheck->checkState() != Qt::Checked);
+        showSpecialPage(m_kind == ResultListKind::Individual && m_completeRecordCheck->checkState() != Qt::Checked);
     m_htmlFrameAction->setEnabled(html);
     m_presentationAction->setEnabled(html);
     if (m == Bildschirm || m == Csv) {
@@ -211,15 +212,15 @@ void ResultListDialog::mediumChanged()
         m_headTextAction->setEnabled(true);
         m_footTextAction->setEnabled(true);
         m_backgroundAction->setEnabled(false);
-        if (m_modus == 0)
+        if (m_kind == ResultListKind::Individual)
             lockCompleteRecord(false);
     } else if (html) {
         m_continuousCheck->setEnabled(true);
-        if (m_modus == 0)
+        if (m_kind == ResultListKind::Individual)
             lockCompleteRecord(false);
         m_coverSheetCheck->setEnabled(false);
         m_headOnFirstPageCheck->setEnabled(false);
-        m_startNumbersCheck->setChecked(m_optionen.Ergebnisliste.Startnummern);
+        m_startNumbersCheck->setChecked(m_options.Ergebnisliste.Startnummern);
         for (TBitCheckBox* b : { m_startNumbersCheck, m_headTextCheck, m_footTextCheck })
             b->setEnabled(true);
         m_headTextAction->setEnabled(true);
@@ -242,39 +243,39 @@ void ResultListDialog::mediumChanged()
         // Screen and CSV start at the first competition; the others keep the one chosen, alone
         // (a change from the multi-select of certificates must not leave several chosen).
         const int zeile = m == Bildschirm || m == Csv ? 0 : std::max(m_competitionList->currentRow(), 0);
-        m_fuellen = true;
+        m_filling = true;
         m_competitionList->clearSelection();
         m_competitionList->setCurrentRow(zeile);
-        m_fuellen = false;
+        m_filling = false;
         competitionChanged();
     }
-    aufraeumen();
+    tidyTriStateBoxes();
 }
 void ResultListDialog::pageChanged()
 {
-    m_dnfCheck->setEnabled(!spezialwertung());
-    aufraeumen();
+    m_dnfCheck->setEnabled(!specialPageActive());
+    tidyTriStateBoxes();
 }
 
 void ResultListDialog::singleRunnersToggled()
 {
     m_singleTimesCheck->setEnabled(m_singleRunnersCheck->isChecked());
-    aufraeumen();
+    tidyTriStateBoxes();
 }
 
 void ResultListDialog::ceremonyListToggled()
 {
-    if (m_modus == 0)
+    if (m_kind == ResultListKind::Individual)
         m_dnfCheck->setEnabled(!m_ceremonyListCheck->isChecked());
-    aufraeumen();
+    tidyTriStateBoxes();
 }
-void ResultListDialog::anwenden()
+void ResultListDialog::applyChoices()
 {
-    auto& e = m_optionen.Ergebnisliste;
+    auto& e = m_options.Ergebnisliste;
     bool zahl = false;
     const int maxRank = m_ceremonyPlacesEdit->text().toInt(&zahl);
     e.MaxRank = zahl ? maxRank : 6;
-    m_optionen.SonderauswertungTitel = m_optionen.Sonderauswertung ? m_titleEdit->text() : QString();
+    m_options.SonderauswertungTitel = m_options.Sonderauswertung ? m_titleEdit->text() : QString();
 
     e.Fortlaufend = m_continuousCheck->checkState() == Qt::Checked;
     e.Komplettprotokoll = m_completeRecordCheck->checkState() == Qt::Checked;
@@ -291,7 +292,7 @@ void ResultListDialog::anwenden()
     e.Kopflogo = m_headLogoCheck->isChecked();
     e.ZeitRunden = m_roundTimesCheck->isChecked();
     e.AKDrucken = m_ageClassCheck->isChecked();
-    m_optionen.Siegerehrungsliste = m_ceremonyListCheck->isChecked();
+    m_options.Siegerehrungsliste = m_ceremonyListCheck->isChecked();
     e.Zwischenzeiten = m_splitTimesCheck->isChecked();
     e.Zwischenstand = m_triathlonCheck->isChecked();
     e.DNFDrucken = m_dnfCheck->isChecked();
@@ -301,54 +302,54 @@ void ResultListDialog::anwenden()
     e.SingleTime = m_singleTimesCheck->isChecked();
     e.Rahmen = m_htmlFrameAction->isChecked();
     e.PRModus = m_presentationAction->isChecked();
-    m_optionen.General.Schrift = m_schrift;
+    m_options.General.Schrift = m_fontFamily;
 
-    if (m_saveOptionsCheck->isChecked() && !speichern())
+    if (m_saveOptionsCheck->isChecked() && !saveOptions())
         m_session.prompter().error(m_session.settings().lastError());
 
     static const QStringList medienNamen { medium::Screen, medium::Printer, medium::HTML, medium::CSV,
         medium::Urkunde };
-    m_optionen.AusgabeMedium = medienNamen.at(medium());
+    m_options.AusgabeMedium = medienNamen.at(medium());
 
-    m_wahl.wettbewerbsAuswahl.clear();
-    m_wahl.akAuswahl.clear();
+    m_choice.wettbewerbsAuswahl.clear();
+    m_choice.akAuswahl.clear();
     m_session.state().Etappenmodus = false;
     const QStringList& lines = m_session.document().Wettkampfdatei();
-    if (m_modus == 0 && m_optionen.Sonderauswertung) {
-        for (TBitCheckBox* box : m_boxen)
+    if (m_kind == ResultListKind::Individual && m_options.Sonderauswertung) {
+        for (TBitCheckBox* box : m_competitionBoxes)
             if (box->isChecked())
-                m_wahl.wettbewerbsAuswahl.append(box->caption());
-        m_optionen.Zwischenzeitindex = m_splitIndexSpin->value();
-    } else if (m_modus == 0 || m_modus == 1) {
-        m_wahl.wettbewerbsAuswahl = gewaehlt(m_competitionList);
-        m_optionen.Zwischenzeitindex = -1;
-    } else if (m_modus == 2) {
-        const auto s = sonderwertung(lines, m_specialScoringBox->currentText());
+                m_choice.wettbewerbsAuswahl.append(box->caption());
+        m_options.Zwischenzeitindex = m_splitIndexSpin->value();
+    } else if (m_kind == ResultListKind::Individual || m_kind == ResultListKind::Team) {
+        m_choice.wettbewerbsAuswahl = selectedTexts(m_competitionList);
+        m_options.Zwischenzeitindex = -1;
+    } else if (m_kind == ResultListKind::Special) {
+        const auto s = specialScoring(lines, m_specialScoringBox->currentText());
         const QString id = s ? s->idLine : QString();
-        for (const QString& w : gewaehlt(m_competitionList))
-            m_wahl.wettbewerbsAuswahl.append(w + QLatin1Char(';') + id);
-        m_optionen.Zwischenzeitindex = -1;
-    } else if (m_modus == 4) {
-        m_wahl.wettbewerbsAuswahl = gewaehlt(m_competitionList);
-        m_session.state().Etappenmodus = !m_wahl.wettbewerbsAuswahl.isEmpty();
+        for (const QString& w : selectedTexts(m_competitionList))
+            m_choice.wettbewerbsAuswahl.append(w + QLatin1Char(';') + id);
+        m_options.Zwischenzeitindex = -1;
+    } else if (m_kind == ResultListKind::Stage) {
+        m_choice.wettbewerbsAuswahl = selectedTexts(m_competitionList);
+        m_session.state().Etappenmodus = !m_choice.wettbewerbsAuswahl.isEmpty();
     }
 
     if (!e.Komplettprotokoll) {
-        if (m_modus == 0 && m_optionen.Sonderauswertung) {
-            m_wahl.akAuswahl = gewaehlt(m_specialClassList);
-        } else if (m_modus == 1) {
-            for (const QString& k : gewaehlt(m_classList))
-                m_wahl.akAuswahl.append(QStringLiteral("&Mannschaft&") + k);
+        if (m_kind == ResultListKind::Individual && m_options.Sonderauswertung) {
+            m_choice.akAuswahl = selectedTexts(m_specialClassList);
+        } else if (m_kind == ResultListKind::Team) {
+            for (const QString& k : selectedTexts(m_classList))
+                m_choice.akAuswahl.append(QStringLiteral("&Mannschaft&") + k);
         } else {
-            m_wahl.akAuswahl = gewaehlt(m_classList);
+            m_choice.akAuswahl = selectedTexts(m_classList);
         }
     }
 }
 
-bool ResultListDialog::speichern() const
+bool ResultListDialog::saveOptions() const
 {
     namespace E = keys::Ergebnisliste;
-    const auto& e = m_optionen.Ergebnisliste;
+    const auto& e = m_options.Ergebnisliste;
     Settings& s = m_session.settings();
     bool ok = s.set(E::Fortlaufend, e.Fortlaufend) && s.set(E::Komplettprotokoll, e.Komplettprotokoll)
         && s.set(E::Startnummern, e.Startnummern) && s.set(E::Kopfzeile, e.Kopfzeile)
@@ -359,10 +360,10 @@ bool ResultListDialog::speichern() const
         && s.set(E::Zwischenzeiten, e.Zwischenzeiten) && s.set(E::Zwischenstand, e.Zwischenstand)
         && s.set(E::DNFDrucken, e.DNFDrucken) && s.set(E::DNSDrucken, e.DNSDrucken) && s.set(E::SpalteDLV, e.SpalteDLV)
         && s.set(E::Rahmen, e.Rahmen) && s.set(E::PRModus, e.PRModus) && s.set(E::MaxRank, e.MaxRank)
-        && s.set(keys::General::Schrift, m_optionen.General.Schrift)
-        && s.set(keys::General::Hintergrund, m_optionen.General.Hintergrund) && s.set(E::Medium, medium())
+        && s.set(keys::General::Schrift, m_options.General.Schrift)
+        && s.set(keys::General::Hintergrund, m_options.General.Hintergrund) && s.set(E::Medium, medium())
         && s.set(E::Spaltenbreite, e.Spaltenbreite);
-    if (ok && m_modus == 1)
+    if (ok && m_kind == ResultListKind::Team)
         ok = s.set(E::Einzellaeufer, e.Einzellaeufer) && s.set(E::SingleTime, e.SingleTime);
     return ok;
 }

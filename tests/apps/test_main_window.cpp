@@ -658,7 +658,7 @@ namespace {
         ASSERT_NE(output, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(output));
         QTest::mouseClick(output->m_startListsButton, Qt::LeftButton);
-        StartListDialog* dialog = output->startlistenDialog();
+        StartListDialog* dialog = output->startListDialog();
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->m_screenRadio, Qt::LeftButton);
         const auto items = dialog->m_competitionList->findItems(QStringLiteral("10 km"), Qt::MatchExactly);
@@ -668,8 +668,8 @@ namespace {
         ASSERT_TRUE(dialog->m_okButton->isEnabled());
         QTest::mouseClick(dialog->m_okButton, Qt::LeftButton);
 
-        ListenVorschau* preview = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (preview = output->findChild<ListenVorschau*>()) != nullptr; }));
+        ListPreview* preview = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (preview = output->findChild<ListPreview*>()) != nullptr; }));
         EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
         EXPECT_FALSE(preview->isWindow());
         EXPECT_EQ(output->m_listArea->widget(), preview);
@@ -678,17 +678,17 @@ namespace {
         expectWindowFits(*output, kSmallScreen);
         expectInsideWindow(*preview);
         expectInsideWindow(*preview->m_nextPageButton);
-        ASSERT_GE(preview->seitenAnzahl(), 2);
-        EXPECT_EQ(preview->aktuelleSeite(), 1);
-        EXPECT_EQ(preview->m_pageLabel->text(), QStringLiteral("Seite 1 von %1").arg(preview->seitenAnzahl()));
+        ASSERT_GE(preview->pageCount(), 2);
+        EXPECT_EQ(preview->currentPage(), 1);
+        EXPECT_EQ(preview->m_pageLabel->text(), QStringLiteral("Seite 1 von %1").arg(preview->pageCount()));
         EXPECT_TRUE(preview->m_sheet->isVisible());
-        EXPECT_TRUE(preview->seitentext().join(u' ').contains(QStringLiteral("Läufer2")));
+        EXPECT_TRUE(preview->pageTexts().join(u' ').contains(QStringLiteral("Läufer2")));
 
         QTest::mouseClick(preview->m_nextPageButton, Qt::LeftButton);
-        EXPECT_EQ(preview->aktuelleSeite(), 2);
-        EXPECT_EQ(preview->m_pageLabel->text(), QStringLiteral("Seite 2 von %1").arg(preview->seitenAnzahl()));
+        EXPECT_EQ(preview->currentPage(), 2);
+        EXPECT_EQ(preview->m_pageLabel->text(), QStringLiteral("Seite 2 von %1").arg(preview->pageCount()));
         QTest::mouseClick(preview->m_firstPageButton, Qt::LeftButton);
-        EXPECT_EQ(preview->aktuelleSeite(), 1);
+        EXPECT_EQ(preview->currentPage(), 1);
     }
 
 } // namespace

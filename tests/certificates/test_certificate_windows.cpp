@@ -67,6 +67,53 @@ QString alleTexte(const QString& pdf)
     return t.join(" | ");
 }
 
+void klicken(QListWidget* liste, int zeile)
+{
+    QListWidgetItem* eintrag = liste->item(zeile);
+    ASSERT_TRUE(eintrag);
+    liste->scrollToItem(eintrag);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(eintrag).center());
+}
+
+// A click toggles an entry of a list with several choices: only an entry not chosen yet is clicked.
+void klasseWaehlen(QListWidget* liste, int zeile)
+{
+    ASSERT_TRUE(liste->item(zeile));
+    if (!liste->item(zeile)->isSelected())
+        klicken(liste, zeile);
+    ASSERT_TRUE(liste->item(zeile)->isSelected());
+}
+
+// Types over the field's text and leaves the field with Tab, as the user does.
+void ueberschreiben(QLineEdit* feld, const QString& text)
+{
+    feld->setFocus();
+    QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(feld, text);
+    QTest::keyClick(feld, Qt::Key_Tab);
+}
+
+// Chooses an entry of a combo box with the arrow keys.
+void waehlen(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setFocus();
+    while (box->currentIndex() < index)
+        QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index)
+        QTest::keyClick(box, Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), text);
+}
+
+// Clicks a check box or radio button on its indicator until it shows `an`.
+void setzen(QAbstractButton* knopf, bool an)
+{
+    if (knopf->isChecked() != an)
+        QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(8, knopf->height() / 2));
+    ASSERT_EQ(knopf->isChecked(), an);
+}
+
 // An event file, its server and its own client on loopback, and a layout with every kind of
 // placeholder the choices need.
 class Fenster : public ::testing::Test {
@@ -115,8 +162,8 @@ protected:
 
     template <typename W> void vorbereiten(W& w)
     {
-        w.setDateiwahl([this](QWidget*, const QString&) { return layout; });
-        w.druckeInPdf(pdf);
+        w.setFileChoice([this](QWidget*, const QString&) { return layout; });
+        w.printToPdf(pdf);
     }
 };
 
@@ -125,16 +172,17 @@ protected:
 TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
 {
     {
-        CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+        CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
         vorbereiten(d);
-        d.chooseLayout();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
         ASSERT_TRUE(d.m_printButton->isEnabled());
         // By place: class M30, places 1 to 3: two finishers, so not all can be printed.
-        d.m_competitionList->setCurrentRow(0);
-        d.competitionChanged();
+        klicken(d.m_competitionList, 0);
         ASSERT_EQ(d.m_competitionList->currentItem()->text(), "10 km");
-        d.m_classList->item(0)->setSelected(true); // M30
-        d.print();
+        klasseWaehlen(d.m_classList, 0); // M30
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
         EXPECT_TRUE(t.prompter.texts().contains(
             "In der Altersklasse \"M30\" k\u00F6nnen nicht alle angeforderten Urkunden gedruckt werden."));
         EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
@@ -146,55 +194,64 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
         EXPECT_EQ(zaehler(1), "1");
 
         // "bis" below "von".
-        d.m_classList->item(0)->setSelected(true);
-        d.m_placeFromEdit->setText("5");
-        d.m_placeToEdit->setText("3");
-        d.print();
+        klasseWaehlen(d.m_classList, 0);
+        ueberschreiben(d.m_placeFromEdit, "5");
+        ueberschreiben(d.m_placeToEdit, "3");
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
         EXPECT_EQ(t.prompter.texts().last(),
             "Der Eintrag im Feld \"bis\" muss gr\u00F6\u00DFer sein als der Eintrag im Feld \"von\".");
 
-        // By start number.
-        d.m_printModeButtons[1]->setChecked(true);
-        d.printModeChanged();
-        d.m_startNumberEdit->setText("2");
-        d.leaveStartNumber();
+        // By start number: typed and left with Tab.
+        QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
+        ASSERT_TRUE(d.m_printModeButtons[1]->isChecked());
+        ueberschreiben(d.m_startNumberEdit, "2");
         EXPECT_EQ(d.m_nameLabel->text(), "Engel, Eva");
-        d.print();
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
         EXPECT_EQ(alleTexte(pdf), "Stadtlauf Eva Engel LG Nord Zeit 50:01 min Platz 1 W30 Ehrenurkunde");
         ASSERT_TRUE(warten([&] { return zaehler(2) == "3"; }));
 
         // A participant without result cannot be printed.
-        d.m_startNumberEdit->setText("5");
-        d.leaveStartNumber();
+        ueberschreiben(d.m_startNumberEdit, "5");
         EXPECT_FALSE(d.m_printButton->isEnabled());
         EXPECT_TRUE(t.prompter.notices().last().startsWith("F\u00FCr den gesuchten Teilnehmer wurde kein Ergebnis"));
 
-        // Free text: the typed texts as they stand.
-        d.m_startNumberEdit->setText("1");
-        d.leaveStartNumber();
-        d.m_printModeButtons[2]->setChecked(true);
-        d.printModeChanged();
-        d.setFreieTexte([](FreeCertificateDialog& e) {
-            e.edit(1)->setText("Erika Muster");
-            return true;
+        // Free text: the typed texts as they stand, entered in the manual data entry.
+        ueberschreiben(d.m_startNumberEdit, "1");
+        QTest::mouseClick(d.m_printModeButtons[2], Qt::LeftButton);
+        ASSERT_TRUE(d.m_printButton->isEnabled());
+        bool eingegeben = false;
+        QTimer::singleShot(0, &d, [&eingegeben] {
+            auto* eingabe = qobject_cast<FreeCertificateDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(eingabe);
+            QLineEdit* name = eingabe->edit(1);
+            ASSERT_TRUE(name);
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, "Erika Muster");
+            eingegeben = true;
+            QTest::mouseClick(eingabe->m_printButton, Qt::LeftButton);
         });
-        d.print();
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+        ASSERT_TRUE(eingegeben);
         EXPECT_EQ(alleTexte(pdf), "Stadtlauf Erika Muster Ehrenurkunde");
     }
     {
         // Team: the one team of the "10 km" scoring, three copies.
-        CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
+        CertificateDialog d(t.session, CertificateDialog::Kind::Team);
         vorbereiten(d);
-        d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
-        d.chooseLayout();
-        d.m_printModeButtons[1]->setChecked(true);
-        d.printModeChanged();
+        d.setFileChoice([this](QWidget*, const QString&) { return teamLayout; });
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
+        QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
         ASSERT_EQ(d.m_teamList->count(), 1);
         EXPECT_EQ(d.m_teamList->item(0)->text(), "LG Nord");
-        d.m_teamList->setCurrentRow(0);
-        d.m_copiesSpin->setValue(3);
-        d.print();
-        EXPECT_EQ(d.kopien(), 3);
+        klicken(d.m_teamList, 0);
+        d.m_copiesSpin->setFocus();
+        QTest::keyClick(d.m_copiesSpin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.m_copiesSpin, "3");
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+        EXPECT_EQ(d.copies(), 3);
         const QString team = alleTexte(pdf);
         EXPECT_EQ(team, "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
     }
@@ -205,7 +262,7 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
 // "K" (correct the participant) stands out in bold red beside "Suchen".
 TEST_F(Fenster, TheCorrectionButtonIsBoldRed)
 {
-    CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+    CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
     d.show();
     QPushButton* k = d.m_correctButton;
     EXPECT_EQ(k->text(), "K");
@@ -239,9 +296,9 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     const QString listenSumme = listen.at(0).klassen.at(0).zeilen.at(0).leistung;
     EXPECT_TRUE(listenSumme.startsWith("2:22:13,46")) << qPrintable(listenSumme);
 
-    CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
+    CertificateDialog d(t.session, CertificateDialog::Kind::Team);
     vorbereiten(d);
-    d.setDateiwahl([this](QWidget*, const QString&) {
+    d.setFileChoice([this](QWidget*, const QString&) {
         const QString summe = dir.filePath("summe.VCM");
         EXPECT_TRUE(
             LayoutSpeichern(summe, Urkundenlayout { { text("Leistung", "Summe @Teamleistung@", 0, 30, true) } }));
@@ -254,7 +311,7 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     ASSERT_FALSE(d.m_roundTimesCheck->isChecked());
     QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
     ASSERT_EQ(d.m_teamList->count(), 1);
-    d.m_teamList->setCurrentRow(0);
+    klicken(d.m_teamList, 0);
     QTest::mouseClick(d.m_printButton, Qt::LeftButton);
     EXPECT_TRUE(alleTexte(pdf).startsWith("Summe 2:22:13,46")) << qPrintable(alleTexte(pdf));
 }
@@ -263,28 +320,27 @@ TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
 {
     QPointer<SeriesPrintWindow> w = new SeriesPrintWindow(t.session);
     vorbereiten(*w);
-    w->m_competitionBox->setCurrentText("10 km");
-    w->m_allParticipantsRadio->setChecked(true);
-    w->m_hidePrintedCheck->setChecked(true);
-    w->m_skipWithoutResultCheck->setChecked(true);
-    w->fillParticipantGrid();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    waehlen(w->m_competitionBox, "10 km");
+    setzen(w->m_allParticipantsRadio, true);
+    setzen(w->m_skipWithoutResultCheck, true);
+    setzen(w->m_hidePrintedCheck, true);
     // 1, 2 and 3 finished; 5 has no result.
     EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  2 Teilnehmer"); // 2 was printed before
-    w->m_hidePrintedCheck->setChecked(false);
-    w->fillParticipantGrid();
+    setzen(w->m_hidePrintedCheck, false);
     EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  3 Teilnehmer");
-    w->m_hidePrintedCheck->setChecked(true);
-    w->fillParticipantGrid();
-    w->selectAll();
+    setzen(w->m_hidePrintedCheck, true);
+    QTest::mouseClick(w->m_selectAllButton, Qt::LeftButton);
     EXPECT_EQ(w->m_selectedLabel->text(), "Ausgew\u00E4hlt :  2 Teilnehmer");
-    w->chooseLayout();
+    QTest::mouseClick(w->m_layoutButton, Qt::LeftButton);
     ASSERT_TRUE(w->m_printButton->isEnabled());
-    w->print();
+    QTest::mouseClick(w->m_printButton, Qt::LeftButton);
     EXPECT_TRUE(t.prompter.texts().contains("Es werden 2 Urkunden gedruckt"));
     EXPECT_EQ(alleTexte(pdf),
         "Stadtlauf Karl Klein LG Nord Zeit 47:00 min Platz 2 M30 Ehrenurkunde | "
         "Stadtlauf Prof. Dr. Hans M\u00FCller LG Nord Zeit 45:13 min Platz 1 M30 Ehrenurkunde");
-    ASSERT_TRUE(warten([&] { return !w->wartetAufBestaetigung(); }));
+    ASSERT_TRUE(warten([&] { return !w->awaitsConfirmation(); }));
     EXPECT_EQ(zaehler(1), "1");
     EXPECT_EQ(zaehler(3), "1");
     EXPECT_EQ(w->m_totalLabel->text(), "Gesamt :  0 Teilnehmer");
@@ -303,17 +359,18 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     t.state().Zeitmessfamilie = "Zordex";
     test::SerialReaderSimulator leser;
     ASSERT_TRUE(leser.start());
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
     vorbereiten(*w);
-    w->setLeserPort(leser.path());
-    w->chooseLayoutFile();
+    w->setReaderPort(leser.path());
+    w->m_layoutFileAction->trigger();
     ASSERT_TRUE(w->m_transponderAction->isEnabled());
-    w->m_transponderAction->setChecked(true);
-    w->toggleTransponder();
-    ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
+    ASSERT_FALSE(w->m_transponderAction->isChecked());
+    w->m_transponderAction->trigger();
+    ASSERT_TRUE(w->m_transponderAction->isChecked());
+    ASSERT_TRUE(w->reader().pollt()) << w->reader().fehler().toStdString();
 
     leser.sendHandheldId(1);
-    ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 1; }));
+    ASSERT_TRUE(warten([&] { return w->printedCertificates() == 1; }));
     EXPECT_EQ(w->m_startNumberEdit->text(), "1");
     EXPECT_EQ(w->m_performanceLabel->text(), "45:13 min");
     EXPECT_EQ(alleTexte(dir.filePath("druck_001.pdf")),
@@ -324,7 +381,7 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     leser.sendHandheldId(1);
     ASSERT_TRUE(warten([&] { return leser.wartend() == 0 && leser.anzahl("S") > 4; }));
     leser.sendHandheldId(3);
-    ASSERT_TRUE(warten([&] { return w->gedruckteUrkunden() == 2; }));
+    ASSERT_TRUE(warten([&] { return w->printedCertificates() == 2; }));
     EXPECT_EQ(w->m_startNumberEdit->text(), "3");
     ASSERT_TRUE(warten([&] { return zaehler(3) == "1"; }));
     EXPECT_TRUE(alleTexte(dir.filePath("druck_002.pdf")).contains("Platz 2 M30")) << "the first file stays";
@@ -337,7 +394,7 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     leser.write("00000200000\n");
     const int vorher = leser.anzahl("S");
     ASSERT_TRUE(warten([&] { return leser.anzahl("S") > vorher + 2; }));
-    EXPECT_EQ(w->gedruckteUrkunden(), 2);
+    EXPECT_EQ(w->printedCertificates(), 2);
     w->close();
 }
 
@@ -345,10 +402,10 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
 // certificate printed into a PDF file gets a file of its own.
 TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
 {
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
-    w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    w->setFileChoice([this](QWidget*, const QString&) { return layout; });
     QString ziel;
-    w->setDruckerwahl([&ziel](QPrinter& p) {
+    w->setPrinterChoice([&ziel](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(ziel);
         return true;
@@ -366,7 +423,7 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         EXPECT_EQ(w->m_printerLabel->text(), "kein Drucker ausgew\u00E4hlt");
         drucken();
-        EXPECT_EQ(w->gedruckteUrkunden(), 0);
+        EXPECT_EQ(w->printedCertificates(), 0);
         EXPECT_EQ(t.prompter.texts().value(t.prompter.texts().size() - 1),
             "Es ist kein Drucker ausgew\u00E4hlt. Bitte w\u00E4hlen Sie unter \"Druckerauswahl\" einen Drucker oder "
             "eine PDF-Datei.");
@@ -377,16 +434,16 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
     w->m_printerAction->trigger();
     EXPECT_EQ(w->m_printerLabel->text(), "PDF-Datei " + QDir::toNativeSeparators(ziel));
     drucken();
-    EXPECT_EQ(w->gedruckteUrkunden(), 0);
+    EXPECT_EQ(w->printedCertificates(), 0);
     ASSERT_FALSE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(t.prompter.prompts().last().type, MsgType::Error);
 
     ziel = dir.filePath("urkunde.pdf");
     w->m_printerAction->trigger();
     drucken();
-    ASSERT_EQ(w->gedruckteUrkunden(), 1) << t.prompter.texts().join('|').toStdString();
+    ASSERT_EQ(w->printedCertificates(), 1) << t.prompter.texts().join('|').toStdString();
     drucken();
-    ASSERT_EQ(w->gedruckteUrkunden(), 2);
+    ASSERT_EQ(w->printedCertificates(), 2);
     EXPECT_FALSE(QFile::exists(ziel));
     for (const char* datei : { "urkunde_001.pdf", "urkunde_002.pdf" })
         EXPECT_EQ(alleTexte(dir.filePath(datei)),
@@ -395,13 +452,13 @@ TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)
 
     // A new window on the same file adds to the files there, it never replaces one.
     w->close();
-    w = new QuickPrintWindow(t.session, 0);
-    w->setDateiwahl([this](QWidget*, const QString&) { return layout; });
-    w->druckeInPdf(ziel);
+    w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    w->setFileChoice([this](QWidget*, const QString&) { return layout; });
+    w->printToPdf(ziel);
     w->show();
     w->m_layoutFileAction->trigger();
     drucken();
-    ASSERT_EQ(w->gedruckteUrkunden(), 1);
+    ASSERT_EQ(w->printedCertificates(), 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("urkunde_003.pdf")));
     w->close();
 }
@@ -413,7 +470,7 @@ TEST_F(Fenster, QuickInformationShowsStoredNamesAsPlainText)
         teilnehmer(
             30, "Uwe", "Ulm", "10 km", "M30", "99:99:99,99", "1", "0", QString::fromUtf8("LG <b>S\u00FCd</b> & Co")));
     t.document().adopt(pfad, zeilen, staffel());
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 1);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickInformation);
     w->show();
     QTest::keyClicks(w->m_startNumberEdit, "30");
     QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
@@ -437,7 +494,7 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     IniFile(ini).writeInteger("UrkundenComPort", "BaudRate", 4800);
     t.session.settings().setFile(ini);
 
-    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
     vorbereiten(*w);
     w->show();
     w->m_layoutFileAction->trigger();
@@ -466,7 +523,7 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     w->m_readerPortAction->trigger();
     EXPECT_EQ(gezeigtPort, leser.path());
     EXPECT_EQ(gezeigtBaud, 4800);
-    EXPECT_EQ(w->leserEinstellung().baudRate, 4800) << "cancelled";
+    EXPECT_EQ(w->readerSettings().baudRate, 4800) << "cancelled";
 
     t.prompter.script({ MsgResult::No });
     imDialog([&](SerialPortDialog& d) {
@@ -477,23 +534,11 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     w->m_transponderAction->trigger();
     ASSERT_FALSE(t.prompter.prompts().isEmpty());
     EXPECT_TRUE(t.prompter.prompts().last().text.contains("9.600 Baud"));
-    EXPECT_EQ(w->leserEinstellung().baudRate, 9600);
-    ASSERT_TRUE(w->leser().pollt()) << w->leser().fehler().toStdString();
+    EXPECT_EQ(w->readerSettings().baudRate, 9600);
+    ASSERT_TRUE(w->reader().pollt()) << w->reader().fehler().toStdString();
     w->close();
     EXPECT_EQ(IniFile(ini).readInteger("UrkundenComPort", "BaudRate", 0), 9600);
 }
-
-namespace {
-
-void klicken(QListWidget* liste, int zeile)
-{
-    QListWidgetItem* eintrag = liste->item(zeile);
-    ASSERT_TRUE(eintrag);
-    liste->scrollToItem(eintrag);
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(eintrag).center());
-}
-
-} // namespace
 
 // The event file cannot be read again when a print starts (another program put a folder in its
 // place, the disk went away): every certificate window says so and prints nothing from the lines it
@@ -511,7 +556,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
     const QList<Fall> faelle {
         { "Urkunden nach Platz",
             [&](int&) {
-                CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+                CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
                 vorbereiten(d);
                 d.show();
                 QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
@@ -524,7 +569,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
             } },
         { "Urkunde nach Startnummer",
             [&](int&) {
-                CertificateDialog d(t.session, CertificateDialog::Art::Einzel);
+                CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
                 vorbereiten(d);
                 d.show();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -540,9 +585,9 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
             } },
         { "Mannschaftsurkunde",
             [&](int&) {
-                CertificateDialog d(t.session, CertificateDialog::Art::Mannschaft);
+                CertificateDialog d(t.session, CertificateDialog::Kind::Team);
                 vorbereiten(d);
-                d.setDateiwahl([this](QWidget*, const QString&) { return teamLayout; });
+                d.setFileChoice([this](QWidget*, const QString&) { return teamLayout; });
                 d.show();
                 QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
                 t.state().ErgebnisseVorhanden = true;
@@ -569,7 +614,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
             } },
         { "Schnellausdruck",
             [&](int& gedruckt) {
-                QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, 0);
+                QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
                 vorbereiten(*w);
                 w->show();
                 w->m_layoutFileAction->trigger();
@@ -578,7 +623,7 @@ TEST_F(Fenster, AFailedReloadIsShownAndNothingPrints)
                 QTest::keyClicks(w->m_startNumberEdit, "1");
                 QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
                 QTest::mouseClick(w->m_printButton, Qt::LeftButton);
-                gedruckt = w->gedruckteUrkunden();
+                gedruckt = w->printedCertificates();
                 delete w;
             } },
     };
@@ -626,7 +671,7 @@ TEST(UrkundenAuswahl, EntriesFollowTeamScoringsAndTheTimingFamily)
 {
     test::TestSession t;
     t.document().adopt("x.vca", ereignis(), {});
-    EXPECT_EQ(urkundenAuswahl(t.session).size(), 3);
+    EXPECT_EQ(certificateEntries(t.session).size(), 3);
     t.state().Zeitmessfamilie = "PMK";
-    EXPECT_EQ(urkundenAuswahl(t.session).size(), 5);
+    EXPECT_EQ(certificateEntries(t.session).size(), 5);
 }

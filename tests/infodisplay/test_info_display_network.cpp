@@ -111,7 +111,7 @@ namespace {
         d.streckenWaehlen({ "10K" });
         ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().size() == 1; }));
         EXPECT_TRUE(d.timerAktiv());
-        EXPECT_FALSE(d.rundenlauf());
+        EXPECT_EQ(d.courseKind(), infodisplay::CourseKind::FinishTimes);
         EXPECT_EQ(d.titel(), "Einlaufliste");
 
         t.state().ZeitmessStrecken = QStringList { "10K", "5K" };
@@ -177,7 +177,7 @@ namespace {
         event(teilnehmer);
         InfoDisplay d(t.session);
         d.streckenWaehlen({ "Stunde" });
-        EXPECT_TRUE(d.rundenlauf());
+        EXPECT_EQ(d.courseKind(), infodisplay::CourseKind::LapCounting);
         ClientPart& client = t.session.client();
         NetzAntwort zeit;
         zeit.Antwort = "Zieleinlauf;00:41:00,0"; // a time message: too few fields for a lap run

@@ -41,6 +41,31 @@ namespace {
             "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]", "[Ende]" };
     }
 
+    // Chooses the courses `namen` as the user does: "&Streckenauswahl" of the popup menu opens the
+    // chooser, whose boxes are ticked and unticked with the space key, then "Übernehmen".
+    void streckenWaehlen(InfoDisplayWindow& w, const QStringList& namen)
+    {
+        bool gewaehlt = false;
+        QTimer::singleShot(0, &w, [&gewaehlt, namen] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* chooser = qobject_cast<InfoCompetitionDialog*>(modal);
+            // Whatever happens below, the box does not stay open and stop the test.
+            QTimer::singleShot(0, [modal] {
+                if (modal && QApplication::activeModalWidget() == modal)
+                    modal->close();
+            });
+            ASSERT_TRUE(chooser) << (modal ? modal->metaObject()->className() : "keine Box");
+            for (QCheckBox* box : chooser->boxes())
+                if (box->isChecked() != namen.contains(box->text()))
+                    QTest::keyClick(box, Qt::Key_Space);
+            ASSERT_TRUE(chooser->m_acceptButton->isEnabled());
+            QTest::keyClick(chooser->m_acceptButton, Qt::Key_Space);
+            gewaehlt = true;
+        });
+        w.m_coursesAction->trigger();
+        ASSERT_TRUE(gewaehlt);
+    }
+
     class DisplayWindow : public ::testing::Test {
     protected:
         test::TestSession t;
@@ -70,9 +95,9 @@ namespace {
         EXPECT_TRUE(w->m_finishListAction->isChecked());
         EXPECT_FALSE(w->m_refreshAction->isEnabled());
 
-        w->display().streckenWaehlen({ "Stunde" });
+        streckenWaehlen(*w, { "Stunde" });
         ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().size() == 1; }));
-        EXPECT_TRUE(w->display().rundenlauf());
+        EXPECT_EQ(w->display().courseKind(), infodisplay::CourseKind::LapCounting);
         EXPECT_EQ(w->m_finishGrid->columnCount(), 7);
         EXPECT_EQ(w->m_finishGrid->horizontalHeaderItem(1)->text(), "Startnr.");
 
@@ -88,11 +113,11 @@ namespace {
         ASSERT_EQ(chooser.boxes().size(), 2);
         EXPECT_EQ(chooser.boxes().at(0)->objectName(), "MyBitCheckBox0");
         EXPECT_FALSE(chooser.m_acceptButton->isEnabled());
-        chooser.boxes().at(1)->click(); // unticks the only ticked one
+        QTest::keyClick(chooser.boxes().at(1), Qt::Key_Space); // unticks the only ticked one
         EXPECT_FALSE(chooser.m_acceptButton->isEnabled());
-        chooser.boxes().at(0)->click();
+        QTest::keyClick(chooser.boxes().at(0), Qt::Key_Space);
         EXPECT_TRUE(chooser.m_acceptButton->isEnabled());
-        EXPECT_EQ(chooser.gewaehlt(), QStringList({ "10K" }));
+        EXPECT_EQ(chooser.chosenCompetitions(), QStringList({ "10K" }));
     }
 
     TEST_F(DisplayWindow, OptionsAreSavedWithinTheirBounds)
@@ -174,15 +199,20 @@ namespace {
     TEST_F(DisplayWindow, TotalLapsFontIsBoundedInANarrowPanel)
     {
         InfoDisplayWindow w(t.session);
-        w.display().streckenWaehlen({ "Stunde" });
-        w.display().setModus(infodisplay::Anzeigemodus::Gesamtrunden);
-        // The user makes the window narrow, then wide again; the font follows each size.
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        streckenWaehlen(w, { "Stunde" });
+        ASSERT_TRUE(w.m_totalLapsAction->isEnabled());
+        w.m_totalLapsAction->trigger();
+        ASSERT_EQ(w.display().modus(), infodisplay::Anzeigemodus::Gesamtrunden);
+        // The user makes the window narrow, then wide again; the font follows each size.
         ASSERT_TRUE(w.m_totalPanel->isVisible());
-        w.resize(120, 300);
-        EXPECT_TRUE(
-            waitUntil([&] { return w.m_totalLapsLabel->font().pointSize() == InfoDisplayWindow::MinLabelFont; }));
+        // A large font keeps the window from getting narrow at once: the user drags on until the
+        // smaller font lets it follow.
+        EXPECT_TRUE(waitUntil([&] {
+            w.resize(120, 300);
+            return w.m_totalLapsLabel->font().pointSize() == InfoDisplayWindow::MinLabelFont;
+        }));
         w.resize(900, 700);
         EXPECT_TRUE(
             waitUntil([&] { return w.m_totalLapsLabel->font().pointSize() > InfoDisplayWindow::MinLabelFont; }));

@@ -43,7 +43,7 @@ namespace {
     // The band of the page header: the event name 15 mm from the top, the title and the page number.
     QRect kopfband(int mmVon = 14, int mmBis = 38)
     {
-        const double s = ListenVorschau::kPixelProMm;
+        const double s = ListPreview::kPixelsPerMm;
         return QRect(QPoint(qRound(10 * s), qRound(mmVon * s)), QPoint(qRound(200 * s), qRound(mmBis * s)));
     }
 
@@ -71,7 +71,7 @@ namespace {
         }
 
         test::TestSession ts;
-        QPointer<ListenVorschau> vorschau;
+        QPointer<ListPreview> vorschau;
     };
 
 } // namespace
@@ -97,19 +97,19 @@ TEST_F(ListPreviewTest, PreviewShowsTheStartListAsThePrintedPagesAndNavigates)
     ASSERT_TRUE(gedruckt.ok) << gedruckt.fehler.toStdString();
     ASSERT_GE(gedruckt.seiten, 3);
 
-    vorschau = ListenVorschau::startlisteZeigen(ts.session, optionen, wettbewerb);
+    vorschau = ListPreview::showStartList(ts.session, optionen, wettbewerb);
     ASSERT_TRUE(vorschau);
     EXPECT_TRUE(ts.prompter.texts().isEmpty()) << ts.prompter.texts().join(u'|').toStdString();
-    ListenVorschau& v = *vorschau;
-    EXPECT_EQ(v.seitenAnzahl(), gedruckt.seiten);
-    EXPECT_EQ(v.aktuelleSeite(), 1);
+    ListPreview& v = *vorschau;
+    EXPECT_EQ(v.pageCount(), gedruckt.seiten);
+    EXPECT_EQ(v.currentPage(), 1);
     EXPECT_EQ(v.m_pageLabel->text(), QStringLiteral("Seite 1 von %1").arg(gedruckt.seiten));
     EXPECT_FALSE(v.m_firstPageButton->isEnabled());
     EXPECT_FALSE(v.m_previousPageButton->isEnabled());
     EXPECT_TRUE(v.m_nextPageButton->isEnabled());
 
     // Page 1: an A4 sheet with its header drawn, framed, on a black shadow.
-    const QImage seite1 = v.seitenbild();
+    const QImage seite1 = v.pageImage();
     ASSERT_EQ(seite1.size(), kA4Hochformat);
     EXPECT_GT(dunklePunkte(seite1, kopfband()), 500);
     EXPECT_EQ(v.m_sheet->size(), kA4Hochformat + QSize(31, 31));
@@ -118,25 +118,25 @@ TEST_F(ListPreviewTest, PreviewShowsTheStartListAsThePrintedPagesAndNavigates)
     EXPECT_GT(dunklePunkte(geschnappt, kopfband().translated(14, 14)), 500);
 
     v.m_nextPageButton->click();
-    EXPECT_EQ(v.aktuelleSeite(), 2);
+    EXPECT_EQ(v.currentPage(), 2);
     EXPECT_EQ(v.m_pageLabel->text(), QStringLiteral("Seite 2 von %1").arg(gedruckt.seiten));
     EXPECT_TRUE(v.m_previousPageButton->isEnabled());
-    const QImage seite2 = v.seitenbild();
+    const QImage seite2 = v.pageImage();
     EXPECT_GT(dunklePunkte(seite2, kopfband()), 500) << "every page has its header";
     EXPECT_NE(seite2, seite1);
 
     v.m_lastPageButton->click();
-    EXPECT_EQ(v.aktuelleSeite(), gedruckt.seiten);
+    EXPECT_EQ(v.currentPage(), gedruckt.seiten);
     EXPECT_FALSE(v.m_nextPageButton->isEnabled());
     EXPECT_FALSE(v.m_lastPageButton->isEnabled());
     v.m_nextPageButton->click(); // disabled: stays
-    EXPECT_EQ(v.aktuelleSeite(), gedruckt.seiten);
+    EXPECT_EQ(v.currentPage(), gedruckt.seiten);
 
     v.m_firstPageButton->click();
-    EXPECT_EQ(v.aktuelleSeite(), 1);
+    EXPECT_EQ(v.currentPage(), 1);
     // Above the foot, which carries the time of the layout.
-    const QRect ohneFuss(0, 0, kA4Hochformat.width(), qRound(280 * ListenVorschau::kPixelProMm));
-    EXPECT_EQ(v.seitenbild().copy(ohneFuss), seite1.copy(ohneFuss)) << "the same layout gives the same page again";
+    const QRect ohneFuss(0, 0, kA4Hochformat.width(), qRound(280 * ListPreview::kPixelsPerMm));
+    EXPECT_EQ(v.pageImage().copy(ohneFuss), seite1.copy(ohneFuss)) << "the same layout gives the same page again";
 
     // The wheel moves the sheet by its delta in pixels.
     v.resize(600, 500);
@@ -173,21 +173,21 @@ TEST_F(ListPreviewTest, PreviewShowsResultListsAsThePrintedPages)
     ASSERT_TRUE(gedruckt.ok) << gedruckt.fehler.toStdString();
     ASSERT_GE(gedruckt.seiten, 2);
 
-    vorschau = ListenVorschau::ergebnislistenZeigen(ts.session, optionen, listen);
+    vorschau = ListPreview::showResultLists(ts.session, optionen, listen);
     ASSERT_TRUE(vorschau);
-    EXPECT_EQ(vorschau->seitenAnzahl(), gedruckt.seiten);
+    EXPECT_EQ(vorschau->pageCount(), gedruckt.seiten);
     for (int seite : { 1, gedruckt.seiten }) {
-        vorschau->zeigeSeite(seite);
-        EXPECT_EQ(vorschau->aktuelleSeite(), seite);
-        EXPECT_EQ(vorschau->seitenbild().size(), kA4Hochformat);
-        EXPECT_GT(dunklePunkte(vorschau->seitenbild(), kopfband()), 500) << "page " << seite;
+        vorschau->showPage(seite);
+        EXPECT_EQ(vorschau->currentPage(), seite);
+        EXPECT_EQ(vorschau->pageImage().size(), kA4Hochformat);
+        EXPECT_GT(dunklePunkte(vorschau->pageImage(), kopfband()), 500) << "page " << seite;
     }
 
     // Intermediate standings may be printed across: the sheet turns with the paper.
     delete vorschau.data();
-    vorschau = ListenVorschau::ergebnislistenZeigen(ts.session, optionen, listen, nullptr, QPageLayout::Landscape);
+    vorschau = ListPreview::showResultLists(ts.session, optionen, listen, nullptr, QPageLayout::Landscape);
     ASSERT_TRUE(vorschau);
-    EXPECT_EQ(vorschau->seitenbild().size(), kA4Hochformat.transposed());
+    EXPECT_EQ(vorschau->pageImage().size(), kA4Hochformat.transposed());
 }
 
 // Each class on a page of its own, as the screen output always prints: every page the preview
@@ -223,18 +223,18 @@ TEST_F(ListPreviewTest, EveryPageShownIsThatPageOfThePrintedList)
         seite = ohneLeerraum(seite);
     const QRegularExpression druckzeit(QStringLiteral("\\d\\d:\\d\\d:\\d\\d$"));
 
-    vorschau = ListenVorschau::ergebnislistenZeigen(ts.session, optionen, listen);
+    vorschau = ListPreview::showResultLists(ts.session, optionen, listen);
     ASSERT_TRUE(vorschau);
-    ListenVorschau& v = *vorschau;
-    ASSERT_EQ(v.seitenAnzahl(), gedruckt.seiten);
+    ListPreview& v = *vorschau;
+    ASSERT_EQ(v.pageCount(), gedruckt.seiten);
     for (int n = 1; n <= gedruckt.seiten; ++n) {
         if (n > 1)
             QTest::mouseClick(v.m_nextPageButton, Qt::LeftButton);
-        ASSERT_EQ(v.aktuelleSeite(), n);
+        ASSERT_EQ(v.currentPage(), n);
         EXPECT_EQ(v.m_pageLabel->text(), QStringLiteral("Seite %1 von %2").arg(n).arg(gedruckt.seiten));
-        EXPECT_TRUE(v.seitentext().contains(QStringLiteral("Seite %1").arg(n))) << "page " << n;
-        ASSERT_GT(v.seitentext().size(), 10) << "page " << n;
-        for (const QString& text : v.seitentext()) {
+        EXPECT_TRUE(v.pageTexts().contains(QStringLiteral("Seite %1").arg(n))) << "page " << n;
+        ASSERT_GT(v.pageTexts().size(), 10) << "page " << n;
+        for (const QString& text : v.pageTexts()) {
             if (text.contains(druckzeit))
                 continue; // the time of each layout
             EXPECT_TRUE(papier.at(n - 1).contains(ohneLeerraum(text)))
@@ -248,7 +248,7 @@ TEST_F(ListPreviewTest, PreviewWithoutPagesTellsTheUserAndShowsNoWindow)
 {
     const test::GeneratedEvent event = test::generateEventWithRelays(20, 3);
     ts.document().adopt(QStringLiteral("/tmp/vorschau.txt"), event.eventLines, event.relayLines);
-    ASSERT_EQ(ListenVorschau::ergebnislistenZeigen(ts.session, Listenoptionen {}, {}), nullptr);
+    ASSERT_EQ(ListPreview::showResultLists(ts.session, Listenoptionen {}, {}), nullptr);
     ASSERT_EQ(ts.prompter.texts().size(), 1);
     EXPECT_TRUE(ts.prompter.texts().first().startsWith(QStringLiteral("Die Liste kann nicht angezeigt werden.")));
 }
@@ -259,24 +259,24 @@ TEST_F(ListPreviewTest, PreviewOfTwentyThousandLinesHoldsOnePageNeverTheWholeLis
     const test::GeneratedEvent event = test::generateEventWithRelays(20000, 5);
     const QStringList alle = competitionblocks::names(event.eventLines);
     Listenoptionen optionen;
-    Vorschaujob job = [&](QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
+    PreviewJob job = [&](QPagedPaintDevice& geraet, const output::Druckauftrag& auftrag) {
         return output::StartlistenDrucken(geraet, event.eventLines, event.relayLines, alle, optionen, auftrag);
     };
     QElapsedTimer uhr;
     uhr.start();
-    vorschau = new ListenVorschau(ts.session, job, QStringLiteral("Velocan - Startliste"));
-    ListenVorschau& v = *vorschau;
-    ASSERT_TRUE(v.ok()) << v.fehler().toStdString();
-    EXPECT_GT(v.seitenAnzahl(), 20000 / 70);
-    EXPECT_EQ(v.seitenbild().size(), kA4Hochformat);
+    vorschau = new ListPreview(ts.session, job, QStringLiteral("Velocan - Startliste"));
+    ListPreview& v = *vorschau;
+    ASSERT_TRUE(v.ok()) << v.error().toStdString();
+    EXPECT_GT(v.pageCount(), 20000 / 70);
+    EXPECT_EQ(v.pageImage().size(), kA4Hochformat);
     EXPECT_EQ(v.m_sheet->size(), kA4Hochformat + QSize(31, 31));
 
     v.show();
     v.m_lastPageButton->click();
-    EXPECT_EQ(v.aktuelleSeite(), v.seitenAnzahl());
-    EXPECT_EQ(v.seitenbild().size(), kA4Hochformat) << "the last page is one page, not the list up to it";
-    EXPECT_EQ(v.seitenbild().sizeInBytes(), qsizetype { 741 } * 1048 * 4);
-    EXPECT_GT(dunklePunkte(v.seitenbild(), kopfband()), 500);
+    EXPECT_EQ(v.currentPage(), v.pageCount());
+    EXPECT_EQ(v.pageImage().size(), kA4Hochformat) << "the last page is one page, not the list up to it";
+    EXPECT_EQ(v.pageImage().sizeInBytes(), qsizetype { 741 } * 1048 * 4);
+    EXPECT_GT(dunklePunkte(v.pageImage(), kopfband()), 500);
     EXPECT_EQ(v.m_sheet->size(), kA4Hochformat + QSize(31, 31));
     v.m_sheet->repaint();
     EXPECT_LT(uhr.elapsed(), 20000) << "two layouts of the whole list";

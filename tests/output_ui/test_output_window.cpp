@@ -154,9 +154,8 @@ protected:
     OutputWindow& oeffnen()
     {
         window = new OutputWindow(ts.session);
-        window->druckeInPdf(pdf);
+        window->printToPdf(pdf);
         window->show();
-        window->updateToolbar();
         return *window;
     }
 
@@ -164,7 +163,7 @@ protected:
     void startlisteDrucken(OutputWindow& w, const QString& wettbewerb = kHaupt)
     {
         w.m_startListsButton->click();
-        StartListDialog* dialog = w.startlistenDialog();
+        StartListDialog* dialog = w.startListDialog();
         ASSERT_NE(dialog, nullptr);
         dialog->m_printerRadio->click();
         const auto items = dialog->m_competitionList->findItems(wettbewerb, Qt::MatchExactly);
@@ -178,9 +177,9 @@ protected:
     // The run offers its dialog again after an output; the user cancels it.
     void erneutenDialogAbbrechen(OutputWindow& w)
     {
-        ASSERT_TRUE(waitUntil([&] { return w.startlistenDialog() != nullptr; }));
-        w.startlistenDialog()->m_cancelButton->click();
-        EXPECT_EQ(w.startlistenDialog(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return w.startListDialog() != nullptr; }));
+        w.startListDialog()->m_cancelButton->click();
+        EXPECT_EQ(w.startListDialog(), nullptr);
     }
 
     void fensterWiederBereit(OutputWindow& w)
@@ -188,7 +187,7 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(w.m_toolbar->isEnabled());
         EXPECT_FALSE(w.m_waitLabel->isVisible());
-        EXPECT_FALSE(w.laeuft());
+        EXPECT_FALSE(w.isRunning());
     }
 
     test::TempProgramFolder folder;
@@ -223,20 +222,20 @@ TEST_F(OutputWindowTest, ResultListIsPrintedIntoAPdfWithTheChosenCompetition)
     eventLaden(eventLines());
     OutputWindow& w = oeffnen();
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
         ++aufrufe;
-        EXPECT_EQ(wahl.tag, 0);
+        EXPECT_EQ(wahl.kind, ResultListKind::Individual);
         EXPECT_EQ(wahl.caption, "Ergebnislisten Einzelwertung");
         if (aufrufe > 1)
             return false; // the user cancels the dialog offered again
-        wahl.optionen.AusgabeMedium = medium::Printer;
-        wahl.optionen.Ergebnisliste.Komplettprotokoll = false;
+        wahl.options.AusgabeMedium = medium::Printer;
+        wahl.options.Ergebnisliste.Komplettprotokoll = false;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return true;
     };
-    w.setDienste(dienste);
+    w.setServices(dienste);
     ASSERT_TRUE(w.m_individualButton->isEnabled());
     w.m_individualButton->click();
 
@@ -260,17 +259,17 @@ TEST_F(OutputWindowTest, SpecialScoringListKeepsOnlyItsParticipants)
     eventLaden(lines);
     OutputWindow& w = oeffnen();
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
-        EXPECT_EQ(wahl.tag, 2);
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
+        EXPECT_EQ(wahl.kind, ResultListKind::Special);
         EXPECT_EQ(wahl.caption, "Ergebnislisten Sonderwertungen");
-        wahl.optionen.AusgabeMedium = medium::Printer;
-        wahl.optionen.Ergebnisliste.Komplettprotokoll = false;
+        wahl.options.AusgabeMedium = medium::Printer;
+        wahl.options.Ergebnisliste.Komplettprotokoll = false;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt + ";[1]" };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return ++aufrufe == 1;
     };
-    w.setDienste(dienste);
+    w.setServices(dienste);
     ASSERT_TRUE(w.m_specialButton->isEnabled());
     w.m_specialButton->click();
     const QString text = pdfText(pdf);
@@ -279,7 +278,7 @@ TEST_F(OutputWindowTest, SpecialScoringListKeepsOnlyItsParticipants)
     EXPECT_TRUE(text.contains("Weiß, Käthe"));
     EXPECT_FALSE(text.contains("Müller, Jürgen"));
     ASSERT_TRUE(waitUntil([&] { return aufrufe == 2; }));
-    EXPECT_TRUE(w.optionen().Sonderliste);
+    EXPECT_TRUE(w.options().Sonderliste);
 }
 
 TEST_F(OutputWindowTest, IntermediateStandingsAskForTheOrientation)
@@ -287,20 +286,20 @@ TEST_F(OutputWindowTest, IntermediateStandingsAskForTheOrientation)
     eventLaden(eventLines());
     OutputWindow& w = oeffnen();
     int fragen = 0;
-    w.setAusrichtungsfrage([&] {
+    w.setOrientationQuestion([&] {
         ++fragen;
         return QPageLayout::Landscape;
     });
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
-        wahl.optionen.AusgabeMedium = medium::Printer;
-        wahl.optionen.Ergebnisliste.Zwischenstand = true;
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
+        wahl.options.AusgabeMedium = medium::Printer;
+        wahl.options.Ergebnisliste.Zwischenstand = true;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return ++aufrufe == 1;
     };
-    w.setDienste(dienste);
+    w.setServices(dienste);
     w.m_individualButton->click();
     EXPECT_EQ(fragen, 1);
     QProcess info;
@@ -316,7 +315,7 @@ TEST_F(OutputWindowTest, APrintErrorEndsTheJobAndGivesTheWindowBack)
     eventLaden(eventLines());
     OutputWindow& w = oeffnen();
     // A PDF in a folder that does not exist: the device cannot start the document.
-    w.druckeInPdf(folder.file(QStringLiteral("fehlt/liste.pdf")));
+    w.printToPdf(folder.file(QStringLiteral("fehlt/liste.pdf")));
     startlisteDrucken(w);
     ASSERT_FALSE(ts.prompter.texts().isEmpty());
     EXPECT_TRUE(ts.prompter.texts().last().startsWith("Der Druckauftrag wurde abgebrochen."))
@@ -325,14 +324,14 @@ TEST_F(OutputWindowTest, APrintErrorEndsTheJobAndGivesTheWindowBack)
     erneutenDialogAbbrechen(w);
 
     int aufrufe = 0;
-    ListenausgabeDienste dienste;
-    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& wahl) {
-        wahl.optionen.AusgabeMedium = medium::Printer;
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& wahl) {
+        wahl.options.AusgabeMedium = medium::Printer;
         wahl.wettbewerbsAuswahl = QStringList { kHaupt };
         wahl.akAuswahl = QStringList { QStringLiteral("Gesamtwertung") };
         return ++aufrufe == 1;
     };
-    w.setDienste(dienste);
+    w.setServices(dienste);
     ts.prompter.clear();
     w.m_individualButton->click();
     ASSERT_FALSE(ts.prompter.texts().isEmpty());
@@ -410,25 +409,36 @@ TEST_F(OutputWindowTest, ToolbarFollowsParticipantsAndResultsFile)
 {
     eventLaden(eventLines(false, true), false);
     OutputWindow& w = oeffnen();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The user works in another window and comes back: the toolbar looks at the event again.
+    QWidget anderes;
+    anderes.resize(200, 100);
+    anderes.show();
+    const auto zurueck = [&] {
+        anderes.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&anderes));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
     for (auto* b : { w.m_clubListsButton, w.m_startListsButton, w.m_individualButton, w.m_teamButton, w.m_specialButton,
              w.m_stageButton })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
     eventLaden(eventLines(true, true), false);
-    w.updateToolbar();
+    zurueck();
     EXPECT_TRUE(w.m_clubListsButton->isEnabled());
     EXPECT_TRUE(w.m_startListsButton->isEnabled());
     EXPECT_FALSE(w.m_individualButton->isEnabled());
     EXPECT_FALSE(w.m_specialButton->isEnabled());
 
     eventLaden(eventLines(true, true), true);
-    w.updateToolbar();
+    zurueck();
     EXPECT_TRUE(w.m_individualButton->isEnabled());
     EXPECT_TRUE(w.m_specialButton->isEnabled());
     EXPECT_FALSE(w.m_teamButton->isEnabled()) << "no team scorings";
     EXPECT_FALSE(w.m_stageButton->isEnabled()) << "not opened for a stage race";
-    w.setTag(1);
-    w.updateToolbar();
+    w.setOpener(ListOutputOpener::StageRaceWindow);
+    zurueck();
     EXPECT_TRUE(w.m_stageButton->isEnabled());
 }
 
@@ -442,7 +452,7 @@ TEST_F(OutputWindowTest, AMissingLogoIsReportedAndTheListPrintedWithoutIt)
         QStringList {
             "Die Datei \"Kopflogo.bmp\" konnte nicht gefunden werden.<br />Ein Kopflogo wird nicht gedruckt" });
     EXPECT_TRUE(pdfText(pdf).contains("van der Berg, Dr."));
-    EXPECT_FALSE(w.optionen().Ergebnisliste.Kopflogo);
+    EXPECT_FALSE(w.options().Ergebnisliste.Kopflogo);
     EXPECT_TRUE(IniFile(folder.file(QStringLiteral("Velocan.Ini"))).readBool("Ergebnisliste", "Kopflogo", false));
     erneutenDialogAbbrechen(w);
 }
@@ -462,7 +472,7 @@ TEST_F(OutputWindowTest, AnExportIsConfirmedAfterTheWriteAndOpensTheFileOnReques
     struct Fall {
         QString medium;
         QString datei;
-        bool anzeigen;
+        bool showOptions;
     };
     const QList<Fall> faelle = {
         { medium::HTML, folder.file(QStringLiteral("liste.htm")), true },
@@ -473,18 +483,18 @@ TEST_F(OutputWindowTest, AnExportIsConfirmedAfterTheWriteAndOpensTheFileOnReques
         bool geschrieben = false;
         ts.prompter.setResponder([&](const test::ScriptedPrompter::Prompt& p) {
             geschrieben = QFileInfo(f.datei).size() > 0;
-            return p.kind == test::ScriptedPrompter::Prompt::Kind::Question && f.anzeigen ? MsgResult::Yes
-                                                                                          : MsgResult::No;
+            return p.kind == test::ScriptedPrompter::Prompt::Kind::Question && f.showOptions ? MsgResult::Yes
+                                                                                             : MsgResult::No;
         });
         const qsizetype vorher = ts.prompter.prompts().size();
         const qsizetype geoeffnet = ts.opener.opened().size();
-        EXPECT_TRUE(ErgebnislistenExportieren(ts.session, o, f.medium, listen, f.datei)) << f.medium.toStdString();
+        EXPECT_TRUE(exportResultLists(ts.session, o, f.medium, listen, f.datei)) << f.medium.toStdString();
         ASSERT_EQ(ts.prompter.prompts().size(), vorher + 1) << f.medium.toStdString();
         const auto& p = ts.prompter.prompts().last();
         EXPECT_EQ(p.kind, test::ScriptedPrompter::Prompt::Kind::Question);
         EXPECT_EQ(p.text, frage);
         EXPECT_TRUE(geschrieben) << "the question comes after the write: " << f.medium.toStdString();
-        if (f.anzeigen)
+        if (f.showOptions)
             EXPECT_EQ(ts.opener.opened().value(geoeffnet), f.datei);
         else
             EXPECT_EQ(ts.opener.opened().size(), geoeffnet);
@@ -496,8 +506,8 @@ TEST_F(OutputWindowTest, AnExportIsConfirmedAfterTheWriteAndOpensTheFileOnReques
     // A file that cannot be written is reported, never confirmed.
     ts.prompter.setResponder({});
     const qsizetype vorher = ts.prompter.prompts().size();
-    EXPECT_FALSE(ErgebnislistenExportieren(
-        ts.session, o, medium::CSV, listen, folder.file(QStringLiteral("fehlt/ordner/liste.csv"))));
+    EXPECT_FALSE(
+        exportResultLists(ts.session, o, medium::CSV, listen, folder.file(QStringLiteral("fehlt/ordner/liste.csv"))));
     ASSERT_EQ(ts.prompter.prompts().size(), vorher + 1);
     EXPECT_EQ(ts.prompter.prompts().last().type, MsgType::Error);
 }
@@ -518,7 +528,7 @@ TEST_F(StartListDialogTest, ScreenDisablesPrinterBoxesAndPrinterRestoresTicks)
     Listenoptionen optionen;
     optionen.laden(ts.session.settings());
     StartListDialog d(ts.session, optionen);
-    d.setWettbewerbe({ kHaupt, QStringLiteral("5 km Volkslauf") });
+    d.setCompetitions({ kHaupt, QStringLiteral("5 km Volkslauf") });
 
     EXPECT_TRUE(d.m_screenRadio->isChecked());
     for (auto* b :
@@ -548,7 +558,7 @@ TEST_F(StartListDialogTest, ScreenDisablesPrinterBoxesAndPrinterRestoresTicks)
     d.m_okButton->click();
     EXPECT_FALSE(optionen.Startliste.DruckSonderwertungen);
     EXPECT_EQ(optionen.Startliste.Medium, medium::HTML);
-    EXPECT_EQ(d.WettbewerbsAuswahl(), (QStringList { kHaupt, QStringLiteral("5 km Volkslauf") }));
+    EXPECT_EQ(d.chosenCompetitions(), (QStringList { kHaupt, QStringLiteral("5 km Volkslauf") }));
     EXPECT_FALSE(optionen.AlleMeldungen);
     EXPECT_FALSE(optionen.NurBezahlte);
     EXPECT_EQ(ini.readInteger("Startliste", "Medium", -1), 0) << "not saved without \"Optionen speichern\"";
@@ -560,9 +570,9 @@ TEST_F(StartListDialogTest, OptionsAreSavedWithTheirBoxAndReadByTheNextWindow)
     Listenoptionen optionen;
     optionen.laden(ts.session.settings());
     StartListDialog d(ts.session, optionen);
-    d.setWettbewerbe({ kHaupt });
-    d.setFarbwahl([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
-    d.setSchriftwahl([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
+    d.setCompetitions({ kHaupt });
+    d.setColourChoice([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
+    d.setFontChoice([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
     d.m_printerRadio->click();
     EXPECT_TRUE(d.m_specialScoringsCheck->isEnabled()) << "the event has a special scoring";
     d.m_alphabeticalCheck->setChecked(true);
@@ -595,7 +605,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
     IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
     {
         ListTextDialog kopf(ts.session, optionen);
-        kopf.einrichten(1);
+        kopf.setUse(ListTextUse::HeadText);
         EXPECT_EQ(kopf.windowTitle(), "Ergebnislistenkopftext erfassen");
         EXPECT_EQ(kopf.m_textEdit->maxLength(), 60);
         kopf.m_textEdit->setText(QString(80, QLatin1Char('k')));
@@ -607,7 +617,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
     }
     {
         ListTextDialog fuss(ts.session, optionen);
-        fuss.einrichten(2);
+        fuss.setUse(ListTextUse::FootText);
         EXPECT_EQ(fuss.m_textEdit->maxLength(), 90);
         fuss.m_textEdit->setText(QStringLiteral("Zeitnahme Velocan"));
         fuss.m_rightRadio->click();
@@ -618,7 +628,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
     }
     {
         ListTextDialog kopf(ts.session, optionen);
-        kopf.einrichten(1);
+        kopf.setUse(ListTextUse::HeadText);
         kopf.m_textEdit->setText(QStringLiteral("Kreismeisterschaft"));
         kopf.m_centreRadio->click();
         kopf.m_saveTextCheck->toggle();
@@ -628,7 +638,7 @@ TEST_F(StartListDialogTest, TextInputKeepsItsLimitsAndSavesOnlyWhenAsked)
     }
     {
         ListTextDialog breite(ts.session, optionen);
-        breite.einrichten(3);
+        breite.setUse(ListTextUse::SplitColumnWidth);
         breite.m_widthSpin->setValue(5);
         EXPECT_EQ(breite.m_widthSpin->value(), 18);
         EXPECT_EQ(breite.m_widthEdit->text(), "18");
@@ -642,12 +652,12 @@ TEST(OrientationQuestionTest, TakesOverOnlyAfterAChoice)
 {
     OrientationDialog frage;
     EXPECT_FALSE(frage.m_acceptButton->isEnabled());
-    EXPECT_EQ(frage.ausrichtung(), QPageLayout::Portrait);
+    EXPECT_EQ(frage.orientation(), QPageLayout::Portrait);
     frage.m_landscapeRadio->click();
     EXPECT_TRUE(frage.m_acceptButton->isEnabled());
-    EXPECT_EQ(frage.ausrichtung(), QPageLayout::Landscape);
+    EXPECT_EQ(frage.orientation(), QPageLayout::Landscape);
     frage.m_portraitRadio->click();
-    EXPECT_EQ(frage.ausrichtung(), QPageLayout::Portrait);
+    EXPECT_EQ(frage.orientation(), QPageLayout::Portrait);
 }
 
 } // namespace

@@ -175,7 +175,10 @@ protected:
         optionen.laden(ts.session.settings());
     }
 
-    ErgebnislistenWahl wahl(int tag) { return ErgebnislistenWahl { tag, QStringLiteral("Titel"), optionen, {}, {} }; }
+    ResultListChoice wahl(ResultListKind kind)
+    {
+        return ResultListChoice { kind, QStringLiteral("Titel"), optionen, {}, {} };
+    }
 
     test::TempProgramFolder folder;
     test::TestSession ts;
@@ -185,7 +188,7 @@ protected:
 
 TEST_F(ResultListDialogTest, IndividualListTakesTheChosenCompetitionAndClasses)
 {
-    auto w = wahl(0);
+    auto w = wahl(ResultListKind::Individual);
     w.caption = QStringLiteral("Ergebnislisten Einzelwertung");
     ResultListDialog d(ts.session, w);
     EXPECT_EQ(d.objectName(), "Form12");
@@ -228,7 +231,7 @@ TEST_F(ResultListDialogTest, IndividualListTakesTheChosenCompetitionAndClasses)
 TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
 {
     {
-        auto w = wahl(0);
+        auto w = wahl(ResultListKind::Individual);
         ResultListDialog d(ts.session, w);
         EXPECT_FALSE(d.m_competitionList->isEnabled());
         EXPECT_FALSE(d.m_classList->isEnabled());
@@ -244,7 +247,7 @@ TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
         EXPECT_EQ(optionen.AusgabeMedium, medium::Screen);
     }
     {
-        auto w = wahl(0);
+        auto w = wahl(ResultListKind::Individual);
         ResultListDialog d(ts.session, w);
         d.m_completeRecordCheck->click();
         d.m_mediumButtons.at(4)->click();
@@ -267,7 +270,7 @@ TEST_F(ResultListDialogTest, CompleteProtocolAndCertificatesSelectTheirWay)
 
 TEST_F(ResultListDialogTest, TeamListNumbersRepeatedScoringsAndPrefixesTheirClasses)
 {
-    auto w = wahl(1);
+    auto w = wahl(ResultListKind::Team);
     ResultListDialog d(ts.session, w);
     EXPECT_EQ(d.m_mediumButtons.size(), 4) << "online certificates are for individual lists only";
     EXPECT_EQ(texte(d.m_competitionList), (QStringList { kHaupt, kHaupt + " [2]", kFirma }));
@@ -288,7 +291,7 @@ TEST_F(ResultListDialogTest, TeamListNumbersRepeatedScoringsAndPrefixesTheirClas
 
 TEST_F(ResultListDialogTest, SpecialScoringEntriesCarryTheirTag)
 {
-    auto w = wahl(2);
+    auto w = wahl(ResultListKind::Special);
     ResultListDialog d(ts.session, w);
     EXPECT_EQ(d.m_competitionGroup->title(), " Sonderwertung ");
     ASSERT_EQ(d.m_specialScoringBox->count(), 2);
@@ -308,22 +311,22 @@ TEST_F(ResultListDialogTest, SpecialScoringEntriesCarryTheirTag)
 
 TEST_F(ResultListDialogTest, SpecialEvaluationRanksTheTickedCompetitionsByOneRecordedTime)
 {
-    auto w = wahl(0);
+    auto w = wahl(ResultListKind::Individual);
     ResultListDialog d(ts.session, w);
     d.m_completeRecordCheck->click();
     d.m_pages->setCurrentWidget(d.m_specialPage);
     EXPECT_FALSE(d.m_dnfCheck->isEnabled());
-    ASSERT_EQ(d.wettbewerbsBoxen().size(), 3);
-    EXPECT_EQ(d.wettbewerbsBoxen().at(0)->objectName(), "MyBitCheckBox26") << "named by the line of the name";
+    ASSERT_EQ(d.competitionBoxes().size(), 3);
+    EXPECT_EQ(d.competitionBoxes().at(0)->objectName(), "MyBitCheckBox26") << "named by the line of the name";
     EXPECT_EQ(d.m_splitIndexSpin->maximum(), 3) << "two split times and the finish";
     EXPECT_EQ(texte(d.m_specialClassList),
         (QStringList { "Gesamtwertung", "männl. Gesamtwertung", "weibl. Gesamtwertung", "MHK", "WHK" }));
-    d.wettbewerbsBoxen().at(0)->toggle();
-    d.wettbewerbsBoxen().at(1)->toggle();
+    d.competitionBoxes().at(0)->toggle();
+    d.competitionBoxes().at(1)->toggle();
     d.m_splitIndexSpin->setValue(3);
     EXPECT_EQ(d.m_splitIndexEdit->text(), "3");
-    EXPECT_FALSE(d.wettbewerbsBoxen().at(1)->isEnabled()) << "the fun run has no second split";
-    EXPECT_EQ(d.wettbewerbsBoxen().at(1)->state(), State::Grayed);
+    EXPECT_FALSE(d.competitionBoxes().at(1)->isEnabled()) << "the fun run has no second split";
+    EXPECT_EQ(d.competitionBoxes().at(1)->state(), State::Grayed);
     d.m_specialClassList->clearSelection();
     d.m_specialClassList->item(1)->setSelected(true);
 
@@ -347,7 +350,7 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
 {
     IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
     {
-        auto w = wahl(0);
+        auto w = wahl(ResultListKind::Individual);
         ResultListDialog d(ts.session, w);
         d.m_ceremonyPlacesEdit->clear();
         d.m_okButton->click();
@@ -356,10 +359,10 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
     }
     {
         optionen.Ergebnisliste.ZeitRunden = true;
-        auto w = wahl(0);
+        auto w = wahl(ResultListKind::Individual);
         ResultListDialog d(ts.session, w);
-        d.setSchriftwahl([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
-        d.setFarbwahl([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
+        d.setFontChoice([](const QString&) { return std::optional<QString>(QStringLiteral("DejaVu Serif")); });
+        d.setColourChoice([](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); });
         EXPECT_TRUE(d.m_roundTimesCheck->isChecked());
         d.m_fontAction->trigger();
         d.m_mediumButtons.at(2)->click();
@@ -392,7 +395,7 @@ TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)
     EXPECT_EQ(neu.General.Schrift, "DejaVu Serif");
     EXPECT_EQ(neu.General.Hintergrund, "332211");
 
-    auto w = wahl(0);
+    auto w = wahl(ResultListKind::Individual);
     ResultListDialog wieder(ts.session, w);
     EXPECT_TRUE(wieder.m_mediumButtons.at(2)->isChecked());
     EXPECT_EQ(wieder.m_ceremonyPlacesEdit->text(), "104");
@@ -402,14 +405,13 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
 {
     const QString pdf = folder.file(QStringLiteral("liste.pdf"));
     QPointer<OutputWindow> fenster = new OutputWindow(ts.session);
-    fenster->druckeInPdf(pdf);
+    fenster->printToPdf(pdf);
     fenster->show();
-    fenster->updateToolbar();
 
     int aufrufe = 0;
     bool gewaehlt = false;
-    ListenausgabeDienste dienste;
-    dienste.ergebnislistenDialog = [&](ErgebnislistenWahl& w) {
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& w) {
         ++aufrufe;
         QTimer::singleShot(0, [&, runde = aufrufe] {
             auto* d = qobject_cast<ResultListDialog*>(QApplication::activeModalWidget());
@@ -432,13 +434,13 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
             gewaehlt = d->m_okButton->isEnabled();
             d->m_okButton->click();
         });
-        return ergebnislistenDialogZeigen(ts.session, w, fenster);
+        return showResultListDialog(ts.session, w, fenster);
     };
-    fenster->setDienste(dienste);
+    fenster->setServices(dienste);
     ASSERT_TRUE(fenster->m_individualButton->isEnabled());
     fenster->m_individualButton->click();
     ASSERT_TRUE(gewaehlt);
-    ASSERT_TRUE(waitUntil([&] { return aufrufe == 2 && !fenster->laeuft(); }));
+    ASSERT_TRUE(waitUntil([&] { return aufrufe == 2 && !fenster->isRunning(); }));
 
     QProcess p;
     p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
@@ -457,7 +459,7 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
 
 TEST_F(ResultListDialogTest, PageLayoutAsksForTheSplitTimeColumnWidth)
 {
-    auto w = wahl(0);
+    auto w = wahl(ResultListKind::Individual);
     ResultListDialog d(ts.session, w);
     d.show();
     ASSERT_TRUE(d.m_pageDivisionAction->isEnabled()) << "the printer is chosen";

@@ -110,7 +110,7 @@ TEST_F(ReglistWindowsTest, RegistrationListsPrintEveryClubAndKeepFeesAndResultsA
     EXPECT_FALSE(fenster.m_skipWithoutResultCheck->isEnabled());
 
     const QString pdf = m_dir.filePath(QStringLiteral("alle.pdf"));
-    fenster.setDruckerwahl(pdfNach(pdf));
+    fenster.setPrinterChoice(pdfNach(pdf));
     click(fenster.m_continuousCheck);
     EXPECT_FALSE(fenster.m_continuousCheck->isChecked());
     click(fenster.m_printAllButton);
@@ -130,7 +130,7 @@ TEST_F(ReglistWindowsTest, ResultsWithoutResultsFileAreDroppedWithNotice)
     show(&fenster);
     click(fenster.m_resultCheck);
     const QString pdf = m_dir.filePath(QStringLiteral("ergebnis.pdf"));
-    fenster.setDruckerwahl(pdfNach(pdf));
+    fenster.setPrinterChoice(pdfNach(pdf));
     clickRow(fenster.m_statisticGrid, 0);
     click(fenster.m_printChosenButton);
     ASSERT_EQ(ts.prompter.texts(), QStringList { output::KeineErgebnisseMeldung });
@@ -173,7 +173,7 @@ TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)
     fenster->m_columnsEdit->setText(QStringLiteral("2"));
 
     const QString pdf = m_dir.filePath(QStringLiteral("etiketten.pdf"));
-    fenster->setDruckerwahl(pdfNach(pdf));
+    fenster->setPrinterChoice(pdfNach(pdf));
     clickRow(fenster->m_participantGrid, 1);
     click(fenster->m_printSelectedButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -166,12 +166,11 @@ protected:
         ASSERT_TRUE(stages::EtappenausgabeVorbereiten(
             ts.session, folder.file(QStringLiteral("Lauf.vsg")), konfig, pfade, QStringLiteral("Ergebnislisten")));
         fenster = new OutputWindow(ts.session);
-        fenster->setTag(1);
-        fenster->druckeInPdf(pdf);
+        fenster->setOpener(ListOutputOpener::StageRaceWindow);
+        fenster->printToPdf(pdf);
         fenster->show();
-        fenster->updateToolbar();
-        ListenausgabeDienste dienste;
-        dienste.ergebnislistenDialog = [this](ErgebnislistenWahl& w) {
+        ListOutputServices dienste;
+        dienste.askResultListChoice = [this](ResultListChoice& w) {
             ++aufrufe;
             QTimer::singleShot(0, [this, runde = aufrufe] {
                 ResultListDialog* d = nullptr;
@@ -194,13 +193,13 @@ protected:
                 d->m_classList->item(0)->setSelected(true);
                 d->m_okButton->click();
             });
-            return ergebnislistenDialogZeigen(ts.session, w, fenster);
+            return showResultListDialog(ts.session, w, fenster);
         };
-        fenster->setDienste(dienste);
+        fenster->setServices(dienste);
         ASSERT_TRUE(fenster->m_stageButton->isEnabled());
         fenster->m_stageButton->click();
         ASSERT_TRUE(sockettest::waitUntil(
-            [&] { return !fenster->laeuft() && (aufrufe == 2 || !ts.prompter.texts().isEmpty()); }));
+            [&] { return !fenster->isRunning() && (aufrufe == 2 || !ts.prompter.texts().isEmpty()); }));
     }
     void TearDown() override
     {

@@ -49,7 +49,7 @@ protected:
     }
     void dialoge(StageRaceWindow& w)
     {
-        w.setDateiwahl([this](QWidget*, bool, const QString&, const QString&) {
+        w.setFileChoice([this](QWidget*, bool, const QString&, const QString&) {
             return antworten.isEmpty() ? QString() : antworten.takeFirst();
         });
         w.show();
@@ -75,11 +75,11 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
     // The buttons of the stage row `nummer`: change ("…") and delete ("X").
-    static QToolButton* aendern(StageRaceWindow& w, int nummer)
+    static QToolButton* changeButton(StageRaceWindow& w, int nummer)
     {
         return w.findChild<QToolButton*>(QStringLiteral("Etap_Change%1").arg(nummer));
     }
-    static QToolButton* loeschen(StageRaceWindow& w, int nummer)
+    static QToolButton* removeButton(StageRaceWindow& w, int nummer)
     {
         return w.findChild<QToolButton*>(QStringLiteral("Etap_Delete%1").arg(nummer));
     }
@@ -104,19 +104,19 @@ TEST_F(StageRaceWindowTest, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScori
     QTest::keyClicks(w.m_nameEdit, "Tour");
     page(w, 1);
     antworten = { a };
-    click(aendern(w, 1));
+    click(changeButton(w, 1));
     EXPECT_TRUE(w.m_addStageButton->isEnabled());
     antworten = { b, c, d };
     click(w.m_addStageButton);
     click(w.m_addStageButton);
     click(w.m_addStageButton);
-    EXPECT_EQ(w.Etappenpfade(), QStringList({ a, b, c, d }));
+    EXPECT_EQ(w.stagePaths(), QStringList({ a, b, c, d }));
     EXPECT_EQ(w.m_courseList->count(), 4);
 
     // Deleting stage 2 of four moves 3 and 4 up.
     t.prompter.script({ MsgResult::Yes });
-    click(loeschen(w, 2));
-    EXPECT_EQ(w.Etappenpfade(), QStringList({ a, c, d }));
+    click(removeButton(w, 2));
+    EXPECT_EQ(w.stagePaths(), QStringList({ a, c, d }));
     EXPECT_EQ(w.findChild<QLineEdit*>("VEdit4"), nullptr);
 
     page(w, 2);
@@ -129,7 +129,7 @@ TEST_F(StageRaceWindowTest, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScori
     antworten = { vsg };
     click(w.m_saveButton);
     EXPECT_TRUE(antworten.isEmpty());
-    EXPECT_FALSE(w.geaendert());
+    EXPECT_FALSE(w.isChanged());
     for (int i = 0; i < 3; ++i) {
         clickLine(w.m_courseList, i);
         click(w.m_addCourseButton);
@@ -146,7 +146,7 @@ TEST_F(StageRaceWindowTest, NewRaceSavedWithThreeStagesTakesThreeCoursesPerScori
     EXPECT_EQ(w.m_scoringCourseList->count(), 2);
 
     click(w.m_saveButton);
-    EXPECT_FALSE(w.geaendert());
+    EXPECT_FALSE(w.isChanged());
     QStringList lines;
     ASSERT_TRUE(textfile::readLines(vsg, lines).ok());
     EXPECT_EQ(stages::stageCount(lines), 3);
@@ -169,13 +169,13 @@ TEST_F(StageRaceWindowTest, OpensTheRaceBesideTheEventAndAsksBeforeLosingChanges
     StageRaceWindow w(t.session);
     dialoge(w);
     EXPECT_EQ(w.m_nameEdit->text(), "Tour");
-    EXPECT_EQ(w.Etappenpfade(), QStringList({ a, b }));
+    EXPECT_EQ(w.stagePaths(), QStringList({ a, b }));
     EXPECT_EQ(w.m_scoringCourseList->count(), 2);
-    EXPECT_FALSE(w.geaendert());
+    EXPECT_FALSE(w.isChanged());
 
     // Closing after a change: "Ja" saves.
     QTest::keyClicks(w.m_nameEdit, " 2026");
-    EXPECT_TRUE(w.geaendert());
+    EXPECT_TRUE(w.isChanged());
     t.prompter.script({ MsgResult::Yes });
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
@@ -200,7 +200,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
     click(w.m_openButton);
     EXPECT_TRUE(antworten.isEmpty());
     int gezeigt = 0;
-    w.setUrkundenDialog([&](QDialog&) { ++gezeigt; });
+    w.setCertificateDialogHandler([&](QDialog&) { ++gezeigt; });
     click(w.m_certificatesButton);
     EXPECT_EQ(gezeigt, 0);
     ASSERT_FALSE(t.prompter.notices().isEmpty());
@@ -209,7 +209,7 @@ TEST_F(StageRaceWindowTest, CertificatesGetTheStageTotalsOnlyWithTheMasterOpen)
     QStringList event;
     ASSERT_TRUE(textfile::readLines(a, event).ok());
     t.document().adopt(a, event, {});
-    w.setUrkundenDialog([&](QDialog& d) {
+    w.setCertificateDialogHandler([&](QDialog& d) {
         ++gezeigt;
         EXPECT_TRUE(t.state().Etappenmodus);
         EXPECT_TRUE(t.state().EtapGridAktiv);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,31 @@ namespace {
         for (int r = 0; r < grid->rowCount(); ++r)
             cells.append(grid->item(r, c) ? grid->item(r, c)->text() : QString());
         return cells;
+    }
+
+    // Chooses an entry of a combo box with the arrow keys.
+    void choose(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > index)
+            QTest::keyClick(box, Qt::Key_Up);
+        ASSERT_EQ(box->currentText(), text);
+    }
+
+    void clickRadio(QRadioButton* radio)
+    {
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+    }
+
+    void clickHeader(QTableWidget* grid, int column)
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint mitte(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, mitte);
     }
 
 } // namespace
@@ -57,9 +83,10 @@ TEST(StatisticsWindow, ShowsTheThreeStatisticsAndFollowsItsFilters)
     EXPECT_EQ(w->m_ageGrid->item(1, 0)->text(), QStringLiteral("  Ältester TN"));
     EXPECT_EQ(w->m_ageCountLabel->text(), QStringLiteral("Alle Wettbewerbe: 8 Teilnehmer"));
     EXPECT_EQ(w->m_ageTotalLabel->text(), QStringLiteral("Gesamtzahl Teilnehmer: 8"));
-    w->m_sexBox->setCurrentIndex(1); // "nur weibliche TN"
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    choose(w->m_sexBox, w->m_sexBox->itemText(1)); // "nur weibliche TN"
     EXPECT_EQ(columnOf(w->m_ageGrid, 0), QStringList({ "", "  Älteste TN", "  Jüngste TN" }));
-    w->m_ageCompetitionBox->setCurrentText(QStringLiteral("5 km"));
+    choose(w->m_ageCompetitionBox, QStringLiteral("5 km"));
     EXPECT_EQ(columnOf(w->m_ageGrid, 1), QStringList({ "  Eck" }));
     EXPECT_EQ(w->m_ageCountLabel->text(), QStringLiteral("5 km: 1 Teilnehmer"));
 
@@ -70,14 +97,14 @@ TEST(StatisticsWindow, ShowsTheThreeStatisticsAndFollowsItsFilters)
     EXPECT_EQ(w->m_clubGrid->item(0, 1)->text(), QStringLiteral("  2      "));
     EXPECT_EQ(w->m_clubGrid->currentRow(), 0);
     EXPECT_EQ(w->m_clubCountLabel->text(), QStringLiteral("Anzahl der Sportvereine: 5"));
-    w->m_finishersRadio->click();
+    clickRadio(w->m_finishersRadio);
     EXPECT_EQ(w->m_clubCountLabel->text(), QStringLiteral("Anzahl der Sportvereine: 4"));
-    w->m_clubCompetitionBox->setCurrentText(QStringLiteral("10 km"));
+    choose(w->m_clubCompetitionBox, QStringLiteral("10 km"));
     EXPECT_EQ(columnOf(w->m_clubGrid, 0), QStringList({ "  SV Nord", "  TV Süd" }));
-    w->m_allEntriesRadio->click();
-    w->m_clubGrid->horizontalHeader()->sectionClicked(0);
+    clickRadio(w->m_allEntriesRadio);
+    clickHeader(w->m_clubGrid, 0);
     EXPECT_EQ(columnOf(w->m_clubGrid, 0), QStringList({ "  SV Nord", "  TV Süd", "  Volkssport (ohne Verein)" }));
-    w->sortClubsByColumn(1);
+    clickHeader(w->m_clubGrid, 1);
     EXPECT_EQ(w->m_clubGrid->item(0, 0)->text(), QStringLiteral("  TV Süd"));
 
     // Competition statistic with its totals.

@@ -11,13 +11,13 @@ namespace velocan {
 
 namespace {
 
-    const QString kSerie = QStringLiteral("&Seriendruck Teilnehmerurkunden");
-    const QString kEinzel = QStringLiteral("Urkunden &Einzelwertung");
-    const QString kTeam = QStringLiteral("Urkunden &Mannschaftswertung");
-    const QString kSchnell = QStringLiteral("&Urkunden - Schnellausdruck");
-    const QString kInfo = QStringLiteral("&Ergebnisschnellinformation");
+    const QString kSeriesEntry = QStringLiteral("&Seriendruck Teilnehmerurkunden");
+    const QString kIndividualEntry = QStringLiteral("Urkunden &Einzelwertung");
+    const QString kTeamEntry = QStringLiteral("Urkunden &Mannschaftswertung");
+    const QString kQuickPrintEntry = QStringLiteral("&Urkunden - Schnellausdruck");
+    const QString kQuickInformationEntry = QStringLiteral("&Ergebnisschnellinformation");
 
-    bool ergebnisse(Session& session)
+    bool hasResults(Session& session)
     {
         Status load;
         const bool vorhanden = session.document().CheckErgebnisse(session.state().ErgebnisseVorhanden, load);
@@ -28,20 +28,20 @@ namespace {
 
 } // namespace
 
-QStringList urkundenAuswahl(Session& session)
+QStringList certificateEntries(Session& session)
 {
-    QStringList e = { kSerie, kEinzel };
+    QStringList e = { kSeriesEntry, kIndividualEntry };
     if (!teamscoringblocks::all(session.document().Wettkampfdatei()).isEmpty())
-        e.append(kTeam);
+        e.append(kTeamEntry);
     const QString& f = session.state().Zeitmessfamilie;
     if (f == u"Zordex" || f == u"PMK")
-        e << kSchnell << kInfo;
+        e << kQuickPrintEntry << kQuickInformationEntry;
     return e;
 }
 
 void openSeriesCertificates(Session& session, QWidget* parent)
 {
-    if (!ergebnisse(session)) {
+    if (!hasResults(session)) {
         session.prompter().error(QStringLiteral("In der aktuellen Veranstaltung sind noch keine Ergebnisse erfasst.\n\r"
                                                 "Es können deshalb noch keine Urkunden gedruckt werden."));
         return;
@@ -50,60 +50,60 @@ void openSeriesCertificates(Session& session, QWidget* parent)
     w->show();
 }
 
-void openIndividualCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openIndividualCertificates(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
-    CertificateDialog d(session, CertificateDialog::Art::Einzel, parent);
-    if (hooks.teilnehmerSuche)
-        d.setTeilnehmersuche(hooks.teilnehmerSuche);
-    if (hooks.teilnehmerKorrektur)
-        d.setTeilnehmerkorrektur(hooks.teilnehmerKorrektur);
+    CertificateDialog d(session, CertificateDialog::Kind::Individual, parent);
+    if (hooks.findParticipant)
+        d.setParticipantSearch(hooks.findParticipant);
+    if (hooks.openParticipantCorrection)
+        d.setParticipantCorrection(hooks.openParticipantCorrection);
     d.exec();
 }
 
-void openTeamCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openTeamCertificates(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
-    if (!hooks.teamVorbereitung) {
+    if (!hooks.prepareTeams) {
         session.prompter().notice(QStringLiteral("Die Vorbereitung der Mannschaftswertung steht nicht zur Verfügung."));
         return;
     }
-    if (!hooks.teamVorbereitung(parent))
+    if (!hooks.prepareTeams(parent))
         return;
-    CertificateDialog d(session, CertificateDialog::Art::Mannschaft, parent);
+    CertificateDialog d(session, CertificateDialog::Kind::Team, parent);
     d.exec();
 }
 
-void openQuickCertificates(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openQuickCertificates(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
-    if (!ergebnisse(session))
+    if (!hasResults(session))
         session.prompter().notice(QStringLiteral("Bitte beachten Sie, dass in der aktuellen Veranstaltung noch keine "
                                                  "Ergebnisse erfasst sind.<br />Es können deshalb keine Urkunden "
                                                  "gedruckt werden."));
-    auto* w = new QuickPrintWindow(session, 0, parent);
-    if (hooks.teilnehmerSuche)
-        w->setTeilnehmersuche(hooks.teilnehmerSuche);
+    auto* w = new QuickPrintWindow(session, QuickWindowRole::QuickPrint, parent);
+    if (hooks.findParticipant)
+        w->setParticipantSearch(hooks.findParticipant);
     w->show();
 }
 
-void openQuickResultInformation(Session& session, QWidget* parent, const UrkundenHooks& hooks)
+void openQuickResultInformation(Session& session, QWidget* parent, const CertificateHooks& hooks)
 {
-    auto* w = new QuickPrintWindow(session, 1, parent);
-    if (hooks.teilnehmerSuche)
-        w->setTeilnehmersuche(hooks.teilnehmerSuche);
+    auto* w = new QuickPrintWindow(session, QuickWindowRole::QuickInformation, parent);
+    if (hooks.findParticipant)
+        w->setParticipantSearch(hooks.findParticipant);
     w->show();
 }
 
-bool openCertificateEntry(Session& session, QWidget* parent, const QString& entry, const UrkundenHooks& hooks)
+bool openCertificateEntry(Session& session, QWidget* parent, const QString& entry, const CertificateHooks& hooks)
 {
     session.state().Etappenmodus = false;
-    if (entry == kSerie)
+    if (entry == kSeriesEntry)
         openSeriesCertificates(session, parent);
-    else if (entry == kEinzel)
+    else if (entry == kIndividualEntry)
         openIndividualCertificates(session, parent, hooks);
-    else if (entry == kTeam)
+    else if (entry == kTeamEntry)
         openTeamCertificates(session, parent, hooks);
-    else if (entry == kSchnell)
+    else if (entry == kQuickPrintEntry)
         openQuickCertificates(session, parent, hooks);
-    else if (entry == kInfo)
+    else if (entry == kQuickInformationEntry)
         openQuickResultInformation(session, parent, hooks);
     else
         return false;

@@ -1,5 +1,6 @@
 #include "output/ui/certificates/certificate_dialog.h"
 
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
@@ -41,15 +42,9 @@ namespace el = eventlines;
 
 namespace {
 
-    template <typename W> W* benannt(W* w, const char* name)
-    {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
+    const QString kNoResult = QStringLiteral("99:99:99,99");
 
-    const QString kKeinErgebnis = QStringLiteral("99:99:99,99");
-
-    void faerben(QWidget* w, bool an)
+    void highlight(QWidget* w, bool an)
     {
         w->setEnabled(an);
         w->setStyleSheet(an ? QStringLiteral("background: #FFFFFF") : QStringLiteral("background: #E6E6E6"));
@@ -76,7 +71,7 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
     f.setBold(true);
     hinweis->setFont(f);
     haupt->addWidget(hinweis);
-    m_fieldArea = benannt(new QScrollArea(this), "ScrollBox1");
+    m_fieldArea = named(new QScrollArea(this), "ScrollBox1");
     auto* innen = new QWidget(m_fieldArea);
     auto* raster = new QGridLayout(innen);
     const certificates::LayoutLesen l = certificates::LayoutLaden(layoutdatei);
@@ -93,14 +88,14 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
         raster->addWidget(label, zeile, 0);
         raster->addWidget(edit, zeile, 1);
         m_edits.append(edit);
-        m_elemente.append(feld.element);
+        m_elements.append(feld.element);
     }
     m_fieldArea->setWidget(innen);
     m_fieldArea->setWidgetResizable(true);
     haupt->addWidget(m_fieldArea, 1);
     auto* knoepfe = new QHBoxLayout;
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn1");
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn1");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
     m_printButton->setDefault(true);
     knoepfe->addWidget(m_cancelButton);
     knoepfe->addWidget(m_printButton);
@@ -113,7 +108,7 @@ FreeCertificateDialog::FreeCertificateDialog(Session& session, const QString& la
 
 QLineEdit* FreeCertificateDialog::edit(int element) const
 {
-    const qsizetype i = m_elemente.indexOf(element);
+    const qsizetype i = m_elements.indexOf(element);
     return i < 0 ? nullptr : m_edits.at(i);
 }
 
@@ -125,18 +120,18 @@ QString FreeCertificateDialog::text(int element) const
 
 // --- The certificate dialog ---------------------------------------------------------------------
 
-CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
+CertificateDialog::CertificateDialog(Session& session, Kind kind, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
-    , m_art(art)
-    , m_drucker(new Urkundendrucker(session, this))
+    , m_kind(kind)
+    , m_certificatePrinter(new CertificatePrinter(session, this))
 {
     setObjectName(QStringLiteral("Form13"));
     centreOnScreen(this);
-    aufbauen();
+    buildControls();
     m_roundTimesCheck->setChecked(m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates));
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    if (art == Art::Mannschaft) {
+    if (kind == Kind::Team) {
         setWindowTitle(QStringLiteral("Urkundendruck - Mannschaftswertung"));
         m_scoringBox->addItem(QStringLiteral("Allgemeine Wertung"));
         m_scoringBox->addItems(certificates::Sonderwertungsauswahl(wk, true));
@@ -153,16 +148,16 @@ CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
         setWindowTitle(QStringLiteral("Urkundendruck - Einzelwertung"));
         m_scoringBox->addItem(QStringLiteral("Altersklassenwertung - Allgemein"));
         m_scoringBox->addItem(QStringLiteral("Gesamtwertung männl./weibl. - Allgemein"));
-        if (art == Art::Einzel)
+        if (kind == Kind::Individual)
             m_scoringBox->addItems(certificates::Sonderwertungsauswahl(wk, false));
-        faerben(m_startNumberEdit, false);
+        highlight(m_startNumberEdit, false);
         m_teamList->hide();
         m_copiesLabel->hide();
         m_copiesSpin->hide();
     }
     SetFormDesign(this);
     m_session.client().setCertificateWindow(this);
-    certificateui::anEreignisBinden(session, this);
+    certificateui::closeWithEvent(session, this);
     m_printModeButtons[0]->setChecked(true);
     scoringChanged();
     printModeChanged();
@@ -170,25 +165,25 @@ CertificateDialog::CertificateDialog(Session& session, Art art, QWidget* parent)
 
 CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindow(nullptr); }
 
-void CertificateDialog::aufbauen()
+void CertificateDialog::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
-    m_layoutGroup = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
+    m_layoutGroup = named(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
     auto* g1 = new QHBoxLayout(m_layoutGroup);
-    m_layoutEdit = benannt(new QLineEdit(m_layoutGroup), "Edit1");
-    m_layoutButton = benannt(new QPushButton(QStringLiteral("..."), m_layoutGroup), "BitBtn1");
+    m_layoutEdit = named(new QLineEdit(m_layoutGroup), "Edit1");
+    m_layoutButton = named(new QPushButton(QStringLiteral("..."), m_layoutGroup), "BitBtn1");
     m_layoutButton->setToolTip(QStringLiteral("Urkundenlayout öffnen"));
     g1->addWidget(m_layoutEdit);
     g1->addWidget(m_layoutButton);
     haupt->addWidget(m_layoutGroup);
 
-    auto* g4 = benannt(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox4");
+    auto* g4 = named(new QGroupBox(QStringLiteral(" Einstellungen "), this), "GroupBox4");
     auto* l4 = new QGridLayout(g4);
-    m_scoringBox = benannt(new QComboBox(g4), "ComboBox1");
-    m_roundTimesCheck = benannt(new QCheckBox(QStringLiteral("&Laufzeiten runden"), g4), "BitCheckBox1");
+    m_scoringBox = named(new QComboBox(g4), "ComboBox1");
+    m_roundTimesCheck = named(new QCheckBox(QStringLiteral("&Laufzeiten runden"), g4), "BitCheckBox1");
     l4->addWidget(m_scoringBox, 0, 0, 1, 2);
     l4->addWidget(m_roundTimesCheck, 0, 2);
-    m_printModeGroup = benannt(new QGroupBox(QStringLiteral(" Ausdruck "), g4), "RadioGroup1");
+    m_printModeGroup = named(new QGroupBox(QStringLiteral(" Ausdruck "), g4), "RadioGroup1");
     m_printModeGroup->setToolTip(QStringLiteral("Kriterium auswählen, nach dem Urkunden gedruckt werden sollen"));
     auto* rg = new QHBoxLayout(m_printModeGroup);
     auto* gruppe = new QButtonGroup(this);
@@ -202,16 +197,16 @@ void CertificateDialog::aufbauen()
         m_printModeButtons.append(r);
     }
     l4->addWidget(m_printModeGroup, 1, 0, 1, 3);
-    auto* g2 = benannt(new QGroupBox(QStringLiteral(" Platzierungsbereiche "), g4), "GroupBox2");
+    auto* g2 = named(new QGroupBox(QStringLiteral(" Platzierungsbereiche "), g4), "GroupBox2");
     auto* l2 = new QHBoxLayout(g2);
-    m_placeFromEdit = benannt(new QLineEdit(QStringLiteral("1"), g2), "Edit2");
-    m_placeToEdit = benannt(new QLineEdit(QStringLiteral("3"), g2), "Edit3");
+    m_placeFromEdit = named(new QLineEdit(QStringLiteral("1"), g2), "Edit2");
+    m_placeToEdit = named(new QLineEdit(QStringLiteral("3"), g2), "Edit3");
     l2->addWidget(new QLabel(QStringLiteral("von"), g2));
     l2->addWidget(m_placeFromEdit);
     l2->addWidget(new QLabel(QStringLiteral("bis"), g2));
     l2->addWidget(m_placeToEdit);
-    m_copiesLabel = benannt(new QLabel(QStringLiteral("Anzahl"), g2), "Label9");
-    m_copiesSpin = benannt(new QSpinBox(g2), "Edit5");
+    m_copiesLabel = named(new QLabel(QStringLiteral("Anzahl"), g2), "Label9");
+    m_copiesSpin = named(new QSpinBox(g2), "Edit5");
     m_copiesSpin->setRange(1, 99);
     m_copiesSpin->setValue(1);
     l2->addWidget(m_copiesLabel);
@@ -220,20 +215,20 @@ void CertificateDialog::aufbauen()
     haupt->addWidget(g4);
 
     auto* listen = new QHBoxLayout;
-    m_competitionList = benannt(new QListWidget(this), "ListBox1");
-    m_classList = benannt(new QListWidget(this), "ListBox2");
+    m_competitionList = named(new QListWidget(this), "ListBox1");
+    m_classList = named(new QListWidget(this), "ListBox2");
     m_classList->setSelectionMode(QAbstractItemView::MultiSelection);
     listen->addWidget(m_competitionList);
     listen->addWidget(m_classList);
     haupt->addLayout(listen);
 
-    auto* g3 = benannt(new QGroupBox(QStringLiteral(" Einzelurkunden "), this), "GroupBox3");
+    auto* g3 = named(new QGroupBox(QStringLiteral(" Einzelurkunden "), this), "GroupBox3");
     auto* l3 = new QGridLayout(g3);
-    m_startNumberLabel = benannt(new QLabel(QStringLiteral("Startnummer"), g3), "Label3");
-    m_startNumberEdit = benannt(new QLineEdit(g3), "Edit4");
-    m_searchButton = benannt(new QPushButton(QStringLiteral("Suchen"), g3), "BitBtn4");
+    m_startNumberLabel = named(new QLabel(QStringLiteral("Startnummer"), g3), "Label3");
+    m_startNumberEdit = named(new QLineEdit(g3), "Edit4");
+    m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), g3), "BitBtn4");
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    m_correctButton = benannt(new QPushButton(QStringLiteral("K"), g3), "BitBtn5");
+    m_correctButton = named(new QPushButton(QStringLiteral("K"), g3), "BitBtn5");
     m_correctButton->setToolTip(QStringLiteral("Teilnehmerdaten korrigieren"));
     // Bold and red, so that the short caption stands out beside "Suchen".
     QFont fett = m_correctButton->font();
@@ -249,24 +244,24 @@ void CertificateDialog::aufbauen()
     l3->addWidget(m_startNumberEdit, 0, 1);
     l3->addWidget(m_searchButton, 0, 2);
     l3->addWidget(m_correctButton, 0, 3);
-    m_nameLabel = benannt(new QLabel(g3), "Label4");
-    m_classLabel = benannt(new QLabel(g3), "Label5");
-    m_clubLabel = benannt(new QLabel(g3), "Label6");
-    m_competitionLabel = benannt(new QLabel(g3), "Label7");
-    m_performanceLabel = benannt(new QLabel(g3), "Label8");
+    m_nameLabel = named(new QLabel(g3), "Label4");
+    m_classLabel = named(new QLabel(g3), "Label5");
+    m_clubLabel = named(new QLabel(g3), "Label6");
+    m_competitionLabel = named(new QLabel(g3), "Label7");
+    m_performanceLabel = named(new QLabel(g3), "Label8");
     m_performanceLabel->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold"));
     int zeile = 1;
     for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel })
         l3->addWidget(l, zeile++, 0, 1, 4);
-    m_teamList = benannt(new QListWidget(g3), "ListBox3");
+    m_teamList = named(new QListWidget(g3), "ListBox3");
     l3->addWidget(m_teamList, zeile, 0, 1, 4);
     haupt->addWidget(g3);
 
     auto* knoepfe = new QHBoxLayout;
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
     m_printButton->setDefault(true);
     m_printButton->setEnabled(false);
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
     knoepfe->addWidget(m_printButton);
     knoepfe->addWidget(m_cancelButton);
     haupt->addLayout(knoepfe);
@@ -286,15 +281,15 @@ void CertificateDialog::aufbauen()
     connect(m_correctButton, &QPushButton::clicked, this, &CertificateDialog::correctParticipant);
 }
 
-int CertificateDialog::druckmodus() const
+CertificateDialog::PrintMode CertificateDialog::printMode() const
 {
     for (int i = 0; i < m_printModeButtons.size(); ++i)
         if (m_printModeButtons.at(i)->isChecked())
-            return i;
-    return 0;
+            return static_cast<PrintMode>(i);
+    return PrintMode::ByPlace;
 }
 
-QString CertificateDialog::sonderwertungId() const
+QString CertificateDialog::specialScoringId() const
 {
     const int grenze = team() ? 1 : 2;
     return m_scoringBox->currentIndex() >= grenze ? certificates::SonderwertungsKennung(m_scoringBox->currentText())
@@ -311,8 +306,8 @@ void CertificateDialog::scoringChanged()
 {
     m_competitionList->clear();
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    if (m_art == Art::Etappen) {
-        m_gesamtwertungAktiv = m_scoringBox->currentIndex() == 1;
+    if (m_kind == Kind::Stages) {
+        m_overallScoringActive = m_scoringBox->currentIndex() == 1;
         QStringList namen;
         const QStringList& k = m_session.state().EtapKonfigListe;
         const qsizetype anfang = k.indexOf(QStringLiteral("[Strecken]"));
@@ -325,8 +320,8 @@ void CertificateDialog::scoringChanged()
         m_competitionList->addItems(namen);
     } else {
         if (!team())
-            m_gesamtwertungAktiv = m_scoringBox->currentIndex() == 1;
-        m_competitionList->addItems(certificates::DialogWettbewerbe(wk, team(), sonderwertungId()));
+            m_overallScoringActive = m_scoringBox->currentIndex() == 1;
+        m_competitionList->addItems(certificates::DialogWettbewerbe(wk, team(), specialScoringId()));
     }
     if (m_competitionList->count() > 0) {
         m_competitionList->setCurrentRow(0);
@@ -343,18 +338,18 @@ void CertificateDialog::competitionChanged()
         return;
     const QStringList& wk = m_session.document().Wettkampfdatei();
     const auto [name, n] = certificates::TeamEintragZerlegen(m_competitionList->currentItem()->text());
-    m_urkundenWettbewerb = name;
-    m_teamNummer = n;
+    m_certificateCompetition = name;
+    m_teamNumber = n;
     m_classList->addItems(certificates::DialogKlassen(
-        wk, m_urkundenWettbewerb, team(), m_teamNummer, !team() && m_gesamtwertungAktiv, sonderwertungId()));
-    const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
-    if (!m_zeiten.geladen || m_zeiten.liste.rundenSaetze != (maske > 2)) {
+        wk, m_certificateCompetition, team(), m_teamNumber, !team() && m_overallScoringActive, specialScoringId()));
+    const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
+    if (!m_times.geladen || m_times.liste.rundenSaetze != (maske > 2)) {
         const QString meldung
-            = certificates::ZeitListeFuer(m_zeiten, wk, m_session.document().WettkampfDateiName(), maske);
+            = certificates::ZeitListeFuer(m_times, wk, m_session.document().WettkampfDateiName(), maske);
         if (!meldung.isEmpty())
             m_session.prompter().message(meldung, MsgType::Warning);
     }
-    if (druckmodus() == 1 && m_classList->count() > 0) {
+    if (printMode() == PrintMode::ByNumber && m_classList->count() > 0) {
         m_classList->setCurrentRow(0);
         classChanged();
     }
@@ -362,11 +357,11 @@ void CertificateDialog::competitionChanged()
 
 void CertificateDialog::classChanged()
 {
-    m_wertungsmodus = team()
-        ? results::MannschaftWertungsmodus(m_session.document().Wettkampfdatei(), m_urkundenWettbewerb, m_teamNummer)
-              .value_or(0)
-        : 0;
-    if (druckmodus() == 1 && team()) {
+    m_scoringMode = team() ? results::MannschaftWertungsmodus(
+                        m_session.document().Wettkampfdatei(), m_certificateCompetition, m_teamNumber)
+                                 .value_or(0)
+                           : 0;
+    if (printMode() == PrintMode::ByNumber && team()) {
         m_ergebniszeilen.clear();
         showTeams();
     } else {
@@ -375,17 +370,17 @@ void CertificateDialog::classChanged()
     m_performanceLabel->clear();
 }
 
-bool CertificateDialog::neuLaden()
+bool CertificateDialog::reloadEvent()
 {
     const Status geladen = m_session.document().TeilnehmerLaden();
     if (!geladen.ok()) {
         m_ergebniszeilen.clear();
         // One user action can compute the rows more than once (choosing the team mode does);
         // the failure is shown once for it.
-        if (!m_ladefehlerGezeigt) {
-            m_ladefehlerGezeigt = true;
+        if (!m_loadFailureShown) {
+            m_loadFailureShown = true;
             m_session.prompter().error(geladen.message);
-            QTimer::singleShot(0, this, [this] { m_ladefehlerGezeigt = false; });
+            QTimer::singleShot(0, this, [this] { m_loadFailureShown = false; });
         }
         return false;
     }
@@ -393,29 +388,28 @@ bool CertificateDialog::neuLaden()
     return true;
 }
 
-bool CertificateDialog::ergebnisseBerechnen(bool teamliste)
+bool CertificateDialog::computeResults(bool teamliste)
 {
-    if (m_session.state().ErgebnisseVorhanden && !neuLaden())
+    if (m_session.state().ErgebnisseVorhanden && !reloadEvent())
         return false;
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
-    certificates::ZeitListeFuer(m_zeiten, wk, m_session.document().WettkampfDateiName(), maske);
+    const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
+    certificates::ZeitListeFuer(m_times, wk, m_session.document().WettkampfDateiName(), maske);
     results::ResultListOptions o;
     o.erfassungsmaske = maske;
     o.mannschaftsliste = teamliste;
     o.aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    const QStringList klassen = output::AKListeErstellen(wk, m_urkundenWettbewerb);
-    const QList<TZwischenZeiten> zeiten
-        = m_zeiten.liste.rundenSaetze ? QList<TZwischenZeiten> {} : m_zeiten.liste.zeiten;
+    const QStringList klassen = output::AKListeErstellen(wk, m_certificateCompetition);
+    const QList<TZwischenZeiten> zeiten = m_times.liste.rundenSaetze ? QList<TZwischenZeiten> {} : m_times.liste.zeiten;
     results::ResultList zeilen;
-    const QString sonder = sonderwertungId();
+    const QString sonder = specialScoringId();
     if (!sonder.isEmpty() && !teamliste) {
-        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o);
+        zeilen = results::ErgebnislisteErstellen(wk, m_certificateCompetition, klassen, zeiten, o);
         o.zeitRunden = m_roundTimesCheck->isChecked();
-        zeilen = results::SonderwertungErstellen(wk, sonder, zeilen, klassen, m_urkundenWettbewerb, o);
+        zeilen = results::SonderwertungErstellen(wk, sonder, zeilen, klassen, m_certificateCompetition, o);
     } else {
         o.zeitRunden = m_roundTimesCheck->isChecked();
-        zeilen = results::ErgebnislisteErstellen(wk, m_urkundenWettbewerb, klassen, zeiten, o);
+        zeilen = results::ErgebnislisteErstellen(wk, m_certificateCompetition, klassen, zeiten, o);
     }
     m_ergebniszeilen.clear();
     if (!teamliste) {
@@ -430,7 +424,7 @@ bool CertificateDialog::ergebnisseBerechnen(bool teamliste)
         teamklassen.append(m_classList->currentItem()->text());
     for (const QString& k : teamklassen)
         for (const results::TeamRow& t :
-            results::MannschaftswertungErstellen(wk, m_urkundenWettbewerb, k, maske, m_teamNummer, zeilen, to))
+            results::MannschaftswertungErstellen(wk, m_certificateCompetition, k, maske, m_teamNumber, zeilen, to))
             m_ergebniszeilen.append(t.text());
     return true;
 }
@@ -438,7 +432,7 @@ bool CertificateDialog::ergebnisseBerechnen(bool teamliste)
 void CertificateDialog::showTeams()
 {
     m_teamList->clear();
-    if (!ergebnisseBerechnen(true))
+    if (!computeResults(true))
         return;
     for (const QString& z : m_ergebniszeilen)
         m_teamList->addItem(results::MannschaftsnameFormatieren(el::field(z, 5)));
@@ -450,8 +444,8 @@ void CertificateDialog::teamChosen()
     if (i < 0 || i >= m_ergebniszeilen.size())
         return;
     const QString& z = m_ergebniszeilen.at(i);
-    const int maske = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), m_urkundenWettbewerb).toInt();
-    const QString leistung = (m_wertungsmodus == 0 || m_wertungsmodus == 3 || m_wertungsmodus == 4)
+    const int maske = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), m_certificateCompetition).toInt();
+    const QString leistung = (m_scoringMode == 0 || m_scoringMode == 3 || m_scoringMode == 4)
         ? LeistungFormatieren(el::field(z, 7), maske)
         : QStringLiteral("Platzziffer: ") + el::field(z, 7);
     m_performanceLabel->setText(leistung + QStringLiteral("      Platz: ") + el::field(z, 1));
@@ -459,12 +453,12 @@ void CertificateDialog::teamChosen()
 
 void CertificateDialog::printModeChanged()
 {
-    const int modus = druckmodus();
-    faerben(m_placeFromEdit, modus == 0);
-    faerben(m_placeToEdit, modus == 0);
-    if (modus == 0) {
+    const PrintMode modus = printMode();
+    highlight(m_placeFromEdit, modus == PrintMode::ByPlace);
+    highlight(m_placeToEdit, modus == PrintMode::ByPlace);
+    if (modus == PrintMode::ByPlace) {
         if (!team())
-            faerben(m_startNumberEdit, false);
+            highlight(m_startNumberEdit, false);
         else {
             m_teamList->clear();
             m_teamList->setEnabled(false);
@@ -476,9 +470,9 @@ void CertificateDialog::printModeChanged()
         m_classList->setSelectionMode(QAbstractItemView::MultiSelection);
         m_searchButton->setEnabled(false);
         m_correctButton->setEnabled(false);
-    } else if (modus == 1) {
+    } else if (modus == PrintMode::ByNumber) {
         if (!team()) {
-            faerben(m_startNumberEdit, true);
+            highlight(m_startNumberEdit, true);
             m_startNumberEdit->setFocus();
             m_competitionList->setEnabled(false);
             m_classList->setEnabled(false);
@@ -499,7 +493,7 @@ void CertificateDialog::printModeChanged()
             classChanged();
         }
     } else {
-        faerben(m_startNumberEdit, false);
+        highlight(m_startNumberEdit, false);
         for (QWidget* w : std::initializer_list<QWidget*> {
                  m_competitionList, m_classList, m_teamList, m_searchButton, m_correctButton })
             w->setEnabled(false);
@@ -509,14 +503,14 @@ void CertificateDialog::printModeChanged()
 void CertificateDialog::chooseLayout()
 {
     const QString pfad
-        = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
+        = certificateui::askLayoutFile(m_fileChoice, this, m_session.settings().get(keys::General::Urkundenordner));
     if (pfad.isEmpty())
         return;
-    m_layoutdatei = pfad;
+    m_layoutFile = pfad;
     m_layoutEdit->setText(pfad);
-    if (auto l = certificateui::layoutPruefen(m_session, pfad, certificateui::fehlendeGrafikenFrageKurz())) {
+    if (auto l = certificateui::readAndCheckLayout(m_session, pfad, certificateui::missingGraphicsQuestionShort())) {
         m_layout = *l;
-        m_layoutGelesen = true;
+        m_layoutRead = true;
         m_printButton->setEnabled(true);
     } else {
         m_layoutEdit->setFocus();
@@ -526,26 +520,26 @@ void CertificateDialog::chooseLayout()
 void CertificateDialog::leaveLayoutPath()
 {
     const QString pfad = m_layoutEdit->text();
-    if (pfad == m_layoutdatei)
+    if (pfad == m_layoutFile)
         return;
     if (QFile::exists(pfad)) {
         // A typed path is read too, so that orientation and free print use its layout.
         const certificates::LayoutLesen l = certificates::LayoutLaden(pfad);
-        m_layoutdatei = pfad;
+        m_layoutFile = pfad;
         m_layout = l.layout;
-        m_layoutGelesen = l.gelesen;
+        m_layoutRead = l.gelesen;
         m_printButton->setEnabled(l.gelesen);
         return;
     }
-    m_layoutdatei.clear();
-    m_layoutGelesen = false;
+    m_layoutFile.clear();
+    m_layoutRead = false;
     m_printButton->setEnabled(false);
     if (!pfad.trimmed().isEmpty())
         m_session.prompter().message(
             QStringLiteral("Die angegebene Urkundenlayout-Datei konnte nicht gefunden werden."), MsgType::Warning);
 }
 
-void CertificateDialog::labelsLeeren()
+void CertificateDialog::clearParticipantLabels()
 {
     for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel })
         l->clear();
@@ -555,9 +549,9 @@ void CertificateDialog::leaveStartNumber()
 {
     m_ergebniszeilen.clear();
     const QString text = m_startNumberEdit->text().trimmed();
-    if (m_session.state().ErgebnisseVorhanden && !neuLaden()) {
+    if (m_session.state().ErgebnisseVorhanden && !reloadEvent()) {
         m_printButton->setEnabled(false);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
     if (text.isEmpty())
@@ -568,7 +562,7 @@ void CertificateDialog::leaveStartNumber()
         m_session.prompter().message(
             QStringLiteral("Fehler beim Lesen der Startnummer für die die Urkunde gedruckt werden soll."),
             MsgType::Warning);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
     const QStringList& wk = m_session.document().Wettkampfdatei();
@@ -578,47 +572,48 @@ void CertificateDialog::leaveStartNumber()
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         m_printButton->setEnabled(false);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
     const QString zeile = wk.at(index);
-    const QString sonder = sonderwertungId();
+    const QString sonder = specialScoringId();
     if (!sonder.isEmpty() && !el::field(zeile, 9).contains(sonder)) {
         m_session.prompter().notice(QStringLiteral("Der gesuchte Teilnehmer hat für die<br /><b>")
             + m_scoringBox->currentText()
             + QStringLiteral("</b><br />nicht gemeldet.<br /><br />Es kann deshalb keine Urkunde gedruckt werden."));
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
-    m_printButton->setEnabled(!m_layoutdatei.isEmpty());
+    m_printButton->setEnabled(!m_layoutFile.isEmpty());
     const QString vorname = el::field(zeile, 2), name = el::field(zeile, 3), verein = el::field(zeile, 4);
-    m_urkundenWettbewerb = el::field(zeile, 6);
-    m_teilnehmerklasse = el::field(zeile, 7);
-    if (!ergebnisseBerechnen(false)) {
+    m_certificateCompetition = el::field(zeile, 6);
+    m_participantClass = el::field(zeile, 7);
+    if (!computeResults(false)) {
         m_printButton->setEnabled(false);
-        labelsLeeren();
+        clearParticipantLabels();
         return;
     }
-    QString klasse = m_teilnehmerklasse;
-    if (m_gesamtwertungAktiv && !m_ergebniszeilen.isEmpty())
-        klasse = certificates::Gesamtwertungsklasse(wk, m_urkundenWettbewerb, m_teilnehmerklasse);
+    QString klasse = m_participantClass;
+    if (m_overallScoringActive && !m_ergebniszeilen.isEmpty())
+        klasse = certificates::Gesamtwertungsklasse(wk, m_certificateCompetition, m_participantClass);
     const bool staffel = name == u"@Staffelmeldung@";
     m_nameLabel->setText(staffel ? verein : name + QStringLiteral(", ") + vorname);
     m_clubLabel->setText(staffel ? QString() : verein);
     BeschriftungKuerzen(m_nameLabel, 168);
     BeschriftungKuerzen(m_clubLabel, 168);
     m_classLabel->setText(klasse);
-    m_competitionLabel->setText(m_urkundenWettbewerb);
-    const int maske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
+    m_competitionLabel->setText(m_certificateCompetition);
+    const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
     for (const QString& r : m_ergebniszeilen)
         if (el::field(r, 6) == text) {
-            const QString platz = m_gesamtwertungAktiv ? (el::field(r, 3).isEmpty() ? el::field(r, 2) : el::field(r, 3))
-                                                       : el::field(r, 4);
+            const QString platz = m_overallScoringActive
+                ? (el::field(r, 3).isEmpty() ? el::field(r, 2) : el::field(r, 3))
+                : el::field(r, 4);
             m_performanceLabel->setText(LeistungFormatieren(LeistungKuerzen(el::field(r, 5), maske), maske)
                 + QStringLiteral("        Platz: ") + platz);
-            m_printButton->setEnabled(!m_layoutdatei.isEmpty());
+            m_printButton->setEnabled(!m_layoutFile.isEmpty());
             return;
         }
     m_printButton->setEnabled(false);
@@ -629,46 +624,45 @@ void CertificateDialog::leaveStartNumber()
     m_startNumberEdit->setFocus();
 }
 
-bool CertificateDialog::drucken(const QStringList& zeilen, const QString& titel, int kopien)
+bool CertificateDialog::printRows(const QStringList& zeilen, const QString& titel, int kopien)
 {
     const QStringList& wk = m_session.document().Wettkampfdatei();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_layout.ausrichtung());
-    if (!certificateui::druckerVorbereiten(printer, this, m_pdfPfad, titel, kopien, true))
+    if (!certificateui::preparePrinter(printer, this, m_pdfPath, titel, kopien, true))
         return false;
-    m_kopien = kopien;
-    certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, m_roundTimesCheck->isChecked());
+    m_copies = kopien;
+    certificates::Urkundenauftrag a = certificateui::baseJob(m_session, m_roundTimesCheck->isChecked());
     certificates::Etappendaten etappen;
-    a.Etappen = certificateui::etappendaten(m_session, etappen);
-    etappen.grid = m_etappengrid;
-    a.Staffel = StaffelgroesseLesen(wk, m_urkundenWettbewerb) > 0;
+    a.Etappen = certificateui::stageData(m_session, etappen);
+    etappen.grid = m_stageTotals;
+    a.Staffel = StaffelgroesseLesen(wk, m_certificateCompetition) > 0;
     a.Mannschaft = team();
     a.Zeilen = zeilen;
-    a.ZeitListe = &m_zeiten.liste;
-    a.Layoutdatei = m_layoutdatei;
-    a.Disziplin = m_urkundenWettbewerb;
-    a.Erfassungsmaske = ErfassungsmaskeLesen(wk, m_urkundenWettbewerb).toInt();
-    a.Nettomodus = NettomodusLesen(wk, m_urkundenWettbewerb);
+    a.ZeitListe = &m_times.liste;
+    a.Layoutdatei = m_layoutFile;
+    a.Disziplin = m_certificateCompetition;
+    a.Erfassungsmaske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
+    a.Nettomodus = NettomodusLesen(wk, m_certificateCompetition);
     // The team certificates print with the scoring mode of their own team scoring.
-    a.Teamwertungsmodus = team() ? m_wertungsmodus : 0;
-    return m_drucker->drucken(printer, a);
+    a.Teamwertungsmodus = team() ? m_scoringMode : 0;
+    return m_certificatePrinter->print(printer, a);
 }
 
 void CertificateDialog::print()
 {
-    if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
+    if (m_certificatePrinter->isPrinting() || m_layoutFile.isEmpty())
         return;
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    const int modus = druckmodus();
-    if (modus == 2) {
-        FreeCertificateDialog eingabe(m_session, m_layoutdatei, this);
-        const bool ok = m_freieTexte ? m_freieTexte(eingabe) : eingabe.exec() == QDialog::Accepted;
-        if (!ok)
+    const PrintMode modus = printMode();
+    if (modus == PrintMode::FreeText) {
+        FreeCertificateDialog eingabe(m_session, m_layoutFile, this);
+        if (eingabe.exec() != QDialog::Accepted)
             return;
-        FreieUrkundeDrucken(eingabe);
+        printFreeCertificate(eingabe);
         return;
     }
-    if (modus == 0) {
+    if (modus == PrintMode::ByPlace) {
         if (m_classList->selectedItems().isEmpty()) {
             m_session.prompter().message(
                 QStringLiteral("Es ist keine Altersklasse ausgewählt, für die Urkunden gedruckt werden sollen."),
@@ -697,10 +691,10 @@ void CertificateDialog::print()
             m_placeFromEdit->setFocus();
             return;
         }
-        if (!neuLaden())
+        if (!reloadEvent())
             return;
-        m_zeiten.geladen = false;
-        if (!ergebnisseBerechnen(team()))
+        m_times.geladen = false;
+        if (!computeResults(team()))
             return;
         QStringList klassen;
         for (int i = m_classList->count() - 1; i >= 0; --i)
@@ -715,7 +709,7 @@ void CertificateDialog::print()
                 != MsgResult::Yes
             || p.zeilen.isEmpty())
             return;
-        drucken(p.zeilen, QStringLiteral("Urkundendruck"), kopien);
+        printRows(p.zeilen, QStringLiteral("Urkundendruck"), kopien);
         competitionChanged();
         return;
     }
@@ -730,8 +724,8 @@ void CertificateDialog::print()
         if (index < 0)
             return;
         const QString zeile = wk.at(index);
-        const QString klasse = m_gesamtwertungAktiv
-            ? certificates::Gesamtwertungsklasse(wk, m_urkundenWettbewerb, el::field(zeile, 7))
+        const QString klasse = m_overallScoringActive
+            ? certificates::Gesamtwertungsklasse(wk, m_certificateCompetition, el::field(zeile, 7))
             : m_classLabel->text();
         QStringList zeilen;
         for (const QString& r : m_ergebniszeilen)
@@ -740,23 +734,23 @@ void CertificateDialog::print()
                 break;
             }
         if (!zeilen.isEmpty())
-            drucken(zeilen, QStringLiteral("Einzelurkunde drucken"), 1);
+            printRows(zeilen, QStringLiteral("Einzelurkunde drucken"), 1);
         return;
     }
     const int i = m_teamList->currentRow();
     if (i >= 0 && i < m_ergebniszeilen.size())
-        drucken({ m_ergebniszeilen.at(i) }, QStringLiteral("Mannschaftsurkunde drucken"), m_copiesSpin->value());
+        printRows({ m_ergebniszeilen.at(i) }, QStringLiteral("Mannschaftsurkunde drucken"), m_copiesSpin->value());
 }
 
-bool CertificateDialog::FreieUrkundeDrucken(const FreeCertificateDialog& eingabe)
+bool CertificateDialog::printFreeCertificate(const FreeCertificateDialog& eingabe)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_layout.ausrichtung());
-    if (!certificateui::druckerVorbereiten(printer, this, m_pdfPfad, QStringLiteral("Urkunde drucken"), 1, true))
+    if (!certificateui::preparePrinter(printer, this, m_pdfPath, QStringLiteral("Urkunde drucken"), 1, true))
         return false;
-    if (m_drucker->laeuft())
+    if (m_certificatePrinter->isPrinting())
         return false;
-    certificates::UrkundenSeite seite(printer, m_layout, certificateui::grafikordner(m_session));
+    certificates::UrkundenSeite seite(printer, m_layout, certificateui::graphicsFolder(m_session));
     seite.setAbbruchFunktion([&printer] { printer.abort(); });
     if (!seite.beginnen() || !seite.neueSeite()) {
         m_session.prompter().error(seite.fehler());
@@ -775,9 +769,9 @@ bool CertificateDialog::FreieUrkundeDrucken(const FreeCertificateDialog& eingabe
 
 void CertificateDialog::searchParticipant()
 {
-    if (!m_suche)
+    if (!m_participantSearch)
         return;
-    const QString nr = m_suche(this);
+    const QString nr = m_participantSearch(this);
     if (nr.isEmpty())
         return;
     m_startNumberEdit->setText(nr);
@@ -788,8 +782,8 @@ void CertificateDialog::searchParticipant()
 void CertificateDialog::correctParticipant()
 {
     // A correction confirmed by the server comes back through showParticipant.
-    if (m_korrektur && !m_startNumberEdit->text().isEmpty())
-        m_korrektur(this, m_startNumberEdit->text());
+    if (m_participantCorrection && !m_startNumberEdit->text().isEmpty())
+        m_participantCorrection(this, m_startNumberEdit->text());
 }
 
 void CertificateDialog::keyReleaseEvent(QKeyEvent* event)

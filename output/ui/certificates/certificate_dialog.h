@@ -45,33 +45,34 @@ public:
 
 private:
     QList<QLineEdit*> m_edits;
-    QList<int> m_elemente;
+    QList<int> m_elements;
 };
 
 // The certificate dialog: certificates of the open event by place ranges of chosen classes, for one
-// start number or team, or as free certificates. Individual scorings (Tag 0, 2 with special
-// scorings), team scorings (Tag 1) or stage scorings (Tag 4).
+// start number or team, or as free certificates. Individual scorings (with special
+// scorings), team scorings or stage scorings.
 class CertificateDialog : public QDialog, public CertificateWindowReactions {
     Q_OBJECT
 public:
-    enum class Art { Einzel, Mannschaft, Etappen };
+    enum class Kind { Individual, Team, Stages };
 
-    CertificateDialog(Session& session, Art art, QWidget* parent = nullptr);
+    CertificateDialog(Session& session, Kind kind, QWidget* parent = nullptr);
     ~CertificateDialog() override;
 
-    // Tests: the layout choice answers without a dialog; prints go into this PDF file; the
-    // manual data entry is filled by `freieTexte` instead of being shown.
-    void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }
-    void druckeInPdf(const QString& pfad) { m_pdfPfad = pfad; }
-    void setFreieTexte(std::function<bool(FreeCertificateDialog&)> f) { m_freieTexte = std::move(f); }
+    // Tests: the layout choice answers without a dialog; prints go into this PDF file.
+    void setFileChoice(certificateui::FileChoice wahl) { m_fileChoice = std::move(wahl); }
+    void printToPdf(const QString& pfad) { m_pdfPath = pfad; }
     // The participant search (`Suchaufrufer` 2): the chosen start number, empty when cancelled;
-    // and the participant correction with Tag 2 for a start number.
-    void setTeilnehmersuche(std::function<QString(QWidget*)> suche) { m_suche = std::move(suche); }
-    void setTeilnehmerkorrektur(std::function<void(QWidget*, const QString&)> k) { m_korrektur = std::move(k); }
-    Urkundendrucker& drucker() { return *m_drucker; }
-    // Stage scorings (Tag 4): the stage totals the stage-race window computed.
-    void setEtappengrid(const results::StageTotals& grid) { m_etappengrid = grid; }
-    int kopien() const { return m_kopien; }
+    // and the participant correction for a start number.
+    void setParticipantSearch(std::function<QString(QWidget*)> suche) { m_participantSearch = std::move(suche); }
+    void setParticipantCorrection(std::function<void(QWidget*, const QString&)> k)
+    {
+        m_participantCorrection = std::move(k);
+    }
+    CertificatePrinter& certificatePrinter() { return *m_certificatePrinter; }
+    // Stage scorings: the stage totals the stage-race window computed.
+    void setStageTotals(const results::StageTotals& grid) { m_stageTotals = grid; }
+    int copies() const { return m_copies; }
 
     void showParticipant(qint32 startnummer) override;
 
@@ -87,7 +88,7 @@ public:
     void print();
     void searchParticipant();
     void correctParticipant();
-    bool FreieUrkundeDrucken(const FreeCertificateDialog& eingabe);
+    bool printFreeCertificate(const FreeCertificateDialog& eingabe);
 
     const QStringList& Ergebniszeilen() const { return m_ergebniszeilen; }
 
@@ -122,38 +123,39 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void aufbauen();
-    int druckmodus() const;
-    bool team() const { return m_art == Art::Mannschaft; }
+    void buildControls();
+    // The buttons of the print-mode group, in order.
+    enum class PrintMode { ByPlace, ByNumber, FreeText };
+    PrintMode printMode() const;
+    bool team() const { return m_kind == Kind::Team; }
     // False when the event file could not be read again (the message was shown): no rows then,
     // so nothing prints from the lines read before.
-    bool ergebnisseBerechnen(bool teamliste);
-    bool neuLaden();
-    void labelsLeeren();
-    QString sonderwertungId() const;
-    bool drucken(const QStringList& zeilen, const QString& titel, int kopien);
+    bool computeResults(bool teamliste);
+    bool reloadEvent();
+    void clearParticipantLabels();
+    QString specialScoringId() const;
+    bool printRows(const QStringList& zeilen, const QString& titel, int kopien);
 
     Session& m_session;
-    Art m_art;
-    bool m_gesamtwertungAktiv = false;
-    QString m_urkundenWettbewerb;
-    int m_teamNummer = 1;
-    int m_wertungsmodus = 0;
-    QString m_layoutdatei;
+    Kind m_kind;
+    bool m_overallScoringActive = false;
+    QString m_certificateCompetition;
+    int m_teamNumber = 1;
+    int m_scoringMode = 0;
+    QString m_layoutFile;
     certificates::Urkundenlayout m_layout;
-    bool m_layoutGelesen = false;
+    bool m_layoutRead = false;
     QStringList m_ergebniszeilen;
-    QString m_teilnehmerklasse;
-    certificates::ZeitListeStand m_zeiten;
-    Urkundendrucker* m_drucker = nullptr;
-    certificateui::Dateiwahl m_dateiwahl;
-    std::function<bool(FreeCertificateDialog&)> m_freieTexte;
-    std::function<QString(QWidget*)> m_suche;
-    std::function<void(QWidget*, const QString&)> m_korrektur;
-    QString m_pdfPfad;
-    int m_kopien = 1;
-    results::StageTotals m_etappengrid;
-    bool m_ladefehlerGezeigt = false;
+    QString m_participantClass;
+    certificates::ZeitListeStand m_times;
+    CertificatePrinter* m_certificatePrinter = nullptr;
+    certificateui::FileChoice m_fileChoice;
+    std::function<QString(QWidget*)> m_participantSearch;
+    std::function<void(QWidget*, const QString&)> m_participantCorrection;
+    QString m_pdfPath;
+    int m_copies = 1;
+    results::StageTotals m_stageTotals;
+    bool m_loadFailureShown = false;
 };
 
 } // namespace velocan

@@ -16,7 +16,7 @@ namespace velocan {
 
 namespace certificateui {
 
-    QString layoutDateiWaehlen(const Dateiwahl& wahl, QWidget* parent, const QString& ordner)
+    QString askLayoutFile(const FileChoice& wahl, QWidget* parent, const QString& ordner)
     {
         if (wahl)
             return wahl(parent, ordner);
@@ -27,27 +27,27 @@ namespace certificateui {
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     }
 
-    QString fehlendeGrafikenFrage()
+    QString missingGraphicsQuestion()
     {
         return QStringLiteral("In der gewählten Urkundendatei sind Grafiken enthalten, die am angegebenen Speicherort "
                               "nicht gefunden wurden.<br /><br />Möchten Sie die Urkunden dennoch mit dem gewählten "
                               "Layout drucken?");
     }
 
-    QString fehlendeGrafikenFrageKurz()
+    QString missingGraphicsQuestionShort()
     {
         return QStringLiteral("In der gewählten Urkundendatei sind Grafiken enthalten, die am angegebenen Speicherort "
                               "nicht gefunden wurden. Möchten Sie die Urkunden dennoch mit dem gewählten Layout "
                               "drucken?");
     }
 
-    QString grafikordner(Session& session)
+    QString graphicsFolder(Session& session)
     {
         return certificates::Grafikordner(
             session.settings().hasFile() ? session.settings().programFolder() : session.state().ProgrammPfad);
     }
 
-    std::optional<certificates::Urkundenlayout> layoutPruefen(
+    std::optional<certificates::Urkundenlayout> readAndCheckLayout(
         Session& session, const QString& pfad, const QString& frage)
     {
         const certificates::LayoutLesen l = certificates::LayoutLaden(pfad);
@@ -57,14 +57,14 @@ namespace certificateui {
         }
         if (!l.meldung.isEmpty())
             session.prompter().message(l.meldung, MsgType::Warning);
-        if (certificates::FehlendesBild(l.layout, grafikordner(session))
+        if (certificates::FehlendesBild(l.layout, graphicsFolder(session))
             && session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNo, MsgResult::No)
                 == MsgResult::No)
             return std::nullopt;
         return l.layout;
     }
 
-    bool druckerVorbereiten(
+    bool preparePrinter(
         QPrinter& printer, QWidget* parent, const QString& pdfPfad, const QString& titel, int kopien, bool dialog)
     {
         printer.setDocName(titel);
@@ -81,7 +81,7 @@ namespace certificateui {
         return d.exec() == QDialog::Accepted;
     }
 
-    void anEreignisBinden(Session& session, QWidget* window)
+    void closeWithEvent(Session& session, QWidget* window)
     {
         const QString ereignis = session.document().WettkampfDateiName();
         QPointer<QWidget> w(window);
@@ -95,7 +95,7 @@ namespace certificateui {
             });
     }
 
-    certificates::Urkundenauftrag auftragGrundlage(Session& session, bool zeitRunden)
+    certificates::Urkundenauftrag baseJob(Session& session, bool zeitRunden)
     {
         certificates::Urkundenauftrag a;
         a.ZeitRunden = zeitRunden;
@@ -103,7 +103,7 @@ namespace certificateui {
         return a;
     }
 
-    certificates::Etappendaten* etappendaten(Session& session, certificates::Etappendaten& speicher)
+    certificates::Etappendaten* stageData(Session& session, certificates::Etappendaten& speicher)
     {
         if (!session.state().Etappenmodus)
             return nullptr;
@@ -114,42 +114,42 @@ namespace certificateui {
 
 } // namespace certificateui
 
-Urkundendrucker::Urkundendrucker(Session& session, QObject* parent)
+CertificatePrinter::CertificatePrinter(Session& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
 {
 }
 
-bool Urkundendrucker::zaehlungLaeuft() const { return m_zaehlung && m_zaehlung->laeuft(); }
+bool CertificatePrinter::isCounting() const { return m_counting && m_counting->laeuft(); }
 
-bool Urkundendrucker::drucken(QPrinter& printer, const certificates::Urkundenauftrag& auftrag)
+bool CertificatePrinter::print(QPrinter& printer, const certificates::Urkundenauftrag& auftrag)
 {
-    if (m_laeuft)
+    if (m_printing)
         return false;
-    m_laeuft = true;
+    m_printing = true;
     certificates::UrkundenRenderer renderer(m_session.document().Wettkampfdatei(), m_session.document().Staffelliste());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const certificates::Urkundendruck d
-        = renderer.drucken(printer, auftrag, certificateui::grafikordner(m_session), [&printer] { printer.abort(); });
+        = renderer.drucken(printer, auftrag, certificateui::graphicsFolder(m_session), [&printer] { printer.abort(); });
     QApplication::restoreOverrideCursor();
-    m_laeuft = false;
+    m_printing = false;
     if (!d.gedruckt) {
         m_session.prompter().error(d.fehler);
         return false;
     }
     m_gesamtwertungszeile = d.gesamtwertungszeile;
     // A new count waits for the one before it; a count still under way gets its own object.
-    if (!m_zaehlung || m_zaehlung->laeuft()) {
-        m_zaehlung = new certificates::Urkundenzaehlung(m_session.client(), this);
-        connect(m_zaehlung, &certificates::Urkundenzaehlung::fertig, this, [this](bool ok, const QString& meldung) {
+    if (!m_counting || m_counting->laeuft()) {
+        m_counting = new certificates::Urkundenzaehlung(m_session.client(), this);
+        connect(m_counting, &certificates::Urkundenzaehlung::fertig, this, [this](bool ok, const QString& meldung) {
             if (!ok)
                 m_session.prompter().message(meldung, MsgType::Warning);
-            emit gezaehlt(ok);
+            emit counted(ok);
         });
     }
     // Never refused as busy: a count still under way got a new object above. A count that fails
     // later says so through `fertig`.
-    (void)m_zaehlung->senden(d.gedruckteNummern, m_frist);
+    (void)m_counting->senden(d.gedruckteNummern, m_timeoutMs);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "output/ui/certificates/quick_print_window.h"
 
 #include "capture/links/serial_reader_link.h"
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
 #include "core/prompter.h"
@@ -35,39 +36,33 @@ namespace velocan {
 
 namespace {
 
-    template <typename W> W* benannt(W* w, const char* name)
-    {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
-
-    const QString kKeinLayout = QStringLiteral("noch keine Urkunde ausgewählt");
+    const QString kNoLayout = QStringLiteral("noch keine Urkunde ausgewählt");
 
 } // namespace
 
-QuickPrintWindow::QuickPrintWindow(Session& session, int tag, QWidget* parent)
+QuickPrintWindow::QuickPrintWindow(Session& session, QuickWindowRole role, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_tag(tag)
+    , m_role(role)
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-    , m_drucker(new Urkundendrucker(session, this))
-    , m_leser(new certificates::UrkundenLeser(this))
-    , m_fortschritt(new QTimer(this))
+    , m_certificatePrinter(new CertificatePrinter(session, this))
+    , m_reader(new certificates::UrkundenLeser(this))
+    , m_progressTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("Form49"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_zeitRunden = m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates);
-    aufbauen();
+    m_roundTimes = m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates);
+    buildControls();
     const bool zordex = m_session.state().Zeitmessfamilie == u"Zordex";
     if (zordex)
         m_port = SerialPortSettings::load(m_session.settings(), kComPortSection);
     m_readerPortAction->setEnabled(zordex);
     SetFormDesign(this);
-    certificateui::anEreignisBinden(session, this);
+    certificateui::closeWithEvent(session, this);
 
     // The mode.
-    m_roundTimesAction->setChecked(m_zeitRunden);
-    if (!druckmodus()) {
+    m_roundTimesAction->setChecked(m_roundTimes);
+    if (!printsCertificates()) {
         setWindowTitle(QStringLiteral("Ergebnisschnellauskunft"));
         m_settingsMenu->menuAction()->setVisible(false);
         m_printButton->hide();
@@ -76,33 +71,33 @@ QuickPrintWindow::QuickPrintWindow(Session& session, int tag, QWidget* parent)
         m_startNumberEdit->setFocus();
     } else {
         setWindowTitle(QStringLiteral("Urkunden - Schnelldruck"));
-        druckerAnzeigen();
-        m_layoutLabel->setText(kKeinLayout);
+        showPrinterName();
+        m_layoutLabel->setText(kNoLayout);
         m_searchButton->setEnabled(false);
         m_startNumberEdit->setEnabled(false);
         m_printButton->setEnabled(false);
         m_modeLabel->setText(QStringLiteral("Einzelwertung"));
     }
 
-    connect(m_leser, &certificates::UrkundenLeser::startnummerGelesen, this, &QuickPrintWindow::startnummerGelesen);
-    m_fortschritt->setInterval(1000);
-    connect(m_fortschritt, &QTimer::timeout, this, [this] {
+    connect(m_reader, &certificates::UrkundenLeser::startnummerGelesen, this, &QuickPrintWindow::startNumberRead);
+    m_progressTimer->setInterval(1000);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] {
         m_progressLabel->setText(m_progressLabel->text() + QStringLiteral(". "));
         if (++m_ticks >= 7) {
             m_progressLabel->hide();
-            m_fortschritt->stop();
+            m_progressTimer->stop();
         }
     });
 }
 
 QuickPrintWindow::~QuickPrintWindow() = default;
 
-void QuickPrintWindow::aufbauen()
+void QuickPrintWindow::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
-    m_menuBar = benannt(new QMenuBar(this), "MainMenu1");
+    m_menuBar = named(new QMenuBar(this), "MainMenu1");
     haupt->setMenuBar(m_menuBar);
-    m_settingsMenu = benannt(m_menuBar->addMenu(QStringLiteral("&Einstellungen")), "Einstellungen1");
+    m_settingsMenu = named(m_menuBar->addMenu(QStringLiteral("&Einstellungen")), "Einstellungen1");
     m_printerAction = m_settingsMenu->addAction(QStringLiteral("&Druckerauswahl"));
     m_printerAction->setObjectName(QStringLiteral("Druckerauswahl1"));
     m_layoutFileAction = m_settingsMenu->addAction(QStringLiteral("&Urkundendatei"));
@@ -126,32 +121,32 @@ void QuickPrintWindow::aufbauen()
         a->setChecked(n == 1);
         gruppe->addAction(a);
         connect(a, &QAction::triggered, this, [this, n] {
-            m_exemplare = n;
+            m_copyCount = n;
             m_copiesLabel->setText(QString::number(n));
         });
     }
 
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(new QLabel(QStringLiteral("Startnummer"), this));
-    m_startNumberEdit = benannt(new QLineEdit(this), "Edit1");
+    m_startNumberEdit = named(new QLineEdit(this), "Edit1");
     QFont gross = m_startNumberEdit->font();
     gross.setPointSize(20);
     m_startNumberEdit->setFont(gross);
     m_startNumberEdit->installEventFilter(this);
     kopf->addWidget(m_startNumberEdit);
-    m_searchButton = benannt(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
+    m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn1");
-    m_reloadButton = benannt(new QPushButton(QStringLiteral("Daten &aktualisieren"), this), "Button1");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn1");
+    m_reloadButton = named(new QPushButton(QStringLiteral("Daten &aktualisieren"), this), "Button1");
     kopf->addWidget(m_searchButton);
     kopf->addWidget(m_printButton);
     kopf->addWidget(m_reloadButton);
     haupt->addLayout(kopf);
 
-    m_participantPanel = benannt(new QFrame(this), "Panel1");
+    m_participantPanel = named(new QFrame(this), "Panel1");
     auto* p1 = new QVBoxLayout(m_participantPanel);
     auto label = [this](const char* name, const QString& text, QWidget* eltern, bool rot = false) {
-        auto* l = benannt(new QLabel(text, eltern), name);
+        auto* l = named(new QLabel(text, eltern), name);
         // Names and clubs are shown as stored, never read as mark-up.
         l->setTextFormat(Qt::PlainText);
         QFont f = l->font();
@@ -171,10 +166,10 @@ void QuickPrintWindow::aufbauen()
     for (QLabel* l : { m_nameLabel, m_classLabel, m_clubLabel, m_competitionLabel, m_performanceLabel,
              m_singleResultLabel, m_totalResultLabel })
         p1->addWidget(l);
-    m_teamPanel = benannt(new QFrame(m_participantPanel), "Panel2");
+    m_teamPanel = named(new QFrame(m_participantPanel), "Panel2");
     auto* p2 = new QVBoxLayout(m_teamPanel);
     p2->addWidget(new QLabel(QStringLiteral("Einzelergebnisse Teammitglieder"), m_teamPanel));
-    m_memberGrid = benannt(new QTableWidget(0, 4, m_teamPanel), "StringAlignGrid1");
+    m_memberGrid = named(new QTableWidget(0, 4, m_teamPanel), "StringAlignGrid1");
     m_memberGrid->horizontalHeader()->hide();
     m_memberGrid->verticalHeader()->hide();
     m_memberGrid->setShowGrid(false);
@@ -184,13 +179,13 @@ void QuickPrintWindow::aufbauen()
     p1->addWidget(m_teamPanel);
     haupt->addWidget(m_participantPanel, 1);
 
-    m_statusPanel = benannt(new QFrame(this), "Panel3");
+    m_statusPanel = named(new QFrame(this), "Panel3");
     auto* p3 = new QVBoxLayout(m_statusPanel);
     p3->addWidget(new QLabel(QStringLiteral("Statusfenster"), m_statusPanel));
     auto zeile = [this, p3](const QString& titel, const char* name, const QString& text) {
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(titel, m_statusPanel));
-        auto* l = benannt(new QLabel(text, m_statusPanel), name);
+        auto* l = named(new QLabel(text, m_statusPanel), name);
         l->setTextFormat(Qt::PlainText);
         h->addWidget(l, 1);
         p3->addLayout(h);
@@ -202,7 +197,7 @@ void QuickPrintWindow::aufbauen()
     m_modeLabel = zeile(QStringLiteral("Modus:"), "Label16", {});
     m_copiesLabel = zeile(QStringLiteral("Exemplare: "), "Label18", QStringLiteral("1"));
     m_copiesLabel->setEnabled(false);
-    m_progressLabel = benannt(new QLabel(m_statusPanel), "Label9");
+    m_progressLabel = named(new QLabel(m_statusPanel), "Label9");
     m_progressLabel->setTextFormat(Qt::PlainText);
     m_progressLabel->setStyleSheet(QStringLiteral("color: red"));
     m_progressLabel->hide();
@@ -220,32 +215,32 @@ void QuickPrintWindow::aufbauen()
     connect(m_reloadButton, &QPushButton::clicked, this, &QuickPrintWindow::reloadParticipants);
 }
 
-void QuickPrintWindow::druckeInPdf(const QString& pfad)
+void QuickPrintWindow::printToPdf(const QString& pfad)
 {
-    m_pdfPfad = pfad;
-    m_pdfNummer = 0;
-    druckerAnzeigen();
+    m_pdfPath = pfad;
+    m_pdfNumber = 0;
+    showPrinterName();
 }
 
-void QuickPrintWindow::druckerAnzeigen()
+void QuickPrintWindow::showPrinterName()
 {
-    if (!m_pdfPfad.isEmpty())
-        m_printerLabel->setText(QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(m_pdfPfad));
+    if (!m_pdfPath.isEmpty())
+        m_printerLabel->setText(QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(m_pdfPath));
     else if (!m_printer->printerName().isEmpty())
         m_printerLabel->setText(m_printer->printerName());
     else
         m_printerLabel->setText(QStringLiteral("kein Drucker ausgewählt"));
 }
 
-QString QuickPrintWindow::naechstePdfDatei()
+QString QuickPrintWindow::nextPdfFile()
 {
     // One file per certificate: a file already there (from an earlier window) is never replaced.
-    const QFileInfo gewaehlt(m_pdfPfad);
+    const QFileInfo gewaehlt(m_pdfPath);
     const QString stamm = gewaehlt.dir().filePath(gewaehlt.completeBaseName());
     const QString endung = gewaehlt.suffix().isEmpty() ? QStringLiteral("pdf") : gewaehlt.suffix();
     QString datei;
     do
-        datei = QStringLiteral("%1_%2.%3").arg(stamm, QString::number(++m_pdfNummer).rightJustified(3, u'0'), endung);
+        datei = QStringLiteral("%1_%2.%3").arg(stamm, QString::number(++m_pdfNumber).rightJustified(3, u'0'), endung);
     while (QFileInfo::exists(datei));
     return datei;
 }
@@ -256,12 +251,12 @@ bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                if (druckmodus()) {
+                if (printsCertificates()) {
                     leaveStartNumber();
                     if (m_printButton->isEnabled())
                         m_printButton->setFocus();
                 } else {
-                    LaeuferSuchen();
+                    findRunner();
                     m_startNumberEdit->setFocus();
                     m_startNumberEdit->selectAll();
                 }
@@ -272,7 +267,7 @@ bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
                 return false;
             const QString t = k->text();
             if (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128) {
-                if (druckmodus() && !m_urkundendatei.isEmpty())
+                if (printsCertificates() && !m_layoutFile.isEmpty())
                     m_printButton->setEnabled(true);
                 return false;
             }
@@ -280,9 +275,9 @@ bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
                 m_session.sound().warningBeep();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusIn && druckmodus()) {
+        } else if (event->type() == QEvent::FocusIn && printsCertificates()) {
             m_printButton->setEnabled(false);
-        } else if (event->type() == QEvent::FocusOut && druckmodus()) {
+        } else if (event->type() == QEvent::FocusOut && printsCertificates()) {
             leaveStartNumber();
         }
     }
@@ -292,11 +287,11 @@ bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
 void QuickPrintWindow::chooseLayoutFile()
 {
     const QString pfad
-        = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
+        = certificateui::askLayoutFile(m_fileChoice, this, m_session.settings().get(keys::General::Urkundenordner));
     if (pfad.isEmpty())
         return;
-    m_urkundendatei = pfad;
-    if (!certificateui::layoutPruefen(m_session, pfad, certificateui::fehlendeGrafikenFrage()))
+    m_layoutFile = pfad;
+    if (!certificateui::readAndCheckLayout(m_session, pfad, certificateui::missingGraphicsQuestion()))
         return;
     m_layoutLabel->setText(pfad);
     m_layoutLabel->setStyleSheet(QStringLiteral("color: black"));
@@ -310,8 +305,8 @@ void QuickPrintWindow::chooseLayoutFile()
 void QuickPrintWindow::choosePrinter()
 {
     bool gewaehlt = false;
-    if (m_druckerwahl) {
-        gewaehlt = m_druckerwahl(*m_printer);
+    if (m_printerChoice) {
+        gewaehlt = m_printerChoice(*m_printer);
     } else {
         QPrintDialog d(m_printer.get(), this);
         d.setOption(QAbstractPrintDialog::PrintToFile);
@@ -320,19 +315,19 @@ void QuickPrintWindow::choosePrinter()
     if (!gewaehlt)
         return;
     if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
-        druckeInPdf(m_printer->outputFileName());
+        printToPdf(m_printer->outputFileName());
         return;
     }
-    m_pdfPfad.clear();
-    druckerAnzeigen();
+    m_pdfPath.clear();
+    showPrinterName();
 }
 
-void QuickPrintWindow::toggleRoundTimes() { m_zeitRunden = m_roundTimesAction->isChecked(); }
+void QuickPrintWindow::toggleRoundTimes() { m_roundTimes = m_roundTimesAction->isChecked(); }
 
 void QuickPrintWindow::toggleTransponder()
 {
     if (!m_transponderAction->isChecked()) {
-        m_leser->schliessen();
+        m_reader->schliessen();
         return;
     }
     if (m_port.baudRate != certificates::UrkundenLeser::kBaud) {
@@ -346,8 +341,8 @@ void QuickPrintWindow::toggleTransponder()
             setUpReaderPort();
     }
     const int baud = m_port.baudRate > 0 ? m_port.baudRate : certificates::UrkundenLeser::kBaud;
-    if (!m_leser->oeffnen(serialDevicePath(m_port.port), baud)) {
-        m_session.prompter().error(m_leser->fehler());
+    if (!m_reader->oeffnen(serialDevicePath(m_port.port), baud)) {
+        m_session.prompter().error(m_reader->fehler());
         m_transponderAction->setChecked(false);
     }
 }
@@ -361,18 +356,18 @@ bool QuickPrintWindow::setUpReaderPort()
     return true;
 }
 
-void QuickPrintWindow::anzeigeLeeren()
+void QuickPrintWindow::clearResultLabels()
 {
     for (QLabel* l :
         { m_clubLabel, m_classLabel, m_competitionLabel, m_performanceLabel, m_singleResultLabel, m_totalResultLabel })
         l->clear();
 }
 
-bool QuickPrintWindow::LaeuferSuchen()
+bool QuickPrintWindow::findRunner()
 {
     using E = certificates::Schnellsuche::Ergebnis;
     m_memberGrid->setRowCount(0);
-    m_treffer = {};
+    m_hit = {};
     if (m_session.state().ErgebnisseVorhanden) {
         // New results are in the file: the lines read before would print an old result.
         const Status geladen = m_session.document().TeilnehmerLaden();
@@ -380,7 +375,7 @@ bool QuickPrintWindow::LaeuferSuchen()
             m_printButton->setEnabled(false);
             m_progressLabel->hide();
             m_nameLabel->clear();
-            anzeigeLeeren();
+            clearResultLabels();
             m_session.prompter().error(geladen.message);
             return false;
         }
@@ -389,21 +384,21 @@ bool QuickPrintWindow::LaeuferSuchen()
     const QStringList& wk = m_session.document().Wettkampfdatei();
     // The record kind follows the participant's competition; the search below needs it first.
     certificates::Schnellsuche vorab = certificates::Schnellsuchen(
-        wk, m_startNumberEdit->text(), m_zeiten.liste, m_zeitRunden, false, 1, false, Zeitaufloesung::Zehntel);
+        wk, m_startNumberEdit->text(), m_times.liste, m_roundTimes, false, 1, false, Zeitaufloesung::Zehntel);
     if (vorab.ergebnis != E::Unlesbar && vorab.ergebnis != E::NichtGefunden) {
         const bool fehlt = vorab.erfassungsmaske > 2
-            ? !InRundenlisteEnthalten(m_startNumberEdit->text().toInt(), m_zeiten.liste.runden)
-            : !InZeitlisteEnthalten(m_startNumberEdit->text().toInt(), m_zeiten.liste.zeiten);
+            ? !InRundenlisteEnthalten(m_startNumberEdit->text().toInt(), m_times.liste.runden)
+            : !InZeitlisteEnthalten(m_startNumberEdit->text().toInt(), m_times.liste.zeiten);
         certificates::ZeitListeFuer(
-            m_zeiten, wk, m_session.document().WettkampfDateiName(), vorab.erfassungsmaske, fehlt);
+            m_times, wk, m_session.document().WettkampfDateiName(), vorab.erfassungsmaske, fehlt);
     }
-    const certificates::Schnellsuche s = certificates::Schnellsuchen(wk, m_startNumberEdit->text(), m_zeiten.liste,
-        m_zeitRunden, !druckmodus(), m_exemplare, m_drucker->gesamtwertungszeile(),
+    const certificates::Schnellsuche s = certificates::Schnellsuchen(wk, m_startNumberEdit->text(), m_times.liste,
+        m_roundTimes, !printsCertificates(), m_copyCount, m_certificatePrinter->gesamtwertungszeile(),
         zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
     switch (s.ergebnis) {
     case E::Unlesbar:
         m_nameLabel->setText(QStringLiteral("Fehler beim Lesen der Startnummer"));
-        anzeigeLeeren();
+        clearResultLabels();
         return false;
     case E::NichtGefunden:
         if (!m_startNumberEdit->text().isEmpty()) {
@@ -411,7 +406,7 @@ bool QuickPrintWindow::LaeuferSuchen()
             m_progressLabel->hide();
             m_printButton->setEnabled(false);
             m_nameLabel->setText(QStringLiteral("Startnummer nicht gefunden"));
-            anzeigeLeeren();
+            clearResultLabels();
         }
         return false;
     case E::KeinTeamergebnis:
@@ -441,13 +436,13 @@ bool QuickPrintWindow::LaeuferSuchen()
     case E::Gefunden:
         break;
     }
-    m_treffer = s;
-    zeigen(s);
+    m_hit = s;
+    showHit(s);
     m_session.sound().playNotice();
     return true;
 }
 
-void QuickPrintWindow::zeigen(const certificates::Schnellsuche& s)
+void QuickPrintWindow::showHit(const certificates::Schnellsuche& s)
 {
     m_nameLabel->setText(s.name + QStringLiteral(", ") + s.vorname);
     m_classLabel->setText(s.klasseAnzeige);
@@ -470,12 +465,12 @@ void QuickPrintWindow::leaveStartNumber()
 {
     if (m_startNumberEdit->text().isEmpty())
         return;
-    if (!LaeuferSuchen()) {
+    if (!findRunner()) {
         m_startNumberEdit->clear();
         m_searchButton->setFocus();
         return;
     }
-    if (druckmodus() && !m_urkundendatei.isEmpty()) {
+    if (printsCertificates() && !m_layoutFile.isEmpty()) {
         m_printButton->setEnabled(true);
         m_printButton->setFocus();
     }
@@ -483,7 +478,7 @@ void QuickPrintWindow::leaveStartNumber()
 
 void QuickPrintWindow::searchParticipant()
 {
-    const QString nr = m_suche ? m_suche(this) : QString();
+    const QString nr = m_participantSearch ? m_participantSearch(this) : QString();
     if (nr.isEmpty())
         return;
     m_startNumberEdit->setText(nr);
@@ -502,9 +497,9 @@ void QuickPrintWindow::reloadParticipants()
 
 void QuickPrintWindow::print()
 {
-    if (!druckmodus() || m_urkundendatei.isEmpty() || m_treffer.zeilen.isEmpty() || m_drucker->laeuft())
+    if (!printsCertificates() || m_layoutFile.isEmpty() || m_hit.zeilen.isEmpty() || m_certificatePrinter->isPrinting())
         return;
-    if (m_pdfPfad.isEmpty() && m_printer->printerName().isEmpty()) {
+    if (m_pdfPath.isEmpty() && m_printer->printerName().isEmpty()) {
         m_session.prompter().error(QStringLiteral("Es ist kein Drucker ausgewählt. Bitte wählen Sie unter "
                                                   "\"Druckerauswahl\" einen Drucker oder eine PDF-Datei."));
         return;
@@ -512,56 +507,56 @@ void QuickPrintWindow::print()
     m_ticks = 0;
     m_progressLabel->setText(QStringLiteral("Urkunde wird gedruckt "));
     m_progressLabel->show();
-    m_fortschritt->start();
-    certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, m_zeitRunden);
-    a.Staffel = m_treffer.staffel;
-    a.Zeilen = m_treffer.zeilen;
-    a.ZeitListe = &m_zeiten.liste;
-    a.Layoutdatei = m_urkundendatei;
-    a.Disziplin = m_treffer.wettbewerb;
-    a.Erfassungsmaske = m_treffer.erfassungsmaske;
-    a.Nettomodus = m_treffer.nettomodus;
-    a.Teamwertungsmodus = m_treffer.teamwertungsmodus;
+    m_progressTimer->start();
+    certificates::Urkundenauftrag a = certificateui::baseJob(m_session, m_roundTimes);
+    a.Staffel = m_hit.staffel;
+    a.Zeilen = m_hit.zeilen;
+    a.ZeitListe = &m_times.liste;
+    a.Layoutdatei = m_layoutFile;
+    a.Disziplin = m_hit.wettbewerb;
+    a.Erfassungsmaske = m_hit.erfassungsmaske;
+    a.Nettomodus = m_hit.nettomodus;
+    a.Teamwertungsmodus = m_hit.teamwertungsmodus;
     QPrinter printer(QPrinter::HighResolution);
-    if (m_pdfPfad.isEmpty()) {
+    if (m_pdfPath.isEmpty()) {
         printer.setPrinterName(m_printer->printerName());
         printer.setPageLayout(m_printer->pageLayout());
         printer.setDuplex(m_printer->duplex());
         printer.setColorMode(m_printer->colorMode());
     }
     // Reader lines wait until the job has ended.
-    m_leser->setAngehalten(true);
-    if (certificateui::druckerVorbereiten(printer, this, m_pdfPfad.isEmpty() ? QString() : naechstePdfDatei(),
-            QStringLiteral("Urkundendruck"), 1, false)
-        && m_drucker->drucken(printer, a))
-        ++m_gedruckt;
+    m_reader->setAngehalten(true);
+    if (certificateui::preparePrinter(
+            printer, this, m_pdfPath.isEmpty() ? QString() : nextPdfFile(), QStringLiteral("Urkundendruck"), 1, false)
+        && m_certificatePrinter->print(printer, a))
+        ++m_printed;
     m_startNumberEdit->setFocus();
-    m_leser->setAngehalten(false);
+    m_reader->setAngehalten(false);
 }
 
-void QuickPrintWindow::startnummerGelesen(int startnummer)
+void QuickPrintWindow::startNumberRead(int startnummer)
 {
     const QString nr = QString::number(startnummer);
     // The same transponder presented twice in a row prints once.
     if (m_startNumberEdit->text() == nr)
         return;
     m_startNumberEdit->setText(nr);
-    if (LaeuferSuchen() && druckmodus() && !m_urkundendatei.isEmpty())
+    if (findRunner() && printsCertificates() && !m_layoutFile.isEmpty())
         print();
 }
 
 void QuickPrintWindow::closeEvent(QCloseEvent* event)
 {
     Settings& s = m_session.settings();
-    if (m_zeitRunden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
+    if (m_roundTimes != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
         && m_session.prompter().message(
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),
                MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
-        s.set(keys::Ergebnisliste::ZeitRundenCertificates, m_zeitRunden);
+        s.set(keys::Ergebnisliste::ZeitRundenCertificates, m_roundTimes);
     if (m_session.state().Zeitmessfamilie == u"Zordex" && !m_port.port.isEmpty())
         m_port.save(s, kComPortSection);
-    m_leser->schliessen();
+    m_reader->schliessen();
     event->accept();
 }
 

@@ -25,46 +25,49 @@ namespace velocan {
 
 class Session;
 
-// "Urkunden - Schnelldruck" (Tag 0): one participant looked up by start number, typed, searched
+// What the quick window is opened as: the quick print or the quick information.
+enum class QuickWindowRole { QuickPrint, QuickInformation };
+
+// "Urkunden - Schnelldruck" (QuickPrint): one participant looked up by start number, typed, searched
 // or read from a transponder, whose certificate prints at once on the chosen printer; and
-// "Ergebnisschnellauskunft" (Tag 1): the same look-up with team results, without printing.
+// "Ergebnisschnellauskunft" (QuickInformation): the same look-up with team results, without printing.
 class QuickPrintWindow : public QWidget {
     Q_OBJECT
 public:
     // Section of the reader's serial port settings in the configuration file (family "Zordex" only).
     static constexpr QStringView kComPortSection = u"UrkundenComPort";
 
-    QuickPrintWindow(Session& session, int tag, QWidget* parent = nullptr);
+    QuickPrintWindow(Session& session, QuickWindowRole role, QWidget* parent = nullptr);
     ~QuickPrintWindow() override;
 
     // Tests: the layout choice, the participant search and the printer setup answer without
     // dialogs (the printer setup edits the printer it is given, as the print dialog does).
-    void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }
-    void setTeilnehmersuche(std::function<QString(QWidget*)> suche) { m_suche = std::move(suche); }
-    void setDruckerwahl(std::function<bool(QPrinter&)> wahl) { m_druckerwahl = std::move(wahl); }
+    void setFileChoice(certificateui::FileChoice wahl) { m_fileChoice = std::move(wahl); }
+    void setParticipantSearch(std::function<QString(QWidget*)> suche) { m_participantSearch = std::move(suche); }
+    void setPrinterChoice(std::function<bool(QPrinter&)> wahl) { m_printerChoice = std::move(wahl); }
     // Prints go into PDF files named after `pfad` and numbered, as after choosing that PDF file in
     // "&Druckerauswahl": "urkunde.pdf" gives "urkunde_001.pdf", "urkunde_002.pdf", ...
-    void druckeInPdf(const QString& pfad);
+    void printToPdf(const QString& pfad);
     // The reader's port path (a device path or "COMn"); set from the configuration otherwise.
-    void setLeserPort(const QString& port) { m_port.port = port; }
-    const SerialPortSettings& leserEinstellung() const { return m_port; }
-    certificates::UrkundenLeser& leser() { return *m_leser; }
-    Urkundendrucker& drucker() { return *m_drucker; }
-    int gedruckteUrkunden() const { return m_gedruckt; }
+    void setReaderPort(const QString& port) { m_port.port = port; }
+    const SerialPortSettings& readerSettings() const { return m_port; }
+    certificates::UrkundenLeser& reader() { return *m_reader; }
+    CertificatePrinter& certificatePrinter() { return *m_certificatePrinter; }
+    int printedCertificates() const { return m_printed; }
 
-    bool druckmodus() const { return m_tag == 0; }
+    bool printsCertificates() const { return m_role == QuickWindowRole::QuickPrint; }
     void chooseLayoutFile();
     void choosePrinter();
     void toggleTransponder();
     // The reader's port settings; false when cancelled.
     bool setUpReaderPort();
     void toggleRoundTimes();
-    bool LaeuferSuchen();
+    bool findRunner();
     void leaveStartNumber();
     void print();
     void searchParticipant();
     void reloadParticipants(); // reload the event file
-    void startnummerGelesen(int startnummer);
+    void startNumberRead(int startnummer);
 
     QLineEdit* m_startNumberEdit = nullptr;
     QPushButton* m_printButton = nullptr;
@@ -99,33 +102,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void aufbauen();
-    void anzeigeLeeren();
-    void zeigen(const certificates::Schnellsuche& s);
-    void druckerAnzeigen();
-    QString naechstePdfDatei();
+    void buildControls();
+    void clearResultLabels();
+    void showHit(const certificates::Schnellsuche& s);
+    void showPrinterName();
+    QString nextPdfFile();
 
     Session& m_session;
-    int m_tag = 0;
-    bool m_zeitRunden = true;
-    int m_exemplare = 1;
-    QString m_urkundendatei;
-    certificates::ZeitListeStand m_zeiten;
-    certificates::Schnellsuche m_treffer;
+    QuickWindowRole m_role = QuickWindowRole::QuickPrint;
+    bool m_roundTimes = true;
+    int m_copyCount = 1;
+    QString m_layoutFile;
+    certificates::ZeitListeStand m_times;
+    certificates::Schnellsuche m_hit;
     // The printer chosen under "&Druckerauswahl": its settings only. Every print gets a printer of
     // its own, so a failed or aborted job leaves nothing behind for the next one.
     std::unique_ptr<QPrinter> m_printer;
-    Urkundendrucker* m_drucker = nullptr;
-    certificates::UrkundenLeser* m_leser = nullptr;
-    QTimer* m_fortschritt = nullptr;
+    CertificatePrinter* m_certificatePrinter = nullptr;
+    certificates::UrkundenLeser* m_reader = nullptr;
+    QTimer* m_progressTimer = nullptr;
     int m_ticks = 0;
-    int m_gedruckt = 0;
-    QString m_pdfPfad; // a PDF file chosen instead of a printer; the prints are numbered after it
-    int m_pdfNummer = 0;
+    int m_printed = 0;
+    QString m_pdfPath; // a PDF file chosen instead of a printer; the prints are numbered after it
+    int m_pdfNumber = 0;
     SerialPortSettings m_port;
-    certificateui::Dateiwahl m_dateiwahl;
-    std::function<QString(QWidget*)> m_suche;
-    std::function<bool(QPrinter&)> m_druckerwahl;
+    certificateui::FileChoice m_fileChoice;
+    std::function<QString(QWidget*)> m_participantSearch;
+    std::function<bool(QPrinter&)> m_printerChoice;
 };
 
 } // namespace velocan

@@ -1,5 +1,6 @@
 #include "output/ui/certificates/series_print_window.h"
 
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
 #include "core/prompter.h"
@@ -26,25 +27,15 @@
 
 namespace velocan {
 
-namespace {
-
-    template <typename W> W* benannt(W* w, const char* name)
-    {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
-
-} // namespace
-
 SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_drucker(new Urkundendrucker(session, this))
+    , m_certificatePrinter(new CertificatePrinter(session, this))
 {
     setObjectName(QStringLiteral("Form42"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Teilnehmerurkunden drucken"));
-    aufbauen();
+    buildControls();
     const Settings& s = m_session.settings();
     m_roundTimesCheck->setChecked(s.get(keys::Ergebnisliste::ZeitRundenCertificates));
     (s.get(keys::Seriendruck::ShowAll) == 1 ? m_allParticipantsRadio : m_orderedOnlyRadio)->setChecked(true);
@@ -55,9 +46,9 @@ SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
     m_competitionBox->addItems(certificates::Wettbewerbe(m_session.document().Wettkampfdatei()));
     fillParticipantGrid();
     SetFormDesign(this);
-    certificateui::anEreignisBinden(session, this);
-    connect(m_drucker, &Urkundendrucker::gezaehlt, this, [this](bool) {
-        m_wartet = false;
+    certificateui::closeWithEvent(session, this);
+    connect(m_certificatePrinter, &CertificatePrinter::counted, this, [this](bool) {
+        m_awaitingConfirmation = false;
         TeilnehmerLaden();
         fillParticipantGrid();
     });
@@ -65,14 +56,14 @@ SeriesPrintWindow::SeriesPrintWindow(Session& session, QWidget* parent)
 
 SeriesPrintWindow::~SeriesPrintWindow() = default;
 
-void SeriesPrintWindow::aufbauen()
+void SeriesPrintWindow::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
-    auto* layoutGruppe = benannt(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
+    auto* layoutGruppe = named(new QGroupBox(QStringLiteral(" Urkundenlayout wählen "), this), "GroupBox1");
     auto* lz = new QHBoxLayout(layoutGruppe);
-    m_layoutEdit = benannt(new QLineEdit(layoutGruppe), "Edit1");
+    m_layoutEdit = named(new QLineEdit(layoutGruppe), "Edit1");
     m_layoutEdit->setReadOnly(true);
-    m_layoutButton = benannt(new QPushButton(QStringLiteral("..."), layoutGruppe), "BitBtn1");
+    m_layoutButton = named(new QPushButton(QStringLiteral("..."), layoutGruppe), "BitBtn1");
     m_layoutButton->setToolTip(QStringLiteral("Urkundenlayout öffnen"));
     lz->addWidget(m_layoutEdit);
     lz->addWidget(m_layoutButton);
@@ -80,7 +71,7 @@ void SeriesPrintWindow::aufbauen()
 
     auto* mitte = new QHBoxLayout;
     auto* links = new QVBoxLayout;
-    m_participantGrid = benannt(new QTableWidget(1, 4, this), "StringAlignGrid1");
+    m_participantGrid = named(new QTableWidget(1, 4, this), "StringAlignGrid1");
     m_participantGrid->setHorizontalHeaderLabels(
         { QStringLiteral("Stnr."), QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein") });
     m_participantGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,11 +85,11 @@ void SeriesPrintWindow::aufbauen()
     m_participantGrid->setColumnWidth(2, 95);
     links->addWidget(m_participantGrid);
     auto* zahlen = new QHBoxLayout;
-    m_totalLabel = benannt(new QLabel(this), "Label2");
-    m_selectedLabel = benannt(new QLabel(this), "Label3");
-    m_refreshButton = benannt(new QPushButton(QStringLiteral("Aktualisieren"), this), "BitBtn4");
+    m_totalLabel = named(new QLabel(this), "Label2");
+    m_selectedLabel = named(new QLabel(this), "Label3");
+    m_refreshButton = named(new QPushButton(QStringLiteral("Aktualisieren"), this), "BitBtn4");
     m_refreshButton->setToolTip(QStringLiteral("Liste aktualisieren"));
-    m_selectAllButton = benannt(new QPushButton(QStringLiteral("alle &markieren"), this), "Button1");
+    m_selectAllButton = named(new QPushButton(QStringLiteral("alle &markieren"), this), "Button1");
     zahlen->addWidget(m_totalLabel);
     zahlen->addWidget(m_selectedLabel);
     zahlen->addWidget(m_refreshButton);
@@ -107,42 +98,42 @@ void SeriesPrintWindow::aufbauen()
     mitte->addLayout(links, 1);
 
     auto* rechts = new QVBoxLayout;
-    auto* filter = benannt(new QGroupBox(QStringLiteral(" Filter "), this), "GroupBox2");
+    auto* filter = named(new QGroupBox(QStringLiteral(" Filter "), this), "GroupBox2");
     auto* fl = new QVBoxLayout(filter);
     fl->addWidget(new QLabel(QStringLiteral("Disziplin"), filter));
-    m_competitionBox = benannt(new QComboBox(filter), "ComboBox1");
-    m_orderedOnlyRadio = benannt(
+    m_competitionBox = named(new QComboBox(filter), "ComboBox1");
+    m_orderedOnlyRadio = named(
         new QRadioButton(QStringLiteral("&nur Teilnehmer, die Urkunde bestellt haben"), filter), "RadioButton1");
     m_allParticipantsRadio
-        = benannt(new QRadioButton(QStringLiteral("alle &Teilnehmer anzeigen"), filter), "RadioButton2");
+        = named(new QRadioButton(QStringLiteral("alle &Teilnehmer anzeigen"), filter), "RadioButton2");
     m_hidePrintedCheck
-        = benannt(new QCheckBox(QStringLiteral("&bereits gedruckte Urkunden ausblenden"), filter), "BitCheckBox1");
+        = named(new QCheckBox(QStringLiteral("&bereits gedruckte Urkunden ausblenden"), filter), "BitCheckBox1");
     m_hidePrintedCheck->setToolTip(
         QStringLiteral("Teilnehmer, die bereits eine Urkunde bekommen haben, werden nicht mehr berücksichtigt"));
     m_skipWithoutResultCheck
-        = benannt(new QCheckBox(QStringLiteral("Teilnehmer &ohne Leistung ignorieren"), filter), "BitCheckBox2");
+        = named(new QCheckBox(QStringLiteral("Teilnehmer &ohne Leistung ignorieren"), filter), "BitCheckBox2");
     m_skipWithoutResultCheck->setToolTip(
         QStringLiteral("Teilnehmer, für die keine Leistung eingegeben wurde, werden nicht berücksichtigt"));
     m_withoutResultCheck
-        = benannt(new QCheckBox(QStringLiteral("Ausdruck ohne &Leistung und Platzierung"), filter), "BitCheckBox3");
+        = named(new QCheckBox(QStringLiteral("Ausdruck ohne &Leistung und Platzierung"), filter), "BitCheckBox3");
     m_withoutResultCheck->setToolTip(
         QStringLiteral("Schnellerer Druck, Urkunden können schon vor Zieleinlauf gedruckt werden"));
     for (QWidget* w : std::initializer_list<QWidget*> { m_competitionBox, m_orderedOnlyRadio, m_allParticipantsRadio,
              m_hidePrintedCheck, m_skipWithoutResultCheck, m_withoutResultCheck })
         fl->addWidget(w);
     rechts->addWidget(filter);
-    auto* optionen = benannt(new QGroupBox(QStringLiteral(" Optionen "), this), "GroupBox3");
+    auto* optionen = named(new QGroupBox(QStringLiteral(" Optionen "), this), "GroupBox3");
     auto* ol = new QVBoxLayout(optionen);
     m_roundTimesCheck
-        = benannt(new QCheckBox(QStringLiteral("Laufzeit auf volle &Sekunden runden"), optionen), "BitCheckBox4");
+        = named(new QCheckBox(QStringLiteral("Laufzeit auf volle &Sekunden runden"), optionen), "BitCheckBox4");
     ol->addWidget(m_roundTimesCheck);
     rechts->addWidget(optionen);
     rechts->addStretch();
-    m_printButton = benannt(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
+    m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn2");
     m_printButton->setToolTip(QStringLiteral("Druckt Teilnehmerurkunden für die ausgewählten Teilnehmer"));
     m_printButton->setEnabled(false);
     m_printButton->setDefault(true);
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
     rechts->addWidget(m_printButton);
     rechts->addWidget(m_cancelButton);
     mitte->addLayout(rechts);
@@ -201,7 +192,7 @@ void SeriesPrintWindow::fillParticipantGrid()
             m_participantGrid->setItem(r, c, new QTableWidgetItem(zellen.at(c)));
     }
     if (!liste.isEmpty())
-        sortByColumn(m_sortierspalte);
+        sortByColumn(m_sortColumn);
     m_selectAllButton->setEnabled(true);
     m_totalLabel->setText(QStringLiteral("Gesamt :  %1 Teilnehmer").arg(liste.size()));
     selectionChanged();
@@ -209,7 +200,7 @@ void SeriesPrintWindow::fillParticipantGrid()
 
 void SeriesPrintWindow::sortByColumn(int col)
 {
-    m_sortierspalte = col;
+    m_sortColumn = col;
     // Start numbers padded to five digits so that the text sort orders them as numbers.
     for (int r = 0; r < m_participantGrid->rowCount(); ++r)
         if (QTableWidgetItem* it = m_participantGrid->item(r, 0); it && !it->text().isEmpty())
@@ -229,7 +220,7 @@ void SeriesPrintWindow::sortByColumn(int col)
             it->setText(QString::number(it->text().toInt()));
 }
 
-int SeriesPrintWindow::ausgewaehlteZeilen() const
+int SeriesPrintWindow::selectedRowCount() const
 {
     const QTableWidgetItem* erste = m_participantGrid->item(0, 0);
     if (!erste || erste->text().isEmpty())
@@ -242,7 +233,7 @@ int SeriesPrintWindow::ausgewaehlteZeilen() const
 
 void SeriesPrintWindow::selectionChanged()
 {
-    m_selectedLabel->setText(QStringLiteral("Ausgewählt :  %1 Teilnehmer").arg(ausgewaehlteZeilen()));
+    m_selectedLabel->setText(QStringLiteral("Ausgewählt :  %1 Teilnehmer").arg(selectedRowCount()));
 }
 
 void SeriesPrintWindow::selectAll()
@@ -263,12 +254,13 @@ void SeriesPrintWindow::refresh()
 void SeriesPrintWindow::chooseLayout()
 {
     const QString pfad
-        = certificateui::layoutDateiWaehlen(m_dateiwahl, this, m_session.settings().get(keys::General::Urkundenordner));
+        = certificateui::askLayoutFile(m_fileChoice, this, m_session.settings().get(keys::General::Urkundenordner));
     if (pfad.isEmpty())
         return;
-    m_layoutdatei = pfad;
+    m_layoutFile = pfad;
     m_layoutEdit->setText(pfad);
-    if (auto layout = certificateui::layoutPruefen(m_session, pfad, certificateui::fehlendeGrafikenFrageKurz())) {
+    if (auto layout
+        = certificateui::readAndCheckLayout(m_session, pfad, certificateui::missingGraphicsQuestionShort())) {
         m_layout = *layout;
         m_printButton->setEnabled(true);
     } else {
@@ -276,7 +268,7 @@ void SeriesPrintWindow::chooseLayout()
     }
 }
 
-QStringList SeriesPrintWindow::ausgewaehlteStartnummern() const
+QStringList SeriesPrintWindow::selectedStartNumbers() const
 {
     QList<int> zeilen;
     for (const QTableWidgetSelectionRange& r : m_participantGrid->selectedRanges())
@@ -292,7 +284,7 @@ QStringList SeriesPrintWindow::ausgewaehlteStartnummern() const
 
 void SeriesPrintWindow::print()
 {
-    if (m_drucker->laeuft() || m_layoutdatei.isEmpty())
+    if (m_certificatePrinter->isPrinting() || m_layoutFile.isEmpty())
         return;
     // The file is read again first: when that fails, the chosen rows may be gone or changed.
     if (!TeilnehmerLaden()) {
@@ -303,18 +295,18 @@ void SeriesPrintWindow::print()
     const QString wettbewerb = m_competitionBox->currentText();
     const int maske = ErfassungsmaskeLesen(wk, wettbewerb).toInt();
     const QString meldung
-        = certificates::ZeitListeFuer(m_zeiten, wk, m_session.document().WettkampfDateiName(), maske, true);
+        = certificates::ZeitListeFuer(m_times, wk, m_session.document().WettkampfDateiName(), maske, true);
     if (!meldung.isEmpty())
         m_session.prompter().message(meldung, MsgType::Warning);
     const bool ohneLeistung = m_skipWithoutResultCheck->isChecked();
     const auto aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
     const QStringList rang = certificates::SerienRangzeilen(
-        wk, wettbewerb, maske, m_zeiten.liste, m_roundTimesCheck->isChecked(), ohneLeistung, aufloesung);
-    certificates::Urkundenauftrag a = certificateui::auftragGrundlage(m_session, m_roundTimesCheck->isChecked());
-    a.Zeilen = certificates::SerienZeilen(rang, ausgewaehlteStartnummern(), ohneLeistung);
+        wk, wettbewerb, maske, m_times.liste, m_roundTimesCheck->isChecked(), ohneLeistung, aufloesung);
+    certificates::Urkundenauftrag a = certificateui::baseJob(m_session, m_roundTimesCheck->isChecked());
+    a.Zeilen = certificates::SerienZeilen(rang, selectedStartNumbers(), ohneLeistung);
     a.Staffel = StaffelgroesseLesen(wk, wettbewerb) > 0;
-    a.ZeitListe = &m_zeiten.liste;
-    a.Layoutdatei = m_layoutdatei;
+    a.ZeitListe = &m_times.liste;
+    a.Layoutdatei = m_layoutFile;
     a.Disziplin = wettbewerb;
     a.Erfassungsmaske = maske;
     a.Nettomodus = NettomodusLesen(wk, wettbewerb);
@@ -324,10 +316,10 @@ void SeriesPrintWindow::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_layout.ausrichtung());
-    if (!certificateui::druckerVorbereiten(printer, this, m_pdfPfad, QStringLiteral("Urkunde drucken"), 1, true))
+    if (!certificateui::preparePrinter(printer, this, m_pdfPath, QStringLiteral("Urkunde drucken"), 1, true))
         return;
-    if (m_drucker->drucken(printer, a))
-        m_wartet = true;
+    if (m_certificatePrinter->print(printer, a))
+        m_awaitingConfirmation = true;
 }
 
 void SeriesPrintWindow::closeEvent(QCloseEvent* event)

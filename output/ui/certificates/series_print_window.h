@@ -30,9 +30,9 @@ public:
     ~SeriesPrintWindow() override;
 
     // Tests: the layout choice answers without a dialog; every print goes into this PDF file.
-    void setDateiwahl(certificateui::Dateiwahl wahl) { m_dateiwahl = std::move(wahl); }
-    void druckeInPdf(const QString& pfad) { m_pdfPfad = pfad; }
-    Urkundendrucker& drucker() { return *m_drucker; }
+    void setFileChoice(certificateui::FileChoice wahl) { m_fileChoice = std::move(wahl); }
+    void printToPdf(const QString& pfad) { m_pdfPath = pfad; }
+    CertificatePrinter& certificatePrinter() { return *m_certificatePrinter; }
 
     // Reads the event file again for the participant list; a failure is shown and empties the
     // list (false), so nothing is chosen or printed from lines read before.
@@ -46,7 +46,7 @@ public:
     void selectAll();
 
     const QStringList& Wettkampfdaten() const { return m_wettkampfdaten; }
-    bool wartetAufBestaetigung() const { return m_wartet; }
+    bool awaitsConfirmation() const { return m_awaitingConfirmation; }
 
     QLineEdit* m_layoutEdit = nullptr;
     QPushButton* m_layoutButton = nullptr;
@@ -69,20 +69,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void aufbauen();
-    QStringList ausgewaehlteStartnummern() const;
-    int ausgewaehlteZeilen() const;
+    void buildControls();
+    QStringList selectedStartNumbers() const;
+    int selectedRowCount() const;
 
     Session& m_session;
     QStringList m_wettkampfdaten;
     certificates::Urkundenlayout m_layout;
-    QString m_layoutdatei;
-    certificates::ZeitListeStand m_zeiten;
-    Urkundendrucker* m_drucker = nullptr;
-    certificateui::Dateiwahl m_dateiwahl;
-    QString m_pdfPfad;
-    int m_sortierspalte = 0;
-    bool m_wartet = false;
+    QString m_layoutFile;
+    certificates::ZeitListeStand m_times;
+    CertificatePrinter* m_certificatePrinter = nullptr;
+    certificateui::FileChoice m_fileChoice;
+    QString m_pdfPath;
+    int m_sortColumn = 0;
+    bool m_awaitingConfirmation = false;
 };
 
 } // namespace velocan

@@ -1,5 +1,6 @@
 #include "output/ui/infodisplay/info_display_window.h"
 
+#include "core/controls/named.h"
 #include "core/network/server_sockets.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -37,7 +38,7 @@ namespace {
 
     // Maximised over the whole screen: a window manager may not maximise a frameless window
     // (or there is none on a display station), so the geometry is set first.
-    void bildschirmFuellen(QWidget* fenster)
+    void fillScreen(QWidget* fenster)
     {
         if (const QScreen* schirm = fenster->screen())
             fenster->setGeometry(schirm->availableGeometry());
@@ -51,15 +52,9 @@ using infodisplay::Anzeigeoptionen;
 
 namespace {
 
-    template <typename T> T* benannt(T* w, const char* name)
+    QTableWidget* createGrid(QWidget* parent, const char* name)
     {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    }
-
-    QTableWidget* tabelle(QWidget* parent, const char* name)
-    {
-        auto* t = benannt(new QTableWidget(parent), name);
+        auto* t = named(new QTableWidget(parent), name);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -68,7 +63,7 @@ namespace {
         return t;
     }
 
-    void panelFarbe(QFrame* f, const QColor& c)
+    void setPanelColour(QFrame* f, const QColor& c)
     {
         f->setAutoFillBackground(true);
         QPalette p = f->palette();
@@ -103,8 +98,8 @@ InfoCompetitionDialog::InfoCompetitionDialog(
     look::fitScrollBoxToContents(scroll);
     layout->addWidget(scroll);
     auto* knoepfe = new QHBoxLayout;
-    m_acceptButton = benannt(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    m_acceptButton = named(new QPushButton(QStringLiteral("Ü&bernehmen"), this), "Uebernehmen");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
     m_acceptButton->setEnabled(false);
     knoepfe->addStretch();
     knoepfe->addWidget(m_acceptButton);
@@ -119,7 +114,7 @@ InfoCompetitionDialog::InfoCompetitionDialog(
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QStringList InfoCompetitionDialog::gewaehlt() const
+QStringList InfoCompetitionDialog::chosenCompetitions() const
 {
     QStringList namen;
     for (QCheckBox* b : m_boxes)
@@ -137,15 +132,15 @@ InfoDisplayOptionsDialog::InfoDisplayOptionsDialog(Session& session, QWidget* pa
     setWindowTitle(QStringLiteral("Anzeigeoptionen"));
     const Anzeigeoptionen o = Anzeigeoptionen::lesen(session.settings());
     const auto farbe = [this](const char* name, const QString& text) {
-        auto* f = benannt(new QFrame(this), name);
+        auto* f = named(new QFrame(this), name);
         f->setFrameShape(QFrame::Box);
         f->setMinimumSize(60, 20);
-        panelFarbe(f, infodisplay::farbeAusText(text));
+        setPanelColour(f, infodisplay::farbeAusText(text));
         f->installEventFilter(this);
         return f;
     };
     const auto zahl = [this](const char* name, int min, int max, int wert) {
-        auto* s = benannt(new QSpinBox(this), name);
+        auto* s = named(new QSpinBox(this), name);
         s->setRange(min, max);
         s->setValue(wert);
         return s;
@@ -154,7 +149,7 @@ InfoDisplayOptionsDialog::InfoDisplayOptionsDialog(Session& session, QWidget* pa
     m_fontColourPanel = farbe("Schriftfarbe", o.clFont);
     m_rowColour1Panel = farbe("Zeilenfarbe1", o.clBackground);
     m_rowColour2Panel = farbe("Zeilenfarbe2", o.clAlternate);
-    m_fontBox = benannt(new QFontComboBox(this), "Schriftart");
+    m_fontBox = named(new QFontComboBox(this), "Schriftart");
     m_fontBox->setFontFilters(QFontComboBox::ScalableFonts | QFontComboBox::NonScalableFonts);
     m_fontBox->setCurrentFont(QFont(o.Schriftart));
     m_finishFontSizeSpin = zahl("FontSize1", Anzeigeoptionen::MinFontSize, Anzeigeoptionen::MaxFontSize, o.FontSize1);
@@ -194,16 +189,16 @@ InfoDisplayOptionsDialog::InfoDisplayOptionsDialog(Session& session, QWidget* pa
     l->addRow(QStringLiteral("Anzahl im Leaderboard"), anzahl);
     layout->addWidget(leader);
     auto* knoepfe = new QHBoxLayout;
-    m_acceptButton = benannt(new QPushButton(QStringLiteral("&Übernehmen"), this), "Uebernehmen");
+    m_acceptButton = named(new QPushButton(QStringLiteral("&Übernehmen"), this), "Uebernehmen");
     m_acceptButton->setToolTip(QStringLiteral("Daten speichern"));
-    m_cancelButton = benannt(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "Abbruch");
     m_cancelButton->setToolTip(QStringLiteral("Fenster ohne Speichern schließen"));
     knoepfe->addStretch();
     knoepfe->addWidget(m_acceptButton);
     knoepfe->addWidget(m_cancelButton);
     layout->addLayout(knoepfe);
     connect(m_acceptButton, &QPushButton::clicked, this, [this] {
-        if (uebernehmen())
+        if (checkAndSave())
             accept();
     });
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -215,13 +210,13 @@ bool InfoDisplayOptionsDialog::eventFilter(QObject* watched, QEvent* event)
     if (f && event->type() == QEvent::MouseButtonDblClick) {
         const QColor c = QColorDialog::getColor(f->property("farbe").value<QColor>(), this);
         if (c.isValid())
-            panelFarbe(f, c);
+            setPanelColour(f, c);
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-bool InfoDisplayOptionsDialog::uebernehmen()
+bool InfoDisplayOptionsDialog::checkAndSave()
 {
     Anzeigeoptionen o;
     o.clWindow = infodisplay::farbeAlsText(m_windowColourPanel->property("farbe").value<QColor>());
@@ -256,48 +251,48 @@ InfoDisplayWindow::InfoDisplayWindow(Session& session, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_headPanel = benannt(new QWidget(this), "Panel2");
+    m_headPanel = named(new QWidget(this), "Panel2");
     m_headPanel->setAutoFillBackground(true);
     m_headPanel->setFixedHeight(55);
     auto* kopf = new QHBoxLayout(m_headPanel);
-    m_titleLabel = benannt(new QLabel(m_headPanel), "Titel");
-    m_pageLabel = benannt(new QLabel(m_headPanel), "Label4");
+    m_titleLabel = named(new QLabel(m_headPanel), "Titel");
+    m_pageLabel = named(new QLabel(m_headPanel), "Label4");
     kopf->addWidget(m_titleLabel, 1);
     kopf->addWidget(m_pageLabel);
     kopf->setContentsMargins(10, 0, 30, 0);
     layout->addWidget(m_headPanel);
 
-    m_leaderboardPanel = benannt(new QWidget(this), "leaderboard_panel");
+    m_leaderboardPanel = named(new QWidget(this), "leaderboard_panel");
     auto* lb = new QHBoxLayout(m_leaderboardPanel);
     lb->setContentsMargins(0, 0, 0, 0);
-    m_menGrid = tabelle(m_leaderboardPanel, "StringAlignGrid2");
-    m_womenGrid = tabelle(m_leaderboardPanel, "StringAlignGrid3");
+    m_menGrid = createGrid(m_leaderboardPanel, "StringAlignGrid2");
+    m_womenGrid = createGrid(m_leaderboardPanel, "StringAlignGrid3");
     lb->addWidget(m_menGrid);
     lb->addWidget(m_womenGrid);
     layout->addWidget(m_leaderboardPanel);
 
-    m_finishPanel = benannt(new QWidget(this), "am_einlauf_panel");
+    m_finishPanel = named(new QWidget(this), "am_einlauf_panel");
     auto* el = new QVBoxLayout(m_finishPanel);
     el->setContentsMargins(0, 0, 0, 0);
-    m_finishGrid = tabelle(m_finishPanel, "EinlaufGrid");
+    m_finishGrid = createGrid(m_finishPanel, "EinlaufGrid");
     el->addWidget(m_finishGrid);
     layout->addWidget(m_finishPanel, 1);
 
-    m_totalPanel = benannt(new QWidget(this), "am_gesamt_Panel");
+    m_totalPanel = named(new QWidget(this), "am_gesamt_Panel");
     auto* gp = new QVBoxLayout(m_totalPanel);
-    m_lapsCaptionLabel = benannt(new QLabel(QStringLiteral("gelaufene Runden"), m_totalPanel), "GelaufeneRunden");
-    m_totalLapsLabel = benannt(new QLabel(QStringLiteral("0"), m_totalPanel), "Ges_Runden_L");
+    m_lapsCaptionLabel = named(new QLabel(QStringLiteral("gelaufene Runden"), m_totalPanel), "GelaufeneRunden");
+    m_totalLapsLabel = named(new QLabel(QStringLiteral("0"), m_totalPanel), "Ges_Runden_L");
     m_totalLapsLabel->setAlignment(Qt::AlignCenter);
-    m_jubileeLabel = benannt(new QLabel(m_totalPanel), "Panel4");
+    m_jubileeLabel = named(new QLabel(m_totalPanel), "Panel4");
     gp->addWidget(m_lapsCaptionLabel, 0, Qt::AlignHCenter);
     gp->addWidget(m_totalLapsLabel, 1);
     gp->addWidget(m_jubileeLabel);
     layout->addWidget(m_totalPanel, 1);
 
-    m_numberListPanel = benannt(new QWidget(this), "Panel3");
+    m_numberListPanel = named(new QWidget(this), "Panel3");
     auto* p3 = new QVBoxLayout(m_numberListPanel);
-    m_numberList = benannt(new QListWidget(m_numberListPanel), "ListBox1");
-    m_closeListButton = benannt(new QPushButton(QStringLiteral("&Close"), m_numberListPanel), "CloseButton");
+    m_numberList = named(new QListWidget(m_numberListPanel), "ListBox1");
+    m_closeListButton = named(new QPushButton(QStringLiteral("&Close"), m_numberListPanel), "CloseButton");
     p3->addWidget(m_numberList);
     p3->addWidget(m_closeListButton);
     layout->addWidget(m_numberListPanel);
@@ -307,14 +302,14 @@ InfoDisplayWindow::InfoDisplayWindow(Session& session, QWidget* parent)
         m_numberListPanel->hide();
     });
 
-    m_statusPanel = benannt(new QWidget(this), "Panel1");
+    m_statusPanel = named(new QWidget(this), "Panel1");
     auto* p1 = new QHBoxLayout(m_statusPanel);
-    m_statusLabel = benannt(new QLabel(m_statusPanel), "Label2");
+    m_statusLabel = named(new QLabel(m_statusPanel), "Label2");
     p1->addWidget(m_statusLabel);
     layout->addWidget(m_statusPanel);
 
     const auto aktion = [this](const QString& text, const char* name, bool pruefbar) {
-        auto* a = benannt(new QAction(text, this), name);
+        auto* a = named(new QAction(text, this), name);
         a->setCheckable(pruefbar);
         addAction(a);
         return a;
@@ -345,36 +340,36 @@ InfoDisplayWindow::InfoDisplayWindow(Session& session, QWidget* parent)
     m_totalLapsAction->setEnabled(false);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    connect(m_finishListAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Einlaufliste); });
-    connect(m_rotationAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Rotation); });
-    connect(m_totalLapsAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Gesamtrunden); });
-    connect(m_jubileeAction, &QAction::triggered, this, [this] { modusWaehlen(Anzeigemodus::Jubilaeumsrunden); });
+    connect(m_finishListAction, &QAction::triggered, this, [this] { switchMode(Anzeigemodus::Einlaufliste); });
+    connect(m_rotationAction, &QAction::triggered, this, [this] { switchMode(Anzeigemodus::Rotation); });
+    connect(m_totalLapsAction, &QAction::triggered, this, [this] { switchMode(Anzeigemodus::Gesamtrunden); });
+    connect(m_jubileeAction, &QAction::triggered, this, [this] { switchMode(Anzeigemodus::Jubilaeumsrunden); });
     connect(m_coursesAction, &QAction::triggered, this, &InfoDisplayWindow::chooseCourses);
     connect(m_numberListAction, &QAction::triggered, this, &InfoDisplayWindow::showStartNumberList);
     connect(m_refreshAction, &QAction::triggered, this, [this] { m_display->aktualisieren(); });
     connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
     connect(m_optionsAction, &QAction::triggered, this, &InfoDisplayWindow::editDisplayOptions);
     connect(m_maximisedAction, &QAction::triggered, this, &InfoDisplayWindow::toggleMaximised);
-    connect(m_display, &infodisplay::InfoDisplay::geaendert, this, &InfoDisplayWindow::darstellen);
+    connect(m_display, &infodisplay::InfoDisplay::geaendert, this, &InfoDisplayWindow::showState);
 
     m_leaderboardPanel->hide();
     m_totalPanel->hide();
-    stil();
-    darstellen();
+    applyLook();
+    showState();
 }
 
 InfoDisplayWindow::~InfoDisplayWindow()
 {
     // Closing without a close event (the owner goes first) still unregisters the station.
-    if (!m_abgemeldet)
+    if (!m_unregistered)
         m_display->abmelden();
 }
 
 void InfoDisplayWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_abgemeldet) {
+    if (!m_unregistered) {
         m_display->abmelden();
-        m_abgemeldet = true;
+        m_unregistered = true;
     }
     QWidget::closeEvent(event);
 }
@@ -387,12 +382,12 @@ void InfoDisplayWindow::resizeEvent(QResizeEvent* event)
         if (m_totalPanel->isVisible())
             fitTotalLapsFont();
         else
-            spaltenSetzen();
-        seitengroesse();
+            setColumnWidths();
+        updateRowsPerPage();
     });
 }
 
-void InfoDisplayWindow::seitengroesse()
+void InfoDisplayWindow::updateRowsPerPage()
 {
     const int zeilenHoehe = m_finishGrid->verticalHeader()->defaultSectionSize();
     const int fontPixel = -QFontMetrics(m_finishGrid->font()).height();
@@ -405,9 +400,9 @@ void InfoDisplayWindow::chooseCourses()
 {
     InfoCompetitionDialog dialog(m_display->wettbewerbe(), m_display->gewaehlt(), this);
     if (dialog.exec() == QDialog::Accepted) {
-        seitengroesse();
-        m_display->streckenWaehlen(dialog.gewaehlt());
-        m_totalLapsAction->setEnabled(m_display->rundenlauf());
+        updateRowsPerPage();
+        m_display->streckenWaehlen(dialog.chosenCompetitions());
+        m_totalLapsAction->setEnabled(m_display->courseKind() == infodisplay::CourseKind::LapCounting);
         m_refreshAction->setEnabled(true);
     } else {
         const Status geladen = m_session.document().TeilnehmerLaden();
@@ -415,7 +410,7 @@ void InfoDisplayWindow::chooseCourses()
             m_session.prompter().error(geladen.message);
         m_display->anmelden();
     }
-    darstellen();
+    showState();
 }
 
 void InfoDisplayWindow::editDisplayOptions()
@@ -424,8 +419,8 @@ void InfoDisplayWindow::editDisplayOptions()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_display->nachOptionen();
-    stil();
-    darstellen();
+    applyLook();
+    showState();
 }
 
 void InfoDisplayWindow::showStartNumberList()
@@ -441,7 +436,7 @@ void InfoDisplayWindow::toggleMaximised()
 {
     if (m_maximisedAction->isChecked()) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        bildschirmFuellen(this);
+        fillScreen(this);
     } else {
         setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         setMinimumHeight(700);
@@ -449,17 +444,17 @@ void InfoDisplayWindow::toggleMaximised()
     }
 }
 
-void InfoDisplayWindow::modusWaehlen(Anzeigemodus modus)
+void InfoDisplayWindow::switchMode(Anzeigemodus modus)
 {
     for (QAction* a : { m_finishListAction, m_rotationAction, m_totalLapsAction, m_jubileeAction })
         a->setChecked(false);
-    seitengroesse();
+    updateRowsPerPage();
     m_display->setModus(modus);
     m_statusPanel->hide(); // the status bar stays hidden after the first switch
-    darstellen();
+    showState();
 }
 
-void InfoDisplayWindow::stil()
+void InfoDisplayWindow::applyLook()
 {
     const infodisplay::Anzeigeoptionen& o = m_display->optionen();
     const QColor fenster = infodisplay::farbeAusText(o.clWindow, QColor(0x9B, 0x9B, 0xFF));
@@ -494,7 +489,7 @@ void InfoDisplayWindow::stil()
     m_totalLapsLabel->setFont(QFont(o.Schriftart, 72));
 }
 
-void InfoDisplayWindow::tabelleFuellen(
+void InfoDisplayWindow::fillGrid(
     QTableWidget* grid, const QStringList& kopf, const QList<QStringList>& zeilen, int markiert)
 {
     const QColor alternativ = infodisplay::farbeAusText(m_display->optionen().clAlternate, QColor(0x9B, 0x9B, 0xFF));
@@ -514,10 +509,10 @@ void InfoDisplayWindow::tabelleFuellen(
         grid->selectRow(markiert);
 }
 
-void InfoDisplayWindow::spaltenSetzen()
+void InfoDisplayWindow::setColumnWidths()
 {
     QList<int> prozent;
-    if (m_display->rundenlauf())
+    if (m_display->courseKind() == infodisplay::CourseKind::LapCounting)
         prozent = { 0, 6, 30, 30, 11, 15, 8 };
     else if (m_display->modus() == Anzeigemodus::Rotation)
         prozent = { 6, 6, 25, 25, 12, 6, 15, 5 };
@@ -526,7 +521,7 @@ void InfoDisplayWindow::spaltenSetzen()
     const int breite = m_finishGrid->viewport()->width();
     for (int c = 0; c < prozent.size() && c < m_finishGrid->columnCount(); ++c)
         m_finishGrid->setColumnWidth(c, int(std::lround(breite * prozent.at(c) / 100.0)));
-    m_finishGrid->setColumnHidden(0, m_display->rundenlauf());
+    m_finishGrid->setColumnHidden(0, m_display->courseKind() == infodisplay::CourseKind::LapCounting);
     const QList<int> lb = { 10, 45, 20, 20 };
     for (QTableWidget* t : { m_menGrid, m_womenGrid })
         for (int c = 0; c < lb.size() && c < t->columnCount(); ++c)
@@ -560,7 +555,7 @@ void InfoDisplayWindow::fitTotalLapsFont()
     m_jubileeLabel->setFixedHeight(std::max(1, m_totalPanel->height() / 6));
 }
 
-void InfoDisplayWindow::darstellen()
+void InfoDisplayWindow::showState()
 {
     const Anzeigemodus modus = m_display->modus();
     m_finishListAction->setChecked(modus == Anzeigemodus::Einlaufliste);
@@ -572,14 +567,15 @@ void InfoDisplayWindow::darstellen()
     m_finishPanel->setVisible(!gesamt);
     m_headPanel->setVisible(!gesamt);
     m_headPanel->setFixedHeight(modus == Anzeigemodus::Rotation ? 100 : 55);
-    m_leaderboardPanel->setVisible(modus == Anzeigemodus::Einlaufliste && m_display->rundenlauf());
+    m_leaderboardPanel->setVisible(
+        modus == Anzeigemodus::Einlaufliste && m_display->courseKind() == infodisplay::CourseKind::LapCounting);
     m_pageLabel->setVisible(modus == Anzeigemodus::Rotation);
     m_pageLabel->setText(m_display->seitenText());
     m_titleLabel->setText(m_display->titel());
     m_statusLabel->setText(m_display->statusText());
     m_totalLapsLabel->setText(infodisplay::FormatGesamtRunden(m_display->rundenGesamt()));
     m_jubileeLabel->setText(m_display->jubilaeumText());
-    tabelleFuellen(m_finishGrid, m_display->kopfzeilen(), m_display->zeilen(), m_display->markierteZeile());
+    fillGrid(m_finishGrid, m_display->kopfzeilen(), m_display->zeilen(), m_display->markierteZeile());
     const QStringList lbKopf
         = { QStringLiteral("Platz"), QStringLiteral("Läufer"), QStringLiteral(" Runden"), QStringLiteral(" Leistung") };
     QList<QStringList> m, w;
@@ -587,12 +583,12 @@ void InfoDisplayWindow::darstellen()
         m.append(infodisplay::leaderboardZeile(m_display->leaderboardMaennlich().at(i), i + 1));
     for (int i = 0; i < m_display->leaderboardWeiblich().size(); ++i)
         w.append(infodisplay::leaderboardZeile(m_display->leaderboardWeiblich().at(i), i + 1));
-    tabelleFuellen(m_menGrid, lbKopf, m, -1);
-    tabelleFuellen(m_womenGrid, lbKopf, w, -1);
+    fillGrid(m_menGrid, lbKopf, m, -1);
+    fillGrid(m_womenGrid, lbKopf, w, -1);
     if (gesamt)
         fitTotalLapsFont();
     else
-        spaltenSetzen();
+        setColumnWidths();
 }
 
 InfoDisplayWindow* openInformationDisplay(Session& session, QWidget* parent)
@@ -612,7 +608,7 @@ InfoDisplayWindow* openInformationDisplay(Session& session, QWidget* parent)
             MsgType::Error);
     offen = new InfoDisplayWindow(session, parent);
     offen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    bildschirmFuellen(offen);
+    fillScreen(offen);
     return offen;
 }
 

@@ -33,7 +33,7 @@ class InfoCompetitionDialog : public QDialog {
     Q_OBJECT
 public:
     InfoCompetitionDialog(const QStringList& wettbewerbe, const QStringList& gewaehlt, QWidget* parent = nullptr);
-    QStringList gewaehlt() const;
+    QStringList chosenCompetitions() const;
     QList<QCheckBox*> boxes() const { return m_boxes; }
     QPushButton* m_acceptButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
@@ -48,7 +48,7 @@ class InfoDisplayOptionsDialog : public QDialog {
 public:
     InfoDisplayOptionsDialog(Session& session, QWidget* parent = nullptr);
     // "&Übernehmen": checks and writes; out-of-range values are refused with a message.
-    bool uebernehmen();
+    bool checkAndSave();
 
     QFrame* m_windowColourPanel = nullptr;
     QFrame* m_fontColourPanel = nullptr;
@@ -83,7 +83,7 @@ public:
     void editDisplayOptions();
     void showStartNumberList();
     void toggleMaximised();
-    void darstellen();
+    void showState();
     // Fits the total-laps label to its panel; the font stays within bounds however narrow.
     void fitTotalLapsFont();
 
@@ -123,15 +123,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void stil();
-    void modusWaehlen(infodisplay::Anzeigemodus modus);
-    void tabelleFuellen(QTableWidget* grid, const QStringList& kopf, const QList<QStringList>& zeilen, int markiert);
-    void spaltenSetzen();
-    void seitengroesse();
+    void applyLook();
+    void switchMode(infodisplay::Anzeigemodus modus);
+    void fillGrid(QTableWidget* grid, const QStringList& kopf, const QList<QStringList>& zeilen, int markiert);
+    void setColumnWidths();
+    void updateRowsPerPage();
 
     Session& m_session;
     infodisplay::InfoDisplay* m_display = nullptr;
-    bool m_abgemeldet = false;
+    bool m_unregistered = false;
 };
 
 } // namespace velocan

@@ -32,7 +32,7 @@ namespace velocan {
 namespace {
 
     // A number box: the edit and its up-down control, kept in step.
-    void zahlenfeld(QWidget* parent, QFormLayout* layout, const QString& titel, QLineEdit*& edit, QSpinBox*& updown,
+    void addNumberField(QWidget* parent, QFormLayout* layout, const QString& titel, QLineEdit*& edit, QSpinBox*& updown,
         const char* editName, const char* updownName, int von, int bis, int wert)
     {
         edit = named(new QLineEdit(parent), editName);
@@ -98,22 +98,22 @@ LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
     const int formatIndex = ini.get(keys::Etiketten::Format);
     m_formatBox->setCurrentIndex(formatIndex >= 0 && formatIndex < m_formatBox->count() ? formatIndex : 0);
     formatLayout->addRow(QStringLiteral("Seite"), m_formatBox);
-    zahlenfeld(format, formatLayout, QStringLiteral("Rand oben (mm)"), m_topMarginEdit, m_topMarginSpin, "Edit5",
+    addNumberField(format, formatLayout, QStringLiteral("Rand oben (mm)"), m_topMarginEdit, m_topMarginSpin, "Edit5",
         "UpDown5", 0, output::MaxEtikettenRand, ini.get(keys::Etiketten::Randoben));
-    zahlenfeld(format, formatLayout, QStringLiteral("Rand unten (mm)"), m_bottomMarginEdit, m_bottomMarginSpin, "Edit6",
-        "UpDown6", 0, output::MaxEtikettenRand, ini.get(keys::Etiketten::Randunten));
-    zahlenfeld(format, formatLayout, QStringLiteral("Spalten"), m_columnsEdit, m_columnsSpin, "Edit1", "UpDown1", 1,
+    addNumberField(format, formatLayout, QStringLiteral("Rand unten (mm)"), m_bottomMarginEdit, m_bottomMarginSpin,
+        "Edit6", "UpDown6", 0, output::MaxEtikettenRand, ini.get(keys::Etiketten::Randunten));
+    addNumberField(format, formatLayout, QStringLiteral("Spalten"), m_columnsEdit, m_columnsSpin, "Edit1", "UpDown1", 1,
         output::MaxEtikettenSpalten, ini.get(keys::Etiketten::Spalten));
-    zahlenfeld(format, formatLayout, QStringLiteral("Zeilen"), m_rowsEdit, m_rowsSpin, "Edit2", "UpDown2", 1,
+    addNumberField(format, formatLayout, QStringLiteral("Zeilen"), m_rowsEdit, m_rowsSpin, "Edit2", "UpDown2", 1,
         output::MaxEtikettenZeilen, ini.get(keys::Etiketten::Zeilen));
     rechts->addWidget(format);
 
     auto* druck = new QGroupBox(QStringLiteral(" Druckoptionen "), this);
     auto* druckLayout = new QFormLayout(druck);
     druckLayout->addRow(new QLabel(QStringLiteral("Druckbeginn in :"), druck));
-    zahlenfeld(druck, druckLayout, QStringLiteral("Spalte"), m_startColumnEdit, m_startColumnSpin, "Edit4", "UpDown4",
-        1, m_columnsSpin->value(), 1);
-    zahlenfeld(druck, druckLayout, QStringLiteral("Zeile"), m_startRowEdit, m_startRowSpin, "Edit3", "UpDown3", 1,
+    addNumberField(druck, druckLayout, QStringLiteral("Spalte"), m_startColumnEdit, m_startColumnSpin, "Edit4",
+        "UpDown4", 1, m_columnsSpin->value(), 1);
+    addNumberField(druck, druckLayout, QStringLiteral("Zeile"), m_startRowEdit, m_startRowSpin, "Edit3", "UpDown3", 1,
         m_rowsSpin->value(), 1);
     rechts->addWidget(druck);
     rechts->addStretch();
@@ -131,20 +131,20 @@ LabelsWindow::LabelsWindow(Session& session, QWidget* parent)
 
     SetFormDesign(this);
 
-    m_etiketten = output::EtikettenLesen(m_session.document().Wettkampfdatei());
-    if (m_etiketten.isEmpty()) {
+    m_labels = output::EtikettenLesen(m_session.document().Wettkampfdatei());
+    if (m_labels.isEmpty()) {
         m_session.prompter().error(QStringLiteral("Es sind noch keine Teilnehmer erfasst worden.\n\r"
                                                   "Deshalb k\u00F6nnen keine Etiketten gedruckt werden."));
     }
-    m_participantGrid->setRowCount(static_cast<int>(m_etiketten.size()));
-    for (int r = 0; r < m_etiketten.size(); ++r) {
-        const output::Etikett& e = m_etiketten[r];
+    m_participantGrid->setRowCount(static_cast<int>(m_labels.size()));
+    for (int r = 0; r < m_labels.size(); ++r) {
+        const output::Etikett& e = m_labels[r];
         const QString felder[] = { e.startnummer, e.name, e.vorname, e.verein, e.strecke };
         for (int s = 0; s < 5; ++s)
             m_participantGrid->setItem(r, s, new QTableWidgetItem(u' ' + felder[s]));
     }
     look::fitGridToColumns(m_participantGrid);
-    m_countLabel->setText(QStringLiteral("%1 Teilnehmer").arg(m_etiketten.size()));
+    m_countLabel->setText(QStringLiteral("%1 Teilnehmer").arg(m_labels.size()));
 
     connect(m_columnsSpin, &QSpinBox::valueChanged, this, [this] { columnsChanged(); });
     connect(m_rowsSpin, &QSpinBox::valueChanged, this, [this] { rowsChanged(); });
@@ -197,7 +197,7 @@ void LabelsWindow::rowsChanged()
     m_startRowSpin->setMaximum(m_rowsSpin->value());
 }
 
-output::Etikettenbogen LabelsWindow::bogen() const
+output::Etikettenbogen LabelsWindow::sheet() const
 {
     output::Etikettenbogen b;
     b.format = m_formatBox->currentIndex();
@@ -224,15 +224,15 @@ void LabelsWindow::printSelected()
         zeilen.insert(i.row());
     QList<output::Etikett> auswahl;
     for (int r : zeilen) {
-        if (r >= 0 && r < m_etiketten.size())
-            auswahl.append(m_etiketten[r]);
+        if (r >= 0 && r < m_labels.size())
+            auswahl.append(m_labels[r]);
     }
     // A number still being typed when the print starts (by its shortcut) is finished now.
     m_columnsEdit->setModified(false);
     m_rowsEdit->setModified(false);
     columnsChanged();
     rowsChanged();
-    const output::Etikettenbogen b = bogen();
+    const output::Etikettenbogen b = sheet();
     const QString fehler = output::EtikettenbogenPruefen(b);
     if (!fehler.isEmpty()) {
         m_session.prompter().error(fehler);
@@ -240,8 +240,8 @@ void LabelsWindow::printSelected()
     }
     QPrinter printer(QPrinter::HighResolution);
     bool gewaehlt = false;
-    if (m_druckerwahl) {
-        gewaehlt = m_druckerwahl(printer);
+    if (m_printerChoice) {
+        gewaehlt = m_printerChoice(printer);
     } else {
         QPrintDialog dialog(&printer, this);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile);
@@ -261,11 +261,11 @@ void LabelsWindow::printSelected()
             return;
         }
     }
-    iniSchreiben();
+    saveSettings();
     close();
 }
 
-void LabelsWindow::iniSchreiben()
+void LabelsWindow::saveSettings()
 {
     Settings& ini = m_session.settings();
     ini.set(keys::Etiketten::Format, m_formatBox->currentIndex());

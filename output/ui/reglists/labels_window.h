@@ -27,7 +27,7 @@ public:
     explicit LabelsWindow(Session& session, QWidget* parent = nullptr);
 
     // Chooses the printer; false when cancelled. The print dialog by default.
-    void setDruckerwahl(std::function<bool(QPrinter&)> waehlen) { m_druckerwahl = std::move(waehlen); }
+    void setPrinterChoice(std::function<bool(QPrinter&)> waehlen) { m_printerChoice = std::move(waehlen); }
 
     QTableWidget* m_participantGrid = nullptr;
     QLabel* m_countLabel = nullptr;
@@ -51,7 +51,7 @@ public:
     void printAll();
     void printSelected();
     // The sheet as the controls describe it.
-    output::Etikettenbogen bogen() const;
+    output::Etikettenbogen sheet() const;
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
@@ -59,11 +59,11 @@ protected:
 private:
     void columnsChanged();
     void rowsChanged();
-    void iniSchreiben();
+    void saveSettings();
 
     Session& m_session;
-    QList<output::Etikett> m_etiketten;
-    std::function<bool(QPrinter&)> m_druckerwahl;
+    QList<output::Etikett> m_labels;
+    std::function<bool(QPrinter&)> m_printerChoice;
 };
 
 // "Starteretiketten &drucken" of the main window and "&Etiketten drucken" of the registration

@@ -34,7 +34,7 @@ namespace velocan {
 
 namespace {
 
-    QGroupBox* radioGruppe(
+    QGroupBox* radioGroup(
         QWidget* parent, const char* name, const QString& titel, const QStringList& eintraege, QButtonGroup*& gruppe)
     {
         auto* box = named(new QGroupBox(titel, parent), name);
@@ -55,7 +55,7 @@ namespace {
 RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptionen& optionen, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
-    , m_optionen(optionen)
+    , m_options(optionen)
 {
     setObjectName(QStringLiteral("TForm27"));
     setWindowTitle(QStringLiteral("Meldelisten drucken"));
@@ -74,10 +74,10 @@ RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptione
     haupt->addLayout(leiste);
 
     auto* optionenZeile = new QHBoxLayout;
-    m_sortGroup = radioGruppe(this, "RadioGroup1", QStringLiteral(" Sortierung beim Ausdruck "),
-        { QStringLiteral("nach Startnummer"), QStringLiteral("alphabetisch") }, m_sortierung);
-    m_listKindGroup = radioGruppe(this, "RadioGroup2", QStringLiteral(" Listenart "),
-        { QStringLiteral("Standard-Meldeliste"), QStringLiteral("Sonderliste Firmenl\u00E4ufe") }, m_listenart);
+    m_sortGroup = radioGroup(this, "RadioGroup1", QStringLiteral(" Sortierung beim Ausdruck "),
+        { QStringLiteral("nach Startnummer"), QStringLiteral("alphabetisch") }, m_sortButtons);
+    m_listKindGroup = radioGroup(this, "RadioGroup2", QStringLiteral(" Listenart "),
+        { QStringLiteral("Standard-Meldeliste"), QStringLiteral("Sonderliste Firmenl\u00E4ufe") }, m_listKindButtons);
     auto* weitere = new QGroupBox(QStringLiteral(" weitere Optionen "), this);
     auto* weitereLayout = new QVBoxLayout(weitere);
     m_continuousCheck = TBitCheckBox::create(weitere, "BitCheckBox1", QStringLiteral("fortlaufende Liste"));
@@ -132,22 +132,22 @@ RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptione
     }
     m_courseBox->setCurrentIndex(0);
 
-    m_schrift = m_session.settings().get(keys::General::Schrift);
-    m_waehrung = m_session.settings().get(keys::Waehrung::Kurz);
-    m_continuousCheck->setChecked(m_optionen.MeldelisteFortlaufend);
+    m_fontFamily = m_session.settings().get(keys::General::Schrift);
+    m_currency = m_session.settings().get(keys::Waehrung::Kurz);
+    m_continuousCheck->setChecked(m_options.MeldelisteFortlaufend);
     m_skipWithoutResultCheck->setEnabled(false);
     m_printChosenButton->setEnabled(false);
-    TeilnehmerLesen();
+    showRegistrationStatistic();
 
     connect(m_courseBox, &QComboBox::activated, this, [this] {
-        m_statistik
-            = listenartIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
-        TeilnehmerLesen();
+        m_statisticSort
+            = listKindIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
+        showRegistrationStatistic();
     });
-    connect(m_listenart, &QButtonGroup::idClicked, this, [this] {
-        m_statistik
-            = listenartIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
-        TeilnehmerLesen();
+    connect(m_listKindButtons, &QButtonGroup::idClicked, this, [this] {
+        m_statisticSort
+            = listKindIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
+        showRegistrationStatistic();
     });
     connect(m_statisticGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int spalte) { sortByColumn(spalte); });
@@ -161,25 +161,25 @@ RegistrationListsWindow::RegistrationListsWindow(Session& session, Listenoptione
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int RegistrationListsWindow::sortierungIndex() const { return m_sortierung->checkedId(); }
-int RegistrationListsWindow::listenartIndex() const { return m_listenart->checkedId(); }
-void RegistrationListsWindow::setSortierungIndex(int index) { m_sortierung->button(index)->setChecked(true); }
+int RegistrationListsWindow::sortIndex() const { return m_sortButtons->checkedId(); }
+int RegistrationListsWindow::listKindIndex() const { return m_listKindButtons->checkedId(); }
+void RegistrationListsWindow::setSortIndex(int index) { m_sortButtons->button(index)->setChecked(true); }
 
-void RegistrationListsWindow::setListenartIndex(int index)
+void RegistrationListsWindow::setListKindIndex(int index)
 {
-    m_listenart->button(index)->setChecked(true);
-    m_statistik = index == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
-    TeilnehmerLesen();
+    m_listKindButtons->button(index)->setChecked(true);
+    m_statisticSort = index == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
+    showRegistrationStatistic();
 }
 
-void RegistrationListsWindow::TeilnehmerLesen()
+void RegistrationListsWindow::showRegistrationStatistic()
 {
-    const bool firmen = listenartIndex() != 0;
-    m_aktuell = output::MeldestatistikErstellen(
-        m_session.document().Wettkampfdatei(), m_courseBox->currentText(), firmen, m_statistik);
+    const bool firmen = listKindIndex() != 0;
+    m_statistic = output::MeldestatistikErstellen(
+        m_session.document().Wettkampfdatei(), m_courseBox->currentText(), firmen, m_statisticSort);
     QStringList kopf { firmen ? QStringLiteral("  Firma") : QStringLiteral("  Verein"), QStringLiteral("  Meldungen"),
         firmen ? QStringLiteral("  Verein") : QStringLiteral(" ") };
-    kopf.append(m_aktuell.sonderwertungsNamen);
+    kopf.append(m_statistic.sonderwertungsNamen);
     m_statisticGrid->clear();
     m_statisticGrid->setColumnCount(static_cast<int>(kopf.size()));
     m_statisticGrid->setHorizontalHeaderLabels(kopf);
@@ -191,7 +191,7 @@ void RegistrationListsWindow::TeilnehmerLesen()
     m_statisticGrid->setColumnWidth(1, 80);
     m_statisticGrid->setColumnWidth(2, 156);
     // The header of the sort column in bold maroon.
-    const int sortSpalte = m_statistik == output::Statistiksortierung::Numerisch ? 1 : 0;
+    const int sortSpalte = m_statisticSort == output::Statistiksortierung::Numerisch ? 1 : 0;
     for (int i = 0; i < 2; ++i) {
         QTableWidgetItem* k = m_statisticGrid->horizontalHeaderItem(i);
         QFont f = k->font();
@@ -199,9 +199,9 @@ void RegistrationListsWindow::TeilnehmerLesen()
         k->setFont(f);
         k->setForeground(i == sortSpalte ? QColor(0x80, 0, 0) : QColor(Qt::black));
     }
-    m_statisticGrid->setRowCount(static_cast<int>(m_aktuell.zeilen.size()));
-    for (int r = 0; r < m_aktuell.zeilen.size(); ++r) {
-        const output::Statistikzeile& z = m_aktuell.zeilen[r];
+    m_statisticGrid->setRowCount(static_cast<int>(m_statistic.zeilen.size()));
+    for (int r = 0; r < m_statistic.zeilen.size(); ++r) {
+        const output::Statistikzeile& z = m_statistic.zeilen[r];
         m_statisticGrid->setItem(r, 0, new QTableWidgetItem(QStringLiteral("  ") + z.spalte0));
         m_statisticGrid->setItem(r, 1, new QTableWidgetItem(QStringLiteral("  %1").arg(z.anzahl)));
         m_statisticGrid->setItem(
@@ -212,9 +212,9 @@ void RegistrationListsWindow::TeilnehmerLesen()
                 r, 3 + s, new QTableWidgetItem(n == 0 ? QString() : QStringLiteral("  %1").arg(n)));
         }
     }
-    if (m_statistik != output::Statistiksortierung::Numerisch) {
-        m_clubsLabel->setText(QStringLiteral("%1 Vereine").arg(m_aktuell.vereine));
-        m_registrationsLabel->setText(QStringLiteral("%1 Meldungen").arg(m_aktuell.meldungen));
+    if (m_statisticSort != output::Statistiksortierung::Numerisch) {
+        m_clubsLabel->setText(QStringLiteral("%1 Vereine").arg(m_statistic.vereine));
+        m_registrationsLabel->setText(QStringLiteral("%1 Meldungen").arg(m_statistic.meldungen));
     }
 }
 
@@ -223,11 +223,11 @@ void RegistrationListsWindow::sortByColumn(int spalte)
     if (spalte != 0 && spalte != 1)
         return;
     if (spalte == 1)
-        m_statistik = output::Statistiksortierung::Numerisch;
+        m_statisticSort = output::Statistiksortierung::Numerisch;
     else
-        m_statistik
-            = listenartIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
-    TeilnehmerLesen();
+        m_statisticSort
+            = listKindIndex() == 0 ? output::Statistiksortierung::Alphabetisch : output::Statistiksortierung::Firmen;
+    showRegistrationStatistic();
 }
 
 void RegistrationListsWindow::feeToggled()
@@ -254,11 +254,11 @@ void RegistrationListsWindow::resultToggled()
 void RegistrationListsWindow::chooseFont()
 {
     bool ok = false;
-    QFont start(m_schrift);
+    QFont start(m_fontFamily);
     start.setPointSize(9);
     const QFont f = QFontDialog::getFont(&ok, start, this, QStringLiteral("Schriftart"), QFontDialog::ScalableFonts);
     if (ok)
-        m_schrift = f.family();
+        m_fontFamily = f.family();
 }
 
 void RegistrationListsWindow::printAllClubs()
@@ -266,46 +266,46 @@ void RegistrationListsWindow::printAllClubs()
     // Every club of the statistic, however many there are.
     m_statisticGrid->selectAll();
     m_printChosenButton->setEnabled(false);
-    drucken(output::AlleVereine(m_aktuell, listenartIndex() != 0));
+    printClubs(output::AlleVereine(m_statistic, listKindIndex() != 0));
 }
 
 void RegistrationListsWindow::printChosenClubs()
 {
-    const bool firmen = listenartIndex() != 0;
+    const bool firmen = listKindIndex() != 0;
     std::set<int> zeilen;
     for (const QModelIndex& i : m_statisticGrid->selectionModel()->selectedIndexes())
         zeilen.insert(i.row());
     QStringList vereine;
     for (int r : zeilen) {
-        if (r >= 0 && r < m_aktuell.zeilen.size())
-            vereine.append(firmen ? m_aktuell.zeilen[r].spalte2 : m_aktuell.zeilen[r].spalte0);
+        if (r >= 0 && r < m_statistic.zeilen.size())
+            vereine.append(firmen ? m_statistic.zeilen[r].spalte2 : m_statistic.zeilen[r].spalte0);
     }
     if (vereine.isEmpty())
         return;
-    drucken(vereine);
+    printClubs(vereine);
 }
 
-output::Meldelistenoptionen RegistrationListsWindow::druckoptionen() const
+output::Meldelistenoptionen RegistrationListsWindow::printOptions() const
 {
     output::Meldelistenoptionen o;
     o.strecke = m_courseBox->currentText();
-    o.alphabetisch = sortierungIndex() == 1;
-    o.firmen = listenartIndex() != 0;
+    o.alphabetisch = sortIndex() == 1;
+    o.firmen = listKindIndex() != 0;
     o.fortlaufend = m_continuousCheck->isChecked();
     o.startgeld = m_feeCheck->isChecked();
     o.ergebnis = m_resultCheck->isChecked();
     o.ohneErgebnisIgnorieren = m_skipWithoutResultCheck->isChecked();
-    o.waehrung = m_waehrung;
-    o.schrift = m_schrift;
+    o.waehrung = m_currency;
+    o.schrift = m_fontFamily;
     return o;
 }
 
-void RegistrationListsWindow::drucken(const QStringList& vereine)
+void RegistrationListsWindow::printClubs(const QStringList& vereine)
 {
     QPrinter printer(QPrinter::HighResolution);
     bool gewaehlt = false;
-    if (m_druckerwahl) {
-        gewaehlt = m_druckerwahl(printer);
+    if (m_printerChoice) {
+        gewaehlt = m_printerChoice(printer);
     } else {
         QPrintDialog dialog(&printer, this);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
@@ -319,14 +319,14 @@ void RegistrationListsWindow::drucken(const QStringList& vereine)
             const auto status = m_session.document().TeilnehmerLaden();
             if (!status.ok()) {
                 m_session.prompter().error(status.message);
-                m_optionen.MeldelisteFortlaufend = m_continuousCheck->isChecked();
+                m_options.MeldelisteFortlaufend = m_continuousCheck->isChecked();
                 return;
             }
             state.TeilnehmerGeaendert = false;
         }
         printer.setDocName(QStringLiteral("Meldeliste"));
         const QStringList& datei = m_session.document().Wettkampfdatei();
-        output::Meldelistenoptionen o = druckoptionen();
+        output::Meldelistenoptionen o = printOptions();
         output::Meldelistenrunden runden;
         if (output::MeldelisteBrauchtRunden(datei, o)) {
             runden = output::MeldelistenRundenLaden(datei, m_session.document().WettkampfDateiName());
@@ -349,7 +349,7 @@ void RegistrationListsWindow::drucken(const QStringList& vereine)
         if (!r.ok && !r.fehler.isEmpty())
             m_session.prompter().error(r.fehler);
     }
-    m_optionen.MeldelisteFortlaufend = m_continuousCheck->isChecked();
+    m_options.MeldelisteFortlaufend = m_continuousCheck->isChecked();
 }
 
 void openRegistrationLists(Session& session, Listenoptionen& optionen, QWidget* parent)

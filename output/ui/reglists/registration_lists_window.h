@@ -30,7 +30,7 @@ public:
     RegistrationListsWindow(Session& session, Listenoptionen& optionen, QWidget* parent = nullptr);
 
     // Chooses the printer; false when cancelled. The print dialog by default.
-    void setDruckerwahl(std::function<bool(QPrinter&)> waehlen) { m_druckerwahl = std::move(waehlen); }
+    void setPrinterChoice(std::function<bool(QPrinter&)> waehlen) { m_printerChoice = std::move(waehlen); }
 
     QToolButton* m_fontButton = nullptr;
     QLabel* m_courseLabel = nullptr;
@@ -48,36 +48,36 @@ public:
     QPushButton* m_printChosenButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 
-    int sortierungIndex() const;
-    int listenartIndex() const;
-    void setSortierungIndex(int index);
-    void setListenartIndex(int index);
+    int sortIndex() const;
+    int listKindIndex() const;
+    void setSortIndex(int index);
+    void setListKindIndex(int index);
 
     void printAllClubs();
     void printChosenClubs();
     void sortByColumn(int spalte);
 
 private:
-    void TeilnehmerLesen();
+    void showRegistrationStatistic();
     void feeToggled();
     void resultToggled();
     void chooseFont();
-    void drucken(const QStringList& vereine);
-    output::Meldelistenoptionen druckoptionen() const;
+    void printClubs(const QStringList& vereine);
+    output::Meldelistenoptionen printOptions() const;
 
     Session& m_session;
-    Listenoptionen& m_optionen;
-    QButtonGroup* m_sortierung = nullptr;
-    QButtonGroup* m_listenart = nullptr;
-    output::Statistiksortierung m_statistik = output::Statistiksortierung::Alphabetisch;
-    output::Meldestatistik m_aktuell;
-    QString m_schrift;
-    QString m_waehrung;
-    std::function<bool(QPrinter&)> m_druckerwahl;
+    Listenoptionen& m_options;
+    QButtonGroup* m_sortButtons = nullptr;
+    QButtonGroup* m_listKindButtons = nullptr;
+    output::Statistiksortierung m_statisticSort = output::Statistiksortierung::Alphabetisch;
+    output::Meldestatistik m_statistic;
+    QString m_fontFamily;
+    QString m_currency;
+    std::function<bool(QPrinter&)> m_printerChoice;
 };
 
 // "&Meldelisten Vereine" of the list output window: the registration lists modally. The shell
-// sets ListenausgabeDienste::meldelisten to call this.
+// sets ListOutputServices::clubLists to call this.
 void openRegistrationLists(Session& session, Listenoptionen& optionen, QWidget* parent);
 
 } // namespace velocan

@@ -1,5 +1,6 @@
 #include "output/ui/stages/stage_race_window.h"
 
+#include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -32,20 +33,14 @@ namespace velocan {
 
 namespace {
 
-    const QString kEtappenfilter = QStringLiteral("Velocan-Etappenlaufdatei (*.vsg)");
-    const QString kVeranstaltungsfilter = QStringLiteral("Velocan-Veranstaltungsdatei (*.vca)");
-    const QString kGrau = QStringLiteral("background-color: #E9E9E9;");
-    const QString kWeiss = QStringLiteral("background-color: white;");
+    const QString kStageFileFilter = QStringLiteral("Velocan-Etappenlaufdatei (*.vsg)");
+    const QString kEventFileFilter = QStringLiteral("Velocan-Veranstaltungsdatei (*.vca)");
+    const QString kGrey = QStringLiteral("background-color: #E9E9E9;");
+    const QString kWhite = QStringLiteral("background-color: white;");
 
-    template <typename T> T* benannt(T* w, const char* name)
+    QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, const QString& hinweis)
     {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    }
-
-    QToolButton* werkzeug(QToolBar* bar, const char* name, const QString& text, const QString& hinweis)
-    {
-        auto* b = benannt(new QToolButton(bar), name);
+        auto* b = named(new QToolButton(bar), name);
         b->setText(text);
         b->setToolTip(hinweis);
         bar->addWidget(b);
@@ -54,7 +49,7 @@ namespace {
 
 } // namespace
 
-StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidget* parent)
+StageRaceWindow::StageRaceWindow(Session& session, StageRaceHooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_hooks(std::move(hooks))
@@ -65,17 +60,17 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     auto* haupt = new QVBoxLayout(this);
 
     auto* bar = new QToolBar(this);
-    m_openButton = werkzeug(
+    m_openButton = toolButton(
         bar, "ToolButton1", QStringLiteral("Öffnen"), QStringLiteral("Etappenlauf-Konfigurationsdatei öffnen"));
-    m_saveButton = werkzeug(
+    m_saveButton = toolButton(
         bar, "ToolButton2", QStringLiteral("Speichern"), QStringLiteral("Etappenlaufkonfiguration speichern"));
-    m_newButton = werkzeug(bar, "ToolButton3", QStringLiteral("Neu"), QStringLiteral("neuen Etappenlauf anlegen"));
+    m_newButton = toolButton(bar, "ToolButton3", QStringLiteral("Neu"), QStringLiteral("neuen Etappenlauf anlegen"));
     bar->addSeparator();
-    m_resultsButton = werkzeug(bar, "ToolButton5", QStringLiteral("Ergebnisse"), QStringLiteral("Ergebnisausgabe"));
-    m_certificatesButton = werkzeug(bar, "ToolButton6", QStringLiteral("Urkunden"), QStringLiteral("Urkundendruck"));
+    m_resultsButton = toolButton(bar, "ToolButton5", QStringLiteral("Ergebnisse"), QStringLiteral("Ergebnisausgabe"));
+    m_certificatesButton = toolButton(bar, "ToolButton6", QStringLiteral("Urkunden"), QStringLiteral("Urkundendruck"));
     haupt->addWidget(bar);
 
-    m_pages = benannt(new QTabWidget(this), "PageControl1");
+    m_pages = named(new QTabWidget(this), "PageControl1");
     haupt->addWidget(m_pages);
 
     // Basisdaten
@@ -83,11 +78,11 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     auto* s1 = new QVBoxLayout(seite1);
     auto* basis = new QGroupBox(QStringLiteral(" Basisdaten "), seite1);
     auto* g = new QGridLayout(basis);
-    m_nameEdit = benannt(new QLineEdit(basis), "Edit1");
-    m_organiserEdit = benannt(new QLineEdit(basis), "Edit2");
-    m_placeEdit = benannt(new QLineEdit(basis), "Edit3");
-    m_fromDateEdit = benannt(new QDateEdit(basis), "DateTimePicker1");
-    m_toDateEdit = benannt(new QDateEdit(basis), "DateTimePicker2");
+    m_nameEdit = named(new QLineEdit(basis), "Edit1");
+    m_organiserEdit = named(new QLineEdit(basis), "Edit2");
+    m_placeEdit = named(new QLineEdit(basis), "Edit3");
+    m_fromDateEdit = named(new QDateEdit(basis), "DateTimePicker1");
+    m_toDateEdit = named(new QDateEdit(basis), "DateTimePicker2");
     for (QDateEdit* d : { m_fromDateEdit, m_toDateEdit }) {
         d->setDisplayFormat(stages::Datumsformat);
         d->setCalendarPopup(true);
@@ -111,50 +106,50 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     auto* s2 = new QVBoxLayout(seite2);
     auto* laeufe = new QGroupBox(QStringLiteral(" Wertungsläufe (Velocan-Veranstaltungsdateien) "), seite2);
     auto* l2 = new QVBoxLayout(laeufe);
-    m_addStageButton = benannt(new QToolButton(laeufe), "SpeedButton1");
+    m_addStageButton = named(new QToolButton(laeufe), "SpeedButton1");
     m_addStageButton->setText(QStringLiteral("+"));
     m_addStageButton->setToolTip(
         QStringLiteral("Etappe hinzufügen durch Angabe der Velocan-Veranstaltungsdatei für diese Etappe"));
     l2->addWidget(m_addStageButton);
-    m_stageArea = benannt(new QScrollArea(laeufe), "ScrollBox1");
+    m_stageArea = named(new QScrollArea(laeufe), "ScrollBox1");
     m_stageArea->setWidgetResizable(true);
     auto* innen = new QWidget;
-    m_zeilenLayout = new QVBoxLayout(innen);
-    m_zeilenLayout->addStretch();
+    m_rowLayout = new QVBoxLayout(innen);
+    m_rowLayout->addStretch();
     m_stageArea->setWidget(innen);
     l2->addWidget(m_stageArea);
     s2->addWidget(laeufe);
     m_pages->addTab(seite2, QStringLiteral("Etappen"));
 
-    const Zeile erste = createRow(1);
-    m_zeilen.append(erste);
+    const Row erste = createRow(1);
+    m_rows.append(erste);
     m_masterStageEdit = erste.edit;
     m_masterStageEdit->setObjectName(QStringLiteral("VEdit1"));
-    erste.aendern->setToolTip(QStringLiteral("1. Etappe (=Masteretappe) ändern"));
-    erste.loeschen->setToolTip(QStringLiteral("Lauf aus Etappenwertung löschen"));
+    erste.changeButton->setToolTip(QStringLiteral("1. Etappe (=Masteretappe) ändern"));
+    erste.removeButton->setToolTip(QStringLiteral("Lauf aus Etappenwertung löschen"));
 
     // Wertungsstrecken
     auto* seite3 = new QWidget;
     auto* s3 = new QGridLayout(seite3);
-    m_summaryLabel = benannt(new QLabel(seite3), "Label6");
+    m_summaryLabel = named(new QLabel(seite3), "Label6");
     m_summaryLabel->setWordWrap(true);
     s3->addWidget(m_summaryLabel, 0, 0, 1, 3);
     auto* neu = new QGroupBox(QStringLiteral(" neue Etappenwertung "), seite3);
     auto* ln = new QHBoxLayout(neu);
-    m_newScoringEdit = benannt(new QLineEdit(neu), "Edit4");
-    m_addScoringButton = benannt(new QPushButton(QStringLiteral("Hinzufügen >>"), neu), "Button1");
+    m_newScoringEdit = named(new QLineEdit(neu), "Edit4");
+    m_addScoringButton = named(new QPushButton(QStringLiteral("Hinzufügen >>"), neu), "Button1");
     ln->addWidget(m_newScoringEdit);
     ln->addWidget(m_addScoringButton);
     s3->addWidget(neu, 1, 0, 1, 3);
     auto* einzel = new QGroupBox(QStringLiteral(" Einzelstrecken "), seite3);
     auto* le = new QVBoxLayout(einzel);
-    m_courseList = benannt(new QListWidget(einzel), "ListBox1");
+    m_courseList = named(new QListWidget(einzel), "ListBox1");
     le->addWidget(m_courseList);
     s3->addWidget(einzel, 2, 0);
     auto* knoepfe = new QVBoxLayout;
-    m_addCourseButton = benannt(new QPushButton(QStringLiteral(">>"), seite3), "Button3");
+    m_addCourseButton = named(new QPushButton(QStringLiteral(">>"), seite3), "Button3");
     m_addCourseButton->setToolTip(QStringLiteral("Gewählte Altersklassen hinzufügen"));
-    m_removeCourseButton = benannt(new QPushButton(QStringLiteral("<<"), seite3), "Button4");
+    m_removeCourseButton = named(new QPushButton(QStringLiteral("<<"), seite3), "Button4");
     m_removeCourseButton->setToolTip(QStringLiteral("Gewählte Altersklassen entfernen"));
     m_addCourseButton->setEnabled(false);
     m_removeCourseButton->setEnabled(false);
@@ -165,8 +160,8 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     s3->addLayout(knoepfe, 2, 1);
     auto* wertungen = new QGroupBox(QStringLiteral(" Etappenwertungen "), seite3);
     auto* lw = new QVBoxLayout(wertungen);
-    m_scoringBox = benannt(new QComboBox(wertungen), "ComboBox1");
-    m_scoringCourseList = benannt(new QListWidget(wertungen), "ListBox2");
+    m_scoringBox = named(new QComboBox(wertungen), "ComboBox1");
+    m_scoringCourseList = named(new QListWidget(wertungen), "ListBox2");
     m_scoringCourseList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lw->addWidget(m_scoringBox);
     lw->addWidget(m_scoringCourseList);
@@ -184,7 +179,7 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     connect(m_removeCourseButton, &QPushButton::clicked, this, &StageRaceWindow::removeCourses);
     connect(m_scoringBox, &QComboBox::activated, this, &StageRaceWindow::scoringChanged);
     connect(m_courseList, &QListWidget::itemClicked, this,
-        [this] { m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_anzEtappen); });
+        [this] { m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_stageCount); });
     connect(m_scoringCourseList, &QListWidget::itemClicked, this, [this] { m_removeCourseButton->setEnabled(true); });
     for (QLineEdit* e : { m_nameEdit, m_organiserEdit, m_placeEdit, m_newScoringEdit })
         connect(e, &QLineEdit::textEdited, this, &StageRaceWindow::markChanged);
@@ -194,62 +189,62 @@ StageRaceWindow::StageRaceWindow(Session& session, EtappenlaufHooks hooks, QWidg
     SetFormDesign(this);
     m_pages->setCurrentIndex(0);
     clearStageRace();
-    m_pfad = stages::Etappenlaufdateiname(m_session.document().WettkampfDateiName());
+    m_path = stages::Etappenlaufdateiname(m_session.document().WettkampfDateiName());
     QStringList lines;
     textfile::Status status;
-    if (!m_pfad.isEmpty() && QFileInfo::exists(m_pfad))
-        status = stages::KonfigurationLaden(m_pfad, lines);
+    if (!m_path.isEmpty() && QFileInfo::exists(m_path))
+        status = stages::KonfigurationLaden(m_path, lines);
     if (!status) // a file of that name that is no stage-race file, or unreadable: said, not taken
         m_session.prompter().error(status.message);
     if (!lines.isEmpty()) {
         m_loaded = true;
         m_session.state().EtapKonfigListe = lines;
-        ShowKonfig();
+        showConfiguration();
     } else {
-        m_strecken = { stages::Strecken.toString(), stages::StreckenEnde.toString() };
-        basisdatenFreigeben(false);
+        m_courseLines = { stages::Strecken.toString(), stages::StreckenEnde.toString() };
+        enableBaseData(false);
     }
     m_changed = false;
 }
 
 StageRaceWindow::~StageRaceWindow() = default;
 
-StageRaceWindow::Zeile StageRaceWindow::createRow(int nummer)
+StageRaceWindow::Row StageRaceWindow::createRow(int nummer)
 {
-    Zeile z;
-    z.rahmen = new QWidget;
-    auto* l = new QHBoxLayout(z.rahmen);
+    Row z;
+    z.frame = new QWidget;
+    auto* l = new QHBoxLayout(z.frame);
     l->setContentsMargins(0, 0, 0, 0);
     const QString n = QString::number(nummer);
-    z.label = new QLabel(n + QStringLiteral(". Etappe"), z.rahmen);
+    z.label = new QLabel(n + QStringLiteral(". Etappe"), z.frame);
     z.label->setObjectName(QStringLiteral("Etappe") + n + QStringLiteral("_L"));
-    z.edit = new QLineEdit(z.rahmen);
+    z.edit = new QLineEdit(z.frame);
     z.edit->setObjectName(QStringLiteral("VEdit") + n);
     z.edit->setReadOnly(true);
     z.edit->setEnabled(false);
-    z.aendern = new QToolButton(z.rahmen);
-    z.aendern->setObjectName(QStringLiteral("Etap_Change") + n);
-    z.aendern->setText(QStringLiteral("…"));
-    z.aendern->setToolTip(n + QStringLiteral(". Etappe ändern"));
-    z.loeschen = new QToolButton(z.rahmen);
-    z.loeschen->setObjectName(QStringLiteral("Etap_Delete") + n);
-    z.loeschen->setText(QStringLiteral("X"));
-    z.loeschen->setToolTip(n + QStringLiteral(". Etappe löschen"));
+    z.changeButton = new QToolButton(z.frame);
+    z.changeButton->setObjectName(QStringLiteral("Etap_Change") + n);
+    z.changeButton->setText(QStringLiteral("…"));
+    z.changeButton->setToolTip(n + QStringLiteral(". Etappe ändern"));
+    z.removeButton = new QToolButton(z.frame);
+    z.removeButton->setObjectName(QStringLiteral("Etap_Delete") + n);
+    z.removeButton->setText(QStringLiteral("X"));
+    z.removeButton->setToolTip(n + QStringLiteral(". Etappe löschen"));
     l->addWidget(z.label);
     l->addWidget(z.edit, 1);
-    l->addWidget(z.aendern);
-    l->addWidget(z.loeschen);
-    m_zeilenLayout->insertWidget(m_zeilenLayout->count() - 1, z.rahmen);
-    connect(z.aendern, &QToolButton::clicked, this, [this, nummer] { changeStage(nummer); });
-    connect(z.loeschen, &QToolButton::clicked, this, [this, nummer] { removeStage(nummer); });
+    l->addWidget(z.changeButton);
+    l->addWidget(z.removeButton);
+    m_rowLayout->insertWidget(m_rowLayout->count() - 1, z.frame);
+    connect(z.changeButton, &QToolButton::clicked, this, [this, nummer] { changeStage(nummer); });
+    connect(z.removeButton, &QToolButton::clicked, this, [this, nummer] { removeStage(nummer); });
     return z;
 }
 
-void StageRaceWindow::zeilenKuerzen(int anzahl)
+void StageRaceWindow::trimRows(int anzahl)
 {
-    while (m_zeilen.size() > std::max(anzahl, 1)) {
-        Zeile z = m_zeilen.takeLast();
-        delete z.rahmen;
+    while (m_rows.size() > std::max(anzahl, 1)) {
+        Row z = m_rows.takeLast();
+        delete z.frame;
     }
 }
 
@@ -261,10 +256,10 @@ void StageRaceWindow::setRowPath(QLineEdit* edit, const QString& pfad)
     edit->setStyleSheet(platzhalter ? QStringLiteral("color: silver;") : QString());
 }
 
-QString StageRaceWindow::dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe)
+QString StageRaceWindow::askFile(bool speichern, const QString& filter, const QString& vorgabe)
 {
-    if (m_dateiwahl)
-        return m_dateiwahl(this, speichern, filter, vorgabe);
+    if (m_fileChoice)
+        return m_fileChoice(this, speichern, filter, vorgabe);
     if (speichern) {
         QString pfad = QFileDialog::getSaveFileName(this, QString(), vorgabe, filter);
         if (!pfad.isEmpty() && QFileInfo(pfad).suffix().isEmpty())
@@ -274,22 +269,22 @@ QString StageRaceWindow::dateiWaehlen(bool speichern, const QString& filter, con
     return QFileDialog::getOpenFileName(this, QString(), vorgabe, filter);
 }
 
-QStringList StageRaceWindow::Etappenpfade() const
+QStringList StageRaceWindow::stagePaths() const
 {
     QStringList pfade;
-    for (const Zeile& z : m_zeilen)
+    for (const Row& z : m_rows)
         pfade << z.edit->text();
     return pfade;
 }
 
 int StageRaceWindow::stageCount() const { return stages::stageCount(m_session.state().EtapKonfigListe); }
 
-void StageRaceWindow::basisdatenFreigeben(bool frei)
+void StageRaceWindow::enableBaseData(bool frei)
 {
     for (QWidget* w :
         std::initializer_list<QWidget*> { m_nameEdit, m_organiserEdit, m_placeEdit, m_fromDateEdit, m_toDateEdit }) {
         w->setEnabled(frei);
-        w->setStyleSheet(frei ? kWeiss : kGrau);
+        w->setStyleSheet(frei ? kWhite : kGrey);
     }
 }
 
@@ -301,19 +296,19 @@ void StageRaceWindow::clearStageRace()
     m_placeEdit->clear();
     m_fromDateEdit->setDate(QDate::currentDate());
     m_toDateEdit->setDate(QDate::currentDate());
-    zeilenKuerzen(1);
+    trimRows(1);
     setRowPath(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
     m_courseList->clear();
     m_scoringCourseList->clear();
-    m_strecken.clear();
+    m_courseLines.clear();
     m_scoringBox->clear();
     m_addStageButton->setEnabled(false);
-    m_anzEtappen = 0;
+    m_stageCount = 0;
 }
 
-void StageRaceWindow::enableControls() { basisdatenFreigeben(true); }
+void StageRaceWindow::enableControls() { enableBaseData(true); }
 
-void StageRaceWindow::ShowKonfig()
+void StageRaceWindow::showConfiguration()
 {
     const QStringList& lines = m_session.state().EtapKonfigListe;
     const stages::Etappenlauf lauf = stages::KonfigurationLesen(lines);
@@ -332,15 +327,15 @@ void StageRaceWindow::ShowKonfig()
             addStageRow(lauf.etappen[i]);
         }
     }
-    m_anzEtappen = stageCount();
+    m_stageCount = stageCount();
     showStageCourses();
     m_summaryLabel->setText(QStringLiteral("Sie haben eine Etappenwertung, bestehend aus %1 Etappen angelegt.\r\n"
                                            "Bitte definieren Sie je Etappenwertung exakt die gleiche Anzahl an "
                                            "Einzelstrecken, die zu einer Etappenwertung gehören.")
-                                .arg(m_anzEtappen));
-    m_strecken = lauf.strecken;
+                                .arg(m_stageCount));
+    m_courseLines = lauf.strecken;
     m_scoringBox->clear();
-    m_scoringBox->addItems(stages::Wertungsnamen(m_strecken));
+    m_scoringBox->addItems(stages::Wertungsnamen(m_courseLines));
     m_scoringBox->setCurrentIndex(m_scoringBox->count() > 0 ? 0 : -1);
     scoringChanged();
     enableControls();
@@ -348,11 +343,11 @@ void StageRaceWindow::ShowKonfig()
 
 int StageRaceWindow::addStageRow(const QString& fn)
 {
-    const int t = int(m_zeilen.size()) + 1;
-    const Zeile z = createRow(t);
+    const int t = int(m_rows.size()) + 1;
+    const Row z = createRow(t);
     setRowPath(z.edit, fn);
-    m_zeilen.append(z);
-    m_anzEtappen = stageCount();
+    m_rows.append(z);
+    m_stageCount = stageCount();
     showStageCourses();
     m_changed = true;
     return t;
@@ -361,19 +356,19 @@ int StageRaceWindow::addStageRow(const QString& fn)
 void StageRaceWindow::showStageCourses()
 {
     m_courseList->clear();
-    m_courseList->addItems(stages::Einzelstrecken(Etappenpfade()));
+    m_courseList->addItems(stages::Einzelstrecken(stagePaths()));
 }
 
 void StageRaceWindow::addStage()
 {
-    const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
+    const QString datei = askFile(false, kEventFileFilter, m_session.state().Datenordner);
     if (!datei.isEmpty())
         addStageRow(datei);
 }
 
-void StageRaceWindow::aendernWarnung(int k)
+void StageRaceWindow::warnAboutStageChange(int k)
 {
-    if (m_strecken.size() > 2)
+    if (m_courseLines.size() > 2)
         m_session.prompter().message(
             QStringLiteral("Sie haben bereits Etappen für Ihren Etappenlauf angelegt. Bitte prüfen Sie, ob sich durch "
                            "die Änderung der %1. Etappe Veränderungen bei den Wertungsstrecken Ihres Etappenaufes "
@@ -384,51 +379,51 @@ void StageRaceWindow::aendernWarnung(int k)
 
 void StageRaceWindow::changeStage(int tag)
 {
-    if (tag < 1 || tag > m_zeilen.size())
+    if (tag < 1 || tag > m_rows.size())
         return;
-    const QString datei = dateiWaehlen(false, kVeranstaltungsfilter, m_session.state().Datenordner);
+    const QString datei = askFile(false, kEventFileFilter, m_session.state().Datenordner);
     if (!datei.isEmpty()) {
-        setRowPath(m_zeilen[tag - 1].edit, datei);
+        setRowPath(m_rows[tag - 1].edit, datei);
         m_changed = true;
         if (tag == 1)
             m_addStageButton->setEnabled(true);
     }
     showStageCourses();
-    aendernWarnung(tag);
+    warnAboutStageChange(tag);
 }
 
 void StageRaceWindow::removeStage(int tag)
 {
-    if (tag < 1 || tag > m_zeilen.size())
+    if (tag < 1 || tag > m_rows.size())
         return;
     if (tag > 1) {
         if (!m_session.prompter().confirm(
                 QStringLiteral("Möchten Sie die %1. Etappe wirklich löschen?").arg(tag), SafeAnswer::No))
             return;
-        QStringList pfade = Etappenpfade();
+        QStringList pfade = stagePaths();
         pfade.removeAt(tag - 1);
         for (int i = 0; i < pfade.size(); ++i)
-            setRowPath(m_zeilen[i].edit, pfade[i]);
-        zeilenKuerzen(int(pfade.size()));
+            setRowPath(m_rows[i].edit, pfade[i]);
+        trimRows(int(pfade.size()));
     } else {
         if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die wirklich die 1. Etappe löschen? Damit werden "
                                                          "auch alle nachfolgend konfigurierten Etappen gelöscht!"),
                 SafeAnswer::No))
             return;
         setRowPath(m_masterStageEdit, stages::MasterNichtFestgelegt.toString());
-        zeilenKuerzen(1);
+        trimRows(1);
         m_addStageButton->setEnabled(false);
     }
-    m_anzEtappen = stageCount();
+    m_stageCount = stageCount();
     showStageCourses();
-    aendernWarnung(tag);
+    warnAboutStageChange(tag);
     m_changed = true;
 }
 
 void StageRaceWindow::addScoring()
 {
     const QString name = m_newScoringEdit->text().trimmed();
-    if (!stages::WertungHinzufuegen(m_strecken, name))
+    if (!stages::WertungHinzufuegen(m_courseLines, name))
         return;
     m_scoringBox->addItem(name);
     m_scoringBox->setCurrentIndex(m_scoringBox->count() - 1);
@@ -440,8 +435,8 @@ void StageRaceWindow::scoringChanged()
 {
     m_scoringCourseList->clear();
     m_addCourseButton->setEnabled(true);
-    m_scoringCourseList->addItems(stages::Wertungsstrecken(m_strecken, m_scoringBox->currentText()));
-    if (m_scoringCourseList->count() >= m_anzEtappen)
+    m_scoringCourseList->addItems(stages::Wertungsstrecken(m_courseLines, m_scoringBox->currentText()));
+    if (m_scoringCourseList->count() >= m_stageCount)
         m_addCourseButton->setEnabled(false);
 }
 
@@ -451,7 +446,7 @@ void StageRaceWindow::addCourse()
     if (!item || m_scoringBox->currentIndex() < 0)
         return;
     const QString wertung = m_scoringBox->currentText();
-    switch (stages::StreckeHinzufuegen(m_strecken, wertung, item->text(), m_anzEtappen)) {
+    switch (stages::StreckeHinzufuegen(m_courseLines, wertung, item->text(), m_stageCount)) {
     case stages::Streckenergebnis::SchonEnthalten:
         m_session.sound().warningBeep();
         m_session.prompter().error(stages::StreckeDoppeltMeldung(wertung));
@@ -462,21 +457,21 @@ void StageRaceWindow::addCourse()
     default:
         break;
     }
-    m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_anzEtappen);
+    m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_stageCount);
 }
 
 void StageRaceWindow::removeCourses()
 {
     const QString wertung = m_scoringBox->currentText();
     for (QListWidgetItem* item : m_scoringCourseList->selectedItems()) {
-        if (stages::StreckeEntfernen(m_strecken, wertung, item->text()))
+        if (stages::StreckeEntfernen(m_courseLines, wertung, item->text()))
             delete item;
     }
     m_removeCourseButton->setEnabled(false);
-    m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_anzEtappen);
+    m_addCourseButton->setEnabled(m_scoringCourseList->count() < m_stageCount);
 }
 
-void StageRaceWindow::uebernehmen()
+void StageRaceWindow::storeConfiguration()
 {
     stages::Etappenlauf lauf;
     lauf.bezeichnung = m_nameEdit->text();
@@ -484,12 +479,12 @@ void StageRaceWindow::uebernehmen()
     lauf.ort = m_placeEdit->text();
     lauf.von = m_fromDateEdit->date();
     lauf.bis = m_toDateEdit->date();
-    lauf.etappen = Etappenpfade();
-    lauf.strecken = m_strecken;
+    lauf.etappen = stagePaths();
+    lauf.strecken = m_courseLines;
     m_session.state().EtapKonfigListe = stages::KonfigurationErstellen(lauf);
 }
 
-bool StageRaceWindow::schreiben(const QString& pfad)
+bool StageRaceWindow::writeConfiguration(const QString& pfad)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const textfile::Status status = stages::KonfigurationSpeichern(pfad, m_session.state().EtapKonfigListe);
@@ -503,34 +498,34 @@ bool StageRaceWindow::schreiben(const QString& pfad)
 
 bool StageRaceWindow::saveStageRace()
 {
-    uebernehmen();
-    if (m_loaded && !m_pfad.isEmpty()) {
-        if (!schreiben(m_pfad))
+    storeConfiguration();
+    if (m_loaded && !m_path.isEmpty()) {
+        if (!writeConfiguration(m_path))
             return false;
-        gespeichert();
+        markSaved();
         return true;
     }
-    const QString vorgabe = m_pfad.isEmpty() ? m_session.state().Datenordner : m_pfad;
-    const QString pfad = dateiWaehlen(true, kEtappenfilter, vorgabe);
-    if (pfad.isEmpty() || !schreiben(pfad))
+    const QString vorgabe = m_path.isEmpty() ? m_session.state().Datenordner : m_path;
+    const QString pfad = askFile(true, kStageFileFilter, vorgabe);
+    if (pfad.isEmpty() || !writeConfiguration(pfad))
         return false;
-    m_pfad = pfad;
+    m_path = pfad;
     m_loaded = true;
-    gespeichert();
+    markSaved();
     return true;
 }
 
-void StageRaceWindow::gespeichert()
+void StageRaceWindow::markSaved()
 {
     m_changed = false;
     // The scorings take as many courses as the lines last saved have stages.
-    m_anzEtappen = stageCount();
+    m_stageCount = stageCount();
     scoringChanged();
 }
 
 void StageRaceWindow::openStageRace()
 {
-    const QString pfad = dateiWaehlen(false, kEtappenfilter, m_session.state().Datenordner);
+    const QString pfad = askFile(false, kStageFileFilter, m_session.state().Datenordner);
     if (!pfad.isEmpty()) {
         QStringList lines;
         const textfile::Status status = stages::KonfigurationLaden(pfad, lines);
@@ -539,9 +534,9 @@ void StageRaceWindow::openStageRace()
         } else {
             clearStageRace();
             m_loaded = true;
-            m_pfad = pfad;
+            m_path = pfad;
             m_session.state().EtapKonfigListe = lines;
-            ShowKonfig();
+            showConfiguration();
         }
     }
     m_changed = false;
@@ -552,38 +547,38 @@ void StageRaceWindow::newStageRace()
     clearStageRace();
     enableControls();
     m_loaded = false;
-    m_pfad.clear();
-    m_strecken = { stages::Strecken.toString(), stages::StreckenEnde.toString() };
+    m_path.clear();
+    m_courseLines = { stages::Strecken.toString(), stages::StreckenEnde.toString() };
     m_changed = false;
 }
 
-bool StageRaceWindow::PrepareEtapPrint(const QString& dest)
+bool StageRaceWindow::prepareStageOutput(const QString& dest)
 {
     // The output works on the stage race as it stands on screen.
-    QStringList pfade = Etappenpfade();
+    QStringList pfade = stagePaths();
     pfade.removeAll(stages::MasterNichtFestgelegt.toString());
-    uebernehmen();
-    return stages::EtappenausgabeVorbereiten(m_session, m_pfad, m_session.state().EtapKonfigListe, pfade, dest);
+    storeConfiguration();
+    return stages::EtappenausgabeVorbereiten(m_session, m_path, m_session.state().EtapKonfigListe, pfade, dest);
 }
 
 void StageRaceWindow::showResultLists()
 {
-    if (!PrepareEtapPrint(QStringLiteral("Ergebnislisten")))
+    if (!prepareStageOutput(QStringLiteral("Ergebnislisten")))
         return;
-    if (m_hooks.ergebnislisten) {
-        m_hooks.ergebnislisten(this);
+    if (m_hooks.openResultLists) {
+        m_hooks.openResultLists(this);
         return;
     }
     auto* w = new OutputWindow(m_session, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowFlag(Qt::Window);
-    w->setTag(1);
+    w->setOpener(ListOutputOpener::StageRaceWindow);
     w->show();
 }
 
 void StageRaceWindow::showCertificates()
 {
-    if (!PrepareEtapPrint(QStringLiteral("Urkunden")))
+    if (!prepareStageOutput(QStringLiteral("Urkunden")))
         return;
     SharedState& s = m_session.state();
     s.Etappenmodus = true;
@@ -598,15 +593,15 @@ void StageRaceWindow::showCertificates()
         s.Etappenmodus = false;
         return;
     }
-    CertificateDialog d(m_session, CertificateDialog::Art::Etappen, this);
-    d.setEtappengrid(summen.grid);
-    if (m_hooks.urkunden.teilnehmerSuche)
-        d.setTeilnehmersuche(m_hooks.urkunden.teilnehmerSuche);
-    if (m_hooks.urkunden.teilnehmerKorrektur)
-        d.setTeilnehmerkorrektur(m_hooks.urkunden.teilnehmerKorrektur);
+    CertificateDialog d(m_session, CertificateDialog::Kind::Stages, this);
+    d.setStageTotals(summen.grid);
+    if (m_hooks.certificateHooks.findParticipant)
+        d.setParticipantSearch(m_hooks.certificateHooks.findParticipant);
+    if (m_hooks.certificateHooks.openParticipantCorrection)
+        d.setParticipantCorrection(m_hooks.certificateHooks.openParticipantCorrection);
     s.EtapGridAktiv = true;
-    if (m_urkundenZeigen)
-        m_urkundenZeigen(d);
+    if (m_certificateDialogHandler)
+        m_certificateDialogHandler(d);
     else
         d.exec();
     s.EtapGridAktiv = false;
@@ -625,7 +620,7 @@ void StageRaceWindow::done(int r)
     QDialog::done(r);
 }
 
-void openStageRaceAdministration(Session& session, QWidget* parent, const EtappenlaufHooks& hooks)
+void openStageRaceAdministration(Session& session, QWidget* parent, const StageRaceHooks& hooks)
 {
     session.state().EtapDateiName.clear();
     StageRaceWindow w(session, hooks, parent);

@@ -25,15 +25,15 @@ namespace velocan {
 class Session;
 
 // What the stage-race window hands over to windows the program's main window owns.
-struct EtappenlaufHooks {
+struct StageRaceHooks {
     // Opens the list output for stage scorings; without it the window opens a list window itself.
-    std::function<void(QWidget* parent)> ergebnislisten;
-    UrkundenHooks urkunden;
+    std::function<void(QWidget* parent)> openResultLists;
+    CertificateHooks certificateHooks;
 };
 
 // The file dialogs of the window: the chosen path, empty when cancelled. `speichern` asks for a
 // file to write; `filter` is the dialog's filter; `vorgabe` the folder or file it starts with.
-using EtappenDateiwahl
+using StageFileChoice
     = std::function<QString(QWidget* parent, bool speichern, const QString& filter, const QString& vorgabe)>;
 
 // "Verwaltung Etappenläufe": creates, edits, loads and saves a stage-race file and hands stage
@@ -41,23 +41,26 @@ using EtappenDateiwahl
 class StageRaceWindow : public QDialog {
     Q_OBJECT
 public:
-    StageRaceWindow(Session& session, EtappenlaufHooks hooks = {}, QWidget* parent = nullptr);
+    StageRaceWindow(Session& session, StageRaceHooks hooks = {}, QWidget* parent = nullptr);
     ~StageRaceWindow() override;
 
-    void setDateiwahl(EtappenDateiwahl wahl) { m_dateiwahl = std::move(wahl); }
+    void setFileChoice(StageFileChoice wahl) { m_fileChoice = std::move(wahl); }
     // Tests: the certificate dialog is given to this instead of being shown.
-    void setUrkundenDialog(std::function<void(QDialog&)> zeigen) { m_urkundenZeigen = std::move(zeigen); }
+    void setCertificateDialogHandler(std::function<void(QDialog&)> zeigen)
+    {
+        m_certificateDialogHandler = std::move(zeigen);
+    }
 
     void openStageRace();
     bool saveStageRace(); // false when not written
     void newStageRace();
     void showResultLists();
     void showCertificates();
-    bool PrepareEtapPrint(const QString& dest);
+    bool prepareStageOutput(const QString& dest);
     int stageCount() const;
     int addStageRow(const QString& fn);
     void showStageCourses();
-    void ShowKonfig();
+    void showConfiguration();
     void clearStageRace();
     void enableControls();
     void addStage();
@@ -69,10 +72,10 @@ public:
     void scoringChanged();
 
     // The stage paths of the rows, in order (the placeholder of a missing master stage included).
-    QStringList Etappenpfade() const;
-    const QStringList& Streckenzeilen() const { return m_strecken; }
-    const QString& Dateipfad() const { return m_pfad; }
-    bool geaendert() const { return m_changed; }
+    QStringList stagePaths() const;
+    const QStringList& courseLines() const { return m_courseLines; }
+    const QString& filePath() const { return m_path; }
+    bool isChanged() const { return m_changed; }
 
     QToolButton* m_openButton = nullptr;
     QToolButton* m_saveButton = nullptr;
@@ -102,39 +105,39 @@ protected:
 
 private:
     // One stage row of the scroll box; row k carries Tag k + 1.
-    struct Zeile {
-        QWidget* rahmen = nullptr;
+    struct Row {
+        QWidget* frame = nullptr;
         QLabel* label = nullptr;
         QLineEdit* edit = nullptr;
-        QToolButton* aendern = nullptr;
-        QToolButton* loeschen = nullptr;
+        QToolButton* changeButton = nullptr;
+        QToolButton* removeButton = nullptr;
     };
-    Zeile createRow(int nummer);
-    void zeilenKuerzen(int anzahl);
+    Row createRow(int nummer);
+    void trimRows(int anzahl);
     void setRowPath(QLineEdit* edit, const QString& pfad);
-    QString dateiWaehlen(bool speichern, const QString& filter, const QString& vorgabe);
-    void aendernWarnung(int k);
-    void uebernehmen(); // the stage race's lines built from the controls into EtapKonfigListe
-    bool schreiben(const QString& pfad);
-    void gespeichert();
-    void basisdatenFreigeben(bool frei);
+    QString askFile(bool speichern, const QString& filter, const QString& vorgabe);
+    void warnAboutStageChange(int k);
+    void storeConfiguration(); // the stage race's lines built from the controls into EtapKonfigListe
+    bool writeConfiguration(const QString& pfad);
+    void markSaved();
+    void enableBaseData(bool frei);
     void markChanged() { m_changed = true; }
 
     Session& m_session;
-    EtappenlaufHooks m_hooks;
-    EtappenDateiwahl m_dateiwahl;
-    std::function<void(QDialog&)> m_urkundenZeigen;
-    QVBoxLayout* m_zeilenLayout = nullptr;
-    QList<Zeile> m_zeilen;
-    QStringList m_strecken; // "[Strecken]" to "[Ende_Strecken]"
-    QString m_pfad;
+    StageRaceHooks m_hooks;
+    StageFileChoice m_fileChoice;
+    std::function<void(QDialog&)> m_certificateDialogHandler;
+    QVBoxLayout* m_rowLayout = nullptr;
+    QList<Row> m_rows;
+    QStringList m_courseLines; // "[Strecken]" to "[Ende_Strecken]"
+    QString m_path;
     bool m_loaded = false;
     bool m_changed = false;
-    int m_anzEtappen = 0;
+    int m_stageCount = 0;
 };
 
 // The main window's "Verwaltung Etappenlauf" (menu "Etappenläufe"): empties `EtapDateiName` and
 // shows the stage-race window modally.
-void openStageRaceAdministration(Session& session, QWidget* parent, const EtappenlaufHooks& hooks = {});
+void openStageRaceAdministration(Session& session, QWidget* parent, const StageRaceHooks& hooks = {});
 
 } // namespace velocan

@@ -220,11 +220,11 @@ void StatisticsWindow::ageFilterChanged()
     m_ageTotalLabel->setText(age.totalText);
 }
 
-void StatisticsWindow::clubFilterChanged() { ShowVereinsStatistik(); }
-void StatisticsWindow::allEntriesChosen() { ShowVereinsStatistik(); }
-void StatisticsWindow::finishersChosen() { ShowVereinsStatistik(); }
+void StatisticsWindow::clubFilterChanged() { showClubStatistic(); }
+void StatisticsWindow::allEntriesChosen() { showClubStatistic(); }
+void StatisticsWindow::finishersChosen() { showClubStatistic(); }
 
-void StatisticsWindow::ShowVereinsStatistik()
+void StatisticsWindow::showClubStatistic()
 {
     const QString competition
         = m_clubCompetitionBox->currentIndex() > 0 ? m_clubCompetitionBox->currentText() : QString();

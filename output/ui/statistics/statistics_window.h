@@ -48,7 +48,7 @@ protected:
 
 private:
     void prepare();
-    void ShowVereinsStatistik();
+    void showClubStatistic();
     void showClubRows();
     void showCompetitionStatistic();
 
