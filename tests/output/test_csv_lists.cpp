@@ -447,8 +447,24 @@ TEST(CsvFiles, WrittenWindows1252WithCrLfAtomicallyOrAGermanMessage)
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
     EXPECT_TRUE(bytes.contains("LG S\xFC"
                                "d;10 km;")); // ü as one byte
-    EXPECT_EQ(windows1252::decode(bytes),
-        CsvErgebnislisteZeilen(lauf.quelle(), listen).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // The whole file, as a reader of the file sees it.
+    EXPECT_EQ(bytes,
+        QByteArray(
+            "Stadtlauf Nord;LG Veranstalter;Musterstadt;14.06.2025;\r\n"
+            "Ergebnisliste;\r\n"
+            ";\r\n"
+            "Gesamtwertung - 10 km;\r\n"
+            "Platz;PLG;PLM;PLW;Stnr;Titel;Name;Vorname;Geb;AK;PlatzAK;Verein;Strecke;BL;Nat;Leistung;Nettozeit;\r\n"
+            "1;1;1;;2;Dr.;Meier ;Bernd;1985;M 30;1;SV Nord;10 km;BW;GER;00:38:00,0;;\r\n"
+            "2;2;;1;1;Prof. Dr.;Berg;Anna;1990;W 30;1;SV Nord;10 km;BY;GER;00:40:00,0;;\r\n"
+            "3;3;2;;3;;Clausen;Carl;1986;M 30;2;LG S\xfc"
+            "d;10 km;;AUT;00:45:00,0;;\r\n"
+            "DNF;\r\n"
+            ";;;;5;;Ernst;Emil;1987;M 30;;LG S\xfc"
+            "d;10 km;;GER;DNF;;\r\n"
+            "disqualifiziert;\r\n"
+            ";;;;6;;Fuchs;Fritz;1984;M 30;;LG S\xfc"
+            "d;10 km;;GER;00:50:00,0;;\r\n"));
 
     const QString urkunde = dir.filePath(QStringLiteral("Urkunden.csv"));
     ASSERT_EQ(OnlineUrkundeSchreiben(urkunde, lauf.quelle(), listen), QString());
