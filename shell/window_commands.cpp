@@ -223,9 +223,10 @@ void MainWindow::startLapCounting()
 
 void MainWindow::addTimingWindowTools(TimingWindowHooks& hooks, TimeReaderWindow& window)
 {
-    hooks.teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
+    hooks.participantSearch
+        = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent).value_or(QString()); };
     setCorrectionHooks(hooks, m_session, window);
-    hooks.zeitenrechner = [this](QWidget* parent) { openTimeCalculator(m_session, parent); };
+    hooks.timeCalculator = [this](QWidget* parent) { openTimeCalculator(m_session, parent); };
 }
 
 } // namespace velocan

@@ -15,23 +15,23 @@ Q_DECLARE_LOGGING_CATEGORY(lcTimeReader)
 namespace timereader {
 
     // Panels of the status bar.
-    inline constexpr int kPanelUebernahme = 0;
-    inline constexpr int kPanelTeilnehmer = 1;
-    inline constexpr int kPanelFehler = 2;
-    inline constexpr int kPanelWarteschlange = 3;
-    inline constexpr int kPanelSchritt = 4;
-    inline constexpr int kPanelPassage = 5;
+    inline constexpr int kPanelTransferStatus = 0;
+    inline constexpr int kPanelParticipants = 1;
+    inline constexpr int kPanelErrors = 2;
+    inline constexpr int kPanelQueue = 3;
+    inline constexpr int kPanelStep = 4;
+    inline constexpr int kPanelPassing = 5;
 
-    inline bool istSeriell(LinkArt art) { return art == LinkArt::BrindleSeriell || art == LinkArt::CorvaneSeriell; }
-    inline bool istNetzwerk(LinkArt art) { return art == LinkArt::CorvaneNetzwerk || art == LinkArt::PacemarkNetzwerk; }
+    inline bool isSerial(LinkKind art) { return art == LinkKind::BrindleSerial || art == LinkKind::CorvaneSerial; }
+    inline bool isNetwork(LinkKind art) { return art == LinkKind::CorvaneNetwork || art == LinkKind::PacemarkNetwork; }
 
     // A timing point that cannot be chosen stays in the list, greyed.
-    inline void punktFreigeben(QListWidgetItem* item, bool on)
+    inline void setPointSelectable(QListWidgetItem* item, bool on)
     {
         item->setFlags(on ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
     }
 
-    template <typename W> W* benannt(W* w, const QString& name)
+    template <typename W> W* named(W* w, const QString& name)
     {
         w->setObjectName(name);
         return w;

@@ -21,10 +21,10 @@ struct TimingWindowHooks;
 // import, lap capture and lap analysis.
 
 // The timing window's "Läufer hinzufügen" (tag -1, modus 0) and "Läufer ändern" (the start number,
-// modus 1): the time-correction window, non-modal, owned by the timing window. `teilnehmerSuche`
+// modus 1): the time-correction window, non-modal, owned by the timing window. `participantSearch`
 // serves its search button (disabled without it).
 void openZeitkorrektur(Session& session, TimeReaderWindow& timing, QWidget* parent, int tag, int modus,
-    std::function<QString(QWidget*)> teilnehmerSuche = {});
+    std::function<QString(QWidget*)> participantSearch = {});
 
 // The timing window's error-list editor. On "&Speichern" it has stored the converted records in the
 // timing window's results file, sent the finished ones and only then rewritten the error file; it
@@ -37,17 +37,17 @@ std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
 void openZwischenzeitImport(Session& session, TimeReaderWindow& timing, QWidget* parent);
 
 // Sets the three hooks above in `hooks` for the timing window `timing`. Call it after
-// `teilnehmerSuche` is set: the correction window's search uses it.
+// `participantSearch` is set: the correction window's search uses it.
 void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TimeReaderWindow& timing);
 
 // Main-window command "Restmetererfassung": remaining-metre capture (changes existing lap records).
-// `teilnehmerSuche` serves the lap windows' "Teilnehmer suchen".
-void openRestmetererfassung(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche = {});
+// `participantSearch` serves the lap windows' "Teilnehmer suchen".
+void openRestmetererfassung(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch = {});
 // Capture chooser "&Runden- und Restmetererfassung": refused on a workstation; result capture of
 // hour runs (creates lap records).
 void openRundenUndRestmetererfassung(
-    Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche = {});
+    Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch = {});
 // Main-window command "Rundenanalyse": non-modal, frees itself when closed.
-void openRundenanalyse(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche = {});
+void openRundenanalyse(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch = {});
 
 } // namespace velocan
