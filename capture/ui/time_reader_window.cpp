@@ -541,7 +541,7 @@ void TimeReaderWindow::showEvent(QShowEvent* event)
 
 void TimeReaderWindow::showStartNotice()
 {
-    TimingNoticeDialog::zeigenWennFaellig(m_session, TimingOptions::load(m_session.settings()), this);
+    TimingNoticeDialog::showIfDue(m_session, TimingOptions::load(m_session.settings()), this);
 }
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)

@@ -39,7 +39,7 @@ void TimeReaderWindow::setClock(bool geraet)
     ClockDialog dialog(m_session, geraet, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::optional<Laufzeit> zeit = dialog.zeit();
+    const std::optional<Laufzeit> zeit = dialog.enteredTime();
     if (!zeit)
         return;
     resetClockDisplay();
@@ -138,7 +138,7 @@ bool TimeReaderWindow::readDetectionFile(const QString& path)
     e.staffelstrecken = m_relayCourses;
     // Reading a whole file would sound every line.
     m_soundAction->setChecked(false);
-    if (!timingimportflow::textdateiEinlesen(m_session, fileImport(), e, this, path))
+    if (!timingimportflow::importTextFile(m_session, fileImport(), e, this, path))
         return false;
     // The results and the error file have been emptied; the file's lines fill them anew.
     clearGrid();
@@ -154,7 +154,7 @@ void TimeReaderWindow::importStartTimes()
     e.strecken = m_processing->Streckenliste();
     e.nurEndzeitFuerStaffeln = m_relayFinishOnlyCheck->isChecked();
     e.staffelstrecken = m_relayCourses;
-    timingimportflow::startzeitenEinlesen(m_session, fileImport(), e, this);
+    timingimportflow::importStartTimes(m_session, fileImport(), e, this);
 }
 
 void TimeReaderWindow::importSplitTimes()

@@ -11,7 +11,7 @@ namespace {
     QString startOrdner(Session& session) { return session.settings().get(keys::General::Datenordner); }
 }
 
-bool textdateiEinlesen(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
+bool importTextFile(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
     QWidget* parent, const QString& path)
 {
     // The file first: a cancelled choice or a file of the wrong kind changes nothing.
@@ -31,7 +31,7 @@ bool textdateiEinlesen(Session& session, TimingFileImport& import, const TimingF
     return import.BrindlelisteKonvertieren(f, e);
 }
 
-bool startzeitenEinlesen(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
+bool importStartTimes(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
     QWidget* parent, const QString& path)
 {
     const QString datei = !path.isEmpty()

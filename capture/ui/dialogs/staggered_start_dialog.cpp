@@ -25,7 +25,7 @@ namespace {
 StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
-    , m_strecken(strecken)
+    , m_courses(strecken)
 {
     setObjectName(QStringLiteral("Form48"));
     centreOnScreen(this);
@@ -107,9 +107,9 @@ StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreck
 
 void StaggeredStartDialog::selectCourse(int row)
 {
-    if (row < 0 || row >= m_strecken.size())
+    if (row < 0 || row >= m_courses.size())
         return;
-    m_courseEdit->setText(m_strecken.at(row).name);
+    m_courseEdit->setText(m_courses.at(row).name);
     const std::optional<Laufzeit> versatz
         = staggeredstarts::versatzLesen(m_courseGrid->item(row, kSpalteVersatz)->text());
     m_offsetEdit->setText(staggeredstarts::versatzEingabe(versatz.value_or(0)));
@@ -135,9 +135,9 @@ void StaggeredStartDialog::applyOffset()
 QList<StaggeredStartRow> StaggeredStartDialog::gridRows() const
 {
     QList<StaggeredStartRow> rows;
-    for (int r = 0; r < m_courseGrid->rowCount() && r < m_strecken.size(); ++r) {
+    for (int r = 0; r < m_courseGrid->rowCount() && r < m_courses.size(); ++r) {
         StaggeredStartRow row;
-        row.strecke = m_strecken.at(r).name;
+        row.strecke = m_courses.at(r).name;
         row.versatz = staggeredstarts::versatzLesen(m_courseGrid->item(r, kSpalteVersatz)->text()).value_or(-1);
         row.zwischenzeiten = m_courseGrid->item(r, kSpalteZwischenzeiten)->text().toInt();
         rows.append(row);
@@ -147,12 +147,12 @@ QList<StaggeredStartRow> StaggeredStartDialog::gridRows() const
 
 void StaggeredStartDialog::save()
 {
-    const staggeredstarts::SaveResult r = staggeredstarts::speichern(m_session.document(), m_strecken, gridRows());
+    const staggeredstarts::SaveResult r = staggeredstarts::speichern(m_session.document(), m_courses, gridRows());
     if (!r.ok()) {
         m_session.prompter().error(r.message);
         return;
     }
-    m_strecken = r.strecken;
+    m_courses = r.strecken;
     accept();
 }
 
