@@ -193,7 +193,7 @@ void MainWindow::openCaptureEntry(const QString& entry)
         openResultImport(m_session, this);
     if (!manual)
         return;
-    manual->teilnehmerSuche = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent); };
+    manual->participantSearch = [this](QWidget* parent) { return teilnehmerSuchen(m_session, parent); };
     if (entry == u"Sprecherinformation")
         return;
     // A capture window keeps "Ergebnisse erfassen" off until it is gone.
