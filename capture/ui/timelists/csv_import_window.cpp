@@ -193,7 +193,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_headingCheck->setChecked(m_import.ueberschrift);
     m_runningNumberCheck->setChecked(m_import.useLfdNr);
     m_courseCheck->setChecked(m_import.useStrecke);
-    kopfSetzen();
+    applyColumnOrder();
     connectTimeFieldChecks(m_editTimeEdit, session.prompter());
     m_saveButton->setEnabled(false);
     // What the button is to show is not settled; it stays off rather than open an empty dialog.
@@ -202,7 +202,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_deleteEntryButton->setEnabled(false);
     m_deleteTimeButton->setEnabled(false);
     m_editTimeButton->setEnabled(false);
-    fehlerAnzeigen();
+    showErrorCount();
 
     connect(m_openButton, &QToolButton::clicked, this, [this] { openImportFile(); });
     connect(m_saveButton, &QToolButton::clicked, this, [this] { saveResults(); });
@@ -220,12 +220,12 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     connect(m_runningNumberCheck, &QCheckBox::toggled, this, [this](bool on) { m_import.useLfdNr = on; });
     connect(m_courseCheck, &QCheckBox::toggled, this, [this](bool on) { m_import.useStrecke = on; });
     connect(m_importGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
-        spaltenAusKopf();
-        m_verschoben = true;
+        takeColumnOrder();
+        m_columnsMoved = true;
     });
 }
 
-void CsvImportWindow::kopfSetzen()
+void CsvImportWindow::applyColumnOrder()
 {
     QHeaderView* kopf = m_importGrid->horizontalHeader();
     m_importGrid->setHorizontalHeaderLabels({ QString(), QStringLiteral(" lfd. Nr."), QStringLiteral(" Laufzeit"),
@@ -254,7 +254,7 @@ void CsvImportWindow::kopfSetzen()
     m_courseCheck->setVisible(!m_import.fehlerdateiModus());
 }
 
-void CsvImportWindow::spaltenAusKopf()
+void CsvImportWindow::takeColumnOrder()
 {
     const QHeaderView* kopf = m_importGrid->horizontalHeader();
     CsvResultImport::Spalten s;
@@ -265,20 +265,20 @@ void CsvImportWindow::spaltenAusKopf()
     m_import.spalten = CsvResultImport::spaltenMitRueckfall(s);
 }
 
-void CsvImportWindow::fehlerAnzeigen()
+void CsvImportWindow::showErrorCount()
 {
     m_errorLabel->setText(
         QStringLiteral("  ") + QString::number(m_import.fehlerliste().size()) + QStringLiteral(" Fehler"));
     m_errorFileButton->setEnabled(!m_import.fehlerliste().isEmpty());
 }
 
-bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
+bool CsvImportWindow::settleUnsavedResults(const QString& frage)
 {
     if (!m_import.ungespeichert())
         return true;
     switch (m_session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
-        speichern(false);
+        storeResults(false);
         return !m_import.ungespeichert();
     case MsgResult::No:
         return true;
@@ -289,7 +289,7 @@ bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
 
 void CsvImportWindow::openImportFile()
 {
-    if (!ungespeichertKlaeren(
+    if (!settleUnsavedResults(
             QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
                            "Eventuell bereits vorher erfasste Zeiten werden dabei mit den importierten "
                            "Zeiten überschrieben!")))
@@ -302,10 +302,10 @@ void CsvImportWindow::openImportFile()
             QStringLiteral("CSV-Datei (Excel) (*.CSV *.csv);;Textdatei (*.TXT *.txt)"), QString() });
     if (path.isEmpty())
         return;
-    if (!m_verschoben && QFileInfo(path) != QFileInfo(m_import.fehlerdateiPfad()))
+    if (!m_columnsMoved && QFileInfo(path) != QFileInfo(m_import.fehlerdateiPfad()))
         m_import.spalten = m_import.anfangsSpalten;
-    dateiLesen(path);
-    m_verschoben = false;
+    readFile(path);
+    m_columnsMoved = false;
     m_import.ordner = QFileInfo(path).absolutePath();
     m_session.settings().set(keys::ErgImport::Folder, m_import.ordner);
 }
@@ -314,24 +314,24 @@ void CsvImportWindow::openErrorFile()
 {
     // The results taken so far stay: only the import table shows the error file.
     const QString meldung = m_import.fehlerdateiOeffnen();
-    kopfSetzen();
+    applyColumnOrder();
     m_pathLabel->setText(m_import.fehlerdateiPfad());
-    importTabelleZeigen();
+    showImportTable();
     if (!meldung.isEmpty())
         m_session.prompter().message(meldung, MsgType::Warning);
 }
 
-void CsvImportWindow::dateiLesen(const QString& path)
+void CsvImportWindow::readFile(const QString& path)
 {
     // Results of another file are not mixed with those of this one.
     m_import.setUngespeichert(false);
     const QString meldung = m_import.dateiLesen(path);
     while (!m_import.ergebnisse().isEmpty())
         m_import.ergebnisLoeschen(0);
-    ergebnisseZeigen();
-    kopfSetzen();
+    showResults();
+    applyColumnOrder();
     m_pathLabel->setText(path);
-    importTabelleZeigen();
+    showImportTable();
     if (!meldung.isEmpty()) {
         m_session.sound().warningBeep();
         m_session.prompter().message(meldung, MsgType::Warning);
@@ -345,7 +345,7 @@ void CsvImportWindow::dateiLesen(const QString& path)
             MsgType::Information);
 }
 
-void CsvImportWindow::importTabelleZeigen()
+void CsvImportWindow::showImportTable()
 {
     const QList<CsvResultImport::ImportZeile>& zeilen = m_import.importZeilen();
     m_importGrid->setRowCount(static_cast<int>(zeilen.size()));
@@ -361,7 +361,7 @@ void CsvImportWindow::importTabelleZeigen()
     m_deleteEntryButton->setEnabled(!zeilen.isEmpty());
 }
 
-void CsvImportWindow::ergebnisseZeigen()
+void CsvImportWindow::showResults()
 {
     const QList<CsvResultImport::ErgebnisZeile>& zeilen = m_import.ergebnisse();
     m_resultGrid->setRowCount(static_cast<int>(zeilen.size()));
@@ -403,9 +403,9 @@ void CsvImportWindow::startImport()
             == MsgResult::Yes;
     };
     const CsvResultImport::ImportAusgang a = m_import.importieren(freigegeben, frage);
-    importTabelleZeigen();
-    ergebnisseZeigen();
-    fehlerAnzeigen();
+    showImportTable();
+    showResults();
+    showErrorCount();
     if (!a.fehlerdateiFehler.isEmpty()) {
         // The records exist only in this window until the error file can be written: the user is
         // told so, never that they were stored.
@@ -444,7 +444,7 @@ void CsvImportWindow::deleteMarkedTime()
             QStringLiteral("Möchten Sie die markierte Laufzeit wirklich löschen?"), SafeAnswer::No))
         return;
     m_import.ergebnisLoeschen(row);
-    ergebnisseZeigen();
+    showResults();
 }
 
 void CsvImportWindow::editMarkedTime()
@@ -453,7 +453,7 @@ void CsvImportWindow::editMarkedTime()
     if (row < 0 || row >= m_import.ergebnisse().size())
         return;
     const CsvResultImport::ErgebnisZeile& e = m_import.ergebnisse().at(row);
-    m_bearbeitet = row;
+    m_editedRow = row;
     m_editStartNumberEdit->setText(QString::number(e.startnummer));
     m_editNameEdit->setText(e.name);
     m_editCourseEdit->setText(e.strecke);
@@ -468,18 +468,18 @@ void CsvImportWindow::applyEdit()
     if (zeit.isEmpty())
         return;
     // The row the panel was opened for.
-    if (!m_import.ergebnisZeitAendern(m_bearbeitet, zeit)) {
+    if (!m_import.ergebnisZeitAendern(m_editedRow, zeit)) {
         m_session.prompter().error(TimeTextEdit::fehlerText(TimeTextEdit::Fehler::Unlesbar));
         return;
     }
     cancelEdit();
-    ergebnisseZeigen();
+    showResults();
 }
 
 void CsvImportWindow::cancelEdit()
 {
     m_editPanel->hide();
-    m_bearbeitet = -1;
+    m_editedRow = -1;
     for (QLineEdit* e : { m_editStartNumberEdit, m_editNameEdit, m_editCourseEdit })
         e->clear();
     m_editTimeEdit->clear();
@@ -500,8 +500,8 @@ void CsvImportWindow::deleteMarkedEntry()
         m_session.prompter().error(fehler);
         return;
     }
-    importTabelleZeigen();
-    fehlerAnzeigen();
+    showImportTable();
+    showErrorCount();
 }
 
 void CsvImportWindow::saveResults()
@@ -511,24 +511,24 @@ void CsvImportWindow::saveResults()
                                                     "Eventuell bereits vorher erfasste Zeiten werden dabei mit den "
                                                     "importierten Zeiten überschrieben!"),
             SafeAnswer::No))
-        speichern(false);
+        storeResults(false);
     else
         m_import.setUngespeichert(false);
-    ergebnisseZeigen();
+    showResults();
 }
 
-void CsvImportWindow::speichern(bool schliessen)
+void CsvImportWindow::storeResults(bool closeAfter)
 {
     if (m_results.laeuft())
         return;
-    m_schliessen = schliessen;
+    m_closeAfterSave = closeAfter;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_import.speichern(m_results, [this](const participantresults::Ausgang& a) {
         QApplication::restoreOverrideCursor();
-        ergebnisseZeigen();
-        fehlerAnzeigen();
+        showResults();
+        showErrorCount();
         if (m_import.fehlerdateiModus())
-            importTabelleZeigen();
+            showImportTable();
         if (!a.ok) {
             m_session.prompter().error(a.meldung);
             return;
@@ -542,7 +542,7 @@ void CsvImportWindow::speichern(bool schliessen)
                 MsgType::Warning);
             return;
         }
-        if (m_schliessen)
+        if (m_closeAfterSave)
             close();
     });
 }
@@ -564,14 +564,14 @@ void CsvImportWindow::closeEvent(QCloseEvent* event)
         }
         if (antwort == MsgResult::Yes) {
             // A failed save keeps the window open; a save waiting for the server closes it later.
-            speichern(true);
+            storeResults(true);
             if (m_results.laeuft() || m_import.ungespeichert()) {
                 event->ignore();
                 return;
             }
         }
     }
-    if (!fehlerdateiVorDemSchliessen()) {
+    if (!writeErrorFileBeforeClosing()) {
         event->ignore();
         return;
     }
@@ -579,7 +579,7 @@ void CsvImportWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool CsvImportWindow::fehlerdateiVorDemSchliessen()
+bool CsvImportWindow::writeErrorFileBeforeClosing()
 {
     const QString fehler = m_import.fehlerdateiNachholen();
     if (fehler.isEmpty())

@@ -30,10 +30,10 @@ namespace {
 
 // --- MergeChoiceWindow ------------------------------------------------------------------------------------
 
-MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> zurueck, QWidget* parent)
+MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> back, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
-    , m_zurueck(std::move(zurueck))
+    , m_back(std::move(back))
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Ergebniserfassung"));
@@ -78,9 +78,9 @@ void MergeChoiceWindow::chooseTimeList()
             QStringLiteral("Velocan-Zeitdatei (*.VCZ *.vcz)"), QStringLiteral("TXT") });
     if (path.isEmpty())
         return;
-    m_zeitdatei = path;
+    m_timeListFile = path;
     m_timeListEdit->setText(path);
-    pruefen();
+    updateNextButton();
 }
 
 void MergeChoiceWindow::chooseFinishOrder()
@@ -90,12 +90,15 @@ void MergeChoiceWindow::chooseFinishOrder()
             QStringLiteral("Velocan Zieleinlaufdatei (*.VZE *.vze)"), QStringLiteral("VZE") });
     if (path.isEmpty())
         return;
-    m_zieleinlaufdatei = path;
+    m_finishOrderFile = path;
     m_finishOrderEdit->setText(path);
-    pruefen();
+    updateNextButton();
 }
 
-void MergeChoiceWindow::pruefen() { m_nextButton->setEnabled(!m_zeitdatei.isEmpty() && !m_zieleinlaufdatei.isEmpty()); }
+void MergeChoiceWindow::updateNextButton()
+{
+    m_nextButton->setEnabled(!m_timeListFile.isEmpty() && !m_finishOrderFile.isEmpty());
+}
 
 void MergeChoiceWindow::startMerge()
 {
@@ -108,7 +111,7 @@ void MergeChoiceWindow::startMerge()
     }
     finishorderfile::FinishOrder einlauf;
     timelistfile::TimeList zeiten;
-    const QString fehler = TimeListMerge::laden(m_zeitdatei, m_zieleinlaufdatei, einlauf, zeiten);
+    const QString fehler = TimeListMerge::laden(m_timeListFile, m_finishOrderFile, einlauf, zeiten);
     if (!fehler.isEmpty()) {
         // The files stay chosen, so that a corrected file can be taken at once.
         m_session.prompter().error(fehler);
@@ -117,18 +120,18 @@ void MergeChoiceWindow::startMerge()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TimeListMerge merge(std::move(einlauf), std::move(zeiten), m_session.document().Wettkampfdatei());
     QApplication::restoreOverrideCursor();
-    auto* window = new MergeStatusWindow(m_session, std::move(merge), m_zeitdatei, parentWidget());
+    auto* window = new MergeStatusWindow(m_session, std::move(merge), m_timeListFile, parentWidget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_merge = window;
     window->show();
-    window->zeigen();
+    window->showDeviations();
     close();
 }
 
 void MergeChoiceWindow::goBack()
 {
-    if (m_zurueck)
-        m_zurueck();
+    if (m_back)
+        m_back();
     close();
 }
 
@@ -138,7 +141,7 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     : QWidget(parent, Qt::Tool)
     , m_session(session)
     , m_merge(std::move(merge))
-    , m_zeitdatei(std::move(zeitdatei))
+    , m_timeListFile(std::move(zeitdatei))
     , m_results(session, session.document().WettkampfDateiName())
 {
     setObjectName(QStringLiteral("Form9"));
@@ -175,7 +178,7 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     const QList<TimeListMerge::Zeile>& zeilen = m_merge.zeilen();
     m_mergeGrid->setRowCount(static_cast<int>(zeilen.size()) + 1);
     for (int n = 1; n <= zeilen.size(); ++n)
-        zeileZeigen(n);
+        showRow(n);
     // Every time and status shows whole: the columns take their widest cell, and the window
     // grows to the grid with its scroll bar.
     look::fitGridToColumns(m_mergeGrid);
@@ -189,7 +192,7 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
-void MergeStatusWindow::zeileZeigen(int n)
+void MergeStatusWindow::showRow(int n)
 {
     const TimeListMerge::Zeile& z = m_merge.zeilen().at(n - 1);
     m_mergeGrid->setItem(n, 0, new QTableWidgetItem(u' ' + QString::number(n)));
@@ -201,7 +204,7 @@ void MergeStatusWindow::zeileZeigen(int n)
     m_mergeGrid->setItem(n, 3, new QTableWidgetItem(z.status));
 }
 
-void MergeStatusWindow::zeigen()
+void MergeStatusWindow::showDeviations()
 {
     const QString meldung = m_merge.abweichungsMeldung();
     if (!meldung.isEmpty())
@@ -214,18 +217,18 @@ void MergeStatusWindow::zeigen()
     showRowStatus(zeile);
 }
 
-int MergeStatusWindow::aktuelleZeile() const { return m_mergeGrid->currentRow(); }
+int MergeStatusWindow::currentRow() const { return m_mergeGrid->currentRow(); }
 
 void MergeStatusWindow::showRowStatus(int row) { m_statusLabel->setText(m_merge.statuszeile(row)); }
 
 void MergeStatusWindow::changeTime()
 {
-    const int zeile = aktuelleZeile();
+    const int zeile = currentRow();
     if (zeile < 1 || zeile > m_merge.zeilen().size())
         return;
     if (m_dialog)
         m_dialog->close();
-    m_geaendert = true;
+    m_changed = true;
     const QString zeit = m_merge.zeilen().at(zeile - 1).zeit;
     auto* dialog
         = new MergeTimeDialog(m_session, *this, zeile, zeit == timelistfile::kPlaceholder ? QString() : zeit, this);
@@ -234,20 +237,20 @@ void MergeStatusWindow::changeTime()
     dialog->show();
 }
 
-bool MergeStatusWindow::zeitAendern(int zeile, const QString& zeit)
+bool MergeStatusWindow::changeRowTime(int zeile, const QString& zeit)
 {
     if (!m_merge.zeitAendern(zeile, zeit))
         return false;
-    zeileZeigen(zeile);
-    if (zeile == aktuelleZeile())
+    showRow(zeile);
+    if (zeile == currentRow())
         showRowStatus(zeile);
-    m_geaendert = true;
+    m_changed = true;
     return true;
 }
 
-void MergeStatusWindow::save() { speichern(true); }
+void MergeStatusWindow::save() { saveAll(true); }
 
-void MergeStatusWindow::speichern(bool schliessen)
+void MergeStatusWindow::saveAll(bool closeAfter)
 {
     if (m_results.laeuft())
         return;
@@ -256,7 +259,7 @@ void MergeStatusWindow::speichern(bool schliessen)
     const QString frage = m_merge.nichtSchreibbarFrage(m_results.aufloesung());
     if (!frage.isEmpty() && !m_session.prompter().confirm(frage, SafeAnswer::No))
         return;
-    m_schliessen = schliessen;
+    m_closeAfterSave = closeAfter;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_results.schreiben(m_merge.ergebnisse(), [this](const participantresults::Ausgang& a) {
         QApplication::restoreOverrideCursor();
@@ -264,12 +267,12 @@ void MergeStatusWindow::speichern(bool schliessen)
             m_session.prompter().error(a.meldung);
             return;
         }
-        const timelistfile::Status status = timelistfile::write(m_zeitdatei, m_merge.zeitliste());
+        const timelistfile::Status status = timelistfile::write(m_timeListFile, m_merge.zeitliste());
         if (!status) {
             m_session.prompter().error(status.message);
             return;
         }
-        m_geaendert = false;
+        m_changed = false;
         // Participants removed from the event since the merge got nothing; the user is told.
         if (!a.ohneTeilnehmer.isEmpty()) {
             QStringList nummern;
@@ -281,7 +284,7 @@ void MergeStatusWindow::speichern(bool schliessen)
                     .arg(nummern.join(QStringLiteral(", "))),
                 MsgType::Warning);
         }
-        if (m_schliessen)
+        if (m_closeAfterSave)
             close();
     });
 }
@@ -292,7 +295,7 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_geaendert) {
+    if (m_changed) {
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?"),
             MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
@@ -302,8 +305,8 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
         }
         if (antwort == MsgResult::Yes) {
             // A failed save keeps the window open; a save waiting for the server closes it later.
-            speichern(true);
-            if (m_results.laeuft() || m_geaendert) {
+            saveAll(true);
+            if (m_results.laeuft() || m_changed) {
                 event->ignore();
                 return;
             }
@@ -321,7 +324,7 @@ MergeTimeDialog::MergeTimeDialog(
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_session(session)
     , m_mergeWindow(merge)
-    , m_zeile(zeile)
+    , m_row(zeile)
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Zeit ändern"));
@@ -362,20 +365,20 @@ void MergeTimeDialog::save()
     if (zeit.isEmpty())
         return;
     // The row the dialog was opened for, whatever row the merge window shows selected now.
-    if (!m_mergeWindow.zeitAendern(m_zeile, zeit))
+    if (!m_mergeWindow.changeRowTime(m_row, zeit))
         return;
-    m_gespeichert = true;
+    m_saved = true;
     m_timeEdit->setModified(false);
     close();
 }
 
 void MergeTimeDialog::closeEvent(QCloseEvent* event)
 {
-    if (!m_gespeichert && m_timeEdit->isModified()
+    if (!m_saved && m_timeEdit->isModified()
         && m_session.prompter().confirm(
             QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"), SafeAnswer::Yes)) {
         const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
-        if (zeit.isEmpty() || !m_mergeWindow.zeitAendern(m_zeile, zeit)) {
+        if (zeit.isEmpty() || !m_mergeWindow.changeRowTime(m_row, zeit)) {
             event->ignore();
             return;
         }

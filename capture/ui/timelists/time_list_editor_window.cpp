@@ -100,11 +100,11 @@ TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
     layout->addWidget(edit);
 
     SetFormDesign(this);
-    m_timeEdit->setTimeMask(zeitMaske());
+    m_timeEdit->setTimeMask(timeMask());
     connectTimeFieldChecks(m_timeEdit, m_session.prompter());
     m_saveAction->setEnabled(false);
     m_saveButton->setEnabled(false);
-    Zeitanzeigen();
+    showTimes();
 
     connect(m_newAction, &QAction::triggered, this, [this] { newTimeList(); });
     connect(m_newButton, &QToolButton::clicked, this, [this] { newTimeList(); });
@@ -126,13 +126,13 @@ TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
     connect(m_timeGrid, &QTableWidget::cellDoubleClicked, this, [this] { changeTime(); });
 }
 
-QString TimeListEditorWindow::zeitMaske() const
+QString TimeListEditorWindow::timeMask() const
 {
     const int genauigkeit = m_session.state().Zeitgenauigkeit;
     return TimeTextEdit::standardMask(1, genauigkeit == 0 ? 2 : genauigkeit == 1 ? 1 : 0);
 }
 
-void TimeListEditorWindow::Zeitanzeigen()
+void TimeListEditorWindow::showTimes()
 {
     const int n = m_editing.anzahl();
     m_timeGrid->clearContents();
@@ -145,20 +145,20 @@ void TimeListEditorWindow::Zeitanzeigen()
     }
 }
 
-void TimeListEditorWindow::zeileWaehlen(int position)
+void TimeListEditorWindow::selectRow(int position)
 {
     m_editing.setPosition(position);
     if (m_editing.anzahl() > 0)
         m_timeGrid->setCurrentCell(m_editing.position(), 1);
 }
 
-void TimeListEditorWindow::speichernAktivieren()
+void TimeListEditorWindow::enableSave()
 {
     m_saveAction->setEnabled(true);
     m_saveButton->setEnabled(true);
 }
 
-bool TimeListEditorWindow::aenderungenKlaeren()
+bool TimeListEditorWindow::settleUnsavedChanges()
 {
     if (!m_editing.geaendert())
         return true;
@@ -175,18 +175,18 @@ bool TimeListEditorWindow::aenderungenKlaeren()
 
 void TimeListEditorWindow::newTimeList()
 {
-    if (aenderungenKlaeren()) {
+    if (settleUnsavedChanges()) {
         m_editing.neu();
-        Zeitanzeigen();
+        showTimes();
     }
-    speichernAktivieren();
+    enableSave();
     m_timeEdit->setFocus();
 }
 
 void TimeListEditorWindow::openTimeList()
 {
     // Unsaved changes are not lost to a list opened over them.
-    if (!aenderungenKlaeren())
+    if (!settleUnsavedChanges())
         return;
     const QString path = chooseTimeListFile(m_fileDialog, this, zeitdateiDialog(false, m_session.state().ProgrammPfad));
     if (path.isEmpty())
@@ -196,9 +196,9 @@ void TimeListEditorWindow::openTimeList()
         m_session.prompter().error(status.message);
         return;
     }
-    Zeitanzeigen();
-    zeileWaehlen(1);
-    speichernAktivieren();
+    showTimes();
+    selectRow(1);
+    enableSave();
 }
 
 bool TimeListEditorWindow::saveTimeList()
@@ -221,7 +221,7 @@ bool TimeListEditorWindow::saveTimeListAs()
         m_session.prompter().error(status.message);
         return false;
     }
-    speichernAktivieren();
+    enableSave();
     return true;
 }
 
@@ -232,30 +232,30 @@ void TimeListEditorWindow::addTime()
     const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
     if (zeit.isEmpty() || !m_editing.hinzufuegen(zeit))
         return;
-    Zeitanzeigen();
-    zeileWaehlen(m_editing.anzahl());
+    showTimes();
+    selectRow(m_editing.anzahl());
     m_timeEdit->clear();
     m_timeEdit->setFocus();
 }
 
-void TimeListEditorWindow::dialogOeffnen(bool einfuegen)
+void TimeListEditorWindow::openTimeDialog(bool einfuegen)
 {
     if (m_dialog)
         m_dialog->close();
     const int position = m_editing.position();
-    auto* dialog = new InsertTimeDialog(*this, m_session.prompter(), einfuegen, position, zeitMaske(),
+    auto* dialog = new InsertTimeDialog(*this, m_session.prompter(), einfuegen, position, timeMask(),
         einfuegen ? QString() : m_editing.zeit(position), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
 }
 
-void TimeListEditorWindow::insertTime() { dialogOeffnen(true); }
+void TimeListEditorWindow::insertTime() { openTimeDialog(true); }
 
 void TimeListEditorWindow::changeTime()
 {
     if (m_editing.anzahl() > 0)
-        dialogOeffnen(false);
+        openTimeDialog(false);
 }
 
 void TimeListEditorWindow::deleteTime()
@@ -265,17 +265,17 @@ void TimeListEditorWindow::deleteTime()
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die markierte Zeit löschen ?"), SafeAnswer::No))
         return;
     if (m_editing.loeschen(m_editing.position())) {
-        Zeitanzeigen();
-        zeileWaehlen(m_editing.position());
+        showTimes();
+        selectRow(m_editing.position());
     }
 }
 
-bool TimeListEditorWindow::zeitUebernehmen(bool einfuegen, int position, const QString& zeit)
+bool TimeListEditorWindow::applyTime(bool einfuegen, int position, const QString& zeit)
 {
     const bool ok = einfuegen ? m_editing.einfuegen(position, zeit) : m_editing.aendern(position, zeit);
     if (ok) {
-        Zeitanzeigen();
-        zeileWaehlen(position);
+        showTimes();
+        selectRow(position);
     }
     return ok;
 }
@@ -283,7 +283,7 @@ bool TimeListEditorWindow::zeitUebernehmen(bool einfuegen, int position, const Q
 void TimeListEditorWindow::closeEvent(QCloseEvent* event)
 {
     // A cancelled or failed save keeps the window open with its changes.
-    if (!aenderungenKlaeren()) {
+    if (!settleUnsavedChanges()) {
         event->ignore();
         return;
     }
@@ -297,7 +297,7 @@ InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& promp
     : QDialog(parent, Qt::Tool)
     , m_editor(editor)
     , m_prompter(prompter)
-    , m_einfuegen(einfuegen)
+    , m_insert(einfuegen)
     , m_position(position)
 {
     setObjectName(QStringLiteral("InsertTimeForm"));
@@ -348,7 +348,7 @@ void InsertTimeDialog::takeTime()
     if (zeit.isEmpty())
         return;
     // The position the dialog was opened for, whatever row the editor shows selected now.
-    if (m_editor.zeitUebernehmen(m_einfuegen, m_position, zeit))
+    if (m_editor.applyTime(m_insert, m_position, zeit))
         close();
 }
 

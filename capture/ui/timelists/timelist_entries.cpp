@@ -10,7 +10,7 @@
 namespace velocan {
 
 namespace {
-    QWidget* zeigen(QWidget* window)
+    QWidget* showWindow(QWidget* window)
     {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
@@ -36,22 +36,22 @@ namespace {
 
 QWidget* openTimeListEditor(Session& session, QWidget* parent)
 {
-    return zeigen(new TimeListEditorWindow(session, parent));
+    return showWindow(new TimeListEditorWindow(session, parent));
 }
 
 QWidget* openTimeImport(Session& session, timeexport::Quelle quelle, QWidget* parent)
 {
-    return zeigen(new TimeImportWindow(session, quelle, parent));
+    return showWindow(new TimeImportWindow(session, quelle, parent));
 }
 
-QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> zurueck)
+QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> back)
 {
     if (!amServer(session,
             QStringLiteral(
                 "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen."))
         || !mitVeranstaltung(session))
         return nullptr;
-    return zeigen(new MergeChoiceWindow(session, std::move(zurueck), parent));
+    return showWindow(new MergeChoiceWindow(session, std::move(back), parent));
 }
 
 QWidget* openResultImport(Session& session, QWidget* parent)
@@ -59,7 +59,7 @@ QWidget* openResultImport(Session& session, QWidget* parent)
     if (!amServer(session, QStringLiteral("Der Ergebnisimport kann nur am Server des Netzwerkes erfolgen."))
         || !mitVeranstaltung(session))
         return nullptr;
-    return zeigen(new CsvImportWindow(session, parent));
+    return showWindow(new CsvImportWindow(session, parent));
 }
 
 } // namespace velocan
