@@ -136,8 +136,8 @@ void MainWindow::addWindowCommands()
     add(C::StoppuhrDigi111, [this] { openTimeImport(m_session, timeexport::Quelle::DigiPc111, this); });
     add(C::LaManagerZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::LaManager, this); });
     add(C::StopWatchZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::StopWatch, this); });
-    add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this, teilnehmerSuche(m_session)); });
-    add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this, teilnehmerSuche(m_session)); });
+    add(C::Rundenanalyse, [this] { openLapAnalysis(m_session, this, teilnehmerSuche(m_session)); });
+    add(C::Restmetererfassung, [this] { openRemainingMetreCapture(m_session, this, teilnehmerSuche(m_session)); });
     // With a timing family the speaker sees the information display fed by the timing window;
     // without one the manual result window ranks the arrivals.
     add(C::SpeakerInformation, [this] {
@@ -186,7 +186,7 @@ void MainWindow::openCaptureEntry(const QString& entry)
     else if (entry.startsWith(QStringLiteral("&Rundenzählung")))
         startLapCounting();
     else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
-        openRundenUndRestmetererfassung(m_session, this, teilnehmerSuche(m_session));
+        openLapAndRemainingMetreCapture(m_session, this, teilnehmerSuche(m_session));
     else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
         openTimeListMerge(m_session, this, [this] { openCaptureChooser(); });
     else if (entry.startsWith(QStringLiteral("Ergebnis&import")))

@@ -59,14 +59,20 @@ std::unique_ptr<TimingLink> createTimingLink(Session& session, DeviceClock& cloc
 // options dialog); other links are left as they are.
 void applyLinkSettings(TimingLink& link, const Settings& settings);
 
+// What the timing window opens the time-correction window for.
+enum class TimeCorrectionTask {
+    AddRunners, // "Läufer hinzufügen": starts empty and stays open for one runner after another
+    CorrectRunner, // "Läufer ändern": shows the selected runner at once and closes after a save
+};
+
 // The windows of other parts of the program that the timing window opens. Each is optional; a
 // command whose window is not supplied stays disabled.
 struct TimingWindowHooks {
-    // The participant search (caller tag 1); the chosen start number, empty when cancelled.
+    // The participant search; the chosen start number, empty when cancelled.
     std::function<QString(QWidget* parent)> participantSearch;
-    // The time-correction window, non-modal: tag -1 and mode 0 to add, the start number and mode 1
-    // to correct.
-    std::function<void(QWidget* parent, int tag, int modus)> timeCorrection;
+    // The time-correction window, non-modal: adding runners (start number -1), or correcting the
+    // runner of the start number.
+    std::function<void(QWidget* parent, TimeCorrectionTask task, int startnummer)> timeCorrection;
     // The error-list editor, modal: the records it hands back for the results file, or nothing
     // when it was cancelled. It has rewritten the error file itself.
     std::function<std::optional<QList<TZwischenZeiten>>(QWidget* parent)> errorListEditor;

@@ -174,13 +174,13 @@ void TimeReaderWindow::searchParticipant()
 void TimeReaderWindow::addRunner()
 {
     if (m_hooks.timeCorrection)
-        m_hooks.timeCorrection(this, -1, 0);
+        m_hooks.timeCorrection(this, TimeCorrectionTask::AddRunners, -1);
 }
 
 void TimeReaderWindow::correctRunner()
 {
     if (m_hooks.timeCorrection)
-        m_hooks.timeCorrection(this, selectedStartnummer(), 1);
+        m_hooks.timeCorrection(this, TimeCorrectionTask::CorrectRunner, selectedStartnummer());
 }
 
 void TimeReaderWindow::deleteRunner()

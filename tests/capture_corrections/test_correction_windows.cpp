@@ -693,6 +693,20 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
     EXPECT_EQ(a->m_startNumberBox->currentText(), "1");
     EXPECT_EQ(a->m_checkGrid->rowCount(), 1);
 
+    // A double click on a lap opens the remaining-metre capture with that runner shown at once.
+    QString gezeigt;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<LapEntryDialog*>(QApplication::activeModalWidget())) {
+            gezeigt = d->m_startNumberEdit->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    const QRect runde = a->m_lapGrid->visualItemRect(a->m_lapGrid->item(0, 1));
+    // A double click begins with a press on the same cell.
+    QTest::mouseClick(a->m_lapGrid->viewport(), Qt::LeftButton, {}, runde.center());
+    QTest::mouseDClick(a->m_lapGrid->viewport(), Qt::LeftButton, {}, runde.center());
+    EXPECT_EQ(gezeigt, "1");
+
     // The export writes "<name>.CSV" and offers that very file.
     t.prompter.script({ MsgResult::Yes });
     a->exportAndOfferToShow(dir.filePath("Runden"));
@@ -714,7 +728,7 @@ TEST_F(LapWindows, LapCaptureAndAnalysisCarryTheCommonLook)
     EXPECT_EQ(erfassung.windowTitle(), "Ergebniserfassung Stundenläufe");
     expectCommonLook(&erfassung, look::dialogColour());
 
-    openRundenanalyse(t.session, nullptr);
+    openLapAnalysis(t.session, nullptr);
     LapAnalysisWindow* analysis = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* a = qobject_cast<LapAnalysisWindow*>(w); a && a->isVisible())
@@ -728,7 +742,7 @@ TEST_F(LapWindows, LapCaptureAndAnalysisCarryTheCommonLook)
 TEST_F(LapWindows, TheChooserEntryIsRefusedOnAWorkstation)
 {
     t.state().Netzmodus = NetworkRole::Client;
-    openRundenUndRestmetererfassung(t.session, nullptr);
+    openLapAndRemainingMetreCapture(t.session, nullptr);
     EXPECT_EQ(t.prompter.texts().last(),
         "Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen.");
 }

@@ -11,19 +11,18 @@
 
 namespace velocan {
 
-void openZeitkorrektur(Session& session, TimeReaderWindow& timing, QWidget* parent, int tag, int modus,
-    std::function<QString(QWidget*)> participantSearch)
+void openTimeCorrection(Session& session, TimeReaderWindow& timing, QWidget* parent, TimeCorrectionTask task,
+    int startnummer, std::function<QString(QWidget*)> participantSearch)
 {
     // Owned by the timing window: it goes with it, and its lists outlive it.
-    auto* w = new TimeCorrectionWindow(session, timing, tag, modus, &timing, std::move(participantSearch));
+    auto* w = new TimeCorrectionWindow(session, timing, task, startnummer, &timing, std::move(participantSearch));
     Q_UNUSED(parent)
     w->setWindowFlag(Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
 }
 
-std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
-    Session& session, TimeReaderWindow& timing, QWidget* parent)
+std::optional<QList<TZwischenZeiten>> openErrorListEditor(Session& session, TimeReaderWindow& timing, QWidget* parent)
 {
     ErrorListDialog dialog(session, timing.errorFile().records(), parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -40,7 +39,7 @@ std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
     return QList<TZwischenZeiten> {};
 }
 
-void openZwischenzeitImport(Session& session, TimeReaderWindow& timing, QWidget* parent)
+void openSplitTimeImport(Session& session, TimeReaderWindow& timing, QWidget* parent)
 {
     SplitTimeImportDialog dialog(session, timing, parent);
     dialog.exec();
@@ -51,14 +50,14 @@ void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TimeReaderWi
     TimeReaderWindow* t = &timing;
     // The correction window searches with the participant search the timing window was given.
     const std::function<QString(QWidget*)> suche = hooks.participantSearch;
-    hooks.timeCorrection = [&session, t, suche](QWidget* parent, int tag, int modus) {
-        openZeitkorrektur(session, *t, parent, tag, modus, suche);
+    hooks.timeCorrection = [&session, t, suche](QWidget* parent, TimeCorrectionTask task, int startnummer) {
+        openTimeCorrection(session, *t, parent, task, startnummer, suche);
     };
-    hooks.errorListEditor = [&session, t](QWidget* parent) { return openFehlerlistenEditor(session, *t, parent); };
-    hooks.splitTimeImport = [&session, t](QWidget* parent) { openZwischenzeitImport(session, *t, parent); };
+    hooks.errorListEditor = [&session, t](QWidget* parent) { return openErrorListEditor(session, *t, parent); };
+    hooks.splitTimeImport = [&session, t](QWidget* parent) { openSplitTimeImport(session, *t, parent); };
 }
 
-void openRestmetererfassung(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
+void openRemainingMetreCapture(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
 {
     LapEntryDialog w(
         session, RundenModus::Restmeter, LapEntryOpener::CaptureCommand, 0, parent, {}, std::move(participantSearch));
@@ -66,7 +65,7 @@ void openRestmetererfassung(Session& session, QWidget* parent, std::function<QSt
         w.exec();
 }
 
-void openRundenUndRestmetererfassung(
+void openLapAndRemainingMetreCapture(
     Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
 {
     if (session.state().Netzmodus == NetworkRole::Client) {
@@ -80,7 +79,7 @@ void openRundenUndRestmetererfassung(
         w.exec();
 }
 
-void openRundenanalyse(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
+void openLapAnalysis(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
 {
     auto* w = new LapAnalysisWindow(session, parent, std::move(participantSearch));
     if (!w->isOpen()) {

@@ -34,13 +34,13 @@ namespace {
     }
 } // namespace
 
-TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus,
-    QWidget* parent, std::function<QString(QWidget*)> participantSearch)
+TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, TimeCorrectionTask task,
+    int startnummer, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
     : QDialog(parent)
     , m_session(session)
     , m_timing(&timing)
     , m_participantSearch(std::move(participantSearch))
-    , m_closeAfterSave(modus == 1)
+    , m_closeAfterSave(task == TimeCorrectionTask::CorrectRunner)
 {
     setObjectName(QStringLiteral("Form64"));
     auto* layout = new QVBoxLayout(this);
@@ -118,11 +118,11 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     connect(m_closePanelButton, &QPushButton::clicked, this, &TimeCorrectionWindow::closeSeriesPanel);
 
     // Adding runners starts empty; a correction shows its runner at once.
-    if (tag < 1) {
+    if (startnummer < 1) {
         setWindowTitle(QStringLiteral("Zeiten neu erfassen"));
     } else {
         setWindowTitle(QStringLiteral("Zeiten korrigieren"));
-        m_startNumberEdit->setText(QString::number(tag));
+        m_startNumberEdit->setText(QString::number(startnummer));
     }
     showRunner();
 }

@@ -22,17 +22,18 @@ namespace velocan {
 
 class Session;
 class TimeReaderWindow;
+enum class TimeCorrectionTask;
 
 // "Zeiten korrigieren" / "Zeiten neu erfassen": every slot of one runner's record as an edit; saves
 // into the timing window's results file and tells the server. Non-modal; lives with the timing window.
 class TimeCorrectionWindow : public QDialog {
     Q_OBJECT
 public:
-    // `tag`: the start number to correct, -1 to add runners; `modus` 1 closes after a save.
+    // `startnummer`: the runner to correct, -1 to add runners; correcting closes after a save.
     // `participantSearch`: the participant search (the chosen start number, empty when cancelled); without it
     // the search button is disabled.
-    TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus, QWidget* parent = nullptr,
-        std::function<QString(QWidget*)> participantSearch = {});
+    TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, TimeCorrectionTask task, int startnummer,
+        QWidget* parent = nullptr, std::function<QString(QWidget*)> participantSearch = {});
     ~TimeCorrectionWindow() override;
 
     void showRunner();
