@@ -55,7 +55,7 @@ namespace {
     constexpr int kResyncIntervalMs = 600000;
     constexpr int kMinSerialIntervalMs = 350;
 
-    QGroupBox* gruppe(const QString& name, const QString& title, QWidget* parent)
+    QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent)
     {
         auto* g = new QGroupBox(title, parent);
         g->setObjectName(name);
@@ -231,7 +231,7 @@ void TimeReaderWindow::createWidgets()
 
     auto* oben = new QHBoxLayout;
     auto* links = new QVBoxLayout;
-    m_readingGroup = gruppe(QStringLiteral("GroupBox1"), QStringLiteral(" Laufzeiten einlesen "), zentral);
+    m_readingGroup = groupBox(QStringLiteral("GroupBox1"), QStringLiteral(" Laufzeiten einlesen "), zentral);
     auto* g1 = new QGridLayout(m_readingGroup);
     m_continuousRadio = named(new QRadioButton(QStringLiteral("fortlaufend aus Zeitmesssystem"), m_readingGroup),
         QStringLiteral("RadioButton1"));
@@ -250,7 +250,7 @@ void TimeReaderWindow::createWidgets()
     g1->addWidget(m_stopButton, 1, 1);
     links->addWidget(m_readingGroup);
 
-    m_clockGroup = gruppe(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
+    m_clockGroup = groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
     auto* g2 = new QHBoxLayout(m_clockGroup);
     m_clockLabel = named(new QLabel(QStringLiteral("0:00:00,0"), m_clockGroup), QStringLiteral("Label1"));
     // Read at a glance from beside the finish line.
@@ -263,7 +263,8 @@ void TimeReaderWindow::createWidgets()
     links->addWidget(m_staggeredStartButton);
     oben->addLayout(links);
 
-    m_lastRunnerGroup = gruppe(QStringLiteral("GroupBox3"), QStringLiteral(" zuletzt registrierter Läufer "), zentral);
+    m_lastRunnerGroup
+        = groupBox(QStringLiteral("GroupBox3"), QStringLiteral(" zuletzt registrierter Läufer "), zentral);
     auto* g3 = new QGridLayout(m_lastRunnerGroup);
     m_startNumberLabel = named(new QLabel(m_lastRunnerGroup), QStringLiteral("Label3"));
     m_startNumberLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -285,14 +286,14 @@ void TimeReaderWindow::createWidgets()
     g3->addWidget(m_statusPanel, 1, 2);
     oben->addWidget(m_lastRunnerGroup, 1);
 
-    m_coursesGroup = gruppe(QStringLiteral("GroupBox4"), QStringLiteral(" freigegebene Strecken "), zentral);
+    m_coursesGroup = groupBox(QStringLiteral("GroupBox4"), QStringLiteral(" freigegebene Strecken "), zentral);
     auto* g4 = new QVBoxLayout(m_coursesGroup);
     m_coursesScroll = named(new QScrollArea(m_coursesGroup), QStringLiteral("ScrollBox1"));
     m_coursesScroll->setWidgetResizable(false);
     g4->addWidget(m_coursesScroll);
     oben->addWidget(m_coursesGroup);
 
-    m_pointsGroup = gruppe(QStringLiteral("GroupBox5"), QStringLiteral(" freigegebene Zeitmesspunkte "), zentral);
+    m_pointsGroup = groupBox(QStringLiteral("GroupBox5"), QStringLiteral(" freigegebene Zeitmesspunkte "), zentral);
     auto* g5 = new QVBoxLayout(m_pointsGroup);
     m_pointList = named(new QListWidget(m_pointsGroup), QStringLiteral("RxCheckListBox1"));
     g5->addWidget(m_pointList);
@@ -303,7 +304,7 @@ void TimeReaderWindow::createWidgets()
     haupt->addLayout(oben);
 
     auto* unten = new QHBoxLayout;
-    m_runnersGroup = gruppe(QStringLiteral("GroupBox6"), QStringLiteral(" bisher registrierte Läufer "), zentral);
+    m_runnersGroup = groupBox(QStringLiteral("GroupBox6"), QStringLiteral(" bisher registrierte Läufer "), zentral);
     auto* g6 = new QVBoxLayout(m_runnersGroup);
     m_grid = new TimingGridModel(this);
     m_grid->setResolution(zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
@@ -330,7 +331,7 @@ void TimeReaderWindow::createWidgets()
     unten->addWidget(m_runnersGroup, 3);
 
     auto* rechts = new QVBoxLayout;
-    m_searchGroup = gruppe(QStringLiteral("GroupBox7"), QStringLiteral(" Startnummer suchen "), zentral);
+    m_searchGroup = groupBox(QStringLiteral("GroupBox7"), QStringLiteral(" Startnummer suchen "), zentral);
     auto* g7 = new QGridLayout(m_searchGroup);
     m_searchEdit = named(new QLineEdit(m_searchGroup), QStringLiteral("Edit1"));
     m_searchEdit->installEventFilter(this);
@@ -346,7 +347,7 @@ void TimeReaderWindow::createWidgets()
     g7->addWidget(m_foundTimeLabel, 1, 1);
     g7->addWidget(m_saveLogButton, 2, 1);
     rechts->addWidget(m_searchGroup);
-    m_logGroup = gruppe(QStringLiteral("GroupBox8"), QStringLiteral(" Logdatei Zeitmessung "), zentral);
+    m_logGroup = groupBox(QStringLiteral("GroupBox8"), QStringLiteral(" Logdatei Zeitmessung "), zentral);
     auto* g8 = new QVBoxLayout(m_logGroup);
     m_logList = named(new QListWidget(m_logGroup), QStringLiteral("ListBox1"));
     m_logList->setContextMenuPolicy(Qt::CustomContextMenu);

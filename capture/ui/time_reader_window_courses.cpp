@@ -27,9 +27,9 @@ namespace el = eventlines;
 
 namespace {
 
-    const QString kStartzeitItem = QStringLiteral("Startzeit (Nettozeitnahme)");
-    const QString kAlleZeitenItem = QStringLiteral("Alle Zeiten");
-    const QString kEndzeitItem = QStringLiteral("Endzeit im Ziel");
+    const QString kStartTimeItem = QStringLiteral("Startzeit (Nettozeitnahme)");
+    const QString kAllTimesItem = QStringLiteral("Alle Zeiten");
+    const QString kFinishItem = QStringLiteral("Endzeit im Ziel");
     constexpr int kPointRole = Qt::UserRole + 1;
 
 } // namespace
@@ -76,7 +76,7 @@ bool TimeReaderWindow::isNetCourse(const QString& name) const
 
 bool TimeReaderWindow::hasStartTimePoint() const
 {
-    return m_pointList->count() > 0 && m_pointList->item(0)->text() == kStartzeitItem;
+    return m_pointList->count() > 0 && m_pointList->item(0)->text() == kStartTimeItem;
 }
 
 bool TimeReaderWindow::isStartTimeStation() const
@@ -150,13 +150,13 @@ void TimeReaderWindow::fillTimingPoints()
     };
     const int s = m_maxSplitCount;
     if (m_eventHasNetCourses)
-        item(kStartzeitItem, -1);
+        item(kStartTimeItem, -1);
     if (s > 0) {
-        item(kAlleZeitenItem, 0);
+        item(kAllTimesItem, 0);
         for (int n = 1; n <= s; ++n)
             item(QStringLiteral("%1. Zwischenzeit").arg(n), n);
     }
-    QListWidgetItem* ende = item(kEndzeitItem, s + 1);
+    QListWidgetItem* ende = item(kFinishItem, s + 1);
     if (s == 0 && !m_eventHasNetCourses) {
         // The finish is the only point there is.
         ende->setCheckState(Qt::Checked);
@@ -182,7 +182,7 @@ void TimeReaderWindow::updateTimingPointAvailability()
         QListWidgetItem* it = m_pointList->item(i);
         if (start || nachAlle)
             setPointSelectable(it, false);
-        if (it->text() == kAlleZeitenItem && it->checkState() == Qt::Checked)
+        if (it->text() == kAllTimesItem && it->checkState() == Qt::Checked)
             nachAlle = true;
         andereGewaehlt = andereGewaehlt || it->checkState() == Qt::Checked;
     }
@@ -220,13 +220,13 @@ void TimeReaderWindow::timingPointChecked(int item)
     QListWidgetItem* geklickt = m_pointList->item(item);
     const bool an = geklickt->checkState() == Qt::Checked;
     const int anzahl = m_pointList->count();
-    if (geklickt->text() == kStartzeitItem) {
+    if (geklickt->text() == kStartTimeItem) {
         for (int i = 1; i < anzahl; ++i) {
             if (an)
                 m_pointList->item(i)->setCheckState(Qt::Unchecked);
             setPointSelectable(m_pointList->item(i), !an);
         }
-    } else if (geklickt->text() == kAlleZeitenItem) {
+    } else if (geklickt->text() == kAllTimesItem) {
         for (int i = item + 1; i < anzahl; ++i) {
             m_pointList->item(i)->setCheckState(an ? Qt::Checked : Qt::Unchecked);
             setPointSelectable(m_pointList->item(i), !an);

@@ -279,7 +279,7 @@ void TimeReaderWindow::closeConnection()
 namespace {
 
     // The serial settings of [ComPort1] on the link's port (the baud rate is the reading mode's).
-    void seriellEinstellen(SerialReaderLink& link, const SerialPortSettings& s)
+    void applySerialSettings(SerialReaderLink& link, const SerialPortSettings& s)
     {
         QSerialPort& port = link.port();
         port.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits));
@@ -313,7 +313,7 @@ std::unique_ptr<TimingLink> createTimingLink(Session& session, DeviceClock& cloc
             = state.Zeitmesssystem == 1 ? SerialReaderLink::System::Corvane : SerialReaderLink::System::Brindle;
         auto link
             = std::make_unique<SerialReaderLink>(clock, serialDevicePath(seriell.port), system, state.Zeitmessfamilie);
-        seriellEinstellen(*link, seriell);
+        applySerialSettings(*link, seriell);
         return link;
     }
     case LinkKind::CorvaneNetwork:
@@ -336,7 +336,7 @@ void applyLinkSettings(TimingLink& link, const Settings& settings)
         const QString pfad = serialDevicePath(s.port);
         if (pfad != seriell->devicePath())
             seriell->setDevicePath(pfad);
-        seriellEinstellen(*seriell, s);
+        applySerialSettings(*seriell, s);
     }
 }
 

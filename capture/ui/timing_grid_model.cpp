@@ -10,7 +10,7 @@ namespace velocan {
 
 namespace {
 
-    const QStringList& kopfzeile()
+    const QStringList& headerLabels()
     {
         static const QStringList texte = { QString(), QStringLiteral(" Startnr."), QStringLiteral(" Name"),
             QStringLiteral(" Vorname"), QStringLiteral(" Verein"), QStringLiteral(" Altersklasse"),
@@ -41,7 +41,7 @@ QVariant TimingGridModel::data(const QModelIndex& index, int role) const
 QVariant TimingGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return kopfzeile().value(section);
+        return headerLabels().value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -36,12 +36,12 @@
 namespace velocan {
 
 namespace {
-    double jetztTage()
+    double nowInDays()
     {
         const qint64 ms = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime());
         return timingrecords::millisecondsToDays(ms);
     }
-    int ganzeZahl(const QString& text, bool* ok)
+    int wholeNumber(const QString& text, bool* ok)
     {
         QString t = text.trimmed();
         t.remove(u'.');
@@ -321,8 +321,8 @@ void LapEntryDialog::leaveLaps()
 {
     bool okRest = false;
     bool okRunden = false;
-    const int rest = ganzeZahl(m_remainingEdit->text(), &okRest);
-    const int runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
+    const int rest = wholeNumber(m_remainingEdit->text(), &okRest);
+    const int runden = wholeNumber(m_lapsEdit->text(), &okRunden);
     if (!okRest || !okRunden) {
         m_session.prompter().notice(okRest
                 ? QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.")
@@ -351,7 +351,7 @@ void LapEntryDialog::leaveLaps()
 void LapEntryDialog::leaveRemainingMetres()
 {
     bool ok = false;
-    const int rest = ganzeZahl(m_remainingEdit->text(), &ok);
+    const int rest = wholeNumber(m_remainingEdit->text(), &ok);
     if (!ok || rest < 0) {
         m_session.prompter().notice(
             QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
@@ -368,7 +368,7 @@ void LapEntryDialog::leaveRemainingMetres()
         return;
     }
     bool okRunden = false;
-    const int runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
+    const int runden = wholeNumber(m_lapsEdit->text(), &okRunden);
     m_savedLaps = okRunden ? runden : m_savedLaps;
     const RundenDistanz d = gesamtStreckeBerechnen(m_savedLaps, rest, m_lapLength, inKilometres());
     m_lapsDistanceEdit->setText(d.rundenStrecke);
@@ -420,10 +420,10 @@ void LapEntryDialog::saveRunner(bool loeschenBestaetigt)
     s.wettbewerb = m_competition;
     s.erfassungsmaske = m_mask;
     s.laenge = m_lapLength;
-    s.runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
-    s.rest = ganzeZahl(m_remainingEdit->text(), &okRest);
+    s.runden = wholeNumber(m_lapsEdit->text(), &okRunden);
+    s.rest = wholeNumber(m_remainingEdit->text(), &okRest);
     s.gesamt = deutscheZahlLesen(m_totalEdit->text()).value_or(0);
-    s.jetzt = jetztTage();
+    s.jetzt = nowInDays();
     if (!okRunden) {
         m_session.prompter().notice(QStringLiteral("Es ist ein Fehler beim Schreiben der Rundenzahl aufgetreten."));
         return;

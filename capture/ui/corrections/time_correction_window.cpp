@@ -24,7 +24,7 @@
 namespace velocan {
 
 namespace {
-    Laufzeit zeitAus(const QString& text)
+    Laufzeit timeFromText(const QString& text)
     {
         QString t = text;
         t.replace(u'_', u'0');
@@ -233,7 +233,7 @@ QList<Laufzeit> TimeCorrectionWindow::readTimes() const
 {
     QList<Laufzeit> zeiten;
     for (const QLineEdit* e : m_edits)
-        zeiten << zeitAus(e->text());
+        zeiten << timeFromText(e->text());
     return zeiten;
 }
 
@@ -348,7 +348,7 @@ void TimeCorrectionWindow::openSeriesPanel()
 void TimeCorrectionWindow::applySeriesCorrection(bool subtrahieren)
 {
     const SerienKorrektur s = serienKorrektur(*m_runner, readTimes(), m_fromTimeBox->currentIndex(),
-        m_toTimeBox->currentIndex(), zeitAus(m_differenceEdit->text()), subtrahieren, resolution());
+        m_toTimeBox->currentIndex(), timeFromText(m_differenceEdit->text()), subtrahieren, resolution());
     if (!s.meldung.isEmpty()) {
         m_session.prompter().notice(s.meldung);
         return;

@@ -8,7 +8,7 @@
 namespace velocan::timingimportflow {
 
 namespace {
-    QString startOrdner(Session& session) { return session.settings().get(keys::General::Datenordner); }
+    QString startFolder(Session& session) { return session.settings().get(keys::General::Datenordner); }
 }
 
 bool importTextFile(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
@@ -17,7 +17,7 @@ bool importTextFile(Session& session, TimingFileImport& import, const TimingFile
     // The file first: a cancelled choice or a file of the wrong kind changes nothing.
     const QString datei = !path.isEmpty() ? path
                                           : QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"),
-                                              startOrdner(session), QStringLiteral("Textdatei (*.txt)"));
+                                              startFolder(session), QStringLiteral("Textdatei (*.txt)"));
     if (datei.isEmpty())
         return false;
     const ImportFile f = import.detektionsdateiLaden(datei);
@@ -36,7 +36,7 @@ bool importStartTimes(Session& session, TimingFileImport& import, const TimingFi
 {
     const QString datei = !path.isEmpty()
         ? path
-        : QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"), startOrdner(session),
+        : QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"), startFolder(session),
             QStringLiteral("Velocan Startzeiten (*.txt);;CSV-Import (*.csv)"));
     if (datei.isEmpty())
         return false;

@@ -17,9 +17,9 @@
 namespace velocan {
 
 namespace {
-    constexpr int kSpalteStrecke = 0;
-    constexpr int kSpalteVersatz = 1;
-    constexpr int kSpalteZwischenzeiten = 2;
+    constexpr int kCourseColumn = 0;
+    constexpr int kOffsetColumn = 1;
+    constexpr int kSplitCountColumn = 2;
 }
 
 StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent)
@@ -40,18 +40,18 @@ StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreck
     m_courseGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_courseGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_courseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_courseGrid->horizontalHeader()->setSectionResizeMode(kSpalteStrecke, QHeaderView::Stretch);
+    m_courseGrid->horizontalHeader()->setSectionResizeMode(kCourseColumn, QHeaderView::Stretch);
     const QList<StaggeredStartRow> rows = staggeredstarts::rows(strecken);
     m_courseGrid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const StaggeredStartRow& row = rows.at(r);
-        m_courseGrid->setItem(r, kSpalteStrecke, new QTableWidgetItem(staggeredstarts::streckeText(row.strecke)));
+        m_courseGrid->setItem(r, kCourseColumn, new QTableWidgetItem(staggeredstarts::streckeText(row.strecke)));
         auto* versatz = new QTableWidgetItem(staggeredstarts::versatzText(row.versatz));
         versatz->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_courseGrid->setItem(r, kSpalteVersatz, versatz);
+        m_courseGrid->setItem(r, kOffsetColumn, versatz);
         auto* zw = new QTableWidgetItem(QString::number(row.zwischenzeiten));
         zw->setTextAlignment(Qt::AlignCenter);
-        m_courseGrid->setItem(r, kSpalteZwischenzeiten, zw);
+        m_courseGrid->setItem(r, kSplitCountColumn, zw);
     }
 
     m_courseEdit = new QLineEdit(this);
@@ -111,7 +111,7 @@ void StaggeredStartDialog::selectCourse(int row)
         return;
     m_courseEdit->setText(m_courses.at(row).name);
     const std::optional<Laufzeit> versatz
-        = staggeredstarts::versatzLesen(m_courseGrid->item(row, kSpalteVersatz)->text());
+        = staggeredstarts::versatzLesen(m_courseGrid->item(row, kOffsetColumn)->text());
     m_offsetEdit->setText(staggeredstarts::versatzEingabe(versatz.value_or(0)));
 }
 
@@ -128,7 +128,7 @@ void StaggeredStartDialog::applyOffset()
         m_offsetEdit->setFocus();
         return;
     }
-    m_courseGrid->item(row, kSpalteVersatz)->setText(staggeredstarts::versatzText(*versatz));
+    m_courseGrid->item(row, kOffsetColumn)->setText(staggeredstarts::versatzText(*versatz));
     m_courseGrid->setFocus();
 }
 
@@ -138,8 +138,8 @@ QList<StaggeredStartRow> StaggeredStartDialog::gridRows() const
     for (int r = 0; r < m_courseGrid->rowCount() && r < m_courses.size(); ++r) {
         StaggeredStartRow row;
         row.strecke = m_courses.at(r).name;
-        row.versatz = staggeredstarts::versatzLesen(m_courseGrid->item(r, kSpalteVersatz)->text()).value_or(-1);
-        row.zwischenzeiten = m_courseGrid->item(r, kSpalteZwischenzeiten)->text().toInt();
+        row.versatz = staggeredstarts::versatzLesen(m_courseGrid->item(r, kOffsetColumn)->text()).value_or(-1);
+        row.zwischenzeiten = m_courseGrid->item(r, kSplitCountColumn)->text().toInt();
         rows.append(row);
     }
     return rows;

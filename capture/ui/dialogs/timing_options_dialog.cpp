@@ -25,7 +25,7 @@ namespace velocan {
 namespace {
 
     // "1500" as the up-down writes it: "1.500".
-    QString mitTausenderpunkt(int value)
+    QString withThousandsSeparator(int value)
     {
         QString digits = QString::number(qAbs(value));
         for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
@@ -153,13 +153,13 @@ TimingOptionsDialog::TimingOptionsDialog(
     m_serialPortButton->setEnabled(state.Zeitmessfamilie == u"Zordex" && m_serialPortFound);
 
     m_intervalSpin->setValue(qBound(m_minimum, current.abfrageintervall, TimingOptions::kHoechstesIntervall));
-    m_intervalEdit->setText(mitTausenderpunkt(current.abfrageintervall));
+    m_intervalEdit->setText(withThousandsSeparator(current.abfrageintervall));
     m_lockIntervalSpin->setValue(qBound(0, current.sperrintervall, TimingOptions::kHoechsteSperre));
-    m_lockIntervalEdit->setText(mitTausenderpunkt(current.sperrintervall));
+    m_lockIntervalEdit->setText(withThousandsSeparator(current.sperrintervall));
     connect(m_intervalSpin, &QSpinBox::valueChanged, this,
-        [this](int v) { m_intervalEdit->setText(mitTausenderpunkt(v)); });
+        [this](int v) { m_intervalEdit->setText(withThousandsSeparator(v)); });
     connect(m_lockIntervalSpin, &QSpinBox::valueChanged, this,
-        [this](int v) { m_lockIntervalEdit->setText(mitTausenderpunkt(v)); });
+        [this](int v) { m_lockIntervalEdit->setText(withThousandsSeparator(v)); });
 
     for (QLineEdit* e : { m_intervalEdit, m_lockIntervalEdit, m_addressPart3Edit, m_addressPart4Edit })
         e->installEventFilter(this);

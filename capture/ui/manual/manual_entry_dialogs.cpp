@@ -26,8 +26,8 @@ namespace velocan {
 using namespace manualentry;
 
 namespace {
-    const QString kNichtGefunden = QStringLiteral("Teilnehmer nicht gefunden");
-    const QString kAnnullierenFrage
+    const QString kNotFound = QStringLiteral("Teilnehmer nicht gefunden");
+    const QString kAnnulQuestion
         = QStringLiteral("M\u00F6chten Sie die Laufzeit dieses Teilnehmers wirklich annullieren ?");
 }
 
@@ -76,7 +76,7 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
 
 void RunTimeCorrectionDialog::annulResult()
 {
-    if (m_session.prompter().confirm(kAnnullierenFrage, SafeAnswer::No)) {
+    if (m_session.prompter().confirm(kAnnulQuestion, SafeAnswer::No)) {
         m_annulled = true;
         m_runTimeEdit->clear();
     } else {
@@ -208,7 +208,7 @@ void ManualErrorListDialog::lookUpStartNumber()
 {
     const std::optional<Teilnehmer> t = finde(m_wettkampfdatei, m_startNumberEdit->text());
     if (!t) {
-        m_nameLabel->setText(kNichtGefunden);
+        m_nameLabel->setText(kNotFound);
         m_clubLabel->clear();
         m_ageClassLabel->clear();
         m_competitionLabel->clear();
@@ -227,7 +227,7 @@ void ManualErrorListDialog::lookUpStartNumber()
 
 void ManualErrorListDialog::assignEntry()
 {
-    if (m_nameLabel->text() == kNichtGefunden || m_foundStartnummer.isEmpty() || m_row < 0)
+    if (m_nameLabel->text() == kNotFound || m_foundStartnummer.isEmpty() || m_row < 0)
         return;
     if (!m_list.uebernehmen(m_row, m_foundStartnummer)) {
         m_session.sound().warningBeep();

@@ -37,17 +37,17 @@ namespace velocan {
 using namespace manualentry;
 
 namespace {
-    const QString kKeineStoppuhr
+    const QString kNoStopwatch
         = QStringLiteral("Es l\u00E4uft keine Stoppuhr mit, deshalb k\u00F6nnen auch keine Ergebnisse erfasst werden.");
-    const QString kKeineStoppuhrSprecher
+    const QString kNoStopwatchForSpeaker
         = QStringLiteral("Es l\u00E4uft keine Stoppuhr mit, deshalb kann auch keine Laufzeit angezeigt werden.");
-    const QString kNichtGefundenFehlerliste
+    const QString kNotFoundForErrorList
         = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden und wurde deshalb in die Fehlerliste "
                          "eingef\u00FCgt.\n\rDiese k\u00F6nnen Sie anschlie\u00DFend manuell bearbeiten.");
-    const QString kNichtGefunden = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden.");
-    const QString kKeineStartnummer
+    const QString kNotFound = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden.");
+    const QString kNoStartNumber
         = QStringLiteral("Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
-    const QString kNachfrage = QStringLiteral(
+    const QString kTryAgainQuestion = QStringLiteral(
         "\n\r\n\rM\u00F6chten Sie es noch einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
 
     QString caption(ManualEntryWindow::Modus m, NetworkRole netzmodus)
@@ -421,7 +421,7 @@ void ManualEntryWindow::fileNotFound(const QString& nr, const QString& zeit)
 {
     m_errorList.append({ nr, zeit, false });
     updateErrorCount();
-    error(kNichtGefundenFehlerliste);
+    error(kNotFoundForErrorList);
     m_startNumberEdit->clear();
     m_startNumberEdit->setFocus();
     clearParticipant();
@@ -442,7 +442,7 @@ void ManualEntryWindow::lookUpStartNumber()
     const QString nr = m_startNumberEdit->text();
     const bool laeuft = m_stopwatch.running();
     if (!nr.isEmpty() && !laeuft && m_mode != Modus::Manuell) {
-        error(m_mode == Modus::Sprecher ? kKeineStoppuhrSprecher : kKeineStoppuhr);
+        error(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         return;
@@ -456,7 +456,7 @@ void ManualEntryWindow::lookUpStartNumber()
     const std::optional<Teilnehmer> t = finde(m_eventLines, nr);
     if (!t) {
         if (m_mode == Modus::Sprecher) {
-            error(kNichtGefunden);
+            error(kNotFound);
             m_startNumberEdit->clear();
             clearParticipant();
             m_resultLabel->clear();
@@ -601,12 +601,12 @@ void ManualEntryWindow::stopTime()
     const QString reading = m_stopwatch.readingText(m_session.state().Zeitgenauigkeit);
     const QString nr = m_startNumberEdit->text();
     if (nr.isEmpty()) {
-        error(kKeineStartnummer);
+        error(kNoStartNumber);
         m_startNumberEdit->setFocus();
         return;
     }
     if (!m_stopwatch.running()) {
-        error(m_mode == Modus::Sprecher ? kKeineStoppuhrSprecher : kKeineStoppuhr);
+        error(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         return;
@@ -616,7 +616,7 @@ void ManualEntryWindow::stopTime()
         const std::optional<Teilnehmer> t = finde(m_eventLines, nr);
         if (!t) {
             if (m_mode == Modus::Sprecher) {
-                error(kNichtGefunden);
+                error(kNotFound);
                 m_startNumberEdit->clear();
                 clearParticipant();
                 return;
@@ -753,7 +753,7 @@ void ManualEntryWindow::noOtherStopwatch(const QString& text)
 {
     m_session.sound().warningBeep();
     const bool nochmal
-        = m_session.prompter().message(text + kNachfrage, MsgType::Error, MsgButtons::YesNo, MsgResult::No)
+        = m_session.prompter().message(text + kTryAgainQuestion, MsgType::Error, MsgButtons::YesNo, MsgResult::No)
         == MsgResult::Yes;
     std::optional<QString> host;
     if (nochmal && chooseStopwatchServer)

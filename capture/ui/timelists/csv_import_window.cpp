@@ -34,11 +34,11 @@ namespace velocan {
 
 namespace {
     // The logical columns of the import table: 0 fixed, then the four roles.
-    enum Rolle { SpalteFest = 0, SpalteLfdNr = 1, SpalteLaufzeit = 2, SpalteStartnummer = 3, SpalteStrecke = 4 };
+    enum Column { FixedColumn = 0, LfdNrColumn = 1, LaufzeitColumn = 2, StartnummerColumn = 3, StreckeColumn = 4 };
 
-    QString datensaetze(qsizetype n) { return QString::number(n) + QStringLiteral(" Datensätze"); }
+    QString recordCountText(qsizetype n) { return QString::number(n) + QStringLiteral(" Datensätze"); }
 
-    QTableWidgetItem* zelle(const QString& text) { return new QTableWidgetItem(text); }
+    QTableWidgetItem* cell(const QString& text) { return new QTableWidgetItem(text); }
 }
 
 CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
@@ -103,13 +103,13 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_importGrid->verticalHeader()->hide();
     m_importGrid->verticalHeader()->setDefaultSectionSize(18);
     m_importGrid->horizontalHeader()->setSectionsMovable(true);
-    m_importGrid->setColumnWidth(SpalteFest, 12);
+    m_importGrid->setColumnWidth(FixedColumn, 12);
     m_importGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_importGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_importGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     datenLayout->addWidget(m_importGrid);
     auto* datenKnoepfe = new QHBoxLayout;
-    m_importCountLabel = named(new QLabel(datensaetze(0), daten), "Label4");
+    m_importCountLabel = named(new QLabel(recordCountText(0), daten), "Label4");
     m_deleteEntryButton = named(new QPushButton(QStringLiteral("Markierten Eintrag löschen"), daten), "Button4");
     m_importButton = named(new QPushButton(QStringLiteral("Datenimport starten"), daten), "Button1");
     datenKnoepfe->addWidget(m_importCountLabel);
@@ -152,7 +152,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ergebnisLayout->addWidget(m_resultGrid);
     auto* ergebnisKnoepfe = new QHBoxLayout;
-    m_resultCountLabel = named(new QLabel(datensaetze(0), ergebnisse), "Label5");
+    m_resultCountLabel = named(new QLabel(recordCountText(0), ergebnisse), "Label5");
     m_deleteTimeButton = named(new QPushButton(QStringLiteral("Markierte Zeit löschen"), ergebnisse), "Button2");
     m_editTimeButton = named(new QPushButton(QStringLiteral("Markierte Zeit bearbeiten"), ergebnisse), "Button3");
     ergebnisKnoepfe->addWidget(m_resultCountLabel);
@@ -232,8 +232,8 @@ void CsvImportWindow::applyColumnOrder()
         QStringLiteral(" Stnr."), QStringLiteral(" Strecke (optional)") });
     const CsvResultImport::Spalten s
         = m_import.fehlerdateiModus() ? CsvResultImport::Spalten { 3, 1, 2, 4 } : m_import.spalten;
-    const QList<std::pair<int, int>> ziele = { { SpalteLfdNr, s.lfdNr }, { SpalteLaufzeit, s.laufzeit },
-        { SpalteStartnummer, s.startnummer }, { SpalteStrecke, s.strecke } };
+    const QList<std::pair<int, int>> ziele = { { LfdNrColumn, s.lfdNr }, { LaufzeitColumn, s.laufzeit },
+        { StartnummerColumn, s.startnummer }, { StreckeColumn, s.strecke } };
     // The sections are placed from the left so that each moves only once into its place.
     const QSignalBlocker block(kopf);
     for (int position = 1; position <= 4; ++position) {
@@ -243,13 +243,13 @@ void CsvImportWindow::applyColumnOrder()
         }
     }
     if (m_import.fehlerdateiModus()) {
-        m_importGrid->horizontalHeaderItem(SpalteLfdNr)->setText(QStringLiteral(" Name, Vorname"));
-        m_importGrid->horizontalHeaderItem(SpalteStrecke)->setText(QStringLiteral(" Strecke"));
+        m_importGrid->horizontalHeaderItem(LfdNrColumn)->setText(QStringLiteral(" Name, Vorname"));
+        m_importGrid->horizontalHeaderItem(StreckeColumn)->setText(QStringLiteral(" Strecke"));
     }
-    m_importGrid->setColumnWidth(SpalteLaufzeit, 80);
-    m_importGrid->setColumnWidth(SpalteStartnummer, 50);
-    m_importGrid->setColumnWidth(SpalteLfdNr, m_import.fehlerdateiModus() ? 120 : 60);
-    m_importGrid->setColumnWidth(SpalteStrecke, m_import.fehlerdateiModus() ? 60 : 110);
+    m_importGrid->setColumnWidth(LaufzeitColumn, 80);
+    m_importGrid->setColumnWidth(StartnummerColumn, 50);
+    m_importGrid->setColumnWidth(LfdNrColumn, m_import.fehlerdateiModus() ? 120 : 60);
+    m_importGrid->setColumnWidth(StreckeColumn, m_import.fehlerdateiModus() ? 60 : 110);
     m_runningNumberCheck->setVisible(!m_import.fehlerdateiModus());
     m_courseCheck->setVisible(!m_import.fehlerdateiModus());
 }
@@ -258,10 +258,10 @@ void CsvImportWindow::takeColumnOrder()
 {
     const QHeaderView* kopf = m_importGrid->horizontalHeader();
     CsvResultImport::Spalten s;
-    s.lfdNr = kopf->visualIndex(SpalteLfdNr);
-    s.laufzeit = kopf->visualIndex(SpalteLaufzeit);
-    s.startnummer = kopf->visualIndex(SpalteStartnummer);
-    s.strecke = kopf->visualIndex(SpalteStrecke);
+    s.lfdNr = kopf->visualIndex(LfdNrColumn);
+    s.laufzeit = kopf->visualIndex(LaufzeitColumn);
+    s.startnummer = kopf->visualIndex(StartnummerColumn);
+    s.strecke = kopf->visualIndex(StreckeColumn);
     m_import.spalten = CsvResultImport::spaltenMitRueckfall(s);
 }
 
@@ -351,12 +351,12 @@ void CsvImportWindow::showImportTable()
     m_importGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const CsvResultImport::ImportZeile& z = zeilen.at(r);
-        m_importGrid->setItem(r, SpalteLfdNr, zelle(z.lfdNr));
-        m_importGrid->setItem(r, SpalteLaufzeit, zelle(z.laufzeit));
-        m_importGrid->setItem(r, SpalteStartnummer, zelle(z.startnummer));
-        m_importGrid->setItem(r, SpalteStrecke, zelle(z.strecke));
+        m_importGrid->setItem(r, LfdNrColumn, cell(z.lfdNr));
+        m_importGrid->setItem(r, LaufzeitColumn, cell(z.laufzeit));
+        m_importGrid->setItem(r, StartnummerColumn, cell(z.startnummer));
+        m_importGrid->setItem(r, StreckeColumn, cell(z.strecke));
     }
-    m_importCountLabel->setText(datensaetze(zeilen.size()));
+    m_importCountLabel->setText(recordCountText(zeilen.size()));
     m_importButton->setEnabled(!zeilen.isEmpty());
     m_deleteEntryButton->setEnabled(!zeilen.isEmpty());
 }
@@ -367,12 +367,12 @@ void CsvImportWindow::showResults()
     m_resultGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const CsvResultImport::ErgebnisZeile& e = zeilen.at(r);
-        m_resultGrid->setItem(r, 0, zelle(QString::number(e.startnummer)));
-        m_resultGrid->setItem(r, 1, zelle(e.name));
-        m_resultGrid->setItem(r, 2, zelle(e.strecke));
-        m_resultGrid->setItem(r, 3, zelle(e.zeit));
+        m_resultGrid->setItem(r, 0, cell(QString::number(e.startnummer)));
+        m_resultGrid->setItem(r, 1, cell(e.name));
+        m_resultGrid->setItem(r, 2, cell(e.strecke));
+        m_resultGrid->setItem(r, 3, cell(e.zeit));
     }
-    m_resultCountLabel->setText(datensaetze(zeilen.size()));
+    m_resultCountLabel->setText(recordCountText(zeilen.size()));
     m_deleteTimeButton->setEnabled(!zeilen.isEmpty());
     m_editTimeButton->setEnabled(!zeilen.isEmpty());
     m_saveButton->setEnabled(m_import.ungespeichert());

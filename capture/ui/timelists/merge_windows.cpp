@@ -24,8 +24,8 @@
 namespace velocan {
 
 namespace {
-    const QString kLeererPfad;
-    const QString kVier = QStringLiteral("    ");
+    const QString kEmptyPath;
+    const QString kIndent = QStringLiteral("    ");
 }
 
 // --- MergeChoiceWindow ------------------------------------------------------------------------------------
@@ -38,11 +38,11 @@ MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> bac
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Ergebniserfassung"));
     auto* layout = new QVBoxLayout(this);
-    const auto gruppe = [this, layout](const QString& titel, const QString& hinweis, QLineEdit*& edit,
-                            QToolButton*& button, const char* editName, const char* buttonName) {
+    const auto groupBox = [this, layout](const QString& titel, const QString& hinweis, QLineEdit*& edit,
+                              QToolButton*& button, const char* editName, const char* buttonName) {
         auto* box = new QGroupBox(titel, this);
         auto* row = new QHBoxLayout(box);
-        edit = named(new QLineEdit(kLeererPfad, box), editName);
+        edit = named(new QLineEdit(kEmptyPath, box), editName);
         edit->setReadOnly(true);
         button = named(new QToolButton(box), buttonName);
         button->setText(QStringLiteral("..."));
@@ -51,9 +51,9 @@ MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> bac
         row->addWidget(button);
         layout->addWidget(box);
     };
-    gruppe(QStringLiteral(" Zeitnahmedatei wählen "), QStringLiteral("Zeitnahmedatei suchen"), m_timeListEdit,
+    groupBox(QStringLiteral(" Zeitnahmedatei wählen "), QStringLiteral("Zeitnahmedatei suchen"), m_timeListEdit,
         m_timeListButton, "Edit1", "BitBtn1");
-    gruppe(QStringLiteral(" Zieleinlaufdatei wählen "), QStringLiteral("Zieleinlaufdatei suchen"), m_finishOrderEdit,
+    groupBox(QStringLiteral(" Zieleinlaufdatei wählen "), QStringLiteral("Zieleinlaufdatei suchen"), m_finishOrderEdit,
         m_finishOrderButton, "Edit2", "BitBtn2");
     auto* buttons = new QHBoxLayout;
     m_backButton = named(new QPushButton(QStringLiteral("< Zurück"), this), "Button2");
@@ -200,7 +200,7 @@ void MergeStatusWindow::showRow(int n)
         new QTableWidgetItem(z.art == TimeListMerge::Zeilenart::Ueberzaehlig
                 ? QStringLiteral("     /")
                 : QStringLiteral("   ") + QString::number(z.startnummer)));
-    m_mergeGrid->setItem(n, 2, new QTableWidgetItem(kVier + z.zeit));
+    m_mergeGrid->setItem(n, 2, new QTableWidgetItem(kIndent + z.zeit));
     m_mergeGrid->setItem(n, 3, new QTableWidgetItem(z.status));
 }
 

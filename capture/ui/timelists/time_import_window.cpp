@@ -20,7 +20,7 @@
 namespace velocan {
 
 namespace {
-    const QString kLeererPfad;
+    const QString kEmptyPath;
 }
 
 TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, QWidget* parent)
@@ -36,7 +36,7 @@ TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, 
         = named(new QLabel(QStringLiteral("Bitte geben Sie die zu importierende Zeitdatei an : "), this), "Label1");
     layout->addWidget(m_promptLabel);
     auto* pfad = new QHBoxLayout;
-    m_pathEdit = named(new QLineEdit(kLeererPfad, this), "Edit1");
+    m_pathEdit = named(new QLineEdit(kEmptyPath, this), "Edit1");
     m_browseButton = named(new QPushButton(QStringLiteral("..."), this), "BitBtn1");
     pfad->addWidget(m_pathEdit);
     pfad->addWidget(m_browseButton);
@@ -110,7 +110,7 @@ void TimeImportWindow::leavePath()
         m_convertButton->setEnabled(true);
         return;
     }
-    if (m_pathEdit->text() == kLeererPfad)
+    if (m_pathEdit->text() == kEmptyPath)
         return;
     m_session.prompter().error(QStringLiteral("Die angegebene Datei konnte nicht gefunden werden."));
     m_pathEdit->setFocus();
@@ -121,7 +121,7 @@ void TimeImportWindow::refuse(const QString& meldung)
     m_session.prompter().error(meldung);
     m_lines.clear();
     m_browseButton->setFocus();
-    m_pathEdit->setText(kLeererPfad);
+    m_pathEdit->setText(kEmptyPath);
     m_convertButton->setEnabled(false);
 }
 

@@ -23,10 +23,10 @@
 namespace velocan {
 
 namespace {
-    const QString kGeaendertFrage
+    const QString kChangedQuestion
         = QStringLiteral("Die Zeitdatei wurde geändert. Möchten Sie diese Änderungen speichern?");
 
-    TimeListFileRequest zeitdateiDialog(bool speichern, const QString& ordner)
+    TimeListFileRequest timeListFileRequest(bool speichern, const QString& ordner)
     {
         return { speichern, speichern ? QStringLiteral("Zeitdatei speichern") : QStringLiteral("Zeitdatei öffnen"),
             ordner, QStringLiteral("Velocan-Zeitdatei (*.VCZ *.vcz)"), QStringLiteral("VCZ") };
@@ -163,7 +163,7 @@ bool TimeListEditorWindow::settleUnsavedChanges()
     if (!m_editing.geaendert())
         return true;
     switch (m_session.prompter().message(
-        kGeaendertFrage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
+        kChangedQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
         return saveTimeList();
     case MsgResult::No:
@@ -188,7 +188,8 @@ void TimeListEditorWindow::openTimeList()
     // Unsaved changes are not lost to a list opened over them.
     if (!settleUnsavedChanges())
         return;
-    const QString path = chooseTimeListFile(m_fileDialog, this, zeitdateiDialog(false, m_session.state().ProgrammPfad));
+    const QString path
+        = chooseTimeListFile(m_fileDialog, this, timeListFileRequest(false, m_session.state().ProgrammPfad));
     if (path.isEmpty())
         return;
     const timelistfile::Status status = m_editing.oeffnen(path);
@@ -213,7 +214,8 @@ bool TimeListEditorWindow::saveTimeList()
 
 bool TimeListEditorWindow::saveTimeListAs()
 {
-    const QString path = chooseTimeListFile(m_fileDialog, this, zeitdateiDialog(true, m_session.state().ProgrammPfad));
+    const QString path
+        = chooseTimeListFile(m_fileDialog, this, timeListFileRequest(true, m_session.state().ProgrammPfad));
     if (path.isEmpty())
         return false;
     const timelistfile::Status status = m_editing.speichern(path);

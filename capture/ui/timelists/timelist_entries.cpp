@@ -17,7 +17,7 @@ namespace {
         return window;
     }
 
-    bool amServer(Session& session, const QString& meldung)
+    bool onServerStation(Session& session, const QString& meldung)
     {
         if (session.state().Netzmodus != NetworkRole::Client)
             return true;
@@ -25,7 +25,7 @@ namespace {
         return false;
     }
 
-    bool mitVeranstaltung(Session& session)
+    bool eventIsOpen(Session& session)
     {
         if (!session.document().WettkampfDateiName().isEmpty())
             return true;
@@ -46,18 +46,18 @@ QWidget* openTimeImport(Session& session, timeexport::Quelle quelle, QWidget* pa
 
 QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> back)
 {
-    if (!amServer(session,
+    if (!onServerStation(session,
             QStringLiteral(
                 "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen."))
-        || !mitVeranstaltung(session))
+        || !eventIsOpen(session))
         return nullptr;
     return showWindow(new MergeChoiceWindow(session, std::move(back), parent));
 }
 
 QWidget* openResultImport(Session& session, QWidget* parent)
 {
-    if (!amServer(session, QStringLiteral("Der Ergebnisimport kann nur am Server des Netzwerkes erfolgen."))
-        || !mitVeranstaltung(session))
+    if (!onServerStation(session, QStringLiteral("Der Ergebnisimport kann nur am Server des Netzwerkes erfolgen."))
+        || !eventIsOpen(session))
         return nullptr;
     return showWindow(new CsvImportWindow(session, parent));
 }
