@@ -127,7 +127,7 @@ public:
     void editOptions(); // "&Einstellungen"
     void configureStaggeredStart(); // "&zeitversetzter Start"
     // The clock dialog: `geraet` for the device clock, otherwise the internal stopwatch.
-    void setClock(bool geraet);
+    void setClock(bool deviceClock);
     void toggleSplitLock();
     void toggleFinishLock();
     void toggleAcknowledgementSound(); // "&Akustische Quittierung"
@@ -275,13 +275,13 @@ private:
     void storeChosenTimingPoints();
     void openFiles();
     // Loads the results or error file; a torn end is repaired when the user agrees.
-    void loadFile(ResultsFile& datei);
+    void loadFile(ResultsFile& file);
     void showStartNotice();
     void closeDown();
     void showClock();
     void resyncClock();
     void resetClockDisplay();
-    void queueLinkLine(const QString& zeile);
+    void queueLinkLine(const QString& line);
     void appendNewLogLines();
     void rebuildLogView();
     void clearRunnerLabels();

@@ -39,10 +39,10 @@ namespace {
 
 // --- Files ------------------------------------------------------------------------------------
 
-void TimeReaderWindow::loadFile(ResultsFile& datei)
+void TimeReaderWindow::loadFile(ResultsFile& file)
 {
     Prompter& prompter = m_session.prompter();
-    const ResultsFile::LoadResult r = datei.load();
+    const ResultsFile::LoadResult r = file.load();
     if (!r.repairable()) {
         if (!r.message.isEmpty())
             prompter.error(r.message);
@@ -51,7 +51,7 @@ void TimeReaderWindow::loadFile(ResultsFile& datei)
     // A torn end is cut only on the user's "Ja"; any other answer leaves the file as it is.
     if (!prompter.confirm(ResultsFile::repairQuestion(r), SafeAnswer::No))
         return;
-    const ResultsFile::RepairResult repariert = datei.repairTornEnd();
+    const ResultsFile::RepairResult repariert = file.repairTornEnd();
     if (repariert.ok())
         prompter.information(repariert.message);
     else

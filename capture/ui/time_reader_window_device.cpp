@@ -199,7 +199,7 @@ void TimeReaderWindow::stopReading()
         applyIdleBox();
 }
 
-void TimeReaderWindow::queueLinkLine(const QString& zeile) { m_processing->appendLine(zeile); }
+void TimeReaderWindow::queueLinkLine(const QString& line) { m_processing->appendLine(line); }
 
 void TimeReaderWindow::playAcknowledgement()
 {

@@ -22,8 +22,11 @@ namespace timereader {
     inline constexpr int kPanelStep = 4;
     inline constexpr int kPanelPassing = 5;
 
-    inline bool isSerial(LinkKind art) { return art == LinkKind::BrindleSerial || art == LinkKind::CorvaneSerial; }
-    inline bool isNetwork(LinkKind art) { return art == LinkKind::CorvaneNetwork || art == LinkKind::PacemarkNetwork; }
+    inline bool isSerial(LinkKind kind) { return kind == LinkKind::BrindleSerial || kind == LinkKind::CorvaneSerial; }
+    inline bool isNetwork(LinkKind kind)
+    {
+        return kind == LinkKind::CorvaneNetwork || kind == LinkKind::PacemarkNetwork;
+    }
 
     // A timing point that cannot be chosen stays in the list, greyed.
     inline void setPointSelectable(QListWidgetItem* item, bool on)

@@ -32,18 +32,18 @@ using namespace timereader;
 
 // --- Clock dialog ---------------------------------------------------------------------------------
 
-void TimeReaderWindow::setClock(bool geraet)
+void TimeReaderWindow::setClock(bool deviceClock)
 {
     if (m_reading)
         stopReading();
-    ClockDialog dialog(m_session, geraet, this);
+    ClockDialog dialog(m_session, deviceClock, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::optional<Laufzeit> zeit = dialog.enteredTime();
     if (!zeit)
         return;
     resetClockDisplay();
-    if (geraet) {
+    if (deviceClock) {
         if (m_link)
             m_link->geraeteuhrStellen(QTime::fromMSecsSinceStartOfDay(static_cast<int>(*zeit)));
         return;

@@ -100,16 +100,16 @@ void TimingGridModel::addToTree(int slot, int delta)
         m_tree[static_cast<std::size_t>(i)] += delta;
 }
 
-void TimingGridModel::compact(qsizetype platz)
+void TimingGridModel::compact(qsizetype capacity)
 {
     std::vector<Row> lebende;
-    lebende.reserve(static_cast<std::size_t>(platz));
+    lebende.reserve(static_cast<std::size_t>(capacity));
     for (Row& z : m_slots)
         if (z.alive)
             lebende.push_back(std::move(z));
     m_slots = std::move(lebende);
     m_slotOf.clear();
-    m_tree.assign(static_cast<std::size_t>(platz) + 1, 0);
+    m_tree.assign(static_cast<std::size_t>(capacity) + 1, 0);
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         m_slotOf.insert(m_slots[i].startnummer, static_cast<int>(i));
     // Linear construction: every node adds its own mark and passes its sum on to its parent.
@@ -146,11 +146,11 @@ QString TimingGridModel::splitTimeText(const TZwischenZeiten& record, bool netto
     return QString::number(slot);
 }
 
-QString TimingGridModel::runTimeText(const TZwischenZeiten& record, Zeitaufloesung aufloesung)
+QString TimingGridModel::runTimeText(const TZwischenZeiten& record, Zeitaufloesung resolution)
 {
     const velocan::Laufzeit zeit = timingrecords::daysToMilliseconds(aktuelleZeit(record)).value_or(0);
     // The large label's text with the grid's wider units, so the times line up.
-    QString text = DetectionProcessing::anzeigeZeit(zeit, aufloesung);
+    QString text = DetectionProcessing::anzeigeZeit(zeit, resolution);
     if (text.endsWith(QStringLiteral(" min")))
         return text + QStringLiteral("  ");
     return text + QStringLiteral("     ");

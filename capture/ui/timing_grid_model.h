@@ -67,7 +67,7 @@ public:
 
     // The cell texts of the columns "Zw.-zeiten" and "Laufzeit" of a record.
     static QString splitTimeText(const TZwischenZeiten& record, bool netto);
-    static QString runTimeText(const TZwischenZeiten& record, Zeitaufloesung aufloesung);
+    static QString runTimeText(const TZwischenZeiten& record, Zeitaufloesung resolution);
 
 private:
     struct Row {
@@ -84,7 +84,7 @@ private:
     int slotOfRow(int row) const;
     void addToTree(int slot, int delta);
     void append(Row zeile);
-    void compact(qsizetype platz);
+    void compact(qsizetype capacity);
 
     std::vector<Row> m_slots;
     std::vector<int> m_tree; // Fenwick tree, 1-based, over the capacity of m_slots

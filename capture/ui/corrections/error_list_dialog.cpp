@@ -12,10 +12,10 @@
 
 namespace velocan {
 
-ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent)
+ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>& errorRecords, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
-    , m_editing(session.document(), fehlerdatensaetze, zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie))
+    , m_editing(session.document(), errorRecords, zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie))
 {
     setObjectName(QStringLiteral("Form40"));
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));

@@ -19,7 +19,7 @@ class Session;
 class ErrorListDialog : public QDialog {
     Q_OBJECT
 public:
-    ErrorListDialog(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent = nullptr);
+    ErrorListDialog(Session& session, const QList<TZwischenZeiten>& errorRecords, QWidget* parent = nullptr);
 
     void fillGrid();
     void saveAndClose(); // "&Speichern"

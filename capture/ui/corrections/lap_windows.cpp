@@ -55,11 +55,11 @@ namespace {
 
 // --- LapEntryDialog ------------------------------------------------------------------------------------
 
-LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, LapEntryOpener opener, qint32 startnummer,
+LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpener opener, qint32 startnummer,
     QWidget* parent, std::function<std::optional<QString>()> lapLengthPrompt, ParticipantSearch participantSearch)
     : QDialog(parent)
     , m_session(session)
-    , m_mode(modus)
+    , m_mode(mode)
     , m_opener(opener)
     , m_startnummer(startnummer)
     , m_lapLengthPrompt(std::move(lapLengthPrompt))
@@ -67,8 +67,8 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, LapEntryOpen
     , m_lapFile(Zeitdateiname(session.document().WettkampfDateiName()))
 {
     setObjectName(QStringLiteral("Form57"));
-    setWindowTitle(modus == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
-                                                     : QStringLiteral("Restmetererfassung"));
+    setWindowTitle(mode == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
+                                                    : QStringLiteral("Restmetererfassung"));
     auto* layout = new QFormLayout(this);
     m_startNumberEdit = named(new QLineEdit(this), "Edit5");
     m_startNumberEdit->setValidator(
@@ -139,7 +139,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, LapEntryOpen
     knoepfe->addWidget(m_cancelButton);
     knoepfe->addWidget(m_saveButton);
     layout->addRow(knoepfe);
-    if (modus == RundenModus::Restmeter) {
+    if (mode == RundenModus::Restmeter) {
         m_lapLengthButton->hide();
         m_deleteButton->hide();
     }
@@ -228,10 +228,10 @@ bool LapEntryDialog::askLapLength()
     }
 }
 
-void LapEntryDialog::setInputsEnabled(bool aktiv)
+void LapEntryDialog::setInputsEnabled(bool enabled)
 {
-    const bool runden = aktiv && !m_totalMode;
-    const bool gesamt = aktiv && m_totalMode;
+    const bool runden = enabled && !m_totalMode;
+    const bool gesamt = enabled && m_totalMode;
     m_lapsEdit->setEnabled(runden);
     m_remainingEdit->setEnabled(runden);
     m_totalEdit->setEnabled(gesamt);
@@ -411,7 +411,7 @@ void LapEntryDialog::toggleTotalEntry()
     setInputsEnabled(true);
 }
 
-void LapEntryDialog::saveRunner(bool loeschenBestaetigt)
+void LapEntryDialog::saveRunner(bool deletionConfirmed)
 {
     bool okRunden = false;
     bool okRest = false;
@@ -428,7 +428,7 @@ void LapEntryDialog::saveRunner(bool loeschenBestaetigt)
         m_session.prompter().notice(QStringLiteral("Es ist ein Fehler beim Schreiben der Rundenzahl aufgetreten."));
         return;
     }
-    const RundenGespeichert g = rundenSpeichern(m_session, m_lapFile, m_mode, s, loeschenBestaetigt);
+    const RundenGespeichert g = rundenSpeichern(m_session, m_lapFile, m_mode, s, deletionConfirmed);
     if (!g.datei.ok()) {
         m_session.prompter().error(g.datei.message);
         return;
@@ -626,10 +626,10 @@ void LapAnalysisWindow::showRunners()
     runnerChosen(false);
 }
 
-void LapAnalysisWindow::runnerChosen(bool mitRundenzeit)
+void LapAnalysisWindow::runnerChosen(bool withLapTime)
 {
     const qint32 nr = m_startNumberBox->currentIndex() > 0 ? m_startNumberBox->currentText().toInt() : 0;
-    showLapTable(m_analysis.einzel(nr, mitRundenzeit && nr != 0), nr != 0 && mitRundenzeit, QString::number(nr),
+    showLapTable(m_analysis.einzel(nr, withLapTime && nr != 0), nr != 0 && withLapTime, QString::number(nr),
         m_analysis.anzeigeName(nr), m_analysis.wettbewerbVon(nr));
 }
 
@@ -654,31 +654,31 @@ void LapAnalysisWindow::scoringChosen()
     clubChosen(false);
 }
 
-void LapAnalysisWindow::clubChosen(bool mitRundenzeit)
+void LapAnalysisWindow::clubChosen(bool withLapTime)
 {
     const QString wertung = m_scoringBox->currentText();
     const QString verein = m_clubBox->currentIndex() > 0 ? m_clubBox->currentText() : QString();
     m_startNumbersEdit->setText(verein.isEmpty() ? QString() : m_analysis.startnummernFeld(wertung, verein));
-    showLapTable(m_analysis.team(wertung, verein, mitRundenzeit && !verein.isEmpty()),
-        !verein.isEmpty() && mitRundenzeit, m_startNumbersEdit->text(), verein, wertung);
+    showLapTable(m_analysis.team(wertung, verein, withLapTime && !verein.isEmpty()), !verein.isEmpty() && withLapTime,
+        m_startNumbersEdit->text(), verein, wertung);
 }
 
 void LapAnalysisWindow::showLapTable(
-    QList<RundenAnalyse::Zeile> zeilen, bool withCheck, const QString& nr, const QString& name, const QString& strecke)
+    QList<RundenAnalyse::Zeile> rows, bool withCheck, const QString& nr, const QString& name, const QString& course)
 {
-    m_lapGrid->setRowCount(static_cast<int>(zeilen.size()));
+    m_lapGrid->setRowCount(static_cast<int>(rows.size()));
     m_averageLabel->clear();
-    const std::optional<Laufzeit> schnitt = RundenAnalyse::durchschnitt(zeilen, m_ignoreFirstLapCheck->isChecked());
+    const std::optional<Laufzeit> schnitt = RundenAnalyse::durchschnitt(rows, m_ignoreFirstLapCheck->isChecked());
     bool markiert = false;
     if (withCheck && schnitt) {
         m_averageLabel->setText(QStringLiteral("Rundenschnitt:    ") + RundenAnalyse::zeitText(*schnitt));
-        markiert = RundenAnalyse::markieren(zeilen, *schnitt, m_ignoreFirstLapCheck->isChecked());
+        markiert = RundenAnalyse::markieren(rows, *schnitt, m_ignoreFirstLapCheck->isChecked());
     }
-    for (int r = 0; r < zeilen.size(); ++r)
+    for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < RundenAnalyse::kSpalten; ++c) {
-            auto* item = new QTableWidgetItem(zeilen.at(r).zellen.at(c));
-            if (c == 9 && zeilen.at(r).markierung > 0)
-                item->setBackground(zeilen.at(r).markierung == 2 ? QColor(Qt::red) : QColor(Qt::yellow));
+            auto* item = new QTableWidgetItem(rows.at(r).zellen.at(c));
+            if (c == 9 && rows.at(r).markierung > 0)
+                item->setBackground(rows.at(r).markierung == 2 ? QColor(Qt::red) : QColor(Qt::yellow));
             m_lapGrid->setItem(r, c, item);
         }
     if (markiert) {
@@ -686,8 +686,8 @@ void LapAnalysisWindow::showLapTable(
         m_checkGrid->insertRow(row);
         m_checkGrid->setItem(row, 0, new QTableWidgetItem(nr));
         m_checkGrid->setItem(
-            row, 1, new QTableWidgetItem(name.isEmpty() && !zeilen.isEmpty() ? zeilen.first().zellen.at(2) : name));
-        m_checkGrid->setItem(row, 2, new QTableWidgetItem(strecke));
+            row, 1, new QTableWidgetItem(name.isEmpty() && !rows.isEmpty() ? rows.first().zellen.at(2) : name));
+        m_checkGrid->setItem(row, 2, new QTableWidgetItem(course));
     }
 }
 
@@ -766,16 +766,15 @@ void LapAnalysisWindow::analyseAllTeams()
     m_lapGrid->show();
 }
 
-QString LapAnalysisWindow::exportFileName(const QString& gewaehlt)
+QString LapAnalysisWindow::exportFileName(const QString& chosen)
 {
-    return gewaehlt.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? gewaehlt
-                                                                          : gewaehlt + QStringLiteral(".CSV");
+    return chosen.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".CSV");
 }
 
-void LapAnalysisWindow::exportAndOfferToShow(const QString& gewaehlt)
+void LapAnalysisWindow::exportAndOfferToShow(const QString& chosen)
 {
     // The file written is the file offered for display.
-    const QString datei = exportFileName(gewaehlt);
+    const QString datei = exportFileName(chosen);
     if (!exportLapTimes(datei)
         || !m_session.prompter().confirm(QStringLiteral("Die Rundenzeiten wurden erfolgreich in die angegebene Datei "
                                                         "exportiert. Möchten Sie die Datei jetzt anzeigen?"),

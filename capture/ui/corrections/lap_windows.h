@@ -42,7 +42,7 @@ public:
     // `startnummer`: the lap analysis's runner, shown at once when above 0. `lapLengthPrompt` asks for a lap length
     // (the input box; tests answer it). `participantSearch` serves "Teilnehmer suchen" (disabled
     // without it).
-    LapEntryDialog(Session& session, RundenModus modus, LapEntryOpener opener, qint32 startnummer,
+    LapEntryDialog(Session& session, RundenModus mode, LapEntryOpener opener, qint32 startnummer,
         QWidget* parent = nullptr, std::function<std::optional<QString>()> lapLengthPrompt = {},
         ParticipantSearch participantSearch = {});
     ~LapEntryDialog() override;
@@ -84,9 +84,9 @@ public:
 private:
     bool askLapLength();
     void loadRunner();
-    void saveRunner(bool loeschenBestaetigt);
+    void saveRunner(bool deletionConfirmed);
     void clearFields();
-    void setInputsEnabled(bool aktiv);
+    void setInputsEnabled(bool enabled);
     bool inKilometres() const { return kilometerMaske(m_mask); }
 
     Session& m_session;
@@ -114,9 +114,9 @@ public:
 
     void showRunners();
     void showTeams();
-    void runnerChosen(bool mitRundenzeit = true);
+    void runnerChosen(bool withLapTime = true);
     void scoringChosen();
-    void clubChosen(bool mitRundenzeit = true);
+    void clubChosen(bool withLapTime = true);
     void analyseAllRunners();
     void analyseAllTeams();
     // "<< &Prüfen", a click or a double click on the check list: shows the entry of `row` again.
@@ -124,8 +124,8 @@ public:
     bool exportLapTimes(const QString& path);
     // The export after the save dialog: writes the file (".CSV" added when the name has none) and
     // offers to show that file.
-    void exportAndOfferToShow(const QString& gewaehlt);
-    static QString exportFileName(const QString& gewaehlt);
+    void exportAndOfferToShow(const QString& chosen);
+    static QString exportFileName(const QString& chosen);
 
     QToolButton* m_exportButton = nullptr;
     QToolButton* m_allRunnersButton = nullptr;
@@ -147,8 +147,8 @@ public:
     QLabel* m_averageLabel = nullptr;
 
 private:
-    void showLapTable(QList<RundenAnalyse::Zeile> zeilen, bool withCheck, const QString& nr, const QString& name,
-        const QString& strecke);
+    void showLapTable(QList<RundenAnalyse::Zeile> rows, bool withCheck, const QString& nr, const QString& name,
+        const QString& course);
     void openLapEntry(int row);
 
     Session& m_session;

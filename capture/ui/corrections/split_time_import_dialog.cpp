@@ -92,17 +92,17 @@ void SplitTimeImportDialog::disableSlot(int k)
     m_targetSlotBoxes[k - 1]->setEnabled(false);
 }
 
-void SplitTimeImportDialog::enableSlot(int k, int anzZeit)
+void SplitTimeImportDialog::enableSlot(int k, int targetSlotCount)
 {
     m_sourceSlotChecks[k - 1]->setChecked(false);
     m_sourceSlotChecks[k - 1]->setEnabled(true);
     QComboBox* c = m_targetSlotBoxes[k - 1];
     c->clear();
-    for (int i = 1; i <= anzZeit; ++i)
+    for (int i = 1; i <= targetSlotCount; ++i)
         c->addItem(QString::number(i));
     c->addItem(QStringLiteral("E"));
     c->setEnabled(true);
-    c->setCurrentIndex(std::min(k - 1, anzZeit));
+    c->setCurrentIndex(std::min(k - 1, targetSlotCount));
 }
 
 void SplitTimeImportDialog::chooseFile()

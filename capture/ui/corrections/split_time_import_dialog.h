@@ -41,7 +41,7 @@ public:
 
 private:
     void disableSlot(int k);
-    void enableSlot(int k, int anzZeit);
+    void enableSlot(int k, int targetSlotCount);
 
     Session& m_session;
     QPointer<TimeReaderWindow> m_timing;

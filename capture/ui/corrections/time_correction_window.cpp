@@ -237,10 +237,10 @@ QList<Laufzeit> TimeCorrectionWindow::readTimes() const
     return zeiten;
 }
 
-void TimeCorrectionWindow::showTimes(const QList<Laufzeit>& zeiten)
+void TimeCorrectionWindow::showTimes(const QList<Laufzeit>& times)
 {
-    for (qsizetype i = 0; i < m_edits.size() && i < zeiten.size(); ++i) {
-        QString text = LaufzeitFormatieren(zeiten.at(i), resolution());
+    for (qsizetype i = 0; i < m_edits.size() && i < times.size(); ++i) {
+        QString text = LaufzeitFormatieren(times.at(i), resolution());
         // One hour digit in the masks of capture masks 0 and 1.
         if (m_edits.at(i)->inputMask().startsWith(QStringLiteral("9:")) && text.startsWith(u'0'))
             text.remove(0, 1);

@@ -73,7 +73,7 @@ private:
     QList<Laufzeit> readTimes() const;
     // The German notice for an edit whose minutes or seconds are 60 or more; empty when all read.
     QString invalidTimeNotice() const;
-    void showTimes(const QList<Laufzeit>& zeiten);
+    void showTimes(const QList<Laufzeit>& times);
     void resetSeriesPanel();
     void applySeriesCorrection(bool subtract);
     Zeitaufloesung resolution() const;

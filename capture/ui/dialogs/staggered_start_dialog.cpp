@@ -22,10 +22,10 @@ namespace {
     constexpr int kSplitCountColumn = 2;
 }
 
-StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent)
+StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& courses, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
-    , m_courses(strecken)
+    , m_courses(courses)
 {
     setObjectName(QStringLiteral("Form48"));
     centreOnScreen(this);
@@ -41,7 +41,7 @@ StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreck
     m_courseGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_courseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_courseGrid->horizontalHeader()->setSectionResizeMode(kCourseColumn, QHeaderView::Stretch);
-    const QList<StaggeredStartRow> rows = staggeredstarts::rows(strecken);
+    const QList<StaggeredStartRow> rows = staggeredstarts::rows(courses);
     m_courseGrid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const StaggeredStartRow& row = rows.at(r);

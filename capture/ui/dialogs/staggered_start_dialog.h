@@ -18,7 +18,7 @@ class Session;
 class StaggeredStartDialog : public QDialog {
     Q_OBJECT
 public:
-    StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent = nullptr);
+    StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& courses, QWidget* parent = nullptr);
 
     // `Streckenliste` with the offsets saved by "&Speichern" (the given one before).
     const QList<TStreckenSatz>& streckenliste() const { return m_courses; }

@@ -35,7 +35,7 @@ namespace {
 // RunTimeCorrectionDialog
 
 RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name,
-    const QString& mask, const QString& ergebnis, QWidget* parent)
+    const QString& mask, const QString& resultText, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
 {
@@ -46,7 +46,7 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     m_nameLabel = named(new QLabel(name, this), "LabelName");
     m_runTimeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
     m_runTimeEdit->setTimeMask(mask);
-    m_runTimeEdit->setTimeText(ergebnis == kAnnulliert ? QString() : ergebnis);
+    m_runTimeEdit->setTimeText(resultText == kAnnulliert ? QString() : resultText);
     m_annulButton = named(new QPushButton(QStringLiteral("&Leistung anullieren"), this), "Button1");
     m_annulButton->setToolTip(QStringLiteral("Annulliert die bereits eingegebene Leistung f\u00FCr diesen Teilnehmer"));
     m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
@@ -108,11 +108,11 @@ void RunTimeCorrectionDialog::save()
 // ManualErrorListDialog
 
 ManualErrorListDialog::ManualErrorListDialog(
-    Session& session, const QStringList& wettkampfdatei, const Fehlerliste& liste, QWidget* parent)
+    Session& session, const QStringList& wettkampfdatei, const Fehlerliste& list, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_wettkampfdatei(wettkampfdatei)
-    , m_list(liste)
+    , m_list(list)
 {
     setObjectName(QStringLiteral("StandardErrForm"));
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));
@@ -285,10 +285,10 @@ void ManualErrorListDialog::save()
     m_saveButton->setEnabled(false);
 }
 
-void ManualErrorListDialog::listSent(const QList<qint32>& bestaetigt)
+void ManualErrorListDialog::listSent(const QList<qint32>& confirmed)
 {
     QList<Fehlereintrag> ok;
-    QList<qint32> offen = bestaetigt;
+    QList<qint32> offen = confirmed;
     for (const Fehlereintrag& e : std::as_const(m_sent))
         if (offen.removeOne(e.startnummer.toInt()))
             ok.append(e);

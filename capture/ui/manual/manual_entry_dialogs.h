@@ -23,7 +23,7 @@ class RunTimeCorrectionDialog : public QDialog {
     Q_OBJECT
 public:
     RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name, const QString& mask,
-        const QString& ergebnis, QWidget* parent = nullptr);
+        const QString& resultText, QWidget* parent = nullptr);
 
     void annulResult(); // "&Leistung anullieren"
     void save(); // "&Speichern"
@@ -51,7 +51,7 @@ private:
 class ManualErrorListDialog : public QDialog {
     Q_OBJECT
 public:
-    ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& liste,
+    ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& list,
         QWidget* parent = nullptr);
 
     void selectEntry(int row);
@@ -77,7 +77,7 @@ public:
 
 private:
     void fillGrid();
-    void listSent(const QList<qint32>& bestaetigt);
+    void listSent(const QList<qint32>& confirmed);
 
     Session& m_session;
     QStringList m_wettkampfdatei;

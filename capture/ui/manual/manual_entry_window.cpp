@@ -66,17 +66,17 @@ namespace {
     }
 }
 
-ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* parent, const StopwatchClock* clock)
+ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* parent, const StopwatchClock* clock)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_mode(modus)
+    , m_mode(mode)
     , m_ownClock(clock ? nullptr : std::make_unique<SystemStopwatchClock>())
     , m_clock(clock ? *clock : *m_ownClock)
     , m_stopwatch(m_clock)
 {
     setObjectName(QStringLiteral("Form14"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(caption(modus, session.state().Netzmodus));
+    setWindowTitle(caption(mode, session.state().Netzmodus));
     buildWidgets();
     SetFormDesign(this);
 
@@ -417,9 +417,9 @@ void ManualEntryWindow::updateErrorCount()
     m_errorListButton->setEnabled(!m_errorList.isEmpty());
 }
 
-void ManualEntryWindow::fileNotFound(const QString& nr, const QString& zeit)
+void ManualEntryWindow::fileNotFound(const QString& nr, const QString& time)
 {
-    m_errorList.append({ nr, zeit, false });
+    m_errorList.append({ nr, time, false });
     updateErrorCount();
     error(kNotFoundForErrorList);
     m_startNumberEdit->clear();

@@ -37,7 +37,7 @@ public:
     using Modus = manualentry::Modus;
 
     // `clock`: the time of day for the stopwatch (the system clock when none is given).
-    ManualEntryWindow(Session& session, Modus modus, QWidget* parent = nullptr, const StopwatchClock* clock = nullptr);
+    ManualEntryWindow(Session& session, Modus mode, QWidget* parent = nullptr, const StopwatchClock* clock = nullptr);
     ~ManualEntryWindow() override;
 
     // How the user names a stopwatch server after a failed synchronisation (the server choice in
@@ -114,7 +114,7 @@ private:
     void applyEditMask();
     void showParticipant(const manualentry::Teilnehmer& t);
     void clearParticipant();
-    void fileNotFound(const QString& nr, const QString& zeit);
+    void fileNotFound(const QString& nr, const QString& time);
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);

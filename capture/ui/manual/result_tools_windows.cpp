@@ -153,19 +153,19 @@ void SeriesCorrectionWindow::save()
     m_saveButton->setEnabled(false);
 }
 
-void SeriesCorrectionWindow::listSent(const QList<qint32>& bestaetigt, bool vollstaendig)
+void SeriesCorrectionWindow::listSent(const QList<qint32>& confirmed, bool complete)
 {
     unsetCursor();
     // The count is told only for what the server stored.
-    if (!vollstaendig || bestaetigt.size() != m_sentCount) {
+    if (!complete || confirmed.size() != m_sentCount) {
         m_session.prompter().message(QStringLiteral("Der Server hat nur %1 von %2 korrigierten Zeiten best\u00E4tigt.")
-                                         .arg(bestaetigt.size())
+                                         .arg(confirmed.size())
                                          .arg(m_sentCount),
             MsgType::Error);
         m_saveButton->setEnabled(true);
         return;
     }
-    if (m_session.prompter().message(seriescorrection::ergebnisMeldung(bestaetigt.size()), MsgType::Information)
+    if (m_session.prompter().message(seriescorrection::ergebnisMeldung(confirmed.size()), MsgType::Information)
         == MsgResult::Ok)
         close();
 }

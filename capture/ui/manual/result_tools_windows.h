@@ -35,7 +35,7 @@ public:
     QPushButton* m_cancelButton = nullptr;
 
 private:
-    void listSent(const QList<qint32>& bestaetigt, bool vollstaendig);
+    void listSent(const QList<qint32>& confirmed, bool complete);
 
     Session& m_session;
     ResultTransfer* m_transfer = nullptr;

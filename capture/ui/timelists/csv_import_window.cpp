@@ -272,11 +272,11 @@ void CsvImportWindow::showErrorCount()
     m_errorFileButton->setEnabled(!m_import.fehlerliste().isEmpty());
 }
 
-bool CsvImportWindow::settleUnsavedResults(const QString& frage)
+bool CsvImportWindow::settleUnsavedResults(const QString& question)
 {
     if (!m_import.ungespeichert())
         return true;
-    switch (m_session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
+    switch (m_session.prompter().message(question, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
         storeResults(false);
         return !m_import.ungespeichert();

@@ -79,7 +79,7 @@ private:
     void showResults();
     void showErrorCount();
     // Asks to save unsaved results; false when the operation must not go on.
-    bool settleUnsavedResults(const QString& frage);
+    bool settleUnsavedResults(const QString& question);
     void storeResults(bool closeAfter);
     // Before the window closes: writes error records the error file does not hold yet; when that
     // fails, asks whether to close all the same. True when the window may close.

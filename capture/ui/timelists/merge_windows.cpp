@@ -137,11 +137,11 @@ void MergeChoiceWindow::goBack()
 
 // --- MergeStatusWindow ------------------------------------------------------------------------------------
 
-MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent)
+MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QString timeListFile, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
     , m_merge(std::move(merge))
-    , m_timeListFile(std::move(zeitdatei))
+    , m_timeListFile(std::move(timeListFile))
     , m_results(session, session.document().WettkampfDateiName())
 {
     setObjectName(QStringLiteral("Form9"));
@@ -237,13 +237,13 @@ void MergeStatusWindow::changeTime()
     dialog->show();
 }
 
-bool MergeStatusWindow::changeRowTime(int zeile, const QString& zeit)
+bool MergeStatusWindow::changeRowTime(int row, const QString& time)
 {
-    if (!m_merge.zeitAendern(zeile, zeit))
+    if (!m_merge.zeitAendern(row, time))
         return false;
-    showRow(zeile);
-    if (zeile == currentRow())
-        showRowStatus(zeile);
+    showRow(row);
+    if (row == currentRow())
+        showRowStatus(row);
     m_changed = true;
     return true;
 }
@@ -320,21 +320,21 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
 // --- MergeTimeDialog -----------------------------------------------------------------------------------
 
 MergeTimeDialog::MergeTimeDialog(
-    Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent)
+    Session& session, MergeStatusWindow& merge, int row, const QString& time, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_session(session)
     , m_mergeWindow(merge)
-    , m_row(zeile)
+    , m_row(row)
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Zeit ändern"));
     auto* layout = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral("Laufzeit"), this);
-    auto* row = new QHBoxLayout(box);
+    auto* timeRow = new QHBoxLayout(box);
     m_timeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), box);
     m_unitLabel = named(new QLabel(QStringLiteral("h"), box), "Label1");
-    row->addWidget(m_timeEdit);
-    row->addWidget(m_unitLabel);
+    timeRow->addWidget(m_timeEdit);
+    timeRow->addWidget(m_unitLabel);
     layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
     m_saveButton = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
@@ -348,8 +348,8 @@ MergeTimeDialog::MergeTimeDialog(
     const int runden = session.settings().get(keys::Zeit::RoundForTimeEdit);
     m_timeEdit->setTimeMask(TimeTextEdit::standardMask(1, runden == 1 ? 1 : runden == 2 ? 0 : 2));
     connectTimeFieldChecks(m_timeEdit, session.prompter());
-    if (!zeit.isEmpty())
-        m_timeEdit->setTimeText(zeit);
+    if (!time.isEmpty())
+        m_timeEdit->setTimeText(time);
     m_timeEdit->setModified(false);
     connect(m_timeEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_unitLabel->setText(text.startsWith(u'0') ? QStringLiteral("min") : QStringLiteral("h"));

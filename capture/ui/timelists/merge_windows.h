@@ -63,7 +63,7 @@ class MergeStatusWindow : public QWidget {
     Q_OBJECT
 public:
     // The merge is bound to the event loaded now.
-    MergeStatusWindow(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent = nullptr);
+    MergeStatusWindow(Session& session, TimeListMerge merge, QString timeListFile, QWidget* parent = nullptr);
 
     // Shows the difference in length (when there is one) and selects the row to look at.
     void showDeviations();
@@ -107,7 +107,7 @@ private:
 class MergeTimeDialog : public QWidget {
     Q_OBJECT
 public:
-    MergeTimeDialog(Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent);
+    MergeTimeDialog(Session& session, MergeStatusWindow& merge, int row, const QString& time, QWidget* parent);
 
     int row() const { return m_row; }
     void save(); // "Speichern"

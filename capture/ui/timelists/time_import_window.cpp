@@ -23,14 +23,14 @@ namespace {
     const QString kEmptyPath;
 }
 
-TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, QWidget* parent)
+TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle source, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
-    , m_source(quelle)
+    , m_source(source)
     , m_rounding(timeexport::rundungAusEinstellung(session.settings().get(keys::Zeit::Round)))
 {
     setObjectName(QStringLiteral("TimeImportForm"));
-    setWindowTitle(QStringLiteral("Zeiten importieren aus ") + timeexport::quellenName(quelle));
+    setWindowTitle(QStringLiteral("Zeiten importieren aus ") + timeexport::quellenName(source));
     auto* layout = new QVBoxLayout(this);
     m_promptLabel
         = named(new QLabel(QStringLiteral("Bitte geben Sie die zu importierende Zeitdatei an : "), this), "Label1");
@@ -116,9 +116,9 @@ void TimeImportWindow::leavePath()
     m_pathEdit->setFocus();
 }
 
-void TimeImportWindow::refuse(const QString& meldung)
+void TimeImportWindow::refuse(const QString& message)
 {
-    m_session.prompter().error(meldung);
+    m_session.prompter().error(message);
     m_lines.clear();
     m_browseButton->setFocus();
     m_pathEdit->setText(kEmptyPath);

@@ -20,7 +20,7 @@ class Session;
 class TimeImportWindow : public QWidget {
     Q_OBJECT
 public:
-    TimeImportWindow(Session& session, timeexport::Quelle quelle, QWidget* parent = nullptr);
+    TimeImportWindow(Session& session, timeexport::Quelle source, QWidget* parent = nullptr);
 
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     timeexport::Quelle source() const { return m_source; }
@@ -48,7 +48,7 @@ public:
 
 private:
     void convertStopping(int stopping);
-    void refuse(const QString& meldung);
+    void refuse(const QString& message);
 
     Session& m_session;
     timeexport::Quelle m_source;

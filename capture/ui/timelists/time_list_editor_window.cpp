@@ -240,13 +240,13 @@ void TimeListEditorWindow::addTime()
     m_timeEdit->setFocus();
 }
 
-void TimeListEditorWindow::openTimeDialog(bool einfuegen)
+void TimeListEditorWindow::openTimeDialog(bool insert)
 {
     if (m_dialog)
         m_dialog->close();
     const int position = m_editing.position();
-    auto* dialog = new InsertTimeDialog(*this, m_session.prompter(), einfuegen, position, timeMask(),
-        einfuegen ? QString() : m_editing.zeit(position), this);
+    auto* dialog = new InsertTimeDialog(
+        *this, m_session.prompter(), insert, position, timeMask(), insert ? QString() : m_editing.zeit(position), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
@@ -272,9 +272,9 @@ void TimeListEditorWindow::deleteTime()
     }
 }
 
-bool TimeListEditorWindow::applyTime(bool einfuegen, int position, const QString& zeit)
+bool TimeListEditorWindow::applyTime(bool insert, int position, const QString& time)
 {
-    const bool ok = einfuegen ? m_editing.einfuegen(position, zeit) : m_editing.aendern(position, zeit);
+    const bool ok = insert ? m_editing.einfuegen(position, time) : m_editing.aendern(position, time);
     if (ok) {
         showTimes();
         selectRow(position);
@@ -294,16 +294,16 @@ void TimeListEditorWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position,
-    const QString& maske, const QString& zeit, QWidget* parent)
+InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool insert, int position,
+    const QString& mask, const QString& time, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_editor(editor)
     , m_prompter(prompter)
-    , m_insert(einfuegen)
+    , m_insert(insert)
     , m_position(position)
 {
     setObjectName(QStringLiteral("InsertTimeForm"));
-    setWindowTitle(einfuegen ? QStringLiteral("Zeit einfügen") : QStringLiteral("Zeit ändern"));
+    setWindowTitle(insert ? QStringLiteral("Zeit einfügen") : QStringLiteral("Zeit ändern"));
     auto* layout = new QVBoxLayout(this);
     m_actionLabel = named(new QLabel(this), "Label2");
     m_positionLabel = named(new QLabel(this), "Label3");
@@ -330,14 +330,14 @@ InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& promp
     layout->addLayout(buttons);
     SetFormDesign(this);
 
-    m_timeEdit->setTimeMask(maske);
+    m_timeEdit->setTimeMask(mask);
     connectTimeFieldChecks(m_timeEdit, prompter);
-    if (einfuegen) {
+    if (insert) {
         m_actionLabel->setText(QStringLiteral("Einfügen einer neuen Laufzeit auf Position "));
         m_positionLabel->setText(QString::number(position));
     } else {
         m_actionLabel->setText(QStringLiteral("Ändern der markierten Laufzeit"));
-        m_timeEdit->setTimeText(zeit);
+        m_timeEdit->setTimeText(time);
     }
     connect(m_okButton, &QPushButton::clicked, this, [this] { takeTime(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);

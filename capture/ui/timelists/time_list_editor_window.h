@@ -44,7 +44,7 @@ public:
     // The dialog opened last by "&Einfügen" or "&Ändern" while it is open.
     InsertTimeDialog* insertDialog() const { return m_dialog; }
     // From the dialog: the time for the position it was opened for.
-    bool applyTime(bool einfuegen, int position, const QString& zeit);
+    bool applyTime(bool insert, int position, const QString& time);
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
@@ -69,7 +69,7 @@ private:
     QString timeMask() const;
     void enableSave();
     void selectRow(int position);
-    void openTimeDialog(bool einfuegen);
+    void openTimeDialog(bool insert);
     // Asks about unsaved changes; false when the operation must not go on.
     bool settleUnsavedChanges();
 
@@ -84,8 +84,8 @@ private:
 class InsertTimeDialog : public QDialog {
     Q_OBJECT
 public:
-    InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position,
-        const QString& maske, const QString& zeit, QWidget* parent);
+    InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool insert, int position, const QString& mask,
+        const QString& time, QWidget* parent);
 
     int position() const { return m_position; }
     void takeTime(); // "OK"

@@ -39,9 +39,9 @@ QWidget* openTimeListEditor(Session& session, QWidget* parent)
     return showWindow(new TimeListEditorWindow(session, parent));
 }
 
-QWidget* openTimeImport(Session& session, timeexport::Quelle quelle, QWidget* parent)
+QWidget* openTimeImport(Session& session, timeexport::Quelle source, QWidget* parent)
 {
-    return showWindow(new TimeImportWindow(session, quelle, parent));
+    return showWindow(new TimeImportWindow(session, source, parent));
 }
 
 QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> back)
