@@ -106,7 +106,7 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     createMenus();
 
     const Settings& settings = m_session.settings();
-    m_readingMode = qBound(0, settings.get(keys::Zordex::Lesemodus), 2);
+    m_readingMode = static_cast<ReadingMode>(qBound(0, settings.get(keys::Zordex::Lesemodus), 2));
     if (linkFactory)
         m_link = linkFactory(m_session, m_deviceClock);
     if (m_link) {
@@ -139,25 +139,25 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
         m_handheldRadio->setEnabled(false);
     if (!m_link) {
         m_continuousRadio->setEnabled(false);
-        m_readingMode = 2;
+        m_readingMode = ReadingMode::TextFile;
     } else if (isSerial(m_linkKind)) {
         if (!m_link->oeffnen()) {
-            if (m_readingMode != 2)
+            if (m_readingMode != ReadingMode::TextFile)
                 m_session.prompter().information(
                     QStringLiteral("Die zum fortlaufenden Auslesen der Zeitmessanlage benötigte serielle "
                                    "Schnittstelle wurde nicht gefunden. Die ermittelten Zeiten der Läufer können nur "
                                    "als Textdatei eingelesen werden."));
             m_continuousRadio->setEnabled(false);
             m_handheldRadio->setEnabled(false);
-            m_readingMode = 2;
+            m_readingMode = ReadingMode::TextFile;
         }
         m_openConnectionAction->setEnabled(!m_link->istVerbunden());
         m_closeConnectionAction->setEnabled(m_link->istVerbunden());
     } else {
         m_link->oeffnen();
     }
-    if (m_readingMode == 1 && !m_handheldRadio->isEnabled())
-        m_readingMode = 0;
+    if (m_readingMode == ReadingMode::Handheld && !m_handheldRadio->isEnabled())
+        m_readingMode = ReadingMode::Continuous;
 
     m_settingsAction->setEnabled(true);
     state.ZeitmessungOffen = true;
@@ -175,9 +175,9 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     // The file part of showing the window.
     m_statusPanel->setVisible(m_maxSplitCount > 0);
     m_statusCaptionLabel->setVisible(m_maxSplitCount > 0);
-    m_continuousRadio->setChecked(m_readingMode == 0);
-    m_handheldRadio->setChecked(m_readingMode == 1);
-    m_textFileRadio->setChecked(m_readingMode == 2);
+    m_continuousRadio->setChecked(m_readingMode == ReadingMode::Continuous);
+    m_handheldRadio->setChecked(m_readingMode == ReadingMode::Handheld);
+    m_textFileRadio->setChecked(m_readingMode == ReadingMode::TextFile);
     m_clockSyncAction->setChecked(settings.get(keys::Zordex::Stoppuhr));
     openFiles();
     findRelayCourses();
@@ -402,12 +402,15 @@ void TimeReaderWindow::createWidgets()
     connect(m_stopButton, &QPushButton::clicked, this, &TimeReaderWindow::stopReading);
     connect(m_staggeredStartButton, &QPushButton::clicked, this, &TimeReaderWindow::configureStaggeredStart);
     // Toggled by mouse and by keyboard alike.
-    const QRadioButton* modi[] = { m_continuousRadio, m_handheldRadio, m_textFileRadio };
-    for (int modus = 0; modus < 3; ++modus)
-        connect(modi[modus], &QRadioButton::toggled, this, [this, modus](bool an) {
-            if (an)
-                chooseReadingMode(modus);
+    const std::pair<QRadioButton*, ReadingMode> modes[] = { { m_continuousRadio, ReadingMode::Continuous },
+        { m_handheldRadio, ReadingMode::Handheld }, { m_textFileRadio, ReadingMode::TextFile } };
+    for (const auto& radioAndMode : modes) {
+        const ReadingMode mode = radioAndMode.second;
+        connect(radioAndMode.first, &QRadioButton::toggled, this, [this, mode](bool on) {
+            if (on)
+                chooseReadingMode(mode);
         });
+    }
     connectClickAndKeyUp(m_relayFinishOnlyCheck, this,
         [this] { m_processing->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked()); });
     connect(m_pointList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -565,7 +568,7 @@ void TimeReaderWindow::closeDown()
     m_processing->stopReading();
     Settings& settings = m_session.settings();
     if (settings.hasFile()) {
-        settings.set(keys::Zordex::Lesemodus, m_readingMode);
+        settings.set(keys::Zordex::Lesemodus, static_cast<int>(m_readingMode));
         settings.set(keys::Zordex::Stoppuhr, m_clockSyncAction->isChecked());
     }
     const FileStatus s = m_log.save();

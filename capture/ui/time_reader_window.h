@@ -59,6 +59,10 @@ std::unique_ptr<TimingLink> createTimingLink(Session& session, DeviceClock& cloc
 // options dialog); other links are left as they are.
 void applyLinkSettings(TimingLink& link, const Settings& settings);
 
+// How the timing window reads detections: the three radio buttons of " Laufzeiten einlesen ", kept in
+// the configuration file as 0, 1 and 2.
+enum class ReadingMode { Continuous = 0, Handheld = 1, TextFile = 2 };
+
 // What the timing window opens the time-correction window for.
 enum class TimeCorrectionTask {
     AddRunners, // "Läufer hinzufügen": starts empty and stays open for one runner after another
@@ -100,8 +104,7 @@ public:
     // --- Reading ----------------------------------------------------------------------------
     void startReading(); // "&Start"
     void stopReading(); // "Sto&p"
-    // 0 continuous, 1 handheld reader, 2 text file: the three radio buttons.
-    void chooseReadingMode(int mode);
+    void chooseReadingMode(ReadingMode mode);
     bool isReading() const { return m_reading; }
 
     // --- Courses and timing points ------------------------------------------------------------
@@ -312,7 +315,7 @@ private:
     QStringList m_relayCourses;
     int m_maxSplitCount = 0;
     bool m_eventHasNetCourses = false;
-    int m_readingMode = 0;
+    ReadingMode m_readingMode = ReadingMode::Continuous;
     bool m_reading = false;
     bool m_closed = false;
     bool m_activated = false;

@@ -108,12 +108,12 @@ void TimeReaderWindow::connectLink()
 
 // --- Reading -----------------------------------------------------------------------------------
 
-void TimeReaderWindow::chooseReadingMode(int mode)
+void TimeReaderWindow::chooseReadingMode(ReadingMode mode)
 {
     m_readingMode = mode;
-    m_continuousRadio->setChecked(mode == 0);
-    m_handheldRadio->setChecked(mode == 1);
-    m_textFileRadio->setChecked(mode == 2);
+    m_continuousRadio->setChecked(mode == ReadingMode::Continuous);
+    m_handheldRadio->setChecked(mode == ReadingMode::Handheld);
+    m_textFileRadio->setChecked(mode == ReadingMode::TextFile);
 }
 
 void TimeReaderWindow::startReading()
@@ -135,7 +135,7 @@ void TimeReaderWindow::startReading()
 
     m_processing->setStartzeitNettozeitnahme(isStartTimeStation());
     m_processing->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked());
-    if (m_readingMode == 2) {
+    if (m_readingMode == ReadingMode::TextFile) {
         readDetectionFile(QString());
         return;
     }
@@ -143,21 +143,22 @@ void TimeReaderWindow::startReading()
         return;
     if (!m_processing->startReading())
         return;
-    const auto modus = m_readingMode == 1 ? TimingLink::Lesemodus::Handlesegeraet : TimingLink::Lesemodus::Fortlaufend;
+    const auto modus = m_readingMode == ReadingMode::Handheld ? TimingLink::Lesemodus::Handlesegeraet
+                                                              : TimingLink::Lesemodus::Fortlaufend;
     if (!m_link->startLesen(modus)) {
         m_processing->stopReading();
         return;
     }
     m_reading = true;
     m_settingsAction->setEnabled(false);
-    m_continuousRadio->setEnabled(m_readingMode == 0);
-    m_handheldRadio->setEnabled(m_readingMode == 1);
+    m_continuousRadio->setEnabled(m_readingMode == ReadingMode::Continuous);
+    m_handheldRadio->setEnabled(m_readingMode == ReadingMode::Handheld);
     m_textFileRadio->setEnabled(false);
     const bool startStation = isStartTimeStation();
     for (TBitCheckBox* box : std::as_const(m_courseBoxes))
         box->setEnabled(false);
-    m_idleCheck->setEnabled(m_readingMode == 0 && startStation);
-    if (m_readingMode == 0) {
+    m_idleCheck->setEnabled(m_readingMode == ReadingMode::Continuous && startStation);
+    if (m_readingMode == ReadingMode::Continuous) {
         m_clockSyncAction->setEnabled(true);
         m_settingPoints = true;
         for (int i = 0; i < m_pointList->count(); ++i)
@@ -269,7 +270,7 @@ void TimeReaderWindow::closeConnection()
     if (m_link->istVerbunden())
         m_link->schliessen();
     const bool offen = m_link->istVerbunden();
-    m_startButton->setEnabled(offen || m_readingMode == 2);
+    m_startButton->setEnabled(offen || m_readingMode == ReadingMode::TextFile);
     m_openConnectionAction->setEnabled(!offen);
     m_closeConnectionAction->setEnabled(offen);
 }

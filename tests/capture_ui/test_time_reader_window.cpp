@@ -670,7 +670,7 @@ TEST_F(TimeReaderWindowTest, ReadsAFileOfDetections)
     const QString datei = dir.filePath("lauf.txt");
     ASSERT_TRUE(textfile::writeLines(
         datei, { zeile("00:15:30.4", 123, 1), zeile("00:16:00.0", 124, 2), zeile("00:20:00.0", 555, 3) }));
-    window->chooseReadingMode(2);
+    window->chooseReadingMode(ReadingMode::TextFile);
     ASSERT_TRUE(window->readDetectionFile(datei));
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2 && window->m_errorListMenu->isEnabled(); }));
     EXPECT_EQ(aufPlatte().size(), 2);
