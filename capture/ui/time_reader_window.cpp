@@ -197,9 +197,9 @@ void TimeReaderWindow::createWidgets()
 
     // Tool bar and the connection strip of the network systems.
     auto* kopf = new QHBoxLayout;
-    m_toolBar = named(new QToolBar(zentral), QStringLiteral("ToolBar1"));
+    m_toolBar = named(new QToolBar(zentral), "ToolBar1");
     // Pictures instead of letters; the button's text is its tool tip.
-    auto knopf = [this](const QString& name, const QString& hint, TimingTool bild) {
+    auto knopf = [this](const char* name, const QString& hint, TimingTool bild) {
         auto* b = named(new QToolButton(m_toolBar), name);
         b->setToolTip(hint);
         b->setText(hint);
@@ -209,22 +209,19 @@ void TimeReaderWindow::createWidgets()
         m_toolBar->addWidget(b);
         return b;
     };
-    m_searchButton = knopf(QStringLiteral("ToolButton1"), QStringLiteral("Teilnehmer suchen"), TimingTool::Search);
-    m_addButton = knopf(QStringLiteral("ToolButton4"), QStringLiteral("Teilnehmer einfügen"), TimingTool::Insert);
-    m_correctButton
-        = knopf(QStringLiteral("ToolButton5"), QStringLiteral("Teilnehmer korrigieren"), TimingTool::Correct);
-    m_deleteButton = knopf(QStringLiteral("ToolButton2"), QStringLiteral("Teilnehmer löschen"), TimingTool::Remove);
+    m_searchButton = knopf("ToolButton1", QStringLiteral("Teilnehmer suchen"), TimingTool::Search);
+    m_addButton = knopf("ToolButton4", QStringLiteral("Teilnehmer einfügen"), TimingTool::Insert);
+    m_correctButton = knopf("ToolButton5", QStringLiteral("Teilnehmer korrigieren"), TimingTool::Correct);
+    m_deleteButton = knopf("ToolButton2", QStringLiteral("Teilnehmer löschen"), TimingTool::Remove);
     m_toolBar->addSeparator();
-    m_deviceClockButton
-        = knopf(QStringLiteral("ToolButton7"), QStringLiteral("Stoppuhr TimeSystem stellen"), TimingTool::SetStopwatch);
-    m_logButton = knopf(
-        QStringLiteral("ToolButton9"), QStringLiteral("Logdatei der Zeitmessung anzeigen"), TimingTool::ShowLog);
-    m_calculatorButton = knopf(QStringLiteral("ToolButton10"), QStringLiteral("Zeitenrechner"), TimingTool::Calculator);
+    m_deviceClockButton = knopf("ToolButton7", QStringLiteral("Stoppuhr TimeSystem stellen"), TimingTool::SetStopwatch);
+    m_logButton = knopf("ToolButton9", QStringLiteral("Logdatei der Zeitmessung anzeigen"), TimingTool::ShowLog);
+    m_calculatorButton = knopf("ToolButton10", QStringLiteral("Zeitenrechner"), TimingTool::Calculator);
     kopf->addWidget(m_toolBar);
-    m_connectionPanel = named(new QFrame(zentral), QStringLiteral("Panel9"));
+    m_connectionPanel = named(new QFrame(zentral), "Panel9");
     auto* connectionLayout = new QHBoxLayout(m_connectionPanel);
     connectionLayout->addWidget(new QLabel(QStringLiteral("Status"), m_connectionPanel));
-    m_connectionStatusLabel = named(new QLabel(m_connectionPanel), QStringLiteral("Panel9Status"));
+    m_connectionStatusLabel = named(new QLabel(m_connectionPanel), "Panel9Status");
     connectionLayout->addWidget(m_connectionStatusLabel, 1);
     kopf->addWidget(m_connectionPanel, 1);
     haupt->addLayout(kopf);
@@ -233,14 +230,12 @@ void TimeReaderWindow::createWidgets()
     auto* links = new QVBoxLayout;
     m_readingGroup = groupBox(QStringLiteral("GroupBox1"), QStringLiteral(" Laufzeiten einlesen "), zentral);
     auto* g1 = new QGridLayout(m_readingGroup);
-    m_continuousRadio = named(new QRadioButton(QStringLiteral("fortlaufend aus Zeitmesssystem"), m_readingGroup),
-        QStringLiteral("RadioButton1"));
-    m_handheldRadio
-        = named(new QRadioButton(QStringLiteral("mit Handlesegerät"), m_readingGroup), QStringLiteral("RadioButton2"));
-    m_textFileRadio
-        = named(new QRadioButton(QStringLiteral("aus Textdatei"), m_readingGroup), QStringLiteral("RadioButton3"));
-    m_startButton = named(new QPushButton(QStringLiteral("&Start"), m_readingGroup), QStringLiteral("Button3"));
-    m_stopButton = named(new QPushButton(QStringLiteral("Sto&p"), m_readingGroup), QStringLiteral("BitBtn3"));
+    m_continuousRadio
+        = named(new QRadioButton(QStringLiteral("fortlaufend aus Zeitmesssystem"), m_readingGroup), "RadioButton1");
+    m_handheldRadio = named(new QRadioButton(QStringLiteral("mit Handlesegerät"), m_readingGroup), "RadioButton2");
+    m_textFileRadio = named(new QRadioButton(QStringLiteral("aus Textdatei"), m_readingGroup), "RadioButton3");
+    m_startButton = named(new QPushButton(QStringLiteral("&Start"), m_readingGroup), "Button3");
+    m_stopButton = named(new QPushButton(QStringLiteral("Sto&p"), m_readingGroup), "BitBtn3");
     m_stopButton->setEnabled(false);
     m_stopButton->setShortcut(QKeySequence(Qt::Key_Escape)); // the window's cancel button
     g1->addWidget(m_continuousRadio, 0, 0);
@@ -252,31 +247,30 @@ void TimeReaderWindow::createWidgets()
 
     m_clockGroup = groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
     auto* g2 = new QHBoxLayout(m_clockGroup);
-    m_clockLabel = named(new QLabel(QStringLiteral("0:00:00,0"), m_clockGroup), QStringLiteral("Label1"));
+    m_clockLabel = named(new QLabel(QStringLiteral("0:00:00,0"), m_clockGroup), "Label1");
     // Read at a glance from beside the finish line.
     m_clockLabel->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
     g2->addWidget(m_clockLabel);
     g2->addWidget(new QLabel(QStringLiteral("h"), m_clockGroup));
     links->addWidget(m_clockGroup);
-    m_staggeredStartButton
-        = named(new QPushButton(QStringLiteral("&zeitversetzter Start"), zentral), QStringLiteral("Button1"));
+    m_staggeredStartButton = named(new QPushButton(QStringLiteral("&zeitversetzter Start"), zentral), "Button1");
     links->addWidget(m_staggeredStartButton);
     oben->addLayout(links);
 
     m_lastRunnerGroup
         = groupBox(QStringLiteral("GroupBox3"), QStringLiteral(" zuletzt registrierter Läufer "), zentral);
     auto* g3 = new QGridLayout(m_lastRunnerGroup);
-    m_startNumberLabel = named(new QLabel(m_lastRunnerGroup), QStringLiteral("Label3"));
+    m_startNumberLabel = named(new QLabel(m_lastRunnerGroup), "Label3");
     m_startNumberLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    m_nameLabel = named(new QLabel(m_lastRunnerGroup), QStringLiteral("Label8"));
-    m_ageClassLabel = named(new QLabel(m_lastRunnerGroup), QStringLiteral("Label9"));
-    m_runTimeLabel = named(new QLabel(m_lastRunnerGroup), QStringLiteral("Label6"));
+    m_nameLabel = named(new QLabel(m_lastRunnerGroup), "Label8");
+    m_ageClassLabel = named(new QLabel(m_lastRunnerGroup), "Label9");
+    m_runTimeLabel = named(new QLabel(m_lastRunnerGroup), "Label6");
     m_runTimeLabel->setStyleSheet(
         QStringLiteral("color: red; background: yellow; font-size: 24pt; font-weight: bold;"));
-    m_statusCaptionLabel = named(new QLabel(QStringLiteral("Status"), m_lastRunnerGroup), QStringLiteral("Label4"));
-    m_statusPanel = named(new QFrame(m_lastRunnerGroup), QStringLiteral("Panel7"));
+    m_statusCaptionLabel = named(new QLabel(QStringLiteral("Status"), m_lastRunnerGroup), "Label4");
+    m_statusPanel = named(new QFrame(m_lastRunnerGroup), "Panel7");
     auto* p7 = new QHBoxLayout(m_statusPanel);
-    m_statusLabel = named(new QLabel(m_statusPanel), QStringLiteral("Label5"));
+    m_statusLabel = named(new QLabel(m_statusPanel), "Label5");
     p7->addWidget(m_statusLabel);
     g3->addWidget(m_startNumberLabel, 0, 0);
     g3->addWidget(m_nameLabel, 0, 1);
@@ -288,16 +282,16 @@ void TimeReaderWindow::createWidgets()
 
     m_coursesGroup = groupBox(QStringLiteral("GroupBox4"), QStringLiteral(" freigegebene Strecken "), zentral);
     auto* g4 = new QVBoxLayout(m_coursesGroup);
-    m_coursesScroll = named(new QScrollArea(m_coursesGroup), QStringLiteral("ScrollBox1"));
+    m_coursesScroll = named(new QScrollArea(m_coursesGroup), "ScrollBox1");
     m_coursesScroll->setWidgetResizable(false);
     g4->addWidget(m_coursesScroll);
     oben->addWidget(m_coursesGroup);
 
     m_pointsGroup = groupBox(QStringLiteral("GroupBox5"), QStringLiteral(" freigegebene Zeitmesspunkte "), zentral);
     auto* g5 = new QVBoxLayout(m_pointsGroup);
-    m_pointList = named(new QListWidget(m_pointsGroup), QStringLiteral("RxCheckListBox1"));
+    m_pointList = named(new QListWidget(m_pointsGroup), "RxCheckListBox1");
     g5->addWidget(m_pointList);
-    m_relayFinishOnlyCheck = named(new TBitCheckBox(m_pointsGroup), QStringLiteral("BitCheckBox1"));
+    m_relayFinishOnlyCheck = named(new TBitCheckBox(m_pointsGroup), "BitCheckBox1");
     m_relayFinishOnlyCheck->setCaption(QStringLiteral("für Staffeln nur Endzeit"));
     g5->addWidget(m_relayFinishOnlyCheck);
     oben->addWidget(m_pointsGroup);
@@ -308,7 +302,7 @@ void TimeReaderWindow::createWidgets()
     auto* g6 = new QVBoxLayout(m_runnersGroup);
     m_grid = new TimingGridModel(this);
     m_grid->setResolution(zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
-    m_runnerGrid = named(new QTableView(m_runnersGroup), QStringLiteral("StringAlignGrid1"));
+    m_runnerGrid = named(new QTableView(m_runnersGroup), "StringAlignGrid1");
     m_runnerGrid->setModel(m_grid);
     m_runnerGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_runnerGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -333,13 +327,13 @@ void TimeReaderWindow::createWidgets()
     auto* rechts = new QVBoxLayout;
     m_searchGroup = groupBox(QStringLiteral("GroupBox7"), QStringLiteral(" Startnummer suchen "), zentral);
     auto* g7 = new QGridLayout(m_searchGroup);
-    m_searchEdit = named(new QLineEdit(m_searchGroup), QStringLiteral("Edit1"));
+    m_searchEdit = named(new QLineEdit(m_searchGroup), "Edit1");
     m_searchEdit->installEventFilter(this);
-    m_searchLogButton = named(new QPushButton(QStringLiteral("Suchen"), m_searchGroup), QStringLiteral("BitBtn1"));
+    m_searchLogButton = named(new QPushButton(QStringLiteral("Suchen"), m_searchGroup), "BitBtn1");
     m_searchLogButton->setEnabled(false);
-    m_foundTimeLabel = named(new QLabel(m_searchGroup), QStringLiteral("Panel8"));
+    m_foundTimeLabel = named(new QLabel(m_searchGroup), "Panel8");
     m_foundTimeLabel->setFrameShape(QFrame::Panel);
-    m_saveLogButton = named(new QPushButton(QStringLiteral("Speichern"), m_searchGroup), QStringLiteral("BitBtn2"));
+    m_saveLogButton = named(new QPushButton(QStringLiteral("Speichern"), m_searchGroup), "BitBtn2");
     m_saveLogButton->setToolTip(QStringLiteral("Logfile speichern"));
     g7->addWidget(m_searchEdit, 0, 0);
     g7->addWidget(m_searchLogButton, 0, 1);
@@ -349,28 +343,27 @@ void TimeReaderWindow::createWidgets()
     rechts->addWidget(m_searchGroup);
     m_logGroup = groupBox(QStringLiteral("GroupBox8"), QStringLiteral(" Logdatei Zeitmessung "), zentral);
     auto* g8 = new QVBoxLayout(m_logGroup);
-    m_logList = named(new QListWidget(m_logGroup), QStringLiteral("ListBox1"));
+    m_logList = named(new QListWidget(m_logGroup), "ListBox1");
     m_logList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_logList->setUniformItemSizes(true);
     g8->addWidget(m_logList);
-    m_deleteLogButton
-        = named(new QPushButton(QStringLiteral("Logdatei löschen"), m_logGroup), QStringLiteral("BitBtn4"));
+    m_deleteLogButton = named(new QPushButton(QStringLiteral("Logdatei löschen"), m_logGroup), "BitBtn4");
     m_deleteLogButton->setEnabled(false);
     g8->addWidget(m_deleteLogButton);
     rechts->addWidget(m_logGroup, 1);
     unten->addLayout(rechts, 1);
     haupt->addLayout(unten, 1);
 
-    m_progressPanel = named(new QFrame(zentral), QStringLiteral("PopUpPanel1"));
+    m_progressPanel = named(new QFrame(zentral), "PopUpPanel1");
     auto* p1 = new QHBoxLayout(m_progressPanel);
-    m_progressBar = named(new QProgressBar(m_progressPanel), QStringLiteral("ProgressBar1"));
+    m_progressBar = named(new QProgressBar(m_progressPanel), "ProgressBar1");
     p1->addWidget(m_progressBar);
     m_progressPanel->hide();
     haupt->addWidget(m_progressPanel);
-    m_stoppedPanel = named(new QFrame(zentral), QStringLiteral("PopUpPanel5"));
+    m_stoppedPanel = named(new QFrame(zentral), "PopUpPanel5");
     auto* p5 = new QHBoxLayout(m_stoppedPanel);
     p5->addWidget(new QLabel(QStringLiteral("Auslesen der Daten ist gestoppt"), m_stoppedPanel), 1);
-    m_closeStoppedButton = named(new QToolButton(m_stoppedPanel), QStringLiteral("Image1"));
+    m_closeStoppedButton = named(new QToolButton(m_stoppedPanel), "Image1");
     m_closeStoppedButton->setText(QStringLiteral("x"));
     m_closeStoppedButton->setToolTip(QStringLiteral("Meldung schließen"));
     p5->addWidget(m_closeStoppedButton);
@@ -379,14 +372,15 @@ void TimeReaderWindow::createWidgets()
     const QStringList panelTexte = { QStringLiteral("Übernahmestatus:  "), QString(),
         QStringLiteral("Fehlerstatus: keine Fehler"), QString(), QString(), QString() };
     for (int i = 0; i < 6; ++i) {
-        m_statusPanels[i] = named(new QLabel(panelTexte.at(i), this), QStringLiteral("StatusPanel%1").arg(i + 1));
+        m_statusPanels[i] = new QLabel(panelTexte.at(i), this);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         statusBar()->addWidget(m_statusPanels[i], i == kPanelStep ? 1 : 0);
     }
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
-    m_clockTimer = named(new QTimer(this), QStringLiteral("Timer3"));
+    m_clockTimer = named(new QTimer(this), "Timer3");
     m_clockTimer->setInterval(kClockIntervalMs);
-    m_resyncTimer = named(new QTimer(this), QStringLiteral("Timer4"));
+    m_resyncTimer = named(new QTimer(this), "Timer4");
     m_resyncTimer->setInterval(kResyncIntervalMs);
 
     connect(m_clockTimer, &QTimer::timeout, this, &TimeReaderWindow::showClock);
@@ -445,13 +439,13 @@ void TimeReaderWindow::createMenus()
         a->setObjectName(name);
         return a;
     };
-    m_connectionMenu = named(menuBar()->addMenu(QStringLiteral("&Verbindung")), QStringLiteral("Verbindung1"));
+    m_connectionMenu = named(menuBar()->addMenu(QStringLiteral("&Verbindung")), "Verbindung1");
     m_openConnectionAction
         = aktion(m_connectionMenu, QStringLiteral("Verbindungffnen1"), QStringLiteral("Verbindung &öffnen"));
     m_closeConnectionAction
         = aktion(m_connectionMenu, QStringLiteral("Verbindungtrennen1"), QStringLiteral("Verbindung &trennen"));
 
-    m_optionsMenu = named(menuBar()->addMenu(QStringLiteral("&Optionen")), QStringLiteral("Optionen1"));
+    m_optionsMenu = named(menuBar()->addMenu(QStringLiteral("&Optionen")), "Optionen1");
     m_settingsAction = aktion(m_optionsMenu, QStringLiteral("Einstellungen1"), QStringLiteral("&Einstellungen"));
     m_splitLockAction = aktion(
         m_optionsMenu, QStringLiteral("SperrenachZieldurchlauf1"), QStringLiteral("&Sperre nach Zwischenzeit"));
@@ -466,7 +460,7 @@ void TimeReaderWindow::createMenus()
     m_soundAction->setChecked(true);
     m_clockSyncAction->setEnabled(false);
 
-    m_toolsMenu = named(menuBar()->addMenu(QStringLiteral("&Tools")), QStringLiteral("Tools1"));
+    m_toolsMenu = named(menuBar()->addMenu(QStringLiteral("&Tools")), "Tools1");
     m_showTimeFileAction
         = aktion(m_toolsMenu, QStringLiteral("Zeitdateianzeigen1"), QStringLiteral("Zeitdatei anzeigen"));
     m_showLogAction = aktion(
@@ -483,16 +477,16 @@ void TimeReaderWindow::createMenus()
     m_importSplitTimesAction = aktion(
         m_toolsMenu, QStringLiteral("ImportZZ1"), QStringLiteral("Import Zwischenzeiten (separate Zeitmessanlage)"));
 
-    m_errorListMenu = named(menuBar()->addMenu(QStringLiteral("&Fehlerliste")), QStringLiteral("Fehlerliste1"));
+    m_errorListMenu = named(menuBar()->addMenu(QStringLiteral("&Fehlerliste")), "Fehlerliste1");
     m_editErrorListAction = aktion(m_errorListMenu, QStringLiteral("Bearbeiten1"), QStringLiteral("&Bearbeiten"));
     m_clearErrorListAction = aktion(m_errorListMenu, QStringLiteral("Lschen1"), QStringLiteral("&Löschen"));
     m_errorListMenu->setEnabled(false);
 
-    m_gridMenu = named(new QMenu(this), QStringLiteral("PopupMenu1"));
+    m_gridMenu = named(new QMenu(this), "PopupMenu1");
     m_addRunnerAction = aktion(m_gridMenu, QStringLiteral("Lufereinfgen1"), QStringLiteral("Läufer hinzufügen"));
     m_correctRunnerAction = aktion(m_gridMenu, QStringLiteral("Luferndern1"), QStringLiteral("Läufer ändern"));
     m_deleteRunnerAction = aktion(m_gridMenu, QStringLiteral("Luferlschen1"), QStringLiteral("Läufer löschen"));
-    m_logMenu = named(new QMenu(this), QStringLiteral("PopupMenu2"));
+    m_logMenu = named(new QMenu(this), "PopupMenu2");
     m_deleteLogEntryAction = aktion(m_logMenu, QStringLiteral("Eintragloeschen1"), QStringLiteral("Eintrag löschen"));
     m_deleteLogEntryAction->setEnabled(false);
 

@@ -41,7 +41,7 @@ void TimeReaderWindow::buildCourseBoxes()
     const QStringList& lines = m_session.document().Wettkampfdatei();
     auto* inhalt = new QWidget;
     inhalt->setObjectName(QStringLiteral("ScrollBox1Inhalt"));
-    m_idleCheck = named(new TBitCheckBox(inhalt), QStringLiteral("MyBitCheckBox0"));
+    m_idleCheck = named(new TBitCheckBox(inhalt), "MyBitCheckBox0");
     m_idleCheck->setCaption(QStringLiteral("Leerlauf Zeitmessanlage"));
     m_idleCheck->setGeometry(4, 4, 180, 18);
     m_idleCheck->setChecked(m_session.state().LeerlaufZeitmessung);
@@ -51,7 +51,8 @@ void TimeReaderWindow::buildCourseBoxes()
         const CompetitionBlock c = competitionblocks::read(lines, b);
         m_maxSplitCount = qMax(m_maxSplitCount, c.splitCount.value_or(0));
         m_eventHasNetCourses = m_eventHasNetCourses || c.netMode > 0;
-        auto* box = named(new TBitCheckBox(inhalt), QStringLiteral("MyBitCheckBox%1").arg(n));
+        auto* box = new TBitCheckBox(inhalt);
+        box->setObjectName(QStringLiteral("MyBitCheckBox%1").arg(n));
         box->setCaption(c.name);
         box->setAllowGrayed(true);
         box->setGeometry(4, 4 + 20 * n, 180, 18);

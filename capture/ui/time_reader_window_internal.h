@@ -3,6 +3,7 @@
 // What the files of the timing window share among themselves; nothing outside the window uses it.
 
 #include "capture/ui/time_reader_window.h"
+#include "core/controls/named.h"
 
 #include <QListWidgetItem>
 #include <QLoggingCategory>
@@ -32,12 +33,6 @@ namespace timereader {
     inline void setPointSelectable(QListWidgetItem* item, bool on)
     {
         item->setFlags(on ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
-    }
-
-    template <typename W> W* named(W* w, const QString& name)
-    {
-        w->setObjectName(name);
-        return w;
     }
 
 } // namespace timereader
