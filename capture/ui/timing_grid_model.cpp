@@ -123,13 +123,13 @@ void TimingGridModel::compact(qsizetype capacity)
     m_liveRows = static_cast<int>(m_slots.size());
 }
 
-void TimingGridModel::append(Row zeile)
+void TimingGridModel::append(Row row)
 {
     if (m_slots.size() + 1 >= m_tree.size())
         compact(qMax<qsizetype>(64, 2 * (m_liveRows + 1)));
     const int slot = static_cast<int>(m_slots.size());
-    m_slotOf.insert(zeile.startnummer, slot);
-    m_slots.push_back(std::move(zeile));
+    m_slotOf.insert(row.startnummer, slot);
+    m_slots.push_back(std::move(row));
     addToTree(slot, 1);
     ++m_liveRows;
 }

@@ -83,7 +83,7 @@ private:
     int rowOfSlot(int slot) const;
     int slotOfRow(int row) const;
     void addToTree(int slot, int delta);
-    void append(Row zeile);
+    void append(Row row);
     void compact(qsizetype capacity);
 
     std::vector<Row> m_slots;

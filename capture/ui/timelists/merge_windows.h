@@ -90,7 +90,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showRow(int zeile);
+    void showRow(int row);
     // Writes the results, then the time list; closes the window when both succeeded.
     void saveAll(bool closeAfter);
 
