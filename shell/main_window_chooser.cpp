@@ -145,7 +145,7 @@ void MainWindow::openTimingWindow()
     TimingWindowHooks hooks;
     addTimingWindowTools(hooks, *window);
     window->setHooks(std::move(hooks));
-    connect(window, &TimeReaderWindow::geschlossen, this, [this] {
+    connect(window, &TimeReaderWindow::closed, this, [this] {
         m_context.timingWindowOpen = false;
         updateCommands();
     });

@@ -136,8 +136,8 @@ void MainWindow::addWindowCommands()
     add(C::StoppuhrDigi111, [this] { openTimeImport(m_session, timeexport::Quelle::DigiPc111, this); });
     add(C::LaManagerZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::LaManager, this); });
     add(C::StopWatchZeitdatei, [this] { openTimeImport(m_session, timeexport::Quelle::StopWatch, this); });
-    add(C::Rundenanalyse, [this] { openRundenanalyse(m_session, this, startnummerSearch(m_session)); });
-    add(C::Restmetererfassung, [this] { openRestmetererfassung(m_session, this, startnummerSearch(m_session)); });
+    add(C::Rundenanalyse, [this] { openLapAnalysis(m_session, this, startnummerSearch(m_session)); });
+    add(C::Restmetererfassung, [this] { openRemainingMetreCapture(m_session, this, startnummerSearch(m_session)); });
     // With a timing family the speaker sees the information display fed by the timing window;
     // without one the manual result window ranks the arrivals.
     add(C::SpeakerInformation, [this] {
@@ -187,14 +187,14 @@ void MainWindow::openCaptureEntry(const QString& entry)
     else if (entry.startsWith(QStringLiteral("&Rundenzählung")))
         startLapCounting();
     else if (entry.startsWith(QStringLiteral("&Runden- und Restmetererfassung")))
-        openRundenUndRestmetererfassung(m_session, this, startnummerSearch(m_session));
+        openLapAndRemainingMetreCapture(m_session, this, startnummerSearch(m_session));
     else if (entry.startsWith(QStringLiteral("Z&usammenführung")))
         openTimeListMerge(m_session, this, [this] { openCaptureChooser(); });
     else if (entry.startsWith(QStringLiteral("Ergebnis&import")))
         openResultImport(m_session, this);
     if (!manual)
         return;
-    manual->teilnehmerSuche = [this](QWidget* parent) { return searchStartnummer(m_session, parent); };
+    manual->participantSearch = [this](QWidget* parent) { return searchStartnummer(m_session, parent); };
     if (entry == u"Sprecherinformation")
         return;
     // A capture window keeps "Ergebnisse erfassen" off until it is gone.
@@ -224,10 +224,10 @@ void MainWindow::startLapCounting()
 
 void MainWindow::addTimingWindowTools(TimingWindowHooks& hooks, TimeReaderWindow& window)
 {
-    hooks.teilnehmerSuche
+    hooks.participantSearch
         = [this](QWidget* parent) { return searchStartnummer(m_session, parent).value_or(QString()); };
     setCorrectionHooks(hooks, m_session, window);
-    hooks.zeitenrechner = [this](QWidget* parent) { openTimeCalculator(m_session, parent); };
+    hooks.timeCalculator = [this](QWidget* parent) { openTimeCalculator(m_session, parent); };
 }
 
 } // namespace velocan

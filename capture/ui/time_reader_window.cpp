@@ -51,11 +51,11 @@ using namespace timereader;
 
 namespace {
 
-    constexpr int kUhrIntervallMs = 100;
-    constexpr int kNachsyncIntervallMs = 600000;
-    constexpr int kMinSeriellIntervallMs = 350;
+    constexpr int kClockIntervalMs = 100;
+    constexpr int kResyncIntervalMs = 600000;
+    constexpr int kMinSerialIntervalMs = 350;
 
-    QGroupBox* gruppe(const QString& name, const QString& title, QWidget* parent)
+    QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent)
     {
         auto* g = new QGroupBox(title, parent);
         g->setObjectName(name);
@@ -67,7 +67,7 @@ namespace {
 // --- Creation -----------------------------------------------------------------------------------
 
 TimeReaderWindow::TimeReaderWindow(Session& session, QWidget* parent)
-    : TimeReaderWindow(session, TimingLinkFactory(&erstelleTimingLink), parent)
+    : TimeReaderWindow(session, TimingLinkFactory(&createTimingLink), parent)
 {
 }
 
@@ -84,7 +84,7 @@ TimeReaderWindow::~TimeReaderWindow()
     closeDown();
     // The processing refers to the files and to this view: it goes first.
     m_import.reset();
-    m_verarbeitung.reset();
+    m_processing.reset();
 }
 
 void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
@@ -93,38 +93,39 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     setWindowTitle(QStringLiteral("Datenübernahme Zeitmessanlage"));
     setAttribute(Qt::WA_DeleteOnClose);
     SharedState& state = m_session.state();
-    m_linkArt = linkArtFuer(state.Zeitmessfamilie, state.Zeitmesssystem);
+    m_linkKind = linkKindFor(state.Zeitmessfamilie, state.Zeitmesssystem);
 
     const QString eventPath = m_session.document().WettkampfDateiName();
-    m_zeiten.setPath(Zeitdateiname(eventPath));
-    m_fehler.setPath(Fehlerdateiname(eventPath));
+    m_resultsFile.setPath(Zeitdateiname(eventPath));
+    m_errorFile.setPath(Fehlerdateiname(eventPath));
     m_log.setPath(Logdateiname(eventPath));
-    m_verarbeitung = std::make_unique<DetectionProcessing>(m_session, m_zeiten, m_fehler, m_log, m_resultLink, *this);
+    m_processing
+        = std::make_unique<DetectionProcessing>(m_session, m_resultsFile, m_errorFile, m_log, m_resultLink, *this);
 
     createWidgets();
     createMenus();
 
     const Settings& settings = m_session.settings();
-    m_lesemodus = qBound(0, settings.get(keys::Zordex::Lesemodus), 2);
+    m_readingMode = static_cast<ReadingMode>(qBound(0, settings.get(keys::Zordex::Lesemodus), 2));
     if (linkFactory)
-        m_link = linkFactory(m_session, m_uhr);
+        m_link = linkFactory(m_session, m_deviceClock);
     if (m_link) {
         m_link->setParent(nullptr);
         int intervall = settings.get(keys::Zordex::BrindleIntervall);
-        if (istSeriell(m_linkArt))
-            intervall = qMax(intervall, kMinSeriellIntervallMs);
+        if (isSerial(m_linkKind))
+            intervall = qMax(intervall, kMinSerialIntervalMs);
         m_link->setPollIntervall(intervall);
         connectLink();
     }
 
     // What each system offers.
-    if (m_linkArt == LinkArt::PacemarkNetzwerk) {
+    if (m_linkKind == LinkKind::PacemarkNetwork) {
         m_handheldRadio->hide();
         m_connectionMenu->menuAction()->setVisible(false);
         m_internalClockAction->setVisible(false);
         m_deleteLogButton->hide();
     }
-    if (m_linkArt == LinkArt::Quadrel) {
+    if (m_linkKind == LinkKind::Quadrel) {
         m_logGroup->hide();
         m_staggeredStartButton->hide();
         m_handheldRadio->hide();
@@ -132,58 +133,58 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
         m_internalClockAction->setVisible(false);
         m_importStartTimesAction->setVisible(false);
     }
-    if (!istSeriell(m_linkArt))
+    if (!isSerial(m_linkKind))
         m_connectionMenu->menuAction()->setVisible(false);
     if (!m_link || !m_link->unterstuetztHandlesegeraet())
         m_handheldRadio->setEnabled(false);
     if (!m_link) {
         m_continuousRadio->setEnabled(false);
-        m_lesemodus = 2;
-    } else if (istSeriell(m_linkArt)) {
+        m_readingMode = ReadingMode::TextFile;
+    } else if (isSerial(m_linkKind)) {
         if (!m_link->oeffnen()) {
-            if (m_lesemodus != 2)
+            if (m_readingMode != ReadingMode::TextFile)
                 m_session.prompter().information(
                     QStringLiteral("Die zum fortlaufenden Auslesen der Zeitmessanlage benötigte serielle "
                                    "Schnittstelle wurde nicht gefunden. Die ermittelten Zeiten der Läufer können nur "
                                    "als Textdatei eingelesen werden."));
             m_continuousRadio->setEnabled(false);
             m_handheldRadio->setEnabled(false);
-            m_lesemodus = 2;
+            m_readingMode = ReadingMode::TextFile;
         }
         m_openConnectionAction->setEnabled(!m_link->istVerbunden());
         m_closeConnectionAction->setEnabled(m_link->istVerbunden());
     } else {
         m_link->oeffnen();
     }
-    if (m_lesemodus == 1 && !m_handheldRadio->isEnabled())
-        m_lesemodus = 0;
+    if (m_readingMode == ReadingMode::Handheld && !m_handheldRadio->isEnabled())
+        m_readingMode = ReadingMode::Continuous;
 
     m_settingsAction->setEnabled(true);
     state.ZeitmessungOffen = true;
     m_session.requestServer().setTimingWindow(this);
-    m_verarbeitung->setTimerInterval(DetectionProcessing::kStandardIntervallMs);
+    m_processing->setTimerInterval(DetectionProcessing::kStandardIntervallMs);
 
     const TimingOptions optionen = TimingOptions::load(settings);
     m_splitLockAction->setChecked(optionen.sperre);
     m_splitLockAction->setText(optionen.sperreMenuText());
     m_finishLockAction->setChecked(optionen.endsperre);
 
-    streckenErstellen();
-    punkteFuellen();
+    buildCourseBoxes();
+    fillTimingPoints();
 
     // The file part of showing the window.
-    m_statusPanel->setVisible(m_groessteZwischenzeiten > 0);
-    m_statusCaptionLabel->setVisible(m_groessteZwischenzeiten > 0);
-    m_continuousRadio->setChecked(m_lesemodus == 0);
-    m_handheldRadio->setChecked(m_lesemodus == 1);
-    m_textFileRadio->setChecked(m_lesemodus == 2);
+    m_statusPanel->setVisible(m_maxSplitCount > 0);
+    m_statusCaptionLabel->setVisible(m_maxSplitCount > 0);
+    m_continuousRadio->setChecked(m_readingMode == ReadingMode::Continuous);
+    m_handheldRadio->setChecked(m_readingMode == ReadingMode::Handheld);
+    m_textFileRadio->setChecked(m_readingMode == ReadingMode::TextFile);
     m_clockSyncAction->setChecked(settings.get(keys::Zordex::Stoppuhr));
     openFiles();
-    StaffelBestimmen();
-    m_relayFinishOnlyCheck->setEnabled(!m_staffelstrecken.isEmpty());
-    m_connectionPanel->setVisible(istNetzwerk(m_linkArt));
-    uhrAnzeigeZuruecksetzen();
-    auswahlGeaendert();
+    findRelayCourses();
+    m_relayFinishOnlyCheck->setEnabled(!m_relayCourses.isEmpty());
+    m_connectionPanel->setVisible(isNetwork(m_linkKind));
+    resetClockDisplay();
+    gridSelectionChanged();
     // Last, so that the course boxes built from the event get the look too.
     SetFormDesign(this);
 }
@@ -196,10 +197,10 @@ void TimeReaderWindow::createWidgets()
 
     // Tool bar and the connection strip of the network systems.
     auto* kopf = new QHBoxLayout;
-    m_toolBar = benannt(new QToolBar(zentral), QStringLiteral("ToolBar1"));
+    m_toolBar = named(new QToolBar(zentral), "ToolBar1");
     // Pictures instead of letters; the button's text is its tool tip.
-    auto knopf = [this](const QString& name, const QString& hint, TimingTool bild) {
-        auto* b = benannt(new QToolButton(m_toolBar), name);
+    auto knopf = [this](const char* name, const QString& hint, TimingTool bild) {
+        auto* b = named(new QToolButton(m_toolBar), name);
         b->setToolTip(hint);
         b->setText(hint);
         b->setIcon(timingToolPicture(bild));
@@ -208,38 +209,33 @@ void TimeReaderWindow::createWidgets()
         m_toolBar->addWidget(b);
         return b;
     };
-    m_searchButton = knopf(QStringLiteral("ToolButton1"), QStringLiteral("Teilnehmer suchen"), TimingTool::Search);
-    m_addButton = knopf(QStringLiteral("ToolButton4"), QStringLiteral("Teilnehmer einfügen"), TimingTool::Insert);
-    m_correctButton
-        = knopf(QStringLiteral("ToolButton5"), QStringLiteral("Teilnehmer korrigieren"), TimingTool::Correct);
-    m_deleteButton = knopf(QStringLiteral("ToolButton2"), QStringLiteral("Teilnehmer löschen"), TimingTool::Remove);
+    m_searchButton = knopf("ToolButton1", QStringLiteral("Teilnehmer suchen"), TimingTool::Search);
+    m_addButton = knopf("ToolButton4", QStringLiteral("Teilnehmer einfügen"), TimingTool::Insert);
+    m_correctButton = knopf("ToolButton5", QStringLiteral("Teilnehmer korrigieren"), TimingTool::Correct);
+    m_deleteButton = knopf("ToolButton2", QStringLiteral("Teilnehmer löschen"), TimingTool::Remove);
     m_toolBar->addSeparator();
-    m_deviceClockButton
-        = knopf(QStringLiteral("ToolButton7"), QStringLiteral("Stoppuhr TimeSystem stellen"), TimingTool::SetStopwatch);
-    m_logButton = knopf(
-        QStringLiteral("ToolButton9"), QStringLiteral("Logdatei der Zeitmessung anzeigen"), TimingTool::ShowLog);
-    m_calculatorButton = knopf(QStringLiteral("ToolButton10"), QStringLiteral("Zeitenrechner"), TimingTool::Calculator);
+    m_deviceClockButton = knopf("ToolButton7", QStringLiteral("Stoppuhr TimeSystem stellen"), TimingTool::SetStopwatch);
+    m_logButton = knopf("ToolButton9", QStringLiteral("Logdatei der Zeitmessung anzeigen"), TimingTool::ShowLog);
+    m_calculatorButton = knopf("ToolButton10", QStringLiteral("Zeitenrechner"), TimingTool::Calculator);
     kopf->addWidget(m_toolBar);
-    m_connectionPanel = benannt(new QFrame(zentral), QStringLiteral("Panel9"));
+    m_connectionPanel = named(new QFrame(zentral), "Panel9");
     auto* connectionLayout = new QHBoxLayout(m_connectionPanel);
     connectionLayout->addWidget(new QLabel(QStringLiteral("Status"), m_connectionPanel));
-    m_connectionStatusLabel = benannt(new QLabel(m_connectionPanel), QStringLiteral("Panel9Status"));
+    m_connectionStatusLabel = named(new QLabel(m_connectionPanel), "Panel9Status");
     connectionLayout->addWidget(m_connectionStatusLabel, 1);
     kopf->addWidget(m_connectionPanel, 1);
     haupt->addLayout(kopf);
 
     auto* oben = new QHBoxLayout;
     auto* links = new QVBoxLayout;
-    m_readingGroup = gruppe(QStringLiteral("GroupBox1"), QStringLiteral(" Laufzeiten einlesen "), zentral);
+    m_readingGroup = groupBox(QStringLiteral("GroupBox1"), QStringLiteral(" Laufzeiten einlesen "), zentral);
     auto* g1 = new QGridLayout(m_readingGroup);
-    m_continuousRadio = benannt(new QRadioButton(QStringLiteral("fortlaufend aus Zeitmesssystem"), m_readingGroup),
-        QStringLiteral("RadioButton1"));
-    m_handheldRadio = benannt(
-        new QRadioButton(QStringLiteral("mit Handlesegerät"), m_readingGroup), QStringLiteral("RadioButton2"));
-    m_textFileRadio
-        = benannt(new QRadioButton(QStringLiteral("aus Textdatei"), m_readingGroup), QStringLiteral("RadioButton3"));
-    m_startButton = benannt(new QPushButton(QStringLiteral("&Start"), m_readingGroup), QStringLiteral("Button3"));
-    m_stopButton = benannt(new QPushButton(QStringLiteral("Sto&p"), m_readingGroup), QStringLiteral("BitBtn3"));
+    m_continuousRadio
+        = named(new QRadioButton(QStringLiteral("fortlaufend aus Zeitmesssystem"), m_readingGroup), "RadioButton1");
+    m_handheldRadio = named(new QRadioButton(QStringLiteral("mit Handlesegerät"), m_readingGroup), "RadioButton2");
+    m_textFileRadio = named(new QRadioButton(QStringLiteral("aus Textdatei"), m_readingGroup), "RadioButton3");
+    m_startButton = named(new QPushButton(QStringLiteral("&Start"), m_readingGroup), "Button3");
+    m_stopButton = named(new QPushButton(QStringLiteral("Sto&p"), m_readingGroup), "BitBtn3");
     m_stopButton->setEnabled(false);
     m_stopButton->setShortcut(QKeySequence(Qt::Key_Escape)); // the window's cancel button
     g1->addWidget(m_continuousRadio, 0, 0);
@@ -249,32 +245,32 @@ void TimeReaderWindow::createWidgets()
     g1->addWidget(m_stopButton, 1, 1);
     links->addWidget(m_readingGroup);
 
-    m_clockGroup = gruppe(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
+    m_clockGroup = groupBox(QStringLiteral("GroupBox2"), QStringLiteral(" Kontrollanzeige Stoppuhr "), zentral);
     auto* g2 = new QHBoxLayout(m_clockGroup);
-    m_clockLabel = benannt(new QLabel(QStringLiteral("0:00:00,0"), m_clockGroup), QStringLiteral("Label1"));
+    m_clockLabel = named(new QLabel(QStringLiteral("0:00:00,0"), m_clockGroup), "Label1");
     // Read at a glance from beside the finish line.
     m_clockLabel->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
     g2->addWidget(m_clockLabel);
     g2->addWidget(new QLabel(QStringLiteral("h"), m_clockGroup));
     links->addWidget(m_clockGroup);
-    m_staggeredStartButton
-        = benannt(new QPushButton(QStringLiteral("&zeitversetzter Start"), zentral), QStringLiteral("Button1"));
+    m_staggeredStartButton = named(new QPushButton(QStringLiteral("&zeitversetzter Start"), zentral), "Button1");
     links->addWidget(m_staggeredStartButton);
     oben->addLayout(links);
 
-    m_lastRunnerGroup = gruppe(QStringLiteral("GroupBox3"), QStringLiteral(" zuletzt registrierter Läufer "), zentral);
+    m_lastRunnerGroup
+        = groupBox(QStringLiteral("GroupBox3"), QStringLiteral(" zuletzt registrierter Läufer "), zentral);
     auto* g3 = new QGridLayout(m_lastRunnerGroup);
-    m_startNumberLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label3"));
+    m_startNumberLabel = named(new QLabel(m_lastRunnerGroup), "Label3");
     m_startNumberLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    m_nameLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label8"));
-    m_ageClassLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label9"));
-    m_runTimeLabel = benannt(new QLabel(m_lastRunnerGroup), QStringLiteral("Label6"));
+    m_nameLabel = named(new QLabel(m_lastRunnerGroup), "Label8");
+    m_ageClassLabel = named(new QLabel(m_lastRunnerGroup), "Label9");
+    m_runTimeLabel = named(new QLabel(m_lastRunnerGroup), "Label6");
     m_runTimeLabel->setStyleSheet(
         QStringLiteral("color: red; background: yellow; font-size: 24pt; font-weight: bold;"));
-    m_statusCaptionLabel = benannt(new QLabel(QStringLiteral("Status"), m_lastRunnerGroup), QStringLiteral("Label4"));
-    m_statusPanel = benannt(new QFrame(m_lastRunnerGroup), QStringLiteral("Panel7"));
+    m_statusCaptionLabel = named(new QLabel(QStringLiteral("Status"), m_lastRunnerGroup), "Label4");
+    m_statusPanel = named(new QFrame(m_lastRunnerGroup), "Panel7");
     auto* p7 = new QHBoxLayout(m_statusPanel);
-    m_statusLabel = benannt(new QLabel(m_statusPanel), QStringLiteral("Label5"));
+    m_statusLabel = named(new QLabel(m_statusPanel), "Label5");
     p7->addWidget(m_statusLabel);
     g3->addWidget(m_startNumberLabel, 0, 0);
     g3->addWidget(m_nameLabel, 0, 1);
@@ -284,29 +280,29 @@ void TimeReaderWindow::createWidgets()
     g3->addWidget(m_statusPanel, 1, 2);
     oben->addWidget(m_lastRunnerGroup, 1);
 
-    m_coursesGroup = gruppe(QStringLiteral("GroupBox4"), QStringLiteral(" freigegebene Strecken "), zentral);
+    m_coursesGroup = groupBox(QStringLiteral("GroupBox4"), QStringLiteral(" freigegebene Strecken "), zentral);
     auto* g4 = new QVBoxLayout(m_coursesGroup);
-    m_coursesScroll = benannt(new QScrollArea(m_coursesGroup), QStringLiteral("ScrollBox1"));
+    m_coursesScroll = named(new QScrollArea(m_coursesGroup), "ScrollBox1");
     m_coursesScroll->setWidgetResizable(false);
     g4->addWidget(m_coursesScroll);
     oben->addWidget(m_coursesGroup);
 
-    m_pointsGroup = gruppe(QStringLiteral("GroupBox5"), QStringLiteral(" freigegebene Zeitmesspunkte "), zentral);
+    m_pointsGroup = groupBox(QStringLiteral("GroupBox5"), QStringLiteral(" freigegebene Zeitmesspunkte "), zentral);
     auto* g5 = new QVBoxLayout(m_pointsGroup);
-    m_pointList = benannt(new QListWidget(m_pointsGroup), QStringLiteral("RxCheckListBox1"));
+    m_pointList = named(new QListWidget(m_pointsGroup), "RxCheckListBox1");
     g5->addWidget(m_pointList);
-    m_relayFinishOnlyCheck = benannt(new TBitCheckBox(m_pointsGroup), QStringLiteral("BitCheckBox1"));
+    m_relayFinishOnlyCheck = named(new TBitCheckBox(m_pointsGroup), "BitCheckBox1");
     m_relayFinishOnlyCheck->setCaption(QStringLiteral("für Staffeln nur Endzeit"));
     g5->addWidget(m_relayFinishOnlyCheck);
     oben->addWidget(m_pointsGroup);
     haupt->addLayout(oben);
 
     auto* unten = new QHBoxLayout;
-    m_runnersGroup = gruppe(QStringLiteral("GroupBox6"), QStringLiteral(" bisher registrierte Läufer "), zentral);
+    m_runnersGroup = groupBox(QStringLiteral("GroupBox6"), QStringLiteral(" bisher registrierte Läufer "), zentral);
     auto* g6 = new QVBoxLayout(m_runnersGroup);
     m_grid = new TimingGridModel(this);
-    m_grid->setAufloesung(zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
-    m_runnerGrid = benannt(new QTableView(m_runnersGroup), QStringLiteral("StringAlignGrid1"));
+    m_grid->setResolution(zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
+    m_runnerGrid = named(new QTableView(m_runnersGroup), "StringAlignGrid1");
     m_runnerGrid->setModel(m_grid);
     m_runnerGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_runnerGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -316,7 +312,7 @@ void TimeReaderWindow::createWidgets()
     m_runnerGrid->setColumnWidth(TimingGridModel::Leer, 10);
     // Room for five-digit numbers, long names, clubs and competitions, and a run time in hundredths;
     // what is wider still scrolls.
-    const std::pair<TimingGridModel::Spalte, int> breiten[] = { { TimingGridModel::Startnr, 60 },
+    const std::pair<TimingGridModel::Column, int> breiten[] = { { TimingGridModel::Startnr, 60 },
         { TimingGridModel::Name, 150 }, { TimingGridModel::Vorname, 160 }, { TimingGridModel::Verein, 170 },
         { TimingGridModel::Altersklasse, 80 }, { TimingGridModel::Strecke, 130 }, { TimingGridModel::Laufzeit, 100 } };
     for (const auto& [spalte, breite] : breiten)
@@ -329,15 +325,15 @@ void TimeReaderWindow::createWidgets()
     unten->addWidget(m_runnersGroup, 3);
 
     auto* rechts = new QVBoxLayout;
-    m_searchGroup = gruppe(QStringLiteral("GroupBox7"), QStringLiteral(" Startnummer suchen "), zentral);
+    m_searchGroup = groupBox(QStringLiteral("GroupBox7"), QStringLiteral(" Startnummer suchen "), zentral);
     auto* g7 = new QGridLayout(m_searchGroup);
-    m_searchEdit = benannt(new QLineEdit(m_searchGroup), QStringLiteral("Edit1"));
+    m_searchEdit = named(new QLineEdit(m_searchGroup), "Edit1");
     m_searchEdit->installEventFilter(this);
-    m_searchLogButton = benannt(new QPushButton(QStringLiteral("Suchen"), m_searchGroup), QStringLiteral("BitBtn1"));
+    m_searchLogButton = named(new QPushButton(QStringLiteral("Suchen"), m_searchGroup), "BitBtn1");
     m_searchLogButton->setEnabled(false);
-    m_foundTimeLabel = benannt(new QLabel(m_searchGroup), QStringLiteral("Panel8"));
+    m_foundTimeLabel = named(new QLabel(m_searchGroup), "Panel8");
     m_foundTimeLabel->setFrameShape(QFrame::Panel);
-    m_saveLogButton = benannt(new QPushButton(QStringLiteral("Speichern"), m_searchGroup), QStringLiteral("BitBtn2"));
+    m_saveLogButton = named(new QPushButton(QStringLiteral("Speichern"), m_searchGroup), "BitBtn2");
     m_saveLogButton->setToolTip(QStringLiteral("Logfile speichern"));
     g7->addWidget(m_searchEdit, 0, 0);
     g7->addWidget(m_searchLogButton, 0, 1);
@@ -345,30 +341,29 @@ void TimeReaderWindow::createWidgets()
     g7->addWidget(m_foundTimeLabel, 1, 1);
     g7->addWidget(m_saveLogButton, 2, 1);
     rechts->addWidget(m_searchGroup);
-    m_logGroup = gruppe(QStringLiteral("GroupBox8"), QStringLiteral(" Logdatei Zeitmessung "), zentral);
+    m_logGroup = groupBox(QStringLiteral("GroupBox8"), QStringLiteral(" Logdatei Zeitmessung "), zentral);
     auto* g8 = new QVBoxLayout(m_logGroup);
-    m_logList = benannt(new QListWidget(m_logGroup), QStringLiteral("ListBox1"));
+    m_logList = named(new QListWidget(m_logGroup), "ListBox1");
     m_logList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_logList->setUniformItemSizes(true);
     g8->addWidget(m_logList);
-    m_deleteLogButton
-        = benannt(new QPushButton(QStringLiteral("Logdatei löschen"), m_logGroup), QStringLiteral("BitBtn4"));
+    m_deleteLogButton = named(new QPushButton(QStringLiteral("Logdatei löschen"), m_logGroup), "BitBtn4");
     m_deleteLogButton->setEnabled(false);
     g8->addWidget(m_deleteLogButton);
     rechts->addWidget(m_logGroup, 1);
     unten->addLayout(rechts, 1);
     haupt->addLayout(unten, 1);
 
-    m_progressPanel = benannt(new QFrame(zentral), QStringLiteral("PopUpPanel1"));
+    m_progressPanel = named(new QFrame(zentral), "PopUpPanel1");
     auto* p1 = new QHBoxLayout(m_progressPanel);
-    m_progressBar = benannt(new QProgressBar(m_progressPanel), QStringLiteral("ProgressBar1"));
+    m_progressBar = named(new QProgressBar(m_progressPanel), "ProgressBar1");
     p1->addWidget(m_progressBar);
     m_progressPanel->hide();
     haupt->addWidget(m_progressPanel);
-    m_stoppedPanel = benannt(new QFrame(zentral), QStringLiteral("PopUpPanel5"));
+    m_stoppedPanel = named(new QFrame(zentral), "PopUpPanel5");
     auto* p5 = new QHBoxLayout(m_stoppedPanel);
     p5->addWidget(new QLabel(QStringLiteral("Auslesen der Daten ist gestoppt"), m_stoppedPanel), 1);
-    m_closeStoppedButton = benannt(new QToolButton(m_stoppedPanel), QStringLiteral("Image1"));
+    m_closeStoppedButton = named(new QToolButton(m_stoppedPanel), "Image1");
     m_closeStoppedButton->setText(QStringLiteral("x"));
     m_closeStoppedButton->setToolTip(QStringLiteral("Meldung schließen"));
     p5->addWidget(m_closeStoppedButton);
@@ -377,15 +372,16 @@ void TimeReaderWindow::createWidgets()
     const QStringList panelTexte = { QStringLiteral("Übernahmestatus:  "), QString(),
         QStringLiteral("Fehlerstatus: keine Fehler"), QString(), QString(), QString() };
     for (int i = 0; i < 6; ++i) {
-        m_statusPanels[i] = benannt(new QLabel(panelTexte.at(i), this), QStringLiteral("StatusPanel%1").arg(i + 1));
-        statusBar()->addWidget(m_statusPanels[i], i == kPanelSchritt ? 1 : 0);
+        m_statusPanels[i] = new QLabel(panelTexte.at(i), this);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        statusBar()->addWidget(m_statusPanels[i], i == kPanelStep ? 1 : 0);
     }
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 
-    m_clockTimer = benannt(new QTimer(this), QStringLiteral("Timer3"));
-    m_clockTimer->setInterval(kUhrIntervallMs);
-    m_resyncTimer = benannt(new QTimer(this), QStringLiteral("Timer4"));
-    m_resyncTimer->setInterval(kNachsyncIntervallMs);
+    m_clockTimer = named(new QTimer(this), "Timer3");
+    m_clockTimer->setInterval(kClockIntervalMs);
+    m_resyncTimer = named(new QTimer(this), "Timer4");
+    m_resyncTimer->setInterval(kResyncIntervalMs);
 
     connect(m_clockTimer, &QTimer::timeout, this, &TimeReaderWindow::showClock);
     connect(m_resyncTimer, &QTimer::timeout, this, &TimeReaderWindow::resyncClock);
@@ -400,22 +396,25 @@ void TimeReaderWindow::createWidgets()
     connect(m_stopButton, &QPushButton::clicked, this, &TimeReaderWindow::stopReading);
     connect(m_staggeredStartButton, &QPushButton::clicked, this, &TimeReaderWindow::configureStaggeredStart);
     // Toggled by mouse and by keyboard alike.
-    const QRadioButton* modi[] = { m_continuousRadio, m_handheldRadio, m_textFileRadio };
-    for (int modus = 0; modus < 3; ++modus)
-        connect(modi[modus], &QRadioButton::toggled, this, [this, modus](bool an) {
-            if (an)
-                chooseReadingMode(modus);
+    const std::pair<QRadioButton*, ReadingMode> modes[] = { { m_continuousRadio, ReadingMode::Continuous },
+        { m_handheldRadio, ReadingMode::Handheld }, { m_textFileRadio, ReadingMode::TextFile } };
+    for (const auto& radioAndMode : modes) {
+        const ReadingMode mode = radioAndMode.second;
+        connect(radioAndMode.first, &QRadioButton::toggled, this, [this, mode](bool on) {
+            if (on)
+                chooseReadingMode(mode);
         });
+    }
     connectClickAndKeyUp(m_relayFinishOnlyCheck, this,
-        [this] { m_verarbeitung->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked()); });
+        [this] { m_processing->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked()); });
     connect(m_pointList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (!m_punkteWerdenGesetzt)
+        if (!m_settingPoints)
             timingPointChecked(m_pointList->row(item));
     });
     connect(m_runnerGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &TimeReaderWindow::auswahlGeaendert);
+        &TimeReaderWindow::gridSelectionChanged);
     connect(m_runnerGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (m_liest)
+        if (m_reading)
             stopReading();
         m_gridMenu->popup(m_runnerGrid->viewport()->mapToGlobal(pos));
     });
@@ -440,13 +439,13 @@ void TimeReaderWindow::createMenus()
         a->setObjectName(name);
         return a;
     };
-    m_connectionMenu = benannt(menuBar()->addMenu(QStringLiteral("&Verbindung")), QStringLiteral("Verbindung1"));
+    m_connectionMenu = named(menuBar()->addMenu(QStringLiteral("&Verbindung")), "Verbindung1");
     m_openConnectionAction
         = aktion(m_connectionMenu, QStringLiteral("Verbindungffnen1"), QStringLiteral("Verbindung &öffnen"));
     m_closeConnectionAction
         = aktion(m_connectionMenu, QStringLiteral("Verbindungtrennen1"), QStringLiteral("Verbindung &trennen"));
 
-    m_optionsMenu = benannt(menuBar()->addMenu(QStringLiteral("&Optionen")), QStringLiteral("Optionen1"));
+    m_optionsMenu = named(menuBar()->addMenu(QStringLiteral("&Optionen")), "Optionen1");
     m_settingsAction = aktion(m_optionsMenu, QStringLiteral("Einstellungen1"), QStringLiteral("&Einstellungen"));
     m_splitLockAction = aktion(
         m_optionsMenu, QStringLiteral("SperrenachZieldurchlauf1"), QStringLiteral("&Sperre nach Zwischenzeit"));
@@ -461,7 +460,7 @@ void TimeReaderWindow::createMenus()
     m_soundAction->setChecked(true);
     m_clockSyncAction->setEnabled(false);
 
-    m_toolsMenu = benannt(menuBar()->addMenu(QStringLiteral("&Tools")), QStringLiteral("Tools1"));
+    m_toolsMenu = named(menuBar()->addMenu(QStringLiteral("&Tools")), "Tools1");
     m_showTimeFileAction
         = aktion(m_toolsMenu, QStringLiteral("Zeitdateianzeigen1"), QStringLiteral("Zeitdatei anzeigen"));
     m_showLogAction = aktion(
@@ -478,16 +477,16 @@ void TimeReaderWindow::createMenus()
     m_importSplitTimesAction = aktion(
         m_toolsMenu, QStringLiteral("ImportZZ1"), QStringLiteral("Import Zwischenzeiten (separate Zeitmessanlage)"));
 
-    m_errorListMenu = benannt(menuBar()->addMenu(QStringLiteral("&Fehlerliste")), QStringLiteral("Fehlerliste1"));
+    m_errorListMenu = named(menuBar()->addMenu(QStringLiteral("&Fehlerliste")), "Fehlerliste1");
     m_editErrorListAction = aktion(m_errorListMenu, QStringLiteral("Bearbeiten1"), QStringLiteral("&Bearbeiten"));
     m_clearErrorListAction = aktion(m_errorListMenu, QStringLiteral("Lschen1"), QStringLiteral("&Löschen"));
     m_errorListMenu->setEnabled(false);
 
-    m_gridMenu = benannt(new QMenu(this), QStringLiteral("PopupMenu1"));
+    m_gridMenu = named(new QMenu(this), "PopupMenu1");
     m_addRunnerAction = aktion(m_gridMenu, QStringLiteral("Lufereinfgen1"), QStringLiteral("Läufer hinzufügen"));
     m_correctRunnerAction = aktion(m_gridMenu, QStringLiteral("Luferndern1"), QStringLiteral("Läufer ändern"));
     m_deleteRunnerAction = aktion(m_gridMenu, QStringLiteral("Luferlschen1"), QStringLiteral("Läufer löschen"));
-    m_logMenu = benannt(new QMenu(this), QStringLiteral("PopupMenu2"));
+    m_logMenu = named(new QMenu(this), "PopupMenu2");
     m_deleteLogEntryAction = aktion(m_logMenu, QStringLiteral("Eintragloeschen1"), QStringLiteral("Eintrag löschen"));
     m_deleteLogEntryAction->setEnabled(false);
 
@@ -516,14 +515,14 @@ void TimeReaderWindow::createMenus()
 void TimeReaderWindow::setHooks(TimingWindowHooks hooks)
 {
     m_hooks = std::move(hooks);
-    m_searchButton->setEnabled(static_cast<bool>(m_hooks.teilnehmerSuche));
-    m_addButton->setEnabled(static_cast<bool>(m_hooks.zeitkorrektur));
-    m_addRunnerAction->setEnabled(static_cast<bool>(m_hooks.zeitkorrektur));
-    m_editErrorListAction->setEnabled(static_cast<bool>(m_hooks.fehlerlistenEditor));
-    m_importSplitTimesAction->setEnabled(static_cast<bool>(m_hooks.zwischenzeitImport));
-    m_calculatorButton->setEnabled(static_cast<bool>(m_hooks.zeitenrechner));
+    m_searchButton->setEnabled(static_cast<bool>(m_hooks.participantSearch));
+    m_addButton->setEnabled(static_cast<bool>(m_hooks.timeCorrection));
+    m_addRunnerAction->setEnabled(static_cast<bool>(m_hooks.timeCorrection));
+    m_editErrorListAction->setEnabled(static_cast<bool>(m_hooks.errorListEditor));
+    m_importSplitTimesAction->setEnabled(static_cast<bool>(m_hooks.splitTimeImport));
+    m_calculatorButton->setEnabled(static_cast<bool>(m_hooks.timeCalculator));
     if (m_runnerGrid)
-        auswahlGeaendert();
+        gridSelectionChanged();
 }
 
 // --- Showing and closing ---------------------------------------------------------------------------
@@ -531,8 +530,8 @@ void TimeReaderWindow::setHooks(TimingWindowHooks hooks)
 void TimeReaderWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!m_aktiviert) {
-        m_aktiviert = true;
+    if (!m_activated) {
+        m_activated = true;
         // After the window is on screen, so the notice stands in front of it.
         QTimer::singleShot(0, this, &TimeReaderWindow::showStartNotice);
     }
@@ -540,7 +539,7 @@ void TimeReaderWindow::showEvent(QShowEvent* event)
 
 void TimeReaderWindow::showStartNotice()
 {
-    TimingNoticeDialog::zeigenWennFaellig(m_session, TimingOptions::load(m_session.settings()), this);
+    TimingNoticeDialog::showIfDue(m_session, TimingOptions::load(m_session.settings()), this);
 }
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)
@@ -551,19 +550,19 @@ void TimeReaderWindow::closeEvent(QCloseEvent* event)
 
 void TimeReaderWindow::closeDown()
 {
-    if (m_geschlossen)
+    if (m_closed)
         return;
-    m_geschlossen = true;
+    m_closed = true;
     m_clockTimer->stop();
     m_resyncTimer->stop();
     if (m_link) {
         m_link->stopLesen();
         m_link->schliessen();
     }
-    m_verarbeitung->stopReading();
+    m_processing->stopReading();
     Settings& settings = m_session.settings();
     if (settings.hasFile()) {
-        settings.set(keys::Zordex::Lesemodus, m_lesemodus);
+        settings.set(keys::Zordex::Lesemodus, static_cast<int>(m_readingMode));
         settings.set(keys::Zordex::Stoppuhr, m_clockSyncAction->isChecked());
     }
     const FileStatus s = m_log.save();
@@ -571,7 +570,7 @@ void TimeReaderWindow::closeDown()
         qCWarning(lcTimeReader) << "Zeitmessprotokoll:" << s.message;
     m_session.state().ZeitmessungOffen = false;
     m_session.requestServer().setTimingWindow(nullptr);
-    emit geschlossen();
+    emit closed();
 }
 
 // --- Keys of the search field and the grid ------------------------------------------------------

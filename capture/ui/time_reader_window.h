@@ -41,39 +41,49 @@ class TimingGridModel;
 
 // Which link the event's timing system (`Zeitmesssystem`) and the family setting
 // (`Zeitmessfamilie`) choose.
-enum class LinkArt {
-    Keine, // no timing system: only text files can be read
+enum class LinkKind {
+    None, // no timing system: only text files can be read
     Quadrel, // the outside timing program, family "QVX"
-    BrindleSeriell, // system 0 on the serial port
-    CorvaneSeriell, // system 1 on the serial port
-    CorvaneNetzwerk, // system 2, TCP 45320
-    PacemarkNetzwerk, // system 3, TCP 3601
+    BrindleSerial, // system 0 on the serial port
+    CorvaneSerial, // system 1 on the serial port
+    CorvaneNetwork, // system 2, TCP 45320
+    PacemarkNetwork, // system 3, TCP 3601
 };
-LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem);
+LinkKind linkKindFor(const QString& zeitmessfamilie, int zeitmesssystem);
 
 // Creates the link of the timing system (nullptr when the event has none). The program uses
-// erstelleTimingLink; tests hand in a link connected to a simulator.
+// createTimingLink; tests hand in a link connected to a simulator.
 using TimingLinkFactory = std::function<std::unique_ptr<TimingLink>(Session&, DeviceClock&)>;
-std::unique_ptr<TimingLink> erstelleTimingLink(Session& session, DeviceClock& uhr);
-// Gives a link of erstelleTimingLink the address or serial port the settings name now (after the
+std::unique_ptr<TimingLink> createTimingLink(Session& session, DeviceClock& clock);
+// Gives a link of createTimingLink the address or serial port the settings name now (after the
 // options dialog); other links are left as they are.
-void linkEinstellungenUebernehmen(TimingLink& link, const Settings& settings);
+void applyLinkSettings(TimingLink& link, const Settings& settings);
+
+// How the timing window reads detections: the three radio buttons of " Laufzeiten einlesen ", kept in
+// the configuration file as 0, 1 and 2.
+enum class ReadingMode { Continuous = 0, Handheld = 1, TextFile = 2 };
+
+// What the timing window opens the time-correction window for.
+enum class TimeCorrectionTask {
+    AddRunners, // "Läufer hinzufügen": starts empty and stays open for one runner after another
+    CorrectRunner, // "Läufer ändern": shows the selected runner at once and closes after a save
+};
 
 // The windows of other parts of the program that the timing window opens. Each is optional; a
 // command whose window is not supplied stays disabled.
 struct TimingWindowHooks {
-    // The participant search (caller tag 1); the chosen start number, empty when cancelled.
-    std::function<QString(QWidget* parent)> teilnehmerSuche;
-    // The time-correction window, non-modal: tag -1 and mode 0 to add, the start number and mode 1
-    // to correct.
-    std::function<void(QWidget* parent, int tag, int modus)> zeitkorrektur;
+    // The participant search; the chosen start number, empty when cancelled.
+    std::function<QString(QWidget* parent)> participantSearch;
+    // The time-correction window, non-modal: adding runners (start number -1), or correcting the
+    // runner of the start number.
+    std::function<void(QWidget* parent, TimeCorrectionTask task, int startnummer)> timeCorrection;
     // The error-list editor, modal: the records it hands back for the results file, or nothing
     // when it was cancelled. It has rewritten the error file itself.
-    std::function<std::optional<QList<TZwischenZeiten>>(QWidget* parent)> fehlerlistenEditor;
+    std::function<std::optional<QList<TZwischenZeiten>>(QWidget* parent)> errorListEditor;
     // The split-time import, modal.
-    std::function<void(QWidget* parent)> zwischenzeitImport;
+    std::function<void(QWidget* parent)> splitTimeImport;
     // The time calculator, non-modal.
-    std::function<void(QWidget* parent)> zeitenrechner;
+    std::function<void(QWidget* parent)> timeCalculator;
 };
 
 // "Datenübernahme Zeitmessanlage": takes the detections of a timing system during a race. It
@@ -94,16 +104,15 @@ public:
     // --- Reading ----------------------------------------------------------------------------
     void startReading(); // "&Start"
     void stopReading(); // "Sto&p"
-    // 0 continuous, 1 handheld reader, 2 text file: the three radio buttons.
-    void chooseReadingMode(int lesemodus);
-    bool liestGerade() const { return m_liest; }
+    void chooseReadingMode(ReadingMode mode);
+    bool isReading() const { return m_reading; }
 
     // --- Courses and timing points ------------------------------------------------------------
     void applyIdleBox(); // "Leerlauf Zeitmessanlage" clicked
     void releaseCourses(); // a competition box clicked
     void timingPointChecked(int item);
     // The competition boxes in file order (without the idle box).
-    const QList<TBitCheckBox*>& competitionBoxes() const { return m_strecken; }
+    const QList<TBitCheckBox*>& competitionBoxes() const { return m_courseBoxes; }
 
     // --- Runners ------------------------------------------------------------------------------
     // Selects the grid row of the start number the participant search hands back.
@@ -115,13 +124,13 @@ public:
     void clearErrorList();
     void showGrid();
     void clearGrid();
-    void StaffelBestimmen();
+    void findRelayCourses();
 
     // --- Options, clock and tools ------------------------------------------------------------
     void editOptions(); // "&Einstellungen"
     void configureStaggeredStart(); // "&zeitversetzter Start"
     // The clock dialog: `geraet` for the device clock, otherwise the internal stopwatch.
-    void setClock(bool geraet);
+    void setClock(bool deviceClock);
     void toggleSplitLock();
     void toggleFinishLock();
     void toggleAcknowledgementSound(); // "&Akustische Quittierung"
@@ -138,7 +147,7 @@ public:
     // --- Timing log ---------------------------------------------------------------------------
     void searchStartNumber(); // "Suchen"
     // Looks upwards from the item above the selected one (from the bottom when none is selected).
-    void SearchLog();
+    void searchLog();
     // A double click on a log line: its run time and start number into the search fields.
     void takeLogEntry();
     void saveLog();
@@ -146,16 +155,16 @@ public:
     void deleteLogEntry();
 
     // --- Parts for tests and the program ------------------------------------------------------
-    DetectionProcessing& verarbeitung() { return *m_verarbeitung; }
+    DetectionProcessing& processing() { return *m_processing; }
     TimingLink* link() { return m_link.get(); }
-    DeviceClock& uhr() { return m_uhr; }
+    DeviceClock& deviceClock() { return m_deviceClock; }
     TimingGridModel& gridModel() { return *m_grid; }
-    ResultsFile& zeitenliste() { return m_zeiten; }
-    ResultsFile& fehlerliste() { return m_fehler; }
+    ResultsFile& resultsFile() { return m_resultsFile; }
+    ResultsFile& errorFile() { return m_errorFile; }
     TimingLog& timingLog() { return m_log; }
     QString statusText(int panel) const;
     // Starts reading the file of detections at `path` (text-file mode, without the file dialog).
-    bool dateiEinlesen(const QString& path);
+    bool readDetectionFile(const QString& path);
 
     // --- TimingWindowLink ---------------------------------------------------------------------
     bool ZeitmessungOffen() const override { return true; }
@@ -251,7 +260,7 @@ public:
 
 signals:
     // The window has closed: the main window enables "Ergebnisse erfassen" and the event commands.
-    void geschlossen();
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -263,55 +272,55 @@ private:
     void createWidgets();
     void createMenus();
     void connectLink();
-    void streckenErstellen();
-    void punkteFuellen();
-    void punkteFreigabeAnwenden();
-    void punkteUebernehmen();
+    void buildCourseBoxes();
+    void fillTimingPoints();
+    void updateTimingPointAvailability();
+    void storeChosenTimingPoints();
     void openFiles();
     // Loads the results or error file; a torn end is repaired when the user agrees.
-    void dateiLaden(ResultsFile& datei);
+    void loadFile(ResultsFile& file);
     void showStartNotice();
     void closeDown();
     void showClock();
     void resyncClock();
-    void uhrAnzeigeZuruecksetzen();
-    void zeileVomLink(const QString& zeile);
-    void logAnsichtNachziehen();
-    void logAnsichtNeu();
+    void resetClockDisplay();
+    void queueLinkLine(const QString& line);
+    void appendNewLogLines();
+    void rebuildLogView();
     void clearRunnerLabels();
     void showParticipantCount();
-    void auswahlGeaendert();
-    void quittieren();
-    bool istStartzeitStation() const;
-    bool hatStartzeitPunkt() const;
-    int gewaehlteStartnummer() const;
-    QString teilnehmerzeileVon(qint32 startnummer) const;
-    bool nettoStrecke(const QString& name) const;
-    TimingFileImport& dateiImport();
+    void gridSelectionChanged();
+    void playAcknowledgement();
+    bool isStartTimeStation() const;
+    bool hasStartTimePoint() const;
+    int selectedStartnummer() const;
+    QString participantLineOf(qint32 startnummer) const;
+    bool isNetCourse(const QString& name) const;
+    TimingFileImport& fileImport();
 
     Session& m_session;
-    DeviceClock m_uhr;
-    ResultsFile m_zeiten;
-    ResultsFile m_fehler;
+    DeviceClock m_deviceClock;
+    ResultsFile m_resultsFile;
+    ResultsFile m_errorFile;
     TimingLog m_log;
     SessionResultLink m_resultLink;
-    std::unique_ptr<DetectionProcessing> m_verarbeitung;
+    std::unique_ptr<DetectionProcessing> m_processing;
     std::unique_ptr<TimingLink> m_link;
     std::unique_ptr<TimingFileImport> m_import;
     TimingGridModel* m_grid = nullptr;
     TimingWindowHooks m_hooks;
 
-    LinkArt m_linkArt = LinkArt::Keine;
-    QList<TBitCheckBox*> m_strecken;
-    QStringList m_staffelstrecken;
-    int m_groessteZwischenzeiten = 0;
-    bool m_nettoImEvent = false;
-    int m_lesemodus = 0;
-    bool m_liest = false;
-    bool m_geschlossen = false;
-    bool m_aktiviert = false;
-    bool m_punkteWerdenGesetzt = false;
-    qsizetype m_gezeigteLogZeilen = 0;
+    LinkKind m_linkKind = LinkKind::None;
+    QList<TBitCheckBox*> m_courseBoxes;
+    QStringList m_relayCourses;
+    int m_maxSplitCount = 0;
+    bool m_eventHasNetCourses = false;
+    ReadingMode m_readingMode = ReadingMode::Continuous;
+    bool m_reading = false;
+    bool m_closed = false;
+    bool m_activated = false;
+    bool m_settingPoints = false;
+    qsizetype m_shownLogLines = 0;
 };
 
 } // namespace velocan

@@ -31,7 +31,7 @@ namespace el = eventlines;
 
 namespace {
 
-    const QString kNichtGefunden = QStringLiteral("Startnummer nicht gefunden");
+    const QString kNotFound = QStringLiteral("Startnummer nicht gefunden");
     // How long a result of the merged error list waits for the server's confirmation.
     constexpr int kMergeReplyTimeoutMs = 5000;
 
@@ -39,10 +39,10 @@ namespace {
 
 // --- Files ------------------------------------------------------------------------------------
 
-void TimeReaderWindow::dateiLaden(ResultsFile& datei)
+void TimeReaderWindow::loadFile(ResultsFile& file)
 {
     Prompter& prompter = m_session.prompter();
-    const ResultsFile::LoadResult r = datei.load();
+    const ResultsFile::LoadResult r = file.load();
     if (!r.repairable()) {
         if (!r.message.isEmpty())
             prompter.error(r.message);
@@ -51,7 +51,7 @@ void TimeReaderWindow::dateiLaden(ResultsFile& datei)
     // A torn end is cut only on the user's "Ja"; any other answer leaves the file as it is.
     if (!prompter.confirm(ResultsFile::repairQuestion(r), SafeAnswer::No))
         return;
-    const ResultsFile::RepairResult repariert = datei.repairTornEnd();
+    const ResultsFile::RepairResult repariert = file.repairTornEnd();
     if (repariert.ok())
         prompter.information(repariert.message);
     else
@@ -61,10 +61,10 @@ void TimeReaderWindow::dateiLaden(ResultsFile& datei)
 void TimeReaderWindow::openFiles()
 {
     Prompter& prompter = m_session.prompter();
-    if (QFileInfo::exists(m_zeiten.path())) {
-        dateiLaden(m_zeiten);
+    if (QFileInfo::exists(m_resultsFile.path())) {
+        loadFile(m_resultsFile);
     } else {
-        const NeueVeranstaltungErgebnis r = NeueVeranstaltung(m_session.document().Wettkampfdatei(), m_zeiten);
+        const NeueVeranstaltungErgebnis r = NeueVeranstaltung(m_session.document().Wettkampfdatei(), m_resultsFile);
         if (r.keineZeitWettbewerbe)
             prompter.notice(keineZeitWettbewerbeMeldung());
         if (!r.messages.isEmpty())
@@ -72,29 +72,29 @@ void TimeReaderWindow::openFiles()
     }
     showGrid();
 
-    if (QFileInfo::exists(m_fehler.path())) {
-        dateiLaden(m_fehler);
+    if (QFileInfo::exists(m_errorFile.path())) {
+        loadFile(m_errorFile);
     } else {
-        const FileStatus s = m_fehler.clear();
+        const FileStatus s = m_errorFile.clear();
         if (!s.ok())
             prompter.error(s.message);
     }
-    errorListChanged(m_fehler.count());
+    errorListChanged(m_errorFile.count());
 
     const FileStatus s = m_log.load();
     if (!s.ok())
         prompter.error(s.message);
-    logAnsichtNeu();
-    if (m_linkArt == LinkArt::PacemarkNetzwerk) {
+    rebuildLogView();
+    if (m_linkKind == LinkKind::PacemarkNetwork) {
         // The decoder goes on after the last passing in the log.
         const qint64 naechste = m_log.naechsteDurchgangsnummer();
         if (m_link)
             m_link->setNaechstePassage(naechste);
-        setStatusText(kPanelPassage, QString::number(naechste - 1));
+        setStatusText(kPanelPassing, QString::number(naechste - 1));
     }
 }
 
-QString TimeReaderWindow::teilnehmerzeileVon(qint32 startnummer) const
+QString TimeReaderWindow::participantLineOf(qint32 startnummer) const
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const el::Section s = el::readingSection(lines, el::Teilnehmer);
@@ -116,51 +116,51 @@ void TimeReaderWindow::showGrid()
             if (const std::optional<int> nr = el::startNumber(lines.at(i)); nr && !zeilen.contains(*nr))
                 zeilen.insert(*nr, i);
     }
-    QList<TimingGridModel::Eintrag> eintraege;
-    eintraege.reserve(m_zeiten.count());
-    for (const TZwischenZeiten& r : m_zeiten.records()) {
+    QList<TimingGridModel::Entry> eintraege;
+    eintraege.reserve(m_resultsFile.count());
+    for (const TZwischenZeiten& r : m_resultsFile.records()) {
         const int z = zeilen.value(r.Startnr, -1);
         eintraege.append(
-            { r, z >= 0 ? lines.at(z) : QString(), TimingGridModel::zwischenzeitText(r, nettoStrecke(r.Disziplin)) });
+            { r, z >= 0 ? lines.at(z) : QString(), TimingGridModel::splitTimeText(r, isNetCourse(r.Disziplin)) });
     }
-    m_grid->fuellen(eintraege);
+    m_grid->setEntries(eintraege);
     if (m_grid->rowCount() > 0)
         m_runnerGrid->selectRow(m_grid->rowCount() - 1);
     showParticipantCount();
 }
 
-void TimeReaderWindow::clearGrid() { m_grid->leeren(); }
+void TimeReaderWindow::clearGrid() { m_grid->clear(); }
 
 // --- Runners ----------------------------------------------------------------------------------------
 
-int TimeReaderWindow::gewaehlteStartnummer() const
+int TimeReaderWindow::selectedStartnummer() const
 {
     const QModelIndexList rows = m_runnerGrid->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return 0;
-    return m_grid->startnummerIn(rows.first().row());
+    return m_grid->startnummerAt(rows.first().row());
 }
 
-void TimeReaderWindow::auswahlGeaendert()
+void TimeReaderWindow::gridSelectionChanged()
 {
-    const bool nummer = gewaehlteStartnummer() != 0;
+    const bool nummer = selectedStartnummer() != 0;
     m_deleteButton->setEnabled(nummer);
     m_deleteRunnerAction->setEnabled(nummer);
-    const bool korrektur = nummer && static_cast<bool>(m_hooks.zeitkorrektur);
+    const bool korrektur = nummer && static_cast<bool>(m_hooks.timeCorrection);
     m_correctButton->setEnabled(korrektur);
     m_correctRunnerAction->setEnabled(korrektur);
 }
 
 void TimeReaderWindow::searchParticipant()
 {
-    if (!m_hooks.teilnehmerSuche)
+    if (!m_hooks.participantSearch)
         return;
-    QString nummer = m_hooks.teilnehmerSuche(this).trimmed();
+    QString nummer = m_hooks.participantSearch(this).trimmed();
     if (nummer.isEmpty())
         return;
     bool ok = false;
     const int nr = nummer.toInt(&ok);
-    const int row = ok ? m_grid->zeileVon(nr) : -1;
+    const int row = ok ? m_grid->rowOf(nr) : -1;
     if (row < 0) {
         m_session.prompter().notice(QStringLiteral("<br />Für die Startnummer %1 wurde noch keine Laufzeit gemessen."
                                                    "<br />&nbsp;")
@@ -173,19 +173,19 @@ void TimeReaderWindow::searchParticipant()
 
 void TimeReaderWindow::addRunner()
 {
-    if (m_hooks.zeitkorrektur)
-        m_hooks.zeitkorrektur(this, -1, 0);
+    if (m_hooks.timeCorrection)
+        m_hooks.timeCorrection(this, TimeCorrectionTask::AddRunners, -1);
 }
 
 void TimeReaderWindow::correctRunner()
 {
-    if (m_hooks.zeitkorrektur)
-        m_hooks.zeitkorrektur(this, gewaehlteStartnummer(), 1);
+    if (m_hooks.timeCorrection)
+        m_hooks.timeCorrection(this, TimeCorrectionTask::CorrectRunner, selectedStartnummer());
 }
 
 void TimeReaderWindow::deleteRunner()
 {
-    const qint32 nr = gewaehlteStartnummer();
+    const qint32 nr = selectedStartnummer();
     if (nr == 0)
         return;
     if (!m_session.prompter().question(QStringLiteral("Möchten Sie die Laufzeit der<br /><br /><b>Startnummer %1</b>"
@@ -194,16 +194,16 @@ void TimeReaderWindow::deleteRunner()
             SafeAnswer::No))
         return;
     QList<TZwischenZeiten> rest;
-    rest.reserve(m_zeiten.count());
-    for (const TZwischenZeiten& r : m_zeiten.records())
+    rest.reserve(m_resultsFile.count());
+    for (const TZwischenZeiten& r : m_resultsFile.records())
         if (r.Startnr != nr)
             rest.append(r);
-    const FileStatus s = m_zeiten.rewrite(rest);
+    const FileStatus s = m_resultsFile.rewrite(rest);
     if (!s.ok()) {
         m_session.prompter().error(s.message);
         return;
     }
-    if (!teilnehmerzeileVon(nr).isEmpty()) {
+    if (!participantLineOf(nr).isEmpty()) {
         NetzAnfrage a;
         a.ClientID = m_session.client().ClientID();
         a.Befehl = commands::LoeschErgebnis.toString();
@@ -216,22 +216,22 @@ void TimeReaderWindow::deleteRunner()
                                "werden. Bitte löschen Sie das Ergebnis in der Teilnehmerverwaltung.")
                     .arg(nr));
     }
-    m_grid->entfernen(nr);
+    m_grid->remove(nr);
     clearRunnerLabels();
     showParticipantCount();
 }
 
 void TimeReaderWindow::editErrorList()
 {
-    if (!m_hooks.fehlerlistenEditor)
+    if (!m_hooks.errorListEditor)
         return;
-    const bool lief = m_liest;
+    const bool lief = m_reading;
     if (lief)
         stopReading();
-    const std::optional<QList<TZwischenZeiten>> zurueck = m_hooks.fehlerlistenEditor(this);
+    const std::optional<QList<TZwischenZeiten>> zurueck = m_hooks.errorListEditor(this);
     if (zurueck) {
-        dateiLaden(m_fehler);
-        QList<TZwischenZeiten> liste = m_zeiten.records();
+        loadFile(m_errorFile);
+        QList<TZwischenZeiten> liste = m_resultsFile.records();
         const Zeitaufloesung aufl = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
         QList<std::pair<qint32, QString>> ergebnisse;
         for (const TZwischenZeiten& r : *zurueck) {
@@ -261,7 +261,7 @@ void TimeReaderWindow::editErrorList()
                 ergebnisse.append({ ziel.Startnr, LaufzeitFormatieren(zeit, aufl) });
             }
         }
-        const FileStatus s = m_zeiten.rewrite(liste);
+        const FileStatus s = m_resultsFile.rewrite(liste);
         if (!s.ok()) {
             m_session.prompter().error(s.message);
         } else {
@@ -283,12 +283,12 @@ void TimeReaderWindow::editErrorList()
                 });
         }
         showGrid();
-        errorListChanged(m_fehler.count());
+        errorListChanged(m_errorFile.count());
         // The runner shown as not found is gone from the error list (deleted or taken over): the
         // labels no longer announce him.
         bool nummerOk = false;
         const qint32 gezeigt = m_startNumberLabel->text().toInt(&nummerOk);
-        if (m_nameLabel->text() == kNichtGefunden && (!nummerOk || !m_fehler.contains(gezeigt)))
+        if (m_nameLabel->text() == kNotFound && (!nummerOk || !m_errorFile.contains(gezeigt)))
             clearRunnerLabels();
     }
     // Reading goes on as it was; a stopped window stays stopped (in text-file mode a start would
@@ -303,13 +303,13 @@ void TimeReaderWindow::clearErrorList()
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie die Liste der nicht gefundenen Läufer wirklich löschen?"), SafeAnswer::No))
         return;
-    const FileStatus s = m_fehler.clear();
+    const FileStatus s = m_errorFile.clear();
     if (!s.ok()) {
         m_session.prompter().error(s.message);
         return;
     }
     errorListChanged(0);
-    if (m_nameLabel->text() == kNichtGefunden)
+    if (m_nameLabel->text() == kNotFound)
         clearRunnerLabels();
 }
 
@@ -321,7 +321,7 @@ void TimeReaderWindow::clearRunnerLabels()
 
 void TimeReaderWindow::showParticipantCount()
 {
-    setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
+    setStatusText(kPanelParticipants, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_resultsFile.count()));
 }
 
 // --- DetectionView ----------------------------------------------------------------------------------
@@ -330,7 +330,7 @@ void TimeReaderWindow::recordWritten(
     const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit, bool neu)
 {
     Q_UNUSED(neu)
-    const int row = m_grid->zeigen(record, teilnehmerzeile, zwischenzeit);
+    const int row = m_grid->showRecord(record, teilnehmerzeile, zwischenzeit);
     m_runnerGrid->selectRow(row);
 }
 
@@ -346,7 +346,7 @@ void TimeReaderWindow::showRunner(const LaeuferAnzeige& a)
 void TimeReaderWindow::errorListChanged(qsizetype count)
 {
     m_errorListMenu->setEnabled(count > 0);
-    setStatusText(kPanelFehler,
+    setStatusText(kPanelErrors,
         count > 0 ? QStringLiteral("  Fehlerstatus: %1 Starter nicht gefunden").arg(count)
                   : QStringLiteral("  Fehlerstatus: keine Fehler"));
 }
@@ -354,13 +354,13 @@ void TimeReaderWindow::errorListChanged(qsizetype count)
 void TimeReaderWindow::lineRejected(const QString& line, const QString& reason)
 {
     qCWarning(lcTimeReader).noquote() << reason << line;
-    setStatusText(kPanelSchritt, QStringLiteral("  ") + reason);
+    setStatusText(kPanelStep, QStringLiteral("  ") + reason);
 }
 
 void TimeReaderWindow::unsentResultsChanged(qsizetype count, const QString& text)
 {
     Q_UNUSED(count)
-    setStatusText(kPanelUebernahme, QStringLiteral("Übernahmestatus:  ") + text);
+    setStatusText(kPanelTransferStatus, QStringLiteral("Übernahmestatus:  ") + text);
 }
 
 void TimeReaderWindow::setStatusText(int panel, const QString& text)
@@ -369,8 +369,8 @@ void TimeReaderWindow::setStatusText(int panel, const QString& text)
         return;
     m_statusPanels[panel]->setText(text);
     // Every line that reaches the queue has just been logged: show it.
-    if (panel == kPanelWarteschlange)
-        logAnsichtNachziehen();
+    if (panel == kPanelQueue)
+        appendNewLogLines();
 }
 
 QString TimeReaderWindow::statusText(int panel) const

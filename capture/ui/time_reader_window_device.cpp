@@ -30,36 +30,36 @@ using namespace timereader;
 
 // --- The link and its signals -------------------------------------------------------------------
 
-LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem)
+LinkKind linkKindFor(const QString& zeitmessfamilie, int zeitmesssystem)
 {
     if (zeitmessfamilie == u"QVX")
-        return LinkArt::Quadrel;
+        return LinkKind::Quadrel;
     switch (zeitmesssystem) {
     case 0:
-        return zeitmessfamilie == u"Zordex" ? LinkArt::BrindleSeriell : LinkArt::Keine;
+        return zeitmessfamilie == u"Zordex" ? LinkKind::BrindleSerial : LinkKind::None;
     case 1:
-        return zeitmessfamilie == u"Zordex" ? LinkArt::CorvaneSeriell : LinkArt::Keine;
+        return zeitmessfamilie == u"Zordex" ? LinkKind::CorvaneSerial : LinkKind::None;
     case 2:
-        return LinkArt::CorvaneNetzwerk;
+        return LinkKind::CorvaneNetwork;
     case 3:
-        return LinkArt::PacemarkNetzwerk;
+        return LinkKind::PacemarkNetwork;
     default:
-        return LinkArt::Keine;
+        return LinkKind::None;
     }
 }
 
 void TimeReaderWindow::connectLink()
 {
     TimingLink* l = m_link.get();
-    connect(l, &TimingLink::zeileEmpfangen, this, &TimeReaderWindow::zeileVomLink);
+    connect(l, &TimingLink::zeileEmpfangen, this, &TimeReaderWindow::queueLinkLine);
     connect(l, &TimingLink::logZeile, this, [this](const QString& text) {
         const FileStatus s = m_log.append(text);
         if (!s.ok())
             qCWarning(lcTimeReader) << "Zeitmessprotokoll:" << s.message;
-        logAnsichtNachziehen();
+        appendNewLogLines();
     });
     connect(l, &TimingLink::zeileAbgewiesen, this, &TimeReaderWindow::lineRejected);
-    connect(l, &TimingLink::quittung, this, &TimeReaderWindow::quittieren);
+    connect(l, &TimingLink::quittung, this, &TimeReaderWindow::playAcknowledgement);
     connect(l, &TimingLink::uhrAbgeglichen, this, [this] {
         m_clockTimer->start();
         showClock();
@@ -69,7 +69,7 @@ void TimeReaderWindow::connectLink()
         m_clockLabel->setText(QStringLiteral("00:00:00,00"));
     });
     connect(l, &TimingLink::uhrAnfrageOhneAntwort, this, [this] {
-        setStatusText(kPanelSchritt, QStringLiteral("  keine Antwort der Zeitmessanlage auf die Uhrzeitanfrage"));
+        setStatusText(kPanelStep, QStringLiteral("  keine Antwort der Zeitmessanlage auf die Uhrzeitanfrage"));
     });
     connect(l, &TimingLink::verbindungGeaendert, this, [this](TimingLink::Verbindung zustand, const QString& text) {
         m_connectionStatusLabel->setText(text);
@@ -78,14 +78,14 @@ void TimeReaderWindow::connectLink()
             m_startButton->setEnabled(false);
             break;
         case TimingLink::Verbindung::Verbunden:
-            m_startButton->setEnabled(!m_liest);
+            m_startButton->setEnabled(!m_reading);
             // A serial port opens while the window is still being built, before its course boxes.
             if (m_idleCheck)
                 applyIdleBox();
             break;
         case TimingLink::Verbindung::Getrennt:
             // Reading may be started again; the start opens the connection anew.
-            m_startButton->setEnabled(!m_liest);
+            m_startButton->setEnabled(!m_reading);
             if (m_idleCheck)
                 applyIdleBox();
             break;
@@ -99,28 +99,28 @@ void TimeReaderWindow::connectLink()
         });
     });
     connect(l, &TimingLink::lesenAngehalten, this,
-        [this] { setStatusText(kPanelSchritt, QStringLiteral("  Zeitmessanlage hat den Betrieb angehalten")); });
+        [this] { setStatusText(kPanelStep, QStringLiteral("  Zeitmessanlage hat den Betrieb angehalten")); });
     connect(l, &TimingLink::naechstePassageGeaendert, this,
-        [this](qint64 nummer) { setStatusText(kPanelPassage, QString::number(nummer)); });
+        [this](qint64 nummer) { setStatusText(kPanelPassing, QString::number(nummer)); });
     // Every log line is on disk as soon as it arrives; a whole rewrite every tenth passing would only
     // cost time.
 }
 
 // --- Reading -----------------------------------------------------------------------------------
 
-void TimeReaderWindow::chooseReadingMode(int lesemodus)
+void TimeReaderWindow::chooseReadingMode(ReadingMode mode)
 {
-    m_lesemodus = lesemodus;
-    m_continuousRadio->setChecked(lesemodus == 0);
-    m_handheldRadio->setChecked(lesemodus == 1);
-    m_textFileRadio->setChecked(lesemodus == 2);
+    m_readingMode = mode;
+    m_continuousRadio->setChecked(mode == ReadingMode::Continuous);
+    m_handheldRadio->setChecked(mode == ReadingMode::Handheld);
+    m_textFileRadio->setChecked(mode == ReadingMode::TextFile);
 }
 
 void TimeReaderWindow::startReading()
 {
     QStringList fehler;
     bool strecke = m_idleCheck->state() != TBitCheckBox::CheckBoxState::Unchecked;
-    for (const TBitCheckBox* box : std::as_const(m_strecken))
+    for (const TBitCheckBox* box : std::as_const(m_courseBoxes))
         strecke = strecke || box->state() != TBitCheckBox::CheckBoxState::Unchecked;
     if (!strecke)
         fehler << QStringLiteral("- sie haben noch keine Laufstrecke zur Erfassung des Zieleinlaufes freigegeben");
@@ -133,39 +133,40 @@ void TimeReaderWindow::startReading()
         return;
     }
 
-    m_verarbeitung->setStartzeitNettozeitnahme(istStartzeitStation());
-    m_verarbeitung->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked());
-    if (m_lesemodus == 2) {
-        dateiEinlesen(QString());
+    m_processing->setStartzeitNettozeitnahme(isStartTimeStation());
+    m_processing->setNurEndzeitFuerStaffeln(m_relayFinishOnlyCheck->isChecked());
+    if (m_readingMode == ReadingMode::TextFile) {
+        readDetectionFile(QString());
         return;
     }
     if (!m_link)
         return;
-    if (!m_verarbeitung->startReading())
+    if (!m_processing->startReading())
         return;
-    const auto modus = m_lesemodus == 1 ? TimingLink::Lesemodus::Handlesegeraet : TimingLink::Lesemodus::Fortlaufend;
+    const auto modus = m_readingMode == ReadingMode::Handheld ? TimingLink::Lesemodus::Handlesegeraet
+                                                              : TimingLink::Lesemodus::Fortlaufend;
     if (!m_link->startLesen(modus)) {
-        m_verarbeitung->stopReading();
+        m_processing->stopReading();
         return;
     }
-    m_liest = true;
+    m_reading = true;
     m_settingsAction->setEnabled(false);
-    m_continuousRadio->setEnabled(m_lesemodus == 0);
-    m_handheldRadio->setEnabled(m_lesemodus == 1);
+    m_continuousRadio->setEnabled(m_readingMode == ReadingMode::Continuous);
+    m_handheldRadio->setEnabled(m_readingMode == ReadingMode::Handheld);
     m_textFileRadio->setEnabled(false);
-    const bool startStation = istStartzeitStation();
-    for (TBitCheckBox* box : std::as_const(m_strecken))
+    const bool startStation = isStartTimeStation();
+    for (TBitCheckBox* box : std::as_const(m_courseBoxes))
         box->setEnabled(false);
-    m_idleCheck->setEnabled(m_lesemodus == 0 && startStation);
-    if (m_lesemodus == 0) {
+    m_idleCheck->setEnabled(m_readingMode == ReadingMode::Continuous && startStation);
+    if (m_readingMode == ReadingMode::Continuous) {
         m_clockSyncAction->setEnabled(true);
-        m_punkteWerdenGesetzt = true;
+        m_settingPoints = true;
         for (int i = 0; i < m_pointList->count(); ++i)
-            punktFreigeben(m_pointList->item(i), false);
-        m_punkteWerdenGesetzt = false;
+            setPointSelectable(m_pointList->item(i), false);
+        m_settingPoints = false;
         if (m_clockSyncAction->isChecked())
             m_link->StoppuhrAbgleichen();
-        if (m_linkArt == LinkArt::Quadrel)
+        if (m_linkKind == LinkKind::Quadrel)
             m_resyncTimer->start();
     }
     m_startButton->setEnabled(false);
@@ -175,12 +176,12 @@ void TimeReaderWindow::startReading()
 
 void TimeReaderWindow::stopReading()
 {
-    for (TBitCheckBox* box : std::as_const(m_strecken))
+    for (TBitCheckBox* box : std::as_const(m_courseBoxes))
         box->setEnabled(true);
     m_idleCheck->setEnabled(true);
-    punkteFreigabeAnwenden();
+    updateTimingPointAvailability();
     m_settingsAction->setEnabled(true);
-    m_continuousRadio->setEnabled(m_link != nullptr && !(istSeriell(m_linkArt) && !m_link->istVerbunden()));
+    m_continuousRadio->setEnabled(m_link != nullptr && !(isSerial(m_linkKind) && !m_link->istVerbunden()));
     m_handheldRadio->setEnabled(
         m_link != nullptr && m_link->unterstuetztHandlesegeraet() && m_continuousRadio->isEnabled());
     m_textFileRadio->setEnabled(true);
@@ -189,19 +190,19 @@ void TimeReaderWindow::stopReading()
         m_link->stopLesen();
     m_clockSyncAction->setEnabled(false);
     m_stopButton->setEnabled(false);
-    m_verarbeitung->stopReading();
+    m_processing->stopReading();
     m_resyncTimer->stop();
-    m_liest = false;
+    m_reading = false;
     m_stoppedPanel->show();
-    setStatusText(kPanelSchritt, QStringLiteral("  Auslesen der Daten gestoppt"));
-    uhrAnzeigeZuruecksetzen();
+    setStatusText(kPanelStep, QStringLiteral("  Auslesen der Daten gestoppt"));
+    resetClockDisplay();
     if (m_idleCheck->isChecked())
         applyIdleBox();
 }
 
-void TimeReaderWindow::zeileVomLink(const QString& zeile) { m_verarbeitung->appendLine(zeile); }
+void TimeReaderWindow::queueLinkLine(const QString& line) { m_processing->appendLine(line); }
 
-void TimeReaderWindow::quittieren()
+void TimeReaderWindow::playAcknowledgement()
 {
     if (m_soundAction->isChecked())
         m_session.sound().playNotice();
@@ -218,13 +219,13 @@ ErzwungeneEndzeit TimeReaderWindow::endzeitErzwingen(qint32 startnummer, const Q
         return { ErzwungeneEndzeit::Art::Abgewiesen,
             QStringLiteral("Die Laufzeit „%1“ der Startnummer %2 ist keine gültige Zeit.")
                 .arg(laufzeit, QString::number(startnummer)) };
-    const ErzwungeneEndzeit e = m_verarbeitung->endzeitErzwingen(startnummer, *zeit);
+    const ErzwungeneEndzeit e = m_processing->endzeitErzwingen(startnummer, *zeit);
     if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
-        setStatusText(kPanelSchritt, QStringLiteral("  ") + e.text);
+        setStatusText(kPanelStep, QStringLiteral("  ") + e.text);
     return e;
 }
 
-void TimeReaderWindow::showClock() { m_clockLabel->setText(m_uhr.anzeige(m_linkArt == LinkArt::Quadrel)); }
+void TimeReaderWindow::showClock() { m_clockLabel->setText(m_deviceClock.anzeige(m_linkKind == LinkKind::Quadrel)); }
 
 void TimeReaderWindow::resyncClock()
 {
@@ -232,11 +233,11 @@ void TimeReaderWindow::resyncClock()
         m_link->StoppuhrAbgleichen();
 }
 
-void TimeReaderWindow::uhrAnzeigeZuruecksetzen()
+void TimeReaderWindow::resetClockDisplay()
 {
     m_clockTimer->stop();
-    m_uhr.reset();
-    m_clockLabel->setText(m_linkArt == LinkArt::Quadrel ? QStringLiteral("0:00:00,00") : QStringLiteral("0:00:00,0"));
+    m_deviceClock.reset();
+    m_clockLabel->setText(m_linkKind == LinkKind::Quadrel ? QStringLiteral("0:00:00,00") : QStringLiteral("0:00:00,0"));
 }
 
 void TimeReaderWindow::toggleClockSync()
@@ -253,7 +254,7 @@ void TimeReaderWindow::openConnection()
     if (!m_link->istVerbunden())
         m_link->oeffnen();
     const bool offen = m_link->istVerbunden();
-    m_startButton->setEnabled(offen && !m_liest);
+    m_startButton->setEnabled(offen && !m_reading);
     m_continuousRadio->setEnabled(offen);
     m_handheldRadio->setEnabled(offen && m_link->unterstuetztHandlesegeraet());
     m_openConnectionAction->setEnabled(!offen);
@@ -264,12 +265,12 @@ void TimeReaderWindow::closeConnection()
 {
     if (!m_link)
         return;
-    if (m_liest)
+    if (m_reading)
         stopReading();
     if (m_link->istVerbunden())
         m_link->schliessen();
     const bool offen = m_link->istVerbunden();
-    m_startButton->setEnabled(offen || m_lesemodus == 2);
+    m_startButton->setEnabled(offen || m_readingMode == ReadingMode::TextFile);
     m_openConnectionAction->setEnabled(!offen);
     m_closeConnectionAction->setEnabled(offen);
 }
@@ -279,7 +280,7 @@ void TimeReaderWindow::closeConnection()
 namespace {
 
     // The serial settings of [ComPort1] on the link's port (the baud rate is the reading mode's).
-    void seriellEinstellen(SerialReaderLink& link, const SerialPortSettings& s)
+    void applySerialSettings(SerialReaderLink& link, const SerialPortSettings& s)
     {
         QSerialPort& port = link.port();
         port.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits));
@@ -296,35 +297,35 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<TimingLink> erstelleTimingLink(Session& session, DeviceClock& uhr)
+std::unique_ptr<TimingLink> createTimingLink(Session& session, DeviceClock& clock)
 {
     const SharedState& state = session.state();
     const Settings& settings = session.settings();
     const QString adresse = settings.get(keys::IPTimeSystem::Adress);
-    switch (linkArtFuer(state.Zeitmessfamilie, state.Zeitmesssystem)) {
-    case LinkArt::Keine:
+    switch (linkKindFor(state.Zeitmessfamilie, state.Zeitmesssystem)) {
+    case LinkKind::None:
         return nullptr;
-    case LinkArt::Quadrel:
-        return std::make_unique<OutsideProgramLink>(uhr);
-    case LinkArt::BrindleSeriell:
-    case LinkArt::CorvaneSeriell: {
+    case LinkKind::Quadrel:
+        return std::make_unique<OutsideProgramLink>(clock);
+    case LinkKind::BrindleSerial:
+    case LinkKind::CorvaneSerial: {
         const SerialPortSettings seriell = SerialPortSettings::load(settings);
         const auto system
             = state.Zeitmesssystem == 1 ? SerialReaderLink::System::Corvane : SerialReaderLink::System::Brindle;
         auto link
-            = std::make_unique<SerialReaderLink>(uhr, serialDevicePath(seriell.port), system, state.Zeitmessfamilie);
-        seriellEinstellen(*link, seriell);
+            = std::make_unique<SerialReaderLink>(clock, serialDevicePath(seriell.port), system, state.Zeitmessfamilie);
+        applySerialSettings(*link, seriell);
         return link;
     }
-    case LinkArt::CorvaneNetzwerk:
-        return std::make_unique<NetworkReaderLink>(uhr, adresse);
-    case LinkArt::PacemarkNetzwerk:
-        return std::make_unique<NetworkDecoderLink>(uhr, adresse);
+    case LinkKind::CorvaneNetwork:
+        return std::make_unique<NetworkReaderLink>(clock, adresse);
+    case LinkKind::PacemarkNetwork:
+        return std::make_unique<NetworkDecoderLink>(clock, adresse);
     }
     return nullptr;
 }
 
-void linkEinstellungenUebernehmen(TimingLink& link, const Settings& settings)
+void applyLinkSettings(TimingLink& link, const Settings& settings)
 {
     const QString adresse = settings.get(keys::IPTimeSystem::Adress);
     if (auto* leser = qobject_cast<NetworkReaderLink*>(&link)) {
@@ -336,7 +337,7 @@ void linkEinstellungenUebernehmen(TimingLink& link, const Settings& settings)
         const QString pfad = serialDevicePath(s.port);
         if (pfad != seriell->devicePath())
             seriell->setDevicePath(pfad);
-        seriellEinstellen(*seriell, s);
+        applySerialSettings(*seriell, s);
     }
 }
 

@@ -3,6 +3,7 @@
 // What the files of the timing window share among themselves; nothing outside the window uses it.
 
 #include "capture/ui/time_reader_window.h"
+#include "core/controls/named.h"
 
 #include <QListWidgetItem>
 #include <QLoggingCategory>
@@ -15,26 +16,23 @@ Q_DECLARE_LOGGING_CATEGORY(lcTimeReader)
 namespace timereader {
 
     // Panels of the status bar.
-    inline constexpr int kPanelUebernahme = 0;
-    inline constexpr int kPanelTeilnehmer = 1;
-    inline constexpr int kPanelFehler = 2;
-    inline constexpr int kPanelWarteschlange = 3;
-    inline constexpr int kPanelSchritt = 4;
-    inline constexpr int kPanelPassage = 5;
+    inline constexpr int kPanelTransferStatus = 0;
+    inline constexpr int kPanelParticipants = 1;
+    inline constexpr int kPanelErrors = 2;
+    inline constexpr int kPanelQueue = 3;
+    inline constexpr int kPanelStep = 4;
+    inline constexpr int kPanelPassing = 5;
 
-    inline bool istSeriell(LinkArt art) { return art == LinkArt::BrindleSeriell || art == LinkArt::CorvaneSeriell; }
-    inline bool istNetzwerk(LinkArt art) { return art == LinkArt::CorvaneNetzwerk || art == LinkArt::PacemarkNetzwerk; }
-
-    // A timing point that cannot be chosen stays in the list, greyed.
-    inline void punktFreigeben(QListWidgetItem* item, bool on)
+    inline bool isSerial(LinkKind kind) { return kind == LinkKind::BrindleSerial || kind == LinkKind::CorvaneSerial; }
+    inline bool isNetwork(LinkKind kind)
     {
-        item->setFlags(on ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+        return kind == LinkKind::CorvaneNetwork || kind == LinkKind::PacemarkNetwork;
     }
 
-    template <typename W> W* benannt(W* w, const QString& name)
+    // A timing point that cannot be chosen stays in the list, greyed.
+    inline void setPointSelectable(QListWidgetItem* item, bool on)
     {
-        w->setObjectName(name);
-        return w;
+        item->setFlags(on ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
     }
 
 } // namespace timereader

@@ -21,22 +21,22 @@ using namespace timereader;
 
 // --- Timing log -------------------------------------------------------------------------------------
 
-void TimeReaderWindow::logAnsichtNeu()
+void TimeReaderWindow::rebuildLogView()
 {
     m_logList->clear();
-    m_gezeigteLogZeilen = 0;
-    logAnsichtNachziehen();
+    m_shownLogLines = 0;
+    appendNewLogLines();
 }
 
-void TimeReaderWindow::logAnsichtNachziehen()
+void TimeReaderWindow::appendNewLogLines()
 {
-    if (m_log.count() < m_gezeigteLogZeilen) {
-        logAnsichtNeu();
+    if (m_log.count() < m_shownLogLines) {
+        rebuildLogView();
         return;
     }
     // Newest on top.
-    while (m_gezeigteLogZeilen < m_log.count())
-        m_logList->insertItem(0, m_log.lines().at(m_gezeigteLogZeilen++));
+    while (m_shownLogLines < m_log.count())
+        m_logList->insertItem(0, m_log.lines().at(m_shownLogLines++));
     m_deleteLogButton->setEnabled(!m_log.isEmpty());
     m_deleteLogEntryAction->setEnabled(!m_log.isEmpty());
 }
@@ -50,10 +50,10 @@ void TimeReaderWindow::searchStartNumber()
         m_session.prompter().notice(QStringLiteral("Sie haben keine gültige Startnummer eingetragen"));
         return;
     }
-    SearchLog();
+    searchLog();
 }
 
-void TimeReaderWindow::SearchLog()
+void TimeReaderWindow::searchLog()
 {
     const QString gesucht = QStringLiteral("S%1").arg(m_searchEdit->text().toInt(), 7, 10, QLatin1Char('0'));
     const QList<QListWidgetItem*> gewaehlt = m_logList->selectedItems();
@@ -112,7 +112,7 @@ void TimeReaderWindow::deleteLog()
         m_session.prompter().error(s.message);
         return;
     }
-    logAnsichtNeu();
+    rebuildLogView();
 }
 
 void TimeReaderWindow::deleteLogEntry()
@@ -129,7 +129,7 @@ void TimeReaderWindow::deleteLogEntry()
         return;
     }
     delete m_logList->takeItem(row);
-    m_gezeigteLogZeilen = m_log.count();
+    m_shownLogLines = m_log.count();
     m_deleteLogButton->setEnabled(!m_log.isEmpty());
     m_deleteLogEntryAction->setEnabled(!m_log.isEmpty());
 }

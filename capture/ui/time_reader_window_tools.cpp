@@ -32,23 +32,23 @@ using namespace timereader;
 
 // --- Clock dialog ---------------------------------------------------------------------------------
 
-void TimeReaderWindow::setClock(bool geraet)
+void TimeReaderWindow::setClock(bool deviceClock)
 {
-    if (m_liest)
+    if (m_reading)
         stopReading();
-    ClockDialog dialog(m_session, geraet, this);
+    ClockDialog dialog(m_session, deviceClock, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::optional<Laufzeit> zeit = dialog.zeit();
+    const std::optional<Laufzeit> zeit = dialog.enteredTime();
     if (!zeit)
         return;
-    uhrAnzeigeZuruecksetzen();
-    if (geraet) {
+    resetClockDisplay();
+    if (deviceClock) {
         if (m_link)
             m_link->geraeteuhrStellen(QTime::fromMSecsSinceStartOfDay(static_cast<int>(*zeit)));
         return;
     }
-    m_uhr.setzeGeraetezeit(*zeit);
+    m_deviceClock.setzeGeraetezeit(*zeit);
     m_clockTimer->start();
     showClock();
 }
@@ -58,26 +58,26 @@ void TimeReaderWindow::setClock(bool geraet)
 void TimeReaderWindow::editOptions()
 {
     const TimingOptions aktuell = TimingOptions::load(m_session.settings());
-    const bool portGefunden = m_linkArt == LinkArt::BrindleSeriell || m_linkArt == LinkArt::CorvaneSeriell
+    const bool portGefunden = m_linkKind == LinkKind::BrindleSerial || m_linkKind == LinkKind::CorvaneSerial
         ? (m_link && m_link->istVerbunden())
         : false;
     TimingOptionsDialog dialog(m_session, aktuell, portGefunden, this);
-    if (m_linkArt == LinkArt::Quadrel)
+    if (m_linkKind == LinkKind::Quadrel)
         dialog.m_connectionGroup->hide();
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TimingOptions& o = dialog.options();
-    m_verarbeitung->SperrzeitBerechnen();
-    m_verarbeitung->setTimerInterval(o.queueIntervall());
+    m_processing->SperrzeitBerechnen();
+    m_processing->setTimerInterval(o.queueIntervall());
     m_splitLockAction->setChecked(o.sperre);
     m_splitLockAction->setText(o.sperreMenuText());
     m_finishLockAction->setChecked(o.endsperre);
     if (m_link) {
         m_link->setPollIntervall(o.abfrageintervall);
         // The link takes the new address or port settings when it opens again.
-        if (istNetzwerk(m_linkArt) || portGefunden) {
+        if (isNetwork(m_linkKind) || portGefunden) {
             m_link->schliessen();
-            linkEinstellungenUebernehmen(*m_link, m_session.settings());
+            applyLinkSettings(*m_link, m_session.settings());
             m_link->oeffnen();
         }
     }
@@ -86,13 +86,13 @@ void TimeReaderWindow::editOptions()
 void TimeReaderWindow::toggleSplitLock()
 {
     m_session.settings().set(keys::Zordex::Sperre, m_splitLockAction->isChecked());
-    m_verarbeitung->SperrzeitBerechnen();
+    m_processing->SperrzeitBerechnen();
 }
 
 void TimeReaderWindow::toggleFinishLock()
 {
     m_session.settings().set(keys::Zordex::Endsperre, m_finishLockAction->isChecked());
-    m_verarbeitung->SperrzeitBerechnen();
+    m_processing->SperrzeitBerechnen();
 }
 
 void TimeReaderWindow::toggleAcknowledgementSound()
@@ -102,42 +102,43 @@ void TimeReaderWindow::toggleAcknowledgementSound()
 
 void TimeReaderWindow::configureStaggeredStart()
 {
-    StaggeredStartDialog dialog(m_session, m_verarbeitung->Streckenliste(), this);
+    StaggeredStartDialog dialog(m_session, m_processing->Streckenliste(), this);
     if (dialog.exec() == QDialog::Accepted)
-        m_verarbeitung->setStreckenliste(dialog.streckenliste());
+        m_processing->setStreckenliste(dialog.streckenliste());
 }
 
 // --- File imports -------------------------------------------------------------------------------
 
-TimingFileImport& TimeReaderWindow::dateiImport()
+TimingFileImport& TimeReaderWindow::fileImport()
 {
     if (!m_import) {
-        m_import = std::make_unique<TimingFileImport>(m_session, m_zeiten, m_fehler, m_log, m_resultLink, *this);
+        m_import
+            = std::make_unique<TimingFileImport>(m_session, m_resultsFile, m_errorFile, m_log, m_resultLink, *this);
         connect(m_import.get(), &TimingFileImport::fortschritt, this, [this](int erledigt, int gesamt) {
             m_progressPanel->show();
             m_progressBar->setMaximum(gesamt);
             m_progressBar->setValue(erledigt);
         });
-        connect(m_import.get(), &TimingFileImport::logZeile, this, [this](const QString&) { logAnsichtNachziehen(); });
+        connect(m_import.get(), &TimingFileImport::logZeile, this, [this](const QString&) { appendNewLogLines(); });
         connect(m_import.get(), &TimingFileImport::fertig, this, [this] {
             m_progressPanel->hide();
             showGrid();
-            errorListChanged(m_fehler.count());
-            logAnsichtNachziehen();
+            errorListChanged(m_errorFile.count());
+            appendNewLogLines();
         });
     }
     return *m_import;
 }
 
-bool TimeReaderWindow::dateiEinlesen(const QString& path)
+bool TimeReaderWindow::readDetectionFile(const QString& path)
 {
     TimingFileImport::Einstellungen e;
-    e.strecken = m_verarbeitung->Streckenliste();
+    e.strecken = m_processing->Streckenliste();
     e.nurEndzeitFuerStaffeln = m_relayFinishOnlyCheck->isChecked();
-    e.staffelstrecken = m_staffelstrecken;
+    e.staffelstrecken = m_relayCourses;
     // Reading a whole file would sound every line.
     m_soundAction->setChecked(false);
-    if (!timingimportflow::textdateiEinlesen(m_session, dateiImport(), e, this, path))
+    if (!timingimportflow::importTextFile(m_session, fileImport(), e, this, path))
         return false;
     // The results and the error file have been emptied; the file's lines fill them anew.
     clearGrid();
@@ -150,22 +151,22 @@ bool TimeReaderWindow::dateiEinlesen(const QString& path)
 void TimeReaderWindow::importStartTimes()
 {
     TimingFileImport::Einstellungen e;
-    e.strecken = m_verarbeitung->Streckenliste();
+    e.strecken = m_processing->Streckenliste();
     e.nurEndzeitFuerStaffeln = m_relayFinishOnlyCheck->isChecked();
-    e.staffelstrecken = m_staffelstrecken;
-    timingimportflow::startzeitenEinlesen(m_session, dateiImport(), e, this);
+    e.staffelstrecken = m_relayCourses;
+    timingimportflow::importStartTimes(m_session, fileImport(), e, this);
 }
 
 void TimeReaderWindow::importSplitTimes()
 {
-    if (m_hooks.zwischenzeitImport)
-        m_hooks.zwischenzeitImport(this);
+    if (m_hooks.splitTimeImport)
+        m_hooks.splitTimeImport(this);
 }
 
 void TimeReaderWindow::openTimeCalculator()
 {
-    if (m_hooks.zeitenrechner)
-        m_hooks.zeitenrechner(this);
+    if (m_hooks.timeCalculator)
+        m_hooks.timeCalculator(this);
 }
 
 void TimeReaderWindow::showTimeFile()

@@ -10,7 +10,7 @@ namespace velocan {
 
 namespace {
 
-    const QStringList& kopfzeile()
+    const QStringList& headerLabels()
     {
         static const QStringList texte = { QString(), QStringLiteral(" Startnr."), QStringLiteral(" Name"),
             QStringLiteral(" Vorname"), QStringLiteral(" Verein"), QStringLiteral(" Altersklasse"),
@@ -25,13 +25,13 @@ TimingGridModel::TimingGridModel(QObject* parent)
 {
 }
 
-int TimingGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_lebende; }
+int TimingGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_liveRows; }
 
-int TimingGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : SpaltenAnzahl; }
+int TimingGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant TimingGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_lebende)
+    if (!index.isValid() || index.row() >= m_liveRows)
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return text(index.row(), index.column());
@@ -41,100 +41,100 @@ QVariant TimingGridModel::data(const QModelIndex& index, int role) const
 QVariant TimingGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return kopfzeile().value(section);
+        return headerLabels().value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 QString TimingGridModel::text(int row, int column) const
 {
-    if (row < 0 || row >= m_lebende)
+    if (row < 0 || row >= m_liveRows)
         return {};
-    return m_slots[static_cast<std::size_t>(slotVonZeile(row))].zellen.value(column);
+    return m_slots[static_cast<std::size_t>(slotOfRow(row))].cells.value(column);
 }
 
-qint32 TimingGridModel::startnummerIn(int row) const
+qint32 TimingGridModel::startnummerAt(int row) const
 {
-    return row >= 0 && row < m_lebende ? m_slots[static_cast<std::size_t>(slotVonZeile(row))].startnummer : 0;
+    return row >= 0 && row < m_liveRows ? m_slots[static_cast<std::size_t>(slotOfRow(row))].startnummer : 0;
 }
 
-int TimingGridModel::zeileVon(qint32 startnummer) const
+int TimingGridModel::rowOf(qint32 startnummer) const
 {
-    const auto it = m_slotVon.constFind(startnummer);
-    return it == m_slotVon.cend() ? -1 : zeileVonSlot(it.value());
+    const auto it = m_slotOf.constFind(startnummer);
+    return it == m_slotOf.cend() ? -1 : rowOfSlot(it.value());
 }
 
 // --- Slots and rows -------------------------------------------------------------------------------
 
-int TimingGridModel::zeileVonSlot(int slot) const
+int TimingGridModel::rowOfSlot(int slot) const
 {
     // Live slots up to and including `slot`, minus one.
     int summe = 0;
     for (int i = slot + 1; i > 0; i -= i & -i)
-        summe += m_baum[static_cast<std::size_t>(i)];
+        summe += m_tree[static_cast<std::size_t>(i)];
     return summe - 1;
 }
 
-int TimingGridModel::slotVonZeile(int row) const
+int TimingGridModel::slotOfRow(int row) const
 {
     // The (row + 1)-th live slot, found by descending the tree.
     int rest = row + 1;
     int pos = 0;
-    const int n = static_cast<int>(m_baum.size()) - 1;
+    const int n = static_cast<int>(m_tree.size()) - 1;
     int schritt = 1;
     while (schritt * 2 <= n)
         schritt *= 2;
     for (; schritt > 0; schritt /= 2) {
         const int naechste = pos + schritt;
-        if (naechste <= n && m_baum[static_cast<std::size_t>(naechste)] < rest) {
+        if (naechste <= n && m_tree[static_cast<std::size_t>(naechste)] < rest) {
             pos = naechste;
-            rest -= m_baum[static_cast<std::size_t>(naechste)];
+            rest -= m_tree[static_cast<std::size_t>(naechste)];
         }
     }
     return pos; // slots count from 0, the tree from 1
 }
 
-void TimingGridModel::baumAendern(int slot, int delta)
+void TimingGridModel::addToTree(int slot, int delta)
 {
-    const int n = static_cast<int>(m_baum.size()) - 1;
+    const int n = static_cast<int>(m_tree.size()) - 1;
     for (int i = slot + 1; i <= n; i += i & -i)
-        m_baum[static_cast<std::size_t>(i)] += delta;
+        m_tree[static_cast<std::size_t>(i)] += delta;
 }
 
-void TimingGridModel::verdichten(qsizetype platz)
+void TimingGridModel::compact(qsizetype capacity)
 {
-    std::vector<Zeile> lebende;
-    lebende.reserve(static_cast<std::size_t>(platz));
-    for (Zeile& z : m_slots)
-        if (z.lebt)
+    std::vector<Row> lebende;
+    lebende.reserve(static_cast<std::size_t>(capacity));
+    for (Row& z : m_slots)
+        if (z.alive)
             lebende.push_back(std::move(z));
     m_slots = std::move(lebende);
-    m_slotVon.clear();
-    m_baum.assign(static_cast<std::size_t>(platz) + 1, 0);
+    m_slotOf.clear();
+    m_tree.assign(static_cast<std::size_t>(capacity) + 1, 0);
     for (std::size_t i = 0; i < m_slots.size(); ++i)
-        m_slotVon.insert(m_slots[i].startnummer, static_cast<int>(i));
+        m_slotOf.insert(m_slots[i].startnummer, static_cast<int>(i));
     // Linear construction: every node adds its own mark and passes its sum on to its parent.
-    for (std::size_t knoten = 1; knoten < m_baum.size(); ++knoten) {
+    for (std::size_t knoten = 1; knoten < m_tree.size(); ++knoten) {
         if (knoten <= m_slots.size())
-            m_baum[knoten] += 1;
+            m_tree[knoten] += 1;
         const std::size_t eltern = knoten + (knoten & (~knoten + 1));
-        if (eltern < m_baum.size())
-            m_baum[eltern] += m_baum[knoten];
+        if (eltern < m_tree.size())
+            m_tree[eltern] += m_tree[knoten];
     }
-    m_lebende = static_cast<int>(m_slots.size());
+    m_liveRows = static_cast<int>(m_slots.size());
 }
 
-void TimingGridModel::anhaengen(Zeile zeile)
+void TimingGridModel::append(Row row)
 {
-    if (m_slots.size() + 1 >= m_baum.size())
-        verdichten(qMax<qsizetype>(64, 2 * (m_lebende + 1)));
+    if (m_slots.size() + 1 >= m_tree.size())
+        compact(qMax<qsizetype>(64, 2 * (m_liveRows + 1)));
     const int slot = static_cast<int>(m_slots.size());
-    m_slotVon.insert(zeile.startnummer, slot);
-    m_slots.push_back(std::move(zeile));
-    baumAendern(slot, 1);
-    ++m_lebende;
+    m_slotOf.insert(row.startnummer, slot);
+    m_slots.push_back(std::move(row));
+    addToTree(slot, 1);
+    ++m_liveRows;
 }
 
-QString TimingGridModel::zwischenzeitText(const TZwischenZeiten& record, bool netto)
+QString TimingGridModel::splitTimeText(const TZwischenZeiten& record, bool netto)
 {
     const int slot = record.ZwischenZeiten;
     if (slot > record.MaxZwischenZeiten)
@@ -146,105 +146,105 @@ QString TimingGridModel::zwischenzeitText(const TZwischenZeiten& record, bool ne
     return QString::number(slot);
 }
 
-QString TimingGridModel::laufzeitText(const TZwischenZeiten& record, Zeitaufloesung aufloesung)
+QString TimingGridModel::runTimeText(const TZwischenZeiten& record, Zeitaufloesung resolution)
 {
     const velocan::Laufzeit zeit = timingrecords::daysToMilliseconds(aktuelleZeit(record)).value_or(0);
     // The large label's text with the grid's wider units, so the times line up.
-    QString text = DetectionProcessing::anzeigeZeit(zeit, aufloesung);
+    QString text = DetectionProcessing::anzeigeZeit(zeit, resolution);
     if (text.endsWith(QStringLiteral(" min")))
         return text + QStringLiteral("  ");
     return text + QStringLiteral("     ");
 }
 
-TimingGridModel::Zeile TimingGridModel::zeileBauen(
-    const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit) const
+TimingGridModel::Row TimingGridModel::buildRow(
+    const TZwischenZeiten& record, const QString& participantLine, const QString& splitTime) const
 {
-    const Teilnehmerzeile t = Teilnehmerzeile::parse(teilnehmerzeile);
+    const Teilnehmerzeile t = Teilnehmerzeile::parse(participantLine);
     const QString blank = QStringLiteral(" ");
-    const bool mitZeile = !teilnehmerzeile.isEmpty();
-    Zeile z;
+    const bool mitZeile = !participantLine.isEmpty();
+    Row z;
     z.startnummer = record.Startnr;
-    z.zellen = { QString(), QString::number(record.Startnr) + QStringLiteral("  "),
+    z.cells = { QString(), QString::number(record.Startnr) + QStringLiteral("  "),
         mitZeile ? blank + t.Name : QString(), mitZeile ? blank + t.Vorname : QString(),
         mitZeile ? blank + t.Verein : QString(), mitZeile ? blank + t.Altersklasse : QString(),
-        blank + record.Disziplin, zwischenzeit, laufzeitText(record, m_aufloesung) };
+        blank + record.Disziplin, splitTime, runTimeText(record, m_resolution) };
     return z;
 }
 
-int TimingGridModel::zeigen(const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit)
+int TimingGridModel::showRecord(const TZwischenZeiten& record, const QString& participantLine, const QString& splitTime)
 {
-    Zeile neu = zeileBauen(record, teilnehmerzeile, zwischenzeit);
-    const auto alt = m_slotVon.constFind(record.Startnr);
-    if (alt == m_slotVon.cend()) {
-        const int row = m_lebende;
+    Row neu = buildRow(record, participantLine, splitTime);
+    const auto alt = m_slotOf.constFind(record.Startnr);
+    if (alt == m_slotOf.cend()) {
+        const int row = m_liveRows;
         beginInsertRows({}, row, row);
-        anhaengen(std::move(neu));
+        append(std::move(neu));
         endInsertRows();
         return row;
     }
     const int altSlot = alt.value();
-    const int altRow = zeileVonSlot(altSlot);
-    const int letzte = m_lebende - 1;
+    const int altRow = rowOfSlot(altSlot);
+    const int letzte = m_liveRows - 1;
     if (altRow == letzte) {
         m_slots[static_cast<std::size_t>(altSlot)] = std::move(neu);
     } else {
         // One row moves to the bottom; every other row keeps its place relative to the rest.
-        beginMoveRows({}, altRow, altRow, {}, m_lebende);
-        m_slots[static_cast<std::size_t>(altSlot)].lebt = false;
-        m_slots[static_cast<std::size_t>(altSlot)].zellen.clear();
-        baumAendern(altSlot, -1);
-        --m_lebende;
-        anhaengen(std::move(neu));
+        beginMoveRows({}, altRow, altRow, {}, m_liveRows);
+        m_slots[static_cast<std::size_t>(altSlot)].alive = false;
+        m_slots[static_cast<std::size_t>(altSlot)].cells.clear();
+        addToTree(altSlot, -1);
+        --m_liveRows;
+        append(std::move(neu));
         endMoveRows();
     }
-    emit dataChanged(index(letzte, 0), index(letzte, SpaltenAnzahl - 1));
+    emit dataChanged(index(letzte, 0), index(letzte, ColumnCount - 1));
     return letzte;
 }
 
-void TimingGridModel::fuellen(const QList<Eintrag>& eintraege)
+void TimingGridModel::setEntries(const QList<Entry>& entries)
 {
     beginResetModel();
     m_slots.clear();
-    m_slotVon.clear();
-    m_lebende = 0;
-    verdichten(qMax<qsizetype>(64, 2 * eintraege.size()));
-    for (const Eintrag& e : eintraege) {
+    m_slotOf.clear();
+    m_liveRows = 0;
+    compact(qMax<qsizetype>(64, 2 * entries.size()));
+    for (const Entry& e : entries) {
         // A runner listed twice keeps only the last row.
-        const auto alt = m_slotVon.constFind(e.record.Startnr);
-        if (alt != m_slotVon.cend()) {
-            m_slots[static_cast<std::size_t>(alt.value())].lebt = false;
-            baumAendern(alt.value(), -1);
-            --m_lebende;
+        const auto alt = m_slotOf.constFind(e.record.Startnr);
+        if (alt != m_slotOf.cend()) {
+            m_slots[static_cast<std::size_t>(alt.value())].alive = false;
+            addToTree(alt.value(), -1);
+            --m_liveRows;
         }
-        anhaengen(zeileBauen(e.record, e.teilnehmerzeile, e.zwischenzeit));
+        append(buildRow(e.record, e.participantLine, e.splitTime));
     }
     endResetModel();
 }
 
-bool TimingGridModel::entfernen(qint32 startnummer)
+bool TimingGridModel::remove(qint32 startnummer)
 {
-    const auto it = m_slotVon.constFind(startnummer);
-    if (it == m_slotVon.cend())
+    const auto it = m_slotOf.constFind(startnummer);
+    if (it == m_slotOf.cend())
         return false;
     const int slot = it.value();
-    const int row = zeileVonSlot(slot);
+    const int row = rowOfSlot(slot);
     beginRemoveRows({}, row, row);
-    m_slots[static_cast<std::size_t>(slot)].lebt = false;
-    m_slots[static_cast<std::size_t>(slot)].zellen.clear();
-    baumAendern(slot, -1);
-    --m_lebende;
-    m_slotVon.remove(startnummer);
+    m_slots[static_cast<std::size_t>(slot)].alive = false;
+    m_slots[static_cast<std::size_t>(slot)].cells.clear();
+    addToTree(slot, -1);
+    --m_liveRows;
+    m_slotOf.remove(startnummer);
     endRemoveRows();
     return true;
 }
 
-void TimingGridModel::leeren()
+void TimingGridModel::clear()
 {
     beginResetModel();
     m_slots.clear();
-    m_slotVon.clear();
-    m_baum.clear();
-    m_lebende = 0;
+    m_slotOf.clear();
+    m_tree.clear();
+    m_liveRows = 0;
     endResetModel();
 }
 

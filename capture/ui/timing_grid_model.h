@@ -19,7 +19,7 @@ namespace velocan {
 class TimingGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Spalte {
+    enum Column {
         Leer = 0, // a narrow empty column
         Startnr,
         Name,
@@ -29,7 +29,7 @@ public:
         Strecke,
         Zwischenzeiten,
         Laufzeit,
-        SpaltenAnzahl
+        ColumnCount
     };
 
     explicit TimingGridModel(QObject* parent = nullptr);
@@ -39,58 +39,58 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // `StringGridEinlesen`: shows the record as the last row, with the participant's data from its
-    // event-file line (empty names when there is none) and `zwischenzeit` in "Zw.-zeiten". The
+    // Shows the record as the last row, with the participant's data from its
+    // event-file line (empty names when there is none) and `splitTime` in "Zw.-zeiten". The
     // runner's old row, if any, is moved to the bottom and changed there. Returns the row.
-    int zeigen(const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit);
-    // Replaces all rows at once (`showGrid` when the window opens).
-    struct Eintrag {
+    int showRecord(const TZwischenZeiten& record, const QString& participantLine, const QString& splitTime);
+    // Replaces all rows at once (TimeReaderWindow::showGrid when the window opens).
+    struct Entry {
         TZwischenZeiten record;
-        QString teilnehmerzeile;
-        QString zwischenzeit;
+        QString participantLine;
+        QString splitTime;
     };
-    void fuellen(const QList<Eintrag>& eintraege);
+    void setEntries(const QList<Entry>& entries);
     // Removes the runner's row; false when it has none.
-    bool entfernen(qint32 startnummer);
-    // `clearGrid`.
-    void leeren();
+    bool remove(qint32 startnummer);
+    // Removes every row (TimeReaderWindow::clearGrid).
+    void clear();
 
     // The row of a start number, -1 when it has none.
-    int zeileVon(qint32 startnummer) const;
+    int rowOf(qint32 startnummer) const;
     // The start number of a row, 0 for a row outside the grid.
-    qint32 startnummerIn(int row) const;
+    qint32 startnummerAt(int row) const;
     // The text of a cell as the grid shows it.
     QString text(int row, int column) const;
 
     // How times appear: tenths, or hundredths for the family "QVX".
-    void setAufloesung(Zeitaufloesung aufloesung) { m_aufloesung = aufloesung; }
+    void setResolution(Zeitaufloesung resolution) { m_resolution = resolution; }
 
     // The cell texts of the columns "Zw.-zeiten" and "Laufzeit" of a record.
-    static QString zwischenzeitText(const TZwischenZeiten& record, bool netto);
-    static QString laufzeitText(const TZwischenZeiten& record, Zeitaufloesung aufloesung);
+    static QString splitTimeText(const TZwischenZeiten& record, bool netto);
+    static QString runTimeText(const TZwischenZeiten& record, Zeitaufloesung resolution);
 
 private:
-    struct Zeile {
+    struct Row {
         qint32 startnummer = 0;
-        bool lebt = true;
-        QStringList zellen;
+        bool alive = true;
+        QStringList cells;
     };
-    Zeile zeileBauen(const TZwischenZeiten& record, const QString& teilnehmerzeile, const QString& zwischenzeit) const;
+    Row buildRow(const TZwischenZeiten& record, const QString& participantLine, const QString& splitTime) const;
 
     // Rows live in append-only slots: a runner written again gets a new slot at the end and its old
     // slot is marked dead. A Fenwick tree over the live marks turns a slot into its row and a row
     // into its slot in logarithmic time; dead slots are dropped when the slots are full.
-    int zeileVonSlot(int slot) const;
-    int slotVonZeile(int row) const;
-    void baumAendern(int slot, int delta);
-    void anhaengen(Zeile zeile);
-    void verdichten(qsizetype platz);
+    int rowOfSlot(int slot) const;
+    int slotOfRow(int row) const;
+    void addToTree(int slot, int delta);
+    void append(Row row);
+    void compact(qsizetype capacity);
 
-    std::vector<Zeile> m_slots;
-    std::vector<int> m_baum; // Fenwick tree, 1-based, over the capacity of m_slots
-    QHash<qint32, int> m_slotVon; // start number -> slot of its row
-    int m_lebende = 0;
-    Zeitaufloesung m_aufloesung = Zeitaufloesung::Zehntel;
+    std::vector<Row> m_slots;
+    std::vector<int> m_tree; // Fenwick tree, 1-based, over the capacity of m_slots
+    QHash<qint32, int> m_slotOf; // start number -> slot of its row
+    int m_liveRows = 0;
+    Zeitaufloesung m_resolution = Zeitaufloesung::Zehntel;
 };
 
 } // namespace velocan

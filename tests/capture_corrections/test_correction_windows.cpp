@@ -90,19 +90,19 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     w->showRunner();
     EXPECT_EQ(w->m_nameLabel->text(), "Name124, Vorname124");
     EXPECT_EQ(w->m_startOffsetEdit->text(), "00:10:00,0");
-    ASSERT_EQ(w->zeitEdits().size(), 2);
+    ASSERT_EQ(w->timeEdits().size(), 2);
     // A time that does not read is refused, not stored as an empty slot.
-    w->zeitEdits().at(1)->setText("0:75:12,3");
+    w->timeEdits().at(1)->setText("0:75:12,3");
     w->save();
     EXPECT_EQ(t.prompter.texts().last(), "Sie haben im Minutenbereich eine ungültige Laufzeit eingegeben.");
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
-    w->zeitEdits().at(1)->setText("0:51:12,3");
+    w->timeEdits().at(1)->setText("0:51:12,3");
     // The staggered start is taken off the typed finish.
     t.prompter.script({ MsgResult::Yes });
     w->save();
     ASSERT_EQ(aufPlatte(Zeitdateiname(path)).size(), 1);
     EXPECT_EQ(ms(aufPlatte(Zeitdateiname(path)).first().LaufZeit[1]), 41 * kMin + 12'300);
-    EXPECT_EQ(timing->gridModel().zeileVon(124), 0);
+    EXPECT_EQ(timing->gridModel().rowOf(124), 0);
     ASSERT_TRUE(waitForLeistung(124, "00:41:12,3"));
     EXPECT_EQ(leistungAufPlatte(124), "00:41:12,3");
     // The window stays open and empty for the next runner.
@@ -116,8 +116,8 @@ TEST_F(CorrectionWindows, TimesAddedAndCorrectedThroughTheTimingWindow)
     QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
     ASSERT_FALSE(k.isNull());
     EXPECT_EQ(k->windowTitle(), "Zeiten korrigieren");
-    EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:41:12,3");
-    k->zeitEdits().at(0)->setText("0:20:00,0");
+    EXPECT_EQ(k->timeEdits().at(1)->text(), "0:41:12,3");
+    k->timeEdits().at(0)->setText("0:20:00,0");
     t.prompter.script({ MsgResult::No });
     k->save();
     const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
@@ -139,7 +139,7 @@ TEST_F(CorrectionWindows, TheWindowsOfTheTimingWindowCarryTheCommonLook)
     expectCommonLook(neu, look::dialogColour());
     neu->close();
 
-    ASSERT_TRUE(timing->fehlerliste().rewrite({ ResultsFile::neuerFehlerDatensatz(123) }));
+    ASSERT_TRUE(timing->errorFile().rewrite({ ResultsFile::neuerFehlerDatensatz(123) }));
     bool gesehen = false;
     beimNaechstenDialog<ErrorListDialog>([&gesehen](ErrorListDialog* d) {
         gesehen = true;
@@ -167,7 +167,7 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     r.ZwischenZeiten = 2;
     TZwischenZeiten unbekannt = ResultsFile::neuerFehlerDatensatz(999);
     unbekannt.LaufZeit[1] = tage(52 * kMin);
-    ASSERT_TRUE(timing->fehlerliste().rewrite({ r, unbekannt }));
+    ASSERT_TRUE(timing->errorFile().rewrite({ r, unbekannt }));
 
     // "&Abbruch": nothing changes, not even the records shown.
     beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) {
@@ -176,8 +176,8 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     });
     timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(aufPlatte(Zeitdateiname(path)).isEmpty());
-    ASSERT_EQ(timing->fehlerliste().count(), 2);
-    EXPECT_TRUE(timing->fehlerliste().at(0).Disziplin.isEmpty());
+    ASSERT_EQ(timing->errorFile().count(), 2);
+    EXPECT_TRUE(timing->errorFile().at(0).Disziplin.isEmpty());
 
     // "&Speichern", the question about the number left answered "Ja".
     beimNaechstenDialog<ErrorListDialog>([](ErrorListDialog* d) { d->m_saveButton->click(); });
@@ -189,7 +189,7 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     EXPECT_EQ(recs.first().Status, "OK");
     ASSERT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
     EXPECT_EQ(aufPlatte(Fehlerdateiname(path)).first().Startnr, 999);
-    EXPECT_EQ(timing->gridModel().zeileVon(123), 0);
+    EXPECT_EQ(timing->gridModel().rowOf(123), 0);
     ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
 }
 
@@ -204,7 +204,7 @@ TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionIsTold)
         r.ZwischenZeiten = 2;
         liste.append(r);
     }
-    ASSERT_TRUE(timing->fehlerliste().rewrite(liste));
+    ASSERT_TRUE(timing->errorFile().rewrite(liste));
     t.session.client().disconnectFromServer();
     t.prompter.clear();
 
@@ -225,9 +225,9 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
-    timing->verarbeitung().appendLine(QStringLiteral("000012 10:15:30.4 S0000555L0011010"));
-    timing->verarbeitung().processQueue();
-    ASSERT_EQ(timing->fehlerliste().count(), 1);
+    timing->processing().appendLine(QStringLiteral("000012 10:15:30.4 S0000555L0011010"));
+    timing->processing().processQueue();
+    ASSERT_EQ(timing->errorFile().count(), 1);
     EXPECT_EQ(timing->m_startNumberLabel->text(), "555");
     EXPECT_EQ(timing->m_nameLabel->text(), "Startnummer nicht gefunden");
 
@@ -261,13 +261,13 @@ TEST_F(CorrectionWindows, TheErrorListSavesItsDeletions)
     timing->m_editErrorListAction->trigger();
     EXPECT_TRUE(t.prompter.texts().contains("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"));
     EXPECT_TRUE(aufPlatte(Fehlerdateiname(path)).isEmpty());
-    EXPECT_EQ(timing->fehlerliste().count(), 0);
+    EXPECT_EQ(timing->errorFile().count(), 0);
     EXPECT_TRUE(timing->m_startNumberLabel->text().isEmpty());
     EXPECT_TRUE(timing->m_nameLabel->text().isEmpty());
 
     // "&Speichern" after a deletion saves it without a question.
-    timing->verarbeitung().appendLine(QStringLiteral("000013 10:16:30.4 S0000556L0011010"));
-    timing->verarbeitung().processQueue();
+    timing->processing().appendLine(QStringLiteral("000013 10:16:30.4 S0000556L0011010"));
+    timing->processing().processQueue();
     ASSERT_EQ(aufPlatte(Fehlerdateiname(path)).size(), 1);
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes });
@@ -303,7 +303,7 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     timing->show();
 
     const auto oeffnen = [&]() -> QPointer<TimeCorrectionWindow> {
-        timing->m_runnerGrid->selectRow(timing->gridModel().zeileVon(124));
+        timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
         QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
         QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
         if (k) {
@@ -313,7 +313,7 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
         return k;
     };
     const auto endzeitTippen = [](TimeCorrectionWindow* k, const char* ziffern) {
-        QLineEdit* ende = k->zeitEdits().at(1);
+        QLineEdit* ende = k->timeEdits().at(1);
         QTest::mouseClick(ende, Qt::LeftButton);
         QTest::keyClick(ende, Qt::Key_Home);
         QTest::keyClicks(ende, ziffern);
@@ -325,8 +325,8 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     // Another number typed over typed times asks first; "Nein" keeps runner and times.
     QPointer<TimeCorrectionWindow> k = oeffnen();
     ASSERT_FALSE(k.isNull());
-    ASSERT_EQ(k->zeitEdits().size(), 2);
-    EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:44:59,0");
+    ASSERT_EQ(k->timeEdits().size(), 2);
+    EXPECT_EQ(k->timeEdits().at(1)->text(), "0:44:59,0");
     endzeitTippen(k, "039090");
     k->m_startNumberEdit->selectAll();
     QTest::keyClicks(k->m_startNumberEdit, "123");
@@ -337,7 +337,7 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     EXPECT_TRUE(t.prompter.texts().first().contains("noch nicht gespeichert"))
         << t.prompter.texts().first().toStdString();
     EXPECT_EQ(k->m_startNumberEdit->text(), "124");
-    EXPECT_EQ(k->zeitEdits().at(1)->text(), "0:39:09,0");
+    EXPECT_EQ(k->timeEdits().at(1)->text(), "0:39:09,0");
     k->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(k.isNull());
@@ -372,7 +372,7 @@ TEST_F(CorrectionWindows, WindowsDestroyedWithTheFocusInTheStartNumberStayQuiet)
     QTest::mouseClick(k->m_startNumberEdit, Qt::LeftButton);
     QTest::keyClicks(k->m_startNumberEdit, "124");
     QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
-    ASSERT_EQ(k->zeitEdits().size(), 2) << "the runner is shown";
+    ASSERT_EQ(k->timeEdits().size(), 2) << "the runner is shown";
     // Another number, not yet confirmed, when the window goes.
     QTest::mouseClick(k->m_startNumberEdit, Qt::LeftButton);
     QTest::keyClick(k->m_startNumberEdit, Qt::Key_End);
@@ -383,8 +383,8 @@ TEST_F(CorrectionWindows, WindowsDestroyedWithTheFocusInTheStartNumberStayQuiet)
     delete k.data();
     EXPECT_TRUE(t.prompter.texts().isEmpty());
 
-    LapEntryDialog* lap = new LapEntryDialog(
-        t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
+    LapEntryDialog* lap = new LapEntryDialog(t.session, RundenModus::Restmeter, LapEntryOpener::CaptureCommand, 0,
+        nullptr, [] { return std::optional<QString>("400"); });
     lap->show();
     lap->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(lap));
@@ -400,7 +400,7 @@ TEST_F(CorrectionWindows, TheCorrectionWindowSearchesWithTheProgramsSearch)
 {
     int gesucht = 0;
     TimingWindowHooks hooks;
-    hooks.teilnehmerSuche = [&](QWidget*) {
+    hooks.participantSearch = [&](QWidget*) {
         ++gesucht;
         return QStringLiteral("124");
     };
@@ -435,7 +435,7 @@ TEST_F(CorrectionWindows, SplitTimeImportFromASecondStation)
     ASSERT_TRUE(timingrecords::writeFile(zweite, QList<TZwischenZeiten> { q, ziel }));
 
     SplitTimeImportDialog d(t.session, *timing);
-    ASSERT_TRUE(d.dateiOeffnen(zweite));
+    ASSERT_TRUE(d.openFile(zweite));
     ASSERT_EQ(d.m_competitionBox->count(), 2);
     d.m_competitionBox->setCurrentIndex(1);
     d.competitionChanged();
@@ -494,11 +494,12 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
 {
     int gefragt = 0;
     {
-        LapEntryDialog w(t.session, RundenModus::Stundenlauf, -1, nullptr, [&]() -> std::optional<QString> {
-            ++gefragt;
-            return QString(gefragt == 1 ? "50" : "400");
-        });
-        ASSERT_TRUE(w.geoeffnet());
+        LapEntryDialog w(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
+            [&]() -> std::optional<QString> {
+                ++gefragt;
+                return QString(gefragt == 1 ? "50" : "400");
+            });
+        ASSERT_TRUE(w.isOpen());
         EXPECT_EQ(gefragt, 2);
         EXPECT_TRUE(t.prompter.texts().contains("Sie müssen eine Streckenlänge zwischen 100 m und 20.000 m eingeben!"));
         EXPECT_EQ(w.m_lapLengthLabel->text(), "400 m");
@@ -529,14 +530,14 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
     recs.first().Laufzeit = tage(5 * kMin);
     ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), recs));
     LapAnalysisWindow* a = new LapAnalysisWindow(t.session);
-    ASSERT_TRUE(a->geoeffnet());
+    ASSERT_TRUE(a->isOpen());
     EXPECT_EQ(a->m_startNumberBox->count(), 2);
     a->m_startNumberBox->setCurrentIndex(1);
     a->runnerChosen(true);
     ASSERT_EQ(a->m_lapGrid->rowCount(), 1);
     EXPECT_EQ(a->m_lapGrid->item(0, 9)->text(), "0:05:00,0");
     const QString csv = dir.filePath("Runden.CSV");
-    ASSERT_TRUE(a->exportieren(csv));
+    ASSERT_TRUE(a->exportLapTimes(csv));
     QStringList lines;
     ASSERT_TRUE(textfile::readLines(csv, lines));
     EXPECT_EQ(lines,
@@ -552,9 +553,9 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
 TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
 {
     int gefragt = 0;
-    LapEntryDialog w(t.session, RundenModus::Stundenlauf, -1, nullptr,
+    LapEntryDialog w(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
         [&]() -> std::optional<QString> { return QString(++gefragt == 1 ? "400" : "500"); });
-    ASSERT_TRUE(w.geoeffnet());
+    ASSERT_TRUE(w.isOpen());
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -599,12 +600,13 @@ TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
 {
     int gesucht = 0;
     LapEntryDialog w(
-        t.session, RundenModus::Stundenlauf, -1, nullptr, [] { return std::optional<QString>("400"); },
+        t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
+        [] { return std::optional<QString>("400"); },
         [&](QWidget*) {
             ++gesucht;
             return QStringLiteral("2");
         });
-    ASSERT_TRUE(w.geoeffnet());
+    ASSERT_TRUE(w.isOpen());
     w.show();
     EXPECT_EQ(w.m_searchButton->toolTip(), "Teilnehmer suchen");
     EXPECT_FALSE(w.m_totalModeButton->icon().isNull());
@@ -628,7 +630,8 @@ TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
     EXPECT_EQ(w.m_lapsDistanceEdit->text(), "10.000");
 
     // Without a search the button is there but disabled.
-    LapEntryDialog ohne(t.session, RundenModus::Restmeter, -1, nullptr, [] { return std::optional<QString>("400"); });
+    LapEntryDialog ohne(t.session, RundenModus::Restmeter, LapEntryOpener::CaptureCommand, 0, nullptr,
+        [] { return std::optional<QString>("400"); });
     EXPECT_FALSE(ohne.m_searchButton->isEnabled());
 }
 
@@ -659,7 +662,7 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
     passage(3, 1, 5 * kMin); // no participant: not in the lists
     ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), recs));
     QPointer<LapAnalysisWindow> a = new LapAnalysisWindow(t.session);
-    ASSERT_TRUE(a->geoeffnet());
+    ASSERT_TRUE(a->isOpen());
     a->show();
     EXPECT_EQ(a->m_checkGroup->title(), " bitte überprüfen ");
     EXPECT_EQ(a->m_checkButton->text(), "<< &Prüfen");
@@ -690,9 +693,23 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
     EXPECT_EQ(a->m_startNumberBox->currentText(), "1");
     EXPECT_EQ(a->m_checkGrid->rowCount(), 1);
 
+    // A double click on a lap opens the remaining-metre capture with that runner shown at once.
+    QString gezeigt;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<LapEntryDialog*>(QApplication::activeModalWidget())) {
+            gezeigt = d->m_startNumberEdit->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    const QRect runde = a->m_lapGrid->visualItemRect(a->m_lapGrid->item(0, 1));
+    // A double click begins with a press on the same cell.
+    QTest::mouseClick(a->m_lapGrid->viewport(), Qt::LeftButton, {}, runde.center());
+    QTest::mouseDClick(a->m_lapGrid->viewport(), Qt::LeftButton, {}, runde.center());
+    EXPECT_EQ(gezeigt, "1");
+
     // The export writes "<name>.CSV" and offers that very file.
     t.prompter.script({ MsgResult::Yes });
-    a->exportierenUndAnzeigen(dir.filePath("Runden"));
+    a->exportAndOfferToShow(dir.filePath("Runden"));
     const QString csv = dir.filePath("Runden.CSV");
     EXPECT_TRUE(QFile::exists(csv));
     EXPECT_EQ(t.opener.opened(), QStringList { csv });
@@ -704,28 +721,28 @@ TEST_F(LapWindows, LapAnalysisChecksListedRunnersAgainAndExportsWhatItOpens)
 
 TEST_F(LapWindows, LapCaptureAndAnalysisCarryTheCommonLook)
 {
-    LapEntryDialog erfassung(
-        t.session, RundenModus::Stundenlauf, -1, nullptr, [] { return std::optional<QString>("400"); });
-    ASSERT_TRUE(erfassung.geoeffnet());
+    LapEntryDialog erfassung(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
+        [] { return std::optional<QString>("400"); });
+    ASSERT_TRUE(erfassung.isOpen());
     erfassung.show();
     EXPECT_EQ(erfassung.windowTitle(), "Ergebniserfassung Stundenläufe");
     expectCommonLook(&erfassung, look::dialogColour());
 
-    openRundenanalyse(t.session, nullptr);
-    LapAnalysisWindow* analyse = nullptr;
+    openLapAnalysis(t.session, nullptr);
+    LapAnalysisWindow* analysis = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* a = qobject_cast<LapAnalysisWindow*>(w); a && a->isVisible())
-            analyse = a;
-    ASSERT_NE(analyse, nullptr);
-    EXPECT_EQ(analyse->windowTitle(), "Rundenanalyse");
-    expectCommonLook(analyse, look::windowColour());
-    delete analyse;
+            analysis = a;
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(analysis->windowTitle(), "Rundenanalyse");
+    expectCommonLook(analysis, look::windowColour());
+    delete analysis;
 }
 
 TEST_F(LapWindows, TheChooserEntryIsRefusedOnAWorkstation)
 {
     t.state().Netzmodus = NetworkRole::Client;
-    openRundenUndRestmetererfassung(t.session, nullptr);
+    openLapAndRemainingMetreCapture(t.session, nullptr);
     EXPECT_EQ(t.prompter.texts().last(),
         "Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen.");
 }

@@ -113,7 +113,7 @@ namespace {
         w->saveResult();
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
-        EXPECT_TRUE(w->wartetAuf().isEmpty()); // nothing was sent
+        EXPECT_TRUE(w->awaitedStartnummer().isEmpty()); // nothing was sent
         QTest::keyClicks(w->m_resultEdit, "3");
         w->saveResult();
         ASSERT_TRUE(waitForResult(12, "00:41:12,3"));
@@ -121,7 +121,7 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return w->m_nameLabel->text().isEmpty(); }));
 
         typeNumber(*w, "012"); // not the line's first field as text
-        EXPECT_EQ(w->Erfassungsfehlerliste().size(), 1);
+        EXPECT_EQ(w->captureErrorList().size(), 1);
         EXPECT_EQ(w->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
         EXPECT_TRUE(w->m_errorListButton->isEnabled());
         EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Der gesuchte Teilnehmer konnte nicht gefunden werden und"));
@@ -168,7 +168,7 @@ namespace {
         EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
         QTest::keyClicks(w->m_startNumberEdit, "1");
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
-        ASSERT_TRUE(waitUntil([&] { return w->wartetAuf().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return w->awaitedStartnummer().isEmpty(); }));
         EXPECT_EQ(w->m_startNumberEdit->text(), "1");
         m_clock.advance(1'000);
         QTest::keyClicks(w->m_startNumberEdit, "3");
@@ -178,8 +178,8 @@ namespace {
 
         m_clock.advance(500);
         typeNumber(*w, "999"); // filed with its reading
-        ASSERT_EQ(w->Erfassungsfehlerliste().size(), 1);
-        EXPECT_EQ(w->Erfassungsfehlerliste().eintraege().first().line(), "999;0:05:04,9;Fehler;");
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "999;0:05:04,9;Fehler;");
     }
 
     TEST_F(ManualEntryWindowTest, ManualStopwatchTakesTheTimeByTheButton)
@@ -215,7 +215,7 @@ namespace {
 
         // Resuming from a lasting copy.
         auto w2 = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
-        w2->sicherungWaehlen = [&](QWidget*) { return m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav"); };
+        w2->chooseBackupFile = [&](QWidget*) { return m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav"); };
         m_s.prompter.script({ MsgResult::Yes });
         w2->resumeFromBackup();
         EXPECT_EQ(m_s.prompter.texts().last(),
@@ -240,14 +240,14 @@ namespace {
             d.m_runTimeEdit->setText("0:41:15,3");
             d.save();
             EXPECT_EQ(d.result(), QDialog::Accepted);
-            EXPECT_EQ(d.Ergebnistext(), "0:41:15,3");
-            EXPECT_FALSE(d.LeistungAnnulliert());
+            EXPECT_EQ(d.resultText(), "0:41:15,3");
+            EXPECT_FALSE(d.isResultAnnulled());
         }
         RunTimeCorrectionDialog d(m_s.session, "12", "Name12, Vorname12", QString(), "0:41:12,3");
         d.m_runTimeEdit->clear();
         d.save();
-        EXPECT_TRUE(d.LeistungAnnulliert());
-        EXPECT_EQ(d.Ergebnistext(), "99:99:99,99");
+        EXPECT_TRUE(d.isResultAnnulled());
+        EXPECT_EQ(d.resultText(), "99:99:99,99");
     }
 
     TEST_F(ManualEntryWindowTest, TwoWindowsSynchroniseTheirStopwatchesOverLoopback)
@@ -339,7 +339,7 @@ namespace {
         d.save();
         ASSERT_TRUE(waitUntil([&] { return d.result() == QDialog::Accepted; }));
         EXPECT_EQ(resultInFile(13), "00:41:12,3");
-        EXPECT_TRUE(d.ergebnisliste().isEmpty());
+        EXPECT_TRUE(d.remainingList().isEmpty());
         EXPECT_EQ(resultInFile(12), "99:99:99,99");
     }
 

@@ -61,7 +61,7 @@ namespace {
         TimeListFileDialog dialogs()
         {
             return [this](const TimeListFileRequest& r) {
-                m_requests.append(r.titel);
+                m_requests.append(r.title);
                 return m_answers.isEmpty() ? QString() : m_answers.dequeue();
             };
         }
@@ -161,13 +161,13 @@ namespace {
             delete w.data();
         }
 
-        int zurueck = 0;
-        QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [&zurueck] { ++zurueck; });
+        int back = 0;
+        QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [&back] { ++back; });
         ASSERT_TRUE(w8);
         w8->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w8));
         QTest::keyClick(w8->focusWidget() ? w8->focusWidget() : w8.data(), Qt::Key_Escape);
-        EXPECT_EQ(zurueck, 1);
+        EXPECT_EQ(back, 1);
         EXPECT_TRUE(!w8 || !w8->isVisible());
         delete w8.data();
     }
@@ -196,7 +196,7 @@ namespace {
         ASSERT_TRUE(form9);
         EXPECT_TRUE(waitUntil([&] { return !w8; }));
         EXPECT_TRUE(m_session.prompter.texts().last().contains("2 Laufzeiten weniger"));
-        EXPECT_EQ(form9->aktuelleZeile(), 3);
+        EXPECT_EQ(form9->currentRow(), 3);
         EXPECT_EQ(form9->m_mergeGrid->item(3, 3)->text(), "    Keine Laufzeit vorhanden");
         // Every column shows its widest cell, and the window is wide enough for all of them.
         form9->show();
@@ -278,7 +278,7 @@ namespace {
         EXPECT_TRUE(m_session.prompter.texts().first().contains("Startnummer 12 (Platz 1): 100:00:00,0"))
             << m_session.prompter.texts().first().toStdString();
         EXPECT_TRUE(form9);
-        EXPECT_TRUE(form9->geaendert());
+        EXPECT_TRUE(form9->isChanged());
         EXPECT_TRUE(eventUnchanged());
 
         // "Ja": the other finisher gets his time, 12 keeps the result he had.

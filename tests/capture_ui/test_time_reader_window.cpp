@@ -57,12 +57,12 @@ public:
     Verbindung verbindung() const override { return m_verbindung; }
     bool startLesen(Lesemodus modus) override
     {
-        m_liest = true;
+        m_reading = true;
         m_modus = modus;
         return true;
     }
-    void stopLesen() override { m_liest = false; }
-    bool liestGerade() const override { return m_liest; }
+    void stopLesen() override { m_reading = false; }
+    bool liestGerade() const override { return m_reading; }
     Lesemodus lesemodus() const override { return m_modus; }
     void setPollIntervall(int ms) override { m_poll = ms; }
     int pollIntervall() const override { return m_poll; }
@@ -75,7 +75,7 @@ public:
 
 private:
     Verbindung m_verbindung = Verbindung::Getrennt;
-    bool m_liest = false;
+    bool m_reading = false;
     Lesemodus m_modus = Lesemodus::Fortlaufend;
     int m_poll = 0;
 };
@@ -124,31 +124,31 @@ TEST(TimingGrid, MovesOneRowPerWriteAndFindsEveryRunner)
         TZwischenZeiten r;
         r.Startnr = nr;
         r.Disziplin = QStringLiteral("10K");
-        return grid.zeigen(r, participant(nr, "10K"), QStringLiteral("1"));
+        return grid.showRecord(r, participant(nr, "10K"), QStringLiteral("1"));
     };
     for (qint32 nr : { 1, 2, 3, 4, 5 })
         zeigen(nr);
     for (qint32 nr : { 2, 4, 1 })
         EXPECT_EQ(zeigen(nr), 4);
-    EXPECT_TRUE(grid.entfernen(5));
-    EXPECT_FALSE(grid.entfernen(5));
+    EXPECT_TRUE(grid.remove(5));
+    EXPECT_FALSE(grid.remove(5));
     QList<qint32> reihe;
     for (int row = 0; row < grid.rowCount(); ++row) {
-        reihe << grid.startnummerIn(row);
-        EXPECT_EQ(grid.zeileVon(grid.startnummerIn(row)), row);
+        reihe << grid.startnummerAt(row);
+        EXPECT_EQ(grid.rowOf(grid.startnummerAt(row)), row);
     }
     EXPECT_EQ(reihe, (QList<qint32> { 3, 2, 4, 1 }));
     EXPECT_EQ(reset.size(), 0);
-    EXPECT_EQ(grid.zeileVon(5), -1);
+    EXPECT_EQ(grid.rowOf(5), -1);
 
     // Filled at once, a runner listed twice keeps only its last row.
     TZwischenZeiten a;
     a.Startnr = 7;
     TZwischenZeiten b;
     b.Startnr = 8;
-    grid.fuellen({ { a, {}, {} }, { b, {}, {} }, { a, {}, QStringLiteral("Endzeit") } });
+    grid.setEntries({ { a, {}, {} }, { b, {}, {} }, { a, {}, QStringLiteral("Endzeit") } });
     EXPECT_EQ(grid.rowCount(), 2);
-    EXPECT_EQ(grid.zeileVon(7), 1);
+    EXPECT_EQ(grid.rowOf(7), 1);
     EXPECT_EQ(grid.text(1, TimingGridModel::Zwischenzeiten), "Endzeit");
 }
 
@@ -162,19 +162,19 @@ TEST(TimingGrid, StaysInStepWithAPlainListOverManyWrites)
     for (int schritt = 0; schritt < 3000; ++schritt) {
         const qint32 nr = static_cast<qint32>(zufall.bounded(1, 300));
         if (zufall.bounded(10) == 0) {
-            EXPECT_EQ(grid.entfernen(nr), erwartet.removeOne(nr));
+            EXPECT_EQ(grid.remove(nr), erwartet.removeOne(nr));
         } else {
             TZwischenZeiten r;
             r.Startnr = nr;
             erwartet.removeOne(nr);
             erwartet.append(nr);
-            ASSERT_EQ(grid.zeigen(r, {}, {}), erwartet.size() - 1);
+            ASSERT_EQ(grid.showRecord(r, {}, {}), erwartet.size() - 1);
         }
         if (schritt % 250 == 0 || schritt == 2999) {
             ASSERT_EQ(grid.rowCount(), erwartet.size());
             for (int row = 0; row < erwartet.size(); ++row) {
-                ASSERT_EQ(grid.startnummerIn(row), erwartet.at(row)) << "step " << schritt << " row " << row;
-                ASSERT_EQ(grid.zeileVon(erwartet.at(row)), row);
+                ASSERT_EQ(grid.startnummerAt(row), erwartet.at(row)) << "step " << schritt << " row " << row;
+                ASSERT_EQ(grid.rowOf(erwartet.at(row)), row);
                 ASSERT_EQ(grid.text(row, TimingGridModel::Startnr), QStringLiteral("%1  ").arg(erwartet.at(row)));
             }
         }
@@ -210,12 +210,12 @@ protected:
     void open(const QStringList& wettbewerbe = kZehnUndFuenf)
     {
         event(wettbewerbe);
-        window = new TimeReaderWindow(t.session, [this](Session&, DeviceClock& uhr) {
-            auto l = std::make_unique<FakeTimingLink>(uhr);
+        window = new TimeReaderWindow(t.session, [this](Session&, DeviceClock& clock) {
+            auto l = std::make_unique<FakeTimingLink>(clock);
             link = l.get();
             return l;
         });
-        window->verarbeitung().setTimerInterval(5);
+        window->processing().setTimerInterval(5);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     }
@@ -308,7 +308,7 @@ TEST_F(TimeReaderWindowTest, ShowsItsComponentsAndReleasesTheCourses)
     // On its round indicator: the button takes clicks on its indicator and text only.
     QTest::mouseClick(window->m_textFileRadio, Qt::LeftButton, {}, QPoint(6, window->m_textFileRadio->height() / 2));
     ASSERT_TRUE(window->m_textFileRadio->isChecked());
-    QSignalSpy geschlossen(window.data(), &TimeReaderWindow::geschlossen);
+    QSignalSpy geschlossen(window.data(), &TimeReaderWindow::closed);
     window->close();
     EXPECT_EQ(geschlossen.size(), 1);
     EXPECT_FALSE(t.state().ZeitmessungOffen);
@@ -367,7 +367,7 @@ TEST_F(TimeReaderWindowTest, StartWithoutCourseAndPointNamesBothFaults)
     EXPECT_EQ(t.prompter.texts().first(),
         "Folgende Fehler sind aufgetreten:<br /><br />- sie haben noch keine Laufstrecke zur Erfassung des "
         "Zieleinlaufes freigegeben<br />- sie haben noch keinen Zeitmesspunkt zur Zeiterfassung freigegeben");
-    EXPECT_FALSE(window->liestGerade());
+    EXPECT_FALSE(window->isReading());
     EXPECT_FALSE(link->liestGerade());
 }
 
@@ -383,7 +383,7 @@ TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     QSignalSpy reset(&grid, &QAbstractItemModel::modelReset);
 
     click(window->m_startButton);
-    ASSERT_TRUE(window->liestGerade());
+    ASSERT_TRUE(window->isReading());
     EXPECT_TRUE(link->liestGerade());
     EXPECT_FALSE(window->m_startButton->isEnabled());
     EXPECT_TRUE(window->m_stopButton->isEnabled());
@@ -404,8 +404,8 @@ TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_EQ(inserted.size(), 2);
     EXPECT_EQ(removed.size(), 0);
     EXPECT_EQ(reset.size(), 0);
-    EXPECT_EQ(grid.zeileVon(123), 1);
-    EXPECT_EQ(grid.zeileVon(124), 0);
+    EXPECT_EQ(grid.rowOf(123), 1);
+    EXPECT_EQ(grid.rowOf(124), 0);
     EXPECT_EQ(grid.text(1, TimingGridModel::Zwischenzeiten), "Endzeit");
     EXPECT_EQ(grid.text(1, TimingGridModel::Laufzeit), "1:02:03,4 h     ");
     EXPECT_EQ(window->m_runTimeLabel->text(), "1:02:03,4 h");
@@ -445,7 +445,7 @@ TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog
     link->detektion(zeile("00:15:30.4", 123, 12));
     link->detektion(zeile("00:16:02.1", 124, 13));
     link->detektion(zeile("00:31:00.0", 123, 14));
-    ASSERT_TRUE(waitUntil([&] { return window->gridModel().zeileVon(123) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowOf(123) == 1; }));
     delete window.data();
 
     open();
@@ -465,12 +465,12 @@ TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog
 
     // Deleting a runner rewrites the results file.
     QTableView* grid = window->m_runnerGrid;
-    const QModelIndex zeile124 = grid->model()->index(window->gridModel().zeileVon(124), TimingGridModel::Startnr);
+    const QModelIndex zeile124 = grid->model()->index(window->gridModel().rowOf(124), TimingGridModel::Startnr);
     grid->scrollTo(zeile124);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(zeile124).center());
     t.prompter.script({ MsgResult::Yes });
     click(window->m_deleteButton);
-    EXPECT_EQ(window->gridModel().zeileVon(124), -1);
+    EXPECT_EQ(window->gridModel().rowOf(124), -1);
     ASSERT_EQ(aufPlatte().size(), 1);
     EXPECT_EQ(aufPlatte().first().Startnr, 123);
 }
@@ -508,7 +508,7 @@ TEST_F(TimeReaderWindowTest, RegistersAsTheTimingWindowOfTheServer)
     };
     ASSERT_TRUE(waitUntil([&] { return !antwort(1).isEmpty(); }));
     EXPECT_EQ(antwort(1), "Einzelergebnis");
-    EXPECT_EQ(window->gridModel().zeileVon(124), 0);
+    EXPECT_EQ(window->gridModel().rowOf(124), 0);
     EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Zwischenzeiten), "Endzeit");
     ASSERT_EQ(aufPlatte().size(), 1);
     EXPECT_EQ(aufPlatte().first().Status, "OK");
@@ -521,7 +521,7 @@ TEST_F(TimeReaderWindowTest, RegistersAsTheTimingWindowOfTheServer)
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("x");
     f.close();
-    EXPECT_FALSE(window->zeitenliste().load().ok());
+    EXPECT_FALSE(window->resultsFile().load().ok());
     const qsizetype vorher = station.replies.size();
     a.Startnummer = 123;
     a.Name = QStringLiteral("0:51:00,0;");
@@ -550,7 +550,7 @@ TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
     link->detektion(zeile("00:15:30.4", 123, 12));
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
 
-    TZwischenZeiten zurueck = *window->zeitenliste().find(123);
+    TZwischenZeiten zurueck = *window->resultsFile().find(123);
     zurueck.LaufZeit = {};
     zurueck.LaufZeit[1] = timingrecords::millisecondsToDays(2'460'000);
     zurueck.ZwischenZeiten = 2;
@@ -559,7 +559,7 @@ TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
     neu.Startnr = 124;
     TimingWindowHooks hooks;
     int aufrufe = 0;
-    hooks.fehlerlistenEditor = [&](QWidget*) {
+    hooks.errorListEditor = [&](QWidget*) {
         ++aufrufe;
         return std::optional<QList<TZwischenZeiten>>(QList<TZwischenZeiten> { zurueck, neu });
     };
@@ -574,9 +574,9 @@ TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
     EXPECT_EQ(records.at(0).Status, "OK");
     EXPECT_EQ(records.at(1).Startnr, 124);
     EXPECT_EQ(window->gridModel().rowCount(), 2);
-    EXPECT_EQ(window->gridModel().text(window->gridModel().zeileVon(123), TimingGridModel::Zwischenzeiten), "Endzeit");
+    EXPECT_EQ(window->gridModel().text(window->gridModel().rowOf(123), TimingGridModel::Zwischenzeiten), "Endzeit");
     // Reading runs again after the editor.
-    EXPECT_TRUE(window->liestGerade());
+    EXPECT_TRUE(window->isReading());
 }
 
 // A results file whose last write was cut off: the window says so once and offers the repair. "Ja"
@@ -611,7 +611,7 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
         link->detektion(zeile("00:15:30.4", 123, 12));
         link->detektion(zeile("00:16:02.1", 124, 13));
         link->detektion(zeile("00:31:00.0", 123, 14));
-        ASSERT_TRUE(waitUntil([&] { return window->verarbeitung().Empfangsliste().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return window->processing().Empfangsliste().isEmpty(); }));
         QStringList log;
         ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
         EXPECT_EQ(log.size(), 3) << "every detection in the log";
@@ -629,7 +629,7 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
     erfassen();
     EXPECT_EQ(zaehle(MsgType::Error), 1) << t.prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(t.prompter.prompts().size(), 1);
-    EXPECT_EQ(window->fehlerliste().count(), 2);
+    EXPECT_EQ(window->errorFile().count(), 2);
     EXPECT_EQ(window->gridModel().rowCount(), 0);
     QByteArray jetzt;
     ASSERT_TRUE(textfile::readBytes(vrz, jetzt).ok());
@@ -659,7 +659,7 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
     EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 962'100);
     EXPECT_EQ(records.at(1).Startnr, 123);
     EXPECT_EQ(records.at(1).Status, "OK");
-    EXPECT_EQ(window->fehlerliste().count(), 0);
+    EXPECT_EQ(window->errorFile().count(), 0);
 }
 
 TEST_F(TimeReaderWindowTest, ReadsAFileOfDetections)
@@ -670,8 +670,8 @@ TEST_F(TimeReaderWindowTest, ReadsAFileOfDetections)
     const QString datei = dir.filePath("lauf.txt");
     ASSERT_TRUE(textfile::writeLines(
         datei, { zeile("00:15:30.4", 123, 1), zeile("00:16:00.0", 124, 2), zeile("00:20:00.0", 555, 3) }));
-    window->chooseReadingMode(2);
-    ASSERT_TRUE(window->dateiEinlesen(datei));
+    window->chooseReadingMode(ReadingMode::TextFile);
+    ASSERT_TRUE(window->readDetectionFile(datei));
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2 && window->m_errorListMenu->isEnabled(); }));
     EXPECT_EQ(aufPlatte().size(), 2);
     EXPECT_FALSE(window->m_soundAction->isChecked());
@@ -693,10 +693,10 @@ TEST_F(TimeReaderWindowTest, NetworkDecoderPassingsReachGridAndFileWhileTheClock
     ASSERT_TRUE(decoder.start());
     decoder.setClock(kZehnUhr + 1'800'000);
     event(kZehnUmZehn);
-    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& uhr) {
-        return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
+    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& clock) {
+        return std::make_unique<NetworkDecoderLink>(clock, QStringLiteral("127.0.0.1"), decoder.port());
     });
-    window->verarbeitung().setTimerInterval(5);
+    window->processing().setTimerInterval(5);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_TRUE(window->m_connectionPanel->isVisibleTo(window));
@@ -705,9 +705,9 @@ TEST_F(TimeReaderWindowTest, NetworkDecoderPassingsReachGridAndFileWhileTheClock
 
     window->m_clockSyncAction->setChecked(true);
     click(window->m_startButton);
-    ASSERT_TRUE(window->liestGerade());
-    ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
-    EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 1'800'000)), 5000);
+    ASSERT_TRUE(window->isReading());
+    ASSERT_TRUE(waitUntil([&] { return window->deviceClock().UhrAbgeglichen(); }));
+    EXPECT_LT(qAbs(window->deviceClock().geraetezeitMs() - (kZehnUhr + 1'800'000)), 5000);
     EXPECT_TRUE(window->m_clockLabel->text().startsWith("10:30:0")) << window->m_clockLabel->text().toStdString();
 
     decoder.sendDetection(123, kZehnUhr + 930'456);
@@ -725,8 +725,8 @@ TEST_F(TimeReaderWindowTest, NetworkDecoderPassingsReachGridAndFileWhileTheClock
 
     // Reopened, the window asks the decoder for the passings after the last one in the log.
     delete window.data();
-    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& uhr) {
-        return std::make_unique<NetworkDecoderLink>(uhr, QStringLiteral("127.0.0.1"), decoder.port());
+    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& clock) {
+        return std::make_unique<NetworkDecoderLink>(clock, QStringLiteral("127.0.0.1"), decoder.port());
     });
     EXPECT_EQ(window->link()->naechstePassage(), 4);
 }
@@ -741,7 +741,7 @@ TEST_F(TimeReaderWindowTest, SerialReaderOverAPseudoTerminalFromTheConfiguredPor
     t.state().ZeitmessPunkte = QStringList { "2" };
     event(kZehnUmZehn);
     window = new TimeReaderWindow(t.session);
-    window->verarbeitung().setTimerInterval(5);
+    window->processing().setTimerInterval(5);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     ASSERT_NE(window->link(), nullptr);
@@ -751,7 +751,7 @@ TEST_F(TimeReaderWindowTest, SerialReaderOverAPseudoTerminalFromTheConfiguredPor
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
 
     click(window->m_startButton);
-    ASSERT_TRUE(window->liestGerade());
+    ASSERT_TRUE(window->isReading());
     reader.sendDetection(123, kZehnUhr + 930'400);
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
     EXPECT_EQ(window->gridModel().text(0, TimingGridModel::Startnr), "123  ");
@@ -770,10 +770,10 @@ TEST_F(TimeReaderWindowTest, NetworkReaderDetectionsReachGridAndFile)
     test::NetworkReaderSimulator reader;
     ASSERT_TRUE(reader.start());
     event(kZehnUmZehn);
-    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& uhr) {
-        return std::make_unique<NetworkReaderLink>(uhr, QStringLiteral("127.0.0.1"), reader.port());
+    window = new TimeReaderWindow(t.session, [&](Session&, DeviceClock& clock) {
+        return std::make_unique<NetworkReaderLink>(clock, QStringLiteral("127.0.0.1"), reader.port());
     });
-    window->verarbeitung().setTimerInterval(5);
+    window->processing().setTimerInterval(5);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     ASSERT_TRUE(waitUntil([&] { return window->link()->istVerbunden(); }));
@@ -799,8 +799,8 @@ TEST_F(TimeReaderWindowTest, OutsideProgramDetectionsOverProgramMessages)
     ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));
     event(kZehnUmZehn);
     window = new TimeReaderWindow(t.session,
-        [&](Session&, DeviceClock& uhr) { return std::make_unique<OutsideProgramLink>(uhr, programm, fenster); });
-    window->verarbeitung().setTimerInterval(5);
+        [&](Session&, DeviceClock& clock) { return std::make_unique<OutsideProgramLink>(clock, programm, fenster); });
+    window->processing().setTimerInterval(5);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     EXPECT_FALSE(window->m_logGroup->isVisibleTo(window));
@@ -809,8 +809,8 @@ TEST_F(TimeReaderWindowTest, OutsideProgramDetectionsOverProgramMessages)
 
     window->m_clockSyncAction->setChecked(true);
     click(window->m_startButton);
-    ASSERT_TRUE(waitUntil([&] { return window->uhr().UhrAbgeglichen(); }));
-    EXPECT_LT(qAbs(window->uhr().geraetezeitMs() - (kZehnUhr + 600'000)), 5000);
+    ASSERT_TRUE(waitUntil([&] { return window->deviceClock().UhrAbgeglichen(); }));
+    EXPECT_LT(qAbs(window->deviceClock().geraetezeitMs() - (kZehnUhr + 600'000)), 5000);
     EXPECT_TRUE(window->m_resyncTimer->isActive());
 
     quadrel.sendDetection(123, kZehnUhr + 930'450);

@@ -134,7 +134,7 @@ TEST_F(TimingDialogs, OptionsWarnButStoreAnIntervalOutsideTheRange)
     // An address segment out of range: the notice, and the dialog stays open.
     t.prompter.clear();
     zweiter.m_addressPart3Edit->setText("300");
-    EXPECT_FALSE(zweiter.CheckIPSeg(3));
+    EXPECT_FALSE(zweiter.checkAddressPart(3));
     EXPECT_TRUE(t.prompter.notices().value(0).contains("Segment 3"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(TimingDialogs, NoticeShowsTheSettingsOnce)
     EXPECT_EQ(dialog.m_closeButton->text(), "Schließen");
 
     t.state().ZeitmessHinweis = false;
-    EXPECT_FALSE(TimingNoticeDialog::zeigenWennFaellig(t.session, o, nullptr));
+    EXPECT_FALSE(TimingNoticeDialog::showIfDue(t.session, o, nullptr));
 }
 
 // A course starting ten hours and more after the clock's zero is taken; only the changed
@@ -225,7 +225,7 @@ TEST_F(TimingDialogs, ClockDialogByTarget)
     geraet.m_timeEdit->setFocus();
     geraet.m_timeEdit->selectAll();
     QTest::keyClicks(geraet.m_timeEdit, "093015");
-    EXPECT_EQ(geraet.zeit(), 34'215'000);
+    EXPECT_EQ(geraet.enteredTime(), 34'215'000);
     geraet.m_timeEdit->setText("25:00:00");
     geraet.confirm();
     EXPECT_NE(geraet.result(), QDialog::Accepted);
@@ -265,7 +265,7 @@ TEST_F(TimingDialogs, TextFileFlowChecksFirstThenAsksOnce)
 
     const QString falsch = dir.filePath("Decoder.txt");
     ASSERT_TRUE(textfile::writeLines(falsch, { "1;123;2024-05-01;10:15:30.412;3;" }));
-    EXPECT_FALSE(timingimportflow::textdateiEinlesen(t.session, import, e, nullptr, falsch));
+    EXPECT_FALSE(timingimportflow::importTextFile(t.session, import, e, nullptr, falsch));
     EXPECT_EQ(t.prompter.prompts().size(), 1);
     EXPECT_TRUE(t.prompter.notices().value(0).contains("System Zordex"));
     EXPECT_EQ(zeiten.count(), 1);
@@ -274,7 +274,7 @@ TEST_F(TimingDialogs, TextFileFlowChecksFirstThenAsksOnce)
     ASSERT_TRUE(textfile::writeLines(gut, { "000001 10:15:30.4 S0000123L0011010" }));
     t.prompter.clear();
     t.prompter.script({ MsgResult::No });
-    EXPECT_FALSE(timingimportflow::textdateiEinlesen(t.session, import, e, nullptr, gut));
+    EXPECT_FALSE(timingimportflow::importTextFile(t.session, import, e, nullptr, gut));
     ASSERT_EQ(t.prompter.prompts().size(), 1);
     EXPECT_TRUE(t.prompter.texts().at(0).contains("Lauf.vrz"));
     EXPECT_TRUE(t.prompter.texts().at(0).contains("Lauf_Fehler.err"));
@@ -282,7 +282,7 @@ TEST_F(TimingDialogs, TextFileFlowChecksFirstThenAsksOnce)
 
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes });
-    ASSERT_TRUE(timingimportflow::textdateiEinlesen(t.session, import, e, nullptr, gut));
+    ASSERT_TRUE(timingimportflow::importTextFile(t.session, import, e, nullptr, gut));
     ASSERT_TRUE(sockettest::waitUntil([&] { return !import.isRunning(); }));
     EXPECT_EQ(zeiten.count(), 1);
     EXPECT_NE(zeiten.find(123), nullptr);

@@ -11,25 +11,24 @@
 
 namespace velocan {
 
-void openZeitkorrektur(Session& session, TimeReaderWindow& timing, QWidget* parent, int tag, int modus,
-    std::function<QString(QWidget*)> teilnehmerSuche)
+void openTimeCorrection(Session& session, TimeReaderWindow& timing, QWidget* parent, TimeCorrectionTask task,
+    int startnummer, std::function<QString(QWidget*)> participantSearch)
 {
     // Owned by the timing window: it goes with it, and its lists outlive it.
-    auto* w = new TimeCorrectionWindow(session, timing, tag, modus, &timing, std::move(teilnehmerSuche));
+    auto* w = new TimeCorrectionWindow(session, timing, task, startnummer, &timing, std::move(participantSearch));
     Q_UNUSED(parent)
     w->setWindowFlag(Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
 }
 
-std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
-    Session& session, TimeReaderWindow& timing, QWidget* parent)
+std::optional<QList<TZwischenZeiten>> openErrorListEditor(Session& session, TimeReaderWindow& timing, QWidget* parent)
 {
-    ErrorListDialog dialog(session, timing.fehlerliste().records(), parent);
+    ErrorListDialog dialog(session, timing.errorFile().records(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const FehlerlistenUebernahme u = fehlerlisteUebernehmen(session, timing.zeitenliste(), timing.fehlerliste(),
-        dialog.umwandlung(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie));
+    const FehlerlistenUebernahme u = fehlerlisteUebernehmen(session, timing.resultsFile(), timing.errorFile(),
+        dialog.conversion(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie));
     if (!u.zeitdatei.ok())
         session.prompter().error(u.zeitdatei.message);
     else if (!u.fehlerdatei.ok())
@@ -40,7 +39,7 @@ std::optional<QList<TZwischenZeiten>> openFehlerlistenEditor(
     return QList<TZwischenZeiten> {};
 }
 
-void openZwischenzeitImport(Session& session, TimeReaderWindow& timing, QWidget* parent)
+void openSplitTimeImport(Session& session, TimeReaderWindow& timing, QWidget* parent)
 {
     SplitTimeImportDialog dialog(session, timing, parent);
     dialog.exec();
@@ -50,38 +49,40 @@ void setCorrectionHooks(TimingWindowHooks& hooks, Session& session, TimeReaderWi
 {
     TimeReaderWindow* t = &timing;
     // The correction window searches with the participant search the timing window was given.
-    const std::function<QString(QWidget*)> suche = hooks.teilnehmerSuche;
-    hooks.zeitkorrektur = [&session, t, suche](QWidget* parent, int tag, int modus) {
-        openZeitkorrektur(session, *t, parent, tag, modus, suche);
+    const std::function<QString(QWidget*)> suche = hooks.participantSearch;
+    hooks.timeCorrection = [&session, t, suche](QWidget* parent, TimeCorrectionTask task, int startnummer) {
+        openTimeCorrection(session, *t, parent, task, startnummer, suche);
     };
-    hooks.fehlerlistenEditor = [&session, t](QWidget* parent) { return openFehlerlistenEditor(session, *t, parent); };
-    hooks.zwischenzeitImport = [&session, t](QWidget* parent) { openZwischenzeitImport(session, *t, parent); };
+    hooks.errorListEditor = [&session, t](QWidget* parent) { return openErrorListEditor(session, *t, parent); };
+    hooks.splitTimeImport = [&session, t](QWidget* parent) { openSplitTimeImport(session, *t, parent); };
 }
 
-void openRestmetererfassung(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
+void openRemainingMetreCapture(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
 {
-    LapEntryDialog w(session, RundenModus::Restmeter, -1, parent, {}, std::move(teilnehmerSuche));
-    if (w.geoeffnet())
+    LapEntryDialog w(
+        session, RundenModus::Restmeter, LapEntryOpener::CaptureCommand, 0, parent, {}, std::move(participantSearch));
+    if (w.isOpen())
         w.exec();
 }
 
-void openRundenUndRestmetererfassung(
-    Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
+void openLapAndRemainingMetreCapture(
+    Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
 {
     if (session.state().Netzmodus == NetworkRole::Client) {
         session.prompter().information(
             QStringLiteral("Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen."));
         return;
     }
-    LapEntryDialog w(session, RundenModus::Stundenlauf, -1, parent, {}, std::move(teilnehmerSuche));
-    if (w.geoeffnet())
+    LapEntryDialog w(
+        session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, parent, {}, std::move(participantSearch));
+    if (w.isOpen())
         w.exec();
 }
 
-void openRundenanalyse(Session& session, QWidget* parent, std::function<QString(QWidget*)> teilnehmerSuche)
+void openLapAnalysis(Session& session, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
 {
-    auto* w = new LapAnalysisWindow(session, parent, std::move(teilnehmerSuche));
-    if (!w->geoeffnet()) {
+    auto* w = new LapAnalysisWindow(session, parent, std::move(participantSearch));
+    if (!w->isOpen()) {
         delete w;
         return;
     }

@@ -12,10 +12,10 @@
 
 namespace velocan {
 
-ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent)
+ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>& errorRecords, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
-    , m_bearbeitung(session.document(), fehlerdatensaetze, zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie))
+    , m_editing(session.document(), errorRecords, zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie))
 {
     setObjectName(QStringLiteral("Form40"));
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));
@@ -53,12 +53,12 @@ ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>&
     connect(m_saveButton, &QPushButton::clicked, this, &ErrorListDialog::saveAndClose);
     connect(m_deleteButton, &QPushButton::clicked, this, &ErrorListDialog::deleteEntry);
     connect(m_cancelButton, &QPushButton::clicked, this, &ErrorListDialog::reject);
-    StringGridEinlesen();
+    fillGrid();
 }
 
-void ErrorListDialog::StringGridEinlesen()
+void ErrorListDialog::fillGrid()
 {
-    const QList<FehlerlistenBearbeitung::Zeile> zeilen = m_bearbeitung.zeilen();
+    const QList<FehlerlistenBearbeitung::Zeile> zeilen = m_editing.zeilen();
     m_errorGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const FehlerlistenBearbeitung::Zeile& z = zeilen.at(r);
@@ -71,25 +71,25 @@ void ErrorListDialog::StringGridEinlesen()
         }
     }
     // Deletions alone are worth saving too.
-    m_saveButton->setEnabled(m_bearbeitung.umwandelbar() || m_bearbeitung.geaendert());
-    m_deleteButton->setEnabled(m_bearbeitung.count() > 0);
+    m_saveButton->setEnabled(m_editing.umwandelbar() || m_editing.geaendert());
+    m_deleteButton->setEnabled(m_editing.count() > 0);
 }
 
 void ErrorListDialog::deleteEntry()
 {
     const int row = m_errorGrid->currentRow();
-    if (row < 0 || row >= m_bearbeitung.count())
+    if (row < 0 || row >= m_editing.count())
         return;
     if (!m_session.prompter().confirm(
             QStringLiteral("Möchten Sie den markierten Eintrag wirklich löschen?"), SafeAnswer::No))
         return;
-    m_bearbeitung.entfernen(row);
-    StringGridEinlesen();
+    m_editing.entfernen(row);
+    fillGrid();
 }
 
-bool ErrorListDialog::speichern()
+bool ErrorListDialog::saveChanges()
 {
-    const FehlerlistenBearbeitung::Umwandlung u = m_bearbeitung.umwandeln();
+    const FehlerlistenBearbeitung::Umwandlung u = m_editing.umwandeln();
     if (!u.verbleibend.isEmpty()
         && !m_session.prompter().confirm(
             QStringLiteral("Sie haben noch nicht alle fehlerhaften Daten korrigiert. Die fehlerhaften Daten werden\n\r "
@@ -97,36 +97,36 @@ bool ErrorListDialog::speichern()
                            "Verfügung.\n\r\n\rMöchten Sie diese Maske schließen?"),
             SafeAnswer::No))
         return false;
-    m_umwandlung = u;
+    m_conversion = u;
     return true;
 }
 
 void ErrorListDialog::saveAndClose()
 {
-    if (!speichern())
+    if (!saveChanges())
         return;
-    m_fertig = true;
+    m_done = true;
     accept();
 }
 
 void ErrorListDialog::reject()
 {
     // "&Abbruch", Esc and the frame all end here: changes are not dropped unasked.
-    if (!m_fertig && m_bearbeitung.geaendert()) {
+    if (!m_done && m_editing.geaendert()) {
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"), MsgType::Confirmation,
             MsgButtons::YesNoCancel, MsgResult::Cancel);
         if (antwort == MsgResult::Cancel)
             return;
         if (antwort == MsgResult::Yes) {
-            if (!speichern())
+            if (!saveChanges())
                 return;
-            m_fertig = true;
+            m_done = true;
             accept();
             return;
         }
     }
-    m_fertig = true;
+    m_done = true;
     QDialog::reject();
 }
 

@@ -15,16 +15,16 @@ class Session;
 
 // "Fehlerliste bearbeiten": the error records with the participants recognised again. Works on
 // copies: on "&Speichern" (or on Yes to the closing question after changes) it ends with OK and
-// `umwandlung()` holds what the timing window is to take over.
+// `conversion()` holds what the timing window is to take over.
 class ErrorListDialog : public QDialog {
     Q_OBJECT
 public:
-    ErrorListDialog(Session& session, const QList<TZwischenZeiten>& fehlerdatensaetze, QWidget* parent = nullptr);
+    ErrorListDialog(Session& session, const QList<TZwischenZeiten>& errorRecords, QWidget* parent = nullptr);
 
-    void StringGridEinlesen();
+    void fillGrid();
     void saveAndClose(); // "&Speichern"
     void deleteEntry(); // "&Löschen"
-    const FehlerlistenBearbeitung::Umwandlung& umwandlung() const { return m_umwandlung; }
+    const FehlerlistenBearbeitung::Umwandlung& conversion() const { return m_conversion; }
 
     QTableWidget* m_errorGrid = nullptr;
     QPushButton* m_saveButton = nullptr;
@@ -35,12 +35,12 @@ public:
     void reject() override;
 
 private:
-    bool speichern();
+    bool saveChanges();
 
     Session& m_session;
-    FehlerlistenBearbeitung m_bearbeitung;
-    FehlerlistenBearbeitung::Umwandlung m_umwandlung;
-    bool m_fertig = false;
+    FehlerlistenBearbeitung m_editing;
+    FehlerlistenBearbeitung::Umwandlung m_conversion;
+    bool m_done = false;
 };
 
 } // namespace velocan

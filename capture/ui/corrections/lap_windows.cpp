@@ -36,12 +36,12 @@
 namespace velocan {
 
 namespace {
-    double jetztTage()
+    double nowInDays()
     {
         const qint64 ms = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(QDateTime::currentDateTime());
         return timingrecords::millisecondsToDays(ms);
     }
-    int ganzeZahl(const QString& text, bool* ok)
+    int wholeNumber(const QString& text, bool* ok)
     {
         QString t = text.trimmed();
         t.remove(u'.');
@@ -55,19 +55,20 @@ namespace {
 
 // --- LapEntryDialog ------------------------------------------------------------------------------------
 
-LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWidget* parent,
-    std::function<std::optional<QString>()> laengeFragen, TeilnehmerSuche teilnehmerSuche)
+LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpener opener, qint32 startnummer,
+    QWidget* parent, std::function<std::optional<QString>()> lapLengthPrompt, ParticipantSearch participantSearch)
     : QDialog(parent)
     , m_session(session)
-    , m_modus(modus)
-    , m_tag(tag)
-    , m_laengeFragen(std::move(laengeFragen))
-    , m_teilnehmerSuche(std::move(teilnehmerSuche))
-    , m_datei(Zeitdateiname(session.document().WettkampfDateiName()))
+    , m_mode(mode)
+    , m_opener(opener)
+    , m_startnummer(startnummer)
+    , m_lapLengthPrompt(std::move(lapLengthPrompt))
+    , m_participantSearch(std::move(participantSearch))
+    , m_lapFile(Zeitdateiname(session.document().WettkampfDateiName()))
 {
     setObjectName(QStringLiteral("Form57"));
-    setWindowTitle(modus == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
-                                                     : QStringLiteral("Restmetererfassung"));
+    setWindowTitle(mode == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
+                                                    : QStringLiteral("Restmetererfassung"));
     auto* layout = new QFormLayout(this);
     m_startNumberEdit = named(new QLineEdit(this), "Edit5");
     m_startNumberEdit->setValidator(
@@ -78,7 +79,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     m_searchButton = named(new QPushButton(this), "BitBtn5");
     m_searchButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
-    m_searchButton->setEnabled(static_cast<bool>(m_teilnehmerSuche));
+    m_searchButton->setEnabled(static_cast<bool>(m_participantSearch));
     auto* nr = new QHBoxLayout;
     nr->addWidget(m_startNumberEdit);
     nr->addWidget(m_searchButton);
@@ -138,11 +139,11 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     knoepfe->addWidget(m_cancelButton);
     knoepfe->addWidget(m_saveButton);
     layout->addRow(knoepfe);
-    if (modus == RundenModus::Restmeter) {
+    if (mode == RundenModus::Restmeter) {
         m_lapLengthButton->hide();
         m_deleteButton->hide();
     }
-    eingabenAktiv(false);
+    setInputsEnabled(false);
     SetFormDesign(this);
 
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::showParticipant);
@@ -159,38 +160,38 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus modus, int tag, QWi
     // The window opens only for a lap event whose file reads as lap records, and a lap length.
     QString fehler = rundenEventPruefen(session.document().Wettkampfdatei());
     if (fehler.isEmpty())
-        fehler = m_datei.laden();
+        fehler = m_lapFile.laden();
     if (!fehler.isEmpty()) {
         session.prompter().error(fehler);
         return;
     }
-    const std::optional<float> gespeichert = m_datei.saetze().isEmpty()
+    const std::optional<float> gespeichert = m_lapFile.saetze().isEmpty()
         ? std::nullopt
-        : gueltigeRundenlaenge(static_cast<double>(m_datei.saetze().first().Rundenlaenge));
+        : gueltigeRundenlaenge(static_cast<double>(m_lapFile.saetze().first().Rundenlaenge));
     if (gespeichert) {
-        m_laenge = *gespeichert;
+        m_lapLength = *gespeichert;
     } else {
-        session.prompter().message(m_datei.saetze().isEmpty()
+        session.prompter().message(m_lapFile.saetze().isEmpty()
                 ? QStringLiteral("Velocan hat festgestellt, dass noch keine Rundenlänge für die Rundenzählung "
                                  "festgelegt wurde.\n\rBitte geben Sie im nächsten Schritt die Rundenlänge an.")
                 : QStringLiteral("Die in der Zeitdatei gespeicherte Rundenlänge ist ungültig.\n\rBitte geben Sie im "
                                  "nächsten Schritt die Rundenlänge an."),
             MsgType::Confirmation);
-        if (!RundenlaengeAngeben())
+        if (!askLapLength())
             return;
-        if (!m_datei.existiert()) {
-            const textfile::Status s = m_datei.schreiben({});
+        if (!m_lapFile.existiert()) {
+            const textfile::Status s = m_lapFile.schreiben({});
             if (!s.ok()) {
                 session.prompter().error(s.message);
                 return;
             }
         }
     }
-    m_lapLengthLabel->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
-    m_geoeffnet = true;
+    m_lapLengthLabel->setText(formatRundenLaenge(m_lapLength) + QStringLiteral(" m"));
+    m_open = true;
     // A start number handed in is shown at once.
-    if (m_tag > 0) {
-        m_startNumberEdit->setText(QString::number(m_tag));
+    if (m_opener == LapEntryOpener::LapAnalysis && m_startnummer > 0) {
+        m_startNumberEdit->setText(QString::number(m_startnummer));
         showParticipant();
     }
 }
@@ -203,12 +204,12 @@ LapEntryDialog::~LapEntryDialog()
         disconnect(e, nullptr, this, nullptr);
 }
 
-bool LapEntryDialog::RundenlaengeAngeben()
+bool LapEntryDialog::askLapLength()
 {
     for (;;) {
         std::optional<QString> text;
-        if (m_laengeFragen) {
-            text = m_laengeFragen();
+        if (m_lapLengthPrompt) {
+            text = m_lapLengthPrompt();
         } else {
             bool ok = false;
             const QString t = QInputDialog::getText(this, QStringLiteral("Rundenlänge in ganzen Metern:"),
@@ -220,17 +221,17 @@ bool LapEntryDialog::RundenlaengeAngeben()
             return false;
         const RundenlaengeEingabe e = rundenlaengePruefen(*text);
         if (e.laenge) {
-            m_laenge = *e.laenge;
+            m_lapLength = *e.laenge;
             return true;
         }
         m_session.prompter().error(e.fehler);
     }
 }
 
-void LapEntryDialog::eingabenAktiv(bool aktiv)
+void LapEntryDialog::setInputsEnabled(bool enabled)
 {
-    const bool runden = aktiv && !m_gesamtModus;
-    const bool gesamt = aktiv && m_gesamtModus;
+    const bool runden = enabled && !m_totalMode;
+    const bool gesamt = enabled && m_totalMode;
     m_lapsEdit->setEnabled(runden);
     m_remainingEdit->setEnabled(runden);
     m_totalEdit->setEnabled(gesamt);
@@ -239,7 +240,7 @@ void LapEntryDialog::eingabenAktiv(bool aktiv)
             e->isEnabled() ? QStringLiteral("background-color: white") : QStringLiteral("background-color: #E1E1E1"));
 }
 
-void LapEntryDialog::felderLeeren()
+void LapEntryDialog::clearFields()
 {
     for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
         e->clear();
@@ -252,8 +253,8 @@ void LapEntryDialog::showParticipant()
     if (text.isEmpty()) {
         for (QLabel* l : { m_nameLabel, m_firstNameLabel, m_clubLabel, m_courseLabel })
             l->clear();
-        felderLeeren();
-        eingabenAktiv(false);
+        clearFields();
+        setInputsEnabled(false);
         m_saveButton->setEnabled(false);
         m_totalModeButton->setEnabled(false);
         return;
@@ -266,7 +267,7 @@ void LapEntryDialog::showParticipant()
         m_courseLabel->clear();
         m_saveButton->setEnabled(false);
         m_totalModeButton->setEnabled(false);
-        eingabenAktiv(false);
+        setInputsEnabled(false);
         m_session.sound().warningBeep();
         m_startNumberEdit->setFocus();
         return;
@@ -276,25 +277,25 @@ void LapEntryDialog::showParticipant()
     m_firstNameLabel->setText(t->vorname);
     m_clubLabel->setText(t->verein);
     m_courseLabel->setText(t->wettbewerb);
-    m_wettbewerb = t->wettbewerb;
+    m_competition = t->wettbewerb;
     bool ok = false;
-    m_maske = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), t->wettbewerb).toInt(&ok);
+    m_mask = ErfassungsmaskeLesen(m_session.document().Wettkampfdatei(), t->wettbewerb).toInt(&ok);
     if (!ok)
-        m_maske = -1;
-    DatenLesen();
+        m_mask = -1;
+    loadRunner();
 }
 
-void LapEntryDialog::DatenLesen()
+void LapEntryDialog::loadRunner()
 {
     m_totalModeButton->setEnabled(true);
-    eingabenAktiv(true);
-    m_gespeicherteRunden = 0;
-    if (const QString f = m_datei.laden(); !f.isEmpty()) {
+    setInputsEnabled(true);
+    m_savedLaps = 0;
+    if (const QString f = m_lapFile.laden(); !f.isEmpty()) {
         m_session.prompter().error(f);
         return;
     }
-    const qsizetype i = m_datei.letzterIndex(m_startNumberEdit->text().toInt());
-    m_totalUnitLabel->setText(kilometer() ? QStringLiteral("km") : QStringLiteral("m"));
+    const qsizetype i = m_lapFile.letzterIndex(m_startNumberEdit->text().toInt());
+    m_totalUnitLabel->setText(inKilometres() ? QStringLiteral("km") : QStringLiteral("m"));
     m_lapsUnitLabel->setText(m_totalUnitLabel->text());
     if (i < 0) {
         for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
@@ -302,14 +303,14 @@ void LapEntryDialog::DatenLesen()
         m_saveButton->setEnabled(false);
         return;
     }
-    const TRundenSatz& r = m_datei.saetze().at(i);
+    const TRundenSatz& r = m_lapFile.saetze().at(i);
     // A damaged lap length in one record does not replace the window's.
     if (const std::optional<float> l = gueltigeRundenlaenge(static_cast<double>(r.Rundenlaenge)))
-        m_laenge = *l;
-    m_gespeicherteRunden = r.Runden;
+        m_lapLength = *l;
+    m_savedLaps = r.Runden;
     m_lapsEdit->setText(QString::number(r.Runden));
     const RundenDistanz d = gesamtStreckeBerechnen(
-        r.Runden, std::isfinite(r.Restmeter) ? static_cast<int>(r.Restmeter) : 0, m_laenge, kilometer());
+        r.Runden, std::isfinite(r.Restmeter) ? static_cast<int>(r.Restmeter) : 0, m_lapLength, inKilometres());
     m_lapsDistanceEdit->setText(d.rundenStrecke);
     m_remainingEdit->setText(d.restText);
     m_totalEdit->setText(d.gesamtText);
@@ -320,8 +321,8 @@ void LapEntryDialog::leaveLaps()
 {
     bool okRest = false;
     bool okRunden = false;
-    const int rest = ganzeZahl(m_remainingEdit->text(), &okRest);
-    const int runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
+    const int rest = wholeNumber(m_remainingEdit->text(), &okRest);
+    const int runden = wholeNumber(m_lapsEdit->text(), &okRunden);
     if (!okRest || !okRunden) {
         m_session.prompter().notice(okRest
                 ? QStringLiteral("Sie haben im Feld \"Runden\" einen ungültigen Wert eingegeben.")
@@ -330,18 +331,18 @@ void LapEntryDialog::leaveLaps()
         m_saveButton->setEnabled(false);
         return;
     }
-    if (runden != m_gespeicherteRunden) {
-        if (m_gespeicherteRunden <= 0
+    if (runden != m_savedLaps) {
+        if (m_savedLaps <= 0
             || m_session.prompter().question(
                 QStringLiteral("Achtung ! Sie haben die Rundenzahl geändert.<br />Soll die "
                                "gelaufene Strecke neu berechnet werden?"),
                 SafeAnswer::Yes)) {
-            m_gespeicherteRunden = runden;
-            const RundenDistanz d = gesamtStreckeBerechnen(runden, rest, m_laenge, kilometer());
+            m_savedLaps = runden;
+            const RundenDistanz d = gesamtStreckeBerechnen(runden, rest, m_lapLength, inKilometres());
             m_lapsDistanceEdit->setText(d.rundenStrecke);
             m_totalEdit->setText(d.gesamtText);
         } else {
-            m_lapsEdit->setText(QString::number(m_gespeicherteRunden));
+            m_lapsEdit->setText(QString::number(m_savedLaps));
         }
     }
     m_saveButton->setEnabled(true);
@@ -350,7 +351,7 @@ void LapEntryDialog::leaveLaps()
 void LapEntryDialog::leaveRemainingMetres()
 {
     bool ok = false;
-    const int rest = ganzeZahl(m_remainingEdit->text(), &ok);
+    const int rest = wholeNumber(m_remainingEdit->text(), &ok);
     if (!ok || rest < 0) {
         m_session.prompter().notice(
             QStringLiteral("Sie haben im Feld \"letzte Runde\" einen ungültigen Wert eingegeben."));
@@ -358,7 +359,7 @@ void LapEntryDialog::leaveRemainingMetres()
         m_saveButton->setEnabled(false);
         return;
     }
-    if (static_cast<float>(rest) >= m_laenge) {
+    if (static_cast<float>(rest) >= m_lapLength) {
         m_session.prompter().notice(
             QStringLiteral("Sie haben im Feld \"letzte Runde\" einen Wert eingegeben, der größer "
                            "oder gleich der Länge einer Runde ist."));
@@ -367,9 +368,9 @@ void LapEntryDialog::leaveRemainingMetres()
         return;
     }
     bool okRunden = false;
-    const int runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
-    m_gespeicherteRunden = okRunden ? runden : m_gespeicherteRunden;
-    const RundenDistanz d = gesamtStreckeBerechnen(m_gespeicherteRunden, rest, m_laenge, kilometer());
+    const int runden = wholeNumber(m_lapsEdit->text(), &okRunden);
+    m_savedLaps = okRunden ? runden : m_savedLaps;
+    const RundenDistanz d = gesamtStreckeBerechnen(m_savedLaps, rest, m_lapLength, inKilometres());
     m_lapsDistanceEdit->setText(d.rundenStrecke);
     m_totalEdit->setText(d.gesamtText);
     m_remainingEdit->setText(d.restText);
@@ -386,14 +387,14 @@ void LapEntryDialog::leaveTotal()
         m_totalEdit->setFocus();
         return;
     }
-    const std::optional<RundenAufteilung> a = gesamtAufteilen(*gesamt, m_laenge, kilometer());
+    const std::optional<RundenAufteilung> a = gesamtAufteilen(*gesamt, m_lapLength, inKilometres());
     if (*gesamt <= 0 || !a) {
         for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
             e->setText(QStringLiteral("0"));
         m_saveButton->setEnabled(false);
         return;
     }
-    m_gespeicherteRunden = a->runden;
+    m_savedLaps = a->runden;
     m_lapsEdit->setText(QString::number(a->runden));
     m_lapsDistanceEdit->setText(a->distanz.rundenStrecke);
     m_remainingEdit->setText(a->distanz.restText);
@@ -404,30 +405,30 @@ void LapEntryDialog::leaveTotal()
 
 void LapEntryDialog::toggleTotalEntry()
 {
-    m_gesamtModus = m_totalModeButton->isChecked();
-    m_totalModeButton->setToolTip(m_gesamtModus ? QStringLiteral("Umschalten zu Runden- und Restmetereingabe")
-                                                : QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
-    eingabenAktiv(true);
+    m_totalMode = m_totalModeButton->isChecked();
+    m_totalModeButton->setToolTip(m_totalMode ? QStringLiteral("Umschalten zu Runden- und Restmetereingabe")
+                                              : QStringLiteral("Umschalten zu Gesamtstreckeneingabe"));
+    setInputsEnabled(true);
 }
 
-void LapEntryDialog::DatenSpeichern(bool loeschenBestaetigt)
+void LapEntryDialog::saveRunner(bool deletionConfirmed)
 {
     bool okRunden = false;
     bool okRest = false;
     RundenSpeichern s;
     s.startnr = m_startNumberEdit->text().toInt();
-    s.wettbewerb = m_wettbewerb;
-    s.erfassungsmaske = m_maske;
-    s.laenge = m_laenge;
-    s.runden = ganzeZahl(m_lapsEdit->text(), &okRunden);
-    s.rest = ganzeZahl(m_remainingEdit->text(), &okRest);
+    s.wettbewerb = m_competition;
+    s.erfassungsmaske = m_mask;
+    s.laenge = m_lapLength;
+    s.runden = wholeNumber(m_lapsEdit->text(), &okRunden);
+    s.rest = wholeNumber(m_remainingEdit->text(), &okRest);
     s.gesamt = deutscheZahlLesen(m_totalEdit->text()).value_or(0);
-    s.jetzt = jetztTage();
+    s.jetzt = nowInDays();
     if (!okRunden) {
         m_session.prompter().notice(QStringLiteral("Es ist ein Fehler beim Schreiben der Rundenzahl aufgetreten."));
         return;
     }
-    const RundenGespeichert g = rundenSpeichern(m_session, m_datei, m_modus, s, loeschenBestaetigt);
+    const RundenGespeichert g = rundenSpeichern(m_session, m_lapFile, m_mode, s, deletionConfirmed);
     if (!g.datei.ok()) {
         m_session.prompter().error(g.datei.message);
         return;
@@ -437,21 +438,21 @@ void LapEntryDialog::DatenSpeichern(bool loeschenBestaetigt)
     // Kept in the lap file all the same; the server's event file does not have it yet.
     if (!g.gesendet)
         m_session.prompter().error(nichtGesendetMeldung({ s.startnr }));
-    if (m_tag < 0) {
-        felderLeeren();
-        eingabenAktiv(false);
+    if (m_opener == LapEntryOpener::CaptureCommand) {
+        clearFields();
+        setInputsEnabled(false);
         m_saveButton->setEnabled(false);
         m_startNumberEdit->setFocus();
     }
 }
 
-void LapEntryDialog::save() { DatenSpeichern(false); }
+void LapEntryDialog::save() { saveRunner(false); }
 
 void LapEntryDialog::searchParticipant()
 {
-    if (!m_teilnehmerSuche)
+    if (!m_participantSearch)
         return;
-    const QString nr = m_teilnehmerSuche(this).trimmed();
+    const QString nr = m_participantSearch(this).trimmed();
     if (nr.isEmpty())
         return;
     m_startNumberEdit->setText(nr);
@@ -467,7 +468,7 @@ void LapEntryDialog::deleteResult()
         return;
     for (QLineEdit* e : { m_lapsEdit, m_lapsDistanceEdit, m_remainingEdit, m_totalEdit })
         e->setText(QStringLiteral("0"));
-    DatenSpeichern(true);
+    saveRunner(true);
 }
 
 void LapEntryDialog::changeLapLength()
@@ -476,14 +477,14 @@ void LapEntryDialog::changeLapLength()
                                                      "Ergebnisse neu berechnen lassen?"),
             SafeAnswer::No))
         return;
-    if (!RundenlaengeAngeben())
+    if (!askLapLength())
         return;
-    m_lapLengthLabel->setText(formatRundenLaenge(m_laenge) + QStringLiteral(" m"));
-    if (const QString f = m_datei.laden(); !f.isEmpty()) {
+    m_lapLengthLabel->setText(formatRundenLaenge(m_lapLength) + QStringLiteral(" m"));
+    if (const QString f = m_lapFile.laden(); !f.isEmpty()) {
         m_session.prompter().error(f);
         return;
     }
-    const RundenlaengeAenderung a = rundenlaengeAendern(m_session.client().ClientID(), m_datei, m_laenge);
+    const RundenlaengeAenderung a = rundenlaengeAendern(m_session.client().ClientID(), m_lapFile, m_lapLength);
     if (!a.datei.ok()) {
         m_session.prompter().error(a.datei.message);
         return;
@@ -499,10 +500,10 @@ void LapEntryDialog::changeLapLength()
 
 // --- LapAnalysisWindow ------------------------------------------------------------------------------------
 
-LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, TeilnehmerSuche teilnehmerSuche)
+LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, ParticipantSearch participantSearch)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_teilnehmerSuche(std::move(teilnehmerSuche))
+    , m_participantSearch(std::move(participantSearch))
 {
     setObjectName(QStringLiteral("Form58"));
     setWindowTitle(QStringLiteral("Rundenanalyse"));
@@ -586,7 +587,7 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("CSV"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            exportierenUndAnzeigen(dialog.selectedFiles().constFirst());
+            exportAndOfferToShow(dialog.selectedFiles().constFirst());
     });
     connect(m_lapGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openLapEntry(row); });
     // The check list: a row with a start number can be checked again.
@@ -594,17 +595,17 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Teilnehm
         const QTableWidgetItem* item = row >= 0 ? m_checkGrid->item(row, 0) : nullptr;
         m_checkButton->setEnabled(item && !item->text().trimmed().isEmpty());
     });
-    connect(m_checkGrid, &QTableWidget::cellClicked, this, [this](int row, int) { pruefen(row); });
-    connect(m_checkGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { pruefen(row); });
-    connect(m_checkButton, &QPushButton::clicked, this, [this] { pruefen(m_checkGrid->currentRow()); });
+    connect(m_checkGrid, &QTableWidget::cellClicked, this, [this](int row, int) { showCheckEntry(row); });
+    connect(m_checkGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { showCheckEntry(row); });
+    connect(m_checkButton, &QPushButton::clicked, this, [this] { showCheckEntry(m_checkGrid->currentRow()); });
 
-    const QString fehler = m_analyse.laden(session.document());
+    const QString fehler = m_analysis.laden(session.document());
     if (!fehler.isEmpty()) {
         session.prompter().error(fehler);
         return;
     }
-    m_allTeamsButton->setEnabled(!m_analyse.teamWertungen().isEmpty());
-    m_geoeffnet = true;
+    m_allTeamsButton->setEnabled(!m_analysis.teamWertungen().isEmpty());
+    m_open = true;
     m_singleRadio->setChecked(true);
     showRunners();
 }
@@ -619,17 +620,17 @@ void LapAnalysisWindow::showRunners()
     m_startNumberBox->setEnabled(true);
     m_startNumberBox->clear();
     m_startNumberBox->addItem(QStringLiteral("Alle"));
-    for (qint32 nr : m_analyse.startnummern())
+    for (qint32 nr : m_analysis.startnummern())
         m_startNumberBox->addItem(QString::number(nr));
     m_startNumberBox->setCurrentIndex(0);
     runnerChosen(false);
 }
 
-void LapAnalysisWindow::runnerChosen(bool mitRundenzeit)
+void LapAnalysisWindow::runnerChosen(bool withLapTime)
 {
     const qint32 nr = m_startNumberBox->currentIndex() > 0 ? m_startNumberBox->currentText().toInt() : 0;
-    tabelleZeigen(m_analyse.einzel(nr, mitRundenzeit && nr != 0), nr != 0 && mitRundenzeit, QString::number(nr),
-        m_analyse.anzeigeName(nr), m_analyse.wettbewerbVon(nr));
+    showLapTable(m_analysis.einzel(nr, withLapTime && nr != 0), nr != 0 && withLapTime, QString::number(nr),
+        m_analysis.anzeigeName(nr), m_analysis.wettbewerbVon(nr));
 }
 
 void LapAnalysisWindow::showTeams()
@@ -639,7 +640,7 @@ void LapAnalysisWindow::showTeams()
     m_scoringBox->setEnabled(true);
     m_clubBox->setEnabled(true);
     m_scoringBox->clear();
-    m_scoringBox->addItems(m_analyse.teamWertungen());
+    m_scoringBox->addItems(m_analysis.teamWertungen());
     m_scoringBox->setCurrentIndex(0);
     scoringChosen();
 }
@@ -648,36 +649,36 @@ void LapAnalysisWindow::scoringChosen()
 {
     m_clubBox->clear();
     m_clubBox->addItem(QStringLiteral("Alle"));
-    m_clubBox->addItems(m_analyse.vereine(m_scoringBox->currentText()));
+    m_clubBox->addItems(m_analysis.vereine(m_scoringBox->currentText()));
     m_clubBox->setCurrentIndex(0);
     clubChosen(false);
 }
 
-void LapAnalysisWindow::clubChosen(bool mitRundenzeit)
+void LapAnalysisWindow::clubChosen(bool withLapTime)
 {
     const QString wertung = m_scoringBox->currentText();
     const QString verein = m_clubBox->currentIndex() > 0 ? m_clubBox->currentText() : QString();
-    m_startNumbersEdit->setText(verein.isEmpty() ? QString() : m_analyse.startnummernFeld(wertung, verein));
-    tabelleZeigen(m_analyse.team(wertung, verein, mitRundenzeit && !verein.isEmpty()),
-        !verein.isEmpty() && mitRundenzeit, m_startNumbersEdit->text(), verein, wertung);
+    m_startNumbersEdit->setText(verein.isEmpty() ? QString() : m_analysis.startnummernFeld(wertung, verein));
+    showLapTable(m_analysis.team(wertung, verein, withLapTime && !verein.isEmpty()), !verein.isEmpty() && withLapTime,
+        m_startNumbersEdit->text(), verein, wertung);
 }
 
-void LapAnalysisWindow::tabelleZeigen(
-    QList<RundenAnalyse::Zeile> zeilen, bool pruefen, const QString& nr, const QString& name, const QString& strecke)
+void LapAnalysisWindow::showLapTable(
+    QList<RundenAnalyse::Zeile> rows, bool withCheck, const QString& nr, const QString& name, const QString& course)
 {
-    m_lapGrid->setRowCount(static_cast<int>(zeilen.size()));
+    m_lapGrid->setRowCount(static_cast<int>(rows.size()));
     m_averageLabel->clear();
-    const std::optional<Laufzeit> schnitt = RundenAnalyse::durchschnitt(zeilen, m_ignoreFirstLapCheck->isChecked());
+    const std::optional<Laufzeit> schnitt = RundenAnalyse::durchschnitt(rows, m_ignoreFirstLapCheck->isChecked());
     bool markiert = false;
-    if (pruefen && schnitt) {
+    if (withCheck && schnitt) {
         m_averageLabel->setText(QStringLiteral("Rundenschnitt:    ") + RundenAnalyse::zeitText(*schnitt));
-        markiert = RundenAnalyse::markieren(zeilen, *schnitt, m_ignoreFirstLapCheck->isChecked());
+        markiert = RundenAnalyse::markieren(rows, *schnitt, m_ignoreFirstLapCheck->isChecked());
     }
-    for (int r = 0; r < zeilen.size(); ++r)
+    for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < RundenAnalyse::kSpalten; ++c) {
-            auto* item = new QTableWidgetItem(zeilen.at(r).zellen.at(c));
-            if (c == 9 && zeilen.at(r).markierung > 0)
-                item->setBackground(zeilen.at(r).markierung == 2 ? QColor(Qt::red) : QColor(Qt::yellow));
+            auto* item = new QTableWidgetItem(rows.at(r).zellen.at(c));
+            if (c == 9 && rows.at(r).markierung > 0)
+                item->setBackground(rows.at(r).markierung == 2 ? QColor(Qt::red) : QColor(Qt::yellow));
             m_lapGrid->setItem(r, c, item);
         }
     if (markiert) {
@@ -685,8 +686,8 @@ void LapAnalysisWindow::tabelleZeigen(
         m_checkGrid->insertRow(row);
         m_checkGrid->setItem(row, 0, new QTableWidgetItem(nr));
         m_checkGrid->setItem(
-            row, 1, new QTableWidgetItem(name.isEmpty() && !zeilen.isEmpty() ? zeilen.first().zellen.at(2) : name));
-        m_checkGrid->setItem(row, 2, new QTableWidgetItem(strecke));
+            row, 1, new QTableWidgetItem(name.isEmpty() && !rows.isEmpty() ? rows.first().zellen.at(2) : name));
+        m_checkGrid->setItem(row, 2, new QTableWidgetItem(course));
     }
 }
 
@@ -702,11 +703,11 @@ void LapAnalysisWindow::analyseAllRunners()
     // The table ends on the entry selected in the check list, not on the last runner analysed.
     if (m_checkGrid->rowCount() > 0) {
         m_checkGrid->setCurrentCell(0, 0);
-        pruefen(0);
+        showCheckEntry(0);
     }
 }
 
-void LapAnalysisWindow::pruefen(int row)
+void LapAnalysisWindow::showCheckEntry(int row)
 {
     const QTableWidgetItem* nrItem = row >= 0 ? m_checkGrid->item(row, 0) : nullptr;
     if (!nrItem || nrItem->text().trimmed().isEmpty())
@@ -765,17 +766,16 @@ void LapAnalysisWindow::analyseAllTeams()
     m_lapGrid->show();
 }
 
-QString LapAnalysisWindow::exportDateiName(const QString& gewaehlt)
+QString LapAnalysisWindow::exportFileName(const QString& chosen)
 {
-    return gewaehlt.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? gewaehlt
-                                                                          : gewaehlt + QStringLiteral(".CSV");
+    return chosen.endsWith(QStringLiteral(".CSV"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".CSV");
 }
 
-void LapAnalysisWindow::exportierenUndAnzeigen(const QString& gewaehlt)
+void LapAnalysisWindow::exportAndOfferToShow(const QString& chosen)
 {
     // The file written is the file offered for display.
-    const QString datei = exportDateiName(gewaehlt);
-    if (!exportieren(datei)
+    const QString datei = exportFileName(chosen);
+    if (!exportLapTimes(datei)
         || !m_session.prompter().confirm(QStringLiteral("Die Rundenzeiten wurden erfolgreich in die angegebene Datei "
                                                         "exportiert. Möchten Sie die Datei jetzt anzeigen?"),
             SafeAnswer::No))
@@ -784,16 +784,17 @@ void LapAnalysisWindow::exportierenUndAnzeigen(const QString& gewaehlt)
         m_session.prompter().error(QStringLiteral("Die gewünschte Datei kann nicht angezeigt werden."));
 }
 
-bool LapAnalysisWindow::exportieren(const QString& path)
+bool LapAnalysisWindow::exportLapTimes(const QString& path)
 {
     m_progressBar->setValue(0);
     m_progressLabel->clear();
     m_progressPanel->show();
-    const textfile::Status s = m_analyse.exportieren(path, m_teamRadio->isChecked(), [this](int schritt, int schritte) {
-        m_progressBar->setRange(0, schritte);
-        m_progressBar->setValue(schritt);
-        m_progressLabel->setText(QString::number(schritt));
-    });
+    const textfile::Status s
+        = m_analysis.exportieren(path, m_teamRadio->isChecked(), [this](int schritt, int schritte) {
+              m_progressBar->setRange(0, schritte);
+              m_progressBar->setValue(schritt);
+              m_progressLabel->setText(QString::number(schritt));
+          });
     m_progressPanel->hide();
     // The lists show their first entry again.
     if (m_teamRadio->isChecked() && m_clubBox->count() > 0) {
@@ -815,8 +816,9 @@ void LapAnalysisWindow::openLapEntry(int row)
         return;
     bool ok = false;
     const int nr = item->text().toInt(&ok);
-    LapEntryDialog capture(m_session, RundenModus::Restmeter, ok ? nr : -1, this, {}, m_teilnehmerSuche);
-    if (capture.geoeffnet())
+    const LapEntryOpener opener = ok && nr >= 0 ? LapEntryOpener::LapAnalysis : LapEntryOpener::CaptureCommand;
+    LapEntryDialog capture(m_session, RundenModus::Restmeter, opener, ok ? nr : 0, this, {}, m_participantSearch);
+    if (capture.isOpen())
         capture.exec();
 }
 

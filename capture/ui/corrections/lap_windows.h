@@ -26,22 +26,29 @@ namespace velocan {
 class Session;
 
 // The participant search of the program: the start number chosen, empty when cancelled.
-using TeilnehmerSuche = std::function<QString(QWidget* parent)>;
+using ParticipantSearch = std::function<QString(QWidget* parent)>;
+
+// Who opened the lap entry, which decides what a save leaves in the fields.
+enum class LapEntryOpener {
+    CaptureCommand, // the capture commands, one runner after another: a save clears the fields
+    LapAnalysis, // the lap analysis, for the runner of its row: the runner stays after a save
+};
 
 // "Ergebniserfassung Stundenläufe" / "Restmetererfassung": laps and remaining metres (or the total)
 // of one start number, kept in its lap record and sent to the server. Modal.
 class LapEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    // `tag`: a start number to show at once, -1 for none. `laengeFragen` asks for a lap length
-    // (the input box; tests answer it). `teilnehmerSuche` serves "Teilnehmer suchen" (disabled
+    // `startnummer`: the lap analysis's runner, shown at once when above 0. `lapLengthPrompt` asks for a lap length
+    // (the input box; tests answer it). `participantSearch` serves "Teilnehmer suchen" (disabled
     // without it).
-    LapEntryDialog(Session& session, RundenModus modus, int tag, QWidget* parent = nullptr,
-        std::function<std::optional<QString>()> laengeFragen = {}, TeilnehmerSuche teilnehmerSuche = {});
+    LapEntryDialog(Session& session, RundenModus mode, LapEntryOpener opener, qint32 startnummer,
+        QWidget* parent = nullptr, std::function<std::optional<QString>()> lapLengthPrompt = {},
+        ParticipantSearch participantSearch = {});
     ~LapEntryDialog() override;
     // False when the window refused to open (no lap event, damaged file, no lap length).
-    bool geoeffnet() const { return m_geoeffnet; }
-    float rundenlaenge() const { return m_laenge; }
+    bool isOpen() const { return m_open; }
+    float lapLength() const { return m_lapLength; }
 
     void showParticipant();
     void leaveLaps();
@@ -75,49 +82,50 @@ public:
     QPushButton* m_cancelButton = nullptr; // "Abbrechen"
 
 private:
-    bool RundenlaengeAngeben();
-    void DatenLesen();
-    void DatenSpeichern(bool loeschenBestaetigt);
-    void felderLeeren();
-    void eingabenAktiv(bool aktiv);
-    bool kilometer() const { return kilometerMaske(m_maske); }
+    bool askLapLength();
+    void loadRunner();
+    void saveRunner(bool deletionConfirmed);
+    void clearFields();
+    void setInputsEnabled(bool enabled);
+    bool inKilometres() const { return kilometerMaske(m_mask); }
 
     Session& m_session;
-    RundenModus m_modus;
-    int m_tag;
-    std::function<std::optional<QString>()> m_laengeFragen;
-    TeilnehmerSuche m_teilnehmerSuche;
-    RundenDatei m_datei;
-    float m_laenge = 0;
-    int m_maske = -1;
-    int m_gespeicherteRunden = 0;
-    QString m_wettbewerb;
-    bool m_gesamtModus = false;
-    bool m_geoeffnet = false;
+    RundenModus m_mode;
+    LapEntryOpener m_opener;
+    qint32 m_startnummer;
+    std::function<std::optional<QString>()> m_lapLengthPrompt;
+    ParticipantSearch m_participantSearch;
+    RundenDatei m_lapFile;
+    float m_lapLength = 0;
+    int m_mask = -1;
+    int m_savedLaps = 0;
+    QString m_competition;
+    bool m_totalMode = false;
+    bool m_open = false;
 };
 
 // "Rundenanalyse": lap times of one runner or team, the average, marked laps and the CSV export.
 class LapAnalysisWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit LapAnalysisWindow(Session& session, QWidget* parent = nullptr, TeilnehmerSuche teilnehmerSuche = {});
-    bool geoeffnet() const { return m_geoeffnet; }
-    const RundenAnalyse& analyse() const { return m_analyse; }
+    explicit LapAnalysisWindow(Session& session, QWidget* parent = nullptr, ParticipantSearch participantSearch = {});
+    bool isOpen() const { return m_open; }
+    const RundenAnalyse& analysis() const { return m_analysis; }
 
     void showRunners();
     void showTeams();
-    void runnerChosen(bool mitRundenzeit = true);
+    void runnerChosen(bool withLapTime = true);
     void scoringChosen();
-    void clubChosen(bool mitRundenzeit = true);
+    void clubChosen(bool withLapTime = true);
     void analyseAllRunners();
     void analyseAllTeams();
     // "<< &Prüfen", a click or a double click on the check list: shows the entry of `row` again.
-    void pruefen(int row);
-    bool exportieren(const QString& path);
+    void showCheckEntry(int row);
+    bool exportLapTimes(const QString& path);
     // The export after the save dialog: writes the file (".CSV" added when the name has none) and
     // offers to show that file.
-    void exportierenUndAnzeigen(const QString& gewaehlt);
-    static QString exportDateiName(const QString& gewaehlt);
+    void exportAndOfferToShow(const QString& chosen);
+    static QString exportFileName(const QString& chosen);
 
     QToolButton* m_exportButton = nullptr;
     QToolButton* m_allRunnersButton = nullptr;
@@ -139,14 +147,14 @@ public:
     QLabel* m_averageLabel = nullptr;
 
 private:
-    void tabelleZeigen(QList<RundenAnalyse::Zeile> zeilen, bool pruefen, const QString& nr, const QString& name,
-        const QString& strecke);
+    void showLapTable(QList<RundenAnalyse::Zeile> rows, bool withCheck, const QString& nr, const QString& name,
+        const QString& course);
     void openLapEntry(int row);
 
     Session& m_session;
-    TeilnehmerSuche m_teilnehmerSuche;
-    RundenAnalyse m_analyse;
-    bool m_geoeffnet = false;
+    ParticipantSearch m_participantSearch;
+    RundenAnalyse m_analysis;
+    bool m_open = false;
 };
 
 } // namespace velocan

@@ -58,7 +58,7 @@ SplitTimeImportDialog::SplitTimeImportDialog(Session& session, TimeReaderWindow&
         grid->addWidget(m_sourceSlotChecks[k - 1], k, 0);
         grid->addWidget(m_targetSlotBoxes[k - 1], k, 1);
         connect(m_sourceSlotChecks[k - 1], &QCheckBox::clicked, this, &SplitTimeImportDialog::slotChoiceChanged);
-        DisableControl(k);
+        disableSlot(k);
     }
     layout->addWidget(slotBox);
     m_importButton = new QPushButton(QStringLiteral("Import starten"), this);
@@ -84,7 +84,7 @@ SplitTimeImportDialog::SplitTimeImportDialog(Session& session, TimeReaderWindow&
     connect(m_importButton, &QPushButton::clicked, this, &SplitTimeImportDialog::startImport);
 }
 
-void SplitTimeImportDialog::DisableControl(int k)
+void SplitTimeImportDialog::disableSlot(int k)
 {
     m_sourceSlotChecks[k - 1]->setChecked(false);
     m_sourceSlotChecks[k - 1]->setEnabled(false);
@@ -92,17 +92,17 @@ void SplitTimeImportDialog::DisableControl(int k)
     m_targetSlotBoxes[k - 1]->setEnabled(false);
 }
 
-void SplitTimeImportDialog::EnableControl(int k, int anzZeit)
+void SplitTimeImportDialog::enableSlot(int k, int targetSlotCount)
 {
     m_sourceSlotChecks[k - 1]->setChecked(false);
     m_sourceSlotChecks[k - 1]->setEnabled(true);
     QComboBox* c = m_targetSlotBoxes[k - 1];
     c->clear();
-    for (int i = 1; i <= anzZeit; ++i)
+    for (int i = 1; i <= targetSlotCount; ++i)
         c->addItem(QString::number(i));
     c->addItem(QStringLiteral("E"));
     c->setEnabled(true);
-    c->setCurrentIndex(std::min(k - 1, anzZeit));
+    c->setCurrentIndex(std::min(k - 1, targetSlotCount));
 }
 
 void SplitTimeImportDialog::chooseFile()
@@ -110,10 +110,10 @@ void SplitTimeImportDialog::chooseFile()
     const QString path = QFileDialog::getOpenFileName(this, QString(),
         QFileInfo(m_session.document().WettkampfDateiName()).path(), QStringLiteral("Velocan-Zeitdatei (*.vrz)"));
     if (!path.isEmpty())
-        dateiOeffnen(path);
+        openFile(path);
 }
 
-bool SplitTimeImportDialog::dateiOeffnen(const QString& path)
+bool SplitTimeImportDialog::openFile(const QString& path)
 {
     m_fileLabel->setText(QStringLiteral("   ") + QFileInfo(path).fileName());
     const QString fehler = m_import.laden(path);
@@ -136,7 +136,7 @@ bool SplitTimeImportDialog::dateiOeffnen(const QString& path)
 void SplitTimeImportDialog::competitionChanged()
 {
     for (int k = 1; k <= 11; ++k)
-        DisableControl(k);
+        disableSlot(k);
     m_sourceSlotChecks[0]->setText(QStringLiteral("Zeit 1"));
     m_importButton->setEnabled(false);
     if (m_competitionBox->currentIndex() < 1)
@@ -149,11 +149,11 @@ void SplitTimeImportDialog::competitionChanged()
         m_session.prompter().notice(grund);
         return;
     }
-    m_m = z->m;
+    m_targetSlotCount = z->m;
     if (z->netto)
         m_sourceSlotChecks[0]->setText(QStringLiteral("Zeit 1 (Start)"));
     for (int k : m_import.belegteSlots(name))
-        EnableControl(k, m_m);
+        enableSlot(k, m_targetSlotCount);
 }
 
 void SplitTimeImportDialog::slotChoiceChanged()
@@ -179,7 +179,7 @@ void SplitTimeImportDialog::startImport()
             zuordnung.insert(k, m_targetSlotBoxes[k - 1]->currentIndex() + 1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_importedGrid->setRowCount(0);
-    const ZwischenzeitImport::Ergebnis e = m_import.importieren(m_session, m_timing->zeitenliste(),
+    const ZwischenzeitImport::Ergebnis e = m_import.importieren(m_session, m_timing->resultsFile(),
         m_competitionBox->currentText(), zuordnung, zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
     for (const ZwischenzeitImport::Ergebnis::Zeile& z : e.zeilen) {
         const int row = m_importedGrid->rowCount();

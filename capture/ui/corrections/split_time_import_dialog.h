@@ -25,7 +25,7 @@ public:
     SplitTimeImportDialog(Session& session, TimeReaderWindow& timing, QWidget* parent = nullptr);
 
     void chooseFile();
-    bool dateiOeffnen(const QString& path);
+    bool openFile(const QString& path);
     void competitionChanged();
     void slotChoiceChanged();
     void startImport(); // "Import starten"
@@ -40,13 +40,13 @@ public:
     QLabel* m_statusLabel = nullptr;
 
 private:
-    void DisableControl(int k);
-    void EnableControl(int k, int anzZeit);
+    void disableSlot(int k);
+    void enableSlot(int k, int targetSlotCount);
 
     Session& m_session;
     QPointer<TimeReaderWindow> m_timing;
     ZwischenzeitImport m_import;
-    int m_m = 0;
+    int m_targetSlotCount = 0;
 };
 
 } // namespace velocan

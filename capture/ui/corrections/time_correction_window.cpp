@@ -24,7 +24,7 @@
 namespace velocan {
 
 namespace {
-    Laufzeit zeitAus(const QString& text)
+    Laufzeit timeFromText(const QString& text)
     {
         QString t = text;
         t.replace(u'_', u'0');
@@ -34,13 +34,13 @@ namespace {
     }
 } // namespace
 
-TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus,
-    QWidget* parent, std::function<QString(QWidget*)> suche)
+TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, TimeCorrectionTask task,
+    int startnummer, QWidget* parent, std::function<QString(QWidget*)> participantSearch)
     : QDialog(parent)
     , m_session(session)
     , m_timing(&timing)
-    , m_suche(std::move(suche))
-    , m_schliessen(modus == 1)
+    , m_participantSearch(std::move(participantSearch))
+    , m_closeAfterSave(task == TimeCorrectionTask::CorrectRunner)
 {
     setObjectName(QStringLiteral("Form64"));
     auto* layout = new QVBoxLayout(this);
@@ -110,7 +110,7 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
 
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &TimeCorrectionWindow::startNumberFinished);
     connect(m_searchButton, &QPushButton::clicked, this, &TimeCorrectionWindow::searchParticipant);
-    m_searchButton->setEnabled(static_cast<bool>(m_suche));
+    m_searchButton->setEnabled(static_cast<bool>(m_participantSearch));
     connect(m_saveButton, &QPushButton::clicked, this, &TimeCorrectionWindow::save);
     connect(m_seriesButton, &QPushButton::clicked, this, &TimeCorrectionWindow::openSeriesPanel);
     connect(m_addButton, &QPushButton::clicked, this, &TimeCorrectionWindow::addDifference);
@@ -118,11 +118,11 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     connect(m_closePanelButton, &QPushButton::clicked, this, &TimeCorrectionWindow::closeSeriesPanel);
 
     // Adding runners starts empty; a correction shows its runner at once.
-    if (tag < 1) {
+    if (startnummer < 1) {
         setWindowTitle(QStringLiteral("Zeiten neu erfassen"));
     } else {
         setWindowTitle(QStringLiteral("Zeiten korrigieren"));
-        m_startNumberEdit->setText(QString::number(tag));
+        m_startNumberEdit->setText(QString::number(startnummer));
     }
     showRunner();
 }
@@ -139,38 +139,38 @@ void TimeCorrectionWindow::startNumberFinished()
     // Qt finishes the field's editing at the first focus loss after the window set the number too:
     // only another number shows another runner.
     const QString nummer = m_startNumberEdit->text().trimmed();
-    if (nummer == m_angezeigteNummer)
+    if (nummer == m_shownNumber)
         return;
-    if (m_laeufer && zeitenLesen() != m_angezeigteZeiten
+    if (m_runner && readTimes() != m_shownTimes
         && !m_session.prompter().confirm(
             QStringLiteral("Die geänderten Zeiten der Startnummer %1 sind noch nicht gespeichert.\r\nMöchten Sie sie "
                            "verwerfen und die Startnummer %2 anzeigen?")
-                .arg(m_angezeigteNummer, nummer.isEmpty() ? QStringLiteral("(keine)") : nummer),
+                .arg(m_shownNumber, nummer.isEmpty() ? QStringLiteral("(keine)") : nummer),
             SafeAnswer::No)) {
         // Kept: the field shows the runner whose times are typed.
-        m_startNumberEdit->setText(m_angezeigteNummer);
+        m_startNumberEdit->setText(m_shownNumber);
         return;
     }
     showRunner();
 }
 
-Zeitaufloesung TimeCorrectionWindow::aufloesung() const
+Zeitaufloesung TimeCorrectionWindow::resolution() const
 {
     return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
 }
 
 void TimeCorrectionWindow::showRunner()
 {
-    panelSchliessen();
+    resetSeriesPanel();
     qDeleteAll(m_edits);
     m_edits.clear();
-    delete m_zeitenBox;
-    m_zeitenBox = nullptr;
-    m_laeufer.reset();
+    delete m_timesBox;
+    m_timesBox = nullptr;
+    m_runner.reset();
     m_seriesButton->setEnabled(false);
     const QString text = m_startNumberEdit->text().trimmed();
-    m_angezeigteNummer = text;
-    m_angezeigteZeiten.clear();
+    m_shownNumber = text;
+    m_shownTimes.clear();
     if (text.isEmpty() || !m_timing) {
         for (QLabel* l : { m_nameLabel, m_clubLabel, m_ageClassLabel, m_courseLabel })
             l->clear();
@@ -178,9 +178,9 @@ void TimeCorrectionWindow::showRunner()
         m_startNumberEdit->setFocus();
         return;
     }
-    m_laeufer = korrekturLaeuferLesen(
-        m_session.document(), m_timing->zeitenliste(), m_timing->verarbeitung().Streckenliste(), text.toInt());
-    if (!m_laeufer) {
+    m_runner = korrekturLaeuferLesen(
+        m_session.document(), m_timing->resultsFile(), m_timing->processing().Streckenliste(), text.toInt());
+    if (!m_runner) {
         m_nameLabel->setText(QStringLiteral("Der gesuchte Teilnehmer konnte"));
         m_clubLabel->setText(QStringLiteral("nicht gefunden werden"));
         m_ageClassLabel->clear();
@@ -189,58 +189,58 @@ void TimeCorrectionWindow::showRunner()
         m_startNumberEdit->setFocus();
         return;
     }
-    const TeilnehmerDaten& t = m_laeufer->teilnehmer;
+    const TeilnehmerDaten& t = m_runner->teilnehmer;
     m_nameLabel->setText(t.anzeigeName());
     m_clubLabel->setText(t.verein);
     m_ageClassLabel->setText(t.altersklasse);
     m_courseLabel->setText(t.wettbewerb);
-    m_startOffsetEdit->setText(LaufzeitFormatieren(m_laeufer->kursStart, aufloesung()));
-    if (!m_laeufer->ablehnung.isEmpty()) {
-        m_session.prompter().notice(m_laeufer->ablehnung);
-        m_laeufer.reset();
+    m_startOffsetEdit->setText(LaufzeitFormatieren(m_runner->kursStart, resolution()));
+    if (!m_runner->ablehnung.isEmpty()) {
+        m_session.prompter().notice(m_runner->ablehnung);
+        m_runner.reset();
         return;
     }
-    if (m_laeufer->gespeichert)
+    if (m_runner->gespeichert)
         setWindowTitle(QStringLiteral("Zeiten korrigieren"));
-    m_seriesButton->setEnabled(m_laeufer->gespeichert && m_laeufer->zwischenzeiten > 0);
+    m_seriesButton->setEnabled(m_runner->gespeichert && m_runner->zwischenzeiten > 0);
 
-    const std::optional<ZeitMaske> maske = zeitMaske(m_session.state().Zeitmessfamilie, m_laeufer->erfassungsmaske);
-    m_zeitenBox = new QWidget;
-    auto* form = new QFormLayout(m_zeitenBox);
-    for (int k = 1; k <= m_laeufer->zielSlot(); ++k) {
-        auto* edit = new QLineEdit(m_zeitenBox);
+    const std::optional<ZeitMaske> maske = zeitMaske(m_session.state().Zeitmessfamilie, m_runner->erfassungsmaske);
+    m_timesBox = new QWidget;
+    auto* form = new QFormLayout(m_timesBox);
+    for (int k = 1; k <= m_runner->zielSlot(); ++k) {
+        auto* edit = new QLineEdit(m_timesBox);
         edit->setObjectName(QStringLiteral("Zeit%1").arg(100 + k));
         if (maske)
             edit->setInputMask(QString(maske->stundenBreite, u'9') + QStringLiteral(":99:99,")
                 + (maske->hundertstel ? QStringLiteral("99") : QStringLiteral("9")) + QStringLiteral(";_"));
-        if (k == m_laeufer->zielSlot())
+        if (k == m_runner->zielSlot())
             edit->setStyleSheet(QStringLiteral("background-color: #FFFFE1"));
-        form->addRow(slotBeschriftung(*m_laeufer, k), edit);
+        form->addRow(slotBeschriftung(*m_runner, k), edit);
         m_edits.append(edit);
     }
     QList<Laufzeit> gespeichert;
-    for (int k = 1; k <= m_laeufer->zielSlot(); ++k)
-        gespeichert << slotMillisekunden(m_laeufer->datensatz.LaufZeit[static_cast<std::size_t>(k - 1)]);
-    zeitenSchreiben(gespeichert);
-    m_angezeigteZeiten = zeitenLesen();
-    m_timesScroll->setWidget(m_zeitenBox);
+    for (int k = 1; k <= m_runner->zielSlot(); ++k)
+        gespeichert << slotMillisekunden(m_runner->datensatz.LaufZeit[static_cast<std::size_t>(k - 1)]);
+    showTimes(gespeichert);
+    m_shownTimes = readTimes();
+    m_timesScroll->setWidget(m_timesBox);
     if (!m_edits.isEmpty())
         m_edits.first()->setFocus();
-    m_unveraendert = m_laeufer->datensatz;
+    m_unchanged = m_runner->datensatz;
 }
 
-QList<Laufzeit> TimeCorrectionWindow::zeitenLesen() const
+QList<Laufzeit> TimeCorrectionWindow::readTimes() const
 {
     QList<Laufzeit> zeiten;
     for (const QLineEdit* e : m_edits)
-        zeiten << zeitAus(e->text());
+        zeiten << timeFromText(e->text());
     return zeiten;
 }
 
-void TimeCorrectionWindow::zeitenSchreiben(const QList<Laufzeit>& zeiten)
+void TimeCorrectionWindow::showTimes(const QList<Laufzeit>& times)
 {
-    for (qsizetype i = 0; i < m_edits.size() && i < zeiten.size(); ++i) {
-        QString text = LaufzeitFormatieren(zeiten.at(i), aufloesung());
+    for (qsizetype i = 0; i < m_edits.size() && i < times.size(); ++i) {
+        QString text = LaufzeitFormatieren(times.at(i), resolution());
         // One hour digit in the masks of capture masks 0 and 1.
         if (m_edits.at(i)->inputMask().startsWith(QStringLiteral("9:")) && text.startsWith(u'0'))
             text.remove(0, 1);
@@ -250,16 +250,16 @@ void TimeCorrectionWindow::zeitenSchreiben(const QList<Laufzeit>& zeiten)
 
 void TimeCorrectionWindow::searchParticipant()
 {
-    if (!m_suche)
+    if (!m_participantSearch)
         return;
-    const QString nummer = m_suche(this).trimmed();
+    const QString nummer = m_participantSearch(this).trimmed();
     if (nummer.isEmpty())
         return;
     m_startNumberEdit->setText(nummer);
     showRunner();
 }
 
-QString TimeCorrectionWindow::ungueltigeZeit() const
+QString TimeCorrectionWindow::invalidTimeNotice() const
 {
     for (const QLineEdit* e : m_edits) {
         QString t = e->text();
@@ -277,21 +277,21 @@ QString TimeCorrectionWindow::ungueltigeZeit() const
 
 void TimeCorrectionWindow::save()
 {
-    if (!m_laeufer || !m_timing)
+    if (!m_runner || !m_timing)
         return;
     // A time that does not read is refused, not stored as an empty slot.
-    if (const QString falsch = ungueltigeZeit(); !falsch.isEmpty()) {
+    if (const QString falsch = invalidTimeNotice(); !falsch.isEmpty()) {
         m_session.sound().warningBeep();
         m_session.prompter().message(falsch, MsgType::Error);
         return;
     }
     bool abziehen = false;
-    if (m_laeufer->kursStart > 0)
-        abziehen = m_session.prompter().question(kursStartFrage(m_laeufer->kursStart, aufloesung()), SafeAnswer::No);
-    const KorrekturPruefung p = korrekturPruefen(*m_laeufer, m_unveraendert, zeitenLesen(), abziehen,
+    if (m_runner->kursStart > 0)
+        abziehen = m_session.prompter().question(kursStartFrage(m_runner->kursStart, resolution()), SafeAnswer::No);
+    const KorrekturPruefung p = korrekturPruefen(*m_runner, m_unchanged, readTimes(), abziehen,
         timingrecords::millisecondsToDays(QDateTime::currentDateTime().toMSecsSinceEpoch()
             - QDateTime(QDate(1899, 12, 30), QTime(0, 0)).toMSecsSinceEpoch()),
-        aufloesung());
+        resolution());
     if (!p.datensatz) {
         m_session.sound().warningBeep();
         m_session.prompter().notice(p.meldung);
@@ -300,24 +300,24 @@ void TimeCorrectionWindow::save()
     }
     // The timing window goes on while this window is open: a time it took since the runner was
     // shown is not overwritten unasked.
-    ResultsFile& zeiten = m_timing->zeitenliste();
+    ResultsFile& zeiten = m_timing->resultsFile();
     const TZwischenZeiten* jetzt = zeiten.find(p.datensatz->Startnr);
-    if (m_laeufer->gespeichert && jetzt && jetzt->LaufZeit != m_unveraendert.LaufZeit
+    if (m_runner->gespeichert && jetzt && jetzt->LaufZeit != m_unchanged.LaufZeit
         && !m_session.prompter().question(QStringLiteral("Die Zeitmessung hat für diesen Läufer inzwischen neue Zeiten "
                                                          "erfasst. Möchten Sie sie mit Ihren Zeiten überschreiben?"),
             SafeAnswer::No))
         return;
-    const KorrekturGespeichert g = korrekturSpeichern(m_session, zeiten, *p.datensatz, aufloesung());
+    const KorrekturGespeichert g = korrekturSpeichern(m_session, zeiten, *p.datensatz, resolution());
     if (!g.datei.ok()) {
         m_session.prompter().error(g.datei.message);
         return;
     }
     const int index = m_session.document().participantIndex(p.datensatz->Startnr);
     m_timing->recordWritten(*p.datensatz, index >= 0 ? m_session.document().Wettkampfdatei().at(index) : QString(),
-        TimingGridModel::zwischenzeitText(*p.datensatz, m_laeufer->netto), g.neu);
+        TimingGridModel::splitTimeText(*p.datensatz, m_runner->netto), g.neu);
     if (g.neu)
         m_timing->setStatusText(1, QStringLiteral("  %1 Teilnehmer eingelesen").arg(zeiten.count()));
-    if (m_schliessen) {
+    if (m_closeAfterSave) {
         close();
         return;
     }
@@ -327,7 +327,7 @@ void TimeCorrectionWindow::save()
 
 void TimeCorrectionWindow::openSeriesPanel()
 {
-    if (!m_laeufer)
+    if (!m_runner)
         return;
     m_runnerGroup->setEnabled(false);
     m_saveButton->setEnabled(false);
@@ -335,9 +335,9 @@ void TimeCorrectionWindow::openSeriesPanel()
     m_toTimeBox->clear();
     for (QComboBox* c : { m_fromTimeBox, m_toTimeBox }) {
         c->addItem(QStringLiteral("--"));
-        if (m_laeufer->netto)
+        if (m_runner->netto)
             c->addItem(QStringLiteral("S"));
-        for (int i = 1; i <= m_laeufer->zwischenzeiten - (m_laeufer->netto ? 1 : 0); ++i)
+        for (int i = 1; i <= m_runner->zwischenzeiten - (m_runner->netto ? 1 : 0); ++i)
             c->addItem(QString::number(i));
         c->addItem(QStringLiteral("E"));
         c->setCurrentIndex(0);
@@ -345,33 +345,33 @@ void TimeCorrectionWindow::openSeriesPanel()
     m_seriesPanel->show();
 }
 
-void TimeCorrectionWindow::serie(bool subtrahieren)
+void TimeCorrectionWindow::applySeriesCorrection(bool subtrahieren)
 {
-    const SerienKorrektur s = serienKorrektur(*m_laeufer, zeitenLesen(), m_fromTimeBox->currentIndex(),
-        m_toTimeBox->currentIndex(), zeitAus(m_differenceEdit->text()), subtrahieren, aufloesung());
+    const SerienKorrektur s = serienKorrektur(*m_runner, readTimes(), m_fromTimeBox->currentIndex(),
+        m_toTimeBox->currentIndex(), timeFromText(m_differenceEdit->text()), subtrahieren, resolution());
     if (!s.meldung.isEmpty()) {
         m_session.prompter().notice(s.meldung);
         return;
     }
-    zeitenSchreiben(s.zeiten);
-    panelSchliessen();
+    showTimes(s.zeiten);
+    resetSeriesPanel();
 }
 
 void TimeCorrectionWindow::addDifference()
 {
-    if (m_laeufer)
-        serie(false);
+    if (m_runner)
+        applySeriesCorrection(false);
 }
 
 void TimeCorrectionWindow::subtractDifference()
 {
-    if (m_laeufer)
-        serie(true);
+    if (m_runner)
+        applySeriesCorrection(true);
 }
 
-void TimeCorrectionWindow::closeSeriesPanel() { panelSchliessen(); }
+void TimeCorrectionWindow::closeSeriesPanel() { resetSeriesPanel(); }
 
-void TimeCorrectionWindow::panelSchliessen()
+void TimeCorrectionWindow::resetSeriesPanel()
 {
     m_seriesPanel->hide();
     m_fromTimeBox->setCurrentIndex(0);

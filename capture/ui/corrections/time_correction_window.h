@@ -22,17 +22,18 @@ namespace velocan {
 
 class Session;
 class TimeReaderWindow;
+enum class TimeCorrectionTask;
 
 // "Zeiten korrigieren" / "Zeiten neu erfassen": every slot of one runner's record as an edit; saves
 // into the timing window's results file and tells the server. Non-modal; lives with the timing window.
 class TimeCorrectionWindow : public QDialog {
     Q_OBJECT
 public:
-    // `tag`: the start number to correct, -1 to add runners; `modus` 1 closes after a save.
-    // `suche`: the participant search (the chosen start number, empty when cancelled); without it
+    // `startnummer`: the runner to correct, -1 to add runners; correcting closes after a save.
+    // `participantSearch`: the participant search (the chosen start number, empty when cancelled); without it
     // the search button is disabled.
-    TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, int tag, int modus, QWidget* parent = nullptr,
-        std::function<QString(QWidget*)> suche = {});
+    TimeCorrectionWindow(Session& session, TimeReaderWindow& timing, TimeCorrectionTask task, int startnummer,
+        QWidget* parent = nullptr, std::function<QString(QWidget*)> participantSearch = {});
     ~TimeCorrectionWindow() override;
 
     void showRunner();
@@ -42,9 +43,9 @@ public:
     void addDifference();
     void subtractDifference();
     void closeSeriesPanel();
-    const std::optional<KorrekturLaeufer>& laeufer() const { return m_laeufer; }
+    const std::optional<KorrekturLaeufer>& runner() const { return m_runner; }
     // The slot edits (n + 1, the finish last).
-    const QList<QLineEdit*>& zeitEdits() const { return m_edits; }
+    const QList<QLineEdit*>& timeEdits() const { return m_edits; }
 
     QGroupBox* m_runnerGroup = nullptr; // " Läufer "
     QLineEdit* m_startNumberEdit = nullptr;
@@ -69,24 +70,24 @@ private:
     // The start number's field was left or confirmed: shows the runner when the number changed,
     // asking first when typed times would be lost.
     void startNumberFinished();
-    QList<Laufzeit> zeitenLesen() const;
+    QList<Laufzeit> readTimes() const;
     // The German notice for an edit whose minutes or seconds are 60 or more; empty when all read.
-    QString ungueltigeZeit() const;
-    void zeitenSchreiben(const QList<Laufzeit>& zeiten);
-    void panelSchliessen();
-    void serie(bool subtrahieren);
-    Zeitaufloesung aufloesung() const;
+    QString invalidTimeNotice() const;
+    void showTimes(const QList<Laufzeit>& times);
+    void resetSeriesPanel();
+    void applySeriesCorrection(bool subtract);
+    Zeitaufloesung resolution() const;
 
     Session& m_session;
     QPointer<TimeReaderWindow> m_timing;
-    std::function<QString(QWidget*)> m_suche;
-    bool m_schliessen = false;
-    std::optional<KorrekturLaeufer> m_laeufer;
-    TZwischenZeiten m_unveraendert;
+    std::function<QString(QWidget*)> m_participantSearch;
+    bool m_closeAfterSave = false;
+    std::optional<KorrekturLaeufer> m_runner;
+    TZwischenZeiten m_unchanged;
     QList<QLineEdit*> m_edits;
-    QWidget* m_zeitenBox = nullptr;
-    QString m_angezeigteNummer; // the start number whose runner the window shows
-    QList<Laufzeit> m_angezeigteZeiten; // the times as shown, before anything was typed
+    QWidget* m_timesBox = nullptr;
+    QString m_shownNumber; // the start number whose runner the window shows
+    QList<Laufzeit> m_shownTimes; // the times as shown, before anything was typed
 };
 
 } // namespace velocan

@@ -15,14 +15,14 @@
 
 namespace velocan {
 
-ClockDialog::ClockDialog(Session& session, bool geraeteuhr, QWidget* parent)
+ClockDialog::ClockDialog(Session& session, bool deviceClock, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
 {
     setObjectName(QStringLiteral("Form59"));
     centreOnScreen(this);
     setWindowTitle(
-        geraeteuhr ? QStringLiteral(" Stoppuhr TimeSystem einstellen") : QStringLiteral("Velocan-Stoppuhr stellen"));
+        deviceClock ? QStringLiteral(" Stoppuhr TimeSystem einstellen") : QStringLiteral("Velocan-Stoppuhr stellen"));
 
     m_timeEdit = new QLineEdit(this);
     m_timeEdit->setObjectName(QStringLiteral("MaskEdit1"));
@@ -30,7 +30,7 @@ ClockDialog::ClockDialog(Session& session, bool geraeteuhr, QWidget* parent)
     m_timeEdit->setText(QStringLiteral("00:00:00"));
     m_cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
     m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_confirmButton = new QPushButton(geraeteuhr ? QStringLiteral("&Senden") : QStringLiteral("&Start"), this);
+    m_confirmButton = new QPushButton(deviceClock ? QStringLiteral("&Senden") : QStringLiteral("&Start"), this);
     m_confirmButton->setObjectName(QStringLiteral("BitBtn2"));
     m_confirmButton->setDefault(true);
 
@@ -52,7 +52,7 @@ ClockDialog::ClockDialog(Session& session, bool geraeteuhr, QWidget* parent)
     m_timeEdit->setFocus();
 }
 
-std::optional<Laufzeit> ClockDialog::zeit() const { return clockentry::lesen(m_timeEdit->text()); }
+std::optional<Laufzeit> ClockDialog::enteredTime() const { return clockentry::lesen(m_timeEdit->text()); }
 
 void ClockDialog::checkTimeEntry()
 {
@@ -64,7 +64,7 @@ void ClockDialog::checkTimeEntry()
 
 void ClockDialog::confirm()
 {
-    if (!zeit()) {
+    if (!enteredTime()) {
         m_session.sound().warningBeep();
         m_session.prompter().error(
             QStringLiteral("Bitte geben Sie eine gültige Uhrzeit (Stunden:Minuten:Sekunden) ein."));

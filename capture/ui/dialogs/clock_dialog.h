@@ -18,11 +18,11 @@ class Session;
 class ClockDialog : public QDialog {
     Q_OBJECT
 public:
-    // `geraeteuhr`: opened from "Stoppuhr TimeSystem stellen" (menu or tool button).
-    ClockDialog(Session& session, bool geraeteuhr, QWidget* parent = nullptr);
+    // `deviceClock`: opened from "Stoppuhr TimeSystem stellen" (menu or tool button).
+    ClockDialog(Session& session, bool deviceClock, QWidget* parent = nullptr);
 
     // The time entered, read after "&Start" / "&Senden".
-    std::optional<Laufzeit> zeit() const;
+    std::optional<Laufzeit> enteredTime() const;
     void confirm(); // "&Start" / "&Senden"
 
     QLineEdit* m_timeEdit = nullptr; // "00:00:00"

@@ -8,16 +8,16 @@
 namespace velocan::timingimportflow {
 
 namespace {
-    QString startOrdner(Session& session) { return session.settings().get(keys::General::Datenordner); }
+    QString startFolder(Session& session) { return session.settings().get(keys::General::Datenordner); }
 }
 
-bool textdateiEinlesen(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
+bool importTextFile(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
     QWidget* parent, const QString& path)
 {
     // The file first: a cancelled choice or a file of the wrong kind changes nothing.
     const QString datei = !path.isEmpty() ? path
                                           : QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"),
-                                              startOrdner(session), QStringLiteral("Textdatei (*.txt)"));
+                                              startFolder(session), QStringLiteral("Textdatei (*.txt)"));
     if (datei.isEmpty())
         return false;
     const ImportFile f = import.detektionsdateiLaden(datei);
@@ -31,12 +31,12 @@ bool textdateiEinlesen(Session& session, TimingFileImport& import, const TimingF
     return import.BrindlelisteKonvertieren(f, e);
 }
 
-bool startzeitenEinlesen(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
+bool importStartTimes(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
     QWidget* parent, const QString& path)
 {
     const QString datei = !path.isEmpty()
         ? path
-        : QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"), startOrdner(session),
+        : QFileDialog::getOpenFileName(parent, QStringLiteral("Öffnen"), startFolder(session),
             QStringLiteral("Velocan Startzeiten (*.txt);;CSV-Import (*.csv)"));
     if (datei.isEmpty())
         return false;

@@ -16,10 +16,10 @@ class Session;
 // the command. True when the import started.
 namespace timingimportflow {
     // "aus Textdatei" (filter "Textdatei|*.txt").
-    bool textdateiEinlesen(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
+    bool importTextFile(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
         QWidget* parent, const QString& path = {});
     // "Import Startzeiten aus Textdatei oder CSV" (filter "Velocan Startzeiten|*.txt|CSV-Import|*.csv").
-    bool startzeitenEinlesen(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
+    bool importStartTimes(Session& session, TimingFileImport& import, const TimingFileImport::Einstellungen& e,
         QWidget* parent, const QString& path = {});
 }
 

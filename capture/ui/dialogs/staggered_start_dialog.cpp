@@ -17,15 +17,15 @@
 namespace velocan {
 
 namespace {
-    constexpr int kSpalteStrecke = 0;
-    constexpr int kSpalteVersatz = 1;
-    constexpr int kSpalteZwischenzeiten = 2;
+    constexpr int kCourseColumn = 0;
+    constexpr int kOffsetColumn = 1;
+    constexpr int kSplitCountColumn = 2;
 }
 
-StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent)
+StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& courses, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
-    , m_strecken(strecken)
+    , m_courses(courses)
 {
     setObjectName(QStringLiteral("Form48"));
     centreOnScreen(this);
@@ -40,18 +40,18 @@ StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreck
     m_courseGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_courseGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_courseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_courseGrid->horizontalHeader()->setSectionResizeMode(kSpalteStrecke, QHeaderView::Stretch);
-    const QList<StaggeredStartRow> rows = staggeredstarts::rows(strecken);
+    m_courseGrid->horizontalHeader()->setSectionResizeMode(kCourseColumn, QHeaderView::Stretch);
+    const QList<StaggeredStartRow> rows = staggeredstarts::rows(courses);
     m_courseGrid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const StaggeredStartRow& row = rows.at(r);
-        m_courseGrid->setItem(r, kSpalteStrecke, new QTableWidgetItem(staggeredstarts::streckeText(row.strecke)));
+        m_courseGrid->setItem(r, kCourseColumn, new QTableWidgetItem(staggeredstarts::streckeText(row.strecke)));
         auto* versatz = new QTableWidgetItem(staggeredstarts::versatzText(row.versatz));
         versatz->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_courseGrid->setItem(r, kSpalteVersatz, versatz);
+        m_courseGrid->setItem(r, kOffsetColumn, versatz);
         auto* zw = new QTableWidgetItem(QString::number(row.zwischenzeiten));
         zw->setTextAlignment(Qt::AlignCenter);
-        m_courseGrid->setItem(r, kSpalteZwischenzeiten, zw);
+        m_courseGrid->setItem(r, kSplitCountColumn, zw);
     }
 
     m_courseEdit = new QLineEdit(this);
@@ -107,11 +107,11 @@ StaggeredStartDialog::StaggeredStartDialog(Session& session, const QList<TStreck
 
 void StaggeredStartDialog::selectCourse(int row)
 {
-    if (row < 0 || row >= m_strecken.size())
+    if (row < 0 || row >= m_courses.size())
         return;
-    m_courseEdit->setText(m_strecken.at(row).name);
+    m_courseEdit->setText(m_courses.at(row).name);
     const std::optional<Laufzeit> versatz
-        = staggeredstarts::versatzLesen(m_courseGrid->item(row, kSpalteVersatz)->text());
+        = staggeredstarts::versatzLesen(m_courseGrid->item(row, kOffsetColumn)->text());
     m_offsetEdit->setText(staggeredstarts::versatzEingabe(versatz.value_or(0)));
 }
 
@@ -128,18 +128,18 @@ void StaggeredStartDialog::applyOffset()
         m_offsetEdit->setFocus();
         return;
     }
-    m_courseGrid->item(row, kSpalteVersatz)->setText(staggeredstarts::versatzText(*versatz));
+    m_courseGrid->item(row, kOffsetColumn)->setText(staggeredstarts::versatzText(*versatz));
     m_courseGrid->setFocus();
 }
 
 QList<StaggeredStartRow> StaggeredStartDialog::gridRows() const
 {
     QList<StaggeredStartRow> rows;
-    for (int r = 0; r < m_courseGrid->rowCount() && r < m_strecken.size(); ++r) {
+    for (int r = 0; r < m_courseGrid->rowCount() && r < m_courses.size(); ++r) {
         StaggeredStartRow row;
-        row.strecke = m_strecken.at(r).name;
-        row.versatz = staggeredstarts::versatzLesen(m_courseGrid->item(r, kSpalteVersatz)->text()).value_or(-1);
-        row.zwischenzeiten = m_courseGrid->item(r, kSpalteZwischenzeiten)->text().toInt();
+        row.strecke = m_courses.at(r).name;
+        row.versatz = staggeredstarts::versatzLesen(m_courseGrid->item(r, kOffsetColumn)->text()).value_or(-1);
+        row.zwischenzeiten = m_courseGrid->item(r, kSplitCountColumn)->text().toInt();
         rows.append(row);
     }
     return rows;
@@ -147,12 +147,12 @@ QList<StaggeredStartRow> StaggeredStartDialog::gridRows() const
 
 void StaggeredStartDialog::save()
 {
-    const staggeredstarts::SaveResult r = staggeredstarts::speichern(m_session.document(), m_strecken, gridRows());
+    const staggeredstarts::SaveResult r = staggeredstarts::speichern(m_session.document(), m_courses, gridRows());
     if (!r.ok()) {
         m_session.prompter().error(r.message);
         return;
     }
-    m_strecken = r.strecken;
+    m_courses = r.strecken;
     accept();
 }
 

@@ -18,10 +18,10 @@ class Session;
 class StaggeredStartDialog : public QDialog {
     Q_OBJECT
 public:
-    StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& strecken, QWidget* parent = nullptr);
+    StaggeredStartDialog(Session& session, const QList<TStreckenSatz>& courses, QWidget* parent = nullptr);
 
     // `Streckenliste` with the offsets saved by "&Speichern" (the given one before).
-    const QList<TStreckenSatz>& streckenliste() const { return m_strecken; }
+    const QList<TStreckenSatz>& streckenliste() const { return m_courses; }
 
     void selectCourse(int row);
     void applyOffset(); // "&Übernehmen  >>>"
@@ -38,7 +38,7 @@ private:
     QList<StaggeredStartRow> gridRows() const;
 
     Session& m_session;
-    QList<TStreckenSatz> m_strecken;
+    QList<TStreckenSatz> m_courses;
 };
 
 } // namespace velocan

@@ -77,7 +77,7 @@ TimingNoticeDialog::TimingNoticeDialog(Session& session, const TimingOptions& op
     SetFormDesign(this);
 }
 
-bool TimingNoticeDialog::zeigenWennFaellig(Session& session, const TimingOptions& options, QWidget* parent)
+bool TimingNoticeDialog::showIfDue(Session& session, const TimingOptions& options, QWidget* parent)
 {
     if (!session.state().ZeitmessHinweis)
         return false;

@@ -19,7 +19,7 @@ public:
 
     // On the timing window's activation: when `ZeitmessHinweis` is set, plays the acknowledgement sound, shows the
     // notice modal and clears the flag. True when it was shown.
-    static bool zeigenWennFaellig(Session& session, const TimingOptions& options, QWidget* parent);
+    static bool showIfDue(Session& session, const TimingOptions& options, QWidget* parent);
 
     QLabel* m_intervalLabel = nullptr; // "500 msec"
     QLabel* m_lockIntervalCaption = nullptr; // "Sperrintervall Zeitmessung:"

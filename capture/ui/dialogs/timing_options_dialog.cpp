@@ -25,7 +25,7 @@ namespace velocan {
 namespace {
 
     // "1500" as the up-down writes it: "1.500".
-    QString mitTausenderpunkt(int value)
+    QString withThousandsSeparator(int value)
     {
         QString digits = QString::number(qAbs(value));
         for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
@@ -46,12 +46,12 @@ namespace {
 } // namespace
 
 TimingOptionsDialog::TimingOptionsDialog(
-    Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent)
+    Session& session, const TimingOptions& current, bool serialPortFound, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_session(session)
     , m_options(current)
-    , m_seriell(current.seriell)
-    , m_portGefunden(seriellerPortGefunden)
+    , m_serialPort(current.seriell)
+    , m_serialPortFound(serialPortFound)
 {
     setObjectName(QStringLiteral("Form46"));
     centreOnScreen(this);
@@ -150,16 +150,16 @@ TimingOptionsDialog::TimingOptionsDialog(
         m_connectionGroup->setVisible(false);
         m_intervalGroup->setMinimumWidth(357);
     }
-    m_serialPortButton->setEnabled(state.Zeitmessfamilie == u"Zordex" && m_portGefunden);
+    m_serialPortButton->setEnabled(state.Zeitmessfamilie == u"Zordex" && m_serialPortFound);
 
     m_intervalSpin->setValue(qBound(m_minimum, current.abfrageintervall, TimingOptions::kHoechstesIntervall));
-    m_intervalEdit->setText(mitTausenderpunkt(current.abfrageintervall));
+    m_intervalEdit->setText(withThousandsSeparator(current.abfrageintervall));
     m_lockIntervalSpin->setValue(qBound(0, current.sperrintervall, TimingOptions::kHoechsteSperre));
-    m_lockIntervalEdit->setText(mitTausenderpunkt(current.sperrintervall));
+    m_lockIntervalEdit->setText(withThousandsSeparator(current.sperrintervall));
     connect(m_intervalSpin, &QSpinBox::valueChanged, this,
-        [this](int v) { m_intervalEdit->setText(mitTausenderpunkt(v)); });
+        [this](int v) { m_intervalEdit->setText(withThousandsSeparator(v)); });
     connect(m_lockIntervalSpin, &QSpinBox::valueChanged, this,
-        [this](int v) { m_lockIntervalEdit->setText(mitTausenderpunkt(v)); });
+        [this](int v) { m_lockIntervalEdit->setText(withThousandsSeparator(v)); });
 
     for (QLineEdit* e : { m_intervalEdit, m_lockIntervalEdit, m_addressPart3Edit, m_addressPart4Edit })
         e->installEventFilter(this);
@@ -191,9 +191,9 @@ bool TimingOptionsDialog::eventFilter(QObject* watched, QEvent* event)
             else if (watched == m_lockIntervalEdit)
                 leaveLockInterval();
             else if (watched == m_addressPart3Edit)
-                CheckIPSeg(3);
+                checkAddressPart(3);
             else if (watched == m_addressPart4Edit)
-                CheckIPSeg(4);
+                checkAddressPart(4);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -218,7 +218,7 @@ void TimingOptionsDialog::leaveLockInterval()
         m_lockIntervalSpin->setValue(*wert);
 }
 
-bool TimingOptionsDialog::CheckIPSeg(int segment)
+bool TimingOptionsDialog::checkAddressPart(int segment)
 {
     QLineEdit* feld = segment == 3 ? m_addressPart3Edit : m_addressPart4Edit;
     const QString fehler = IpAdresse::segmentFehler(segment, feld->text());
@@ -231,9 +231,9 @@ bool TimingOptionsDialog::CheckIPSeg(int segment)
 
 void TimingOptionsDialog::editSerialPort()
 {
-    SerialPortDialog dialog(m_session, m_seriell, this);
+    SerialPortDialog dialog(m_session, m_serialPort, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_seriell = dialog.settings();
+        m_serialPort = dialog.settings();
 }
 
 TimingOptions TimingOptionsDialog::fromFields() const
@@ -247,7 +247,7 @@ TimingOptions TimingOptionsDialog::fromFields() const
     o.adresse.segmente[1] = m_addressPart2Edit->text();
     o.adresse.segmente[2] = m_addressPart3Edit->text().trimmed();
     o.adresse.segmente[3] = m_addressPart4Edit->text().trimmed();
-    o.seriell = m_seriell;
+    o.seriell = m_serialPort;
     return o;
 }
 
@@ -255,7 +255,7 @@ void TimingOptionsDialog::save()
 {
     const TimingOptions o = fromFields();
     const SharedState& state = m_session.state();
-    const bool seriellSpeichern = state.Zeitmessfamilie == u"Zordex" && state.Zeitmesssystem < 2 && m_portGefunden;
+    const bool seriellSpeichern = state.Zeitmessfamilie == u"Zordex" && state.Zeitmesssystem < 2 && m_serialPortFound;
     const QString refusal = o.speichern(m_session.settings(), seriellSpeichern);
     if (!refusal.isEmpty()) {
         m_session.sound().warningBeep();

@@ -21,17 +21,17 @@ class TBitCheckBox;
 class TimingOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // `current`: the window's values; `seriellerPortGefunden`: the serial port of the family
+    // `current`: the window's values; `serialPortFound`: the serial port of the family
     // "Zordex" was found (enables "&Ändern" and the storing of the port settings).
     TimingOptionsDialog(
-        Session& session, const TimingOptions& current, bool seriellerPortGefunden, QWidget* parent = nullptr);
+        Session& session, const TimingOptions& current, bool serialPortFound, QWidget* parent = nullptr);
 
     // The values stored by "&Speichern".
     const TimingOptions& options() const { return m_options; }
 
     void leaveInterval(); // the interval field left: a value out of range is warned about
     void leaveLockInterval(); // the lock field left: a value that is no number or out of range is warned about
-    bool CheckIPSeg(int segment); // address field 3 or 4 left; false when refused
+    bool checkAddressPart(int segment); // address field 3 or 4 left; false when refused
     void editSerialPort(); // "&Ändern"
     void save(); // "&Speichern"
 
@@ -60,10 +60,10 @@ private:
 
     Session& m_session;
     TimingOptions m_options;
-    SerialPortSettings m_seriell; // edited by "&Ändern"
-    bool m_portGefunden = false;
+    SerialPortSettings m_serialPort; // edited by "&Ändern"
+    bool m_serialPortFound = false;
     int m_minimum = 350;
-    bool m_pruefeAdresse = true;
+    bool m_checkAddress = true;
 };
 
 } // namespace velocan

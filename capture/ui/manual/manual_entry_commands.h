@@ -20,7 +20,7 @@ ManualEntryWindow* openManualStopwatchCapture(Session& session, QWidget* parent)
 ManualEntryWindow* openSpeakerInformation(Session& session, QWidget* parent);
 // "Se&rienkorrektur".
 QWidget* openSeriesCorrection(Session& session, QWidget* parent);
-// "Zeitenrechner", and the timing window's hook TimingWindowHooks::zeitenrechner.
+// "Zeitenrechner", and the timing window's hook TimingWindowHooks::timeCalculator.
 QWidget* openTimeCalculator(Session& session, QWidget* parent);
 
 } // namespace velocan

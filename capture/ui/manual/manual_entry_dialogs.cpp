@@ -26,8 +26,8 @@ namespace velocan {
 using namespace manualentry;
 
 namespace {
-    const QString kNichtGefunden = QStringLiteral("Teilnehmer nicht gefunden");
-    const QString kAnnullierenFrage
+    const QString kNotFound = QStringLiteral("Teilnehmer nicht gefunden");
+    const QString kAnnulQuestion
         = QStringLiteral("M\u00F6chten Sie die Laufzeit dieses Teilnehmers wirklich annullieren ?");
 }
 
@@ -35,7 +35,7 @@ namespace {
 // RunTimeCorrectionDialog
 
 RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name,
-    const QString& mask, const QString& ergebnis, QWidget* parent)
+    const QString& mask, const QString& resultText, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
 {
@@ -46,7 +46,7 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     m_nameLabel = named(new QLabel(name, this), "LabelName");
     m_runTimeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
     m_runTimeEdit->setTimeMask(mask);
-    m_runTimeEdit->setTimeText(ergebnis == kAnnulliert ? QString() : ergebnis);
+    m_runTimeEdit->setTimeText(resultText == kAnnulliert ? QString() : resultText);
     m_annulButton = named(new QPushButton(QStringLiteral("&Leistung anullieren"), this), "Button1");
     m_annulButton->setToolTip(QStringLiteral("Annulliert die bereits eingegebene Leistung f\u00FCr diesen Teilnehmer"));
     m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
@@ -76,8 +76,8 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
 
 void RunTimeCorrectionDialog::annulResult()
 {
-    if (m_session.prompter().confirm(kAnnullierenFrage, SafeAnswer::No)) {
-        m_annulliert = true;
+    if (m_session.prompter().confirm(kAnnulQuestion, SafeAnswer::No)) {
+        m_annulled = true;
         m_runTimeEdit->clear();
     } else {
         m_runTimeEdit->setFocus();
@@ -88,9 +88,9 @@ void RunTimeCorrectionDialog::save()
 {
     // An emptied edit annuls; anything else must be a whole, valid time: a half-typed time is
     // never sent.
-    if (m_annulliert || m_runTimeEdit->isBlank()) {
-        m_annulliert = true;
-        m_ergebnistext = kAnnulliert;
+    if (m_annulled || m_runTimeEdit->isBlank()) {
+        m_annulled = true;
+        m_resultText = kAnnulliert;
         accept();
         return;
     }
@@ -100,7 +100,7 @@ void RunTimeCorrectionDialog::save()
         m_runTimeEdit->setFocus();
         return;
     }
-    m_ergebnistext = *text;
+    m_resultText = *text;
     accept();
 }
 
@@ -108,11 +108,11 @@ void RunTimeCorrectionDialog::save()
 // ManualErrorListDialog
 
 ManualErrorListDialog::ManualErrorListDialog(
-    Session& session, const QStringList& wettkampfdatei, const Fehlerliste& liste, QWidget* parent)
+    Session& session, const QStringList& wettkampfdatei, const Fehlerliste& list, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_wettkampfdatei(wettkampfdatei)
-    , m_liste(liste)
+    , m_list(list)
 {
     setObjectName(QStringLiteral("StandardErrForm"));
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));
@@ -172,12 +172,12 @@ ManualErrorListDialog::ManualErrorListDialog(
     connect(m_saveButton, &QPushButton::clicked, this, &ManualErrorListDialog::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     SetFormDesign(this);
-    StringGridEinlesen();
+    fillGrid();
 }
 
-void ManualErrorListDialog::StringGridEinlesen()
+void ManualErrorListDialog::fillGrid()
 {
-    const QList<Fehlereintrag>& e = m_liste.eintraege();
+    const QList<Fehlereintrag>& e = m_list.eintraege();
     m_errorGrid->setRowCount(e.isEmpty() ? 1 : static_cast<int>(e.size()));
     m_errorGrid->clearContents();
     for (int r = 0; r < e.size(); ++r) {
@@ -186,19 +186,19 @@ void ManualErrorListDialog::StringGridEinlesen()
         m_errorGrid->setItem(
             r, 2, new QTableWidgetItem(e.at(r).korrigiert ? QStringLiteral("OK") : QStringLiteral("Fehler")));
     }
-    if (m_zeile >= e.size())
-        m_zeile = -1;
-    if (m_zeile >= 0)
-        m_errorGrid->selectRow(m_zeile);
+    if (m_row >= e.size())
+        m_row = -1;
+    if (m_row >= 0)
+        m_errorGrid->selectRow(m_row);
 }
 
 void ManualErrorListDialog::selectEntry(int row)
 {
-    if (row < 0 || row >= m_liste.size())
+    if (row < 0 || row >= m_list.size())
         return;
-    m_zeile = row;
+    m_row = row;
     m_errorGrid->selectRow(row);
-    m_startNumberEdit->setText(m_liste.eintraege().at(row).startnummer);
+    m_startNumberEdit->setText(m_list.eintraege().at(row).startnummer);
     lookUpStartNumber();
     m_startNumberEdit->setFocus();
     m_deleteButton->setEnabled(!m_startNumberEdit->text().isEmpty());
@@ -208,28 +208,28 @@ void ManualErrorListDialog::lookUpStartNumber()
 {
     const std::optional<Teilnehmer> t = finde(m_wettkampfdatei, m_startNumberEdit->text());
     if (!t) {
-        m_nameLabel->setText(kNichtGefunden);
+        m_nameLabel->setText(kNotFound);
         m_clubLabel->clear();
         m_ageClassLabel->clear();
         m_competitionLabel->clear();
         m_assignButton->setEnabled(false);
-        m_gefunden.clear();
+        m_foundStartnummer.clear();
         return;
     }
     m_nameLabel->setText(t->name);
     m_clubLabel->setText(t->verein);
     m_ageClassLabel->setText(t->altersklasse);
     m_competitionLabel->setText(t->wettbewerb);
-    m_gefunden = t->startnummer;
+    m_foundStartnummer = t->startnummer;
     m_assignButton->setEnabled(true);
     m_assignButton->setFocus();
 }
 
 void ManualErrorListDialog::assignEntry()
 {
-    if (m_nameLabel->text() == kNichtGefunden || m_gefunden.isEmpty() || m_zeile < 0)
+    if (m_nameLabel->text() == kNotFound || m_foundStartnummer.isEmpty() || m_row < 0)
         return;
-    if (!m_liste.uebernehmen(m_zeile, m_gefunden)) {
+    if (!m_list.uebernehmen(m_row, m_foundStartnummer)) {
         m_session.sound().warningBeep();
         m_session.prompter().message(
             QStringLiteral("F\u00FCr diesen Eintrag wurde keine Zeit genommen; er kann deshalb "
@@ -237,16 +237,16 @@ void ManualErrorListDialog::assignEntry()
             MsgType::Error);
         return;
     }
-    StringGridEinlesen();
+    fillGrid();
 }
 
 void ManualErrorListDialog::deleteEntry()
 {
-    if (m_zeile < 0)
+    if (m_row < 0)
         return;
-    m_liste.loeschen(m_zeile);
-    m_zeile = -1;
-    StringGridEinlesen();
+    m_list.loeschen(m_row);
+    m_row = -1;
+    fillGrid();
     m_startNumberEdit->clear();
     m_nameLabel->clear();
     m_deleteButton->setEnabled(false);
@@ -256,7 +256,7 @@ void ManualErrorListDialog::save()
 {
     if (m_transfer && m_transfer->listRunning())
         return;
-    if (m_liste.hatUnkorrigierte()
+    if (m_list.hatUnkorrigierte()
         && !m_session.prompter().confirm(
             QStringLiteral("Sie haben noch nicht alle fehlerhaften Daten korrigiert. Wenn Sie die Fehlerliste jetzt "
                            "bereits speichern, werden alle noch vorhandenen fehlerhaften Daten gel\u00F6scht.\n\r\n\r"
@@ -265,11 +265,11 @@ void ManualErrorListDialog::save()
         reject(); // the window's list stays as it was
         return;
     }
-    m_gesendet = m_liste.korrigierte();
+    m_sent = m_list.korrigierte();
     QList<QPair<qint32, QString>> ergebnisse;
     // A run time goes in the stored form; a distance stays as typed.
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    for (const Fehlereintrag& e : std::as_const(m_gesendet))
+    for (const Fehlereintrag& e : std::as_const(m_sent))
         ergebnisse.append({ e.startnummer.toInt(), ergebnistext(e.zeit, 0, false, aufloesung) });
     if (!m_transfer) {
         m_transfer = new ResultTransfer(m_session.client(), 5000, this);
@@ -285,20 +285,20 @@ void ManualErrorListDialog::save()
     m_saveButton->setEnabled(false);
 }
 
-void ManualErrorListDialog::listSent(const QList<qint32>& bestaetigt)
+void ManualErrorListDialog::listSent(const QList<qint32>& confirmed)
 {
     QList<Fehlereintrag> ok;
-    QList<qint32> offen = bestaetigt;
-    for (const Fehlereintrag& e : std::as_const(m_gesendet))
+    QList<qint32> offen = confirmed;
+    for (const Fehlereintrag& e : std::as_const(m_sent))
         if (offen.removeOne(e.startnummer.toInt()))
             ok.append(e);
-    m_liste.entferneBestaetigte(ok);
+    m_list.entferneBestaetigte(ok);
     m_saveButton->setEnabled(true);
-    if (!m_liste.isEmpty()) {
+    if (!m_list.isEmpty()) {
         m_session.prompter().message(
             QStringLiteral("%1 Eintr\u00E4ge wurden vom Server nicht best\u00E4tigt und bleiben in der "
                            "Fehlerliste.")
-                .arg(m_liste.size()),
+                .arg(m_list.size()),
             MsgType::Warning);
     }
     accept();

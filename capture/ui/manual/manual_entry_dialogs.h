@@ -23,14 +23,14 @@ class RunTimeCorrectionDialog : public QDialog {
     Q_OBJECT
 public:
     RunTimeCorrectionDialog(Session& session, const QString& startnummer, const QString& name, const QString& mask,
-        const QString& ergebnis, QWidget* parent = nullptr);
+        const QString& resultText, QWidget* parent = nullptr);
 
     void annulResult(); // "&Leistung anullieren"
     void save(); // "&Speichern"
 
     // After OK: the result to send; `leistungAnnulliert` when the result is annulled.
-    const QString& Ergebnistext() const { return m_ergebnistext; }
-    bool LeistungAnnulliert() const { return m_annulliert; }
+    const QString& resultText() const { return m_resultText; }
+    bool isResultAnnulled() const { return m_annulled; }
 
     QLabel* m_startNumberLabel = nullptr;
     QLabel* m_nameLabel = nullptr;
@@ -41,8 +41,8 @@ public:
 
 private:
     Session& m_session;
-    QString m_ergebnistext;
-    bool m_annulliert = false;
+    QString m_resultText;
+    bool m_annulled = false;
 };
 
 // "Fehlerliste bearbeiten": the start numbers manual entry did not find. Each entry can be given
@@ -51,7 +51,7 @@ private:
 class ManualErrorListDialog : public QDialog {
     Q_OBJECT
 public:
-    ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& liste,
+    ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& list,
         QWidget* parent = nullptr);
 
     void selectEntry(int row);
@@ -61,7 +61,7 @@ public:
     void save(); // "&Speichern"
 
     // After OK: the window's new list (corrected entries the server did not confirm).
-    const manualentry::Fehlerliste& ergebnisliste() const { return m_liste; }
+    const manualentry::Fehlerliste& remainingList() const { return m_list; }
 
     QTableWidget* m_errorGrid = nullptr;
     QLabel* m_nameLabel = nullptr;
@@ -76,16 +76,16 @@ public:
     QPushButton* m_cancelButton = nullptr;
 
 private:
-    void StringGridEinlesen();
-    void listSent(const QList<qint32>& bestaetigt);
+    void fillGrid();
+    void listSent(const QList<qint32>& confirmed);
 
     Session& m_session;
     QStringList m_wettkampfdatei;
-    manualentry::Fehlerliste m_liste;
-    QString m_gefunden;
-    int m_zeile = -1;
+    manualentry::Fehlerliste m_list;
+    QString m_foundStartnummer;
+    int m_row = -1;
     ResultTransfer* m_transfer = nullptr;
-    QList<manualentry::Fehlereintrag> m_gesendet;
+    QList<manualentry::Fehlereintrag> m_sent;
 };
 
 } // namespace velocan

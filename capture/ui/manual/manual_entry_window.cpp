@@ -37,17 +37,17 @@ namespace velocan {
 using namespace manualentry;
 
 namespace {
-    const QString kKeineStoppuhr
+    const QString kNoStopwatch
         = QStringLiteral("Es l\u00E4uft keine Stoppuhr mit, deshalb k\u00F6nnen auch keine Ergebnisse erfasst werden.");
-    const QString kKeineStoppuhrSprecher
+    const QString kNoStopwatchForSpeaker
         = QStringLiteral("Es l\u00E4uft keine Stoppuhr mit, deshalb kann auch keine Laufzeit angezeigt werden.");
-    const QString kNichtGefundenFehlerliste
+    const QString kNotFoundForErrorList
         = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden und wurde deshalb in die Fehlerliste "
                          "eingef\u00FCgt.\n\rDiese k\u00F6nnen Sie anschlie\u00DFend manuell bearbeiten.");
-    const QString kNichtGefunden = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden.");
-    const QString kKeineStartnummer
+    const QString kNotFound = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden.");
+    const QString kNoStartNumber
         = QStringLiteral("Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
-    const QString kNachfrage = QStringLiteral(
+    const QString kTryAgainQuestion = QStringLiteral(
         "\n\r\n\rM\u00F6chten Sie es noch einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
 
     QString caption(ManualEntryWindow::Modus m, NetworkRole netzmodus)
@@ -66,17 +66,17 @@ namespace {
     }
 }
 
-ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* parent, const StopwatchClock* clock)
+ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* parent, const StopwatchClock* clock)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_modus(modus)
+    , m_mode(mode)
     , m_ownClock(clock ? nullptr : std::make_unique<SystemStopwatchClock>())
     , m_clock(clock ? *clock : *m_ownClock)
     , m_stopwatch(m_clock)
 {
     setObjectName(QStringLiteral("Form14"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(caption(modus, session.state().Netzmodus));
+    setWindowTitle(caption(mode, session.state().Netzmodus));
     buildWidgets();
     SetFormDesign(this);
 
@@ -102,21 +102,21 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
     m_transfer = new ResultTransfer(session.client(), 5000, this);
     connect(m_transfer, &ResultTransfer::confirmed, this, &ManualEntryWindow::confirmed);
     connect(m_transfer, &ResultTransfer::timedOut, this, [this](qint32 nr) {
-        if (m_wartetAuf == QString::number(nr))
-            m_wartetAuf.clear();
+        if (m_awaitedStartnummer == QString::number(nr))
+            m_awaitedStartnummer.clear();
     });
     connect(m_transfer, &ResultTransfer::refused, this, [this](qint32 nr, const QString&) {
-        if (m_wartetAuf == QString::number(nr))
-            m_wartetAuf.clear();
+        if (m_awaitedStartnummer == QString::number(nr))
+            m_awaitedStartnummer.clear();
     });
 
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
     TeilnehmerLaden();
-    m_eventLabel->setText(veranstaltungsname(m_kopie));
-    m_ersteMaske = ErsteErfassungsmaske(m_kopie).value_or(1);
+    m_eventLabel->setText(veranstaltungsname(m_eventLines));
+    m_firstMask = ErsteErfassungsmaske(m_eventLines).value_or(1);
     updateErrorCount();
 
-    if (m_modus == Modus::Sprecher) {
+    if (m_mode == Modus::Sprecher) {
         m_ranking = new SpeakerRanking(this);
         const bool einzelplatz = session.state().Netzmodus == NetworkRole::Einzelplatz;
         m_ranking->setVorlaeufigeBehalten(einzelplatz);
@@ -126,7 +126,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
             m_eventLabel->setText(QStringLiteral("Sie m\u00FCssen alle Zeiten selbst stoppen !"));
     }
     arrange();
-    if (m_modus == Modus::Manuell && m_ersteMaske > 2) {
+    if (m_mode == Modus::Manuell && m_firstMask > 2) {
         const QString vrz = QFileInfo(session.document().WettkampfDateiName()).path() + u'/'
             + QFileInfo(session.document().WettkampfDateiName()).completeBaseName() + QStringLiteral(".vrz");
         if (QFileInfo(vrz).size() >= 104) {
@@ -137,7 +137,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus modus, QWidget* par
             QTimer::singleShot(0, this, &QWidget::close);
         }
     }
-    if (m_modus != Modus::Manuell)
+    if (m_mode != Modus::Manuell)
         openStopwatch();
     m_startNumberEdit->setFocus();
 }
@@ -258,7 +258,7 @@ void ManualEntryWindow::buildWidgets()
 
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &ManualEntryWindow::lookUpStartNumber);
     connect(m_startNumberEdit, &QLineEdit::textEdited, this, [this] {
-        if (m_modus == Modus::TechnischeStoppuhr || m_modus == Modus::ManuelleStoppuhr)
+        if (m_mode == Modus::TechnischeStoppuhr || m_mode == Modus::ManuelleStoppuhr)
             m_annulButton->setEnabled(false);
     });
     connect(m_saveButton, &QPushButton::clicked, this, &ManualEntryWindow::saveResult);
@@ -277,8 +277,8 @@ void ManualEntryWindow::buildWidgets()
 
 void ManualEntryWindow::arrange()
 {
-    const bool manuell = m_modus == Modus::Manuell;
-    const bool sprecher = m_modus == Modus::Sprecher;
+    const bool manuell = m_mode == Modus::Manuell;
+    const bool sprecher = m_mode == Modus::Sprecher;
     const bool stoppuhr = !manuell;
     m_runTimeGroup->setVisible(stoppuhr);
     m_singleModeButton->setVisible(stoppuhr);
@@ -287,8 +287,8 @@ void ManualEntryWindow::arrange()
     // The numbers not found are shown in every mode that files them, mode 1 included: the message
     // promises they can be edited later.
     m_errorGroup->setVisible(!sprecher);
-    m_stopTimeButton->setVisible(m_modus == Modus::ManuelleStoppuhr || sprecher);
-    m_wholeSecondsCheck->setVisible(manuell && m_ersteMaske <= 2);
+    m_stopTimeButton->setVisible(m_mode == Modus::ManuelleStoppuhr || sprecher);
+    m_wholeSecondsCheck->setVisible(manuell && m_firstMask <= 2);
     if (m_wholeSecondsCheck->isHidden())
         m_wholeSecondsCheck->setChecked(false);
     if (manuell) {
@@ -313,12 +313,12 @@ void ManualEntryWindow::arrange()
     }
 }
 
-bool ManualEntryWindow::nurGanzeSekunden() const
+bool ManualEntryWindow::wholeSecondsOnly() const
 {
     return !m_wholeSecondsCheck->isHidden() && m_wholeSecondsCheck->isChecked();
 }
 
-Zeitaufloesung ManualEntryWindow::speicherAufloesung() const
+Zeitaufloesung ManualEntryWindow::storedResolution() const
 {
     return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
 }
@@ -336,12 +336,12 @@ void ManualEntryWindow::TeilnehmerLaden()
     const textfile::Status status = EventDocument::readFiles(m_session.document().WettkampfDateiName(), event, relay);
     if (!status.ok()) {
         // The copy keeps what it had; lookups go on on it.
-        if (m_kopie.isEmpty())
-            m_kopie = m_session.document().Wettkampfdatei();
+        if (m_eventLines.isEmpty())
+            m_eventLines = m_session.document().Wettkampfdatei();
         m_session.prompter().error(status.message);
         return;
     }
-    m_kopie = event;
+    m_eventLines = event;
 }
 
 void ManualEntryWindow::reloadIfResults()
@@ -377,12 +377,12 @@ bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ManualEntryWindow::SetEditMask()
+void ManualEntryWindow::applyEditMask()
 {
-    if (!m_teilnehmer)
+    if (!m_participant)
         return;
     const Maske m = manualentry::SetEditMask(
-        m_teilnehmer->erfassungsmaske, m_session.state().Zeitmessfamilie, nurGanzeSekunden());
+        m_participant->erfassungsmaske, m_session.state().Zeitmessfamilie, wholeSecondsOnly());
     const std::optional<QString> bisher = m_resultEdit->validatedText();
     m_resultEdit->setTimeMask(m.mask);
     if (bisher)
@@ -392,16 +392,16 @@ void ManualEntryWindow::SetEditMask()
 
 void ManualEntryWindow::wholeSecondsChanged()
 {
-    if (m_teilnehmer && m_modus == Modus::Manuell)
-        SetEditMask();
+    if (m_participant && m_mode == Modus::Manuell)
+        applyEditMask();
 }
 
 void ManualEntryWindow::clearParticipant()
 {
-    m_teilnehmer.reset();
+    m_participant.reset();
     for (QLabel* l : { m_startNumberLabel, m_nameLabel, m_clubLabel, m_ageClassLabel, m_competitionLabel })
         l->clear();
-    if (m_modus == Modus::Manuell) {
+    if (m_mode == Modus::Manuell) {
         m_resultEdit->clear();
         m_resultEdit->setEnabled(false);
         m_unitLabel->clear();
@@ -412,16 +412,16 @@ void ManualEntryWindow::clearParticipant()
 
 void ManualEntryWindow::updateErrorCount()
 {
-    m_errorCountLabel->setText(anzahlText(m_fehlerliste.size()));
-    m_errorCountLabel->setEnabled(!m_fehlerliste.isEmpty());
-    m_errorListButton->setEnabled(!m_fehlerliste.isEmpty());
+    m_errorCountLabel->setText(anzahlText(m_errorList.size()));
+    m_errorCountLabel->setEnabled(!m_errorList.isEmpty());
+    m_errorListButton->setEnabled(!m_errorList.isEmpty());
 }
 
-void ManualEntryWindow::fileNotFound(const QString& nr, const QString& zeit)
+void ManualEntryWindow::fileNotFound(const QString& nr, const QString& time)
 {
-    m_fehlerliste.append({ nr, zeit, false });
+    m_errorList.append({ nr, time, false });
     updateErrorCount();
-    error(kNichtGefundenFehlerliste);
+    error(kNotFoundForErrorList);
     m_startNumberEdit->clear();
     m_startNumberEdit->setFocus();
     clearParticipant();
@@ -429,7 +429,7 @@ void ManualEntryWindow::fileNotFound(const QString& nr, const QString& zeit)
 
 void ManualEntryWindow::showParticipant(const Teilnehmer& t)
 {
-    m_teilnehmer = t;
+    m_participant = t;
     m_startNumberLabel->setText(t.startnummer);
     m_nameLabel->setText(t.name);
     m_clubLabel->setText(t.verein);
@@ -441,22 +441,22 @@ void ManualEntryWindow::lookUpStartNumber()
 {
     const QString nr = m_startNumberEdit->text();
     const bool laeuft = m_stopwatch.running();
-    if (!nr.isEmpty() && !laeuft && m_modus != Modus::Manuell) {
-        error(m_modus == Modus::Sprecher ? kKeineStoppuhrSprecher : kKeineStoppuhr);
+    if (!nr.isEmpty() && !laeuft && m_mode != Modus::Manuell) {
+        error(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         return;
     }
     // Mode 2 takes the time the moment the number is complete.
     const QString reading
-        = m_modus == Modus::TechnischeStoppuhr ? m_stopwatch.readingText(m_session.state().Zeitgenauigkeit) : QString();
+        = m_mode == Modus::TechnischeStoppuhr ? m_stopwatch.readingText(m_session.state().Zeitgenauigkeit) : QString();
     if (nr.isEmpty())
         return;
     reloadIfResults();
-    const std::optional<Teilnehmer> t = finde(m_kopie, nr);
+    const std::optional<Teilnehmer> t = finde(m_eventLines, nr);
     if (!t) {
-        if (m_modus == Modus::Sprecher) {
-            error(kNichtGefunden);
+        if (m_mode == Modus::Sprecher) {
+            error(kNotFound);
             m_startNumberEdit->clear();
             clearParticipant();
             m_resultLabel->clear();
@@ -466,18 +466,18 @@ void ManualEntryWindow::lookUpStartNumber()
         return;
     }
     showParticipant(*t);
-    switch (m_modus) {
+    switch (m_mode) {
     case Modus::Manuell:
-        m_annulliert = false;
+        m_annulled = false;
         if (t->hatErgebnis()) {
-            const Maske m = maskFromResult(t->leistung, t->erfassungsmaske, nurGanzeSekunden());
+            const Maske m = maskFromResult(t->leistung, t->erfassungsmaske, wholeSecondsOnly());
             m_resultEdit->setTimeMask(m.mask);
-            m_resultEdit->setTimeText(shownResult(t->leistung, nurGanzeSekunden()));
+            m_resultEdit->setTimeText(shownResult(t->leistung, wholeSecondsOnly()));
             if (!m.unit.isEmpty())
                 m_unitLabel->setText(m.unit);
         } else {
             m_resultEdit->clear();
-            SetEditMask();
+            applyEditMask();
         }
         m_resultEdit->setEnabled(true);
         m_annulButton->setEnabled(t->hatErgebnis());
@@ -488,7 +488,7 @@ void ManualEntryWindow::lookUpStartNumber()
         m_resultEdit->setTimeMask(QString());
         m_resultEdit->setTimeText(reading);
         m_annulButton->setEnabled(t->hatErgebnis());
-        send(t->startnummer, ergebnistext(reading, t->erfassungsmaske, false, speicherAufloesung()));
+        send(t->startnummer, ergebnistext(reading, t->erfassungsmaske, false, storedResolution()));
         break;
     case Modus::ManuelleStoppuhr:
         m_resultEdit->setTimeMask(QString());
@@ -511,9 +511,9 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
         error(QStringLiteral("Das Ergebnis konnte nicht gesendet werden: keine Verbindung zum Server."));
         return;
     }
-    m_annulliert = false;
-    m_wartetAuf = startnummer;
-    if (m_modus != Modus::Manuell) {
+    m_annulled = false;
+    m_awaitedStartnummer = startnummer;
+    if (m_mode != Modus::Manuell) {
         // The request carries its number and time; the edit is free for the next runner at once,
         // so digits typed before the confirmation never join the previous number.
         m_startNumberEdit->clear();
@@ -524,10 +524,10 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
 void ManualEntryWindow::confirmed(qint32 startnummer)
 {
     const QString nr = QString::number(startnummer);
-    if (m_wartetAuf == nr)
-        m_wartetAuf.clear();
+    if (m_awaitedStartnummer == nr)
+        m_awaitedStartnummer.clear();
     // Only the entry that was sent is cleared; a participant looked up since stays.
-    if (m_modus == Modus::Manuell && m_teilnehmer && m_teilnehmer->startnummer == nr) {
+    if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == nr) {
         m_startNumberEdit->clear();
         clearParticipant();
         m_startNumberEdit->setFocus();
@@ -536,10 +536,10 @@ void ManualEntryWindow::confirmed(qint32 startnummer)
 
 void ManualEntryWindow::saveResult()
 {
-    if (!m_teilnehmer || m_modus == Modus::Sprecher)
+    if (!m_participant || m_mode == Modus::Sprecher)
         return;
-    if (m_annulliert) {
-        send(m_teilnehmer->startnummer, std::nullopt);
+    if (m_annulled) {
+        send(m_participant->startnummer, std::nullopt);
         return;
     }
     std::optional<QString> text = m_resultEdit->validatedText();
@@ -548,40 +548,40 @@ void ManualEntryWindow::saveResult()
         m_resultEdit->setFocus();
         return;
     }
-    send(m_teilnehmer->startnummer,
-        ergebnistext(*text, m_teilnehmer->erfassungsmaske, nurGanzeSekunden(), speicherAufloesung()));
+    send(m_participant->startnummer,
+        ergebnistext(*text, m_participant->erfassungsmaske, wholeSecondsOnly(), storedResolution()));
 }
 
 void ManualEntryWindow::annulOrCorrect()
 {
-    if (!m_teilnehmer)
+    if (!m_participant)
         return;
-    if (m_modus == Modus::Manuell) {
+    if (m_mode == Modus::Manuell) {
         if (!m_session.prompter().confirm(
                 QStringLiteral("M\u00F6chten Sie die Laufzeit dieses Teilnehmers wirklich annullieren ?"),
                 SafeAnswer::No)) {
-            m_annulliert = false;
+            m_annulled = false;
             m_resultEdit->setEnabled(true);
             m_resultEdit->setFocus();
             return;
         }
-        m_annulliert = true;
+        m_annulled = true;
         m_resultEdit->clear();
-        send(m_teilnehmer->startnummer, std::nullopt);
+        send(m_participant->startnummer, std::nullopt);
         m_unitLabel->clear();
         m_resultEdit->setEnabled(false);
         m_annulButton->setEnabled(false);
         return;
     }
-    const Teilnehmer t = *m_teilnehmer;
+    const Teilnehmer t = *m_participant;
     RunTimeCorrectionDialog dialog(m_session, t.startnummer, t.name, QString(), m_resultEdit->text(), this);
     if (dialog.exec() == QDialog::Accepted) {
-        if (dialog.LeistungAnnulliert()) {
+        if (dialog.isResultAnnulled()) {
             m_resultEdit->clear();
             send(t.startnummer, std::nullopt);
         } else {
-            m_resultEdit->setTimeText(dialog.Ergebnistext());
-            send(t.startnummer, ergebnistext(dialog.Ergebnistext(), t.erfassungsmaske, false, speicherAufloesung()));
+            m_resultEdit->setTimeText(dialog.resultText());
+            send(t.startnummer, ergebnistext(dialog.resultText(), t.erfassungsmaske, false, storedResolution()));
         }
     }
     m_startNumberEdit->setFocus();
@@ -589,9 +589,9 @@ void ManualEntryWindow::annulOrCorrect()
 
 void ManualEntryWindow::editErrorList()
 {
-    ManualErrorListDialog dialog(m_session, m_kopie, m_fehlerliste, this);
+    ManualErrorListDialog dialog(m_session, m_eventLines, m_errorList, this);
     if (dialog.exec() == QDialog::Accepted)
-        m_fehlerliste = dialog.ergebnisliste();
+        m_errorList = dialog.remainingList();
     updateErrorCount();
 }
 
@@ -601,22 +601,22 @@ void ManualEntryWindow::stopTime()
     const QString reading = m_stopwatch.readingText(m_session.state().Zeitgenauigkeit);
     const QString nr = m_startNumberEdit->text();
     if (nr.isEmpty()) {
-        error(kKeineStartnummer);
+        error(kNoStartNumber);
         m_startNumberEdit->setFocus();
         return;
     }
     if (!m_stopwatch.running()) {
-        error(m_modus == Modus::Sprecher ? kKeineStoppuhrSprecher : kKeineStoppuhr);
+        error(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         return;
     }
-    if (!m_teilnehmer || m_teilnehmer->startnummer != nr) {
+    if (!m_participant || m_participant->startnummer != nr) {
         reloadIfResults();
-        const std::optional<Teilnehmer> t = finde(m_kopie, nr);
+        const std::optional<Teilnehmer> t = finde(m_eventLines, nr);
         if (!t) {
-            if (m_modus == Modus::Sprecher) {
-                error(kNichtGefunden);
+            if (m_mode == Modus::Sprecher) {
+                error(kNotFound);
                 m_startNumberEdit->clear();
                 clearParticipant();
                 return;
@@ -626,22 +626,22 @@ void ManualEntryWindow::stopTime()
         }
         showParticipant(*t);
     }
-    if (m_modus == Modus::Sprecher) {
+    if (m_mode == Modus::Sprecher) {
         m_resultLabel->setText(reading);
-        ErgebnisseAnzeigen(reading);
+        showClassRanking(reading);
         m_startNumberEdit->setFocus();
         return;
     }
     m_resultEdit->setTimeMask(QString());
     m_resultEdit->setTimeText(reading);
-    send(nr, ergebnistext(reading, m_teilnehmer->erfassungsmaske, false, speicherAufloesung()));
+    send(nr, ergebnistext(reading, m_participant->erfassungsmaske, false, storedResolution()));
 }
 
 void ManualEntryWindow::searchParticipant()
 {
-    if (!teilnehmerSuche)
+    if (!participantSearch)
         return;
-    const std::optional<QString> nr = teilnehmerSuche(this);
+    const std::optional<QString> nr = participantSearch(this);
     if (!nr)
         return;
     m_startNumberEdit->setText(*nr);
@@ -650,9 +650,9 @@ void ManualEntryWindow::searchParticipant()
         m_stopTimeButton->setFocus();
 }
 
-void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
+void ManualEntryWindow::showClassRanking(const QString& reading)
 {
-    if (!m_teilnehmer)
+    if (!m_participant)
         return;
     // A network station takes the results the server stored since the last announcement: the
     // event in memory is read again only when results came, not per announcement.
@@ -662,11 +662,11 @@ void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
         if (!status.ok())
             m_session.prompter().error(status.message);
     }
-    if (!m_ranking->ansage(m_teilnehmer->startnummer, reading)) {
+    if (!m_ranking->ansage(m_participant->startnummer, reading)) {
         error(QStringLiteral("Die Laufzeit \"%1\" kann nicht gewertet werden.").arg(reading));
         return;
     }
-    const QList<SpeakerRanking::Zeile> rows = m_ranking->klassenliste(m_teilnehmer->startnummer);
+    const QList<SpeakerRanking::Zeile> rows = m_ranking->klassenliste(m_participant->startnummer);
     m_rankingGrid->clearContents();
     m_rankingGrid->setRowCount(static_cast<int>(rows.size()) + 1);
     int selected = -1;
@@ -676,7 +676,7 @@ void ManualEntryWindow::ErgebnisseAnzeigen(const QString& reading)
         m_rankingGrid->setItem(r, 1, new QTableWidgetItem(QString::number(z.gesamtPlatz) + QStringLiteral("  ")));
         m_rankingGrid->setItem(r, 2, new QTableWidgetItem(u' ' + z.name));
         m_rankingGrid->setItem(r, 3, new QTableWidgetItem(u' ' + z.vorname));
-        if (z.startnummer == m_teilnehmer->startnummer)
+        if (z.startnummer == m_participant->startnummer)
             selected = r;
     }
     // A long name widens its column, and the grid grows with it instead of hiding the names
@@ -753,11 +753,11 @@ void ManualEntryWindow::noOtherStopwatch(const QString& text)
 {
     m_session.sound().warningBeep();
     const bool nochmal
-        = m_session.prompter().message(text + kNachfrage, MsgType::Error, MsgButtons::YesNo, MsgResult::No)
+        = m_session.prompter().message(text + kTryAgainQuestion, MsgType::Error, MsgButtons::YesNo, MsgResult::No)
         == MsgResult::Yes;
     std::optional<QString> host;
-    if (nochmal && stoppuhrServerWaehlen)
-        host = stoppuhrServerWaehlen(this);
+    if (nochmal && chooseStopwatchServer)
+        host = chooseStopwatchServer(this);
     if (host) {
         m_station->closeListener();
         m_station->closeClient();
@@ -783,8 +783,8 @@ void ManualEntryWindow::singleModeFallback()
 void ManualEntryWindow::resumeFromBackup()
 {
     const QString folder = m_session.state().ProgrammPfad + QStringLiteral("Sicherung");
-    const QString path = sicherungWaehlen
-        ? sicherungWaehlen(this)
+    const QString path = chooseBackupFile
+        ? chooseBackupFile(this)
         : QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("Sicherungsdatei Stoppuhr (*.sav)"));
     if (path.isEmpty())
         return;
@@ -825,7 +825,7 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const qsizetype offen = m_fehlerliste.size();
+    const qsizetype offen = m_errorList.size();
     if (offen > 0
         && !m_session.prompter().confirm(
             QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, "
@@ -836,7 +836,7 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_session.settings().set(keys::Zeit::OnlySec, nurGanzeSekunden());
+    m_session.settings().set(keys::Zeit::OnlySec, wholeSecondsOnly());
     m_session.state().StoppuhrServer = m_station->host();
     m_displayTimer->stop();
     m_station->closeClient();
@@ -844,8 +844,8 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
     m_stopwatch.stop();
     stopwatchbackup::removeTemp(m_session.state().ProgrammPfad);
     event->accept();
-    if (geschlossen)
-        geschlossen(lief);
+    if (closed)
+        closed(lief);
 }
 
 } // namespace velocan

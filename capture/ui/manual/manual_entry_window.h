@@ -37,27 +37,27 @@ public:
     using Modus = manualentry::Modus;
 
     // `clock`: the time of day for the stopwatch (the system clock when none is given).
-    ManualEntryWindow(Session& session, Modus modus, QWidget* parent = nullptr, const StopwatchClock* clock = nullptr);
+    ManualEntryWindow(Session& session, Modus mode, QWidget* parent = nullptr, const StopwatchClock* clock = nullptr);
     ~ManualEntryWindow() override;
 
     // How the user names a stopwatch server after a failed synchronisation (the server choice in
     // its stopwatch mode); nothing when cancelled. Unset: the window falls back to single mode.
-    std::function<std::optional<QString>(QWidget*)> stoppuhrServerWaehlen;
+    std::function<std::optional<QString>(QWidget*)> chooseStopwatchServer;
     // The backup file to resume from; empty when cancelled. Unset: a file dialog.
-    std::function<QString(QWidget*)> sicherungWaehlen;
+    std::function<QString(QWidget*)> chooseBackupFile;
     // The participant search: the chosen start number, or nothing. Unset: the button is hidden.
-    std::function<std::optional<QString>(QWidget*)> teilnehmerSuche;
+    std::function<std::optional<QString>(QWidget*)> participantSearch;
     // After the window has closed (the main window enables its result-entry button again).
-    std::function<void(bool stoppuhrLief)> geschlossen;
+    std::function<void(bool stopwatchRan)> closed;
 
-    Modus modus() const { return m_modus; }
+    Modus mode() const { return m_mode; }
     Stopwatch& stopwatch() { return m_stopwatch; }
     StopwatchStation& stopwatchStation() { return *m_station; }
-    const manualentry::Fehlerliste& Erfassungsfehlerliste() const { return m_fehlerliste; }
-    bool nurGanzeSekunden() const;
-    Zeitaufloesung speicherAufloesung() const;
+    const manualentry::Fehlerliste& captureErrorList() const { return m_errorList; }
+    bool wholeSecondsOnly() const;
+    Zeitaufloesung storedResolution() const;
     // The number of the result sent last and not confirmed yet; empty when none waits.
-    const QString& wartetAuf() const { return m_wartetAuf; }
+    const QString& awaitedStartnummer() const { return m_awaitedStartnummer; }
 
     // Handlers, public so that tests drive the window as a user would.
     void lookUpStartNumber();
@@ -111,15 +111,15 @@ private:
     void arrange();
     void TeilnehmerLaden();
     void reloadIfResults();
-    void SetEditMask();
+    void applyEditMask();
     void showParticipant(const manualentry::Teilnehmer& t);
     void clearParticipant();
-    void fileNotFound(const QString& nr, const QString& zeit);
+    void fileNotFound(const QString& nr, const QString& time);
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
     void confirmed(qint32 startnummer);
-    void ErgebnisseAnzeigen(const QString& reading);
+    void showClassRanking(const QString& reading);
     void openStopwatch();
     void noOtherStopwatch(const QString& text);
     void singleModeFallback();
@@ -128,19 +128,19 @@ private:
     void error(const QString& text);
 
     Session& m_session;
-    Modus m_modus;
+    Modus m_mode;
     std::unique_ptr<StopwatchClock> m_ownClock;
     const StopwatchClock& m_clock;
     Stopwatch m_stopwatch;
     StopwatchStation* m_station = nullptr;
     ResultTransfer* m_transfer = nullptr;
     SpeakerRanking* m_ranking = nullptr;
-    QStringList m_kopie;
-    std::optional<manualentry::Teilnehmer> m_teilnehmer;
-    manualentry::Fehlerliste m_fehlerliste;
-    int m_ersteMaske = 1;
-    QString m_wartetAuf;
-    bool m_annulliert = false;
+    QStringList m_eventLines;
+    std::optional<manualentry::Teilnehmer> m_participant;
+    manualentry::Fehlerliste m_errorList;
+    int m_firstMask = 1;
+    QString m_awaitedStartnummer;
+    bool m_annulled = false;
 };
 
 } // namespace velocan

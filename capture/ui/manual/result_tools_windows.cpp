@@ -142,7 +142,7 @@ void SeriesCorrectionWindow::save()
         m_session.prompter().message(plan.fehler, MsgType::Error);
         return;
     }
-    m_gesendet = plan.ergebnisse.size();
+    m_sentCount = plan.ergebnisse.size();
     if (!m_transfer->sendList(plan.ergebnisse)) {
         m_session.prompter().message(
             QStringLiteral("Die Korrektur konnte nicht gesendet werden: keine Verbindung zum Server."), MsgType::Error);
@@ -153,19 +153,19 @@ void SeriesCorrectionWindow::save()
     m_saveButton->setEnabled(false);
 }
 
-void SeriesCorrectionWindow::listSent(const QList<qint32>& bestaetigt, bool vollstaendig)
+void SeriesCorrectionWindow::listSent(const QList<qint32>& confirmed, bool complete)
 {
     unsetCursor();
     // The count is told only for what the server stored.
-    if (!vollstaendig || bestaetigt.size() != m_gesendet) {
+    if (!complete || confirmed.size() != m_sentCount) {
         m_session.prompter().message(QStringLiteral("Der Server hat nur %1 von %2 korrigierten Zeiten best\u00E4tigt.")
-                                         .arg(bestaetigt.size())
-                                         .arg(m_gesendet),
+                                         .arg(confirmed.size())
+                                         .arg(m_sentCount),
             MsgType::Error);
         m_saveButton->setEnabled(true);
         return;
     }
-    if (m_session.prompter().message(seriescorrection::ergebnisMeldung(bestaetigt.size()), MsgType::Information)
+    if (m_session.prompter().message(seriescorrection::ergebnisMeldung(confirmed.size()), MsgType::Information)
         == MsgResult::Ok)
         close();
 }
@@ -229,10 +229,10 @@ void TimeCalculatorWindow::courseStartChosen()
     m_differenceEdit->setFocus();
 }
 
-void TimeCalculatorWindow::addTimes() { rechnen(true); }
-void TimeCalculatorWindow::subtractTimes() { rechnen(false); }
+void TimeCalculatorWindow::addTimes() { calculate(true); }
+void TimeCalculatorWindow::subtractTimes() { calculate(false); }
 
-void TimeCalculatorWindow::rechnen(bool addieren)
+void TimeCalculatorWindow::calculate(bool addieren)
 {
     const std::optional<QString> a = m_stoppedTimeEdit->validatedText();
     const std::optional<QString> b = m_differenceEdit->validatedText();

@@ -35,11 +35,11 @@ public:
     QPushButton* m_cancelButton = nullptr;
 
 private:
-    void listSent(const QList<qint32>& bestaetigt, bool vollstaendig);
+    void listSent(const QList<qint32>& confirmed, bool complete);
 
     Session& m_session;
     ResultTransfer* m_transfer = nullptr;
-    qsizetype m_gesendet = 0;
+    qsizetype m_sentCount = 0;
 };
 
 // "Zeitenrechner": adds a time difference to a stopped time or subtracts it, typically a course's
@@ -61,7 +61,7 @@ public:
     QPushButton* m_subtractButton = nullptr;
 
 private:
-    void rechnen(bool addieren);
+    void calculate(bool add);
     Session& m_session;
 };
 

@@ -34,11 +34,11 @@ namespace velocan {
 
 namespace {
     // The logical columns of the import table: 0 fixed, then the four roles.
-    enum Rolle { SpalteFest = 0, SpalteLfdNr = 1, SpalteLaufzeit = 2, SpalteStartnummer = 3, SpalteStrecke = 4 };
+    enum Column { FixedColumn = 0, LfdNrColumn = 1, LaufzeitColumn = 2, StartnummerColumn = 3, StreckeColumn = 4 };
 
-    QString datensaetze(qsizetype n) { return QString::number(n) + QStringLiteral(" Datensätze"); }
+    QString recordCountText(qsizetype n) { return QString::number(n) + QStringLiteral(" Datensätze"); }
 
-    QTableWidgetItem* zelle(const QString& text) { return new QTableWidgetItem(text); }
+    QTableWidgetItem* cell(const QString& text) { return new QTableWidgetItem(text); }
 }
 
 CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
@@ -103,13 +103,13 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_importGrid->verticalHeader()->hide();
     m_importGrid->verticalHeader()->setDefaultSectionSize(18);
     m_importGrid->horizontalHeader()->setSectionsMovable(true);
-    m_importGrid->setColumnWidth(SpalteFest, 12);
+    m_importGrid->setColumnWidth(FixedColumn, 12);
     m_importGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_importGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_importGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     datenLayout->addWidget(m_importGrid);
     auto* datenKnoepfe = new QHBoxLayout;
-    m_importCountLabel = named(new QLabel(datensaetze(0), daten), "Label4");
+    m_importCountLabel = named(new QLabel(recordCountText(0), daten), "Label4");
     m_deleteEntryButton = named(new QPushButton(QStringLiteral("Markierten Eintrag löschen"), daten), "Button4");
     m_importButton = named(new QPushButton(QStringLiteral("Datenimport starten"), daten), "Button1");
     datenKnoepfe->addWidget(m_importCountLabel);
@@ -152,7 +152,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ergebnisLayout->addWidget(m_resultGrid);
     auto* ergebnisKnoepfe = new QHBoxLayout;
-    m_resultCountLabel = named(new QLabel(datensaetze(0), ergebnisse), "Label5");
+    m_resultCountLabel = named(new QLabel(recordCountText(0), ergebnisse), "Label5");
     m_deleteTimeButton = named(new QPushButton(QStringLiteral("Markierte Zeit löschen"), ergebnisse), "Button2");
     m_editTimeButton = named(new QPushButton(QStringLiteral("Markierte Zeit bearbeiten"), ergebnisse), "Button3");
     ergebnisKnoepfe->addWidget(m_resultCountLabel);
@@ -193,7 +193,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_headingCheck->setChecked(m_import.ueberschrift);
     m_runningNumberCheck->setChecked(m_import.useLfdNr);
     m_courseCheck->setChecked(m_import.useStrecke);
-    kopfSetzen();
+    applyColumnOrder();
     connectTimeFieldChecks(m_editTimeEdit, session.prompter());
     m_saveButton->setEnabled(false);
     // What the button is to show is not settled; it stays off rather than open an empty dialog.
@@ -202,7 +202,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_deleteEntryButton->setEnabled(false);
     m_deleteTimeButton->setEnabled(false);
     m_editTimeButton->setEnabled(false);
-    fehlerAnzeigen();
+    showErrorCount();
 
     connect(m_openButton, &QToolButton::clicked, this, [this] { openImportFile(); });
     connect(m_saveButton, &QToolButton::clicked, this, [this] { saveResults(); });
@@ -220,20 +220,20 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     connect(m_runningNumberCheck, &QCheckBox::toggled, this, [this](bool on) { m_import.useLfdNr = on; });
     connect(m_courseCheck, &QCheckBox::toggled, this, [this](bool on) { m_import.useStrecke = on; });
     connect(m_importGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
-        spaltenAusKopf();
-        m_verschoben = true;
+        takeColumnOrder();
+        m_columnsMoved = true;
     });
 }
 
-void CsvImportWindow::kopfSetzen()
+void CsvImportWindow::applyColumnOrder()
 {
     QHeaderView* kopf = m_importGrid->horizontalHeader();
     m_importGrid->setHorizontalHeaderLabels({ QString(), QStringLiteral(" lfd. Nr."), QStringLiteral(" Laufzeit"),
         QStringLiteral(" Stnr."), QStringLiteral(" Strecke (optional)") });
     const CsvResultImport::Spalten s
         = m_import.fehlerdateiModus() ? CsvResultImport::Spalten { 3, 1, 2, 4 } : m_import.spalten;
-    const QList<std::pair<int, int>> ziele = { { SpalteLfdNr, s.lfdNr }, { SpalteLaufzeit, s.laufzeit },
-        { SpalteStartnummer, s.startnummer }, { SpalteStrecke, s.strecke } };
+    const QList<std::pair<int, int>> ziele = { { LfdNrColumn, s.lfdNr }, { LaufzeitColumn, s.laufzeit },
+        { StartnummerColumn, s.startnummer }, { StreckeColumn, s.strecke } };
     // The sections are placed from the left so that each moves only once into its place.
     const QSignalBlocker block(kopf);
     for (int position = 1; position <= 4; ++position) {
@@ -243,42 +243,42 @@ void CsvImportWindow::kopfSetzen()
         }
     }
     if (m_import.fehlerdateiModus()) {
-        m_importGrid->horizontalHeaderItem(SpalteLfdNr)->setText(QStringLiteral(" Name, Vorname"));
-        m_importGrid->horizontalHeaderItem(SpalteStrecke)->setText(QStringLiteral(" Strecke"));
+        m_importGrid->horizontalHeaderItem(LfdNrColumn)->setText(QStringLiteral(" Name, Vorname"));
+        m_importGrid->horizontalHeaderItem(StreckeColumn)->setText(QStringLiteral(" Strecke"));
     }
-    m_importGrid->setColumnWidth(SpalteLaufzeit, 80);
-    m_importGrid->setColumnWidth(SpalteStartnummer, 50);
-    m_importGrid->setColumnWidth(SpalteLfdNr, m_import.fehlerdateiModus() ? 120 : 60);
-    m_importGrid->setColumnWidth(SpalteStrecke, m_import.fehlerdateiModus() ? 60 : 110);
+    m_importGrid->setColumnWidth(LaufzeitColumn, 80);
+    m_importGrid->setColumnWidth(StartnummerColumn, 50);
+    m_importGrid->setColumnWidth(LfdNrColumn, m_import.fehlerdateiModus() ? 120 : 60);
+    m_importGrid->setColumnWidth(StreckeColumn, m_import.fehlerdateiModus() ? 60 : 110);
     m_runningNumberCheck->setVisible(!m_import.fehlerdateiModus());
     m_courseCheck->setVisible(!m_import.fehlerdateiModus());
 }
 
-void CsvImportWindow::spaltenAusKopf()
+void CsvImportWindow::takeColumnOrder()
 {
     const QHeaderView* kopf = m_importGrid->horizontalHeader();
     CsvResultImport::Spalten s;
-    s.lfdNr = kopf->visualIndex(SpalteLfdNr);
-    s.laufzeit = kopf->visualIndex(SpalteLaufzeit);
-    s.startnummer = kopf->visualIndex(SpalteStartnummer);
-    s.strecke = kopf->visualIndex(SpalteStrecke);
+    s.lfdNr = kopf->visualIndex(LfdNrColumn);
+    s.laufzeit = kopf->visualIndex(LaufzeitColumn);
+    s.startnummer = kopf->visualIndex(StartnummerColumn);
+    s.strecke = kopf->visualIndex(StreckeColumn);
     m_import.spalten = CsvResultImport::spaltenMitRueckfall(s);
 }
 
-void CsvImportWindow::fehlerAnzeigen()
+void CsvImportWindow::showErrorCount()
 {
     m_errorLabel->setText(
         QStringLiteral("  ") + QString::number(m_import.fehlerliste().size()) + QStringLiteral(" Fehler"));
     m_errorFileButton->setEnabled(!m_import.fehlerliste().isEmpty());
 }
 
-bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
+bool CsvImportWindow::settleUnsavedResults(const QString& question)
 {
     if (!m_import.ungespeichert())
         return true;
-    switch (m_session.prompter().message(frage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
+    switch (m_session.prompter().message(question, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
-        speichern(false);
+        storeResults(false);
         return !m_import.ungespeichert();
     case MsgResult::No:
         return true;
@@ -289,7 +289,7 @@ bool CsvImportWindow::ungespeichertKlaeren(const QString& frage)
 
 void CsvImportWindow::openImportFile()
 {
-    if (!ungespeichertKlaeren(
+    if (!settleUnsavedResults(
             QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
                            "Eventuell bereits vorher erfasste Zeiten werden dabei mit den importierten "
                            "Zeiten überschrieben!")))
@@ -302,10 +302,10 @@ void CsvImportWindow::openImportFile()
             QStringLiteral("CSV-Datei (Excel) (*.CSV *.csv);;Textdatei (*.TXT *.txt)"), QString() });
     if (path.isEmpty())
         return;
-    if (!m_verschoben && QFileInfo(path) != QFileInfo(m_import.fehlerdateiPfad()))
+    if (!m_columnsMoved && QFileInfo(path) != QFileInfo(m_import.fehlerdateiPfad()))
         m_import.spalten = m_import.anfangsSpalten;
-    dateiLesen(path);
-    m_verschoben = false;
+    readFile(path);
+    m_columnsMoved = false;
     m_import.ordner = QFileInfo(path).absolutePath();
     m_session.settings().set(keys::ErgImport::Folder, m_import.ordner);
 }
@@ -314,24 +314,24 @@ void CsvImportWindow::openErrorFile()
 {
     // The results taken so far stay: only the import table shows the error file.
     const QString meldung = m_import.fehlerdateiOeffnen();
-    kopfSetzen();
+    applyColumnOrder();
     m_pathLabel->setText(m_import.fehlerdateiPfad());
-    importTabelleZeigen();
+    showImportTable();
     if (!meldung.isEmpty())
         m_session.prompter().message(meldung, MsgType::Warning);
 }
 
-void CsvImportWindow::dateiLesen(const QString& path)
+void CsvImportWindow::readFile(const QString& path)
 {
     // Results of another file are not mixed with those of this one.
     m_import.setUngespeichert(false);
     const QString meldung = m_import.dateiLesen(path);
     while (!m_import.ergebnisse().isEmpty())
         m_import.ergebnisLoeschen(0);
-    ergebnisseZeigen();
-    kopfSetzen();
+    showResults();
+    applyColumnOrder();
     m_pathLabel->setText(path);
-    importTabelleZeigen();
+    showImportTable();
     if (!meldung.isEmpty()) {
         m_session.sound().warningBeep();
         m_session.prompter().message(meldung, MsgType::Warning);
@@ -345,34 +345,34 @@ void CsvImportWindow::dateiLesen(const QString& path)
             MsgType::Information);
 }
 
-void CsvImportWindow::importTabelleZeigen()
+void CsvImportWindow::showImportTable()
 {
     const QList<CsvResultImport::ImportZeile>& zeilen = m_import.importZeilen();
     m_importGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const CsvResultImport::ImportZeile& z = zeilen.at(r);
-        m_importGrid->setItem(r, SpalteLfdNr, zelle(z.lfdNr));
-        m_importGrid->setItem(r, SpalteLaufzeit, zelle(z.laufzeit));
-        m_importGrid->setItem(r, SpalteStartnummer, zelle(z.startnummer));
-        m_importGrid->setItem(r, SpalteStrecke, zelle(z.strecke));
+        m_importGrid->setItem(r, LfdNrColumn, cell(z.lfdNr));
+        m_importGrid->setItem(r, LaufzeitColumn, cell(z.laufzeit));
+        m_importGrid->setItem(r, StartnummerColumn, cell(z.startnummer));
+        m_importGrid->setItem(r, StreckeColumn, cell(z.strecke));
     }
-    m_importCountLabel->setText(datensaetze(zeilen.size()));
+    m_importCountLabel->setText(recordCountText(zeilen.size()));
     m_importButton->setEnabled(!zeilen.isEmpty());
     m_deleteEntryButton->setEnabled(!zeilen.isEmpty());
 }
 
-void CsvImportWindow::ergebnisseZeigen()
+void CsvImportWindow::showResults()
 {
     const QList<CsvResultImport::ErgebnisZeile>& zeilen = m_import.ergebnisse();
     m_resultGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < zeilen.size(); ++r) {
         const CsvResultImport::ErgebnisZeile& e = zeilen.at(r);
-        m_resultGrid->setItem(r, 0, zelle(QString::number(e.startnummer)));
-        m_resultGrid->setItem(r, 1, zelle(e.name));
-        m_resultGrid->setItem(r, 2, zelle(e.strecke));
-        m_resultGrid->setItem(r, 3, zelle(e.zeit));
+        m_resultGrid->setItem(r, 0, cell(QString::number(e.startnummer)));
+        m_resultGrid->setItem(r, 1, cell(e.name));
+        m_resultGrid->setItem(r, 2, cell(e.strecke));
+        m_resultGrid->setItem(r, 3, cell(e.zeit));
     }
-    m_resultCountLabel->setText(datensaetze(zeilen.size()));
+    m_resultCountLabel->setText(recordCountText(zeilen.size()));
     m_deleteTimeButton->setEnabled(!zeilen.isEmpty());
     m_editTimeButton->setEnabled(!zeilen.isEmpty());
     m_saveButton->setEnabled(m_import.ungespeichert());
@@ -403,9 +403,9 @@ void CsvImportWindow::startImport()
             == MsgResult::Yes;
     };
     const CsvResultImport::ImportAusgang a = m_import.importieren(freigegeben, frage);
-    importTabelleZeigen();
-    ergebnisseZeigen();
-    fehlerAnzeigen();
+    showImportTable();
+    showResults();
+    showErrorCount();
     if (!a.fehlerdateiFehler.isEmpty()) {
         // The records exist only in this window until the error file can be written: the user is
         // told so, never that they were stored.
@@ -444,7 +444,7 @@ void CsvImportWindow::deleteMarkedTime()
             QStringLiteral("Möchten Sie die markierte Laufzeit wirklich löschen?"), SafeAnswer::No))
         return;
     m_import.ergebnisLoeschen(row);
-    ergebnisseZeigen();
+    showResults();
 }
 
 void CsvImportWindow::editMarkedTime()
@@ -453,7 +453,7 @@ void CsvImportWindow::editMarkedTime()
     if (row < 0 || row >= m_import.ergebnisse().size())
         return;
     const CsvResultImport::ErgebnisZeile& e = m_import.ergebnisse().at(row);
-    m_bearbeitet = row;
+    m_editedRow = row;
     m_editStartNumberEdit->setText(QString::number(e.startnummer));
     m_editNameEdit->setText(e.name);
     m_editCourseEdit->setText(e.strecke);
@@ -468,18 +468,18 @@ void CsvImportWindow::applyEdit()
     if (zeit.isEmpty())
         return;
     // The row the panel was opened for.
-    if (!m_import.ergebnisZeitAendern(m_bearbeitet, zeit)) {
+    if (!m_import.ergebnisZeitAendern(m_editedRow, zeit)) {
         m_session.prompter().error(TimeTextEdit::errorText(TimeTextEdit::Error::Unreadable));
         return;
     }
     cancelEdit();
-    ergebnisseZeigen();
+    showResults();
 }
 
 void CsvImportWindow::cancelEdit()
 {
     m_editPanel->hide();
-    m_bearbeitet = -1;
+    m_editedRow = -1;
     for (QLineEdit* e : { m_editStartNumberEdit, m_editNameEdit, m_editCourseEdit })
         e->clear();
     m_editTimeEdit->clear();
@@ -500,8 +500,8 @@ void CsvImportWindow::deleteMarkedEntry()
         m_session.prompter().error(fehler);
         return;
     }
-    importTabelleZeigen();
-    fehlerAnzeigen();
+    showImportTable();
+    showErrorCount();
 }
 
 void CsvImportWindow::saveResults()
@@ -511,24 +511,24 @@ void CsvImportWindow::saveResults()
                                                     "Eventuell bereits vorher erfasste Zeiten werden dabei mit den "
                                                     "importierten Zeiten überschrieben!"),
             SafeAnswer::No))
-        speichern(false);
+        storeResults(false);
     else
         m_import.setUngespeichert(false);
-    ergebnisseZeigen();
+    showResults();
 }
 
-void CsvImportWindow::speichern(bool schliessen)
+void CsvImportWindow::storeResults(bool closeAfter)
 {
     if (m_results.laeuft())
         return;
-    m_schliessen = schliessen;
+    m_closeAfterSave = closeAfter;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_import.speichern(m_results, [this](const participantresults::Ausgang& a) {
         QApplication::restoreOverrideCursor();
-        ergebnisseZeigen();
-        fehlerAnzeigen();
+        showResults();
+        showErrorCount();
         if (m_import.fehlerdateiModus())
-            importTabelleZeigen();
+            showImportTable();
         if (!a.ok) {
             m_session.prompter().error(a.meldung);
             return;
@@ -542,7 +542,7 @@ void CsvImportWindow::speichern(bool schliessen)
                 MsgType::Warning);
             return;
         }
-        if (m_schliessen)
+        if (m_closeAfterSave)
             close();
     });
 }
@@ -564,14 +564,14 @@ void CsvImportWindow::closeEvent(QCloseEvent* event)
         }
         if (antwort == MsgResult::Yes) {
             // A failed save keeps the window open; a save waiting for the server closes it later.
-            speichern(true);
+            storeResults(true);
             if (m_results.laeuft() || m_import.ungespeichert()) {
                 event->ignore();
                 return;
             }
         }
     }
-    if (!fehlerdateiVorDemSchliessen()) {
+    if (!writeErrorFileBeforeClosing()) {
         event->ignore();
         return;
     }
@@ -579,7 +579,7 @@ void CsvImportWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool CsvImportWindow::fehlerdateiVorDemSchliessen()
+bool CsvImportWindow::writeErrorFileBeforeClosing()
 {
     const QString fehler = m_import.fehlerdateiNachholen();
     if (fehler.isEmpty())

@@ -72,26 +72,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void dateiLesen(const QString& path);
-    void spaltenAusKopf();
-    void kopfSetzen();
-    void importTabelleZeigen();
-    void ergebnisseZeigen();
-    void fehlerAnzeigen();
+    void readFile(const QString& path);
+    void takeColumnOrder();
+    void applyColumnOrder();
+    void showImportTable();
+    void showResults();
+    void showErrorCount();
     // Asks to save unsaved results; false when the operation must not go on.
-    bool ungespeichertKlaeren(const QString& frage);
-    void speichern(bool schliessen);
+    bool settleUnsavedResults(const QString& question);
+    void storeResults(bool closeAfter);
     // Before the window closes: writes error records the error file does not hold yet; when that
     // fails, asks whether to close all the same. True when the window may close.
-    bool fehlerdateiVorDemSchliessen();
+    bool writeErrorFileBeforeClosing();
 
     Session& m_session;
     CsvResultImport m_import;
     ParticipantResults m_results;
     TimeListFileDialog m_fileDialog;
-    bool m_verschoben = false;
-    bool m_schliessen = false;
-    int m_bearbeitet = -1;
+    bool m_columnsMoved = false;
+    bool m_closeAfterSave = false;
+    int m_editedRow = -1;
 };
 
 } // namespace velocan

@@ -10,11 +10,11 @@ namespace velocan {
 
 // A file dialog a window of the time lists asks for a path; tests answer it instead of a dialog.
 struct TimeListFileRequest {
-    bool speichern = false; // a save dialog (asks before overwriting) or an open dialog
-    QString titel;
-    QString ordner;
+    bool save = false; // a save dialog (asks before overwriting) or an open dialog
+    QString title;
+    QString folder;
     QString filter; // Qt form: "Velocan-Zeitdatei (*.VCZ *.vcz)"
-    QString endung; // the default extension without "."
+    QString extension; // the default extension without "."
 };
 // The chosen path; empty when cancelled.
 using TimeListFileDialog = std::function<QString(const TimeListFileRequest&)>;

@@ -24,25 +24,25 @@
 namespace velocan {
 
 namespace {
-    const QString kLeererPfad;
-    const QString kVier = QStringLiteral("    ");
+    const QString kEmptyPath;
+    const QString kIndent = QStringLiteral("    ");
 }
 
 // --- MergeChoiceWindow ------------------------------------------------------------------------------------
 
-MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> zurueck, QWidget* parent)
+MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> back, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
-    , m_zurueck(std::move(zurueck))
+    , m_back(std::move(back))
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Ergebniserfassung"));
     auto* layout = new QVBoxLayout(this);
-    const auto gruppe = [this, layout](const QString& titel, const QString& hinweis, QLineEdit*& edit,
-                            QToolButton*& button, const char* editName, const char* buttonName) {
+    const auto groupBox = [this, layout](const QString& titel, const QString& hinweis, QLineEdit*& edit,
+                              QToolButton*& button, const char* editName, const char* buttonName) {
         auto* box = new QGroupBox(titel, this);
         auto* row = new QHBoxLayout(box);
-        edit = named(new QLineEdit(kLeererPfad, box), editName);
+        edit = named(new QLineEdit(kEmptyPath, box), editName);
         edit->setReadOnly(true);
         button = named(new QToolButton(box), buttonName);
         button->setText(QStringLiteral("..."));
@@ -51,9 +51,9 @@ MergeChoiceWindow::MergeChoiceWindow(Session& session, std::function<void()> zur
         row->addWidget(button);
         layout->addWidget(box);
     };
-    gruppe(QStringLiteral(" Zeitnahmedatei wählen "), QStringLiteral("Zeitnahmedatei suchen"), m_timeListEdit,
+    groupBox(QStringLiteral(" Zeitnahmedatei wählen "), QStringLiteral("Zeitnahmedatei suchen"), m_timeListEdit,
         m_timeListButton, "Edit1", "BitBtn1");
-    gruppe(QStringLiteral(" Zieleinlaufdatei wählen "), QStringLiteral("Zieleinlaufdatei suchen"), m_finishOrderEdit,
+    groupBox(QStringLiteral(" Zieleinlaufdatei wählen "), QStringLiteral("Zieleinlaufdatei suchen"), m_finishOrderEdit,
         m_finishOrderButton, "Edit2", "BitBtn2");
     auto* buttons = new QHBoxLayout;
     m_backButton = named(new QPushButton(QStringLiteral("< Zurück"), this), "Button2");
@@ -78,9 +78,9 @@ void MergeChoiceWindow::chooseTimeList()
             QStringLiteral("Velocan-Zeitdatei (*.VCZ *.vcz)"), QStringLiteral("TXT") });
     if (path.isEmpty())
         return;
-    m_zeitdatei = path;
+    m_timeListFile = path;
     m_timeListEdit->setText(path);
-    pruefen();
+    updateNextButton();
 }
 
 void MergeChoiceWindow::chooseFinishOrder()
@@ -90,12 +90,15 @@ void MergeChoiceWindow::chooseFinishOrder()
             QStringLiteral("Velocan Zieleinlaufdatei (*.VZE *.vze)"), QStringLiteral("VZE") });
     if (path.isEmpty())
         return;
-    m_zieleinlaufdatei = path;
+    m_finishOrderFile = path;
     m_finishOrderEdit->setText(path);
-    pruefen();
+    updateNextButton();
 }
 
-void MergeChoiceWindow::pruefen() { m_nextButton->setEnabled(!m_zeitdatei.isEmpty() && !m_zieleinlaufdatei.isEmpty()); }
+void MergeChoiceWindow::updateNextButton()
+{
+    m_nextButton->setEnabled(!m_timeListFile.isEmpty() && !m_finishOrderFile.isEmpty());
+}
 
 void MergeChoiceWindow::startMerge()
 {
@@ -108,7 +111,7 @@ void MergeChoiceWindow::startMerge()
     }
     finishorderfile::FinishOrder einlauf;
     timelistfile::TimeList zeiten;
-    const QString fehler = TimeListMerge::laden(m_zeitdatei, m_zieleinlaufdatei, einlauf, zeiten);
+    const QString fehler = TimeListMerge::laden(m_timeListFile, m_finishOrderFile, einlauf, zeiten);
     if (!fehler.isEmpty()) {
         // The files stay chosen, so that a corrected file can be taken at once.
         m_session.prompter().error(fehler);
@@ -117,28 +120,28 @@ void MergeChoiceWindow::startMerge()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TimeListMerge merge(std::move(einlauf), std::move(zeiten), m_session.document().Wettkampfdatei());
     QApplication::restoreOverrideCursor();
-    auto* window = new MergeStatusWindow(m_session, std::move(merge), m_zeitdatei, parentWidget());
+    auto* window = new MergeStatusWindow(m_session, std::move(merge), m_timeListFile, parentWidget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_merge = window;
     window->show();
-    window->zeigen();
+    window->showDeviations();
     close();
 }
 
 void MergeChoiceWindow::goBack()
 {
-    if (m_zurueck)
-        m_zurueck();
+    if (m_back)
+        m_back();
     close();
 }
 
 // --- MergeStatusWindow ------------------------------------------------------------------------------------
 
-MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent)
+MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QString timeListFile, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_session(session)
     , m_merge(std::move(merge))
-    , m_zeitdatei(std::move(zeitdatei))
+    , m_timeListFile(std::move(timeListFile))
     , m_results(session, session.document().WettkampfDateiName())
 {
     setObjectName(QStringLiteral("Form9"));
@@ -175,7 +178,7 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     const QList<TimeListMerge::Zeile>& zeilen = m_merge.zeilen();
     m_mergeGrid->setRowCount(static_cast<int>(zeilen.size()) + 1);
     for (int n = 1; n <= zeilen.size(); ++n)
-        zeileZeigen(n);
+        showRow(n);
     // Every time and status shows whole: the columns take their widest cell, and the window
     // grows to the grid with its scroll bar.
     look::fitGridToColumns(m_mergeGrid);
@@ -189,7 +192,7 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
-void MergeStatusWindow::zeileZeigen(int n)
+void MergeStatusWindow::showRow(int n)
 {
     const TimeListMerge::Zeile& z = m_merge.zeilen().at(n - 1);
     m_mergeGrid->setItem(n, 0, new QTableWidgetItem(u' ' + QString::number(n)));
@@ -197,11 +200,11 @@ void MergeStatusWindow::zeileZeigen(int n)
         new QTableWidgetItem(z.art == TimeListMerge::Zeilenart::Ueberzaehlig
                 ? QStringLiteral("     /")
                 : QStringLiteral("   ") + QString::number(z.startnummer)));
-    m_mergeGrid->setItem(n, 2, new QTableWidgetItem(kVier + z.zeit));
+    m_mergeGrid->setItem(n, 2, new QTableWidgetItem(kIndent + z.zeit));
     m_mergeGrid->setItem(n, 3, new QTableWidgetItem(z.status));
 }
 
-void MergeStatusWindow::zeigen()
+void MergeStatusWindow::showDeviations()
 {
     const QString meldung = m_merge.abweichungsMeldung();
     if (!meldung.isEmpty())
@@ -214,18 +217,18 @@ void MergeStatusWindow::zeigen()
     showRowStatus(zeile);
 }
 
-int MergeStatusWindow::aktuelleZeile() const { return m_mergeGrid->currentRow(); }
+int MergeStatusWindow::currentRow() const { return m_mergeGrid->currentRow(); }
 
 void MergeStatusWindow::showRowStatus(int row) { m_statusLabel->setText(m_merge.statuszeile(row)); }
 
 void MergeStatusWindow::changeTime()
 {
-    const int zeile = aktuelleZeile();
+    const int zeile = currentRow();
     if (zeile < 1 || zeile > m_merge.zeilen().size())
         return;
     if (m_dialog)
         m_dialog->close();
-    m_geaendert = true;
+    m_changed = true;
     const QString zeit = m_merge.zeilen().at(zeile - 1).zeit;
     auto* dialog
         = new MergeTimeDialog(m_session, *this, zeile, zeit == timelistfile::kPlaceholder ? QString() : zeit, this);
@@ -234,20 +237,20 @@ void MergeStatusWindow::changeTime()
     dialog->show();
 }
 
-bool MergeStatusWindow::zeitAendern(int zeile, const QString& zeit)
+bool MergeStatusWindow::changeRowTime(int row, const QString& time)
 {
-    if (!m_merge.zeitAendern(zeile, zeit))
+    if (!m_merge.zeitAendern(row, time))
         return false;
-    zeileZeigen(zeile);
-    if (zeile == aktuelleZeile())
-        showRowStatus(zeile);
-    m_geaendert = true;
+    showRow(row);
+    if (row == currentRow())
+        showRowStatus(row);
+    m_changed = true;
     return true;
 }
 
-void MergeStatusWindow::save() { speichern(true); }
+void MergeStatusWindow::save() { saveAll(true); }
 
-void MergeStatusWindow::speichern(bool schliessen)
+void MergeStatusWindow::saveAll(bool closeAfter)
 {
     if (m_results.laeuft())
         return;
@@ -256,7 +259,7 @@ void MergeStatusWindow::speichern(bool schliessen)
     const QString frage = m_merge.nichtSchreibbarFrage(m_results.aufloesung());
     if (!frage.isEmpty() && !m_session.prompter().confirm(frage, SafeAnswer::No))
         return;
-    m_schliessen = schliessen;
+    m_closeAfterSave = closeAfter;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_results.schreiben(m_merge.ergebnisse(), [this](const participantresults::Ausgang& a) {
         QApplication::restoreOverrideCursor();
@@ -264,12 +267,12 @@ void MergeStatusWindow::speichern(bool schliessen)
             m_session.prompter().error(a.meldung);
             return;
         }
-        const timelistfile::Status status = timelistfile::write(m_zeitdatei, m_merge.zeitliste());
+        const timelistfile::Status status = timelistfile::write(m_timeListFile, m_merge.zeitliste());
         if (!status) {
             m_session.prompter().error(status.message);
             return;
         }
-        m_geaendert = false;
+        m_changed = false;
         // Participants removed from the event since the merge got nothing; the user is told.
         if (!a.ohneTeilnehmer.isEmpty()) {
             QStringList nummern;
@@ -281,7 +284,7 @@ void MergeStatusWindow::speichern(bool schliessen)
                     .arg(nummern.join(QStringLiteral(", "))),
                 MsgType::Warning);
         }
-        if (m_schliessen)
+        if (m_closeAfterSave)
             close();
     });
 }
@@ -292,7 +295,7 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_geaendert) {
+    if (m_changed) {
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?"),
             MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
@@ -302,8 +305,8 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
         }
         if (antwort == MsgResult::Yes) {
             // A failed save keeps the window open; a save waiting for the server closes it later.
-            speichern(true);
-            if (m_results.laeuft() || m_geaendert) {
+            saveAll(true);
+            if (m_results.laeuft() || m_changed) {
                 event->ignore();
                 return;
             }
@@ -317,21 +320,21 @@ void MergeStatusWindow::closeEvent(QCloseEvent* event)
 // --- MergeTimeDialog -----------------------------------------------------------------------------------
 
 MergeTimeDialog::MergeTimeDialog(
-    Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent)
+    Session& session, MergeStatusWindow& merge, int row, const QString& time, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_session(session)
     , m_mergeWindow(merge)
-    , m_zeile(zeile)
+    , m_row(row)
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Zeit ändern"));
     auto* layout = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral("Laufzeit"), this);
-    auto* row = new QHBoxLayout(box);
+    auto* timeRow = new QHBoxLayout(box);
     m_timeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), box);
     m_unitLabel = named(new QLabel(QStringLiteral("h"), box), "Label1");
-    row->addWidget(m_timeEdit);
-    row->addWidget(m_unitLabel);
+    timeRow->addWidget(m_timeEdit);
+    timeRow->addWidget(m_unitLabel);
     layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
     m_saveButton = named(new QPushButton(QStringLiteral("Speichern"), this), "BitBtn1");
@@ -345,8 +348,8 @@ MergeTimeDialog::MergeTimeDialog(
     const int runden = session.settings().get(keys::Zeit::RoundForTimeEdit);
     m_timeEdit->setTimeMask(TimeTextEdit::standardMask(1, runden == 1 ? 1 : runden == 2 ? 0 : 2));
     connectTimeFieldChecks(m_timeEdit, session.prompter());
-    if (!zeit.isEmpty())
-        m_timeEdit->setTimeText(zeit);
+    if (!time.isEmpty())
+        m_timeEdit->setTimeText(time);
     m_timeEdit->setModified(false);
     connect(m_timeEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_unitLabel->setText(text.startsWith(u'0') ? QStringLiteral("min") : QStringLiteral("h"));
@@ -362,20 +365,20 @@ void MergeTimeDialog::save()
     if (zeit.isEmpty())
         return;
     // The row the dialog was opened for, whatever row the merge window shows selected now.
-    if (!m_mergeWindow.zeitAendern(m_zeile, zeit))
+    if (!m_mergeWindow.changeRowTime(m_row, zeit))
         return;
-    m_gespeichert = true;
+    m_saved = true;
     m_timeEdit->setModified(false);
     close();
 }
 
 void MergeTimeDialog::closeEvent(QCloseEvent* event)
 {
-    if (!m_gespeichert && m_timeEdit->isModified()
+    if (!m_saved && m_timeEdit->isModified()
         && m_session.prompter().confirm(
             QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"), SafeAnswer::Yes)) {
         const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
-        if (zeit.isEmpty() || !m_mergeWindow.zeitAendern(m_zeile, zeit)) {
+        if (zeit.isEmpty() || !m_mergeWindow.changeRowTime(m_row, zeit)) {
             event->ignore();
             return;
         }

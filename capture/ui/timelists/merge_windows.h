@@ -27,8 +27,8 @@ class TimeTextEdit;
 class MergeChoiceWindow : public QWidget {
     Q_OBJECT
 public:
-    // `zurueck` shows the capture chooser again ("< Zurück").
-    MergeChoiceWindow(Session& session, std::function<void()> zurueck, QWidget* parent = nullptr);
+    // `back` shows the capture chooser again ("< Zurück").
+    MergeChoiceWindow(Session& session, std::function<void()> back, QWidget* parent = nullptr);
 
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
     // The merge window opened by "Weiter >", while it is open.
@@ -47,13 +47,13 @@ public:
     QPushButton* m_backButton = nullptr;
 
 private:
-    void pruefen();
+    void updateNextButton();
 
     Session& m_session;
-    std::function<void()> m_zurueck;
+    std::function<void()> m_back;
     TimeListFileDialog m_fileDialog;
-    QString m_zeitdatei;
-    QString m_zieleinlaufdatei;
+    QString m_timeListFile;
+    QString m_finishOrderFile;
     QPointer<MergeStatusWindow> m_merge;
 };
 
@@ -63,14 +63,14 @@ class MergeStatusWindow : public QWidget {
     Q_OBJECT
 public:
     // The merge is bound to the event loaded now.
-    MergeStatusWindow(Session& session, TimeListMerge merge, QString zeitdatei, QWidget* parent = nullptr);
+    MergeStatusWindow(Session& session, TimeListMerge merge, QString timeListFile, QWidget* parent = nullptr);
 
     // Shows the difference in length (when there is one) and selects the row to look at.
-    void zeigen();
+    void showDeviations();
 
-    const TimeListMerge& zusammenfuehrung() const { return m_merge; }
-    bool geaendert() const { return m_geaendert; }
-    int aktuelleZeile() const;
+    const TimeListMerge& timeListMerge() const { return m_merge; }
+    bool isChanged() const { return m_changed; }
+    int currentRow() const;
     // The dialog opened last by "Zeit ändern" while it is open.
     MergeTimeDialog* dialog() const { return m_dialog; }
 
@@ -78,7 +78,7 @@ public:
     void changeTime(); // "Zeit ändern"
     void save(); // "Speichern"
     // From the dialog: the new time of the row it was opened for.
-    bool zeitAendern(int zeile, const QString& zeit);
+    bool changeRowTime(int row, const QString& time);
 
     QLabel* m_statusLabel = nullptr;
     QTableWidget* m_mergeGrid = nullptr;
@@ -90,16 +90,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void zeileZeigen(int zeile);
+    void showRow(int row);
     // Writes the results, then the time list; closes the window when both succeeded.
-    void speichern(bool schliessen);
+    void saveAll(bool closeAfter);
 
     Session& m_session;
     TimeListMerge m_merge;
-    QString m_zeitdatei;
+    QString m_timeListFile;
     ParticipantResults m_results;
-    bool m_geaendert = true;
-    bool m_schliessen = false;
+    bool m_changed = true;
+    bool m_closeAfterSave = false;
     QPointer<MergeTimeDialog> m_dialog;
 };
 
@@ -107,9 +107,9 @@ private:
 class MergeTimeDialog : public QWidget {
     Q_OBJECT
 public:
-    MergeTimeDialog(Session& session, MergeStatusWindow& merge, int zeile, const QString& zeit, QWidget* parent);
+    MergeTimeDialog(Session& session, MergeStatusWindow& merge, int row, const QString& time, QWidget* parent);
 
-    int zeile() const { return m_zeile; }
+    int row() const { return m_row; }
     void save(); // "Speichern"
 
     TimeTextEdit* m_timeEdit = nullptr;
@@ -123,8 +123,8 @@ protected:
 private:
     Session& m_session;
     MergeStatusWindow& m_mergeWindow;
-    int m_zeile;
-    bool m_gespeichert = false;
+    int m_row;
+    bool m_saved = false;
 };
 
 } // namespace velocan

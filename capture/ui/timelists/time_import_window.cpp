@@ -20,23 +20,23 @@
 namespace velocan {
 
 namespace {
-    const QString kLeererPfad;
+    const QString kEmptyPath;
 }
 
-TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, QWidget* parent)
+TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle source, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
-    , m_quelle(quelle)
-    , m_rundung(timeexport::rundungAusEinstellung(session.settings().get(keys::Zeit::Round)))
+    , m_source(source)
+    , m_rounding(timeexport::rundungAusEinstellung(session.settings().get(keys::Zeit::Round)))
 {
     setObjectName(QStringLiteral("TimeImportForm"));
-    setWindowTitle(QStringLiteral("Zeiten importieren aus ") + timeexport::quellenName(quelle));
+    setWindowTitle(QStringLiteral("Zeiten importieren aus ") + timeexport::quellenName(source));
     auto* layout = new QVBoxLayout(this);
     m_promptLabel
         = named(new QLabel(QStringLiteral("Bitte geben Sie die zu importierende Zeitdatei an : "), this), "Label1");
     layout->addWidget(m_promptLabel);
     auto* pfad = new QHBoxLayout;
-    m_pathEdit = named(new QLineEdit(kLeererPfad, this), "Edit1");
+    m_pathEdit = named(new QLineEdit(kEmptyPath, this), "Edit1");
     m_browseButton = named(new QPushButton(QStringLiteral("..."), this), "BitBtn1");
     pfad->addWidget(m_pathEdit);
     pfad->addWidget(m_browseButton);
@@ -95,7 +95,7 @@ TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle quelle, 
 void TimeImportWindow::chooseFile()
 {
     const QString path = chooseTimeListFile(m_fileDialog, this,
-        { false, QStringLiteral("Zeitdatei öffnen"), m_session.state().ProgrammPfad, timeexport::dateiFilter(m_quelle),
+        { false, QStringLiteral("Zeitdatei öffnen"), m_session.state().ProgrammPfad, timeexport::dateiFilter(m_source),
             QString() });
     if (path.isEmpty())
         return;
@@ -110,18 +110,18 @@ void TimeImportWindow::leavePath()
         m_convertButton->setEnabled(true);
         return;
     }
-    if (m_pathEdit->text() == kLeererPfad)
+    if (m_pathEdit->text() == kEmptyPath)
         return;
     m_session.prompter().error(QStringLiteral("Die angegebene Datei konnte nicht gefunden werden."));
     m_pathEdit->setFocus();
 }
 
-void TimeImportWindow::ablehnen(const QString& meldung)
+void TimeImportWindow::refuse(const QString& message)
 {
-    m_session.prompter().error(meldung);
-    m_zeilen.clear();
+    m_session.prompter().error(message);
+    m_lines.clear();
     m_browseButton->setFocus();
-    m_pathEdit->setText(kLeererPfad);
+    m_pathEdit->setText(kEmptyPath);
     m_convertButton->setEnabled(false);
 }
 
@@ -133,9 +133,9 @@ void TimeImportWindow::convertTimes()
         m_session.prompter().error(status.message);
         return;
     }
-    m_zeilen = zeilen;
-    if (m_quelle == timeexport::Quelle::DigiPc111) {
-        const QStringList stoppungen = timeexport::digi111Stoppungen(m_zeilen);
+    m_lines = zeilen;
+    if (m_source == timeexport::Quelle::DigiPc111) {
+        const QStringList stoppungen = timeexport::digi111Stoppungen(m_lines);
         if (stoppungen.size() >= 2) {
             // The user chooses the stopping; the conversion goes on with "Weiter >>>".
             m_stoppingList->clear();
@@ -145,7 +145,7 @@ void TimeImportWindow::convertTimes()
             return;
         }
     }
-    konvertieren(-1);
+    convertStopping(-1);
 }
 
 void TimeImportWindow::importChosenStopping()
@@ -154,19 +154,19 @@ void TimeImportWindow::importChosenStopping()
     if (stoppung < 0)
         return;
     m_stoppingPanel->hide();
-    konvertieren(stoppung);
+    convertStopping(stoppung);
 }
 
-void TimeImportWindow::konvertieren(int stoppung)
+void TimeImportWindow::convertStopping(int stoppung)
 {
-    timeexport::Konvertierung k = timeexport::konvertieren(m_quelle, m_zeilen, m_rundung, stoppung);
+    timeexport::Konvertierung k = timeexport::konvertieren(m_source, m_lines, m_rounding, stoppung);
     if (!k.ok) {
-        ablehnen(k.meldung);
+        refuse(k.meldung);
         return;
     }
     if (k.antwerpen)
         m_session.prompter().information(timeexport::antwerpenHinweis());
-    m_konvertierung = std::move(k);
+    m_conversion = std::move(k);
     m_donePanel->show();
     m_doneLabel->setText(QStringLiteral("Import und Konvertierung der Laufzeiten abgeschlossen"));
     m_doneButton->setEnabled(true);
@@ -188,7 +188,7 @@ void TimeImportWindow::saveTimeList()
             QStringLiteral("Velocan - Zeitdatei (*.VCZ *.vcz)"), QStringLiteral("VCZ") });
     if (path.isEmpty())
         return;
-    const timelistfile::Status status = timelistfile::write(path, m_konvertierung.zeitliste);
+    const timelistfile::Status status = timelistfile::write(path, m_conversion.zeitliste);
     if (!status) {
         m_session.prompter().error(status.message);
         return;

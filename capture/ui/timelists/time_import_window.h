@@ -20,11 +20,11 @@ class Session;
 class TimeImportWindow : public QWidget {
     Q_OBJECT
 public:
-    TimeImportWindow(Session& session, timeexport::Quelle quelle, QWidget* parent = nullptr);
+    TimeImportWindow(Session& session, timeexport::Quelle source, QWidget* parent = nullptr);
 
     void setFileDialog(TimeListFileDialog hook) { m_fileDialog = std::move(hook); }
-    timeexport::Quelle quelle() const { return m_quelle; }
-    const timelistfile::TimeList& zeitliste() const { return m_konvertierung.zeitliste; }
+    timeexport::Quelle source() const { return m_source; }
+    const timelistfile::TimeList& timeList() const { return m_conversion.zeitliste; }
 
     void chooseFile();
     void leavePath();
@@ -47,15 +47,15 @@ public:
     QPushButton* m_stoppingNextButton = nullptr;
 
 private:
-    void konvertieren(int stoppung);
-    void ablehnen(const QString& meldung);
+    void convertStopping(int stopping);
+    void refuse(const QString& message);
 
     Session& m_session;
-    timeexport::Quelle m_quelle;
-    timeexport::Rundung m_rundung;
+    timeexport::Quelle m_source;
+    timeexport::Rundung m_rounding;
     TimeListFileDialog m_fileDialog;
-    QStringList m_zeilen;
-    timeexport::Konvertierung m_konvertierung;
+    QStringList m_lines;
+    timeexport::Konvertierung m_conversion;
 };
 
 } // namespace velocan

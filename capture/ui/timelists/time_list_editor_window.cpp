@@ -23,10 +23,10 @@
 namespace velocan {
 
 namespace {
-    const QString kGeaendertFrage
+    const QString kChangedQuestion
         = QStringLiteral("Die Zeitdatei wurde geändert. Möchten Sie diese Änderungen speichern?");
 
-    TimeListFileRequest zeitdateiDialog(bool speichern, const QString& ordner)
+    TimeListFileRequest timeListFileRequest(bool speichern, const QString& ordner)
     {
         return { speichern, speichern ? QStringLiteral("Zeitdatei speichern") : QStringLiteral("Zeitdatei öffnen"),
             ordner, QStringLiteral("Velocan-Zeitdatei (*.VCZ *.vcz)"), QStringLiteral("VCZ") };
@@ -100,11 +100,11 @@ TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
     layout->addWidget(edit);
 
     SetFormDesign(this);
-    m_timeEdit->setTimeMask(zeitMaske());
+    m_timeEdit->setTimeMask(timeMask());
     connectTimeFieldChecks(m_timeEdit, m_session.prompter());
     m_saveAction->setEnabled(false);
     m_saveButton->setEnabled(false);
-    Zeitanzeigen();
+    showTimes();
 
     connect(m_newAction, &QAction::triggered, this, [this] { newTimeList(); });
     connect(m_newButton, &QToolButton::clicked, this, [this] { newTimeList(); });
@@ -126,13 +126,13 @@ TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
     connect(m_timeGrid, &QTableWidget::cellDoubleClicked, this, [this] { changeTime(); });
 }
 
-QString TimeListEditorWindow::zeitMaske() const
+QString TimeListEditorWindow::timeMask() const
 {
     const int genauigkeit = m_session.state().Zeitgenauigkeit;
     return TimeTextEdit::standardMask(1, genauigkeit == 0 ? 2 : genauigkeit == 1 ? 1 : 0);
 }
 
-void TimeListEditorWindow::Zeitanzeigen()
+void TimeListEditorWindow::showTimes()
 {
     const int n = m_editing.anzahl();
     m_timeGrid->clearContents();
@@ -145,25 +145,25 @@ void TimeListEditorWindow::Zeitanzeigen()
     }
 }
 
-void TimeListEditorWindow::zeileWaehlen(int position)
+void TimeListEditorWindow::selectRow(int position)
 {
     m_editing.setPosition(position);
     if (m_editing.anzahl() > 0)
         m_timeGrid->setCurrentCell(m_editing.position(), 1);
 }
 
-void TimeListEditorWindow::speichernAktivieren()
+void TimeListEditorWindow::enableSave()
 {
     m_saveAction->setEnabled(true);
     m_saveButton->setEnabled(true);
 }
 
-bool TimeListEditorWindow::aenderungenKlaeren()
+bool TimeListEditorWindow::settleUnsavedChanges()
 {
     if (!m_editing.geaendert())
         return true;
     switch (m_session.prompter().message(
-        kGeaendertFrage, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
+        kChangedQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::Yes:
         return saveTimeList();
     case MsgResult::No:
@@ -175,20 +175,21 @@ bool TimeListEditorWindow::aenderungenKlaeren()
 
 void TimeListEditorWindow::newTimeList()
 {
-    if (aenderungenKlaeren()) {
+    if (settleUnsavedChanges()) {
         m_editing.neu();
-        Zeitanzeigen();
+        showTimes();
     }
-    speichernAktivieren();
+    enableSave();
     m_timeEdit->setFocus();
 }
 
 void TimeListEditorWindow::openTimeList()
 {
     // Unsaved changes are not lost to a list opened over them.
-    if (!aenderungenKlaeren())
+    if (!settleUnsavedChanges())
         return;
-    const QString path = chooseTimeListFile(m_fileDialog, this, zeitdateiDialog(false, m_session.state().ProgrammPfad));
+    const QString path
+        = chooseTimeListFile(m_fileDialog, this, timeListFileRequest(false, m_session.state().ProgrammPfad));
     if (path.isEmpty())
         return;
     const timelistfile::Status status = m_editing.oeffnen(path);
@@ -196,9 +197,9 @@ void TimeListEditorWindow::openTimeList()
         m_session.prompter().error(status.message);
         return;
     }
-    Zeitanzeigen();
-    zeileWaehlen(1);
-    speichernAktivieren();
+    showTimes();
+    selectRow(1);
+    enableSave();
 }
 
 bool TimeListEditorWindow::saveTimeList()
@@ -213,7 +214,8 @@ bool TimeListEditorWindow::saveTimeList()
 
 bool TimeListEditorWindow::saveTimeListAs()
 {
-    const QString path = chooseTimeListFile(m_fileDialog, this, zeitdateiDialog(true, m_session.state().ProgrammPfad));
+    const QString path
+        = chooseTimeListFile(m_fileDialog, this, timeListFileRequest(true, m_session.state().ProgrammPfad));
     if (path.isEmpty())
         return false;
     const timelistfile::Status status = m_editing.speichern(path);
@@ -221,7 +223,7 @@ bool TimeListEditorWindow::saveTimeListAs()
         m_session.prompter().error(status.message);
         return false;
     }
-    speichernAktivieren();
+    enableSave();
     return true;
 }
 
@@ -232,30 +234,30 @@ void TimeListEditorWindow::addTime()
     const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
     if (zeit.isEmpty() || !m_editing.hinzufuegen(zeit))
         return;
-    Zeitanzeigen();
-    zeileWaehlen(m_editing.anzahl());
+    showTimes();
+    selectRow(m_editing.anzahl());
     m_timeEdit->clear();
     m_timeEdit->setFocus();
 }
 
-void TimeListEditorWindow::dialogOeffnen(bool einfuegen)
+void TimeListEditorWindow::openTimeDialog(bool insert)
 {
     if (m_dialog)
         m_dialog->close();
     const int position = m_editing.position();
-    auto* dialog = new InsertTimeDialog(*this, m_session.prompter(), einfuegen, position, zeitMaske(),
-        einfuegen ? QString() : m_editing.zeit(position), this);
+    auto* dialog = new InsertTimeDialog(
+        *this, m_session.prompter(), insert, position, timeMask(), insert ? QString() : m_editing.zeit(position), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
     dialog->show();
 }
 
-void TimeListEditorWindow::insertTime() { dialogOeffnen(true); }
+void TimeListEditorWindow::insertTime() { openTimeDialog(true); }
 
 void TimeListEditorWindow::changeTime()
 {
     if (m_editing.anzahl() > 0)
-        dialogOeffnen(false);
+        openTimeDialog(false);
 }
 
 void TimeListEditorWindow::deleteTime()
@@ -265,17 +267,17 @@ void TimeListEditorWindow::deleteTime()
     if (!m_session.prompter().confirm(QStringLiteral("Möchten Sie die markierte Zeit löschen ?"), SafeAnswer::No))
         return;
     if (m_editing.loeschen(m_editing.position())) {
-        Zeitanzeigen();
-        zeileWaehlen(m_editing.position());
+        showTimes();
+        selectRow(m_editing.position());
     }
 }
 
-bool TimeListEditorWindow::zeitUebernehmen(bool einfuegen, int position, const QString& zeit)
+bool TimeListEditorWindow::applyTime(bool insert, int position, const QString& time)
 {
-    const bool ok = einfuegen ? m_editing.einfuegen(position, zeit) : m_editing.aendern(position, zeit);
+    const bool ok = insert ? m_editing.einfuegen(position, time) : m_editing.aendern(position, time);
     if (ok) {
-        Zeitanzeigen();
-        zeileWaehlen(position);
+        showTimes();
+        selectRow(position);
     }
     return ok;
 }
@@ -283,7 +285,7 @@ bool TimeListEditorWindow::zeitUebernehmen(bool einfuegen, int position, const Q
 void TimeListEditorWindow::closeEvent(QCloseEvent* event)
 {
     // A cancelled or failed save keeps the window open with its changes.
-    if (!aenderungenKlaeren()) {
+    if (!settleUnsavedChanges()) {
         event->ignore();
         return;
     }
@@ -292,16 +294,16 @@ void TimeListEditorWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position,
-    const QString& maske, const QString& zeit, QWidget* parent)
+InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool insert, int position,
+    const QString& mask, const QString& time, QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_editor(editor)
     , m_prompter(prompter)
-    , m_einfuegen(einfuegen)
+    , m_insert(insert)
     , m_position(position)
 {
     setObjectName(QStringLiteral("InsertTimeForm"));
-    setWindowTitle(einfuegen ? QStringLiteral("Zeit einfügen") : QStringLiteral("Zeit ändern"));
+    setWindowTitle(insert ? QStringLiteral("Zeit einfügen") : QStringLiteral("Zeit ändern"));
     auto* layout = new QVBoxLayout(this);
     m_actionLabel = named(new QLabel(this), "Label2");
     m_positionLabel = named(new QLabel(this), "Label3");
@@ -328,14 +330,14 @@ InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& promp
     layout->addLayout(buttons);
     SetFormDesign(this);
 
-    m_timeEdit->setTimeMask(maske);
+    m_timeEdit->setTimeMask(mask);
     connectTimeFieldChecks(m_timeEdit, prompter);
-    if (einfuegen) {
+    if (insert) {
         m_actionLabel->setText(QStringLiteral("Einfügen einer neuen Laufzeit auf Position "));
         m_positionLabel->setText(QString::number(position));
     } else {
         m_actionLabel->setText(QStringLiteral("Ändern der markierten Laufzeit"));
-        m_timeEdit->setTimeText(zeit);
+        m_timeEdit->setTimeText(time);
     }
     connect(m_okButton, &QPushButton::clicked, this, [this] { takeTime(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
@@ -348,7 +350,7 @@ void InsertTimeDialog::takeTime()
     if (zeit.isEmpty())
         return;
     // The position the dialog was opened for, whatever row the editor shows selected now.
-    if (m_editor.zeitUebernehmen(m_einfuegen, m_position, zeit))
+    if (m_editor.applyTime(m_insert, m_position, zeit))
         close();
 }
 

@@ -39,12 +39,12 @@ public:
     void insertTime(); // "&Einfügen"
     void changeTime(); // "&Ändern"
     void deleteTime(); // "&Löschen"
-    void Zeitanzeigen();
+    void showTimes();
 
     // The dialog opened last by "&Einfügen" or "&Ändern" while it is open.
     InsertTimeDialog* insertDialog() const { return m_dialog; }
     // From the dialog: the time for the position it was opened for.
-    bool zeitUebernehmen(bool einfuegen, int position, const QString& zeit);
+    bool applyTime(bool insert, int position, const QString& time);
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
@@ -66,12 +66,12 @@ protected:
 
 private:
     // The mask of `Zeitgenauigkeit`.
-    QString zeitMaske() const;
-    void speichernAktivieren();
-    void zeileWaehlen(int position);
-    void dialogOeffnen(bool einfuegen);
+    QString timeMask() const;
+    void enableSave();
+    void selectRow(int position);
+    void openTimeDialog(bool insert);
     // Asks about unsaved changes; false when the operation must not go on.
-    bool aenderungenKlaeren();
+    bool settleUnsavedChanges();
 
     Session& m_session;
     TimeListEditing m_editing;
@@ -84,8 +84,8 @@ private:
 class InsertTimeDialog : public QDialog {
     Q_OBJECT
 public:
-    InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool einfuegen, int position,
-        const QString& maske, const QString& zeit, QWidget* parent);
+    InsertTimeDialog(TimeListEditorWindow& editor, Prompter& prompter, bool insert, int position, const QString& mask,
+        const QString& time, QWidget* parent);
 
     int position() const { return m_position; }
     void takeTime(); // "OK"
@@ -99,7 +99,7 @@ public:
 private:
     TimeListEditorWindow& m_editor;
     Prompter& m_prompter;
-    bool m_einfuegen;
+    bool m_insert;
     int m_position;
 };
 

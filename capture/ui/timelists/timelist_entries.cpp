@@ -10,14 +10,14 @@
 namespace velocan {
 
 namespace {
-    QWidget* zeigen(QWidget* window)
+    QWidget* showWindow(QWidget* window)
     {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return window;
     }
 
-    bool amServer(Session& session, const QString& meldung)
+    bool onServerStation(Session& session, const QString& meldung)
     {
         if (session.state().Netzmodus != NetworkRole::Client)
             return true;
@@ -25,7 +25,7 @@ namespace {
         return false;
     }
 
-    bool mitVeranstaltung(Session& session)
+    bool eventIsOpen(Session& session)
     {
         if (!session.document().WettkampfDateiName().isEmpty())
             return true;
@@ -36,30 +36,30 @@ namespace {
 
 QWidget* openTimeListEditor(Session& session, QWidget* parent)
 {
-    return zeigen(new TimeListEditorWindow(session, parent));
+    return showWindow(new TimeListEditorWindow(session, parent));
 }
 
-QWidget* openTimeImport(Session& session, timeexport::Quelle quelle, QWidget* parent)
+QWidget* openTimeImport(Session& session, timeexport::Quelle source, QWidget* parent)
 {
-    return zeigen(new TimeImportWindow(session, quelle, parent));
+    return showWindow(new TimeImportWindow(session, source, parent));
 }
 
-QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> zurueck)
+QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> back)
 {
-    if (!amServer(session,
+    if (!onServerStation(session,
             QStringLiteral(
                 "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen."))
-        || !mitVeranstaltung(session))
+        || !eventIsOpen(session))
         return nullptr;
-    return zeigen(new MergeChoiceWindow(session, std::move(zurueck), parent));
+    return showWindow(new MergeChoiceWindow(session, std::move(back), parent));
 }
 
 QWidget* openResultImport(Session& session, QWidget* parent)
 {
-    if (!amServer(session, QStringLiteral("Der Ergebnisimport kann nur am Server des Netzwerkes erfolgen."))
-        || !mitVeranstaltung(session))
+    if (!onServerStation(session, QStringLiteral("Der Ergebnisimport kann nur am Server des Netzwerkes erfolgen."))
+        || !eventIsOpen(session))
         return nullptr;
-    return zeigen(new CsvImportWindow(session, parent));
+    return showWindow(new CsvImportWindow(session, parent));
 }
 
 } // namespace velocan

@@ -17,10 +17,10 @@ class Session;
 // "Zeitdatei bearbeiten".
 QWidget* openTimeListEditor(Session& session, QWidget* parent);
 // "Stoppuhr DIGI PC-110", "Stoppuhr DIGI PC-111", "LA-Manager Zeitdatei", "StopWatch-Zeitdatei".
-QWidget* openTimeImport(Session& session, timeexport::Quelle quelle, QWidget* parent);
+QWidget* openTimeImport(Session& session, timeexport::Quelle source, QWidget* parent);
 // "Z&usammenführung von Zeit- und Zieleinlaufdatei": refused on a workstation with its notice.
-// `zurueck` shows the capture chooser again ("< Zurück").
-QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> zurueck);
+// `back` shows the capture chooser again ("< Zurück").
+QWidget* openTimeListMerge(Session& session, QWidget* parent, std::function<void()> back);
 // "Ergebnis&import aus Excel- oder Textdatei": refused on a workstation with its notice.
 QWidget* openResultImport(Session& session, QWidget* parent);
 
