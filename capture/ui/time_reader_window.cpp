@@ -180,7 +180,7 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     m_textFileRadio->setChecked(m_readingMode == ReadingMode::TextFile);
     m_clockSyncAction->setChecked(settings.get(keys::Zordex::Stoppuhr));
     openFiles();
-    findRelayCourses();
+    StaffelBestimmen();
     m_relayFinishOnlyCheck->setEnabled(!m_relayCourses.isEmpty());
     m_connectionPanel->setVisible(isNetwork(m_linkKind));
     resetClockDisplay();

@@ -124,7 +124,8 @@ public:
     void clearErrorList();
     void showGrid();
     void clearGrid();
-    void findRelayCourses();
+    // `StaffelBestimmen`: the relay competitions of the event file into m_relayCourses (`Staffelstrecken`).
+    void StaffelBestimmen();
 
     // --- Options, clock and tools ------------------------------------------------------------
     void editOptions(); // "&Einstellungen"

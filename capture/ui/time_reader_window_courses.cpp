@@ -245,7 +245,7 @@ void TimeReaderWindow::timingPointChecked(int item)
     m_settingPoints = false;
 }
 
-void TimeReaderWindow::findRelayCourses()
+void TimeReaderWindow::StaffelBestimmen()
 {
     m_relayCourses.clear();
     const QStringList& lines = m_session.document().Wettkampfdatei();
