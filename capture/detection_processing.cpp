@@ -295,7 +295,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
     return verarbeiten(nr, *brutto, NrZwischenZeit, ErzwungenesEnde, true, zeile, geraeteText, Zeit);
 }
 
-ErzwungeneEndzeit DetectionProcessing::endzeitErzwingen(qint32 startnummer, Laufzeit laufzeit)
+ErzwungeneEndzeit DetectionProcessing::forceFinishTime(qint32 startnummer, Laufzeit laufzeit)
 {
     using Art = ErzwungeneEndzeit::Art;
     if (m_session.state().LeerlaufZeitmessung || teilnehmerIndex(startnummer) < 0)

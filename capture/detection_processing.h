@@ -134,7 +134,7 @@ public:
     // entered (not reduced by a course start). The server writes the participant line itself, so no
     // "chipErgebnis" follows. Not for this window (idle, course not released, no participant): the
     // server stores the result as usual.
-    ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, Laufzeit laufzeit);
+    ErzwungeneEndzeit forceFinishTime(qint32 startnummer, Laufzeit laufzeit);
 
     // Finishes that have not reached the server yet, oldest first.
     struct OffenesErgebnis {

@@ -169,8 +169,8 @@ public:
 
     // --- TimingWindowLink ---------------------------------------------------------------------
     bool ZeitmessungOffen() const override { return true; }
-    QString uhrzeitText() const override;
-    ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, const QString& laufzeit) override;
+    QString clockText() const override;
+    ErzwungeneEndzeit forceFinishTime(qint32 startnummer, const QString& laufzeit) override;
 
     // --- DetectionView ------------------------------------------------------------------------
     void recordWritten(

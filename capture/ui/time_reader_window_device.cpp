@@ -210,16 +210,16 @@ void TimeReaderWindow::playAcknowledgement()
 
 // --- Clock ---------------------------------------------------------------------------------------
 
-QString TimeReaderWindow::uhrzeitText() const { return m_clockLabel->text(); }
+QString TimeReaderWindow::clockText() const { return m_clockLabel->text(); }
 
-ErzwungeneEndzeit TimeReaderWindow::endzeitErzwingen(qint32 startnummer, const QString& laufzeit)
+ErzwungeneEndzeit TimeReaderWindow::forceFinishTime(qint32 startnummer, const QString& laufzeit)
 {
     const std::optional<Laufzeit> zeit = StrToLaufzeit(laufzeit);
     if (!zeit)
         return { ErzwungeneEndzeit::Art::Abgewiesen,
             QStringLiteral("Die Laufzeit „%1“ der Startnummer %2 ist keine gültige Zeit.")
                 .arg(laufzeit, QString::number(startnummer)) };
-    const ErzwungeneEndzeit e = m_processing->endzeitErzwingen(startnummer, *zeit);
+    const ErzwungeneEndzeit e = m_processing->forceFinishTime(startnummer, *zeit);
     if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
         setStatusText(kPanelStep, QStringLiteral("  ") + e.text);
     return e;

@@ -41,10 +41,10 @@ public:
     virtual bool ZeitmessungOffen() const = 0;
     // Its running clock as it shows it: hours, ':', minutes, ':', seconds, ',' and tenths or
     // hundredths.
-    virtual QString uhrzeitText() const = 0;
+    virtual QString clockText() const = 0;
     // Stores a manual result (the run time text as entered) as the participant's finish, at once,
     // so that the station that entered it hears whether it was stored.
-    virtual ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, const QString& laufzeit) = 0;
+    virtual ErzwungeneEndzeit forceFinishTime(qint32 startnummer, const QString& laufzeit) = 0;
 };
 
 // A station on the request port: the server's own client gets the number 0, a workstation or a

@@ -105,7 +105,7 @@ void RequestServer::ergebnis(Request& r)
         if (!checkStartnummer(r, r.a.Startnummer, "Startnummer") || !checkParticipants(r)
             || findParticipant(r, r.a.Startnummer) < 0)
             return;
-        const ErzwungeneEndzeit e = m_timingWindow->endzeitErzwingen(r.a.Startnummer, resultText(r.a.Name));
+        const ErzwungeneEndzeit e = m_timingWindow->forceFinishTime(r.a.Startnummer, resultText(r.a.Name));
         if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
             return refuse(r, replies::ErrorCode7, e.text);
         if (e.art == ErzwungeneEndzeit::Art::Gespeichert)
@@ -125,7 +125,7 @@ void RequestServer::rundePlus(Request& r)
         return;
     if (!checkStartnummer(r, r.a.Startnummer, "Startnummer"))
         return;
-    const QString clock = m_timingWindow->uhrzeitText();
+    const QString clock = m_timingWindow->clockText();
     const std::optional<QString> line = Empfangszeile(clock, r.a.Startnummer, QueueLineKind::Passing);
     if (!line)
         return drop(r, QStringLiteral("the timing window's clock \"%1\" is no time").arg(clock));

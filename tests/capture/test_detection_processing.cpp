@@ -292,7 +292,7 @@ TEST_F(Detections, AManualResultIsStoredAtOnceAsItsRunTime)
 {
     using Art = ErzwungeneEndzeit::Art;
     const Laufzeit laufzeit = 41 * 60'000 + 12'300;
-    const ErzwungeneEndzeit e = dp->endzeitErzwingen(123, laufzeit);
+    const ErzwungeneEndzeit e = dp->forceFinishTime(123, laufzeit);
     EXPECT_EQ(e.art, Art::Gespeichert);
     EXPECT_EQ(e.text, "00:41:12,3");
     ASSERT_NE(record(123), nullptr);
@@ -303,11 +303,11 @@ TEST_F(Detections, AManualResultIsStoredAtOnceAsItsRunTime)
     EXPECT_TRUE(link.sent.isEmpty()) << "the server writes the line itself";
     EXPECT_TRUE(dp->offeneErgebnisse().empty());
 
-    EXPECT_EQ(dp->endzeitErzwingen(7, laufzeit).art, Art::NichtZustaendig); // 5K is not released
-    EXPECT_EQ(dp->endzeitErzwingen(555, laufzeit).art, Art::NichtZustaendig); // no participant
+    EXPECT_EQ(dp->forceFinishTime(7, laufzeit).art, Art::NichtZustaendig); // 5K is not released
+    EXPECT_EQ(dp->forceFinishTime(555, laufzeit).art, Art::NichtZustaendig); // no participant
     EXPECT_EQ(fehler.count(), 0);
     t.state().LeerlaufZeitmessung = true;
-    EXPECT_EQ(dp->endzeitErzwingen(124, laufzeit).art, Art::NichtZustaendig);
+    EXPECT_EQ(dp->forceFinishTime(124, laufzeit).art, Art::NichtZustaendig);
     t.state().LeerlaufZeitmessung = false;
     EXPECT_EQ(record(7), nullptr);
     EXPECT_EQ(record(124), nullptr);
@@ -315,7 +315,7 @@ TEST_F(Detections, AManualResultIsStoredAtOnceAsItsRunTime)
     // A results file that takes no write: refused with the reason.
     EXPECT_TRUE(textfile::writeLines(zeiten.path(), { "kein Zeitdatensatz" }).ok());
     ASSERT_FALSE(zeiten.load().ok());
-    const ErzwungeneEndzeit abgewiesen = dp->endzeitErzwingen(124, laufzeit);
+    const ErzwungeneEndzeit abgewiesen = dp->forceFinishTime(124, laufzeit);
     EXPECT_EQ(abgewiesen.art, Art::Abgewiesen);
     EXPECT_TRUE(abgewiesen.text.contains("keine Zeitdatei")) << abgewiesen.text.toStdString();
     EXPECT_TRUE(link.sent.isEmpty());

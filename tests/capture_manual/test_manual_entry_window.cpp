@@ -43,8 +43,8 @@ namespace {
     class OpenTimingWindow : public TimingWindowLink {
     public:
         bool ZeitmessungOffen() const override { return true; }
-        QString uhrzeitText() const override { return QStringLiteral("10:00:00,0"); }
-        ErzwungeneEndzeit endzeitErzwingen(qint32, const QString&) override { return {}; }
+        QString clockText() const override { return QStringLiteral("10:00:00,0"); }
+        ErzwungeneEndzeit forceFinishTime(qint32, const QString&) override { return {}; }
     };
 
     class ManualEntryWindowTest : public ::testing::Test {

@@ -39,8 +39,8 @@ public:
     ErzwungeneEndzeit endzeit;
     QStringList erzwungen;
     bool ZeitmessungOffen() const override { return open; }
-    QString uhrzeitText() const override { return clock; }
-    ErzwungeneEndzeit endzeitErzwingen(qint32 startnummer, const QString& laufzeit) override
+    QString clockText() const override { return clock; }
+    ErzwungeneEndzeit forceFinishTime(qint32 startnummer, const QString& laufzeit) override
     {
         erzwungen << QStringLiteral("%1 %2").arg(startnummer).arg(laufzeit);
         return endzeit;
