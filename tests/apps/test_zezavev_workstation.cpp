@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "tests/apps/zezavev_process.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -43,15 +44,6 @@ namespace {
             "False", "10K;", "[Klassen]", "M30", "30", "34", "1", "W30", "30", "34", "0", "[Wettbewerbe]", "10K",
             "0;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "W30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]",
             "[Negativliste]", "[Teilnehmer]", "[Ende]" };
-    }
-
-    QStringList participantsIn(const QString& path)
-    {
-        QStringList lines;
-        EXPECT_TRUE(textfile::readLines(path, lines).ok());
-        const qsizetype from = lines.indexOf("[Teilnehmer]");
-        const qsizetype to = lines.indexOf("[Ende]");
-        return from < 0 || to < 0 ? QStringList() : lines.mid(from + 1, to - from - 1);
     }
 
     // One runner as a typist enters it: the number box, Tab, name, Tab, first name, Tab, year,

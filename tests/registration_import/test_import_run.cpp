@@ -6,6 +6,7 @@
 #include "registration/import/import_run.h"
 #include "tests/network/socket_station.h"
 #include "tests/registration_import/import_fixture.h"
+#include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
 
 #include <QProcess>
@@ -33,15 +34,6 @@ namespace {
         for (const QStringList& r : rows)
             g.rows.append(g.makeRow(static_cast<int>(g.rows.size()) + 1, r));
         return g;
-    }
-
-    QStringList participantsIn(const QString& path)
-    {
-        QStringList lines;
-        EXPECT_TRUE(textfile::readLines(path, lines).ok());
-        const qsizetype from = lines.indexOf("[Teilnehmer]");
-        const qsizetype to = lines.indexOf("[Ende]");
-        return from < 0 || to < 0 ? QStringList() : lines.mid(from + 1, to - from - 1);
     }
 
     TEST(NumberList, RejectedFilesAndAssignment)
@@ -257,25 +249,13 @@ namespace {
         EXPECT_TRUE(t.prompter.texts().last().contains("Importiert: 0, nicht importiert: 2"));
     }
 
-    // Starts the server process on `path` and returns the port it serves on (0 when it failed).
-    quint16 startServer(QProcess& server, const QString& path)
-    {
-        server.start(QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
-        if (!server.waitForStarted(10000))
-            return 0;
-        while (!server.canReadLine())
-            if (!server.waitForReadyRead(10000))
-                return 0;
-        return static_cast<quint16>(server.readLine().trimmed().toUInt());
-    }
-
     // The server process is killed in the middle of a pipelined import. Every row it confirmed
     // was saved before the confirmation and is in the event file after a restart; the rest are
     // reported as unanswered or not sent and go back to the grid.
     TEST_F(ImportRunTest, RowsConfirmedBeforeTheServerIsKilledSurviveIt)
     {
         QProcess server;
-        const quint16 port = startServer(server, m_path);
+        const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { m_path });
         ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
         // A station of its own to that server process: its first workstation.
         t.session.client().connectToServer("127.0.0.1", port);
@@ -319,7 +299,7 @@ namespace {
 
         // A restarted server loads the file; it holds every confirmed row.
         QProcess restarted;
-        ASSERT_NE(startServer(restarted, m_path), 0);
+        ASSERT_NE(startServerProcess(restarted, QStringLiteral(VELOCAN_IMPORT_SERVER), { m_path }), 0);
         const QStringList lines = participantsIn(m_path);
         QSet<QString> names;
         for (const QString& line : lines)

@@ -10,6 +10,7 @@
 #include "registration/ui/import/registration_import_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/registration_import/import_fixture.h"
+#include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
 
 #include <QAbstractItemModel>
@@ -117,18 +118,6 @@ namespace {
         EXPECT_EQ(saved.filter(QRegularExpression("^10[234];")).size(), 3) << saved.join('\n').toStdString();
     }
 
-    // Starts the server process on `path` and returns the port it serves on (0 when it failed).
-    quint16 startServer(QProcess& server, const QString& path)
-    {
-        server.start(QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
-        if (!server.waitForStarted(10000))
-            return 0;
-        while (!server.canReadLine())
-            if (!server.waitForReadyRead(10000))
-                return 0;
-        return static_cast<quint16>(server.readLine().trimmed().toUInt());
-    }
-
     // "A&bbrechen" or closing the window while a run goes on, against a server in a process of
     // its own: the window goes, the rows on their way get their replies and are counted, the rest
     // are reported as not sent, and the server's file holds exactly the rows counted.
@@ -146,7 +135,7 @@ namespace {
             ASSERT_TRUE(textfile::writeLines(m_path, event).ok());
             t.document().adopt(m_path, event, {});
             QProcess server;
-            const quint16 port = startServer(server, m_path);
+            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { m_path });
             ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
             t.session.client().resetClientID();
             t.session.client().connectToServer("127.0.0.1", port);

@@ -13,6 +13,7 @@
 #include "registration/ui/participants/participant_entry_window.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/fits_screen.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -74,14 +75,6 @@ namespace {
         QStringList lines;
         EXPECT_TRUE(textfile::readLines(path, lines));
         return lines;
-    }
-
-    QStringList participantsIn(const QString& path)
-    {
-        const QStringList lines = fileLines(path);
-        const qsizetype from = lines.indexOf("[Teilnehmer]");
-        const qsizetype to = lines.indexOf("[Ende]");
-        return from < 0 || to < 0 ? QStringList() : lines.mid(from + 1, to - from - 1);
     }
 
     class FakeCorrection : public CorrectionWindowReactions {
