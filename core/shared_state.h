@@ -76,7 +76,6 @@ struct SharedState {
     bool TeilnehmerGeaendert = false;
     bool ErfassungOffen = false;
     int Zeitgenauigkeit = 1; // 0 hundredths, 1 tenths, 2 seconds
-    QString GefundeneStartnummer;
     QStringList Mannschaftsliste;
 
     // Event header values and flags
