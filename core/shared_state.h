@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings.h"
+#include "core/timing_family.h"
 
 #include <QString>
 #include <QStringList>
@@ -83,7 +84,7 @@ struct SharedState {
     bool MappingAktiv = false;
     bool NummernkreiseAktiv = false;
     bool AutoStartnummer = false; // start numbers are given automatically
-    QString Zeitmessfamilie; // "Zordex", "PMK", "QVX" or empty
+    TimingFamily Zeitmessfamilie = TimingFamily::Keine; // read from the configuration file at start
 };
 
 // Display names of the timing systems by `Zeitmesssystem` 0 to 3.

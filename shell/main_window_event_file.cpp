@@ -113,7 +113,7 @@ void MainWindow::openEventEditor()
     }
     if (m_eventEditorLabel->text() == kNeueVeranstaltung) {
         state().Bearbeitungsmodus = 0;
-        if (state().Zeitmessfamilie == QStringLiteral("PMK"))
+        if (state().Zeitmessfamilie == TimingFamily::PMK)
             state().Zeitmesssystem = 2;
     } else if (m_eventEditorLabel->text() == kAktuelleVeranstaltung) {
         state().Bearbeitungsmodus = 1;

@@ -5,6 +5,7 @@
 #include "capture/links/timing_link.h"
 #include "capture/results_file.h"
 #include "core/network/server_requests.h"
+#include "core/timing_family.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -43,13 +44,13 @@ class TimingGridModel;
 // (`Zeitmessfamilie`) choose.
 enum class LinkArt {
     Keine, // no timing system: only text files can be read
-    Quadrel, // the outside timing program, family "QVX"
+    Quadrel, // the outside timing program, family QVX
     BrindleSeriell, // system 0 on the serial port
     CorvaneSeriell, // system 1 on the serial port
     CorvaneNetzwerk, // system 2, TCP 45320
     PacemarkNetzwerk, // system 3, TCP 3601
 };
-LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem);
+LinkArt linkArtFuer(TimingFamily zeitmessfamilie, int zeitmesssystem);
 
 // Creates the link of the timing system (nullptr when the event has none). The program uses
 // erstelleTimingLink; tests hand in a link connected to a simulator.

@@ -30,15 +30,15 @@ using namespace timereader;
 
 // --- The link and its signals -------------------------------------------------------------------
 
-LinkArt linkArtFuer(const QString& zeitmessfamilie, int zeitmesssystem)
+LinkArt linkArtFuer(TimingFamily zeitmessfamilie, int zeitmesssystem)
 {
-    if (zeitmessfamilie == u"QVX")
+    if (zeitmessfamilie == TimingFamily::QVX)
         return LinkArt::Quadrel;
     switch (zeitmesssystem) {
     case 0:
-        return zeitmessfamilie == u"Zordex" ? LinkArt::BrindleSeriell : LinkArt::Keine;
+        return zeitmessfamilie == TimingFamily::Zordex ? LinkArt::BrindleSeriell : LinkArt::Keine;
     case 1:
-        return zeitmessfamilie == u"Zordex" ? LinkArt::CorvaneSeriell : LinkArt::Keine;
+        return zeitmessfamilie == TimingFamily::Zordex ? LinkArt::CorvaneSeriell : LinkArt::Keine;
     case 2:
         return LinkArt::CorvaneNetzwerk;
     case 3:

@@ -53,7 +53,7 @@ struct TeamOptions {
 };
 
 // The options under which every list and certificate adds a team's times: at the event's time
-// resolution (hundredths in the timing family "QVX"), so that one team has one total everywhere.
+// resolution (hundredths in the timing family QVX), so that one team has one total everywhere.
 TeamOptions TeamOptionenFuer(Zeitaufloesung aufloesung, bool zeitRunden);
 
 // The scoring mode of the competition's n-th team scoring; no value when it has none.

@@ -81,7 +81,7 @@ TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSav
     test::TestSession services;
     MainWindow mainWindow(services.session, folder.path());
     mainWindow.show();
-    ASSERT_TRUE(mainWindow.state().Zeitmessfamilie.isEmpty());
+    ASSERT_TRUE(mainWindow.state().Zeitmessfamilie == TimingFamily::Keine);
 
     const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
     EventEditor* first = createEvent(mainWindow, file, 3);

@@ -57,14 +57,15 @@ protected:
 
 TEST_F(EventEditorModelTest, ANewEventStartsAsTheChangedSkeletonWithoutTimingSystem)
 {
-    for (const auto& [family, line7] : { std::pair { "", "0" }, std::pair { "PMK", "2" } }) {
-        state.Zeitmessfamilie = QString::fromLatin1(family);
+    for (const auto& [family, line7] :
+        { std::pair { TimingFamily::Keine, "0" }, std::pair { TimingFamily::PMK, "2" } }) {
+        state.Zeitmessfamilie = family;
         state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
         ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
         EXPECT_TRUE(model.isNewEvent());
         EXPECT_EQ(model.Veranstaltungsdaten().size(), 24);
         EXPECT_EQ(model.Veranstaltungsdaten().value(5), QStringLiteral("01.05.2024"));
-        EXPECT_EQ(model.Veranstaltungsdaten().value(7), QString::fromLatin1(line7)) << family;
+        EXPECT_EQ(model.Veranstaltungsdaten().value(7), QString::fromLatin1(line7)) << line7;
         EXPECT_TRUE(model.loadedLines().isEmpty());
         EXPECT_TRUE(model.VeranstaltungGeaendert());
         EXPECT_FALSE(model.hasZeitmesssystem());
@@ -138,7 +139,7 @@ TEST_F(EventEditorModelTest, TheProposedFileNameIsNameDateAndExtensionWithoutSla
 TEST_F(EventEditorModelTest, SavingANewEventMakesItTheCurrentOneWithTheChosenSystem)
 {
     // Without a timing family, opening an event sets no system; a save must keep the chosen one.
-    ASSERT_TRUE(state.Zeitmessfamilie.isEmpty());
+    ASSERT_TRUE(state.Zeitmessfamilie == TimingFamily::Keine);
     state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
     state.MappingAktiv = true;
     state.NummernkreiseAktiv = true;

@@ -569,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(EventEditor, AcceleratorSave,
 
 TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
 {
-    ASSERT_TRUE(state.Zeitmessfamilie.isEmpty());
+    ASSERT_TRUE(state.Zeitmessfamilie == TimingFamily::Keine);
     chosenFile = folder.file(QStringLiteral("Lauf.vca"));
     EventEditor* first = openEditor(EventEditor::NeueVeranstaltung);
     type(first->headerPage().m_eventNameEdit, QStringLiteral("Lauf"));

@@ -33,8 +33,8 @@ QStringList urkundenAuswahl(Session& session)
     QStringList e = { kSerie, kEinzel };
     if (!teamscoringblocks::all(session.document().Wettkampfdatei()).isEmpty())
         e.append(kTeam);
-    const QString& f = session.state().Zeitmessfamilie;
-    if (f == u"Zordex" || f == u"PMK")
+    const TimingFamily f = session.state().Zeitmessfamilie;
+    if (f == TimingFamily::Zordex || f == TimingFamily::PMK)
         e << kSchnell << kInfo;
     return e;
 }

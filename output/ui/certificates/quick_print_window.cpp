@@ -58,7 +58,7 @@ QuickPrintWindow::QuickPrintWindow(Session& session, int tag, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_zeitRunden = m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates);
     aufbauen();
-    const bool zordex = m_session.state().Zeitmessfamilie == u"Zordex";
+    const bool zordex = m_session.state().Zeitmessfamilie == TimingFamily::Zordex;
     if (zordex)
         m_port = SerialPortSettings::load(m_session.settings(), kComPortSection);
     m_readerPortAction->setEnabled(zordex);
@@ -300,7 +300,7 @@ void QuickPrintWindow::chooseLayoutFile()
         return;
     m_layoutLabel->setText(pfad);
     m_layoutLabel->setStyleSheet(QStringLiteral("color: black"));
-    if (m_session.state().Zeitmessfamilie == u"Zordex")
+    if (m_session.state().Zeitmessfamilie == TimingFamily::Zordex)
         m_transponderAction->setEnabled(true);
     m_searchButton->setEnabled(true);
     m_startNumberEdit->setEnabled(true);
@@ -559,7 +559,7 @@ void QuickPrintWindow::closeEvent(QCloseEvent* event)
                MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
         s.set(keys::Ergebnisliste::ZeitRundenCertificates, m_zeitRunden);
-    if (m_session.state().Zeitmessfamilie == u"Zordex" && !m_port.port.isEmpty())
+    if (m_session.state().Zeitmessfamilie == TimingFamily::Zordex && !m_port.port.isEmpty())
         m_port.save(s, kComPortSection);
     m_leser->schliessen();
     event->accept();

@@ -31,7 +31,7 @@ class Session;
 class QuickPrintWindow : public QWidget {
     Q_OBJECT
 public:
-    // Section of the reader's serial port settings in the configuration file (family "Zordex" only).
+    // Section of the reader's serial port settings in the configuration file (family Zordex only).
     static constexpr QStringView kComPortSection = u"UrkundenComPort";
 
     QuickPrintWindow(Session& session, int tag, QWidget* parent = nullptr);
