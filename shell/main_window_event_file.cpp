@@ -62,7 +62,7 @@ void MainWindow::showEventLoaded(const eventupgrade::EventView& view)
     m_context.newEventSaved = false;
     updateCommands();
     setEventEditorCaption(kAktuelleVeranstaltung);
-    state().Bearbeitungsmodus = 1;
+    state().Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
 }
 
 void MainWindow::SaveLastEventFileName(const QString& eventFileName)
@@ -97,7 +97,7 @@ bool MainWindow::clearForNewEvent()
     m_context = networkContext(m_context);
     m_context.event = CommandContext::Event::New;
     updateCommands();
-    state().Bearbeitungsmodus = 0;
+    state().Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
     return true;
 }
 
@@ -112,11 +112,11 @@ void MainWindow::openEventEditor()
         return;
     }
     if (m_eventEditorLabel->text() == kNeueVeranstaltung) {
-        state().Bearbeitungsmodus = 0;
+        state().Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
         if (state().Zeitmessfamilie == TimingFamily::PMK)
             state().Zeitmesssystem = 2;
     } else if (m_eventEditorLabel->text() == kAktuelleVeranstaltung) {
-        state().Bearbeitungsmodus = 1;
+        state().Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
     }
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();

@@ -156,7 +156,7 @@ namespace {
         ASSERT_TRUE(w.OpenEvent(path));
         EXPECT_EQ(w.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
         EXPECT_EQ(w.m_eventEditorLabel->text(), MainWindow::kAktuelleVeranstaltung);
-        EXPECT_EQ(w.state().Bearbeitungsmodus, 1);
+        EXPECT_EQ(w.state().Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
         EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
         EXPECT_TRUE(w.state().NummernkreiseAktiv);
         EXPECT_EQ(w.document().WettkampfDateiName(), path);

@@ -43,7 +43,7 @@ protected:
         document.setEvent(eventPath);
         ASSERT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = zeitmesssystem;
-        state.Bearbeitungsmodus = EventEditorModel::AktuelleVeranstaltung;
+        state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
     }
 
@@ -60,7 +60,7 @@ TEST_F(EventEditorModelTest, ANewEventStartsAsTheChangedSkeletonWithoutTimingSys
     for (const auto& [family, line7] :
         { std::pair { TimingFamily::Keine, "0" }, std::pair { TimingFamily::PMK, "2" } }) {
         state.Zeitmessfamilie = family;
-        state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+        state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
         ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
         EXPECT_TRUE(model.isNewEvent());
         EXPECT_EQ(model.Veranstaltungsdaten().size(), 24);
@@ -89,7 +89,7 @@ TEST_F(EventEditorModelTest, TheCurrentEventIsReadUpToItsEndLine)
 TEST_F(EventEditorModelTest, AnUnreadableCurrentEventLeavesNothingToEdit)
 {
     document.setEvent(folder.file(QStringLiteral("missing.vca")));
-    state.Bearbeitungsmodus = EventEditorModel::AktuelleVeranstaltung;
+    state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
     const textfile::Status status = model.open(QDate(2024, 5, 1));
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(status.message.isEmpty());
@@ -130,7 +130,7 @@ TEST_F(EventEditorModelTest, TheProposedFileNameIsNameDateAndExtensionWithoutSla
         EXPECT_EQ(EventEditorModel::proposedFileName(QString::fromUtf8(c.name), QDate(2024, 5, 1)),
             QString::fromUtf8(c.proposed));
     }
-    state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+    state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
     ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
     ASSERT_TRUE(model.writeHeader(QStringLiteral("Berg/Tal"), {}, {}, QDate(2023, 12, 24)).ok);
     EXPECT_EQ(model.proposedFileName(), QStringLiteral("Berg-Tal 24.12.2023.vca"));
@@ -140,7 +140,7 @@ TEST_F(EventEditorModelTest, SavingANewEventMakesItTheCurrentOneWithTheChosenSys
 {
     // Without a timing family, opening an event sets no system; a save must keep the chosen one.
     ASSERT_TRUE(state.Zeitmessfamilie == TimingFamily::Keine);
-    state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+    state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
     state.MappingAktiv = true;
     state.NummernkreiseAktiv = true;
     ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
@@ -158,7 +158,7 @@ TEST_F(EventEditorModelTest, SavingANewEventMakesItTheCurrentOneWithTheChosenSys
     EXPECT_EQ(model.StammdatenDateiName(), path);
     EXPECT_EQ(document.WettkampfDateiName(), path);
     EXPECT_EQ(document.Wettkampfdatei(), model.Veranstaltungsdaten());
-    EXPECT_EQ(state.Bearbeitungsmodus, EventEditorModel::AktuelleVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
     EXPECT_FALSE(model.isNewEvent());
     EXPECT_FALSE(model.VeranstaltungGeaendert());
     EXPECT_EQ(state.Zeitmesssystem, 1);
@@ -234,7 +234,7 @@ TEST_F(EventEditorModelTest, AFailedSaveChangesNeitherTheCopyNorTheFlagsNorTheDo
         ASSERT_TRUE(QDir().mkpath(dir));
         eventPath = dir + QStringLiteral("/Lauf.vca");
         if (c.newEvent) {
-            state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+            state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
             ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
         } else {
             openCurrent(smallEvent(), 0);
@@ -244,7 +244,7 @@ TEST_F(EventEditorModelTest, AFailedSaveChangesNeitherTheCopyNorTheFlagsNorTheDo
         const QStringList baseline = model.loadedLines();
         const QStringList inMemory = document.Wettkampfdatei();
         const QString current = document.WettkampfDateiName();
-        const int modus = state.Bearbeitungsmodus;
+        const EventEditorMode modus = state.Bearbeitungsmodus;
         ASSERT_TRUE(QDir(dir).removeRecursively());
 
         const EditorSaveResult saved = model.save(dir + QStringLiteral("/Neu.vca"));
