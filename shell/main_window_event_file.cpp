@@ -111,12 +111,16 @@ void MainWindow::openEventEditor()
                                                         "allen angemeldeten Workstation Velocan beendet werden."));
         return;
     }
-    if (m_eventEditorLabel->text() == kNeueVeranstaltung) {
-        state().Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
-        if (state().Zeitmessfamilie == TimingFamily::PMK)
-            state().Zeitmesssystem = 2;
-    } else if (m_eventEditorLabel->text() == kAktuelleVeranstaltung) {
-        state().Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
+    // The editor works on the loaded event, else on a new one. A workstation's editor button is
+    // disabled: there the mode is left as it is.
+    if (!m_context.workstation) {
+        if (m_context.event == CommandContext::Event::Loaded) {
+            state().Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
+        } else {
+            state().Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
+            if (state().Zeitmessfamilie == TimingFamily::PMK)
+                state().Zeitmesssystem = 2;
+        }
     }
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();
