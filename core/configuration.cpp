@@ -146,8 +146,7 @@ void readStartupConfiguration(const Settings& settings, SharedState& state)
     state.LetzteVeranstaltungLaden = settings.get(keys::General::LoadLastEvent);
     state.LetzteVeranstaltung = settings.get(keys::General::LastEvent);
     // Read once at start: the family decides what the main window offers for the whole run.
-    const QString family = settings.get(keys::Zeit::Zeitmessfamilie).trimmed();
-    state.Zeitmessfamilie = (family == u"Zordex" || family == u"PMK" || family == u"QVX") ? family : QString();
+    state.Zeitmessfamilie = timingFamilyFromText(settings.get(keys::Zeit::Zeitmessfamilie));
 }
 
 } // namespace velocan

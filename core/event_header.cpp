@@ -83,12 +83,12 @@ void applyHeaderFlags(const QStringList& lines, SharedState& state)
         state.NummernkreiseAktiv = *flags.NummernkreiseAktiv;
 }
 
-OpenedState openedState(const QStringList& lines, const QString& zeitmessfamilie)
+OpenedState openedState(const QStringList& lines, TimingFamily zeitmessfamilie)
 {
     OpenedState opened;
     opened.flags = headerFlags(lines);
     // Only when an event is opened: a timing system without a timing family cannot be used.
-    if (zeitmessfamilie.isEmpty())
+    if (zeitmessfamilie == TimingFamily::Keine)
         opened.flags.Zeitmesssystem = -1;
 
     const int participants = eventlines::findLine(lines, eventlines::Teilnehmer, 1);

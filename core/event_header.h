@@ -50,7 +50,7 @@ namespace eventheader {
         int TeilnehmerAnzahl = 0;
         void apply(SharedState& state) const;
     };
-    OpenedState openedState(const QStringList& lines, const QString& zeitmessfamilie);
+    OpenedState openedState(const QStringList& lines, TimingFamily zeitmessfamilie);
 
     // Opening an event: openedState applied to the state.
     void applyToState(const QStringList& lines, SharedState& state);

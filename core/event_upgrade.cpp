@@ -278,7 +278,7 @@ EventView eventView(const QStringList& lines)
     return view;
 }
 
-EventLoad LoadEvent(const QString& path, const QString& zeitmessfamilie)
+EventLoad LoadEvent(const QString& path, TimingFamily zeitmessfamilie)
 {
     EventLoad load;
     const QString name = QDir::toNativeSeparators(path).toHtmlEscaped();
@@ -351,7 +351,7 @@ EventLoad LoadEvent(const QString& path, const QString& zeitmessfamilie)
     load.state = eventheader::openedState(lines, zeitmessfamilie);
     load.view = eventView(lines);
     const int system = load.state.flags.Zeitmesssystem;
-    if (!zeitmessfamilie.isEmpty() && system >= 0 && system < Zeitmesssysteme().size())
+    if (zeitmessfamilie != TimingFamily::Keine && system >= 0 && system < Zeitmesssysteme().size())
         load.notices.append(QStringLiteral("Für diese Veranstaltung ist zur Zeitmessung das<br /><br /><b><font "
                                            "color=red>")
             + Zeitmesssysteme().at(system) + QStringLiteral("</font></b><br /><br />eingestellt."));

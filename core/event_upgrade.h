@@ -102,7 +102,7 @@ namespace eventupgrade {
     };
     // `zeitmessfamilie`: the timing family of the program; without one the event has no timing
     // system and no notice names it.
-    EventLoad LoadEvent(const QString& path, const QString& zeitmessfamilie);
+    EventLoad LoadEvent(const QString& path, TimingFamily zeitmessfamilie);
 
 } // namespace eventupgrade
 } // namespace velocan

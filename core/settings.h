@@ -122,11 +122,12 @@ namespace keys {
         inline constexpr NumberKey RoundForTimeEdit = Round.withDefault(0);
         inline constexpr FlagKey OnlySec { section, u"OnlySec", false }; // manual entry in whole seconds
         // The timing family of this installation: "Zordex", "PMK", "QVX", or empty for none (then
-        // results are taken with the stopwatch, the finish order or by hand).
+        // results are taken with the stopwatch, the finish order or by hand); read with
+        // timingFamilyFromText.
         inline constexpr TextKey Zeitmessfamilie { section, u"Zeitmessfamilie", u"" };
     }
 
-    // Timing devices of the family "Zordex".
+    // Timing devices of the family Zordex.
     namespace Zordex {
         inline constexpr QStringView section = u"Zordex";
         inline constexpr NumberKey BrindleIntervall { section, u"BrindleIntervall", 500 }; // poll, ms

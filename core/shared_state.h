@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/settings.h"
+#include "core/time_precision.h"
+#include "core/timing_family.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,9 @@ namespace velocan {
 // The station's role in the event network: a single station, the server the other stations log
 // on to, or a station logged on to a server.
 enum class NetworkRole { Einzelplatz, Server, Client };
+
+// What the event editor works on: a new event it creates, or the event that is loaded.
+enum class EventEditorMode { NeueVeranstaltung, AktuelleVeranstaltung };
 
 // The state that windows share for the whole run, with the values the program starts with (set
 // here and nowhere else; start-up adds only what it has to find out: the program folder, the
@@ -70,13 +75,13 @@ struct SharedState {
 
     // Shared between windows.
     int TeilnehmerAnzahl = 0;
-    // 1: the event editor works on the loaded event, 0: it creates a new one.
-    int Bearbeitungsmodus = 0;
+    EventEditorMode Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
     bool ErgebnisseVorhanden = false;
     bool TeilnehmerGeaendert = false;
     bool ErfassungOffen = false;
-    int Zeitgenauigkeit = 1; // 0 hundredths, 1 tenths, 2 seconds
-    QString GefundeneStartnummer;
+    // How the stopwatch's reading and the time list's times are written. (Qualified: the field
+    // has the type's name.)
+    velocan::Zeitgenauigkeit Zeitgenauigkeit = velocan::Zeitgenauigkeit::Zehntel;
     QStringList Mannschaftsliste;
 
     // Event header values and flags
@@ -84,7 +89,7 @@ struct SharedState {
     bool MappingAktiv = false;
     bool NummernkreiseAktiv = false;
     bool AutoStartnummer = false; // start numbers are given automatically
-    QString Zeitmessfamilie; // "Zordex", "PMK", "QVX" or empty
+    TimingFamily Zeitmessfamilie = TimingFamily::Keine; // read from the configuration file at start
 };
 
 // Display names of the timing systems by `Zeitmesssystem` 0 to 3.

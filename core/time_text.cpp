@@ -88,9 +88,9 @@ namespace {
 
 } // namespace
 
-Zeitaufloesung zeitaufloesungFuerFamilie(const QString& zeitmessfamilie)
+Zeitaufloesung zeitaufloesungFuerFamilie(TimingFamily zeitmessfamilie)
 {
-    return zeitmessfamilie == u"QVX" ? Zeitaufloesung::Hundertstel : Zeitaufloesung::Zehntel;
+    return zeitmessfamilie == TimingFamily::QVX ? Zeitaufloesung::Hundertstel : Zeitaufloesung::Zehntel;
 }
 
 std::optional<Laufzeit> StrToLaufzeit(const QString& text) { return LaufzeitLesen(text); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/timing_family.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -16,11 +18,11 @@ namespace velocan {
 // A run time as whole milliseconds. A duration, not a time of day: 25 hours stay 25 hours.
 using Laufzeit = qint64;
 
-// How many fraction digits a written run time carries: the timing family "QVX" writes
+// How many fraction digits a written run time carries: the timing family QVX writes
 // hundredths, every other family (and none) tenths.
 enum class Zeitaufloesung { Zehntel, Hundertstel };
 
-Zeitaufloesung zeitaufloesungFuerFamilie(const QString& zeitmessfamilie);
+Zeitaufloesung zeitaufloesungFuerFamilie(TimingFamily zeitmessfamilie);
 
 // Reads "h:mm:ss,f" and its shorter forms from the right. Unreadable parts count 0; parts out of
 // range (minutes or seconds 60 or more, a fraction of more than three digits, a negative part)

@@ -22,7 +22,7 @@ namespace velocan::output {
 // output/start_list_rows.h, the column texts of result rows in output/result_list_columns.h.
 
 // The options come from `Listenoptionen` (output/list_options.h); the time resolution of
-// written times (hundredths for the timing family "QVX") is given beside them.
+// written times (hundredths for the timing family QVX) is given beside them.
 
 // The overall rankings among the class entries of a result run, and the test for them.
 inline const QString Gesamtwertung = QStringLiteral("Gesamtwertung");

@@ -20,7 +20,7 @@ EventDefinition::EventDefinition(QStringList& veranstaltungsdaten)
 }
 
 QStringList EventDefinition::newEvent(const QString& name, const QString& organiser, const QString& place,
-    const QDate& date, const QString& zeitmessfamilie)
+    const QDate& date, TimingFamily zeitmessfamilie)
 {
     return {
         QStringLiteral("VELOCAN - WETTKAMPFDATEI[10]"),
@@ -30,7 +30,7 @@ QStringList EventDefinition::newEvent(const QString& name, const QString& organi
         place,
         formatDate(date),
         QStringLiteral("0"),
-        zeitmessfamilie == u"PMK" ? QStringLiteral("2") : QStringLiteral("0"),
+        zeitmessfamilie == TimingFamily::PMK ? QStringLiteral("2") : QStringLiteral("0"),
         QStringLiteral("False;0"),
         QStringLiteral("0"),
         QStringLiteral("0"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/timing_family.h"
 #include "registration/edit_result.h"
 
 #include <QDate>
@@ -25,9 +26,9 @@ class EventDefinition {
 public:
     explicit EventDefinition(QStringList& veranstaltungsdaten);
 
-    // The 24 lines of a new event; line 7 is "2" for the timing family "PMK", else "0".
+    // The 24 lines of a new event; line 7 is "2" for the timing family PMK, else "0".
     static QStringList newEvent(const QString& name, const QString& organiser, const QString& place, const QDate& date,
-        const QString& zeitmessfamilie);
+        TimingFamily zeitmessfamilie);
     static QString formatDate(const QDate& date); // "dd.MM.yyyy"
     static QDate parseDate(const QString& text); // invalid when the text is no such date
     // The items of the timing-system box; item i > 0 is `Zeitmesssystem` i - 1.

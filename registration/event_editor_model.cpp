@@ -45,7 +45,10 @@ textfile::Status EventEditorModel::open(const QDate& date)
     return status;
 }
 
-bool EventEditorModel::isNewEvent() const { return m_state.Bearbeitungsmodus != AktuelleVeranstaltung; }
+bool EventEditorModel::isNewEvent() const
+{
+    return m_state.Bearbeitungsmodus != EventEditorMode::AktuelleVeranstaltung;
+}
 
 bool EventEditorModel::hasFeeRates() const
 {
@@ -125,7 +128,7 @@ EditorSaveResult EventEditorModel::save(const QString& newEventPath)
     outcome.saved = true;
     if (newEvent)
         m_document.setEvent(m_stammdatenDateiName);
-    m_state.Bearbeitungsmodus = AktuelleVeranstaltung;
+    m_state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
     // A reload, not an opening: the event stays the one the user edits, with the system chosen here.
     const textfile::Status loaded = m_document.TeilnehmerLaden();
     if (!loaded.ok()) {

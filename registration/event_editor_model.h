@@ -37,17 +37,14 @@ struct EditorSaveResult {
 // change here.
 class EventEditorModel {
 public:
-    // `Bearbeitungsmodus` of the shared state: what the editor works on.
-    static constexpr int NeueVeranstaltung = 0;
-    static constexpr int AktuelleVeranstaltung = 1;
-
     // The session outlives the model.
     explicit EventEditorModel(Session& session);
 
-    // Builds the working copy when the editor opens. `Bearbeitungsmodus` 1 reads the current event's
-    // file up to and including "[Ende]"; a file that cannot be read leaves the copy empty and returns
-    // its error. `Bearbeitungsmodus` 0 builds the skeleton of a new event dated `date` and marks it
-    // changed. The chosen timing system starts as the shared state's (1) or none (0).
+    // Builds the working copy when the editor opens, by the shared state's `Bearbeitungsmodus`.
+    // AktuelleVeranstaltung reads the current event's file up to and including "[Ende]"; a file that
+    // cannot be read leaves the copy empty and returns its error. NeueVeranstaltung builds the
+    // skeleton of a new event dated `date` and marks it changed. The chosen timing system starts as
+    // the shared state's (current event) or none (new event).
     textfile::Status open(const QDate& date);
 
     bool isNewEvent() const;
@@ -114,9 +111,9 @@ public:
     EditResult StammdatenSpeichern();
 
     // The save after the checks: writes the copy to `newEventPath` (a new event) or to the current
-    // event's file, makes a new event the current one, sets `Bearbeitungsmodus` to 1, reloads the
-    // event into the document (a reload, not an opening), removes the relay runners and time records
-    // of the participants deleted in the editor that the file no longer has (removedparticipants),
+    // event's file, makes a new event the current one, sets `Bearbeitungsmodus` to
+    // AktuelleVeranstaltung, reloads the event into the document (a reload, not an opening), removes the relay runners
+    // and time records of the participants deleted in the editor that the file no longer has (removedparticipants),
     // sets the header flags of the shared state from the copy, whose line 7 holds the timing system
     // chosen here, and clears the changed flag. A save that fails changes nothing but
     // `StammdatenDateiName`; a removal that fails is tried again by the next save.

@@ -32,15 +32,15 @@ namespace {
 void MainWindow::openCaptureChooser()
 {
     const bool lapEvent = ErsteErfassungsmaske(document().Wettkampfdatei()).value_or(0) >= 3;
-    const QString& family = state().Zeitmessfamilie;
+    const TimingFamily family = state().Zeitmessfamilie;
     QStringList entries;
-    if (!family.isEmpty()) {
-        if (family == u"Zordex")
+    if (family != TimingFamily::Keine) {
+        if (family == TimingFamily::Zordex)
             entries << (lapEvent ? kRundenzaehlung : kZeiterfassung) + QStringLiteral(" mit ")
                     + Zeitmesssysteme().value(state().Zeitmesssystem);
-        else if (family == u"PMK")
+        else if (family == TimingFamily::PMK)
             entries << (lapEvent ? kRundenzaehlung : kZeiterfassung) + QStringLiteral(" mit Pacemark");
-        else if (family == u"QVX" && !lapEvent)
+        else if (family == TimingFamily::QVX && !lapEvent)
             entries << kZeiterfassung + QStringLiteral(" mit Quadrel");
         entries << kManuelle;
     } else if (lapEvent) {
@@ -106,7 +106,7 @@ void MainWindow::carryOutChoice()
     }
     SharedState& s = state();
     s.Etappenmodus = false;
-    if (!s.Zeitmessfamilie.isEmpty()) {
+    if (s.Zeitmessfamilie != TimingFamily::Keine) {
         if ((entry.startsWith(kZeiterfassung) || entry.startsWith(kRundenzaehlung))
             && s.Netzmodus == NetworkRole::Client) {
             notice(
@@ -129,7 +129,7 @@ void MainWindow::carryOutChoice()
                                       "bei denen eine Zeitmessung vorgesehen ist. Bitte ändern Sie Ihre Auswahl."));
                 return;
             }
-            if (s.Zeitmessfamilie == u"QVX" && s.ZeitmessStrecken.isEmpty())
+            if (s.Zeitmessfamilie == TimingFamily::QVX && s.ZeitmessStrecken.isEmpty())
                 s.ZeitmessStrecken = competitionblocks::names(document().Wettkampfdatei());
             openTimingWindow();
         }

@@ -62,7 +62,7 @@ void MainWindow::showEventLoaded(const eventupgrade::EventView& view)
     m_context.newEventSaved = false;
     updateCommands();
     setEventEditorCaption(kAktuelleVeranstaltung);
-    state().Bearbeitungsmodus = 1;
+    state().Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
 }
 
 void MainWindow::SaveLastEventFileName(const QString& eventFileName)
@@ -97,7 +97,7 @@ bool MainWindow::clearForNewEvent()
     m_context = networkContext(m_context);
     m_context.event = CommandContext::Event::New;
     updateCommands();
-    state().Bearbeitungsmodus = 0;
+    state().Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
     return true;
 }
 
@@ -111,12 +111,16 @@ void MainWindow::openEventEditor()
                                                         "allen angemeldeten Workstation Velocan beendet werden."));
         return;
     }
-    if (m_eventEditorLabel->text() == kNeueVeranstaltung) {
-        state().Bearbeitungsmodus = 0;
-        if (state().Zeitmessfamilie == QStringLiteral("PMK"))
-            state().Zeitmesssystem = 2;
-    } else if (m_eventEditorLabel->text() == kAktuelleVeranstaltung) {
-        state().Bearbeitungsmodus = 1;
+    // The editor works on the loaded event, else on a new one. A workstation's editor button is
+    // disabled: there the mode is left as it is.
+    if (!m_context.workstation) {
+        if (m_context.event == CommandContext::Event::Loaded) {
+            state().Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
+        } else {
+            state().Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
+            if (state().Zeitmessfamilie == TimingFamily::PMK)
+                state().Zeitmesssystem = 2;
+        }
     }
     state().ZeitmessStrecken.clear();
     state().ZeitmessPunkte.clear();

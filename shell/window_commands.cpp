@@ -141,7 +141,7 @@ void MainWindow::addWindowCommands()
     // With a timing family the speaker sees the information display fed by the timing window;
     // without one the manual result window ranks the arrivals.
     add(C::SpeakerInformation, [this] {
-        if (state().Zeitmessfamilie.isEmpty())
+        if (state().Zeitmessfamilie == TimingFamily::Keine)
             openCaptureEntry(QStringLiteral("Sprecherinformation"));
         else
             openInformationDisplay(m_session, this);

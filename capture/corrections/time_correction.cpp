@@ -70,13 +70,13 @@ QString slotBeschriftung(const KorrekturLaeufer& laeufer, int k)
     return QStringLiteral("ZwZeit %1").arg(k);
 }
 
-std::optional<ZeitMaske> zeitMaske(const QString& zeitmessfamilie, int erfassungsmaske)
+std::optional<ZeitMaske> zeitMaske(TimingFamily zeitmessfamilie, int erfassungsmaske)
 {
-    if (erfassungsmaske < 0 || erfassungsmaske > 2 || zeitmessfamilie.isEmpty())
+    if (erfassungsmaske < 0 || erfassungsmaske > 2 || zeitmessfamilie == TimingFamily::Keine)
         return std::nullopt;
     ZeitMaske m;
     m.stundenBreite = erfassungsmaske == 2 ? 2 : 1;
-    m.hundertstel = zeitmessfamilie == u"QVX";
+    m.hundertstel = zeitmessfamilie == TimingFamily::QVX;
     return m;
 }
 

@@ -38,13 +38,13 @@ std::optional<KorrekturLaeufer> korrekturLaeuferLesen(
 // The label of slot edit k (1 to n+1).
 QString slotBeschriftung(const KorrekturLaeufer& laeufer, int k);
 
-// The time edits' form: hour digits (1 or 2) and fraction (tenths, hundredths for "QVX"); none for
+// The time edits' form: hour digits (1 or 2) and fraction (tenths, hundredths for QVX); none for
 // capture masks above 2 and without a timing family.
 struct ZeitMaske {
     int stundenBreite = 1;
     bool hundertstel = false;
 };
-std::optional<ZeitMaske> zeitMaske(const QString& zeitmessfamilie, int erfassungsmaske);
+std::optional<ZeitMaske> zeitMaske(TimingFamily zeitmessfamilie, int erfassungsmaske);
 
 // Saving a correction, steps 2 to 6: the record built from the typed slot times (`zeiten`, n+1 values in
 // slot order, 0 for an empty edit), checked. `kursStartAbziehen`: the staggered start is taken off

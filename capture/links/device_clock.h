@@ -56,7 +56,7 @@ public:
     // --- Reading the clock ----------------------------------------------------------------------
     // The device time now, ms since midnight.
     qint64 geraetezeitMs() const;
-    // The clock display: "h:mm:ss,t"; with `hundertstel` (family "QVX") a "0" follows the tenths.
+    // The clock display: "h:mm:ss,t"; with `hundertstel` (family QVX) a "0" follows the tenths.
     QString anzeige(bool hundertstel = false) const;
     // The clock as a queue line takes it: "hh:mm:ss.t".
     QString queueZeit() const;

@@ -9,7 +9,7 @@ namespace platform {
     class ProgramMessageReceiver;
 }
 
-// The outside timing program of the family "QVX" (Quadrel), on the same computer, over program
+// The outside timing program of the family QVX (Quadrel), on the same computer, over program
 // messages: the poll sends "in" and the clock request "time" to the program's window class
 // "TZeitmessung"; the program answers with texts to this window's class: detections (character 21
 // is "S", the first 34 characters are the queue line), clock replies ("hh:mm:ss,tt"),

@@ -23,7 +23,7 @@ QString serialDevicePath(const QString& setting)
 }
 
 SerialReaderLink::SerialReaderLink(
-    DeviceClock& clock, const QString& devicePath, System system, const QString& familie, QObject* parent)
+    DeviceClock& clock, const QString& devicePath, System system, TimingFamily familie, QObject* parent)
     : TimingLink(clock, parent)
     , m_path(devicePath)
     , m_system(system)
@@ -196,7 +196,7 @@ void SerialReaderLink::empfangen()
 
 void SerialReaderLink::zeileBehandeln(QString zeile)
 {
-    if (m_familie == QStringLiteral("Zordex") && zeile.startsWith(QStringLiteral("OK")))
+    if (m_familie == TimingFamily::Zordex && zeile.startsWith(QStringLiteral("OK")))
         zeile.remove(0, 3);
     if (zeile.contains(QStringLiteral("xx")))
         return;

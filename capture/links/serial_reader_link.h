@@ -2,6 +2,7 @@
 
 #include "capture/links/device_clock.h"
 #include "capture/links/timing_link.h"
+#include "core/timing_family.h"
 
 #include <QSerialPort>
 
@@ -30,9 +31,9 @@ public:
     static constexpr int kPauseNachOiMs = 500;
 
     // `devicePath`: see serialDevicePath. `familie` is `Zeitmessfamilie` (the "OK" prefix of
-    // the reader's replies is dropped for "Zordex" only).
+    // the reader's replies is dropped for the family Zordex only).
     SerialReaderLink(DeviceClock& clock, const QString& devicePath, System system,
-        const QString& familie = QStringLiteral("Zordex"), QObject* parent = nullptr);
+        TimingFamily familie = TimingFamily::Zordex, QObject* parent = nullptr);
     ~SerialReaderLink() override;
 
     // `GetComPortHandle`: whether the port can be opened for reading and writing, exclusively.
@@ -71,7 +72,7 @@ private:
 
     QString m_path;
     System m_system;
-    QString m_familie;
+    TimingFamily m_familie;
     QSerialPort* m_port;
     QTimer* m_poll;
     QTimer* m_pause;

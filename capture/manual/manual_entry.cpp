@@ -6,9 +6,9 @@
 
 namespace velocan::manualentry {
 
-Maske SetEditMask(int erfassungsmaske, const QString& zeitmessfamilie, bool nurGanzeSekunden)
+Maske SetEditMask(int erfassungsmaske, TimingFamily zeitmessfamilie, bool nurGanzeSekunden)
 {
-    const bool qvx = zeitmessfamilie == u"QVX";
+    const bool qvx = zeitmessfamilie == TimingFamily::QVX;
     switch (erfassungsmaske) {
     case 0:
         if (qvx)
@@ -61,7 +61,7 @@ QString unitOf(const QString& mask)
 Maske maskFromResult(const QString& ergebnis, int erfassungsmaske, bool nurGanzeSekunden)
 {
     if (erfassungsmaske == 3 || erfassungsmaske == 4)
-        return SetEditMask(erfassungsmaske, QString(), false);
+        return SetEditMask(erfassungsmaske, TimingFamily::Keine, false);
     QString kopie = shownResult(ergebnis, nurGanzeSekunden);
     for (QChar& c : kopie)
         if (c != u':' && c != u',')

@@ -26,8 +26,8 @@ namespace manualentry {
         QString mask; // empty: no mask
         QString unit;
     };
-    // By capture mask, timing family and the whole-seconds option (ignored by the family "QVX").
-    Maske SetEditMask(int erfassungsmaske, const QString& zeitmessfamilie, bool nurGanzeSekunden);
+    // By capture mask, timing family and the whole-seconds option (ignored by the family QVX).
+    Maske SetEditMask(int erfassungsmaske, TimingFamily zeitmessfamilie, bool nurGanzeSekunden);
     // Built from a stored result: distances by capture mask, a time by the layout of the result
     // (cut at its "," with the whole-seconds option).
     Maske maskFromResult(const QString& ergebnis, int erfassungsmaske, bool nurGanzeSekunden);

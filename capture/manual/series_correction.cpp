@@ -25,9 +25,9 @@ namespace {
 
 namespace seriescorrection {
 
-    std::optional<Korrekturmaske> maskFor(int erfassungsmaske, const QString& zeitmessfamilie)
+    std::optional<Korrekturmaske> maskFor(int erfassungsmaske, TimingFamily zeitmessfamilie)
     {
-        const bool qvx = zeitmessfamilie == u"QVX";
+        const bool qvx = zeitmessfamilie == TimingFamily::QVX;
         switch (erfassungsmaske) {
         case 0:
             return Korrekturmaske { qvx ? QStringLiteral("!00:00,00;1;_") : QStringLiteral("!00:00,0;1;_"),
@@ -113,13 +113,13 @@ namespace seriescorrection {
 
 namespace timecalculator {
 
-    QStringList kursstarts(const QStringList& wettkampfdatei, const QString& zeitmessfamilie)
+    QStringList kursstarts(const QStringList& wettkampfdatei, TimingFamily zeitmessfamilie)
     {
         QStringList out;
         for (const eventlines::Block& b : competitionblocks::list(wettkampfdatei)) {
             const QString name = wettkampfdatei.value(b.first);
             QString start = eventlines::field(wettkampfdatei.value(b.first + 2), 1);
-            if (zeitmessfamilie == u"QVX") {
+            if (zeitmessfamilie == TimingFamily::QVX) {
                 const qsizetype komma = start.indexOf(u',');
                 if (komma >= 0 && start.size() - komma - 1 == 1)
                     start += u'0';

@@ -19,13 +19,13 @@ namespace seriescorrection {
         QString unit;
     };
     // The mask of the correction value; nothing for distance competitions (capture mask 3, 4).
-    std::optional<Korrekturmaske> maskFor(int erfassungsmaske, const QString& zeitmessfamilie);
+    std::optional<Korrekturmaske> maskFor(int erfassungsmaske, TimingFamily zeitmessfamilie);
 
     // The refusal of distance competitions.
     QString distanzMeldung();
 
     // `laufZeitOld` plus or minus `laufZeit`, written with two-digit hours and tenths (hundredths
-    // for "QVX"). A run time is a duration: past 24 hours it goes on (25:10:00,0), it is never
+    // for QVX). A run time is a duration: past 24 hours it goes on (25:10:00,0), it is never
     // wrapped. Nothing when a text cannot be read, the result is negative or needs 100 hours.
     std::optional<QString> ZeitenAddieren(
         const QString& laufZeit, const QString& laufZeitOld, bool addition, Zeitaufloesung aufloesung);
@@ -47,9 +47,9 @@ namespace seriescorrection {
 
 namespace timecalculator {
 
-    // The course starts of the competitions: two blanks, the start offset (for "QVX" with a
+    // The course starts of the competitions: two blanks, the start offset (for QVX with a
     // two-digit fraction), " - ", the competition's name.
-    QStringList kursstarts(const QStringList& wettkampfdatei, const QString& zeitmessfamilie);
+    QStringList kursstarts(const QStringList& wettkampfdatei, TimingFamily zeitmessfamilie);
     // The offset of such an entry: from its third character up to " - ".
     QString startAusEintrag(const QString& eintrag);
     // Zeit 1 plus or minus Zeit 2; nothing when a time cannot be read or the difference is

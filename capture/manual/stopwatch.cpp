@@ -38,9 +38,12 @@ qint64 Stopwatch::reading() const
     return d;
 }
 
-QString Stopwatch::readingText(int zeitgenauigkeit) const { return formatReading(reading(), zeitgenauigkeit); }
+QString Stopwatch::readingText(Zeitgenauigkeit zeitgenauigkeit) const
+{
+    return formatReading(reading(), zeitgenauigkeit);
+}
 
-QString Stopwatch::formatReading(qint64 ms, int zeitgenauigkeit)
+QString Stopwatch::formatReading(qint64 ms, Zeitgenauigkeit zeitgenauigkeit)
 {
     const qint64 h = ms / 3'600'000;
     const qint64 m = ms / 60'000 % 60;
@@ -48,9 +51,9 @@ QString Stopwatch::formatReading(qint64 ms, int zeitgenauigkeit)
     const qint64 rest = ms % 1000;
     QString text = QString::number(h) + u':' + QString::number(m).rightJustified(2, u'0') + u':'
         + QString::number(s).rightJustified(2, u'0');
-    if (zeitgenauigkeit == 1)
+    if (zeitgenauigkeit == Zeitgenauigkeit::Zehntel)
         text += u',' + QString::number(rest / 100);
-    else if (zeitgenauigkeit == 0)
+    else if (zeitgenauigkeit == Zeitgenauigkeit::Hundertstel)
         text += u',' + QString::number(rest / 10).rightJustified(2, u'0');
     return text;
 }

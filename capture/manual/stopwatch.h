@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/time_precision.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
@@ -67,10 +69,10 @@ public:
 
     // The run time now, in milliseconds; 0 while stopped.
     qint64 reading() const;
-    // The reading written by the precision `Zeitgenauigkeit`: 2 "h:mm:ss", 1 "h:mm:ss,t", 0
-    // "h:mm:ss,hh"; the hours have at least one digit.
-    QString readingText(int zeitgenauigkeit) const;
-    static QString formatReading(qint64 ms, int zeitgenauigkeit);
+    // The reading written by the precision `Zeitgenauigkeit`: seconds "h:mm:ss", tenths
+    // "h:mm:ss,t", hundredths "h:mm:ss,hh"; the hours have at least one digit.
+    QString readingText(Zeitgenauigkeit zeitgenauigkeit) const;
+    static QString formatReading(qint64 ms, Zeitgenauigkeit zeitgenauigkeit);
 
 private:
     const StopwatchClock& m_clock;

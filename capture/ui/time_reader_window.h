@@ -5,6 +5,7 @@
 #include "capture/links/timing_link.h"
 #include "capture/results_file.h"
 #include "core/network/server_requests.h"
+#include "core/timing_family.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -43,13 +44,13 @@ class TimingGridModel;
 // (`Zeitmessfamilie`) choose.
 enum class LinkKind {
     None, // no timing system: only text files can be read
-    Quadrel, // the outside timing program, family "QVX"
+    Quadrel, // the outside timing program, family QVX
     BrindleSerial, // system 0 on the serial port
     CorvaneSerial, // system 1 on the serial port
     CorvaneNetwork, // system 2, TCP 45320
     PacemarkNetwork, // system 3, TCP 3601
 };
-LinkKind linkKindFor(const QString& zeitmessfamilie, int zeitmesssystem);
+LinkKind linkKindFor(TimingFamily zeitmessfamilie, int zeitmesssystem);
 
 // Creates the link of the timing system (nullptr when the event has none). The program uses
 // createTimingLink; tests hand in a link connected to a simulator.

@@ -30,15 +30,15 @@ using namespace timereader;
 
 // --- The link and its signals -------------------------------------------------------------------
 
-LinkKind linkKindFor(const QString& zeitmessfamilie, int zeitmesssystem)
+LinkKind linkKindFor(TimingFamily zeitmessfamilie, int zeitmesssystem)
 {
-    if (zeitmessfamilie == u"QVX")
+    if (zeitmessfamilie == TimingFamily::QVX)
         return LinkKind::Quadrel;
     switch (zeitmesssystem) {
     case 0:
-        return zeitmessfamilie == u"Zordex" ? LinkKind::BrindleSerial : LinkKind::None;
+        return zeitmessfamilie == TimingFamily::Zordex ? LinkKind::BrindleSerial : LinkKind::None;
     case 1:
-        return zeitmessfamilie == u"Zordex" ? LinkKind::CorvaneSerial : LinkKind::None;
+        return zeitmessfamilie == TimingFamily::Zordex ? LinkKind::CorvaneSerial : LinkKind::None;
     case 2:
         return LinkKind::CorvaneNetwork;
     case 3:

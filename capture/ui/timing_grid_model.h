@@ -62,7 +62,7 @@ public:
     // The text of a cell as the grid shows it.
     QString text(int row, int column) const;
 
-    // How times appear: tenths, or hundredths for the family "QVX".
+    // How times appear: tenths, or hundredths for the family QVX.
     void setResolution(Zeitaufloesung resolution) { m_resolution = resolution; }
 
     // The cell texts of the columns "Zw.-zeiten" and "Laufzeit" of a record.

@@ -54,7 +54,7 @@ struct ResultListOptions {
     bool mannschaftsliste = false;
     bool zeitRunden = false; // round times up to the full second for display
     int erfassungsmaske = 1;
-    Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel; // hundredths for the timing family "QVX"
+    Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel; // hundredths for the timing family QVX
 };
 
 // A ranked list: the source rows as they were given (performance and participant line), the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/results/ranking.h"
+#include "core/time_precision.h"
 
 #include <QList>
 #include <QString>
@@ -19,9 +20,6 @@ enum class Wertungsmodus {
     Staffel = 3, // relay: the last member's cumulative time
     Einzelzeit = 4, // the minimum-th best single performance
 };
-
-// Precision of added times.
-enum class Zeitgenauigkeit { Hundertstel = 0, Zehntel = 1, Sekunden = 2 };
 
 // One member of a team: counted members make the total, listed ones are shown only.
 struct TeamMember {
@@ -53,7 +51,7 @@ struct TeamOptions {
 };
 
 // The options under which every list and certificate adds a team's times: at the event's time
-// resolution (hundredths in the timing family "QVX"), so that one team has one total everywhere.
+// resolution (hundredths in the timing family QVX), so that one team has one total everywhere.
 TeamOptions TeamOptionenFuer(Zeitaufloesung aufloesung, bool zeitRunden);
 
 // The scoring mode of the competition's n-th team scoring; no value when it has none.

@@ -14,7 +14,7 @@
 
 namespace velocan {
 
-InfoWindow::InfoWindow(const QString& zeitmessfamilie, QWidget* parent)
+InfoWindow::InfoWindow(TimingFamily zeitmessfamilie, QWidget* parent)
     : QDialog(parent,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -60,22 +60,26 @@ InfoWindow::InfoWindow(const QString& zeitmessfamilie, QWidget* parent)
     m_buildLabel->setText(QStringLiteral("Build ") + m_versionInfo.FileVersion());
     m_timingFamilyLabel->setText(
         QStringLiteral("Für Zeitmesssystem \"") + familyDisplayText(zeitmessfamilie) + QLatin1Char('"'));
-    m_timingFamilyLabel->setVisible(!zeitmessfamilie.isEmpty());
+    m_timingFamilyLabel->setVisible(zeitmessfamilie != TimingFamily::Keine);
 
     SetFormDesign(this);
 
     adjustSize();
 }
 
-QString InfoWindow::familyDisplayText(const QString& zeitmessfamilie)
+QString InfoWindow::familyDisplayText(TimingFamily zeitmessfamilie)
 {
-    if (zeitmessfamilie == QLatin1String("Zordex"))
+    switch (zeitmessfamilie) {
+    case TimingFamily::Zordex:
         return QStringLiteral("Zordex & Pacemark");
-    if (zeitmessfamilie == QLatin1String("QVX"))
+    case TimingFamily::QVX:
         return QStringLiteral("Quadrel");
-    if (zeitmessfamilie == QLatin1String("PMK"))
+    case TimingFamily::PMK:
         return QStringLiteral("Pacemark");
-    return zeitmessfamilie;
+    case TimingFamily::Keine:
+        break;
+    }
+    return QString();
 }
 
 QPixmap InfoWindow::programPicture()

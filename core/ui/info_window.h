@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/timing_family.h"
 #include "platform/version_info.h"
 
 #include <QDialog>
@@ -15,11 +16,11 @@ class InfoWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // `zeitmessfamilie`: "Zordex", "QVX", "PMK" or empty (`Zeitmessfamilie`).
-    explicit InfoWindow(const QString& zeitmessfamilie, QWidget* parent = nullptr);
+    // `zeitmessfamilie`: the installation's timing family; none hides its line.
+    explicit InfoWindow(TimingFamily zeitmessfamilie, QWidget* parent = nullptr);
 
-    // The display text of a timing family ("Quadrel" for "QVX").
-    static QString familyDisplayText(const QString& zeitmessfamilie);
+    // The display text of a timing family ("Quadrel" for the family QVX); empty for none.
+    static QString familyDisplayText(TimingFamily zeitmessfamilie);
     // The program picture, 76 x 76 pixels.
     static QPixmap programPicture();
 

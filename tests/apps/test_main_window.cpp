@@ -156,7 +156,7 @@ namespace {
         ASSERT_TRUE(w.OpenEvent(path));
         EXPECT_EQ(w.m_headlineLabel->text(), QStringLiteral("Silvesterlauf     31.12.2024"));
         EXPECT_EQ(w.m_eventEditorLabel->text(), MainWindow::kAktuelleVeranstaltung);
-        EXPECT_EQ(w.state().Bearbeitungsmodus, 1);
+        EXPECT_EQ(w.state().Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
         EXPECT_EQ(w.state().TeilnehmerAnzahl, 1);
         EXPECT_TRUE(w.state().NummernkreiseAktiv);
         EXPECT_EQ(w.document().WettkampfDateiName(), path);
@@ -492,7 +492,7 @@ namespace {
     TEST_F(MainWindowTest, TheCaptureChooserOpensTheTimingWindowAndItsClosingGivesTheCommandsBack)
     {
         MainWindow& w = create();
-        w.state().Zeitmessfamilie = QStringLiteral("PMK");
+        w.state().Zeitmessfamilie = TimingFamily::PMK;
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         ASSERT_TRUE(w.m_captureButton->isEnabled());
         w.m_captureButton->click();
@@ -564,19 +564,19 @@ namespace {
     TEST_F(MainWindowTest, AManualResultWindowKeepsTheCaptureChooserOffUntilItCloses)
     {
         struct Case {
-            const char* family;
+            TimingFamily family;
             const char* entry;
         };
         const Case cases[] = {
-            { "PMK", "&manuelle Ergebniseingabe" },
-            { "", "&manuelle Ergebniseingabe" },
-            { "", "t&echnische Zeiterfassung mit Velocan-Stoppuhr" },
+            { TimingFamily::PMK, "&manuelle Ergebniseingabe" },
+            { TimingFamily::Keine, "&manuelle Ergebniseingabe" },
+            { TimingFamily::Keine, "t&echnische Zeiterfassung mit Velocan-Stoppuhr" },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.entry);
             m_window.reset();
             MainWindow& w = create();
-            w.state().Zeitmessfamilie = QString::fromLatin1(c.family);
+            w.state().Zeitmessfamilie = c.family;
             ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
             w.show();
             ASSERT_TRUE(w.m_captureButton->isEnabled());

@@ -70,7 +70,7 @@ TEST(MainWindowWithEventEditor, ANewEventSavedInTheEditorBecomesTheCurrentEvent)
     EXPECT_EQ(mainWindow.document().Wettkampfdatei(), written);
     EXPECT_EQ(mainWindow.m_eventEditorLabel->text(), MainWindow::kAktuelleVeranstaltung);
     EXPECT_TRUE(mainWindow.m_headlineLabel->text().startsWith(QStringLiteral("Waldlauf")));
-    EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
+    EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
 }
 
 // Without a timing family the opening of an event sets no timing system; a save in the editor is
@@ -81,7 +81,7 @@ TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSav
     test::TestSession services;
     MainWindow mainWindow(services.session, folder.path());
     mainWindow.show();
-    ASSERT_TRUE(mainWindow.state().Zeitmessfamilie.isEmpty());
+    ASSERT_TRUE(mainWindow.state().Zeitmessfamilie == TimingFamily::Keine);
 
     const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
     EventEditor* first = createEvent(mainWindow, file, 3);
@@ -93,7 +93,7 @@ TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSav
     services.prompter.clear();
     EventEditor* second = openEditor(mainWindow);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, 1);
+    EXPECT_EQ(mainWindow.state().Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
     EXPECT_EQ(second->headerPage().m_timingSystemBox->currentIndex(), 3) << "not \"-- bitte wählen --\"";
     second->headerPage().m_venueEdit->setText(QStringLiteral("Bonn"));
     QTest::mouseClick(second->m_applyButton, Qt::LeftButton);

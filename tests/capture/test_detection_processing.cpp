@@ -488,18 +488,18 @@ TEST_F(Detections, DeviceTimesAreReadByTheirSeparators)
 {
     struct Case {
         const char* name;
-        QString familie;
+        TimingFamily familie;
         QString zeit;
         QString slot;
     };
     const QList<Case> cases = {
-        { "tenths after a point", "Zordex", "10:15:30.4", "0:15:30,4" },
-        { "tenths after a comma", "PMK", "10:15:30,4", "0:15:30,4" },
-        { "no fraction", "", "10:15:30", "0:15:30,0" },
-        { "one-digit hours", "Zordex", "9:59:59.9", "" }, // before the start: nothing stored
-        { "hundredths of a tenths family are cut to tenths", "Zordex", "10:15:30.45", "0:15:30,4" },
-        { "Quadrel keeps its milliseconds as hundredths", "QVX", "10:15:30.456", "0:15:30,45" },
-        { "Quadrel with one digit: tenths", "QVX", "10:15:30.4", "0:15:30,40" },
+        { "tenths after a point", TimingFamily::Zordex, "10:15:30.4", "0:15:30,4" },
+        { "tenths after a comma", TimingFamily::PMK, "10:15:30,4", "0:15:30,4" },
+        { "no fraction", TimingFamily::Keine, "10:15:30", "0:15:30,0" },
+        { "one-digit hours", TimingFamily::Zordex, "9:59:59.9", "" }, // before the start: nothing stored
+        { "hundredths of a tenths family are cut to tenths", TimingFamily::Zordex, "10:15:30.45", "0:15:30,4" },
+        { "Quadrel keeps its milliseconds as hundredths", TimingFamily::QVX, "10:15:30.456", "0:15:30,45" },
+        { "Quadrel with one digit: tenths", TimingFamily::QVX, "10:15:30.4", "0:15:30,40" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

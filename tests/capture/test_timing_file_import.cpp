@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(zeiten.clear().ok());
         ASSERT_TRUE(fehler.clear().ok());
         t.state().Zeitmesssystem = 0;
-        t.state().Zeitmessfamilie = "Zordex";
+        t.state().Zeitmessfamilie = TimingFamily::Zordex;
         t.state().ZeitmessStrecken = QStringList { "10K", "HM" };
         t.state().ZeitmessPunkte = QStringList { "1", "2" };
         import = std::make_unique<TimingFileImport>(t.session, zeiten, fehler, log, link, view);
@@ -261,7 +261,7 @@ TEST_F(TimingFileImports, BadLinesAreNamedAndTheRestIsRead)
 TEST_F(TimingFileImports, DecoderPassings)
 {
     t.state().Zeitmesssystem = 3;
-    t.state().Zeitmessfamilie = "PMK";
+    t.state().Zeitmessfamilie = TimingFamily::PMK;
     ASSERT_TRUE(detections(
         { "1;123;2024-05-01;10:15:30.412;3;", "2;0;2024-05-01;10:16:00.000;1;", "3;124;2024-05-01;10:20:00.000;2;" }));
     EXPECT_NE(zeiten.find(123), nullptr);

@@ -57,7 +57,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         t.state().ProgrammPfad = dir.path() + u'/';
-        t.state().Zeitmessfamilie = QStringLiteral("Zordex");
+        t.state().Zeitmessfamilie = TimingFamily::Zordex;
     }
     void serve(const QStringList& lines)
     {

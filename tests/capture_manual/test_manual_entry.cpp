@@ -13,7 +13,7 @@ namespace {
 
     struct MaskCase {
         int maske;
-        const char* familie;
+        TimingFamily familie;
         bool ganzeSekunden;
         const char* mask;
         const char* unit;
@@ -22,20 +22,20 @@ namespace {
     TEST(ManualEntryMasks, FollowCaptureMaskFamilyAndWholeSeconds)
     {
         const MaskCase cases[] = {
-            { 0, "QVX", false, "!00:00,00;1;_", "min" },
-            { 0, "QVX", true, "!00:00,00;1;_", "min" }, // QVX ignores the option
-            { 0, "", false, "!0:00:00,0;1;_", "h" },
-            { 1, "Zordex", true, "!0:00:00;1;_", "h" },
-            { 1, "QVX", false, "!0:00:00,00;1;_", "h" },
-            { 2, "", false, "!00:00:00,0;1;_", "h" },
-            { 2, "PMK", true, "!00:00:00;1;_", "h" },
-            { 3, "", false, "!00.000;1;_", "m" },
-            { 4, "QVX", true, "!000,000;1;_", "km" },
+            { 0, TimingFamily::QVX, false, "!00:00,00;1;_", "min" },
+            { 0, TimingFamily::QVX, true, "!00:00,00;1;_", "min" }, // QVX ignores the option
+            { 0, TimingFamily::Keine, false, "!0:00:00,0;1;_", "h" },
+            { 1, TimingFamily::Zordex, true, "!0:00:00;1;_", "h" },
+            { 1, TimingFamily::QVX, false, "!0:00:00,00;1;_", "h" },
+            { 2, TimingFamily::Keine, false, "!00:00:00,0;1;_", "h" },
+            { 2, TimingFamily::PMK, true, "!00:00:00;1;_", "h" },
+            { 3, TimingFamily::Keine, false, "!00.000;1;_", "m" },
+            { 4, TimingFamily::QVX, true, "!000,000;1;_", "km" },
         };
         for (const MaskCase& c : cases) {
             const Maske m = SetEditMask(c.maske, c.familie, c.ganzeSekunden);
-            EXPECT_EQ(m.mask, c.mask) << c.maske << c.familie;
-            EXPECT_EQ(m.unit, c.unit) << c.maske << c.familie;
+            EXPECT_EQ(m.mask, c.mask) << c.maske << timingFamilyText(c.familie).toStdString();
+            EXPECT_EQ(m.unit, c.unit) << c.maske << timingFamilyText(c.familie).toStdString();
         }
     }
 

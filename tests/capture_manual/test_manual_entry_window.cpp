@@ -211,7 +211,7 @@ namespace {
         m_s.prompter.script({ MsgResult::Yes });
         w->startSingleMode();
         EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Es wurde eine Sicherungsdatei"));
-        EXPECT_EQ(w->stopwatch().readingText(1), "0:01:30,0");
+        EXPECT_EQ(w->stopwatch().readingText(Zeitgenauigkeit::Zehntel), "0:01:30,0");
 
         // Resuming from a lasting copy.
         auto w2 = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
@@ -220,7 +220,7 @@ namespace {
         w2->resumeFromBackup();
         EXPECT_EQ(m_s.prompter.texts().last(),
             "M\u00F6chten Sie die Zeitstoppung mit dem Startzeitpunkt \" 10:00:00,00 \" wieder aufnehmen?");
-        EXPECT_EQ(w2->stopwatch().readingText(1), "0:01:30,0");
+        EXPECT_EQ(w2->stopwatch().readingText(Zeitgenauigkeit::Zehntel), "0:01:30,0");
 
         // Closing a running stopwatch asks; the backup of the run goes.
         m_s.prompter.script({ MsgResult::Yes });
@@ -266,7 +266,7 @@ namespace {
         client.stopwatchStation().setServerPort(server->stopwatchStation().listenerPort());
         client.startAndSynchronise();
         ASSERT_TRUE(waitUntil([&] { return client.m_synchroniseButton->text() == "Uhr synchronisieren"; }));
-        EXPECT_EQ(client.stopwatch().readingText(1), "0:12:00,0");
+        EXPECT_EQ(client.stopwatch().readingText(Zeitgenauigkeit::Zehntel), "0:12:00,0");
         EXPECT_FALSE(client.m_singleModeButton->isEnabled());
 
         // Asking its own listener finds no other stopwatch: it runs on in single mode.

@@ -47,9 +47,9 @@ namespace {
         };
         for (const AddCase& c : cases)
             EXPECT_EQ(ZeitenAddieren(c.korrektur, c.alt, c.addition, c.aufloesung), c.neu) << c.alt;
-        EXPECT_TRUE(maskFor(1, "Zordex"));
-        EXPECT_EQ(maskFor(0, "QVX")->mask, "!00:00,00;1;_");
-        EXPECT_FALSE(maskFor(3, ""));
+        EXPECT_TRUE(maskFor(1, TimingFamily::Zordex));
+        EXPECT_EQ(maskFor(0, TimingFamily::QVX)->mask, "!00:00,00;1;_");
+        EXPECT_FALSE(maskFor(3, TimingFamily::Keine));
     }
 
     TEST(SeriesCorrection, PlanChangesOnlyTheCompetitionOrNothingAtAll)
@@ -103,15 +103,15 @@ namespace {
     TEST(TimeCalculator, ListsCourseStartsAndCalculates)
     {
         const QStringList e = eventWith({});
-        const QStringList z = timecalculator::kursstarts(e, "Zordex");
+        const QStringList z = timecalculator::kursstarts(e, TimingFamily::Zordex);
         ASSERT_EQ(z.size(), 3);
         EXPECT_EQ(z.first(), "  0:10:00,0 - 10K");
-        EXPECT_EQ(timecalculator::kursstarts(e, "QVX").first(), "  0:10:00,00 - 10K");
+        EXPECT_EQ(timecalculator::kursstarts(e, TimingFamily::QVX).first(), "  0:10:00,00 - 10K");
         EXPECT_EQ(timecalculator::startAusEintrag(z.first()), "0:10:00,0");
         EXPECT_EQ(timecalculator::rechnen("1:05:12,3", "0:10:00,0", false, Zeitaufloesung::Zehntel), "00:55:12,3");
         EXPECT_EQ(timecalculator::rechnen("1:05:12,3", "0:10:00,0", true, Zeitaufloesung::Zehntel), "01:15:12,3");
         EXPECT_FALSE(timecalculator::rechnen("0:05:00,0", "0:10:00,0", false, Zeitaufloesung::Zehntel));
-        EXPECT_TRUE(timecalculator::kursstarts({}, "").isEmpty());
+        EXPECT_TRUE(timecalculator::kursstarts({}, TimingFamily::Keine).isEmpty());
     }
 
 } // namespace

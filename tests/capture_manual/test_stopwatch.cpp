@@ -28,15 +28,15 @@ namespace {
         FakeStopwatchClock clock;
         clock.set(23 * kStunde + 59 * 60'000);
         Stopwatch sw(clock);
-        EXPECT_EQ(sw.readingText(1), "0:00:00,0");
+        EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Zehntel), "0:00:00,0");
         sw.startNow();
         clock.advance(2 * 60'000 + 3'456); // past midnight
         EXPECT_EQ(sw.reading(), 2 * 60'000 + 3'456);
-        EXPECT_EQ(sw.readingText(0), "0:02:03,45");
-        EXPECT_EQ(sw.readingText(1), "0:02:03,4");
-        EXPECT_EQ(sw.readingText(2), "0:02:03");
+        EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Hundertstel), "0:02:03,45");
+        EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Zehntel), "0:02:03,4");
+        EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Sekunden), "0:02:03");
         clock.advance(10 * kStunde);
-        EXPECT_EQ(sw.readingText(2), "10:02:03");
+        EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Sekunden), "10:02:03");
     }
 
     TEST(StopwatchBackup, RejectsBytesThatHoldNoTimeOfDay)
@@ -72,7 +72,7 @@ namespace {
         const std::optional<qint64> stored = stopwatchbackup::read(stopwatchbackup::tempPath(folder));
         ASSERT_TRUE(stored);
         sw.startAt(*stored);
-        EXPECT_EQ(sw.readingText(1), "0:00:42,0");
+        EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Zehntel), "0:00:42,0");
         EXPECT_EQ(stopwatchbackup::read(lasting), stored);
 
         QFile damaged(dir.filePath("kaputt.sav"));
@@ -119,8 +119,9 @@ namespace {
         QSignalSpy synced(&client.station, &StopwatchStation::synchronised);
         client.station.startAndSynchronise();
         ASSERT_TRUE(waitUntil([&] { return synced.count() == 1; }));
-        EXPECT_EQ(client.stopwatch.readingText(1), server.stopwatch.readingText(1));
-        EXPECT_EQ(client.stopwatch.readingText(1), "1:00:00,0");
+        EXPECT_EQ(client.stopwatch.readingText(Zeitgenauigkeit::Zehntel),
+            server.stopwatch.readingText(Zeitgenauigkeit::Zehntel));
+        EXPECT_EQ(client.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "1:00:00,0");
         EXPECT_EQ(client.station.synchronversatz(), 5'000);
     }
 

@@ -69,7 +69,7 @@ namespace {
 
     TEST_F(TimeListWindowsTest, TheEditorAddsInsertsAtTheRowItsDialogWasOpenedForAndKeepsUnsavedChanges)
     {
-        m_session.state().Zeitgenauigkeit = 0;
+        m_session.state().Zeitgenauigkeit = Zeitgenauigkeit::Hundertstel;
         TimeListEditorWindow w(m_session.session);
         w.setFileDialog(dialogs());
         w.show();

@@ -194,7 +194,7 @@ protected:
         t.state().ProgrammPfad = dir.path() + u'/';
         t.session.settings().setFile(dir.filePath("Velocan.Ini"));
         ASSERT_TRUE(t.session.settings().set(keys::Zordex::Sperre, false));
-        t.state().Zeitmessfamilie = QStringLiteral("Zordex");
+        t.state().Zeitmessfamilie = TimingFamily::Zordex;
         t.state().Zeitmesssystem = 2;
         t.state().ZeitmessHinweis = false;
     }
@@ -684,7 +684,7 @@ constexpr qint64 kZehnUhr = 10LL * 3600 * 1000;
 
 TEST_F(TimeReaderWindowTest, NetworkDecoderPassingsReachGridAndFileWhileTheClockFollowsTheDecoder)
 {
-    t.state().Zeitmessfamilie = QStringLiteral("PMK");
+    t.state().Zeitmessfamilie = TimingFamily::PMK;
     t.state().Zeitmesssystem = 3;
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };
@@ -793,7 +793,7 @@ TEST_F(TimeReaderWindowTest, OutsideProgramDetectionsOverProgramMessages)
     test::OutsideProgramSimulator quadrel(programm);
     ASSERT_TRUE(quadrel.start());
     quadrel.setClock(kZehnUhr + 600'000);
-    t.state().Zeitmessfamilie = QStringLiteral("QVX");
+    t.state().Zeitmessfamilie = TimingFamily::QVX;
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };
     ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));

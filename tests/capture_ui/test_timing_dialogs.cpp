@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(textfile::writeLines(path, eventLines()));
         t.document().adopt(path, eventLines(), {});
         t.session.settings().setFile(dir.filePath("Velocan.Ini"));
-        t.state().Zeitmessfamilie = "Zordex";
+        t.state().Zeitmessfamilie = TimingFamily::Zordex;
         t.state().Zeitmesssystem = 2;
     }
     Settings& settings() { return t.session.settings(); }
@@ -140,10 +140,10 @@ TEST_F(TimingDialogs, OptionsWarnButStoreAnIntervalOutsideTheRange)
 
 TEST_F(TimingDialogs, OptionsHideTheConnectionForQuadrel)
 {
-    t.state().Zeitmessfamilie = "QVX";
+    t.state().Zeitmessfamilie = TimingFamily::QVX;
     TimingOptionsDialog dialog(t.session, TimingOptions::load(settings()), true);
     EXPECT_TRUE(dialog.m_connectionGroup->isHidden());
-    t.state().Zeitmessfamilie = "Zordex";
+    t.state().Zeitmessfamilie = TimingFamily::Zordex;
     TimingOptionsDialog zordex(t.session, TimingOptions::load(settings()), true);
     EXPECT_TRUE(zordex.m_serialPortButton->isEnabled());
     TimingOptionsDialog ohnePort(t.session, TimingOptions::load(settings()), false);

@@ -257,7 +257,7 @@ TEST_F(Fenster, DialogPrintsByPlaceByNumberPerTeamAndFreeText)
     }
 }
 
-// In the timing family "QVX" results carry hundredths: the team's total on its certificate is the
+// In the timing family QVX results carry hundredths: the team's total on its certificate is the
 // total of its list row, both added at hundredths (45:12,34 + 50:01,05 + 47:00,07).
 // "K" (correct the participant) stands out in bold red beside "Suchen".
 TEST_F(Fenster, TheCorrectionButtonIsBoldRed)
@@ -285,11 +285,11 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     zeit(3, "0:47:00,0", "0:47:00,07");
     ASSERT_TRUE(textfile::writeLines(pfad, e));
     t.document().adopt(pfad, e, staffel());
-    t.state().Zeitmessfamilie = "QVX";
+    t.state().Zeitmessfamilie = TimingFamily::QVX;
 
     Listenoptionen optionen;
     const QList<output::ErgebnisListe> listen = output::ErgebnislistenErstellen(e, staffel(), output::ListenArt::Team,
-        { "10 km" }, { "&Mannschaft&Team" }, {}, optionen, zeitaufloesungFuerFamilie("QVX"));
+        { "10 km" }, { "&Mannschaft&Team" }, {}, optionen, zeitaufloesungFuerFamilie(TimingFamily::QVX));
     ASSERT_EQ(listen.size(), 1);
     ASSERT_EQ(listen.at(0).klassen.size(), 1);
     ASSERT_EQ(listen.at(0).klassen.at(0).zeilen.size(), 1);
@@ -356,7 +356,7 @@ TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
 
 TEST_F(Fenster, QuickPrintFromTheTransponderReader)
 {
-    t.state().Zeitmessfamilie = "Zordex";
+    t.state().Zeitmessfamilie = TimingFamily::Zordex;
     test::SerialReaderSimulator leser;
     ASSERT_TRUE(leser.start());
     QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
@@ -486,7 +486,7 @@ TEST_F(Fenster, QuickInformationShowsStoredNamesAsPlainText)
 // opens them before the port opens, and the settings chosen are kept for the next window.
 TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
 {
-    t.state().Zeitmessfamilie = "Zordex";
+    t.state().Zeitmessfamilie = TimingFamily::Zordex;
     test::SerialReaderSimulator leser;
     ASSERT_TRUE(leser.start());
     const QString ini = dir.filePath("Velocan.Ini");
@@ -672,6 +672,6 @@ TEST(UrkundenAuswahl, EntriesFollowTeamScoringsAndTheTimingFamily)
     test::TestSession t;
     t.document().adopt("x.vca", ereignis(), {});
     EXPECT_EQ(certificateEntries(t.session).size(), 3);
-    t.state().Zeitmessfamilie = "PMK";
+    t.state().Zeitmessfamilie = TimingFamily::PMK;
     EXPECT_EQ(certificateEntries(t.session).size(), 5);
 }

@@ -102,19 +102,46 @@ TEST_F(ConfigurationTest, StartupKeysAndTheirDefaults)
     EXPECT_EQ(state.DBLoeschJahre, 5);
     EXPECT_EQ(state.Waehrungskurz, "SFR");
 
-    // The timing family: one of the three names, anything else none.
-    EXPECT_EQ(state.Zeitmessfamilie, "");
-    for (const auto& [wert, familie] : { std::pair { "PMK", "PMK" }, std::pair { " QVX ", "QVX" },
-             std::pair { "Zordex", "Zordex" }, std::pair { "pmk", "" }, std::pair { "Andere", "" } }) {
-        writeRaw(iniPath, QByteArray("[Zeit]\r\nZeitmessfamilie=") + wert + "\r\n");
-        readStartupConfiguration(settings, state);
-        EXPECT_EQ(state.Zeitmessfamilie, familie) << wert;
-    }
+    // Without the key there is no timing family (the table below has the values).
+    EXPECT_EQ(state.Zeitmessfamilie, TimingFamily::Keine);
 
     // The nation index selects from a fixed list: values outside it take the default.
     for (const char* wert : { "31", "-1", "GER" }) {
         writeRaw(iniPath, QByteArray("[General]\r\nNationalitaet=") + wert + "\r\n");
         EXPECT_EQ(defaultNationIndex(settings), 11) << wert;
+    }
+}
+
+// The timing family in the configuration file: one of the three names, blanks around it allowed;
+// anything else, other case included, is no family. Written back, a family is its bare name.
+TEST_F(ConfigurationTest, TimingFamilyIsReadFromItsNameAndWrittenAsIt)
+{
+    const struct {
+        const char* value;
+        TimingFamily family;
+        const char* written;
+    } cases[] = {
+        { "Zordex", TimingFamily::Zordex, "Zordex" },
+        { "PMK", TimingFamily::PMK, "PMK" },
+        { "QVX", TimingFamily::QVX, "QVX" },
+        { " QVX ", TimingFamily::QVX, "QVX" },
+        { "\tZordex ", TimingFamily::Zordex, "Zordex" },
+        { "", TimingFamily::Keine, "" },
+        { "pmk", TimingFamily::Keine, "" },
+        { "Andere", TimingFamily::Keine, "" },
+        { "PMK QVX", TimingFamily::Keine, "" },
+    };
+    Settings settings(iniPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(timingFamilyFromText(QString::fromLatin1(c.value)), c.family);
+        EXPECT_EQ(timingFamilyText(c.family), QString::fromLatin1(c.written));
+        EXPECT_EQ(timingFamilyFromText(timingFamilyText(c.family)), c.family);
+
+        writeRaw(iniPath, QByteArray("[Zeit]\r\nZeitmessfamilie=") + c.value + "\r\n");
+        state.Zeitmessfamilie = TimingFamily::PMK; // a value left from before must not stay
+        readStartupConfiguration(settings, state);
+        EXPECT_EQ(state.Zeitmessfamilie, c.family);
     }
 }
 

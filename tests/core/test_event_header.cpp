@@ -44,7 +44,7 @@ TEST(EventHeader, HeaderValuesReachTheSharedState)
 {
     SharedState state;
     state.ZeitmessStrecken = QStringList { "alt" };
-    state.Zeitmessfamilie = "Zordex";
+    state.Zeitmessfamilie = TimingFamily::Zordex;
     const QStringList lines = event(
         "VELOCAN - WETTKAMPFDATEI[10]", "1", "2", "True", { "10 km", "1;0;0;", "0:00:00,0;0;0;", "[----------]" }, 3);
     eventheader::applyToState(lines, state);
@@ -56,7 +56,7 @@ TEST(EventHeader, HeaderValuesReachTheSharedState)
     EXPECT_TRUE(eventheader::hasCompetitions(lines));
 
     // Values that are no flag leave the state as it was; without a timing family there is no system.
-    state.Zeitmessfamilie.clear();
+    state.Zeitmessfamilie = TimingFamily::Keine;
     const QStringList odd = event("VELOCAN - WETTKAMPFDATEI[10]", "x", "zwei", "vielleicht", {}, 0);
     eventheader::applyToState(odd, state);
     EXPECT_TRUE(state.MappingAktiv);

@@ -287,7 +287,7 @@ TEST_F(EventUpgradeLoad, EveryOlderVersionLoadsIntoTheCurrentForm)
             ASSERT_TRUE(QFile::remove(file(name)));
         writeEvent(v);
 
-        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), QString());
+        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), TimingFamily::Keine);
         ASSERT_TRUE(load.ok) << qPrintable(load.failure);
         EXPECT_TRUE(load.upgraded);
         EXPECT_EQ(load.fromVersion, v == Untagged ? std::nullopt : std::optional<int>(v));
@@ -308,7 +308,7 @@ TEST_F(EventUpgradeLoad, EveryOlderVersionLoadsIntoTheCurrentForm)
         EXPECT_FALSE(load.view.lapEvent);
 
         const QMap<QString, QByteArray> before = snapshot();
-        const eventupgrade::EventLoad again = eventupgrade::LoadEvent(event(), QString());
+        const eventupgrade::EventLoad again = eventupgrade::LoadEvent(event(), TimingFamily::Keine);
         ASSERT_TRUE(again.ok) << qPrintable(again.failure);
         EXPECT_FALSE(again.upgraded);
         EXPECT_TRUE(again.notices.isEmpty());
@@ -331,7 +331,7 @@ TEST_F(EventUpgradeLoad, StopAfterTheRecordConversionLeavesFilesThatLoad)
     ASSERT_EQ(bytesOf(event()), textfile::joinLines(eventOfVersion(8)));
     const QStringList afterConversion = files();
 
-    const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), QString());
+    const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), TimingFamily::Keine);
     ASSERT_TRUE(load.ok) << qPrintable(load.failure);
     EXPECT_EQ(load.lines, eventOfVersion(10));
     EXPECT_EQ(bytesOf(event()), textfile::joinLines(eventOfVersion(10)));
@@ -369,7 +369,7 @@ TEST_F(EventUpgradeLoad, RefusedFilesAreLeftAsTheyAre)
         writeEvent(8);
         ASSERT_TRUE(textfile::writeLines(event(), c.lines).ok());
         const QMap<QString, QByteArray> before = snapshot();
-        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), QString());
+        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), TimingFamily::Keine);
         EXPECT_FALSE(load.ok);
         EXPECT_TRUE(load.failure.contains(QString::fromUtf8(c.message))) << qPrintable(load.failure);
         EXPECT_EQ(snapshot(), before);
@@ -380,18 +380,19 @@ TEST_F(EventUpgradeLoad, RefusedFilesAreLeftAsTheyAre)
     writeEvent(8);
     ASSERT_TRUE(QFile::remove(errors()));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Lauf_Fehler.err")));
-    const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), QString());
+    const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), TimingFamily::Keine);
     EXPECT_FALSE(load.ok);
     EXPECT_TRUE(load.failure.contains(QStringLiteral("Beim nächsten Öffnen"))) << qPrintable(load.failure);
     EXPECT_EQ(bytesOf(event()), textfile::joinLines(eventOfVersion(8)));
     EXPECT_EQ(bytesOf(results()), m_records.resultsCurrent) << "converted before the error file failed";
     ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("Lauf_Fehler.err")));
-    const eventupgrade::EventLoad retried = eventupgrade::LoadEvent(event(), QString());
+    const eventupgrade::EventLoad retried = eventupgrade::LoadEvent(event(), TimingFamily::Keine);
     ASSERT_TRUE(retried.ok) << qPrintable(retried.failure);
     EXPECT_EQ(bytesOf(results()), m_records.resultsCurrent);
     EXPECT_EQ(bytesOf(event()), textfile::joinLines(eventOfVersion(10)));
 
-    const eventupgrade::EventLoad missing = eventupgrade::LoadEvent(file(QStringLiteral("fehlt.vca")), QString());
+    const eventupgrade::EventLoad missing
+        = eventupgrade::LoadEvent(file(QStringLiteral("fehlt.vca")), TimingFamily::Keine);
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.failure.contains(QStringLiteral("konnte nicht geladen werden"))) << qPrintable(missing.failure);
 }
@@ -418,7 +419,7 @@ TEST_F(EventUpgradeLoad, ACompetitionBeyondTheTimeRecordIsReportedWhenOpened)
         ASSERT_GE(block, 0);
         lines[block + 2] = QString::fromLatin1(c.splitLine);
         ASSERT_TRUE(textfile::writeLines(event(), lines).ok());
-        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), QString());
+        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), TimingFamily::Keine);
         ASSERT_TRUE(load.ok) << qPrintable(load.failure);
         ASSERT_EQ(load.notices.size(), c.reported ? 1 : 0) << qPrintable(load.notices.join(u'|'));
         if (c.reported) {
@@ -437,13 +438,13 @@ TEST_F(EventUpgradeLoad, LoadingSetsStateViewAndNotices)
     ASSERT_TRUE(textfile::writeLines(event(), lines).ok());
 
     const struct {
-        const char* family;
+        TimingFamily family;
         int system;
         bool notice;
-    } cases[] = { { "", -1, false }, { "PMK", 2, true } };
+    } cases[] = { { TimingFamily::Keine, -1, false }, { TimingFamily::PMK, 2, true } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.family);
-        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), QString::fromLatin1(c.family));
+        SCOPED_TRACE(c.system);
+        const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), c.family);
         ASSERT_TRUE(load.ok) << qPrintable(load.failure);
         EXPECT_FALSE(load.upgraded);
         EXPECT_EQ(load.state.flags.Zeitmesssystem, c.system);
@@ -460,7 +461,7 @@ TEST_F(EventUpgradeLoad, LoadingSetsStateViewAndNotices)
     SharedState state;
     state.ZeitmessStrecken = QStringList { QStringLiteral("10 km") };
     state.TeilnehmerAnzahl = 99;
-    eventupgrade::LoadEvent(event(), QString()).state.apply(state);
+    eventupgrade::LoadEvent(event(), TimingFamily::Keine).state.apply(state);
     EXPECT_TRUE(state.ZeitmessStrecken.isEmpty());
     EXPECT_TRUE(state.MappingAktiv);
     EXPECT_EQ(state.Zeitmesssystem, -1);

@@ -111,9 +111,9 @@ TEST(LaufzeitFormatieren, WritesTwoDigitHoursAndTheFamilysFraction)
     };
     for (const auto& f : faelle)
         EXPECT_EQ(LaufzeitFormatieren(f.zeit, f.aufloesung), QString::fromUtf8(f.erwartet)) << f.erwartet;
-    EXPECT_EQ(zeitaufloesungFuerFamilie(QStringLiteral("QVX")), Zeitaufloesung::Hundertstel);
-    EXPECT_EQ(zeitaufloesungFuerFamilie(QStringLiteral("PMK")), Zeitaufloesung::Zehntel);
-    EXPECT_EQ(zeitaufloesungFuerFamilie(QString()), Zeitaufloesung::Zehntel);
+    EXPECT_EQ(zeitaufloesungFuerFamilie(TimingFamily::QVX), Zeitaufloesung::Hundertstel);
+    EXPECT_EQ(zeitaufloesungFuerFamilie(TimingFamily::PMK), Zeitaufloesung::Zehntel);
+    EXPECT_EQ(zeitaufloesungFuerFamilie(TimingFamily::Keine), Zeitaufloesung::Zehntel);
 }
 
 TEST(ZeitDifferenz, GivesTheAbsoluteDifference)

@@ -13,16 +13,16 @@ using namespace velocan;
 TEST(InfoWindowTest, ShowsVersionBuildAndTheTimingFamilyWhenSet)
 {
     const struct {
-        const char* family;
+        TimingFamily family;
         const char* line; // empty: the line stays hidden
     } cases[] = {
-        { "", "" },
-        { "QVX", "Für Zeitmesssystem \"Quadrel\"" },
-        { "Zordex", "Für Zeitmesssystem \"Zordex & Pacemark\"" },
-        { "PMK", "Für Zeitmesssystem \"Pacemark\"" },
+        { TimingFamily::Keine, "" },
+        { TimingFamily::QVX, "Für Zeitmesssystem \"Quadrel\"" },
+        { TimingFamily::Zordex, "Für Zeitmesssystem \"Zordex & Pacemark\"" },
+        { TimingFamily::PMK, "Für Zeitmesssystem \"Pacemark\"" },
     };
     for (const auto& c : cases) {
-        QPointer<InfoWindow> form = new InfoWindow(QString::fromUtf8(c.family));
+        QPointer<InfoWindow> form = new InfoWindow(c.family);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Info"));
         // Version 10.0 of the program; the build line adds the patch level and the build number
         // that a release build sets (0 by default).
@@ -32,14 +32,14 @@ TEST(InfoWindowTest, ShowsVersionBuildAndTheTimingFamilyWhenSet)
                         .hasMatch())
             << form->m_buildLabel->text().toStdString();
         const QString line = QString::fromUtf8(c.line);
-        EXPECT_EQ(form->m_timingFamilyLabel->isHidden(), line.isEmpty()) << c.family;
+        EXPECT_EQ(form->m_timingFamilyLabel->isHidden(), line.isEmpty()) << c.line;
         if (!line.isEmpty()) {
             EXPECT_EQ(form->m_timingFamilyLabel->text(), line);
         }
         EXPECT_EQ(form->m_pictureLabel->pixmap().size(), QSize(76, 76));
 
         form->show();
-        EXPECT_EQ(form->m_timingFamilyLabel->isVisible(), !line.isEmpty()) << c.family;
+        EXPECT_EQ(form->m_timingFamilyLabel->isVisible(), !line.isEmpty()) << c.line;
         form->close(); // closing frees the window
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull());

@@ -24,7 +24,7 @@ using velocan::test::expectCentredOnScreen;
 TEST(WindowPlacementTest, WindowsOpenCentredOnTheScreenAtTheSizeTheyTakeWhenShown)
 {
     const std::function<QWidget*()> windows[] = {
-        [] { return new InfoWindow(QString()); },
+        [] { return new InfoWindow(TimingFamily::Keine); },
         [] {
             auto* w = new QWidget;
             w->setObjectName(QStringLiteral("laid out"));

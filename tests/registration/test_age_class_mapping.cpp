@@ -357,7 +357,7 @@ protected:
         document.setEvent(eventPath);
         ASSERT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        state.Bearbeitungsmodus = EventEditorModel::AktuelleVeranstaltung;
+        state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         ASSERT_TRUE(model.open(QDate(2025, 6, 14)).ok());
     }
 

@@ -14,14 +14,14 @@ using velocan::test::definitionEvent;
 
 TEST(EventDefinition, NewEventIsTheSkeletonOf24Lines)
 {
-    const QStringList lines = EventDefinition::newEvent(QStringLiteral("Lauf"), QStringLiteral("Verein"),
-        QStringLiteral("Ort"), QDate(2025, 3, 9), QStringLiteral("PMK"));
+    const QStringList lines = EventDefinition::newEvent(
+        QStringLiteral("Lauf"), QStringLiteral("Verein"), QStringLiteral("Ort"), QDate(2025, 3, 9), TimingFamily::PMK);
     const QStringList expected = { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Lauf", "Verein", "Ort",
         "09.03.2025", "0", "2", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]",
         "[Startgeldkorrektur]", "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]", "[Sonderwertung]",
         "[Mannschaftswertung]", "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]", "[Ende]" };
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(EventDefinition::newEvent({}, {}, {}, QDate(2025, 3, 9), QStringLiteral("QVX")).at(7), "0");
+    EXPECT_EQ(EventDefinition::newEvent({}, {}, {}, QDate(2025, 3, 9), TimingFamily::QVX).at(7), "0");
 }
 
 TEST(EventDefinition, ReadsAndWritesTheHeaderLines)

@@ -43,7 +43,7 @@ protected:
         document.setEvent(eventPath);
         ASSERT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = zeitmesssystem;
-        state.Bearbeitungsmodus = EventEditorModel::AktuelleVeranstaltung;
+        state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
     }
 
@@ -57,14 +57,15 @@ protected:
 
 TEST_F(EventEditorModelTest, ANewEventStartsAsTheChangedSkeletonWithoutTimingSystem)
 {
-    for (const auto& [family, line7] : { std::pair { "", "0" }, std::pair { "PMK", "2" } }) {
-        state.Zeitmessfamilie = QString::fromLatin1(family);
-        state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+    for (const auto& [family, line7] :
+        { std::pair { TimingFamily::Keine, "0" }, std::pair { TimingFamily::PMK, "2" } }) {
+        state.Zeitmessfamilie = family;
+        state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
         ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
         EXPECT_TRUE(model.isNewEvent());
         EXPECT_EQ(model.Veranstaltungsdaten().size(), 24);
         EXPECT_EQ(model.Veranstaltungsdaten().value(5), QStringLiteral("01.05.2024"));
-        EXPECT_EQ(model.Veranstaltungsdaten().value(7), QString::fromLatin1(line7)) << family;
+        EXPECT_EQ(model.Veranstaltungsdaten().value(7), QString::fromLatin1(line7)) << line7;
         EXPECT_TRUE(model.loadedLines().isEmpty());
         EXPECT_TRUE(model.VeranstaltungGeaendert());
         EXPECT_FALSE(model.hasZeitmesssystem());
@@ -88,7 +89,7 @@ TEST_F(EventEditorModelTest, TheCurrentEventIsReadUpToItsEndLine)
 TEST_F(EventEditorModelTest, AnUnreadableCurrentEventLeavesNothingToEdit)
 {
     document.setEvent(folder.file(QStringLiteral("missing.vca")));
-    state.Bearbeitungsmodus = EventEditorModel::AktuelleVeranstaltung;
+    state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
     const textfile::Status status = model.open(QDate(2024, 5, 1));
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(status.message.isEmpty());
@@ -129,7 +130,7 @@ TEST_F(EventEditorModelTest, TheProposedFileNameIsNameDateAndExtensionWithoutSla
         EXPECT_EQ(EventEditorModel::proposedFileName(QString::fromUtf8(c.name), QDate(2024, 5, 1)),
             QString::fromUtf8(c.proposed));
     }
-    state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+    state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
     ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
     ASSERT_TRUE(model.writeHeader(QStringLiteral("Berg/Tal"), {}, {}, QDate(2023, 12, 24)).ok);
     EXPECT_EQ(model.proposedFileName(), QStringLiteral("Berg-Tal 24.12.2023.vca"));
@@ -138,8 +139,8 @@ TEST_F(EventEditorModelTest, TheProposedFileNameIsNameDateAndExtensionWithoutSla
 TEST_F(EventEditorModelTest, SavingANewEventMakesItTheCurrentOneWithTheChosenSystem)
 {
     // Without a timing family, opening an event sets no system; a save must keep the chosen one.
-    ASSERT_TRUE(state.Zeitmessfamilie.isEmpty());
-    state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+    ASSERT_TRUE(state.Zeitmessfamilie == TimingFamily::Keine);
+    state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
     state.MappingAktiv = true;
     state.NummernkreiseAktiv = true;
     ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
@@ -157,7 +158,7 @@ TEST_F(EventEditorModelTest, SavingANewEventMakesItTheCurrentOneWithTheChosenSys
     EXPECT_EQ(model.StammdatenDateiName(), path);
     EXPECT_EQ(document.WettkampfDateiName(), path);
     EXPECT_EQ(document.Wettkampfdatei(), model.Veranstaltungsdaten());
-    EXPECT_EQ(state.Bearbeitungsmodus, EventEditorModel::AktuelleVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
     EXPECT_FALSE(model.isNewEvent());
     EXPECT_FALSE(model.VeranstaltungGeaendert());
     EXPECT_EQ(state.Zeitmesssystem, 1);
@@ -233,7 +234,7 @@ TEST_F(EventEditorModelTest, AFailedSaveChangesNeitherTheCopyNorTheFlagsNorTheDo
         ASSERT_TRUE(QDir().mkpath(dir));
         eventPath = dir + QStringLiteral("/Lauf.vca");
         if (c.newEvent) {
-            state.Bearbeitungsmodus = EventEditorModel::NeueVeranstaltung;
+            state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
             ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
         } else {
             openCurrent(smallEvent(), 0);
@@ -243,7 +244,7 @@ TEST_F(EventEditorModelTest, AFailedSaveChangesNeitherTheCopyNorTheFlagsNorTheDo
         const QStringList baseline = model.loadedLines();
         const QStringList inMemory = document.Wettkampfdatei();
         const QString current = document.WettkampfDateiName();
-        const int modus = state.Bearbeitungsmodus;
+        const EventEditorMode modus = state.Bearbeitungsmodus;
         ASSERT_TRUE(QDir(dir).removeRecursively());
 
         const EditorSaveResult saved = model.save(dir + QStringLiteral("/Neu.vca"));

@@ -141,7 +141,7 @@ protected:
         document.setEvent(eventPath);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        state.Bearbeitungsmodus = EventEditor::AktuelleVeranstaltung;
+        state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         auto* editor = new EventEditor(services.session);
         editor->show();
         m_editor = editor;

@@ -116,7 +116,7 @@ protected:
         state.ProgrammPfad = folder.path();
     }
 
-    EventEditor* openEditor(int modus)
+    EventEditor* openEditor(EventEditorMode modus)
     {
         state.Bearbeitungsmodus = modus;
         auto* editor = new EventEditor(services.session);
@@ -137,7 +137,7 @@ protected:
         document.setEvent(path);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        return openEditor(EventEditor::AktuelleVeranstaltung);
+        return openEditor(EventEditorMode::AktuelleVeranstaltung);
     }
 
     // Keyboard focus needs an active window.
@@ -194,7 +194,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     chosenFile = folder.file(QStringLiteral("Daten/Stadtlauf.vca"));
     QDir().mkpath(folder.file(QStringLiteral("Daten")));
     state.Zeitmesssystem = -1;
-    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
     AgeClassesPage& classes = editor->ageClassesPage();
     CompetitionsPage& competitions = editor->competitionsPage();
@@ -283,7 +283,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     EXPECT_EQ(fileLines(chosenFile), expected);
 
     // The new event is now the current one, loaded into the main window's memory.
-    EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
     EXPECT_EQ(document.WettkampfDateiName(), chosenFile);
     EXPECT_EQ(document.Wettkampfdatei(), expected);
     EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
@@ -291,7 +291,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
 
 TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNothing)
 {
-    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
     type(header.m_eventNameEdit, QStringLiteral("Lauf"));
     click(editor->m_applyButton);
@@ -305,13 +305,13 @@ TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNoth
     click(editor->m_applyButton);
     EXPECT_EQ(fileRequests.size(), 1);
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
-    EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::NeueVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::NeueVeranstaltung);
     EXPECT_EQ(state.Zeitmesssystem, 1);
 }
 
 TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)
 {
-    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
     type(header.m_eventNameEdit, QStringLiteral("Lauf 1/2"));
     header.m_eventDateEdit->setDate(QDate(2024, 5, 1));
@@ -428,7 +428,7 @@ TEST_F(EventEditorTest, ACompetitionWhoseSplitsDoNotFitTheTimeRecordIsRefused)
 
 TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)
 {
-    EventEditor* editor = openEditor(EventEditor::NeueVeranstaltung);
+    EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
     AgeClassesPage& classes = editor->ageClassesPage();
     editor->m_pageTabs->setCurrentIndex(1);
     addAgeClass(classes, QStringLiteral("W 40"), QStringLiteral("40"), QStringLiteral("49"), false);
@@ -569,9 +569,9 @@ INSTANTIATE_TEST_SUITE_P(EventEditor, AcceleratorSave,
 
 TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
 {
-    ASSERT_TRUE(state.Zeitmessfamilie.isEmpty());
+    ASSERT_TRUE(state.Zeitmessfamilie == TimingFamily::Keine);
     chosenFile = folder.file(QStringLiteral("Lauf.vca"));
-    EventEditor* first = openEditor(EventEditor::NeueVeranstaltung);
+    EventEditor* first = openEditor(EventEditorMode::NeueVeranstaltung);
     type(first->headerPage().m_eventNameEdit, QStringLiteral("Lauf"));
     first->headerPage().m_timingSystemBox->setCurrentIndex(2);
     click(first->m_applyButton);
@@ -582,7 +582,7 @@ TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
     EventEditor* second = openEditor(state.Bearbeitungsmodus);
-    ASSERT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
+    ASSERT_EQ(state.Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
     EXPECT_EQ(second->headerPage().m_timingSystemBox->currentIndex(), 2) << "not \"-- bitte wählen --\"";
     type(second->headerPage().m_organiserEdit, QStringLiteral("LG Nord"));
     click(second->m_applyButton);
@@ -673,7 +673,7 @@ TEST_P(CloseWithFailingSave, KeepsTheWindowAndTheWorkingCopy)
     EXPECT_EQ(editor->model().Veranstaltungsdaten(), copy);
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
     EXPECT_EQ(editor->headerPage().m_organiserEdit->text(), QStringLiteral("LG West"));
-    EXPECT_EQ(state.Bearbeitungsmodus, EventEditor::AktuelleVeranstaltung);
+    EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
 }
 
 INSTANTIATE_TEST_SUITE_P(EventEditor, CloseWithFailingSave,

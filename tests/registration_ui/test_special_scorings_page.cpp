@@ -130,7 +130,7 @@ protected:
         document.setEvent(path);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
         state.Zeitmesssystem = 0;
-        state.Bearbeitungsmodus = EventEditor::AktuelleVeranstaltung;
+        state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         m_editor = new EventEditor(services.session);
         m_editor->show();
         m_editor->activateWindow();

@@ -145,12 +145,12 @@ TimingOptionsDialog::TimingOptionsDialog(
     layout->addWidget(m_lockGroup);
     layout->addLayout(buttons);
 
-    // The family "QVX" talks to a program on the same computer: no connection to set.
-    if (state.Zeitmessfamilie == u"QVX") {
+    // The family QVX talks to a program on the same computer: no connection to set.
+    if (state.Zeitmessfamilie == TimingFamily::QVX) {
         m_connectionGroup->setVisible(false);
         m_intervalGroup->setMinimumWidth(357);
     }
-    m_serialPortButton->setEnabled(state.Zeitmessfamilie == u"Zordex" && m_serialPortFound);
+    m_serialPortButton->setEnabled(state.Zeitmessfamilie == TimingFamily::Zordex && m_serialPortFound);
 
     m_intervalSpin->setValue(qBound(m_minimum, current.abfrageintervall, TimingOptions::kHoechstesIntervall));
     m_intervalEdit->setText(withThousandsSeparator(current.abfrageintervall));
@@ -255,7 +255,8 @@ void TimingOptionsDialog::save()
 {
     const TimingOptions o = fromFields();
     const SharedState& state = m_session.state();
-    const bool seriellSpeichern = state.Zeitmessfamilie == u"Zordex" && state.Zeitmesssystem < 2 && m_serialPortFound;
+    const bool seriellSpeichern
+        = state.Zeitmessfamilie == TimingFamily::Zordex && state.Zeitmesssystem < 2 && m_serialPortFound;
     const QString refusal = o.speichern(m_session.settings(), seriellSpeichern);
     if (!refusal.isEmpty()) {
         m_session.sound().warningBeep();

@@ -22,7 +22,7 @@ class TimingOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // `current`: the window's values; `serialPortFound`: the serial port of the family
-    // "Zordex" was found (enables "&Ändern" and the storing of the port settings).
+    // Zordex was found (enables "&Ändern" and the storing of the port settings).
     TimingOptionsDialog(
         Session& session, const TimingOptions& current, bool serialPortFound, QWidget* parent = nullptr);
 

@@ -180,7 +180,7 @@ TimeCalculatorWindow::TimeCalculatorWindow(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("Form61"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zeitenrechner"));
-    const bool qvx = session.state().Zeitmessfamilie == u"QVX";
+    const bool qvx = session.state().Zeitmessfamilie == TimingFamily::QVX;
     m_stoppedTimeEdit = new TimeTextEdit(QStringLiteral("MaskEdit1"), this);
     m_stoppedTimeEdit->setTimeMask(qvx ? QStringLiteral("!90:00:00,00;1;_") : QStringLiteral("!90:00:00,0;1;_"));
     m_courseStartBox = named(new QComboBox(this), "ComboBox1");

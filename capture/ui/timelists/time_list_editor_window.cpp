@@ -128,8 +128,15 @@ TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
 
 QString TimeListEditorWindow::timeMask() const
 {
-    const int genauigkeit = m_session.state().Zeitgenauigkeit;
-    return TimeTextEdit::standardMask(1, genauigkeit == 0 ? 2 : genauigkeit == 1 ? 1 : 0);
+    switch (m_session.state().Zeitgenauigkeit) {
+    case Zeitgenauigkeit::Hundertstel:
+        return TimeTextEdit::standardMask(1, 2);
+    case Zeitgenauigkeit::Zehntel:
+        return TimeTextEdit::standardMask(1, 1);
+    case Zeitgenauigkeit::Sekunden:
+        break;
+    }
+    return TimeTextEdit::standardMask(1, 0);
 }
 
 void TimeListEditorWindow::showTimes()

@@ -33,8 +33,8 @@ QStringList certificateEntries(Session& session)
     QStringList e = { kSeriesEntry, kIndividualEntry };
     if (!teamscoringblocks::all(session.document().Wettkampfdatei()).isEmpty())
         e.append(kTeamEntry);
-    const QString& f = session.state().Zeitmessfamilie;
-    if (f == u"Zordex" || f == u"PMK")
+    const TimingFamily f = session.state().Zeitmessfamilie;
+    if (f == TimingFamily::Zordex || f == TimingFamily::PMK)
         e << kQuickPrintEntry << kQuickInformationEntry;
     return e;
 }

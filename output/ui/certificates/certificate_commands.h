@@ -22,7 +22,7 @@ struct CertificateHooks {
 };
 
 // The entries the chooser offers: series, individual, team (when the event has team scorings),
-// and for the families "Zordex" and "PMK" the quick print and the quick information.
+// and for the families Zordex and PMK the quick print and the quick information.
 QStringList certificateEntries(Session& session);
 
 // "&Seriendruck Teilnehmerurkunden": refused while the event has no results.

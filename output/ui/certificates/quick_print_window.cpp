@@ -53,7 +53,7 @@ QuickPrintWindow::QuickPrintWindow(Session& session, QuickWindowRole role, QWidg
     setAttribute(Qt::WA_DeleteOnClose);
     m_roundTimes = m_session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates);
     buildControls();
-    const bool zordex = m_session.state().Zeitmessfamilie == u"Zordex";
+    const bool zordex = m_session.state().Zeitmessfamilie == TimingFamily::Zordex;
     if (zordex)
         m_port = SerialPortSettings::load(m_session.settings(), kComPortSection);
     m_readerPortAction->setEnabled(zordex);
@@ -295,7 +295,7 @@ void QuickPrintWindow::chooseLayoutFile()
         return;
     m_layoutLabel->setText(pfad);
     m_layoutLabel->setStyleSheet(QStringLiteral("color: black"));
-    if (m_session.state().Zeitmessfamilie == u"Zordex")
+    if (m_session.state().Zeitmessfamilie == TimingFamily::Zordex)
         m_transponderAction->setEnabled(true);
     m_searchButton->setEnabled(true);
     m_startNumberEdit->setEnabled(true);
@@ -554,7 +554,7 @@ void QuickPrintWindow::closeEvent(QCloseEvent* event)
                MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
         s.set(keys::Ergebnisliste::ZeitRundenCertificates, m_roundTimes);
-    if (m_session.state().Zeitmessfamilie == u"Zordex" && !m_port.port.isEmpty())
+    if (m_session.state().Zeitmessfamilie == TimingFamily::Zordex && !m_port.port.isEmpty())
         m_port.save(s, kComPortSection);
     m_reader->schliessen();
     event->accept();

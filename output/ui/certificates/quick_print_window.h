@@ -34,7 +34,7 @@ enum class QuickWindowRole { QuickPrint, QuickInformation };
 class QuickPrintWindow : public QWidget {
     Q_OBJECT
 public:
-    // Section of the reader's serial port settings in the configuration file (family "Zordex" only).
+    // Section of the reader's serial port settings in the configuration file (family Zordex only).
     static constexpr QStringView kComPortSection = u"UrkundenComPort";
 
     QuickPrintWindow(Session& session, QuickWindowRole role, QWidget* parent = nullptr);

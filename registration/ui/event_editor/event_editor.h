@@ -24,11 +24,8 @@ class SpecialScoringsPage;
 class EventEditor : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int NeueVeranstaltung = EventEditorModel::NeueVeranstaltung;
-    static constexpr int AktuelleVeranstaltung = EventEditorModel::AktuelleVeranstaltung;
-
-    // The shared state's `Bearbeitungsmodus` is read when the editor opens and saves, and set to 1
-    // after every save. The session outlives the window.
+    // The shared state's `Bearbeitungsmodus` is read when the editor opens and saves, and set to
+    // AktuelleVeranstaltung after every save. The session outlives the window.
     explicit EventEditor(Session& session, QWidget* parent = nullptr);
     ~EventEditor() override;
 
