@@ -152,23 +152,7 @@ namespace {
     {
         InfoDisplayWindow w(t.session);
         w.show();
-        QTimer::singleShot(0, [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* chooser = qobject_cast<InfoCompetitionDialog*>(modal);
-            // Whatever happens below, the box does not stay open and stop the test.
-            QTimer::singleShot(0, [modal] {
-                if (modal && QApplication::activeModalWidget() == modal)
-                    modal->close();
-            });
-            ASSERT_TRUE(chooser) << (modal ? modal->metaObject()->className() : "keine Box");
-            ASSERT_FALSE(chooser->boxes().isEmpty());
-            QCheckBox* erste = chooser->boxes().at(0);
-            if (!erste->isChecked())
-                QTest::keyClick(erste, Qt::Key_Space);
-            ASSERT_TRUE(chooser->m_acceptButton->isEnabled());
-            QTest::keyClick(chooser->m_acceptButton, Qt::Key_Space);
-        });
-        w.m_coursesAction->trigger();
+        streckenWaehlen(w, { "Stunde" });
         ASSERT_TRUE(w.m_refreshAction->isEnabled());
         const auto fehler = [&] {
             int n = 0;
