@@ -18,6 +18,9 @@
 #include "tests/support/test_session.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -564,7 +567,9 @@ TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)
         return std::optional<QList<TZwischenZeiten>>(QList<TZwischenZeiten> { zurueck, neu });
     };
     window->setHooks(hooks);
-    window->editErrorList();
+    // "&Fehlerliste" › "&Bearbeiten".
+    ASSERT_TRUE(window->m_editErrorListAction->isEnabled());
+    window->m_editErrorListAction->trigger();
     EXPECT_EQ(aufrufe, 1);
     const QList<TZwischenZeiten> records = aufPlatte();
     ASSERT_EQ(records.size(), 2);
@@ -670,8 +675,22 @@ TEST_F(TimeReaderWindowTest, ReadsAFileOfDetections)
     const QString datei = dir.filePath("lauf.txt");
     ASSERT_TRUE(textfile::writeLines(
         datei, { zeile("00:15:30.4", 123, 1), zeile("00:16:00.0", 124, 2), zeile("00:20:00.0", 555, 3) }));
-    window->chooseReadingMode(ReadingMode::TextFile);
-    ASSERT_TRUE(window->readDetectionFile(datei));
+    // "aus Textdatei", then "&Start": the file chooser opens and the file is chosen.
+    QTest::mouseClick(window->m_textFileRadio, Qt::LeftButton, {}, QPoint(6, window->m_textFileRadio->height() / 2));
+    ASSERT_TRUE(window->m_textFileRadio->isChecked());
+    bool gewaehlt = false;
+    QTimer::singleShot(0, window.data(), [&gewaehlt, datei] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(chooser);
+        // The chooser is the toolkit's own; its file is chosen as its "Öffnen" button would.
+        chooser->selectFile(datei);
+        auto* buttons = chooser->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Open));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        gewaehlt = true;
+    });
+    click(window->m_startButton);
+    ASSERT_TRUE(gewaehlt);
     ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 2 && window->m_errorListMenu->isEnabled(); }));
     EXPECT_EQ(aufPlatte().size(), 2);
     EXPECT_FALSE(window->m_soundAction->isChecked());
