@@ -154,11 +154,12 @@ void TimingFileImport::setClock(std::function<QDateTime()> clock)
 
 // --- Reading a file of detections -------------------------------------------------------------------
 
-bool TimingFileImport::CheckTimingFormat(const QString& ersteZeile, int zeitmesssystem)
+bool TimingFileImport::CheckTimingFormat(const QString& ersteZeile, TimingSystem zeitmesssystem)
 {
-    if (zeitmesssystem >= 0 && zeitmesssystem <= 2)
+    if (zeitmesssystem == TimingSystem::BrindleSeriell || zeitmesssystem == TimingSystem::CorvaneSeriell
+        || zeitmesssystem == TimingSystem::CorvaneNetzwerk)
         return ersteZeile.indexOf(u' ') == 6 && !ersteZeile.contains(u';');
-    if (zeitmesssystem == 3) {
+    if (zeitmesssystem == TimingSystem::PacemarkNetzwerk) {
         if (!ersteZeile.contains(u';'))
             return false;
         const QString datum = ersteZeile.split(u';').value(2);
@@ -179,11 +180,11 @@ ImportFile TimingFileImport::detektionsdateiLaden(const QString& path) const
     }
     while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
         lines.removeLast();
-    const int system = m_session.state().Zeitmesssystem;
+    const TimingSystem system = m_session.state().Zeitmesssystem;
     if (lines.isEmpty() || !CheckTimingFormat(lines.constFirst(), system)) {
         f.message = QStringLiteral("Die einzulesende Datei entspricht nicht dem für diese Veranstaltung eingestellten "
                                    "Zeitmess-System<br /><br /><b><font color=red>")
-            + Zeitmesssysteme().value(system)
+            + timingSystemName(system)
             + QStringLiteral("</font></b><br /><br />Die Zeitdatei kann deshalb nicht eingelesen werden");
         return f;
     }
@@ -192,7 +193,7 @@ ImportFile TimingFileImport::detektionsdateiLaden(const QString& path) const
         const QString& line = lines.at(i);
         if (line.trimmed().isEmpty())
             continue;
-        if (system == 3) {
+        if (system == TimingSystem::PacemarkNetzwerk) {
             const std::optional<QString> q = KonvertPMK2Zordex(line);
             if (!q) {
                 f.fehler.append({ nummer, line, QStringLiteral("Die Zeile ist keine Passage des Decoders.") });

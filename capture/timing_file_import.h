@@ -3,6 +3,7 @@
 #include "capture/detection_processing.h"
 #include "capture/results_file.h"
 #include "core/time_text.h"
+#include "core/timing_system.h"
 
 #include <QDateTime>
 #include <QList>
@@ -80,7 +81,7 @@ public:
     // `CheckTimingFormat`: whether the first line suits the event's timing system: for systems 0 to
     // 2 the first blank at position 7 (counted from 1) and no ";", for system 3 a ";" and a third
     // field of 10 characters with "-" at position 5 (a date yyyy-mm-dd).
-    static bool CheckTimingFormat(const QString& ersteZeile, int zeitmesssystem);
+    static bool CheckTimingFormat(const QString& ersteZeile, TimingSystem zeitmesssystem);
     // Loads the file, checks its kind and converts decoder lines. A file of the wrong kind gives the
     // notice naming the event's timing system.
     ImportFile detektionsdateiLaden(const QString& path) const;

@@ -83,7 +83,10 @@ TimingOptions TimingOptions::load(const Settings& settings)
     return o;
 }
 
-int TimingOptions::minimalesIntervall(int zeitmesssystem) { return zeitmesssystem < 2 ? 350 : 100; }
+int TimingOptions::minimalesIntervall(TimingSystem zeitmesssystem)
+{
+    return isNetworkTimingSystem(zeitmesssystem) ? 100 : 350;
+}
 
 int TimingOptions::intervallAusText(const QString& text) { return zahlOhnePunkte(text).value_or(0); }
 
@@ -137,7 +140,7 @@ QString TimingOptions::sperreMenuText() const
     return QStringLiteral("Sperre nach Zieldurchlauf (%1 sec)").arg(sperrintervall);
 }
 
-TimingNotice TimingNotice::from(const TimingOptions& options, int zeitmesssystem)
+TimingNotice TimingNotice::from(const TimingOptions& options, TimingSystem zeitmesssystem)
 {
     TimingNotice n;
     n.abfrageintervall = QString::number(options.abfrageintervall) + QStringLiteral(" msec");
@@ -145,7 +148,7 @@ TimingNotice TimingNotice::from(const TimingOptions& options, int zeitmesssystem
     n.sperrintervallAktiv = options.sperre;
     n.sperre = options.sperre ? QStringLiteral("Ja") : QStringLiteral("Nein");
     n.endsperre = options.endsperre ? QStringLiteral("Ja") : QStringLiteral("Nein");
-    n.zeitmesssystem = Zeitmesssysteme().value(zeitmesssystem);
+    n.zeitmesssystem = timingSystemName(zeitmesssystem);
     return n;
 }
 

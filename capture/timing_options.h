@@ -4,6 +4,7 @@
 #include "core/serial_port_settings.h"
 #include "core/settings.h"
 #include "core/time_text.h"
+#include "core/timing_system.h"
 
 #include <QList>
 #include <QString>
@@ -46,7 +47,7 @@ struct TimingOptions {
 
     // The smallest poll interval: 350 ms for the systems below 2 (none and serial), 100 ms for the
     // network systems.
-    static int minimalesIntervall(int zeitmesssystem);
+    static int minimalesIntervall(TimingSystem zeitmesssystem);
 
     // Leaving the interval field: the interval text without "." as a number, 0 when it is none.
     static int intervallAusText(const QString& text);
@@ -83,7 +84,7 @@ struct TimingNotice {
     QString endsperre;
     QString zeitmesssystem; // the display name, empty without timing system
 
-    static TimingNotice from(const TimingOptions& options, int zeitmesssystem);
+    static TimingNotice from(const TimingOptions& options, TimingSystem zeitmesssystem);
 };
 
 // --- Staggered starts (`StaggeredStartDialog`) ----------------------------------------------------------------

@@ -64,9 +64,7 @@ HeaderFlags headerFlags(const QStringList& lines)
     const QString mapping = lineText(lines, 6);
     if (mapping == u"0" || mapping == u"1")
         flags.MappingAktiv = mapping == u"1";
-    bool ok = false;
-    const int system = lineText(lines, 7).toInt(&ok);
-    flags.Zeitmesssystem = ok ? system : 0;
+    flags.Zeitmesssystem = timingSystemFromText(lineText(lines, 7));
     const QString ranges = lineAfter(lines, eventlines::Nummernkreise);
     if (ranges == u"True" || ranges == u"False")
         flags.NummernkreiseAktiv = ranges == u"True";
@@ -89,7 +87,7 @@ OpenedState openedState(const QStringList& lines, TimingFamily zeitmessfamilie)
     opened.flags = headerFlags(lines);
     // Only when an event is opened: a timing system without a timing family cannot be used.
     if (zeitmessfamilie == TimingFamily::Keine)
-        opened.flags.Zeitmesssystem = -1;
+        opened.flags.Zeitmesssystem = TimingSystem::Keines;
 
     const int participants = eventlines::findLine(lines, eventlines::Teilnehmer, 1);
     const int end = participants < 0 ? -1 : eventlines::findLine(lines, eventlines::Ende, participants);

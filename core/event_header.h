@@ -32,7 +32,7 @@ namespace eventheader {
     // The flags of the header that the whole program works with, as the lines give them.
     struct HeaderFlags {
         std::optional<bool> MappingAktiv; // line 6; only when it reads "0" or "1"
-        int Zeitmesssystem = 0; // line 7; 0 when it is not a number
+        TimingSystem Zeitmesssystem = TimingSystem::BrindleSeriell; // line 7 (timingSystemFromText)
         std::optional<bool> NummernkreiseAktiv; // the flag line of "[Nummernkreise]", "True" or "False"
     };
     HeaderFlags headerFlags(const QStringList& lines);
@@ -43,7 +43,7 @@ namespace eventheader {
     void applyHeaderFlags(const QStringList& lines, SharedState& state);
 
     // What opening an event sets in the shared state: the header flags as above, except that
-    // without a timing family there is no timing system (`Zeitmesssystem` -1), and
+    // without a timing family there is no timing system (`TimingSystem::Keines`), and
     // `TeilnehmerAnzahl`. `apply` also empties the timing releases of the previous event.
     struct OpenedState {
         HeaderFlags flags;

@@ -350,11 +350,11 @@ EventLoad LoadEvent(const QString& path, TimingFamily zeitmessfamilie)
 
     load.state = eventheader::openedState(lines, zeitmessfamilie);
     load.view = eventView(lines);
-    const int system = load.state.flags.Zeitmesssystem;
-    if (zeitmessfamilie != TimingFamily::Keine && system >= 0 && system < Zeitmesssysteme().size())
+    const TimingSystem system = load.state.flags.Zeitmesssystem;
+    if (zeitmessfamilie != TimingFamily::Keine && isKnownTimingSystem(system))
         load.notices.append(QStringLiteral("Für diese Veranstaltung ist zur Zeitmessung das<br /><br /><b><font "
                                            "color=red>")
-            + Zeitmesssysteme().at(system) + QStringLiteral("</font></b><br /><br />eingestellt."));
+            + timingSystemName(system) + QStringLiteral("</font></b><br /><br />eingestellt."));
     // A competition that needs more time slots than a record has was written by an older editor
     // or by hand; the operator hears of it now rather than when its first time is refused.
     for (const QString& notice : slotcount::pruefeVeranstaltung(lines))

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "core/time_precision.h"
 #include "core/timing_family.h"
+#include "core/timing_system.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,19 +86,11 @@ struct SharedState {
     QStringList Mannschaftsliste;
 
     // Event header values and flags
-    int Zeitmesssystem = 0;
+    TimingSystem Zeitmesssystem = TimingSystem::BrindleSeriell;
     bool MappingAktiv = false;
     bool NummernkreiseAktiv = false;
     bool AutoStartnummer = false; // start numbers are given automatically
     TimingFamily Zeitmessfamilie = TimingFamily::Keine; // read from the configuration file at start
 };
-
-// Display names of the timing systems by `Zeitmesssystem` 0 to 3.
-inline const QStringList& Zeitmesssysteme()
-{
-    static const QStringList names = { QStringLiteral("System Zordex"), QStringLiteral("System Corvane (seriell)"),
-        QStringLiteral("System Corvane (Netzwerk)"), QStringLiteral("System Pacemark (Netzwerk)") };
-    return names;
-}
 
 } // namespace velocan

@@ -30,7 +30,8 @@ QStringList EventDefinition::newEvent(const QString& name, const QString& organi
         place,
         formatDate(date),
         QStringLiteral("0"),
-        zeitmessfamilie == TimingFamily::PMK ? QStringLiteral("2") : QStringLiteral("0"),
+        timingSystemText(
+            zeitmessfamilie == TimingFamily::PMK ? TimingSystem::CorvaneNetzwerk : TimingSystem::BrindleSeriell),
         QStringLiteral("False;0"),
         QStringLiteral("0"),
         QStringLiteral("0"),
@@ -113,14 +114,14 @@ EditResult EventDefinition::setMappingAktiv(bool on)
     return setHeaderText(6, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-int EventDefinition::Zeitmesssystem() const { return eventheader::headerFlags(m_lines).Zeitmesssystem; }
+TimingSystem EventDefinition::Zeitmesssystem() const { return eventheader::headerFlags(m_lines).Zeitmesssystem; }
 
-EditResult EventDefinition::setZeitmesssystem(int system)
+EditResult EventDefinition::setZeitmesssystem(TimingSystem system)
 {
-    if (system < 0 || system > 3)
+    if (!isKnownTimingSystem(system))
         return EditResult::refused(
             QStringLiteral("Bitte geben Sie das Zeitmesssystem, das bei dieser Veranstaltung eingesetzt wird, an."));
-    return setHeaderText(7, QString::number(system));
+    return setHeaderText(7, timingSystemText(system));
 }
 
 bool EventDefinition::Startnummernautomatik() const { return el::startNumberText(headerText(8)) != u"False"; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timing_family.h"
+#include "core/timing_system.h"
 #include "registration/edit_result.h"
 
 #include <QDate>
@@ -31,7 +32,7 @@ public:
         TimingFamily zeitmessfamilie);
     static QString formatDate(const QDate& date); // "dd.MM.yyyy"
     static QDate parseDate(const QString& text); // invalid when the text is no such date
-    // The items of the timing-system box; item i > 0 is `Zeitmesssystem` i - 1.
+    // The items of the timing-system box; item i > 0 is the system numbered i - 1.
     static const QStringList& timingSystemItems();
 
     // Lines 2 to 5, found relative to "[Veranstaltung]".
@@ -44,9 +45,9 @@ public:
     // Line 6.
     bool MappingAktiv() const;
     EditResult setMappingAktiv(bool on);
-    // Line 7; 0 when the line is not a number.
-    int Zeitmesssystem() const;
-    EditResult setZeitmesssystem(int system);
+    // Line 7 (timingSystemFromText). The setter refuses anything but the four systems.
+    TimingSystem Zeitmesssystem() const;
+    EditResult setZeitmesssystem(TimingSystem system);
     // Line 8, "True;"/"False;" followed by the next number (digits, or empty).
     bool Startnummernautomatik() const;
     QString naechsteStartnummer() const;

@@ -27,7 +27,7 @@ textfile::Status EventEditorModel::open(const QDate& date)
     if (isNewEvent()) {
         m_veranstaltungsdaten
             = EventDefinition::newEvent(QString(), QString(), QString(), date, m_state.Zeitmessfamilie);
-        m_zeitmesssystem = -1;
+        m_zeitmesssystem = TimingSystem::Keines;
         m_veranstaltungGeaendert = true;
         return {};
     }
@@ -38,7 +38,9 @@ textfile::Status EventEditorModel::open(const QDate& date)
     const int ende = int(lines.indexOf(el::Ende.toString()));
     m_veranstaltungsdaten = ende >= 0 ? lines.mid(0, ende + 1) : lines;
     m_loaded = m_veranstaltungsdaten;
-    m_zeitmesssystem = qBound(-1, m_state.Zeitmesssystem, int(EventDefinition::timingSystemItems().size()) - 2);
+    // The box offers no system and the four; a number beyond them (a file edited by hand) shows the nearest.
+    m_zeitmesssystem = timingSystemFromNumber(qBound(timingSystemNumber(TimingSystem::Keines),
+        timingSystemNumber(m_state.Zeitmesssystem), int(EventDefinition::timingSystemItems().size()) - 2));
     const QStringList names = competitions().names();
     if (!names.isEmpty())
         m_bearbeiteterWettbewerb = names.first();
@@ -63,11 +65,11 @@ EditResult EventEditorModel::writeHeader(
     return definition().setHeader(name, organiser, place, date);
 }
 
-void EventEditorModel::chooseZeitmesssystem(int system)
+void EventEditorModel::chooseZeitmesssystem(TimingSystem system)
 {
     markChanged();
-    m_zeitmesssystem = system < 0 ? -1 : system;
-    if (system < 0)
+    m_zeitmesssystem = system;
+    if (system == TimingSystem::Keines)
         return;
     definition().setZeitmesssystem(system);
     m_state.Zeitmesssystem = system;

@@ -79,12 +79,12 @@ public:
     // Header lines 2 to 5 from the fields of page 0 (nothing while the copy is empty).
     EditResult writeHeader(const QString& name, const QString& organiser, const QString& place, const QDate& date);
 
-    // The timing system chosen in the editor, 0 to 3, or -1 while none is chosen.
-    int Zeitmesssystem() const { return m_zeitmesssystem; }
-    bool hasZeitmesssystem() const { return m_zeitmesssystem >= 0; }
-    // A choice in the timing-system box marks the copy changed; a system (not -1) goes into header
-    // line 7 and into the shared state at once.
-    void chooseZeitmesssystem(int system);
+    // The timing system chosen in the editor, one of the four or `Keines` while none is chosen.
+    TimingSystem Zeitmesssystem() const { return m_zeitmesssystem; }
+    bool hasZeitmesssystem() const { return m_zeitmesssystem != TimingSystem::Keines; }
+    // A choice in the timing-system box marks the copy changed; a system (not `Keines`) goes into
+    // header line 7 and into the shared state at once.
+    void chooseZeitmesssystem(TimingSystem system);
     static QString missingZeitmesssystemMessage();
 
     // State the pages and sub-dialogs share.
@@ -126,7 +126,7 @@ private:
     QStringList m_loaded;
     QString m_stammdatenDateiName;
     bool m_veranstaltungGeaendert = false;
-    int m_zeitmesssystem = -1;
+    TimingSystem m_zeitmesssystem = TimingSystem::Keines;
     QString m_bearbeiteterWettbewerb;
     CompetitionAttributes m_wettbewerbsattribute;
     bool m_startgeldverwaltungEin = false;

@@ -37,7 +37,7 @@ void MainWindow::openCaptureChooser()
     if (family != TimingFamily::Keine) {
         if (family == TimingFamily::Zordex)
             entries << (lapEvent ? kRundenzaehlung : kZeiterfassung) + QStringLiteral(" mit ")
-                    + Zeitmesssysteme().value(state().Zeitmesssystem);
+                    + timingSystemName(state().Zeitmesssystem);
         else if (family == TimingFamily::PMK)
             entries << (lapEvent ? kRundenzaehlung : kZeiterfassung) + QStringLiteral(" mit Pacemark");
         else if (family == TimingFamily::QVX && !lapEvent)

@@ -119,7 +119,7 @@ void MainWindow::openEventEditor()
         } else {
             state().Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
             if (state().Zeitmessfamilie == TimingFamily::PMK)
-                state().Zeitmesssystem = 2;
+                state().Zeitmesssystem = TimingSystem::CorvaneNetzwerk;
         }
     }
     state().ZeitmessStrecken.clear();

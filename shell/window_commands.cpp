@@ -218,7 +218,7 @@ void MainWindow::startLapCounting()
     }
     const ClientPart& client = m_session.client();
     QString argument = QStringLiteral("/b@") + client.ServerName() + u'@' + QString::number(client.ClientID()) + u'@'
-        + QString::number(state().Zeitmesssystem) + u'@' + document().WettkampfDateiName();
+        + timingSystemText(state().Zeitmesssystem) + u'@' + document().WettkampfDateiName();
     startOutsideProgram(m_session, QStringLiteral("Rundix"), { argument.replace(u' ', u'@') });
 }
 

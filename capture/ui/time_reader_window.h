@@ -6,6 +6,7 @@
 #include "capture/results_file.h"
 #include "core/network/server_requests.h"
 #include "core/timing_family.h"
+#include "core/timing_system.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -45,12 +46,12 @@ class TimingGridModel;
 enum class LinkKind {
     None, // no timing system: only text files can be read
     Quadrel, // the outside timing program, family QVX
-    BrindleSerial, // system 0 on the serial port
-    CorvaneSerial, // system 1 on the serial port
-    CorvaneNetwork, // system 2, TCP 45320
-    PacemarkNetwork, // system 3, TCP 3601
+    BrindleSerial, // TimingSystem::BrindleSeriell on the serial port
+    CorvaneSerial, // TimingSystem::CorvaneSeriell on the serial port
+    CorvaneNetwork, // TimingSystem::CorvaneNetzwerk, TCP 45320
+    PacemarkNetwork, // TimingSystem::PacemarkNetzwerk, TCP 3601
 };
-LinkKind linkKindFor(TimingFamily zeitmessfamilie, int zeitmesssystem);
+LinkKind linkKindFor(TimingFamily zeitmessfamilie, TimingSystem zeitmesssystem);
 
 // Creates the link of the timing system (nullptr when the event has none). The program uses
 // createTimingLink; tests hand in a link connected to a simulator.

@@ -30,22 +30,23 @@ using namespace timereader;
 
 // --- The link and its signals -------------------------------------------------------------------
 
-LinkKind linkKindFor(TimingFamily zeitmessfamilie, int zeitmesssystem)
+LinkKind linkKindFor(TimingFamily zeitmessfamilie, TimingSystem zeitmesssystem)
 {
     if (zeitmessfamilie == TimingFamily::QVX)
         return LinkKind::Quadrel;
     switch (zeitmesssystem) {
-    case 0:
+    case TimingSystem::BrindleSeriell:
         return zeitmessfamilie == TimingFamily::Zordex ? LinkKind::BrindleSerial : LinkKind::None;
-    case 1:
+    case TimingSystem::CorvaneSeriell:
         return zeitmessfamilie == TimingFamily::Zordex ? LinkKind::CorvaneSerial : LinkKind::None;
-    case 2:
+    case TimingSystem::CorvaneNetzwerk:
         return LinkKind::CorvaneNetwork;
-    case 3:
+    case TimingSystem::PacemarkNetzwerk:
         return LinkKind::PacemarkNetwork;
-    default:
+    case TimingSystem::Keines:
         return LinkKind::None;
     }
+    return LinkKind::None; // a number outside the known systems
 }
 
 void TimeReaderWindow::connectLink()
@@ -310,8 +311,8 @@ std::unique_ptr<TimingLink> createTimingLink(Session& session, DeviceClock& cloc
     case LinkKind::BrindleSerial:
     case LinkKind::CorvaneSerial: {
         const SerialPortSettings seriell = SerialPortSettings::load(settings);
-        const auto system
-            = state.Zeitmesssystem == 1 ? SerialReaderLink::System::Corvane : SerialReaderLink::System::Brindle;
+        const auto system = state.Zeitmesssystem == TimingSystem::CorvaneSeriell ? SerialReaderLink::System::Corvane
+                                                                                 : SerialReaderLink::System::Brindle;
         auto link
             = std::make_unique<SerialReaderLink>(clock, serialDevicePath(seriell.port), system, state.Zeitmessfamilie);
         applySerialSettings(*link, seriell);

@@ -86,7 +86,7 @@ TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSav
     const QString file = folder.file(QStringLiteral("Daten/Waldlauf.vca"));
     EventEditor* first = createEvent(mainWindow, file, 3);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(mainWindow.state().Zeitmesssystem, 2);
+    EXPECT_EQ(mainWindow.state().Zeitmesssystem, TimingSystem::CorvaneNetzwerk);
     QTest::mouseClick(first->m_cancelButton, Qt::LeftButton);
     ASSERT_FALSE(first->isVisible());
 
@@ -104,5 +104,5 @@ TEST(MainWindowWithEventEditor, TheTimingSystemChosenInTheEditorStaysAfterTheSav
     EXPECT_EQ(written.value(4), QStringLiteral("Bonn"));
     EXPECT_EQ(written.value(7), QStringLiteral("2"));
     EXPECT_FALSE(second->model().VeranstaltungGeaendert());
-    EXPECT_EQ(mainWindow.state().Zeitmesssystem, 2);
+    EXPECT_EQ(mainWindow.state().Zeitmesssystem, TimingSystem::CorvaneNetzwerk);
 }

@@ -107,7 +107,7 @@ protected:
         log.setPath(Logdateiname(path));
         ASSERT_TRUE(zeiten.clear().ok());
         ASSERT_TRUE(fehler.clear().ok());
-        t.state().Zeitmesssystem = 0;
+        t.state().Zeitmesssystem = TimingSystem::BrindleSeriell;
         t.state().Zeitmessfamilie = TimingFamily::Zordex;
         t.state().ZeitmessStrecken = QStringList { "10K", "HM" };
         t.state().ZeitmessPunkte = QStringList { "1", "2" };
@@ -156,26 +156,26 @@ TEST(CheckTimingFormat, LineShapes)
 {
     struct Case {
         QString line;
-        int system;
+        TimingSystem system;
         bool ok;
     };
     const QString queue = "000012 10:15:30.4 S0000123L0011010";
     const QString decoder = "17;4711;2024-05-01;10:15:30.412;3;";
     const QList<Case> cases = {
-        { queue, 0, true },
-        { queue, 2, true },
-        { queue, 3, false },
-        { decoder, 3, true },
-        { decoder, 0, false },
-        { "00012 10:15:30.4 S0000123L0011010", 0, false },
-        { "000012;10:15:30.4;S0000123", 0, false },
-        { "17;4711;01.05.2024;10:15:30.412;3;", 3, false },
-        { "", 0, false },
-        { queue, -1, false },
+        { queue, TimingSystem::BrindleSeriell, true },
+        { queue, TimingSystem::CorvaneNetzwerk, true },
+        { queue, TimingSystem::PacemarkNetzwerk, false },
+        { decoder, TimingSystem::PacemarkNetzwerk, true },
+        { decoder, TimingSystem::BrindleSeriell, false },
+        { "00012 10:15:30.4 S0000123L0011010", TimingSystem::BrindleSeriell, false },
+        { "000012;10:15:30.4;S0000123", TimingSystem::BrindleSeriell, false },
+        { "17;4711;01.05.2024;10:15:30.412;3;", TimingSystem::PacemarkNetzwerk, false },
+        { "", TimingSystem::BrindleSeriell, false },
+        { queue, TimingSystem::Keines, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimingFileImport::CheckTimingFormat(c.line, c.system), c.ok)
-            << c.line.toStdString() << " " << c.system;
+            << c.line.toStdString() << " " << timingSystemNumber(c.system);
 }
 
 // A file of the wrong kind is refused before anything changes, and the question before clearing
@@ -187,7 +187,7 @@ TEST_F(TimingFileImports, FileIsCheckedBeforeAnythingChanges)
     EXPECT_TRUE(import->loeschFrage().contains("Lauf.vrz"));
     EXPECT_TRUE(import->loeschFrage().contains("Lauf_Fehler.err"));
 
-    t.state().Zeitmesssystem = 3;
+    t.state().Zeitmesssystem = TimingSystem::PacemarkNetzwerk;
     const ImportFile f = import->detektionsdateiLaden(write("Falsch.txt", { zeile("10:20:00.0", 124) }));
     EXPECT_FALSE(f.ok());
     EXPECT_TRUE(f.message.contains("System Pacemark (Netzwerk)"));
@@ -260,7 +260,7 @@ TEST_F(TimingFileImports, BadLinesAreNamedAndTheRestIsRead)
 // Decoder passings of the Pacemark system are converted; a transponder error is named, not read.
 TEST_F(TimingFileImports, DecoderPassings)
 {
-    t.state().Zeitmesssystem = 3;
+    t.state().Zeitmesssystem = TimingSystem::PacemarkNetzwerk;
     t.state().Zeitmessfamilie = TimingFamily::PMK;
     ASSERT_TRUE(detections(
         { "1;123;2024-05-01;10:15:30.412;3;", "2;0;2024-05-01;10:16:00.000;1;", "3;124;2024-05-01;10:20:00.000;2;" }));

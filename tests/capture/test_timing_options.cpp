@@ -88,9 +88,9 @@ TEST_F(TimingOptionValues, SaveRefusesZeroIntervalAndLockThatIsNoNumber)
         }
     }
     EXPECT_EQ(TimingOptions::intervallAusText("1.500"), 1500);
-    EXPECT_EQ(TimingOptions::intervallHinweis(50, TimingOptions::minimalesIntervall(2)),
+    EXPECT_EQ(TimingOptions::intervallHinweis(50, TimingOptions::minimalesIntervall(TimingSystem::CorvaneNetzwerk)),
         "Bitte geben Sie einen Wert zwischen 100 und 10.000 Millisekunden ein.");
-    EXPECT_EQ(TimingOptions::intervallHinweis(300, TimingOptions::minimalesIntervall(0)),
+    EXPECT_EQ(TimingOptions::intervallHinweis(300, TimingOptions::minimalesIntervall(TimingSystem::BrindleSeriell)),
         "Bitte geben Sie einen Wert zwischen 350 und 10.000 Millisekunden ein.");
     EXPECT_EQ(TimingOptions::intervallHinweis(10000, 100), QString());
 }
@@ -114,14 +114,14 @@ TEST_F(TimingOptionValues, SettingsRoundTripAndDerivedTexts)
     EXPECT_EQ(back.queueIntervall(), 800);
     EXPECT_EQ(back.sperreMenuText(), "Sperre nach Zieldurchlauf (90 sec)");
 
-    const TimingNotice n = TimingNotice::from(back, 3);
+    const TimingNotice n = TimingNotice::from(back, TimingSystem::PacemarkNetzwerk);
     EXPECT_EQ(n.abfrageintervall, "750 msec");
     EXPECT_EQ(n.sperrintervall, "90 sec");
     EXPECT_FALSE(n.sperrintervallAktiv);
     EXPECT_EQ(n.sperre, "Nein");
     EXPECT_EQ(n.endsperre, "Ja");
     EXPECT_EQ(n.zeitmesssystem, "System Pacemark (Netzwerk)");
-    EXPECT_EQ(TimingNotice::from(back, -1).zeitmesssystem, QString());
+    EXPECT_EQ(TimingNotice::from(back, TimingSystem::Keines).zeitmesssystem, QString());
 
     o.seriell.dataBits = 9;
     EXPECT_FALSE(o.speichern(settings(), true).isEmpty());

@@ -198,7 +198,7 @@ protected:
         t.session.settings().setFile(dir.filePath("Velocan.Ini"));
         ASSERT_TRUE(t.session.settings().set(keys::Zordex::Sperre, false));
         t.state().Zeitmessfamilie = TimingFamily::Zordex;
-        t.state().Zeitmesssystem = 2;
+        t.state().Zeitmesssystem = TimingSystem::CorvaneNetzwerk;
         t.state().ZeitmessHinweis = false;
     }
     void TearDown() override { delete window.data(); }
@@ -704,7 +704,7 @@ constexpr qint64 kZehnUhr = 10LL * 3600 * 1000;
 TEST_F(TimeReaderWindowTest, NetworkDecoderPassingsReachGridAndFileWhileTheClockFollowsTheDecoder)
 {
     t.state().Zeitmessfamilie = TimingFamily::PMK;
-    t.state().Zeitmesssystem = 3;
+    t.state().Zeitmesssystem = TimingSystem::PacemarkNetzwerk;
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };
     ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));
@@ -755,7 +755,7 @@ TEST_F(TimeReaderWindowTest, SerialReaderOverAPseudoTerminalFromTheConfiguredPor
     test::SerialReaderSimulator reader;
     ASSERT_TRUE(reader.start());
     ASSERT_TRUE(t.session.settings().set(keys::ComPort1::Port, reader.path()));
-    t.state().Zeitmesssystem = 0;
+    t.state().Zeitmesssystem = TimingSystem::BrindleSeriell;
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };
     event(kZehnUmZehn);
@@ -782,7 +782,7 @@ TEST_F(TimeReaderWindowTest, SerialReaderOverAPseudoTerminalFromTheConfiguredPor
 
 TEST_F(TimeReaderWindowTest, NetworkReaderDetectionsReachGridAndFile)
 {
-    t.state().Zeitmesssystem = 2;
+    t.state().Zeitmesssystem = TimingSystem::CorvaneNetzwerk;
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };
     ASSERT_TRUE(t.session.settings().set(keys::Zordex::BrindleIntervall, 100));
@@ -841,7 +841,7 @@ TEST_F(TimeReaderWindowTest, OutsideProgramDetectionsOverProgramMessages)
 TEST_F(TimeReaderWindowTest, AMissingSerialPortLeavesOnlyTextFiles)
 {
     ASSERT_TRUE(t.session.settings().set(keys::ComPort1::Port, dir.filePath("kein-port")));
-    t.state().Zeitmesssystem = 0;
+    t.state().Zeitmesssystem = TimingSystem::BrindleSeriell;
     event(kZehnUmZehn);
     window = new TimeReaderWindow(t.session);
     ASSERT_EQ(t.prompter.prompts().size(), 1);

@@ -52,7 +52,7 @@ protected:
         t.document().adopt(path, eventLines(), {});
         t.session.settings().setFile(dir.filePath("Velocan.Ini"));
         t.state().Zeitmessfamilie = TimingFamily::Zordex;
-        t.state().Zeitmesssystem = 2;
+        t.state().Zeitmesssystem = TimingSystem::CorvaneNetzwerk;
     }
     Settings& settings() { return t.session.settings(); }
     static void setField(QLineEdit* e, const QString& text)
@@ -154,7 +154,7 @@ TEST_F(TimingDialogs, NoticeShowsTheSettingsOnce)
 {
     TimingOptions o;
     o.sperre = false;
-    t.state().Zeitmesssystem = 3;
+    t.state().Zeitmesssystem = TimingSystem::PacemarkNetzwerk;
     TimingNoticeDialog dialog(t.session, o, nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Hinweis");
     EXPECT_EQ(dialog.m_intervalLabel->text(), "500 msec");
@@ -245,7 +245,7 @@ public:
 // then the results are cleared.
 TEST_F(TimingDialogs, TextFileFlowChecksFirstThenAsksOnce)
 {
-    t.state().Zeitmesssystem = 0;
+    t.state().Zeitmesssystem = TimingSystem::BrindleSeriell;
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "1", "2" };
     ResultsFile zeiten(Zeitdateiname(path));

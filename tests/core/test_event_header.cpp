@@ -49,7 +49,7 @@ TEST(EventHeader, HeaderValuesReachTheSharedState)
         "VELOCAN - WETTKAMPFDATEI[10]", "1", "2", "True", { "10 km", "1;0;0;", "0:00:00,0;0;0;", "[----------]" }, 3);
     eventheader::applyToState(lines, state);
     EXPECT_TRUE(state.MappingAktiv);
-    EXPECT_EQ(state.Zeitmesssystem, 2);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneNetzwerk);
     EXPECT_TRUE(state.NummernkreiseAktiv);
     EXPECT_EQ(state.TeilnehmerAnzahl, 3);
     EXPECT_TRUE(state.ZeitmessStrecken.isEmpty());
@@ -61,7 +61,7 @@ TEST(EventHeader, HeaderValuesReachTheSharedState)
     eventheader::applyToState(odd, state);
     EXPECT_TRUE(state.MappingAktiv);
     EXPECT_TRUE(state.NummernkreiseAktiv);
-    EXPECT_EQ(state.Zeitmesssystem, -1);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::Keines);
     EXPECT_EQ(state.TeilnehmerAnzahl, 0);
     EXPECT_FALSE(eventheader::hasCompetitions(odd));
 }
@@ -95,13 +95,13 @@ TEST(EventHeader, HeaderFlagsFromTheLines)
         const char* system;
         const char* ranges;
         std::optional<bool> MappingAktiv;
-        int Zeitmesssystem;
+        TimingSystem Zeitmesssystem;
         std::optional<bool> NummernkreiseAktiv;
     } cases[] = {
-        { "1", "2", "True", true, 2, true },
-        { "0", "0", "False", false, 0, false },
-        { "x", "zwei", "vielleicht", std::nullopt, 0, std::nullopt },
-        { "", "3", "", std::nullopt, 3, std::nullopt },
+        { "1", "2", "True", true, TimingSystem::CorvaneNetzwerk, true },
+        { "0", "0", "False", false, TimingSystem::BrindleSeriell, false },
+        { "x", "zwei", "vielleicht", std::nullopt, TimingSystem::BrindleSeriell, std::nullopt },
+        { "", "3", "", std::nullopt, TimingSystem::PacemarkNetzwerk, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mapping);
@@ -110,6 +110,36 @@ TEST(EventHeader, HeaderFlagsFromTheLines)
         EXPECT_EQ(flags.MappingAktiv, c.MappingAktiv);
         EXPECT_EQ(flags.Zeitmesssystem, c.Zeitmesssystem);
         EXPECT_EQ(flags.NummernkreiseAktiv, c.NummernkreiseAktiv);
+    }
+}
+
+// Line 7 names the timing system by its number; the number goes out again as it came in (to the
+// lap-counting program, and into line 7 when the editor writes it), also one outside the known
+// systems. A line that is no number names system 0.
+TEST(EventHeader, Line7NamesTheTimingSystemAndItsNumberGoesOutUnchanged)
+{
+    const struct {
+        const char* line7;
+        TimingSystem system;
+        const char* written;
+    } cases[] = {
+        { "0", TimingSystem::BrindleSeriell, "0" },
+        { "1", TimingSystem::CorvaneSeriell, "1" },
+        { "2", TimingSystem::CorvaneNetzwerk, "2" },
+        { "3", TimingSystem::PacemarkNetzwerk, "3" },
+        { "-1", TimingSystem::Keines, "-1" },
+        { "7", timingSystemFromNumber(7), "7" },
+        { "x", TimingSystem::BrindleSeriell, "0" },
+        { "", TimingSystem::BrindleSeriell, "0" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line7);
+        const QStringList lines = event("VELOCAN - WETTKAMPFDATEI[10]", "0", c.line7, "False", {}, 0);
+        SharedState state;
+        state.Zeitmesssystem = TimingSystem::PacemarkNetzwerk;
+        eventheader::applyHeaderFlags(lines, state);
+        EXPECT_EQ(state.Zeitmesssystem, c.system);
+        EXPECT_EQ(timingSystemText(state.Zeitmesssystem), QString::fromLatin1(c.written));
     }
 }
 
@@ -123,13 +153,13 @@ TEST(EventHeader, OnlyOpeningClearsTheTimingSystemWithoutAFamily)
     state.TeilnehmerAnzahl = 17;
     eventheader::applyHeaderFlags(lines, state);
     EXPECT_TRUE(state.MappingAktiv);
-    EXPECT_EQ(state.Zeitmesssystem, 2);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneNetzwerk);
     EXPECT_TRUE(state.NummernkreiseAktiv);
     EXPECT_EQ(state.ZeitmessStrecken, QStringList { "bleibt" });
     EXPECT_EQ(state.TeilnehmerAnzahl, 17);
 
     eventheader::applyToState(lines, state);
-    EXPECT_EQ(state.Zeitmesssystem, -1);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::Keines);
     EXPECT_TRUE(state.ZeitmessStrecken.isEmpty());
     EXPECT_EQ(state.TeilnehmerAnzahl, 4);
 }

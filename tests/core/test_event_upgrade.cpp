@@ -439,11 +439,12 @@ TEST_F(EventUpgradeLoad, LoadingSetsStateViewAndNotices)
 
     const struct {
         TimingFamily family;
-        int system;
+        TimingSystem system;
         bool notice;
-    } cases[] = { { TimingFamily::Keine, -1, false }, { TimingFamily::PMK, 2, true } };
+    } cases[] = { { TimingFamily::Keine, TimingSystem::Keines, false },
+        { TimingFamily::PMK, TimingSystem::CorvaneNetzwerk, true } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.system);
+        SCOPED_TRACE(timingSystemNumber(c.system));
         const eventupgrade::EventLoad load = eventupgrade::LoadEvent(event(), c.family);
         ASSERT_TRUE(load.ok) << qPrintable(load.failure);
         EXPECT_FALSE(load.upgraded);
@@ -464,7 +465,7 @@ TEST_F(EventUpgradeLoad, LoadingSetsStateViewAndNotices)
     eventupgrade::LoadEvent(event(), TimingFamily::Keine).state.apply(state);
     EXPECT_TRUE(state.ZeitmessStrecken.isEmpty());
     EXPECT_TRUE(state.MappingAktiv);
-    EXPECT_EQ(state.Zeitmesssystem, -1);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::Keines);
     EXPECT_EQ(state.TeilnehmerAnzahl, 3);
 
     // The first competition decides between the lap and the time commands.

@@ -356,7 +356,7 @@ protected:
                     .ok());
         document.setEvent(eventPath);
         ASSERT_TRUE(document.TeilnehmerLaden().ok());
-        state.Zeitmesssystem = 0;
+        state.Zeitmesssystem = TimingSystem::BrindleSeriell;
         state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         ASSERT_TRUE(model.open(QDate(2025, 6, 14)).ok());
     }

@@ -31,7 +31,7 @@ TEST(EventDefinition, ReadsAndWritesTheHeaderLines)
     EXPECT_EQ(def.Veranstaltungsname(), QStringLiteral("Stadtlauf Süd"));
     EXPECT_EQ(def.Veranstaltungsdatum(), QDate(2025, 6, 14));
     EXPECT_FALSE(def.MappingAktiv());
-    EXPECT_EQ(def.Zeitmesssystem(), 1);
+    EXPECT_EQ(def.Zeitmesssystem(), TimingSystem::CorvaneSeriell);
     EXPECT_TRUE(def.Startnummernautomatik());
     EXPECT_EQ(def.naechsteStartnummer(), "120");
     EXPECT_TRUE(def.Urkundenoption());
@@ -40,7 +40,7 @@ TEST(EventDefinition, ReadsAndWritesTheHeaderLines)
 
     ASSERT_TRUE(def.setHeader("Neu", "Org", "Ort", QDate(2026, 1, 2)));
     ASSERT_TRUE(def.setMappingAktiv(true));
-    ASSERT_TRUE(def.setZeitmesssystem(3));
+    ASSERT_TRUE(def.setZeitmesssystem(TimingSystem::PacemarkNetzwerk));
     ASSERT_TRUE(def.setStartnummernautomatik(false, {}));
     ASSERT_TRUE(def.setUrkundenoption(false));
     ASSERT_TRUE(def.setStartgeldverwaltungAktiv(false));
@@ -48,7 +48,8 @@ TEST(EventDefinition, ReadsAndWritesTheHeaderLines)
 
     EXPECT_FALSE(def.setHeader("zwei\nZeilen", {}, {}, QDate(2026, 1, 2)));
     EXPECT_FALSE(def.setStartnummernautomatik(true, "12a"));
-    EXPECT_FALSE(def.setZeitmesssystem(4));
+    EXPECT_FALSE(def.setZeitmesssystem(TimingSystem::Keines));
+    EXPECT_FALSE(def.setZeitmesssystem(timingSystemFromNumber(4)));
 }
 
 TEST(EventDefinition, PageGuards)

@@ -37,7 +37,7 @@ protected:
     void SetUp() override { state.Datenordner = folder.path(); }
 
     // Stores `lines` as the current event and opens the model on it.
-    void openCurrent(const QStringList& lines, int zeitmesssystem = 0)
+    void openCurrent(const QStringList& lines, TimingSystem zeitmesssystem = TimingSystem::BrindleSeriell)
     {
         ASSERT_TRUE(textfile::writeLines(eventPath, lines).ok());
         document.setEvent(eventPath);
@@ -77,12 +77,12 @@ TEST_F(EventEditorModelTest, TheCurrentEventIsReadUpToItsEndLine)
 {
     QStringList onDisk = smallEvent();
     onDisk << QStringLiteral("left over after the end");
-    openCurrent(onDisk, 2);
+    openCurrent(onDisk, TimingSystem::CorvaneNetzwerk);
     EXPECT_FALSE(model.isNewEvent());
     EXPECT_EQ(model.Veranstaltungsdaten(), smallEvent());
     EXPECT_EQ(model.loadedLines(), smallEvent());
     EXPECT_FALSE(model.VeranstaltungGeaendert());
-    EXPECT_EQ(model.Zeitmesssystem(), 2) << "the main window's value, not line 7";
+    EXPECT_EQ(model.Zeitmesssystem(), TimingSystem::CorvaneNetzwerk) << "the main window's value, not line 7";
     EXPECT_EQ(model.BearbeiteterWettbewerb(), QStringLiteral("10 km"));
 }
 
@@ -101,20 +101,22 @@ TEST_F(EventEditorModelTest, AnUnreadableCurrentEventLeavesNothingToEdit)
 
 TEST_F(EventEditorModelTest, ChoosingATimingSystemWritesLine7AndTheSharedStateAtOnce)
 {
-    openCurrent(smallEvent(), 0);
+    openCurrent(smallEvent(), TimingSystem::BrindleSeriell);
     struct Case {
-        int chosen;
+        TimingSystem chosen;
         const char* line7;
-        int state;
+        TimingSystem state;
     };
     // Item 0 ("-- bitte wählen --") writes nothing but takes the choice back.
-    for (const Case c : { Case { 1, "1", 1 }, Case { 3, "3", 3 }, Case { -1, "3", 3 } }) {
+    for (const Case c : { Case { TimingSystem::CorvaneSeriell, "1", TimingSystem::CorvaneSeriell },
+             Case { TimingSystem::PacemarkNetzwerk, "3", TimingSystem::PacemarkNetzwerk },
+             Case { TimingSystem::Keines, "3", TimingSystem::PacemarkNetzwerk } }) {
         model.discardChanges();
         model.chooseZeitmesssystem(c.chosen);
         EXPECT_TRUE(model.VeranstaltungGeaendert());
-        EXPECT_EQ(model.Veranstaltungsdaten().value(7), QString::fromLatin1(c.line7)) << c.chosen;
-        EXPECT_EQ(state.Zeitmesssystem, c.state) << c.chosen;
-        EXPECT_EQ(model.hasZeitmesssystem(), c.chosen >= 0);
+        EXPECT_EQ(model.Veranstaltungsdaten().value(7), QString::fromLatin1(c.line7)) << c.line7;
+        EXPECT_EQ(state.Zeitmesssystem, c.state) << c.line7;
+        EXPECT_EQ(model.hasZeitmesssystem(), c.chosen != TimingSystem::Keines);
     }
 }
 
@@ -146,7 +148,7 @@ TEST_F(EventEditorModelTest, SavingANewEventMakesItTheCurrentOneWithTheChosenSys
     ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
     ASSERT_TRUE(
         model.writeHeader(QStringLiteral("Lauf"), QStringLiteral("LG"), QStringLiteral("Ort"), QDate(2024, 5, 1)).ok);
-    model.chooseZeitmesssystem(1);
+    model.chooseZeitmesssystem(TimingSystem::CorvaneSeriell);
     const QString path = folder.file(QStringLiteral("Neu.vca"));
 
     const EditorSaveResult saved = model.save(path);
@@ -161,7 +163,7 @@ TEST_F(EventEditorModelTest, SavingANewEventMakesItTheCurrentOneWithTheChosenSys
     EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::AktuelleVeranstaltung);
     EXPECT_FALSE(model.isNewEvent());
     EXPECT_FALSE(model.VeranstaltungGeaendert());
-    EXPECT_EQ(state.Zeitmesssystem, 1);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneSeriell);
     EXPECT_FALSE(state.MappingAktiv) << "line 6 reads \"0\"";
     EXPECT_FALSE(state.NummernkreiseAktiv) << "the flag line reads \"False\"";
 }
@@ -181,21 +183,46 @@ TEST_F(EventEditorModelTest, SavingTheCurrentEventSetsTheHeaderFlagsFromTheCopy)
         QStringList lines = smallEvent();
         lines[6] = QString::fromLatin1(c.line6);
         lines[15] = QString::fromLatin1(c.rangesFlag);
-        openCurrent(lines, 3);
+        openCurrent(lines, TimingSystem::PacemarkNetzwerk);
         state.MappingAktiv = c.mappingBefore;
         state.NummernkreiseAktiv = !c.rangesAfter;
-        state.Zeitmesssystem = -1; // as an opening without timing family leaves it
+        state.Zeitmesssystem = TimingSystem::Keines; // as an opening without timing family leaves it
         ASSERT_TRUE(model.save().saved);
         EXPECT_EQ(state.MappingAktiv, c.mappingAfter) << c.line6;
         EXPECT_EQ(state.NummernkreiseAktiv, c.rangesAfter) << c.rangesFlag;
-        EXPECT_EQ(state.Zeitmesssystem, 3);
+        EXPECT_EQ(state.Zeitmesssystem, TimingSystem::PacemarkNetzwerk);
         EXPECT_EQ(model.StammdatenDateiName(), eventPath);
+    }
+}
+
+// A line 7 the box cannot show (a file edited by hand) shows the nearest item and stays in the file
+// as it is until a system is chosen.
+TEST_F(EventEditorModelTest, ASaveWithoutAChoiceKeepsLine7AsTheFileHasIt)
+{
+    const struct {
+        const char* line7;
+        TimingSystem shown;
+    } cases[] = {
+        { "7", TimingSystem::PacemarkNetzwerk },
+        { "-5", TimingSystem::Keines },
+        { "x", TimingSystem::BrindleSeriell },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line7);
+        QStringList lines = smallEvent();
+        lines[7] = QString::fromLatin1(c.line7);
+        openCurrent(lines, timingSystemFromText(lines[7]));
+        EXPECT_EQ(model.Zeitmesssystem(), c.shown);
+        model.markChanged();
+        ASSERT_TRUE(model.save().saved);
+        EXPECT_EQ(readFile(eventPath).value(7), QString::fromLatin1(c.line7));
+        EXPECT_EQ(state.Zeitmesssystem, timingSystemFromText(lines[7]));
     }
 }
 
 TEST_F(EventEditorModelTest, ASaveKeepsWhatTheServerWroteMeanwhileAndComparesWithItNextTime)
 {
-    openCurrent(smallEvent(), 0);
+    openCurrent(smallEvent(), TimingSystem::BrindleSeriell);
     ASSERT_TRUE(
         model.writeHeader(QStringLiteral("Lauf 2"), QStringLiteral("Verein"), QStringLiteral("Ort"), QDate(2024, 5, 1))
             .ok);
@@ -237,9 +264,9 @@ TEST_F(EventEditorModelTest, AFailedSaveChangesNeitherTheCopyNorTheFlagsNorTheDo
             state.Bearbeitungsmodus = EventEditorMode::NeueVeranstaltung;
             ASSERT_TRUE(model.open(QDate(2024, 5, 1)).ok());
         } else {
-            openCurrent(smallEvent(), 0);
+            openCurrent(smallEvent(), TimingSystem::BrindleSeriell);
         }
-        model.chooseZeitmesssystem(2);
+        model.chooseZeitmesssystem(TimingSystem::CorvaneNetzwerk);
         const QStringList copy = model.Veranstaltungsdaten();
         const QStringList baseline = model.loadedLines();
         const QStringList inMemory = document.Wettkampfdatei();

@@ -140,7 +140,7 @@ protected:
         EXPECT_TRUE(timingrecords::writeFile(Zeitdateiname(eventPath), records).ok());
         document.setEvent(eventPath);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
-        state.Zeitmesssystem = 0;
+        state.Zeitmesssystem = TimingSystem::BrindleSeriell;
         state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         auto* editor = new EventEditor(services.session);
         editor->show();

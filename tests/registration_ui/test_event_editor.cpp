@@ -136,7 +136,7 @@ protected:
         EXPECT_TRUE(textfile::writeLines(path, lines).ok());
         document.setEvent(path);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
-        state.Zeitmesssystem = 0;
+        state.Zeitmesssystem = TimingSystem::BrindleSeriell;
         return openEditor(EventEditorMode::AktuelleVeranstaltung);
     }
 
@@ -193,7 +193,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
 {
     chosenFile = folder.file(QStringLiteral("Daten/Stadtlauf.vca"));
     QDir().mkpath(folder.file(QStringLiteral("Daten")));
-    state.Zeitmesssystem = -1;
+    state.Zeitmesssystem = TimingSystem::Keines;
     EventEditor* editor = openEditor(EventEditorMode::NeueVeranstaltung);
     EventHeaderPage& header = editor->headerPage();
     AgeClassesPage& classes = editor->ageClassesPage();
@@ -207,7 +207,7 @@ TEST_F(EventEditorTest, NewEventTypedThroughTheWidgetsIsSavedAsAWholeEventFile)
     header.m_eventDateEdit->setDate(QDate(2024, 5, 1));
     header.m_timingSystemBox->setFocus();
     QTest::keyClick(header.m_timingSystemBox, Qt::Key_Down);
-    EXPECT_EQ(state.Zeitmesssystem, 0) << "the main window learns the timing system at once";
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::BrindleSeriell) << "the main window learns the timing system at once";
 
     // Page 2 without classes is refused and the editor goes to page 1.
     editor->m_pageTabs->setCurrentIndex(2);
@@ -306,7 +306,7 @@ TEST_F(EventEditorTest, SavingWithoutTimingSystemOrWithCancelledDialogWritesNoth
     EXPECT_EQ(fileRequests.size(), 1);
     EXPECT_TRUE(editor->model().VeranstaltungGeaendert());
     EXPECT_EQ(state.Bearbeitungsmodus, EventEditorMode::NeueVeranstaltung);
-    EXPECT_EQ(state.Zeitmesssystem, 1);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneSeriell);
 }
 
 TEST_F(EventEditorTest, AProposedFileNameNeverLeadsOutOfTheDataFolder)
@@ -576,7 +576,7 @@ TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
     first->headerPage().m_timingSystemBox->setCurrentIndex(2);
     click(first->m_applyButton);
     ASSERT_EQ(fileLines(chosenFile).value(7), QStringLiteral("1"));
-    EXPECT_EQ(state.Zeitmesssystem, 1);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneSeriell);
     click(first->m_cancelButton); // saved: closes without a question
     ASSERT_FALSE(first->isVisible());
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
@@ -589,7 +589,7 @@ TEST_F(EventEditorTest, TheChosenTimingSystemSurvivesASaveWithoutTimingFamily)
     EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(fileLines(chosenFile).value(3), QStringLiteral("LG Nord"));
     EXPECT_FALSE(second->model().VeranstaltungGeaendert());
-    EXPECT_EQ(state.Zeitmesssystem, 1);
+    EXPECT_EQ(state.Zeitmesssystem, TimingSystem::CorvaneSeriell);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -129,7 +129,7 @@ protected:
         EXPECT_TRUE(textfile::writeLines(path, lines).ok());
         document.setEvent(path);
         EXPECT_TRUE(document.TeilnehmerLaden().ok());
-        state.Zeitmesssystem = 0;
+        state.Zeitmesssystem = TimingSystem::BrindleSeriell;
         state.Bearbeitungsmodus = EventEditorMode::AktuelleVeranstaltung;
         m_editor = new EventEditor(services.session);
         m_editor->show();

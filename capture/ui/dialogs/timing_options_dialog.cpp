@@ -255,8 +255,8 @@ void TimingOptionsDialog::save()
 {
     const TimingOptions o = fromFields();
     const SharedState& state = m_session.state();
-    const bool seriellSpeichern
-        = state.Zeitmessfamilie == TimingFamily::Zordex && state.Zeitmesssystem < 2 && m_serialPortFound;
+    const bool seriellSpeichern = state.Zeitmessfamilie == TimingFamily::Zordex
+        && !isNetworkTimingSystem(state.Zeitmesssystem) && m_serialPortFound;
     const QString refusal = o.speichern(m_session.settings(), seriellSpeichern);
     if (!refusal.isEmpty()) {
         m_session.sound().warningBeep();

@@ -73,7 +73,7 @@ void EventHeaderPage::fill()
         if (date.isValid())
             m_eventDateEdit->setDate(date);
     }
-    m_timingSystemBox->setCurrentIndex(m_model.Zeitmesssystem() + 1);
+    m_timingSystemBox->setCurrentIndex(timingSystemNumber(m_model.Zeitmesssystem()) + 1);
     m_filling = false;
 }
 
@@ -86,7 +86,12 @@ void EventHeaderPage::leaveHeaderField()
         m_session.prompter().error(result.message);
 }
 
-void EventHeaderPage::timingSystemChanged() { m_model.chooseZeitmesssystem(m_timingSystemBox->currentIndex() - 1); }
+// Item 0 ("-- bitte wählen --") is no system, item i the system numbered i - 1.
+void EventHeaderPage::timingSystemChanged()
+{
+    const int item = m_timingSystemBox->currentIndex();
+    m_model.chooseZeitmesssystem(item > 0 ? timingSystemFromNumber(item - 1) : TimingSystem::Keines);
+}
 
 EditResult EventHeaderPage::writeHeader()
 {
