@@ -682,13 +682,16 @@ namespace {
         t.session.setDatabase(std::move(owned));
 
         ParticipantEntryWindow w(t.session);
-        w.m_newOrAddButton->click();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
         ASSERT_EQ(w.m_starterGrid->model()->rowCount(), 1);
-        w.m_nameEdit->setText("gre");
-        emit w.m_nameEdit->textEdited("gre");
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "gre");
         EXPECT_EQ(w.m_starterGrid->currentIndex().row(), 0);
         choose(w.m_competitionBox, "10K");
-        w.m_takeOverButton->click();
+        QTest::mouseClick(w.m_takeOverButton, Qt::LeftButton);
         EXPECT_EQ(w.m_nameEdit->text(), "Greis");
         EXPECT_EQ(w.m_birthYearEdit->text(), "21");
         EXPECT_EQ(w.entry().Jahrgang4(), 1921);
@@ -696,25 +699,32 @@ namespace {
         EXPECT_EQ(w.sex(), 1);
         EXPECT_EQ(w.m_countryBox->currentText(), "AUT");
         EXPECT_EQ(w.m_townEdit->text(), "Wien");
-        // Leaving the year box as it is keeps the century.
-        w.leaveBirthYear();
+        // Leaving the year box as it is (here by a click into the first-name box) keeps the century.
+        QTest::mouseClick(w.m_birthYearEdit, Qt::LeftButton);
+        QTest::mouseClick(w.m_firstNameEdit, Qt::LeftButton);
         EXPECT_EQ(w.entry().Jahrgang4(), 1921);
 
-        // A quote in the first name reaches the database as a value.
+        // A quote in the first name reaches the database as a value. Tab leaves the first name
+        // for the year box; the first name is typed again after a click into it.
         w.setSex(-1);
-        w.m_firstNameEdit->setText("o'Neill");
-        w.leaveFirstName();
+        const auto typeFirstName = [&w](const QString& text) {
+            QTest::mouseClick(w.m_firstNameEdit, Qt::LeftButton);
+            QTest::keyClick(w.m_firstNameEdit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w.m_firstNameEdit, text);
+            QTest::keyClick(w.m_firstNameEdit, Qt::Key_Tab);
+        };
+        typeFirstName("o'Neill");
         EXPECT_EQ(w.m_firstNameEdit->text(), "O'Neill");
         EXPECT_EQ(w.sex(), 1);
-        w.m_firstNameEdit->setText("Unbekannt");
-        w.leaveFirstName();
+        typeFirstName("Unbekannt");
         EXPECT_EQ(w.sex(), -1);
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
 
         // The bib box's own check compares numbers: "007" is the registered 7.
-        w.m_startNumberEdit->setText("007");
-        emit w.m_startNumberEdit->textEdited("007");
-        w.leaveStartNumber();
+        QTest::mouseClick(w.m_startNumberEdit, Qt::LeftButton);
+        QTest::keyClick(w.m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_startNumberEdit, "007");
+        QTest::keyClick(w.m_startNumberEdit, Qt::Key_Tab);
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerImWettbewerb });
     }
 
