@@ -384,11 +384,15 @@ namespace {
         w.m_newOrAddButton->click();
         ASSERT_TRUE(waitUntil([&] { return w.m_startNumberEdit->hasFocus(); }));
         t.prompter.clear();
-        QTimer::singleShot(0, [] {
-            if (QWidget* dialog = QApplication::activeModalWidget())
+        bool searched = false;
+        QTimer::singleShot(0, [&searched] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                searched = true;
                 dialog->close();
+            }
         });
-        w.searchParticipant();
+        QTest::mouseClick(w.m_searchButton, Qt::LeftButton);
+        EXPECT_TRUE(searched);
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'\n').toStdString();
     }
 
