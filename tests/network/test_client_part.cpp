@@ -314,19 +314,28 @@ TEST_F(ClientPartTest, ADatabaseErrorStillEndsTheReply)
     EXPECT_FALSE(calls.list.join(",").contains("clear next"));
 }
 
+// The event file "lauf.vca" in `dir`, loaded by `t`, whose server part serves it to its own client
+// over a real socket; returns once that client holds the number 0.
+namespace {
+void serveOwnEvent(test::TestSession& t, const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath("lauf.vca");
+    ASSERT_TRUE(textfile::writeLines(path, eventLines()));
+    t.document().adopt(path, eventLines(), {});
+    ASSERT_TRUE(t.session.serverSockets().listen(ServerPort::Requests));
+    t.session.client().connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
+    ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
+}
+} // namespace
+
 // The own client of a station over a real socket to its own server part.
 TEST(ClientPartSockets, OwnClientRegistersThroughItsServer)
 {
     test::TestSession t;
     QTemporaryDir dir;
-    const QString path = dir.filePath("lauf.vca");
-    ASSERT_TRUE(textfile::writeLines(path, eventLines()));
-    t.document().adopt(path, eventLines(), {});
+    ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
     ServerSockets& sockets = t.session.serverSockets();
-    ASSERT_TRUE(sockets.listen(ServerPort::Requests));
     ClientPart& client = t.session.client();
-    client.connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
-    ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 0; }));
 
     RawStation workstation;
     ASSERT_TRUE(workstation.connectTo(sockets.serverPort(ServerPort::Requests)));
@@ -578,13 +587,8 @@ TEST(ClientPartSockets, AWaitForTheReplyEndsWithItOrWithTheTimeOut)
 {
     test::TestSession t;
     QTemporaryDir dir;
-    const QString path = dir.filePath("lauf.vca");
-    ASSERT_TRUE(textfile::writeLines(path, eventLines()));
-    t.document().adopt(path, eventLines(), {});
-    ASSERT_TRUE(t.session.serverSockets().listen(ServerPort::Requests));
+    ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
     ClientPart& client = t.session.client();
-    client.connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
-    ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 0; }));
 
     struct Case {
         const char* name;
@@ -652,13 +656,8 @@ TEST(ClientPartSockets, ACallbackWhoseOwnerIsGoneIsNeverCalled)
 {
     test::TestSession t;
     QTemporaryDir dir;
-    const QString path = dir.filePath("lauf.vca");
-    ASSERT_TRUE(textfile::writeLines(path, eventLines()));
-    t.document().adopt(path, eventLines(), {});
-    ASSERT_TRUE(t.session.serverSockets().listen(ServerPort::Requests));
+    ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
     ClientPart& client = t.session.client();
-    client.connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
-    ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 0; }));
 
     int goneCalls = 0;
     int nextCalls = 0;
