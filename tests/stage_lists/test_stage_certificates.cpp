@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -107,12 +108,13 @@ protected:
             dialog->printToPdf(pdf);
             // Shown modally, as the window shows it; the user works in it once it is up.
             QTimer::singleShot(0, dialog, [&, dialog] {
+                // Escape closes the dialog also when a step fails, so the test cannot hang in it.
+                const auto schliessen = qScopeGuard([dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
                 // A tool window counts as active with its parent; the user clicks into it.
                 dialog->activateWindow();
                 ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
                 QTest::mouseClick(dialog->m_layoutButton, Qt::LeftButton);
                 bedienen(*dialog);
-                QTest::keyClick(dialog, Qt::Key_Escape);
             });
             dialog->exec();
             EXPECT_FALSE(dialog->isVisible());
@@ -195,6 +197,7 @@ TEST_F(StageCertificates, ByStartNumberShowsTheTotalAndRefusesADisqualifiedRunne
         ASSERT_TRUE(d.m_startNumberEdit->hasFocus());
         QTest::keyClicks(d.m_startNumberEdit, "15");
         QTest::keyClick(d.m_startNumberEdit, Qt::Key_Tab);
+        ASSERT_FALSE(ts.prompter.texts().isEmpty());
         EXPECT_TRUE(ts.prompter.texts().last().startsWith("F\u00FCr den gesuchten Teilnehmer wurde kein Ergebnis"))
             << ts.prompter.texts().join(u'\n').toStdString();
         EXPECT_FALSE(d.m_printButton->isEnabled());
