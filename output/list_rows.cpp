@@ -262,60 +262,90 @@ int ZeilenStatus(const QString& zeile)
     return 0;
 }
 
+namespace {
+
+    // The non-finisher rows of an individual list; of a stage list (`etappen`) with the statuses
+    // of every stage and the totals that lack a stage.
+    QStringList nichtFinisher(const QStringList& wettkampfdatei, const QString& wettbewerb, const ZeitListe& zeitliste,
+        const Listenoptionen::ErgebnislisteWerte& optionen, const Etappenwertung* etappen)
+    {
+        QStringList statusZeilen;
+        QStringList dnsZeilen;
+        QSet<qint32> mitDatensatz;
+        for (const TZwischenZeiten& r : zeitliste.zeiten)
+            mitDatensatz.insert(r.Startnr);
+        for (const TRundenSatz& r : zeitliste.runden)
+            mitDatensatz.insert(r.Startnr);
+        for (const QString& line : teilnehmerZeilen(wettkampfdatei)) {
+            const QStringList f = el::fields(line);
+            if (f.value(5) != wettbewerb)
+                continue;
+            // A start number that is no number has no record and no place in any list.
+            const std::optional<int> nummer = zahl(f.value(0));
+            if (!nummer || *nummer < 0)
+                continue;
+            const bool maennlich = KlasseMaennlich(wettkampfdatei, wettbewerb, f.value(6)) == 1;
+            const auto zeile = [&](const QString& buchstabe, const QString& marker) {
+                const QString geschlecht = maennlich ? QStringLiteral("-1;;-1;;") : QStringLiteral("-1;-1;;;");
+                return (buchstabe.isEmpty() ? QString() : buchstabe + u';') + geschlecht + marker + u';' + line;
+            };
+            int status = zahl(f.value(19)).value_or(0);
+            if (etappen) {
+                const results::Etappenstatus s = etappen->status.value(f.value(0));
+                if (s.etappe > 1) {
+                    // A runner who started the race and then did not finish or start a stage has
+                    // not finished it, whatever the options say about runners of one event.
+                    if (s.status == 3 || s.status == 5) {
+                        statusZeilen.append(zeile(QStringLiteral("C"), KeinErgebnis));
+                        continue;
+                    }
+                    status = s.status;
+                } else if (status == 0 && !line.contains(KeinErgebnis)
+                    && etappen->gesamtzeiten.value(f.value(0)).startsWith(u"DNF_")) {
+                    // A time in the master stage and a later stage without result or without a
+                    // line of the runner: no total ranks the runner, who did not finish.
+                    statusZeilen.append(zeile(QStringLiteral("C"), KeinErgebnis));
+                    continue;
+                }
+            }
+            switch (status) {
+            case 1:
+                statusZeilen.append(zeile(QStringLiteral("A"), QStringLiteral("66:66:66,66")));
+                continue;
+            case 2:
+                statusZeilen.append(zeile(QStringLiteral("D"), QStringLiteral("AA:AA:AA,AA")));
+                continue;
+            case 4:
+                statusZeilen.append(zeile(QStringLiteral("B"), QStringLiteral("77:77:77,77")));
+                continue;
+            case 3:
+                if (optionen.DNFDrucken || optionen.DNSDrucken)
+                    statusZeilen.append(zeile(QStringLiteral("C"), KeinErgebnis));
+                continue;
+            default:
+                break;
+            }
+            if (!line.contains(KeinErgebnis))
+                continue;
+            if (mitDatensatz.contains(*nummer)) {
+                if (optionen.DNFDrucken)
+                    statusZeilen.append(zeile(QStringLiteral("B"), KeinErgebnis));
+            } else if (optionen.DNSDrucken) {
+                dnsZeilen.append(zeile({}, QStringLiteral("88:88:88,88")));
+            }
+        }
+        std::stable_sort(statusZeilen.begin(), statusZeilen.end());
+        for (QString& z : statusZeilen)
+            z.remove(0, 2);
+        return statusZeilen + dnsZeilen;
+    }
+
+} // namespace
+
 QStringList NichtFinisherZeilen(const QStringList& wettkampfdatei, const QString& wettbewerb,
     const ZeitListe& zeitliste, const Listenoptionen::ErgebnislisteWerte& optionen)
 {
-    QStringList statusZeilen;
-    QStringList dnsZeilen;
-    QSet<qint32> mitDatensatz;
-    for (const TZwischenZeiten& r : zeitliste.zeiten)
-        mitDatensatz.insert(r.Startnr);
-    for (const TRundenSatz& r : zeitliste.runden)
-        mitDatensatz.insert(r.Startnr);
-    for (const QString& line : teilnehmerZeilen(wettkampfdatei)) {
-        const QStringList f = el::fields(line);
-        if (f.value(5) != wettbewerb)
-            continue;
-        // A start number that is no number has no record and no place in any list.
-        const std::optional<int> nummer = zahl(f.value(0));
-        if (!nummer || *nummer < 0)
-            continue;
-        const bool maennlich = KlasseMaennlich(wettkampfdatei, wettbewerb, f.value(6)) == 1;
-        const auto zeile = [&](const QString& buchstabe, const QString& marker) {
-            const QString geschlecht = maennlich ? QStringLiteral("-1;;-1;;") : QStringLiteral("-1;-1;;;");
-            return (buchstabe.isEmpty() ? QString() : buchstabe + u';') + geschlecht + marker + u';' + line;
-        };
-        const int status = zahl(f.value(19)).value_or(0);
-        switch (status) {
-        case 1:
-            statusZeilen.append(zeile(QStringLiteral("A"), QStringLiteral("66:66:66,66")));
-            continue;
-        case 2:
-            statusZeilen.append(zeile(QStringLiteral("D"), QStringLiteral("AA:AA:AA,AA")));
-            continue;
-        case 4:
-            statusZeilen.append(zeile(QStringLiteral("B"), QStringLiteral("77:77:77,77")));
-            continue;
-        case 3:
-            if (optionen.DNFDrucken || optionen.DNSDrucken)
-                statusZeilen.append(zeile(QStringLiteral("C"), KeinErgebnis));
-            continue;
-        default:
-            break;
-        }
-        if (!line.contains(KeinErgebnis))
-            continue;
-        if (mitDatensatz.contains(*nummer)) {
-            if (optionen.DNFDrucken)
-                statusZeilen.append(zeile(QStringLiteral("B"), KeinErgebnis));
-        } else if (optionen.DNSDrucken) {
-            dnsZeilen.append(zeile({}, QStringLiteral("88:88:88,88")));
-        }
-    }
-    std::stable_sort(statusZeilen.begin(), statusZeilen.end());
-    for (QString& z : statusZeilen)
-        z.remove(0, 2);
-    return statusZeilen + dnsZeilen;
+    return nichtFinisher(wettkampfdatei, wettbewerb, zeitliste, optionen, nullptr);
 }
 
 QStringList ErgebnisZeilenErstellen(const QStringList& wettkampfdatei, const Wettbewerbsdaten& wettbewerb,
@@ -418,31 +448,6 @@ QList<ErgebnisListe> ErgebnislistenErstellen(const QStringList& wettkampfdatei, 
     return listen;
 }
 
-namespace {
-
-    // Runners with a time in the master stage whose total lacks a stage (no line in a stage file,
-    // or no result there): no total ranks them, yet they ran; they follow the ranked runners as
-    // not finished ("DNF"), in file order. Runners without a time in the master stage are the
-    // master event's own non-finishers and come with those rows.
-    QStringList EtappenNichtImZiel(
-        const QStringList& wettkampfdatei, const QString& wettbewerb, const QHash<QString, QString>& gesamtzeiten)
-    {
-        QStringList zeilen;
-        for (const QString& line : teilnehmerZeilen(wettkampfdatei)) {
-            const QStringList f = el::fields(line);
-            if (f.value(5) != wettbewerb || zahl(f.value(19)).value_or(0) != 0 || line.contains(KeinErgebnis))
-                continue;
-            if (!gesamtzeiten.value(f.value(0)).startsWith(u"DNF_"))
-                continue;
-            const bool maennlich = KlasseMaennlich(wettkampfdatei, wettbewerb, f.value(6)) == 1;
-            zeilen.append(
-                (maennlich ? QStringLiteral("-1;;-1;;") : QStringLiteral("-1;-1;;;")) + KeinErgebnis + u';' + line);
-        }
-        return zeilen;
-    }
-
-} // namespace
-
 ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
     const Etappenwertung& wertung, const QStringList& akAuswahl, const ZeitListe& zeitliste,
     const Listenoptionen& optionen, Zeitaufloesung aufloesung)
@@ -461,11 +466,10 @@ ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QSt
     ro.zeitRunden = optionen.Ergebnisliste.ZeitRunden;
     ro.erfassungsmaske = w.erfassungsmaske;
     ro.aufloesung = aufloesung;
-    QStringList zeilen
-        = results::EtappenErgebnisseErstellen(wettkampfdatei, w.disziplin, w.altersklassen, wertung.gesamtzeiten, ro)
-              .texte();
-    zeilen += EtappenNichtImZiel(wettkampfdatei, w.disziplin, wertung.gesamtzeiten);
-    zeilen += NichtFinisherZeilen(wettkampfdatei, w.disziplin, zeitliste, optionen.Ergebnisliste);
+    QStringList zeilen = results::EtappenErgebnisseErstellen(
+        wettkampfdatei, w.disziplin, w.altersklassen, wertung.gesamtzeiten, ro, wertung.status)
+                             .texte();
+    zeilen += nichtFinisher(wettkampfdatei, w.disziplin, zeitliste, optionen.Ergebnisliste, &wertung);
     return aufbereiten(wettkampfdatei, staffelliste, w, zeilen, klassen, zeitliste, optionen, aufloesung, &wertung);
 }
 

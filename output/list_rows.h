@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/event_document.h"
+#include "core/results/stage_queries.h"
 #include "core/time_text.h"
 #include "core/timing_records.h"
 #include "output/list_options.h"
@@ -235,12 +236,18 @@ struct Etappenwertung {
     QStringList veranstaltung; // the stage race's name, organiser, place and date
     // Start number text -> total over all stages; "DNF_" or "DNS_" marks a total that is no result.
     QHash<QString, QString> gesamtzeiten;
+    // Start number text -> the status of the first stage that gives the participant one.
+    QHash<QString, results::Etappenstatus> status;
     QHash<QString, Etappenzeiten> zeiten; // start number text -> stage times
 };
 
 // The result list of a stage scoring: the participants of stage 1's course in the master stage
 // (the open event), ranked by their totals, with the non-finisher rows of an individual list and
-// every stage's times. With `Komplettprotokoll` its classes are the overall rankings and all classes.
+// every stage's times. A runner with a status in any stage is not ranked and stands once, under
+// the status of the first stage that gives one: out of competition, disqualified or time limit
+// always, "DNF" or "DNS" in a later stage as not finished (the race was started), in the master
+// stage as in a list of one event; a runner without result in a later stage as not finished.
+// With `Komplettprotokoll` its classes are the overall rankings and all classes.
 ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
     const Etappenwertung& wertung, const QStringList& akAuswahl, const ZeitListe& zeitliste,
     const Listenoptionen& optionen, Zeitaufloesung aufloesung);

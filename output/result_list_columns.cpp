@@ -181,6 +181,8 @@ namespace {
             if (maske > 2)
                 z.runden = runden(z.startnummer);
 
+            const bool etappe = w.art == ListenArt::Etappe && etappen;
+            const Etappenzeiten etappenzeiten = etappe ? etappen->zeiten.value(z.startnummer) : Etappenzeiten {};
             QString roh; // the performance the net time is taken from
             switch (status) {
             case 0:
@@ -192,16 +194,16 @@ namespace {
                 z.leistung = Statuskuerzel.at(static_cast<std::size_t>(status)).toString() + u' ';
                 break;
             default:
-                roh = teilnehmerFeld(f, 8);
-                if (roh == KeinErgebnis)
+                // The stored time of the runner: in a stage list the total over all stages, the
+                // list's performance; none when a stage has no time (each stage shows its own).
+                roh = etappe ? etappen->gesamtzeiten.value(z.startnummer) : teilnehmerFeld(f, 8);
+                if (roh == KeinErgebnis || roh.startsWith(u"DNF_") || roh.startsWith(u"DNS_"))
                     roh.clear();
                 if (maske < 2 && optionen.Ergebnisliste.ZeitRunden)
                     roh = ZeitAufSekundeRunden(roh);
                 z.leistung = leistungText(roh, maske);
                 break;
             }
-            const bool etappe = w.art == ListenArt::Etappe && etappen;
-            const Etappenzeiten etappenzeiten = etappe ? etappen->zeiten.value(z.startnummer) : Etappenzeiten {};
             if ((w.art == ListenArt::Einzel || etappe) && w.nettomodus == 1 && maske < 3 && status != 3 && status != 5
                 && !roh.isEmpty()) {
                 const std::optional<int> nr = zahl(z.startnummer);

@@ -583,7 +583,8 @@ ResultList SonderwertungErstellen(const QStringList& wettkampfdatei, const QStri
 }
 
 ResultList EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
-    const QStringList& altersklassen, const QHash<QString, QString>& gesamtzeiten, const ResultListOptions& optionen)
+    const QStringList& altersklassen, const QHash<QString, QString>& gesamtzeiten, const ResultListOptions& optionen,
+    const QHash<QString, Etappenstatus>& status)
 {
     const eventlines::Section teilnehmer = eventlines::readingSection(wettkampfdatei, eventlines::Teilnehmer);
     QList<SourceRow> source;
@@ -591,7 +592,10 @@ ResultList EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, const Q
         const QString& line = wettkampfdatei[i];
         if (eventlines::field(line, eventlines::FeldWettbewerb) != wettbewerb)
             continue;
-        const QString total = gesamtzeiten.value(eventlines::startNumberText(line));
+        const QString startnummer = eventlines::startNumberText(line);
+        if (eventlines::fieldView(line, FeldStatus).toInt() != 0 || status.contains(startnummer))
+            continue;
+        const QString total = gesamtzeiten.value(startnummer);
         if (total.isEmpty() || total.contains(u"DNF_") || total.contains(u"DNS_"))
             continue;
         source.append({ total, line });

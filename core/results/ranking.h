@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/results/stage_queries.h"
 #include "core/time_text.h"
 #include "core/timing_records.h"
 
@@ -105,7 +106,10 @@ ResultList SonderwertungErstellen(const QStringList& wettkampfdatei, const QStri
 
 // The ranked totals of a stage race. `gesamtzeiten` maps a start number text to the participant's
 // total over all stages as the stage totals give it; a total marked "DNF_" or "DNS_" is no result.
+// A participant with a status in any stage (`status`, or the status field of the line) is not
+// ranked: the lists show such a runner once, under the status.
 ResultList EtappenErgebnisseErstellen(const QStringList& wettkampfdatei, const QString& wettbewerb,
-    const QStringList& altersklassen, const QHash<QString, QString>& gesamtzeiten, const ResultListOptions& optionen);
+    const QStringList& altersklassen, const QHash<QString, QString>& gesamtzeiten, const ResultListOptions& optionen,
+    const QHash<QString, Etappenstatus>& status = {});
 
 } // namespace velocan::results

@@ -144,6 +144,15 @@ void StageTotals::nettoSetzen(qsizetype zeile, int etappe, const QString& nettoz
     m_nettozeiten[z.erste + std::size_t(etappe - 1)] = nettozeit;
 }
 
+void StageTotals::statusSetzen(qsizetype zeile, int etappe, int status)
+{
+    Zeile& z = m_zeilen[std::size_t(zeile)];
+    if (status == 0 || etappe < 1 || etappe > z.anzEtappen)
+        return;
+    if (z.status.status == 0 || etappe < z.status.etappe)
+        z.status = { status, etappe };
+}
+
 void StageTotals::ordnen()
 {
     Laufzeit groesste = 0;
@@ -313,6 +322,28 @@ StageGrid StageTotals::toGrid() const
         grid.append(zeile);
     }
     return grid;
+}
+
+QHash<QString, QString> EtappenGesamtzeiten(const StageTotals& summen)
+{
+    QHash<QString, QString> gesamt;
+    gesamt.reserve(summen.size());
+    for (qsizetype r = 0; r < summen.size(); ++r)
+        gesamt.insert(summen.startnummer(r).toString(), summen.gesamtText(r));
+    return gesamt;
+}
+
+QHash<QString, Etappenstatus> EtappenStatus(const StageTotals& summen)
+{
+    QHash<QString, Etappenstatus> status;
+    for (qsizetype r = 0; r < summen.size(); ++r) {
+        const QString nummer = summen.startnummer(r).toString();
+        if (summen.status(r).status != 0)
+            status.insert(nummer, summen.status(r));
+        else
+            status.remove(nummer); // the later row counts
+    }
+    return status;
 }
 
 QString EtappenzeitLesen(const StageTotals& summen, const QString& startnummer, int spalte)

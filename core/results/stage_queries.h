@@ -2,6 +2,7 @@
 
 #include "core/time_text.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,14 @@ enum class Etappenstand : quint8 {
 
 // How a total ranks: every stage with a time, a stage without result (the partial sum), no time at all.
 enum class Gesamtart : quint8 { ImZiel, DNF, DNS };
+
+// A participant's status in a stage race: the status (1 AW, 2 disq., 3 DNF, 4 ZL, 5 DNS) of the
+// first stage whose line holds one other than 0, and that stage (from 1); 0 and 0 without one.
+struct Etappenstatus {
+    int status = 0;
+    int etappe = 0;
+    friend bool operator==(const Etappenstatus&, const Etappenstatus&) = default;
+};
 
 // The stage totals of a stage race as numbers: per participant the start number, each stage's
 // performance (its text as the stage file holds it and the time read from it), the net times in
@@ -55,6 +64,9 @@ public:
     // Stage `etappe` (from 1) of row `zeile`: the performance text as the stage line holds it.
     void bruttoSetzen(qsizetype zeile, int etappe, QStringView leistung);
     void nettoSetzen(qsizetype zeile, int etappe, const QString& nettozeit);
+    // The status of the row's line in stage `etappe` (from 1); the first stage with a status other
+    // than 0 is kept. A status keeps the participant from any ranking, whatever the total.
+    void statusSetzen(qsizetype zeile, int etappe, int status);
     // Decides how each row's total ranks (the sums follow the stages as they are set) and orders
     // the rows: finishers by total, then rows with a stage without result by their partial sums,
     // then rows without any time; equal keys keep the order the rows were added in. Until then
@@ -80,6 +92,7 @@ public:
     bool netto(qsizetype zeile) const { return z(zeile).netto; }
     Laufzeit gesamtzeit(qsizetype zeile) const { return z(zeile).summe; }
     Gesamtart art(qsizetype zeile) const { return z(zeile).art; }
+    Etappenstatus status(qsizetype zeile) const { return z(zeile).status; }
     // "DNS_99:99:99,99", "DNF_" and the partial sum, or the total, all hours written.
     QString gesamtText(qsizetype zeile) const;
 
@@ -107,6 +120,7 @@ private:
         Zeitaufloesung aufloesung = Zeitaufloesung::Zehntel;
         Gesamtart art = Gesamtart::DNS;
         int offen = 0; // stages without result
+        Etappenstatus status;
         Laufzeit summe = 0; // of the stages with a time
     };
     const Zeile& z(qsizetype zeile) const { return m_zeilen[std::size_t(m_ordnung[std::size_t(zeile)])]; }
@@ -122,6 +136,12 @@ private:
     std::vector<int> m_ordnung; // ranked position -> row
     QList<QStringList> m_quellen; // the lines the views point into
 };
+
+// Start number text -> total as the "Gesamt" column holds it ("DNF_" and "DNS_" mark a total that
+// is no result), and start number text -> status for the participants with one in some stage. A
+// start number written twice counts by its later row.
+QHash<QString, QString> EtappenGesamtzeiten(const StageTotals& summen);
+QHash<QString, Etappenstatus> EtappenStatus(const StageTotals& summen);
 
 // The cell of `spalte` in the (last) row of the start number; "0" when it holds the no-result
 // time "99:99:99,99"; empty when no row has the start number or the row has no such column.

@@ -181,11 +181,13 @@ QList<TeamRow> MannschaftswertungErstellen(const QStringList& wettkampfdatei, co
     const QStringList negative
         = teamscoringblocks::negativeListEntries(teamscoringblocks::negativeListLine(wettkampfdatei));
 
-    // Eligible members in rank order.
+    // Eligible members in rank order. A club is excluded by an entry of the negative list as it
+    // stands ("ohne Verein" does not exclude "Verein"); runners without a club form no team.
     QList<const ResultRow*> eligible;
     for (const ResultRow& row : einzel.rows) {
         const QString& line = einzel.teilnehmerzeile(row);
-        if (negative.contains(eventlines::field(line, FeldVerein))
+        const QStringView club = eventlines::fieldView(line, FeldVerein);
+        if (club.isEmpty() || negative.contains(club)
             || eventlines::field(line, eventlines::FeldWettbewerb) != wettbewerb
             || !teamClass->admits(eventlines::field(line, eventlines::FeldAltersklasse)))
             continue;

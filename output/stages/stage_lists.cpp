@@ -32,6 +32,7 @@ EtappenlisteDaten EtappenwertungErstellen(const QStringList& wettkampfdatei, con
         return daten;
     w.gesamtzeiten = summen.gesamtzeiten();
     const results::StageTotals& totals = summen.grid;
+    w.status = results::EtappenStatus(totals);
     for (qsizetype r = 0; r < totals.size(); ++r) {
         output::Etappenzeiten z;
         for (int k = 1; k <= anzahl; ++k) {

@@ -22,6 +22,10 @@ namespace velocan::stages {
 namespace {
 
     constexpr int FeldLeistung = 8;
+    constexpr int FeldStatus = 20;
+
+    // The participant's status (field 20) as the result lists read it; 0 when it is no number.
+    int statusLesen(QStringView feld) { return feld.size() == 1 && feld[0] == u'0' ? 0 : feld.toInt(); }
 
     int indexAb(const QStringList& lines, QStringView text, int from)
     {
@@ -336,14 +340,9 @@ QStringList Einzelstrecken(const QStringList& etappenpfade)
 
 QHash<QString, QString> Etappensummen::gesamtzeiten() const
 {
-    QHash<QString, QString> summen;
     if (!vollstaendig() || !grid.hatKopf())
-        return summen;
-    summen.reserve(grid.size());
-    // A start number written twice counts by its later row.
-    for (qsizetype r = 0; r < grid.size(); ++r)
-        summen.insert(grid.startnummer(r).toString(), grid.gesamtText(r));
-    return summen;
+        return {};
+    return results::EtappenGesamtzeiten(grid);
 }
 
 results::StageTotals EtappensummenBerechnen(
@@ -362,12 +361,14 @@ results::StageTotals EtappensummenBerechnen(
     nummern.reserve(std::size_t(std::max(teilnehmer.size(), 0)));
     for (int i = teilnehmer.begin; teilnehmer.valid() && i < teilnehmer.end; ++i) {
         vorausladen(master, i, teilnehmer.end);
-        const eventlines::FieldViews<FeldLeistung> felder(master[i]);
+        const eventlines::FieldViews<FeldStatus> felder(master[i]);
         const QStringView nummer = felder.field(eventlines::FeldStartnummer);
         const QStringView strecke = felder.field(eventlines::FeldWettbewerb);
         if (strecke.size() != ersteStrecke.size() || strecke != ersteStrecke)
             continue;
-        summen.bruttoSetzen(summen.zeileAnfuegen(nummer), 1, felder.field(FeldLeistung));
+        const qsizetype zeile = summen.zeileAnfuegen(nummer);
+        summen.bruttoSetzen(zeile, 1, felder.field(FeldLeistung));
+        summen.statusSetzen(zeile, 1, statusLesen(felder.field(FeldStatus)));
         nummern.push_back(schlichteNummer(nummer));
     }
 
@@ -380,14 +381,16 @@ results::StageTotals EtappensummenBerechnen(
         const eventlines::Section s = eventlines::readingSection(datei, eventlines::Teilnehmer);
         for (int i = s.begin; s.valid() && i < s.end; ++i) {
             vorausladen(datei, i, s.end);
-            const eventlines::FieldViews<FeldLeistung> felder(datei[i]);
+            const eventlines::FieldViews<FeldStatus> felder(datei[i]);
             const int erste = index.ersteZeile(felder.field(eventlines::FeldStartnummer));
             if (erste < 0 || gefunden[std::size_t(erste)] == k)
                 continue;
             const QStringView leistung = felder.field(FeldLeistung);
+            const int status = statusLesen(felder.field(FeldStatus));
             for (int r = erste; r >= 0; r = index.naechsteZeile(r)) {
                 gefunden[std::size_t(r)] = k;
                 summen.bruttoSetzen(r, k, leistung);
+                summen.statusSetzen(r, k, status);
             }
         }
     }

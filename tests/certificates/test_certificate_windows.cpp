@@ -316,6 +316,32 @@ TEST_F(Fenster, ATeamHasOneTotalOnItsListRowAndItsCertificateInHundredths)
     EXPECT_TRUE(alleTexte(pdf).startsWith("Summe 2:22:13,46")) << qPrintable(alleTexte(pdf));
 }
 
+// Runners without a club form no team to print: the teams of "Einzelmannschaften" are the clubs,
+// however fast the clubless runners were.
+TEST_F(Fenster, RunnersWithoutAClubFormNoTeamCertificate)
+{
+    QStringList e = ereignis();
+    e.insert(e.indexOf("[Negativliste]") + 1, "Volkssport;ohne Verein; ;");
+    e.insert(e.indexOf("[Ende]"), teilnehmer(31, "Ole", "Ohneverein", "10 km", "M30", "0:40:00,0", "1", "0", ""));
+    e.insert(e.indexOf("[Ende]"), teilnehmer(32, "Uwe", "Ungebunden", "10 km", "M30", "0:41:00,0", "1", "0", ""));
+    ASSERT_TRUE(textfile::writeLines(pfad, e));
+    t.document().adopt(pfad, e, staffel());
+
+    CertificateDialog d(t.session, CertificateDialog::Kind::Team);
+    vorbereiten(d);
+    d.setFileChoice([this](QWidget*, const QString&) { return teamLayout; });
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::mouseClick(d.m_layoutButton, Qt::LeftButton);
+    QTest::mouseClick(d.m_printModeButtons[1], Qt::LeftButton);
+    ASSERT_EQ(d.m_teamList->count(), 1);
+    EXPECT_EQ(d.m_teamList->item(0)->text(), "LG Nord");
+    klicken(d.m_teamList, 0);
+    EXPECT_TRUE(d.m_performanceLabel->text().endsWith("Platz: 1")) << qPrintable(d.m_performanceLabel->text());
+    QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+    EXPECT_EQ(alleTexte(pdf), "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
+}
+
 TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
 {
     QPointer<SeriesPrintWindow> w = new SeriesPrintWindow(t.session);

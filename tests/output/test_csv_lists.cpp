@@ -328,6 +328,43 @@ TEST(CsvResultList, TeamColumnsFollowTheStartNumberColumn)
         EXPECT_FALSE(zeile.contains(QStringLiteral("SV Nord;Alle;"))) << zeile.toStdString();
 }
 
+// With the default negative list "Volkssport;ohne Verein; ;" runners without a club form no team
+// (an empty club is no team's name), runners of "ohne Verein" neither, while the club "Verein",
+// which the list does not name as it stands, does.
+TEST(CsvResultList, RunnersWithoutAClubFormNoTeam)
+{
+    Lauf lauf;
+    QStringList& e = lauf.wettkampfdatei;
+    e[e.indexOf(QStringLiteral("[Negativliste]")) + 1] = QStringLiteral("Volkssport;ohne Verein; ;");
+    const auto laeufer = [](int nr, const QString& verein, const QString& zeit) {
+        return QStringLiteral("%1;Vor%1;Nach%1;%2;1985;10 km;M 30;%3;;0;0;0;GER;2;;;;;0;0;").arg(nr).arg(verein, zeit);
+    };
+    e.removeLast(); // "[Ende]"
+    e << laeufer(31, {}, "00:36:00,0") << laeufer(32, {}, "00:37:00,0") << laeufer(33, {}, "00:39:00,0")
+      << laeufer(34, "ohne Verein", "00:41:00,0") << laeufer(35, "ohne Verein", "00:42:00,0")
+      << laeufer(36, "Verein", "00:43:00,0") << laeufer(37, "Verein", "00:44:00,0") << QStringLiteral("[Ende]");
+    const QStringList zeilen
+        = lauf.csv(ListenArt::Team, { QStringLiteral("10 km") }, { QStringLiteral("&Mannschaft&Alle") });
+    qsizetype kopf = 0;
+    while (kopf < zeilen.size() && !zeilen.at(kopf).startsWith(u"Platz;"))
+        ++kopf;
+    ASSERT_LT(kopf, zeilen.size()) << zeilen.join(u'\n').toStdString();
+    const QStringList spalten = zeilen.at(kopf).split(u';');
+    // Start number and team place, name and total of every row with team columns.
+    QStringList teams;
+    for (const QString& zeile : zeilen.mid(kopf + 1)) {
+        const QStringList f = zeile.split(u';');
+        const auto spalte = [&](const char* name) { return f.value(spalten.indexOf(QLatin1String(name))); };
+        if (spalte("TeamWertung") == u"Alle")
+            teams << spalte("Stnr") + u'/' + spalte("TeamPlatz") + u'/' + spalte("TeamName") + u'/'
+                    + spalte("TeamLeistung");
+    }
+    EXPECT_EQ(teams,
+        QStringList(
+            { "2/1/SV Nord/01:18:00,0", "1/1/SV Nord/01:18:00,0", "36/2/Verein/01:27:00,0", "37/2/Verein/01:27:00,0" }))
+        << zeilen.join(u'\n').toStdString();
+}
+
 // A relay team is registered under an internal marker instead of a family name. The published
 // list shows the team as the printed list does, by its club, with its runners; the columns stay.
 TEST(CsvResultList, ARelayTeamStandsAsItsClubWithItsRunners)

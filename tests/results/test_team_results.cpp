@@ -116,7 +116,7 @@ TEST(TeamResults, DistancesRankTheGreatestFirstInEveryTimeMode)
     }
 }
 
-TEST(TeamResults, LargeClubsSplitAndTheNegativeListComparesWholeNames)
+TEST(TeamResults, LargeClubsSplitTheNegativeListComparesWholeNamesAndNoClubIsNoTeam)
 {
     QStringList participants;
     for (int i = 1; i <= 7; ++i)
@@ -125,6 +125,7 @@ TEST(TeamResults, LargeClubsSplitAndTheNegativeListComparesWholeNames)
     for (int i = 0; i < 3; ++i) {
         participants << km10(21 + i, QStringLiteral("0:3%1:00,0").arg(i), "Laufverein");
         participants << km10(31 + i, QStringLiteral("0:5%1:00,0").arg(i), "Verein");
+        participants << km10(41 + i, QStringLiteral("0:3%1:30,0").arg(i), ""); // no club: no team
     }
     const QStringList e = event(block(QStringLiteral("10 km"), 0, QStringLiteral("3;3;3;0;")),
         QStringLiteral("Laufverein;ohne Verein;"), participants);

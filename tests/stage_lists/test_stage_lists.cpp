@@ -8,12 +8,13 @@
 #include "output/ui/output_window.h"
 #include "output/ui/result_list_dialog.h"
 #include "tests/network/socket_station.h"
+#include "tests/stage_lists/stage_race_fixture.h"
 #include "tests/support/pdf_text.h"
-#include "tests/support/temp_program_folder.h"
-#include "tests/support/test_session.h"
+#include "tests/support/qt_printers.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
@@ -29,75 +30,11 @@ using namespace velocan;
 
 namespace {
 
-const QString kStrecke = QStringLiteral("10 km");
-const QString kWertung = QStringLiteral("Etappen-Cup");
-
-// A stage event with the course "10 km" (and "5 km"); every entry is "start number;performance".
-QStringList etappe(const QString& name, const QStringList& teilnehmer)
-{
-    QStringList l { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", name, "LAC", "Ort", "01.05.2025", "0", "1",
-        "False;0", "1", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]", "[Nummernkreise]",
-        "False", "[Klassen]", "MHK", "20", "29", "1", "WHK", "20", "29", "0", "[Wettbewerbe]", kStrecke,
-        "1;0;0;11:00;0;", "0:00:00,0;0;0;", "MHK", "WHK", "[----------]", "5 km", "1;0;0;10:00;0;", "0:00:00,0;0;0;",
-        "MHK", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]" };
-    for (const QString& t : teilnehmer) {
-        const QStringList f = t.split(u';');
-        const bool frau = f[0] == u"9";
-        l << QStringLiteral("%1;Vorname%1;Name%1;Verein;1990;%2;%3;%4;;0;0;0{00,00};GER;0;;;;;0;0;")
-                 .arg(f[0], f.value(2, kStrecke), frau ? QStringLiteral("WHK") : QStringLiteral("MHK"), f[1]);
-    }
-    l << "[Ende]";
-    return l;
-}
-
+using stagetest::kStrecke;
+using stagetest::kWertung;
 using test::pdfText;
 
-// A stage race of three stages: the master stage is the open event.
-class StageLists : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ts.state().ProgrammPfad = folder.path();
-        ts.session.settings().setFile(folder.file(QStringLiteral("Velocan.Ini")));
-        master = etappe("Etappe 1",
-            {
-                "3;00:41:00,0", // finishes every stage
-                "7;00:39:00,0", // fastest over three stages
-                "9;00:47:30,0", // a woman
-                "12;00:38:00,0", // no result in stage 3
-                "21;99:99:99,99", // never started
-                "30;00:20:00,0;5 km", // another course: not in the scoring
-            });
-        pfade = { folder.file(QStringLiteral("Etappe1.vca")), folder.file(QStringLiteral("Etappe2.vca")),
-            folder.file(QStringLiteral("Etappe3.vca")) };
-        ASSERT_TRUE(textfile::writeLines(pfade[0], master).ok());
-        ASSERT_TRUE(textfile::writeLines(
-            pfade[1], etappe("Etappe 2", { "3;00:40:00,0", "7;00:39:30,0", "9;00:46:00,0", "12;00:37:00,0" }))
-                        .ok());
-        ASSERT_TRUE(
-            textfile::writeLines(pfade[2], etappe("Etappe 3", { "3;00:42:00,0", "7;00:40:00,0", "9;00:48:00,0" }))
-                .ok());
-        QFile vrz(Zeitdateiname(pfade[0]));
-        ASSERT_TRUE(vrz.open(QIODevice::WriteOnly));
-        ts.document().adopt(pfade[0], master, {});
-
-        stages::Etappenlauf lauf;
-        lauf.bezeichnung = QStringLiteral("Drei-Etappen-Lauf");
-        lauf.veranstalter = QStringLiteral("LAC");
-        lauf.ort = QStringLiteral("Ort");
-        lauf.von = QDate(2025, 5, 1);
-        lauf.bis = QDate(2025, 5, 3);
-        lauf.etappen = pfade;
-        lauf.strecken = { "[Strecken]", kWertung, kStrecke, kStrecke, kStrecke, "[----]", "[Ende_Strecken]" };
-        konfig = stages::KonfigurationErstellen(lauf);
-    }
-
-    test::TestSession ts;
-    test::TempProgramFolder folder;
-    QStringList master;
-    QStringList pfade;
-    QStringList konfig;
-};
+using StageLists = stagetest::StageRaceFixture;
 
 QStringList startnummern(const output::KlassenBlock& block)
 {
@@ -126,11 +63,12 @@ TEST_F(StageLists, RanksByTheTotalsAndShowsEveryStage)
     ASSERT_EQ(liste.klassen.size(), 2);
     const output::KlassenBlock& gesamt = liste.klassen[0];
     // 12 misses stage 3: no shortened total ranks the runner, who follows the ranked runners as
-    // not finished; 21 did not start.
-    EXPECT_EQ(startnummern(gesamt), QStringList({ "7", "3", "9", "12", "21" }));
-    EXPECT_EQ(gesamt.finisher, 3);
-    EXPECT_TRUE(gesamt.zeilen[3].platz.isEmpty()) << gesamt.zeilen[3].platz.toStdString();
-    EXPECT_EQ(gesamt.zeilen[3].leistung.trimmed(), "DNF");
+    // not finished; 104 and 15, disqualified in stages 1 and 2, follow once each as disqualified;
+    // 21 did not start.
+    EXPECT_EQ(startnummern(gesamt), QStringList({ "7", "3", "16", "9", "12", "104", "15", "21" }));
+    EXPECT_EQ(gesamt.finisher, 4);
+    EXPECT_TRUE(gesamt.zeilen[4].platz.isEmpty()) << gesamt.zeilen[4].platz.toStdString();
+    EXPECT_EQ(gesamt.zeilen[4].leistung.trimmed(), "DNF");
     EXPECT_EQ(startnummern(liste.klassen[1]), QStringList({ "9" }));
     const output::ListenZeile& erster = gesamt.zeilen[0];
     EXPECT_EQ(erster.platz, "1.");
@@ -156,6 +94,44 @@ TEST_F(StageLists, RanksByTheTotalsAndShowsEveryStage)
     EXPECT_EQ(felder.value(3), "7");
     EXPECT_EQ(felder.value(11), kWertung);
     EXPECT_EQ(felder.value(14), "00:39:00.0") << csv[1].toStdString();
+}
+
+// A runner with a status in any stage is listed once, under that status, and ranks nobody down:
+// the places of the CSV list are those of the runners without one.
+TEST_F(StageLists, ARunnerWithAStatusInAnyStageIsListedOnceUnderItAndNotRanked)
+{
+    const stages::EtappenlisteDaten daten
+        = stages::EtappenwertungErstellen(master, pfade, konfig, kWertung, Zeitaufloesung::Zehntel, false);
+    ASSERT_TRUE(daten.fehler.isEmpty()) << daten.fehler.join('\n').toStdString();
+    Listenoptionen optionen;
+    optionen.Ergebnisliste.Komplettprotokoll = false;
+    const output::ErgebnisListe liste = output::EtappenlisteErstellen(master, {}, daten.wertung,
+        { QStringLiteral("Gesamtwertung"), QStringLiteral("MHK") }, {}, optionen, Zeitaufloesung::Zehntel);
+    const output::ZeitListe zeiten;
+    const QStringList csv = output::CsvErgebnislisteZeilen(
+        output::CsvQuelle { master, {}, zeiten, optionen, Zeitaufloesung::Zehntel }, { liste });
+
+    // Each class block condensed: its heading, every row as "place:start number", status lines
+    // as they stand.
+    QStringList bloecke;
+    QHash<QString, QString> leistung; // start number -> performance of its last row
+    for (const QString& zeile : csv.mid(3)) {
+        const QStringList f = zeile.split(u';');
+        if (f.size() == 2)
+            bloecke << f[0];
+        else if (f.value(4) != u"Stnr") {
+            bloecke << f.value(0) + u':' + f.value(4);
+            leistung.insert(f.value(4), f.value(f.size() - 3));
+        }
+    }
+    EXPECT_EQ(bloecke,
+        QStringList({ "Gesamtwertung - 10 km", "1:7", "2:3", "3:16", "4:9", "DNF", ":12", "disqualifiziert", ":104",
+            ":15", "", "MHK - 10 km", "1:7", "2:3", "3:16", "DNF", ":12", "disqualifiziert", ":104", ":15" }))
+        << csv.join('\n').toStdString();
+    // The time shown under the status is the runner's total, as a disqualified runner's stored
+    // time is shown in a list of one event: not the time of the master stage alone.
+    EXPECT_EQ(leistung.value("104"), "02:01:40,0");
+    EXPECT_EQ(leistung.value("15"), "01:57:30,0");
 }
 
 class StageListWindow : public StageLists {
@@ -236,6 +212,12 @@ TEST_F(StageListWindow, PrintsTheStageListIntoAPdf)
     EXPECT_LT(text.indexOf("Name9, Vorname9"), text.indexOf("Name12, Vorname12"));
     EXPECT_TRUE(text.contains(QRegularExpression("Name12, Vorname12[^\\n]*DNF"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Name30")) << "another course";
+    // The runners disqualified in stage 1 and in stage 2 stand once each, under the status.
+    EXPECT_EQ(text.count("Name104, Vorname104"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("Name15, Vorname15"), 1);
+    EXPECT_LT(text.indexOf("Name12, Vorname12"), text.indexOf("disqualifiziert"));
+    EXPECT_LT(text.indexOf("disqualifiziert"), text.indexOf("Name104, Vorname104"));
+    EXPECT_LT(text.indexOf("disqualifiziert"), text.indexOf("Name15, Vorname15"));
 }
 
 TEST_F(StageListWindow, AMissingStageFileStopsTheRunWithAMessage)

@@ -245,6 +245,48 @@ TEST_F(StageRace, TotalsKeepHoursAndOrderFinishersThenDnfThenDns)
     EXPECT_EQ(rang, QStringList({ "1", "5" }));
 }
 
+// The status of the first stage that gives a runner one is kept, and keeps the runner from the
+// ranking whatever the total; the totals themselves stay as the times give them.
+TEST_F(StageRace, AStatusInAnyStageKeepsTheRunnerFromTheRanking)
+{
+    // Lines of all 20 fields: "start number;performance;status" per runner.
+    const auto etappe = [](const QStringList& teilnehmer) {
+        QStringList lines = eventLines({});
+        lines.removeLast();
+        for (const QString& t : teilnehmer) {
+            const QStringList f = t.split(u';');
+            lines << QStringLiteral("%1;Name%1;Vorname;Verein;1980;10 km;M30;%2;;0;0;;GER;-1;;;;;0;%3;")
+                         .arg(f[0], f[1], f[2]);
+        }
+        return lines << "[Ende]";
+    };
+    QList<Etappe> etappen(3);
+    etappen[0].wettkampfdatei
+        = etappe({ "1;00:40:00,0;0", "2;00:30:00,0;1", "3;00:35:00,0;0", "4;00:45:00,0;0", "5;00:50:00,0;x" });
+    etappen[1].wettkampfdatei
+        = etappe({ "1;00:40:00,0;0", "2;00:30:00,0;2", "3;00:35:00,0;2", "4;00:45:00,0;0", "5;00:50:00,0;0" });
+    etappen[2].wettkampfdatei
+        = etappe({ "1;00:40:00,0;0", "2;00:30:00,0;0", "3;00:35:00,0;4", "4;99:99:99,99;5", "5;00:50:00,0;0" });
+    const results::StageTotals summen = EtappensummenBerechnen(etappen, "10 km", 0, Zeitaufloesung::Zehntel);
+    const QHash<QString, results::Etappenstatus> status = results::EtappenStatus(summen);
+    EXPECT_EQ(status.size(), 3);
+    EXPECT_EQ(status.value("2"), (results::Etappenstatus { 1, 1 }));
+    EXPECT_EQ(status.value("3"), (results::Etappenstatus { 2, 2 }));
+    EXPECT_EQ(status.value("4"), (results::Etappenstatus { 5, 3 }));
+    EXPECT_EQ(results::EtappenGesamtzeiten(summen).value("3"), "01:45:00,0");
+
+    QStringList rang;
+    const results::ResultList rows = results::EtappenErgebnisseErstellen(etappen[0].wettkampfdatei, "10 km", {},
+        results::EtappenGesamtzeiten(summen), results::ResultListOptions {}, status);
+    for (const results::ResultRow& r : rows.rows)
+        rang << eventlines::startNumberText(rows.teilnehmerzeile(r));
+    EXPECT_EQ(rang, QStringList({ "1", "5" })); // a status that is no number is none
+    // Without the stages' statuses the master stage's own still keeps its runner out.
+    const results::ResultList ohne = results::EtappenErgebnisseErstellen(
+        etappen[0].wettkampfdatei, "10 km", {}, results::EtappenGesamtzeiten(summen), results::ResultListOptions {});
+    EXPECT_EQ(ohne.rows.size(), 3);
+}
+
 TEST_F(StageRace, StagesMatchTheStartNumberAsWrittenAndTheirFirstLine)
 {
     // Once with small numbers only and once with a number far beyond the others.

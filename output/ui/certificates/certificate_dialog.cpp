@@ -7,6 +7,7 @@
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/results/ranking.h"
+#include "core/results/stage_queries.h"
 #include "core/results/team_results.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -14,6 +15,7 @@
 #include "core/ui/small_helpers.h"
 #include "core/ui/window_placement.h"
 #include "output/certificates/certificate_page.h"
+#include "output/stages/stage_race.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -165,6 +167,13 @@ CertificateDialog::CertificateDialog(Session& session, Kind kind, QWidget* paren
 
 CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindow(nullptr); }
 
+void CertificateDialog::setStageTotals(const results::StageTotals& grid)
+{
+    m_stageTotals = grid;
+    m_stageTotalTimes = results::EtappenGesamtzeiten(grid);
+    m_stageStatus = results::EtappenStatus(grid);
+}
+
 void CertificateDialog::buildControls()
 {
     auto* haupt = new QVBoxLayout(this);
@@ -308,16 +317,8 @@ void CertificateDialog::scoringChanged()
     const QStringList& wk = m_session.document().Wettkampfdatei();
     if (m_kind == Kind::Stages) {
         m_overallScoringActive = m_scoringBox->currentIndex() == 1;
-        QStringList namen;
-        const QStringList& k = m_session.state().EtapKonfigListe;
-        const qsizetype anfang = k.indexOf(QStringLiteral("[Strecken]"));
-        bool blockAnfang = true;
-        for (qsizetype i = anfang + 1; anfang >= 0 && i < k.size() && k.at(i) != u"[Ende_Strecken]"; ++i) {
-            if (blockAnfang)
-                namen.append(k.at(i));
-            blockAnfang = k.at(i) == u"[----]";
-        }
-        m_competitionList->addItems(namen);
+        m_competitionList->addItems(
+            stages::Wertungsnamen(stages::KonfigurationLesen(m_session.state().EtapKonfigListe).strecken));
     } else {
         if (!team())
             m_overallScoringActive = m_scoringBox->currentIndex() == 1;
@@ -337,9 +338,18 @@ void CertificateDialog::competitionChanged()
     if (!m_competitionList->currentItem())
         return;
     const QStringList& wk = m_session.document().Wettkampfdatei();
-    const auto [name, n] = certificates::TeamEintragZerlegen(m_competitionList->currentItem()->text());
-    m_certificateCompetition = name;
-    m_teamNumber = n;
+    if (m_kind == Kind::Stages) {
+        // A stage scoring takes its classes and participants from the course of its first stage,
+        // run in the master stage, the open event; places and times from the stage totals.
+        const QString wertung = m_competitionList->currentItem()->text();
+        m_session.state().AktEtappenwertung = wertung;
+        m_certificateCompetition = results::EtappenstreckeLesen(m_session.state().EtapKonfigListe, 1, wertung);
+        m_teamNumber = 1;
+    } else {
+        const auto [name, n] = certificates::TeamEintragZerlegen(m_competitionList->currentItem()->text());
+        m_certificateCompetition = name;
+        m_teamNumber = n;
+    }
     m_classList->addItems(certificates::DialogKlassen(
         wk, m_certificateCompetition, team(), m_teamNumber, !team() && m_overallScoringActive, specialScoringId()));
     const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
@@ -403,7 +413,11 @@ bool CertificateDialog::computeResults(bool teamliste)
     const QList<TZwischenZeiten> zeiten = m_times.liste.rundenSaetze ? QList<TZwischenZeiten> {} : m_times.liste.zeiten;
     results::ResultList zeilen;
     const QString sonder = specialScoringId();
-    if (!sonder.isEmpty() && !teamliste) {
+    if (m_kind == Kind::Stages) {
+        o.zeitRunden = m_roundTimesCheck->isChecked();
+        zeilen = results::EtappenErgebnisseErstellen(
+            wk, m_certificateCompetition, klassen, m_stageTotalTimes, o, m_stageStatus);
+    } else if (!sonder.isEmpty() && !teamliste) {
         zeilen = results::ErgebnislisteErstellen(wk, m_certificateCompetition, klassen, zeiten, o);
         o.zeitRunden = m_roundTimesCheck->isChecked();
         zeilen = results::SonderwertungErstellen(wk, sonder, zeilen, klassen, m_certificateCompetition, o);
@@ -590,6 +604,9 @@ void CertificateDialog::leaveStartNumber()
     const QString vorname = el::field(zeile, 2), name = el::field(zeile, 3), verein = el::field(zeile, 4);
     m_certificateCompetition = el::field(zeile, 6);
     m_participantClass = el::field(zeile, 7);
+    if (m_kind == Kind::Stages) // the stage scoring that holds the participant's course
+        m_session.state().AktEtappenwertung
+            = results::StreckenblockName(m_session.state().EtapKonfigListe, m_certificateCompetition);
     if (!computeResults(false)) {
         m_printButton->setEnabled(false);
         clearParticipantLabels();

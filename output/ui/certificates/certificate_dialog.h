@@ -6,6 +6,7 @@
 #include "output/ui/certificates/certificate_print.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -70,8 +71,8 @@ public:
         m_participantCorrection = std::move(k);
     }
     CertificatePrinter& certificatePrinter() { return *m_certificatePrinter; }
-    // Stage scorings: the stage totals the stage-race window computed.
-    void setStageTotals(const results::StageTotals& grid) { m_stageTotals = grid; }
+    // Stage scorings: the stage totals the stage-race window computed, of every scoring.
+    void setStageTotals(const results::StageTotals& grid);
     int copies() const { return m_copies; }
 
     void showParticipant(qint32 startnummer) override;
@@ -155,6 +156,8 @@ private:
     QString m_pdfPath;
     int m_copies = 1;
     results::StageTotals m_stageTotals;
+    QHash<QString, QString> m_stageTotalTimes; // start number -> total, as the totals rank it
+    QHash<QString, results::Etappenstatus> m_stageStatus; // start number -> status of some stage
     bool m_loadFailureShown = false;
 };
 
