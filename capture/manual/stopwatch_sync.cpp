@@ -139,7 +139,7 @@ void StopwatchStation::serve(QTcpSocket* connection)
 
     for (int i = 0; i < requests; ++i) {
         const std::optional<qint64> start
-            = m_stopwatch.running() ? std::optional<qint64>(m_stopwatch.start()) : std::nullopt;
+            = m_stopwatch.running() ? std::optional<qint64>(m_stopwatch.effectiveStart()) : std::nullopt;
         const QByteArray answer = stopwatchsync::encodeAnswer(m_stopwatch.clock().msecsOfDay(), start);
         // Every connected stopwatch hears the answer, so all of them stay in step.
         for (const QPointer<QTcpSocket>& c : std::as_const(m_connections))

@@ -91,6 +91,18 @@ namespace {
             QTest::keyClicks(w.m_startNumberEdit, nr);
             w.lookUpStartNumber();
         }
+        // Shown, so that clicks and keys reach it as they reach the user's.
+        static void show(ManualEntryWindow& w)
+        {
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        }
+        // Types a start number and Enter, as the judge does.
+        static void enterNumber(ManualEntryWindow& w, const QString& nr)
+        {
+            QTest::keyClicks(w.m_startNumberEdit, nr);
+            QTest::keyClick(w.m_startNumberEdit, Qt::Key_Return);
+        }
         // A window that is not shown cannot be closed by the test's end; it goes with its delete.
         std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
         {
@@ -194,6 +206,23 @@ namespace {
         w->stopTime(); // no number
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
+    }
+
+    // The computer's clock is set back 30 s while the stopwatch runs: the time stopped is the run
+    // time, not almost a day.
+    TEST_F(ManualEntryWindowTest, SettingTheClockBackWhileTheStopwatchRunsKeepsTheRunTime)
+    {
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        ASSERT_TRUE(w->stopwatch().running());
+        m_clock.advance(7'100);
+        m_clock.set(m_clock.msecsOfDay() - 30'000);
+        enterNumber(*w, "12");
+        EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        ASSERT_TRUE(waitForResult(12, "00:00:07,1"));
+        EXPECT_EQ(w->m_resultEdit->text(), "0:00:07,1");
     }
 
     TEST_F(ManualEntryWindowTest, StopwatchResumesFromItsBackupAfterARestart)
