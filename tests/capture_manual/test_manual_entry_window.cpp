@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -310,6 +311,40 @@ namespace {
         EXPECT_TRUE(alone->stopwatch().running());
         EXPECT_FALSE(alone->m_synchroniseButton->isEnabled());
         m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
+    }
+
+    // A stopwatch server that takes the connection and never answers: after the waiting time the
+    // user is told, and the stopwatch, running since the click, goes on alone with its backups.
+    TEST_F(ManualEntryWindowTest, SynchronisingWithASilentServerGivesUpAndRunsOnAlone)
+    {
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+        show(*w);
+        m_s.state().StoppuhrServer = "127.0.0.1";
+        w->stopwatchStation().setServerPort(silent.serverPort());
+        w->stopwatchStation().setAnswerTimeoutMs(300);
+        m_s.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+        m_clock.advance(4'000);
+        ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
+        EXPECT_EQ(m_s.prompter.texts().at(0),
+            "Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"127.0.0.1\" erhalten (Wartezeit 1 "
+            "Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.\n\r\n\rM\u00F6chten Sie es noch "
+            "einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
+        EXPECT_EQ(m_s.prompter.texts().at(1), "Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
+        EXPECT_TRUE(w->stopwatch().running());
+        EXPECT_FALSE(w->m_synchroniseButton->isEnabled());
+        EXPECT_FALSE(w->m_singleModeButton->isEnabled());
+        EXPECT_EQ(m_s.state().StoppuhrServer, "localhost");
+        EXPECT_TRUE(QFile::exists(stopwatchbackup::tempPath(m_s.state().ProgrammPfad)));
+        EXPECT_TRUE(QFile::exists(m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav")));
+
+        // The user goes on: the stopwatch counts from the click.
+        enterNumber(*w, "13");
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        ASSERT_TRUE(waitForResult(13, "00:00:04,0"));
     }
 
     TEST_F(ManualEntryWindowTest, ClosingWithUnsentErrorEntriesAsksFirst)

@@ -94,6 +94,15 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     connect(m_station, &StopwatchStation::unreachable, this, [this](const QString&) {
         noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine bereits laufende Stoppuhr finden."));
     });
+    connect(m_station, &StopwatchStation::answerTimedOut, this, [this] {
+        // The stopwatch runs from the moment of the click, not synchronised: the user is told and
+        // chooses another server or goes on alone.
+        noOtherStopwatch(
+            QStringLiteral("Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"%1\" erhalten "
+                           "(Wartezeit %2 Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.")
+                .arg(m_station->host())
+                .arg((m_station->answerTimeoutMs() + 999) / 1000));
+    });
     connect(m_station, &StopwatchStation::clientConnected, this, [this] {
         if (m_station->host() != u"localhost")
             m_singleModeButton->setEnabled(false);
