@@ -14,22 +14,28 @@
 #include "core/text_file.h"
 #include "tests/capture_manual/fixture_event.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/grid_columns.h"
 #include "tests/support/test_session.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velocan::test {
 namespace {
@@ -104,6 +110,21 @@ namespace {
             QTest::keyClicks(w.m_startNumberEdit, nr);
             QTest::keyClick(w.m_startNumberEdit, Qt::Key_Return);
         }
+        // This station becomes the first workstation of a server part in a process of its own,
+        // which serves the fixture's event file.
+        bool connectToServerProcess(QProcess& server)
+        {
+            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_SERVER_PROCESS), { m_path });
+            if (port == 0)
+                return false;
+            ClientPart& client = m_s.session.client();
+            client.resetClientID();
+            client.connectToServer("127.0.0.1", port);
+            if (!waitUntil([&] { return client.ClientID() == 1; }))
+                return false;
+            m_s.prompter.clear(); // the server's welcome
+            return true;
+        }
         // A window that is not shown cannot be closed by the test's end; it goes with its delete.
         std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
         {
@@ -126,7 +147,7 @@ namespace {
         w->saveResult();
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
-        EXPECT_TRUE(w->awaitedStartnummer().isEmpty()); // nothing was sent
+        EXPECT_TRUE(w->unconfirmedResults().isEmpty()); // nothing was sent
         QTest::keyClicks(w->m_resultEdit, "3");
         w->saveResult();
         ASSERT_TRUE(waitForResult(12, "00:41:12,3"));
@@ -177,11 +198,14 @@ namespace {
         ASSERT_TRUE(w->stopwatch().running());
         m_clock.advance(5 * 60'000 + 3'456);
         typeNumber(*w, "12");
-        // The edit is free at once: the next runner's digits start a number of their own.
-        EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
+        // The entry stays in view until the server confirms it, and the next runner's first digit
+        // replaces the number instead of joining it.
+        EXPECT_EQ(w->m_startNumberEdit->text(), "12");
+        EXPECT_EQ(w->m_startNumberEdit->selectedText(), "12");
+        EXPECT_EQ(w->m_resultEdit->text(), "0:05:03,4");
         QTest::keyClicks(w->m_startNumberEdit, "1");
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
-        ASSERT_TRUE(waitUntil([&] { return w->awaitedStartnummer().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
         EXPECT_EQ(w->m_startNumberEdit->text(), "1");
         m_clock.advance(1'000);
         QTest::keyClicks(w->m_startNumberEdit, "3");
@@ -193,6 +217,98 @@ namespace {
         typeNumber(*w, "999"); // filed with its reading
         ASSERT_EQ(w->captureErrorList().size(), 1);
         EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "999;0:05:04,9;Fehler;");
+    }
+
+    // The server process stops answering while a time stopped at the workstation waits for its
+    // confirmation: nothing is cleared on sending; after the waiting time the user is told in words
+    // and the time waits in the error list. The late confirmation is reported when the server runs on.
+    TEST_F(ManualEntryWindowTest, ATimeTheSilentServerDoesNotConfirmStaysInViewAndIsTold)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
+        w->setReplyTimeoutMs(300);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        m_clock.advance(5 * 60'000 + 3'456);
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+
+        enterNumber(*w, "12");
+        EXPECT_EQ(w->m_startNumberEdit->text(), "12");
+        EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
+        EXPECT_EQ(w->m_resultEdit->text(), "0:05:03,4");
+        EXPECT_EQ(w->unconfirmedResults().size(), 1);
+        EXPECT_TRUE(m_s.prompter.texts().isEmpty());
+
+        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+        EXPECT_EQ(m_s.prompter.texts(),
+            QStringList { "Das Ergebnis 00:05:03,4 der Startnummer 12 wurde vom Server nicht innerhalb von 1 "
+                          "Sekunden best\u00E4tigt.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber "
+                          "\"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "12;00:05:03,4;OK;");
+        EXPECT_EQ(w->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
+        EXPECT_TRUE(w->m_errorListButton->isEnabled());
+        EXPECT_TRUE(w->unconfirmedResults().isEmpty());
+        EXPECT_EQ(resultInFile(12), "99:99:99,99");
+
+        // The server runs on, stores the time and answers late: the answer is reported.
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
+        ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
+        ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
+        EXPECT_TRUE(
+            m_s.prompter.texts().last().contains("Der Server hat das Ergebnis der Startnummer 12 gespeichert."));
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // The server process is killed while a time waits for its confirmation: the user is told at
+    // once, the time waits in the error list, and from there it reaches the restarted server.
+    TEST_F(ManualEntryWindowTest, ATimeLostWithTheKilledServerReachesTheRestartedOneFromTheErrorList)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        enterNumber(*w, "13");
+        m_clock.advance(42 * 60'000 + 100);
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        server.kill();
+        ASSERT_TRUE(server.waitForFinished(10000));
+
+        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+        EXPECT_EQ(m_s.prompter.texts(),
+            QStringList { "Das Ergebnis 00:42:00,1 der Startnummer 13 wurde vom Server nicht best\u00E4tigt: die "
+                          "Verbindung zum Server ist unterbrochen.\n\rEs wurde in die Fehlerliste eingetragen; "
+                          "\u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "13;00:42:00,1;OK;");
+        EXPECT_EQ(resultInFile(13), "99:99:99,99");
+
+        // Without a connection a time stopped now is kept as well.
+        enterNumber(*w, "12");
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        EXPECT_EQ(m_s.prompter.texts().last(),
+            "Das Ergebnis 00:42:00,1 der Startnummer 12 konnte nicht gesendet werden: keine Verbindung zum "
+            "Server.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" "
+            "k\u00F6nnen Sie es erneut senden.");
+        EXPECT_EQ(w->m_errorCountLabel->text(), "2 Eintr\u00E4ge");
+
+        // The server is back: both times are sent from the error list.
+        QProcess restarted;
+        ASSERT_TRUE(connectToServerProcess(restarted)) << restarted.readAllStandardError().toStdString();
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+        EXPECT_EQ(resultInFile(13), "00:42:00,1");
+        EXPECT_EQ(resultInFile(12), "00:42:00,1");
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
+        restarted.kill();
+        restarted.waitForFinished(10000);
     }
 
     TEST_F(ManualEntryWindowTest, ManualStopwatchTakesTheTimeByTheButton)
