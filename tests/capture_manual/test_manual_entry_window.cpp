@@ -325,6 +325,67 @@ namespace {
             "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
     }
 
+    // Stopping a number a second time, in either stopwatch mode, asks before the time stored is
+    // replaced. Escape keeps it, and the time just stopped waits in the error list for the right
+    // number; "Ja" replaces it. A time in the event file counts as stored as well.
+    TEST_F(ManualEntryWindowTest, StoppingANumberAgainAsksBeforeReplacingItsTime)
+    {
+        struct Case {
+            ManualEntryWindow::Modus mode;
+            int fresh; // no time yet
+            int stored; // a time in the event file
+            QString storedTime;
+        };
+        for (const Case& c : { Case { ManualEntryWindow::Modus::TechnischeStoppuhr, 12, 14, "0:39:00,0" },
+                 Case { ManualEntryWindow::Modus::ManuelleStoppuhr, 13, 15, "0:45:00,0" } }) {
+            SCOPED_TRACE(static_cast<int>(c.mode));
+            m_s.prompter.clear();
+            m_clock.set(10 * kStunde);
+            stopwatchbackup::removeTemp(m_s.state().ProgrammPfad); // a new timing, not the last one resumed
+            auto w = window(c.mode);
+            show(*w);
+            QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+            const auto stop = [&](int nr) {
+                enterNumber(*w, QString::number(nr));
+                if (c.mode == ManualEntryWindow::Modus::ManuelleStoppuhr)
+                    QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+            };
+            const QString fresh = QString::number(c.fresh);
+            m_clock.advance(7'100);
+            stop(c.fresh);
+            ASSERT_TRUE(waitForResult(c.fresh, "00:00:07,1"));
+            ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+            EXPECT_TRUE(m_s.prompter.texts().isEmpty());
+
+            // A mis-key: the same number again. Escape keeps the stored time.
+            m_clock.advance(55'900);
+            m_s.prompter.script({ ScriptedPrompter::Escape });
+            stop(c.fresh);
+            ASSERT_EQ(m_s.prompter.prompts().size(), 1);
+            const ScriptedPrompter::Prompt& asked = m_s.prompter.prompts().first();
+            EXPECT_EQ(asked.text,
+                "F\u00FCr den Teilnehmer mit der Startnummer " + fresh
+                    + " wurde bereits eine Laufzeit erfasst (00:00:07,1).\r\n\r\nM\u00F6chten Sie diese Zeit mit "
+                      "der Laufzeit 00:01:03,0 \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, "
+                      "und die neue Zeit wird in die Fehlerliste eingetragen.");
+            EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(asked.safe, MsgResult::No);
+            EXPECT_TRUE(w->unconfirmedResults().isEmpty()); // nothing was sent
+            EXPECT_EQ(m_s.session.client().requestsInFlight(), 0);
+            EXPECT_EQ(resultInFile(c.fresh), "00:00:07,1");
+            ASSERT_EQ(w->captureErrorList().size(), 1);
+            EXPECT_EQ(w->captureErrorList().eintraege().first().line(), fresh + ";0:01:03,0;Fehler;");
+            EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
+
+            // A time the event file holds: "Ja" replaces it.
+            m_s.prompter.script({ MsgResult::Yes });
+            stop(c.stored);
+            ASSERT_EQ(m_s.prompter.prompts().size(), 2);
+            EXPECT_TRUE(m_s.prompter.prompts().last().text.contains("erfasst (" + c.storedTime + ")"));
+            ASSERT_TRUE(waitForResult(c.stored, "00:01:03,0"));
+        }
+    }
+
     // The computer's clock is set back 30 s while the stopwatch runs: the time stopped is the run
     // time, not almost a day.
     TEST_F(ManualEntryWindowTest, SettingTheClockBackWhileTheStopwatchRunsKeepsTheRunTime)

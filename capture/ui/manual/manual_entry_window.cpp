@@ -485,12 +485,16 @@ void ManualEntryWindow::lookUpStartNumber()
         m_saveButton->setEnabled(true);
         m_resultEdit->setFocus();
         break;
-    case Modus::TechnischeStoppuhr:
+    case Modus::TechnischeStoppuhr: {
+        const QString text = ergebnistext(reading, t->erfassungsmaske, false, storedResolution());
+        if (!mayReplaceStoredTime(*t, reading, text))
+            break;
         m_resultEdit->setTimeMask(QString());
         m_resultEdit->setTimeText(reading);
         m_annulButton->setEnabled(t->hatErgebnis());
-        send(t->startnummer, ergebnistext(reading, t->erfassungsmaske, false, storedResolution()));
+        send(t->startnummer, text);
         break;
+    }
     case Modus::ManuelleStoppuhr:
         m_resultEdit->setTimeMask(QString());
         m_resultEdit->setTimeText(t->hatErgebnis() ? t->leistung : QString());
@@ -519,6 +523,10 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
     }
     m_annulled = false;
     m_unconfirmed.append(sent);
+    if (sent.ergebnis.isEmpty())
+        m_sentResults.remove(startnummer);
+    else
+        m_sentResults.insert(startnummer, sent.ergebnis);
     if (m_mode != Modus::Manuell) {
         // The entry stays in view until the server confirms it. Selected, the number gives way to
         // the next runner's first digit instead of joining it.
@@ -585,6 +593,8 @@ void ManualEntryWindow::notStored(const SentResult& sent, const QString& why, bo
             + QStringLiteral("\n\rBitte pr\u00FCfen Sie die Leistung und annullieren Sie sie gegebenenfalls erneut."));
         return;
     }
+    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
+        m_sentResults.remove(sent.startnummer);
     // A result that did not reach the server is ready to be sent again from the error list (status
     // "OK"); a refused one waits there to be given to the right participant.
     m_errorList.append({ sent.startnummer, sent.ergebnis, !refused });
@@ -697,9 +707,42 @@ void ManualEntryWindow::stopTime()
         m_startNumberEdit->setFocus();
         return;
     }
+    const QString text = ergebnistext(reading, m_participant->erfassungsmaske, false, storedResolution());
+    if (!mayReplaceStoredTime(*m_participant, reading, text))
+        return;
     m_resultEdit->setTimeMask(QString());
     m_resultEdit->setTimeText(reading);
-    send(nr, ergebnistext(reading, m_participant->erfassungsmaske, false, storedResolution()));
+    send(nr, text);
+}
+
+bool ManualEntryWindow::mayReplaceStoredTime(const Teilnehmer& t, const QString& reading, const QString& ergebnistext)
+{
+    QString bisher = m_sentResults.value(t.startnummer);
+    if (bisher.isEmpty() && t.hatErgebnis())
+        bisher = t.leistung;
+    if (bisher.isEmpty())
+        return true;
+    // A judge's mis-key must not wipe a real time: the same question as the result import's.
+    m_session.sound().warningBeep();
+    const QString neu = ergebnistext.chopped(ergebnistext.endsWith(u';') ? 1 : 0);
+    if (m_session.prompter().message(QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + t.startnummer
+                + QStringLiteral(" wurde bereits eine Laufzeit erfasst (") + bisher
+                + QStringLiteral(").\r\n\r\nM\u00F6chten Sie diese Zeit mit der Laufzeit ") + neu
+                + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, und die neue "
+                                 "Zeit wird in die Fehlerliste eingetragen."),
+            MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
+        == MsgResult::Yes)
+        return true;
+    // The time just stopped belongs to some runner: it waits in the error list to be given to the
+    // right start number.
+    m_errorList.append({ t.startnummer, reading, false });
+    updateErrorCount();
+    m_startNumberEdit->clear();
+    m_editShowsSent = false;
+    m_startNumberEdit->setFocus();
+    clearParticipant();
+    m_resultEdit->clear();
+    return false;
 }
 
 void ManualEntryWindow::searchParticipant()

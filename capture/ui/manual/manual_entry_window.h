@@ -5,6 +5,7 @@
 #include "capture/manual/speaker_ranking.h"
 #include "capture/manual/stopwatch.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -130,6 +131,9 @@ private:
     void confirmed(const SentResult& sent);
     // A result the server did not store goes into the error list, where it can be sent again.
     void notStored(const SentResult& sent, const QString& why, bool refused);
+    // Stopwatch modes: whether a time just stopped may replace the time stored or sent for the
+    // participant; asks (safe answer: keep it). A time kept out goes into the error list.
+    bool mayReplaceStoredTime(const manualentry::Teilnehmer& t, const QString& reading, const QString& ergebnistext);
     void showClassRanking(const QString& reading);
     void openStopwatch();
     void noOtherStopwatch(const QString& text);
@@ -151,6 +155,9 @@ private:
     manualentry::Fehlerliste m_errorList;
     int m_firstMask = 1;
     QList<SentResult> m_unconfirmed;
+    // The last result this window sent for a start number (confirmed or still waiting): a station
+    // whose copy of the event is not the server's file knows its own times by it.
+    QHash<QString, QString> m_sentResults;
     // The start-number edit still shows the number of the result sent last (selected, so that the
     // next digit typed replaces it).
     bool m_editShowsSent = false;
