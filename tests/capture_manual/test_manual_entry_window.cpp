@@ -320,6 +320,9 @@ namespace {
         m_clock.advance(42 * 60'000 + 100);
         w->stopTime();
         ASSERT_TRUE(waitForResult(13, "00:42:00,1"));
+        // The confirmation empties the start-number edit.
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+        EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
         w->stopTime(); // no number
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
