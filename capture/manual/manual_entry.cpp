@@ -198,6 +198,12 @@ QList<Fehlereintrag> Fehlerliste::korrigierte() const
     return out;
 }
 
+void Fehlerliste::loescheGespeicherte(const QString& startnummer, const QString& zeit)
+{
+    m_eintraege.removeIf(
+        [&](const Fehlereintrag& e) { return e.korrigiert && e.startnummer == startnummer && e.zeit == zeit; });
+}
+
 void Fehlerliste::entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt)
 {
     QList<Fehlereintrag> rest;

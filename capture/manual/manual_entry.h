@@ -100,6 +100,8 @@ namespace manualentry {
         bool hatUnkorrigierte() const;
         // The corrected entries, in list order: what saving sends.
         QList<Fehlereintrag> korrigierte() const;
+        // Removes the corrected entries that hold exactly this result: the server has stored it.
+        void loescheGespeicherte(const QString& startnummer, const QString& zeit);
         // Removes the entries that were confirmed by the server (row indices of `korrigierte()`
         // matched by identity) and every uncorrected entry.
         void entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt);

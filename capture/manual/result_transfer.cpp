@@ -15,17 +15,21 @@ ResultTransfer::ResultTransfer(ClientPart& client, int timeoutMs, QObject* paren
     connect(&m_client, &ClientPart::replyHandled, this, &ResultTransfer::onReply);
 }
 
-bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage)
+bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
 {
-    NetzAnfrage a = anfrage;
-    a.ClientID = m_client.ClientID();
-    if (!m_client.send(a))
+    if (!m_client.isConnected())
         return false;
-    const qint32 nr = a.Startnummer;
-    m_pendingSingles.append(nr);
-    QTimer::singleShot(m_timeoutMs, this, [this, nr] {
-        if (m_pendingSingles.removeOne(nr))
-            emit timedOut(nr);
+    auto deliver = [this, done = std::move(done)](Outcome outcome, const QString& antwort) {
+        // Handed on after the reply's handling has returned: the receiver may show a message box.
+        QTimer::singleShot(0, this, [done, outcome, antwort] { done(outcome, antwort); });
+    };
+    m_client.sendAndAwait(anfrage, m_timeoutMs, this, [deliver](std::optional<NetzAntwort> reply) {
+        if (!reply)
+            deliver(Outcome::Unanswered, QString());
+        else if (replies::isRefusal(reply->Antwort))
+            deliver(Outcome::Refused, reply->Antwort);
+        else
+            deliver(Outcome::Confirmed, reply->Antwort);
     });
     return true;
 }
@@ -60,17 +64,9 @@ void ResultTransfer::onReply(const NetzAntwort& reply)
         return;
     const qint32 nr = reply.Startnummer;
     const bool refusal = replies::isRefusal(reply.Antwort);
-    if (reply.Antwort == replies::Einzelergebnis || refusal) {
-        if (m_listRunning && m_pendingList.removeOne(nr)) {
-            if (!refusal)
-                m_confirmedList.append(nr);
-        } else if (m_pendingSingles.removeOne(nr)) {
-            if (refusal)
-                emit refused(nr, reply.Antwort);
-            else
-                emit confirmed(nr);
-            return;
-        }
+    if ((reply.Antwort == replies::Einzelergebnis || refusal) && m_listRunning && m_pendingList.removeOne(nr)) {
+        if (!refusal)
+            m_confirmedList.append(nr);
     }
     if (m_listRunning && reply.Antwort == replies::Ergebnisliste)
         m_listEndAnswered = true;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace velocan {
 
 class ClientPart;
@@ -20,17 +22,26 @@ class ResultTransfer : public QObject {
 public:
     explicit ResultTransfer(ClientPart& client, int timeoutMs = 5000, QObject* parent = nullptr);
 
-    // Sends one result request; false when there is no connection.
-    [[nodiscard]] bool sendSingle(const NetzAnfrage& anfrage);
+    int timeoutMs() const { return m_timeoutMs; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+    // What became of one result sent.
+    enum class Outcome {
+        Confirmed, // "Einzelergebnis": the server stored it
+        Refused, // the server refused it; `antwort` says why
+        Unanswered, // no reply within the waiting time, or the connection was lost meanwhile
+    };
+    using SingleDone = std::function<void(Outcome outcome, const QString& antwort)>;
+    // Sends one result request; `done` follows once, from the event loop (never inside the read
+    // of the reply, so that it may ask the user). False when there is no connection: nothing was
+    // sent and `done` is not called.
+    [[nodiscard]] bool sendSingle(const NetzAnfrage& anfrage, SingleDone done);
     // Sends every result as "Ergebnisliste" (the text with its closing ";") and then "Listenende";
     // `listFinished` follows. False when there is no connection (nothing was sent).
     [[nodiscard]] bool sendList(const QList<QPair<qint32, QString>>& ergebnisse);
     bool listRunning() const { return m_listRunning; }
 
 signals:
-    void confirmed(qint32 startnummer);
-    void refused(qint32 startnummer, const QString& antwort);
-    void timedOut(qint32 startnummer);
     // `bestaetigt`: the numbers confirmed, in the order of the replies; `vollstaendig`: every
     // result and the list end were answered.
     void listFinished(const QList<qint32>& bestaetigt, bool vollstaendig);
@@ -41,7 +52,6 @@ private:
 
     ClientPart& m_client;
     int m_timeoutMs;
-    QList<qint32> m_pendingSingles;
     QList<qint32> m_pendingList;
     QList<qint32> m_confirmedList;
     bool m_listRunning = false;

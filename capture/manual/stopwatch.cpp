@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,9 +22,17 @@ std::optional<qint64> msecsFromDays(double days)
 
 double daysFromMsecs(qint64 ms) { return static_cast<double>(ms) / static_cast<double>(kMsProTag); }
 
+namespace {
+    qint64 wrapToDay(qint64 ms) { return ((ms % kMsProTag) + kMsProTag) % kMsProTag; }
+}
+
 void Stopwatch::startAt(qint64 msecsOfDay)
 {
-    m_start = ((msecsOfDay % kMsProTag) + kMsProTag) % kMsProTag;
+    m_start = wrapToDay(msecsOfDay);
+    // How long the run has gone so far is all the time of day can tell; from here on the
+    // monotonic clock measures it. A start later in the day than now was before midnight.
+    m_readingAtStart = wrapToDay(m_clock.msecsOfDay() - m_start);
+    m_monotonicAtStart = m_clock.monotonicMsecs();
     m_running = true;
 }
 
@@ -31,12 +40,10 @@ qint64 Stopwatch::reading() const
 {
     if (!m_running)
         return 0;
-    qint64 d = m_clock.msecsOfDay() - m_start;
-    // Past midnight the time of day starts again from 0; the run goes on.
-    if (d < 0)
-        d += kMsProTag;
-    return d;
+    return m_readingAtStart + std::max<qint64>(0, m_clock.monotonicMsecs() - m_monotonicAtStart);
 }
+
+qint64 Stopwatch::effectiveStart() const { return wrapToDay(m_clock.msecsOfDay() - reading()); }
 
 QString Stopwatch::readingText(Zeitgenauigkeit zeitgenauigkeit) const
 {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTime>
@@ -15,31 +16,47 @@ namespace velocan {
 // Milliseconds in a day; the stopwatch keeps times of day as milliseconds since midnight.
 inline constexpr qint64 kMsProTag = 24LL * 60 * 60 * 1000;
 
-// Where the stopwatch takes the time of day from; tests give a fake they can set.
+// Where the stopwatch takes its times from; tests give a fake they can set.
 class StopwatchClock {
 public:
     virtual ~StopwatchClock() = default;
     // The current time of day in milliseconds since midnight, 0 <= value < kMsProTag.
     virtual qint64 msecsOfDay() const = 0;
     virtual QDate today() const = 0;
+    // Milliseconds on a clock that only moves forward, whatever is done to the time of day (the
+    // computer's clock set back or forward, a time server correcting it): a run is measured on it.
+    virtual qint64 monotonicMsecs() const = 0;
 };
 
 class SystemStopwatchClock final : public StopwatchClock {
 public:
+    SystemStopwatchClock() { m_monotonic.start(); }
     qint64 msecsOfDay() const override { return QTime::currentTime().msecsSinceStartOfDay(); }
     QDate today() const override { return QDate::currentDate(); }
+    qint64 monotonicMsecs() const override { return m_monotonic.elapsed(); }
+
+private:
+    QElapsedTimer m_monotonic;
 };
 
 class FakeStopwatchClock final : public StopwatchClock {
 public:
     qint64 msecsOfDay() const override { return m_ms; }
     QDate today() const override { return m_date; }
+    qint64 monotonicMsecs() const override { return m_monotonic; }
+    // Sets the time of day, as a user setting the computer's clock does: the monotonic clock stays.
     void set(qint64 ms) { m_ms = ((ms % kMsProTag) + kMsProTag) % kMsProTag; }
-    void advance(qint64 ms) { set(m_ms + ms); }
+    // Time passes: both clocks move on.
+    void advance(qint64 ms)
+    {
+        set(m_ms + ms);
+        m_monotonic += ms;
+    }
     void setDate(const QDate& date) { m_date = date; }
 
 private:
     qint64 m_ms = 0;
+    qint64 m_monotonic = 0;
     QDate m_date { 2026, 12, 12 };
 };
 
@@ -48,8 +65,10 @@ private:
 std::optional<qint64> msecsFromDays(double days);
 double daysFromMsecs(qint64 ms);
 
-// The stopwatch of manual entry: counts run time from a start instant (a time of day). A run
-// that goes past midnight keeps counting: the reading never turns negative.
+// The stopwatch of manual entry: counts run time from a start instant (a time of day). The start
+// instant is what backups and other stations keep; the run itself is measured on the monotonic
+// clock, so that setting the computer's clock while it runs changes no reading. A start instant
+// later in the day than now (a resumed or adopted start) lies before midnight: the run went past it.
 class Stopwatch {
 public:
     explicit Stopwatch(const StopwatchClock& clock)
@@ -61,6 +80,9 @@ public:
     bool running() const { return m_running; }
     // The start instant, milliseconds since midnight; 0 before the first start.
     qint64 start() const { return m_start; }
+    // The start instant that gives the current reading on the current time of day: what another
+    // station takes over, so that it gets the true reading also after this clock was set.
+    qint64 effectiveStart() const;
 
     // Starts now, or from a given instant (a resumed or adopted start).
     void startNow() { startAt(m_clock.msecsOfDay()); }
@@ -77,6 +99,8 @@ public:
 private:
     const StopwatchClock& m_clock;
     qint64 m_start = 0;
+    qint64 m_readingAtStart = 0; // a resumed or adopted start has run before
+    qint64 m_monotonicAtStart = 0;
     bool m_running = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cstring>
@@ -65,7 +66,15 @@ StopwatchStation::StopwatchStation(
     , m_port(port)
     , m_serverPort(port)
     , m_listenAddress(listenAddress)
+    , m_answerTimer(new QTimer(this))
 {
+    m_answerTimer->setSingleShot(true);
+    connect(m_answerTimer, &QTimer::timeout, this, [this] {
+        // A server that took the connection and stays silent: waiting on would leave the
+        // stopwatch unsynchronised without a word.
+        closeClient();
+        emit answerTimedOut();
+    });
 }
 
 StopwatchStation::~StopwatchStation()
@@ -139,7 +148,7 @@ void StopwatchStation::serve(QTcpSocket* connection)
 
     for (int i = 0; i < requests; ++i) {
         const std::optional<qint64> start
-            = m_stopwatch.running() ? std::optional<qint64>(m_stopwatch.start()) : std::nullopt;
+            = m_stopwatch.running() ? std::optional<qint64>(m_stopwatch.effectiveStart()) : std::nullopt;
         const QByteArray answer = stopwatchsync::encodeAnswer(m_stopwatch.clock().msecsOfDay(), start);
         // Every connected stopwatch hears the answer, so all of them stay in step.
         for (const QPointer<QTcpSocket>& c : std::as_const(m_connections))
@@ -153,11 +162,13 @@ void StopwatchStation::startAndSynchronise()
     m_stopwatch.startNow();
     if (m_client && m_client->state() == QAbstractSocket::ConnectedState) {
         m_client->write(stopwatchsync::kRequest.toByteArray());
+        m_answerTimer->start(m_answerTimeoutMs);
         return;
     }
     if (m_client && m_client->state() != QAbstractSocket::UnconnectedState)
-        return; // the request goes once the connection stands
+        return; // the request goes once the connection stands; the waiting time runs
     closeClient();
+    m_answerTimer->start(m_answerTimeoutMs);
     m_client = new QTcpSocket(this);
     m_answerBuffer.clear();
     connect(m_client, &QTcpSocket::connected, this, [this] {
@@ -175,6 +186,7 @@ void StopwatchStation::startAndSynchronise()
 
 void StopwatchStation::closeClient()
 {
+    m_answerTimer->stop();
     if (!m_client)
         return;
     m_client->disconnect(this);
@@ -192,6 +204,7 @@ void StopwatchStation::readAnswers()
     while (m_answerBuffer.size() >= stopwatchsync::kAnswerSize) {
         const QByteArray bytes = m_answerBuffer.left(stopwatchsync::kAnswerSize);
         m_answerBuffer.remove(0, stopwatchsync::kAnswerSize);
+        m_answerTimer->stop();
         const bool other = m_host != u"localhost" || m_fremdeStoppuhr;
         const std::optional<stopwatchsync::Answer> a = stopwatchsync::decodeAnswer(bytes);
         if (!a) {

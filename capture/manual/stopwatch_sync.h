@@ -13,6 +13,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace velocan {
 
@@ -23,6 +24,8 @@ namespace stopwatchsync {
 
     inline constexpr QByteArrayView kRequest = "Synchron";
     inline constexpr qsizetype kAnswerSize = 16;
+    // How long a station waits for the server's answer, connecting included.
+    inline constexpr int kAnswerTimeoutMs = 5000;
 
     struct Answer {
         qint64 serverTime = 0; // ms since midnight
@@ -65,8 +68,12 @@ public:
     void setFremdeStoppuhr(bool on) { m_fremdeStoppuhr = on; }
     // Local time minus server time at the last adopted answer, ms.
     qint64 synchronversatz() const { return m_synchronversatz; }
+    int answerTimeoutMs() const { return m_answerTimeoutMs; }
+    void setAnswerTimeoutMs(int ms) { m_answerTimeoutMs = ms; }
 
-    // Starts the stopwatch now and asks the server for its start (once connected).
+    // Starts the stopwatch now and asks the server for its start (once connected). When no answer
+    // comes within the waiting time, the client is closed and `answerTimedOut` follows; the
+    // stopwatch runs on from its own start.
     void startAndSynchronise();
     void closeClient();
 
@@ -78,6 +85,8 @@ signals:
     void noOtherStopwatch();
     // The server could not be reached, or its answer was damaged.
     void unreachable(const QString& fehler);
+    // The server took the connection or the request but did not answer within the waiting time.
+    void answerTimedOut();
     void clientConnected();
 
 private:
@@ -97,6 +106,8 @@ private:
     QHash<QTcpSocket*, QByteArray> m_requestBuffers;
     QTcpSocket* m_client = nullptr;
     QByteArray m_answerBuffer;
+    int m_answerTimeoutMs = stopwatchsync::kAnswerTimeoutMs;
+    QTimer* m_answerTimer = nullptr;
 };
 
 } // namespace velocan

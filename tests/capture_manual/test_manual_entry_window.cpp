@@ -14,21 +14,28 @@
 #include "core/text_file.h"
 #include "tests/capture_manual/fixture_event.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/grid_columns.h"
 #include "tests/support/test_session.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velocan::test {
 namespace {
@@ -91,6 +98,33 @@ namespace {
             QTest::keyClicks(w.m_startNumberEdit, nr);
             w.lookUpStartNumber();
         }
+        // Shown, so that clicks and keys reach it as they reach the user's.
+        static void show(ManualEntryWindow& w)
+        {
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        }
+        // Types a start number and Enter, as the judge does.
+        static void enterNumber(ManualEntryWindow& w, const QString& nr)
+        {
+            QTest::keyClicks(w.m_startNumberEdit, nr);
+            QTest::keyClick(w.m_startNumberEdit, Qt::Key_Return);
+        }
+        // This station becomes the first workstation of a server part in a process of its own,
+        // which serves the fixture's event file.
+        bool connectToServerProcess(QProcess& server)
+        {
+            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_SERVER_PROCESS), { m_path });
+            if (port == 0)
+                return false;
+            ClientPart& client = m_s.session.client();
+            client.resetClientID();
+            client.connectToServer("127.0.0.1", port);
+            if (!waitUntil([&] { return client.ClientID() == 1; }))
+                return false;
+            m_s.prompter.clear(); // the server's welcome
+            return true;
+        }
         // A window that is not shown cannot be closed by the test's end; it goes with its delete.
         std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
         {
@@ -113,7 +147,7 @@ namespace {
         w->saveResult();
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
-        EXPECT_TRUE(w->awaitedStartnummer().isEmpty()); // nothing was sent
+        EXPECT_TRUE(w->unconfirmedResults().isEmpty()); // nothing was sent
         QTest::keyClicks(w->m_resultEdit, "3");
         w->saveResult();
         ASSERT_TRUE(waitForResult(12, "00:41:12,3"));
@@ -164,11 +198,14 @@ namespace {
         ASSERT_TRUE(w->stopwatch().running());
         m_clock.advance(5 * 60'000 + 3'456);
         typeNumber(*w, "12");
-        // The edit is free at once: the next runner's digits start a number of their own.
-        EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
+        // The entry stays in view until the server confirms it, and the next runner's first digit
+        // replaces the number instead of joining it.
+        EXPECT_EQ(w->m_startNumberEdit->text(), "12");
+        EXPECT_EQ(w->m_startNumberEdit->selectedText(), "12");
+        EXPECT_EQ(w->m_resultEdit->text(), "0:05:03,4");
         QTest::keyClicks(w->m_startNumberEdit, "1");
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
-        ASSERT_TRUE(waitUntil([&] { return w->awaitedStartnummer().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
         EXPECT_EQ(w->m_startNumberEdit->text(), "1");
         m_clock.advance(1'000);
         QTest::keyClicks(w->m_startNumberEdit, "3");
@@ -182,6 +219,98 @@ namespace {
         EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "999;0:05:04,9;Fehler;");
     }
 
+    // The server process stops answering while a time stopped at the workstation waits for its
+    // confirmation: nothing is cleared on sending; after the waiting time the user is told in words
+    // and the time waits in the error list. The late confirmation is reported when the server runs on.
+    TEST_F(ManualEntryWindowTest, ATimeTheSilentServerDoesNotConfirmStaysInViewAndIsTold)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
+        w->setReplyTimeoutMs(300);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        m_clock.advance(5 * 60'000 + 3'456);
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+
+        enterNumber(*w, "12");
+        EXPECT_EQ(w->m_startNumberEdit->text(), "12");
+        EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
+        EXPECT_EQ(w->m_resultEdit->text(), "0:05:03,4");
+        EXPECT_EQ(w->unconfirmedResults().size(), 1);
+        EXPECT_TRUE(m_s.prompter.texts().isEmpty());
+
+        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+        EXPECT_EQ(m_s.prompter.texts(),
+            QStringList { "Das Ergebnis 00:05:03,4 der Startnummer 12 wurde vom Server nicht innerhalb von 1 "
+                          "Sekunden best\u00E4tigt.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber "
+                          "\"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "12;00:05:03,4;OK;");
+        EXPECT_EQ(w->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
+        EXPECT_TRUE(w->m_errorListButton->isEnabled());
+        EXPECT_TRUE(w->unconfirmedResults().isEmpty());
+        EXPECT_EQ(resultInFile(12), "99:99:99,99");
+
+        // The server runs on, stores the time and answers late: the answer is reported.
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
+        ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
+        ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
+        EXPECT_TRUE(
+            m_s.prompter.texts().last().contains("Der Server hat das Ergebnis der Startnummer 12 gespeichert."));
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // The server process is killed while a time waits for its confirmation: the user is told at
+    // once, the time waits in the error list, and from there it reaches the restarted server.
+    TEST_F(ManualEntryWindowTest, ATimeLostWithTheKilledServerReachesTheRestartedOneFromTheErrorList)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        enterNumber(*w, "13");
+        m_clock.advance(42 * 60'000 + 100);
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        server.kill();
+        ASSERT_TRUE(server.waitForFinished(10000));
+
+        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+        EXPECT_EQ(m_s.prompter.texts(),
+            QStringList { "Das Ergebnis 00:42:00,1 der Startnummer 13 wurde vom Server nicht best\u00E4tigt: die "
+                          "Verbindung zum Server ist unterbrochen.\n\rEs wurde in die Fehlerliste eingetragen; "
+                          "\u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "13;00:42:00,1;OK;");
+        EXPECT_EQ(resultInFile(13), "99:99:99,99");
+
+        // Without a connection a time stopped now is kept as well.
+        enterNumber(*w, "12");
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        EXPECT_EQ(m_s.prompter.texts().last(),
+            "Das Ergebnis 00:42:00,1 der Startnummer 12 konnte nicht gesendet werden: keine Verbindung zum "
+            "Server.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" "
+            "k\u00F6nnen Sie es erneut senden.");
+        EXPECT_EQ(w->m_errorCountLabel->text(), "2 Eintr\u00E4ge");
+
+        // The server is back: both times are sent from the error list.
+        QProcess restarted;
+        ASSERT_TRUE(connectToServerProcess(restarted)) << restarted.readAllStandardError().toStdString();
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+        EXPECT_EQ(resultInFile(13), "00:42:00,1");
+        EXPECT_EQ(resultInFile(12), "00:42:00,1");
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
+        restarted.kill();
+        restarted.waitForFinished(10000);
+    }
+
     TEST_F(ManualEntryWindowTest, ManualStopwatchTakesTheTimeByTheButton)
     {
         auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
@@ -191,9 +320,90 @@ namespace {
         m_clock.advance(42 * 60'000 + 100);
         w->stopTime();
         ASSERT_TRUE(waitForResult(13, "00:42:00,1"));
+        // The confirmation empties the start-number edit.
+        ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+        EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
         w->stopTime(); // no number
         EXPECT_EQ(m_s.prompter.texts().last(),
             "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
+    }
+
+    // Stopping a number a second time, in either stopwatch mode, asks before the time stored is
+    // replaced. Escape keeps it, and the time just stopped waits in the error list for the right
+    // number; "Ja" replaces it. A time in the event file counts as stored as well.
+    TEST_F(ManualEntryWindowTest, StoppingANumberAgainAsksBeforeReplacingItsTime)
+    {
+        struct Case {
+            ManualEntryWindow::Modus mode;
+            int fresh; // no time yet
+            int stored; // a time in the event file
+            QString storedTime;
+        };
+        for (const Case& c : { Case { ManualEntryWindow::Modus::TechnischeStoppuhr, 12, 14, "0:39:00,0" },
+                 Case { ManualEntryWindow::Modus::ManuelleStoppuhr, 13, 15, "0:45:00,0" } }) {
+            SCOPED_TRACE(static_cast<int>(c.mode));
+            m_s.prompter.clear();
+            m_clock.set(10 * kStunde);
+            stopwatchbackup::removeTemp(m_s.state().ProgrammPfad); // a new timing, not the last one resumed
+            auto w = window(c.mode);
+            show(*w);
+            QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+            const auto stop = [&](int nr) {
+                enterNumber(*w, QString::number(nr));
+                if (c.mode == ManualEntryWindow::Modus::ManuelleStoppuhr)
+                    QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+            };
+            const QString fresh = QString::number(c.fresh);
+            m_clock.advance(7'100);
+            stop(c.fresh);
+            ASSERT_TRUE(waitForResult(c.fresh, "00:00:07,1"));
+            ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
+            EXPECT_TRUE(m_s.prompter.texts().isEmpty());
+
+            // A mis-key: the same number again. Escape keeps the stored time.
+            m_clock.advance(55'900);
+            m_s.prompter.script({ ScriptedPrompter::Escape });
+            stop(c.fresh);
+            ASSERT_EQ(m_s.prompter.prompts().size(), 1);
+            const ScriptedPrompter::Prompt& asked = m_s.prompter.prompts().first();
+            EXPECT_EQ(asked.text,
+                "F\u00FCr den Teilnehmer mit der Startnummer " + fresh
+                    + " wurde bereits eine Laufzeit erfasst (00:00:07,1).\r\n\r\nM\u00F6chten Sie diese Zeit mit "
+                      "der Laufzeit 00:01:03,0 \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, "
+                      "und die neue Zeit wird in die Fehlerliste eingetragen.");
+            EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(asked.safe, MsgResult::No);
+            EXPECT_TRUE(w->unconfirmedResults().isEmpty()); // nothing was sent
+            EXPECT_EQ(m_s.session.client().requestsInFlight(), 0);
+            EXPECT_EQ(resultInFile(c.fresh), "00:00:07,1");
+            ASSERT_EQ(w->captureErrorList().size(), 1);
+            EXPECT_EQ(w->captureErrorList().eintraege().first().line(), fresh + ";0:01:03,0;Fehler;");
+            EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
+
+            // A time the event file holds: "Ja" replaces it.
+            m_s.prompter.script({ MsgResult::Yes });
+            stop(c.stored);
+            ASSERT_EQ(m_s.prompter.prompts().size(), 2);
+            EXPECT_TRUE(m_s.prompter.prompts().last().text.contains("erfasst (" + c.storedTime + ")"));
+            ASSERT_TRUE(waitForResult(c.stored, "00:01:03,0"));
+        }
+    }
+
+    // The computer's clock is set back 30 s while the stopwatch runs: the time stopped is the run
+    // time, not almost a day.
+    TEST_F(ManualEntryWindowTest, SettingTheClockBackWhileTheStopwatchRunsKeepsTheRunTime)
+    {
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        ASSERT_TRUE(w->stopwatch().running());
+        m_clock.advance(7'100);
+        m_clock.set(m_clock.msecsOfDay() - 30'000);
+        enterNumber(*w, "12");
+        EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        ASSERT_TRUE(waitForResult(12, "00:00:07,1"));
+        EXPECT_EQ(w->m_resultEdit->text(), "0:00:07,1");
     }
 
     TEST_F(ManualEntryWindowTest, StopwatchResumesFromItsBackupAfterARestart)
@@ -281,6 +491,40 @@ namespace {
         EXPECT_TRUE(alone->stopwatch().running());
         EXPECT_FALSE(alone->m_synchroniseButton->isEnabled());
         m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
+    }
+
+    // A stopwatch server that takes the connection and never answers: after the waiting time the
+    // user is told, and the stopwatch, running since the click, goes on alone with its backups.
+    TEST_F(ManualEntryWindowTest, SynchronisingWithASilentServerGivesUpAndRunsOnAlone)
+    {
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+        show(*w);
+        m_s.state().StoppuhrServer = "127.0.0.1";
+        w->stopwatchStation().setServerPort(silent.serverPort());
+        w->stopwatchStation().setAnswerTimeoutMs(300);
+        m_s.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+        m_clock.advance(4'000);
+        ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
+        EXPECT_EQ(m_s.prompter.texts().at(0),
+            "Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"127.0.0.1\" erhalten (Wartezeit 1 "
+            "Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.\n\r\n\rM\u00F6chten Sie es noch "
+            "einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
+        EXPECT_EQ(m_s.prompter.texts().at(1), "Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
+        EXPECT_TRUE(w->stopwatch().running());
+        EXPECT_FALSE(w->m_synchroniseButton->isEnabled());
+        EXPECT_FALSE(w->m_singleModeButton->isEnabled());
+        EXPECT_EQ(m_s.state().StoppuhrServer, "localhost");
+        EXPECT_TRUE(QFile::exists(stopwatchbackup::tempPath(m_s.state().ProgrammPfad)));
+        EXPECT_TRUE(QFile::exists(m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav")));
+
+        // The user goes on: the stopwatch counts from the click.
+        enterNumber(*w, "13");
+        QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
+        ASSERT_TRUE(waitForResult(13, "00:00:04,0"));
     }
 
     TEST_F(ManualEntryWindowTest, ClosingWithUnsentErrorEntriesAsksFirst)

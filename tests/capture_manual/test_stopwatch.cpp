@@ -39,6 +39,27 @@ namespace {
         EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Sekunden), "10:02:03");
     }
 
+    // The computer's clock is set while the stopwatch runs (by hand, or by a time server): the
+    // run time is measured on the monotonic clock and neither jumps nor turns into almost a day.
+    TEST(Stopwatch, SettingTheClockWhileItRunsLeavesTheRunTimeAlone)
+    {
+        for (const qint64 jump : { -30'000LL, 30'000LL, -11 * kStunde, 13 * kStunde }) {
+            SCOPED_TRACE(jump);
+            FakeStopwatchClock clock;
+            clock.set(10 * kStunde);
+            Stopwatch sw(clock);
+            sw.startNow();
+            clock.advance(5'300);
+            clock.set(clock.msecsOfDay() + jump);
+            clock.advance(2'000);
+            EXPECT_EQ(sw.reading(), 7'300);
+            EXPECT_EQ(sw.readingText(Zeitgenauigkeit::Zehntel), "0:00:07,3");
+            // What another station takes over gives the same reading on the clock as it is now.
+            EXPECT_EQ(sw.effectiveStart(), (clock.msecsOfDay() - 7'300 + kMsProTag) % kMsProTag);
+            EXPECT_EQ(sw.start(), 10 * kStunde); // the backups keep the start as it was
+        }
+    }
+
     TEST(StopwatchBackup, RejectsBytesThatHoldNoTimeOfDay)
     {
         EXPECT_EQ(stopwatchbackup::decode(stopwatchbackup::encode(9 * kStunde + 5 * 60'000 + 3'000)),
@@ -123,6 +144,16 @@ namespace {
             server.stopwatch.readingText(Zeitgenauigkeit::Zehntel));
         EXPECT_EQ(client.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "1:00:00,0");
         EXPECT_EQ(client.station.synchronversatz(), 5'000);
+
+        // The server's clock is set back 30 s while its stopwatch runs: a station that asks again
+        // still takes over the server's true reading.
+        server.clock.advance(60'000);
+        client.clock.advance(60'000);
+        server.clock.set(server.clock.msecsOfDay() - 30'000);
+        client.station.startAndSynchronise();
+        ASSERT_TRUE(waitUntil([&] { return synced.count() == 2; }));
+        EXPECT_EQ(server.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "1:01:00,0");
+        EXPECT_EQ(client.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "1:01:00,0");
     }
 
     TEST(StopwatchSync, OwnListenerOrAStoppedServerMeansNoOtherStopwatch)

@@ -94,21 +94,21 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     connect(m_station, &StopwatchStation::unreachable, this, [this](const QString&) {
         noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine bereits laufende Stoppuhr finden."));
     });
+    connect(m_station, &StopwatchStation::answerTimedOut, this, [this] {
+        // The stopwatch runs from the moment of the click, not synchronised: the user is told and
+        // chooses another server or goes on alone.
+        noOtherStopwatch(
+            QStringLiteral("Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"%1\" erhalten "
+                           "(Wartezeit %2 Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.")
+                .arg(m_station->host())
+                .arg((m_station->answerTimeoutMs() + 999) / 1000));
+    });
     connect(m_station, &StopwatchStation::clientConnected, this, [this] {
         if (m_station->host() != u"localhost")
             m_singleModeButton->setEnabled(false);
     });
 
     m_transfer = new ResultTransfer(session.client(), 5000, this);
-    connect(m_transfer, &ResultTransfer::confirmed, this, &ManualEntryWindow::confirmed);
-    connect(m_transfer, &ResultTransfer::timedOut, this, [this](qint32 nr) {
-        if (m_awaitedStartnummer == QString::number(nr))
-            m_awaitedStartnummer.clear();
-    });
-    connect(m_transfer, &ResultTransfer::refused, this, [this](qint32 nr, const QString&) {
-        if (m_awaitedStartnummer == QString::number(nr))
-            m_awaitedStartnummer.clear();
-    });
 
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
     TeilnehmerLaden();
@@ -258,6 +258,7 @@ void ManualEntryWindow::buildWidgets()
 
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &ManualEntryWindow::lookUpStartNumber);
     connect(m_startNumberEdit, &QLineEdit::textEdited, this, [this] {
+        m_editShowsSent = false;
         if (m_mode == Modus::TechnischeStoppuhr || m_mode == Modus::ManuelleStoppuhr)
             m_annulButton->setEnabled(false);
     });
@@ -484,12 +485,16 @@ void ManualEntryWindow::lookUpStartNumber()
         m_saveButton->setEnabled(true);
         m_resultEdit->setFocus();
         break;
-    case Modus::TechnischeStoppuhr:
+    case Modus::TechnischeStoppuhr: {
+        const QString text = ergebnistext(reading, t->erfassungsmaske, false, storedResolution());
+        if (!mayReplaceStoredTime(*t, reading, text))
+            break;
         m_resultEdit->setTimeMask(QString());
         m_resultEdit->setTimeText(reading);
         m_annulButton->setEnabled(t->hatErgebnis());
-        send(t->startnummer, ergebnistext(reading, t->erfassungsmaske, false, storedResolution()));
+        send(t->startnummer, text);
         break;
+    }
     case Modus::ManuelleStoppuhr:
         m_resultEdit->setTimeMask(QString());
         m_resultEdit->setTimeText(t->hatErgebnis() ? t->leistung : QString());
@@ -501,37 +506,107 @@ void ManualEntryWindow::lookUpStartNumber()
     }
 }
 
+void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_transfer->setTimeoutMs(ms); }
+
 void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
 {
     const qint32 nr = startnummer.toInt();
     const qint32 id = m_session.client().ClientID();
     const NetzAnfrage a = text ? ergebnisAnfrage(id, nr, *text) : annullierungsAnfrage(id, nr);
+    SentResult sent { startnummer, text ? text->chopped(text->endsWith(u';') ? 1 : 0) : QString() };
     m_session.state().ErgebnisseVorhanden = false;
-    if (!m_transfer->sendSingle(a)) {
-        error(QStringLiteral("Das Ergebnis konnte nicht gesendet werden: keine Verbindung zum Server."));
+    const bool gesendet = m_transfer->sendSingle(
+        a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
+    if (!gesendet) {
+        notStored(sent, QStringLiteral("konnte nicht gesendet werden: keine Verbindung zum Server."), false);
         return;
     }
     m_annulled = false;
-    m_awaitedStartnummer = startnummer;
+    m_unconfirmed.append(sent);
+    if (sent.ergebnis.isEmpty())
+        m_sentResults.remove(startnummer);
+    else
+        m_sentResults.insert(startnummer, sent.ergebnis);
     if (m_mode != Modus::Manuell) {
-        // The request carries its number and time; the edit is free for the next runner at once,
-        // so digits typed before the confirmation never join the previous number.
-        m_startNumberEdit->clear();
+        // The entry stays in view until the server confirms it. Selected, the number gives way to
+        // the next runner's first digit instead of joining it.
         m_startNumberEdit->setFocus();
+        m_startNumberEdit->selectAll();
+        m_editShowsSent = true;
     }
 }
 
-void ManualEntryWindow::confirmed(qint32 startnummer)
+void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& antwort)
 {
-    const QString nr = QString::number(startnummer);
-    if (m_awaitedStartnummer == nr)
-        m_awaitedStartnummer.clear();
-    // Only the entry that was sent is cleared; a participant looked up since stays.
-    if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == nr) {
+    Q_UNUSED(antwort); // the client part has shown the reason of a refusal
+    for (qsizetype i = 0; i < m_unconfirmed.size(); ++i) {
+        const SentResult& u = m_unconfirmed.at(i);
+        if (u.startnummer == sent.startnummer && u.ergebnis == sent.ergebnis) {
+            m_unconfirmed.removeAt(i);
+            break;
+        }
+    }
+    switch (outcome) {
+    case ResultTransfer::Outcome::Confirmed:
+        confirmed(sent);
+        return;
+    case ResultTransfer::Outcome::Refused:
+        notStored(sent, QStringLiteral("wurde vom Server nicht gespeichert."), true);
+        return;
+    case ResultTransfer::Outcome::Unanswered:
+        notStored(sent,
+            m_session.client().isConnected()
+                ? QStringLiteral("wurde vom Server nicht innerhalb von %1 Sekunden best\u00E4tigt.")
+                      .arg((m_transfer->timeoutMs() + 999) / 1000)
+                : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."),
+            false);
+        return;
+    }
+}
+
+void ManualEntryWindow::confirmed(const SentResult& sent)
+{
+    // The server holds this result now: an entry filed for it after an earlier try is done.
+    if (!sent.ergebnis.isEmpty()) {
+        m_errorList.loescheGespeicherte(sent.startnummer, sent.ergebnis);
+        updateErrorCount();
+    }
+    // Only the entry that was sent is cleared; a participant looked up or a number typed since
+    // stays.
+    if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == sent.startnummer) {
         m_startNumberEdit->clear();
         clearParticipant();
         m_startNumberEdit->setFocus();
     }
+    if (m_mode != Modus::Manuell && m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
+        m_startNumberEdit->clear();
+        m_editShowsSent = false;
+        m_startNumberEdit->setFocus();
+    }
+}
+
+void ManualEntryWindow::notStored(const SentResult& sent, const QString& why, bool refused)
+{
+    if (sent.ergebnis.isEmpty()) {
+        // An annulment carries no time to keep; the participant's result is as the server has it.
+        error(QStringLiteral("Die Annullierung der Leistung der Startnummer %1 ").arg(sent.startnummer) + why
+            + QStringLiteral("\n\rBitte pr\u00FCfen Sie die Leistung und annullieren Sie sie gegebenenfalls erneut."));
+        return;
+    }
+    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
+        m_sentResults.remove(sent.startnummer);
+    // A result that did not reach the server is ready to be sent again from the error list (status
+    // "OK"); a refused one waits there to be given to the right participant.
+    m_errorList.append({ sent.startnummer, sent.ergebnis, !refused });
+    updateErrorCount();
+    if (m_mode != Modus::Manuell && m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
+        m_startNumberEdit->clear();
+        m_editShowsSent = false;
+    }
+    error(QStringLiteral("Das Ergebnis %1 der Startnummer %2 ").arg(sent.ergebnis, sent.startnummer) + why
+        + QStringLiteral(
+            "\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen "
+            "Sie es erneut senden."));
 }
 
 void ManualEntryWindow::saveResult()
@@ -632,9 +707,42 @@ void ManualEntryWindow::stopTime()
         m_startNumberEdit->setFocus();
         return;
     }
+    const QString text = ergebnistext(reading, m_participant->erfassungsmaske, false, storedResolution());
+    if (!mayReplaceStoredTime(*m_participant, reading, text))
+        return;
     m_resultEdit->setTimeMask(QString());
     m_resultEdit->setTimeText(reading);
-    send(nr, ergebnistext(reading, m_participant->erfassungsmaske, false, storedResolution()));
+    send(nr, text);
+}
+
+bool ManualEntryWindow::mayReplaceStoredTime(const Teilnehmer& t, const QString& reading, const QString& ergebnistext)
+{
+    QString bisher = m_sentResults.value(t.startnummer);
+    if (bisher.isEmpty() && t.hatErgebnis())
+        bisher = t.leistung;
+    if (bisher.isEmpty())
+        return true;
+    // A judge's mis-key must not wipe a real time: the same question as the result import's.
+    m_session.sound().warningBeep();
+    const QString neu = ergebnistext.chopped(ergebnistext.endsWith(u';') ? 1 : 0);
+    if (m_session.prompter().message(QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + t.startnummer
+                + QStringLiteral(" wurde bereits eine Laufzeit erfasst (") + bisher
+                + QStringLiteral(").\r\n\r\nM\u00F6chten Sie diese Zeit mit der Laufzeit ") + neu
+                + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, und die neue "
+                                 "Zeit wird in die Fehlerliste eingetragen."),
+            MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
+        == MsgResult::Yes)
+        return true;
+    // The time just stopped belongs to some runner: it waits in the error list to be given to the
+    // right start number.
+    m_errorList.append({ t.startnummer, reading, false });
+    updateErrorCount();
+    m_startNumberEdit->clear();
+    m_editShowsSent = false;
+    m_startNumberEdit->setFocus();
+    clearParticipant();
+    m_resultEdit->clear();
+    return false;
 }
 
 void ManualEntryWindow::searchParticipant()
@@ -821,6 +929,17 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
             QStringLiteral(
                 "Die Stoppuhr l\u00E4uft noch. M\u00F6chten Sie diese Maske wirklich schlie\u00DFen und die Stoppuhr "
                 "auf Null zur\u00FCcksetzen? Dieser Vorgang kann nicht r\u00FCckg\u00E4ngig gemacht werden."),
+            SafeAnswer::No)) {
+        event->ignore();
+        return;
+    }
+    const qsizetype wartend = m_unconfirmed.size();
+    if (wartend > 0
+        && !m_session.prompter().confirm(
+            QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. Nach dem Schlie\u00DFen "
+                           "erfahren Sie nicht mehr, ob sie gespeichert wurden.\n\r\n\rM\u00F6chten Sie die Maske "
+                           "trotzdem schlie\u00DFen?")
+                .arg(wartend),
             SafeAnswer::No)) {
         event->ignore();
         return;

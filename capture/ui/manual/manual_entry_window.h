@@ -1,9 +1,12 @@
 #pragma once
 
 #include "capture/manual/manual_entry.h"
+#include "capture/manual/result_transfer.h"
 #include "capture/manual/speaker_ranking.h"
 #include "capture/manual/stopwatch.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -22,7 +25,6 @@ class QTimer;
 
 namespace velocan {
 
-class ResultTransfer;
 class Session;
 class StopwatchStation;
 class TimeTextEdit;
@@ -56,8 +58,14 @@ public:
     const manualentry::Fehlerliste& captureErrorList() const { return m_errorList; }
     bool wholeSecondsOnly() const;
     Zeitaufloesung storedResolution() const;
-    // The number of the result sent last and not confirmed yet; empty when none waits.
-    const QString& awaitedStartnummer() const { return m_awaitedStartnummer; }
+    // The results sent and not confirmed yet, oldest first.
+    struct SentResult {
+        QString startnummer;
+        QString ergebnis; // the stored text without its closing ";"; empty for an annulment
+    };
+    const QList<SentResult>& unconfirmedResults() const { return m_unconfirmed; }
+    // How long a result waits for the server's confirmation before the user is told.
+    void setReplyTimeoutMs(int ms);
 
     // Handlers, public so that tests drive the window as a user would.
     void lookUpStartNumber();
@@ -118,7 +126,14 @@ private:
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
-    void confirmed(qint32 startnummer);
+    // What became of a result sent: stored, refused or not confirmed.
+    void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& antwort);
+    void confirmed(const SentResult& sent);
+    // A result the server did not store goes into the error list, where it can be sent again.
+    void notStored(const SentResult& sent, const QString& why, bool refused);
+    // Stopwatch modes: whether a time just stopped may replace the time stored or sent for the
+    // participant; asks (safe answer: keep it). A time kept out goes into the error list.
+    bool mayReplaceStoredTime(const manualentry::Teilnehmer& t, const QString& reading, const QString& ergebnistext);
     void showClassRanking(const QString& reading);
     void openStopwatch();
     void noOtherStopwatch(const QString& text);
@@ -139,7 +154,13 @@ private:
     std::optional<manualentry::Teilnehmer> m_participant;
     manualentry::Fehlerliste m_errorList;
     int m_firstMask = 1;
-    QString m_awaitedStartnummer;
+    QList<SentResult> m_unconfirmed;
+    // The last result this window sent for a start number (confirmed or still waiting): a station
+    // whose copy of the event is not the server's file knows its own times by it.
+    QHash<QString, QString> m_sentResults;
+    // The start-number edit still shows the number of the result sent last (selected, so that the
+    // next digit typed replaces it).
+    bool m_editShowsSent = false;
     bool m_annulled = false;
 };
 
