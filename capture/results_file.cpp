@@ -69,13 +69,11 @@ namespace {
         }
     }
 
-    // Whether every whole record of `bytes` in `layout` reads soundly (none when there is none).
+    // Whether every whole record of `bytes` in `layout` reads soundly; true when there is none.
     bool allRecordsReadSoundly(timingrecords::RecordLayout layout, QByteArrayView bytes)
     {
         const qsizetype size = timingrecords::recordSize(layout);
         const qsizetype whole = bytes.size() / size;
-        if (whole == 0)
-            return false;
         for (qsizetype i = 0; i < whole; ++i)
             if (!timingrecords::readsSoundly(layout, bytes.sliced(i * size, size)))
                 return false;
@@ -83,9 +81,10 @@ namespace {
     }
 
     // The bytes of a partial record at the end of `bytes`, when the file is a results file whose
-    // last write was cut off: at least one whole record, every whole record a sound time record,
-    // and the bytes no whole number of sound records of another layout (an older version's file
-    // or a lap file, which cutting would destroy). 0 when the file is anything else.
+    // last write was cut off: every whole record a sound time record (a file torn in its first
+    // record has none), and the bytes no whole number of sound records of another layout (an
+    // older version's file or a lap file, which cutting would destroy). 0 when the file is
+    // anything else.
     qsizetype tornEndOf(QByteArrayView bytes)
     {
         using timingrecords::RecordLayout;

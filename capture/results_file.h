@@ -39,8 +39,9 @@ public:
         // refused: `file` fails, the list and the file stay as they are, and every write to the
         // file is refused until a load succeeds. Records whose fields do not read as a time record
         // are kept and reported; the original file is kept in a copy (`keptAs`, "<name>_defekt").
-        // A file whose whole records all read as time records and whose end is a partial record (a
-        // write cut off by a power failure) is refused the same way, but can be repaired:
+        // A file whose whole records all read as time records (none when it was torn in its first
+        // record) and whose end is a partial record (a write cut off by a power failure) is refused
+        // the same way, but can be repaired:
         // `tornBytes` counts the bytes of that partial record, and repairTornEnd() cuts them when
         // the user agrees. The load itself never changes the file.
         qsizetype tornBytes = 0;

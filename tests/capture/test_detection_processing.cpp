@@ -314,10 +314,11 @@ TEST_F(Detections, AManualResultIsStoredAtOnceAsItsRunTime)
 
     // A results file that takes no write: refused with the reason.
     EXPECT_TRUE(textfile::writeLines(zeiten.path(), { "kein Zeitdatensatz" }).ok());
-    ASSERT_FALSE(zeiten.load().ok());
+    const ResultsFile::LoadResult geladen = zeiten.load();
+    ASSERT_FALSE(geladen.ok());
     const ErzwungeneEndzeit abgewiesen = dp->forceFinishTime(124, laufzeit);
     EXPECT_EQ(abgewiesen.art, Art::Abgewiesen);
-    EXPECT_TRUE(abgewiesen.text.contains("keine Zeitdatei")) << abgewiesen.text.toStdString();
+    EXPECT_TRUE(abgewiesen.text.contains(geladen.message)) << abgewiesen.text.toStdString();
     EXPECT_TRUE(link.sent.isEmpty());
 }
 

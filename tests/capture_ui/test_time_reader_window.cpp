@@ -667,6 +667,45 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
     EXPECT_EQ(window->errorFile().count(), 0);
 }
 
+// A results file torn in its first record holds no whole record: it is torn all the same, not a
+// file of another version. "Ja" keeps it as a copy, and timing writes into it again.
+TEST_F(TimeReaderWindowTest, AResultsFileTornInItsFirstRecordIsOfferedTheRepair)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    TZwischenZeiten erster;
+    erster.Startnr = 124;
+    erster.Disziplin = QStringLiteral("10K");
+    erster.Status = QStringLiteral("Zwzeit");
+    const QByteArray torn = timingrecords::encode(erster).first(50);
+    const QString vrz = Zeitdateiname(dir.filePath("Lauf.vca"));
+    {
+        QFile f(vrz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(torn), torn.size());
+    }
+    t.prompter.script({ MsgResult::Yes });
+    open();
+    ASSERT_EQ(t.prompter.prompts().size(), 2) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Confirmation);
+    EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("50 Byte nach 0 vollständigen Datensätzen")))
+        << t.prompter.texts().first().toStdString();
+    EXPECT_FALSE(t.prompter.texts().first().contains(QStringLiteral("keine Zeitdatei dieser Programmversion")));
+    EXPECT_EQ(t.prompter.prompts().at(1).type, MsgType::Information);
+    QByteArray kopie;
+    ASSERT_TRUE(textfile::readBytes(vrz + QStringLiteral("_defekt"), kopie).ok());
+    EXPECT_EQ(kopie, torn);
+
+    t.prompter.clear();
+    click(window->m_startButton);
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    ASSERT_EQ(aufPlatte().size(), 1);
+    EXPECT_EQ(aufPlatte().first().Startnr, 123);
+    EXPECT_EQ(window->errorFile().count(), 0);
+}
+
 TEST_F(TimeReaderWindowTest, ReadsAFileOfDetections)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
