@@ -594,6 +594,85 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
     EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
 }
 
+// A new lap length rewrites the lap file at once and sends every runner's new distance. Closing
+// the window meanwhile does not stop the sending: a server that was only busy gets every distance,
+// and what a killed server did not confirm is named once the replies are due.
+TEST(LapLengthChange, GoesOnWhenTheWindowIsClosedAndNamesWhatTheServerDidNotConfirm)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    t.state().ProgrammPfad = dir.path() + u'/';
+    constexpr int kRunners = 70; // more than the requests in flight at once
+    QStringList teilnehmer;
+    QList<TRundenSatz> runden;
+    for (int nr = 1; nr <= kRunners; ++nr) {
+        teilnehmer << participant(nr, "Stundenlauf");
+        TRundenSatz r;
+        r.Startnr = nr;
+        r.Disziplin = QStringLiteral("Stundenlauf");
+        r.Charakter = 3;
+        r.Rundenlaenge = 400.0F;
+        r.Runden = 25;
+        r.Restmeter = 150.0F;
+        r.Gesamtstrecke = 10150.0F;
+        runden << r;
+    }
+    const QString path = dir.filePath("Lauf.vca");
+    const QStringList lines = eventLines(kStundenlauf, teilnehmer);
+    ASSERT_TRUE(textfile::writeLines(path, lines));
+    t.document().adopt(path, lines, {});
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), runden));
+    ServerProcess server;
+    ASSERT_TRUE(server.start(path, t));
+
+    QStringList laengen { "500", "400" };
+    // The length changed through the window's button, then the window closed with Escape and gone,
+    // as the capture command's dialog goes when its exec() returns.
+    const auto aendernUndSchliessen = [&](const QString& anzeige) {
+        auto* w = new LapEntryDialog(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
+            [&] { return std::optional<QString>(laengen.takeFirst()); });
+        ASSERT_TRUE(w->isOpen());
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        t.prompter.script({ MsgResult::Yes });
+        QTest::mouseClick(w->m_lapLengthButton, Qt::LeftButton);
+        EXPECT_EQ(w->m_lapLengthLabel->text(), anzeige);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        delete w;
+    };
+    const auto aufDemServer = [&](const QString& leistung) {
+        int n = 0;
+        for (const QString& l : test::participantsIn(path))
+            if (Teilnehmerzeile::parse(l).Leistung == leistung)
+                ++n;
+        return n;
+    };
+
+    // Busy while the window closes: once it goes on, it has every new distance.
+    server.stop();
+    aendernUndSchliessen("500 m");
+    server.resume();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return aufDemServer("12.650") == kRunners; }, 10000))
+        << aufDemServer("12.650");
+    ASSERT_TRUE(sockettest::waitUntil([&] { return t.session.client().requestsInFlight() == 0; }));
+    EXPECT_TRUE(t.prompter.texts().filter("nicht gesendet").isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+
+    // Killed after the window closed: every runner it did not confirm is named.
+    t.prompter.clear();
+    server.stop();
+    aendernUndSchliessen("400 m");
+    server.kill();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return !t.prompter.texts().filter("nicht gesendet").isEmpty(); }));
+    const QString meldung = t.prompter.texts().filter("nicht gesendet").first();
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("%1 Ergebnisse konnten nicht gesendet werden").arg(kRunners)))
+        << meldung.toStdString();
+    QList<TRundenSatz> gespeichert;
+    ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), gespeichert));
+    EXPECT_EQ(gespeichert.first().Rundenlaenge, 400.0F) << "the lap file has the new length";
+}
+
 // Lap capture: the search button, the units after the laps distance and the remaining metres, the
 // read-only laps distance and the glyph of the input-mode toggle.
 TEST_F(LapWindows, LapCaptureSearchesAndShowsItsUnits)
