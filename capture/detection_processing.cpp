@@ -52,9 +52,13 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     , m_view(view)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_timer(new QTimer(this))
+    , m_retryTimer(new QTimer(this))
 {
     m_timer->setInterval(kStandardIntervallMs);
     connect(m_timer, &QTimer::timeout, this, &DetectionProcessing::processQueue);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(kWiederholungMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &DetectionProcessing::sendNextResult);
     m_strecken = streckenlisteErstellen(session.document().Wettkampfdatei());
     SperrzeitBerechnen();
     if (session.state().MappingAktiv) {

@@ -64,6 +64,7 @@ public:
     static constexpr int kStandardIntervallMs = 50;
     static constexpr int kStandardStapel = 200;
     static constexpr int kStandardAntwortFristMs = 5000;
+    static constexpr int kWiederholungMs = 1000; // a new try at what waits, between batches
     static constexpr qint32 kFehldetektionAb = 99998;
 
     // `zeitenliste` is the results file, `fehlerliste` the error file and `log` the timing log, all
@@ -136,12 +137,21 @@ public:
     // server stores the result as usual.
     ErzwungeneEndzeit forceFinishTime(qint32 startnummer, Laufzeit laufzeit);
 
+    // A finished runner's time for the server ("chipErgebnis"), from a detection or from a merge
+    // of the error list: it waits in the outbox until the server confirms it, is sent again after
+    // a missing reply or a lost connection (also while reading is stopped), and a newer time of
+    // the same runner replaces one that still waits. `zeit` is the result text without ';'.
+    void queueResult(qint32 startnummer, const QString& zeit);
+
     // Finishes that have not reached the server yet, oldest first.
     struct OffenesErgebnis {
         qint32 startnummer = 0;
         QString zeit; // the result text without ';'
     };
     const std::deque<OffenesErgebnis>& offeneErgebnisse() const { return m_outbox; }
+    // What would be lost if processing ended now, in German lines for the question before the
+    // window closes; empty when nothing waits.
+    QStringList wartendeBeschreibung() const;
 
     // Texts shared with the view.
     static QString anzeigeZeit(Laufzeit zeit, Zeitaufloesung aufloesung); // the large time label
@@ -181,8 +191,9 @@ private:
     void askPendingQuestion();
     void queueDisplayMessage(const TZwischenZeiten& record, Laufzeit zeit);
     void flushDisplayMessages();
-    void queueResult(qint32 startnummer, const QString& zeit);
     void sendNextResult();
+    // Sends what waits again after a while, also when no batch runs.
+    void retryLater();
     void reportUnsent(const QString& text);
     void updateQueueStatus();
 
@@ -194,6 +205,7 @@ private:
     DetectionView& m_view;
     Clock m_clock;
     QTimer* m_timer = nullptr;
+    QTimer* m_retryTimer = nullptr;
 
     QStringList m_queue;
     qsizetype m_maxQueue = 0;

@@ -544,6 +544,16 @@ void TimeReaderWindow::showStartNotice()
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)
 {
+    // What has not reached its file or the server yet is lost with the window: the user decides,
+    // and Escape keeps the window open.
+    const QStringList wartend = m_closed ? QStringList() : m_processing->wartendeBeschreibung();
+    if (!wartend.isEmpty()
+        && !m_session.prompter().confirm(wartend.join(QStringLiteral("\n\r"))
+                + QStringLiteral("\n\r\n\rMöchten Sie das Fenster trotzdem schließen?"),
+            SafeAnswer::No)) {
+        event->ignore();
+        return;
+    }
     closeDown();
     QMainWindow::closeEvent(event);
 }

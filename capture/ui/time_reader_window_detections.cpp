@@ -1,6 +1,5 @@
 #include "capture/ui/time_reader_window.h"
 
-#include "capture/result_sending.h"
 #include "capture/ui/time_reader_window_internal.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/event_document.h"
@@ -32,8 +31,6 @@ namespace el = eventlines;
 namespace {
 
     const QString kNotFound = QStringLiteral("Startnummer nicht gefunden");
-    // How long a result of the merged error list waits for the server's confirmation.
-    constexpr int kMergeReplyTimeoutMs = 5000;
 
 } // namespace
 
@@ -265,22 +262,9 @@ void TimeReaderWindow::editErrorList()
         if (!s.ok()) {
             m_session.prompter().error(s.message);
         } else {
-            QList<NetzAnfrage> anfragen;
-            for (const auto& [nr, zeit] : std::as_const(ergebnisse)) {
-                NetzAnfrage a;
-                a.ClientID = m_session.client().ClientID();
-                a.Befehl = commands::ChipErgebnis.toString();
-                a.Startnummer = nr;
-                a.Name = zeit + u';';
-                anfragen.append(a);
-            }
-            // Each result waits for the server's confirmation; the ones that got none are named.
-            Prompter& prompter = m_session.prompter();
-            nacheinanderSenden(
-                m_session.client(), this, anfragen, kMergeReplyTimeoutMs, [&prompter](const Sendebericht& b) {
-                    if (!b.ohneAntwort.isEmpty())
-                        prompter.error(nichtGesendetMeldung(b.ohneAntwort));
-                });
+            // Each result waits in the outbox until the server confirms it, as a detection's does.
+            for (const auto& [nr, zeit] : std::as_const(ergebnisse))
+                m_processing->queueResult(nr, zeit);
         }
         showGrid();
         errorListChanged(m_errorFile.count());

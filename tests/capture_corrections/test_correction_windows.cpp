@@ -193,9 +193,9 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
 }
 
-// The error list's runners taken over while the connection is cut: kept in the results file, and
-// the user is told which numbers did not reach the server.
-TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionIsTold)
+// The error list's runners taken over while the connection is cut: kept in the results file and in
+// the timing window's outbox, which says so, and sent once the station is connected again.
+TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionWaitsForIt)
 {
     QList<TZwischenZeiten> liste;
     for (qint32 nr : { 123, 124 }) {
@@ -212,11 +212,89 @@ TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionIsTold)
         [](ErrorListDialog* d) { QTest::mouseClick(d->m_saveButton, Qt::LeftButton); });
     timing->m_editErrorListAction->trigger();
     EXPECT_EQ(aufPlatte(Zeitdateiname(path)).size(), 2);
-    const QString meldung = nichtGesendetMeldung({ 123, 124 });
-    EXPECT_TRUE(meldung.contains("keine Verbindung zum Server") && meldung.contains("123, 124"));
-    ASSERT_TRUE(sockettest::waitUntil([&] { return t.prompter.texts().contains(meldung); }))
+    EXPECT_EQ(timing->processing().offeneErgebnisse().size(), 2u);
+    EXPECT_EQ(
+        timing->statusText(0), "Übernahmestatus:  Keine Verbindung zum Server: 2 Ergebnis(se) warten auf das Senden.");
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(" | ").toStdString();
+
+    t.session.client().connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
+    ASSERT_TRUE(waitForLeistung(124, "00:40:00,0"));
+    ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
+    EXPECT_TRUE(sockettest::waitUntil([&] { return timing->processing().offeneErgebnisse().empty(); }));
+    EXPECT_EQ(timing->statusText(0), "Übernahmestatus:  ");
+}
+
+// The error list's runners taken over while the server is stopped: each waits for its
+// confirmation, the window says which is not confirmed, and after the server was killed and
+// started again the result reaches it.
+TEST(ErrorListMerge, AResultTheServerDoesNotConfirmIsToldAndSentAgain)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    t.state().ProgrammPfad = dir.path() + u'/';
+    t.state().Zeitmessfamilie = TimingFamily::Zordex;
+    t.state().ZeitmessHinweis = false;
+    t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+    const QString path = dir.filePath("Lauf.vca");
+    const QStringList lines = eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") });
+    ASSERT_TRUE(textfile::writeLines(path, lines));
+    t.document().adopt(path, lines, {});
+    auto server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(path, t));
+
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, timing);
+    timing.setHooks(hooks);
+    timing.processing().setAntwortFristMs(300);
+    TZwischenZeiten r = ResultsFile::neuerFehlerDatensatz(124);
+    r.LaufZeit[1] = tage(50 * kMin);
+    r.ZwischenZeiten = 2;
+    ASSERT_TRUE(timing.errorFile().rewrite({ r }));
+    // The performance in the server's file; empty while the server replaces the file.
+    const auto leistung = [&] {
+        QStringList saved;
+        if (textfile::readLines(path, saved).ok())
+            for (const QString& l : saved)
+                if (l.startsWith("124;"))
+                    return Teilnehmerzeile::parse(l).Leistung;
+        return QString();
+    };
+
+    server->stop();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<ErrorListDialog*>(w); d && d->isVisible())
+                QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+    });
+    timing.m_editErrorListAction->trigger();
+    ASSERT_EQ(timing.resultsFile().count(), 1);
+    EXPECT_EQ(timing.resultsFile().at(0).Status, "OK");
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.statusText(0).contains("nicht bestätigt"); }))
+        << timing.statusText(0).toStdString();
+    EXPECT_TRUE(timing.statusText(0).contains("Startnummer 124")) << timing.statusText(0).toStdString();
+    EXPECT_EQ(timing.processing().offeneErgebnisse().size(), 1u);
+    // Closing the window now would stop the sending: it asks, and Escape keeps it open.
+    t.prompter.clear();
+    t.prompter.script({ test::ScriptedPrompter::Escape });
+    EXPECT_FALSE(timing.close());
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_TRUE(t.prompter.texts().first().contains("noch nicht bestätigt (Startnummern 124)"))
+        << t.prompter.texts().first().toStdString();
+    t.prompter.clear();
+
+    // Killed, then started again on the same event: the result waits, and reaches it.
+    server.reset();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.statusText(0).contains("Keine Verbindung zum Server"); }))
+        << timing.statusText(0).toStdString();
+    EXPECT_EQ(leistung(), "99:99:99,99");
+    server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(path, t));
+    EXPECT_TRUE(sockettest::waitUntil([&] { return leistung() == "00:40:00,0"; })) << leistung().toStdString();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return timing.processing().offeneErgebnisse().empty(); }));
+    // Only the server's welcome at each log-on; the window itself tells in its status bar.
+    EXPECT_EQ(t.prompter.texts().filter("Willkommen am Server").size(), t.prompter.texts().size())
         << t.prompter.texts().join(" | ").toStdString();
-    EXPECT_EQ(t.prompter.prompts().last().type, MsgType::Error);
 }
 
 // Deleting false readings in the error list is saved, on "&Speichern" as on "&Abbruch" answered
