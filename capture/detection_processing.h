@@ -59,6 +59,9 @@ public:
         Fehldetektion, // a number above 99997: shown, not stored
         Abgewiesen, // unreadable time, time before the start, failed write: shown, not stored
         FrageOffen, // the error file's lock question is asked before the next batch
+        // Neither the results file nor the error file took the write (a full disk): nothing is
+        // stored. A line of the queue is kept and stored once the files take writes again.
+        NichtGeschrieben,
     };
 
     static constexpr int kStandardIntervallMs = 50;
@@ -80,6 +83,14 @@ public:
     void appendLine(const QString& line) { appendLines(QStringList { line }); }
     const QStringList& Empfangsliste() const { return m_queue; }
     qsizetype maxQueueLength() const { return m_maxQueue; }
+
+    // Lines of the queue whose detection no file took (a full disk), oldest first: kept here,
+    // shown, and stored in their order once the files take writes again (tried between batches
+    // and every second, also while reading is stopped). Lines that arrive meanwhile wait behind
+    // them, so that each runner's detections are stored in the order they came.
+    QStringList zurueckgestellteZeilen() const;
+    // Stores what waits for a file and sends what waits for the server, now.
+    void wartendeSpeichern();
 
     // --- Reading -------------------------------------------------------------------------------
     // Starts the queue timer. Refused with a German message (through the prompter) when the
@@ -168,8 +179,22 @@ private:
         int nrZwischenZeit = -1;
         bool manuell = false;
     };
+    // A detection kept until a file takes it: a line of the queue, or the error-file record the
+    // user agreed to at the lock question. `erfasst` is when it was processed, which the lock
+    // rules and `Uhrzeit` keep when it is stored later.
+    struct Zurueckgestellt {
+        QString zeile;
+        int zeitpunkt = -1;
+        QDateTime erfasst;
+        std::optional<Frage> frage;
+    };
 
-    void processLine(const QString& line, int zeitpunkt);
+    Ergebnis processLine(const QString& line, int zeitpunkt);
+    // Processes a line (or a confirmed error record) as of `erfasst`.
+    Ergebnis verarbeitenAm(const Zurueckgestellt& z);
+    void zurueckstellen(Zurueckgestellt z);
+    void zurueckgestellteSpeichern();
+    void meldeZurueckgestellte();
     // Steps 3 to 11 of `LaeuferAnzeigen` for a number already mapped. `brutto` is the device time;
     // for a forced finish the run time itself. `senden`: a finish goes to the server.
     Ergebnis verarbeiten(qint32 nr, Laufzeit brutto, int NrZwischenZeit, bool erzwungen, bool senden,
@@ -232,6 +257,10 @@ private:
     std::optional<Frage> m_frage;
     QStringList m_fehlermeldungen; // shown before the next batch
     QStringList m_gemeldeteSchreibfehler; // failures shown since the last write to the results file
+    std::deque<Zurueckgestellt> m_zurueckgestellt;
+    QString m_schreibfehler; // why the detection being processed found no file
+    QString m_zurueckgestelltGrund; // why the kept detections found no file, at the last try
+    std::optional<QDateTime> m_verarbeitungszeit; // "now" while a line is processed
 
     std::deque<NetzAntwort> m_anzeigen; // finish messages waiting for AntwortErhalten
     QDateTime m_anzeigenSeit;

@@ -69,6 +69,13 @@ void DetectionProcessing::reportUnsent(const QString& text)
 QStringList DetectionProcessing::wartendeBeschreibung() const
 {
     QStringList zeilen;
+    if (!m_zurueckgestellt.empty())
+        zeilen.append(QStringLiteral("%1 Detektion(en) konnten noch nicht gespeichert werden (%2). Sie gehen beim "
+                                     "Schließen verloren.")
+                          .arg(QString::number(m_zurueckgestellt.size()), m_zurueckgestelltGrund));
+    if (m_log.unwrittenCount() > 0)
+        zeilen.append(QStringLiteral("%1 Zeile(n) des Protokolls stehen noch nicht in der Protokolldatei.")
+                          .arg(m_log.unwrittenCount()));
     if (!m_outbox.empty()) {
         QStringList nummern;
         for (const OffenesErgebnis& e : m_outbox)

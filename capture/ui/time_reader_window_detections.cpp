@@ -341,6 +341,25 @@ void TimeReaderWindow::lineRejected(const QString& line, const QString& reason)
     setStatusText(kPanelStep, QStringLiteral("  ") + reason);
 }
 
+void TimeReaderWindow::unstoredDetectionsChanged(const QStringList& zeilen, const QString& grund)
+{
+    m_unstoredLabel->setVisible(!zeilen.isEmpty());
+    if (zeilen.isEmpty()) {
+        m_unstoredLabel->clear();
+        m_unstoredLabel->setToolTip({});
+        return;
+    }
+    // The newest first, as the log shows them; the whole list in the tooltip.
+    QStringList neueste;
+    for (qsizetype i = zeilen.size() - 1; i >= 0 && neueste.size() < 3; --i)
+        neueste.append(zeilen.at(i));
+    m_unstoredLabel->setText(QStringLiteral("%1 Detektion(en) noch nicht gespeichert, sie werden gespeichert, sobald "
+                                            "die Dateien wieder beschrieben werden können: %2%3\n%4")
+                                 .arg(QString::number(zeilen.size()), neueste.join(QStringLiteral("; ")),
+                                     zeilen.size() > neueste.size() ? QStringLiteral("; ...") : QString(), grund));
+    m_unstoredLabel->setToolTip(zeilen.join(u'\n'));
+}
+
 void TimeReaderWindow::unsentResultsChanged(qsizetype count, const QString& text)
 {
     Q_UNUSED(count)

@@ -581,16 +581,27 @@ TEST_F(ResultsFileTest, TimingLogAppendsLineByLineAndRewritesOnlyOnDeletion)
     ASSERT_TRUE(log.append(QStringLiteral("Ä")));
     EXPECT_EQ(bytesOf(p), QByteArray("000041 x\r\n\xC4\r\n"));
 
-    // A full disk: the line is not in the list, and no part of it is in the file.
+    // A full disk: no part of the line is in the file; it stays in the list, unwritten, and goes to
+    // the file in its order once the disk takes writes again.
     const QByteArray before = bytesOf(p);
     {
         FileSizeLimit limit(static_cast<rlim_t>(before.size() + 5));
         const FileStatus s = log.append(QStringLiteral("000043 10:00:00.0 S0000001L0011010"));
         EXPECT_FALSE(s);
         EXPECT_FALSE(s.message.isEmpty());
+        EXPECT_FALSE(log.append(QStringLiteral("000044 10:00:01.0 S0000002L0011010")));
+        EXPECT_EQ(bytesOf(p), before);
+        EXPECT_EQ(log.count(), 4);
+        EXPECT_EQ(log.unwrittenCount(), 2);
+        EXPECT_FALSE(log.writeUnwritten());
+        EXPECT_FALSE(log.load()) << "the file does not have every line";
     }
     EXPECT_EQ(bytesOf(p), before);
-    EXPECT_EQ(log.count(), 2);
+    ASSERT_TRUE(log.writeUnwritten());
+    EXPECT_EQ(log.unwrittenCount(), 0);
+    EXPECT_EQ(bytesOf(p), before + "000043 10:00:00.0 S0000001L0011010\r\n000044 10:00:01.0 S0000002L0011010\r\n");
+    ASSERT_TRUE(log.load());
+    EXPECT_EQ(log.count(), 4);
 
     ASSERT_TRUE(log.clear());
     EXPECT_TRUE(bytesOf(p).isEmpty());
