@@ -52,9 +52,13 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     , m_view(view)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_timer(new QTimer(this))
+    , m_retryTimer(new QTimer(this))
 {
     m_timer->setInterval(kStandardIntervallMs);
     connect(m_timer, &QTimer::timeout, this, &DetectionProcessing::processQueue);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(kWiederholungMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &DetectionProcessing::wartendeSpeichern);
     m_strecken = streckenlisteErstellen(session.document().Wettkampfdatei());
     SperrzeitBerechnen();
     if (session.state().MappingAktiv) {
@@ -113,10 +117,13 @@ void DetectionProcessing::SperrzeitBerechnen()
 void DetectionProcessing::appendLines(const QStringList& lines)
 {
     for (const QString& line : lines) {
-        // The raw line is on disk before anything is done with it.
+        // The raw line is on disk before anything is done with it; one the disk does not take
+        // stays in the log's list and is written with the next line or try.
         const FileStatus s = m_log.append(line);
-        if (!s.ok())
+        if (!s.ok()) {
             qCWarning(lcDetections) << "Zeitmessprotokoll:" << s.message << line;
+            retryLater();
+        }
         m_queue.append(line);
     }
     m_maxQueue = qMax(m_maxQueue, m_queue.size());
@@ -176,6 +183,9 @@ void DetectionProcessing::processQueue()
         askPendingQuestion();
     flushDisplayMessages();
     sendNextResult();
+    // What waits for a file is tried again at most once per retry interval, not at every tick.
+    if ((!m_zurueckgestellt.empty() || m_log.unwrittenCount() > 0) && !m_retryTimer->isActive())
+        zurueckgestellteSpeichern();
 
     if (!m_queue.isEmpty()) {
         m_view.setStatusText(kPanelSchritt, QStringLiteral("  beginne Verarbeitung ..."));
@@ -185,12 +195,89 @@ void DetectionProcessing::processQueue()
         while (!m_queue.isEmpty() && verarbeitet < m_batchLimit && !m_frage && m_fehlermeldungen.isEmpty()) {
             const QString line = m_queue.takeFirst();
             ++verarbeitet;
-            if (!leerlauf)
-                processLine(line, zeitpunkt);
+            if (leerlauf)
+                continue;
+            const Zurueckgestellt z { line, zeitpunkt, m_clock(), std::nullopt };
+            // Behind detections that wait for a file, a line waits too: a runner's split must be
+            // stored before his finish.
+            if (!m_zurueckgestellt.empty() || verarbeitenAm(z) == Ergebnis::NichtGeschrieben)
+                zurueckstellen(z);
         }
         updateQueueStatus();
     }
     m_inTick = false;
+}
+
+DetectionProcessing::Ergebnis DetectionProcessing::verarbeitenAm(const Zurueckgestellt& z)
+{
+    m_verarbeitungszeit = z.erfasst;
+    const Ergebnis e = z.frage ? storeError(*z.frage) : processLine(z.zeile, z.zeitpunkt);
+    m_verarbeitungszeit.reset();
+    return e;
+}
+
+void DetectionProcessing::zurueckstellen(Zurueckgestellt z)
+{
+    if (m_zurueckgestellt.empty())
+        m_fehlermeldungen.append(
+            QStringLiteral("Die Detektion „%1“ konnte weder in die Zeitdatei noch in die Fehlerliste geschrieben "
+                           "werden:\r\n%2\r\nSie bleibt im Fenster vorgemerkt, ebenso jede weitere Detektion, und "
+                           "wird gespeichert, sobald die Dateien wieder beschrieben werden können (ist der Datenträger "
+                           "voll?). Bitte schließen Sie das Fenster erst, wenn alle Detektionen gespeichert sind.")
+                .arg(z.frage ? QStringLiteral("S%1").arg(z.frage->startnummer) : z.zeile, m_schreibfehler));
+    if (m_zurueckgestellt.empty() || !m_schreibfehler.isEmpty())
+        m_zurueckgestelltGrund = m_schreibfehler;
+    m_zurueckgestellt.push_back(std::move(z));
+    meldeZurueckgestellte();
+    retryLater();
+}
+
+void DetectionProcessing::zurueckgestellteSpeichern()
+{
+    if (m_log.unwrittenCount() > 0) {
+        if (const FileStatus s = m_log.writeUnwritten(); !s.ok())
+            qCWarning(lcDetections) << "Zeitmessprotokoll:" << s.message;
+    }
+    const std::size_t vorher = m_zurueckgestellt.size();
+    // In order, until one still finds no file; a lock question ends the run as it ends a batch.
+    while (!m_zurueckgestellt.empty() && !m_frage) {
+        if (verarbeitenAm(m_zurueckgestellt.front()) == Ergebnis::NichtGeschrieben) {
+            m_zurueckgestelltGrund = m_schreibfehler;
+            break;
+        }
+        m_zurueckgestellt.pop_front();
+    }
+    if (m_zurueckgestellt.size() != vorher)
+        meldeZurueckgestellte();
+    if (!m_zurueckgestellt.empty() || m_log.unwrittenCount() > 0)
+        retryLater();
+}
+
+void DetectionProcessing::wartendeSpeichern()
+{
+    // Not inside a batch (a message of it may be open): a little later.
+    if (m_inTick) {
+        retryLater();
+        return;
+    }
+    m_inTick = true;
+    zurueckgestellteSpeichern();
+    sendNextResult();
+    m_inTick = false;
+}
+
+QStringList DetectionProcessing::zurueckgestellteZeilen() const
+{
+    QStringList zeilen;
+    for (const Zurueckgestellt& z : m_zurueckgestellt)
+        zeilen.append(z.frage ? QStringLiteral("S%1 (Fehlerliste)").arg(z.frage->startnummer) : z.zeile);
+    return zeilen;
+}
+
+void DetectionProcessing::meldeZurueckgestellte()
+{
+    m_view.unstoredDetectionsChanged(
+        zurueckgestellteZeilen(), m_zurueckgestellt.empty() ? QString() : m_zurueckgestelltGrund);
 }
 
 void DetectionProcessing::updateQueueStatus()
@@ -214,18 +301,20 @@ void DetectionProcessing::askPendingQuestion()
                                             "Sperrintervalls noch einmal gemessen.\r\nMöchten Sie die neue Laufzeit "
                                             "für diesen Läufer dennoch speichern?")
                                  .arg(f.startnummer);
-        // "Ja" keeps the detection in the error list for review; it overwrites no result.
-        if (m_session.prompter().confirm(text, SafeAnswer::Yes))
-            storeError(f);
+        // "Ja" keeps the detection in the error list for review; it overwrites no result. When the
+        // error file takes no write, the detection waits for it.
+        m_schreibfehler.clear();
+        if (m_session.prompter().confirm(text, SafeAnswer::Yes) && storeError(f) == Ergebnis::NichtGeschrieben)
+            zurueckstellen({ {}, -1, m_clock(), f });
     }
     if (lief)
         m_timer->start();
 }
 
-void DetectionProcessing::processLine(const QString& line, int zeitpunkt)
+DetectionProcessing::Ergebnis DetectionProcessing::processLine(const QString& line, int zeitpunkt)
 {
     if (line.startsWith(u'-'))
-        return;
+        return Ergebnis::NichtFreigegeben;
     m_currentLine = line;
     // A mark counts only as the line's last character and only when it is the first of its kind.
     const qsizetype letzte = line.size() - 1;
@@ -244,8 +333,10 @@ void DetectionProcessing::processLine(const QString& line, int zeitpunkt)
     if (!nrOk)
         startnummer = --m_fehlnummer;
     // The server's forced lines carry start numbers already; only device numbers are mapped.
-    LaeuferAnzeigen(zeit, ok ? lfdNr : -1, startnummer, zeitpunkt, false, !ohneMapping && !erzwungen, erzwungen);
+    const Ergebnis e
+        = LaeuferAnzeigen(zeit, ok ? lfdNr : -1, startnummer, zeitpunkt, false, !ohneMapping && !erzwungen, erzwungen);
     m_currentLine.clear();
+    return e;
 }
 
 std::optional<Laufzeit> DetectionProcessing::geraetezeit(const QString& text) const
@@ -300,6 +391,9 @@ ErzwungeneEndzeit DetectionProcessing::forceFinishTime(qint32 startnummer, Laufz
     using Art = ErzwungeneEndzeit::Art;
     if (m_session.state().LeerlaufZeitmessung || teilnehmerIndex(startnummer) < 0)
         return { Art::NichtZustaendig, {} };
+    // Detections that wait for a file came first: a runner's split before the finish sent for him.
+    if (!m_zurueckgestellt.empty())
+        zurueckgestellteSpeichern();
     const QString zeile = QStringLiteral("S%1 %2").arg(startnummer).arg(LaufzeitFormatieren(laufzeit, aufloesung()));
     QString zeit;
     QString grund;

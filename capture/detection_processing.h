@@ -59,11 +59,15 @@ public:
         Fehldetektion, // a number above 99997: shown, not stored
         Abgewiesen, // unreadable time, time before the start, failed write: shown, not stored
         FrageOffen, // the error file's lock question is asked before the next batch
+        // Neither the results file nor the error file took the write (a full disk): nothing is
+        // stored. A line of the queue is kept and stored once the files take writes again.
+        NichtGeschrieben,
     };
 
     static constexpr int kStandardIntervallMs = 50;
     static constexpr int kStandardStapel = 200;
     static constexpr int kStandardAntwortFristMs = 5000;
+    static constexpr int kWiederholungMs = 1000; // a new try at what waits, between batches
     static constexpr qint32 kFehldetektionAb = 99998;
 
     // `zeitenliste` is the results file, `fehlerliste` the error file and `log` the timing log, all
@@ -79,6 +83,14 @@ public:
     void appendLine(const QString& line) { appendLines(QStringList { line }); }
     const QStringList& Empfangsliste() const { return m_queue; }
     qsizetype maxQueueLength() const { return m_maxQueue; }
+
+    // Lines of the queue whose detection no file took (a full disk), oldest first: kept here,
+    // shown, and stored in their order once the files take writes again (tried between batches
+    // and every second, also while reading is stopped). Lines that arrive meanwhile wait behind
+    // them, so that each runner's detections are stored in the order they came.
+    QStringList zurueckgestellteZeilen() const;
+    // Stores what waits for a file and sends what waits for the server, now.
+    void wartendeSpeichern();
 
     // --- Reading -------------------------------------------------------------------------------
     // Starts the queue timer. Refused with a German message (through the prompter) when the
@@ -136,12 +148,21 @@ public:
     // server stores the result as usual.
     ErzwungeneEndzeit forceFinishTime(qint32 startnummer, Laufzeit laufzeit);
 
+    // A finished runner's time for the server ("chipErgebnis"), from a detection or from a merge
+    // of the error list: it waits in the outbox until the server confirms it, is sent again after
+    // a missing reply or a lost connection (also while reading is stopped), and a newer time of
+    // the same runner replaces one that still waits. `zeit` is the result text without ';'.
+    void queueResult(qint32 startnummer, const QString& zeit);
+
     // Finishes that have not reached the server yet, oldest first.
     struct OffenesErgebnis {
         qint32 startnummer = 0;
         QString zeit; // the result text without ';'
     };
     const std::deque<OffenesErgebnis>& offeneErgebnisse() const { return m_outbox; }
+    // What would be lost if processing ended now, in German lines for the question before the
+    // window closes; empty when nothing waits.
+    QStringList wartendeBeschreibung() const;
 
     // Texts shared with the view.
     static QString anzeigeZeit(Laufzeit zeit, Zeitaufloesung aufloesung); // the large time label
@@ -158,8 +179,22 @@ private:
         int nrZwischenZeit = -1;
         bool manuell = false;
     };
+    // A detection kept until a file takes it: a line of the queue, or the error-file record the
+    // user agreed to at the lock question. `erfasst` is when it was processed, which the lock
+    // rules and `Uhrzeit` keep when it is stored later.
+    struct Zurueckgestellt {
+        QString zeile;
+        int zeitpunkt = -1;
+        QDateTime erfasst;
+        std::optional<Frage> frage;
+    };
 
-    void processLine(const QString& line, int zeitpunkt);
+    Ergebnis processLine(const QString& line, int zeitpunkt);
+    // Processes a line (or a confirmed error record) as of `erfasst`.
+    Ergebnis verarbeitenAm(const Zurueckgestellt& z);
+    void zurueckstellen(Zurueckgestellt z);
+    void zurueckgestellteSpeichern();
+    void meldeZurueckgestellte();
     // Steps 3 to 11 of `LaeuferAnzeigen` for a number already mapped. `brutto` is the device time;
     // for a forced finish the run time itself. `senden`: a finish goes to the server.
     Ergebnis verarbeiten(qint32 nr, Laufzeit brutto, int NrZwischenZeit, bool erzwungen, bool senden,
@@ -181,8 +216,9 @@ private:
     void askPendingQuestion();
     void queueDisplayMessage(const TZwischenZeiten& record, Laufzeit zeit);
     void flushDisplayMessages();
-    void queueResult(qint32 startnummer, const QString& zeit);
     void sendNextResult();
+    // Sends what waits again after a while, also when no batch runs.
+    void retryLater();
     void reportUnsent(const QString& text);
     void updateQueueStatus();
 
@@ -194,6 +230,7 @@ private:
     DetectionView& m_view;
     Clock m_clock;
     QTimer* m_timer = nullptr;
+    QTimer* m_retryTimer = nullptr;
 
     QStringList m_queue;
     qsizetype m_maxQueue = 0;
@@ -220,6 +257,10 @@ private:
     std::optional<Frage> m_frage;
     QStringList m_fehlermeldungen; // shown before the next batch
     QStringList m_gemeldeteSchreibfehler; // failures shown since the last write to the results file
+    std::deque<Zurueckgestellt> m_zurueckgestellt;
+    QString m_schreibfehler; // why the detection being processed found no file
+    QString m_zurueckgestelltGrund; // why the kept detections found no file, at the last try
+    std::optional<QDateTime> m_verarbeitungszeit; // "now" while a line is processed
 
     std::deque<NetzAntwort> m_anzeigen; // finish messages waiting for AntwortErhalten
     QDateTime m_anzeigenSeit;

@@ -80,7 +80,7 @@ bool DetectionProcessing::istNetto(const QString& name) const
 
 double DetectionProcessing::jetzt() const
 {
-    const QDateTime now = m_clock();
+    const QDateTime now = m_verarbeitungszeit.value_or(m_clock());
     const qint64 tage = QDate(1899, 12, 30).daysTo(now.date());
     return tageVon(tage * kMsProTag + now.time().msecsSinceStartOfDay());
 }
@@ -152,6 +152,7 @@ QString DetectionProcessing::anzeigeZeit(Laufzeit zeit, Zeitaufloesung aufloesun
 DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufzeit bruttoZeit, int NrZwischenZeit,
     bool ErzwungenesEnde, bool senden, const QString& zeile, const QString& geraeteText, QString& Zeit, QString* grund)
 {
+    m_schreibfehler.clear();
     const std::optional<Laufzeit> brutto = bruttoZeit;
     const int index = teilnehmerIndex(nr);
     if (index < 0) {
@@ -261,14 +262,24 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
 
     const FileStatus geschrieben = neu ? m_zeiten.append(rec) : m_zeiten.update(vorhanden, rec);
     if (!geschrieben.ok()) {
+        const QString meldung
+            = QStringLiteral("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten. \r\nDatensatz: ") + zeile
+            + QStringLiteral("\r\n") + geschrieben.message;
+        if (ErzwungenesEnde || !senden) {
+            meldeSchreibfehler(geschrieben.message, meldung);
+            return reject(zeile, geschrieben.message, grund);
+        }
+        // The detection is kept where the user sees it and can take it over later: in the error
+        // list, or, when that takes no write either, in memory until the files take writes again.
+        m_schreibfehler = geschrieben.message;
+        if (ErrorList(*brutto, nr, NrZwischenZeit == -2 ? -1 : NrZwischenZeit, false) == Ergebnis::NichtGeschrieben) {
+            reject(zeile, m_schreibfehler, grund);
+            return Ergebnis::NichtGeschrieben;
+        }
         meldeSchreibfehler(geschrieben.message,
-            QStringLiteral("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten. \r\nDatensatz: ") + zeile
-                + QStringLiteral("\r\n") + geschrieben.message
-                + QStringLiteral("\r\nWeitere Detektionen werden ohne eine weitere Meldung ins Protokoll und in die "
-                                 "Fehlerliste geschrieben, solange die Zeitdatei nicht beschrieben werden kann."));
-        // The detection is kept where the user sees it and can take it over later: in the error list.
-        if (!ErzwungenesEnde && senden)
-            ErrorList(*brutto, nr, NrZwischenZeit == -2 ? -1 : NrZwischenZeit, false);
+            meldung
+                + QStringLiteral("\r\nWeitere Detektionen werden ohne eine weitere Meldung in die Fehlerliste "
+                                 "geschrieben, solange die Zeitdatei nicht beschrieben werden kann."));
         return reject(zeile, geschrieben.message, grund);
     }
     m_gemeldeteSchreibfehler.clear();
@@ -343,8 +354,12 @@ DetectionProcessing::Ergebnis DetectionProcessing::storeError(const Frage& f)
     rec.Status = kStatusFehler;
     const FileStatus s = index >= 0 ? m_fehler.update(index, rec) : m_fehler.append(rec);
     if (!s.ok()) {
-        meldeSchreibfehler(s.message, s.message);
-        return reject(QStringLiteral("S%1").arg(f.startnummer), s.message);
+        // The caller keeps the detection (the queue until the files take writes again) or reports it.
+        m_schreibfehler = m_schreibfehler.isEmpty() || m_schreibfehler == s.message
+            ? s.message
+            : m_schreibfehler + QStringLiteral("\r\n") + s.message;
+        reject(QStringLiteral("S%1").arg(f.startnummer), s.message);
+        return Ergebnis::NichtGeschrieben;
     }
     m_view.errorListChanged(m_fehler.count());
     m_view.setStatusText(

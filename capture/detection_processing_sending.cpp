@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 
 namespace velocan {
 
@@ -65,6 +66,33 @@ void DetectionProcessing::reportUnsent(const QString& text)
     m_view.unsentResultsChanged(static_cast<qsizetype>(m_outbox.size()), text);
 }
 
+QStringList DetectionProcessing::wartendeBeschreibung() const
+{
+    QStringList zeilen;
+    if (!m_zurueckgestellt.empty())
+        zeilen.append(QStringLiteral("%1 Detektion(en) konnten noch nicht gespeichert werden (%2). Sie gehen beim "
+                                     "Schließen verloren.")
+                          .arg(QString::number(m_zurueckgestellt.size()), m_zurueckgestelltGrund));
+    if (m_log.unwrittenCount() > 0)
+        zeilen.append(QStringLiteral("%1 Zeile(n) des Protokolls stehen noch nicht in der Protokolldatei.")
+                          .arg(m_log.unwrittenCount()));
+    if (!m_outbox.empty()) {
+        QStringList nummern;
+        for (const OffenesErgebnis& e : m_outbox)
+            nummern.append(QString::number(e.startnummer));
+        zeilen.append(QStringLiteral("%1 Ergebnis(se) hat der Server noch nicht bestätigt (Startnummern %2). Sie "
+                                     "stehen in der Zeitdatei, werden nach dem Schließen aber nicht mehr gesendet.")
+                          .arg(QString::number(m_outbox.size()), nummern.join(QStringLiteral(", "))));
+    }
+    return zeilen;
+}
+
+void DetectionProcessing::retryLater()
+{
+    if (!m_retryTimer->isActive())
+        m_retryTimer->start();
+}
+
 void DetectionProcessing::sendNextResult()
 {
     if (m_ergebnisUnterwegs || m_outbox.empty())
@@ -72,6 +100,7 @@ void DetectionProcessing::sendNextResult()
     if (!m_link.isConnected()) {
         reportUnsent(
             QStringLiteral("Keine Verbindung zum Server: %1 Ergebnis(se) warten auf das Senden.").arg(m_outbox.size()));
+        retryLater();
         return;
     }
     const OffenesErgebnis e = m_outbox.front();
@@ -89,11 +118,12 @@ void DetectionProcessing::sendNextResult()
         self->m_ergebnisUnterwegs = false;
         if (!reply || reply->Startnummer != e.startnummer
             || (reply->Antwort != replies::Einzelergebnis && !replies::isRefusal(reply->Antwort))) {
-            // Sent again at the next tick; storing a result twice changes nothing.
+            // Sent again at the next tick or try; storing a result twice changes nothing.
             self->reportUnsent(QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 nicht bestätigt; es "
                                               "wird erneut gesendet (%2 Ergebnis(se) offen).")
                                    .arg(e.startnummer)
                                    .arg(self->m_outbox.size()));
+            self->retryLater();
             return;
         }
         self->m_outbox.pop_front();

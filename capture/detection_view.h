@@ -3,6 +3,7 @@
 #include "core/timing_records.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace velocan {
@@ -31,6 +32,9 @@ public:
     virtual void errorListChanged(qsizetype /*count*/) { }
     // A line that stores nothing for a fault of the line or of a file, with the German reason.
     virtual void lineRejected(const QString& /*line*/, const QString& /*reason*/) { }
+    // Detections that no file took (a full disk), kept until the files take writes again: their
+    // lines, oldest first, and the German reason (both empty once the last of them is stored).
+    virtual void unstoredDetectionsChanged(const QStringList& /*zeilen*/, const QString& /*grund*/) { }
     // Results that have not reached the server yet: their count and a German text of why (empty
     // when the last of them went out).
     virtual void unsentResultsChanged(qsizetype /*count*/, const QString& /*text*/) { }

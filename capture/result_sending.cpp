@@ -65,9 +65,10 @@ QString nichtGesendetMeldung(const QList<qint32>& startnummern)
         nummern.append(QString::number(nr));
     if (nummern.size() == 1)
         return QStringLiteral("Das Ergebnis der Startnummer %1 konnte nicht gesendet werden: keine Verbindung zum "
-                              "Server.")
+                              "Server oder keine Antwort von ihm.")
             .arg(nummern.first());
-    return QStringLiteral("%1 Ergebnisse konnten nicht gesendet werden: keine Verbindung zum Server.\n"
+    return QStringLiteral("%1 Ergebnisse konnten nicht gesendet werden: keine Verbindung zum Server oder keine "
+                          "Antwort von ihm.\n"
                           "Nicht gesendet: Startnummern %2")
         .arg(QString::number(nummern.size()), nummern.join(QStringLiteral(", ")));
 }

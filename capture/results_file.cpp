@@ -69,13 +69,11 @@ namespace {
         }
     }
 
-    // Whether every whole record of `bytes` in `layout` reads soundly (none when there is none).
+    // Whether every whole record of `bytes` in `layout` reads soundly; true when there is none.
     bool allRecordsReadSoundly(timingrecords::RecordLayout layout, QByteArrayView bytes)
     {
         const qsizetype size = timingrecords::recordSize(layout);
         const qsizetype whole = bytes.size() / size;
-        if (whole == 0)
-            return false;
         for (qsizetype i = 0; i < whole; ++i)
             if (!timingrecords::readsSoundly(layout, bytes.sliced(i * size, size)))
                 return false;
@@ -83,9 +81,10 @@ namespace {
     }
 
     // The bytes of a partial record at the end of `bytes`, when the file is a results file whose
-    // last write was cut off: at least one whole record, every whole record a sound time record,
-    // and the bytes no whole number of sound records of another layout (an older version's file
-    // or a lap file, which cutting would destroy). 0 when the file is anything else.
+    // last write was cut off: every whole record a sound time record (a file torn in its first
+    // record has none), and the bytes no whole number of sound records of another layout (an
+    // older version's file or a lap file, which cutting would destroy). 0 when the file is
+    // anything else.
     qsizetype tornEndOf(QByteArrayView bytes)
     {
         using timingrecords::RecordLayout;
@@ -537,10 +536,16 @@ void TimingLog::setPath(const QString& path)
 {
     m_path = path;
     m_lines.clear();
+    m_unwritten = 0;
 }
 
 FileStatus TimingLog::load()
 {
+    if (m_unwritten > 0)
+        return failure(textfile::Error::ReadFailed,
+            QStringLiteral("Das Protokoll \"%1\" wurde nicht neu eingelesen: %2 Zeile(n) stehen noch nicht in der "
+                           "Datei.")
+                .arg(m_path, QString::number(m_unwritten)));
     QStringList lines;
     FileStatus s = textfile::readLines(m_path, lines);
     if (s.error == textfile::Error::NotFound) {
@@ -557,7 +562,15 @@ FileStatus TimingLog::append(const QString& line)
 {
     QString entry = line;
     entry.replace(u'\r', u' ').replace(u'\n', u' ');
+    m_lines.append(entry);
+    ++m_unwritten;
+    return writeUnwritten();
+}
 
+FileStatus TimingLog::writeUnwritten()
+{
+    if (m_unwritten == 0)
+        return {};
     QFile f(m_path);
     if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return openFailure(m_path, f);
@@ -571,8 +584,10 @@ FileStatus TimingLog::append(const QString& line)
         if (last != '\n' && last != '\r')
             bytes.append("\r\n", 2);
     }
-    bytes.append(windows1252::encode(entry));
-    bytes.append("\r\n", 2);
+    for (qsizetype i = m_lines.size() - m_unwritten; i < m_lines.size(); ++i) {
+        bytes.append(windows1252::encode(m_lines.at(i)));
+        bytes.append("\r\n", 2);
+    }
     if (const QString reason = writeAt(f, size, bytes); !reason.isEmpty()) {
         f.resize(size);
         return writeFailure(m_path, reason);
@@ -580,7 +595,7 @@ FileStatus TimingLog::append(const QString& line)
     f.close();
     if (f.error() != QFileDevice::NoError)
         return writeFailure(m_path, f.errorString());
-    m_lines.append(entry);
+    m_unwritten = 0;
     return {};
 }
 
@@ -594,6 +609,7 @@ FileStatus TimingLog::removeAt(qsizetype index)
     if (FileStatus s = writeWhole(m_path, textfile::joinLines(lines)); !s)
         return s;
     m_lines = std::move(lines);
+    m_unwritten = 0;
     return {};
 }
 
@@ -602,6 +618,7 @@ FileStatus TimingLog::clear()
     if (FileStatus s = writeWhole(m_path, {}); !s)
         return s;
     m_lines.clear();
+    m_unwritten = 0;
     return {};
 }
 
@@ -609,6 +626,7 @@ FileStatus TimingLog::save()
 {
     if (FileStatus s = writeWhole(m_path, textfile::joinLines(m_lines)); !s)
         return s;
+    m_unwritten = 0;
     return {};
 }
 

@@ -39,8 +39,9 @@ public:
         // refused: `file` fails, the list and the file stay as they are, and every write to the
         // file is refused until a load succeeds. Records whose fields do not read as a time record
         // are kept and reported; the original file is kept in a copy (`keptAs`, "<name>_defekt").
-        // A file whose whole records all read as time records and whose end is a partial record (a
-        // write cut off by a power failure) is refused the same way, but can be repaired:
+        // A file whose whole records all read as time records (none when it was torn in its first
+        // record) and whose end is a partial record (a write cut off by a power failure) is refused
+        // the same way, but can be repaired:
         // `tornBytes` counts the bytes of that partial record, and repairTornEnd() cuts them when
         // the user agrees. The load itself never changes the file.
         qsizetype tornBytes = 0;
@@ -191,7 +192,9 @@ NeueVeranstaltungErgebnis NeueVeranstaltung(const QStringList& wettkampfdatei, R
 
 // The timing log beside the event file ("Lauf.log"): raw detection lines, oldest first, CR LF.
 // Every new line is appended to the file and flushed at once, so a crash loses no detection; the
-// whole file is rewritten (atomically) only when lines are deleted.
+// whole file is rewritten (atomically) only when lines are deleted. A line the file does not take
+// (a full disk) stays in the list as unwritten and goes to the file, in its order, with the next
+// write that succeeds.
 class TimingLog {
 public:
     explicit TimingLog(QString path = {});
@@ -200,7 +203,7 @@ public:
     void setPath(const QString& path); // empties the list
 
     // `OpenLogFile`: replaces the list with the file's lines; a missing file gives an empty list
-    // and success.
+    // and success. Refused while lines are unwritten, which the file does not have.
     FileStatus load();
 
     // The lines, oldest first (the window shows them newest on top).
@@ -208,9 +211,14 @@ public:
     qsizetype count() const { return m_lines.size(); }
     bool isEmpty() const { return m_lines.isEmpty(); }
 
-    // Appends one line to the file (flushed) and then to the list. CR and LF inside the line are
-    // replaced by blanks, so one entry stays one line.
+    // Appends one line to the list and to the file (flushed), after the lines still unwritten. CR
+    // and LF inside the line are replaced by blanks, so one entry stays one line. On failure the
+    // line stays in the list, unwritten.
     FileStatus append(const QString& line);
+    // The lines at the end of the list that the file does not have yet.
+    qsizetype unwrittenCount() const { return m_unwritten; }
+    // Appends the unwritten lines to the file; success when there are none.
+    FileStatus writeUnwritten();
     // Removes line `index` (oldest first) and rewrites the file atomically.
     FileStatus removeAt(qsizetype index);
     // Empties the list and the file.
@@ -226,6 +234,7 @@ public:
 private:
     QString m_path;
     QStringList m_lines;
+    qsizetype m_unwritten = 0;
 };
 
 // --- The transponder mapping "mapping.csv" -------------------------------------------------------

@@ -497,8 +497,8 @@ void FinishOrderRecorder::offerRecovery()
         const MsgResult answer = m_session.prompter().message(
             QStringLiteral("Es wurde eine Sicherungskopie eines nicht gespeicherten Zieleinlaufs%1 mit %2 "
                            "Startnummern gefunden.\n\r\n\rMöchten Sie diesen Zieleinlauf wiederherstellen?")
-                .arg(wo)
-                .arg(content.entries.size()),
+                // In one step: a "%2" in the file name would take the count of a second one.
+                .arg(wo, QString::number(content.entries.size())),
             MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes);
         // Ended from outside while the question was open: the copies stay for the next start.
         if (m_recoveryState != RecoveryState::Waiting)

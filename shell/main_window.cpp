@@ -72,6 +72,15 @@ MainWindow::MainWindow(Session& session, const QString& programmPfad, QWidget* p
 // The network lives as long as the window: the session outlives it.
 MainWindow::~MainWindow()
 {
+    // The windows opened from here close first, while this window is whole: a capture window
+    // that goes tells the commands (updateCommands), whose actions are members of this one and
+    // gone once this body has run, when QWidget would delete its children.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            windows.append(child);
+    for (const QPointer<QWidget>& window : std::as_const(windows))
+        delete window.data();
     m_session.client().setMainWindow(nullptr);
     m_session.client().disconnectFromServer();
     for (ServerPort port : { ServerPort::Requests, ServerPort::LapCounting, ServerPort::ResultCopies })

@@ -3,8 +3,6 @@
 #include "capture/corrections/corrections_common.h"
 #include "core/competition_block.h"
 #include "core/event_document.h"
-#include "core/network/client_part.h"
-#include "core/session.h"
 #include "core/slot_count.h"
 
 #include <algorithm>
@@ -202,7 +200,7 @@ TZwischenZeiten zeitenZusammenfuehren(TZwischenZeiten ziel, const TZwischenZeite
     return ziel;
 }
 
-FehlerlistenUebernahme fehlerlisteUebernehmen(Session& session, ResultsFile& zeiten, ResultsFile& fehler,
+FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& fehler,
     const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung)
 {
     FehlerlistenUebernahme u;
@@ -228,17 +226,11 @@ FehlerlistenUebernahme fehlerlisteUebernehmen(Session& session, ResultsFile& zei
         if (!u.zeitdatei.ok())
             return u;
     }
-    ClientPart& client = session.client();
     for (qsizetype index : std::as_const(fertig)) {
         const TZwischenZeiten& r = liste.at(index);
         const Laufzeit ende = slotMillisekunden(r.LaufZeit[at(r.ZwischenZeiten)]);
-        if (ende <= 0)
-            continue;
-        if (client.send(ergebnisAnfrage(
-                client.ClientID(), commands::ChipErgebnis, r.Startnr, LaufzeitFormatieren(ende, aufloesung))))
-            ++u.gesendet;
-        else
-            u.nichtGesendet.append(r.Startnr);
+        if (ende > 0)
+            u.ergebnisse.append({ r.Startnr, LaufzeitFormatieren(ende, aufloesung) });
     }
     u.fehlerdatei = fehler.rewrite(umwandlung.verbleibend);
     return u;

@@ -11,7 +11,6 @@
 namespace velocan {
 
 class EventDocument;
-class Session;
 
 // The error list editor's work ("Fehlerliste bearbeiten"): error records of numbers that were not
 // registered when they were detected, recognised again against the participants, turned into
@@ -72,19 +71,22 @@ private:
 };
 
 // The converted records merged into the results file: a runner with a record keeps it and gets the
-// converted times in its empty slots; a runner without one gets the converted record. Then the
-// finished runners' times go to the server ("chipErgebnis"), and only when the results file holds
-// the records is the error file rewritten with the records that stay, so a failed write loses no
-// detection.
+// converted times in its empty slots; a runner without one gets the converted record. Only when
+// the results file holds the records is the error file rewritten with the records that stay, so a
+// failed write loses no detection. The runners finished by the merge are handed back: their times
+// go to the server through the timing window's outbox, which waits for each confirmation.
 struct FehlerlistenUebernahme {
+    struct Ergebnis {
+        qint32 startnummer = 0;
+        QString zeit; // the result text ("0:40:00,0")
+    };
     FileStatus zeitdatei;
     FileStatus fehlerdatei;
     int uebernommen = 0;
-    int gesendet = 0;
-    QList<qint32> nichtGesendet; // finished runners whose result could not be sent, in order
+    QList<Ergebnis> ergebnisse; // the runners finished by the merge, for the server, in order
     bool ok() const { return zeitdatei.ok() && fehlerdatei.ok(); }
 };
-FehlerlistenUebernahme fehlerlisteUebernehmen(Session& session, ResultsFile& zeiten, ResultsFile& fehler,
+FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& fehler,
     const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung);
 
 // One converted record merged into the runner's record `ziel`: the empty slots take its times; the

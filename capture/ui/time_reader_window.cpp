@@ -300,6 +300,12 @@ void TimeReaderWindow::createWidgets()
     auto* unten = new QHBoxLayout;
     m_runnersGroup = groupBox(QStringLiteral("GroupBox6"), QStringLiteral(" bisher registrierte Läufer "), zentral);
     auto* g6 = new QVBoxLayout(m_runnersGroup);
+    m_unstoredLabel = new QLabel(m_runnersGroup);
+    m_unstoredLabel->setObjectName(QStringLiteral("UngespeicherteDetektionen"));
+    m_unstoredLabel->setWordWrap(true);
+    m_unstoredLabel->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+    m_unstoredLabel->hide();
+    g6->addWidget(m_unstoredLabel);
     m_grid = new TimingGridModel(this);
     m_grid->setResolution(zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
     m_runnerGrid = named(new QTableView(m_runnersGroup), "StringAlignGrid1");
@@ -544,6 +550,18 @@ void TimeReaderWindow::showStartNotice()
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)
 {
+    // What has not reached its file or the server yet is lost with the window: the user decides,
+    // and Escape keeps the window open.
+    if (!m_closed)
+        m_processing->wartendeSpeichern();
+    const QStringList wartend = m_closed ? QStringList() : m_processing->wartendeBeschreibung();
+    if (!wartend.isEmpty()
+        && !m_session.prompter().confirm(wartend.join(QStringLiteral("\n\r"))
+                + QStringLiteral("\n\r\n\rMöchten Sie das Fenster trotzdem schließen?"),
+            SafeAnswer::No)) {
+        event->ignore();
+        return;
+    }
     closeDown();
     QMainWindow::closeEvent(event);
 }
@@ -568,6 +586,11 @@ void TimeReaderWindow::closeDown()
     const FileStatus s = m_log.save();
     if (!s.ok())
         qCWarning(lcTimeReader) << "Zeitmessprotokoll:" << s.message;
+    // Closed without the question (the program ends): at least the log says what is lost.
+    for (const QString& text : m_processing->wartendeBeschreibung())
+        qCWarning(lcTimeReader).noquote() << "Beim Schließen nicht gespeichert:" << text;
+    for (const QString& zeile : m_processing->zurueckgestellteZeilen())
+        qCWarning(lcTimeReader).noquote() << "Nicht gespeicherte Detektion:" << zeile;
     m_session.state().ZeitmessungOffen = false;
     m_session.requestServer().setTimingWindow(nullptr);
     emit closed();

@@ -180,6 +180,7 @@ public:
     void showRunner(const LaeuferAnzeige& anzeige) override;
     void errorListChanged(qsizetype count) override;
     void lineRejected(const QString& line, const QString& reason) override;
+    void unstoredDetectionsChanged(const QStringList& zeilen, const QString& grund) override;
     void unsentResultsChanged(qsizetype count, const QString& text) override;
     void setStatusText(int panel, const QString& text) override;
 
@@ -216,6 +217,7 @@ public:
     QListWidget* m_pointList = nullptr;
     TBitCheckBox* m_relayFinishOnlyCheck = nullptr; // "für Staffeln nur Endzeit"
     QGroupBox* m_runnersGroup = nullptr; // " bisher registrierte Läufer "
+    QLabel* m_unstoredLabel = nullptr; // the detections no file has taken yet; hidden when there are none
     QTableView* m_runnerGrid = nullptr;
     QGroupBox* m_searchGroup = nullptr; // " Startnummer suchen "
     QLineEdit* m_searchEdit = nullptr; // start number to look for in the log

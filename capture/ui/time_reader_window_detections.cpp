@@ -1,6 +1,5 @@
 #include "capture/ui/time_reader_window.h"
 
-#include "capture/result_sending.h"
 #include "capture/ui/time_reader_window_internal.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/event_document.h"
@@ -32,8 +31,6 @@ namespace el = eventlines;
 namespace {
 
     const QString kNotFound = QStringLiteral("Startnummer nicht gefunden");
-    // How long a result of the merged error list waits for the server's confirmation.
-    constexpr int kMergeReplyTimeoutMs = 5000;
 
 } // namespace
 
@@ -265,22 +262,9 @@ void TimeReaderWindow::editErrorList()
         if (!s.ok()) {
             m_session.prompter().error(s.message);
         } else {
-            QList<NetzAnfrage> anfragen;
-            for (const auto& [nr, zeit] : std::as_const(ergebnisse)) {
-                NetzAnfrage a;
-                a.ClientID = m_session.client().ClientID();
-                a.Befehl = commands::ChipErgebnis.toString();
-                a.Startnummer = nr;
-                a.Name = zeit + u';';
-                anfragen.append(a);
-            }
-            // Each result waits for the server's confirmation; the ones that got none are named.
-            Prompter& prompter = m_session.prompter();
-            nacheinanderSenden(
-                m_session.client(), this, anfragen, kMergeReplyTimeoutMs, [&prompter](const Sendebericht& b) {
-                    if (!b.ohneAntwort.isEmpty())
-                        prompter.error(nichtGesendetMeldung(b.ohneAntwort));
-                });
+            // Each result waits in the outbox until the server confirms it, as a detection's does.
+            for (const auto& [nr, zeit] : std::as_const(ergebnisse))
+                m_processing->queueResult(nr, zeit);
         }
         showGrid();
         errorListChanged(m_errorFile.count());
@@ -355,6 +339,25 @@ void TimeReaderWindow::lineRejected(const QString& line, const QString& reason)
 {
     qCWarning(lcTimeReader).noquote() << reason << line;
     setStatusText(kPanelStep, QStringLiteral("  ") + reason);
+}
+
+void TimeReaderWindow::unstoredDetectionsChanged(const QStringList& zeilen, const QString& grund)
+{
+    m_unstoredLabel->setVisible(!zeilen.isEmpty());
+    if (zeilen.isEmpty()) {
+        m_unstoredLabel->clear();
+        m_unstoredLabel->setToolTip({});
+        return;
+    }
+    // The newest first, as the log shows them; the whole list in the tooltip.
+    QStringList neueste;
+    for (qsizetype i = zeilen.size() - 1; i >= 0 && neueste.size() < 3; --i)
+        neueste.append(zeilen.at(i));
+    m_unstoredLabel->setText(QStringLiteral("%1 Detektion(en) noch nicht gespeichert, sie werden gespeichert, sobald "
+                                            "die Dateien wieder beschrieben werden können: %2%3\n%4")
+                                 .arg(QString::number(zeilen.size()), neueste.join(QStringLiteral("; ")),
+                                     zeilen.size() > neueste.size() ? QStringLiteral("; ...") : QString(), grund));
+    m_unstoredLabel->setToolTip(zeilen.join(u'\n'));
 }
 
 void TimeReaderWindow::unsentResultsChanged(qsizetype count, const QString& text)

@@ -9,6 +9,7 @@
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
@@ -73,6 +74,8 @@ public:
     QStringList rejected;
     QStringList columns;
     QList<std::pair<qsizetype, QString>> unsent;
+    QStringList unstored;
+    QString unstoredReason;
     qsizetype errors = 0;
 
     void recordWritten(const TZwischenZeiten&, const QString&, const QString& zwischenzeit, bool) override
@@ -83,6 +86,11 @@ public:
     void errorListChanged(qsizetype count) override { errors = count; }
     void lineRejected(const QString& line, const QString&) override { rejected << line; }
     void unsentResultsChanged(qsizetype count, const QString& text) override { unsent.append({ count, text }); }
+    void unstoredDetectionsChanged(const QStringList& zeilen, const QString& grund) override
+    {
+        unstored = zeilen;
+        unstoredReason = grund;
+    }
 };
 
 QString participant(int nr, const QString& wettbewerb, const QString& klasse = QStringLiteral("M30"))
@@ -314,10 +322,11 @@ TEST_F(Detections, AManualResultIsStoredAtOnceAsItsRunTime)
 
     // A results file that takes no write: refused with the reason.
     EXPECT_TRUE(textfile::writeLines(zeiten.path(), { "kein Zeitdatensatz" }).ok());
-    ASSERT_FALSE(zeiten.load().ok());
+    const ResultsFile::LoadResult geladen = zeiten.load();
+    ASSERT_FALSE(geladen.ok());
     const ErzwungeneEndzeit abgewiesen = dp->forceFinishTime(124, laufzeit);
     EXPECT_EQ(abgewiesen.art, Art::Abgewiesen);
-    EXPECT_TRUE(abgewiesen.text.contains("keine Zeitdatei")) << abgewiesen.text.toStdString();
+    EXPECT_TRUE(abgewiesen.text.contains(geladen.message)) << abgewiesen.text.toStdString();
     EXPECT_TRUE(link.sent.isEmpty());
 }
 
@@ -634,6 +643,69 @@ TEST_F(Detections, AFailedWriteEndsTheBatchAndIsReported)
     EXPECT_TRUE(t.prompter.texts().first().startsWith("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten."));
     EXPECT_EQ(zeiten.count(), 0);
     EXPECT_TRUE(link.sent.isEmpty());
+}
+
+// A full disk: neither the results file, the error file nor the log take a detection. The
+// detections are kept, shown and told once; the ones that arrive meanwhile wait behind them. Once
+// the disk takes writes again they are stored in their order, as of the time they were processed
+// (the lock interval sees the two minutes between split and finish, not the wait), the log gets
+// every line, and the finish goes to the server.
+TEST_F(Detections, DetectionsThatNoFileTakesWaitAndAreStoredInOrderLater)
+{
+    const QDateTime erst = now;
+    const QString split = zeile("10:15:30.4", 123);
+    const QString finish = zeile("10:41:00.0", 123, "0", 13);
+    const QString unbekannt = zeile("10:42:00.0", 555, "0", 14);
+    {
+        test::FileSizeLimit voll(0);
+        feed(split);
+        EXPECT_EQ(dp->zurueckgestellteZeilen(), QStringList { split });
+        EXPECT_EQ(view.unstored, QStringList { split });
+        EXPECT_TRUE(view.unstoredReason.contains("konnte nicht geschrieben werden"))
+            << view.unstoredReason.toStdString();
+        now = now.addSecs(120);
+        feed(finish);
+        ASSERT_EQ(t.prompter.prompts().size(), 1) << "told once, before the next batch";
+        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_TRUE(t.prompter.texts().first().contains("bleibt im Fenster vorgemerkt"))
+            << t.prompter.texts().first().toStdString();
+        now = now.addSecs(60);
+        feed(unbekannt);
+        dp->wartendeSpeichern();
+        EXPECT_EQ(dp->zurueckgestellteZeilen(), (QStringList { split, finish, unbekannt }));
+        EXPECT_EQ(view.unstored, dp->zurueckgestellteZeilen());
+        EXPECT_EQ(zeiten.count(), 0);
+        EXPECT_EQ(fehler.count(), 0);
+        EXPECT_EQ(log.count(), 3) << "every line in the log's list";
+        EXPECT_EQ(log.unwrittenCount(), 3);
+        EXPECT_TRUE(link.sent.isEmpty());
+        EXPECT_EQ(t.prompter.prompts().size(), 1);
+        EXPECT_FALSE(dp->wartendeBeschreibung().isEmpty());
+    }
+    EXPECT_FALSE(onDisk(123));
+
+    // Much later the disk takes writes again.
+    now = now.addSecs(600);
+    dp->wartendeSpeichern();
+    EXPECT_TRUE(dp->zurueckgestellteZeilen().isEmpty());
+    EXPECT_TRUE(view.unstored.isEmpty());
+    ASSERT_NE(record(123), nullptr);
+    EXPECT_EQ(record(123)->Status, "OK");
+    EXPECT_EQ(record(123)->ZwischenZeiten, 2);
+    EXPECT_EQ(slotText(*record(123)), "0:41:00,0");
+    const qint64 tage = QDate(1899, 12, 30).daysTo(erst.date());
+    EXPECT_EQ(timingrecords::daysToMilliseconds(record(123)->Uhrzeit),
+        tage * 86'400'000 + erst.addSecs(120).time().msecsSinceStartOfDay())
+        << "stored as of when it was processed";
+    EXPECT_EQ(onDisk(123), *record(123));
+    ASSERT_EQ(fehler.count(), 1);
+    EXPECT_EQ(fehler.at(0).Startnr, 555);
+    QStringList imProtokoll;
+    ASSERT_TRUE(textfile::readLines(log.path(), imProtokoll).ok());
+    EXPECT_EQ(imProtokoll, (QStringList { split, finish, unbekannt }));
+    EXPECT_EQ(link.results(), QStringList { "chipErgebnis 123 00:41:00,0;" });
+    EXPECT_TRUE(dp->wartendeBeschreibung().isEmpty());
+    EXPECT_EQ(t.prompter.prompts().size(), 1);
 }
 
 // Detections through the queue, with the timer running, reach a real server part on loopback:

@@ -263,7 +263,8 @@ TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
         { "a lap file of two records", timingrecords::encode(runde).repeated(2) },
         { "a lap file of three records", lapRecords },
         { "a torn end after a damaged record", unsoundThenTorn },
-        { "shorter than one record", QByteArray(100, 'z') },
+        { "one record of an older version", oldRecords.first(timingrecords::OldZwischenZeitenSize) },
+        { "a lap file of one record", timingrecords::encode(runde) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,21 +296,25 @@ TEST_F(ResultsFileTest, AFileOfAnotherRecordSizeIsRefusedAndLeftAsItIs)
     }
 }
 
-// A write cut off by a power failure leaves whole time records and a partial one. The load refuses
-// the file and says it can be repaired, without changing a byte; the repair, asked for, keeps the
-// whole file as a copy and cuts the partial record, after which the file is written as usual.
+// A write cut off by a power failure leaves whole time records and a partial one, or only the
+// partial first record. The load refuses the file and says it can be repaired, without changing a
+// byte; the repair, asked for, keeps the whole file as a copy and cuts the partial record, after
+// which the file is written as usual.
 TEST_F(ResultsFileTest, ATornEndIsRepairedOnlyWhenAskedAndKeepsACopy)
 {
-    const QByteArray whole = timingrecords::encodeList({ satz(1, 1.0), satz(2, 2.0) });
+    const QByteArray two = timingrecords::encodeList({ satz(1, 1.0), satz(2, 2.0) });
     struct Case {
         const char* name;
+        QByteArray whole; // the whole records before the torn one
         QByteArray bytes;
         qsizetype torn;
     };
     const QList<Case> cases = {
-        { "whole records and 50 bytes", whole + timingrecords::encode(satz(3, 3.0)).first(50), 50 },
-        { "whole records and all but one byte", whole + QByteArray(167, '\0'), 167 },
-        { "whole records only", whole, 0 },
+        { "whole records and 50 bytes", two, two + timingrecords::encode(satz(3, 3.0)).first(50), 50 },
+        { "whole records and all but one byte", two, two + QByteArray(167, '\0'), 167 },
+        { "torn in its first record", {}, timingrecords::encode(satz(3, 3.0)).first(50), 50 },
+        { "torn in its first record, of other bytes", {}, QByteArray(100, 'z'), 100 },
+        { "whole records only", two, two, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,9 +325,10 @@ TEST_F(ResultsFileTest, ATornEndIsRepairedOnlyWhenAskedAndKeepsACopy)
         const ResultsFile::LoadResult r = file.load();
         EXPECT_EQ(r.tornBytes, c.torn);
         EXPECT_EQ(bytesOf(p), c.bytes) << "a load never changes the file";
+        const int records = static_cast<int>(c.whole.size() / TZwischenZeiten::RecordSize);
         if (c.torn == 0) {
             EXPECT_TRUE(r.ok());
-            EXPECT_EQ(r.records, 2);
+            EXPECT_EQ(r.records, records);
             EXPECT_TRUE(r.message.isEmpty());
             EXPECT_FALSE(file.repairTornEnd().ok()) << "nothing to repair";
             EXPECT_EQ(bytesOf(p), c.bytes);
@@ -332,7 +338,7 @@ TEST_F(ResultsFileTest, ATornEndIsRepairedOnlyWhenAskedAndKeepsACopy)
         EXPECT_TRUE(r.repairable());
         EXPECT_TRUE(file.isEmpty());
         EXPECT_TRUE(r.message.contains(QStringLiteral("unvollständigen Datensatz"))) << r.message.toStdString();
-        EXPECT_TRUE(r.message.contains(QStringLiteral("%1 Byte nach 2 vollständigen").arg(c.torn)))
+        EXPECT_TRUE(r.message.contains(QStringLiteral("%1 Byte nach %2 vollständigen").arg(c.torn).arg(records)))
             << r.message.toStdString();
         EXPECT_TRUE(ResultsFile::repairQuestion(r).contains(QStringLiteral("Soll die Datei repariert werden?")));
         EXPECT_FALSE(file.append(satz(9))) << "no write before the repair";
@@ -341,13 +347,13 @@ TEST_F(ResultsFileTest, ATornEndIsRepairedOnlyWhenAskedAndKeepsACopy)
 
         const ResultsFile::RepairResult repaired = file.repairTornEnd();
         ASSERT_TRUE(repaired.ok()) << repaired.message.toStdString();
-        EXPECT_EQ(repaired.records, 2);
+        EXPECT_EQ(repaired.records, records);
         EXPECT_EQ(repaired.cutBytes, c.torn);
         EXPECT_EQ(repaired.keptAs, p + "_defekt");
         EXPECT_EQ(bytesOf(repaired.keptAs), c.bytes) << "the whole file as it was";
-        EXPECT_EQ(bytesOf(p), whole);
+        EXPECT_EQ(bytesOf(p), c.whole);
         EXPECT_TRUE(repaired.message.contains(repaired.keptAs)) << repaired.message.toStdString();
-        EXPECT_EQ(file.count(), 2);
+        EXPECT_EQ(file.count(), records);
         ASSERT_TRUE(file.append(satz(3, 3.0)));
         expectMirrored(file);
     }
@@ -575,16 +581,27 @@ TEST_F(ResultsFileTest, TimingLogAppendsLineByLineAndRewritesOnlyOnDeletion)
     ASSERT_TRUE(log.append(QStringLiteral("Ä")));
     EXPECT_EQ(bytesOf(p), QByteArray("000041 x\r\n\xC4\r\n"));
 
-    // A full disk: the line is not in the list, and no part of it is in the file.
+    // A full disk: no part of the line is in the file; it stays in the list, unwritten, and goes to
+    // the file in its order once the disk takes writes again.
     const QByteArray before = bytesOf(p);
     {
         FileSizeLimit limit(static_cast<rlim_t>(before.size() + 5));
         const FileStatus s = log.append(QStringLiteral("000043 10:00:00.0 S0000001L0011010"));
         EXPECT_FALSE(s);
         EXPECT_FALSE(s.message.isEmpty());
+        EXPECT_FALSE(log.append(QStringLiteral("000044 10:00:01.0 S0000002L0011010")));
+        EXPECT_EQ(bytesOf(p), before);
+        EXPECT_EQ(log.count(), 4);
+        EXPECT_EQ(log.unwrittenCount(), 2);
+        EXPECT_FALSE(log.writeUnwritten());
+        EXPECT_FALSE(log.load()) << "the file does not have every line";
     }
     EXPECT_EQ(bytesOf(p), before);
-    EXPECT_EQ(log.count(), 2);
+    ASSERT_TRUE(log.writeUnwritten());
+    EXPECT_EQ(log.unwrittenCount(), 0);
+    EXPECT_EQ(bytesOf(p), before + "000043 10:00:00.0 S0000001L0011010\r\n000044 10:00:01.0 S0000002L0011010\r\n");
+    ASSERT_TRUE(log.load());
+    EXPECT_EQ(log.count(), 4);
 
     ASSERT_TRUE(log.clear());
     EXPECT_TRUE(bytesOf(p).isEmpty());

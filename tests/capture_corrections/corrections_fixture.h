@@ -9,11 +9,15 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velocan::correctiontest {
 
@@ -91,6 +95,40 @@ protected:
                 return Teilnehmerzeile::parse(l).Leistung;
         return {};
     }
+};
+
+// A server part in a process of its own, serving the event file at its path, with the session's
+// client connected to it: a test stops it (a busy or hanging server), lets it go on, or kills it.
+class ServerProcess {
+public:
+    ~ServerProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    [[nodiscard]] bool start(const QString& eventPath, test::TestSession& t)
+    {
+        const quint16 port = test::startServerProcess(m_process, QStringLiteral(VELOCAN_SERVER_PROCESS), { eventPath });
+        if (port == 0)
+            return false;
+        t.session.client().resetClientID();
+        t.session.client().connectToServer(QStringLiteral("127.0.0.1"), port);
+        return sockettest::waitUntil([&] { return t.session.client().ClientID() >= 0; });
+    }
+    void stop() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    void signal(int number) { ASSERT_EQ(::kill(static_cast<pid_t>(m_process.processId()), number), 0); }
+
+    QProcess m_process;
 };
 
 inline double tage(qint64 ms) { return timingrecords::millisecondsToDays(ms); }

@@ -193,9 +193,9 @@ TEST_F(CorrectionWindows, ErrorListEditorConvertsOnlyOnSpeichern)
     ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
 }
 
-// The error list's runners taken over while the connection is cut: kept in the results file, and
-// the user is told which numbers did not reach the server.
-TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionIsTold)
+// The error list's runners taken over while the connection is cut: kept in the results file and in
+// the timing window's outbox, which says so, and sent once the station is connected again.
+TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionWaitsForIt)
 {
     QList<TZwischenZeiten> liste;
     for (qint32 nr : { 123, 124 }) {
@@ -212,11 +212,89 @@ TEST_F(CorrectionWindows, TheErrorListsMergeWithoutConnectionIsTold)
         [](ErrorListDialog* d) { QTest::mouseClick(d->m_saveButton, Qt::LeftButton); });
     timing->m_editErrorListAction->trigger();
     EXPECT_EQ(aufPlatte(Zeitdateiname(path)).size(), 2);
-    const QString meldung = nichtGesendetMeldung({ 123, 124 });
-    EXPECT_TRUE(meldung.contains("keine Verbindung zum Server") && meldung.contains("123, 124"));
-    ASSERT_TRUE(sockettest::waitUntil([&] { return t.prompter.texts().contains(meldung); }))
+    EXPECT_EQ(timing->processing().offeneErgebnisse().size(), 2u);
+    EXPECT_EQ(
+        timing->statusText(0), "Übernahmestatus:  Keine Verbindung zum Server: 2 Ergebnis(se) warten auf das Senden.");
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(" | ").toStdString();
+
+    t.session.client().connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
+    ASSERT_TRUE(waitForLeistung(124, "00:40:00,0"));
+    ASSERT_TRUE(waitForLeistung(123, "00:40:00,0"));
+    EXPECT_TRUE(sockettest::waitUntil([&] { return timing->processing().offeneErgebnisse().empty(); }));
+    EXPECT_EQ(timing->statusText(0), "Übernahmestatus:  ");
+}
+
+// The error list's runners taken over while the server is stopped: each waits for its
+// confirmation, the window says which is not confirmed, and after the server was killed and
+// started again the result reaches it.
+TEST(ErrorListMerge, AResultTheServerDoesNotConfirmIsToldAndSentAgain)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    t.state().ProgrammPfad = dir.path() + u'/';
+    t.state().Zeitmessfamilie = TimingFamily::Zordex;
+    t.state().ZeitmessHinweis = false;
+    t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+    const QString path = dir.filePath("Lauf.vca");
+    const QStringList lines = eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") });
+    ASSERT_TRUE(textfile::writeLines(path, lines));
+    t.document().adopt(path, lines, {});
+    auto server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(path, t));
+
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, timing);
+    timing.setHooks(hooks);
+    timing.processing().setAntwortFristMs(300);
+    TZwischenZeiten r = ResultsFile::neuerFehlerDatensatz(124);
+    r.LaufZeit[1] = tage(50 * kMin);
+    r.ZwischenZeiten = 2;
+    ASSERT_TRUE(timing.errorFile().rewrite({ r }));
+    // The performance in the server's file; empty while the server replaces the file.
+    const auto leistung = [&] {
+        QStringList saved;
+        if (textfile::readLines(path, saved).ok())
+            for (const QString& l : saved)
+                if (l.startsWith("124;"))
+                    return Teilnehmerzeile::parse(l).Leistung;
+        return QString();
+    };
+
+    server->stop();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<ErrorListDialog*>(w); d && d->isVisible())
+                QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+    });
+    timing.m_editErrorListAction->trigger();
+    ASSERT_EQ(timing.resultsFile().count(), 1);
+    EXPECT_EQ(timing.resultsFile().at(0).Status, "OK");
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.statusText(0).contains("nicht bestätigt"); }))
+        << timing.statusText(0).toStdString();
+    EXPECT_TRUE(timing.statusText(0).contains("Startnummer 124")) << timing.statusText(0).toStdString();
+    EXPECT_EQ(timing.processing().offeneErgebnisse().size(), 1u);
+    // Closing the window now would stop the sending: it asks, and Escape keeps it open.
+    t.prompter.clear();
+    t.prompter.script({ test::ScriptedPrompter::Escape });
+    EXPECT_FALSE(timing.close());
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_TRUE(t.prompter.texts().first().contains("noch nicht bestätigt (Startnummern 124)"))
+        << t.prompter.texts().first().toStdString();
+    t.prompter.clear();
+
+    // Killed, then started again on the same event: the result waits, and reaches it.
+    server.reset();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.statusText(0).contains("Keine Verbindung zum Server"); }))
+        << timing.statusText(0).toStdString();
+    EXPECT_EQ(leistung(), "99:99:99,99");
+    server = std::make_unique<ServerProcess>();
+    ASSERT_TRUE(server->start(path, t));
+    EXPECT_TRUE(sockettest::waitUntil([&] { return leistung() == "00:40:00,0"; })) << leistung().toStdString();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return timing.processing().offeneErgebnisse().empty(); }));
+    // Only the server's welcome at each log-on; the window itself tells in its status bar.
+    EXPECT_EQ(t.prompter.texts().filter("Willkommen am Server").size(), t.prompter.texts().size())
         << t.prompter.texts().join(" | ").toStdString();
-    EXPECT_EQ(t.prompter.prompts().last().type, MsgType::Error);
 }
 
 // Deleting false readings in the error list is saved, on "&Speichern" as on "&Abbruch" answered
@@ -592,6 +670,85 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         << t.prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(t.prompter.texts().at(1), nichtGesendetMeldung({ 1, 2 }));
     EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
+}
+
+// A new lap length rewrites the lap file at once and sends every runner's new distance. Closing
+// the window meanwhile does not stop the sending: a server that was only busy gets every distance,
+// and what a killed server did not confirm is named once the replies are due.
+TEST(LapLengthChange, GoesOnWhenTheWindowIsClosedAndNamesWhatTheServerDidNotConfirm)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    t.state().ProgrammPfad = dir.path() + u'/';
+    constexpr int kRunners = 70; // more than the requests in flight at once
+    QStringList teilnehmer;
+    QList<TRundenSatz> runden;
+    for (int nr = 1; nr <= kRunners; ++nr) {
+        teilnehmer << participant(nr, "Stundenlauf");
+        TRundenSatz r;
+        r.Startnr = nr;
+        r.Disziplin = QStringLiteral("Stundenlauf");
+        r.Charakter = 3;
+        r.Rundenlaenge = 400.0F;
+        r.Runden = 25;
+        r.Restmeter = 150.0F;
+        r.Gesamtstrecke = 10150.0F;
+        runden << r;
+    }
+    const QString path = dir.filePath("Lauf.vca");
+    const QStringList lines = eventLines(kStundenlauf, teilnehmer);
+    ASSERT_TRUE(textfile::writeLines(path, lines));
+    t.document().adopt(path, lines, {});
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), runden));
+    ServerProcess server;
+    ASSERT_TRUE(server.start(path, t));
+
+    QStringList laengen { "500", "400" };
+    // The length changed through the window's button, then the window closed with Escape and gone,
+    // as the capture command's dialog goes when its exec() returns.
+    const auto aendernUndSchliessen = [&](const QString& anzeige) {
+        auto* w = new LapEntryDialog(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
+            [&] { return std::optional<QString>(laengen.takeFirst()); });
+        ASSERT_TRUE(w->isOpen());
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        t.prompter.script({ MsgResult::Yes });
+        QTest::mouseClick(w->m_lapLengthButton, Qt::LeftButton);
+        EXPECT_EQ(w->m_lapLengthLabel->text(), anzeige);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        delete w;
+    };
+    const auto aufDemServer = [&](const QString& leistung) {
+        int n = 0;
+        for (const QString& l : test::participantsIn(path))
+            if (Teilnehmerzeile::parse(l).Leistung == leistung)
+                ++n;
+        return n;
+    };
+
+    // Busy while the window closes: once it goes on, it has every new distance.
+    server.stop();
+    aendernUndSchliessen("500 m");
+    server.resume();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return aufDemServer("12.650") == kRunners; }, 10000))
+        << aufDemServer("12.650");
+    ASSERT_TRUE(sockettest::waitUntil([&] { return t.session.client().requestsInFlight() == 0; }));
+    EXPECT_TRUE(t.prompter.texts().filter("nicht gesendet").isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+
+    // Killed after the window closed: every runner it did not confirm is named.
+    t.prompter.clear();
+    server.stop();
+    aendernUndSchliessen("400 m");
+    server.kill();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return !t.prompter.texts().filter("nicht gesendet").isEmpty(); }));
+    const QString meldung = t.prompter.texts().filter("nicht gesendet").first();
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("%1 Ergebnisse konnten nicht gesendet werden").arg(kRunners)))
+        << meldung.toStdString();
+    QList<TRundenSatz> gespeichert;
+    ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), gespeichert));
+    EXPECT_EQ(gespeichert.first().Rundenlaenge, 400.0F) << "the lap file has the new length";
 }
 
 // Lap capture: the search button, the units after the laps distance and the remaining metres, the

@@ -204,8 +204,7 @@ TEST_F(Corrections, ErrorRecordsOfALateRegistrationMergeIntoTheRightRecord)
     EXPECT_EQ(aufPlatte(fehler.path()).first().Status, "Fehler");
     EXPECT_TRUE(aufPlatte(fehler.path()).first().Disziplin.isEmpty());
 
-    const FehlerlistenUebernahme u
-        = fehlerlisteUebernehmen(t.session, zeiten, fehler, b.umwandeln(), Zeitaufloesung::Zehntel);
+    const FehlerlistenUebernahme u = fehlerlisteUebernehmen(zeiten, fehler, b.umwandeln(), Zeitaufloesung::Zehntel);
     ASSERT_TRUE(u.ok());
     const QList<TZwischenZeiten> recs = aufPlatte(zeiten.path());
     ASSERT_EQ(recs.size(), 3);
@@ -226,8 +225,10 @@ TEST_F(Corrections, ErrorRecordsOfALateRegistrationMergeIntoTheRightRecord)
     const QList<TZwischenZeiten> rest = aufPlatte(fehler.path());
     ASSERT_EQ(rest.size(), 1);
     EXPECT_EQ(rest.first().Startnr, 999);
-    EXPECT_EQ(u.gesendet, 1);
-    ASSERT_TRUE(waitForLeistung(123, "00:45:00,0"));
+    // The one runner the merge has finished, for the server.
+    ASSERT_EQ(u.ergebnisse.size(), 1);
+    EXPECT_EQ(u.ergebnisse.first().startnummer, 123);
+    EXPECT_EQ(u.ergebnisse.first().zeit, "00:45:00,0");
 }
 
 // When the results file cannot take the converted records, the error file keeps them.
@@ -239,7 +240,7 @@ TEST_F(Corrections, AFailedResultsWriteLeavesTheErrorFileAsItWas)
     FehlerlistenBearbeitung b(t.session.document(), fehler.records());
     ResultsFile unerreichbar(dir.filePath("fehlt/Lauf.vrz"));
     const FehlerlistenUebernahme u
-        = fehlerlisteUebernehmen(t.session, unerreichbar, fehler, b.umwandeln(), Zeitaufloesung::Zehntel);
+        = fehlerlisteUebernehmen(unerreichbar, fehler, b.umwandeln(), Zeitaufloesung::Zehntel);
     EXPECT_FALSE(u.ok());
     EXPECT_FALSE(u.zeitdatei.message.isEmpty());
     ASSERT_EQ(aufPlatte(fehler.path()).size(), 1);

@@ -326,6 +326,52 @@ namespace {
         EXPECT_EQ(linesOf(fehlerdatei), records);
     }
 
+    // Escape at "… jetzt endgültig abspeichern?" keeps the imported times unsaved: closing the
+    // window still asks. Only a clicked "Nein" leaves them unsaved on purpose.
+    TEST_F(TimeListWindowsTest, EscapeAtTheSaveQuestionKeepsTheImportUnsaved)
+    {
+        CsvImportWindow w(m_session.session);
+        w.setFileDialog(dialogs());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        m_answers.enqueue(timelistFixture("ergebnisse.csv"));
+        QTest::mouseClick(w.m_openButton, Qt::LeftButton);
+        // Each course box on its tick (a box is wider than its tick and name).
+        for (QCheckBox* box : w.m_courseChecks)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        m_session.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w.m_importButton, Qt::LeftButton);
+        ASSERT_EQ(w.m_resultGrid->rowCount(), 1);
+        ASSERT_TRUE(w.m_saveButton->isEnabled());
+        const QString gespeichert = leistungInFile(m_path, 117);
+
+        const auto frageZumSchliessen = [&] {
+            for (const QString& text : m_session.prompter.texts())
+                if (text.startsWith("Sie haben die importierten Zeiten noch nicht"))
+                    return true;
+            return false;
+        };
+        m_session.prompter.clear();
+        m_session.prompter.script({ ScriptedPrompter::Escape });
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        ASSERT_EQ(m_session.prompter.prompts().size(), 1);
+        EXPECT_TRUE(m_session.prompter.texts().first().startsWith("Möchten Sie die importierten Zeiten jetzt"));
+        EXPECT_EQ(leistungInFile(m_path, 117), gespeichert);
+        // Closing asks, and its Escape keeps the window with the times.
+        m_session.prompter.script({ ScriptedPrompter::Escape });
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(frageZumSchliessen());
+        EXPECT_EQ(w.m_resultGrid->rowCount(), 1);
+
+        // A clicked "Nein": the window closes without asking again.
+        m_session.prompter.clear();
+        m_session.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(frageZumSchliessen()) << m_session.prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(leistungInFile(m_path, 117), gespeichert);
+    }
+
     TEST_F(TimeListWindowsTest, TheCsvImportWritesTheResultsAndKeepsUnknownNumbersInTheErrorFile)
     {
         CsvImportWindow w(m_session.session);

@@ -15,6 +15,7 @@
 #include "core/text_file.h"
 #include "tests/capture/simulators/timing_simulators.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_session.h"
 
 #include <QAbstractButton>
@@ -664,6 +665,88 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
     EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(0).LaufZeit[1]), 962'100);
     EXPECT_EQ(records.at(1).Startnr, 123);
     EXPECT_EQ(records.at(1).Status, "OK");
+    EXPECT_EQ(window->errorFile().count(), 0);
+}
+
+// A full disk while detections come in: they stay in the window, in the log and marked as not
+// stored, the user is told once, closing asks (Escape keeps the window), and once the disk takes
+// writes again they reach the results file and the grid.
+TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreStored)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    click(window->m_startButton);
+    const QLabel* ungespeichert = window->findChild<QLabel*>("UngespeicherteDetektionen");
+    EXPECT_NE(ungespeichert, nullptr);
+    const auto angezeigt
+        = [&] { return ungespeichert && ungespeichert->isVisible() ? ungespeichert->text() : QString(); };
+    EXPECT_TRUE(angezeigt().isEmpty());
+    {
+        test::FileSizeLimit voll(0);
+        link->detektion(zeile("00:15:30.4", 123, 12));
+        link->detektion(zeile("00:16:02.1", 124, 13));
+        EXPECT_TRUE(waitUntil([&] {
+            return window->processing().Empfangsliste().isEmpty() && angezeigt().startsWith("2 ");
+        })) << angezeigt().toStdString();
+        EXPECT_TRUE(angezeigt().startsWith("2 Detektion(en) noch nicht gespeichert")) << angezeigt().toStdString();
+        ASSERT_EQ(t.prompter.prompts().size(), 1) << t.prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_EQ(window->m_logList->count(), 2) << "every detection in the log";
+        EXPECT_EQ(window->gridModel().rowCount(), 0);
+
+        t.prompter.script({ test::ScriptedPrompter::Escape });
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_EQ(t.prompter.prompts().size(), 2);
+        EXPECT_TRUE(t.prompter.texts().last().contains("2 Detektion(en) konnten noch nicht gespeichert werden"))
+            << t.prompter.texts().last().toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return angezeigt().isEmpty(); }));
+    EXPECT_EQ(window->gridModel().rowCount(), 2);
+    QStringList log;
+    ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
+    EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
+    EXPECT_EQ(t.prompter.prompts().size(), 2);
+}
+
+// A results file torn in its first record holds no whole record: it is torn all the same, not a
+// file of another version. "Ja" keeps it as a copy, and timing writes into it again.
+TEST_F(TimeReaderWindowTest, AResultsFileTornInItsFirstRecordIsOfferedTheRepair)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    TZwischenZeiten erster;
+    erster.Startnr = 124;
+    erster.Disziplin = QStringLiteral("10K");
+    erster.Status = QStringLiteral("Zwzeit");
+    const QByteArray torn = timingrecords::encode(erster).first(50);
+    const QString vrz = Zeitdateiname(dir.filePath("Lauf.vca"));
+    {
+        QFile f(vrz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(torn), torn.size());
+    }
+    t.prompter.script({ MsgResult::Yes });
+    open();
+    ASSERT_EQ(t.prompter.prompts().size(), 2) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Confirmation);
+    EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("50 Byte nach 0 vollständigen Datensätzen")))
+        << t.prompter.texts().first().toStdString();
+    EXPECT_FALSE(t.prompter.texts().first().contains(QStringLiteral("keine Zeitdatei dieser Programmversion")));
+    EXPECT_EQ(t.prompter.prompts().at(1).type, MsgType::Information);
+    QByteArray kopie;
+    ASSERT_TRUE(textfile::readBytes(vrz + QStringLiteral("_defekt"), kopie).ok());
+    EXPECT_EQ(kopie, torn);
+
+    t.prompter.clear();
+    click(window->m_startButton);
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowCount() == 1; }));
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    ASSERT_EQ(aufPlatte().size(), 1);
+    EXPECT_EQ(aufPlatte().first().Startnr, 123);
     EXPECT_EQ(window->errorFile().count(), 0);
 }
 

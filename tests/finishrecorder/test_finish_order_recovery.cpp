@@ -248,6 +248,19 @@ TEST_F(RecorderRecoveryTest, TheNextStartOffersTheCopyAndTakesItOnJa)
     EXPECT_FALSE(QFileInfo::exists(copy()));
 }
 
+// A file name is shown as it is, also one that looks like a placeholder of the question.
+TEST_F(RecorderRecoveryTest, TheQuestionShowsAFileNameWithPercentSignsAsItIs)
+{
+    const QString vze = dir.filePath(QStringLiteral("Lauf%1 %2.VZE"));
+    ASSERT_TRUE(recovery.write(content(vze, { "11", "12", "13" })));
+    recorder.offerRecovery();
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_TRUE(
+        t.prompter.prompts().first().text.contains(QStringLiteral("der Datei \"%1\" mit 3 Startnummern").arg(vze)))
+        << t.prompter.prompts().first().text.toStdString();
+    EXPECT_EQ(recorder.ZieleinlaufDateiname(), vze);
+}
+
 // Escape at the question takes the copy: only an explicit "Nein" drops it.
 TEST_F(RecorderRecoveryTest, EscapeAtTheQuestionKeepsTheCopy)
 {

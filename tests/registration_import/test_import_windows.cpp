@@ -5,6 +5,7 @@
 #include "core/network/server_sockets.h"
 #include "core/starter_database.h"
 #include "registration/import/import_checks.h"
+#include "registration/import/registration_export.h"
 #include "registration/ui/import/master_import_window.h"
 #include "registration/ui/import/registration_export_window.h"
 #include "registration/ui/import/registration_import_window.h"
@@ -444,6 +445,40 @@ namespace {
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("Startnummer;Verein;\r\n200;LG Nord;\r\n"));
+    }
+
+    // A failed export keeps the competitions ticked: the retry into another folder exports them.
+    TEST_F(ImportWindowsTest, AFailedExportKeepsTheChoiceForTheRetry)
+    {
+        RegistrationExportWindow w(t.session);
+        QStringList targets { m_dir.filePath("fehlt/export.csv"), m_dir.filePath("export.csv") };
+        w.setFileDialogHandler([&](const FileDialogRequest&) { return targets.takeFirst(); });
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const auto clickItem = [](QListWidget* list, int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        };
+        clickItem(w.m_availableFieldsList, 0);
+        ASSERT_EQ(w.m_availableFieldsList->currentItem()->text(), "Startnummer");
+        QTest::mouseClick(w.m_addFieldButton, Qt::LeftButton);
+        clickItem(w.m_competitionList, 1);
+        QTest::keyClick(w.m_competitionList, Qt::Key_Space);
+        ASSERT_EQ(w.m_competitionList->item(1)->checkState(), Qt::Checked);
+        QTest::mouseClick(w.m_csvRadio, Qt::LeftButton);
+
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        ASSERT_EQ(t.prompter.prompts().size(), 1);
+        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_EQ(w.m_competitionList->item(1)->checkState(), Qt::Checked);
+
+        t.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        EXPECT_FALSE(t.prompter.texts().contains(registrationexport::exportmessages::KeineDisziplinen))
+            << t.prompter.texts().join(u'|').toStdString();
+        QFile f(m_dir.filePath("export.csv"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("Startnummer;\r\n200;\r\n"));
+        EXPECT_TRUE(targets.isEmpty());
     }
 
     TEST_F(ImportWindowsTest, MasterImportWindowCopiesTheChosenCompetition)

@@ -1,6 +1,5 @@
 #include "capture/ui/corrections/correction_entries.h"
 
-#include "capture/result_sending.h"
 #include "capture/ui/corrections/error_list_dialog.h"
 #include "capture/ui/corrections/lap_windows.h"
 #include "capture/ui/corrections/split_time_import_dialog.h"
@@ -27,15 +26,15 @@ std::optional<QList<TZwischenZeiten>> openErrorListEditor(Session& session, Time
     ErrorListDialog dialog(session, timing.errorFile().records(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const FehlerlistenUebernahme u = fehlerlisteUebernehmen(session, timing.resultsFile(), timing.errorFile(),
+    const FehlerlistenUebernahme u = fehlerlisteUebernehmen(timing.resultsFile(), timing.errorFile(),
         dialog.conversion(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie));
     if (!u.zeitdatei.ok())
         session.prompter().error(u.zeitdatei.message);
     else if (!u.fehlerdatei.ok())
         session.prompter().error(u.fehlerdatei.message);
-    // Kept in the results file; the server's event file does not have them yet.
-    if (!u.nichtGesendet.isEmpty())
-        session.prompter().error(nichtGesendetMeldung(u.nichtGesendet));
+    // Kept in the results file; each waits in the timing window's outbox until the server confirms it.
+    for (const FehlerlistenUebernahme::Ergebnis& e : u.ergebnisse)
+        timing.processing().queueResult(e.startnummer, e.zeit);
     return QList<TZwischenZeiten> {};
 }
 

@@ -489,8 +489,12 @@ void LapEntryDialog::changeLapLength()
         m_session.prompter().error(a.datei.message);
         return;
     }
+    // The lap file holds the new distances now. The sending belongs to the client part, not to this
+    // window: closing the window is no wish to keep the old distances on the server, so the
+    // requests go on and what the server did not confirm is named when the last reply is due.
     Prompter& prompter = m_session.prompter();
-    nacheinanderSenden(m_session.client(), this, a.anfragen, 5000, [&prompter](const Sendebericht& b) {
+    ClientPart& client = m_session.client();
+    nacheinanderSenden(client, &client, a.anfragen, 5000, [&prompter](const Sendebericht& b) {
         if (!b.ohneAntwort.isEmpty())
             prompter.error(nichtGesendetMeldung(b.ohneAntwort));
     });

@@ -507,13 +507,21 @@ void CsvImportWindow::deleteMarkedEntry()
 void CsvImportWindow::saveResults()
 {
     m_session.sound().warningBeep();
-    if (m_session.prompter().confirm(QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig abspeichern? "
-                                                    "Eventuell bereits vorher erfasste Zeiten werden dabei mit den "
-                                                    "importierten Zeiten überschrieben!"),
-            SafeAnswer::No))
+    // "Ja" saves and "Nein" leaves the times unsaved on purpose; neither may follow from Escape or
+    // the close button, which keep everything as it is (so closing the window still asks).
+    switch (m_session.prompter().message(QStringLiteral("Möchten Sie die importierten Zeiten jetzt endgültig "
+                                                        "abspeichern? Eventuell bereits vorher erfasste Zeiten werden "
+                                                        "dabei mit den importierten Zeiten überschrieben!"),
+        MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
+    case MsgResult::Yes:
         storeResults(false);
-    else
+        break;
+    case MsgResult::No:
         m_import.setUngespeichert(false);
+        break;
+    default:
+        break;
+    }
     showResults();
 }
 

@@ -234,12 +234,13 @@ void RegistrationExportWindow::saveExport()
         written = rex::writeExport(path, rex::exportLines(lines, results, o));
         QApplication::restoreOverrideCursor();
     }
-    for (int i = 0; i < m_competitionList->count(); ++i)
-        m_competitionList->item(i)->setCheckState(Qt::Unchecked);
     if (!written.ok()) {
+        // The choice stays as it was, so that the user can try again, e.g. into another folder.
         m_session.prompter().error(written.message);
         return;
     }
+    for (int i = 0; i < m_competitionList->count(); ++i)
+        m_competitionList->item(i)->setCheckState(Qt::Unchecked);
     if (m_session.prompter().question(rex::exportmessages::Erfolg, SafeAnswer::No))
         m_session.DateiOeffnen(path);
 }
