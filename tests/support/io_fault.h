@@ -45,6 +45,8 @@ public:
         qputenv("VELOCAN_IO_FAULT_CALLS", fault.calls.toLatin1());
         qputenv("VELOCAN_IO_FAULT_ERRNO", fault.error.toLatin1());
         qputenv("VELOCAN_IO_FAULT_WRITE_BYTES", QByteArray::number(fault.writeBytes));
+        // A new fault counts its bytes from 0.
+        qputenv("VELOCAN_IO_FAULT_SERIAL", QByteArray::number(qEnvironmentVariableIntValue("VELOCAN_IO_FAULT_SERIAL") + 1));
         // Last: the path switches the fault on.
         qputenv("VELOCAN_IO_FAULT_PATH", fault.path.toLocal8Bit());
     }

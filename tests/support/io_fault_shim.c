@@ -15,7 +15,8 @@
  *   VELOCAN_IO_FAULT_WRITE_BYTES  for "write": how many bytes the matching files still take in
  *                           this process before the disk is full; the write that reaches the
  *                           limit is cut short, as a filling disk does, and later ones fail.
- *                           Default 0.
+ *                           Default 0. The count starts again whenever
+ *                           VELOCAN_IO_FAULT_SERIAL changes (each new fault of a test).
  *
  * The symbol velocan_io_fault_shim_loaded tells a process that the library is loaded.
  */
@@ -35,6 +36,7 @@ __attribute__((visibility("default"))) int velocan_io_fault_shim_loaded = 1;
 enum Call { CALL_WRITE, CALL_FSYNC, CALL_RENAME, CALL_CLOSE };
 
 static atomic_llong written_before_full;
+static char counted_serial[32];
 
 static const char* fault_path(void)
 {
@@ -110,6 +112,13 @@ static ssize_t write_allowance(int fd, size_t count)
 {
     if (!fault_path() || !call_selected(CALL_WRITE) || !fd_matches(fd))
         return (ssize_t)count;
+    const char* serial = getenv("VELOCAN_IO_FAULT_SERIAL");
+    if (!serial)
+        serial = "";
+    if (strncmp(serial, counted_serial, sizeof counted_serial - 1) != 0) {
+        strncpy(counted_serial, serial, sizeof counted_serial - 1);
+        atomic_store(&written_before_full, 0);
+    }
     const char* limit_text = getenv("VELOCAN_IO_FAULT_WRITE_BYTES");
     const long long limit = limit_text ? atoll(limit_text) : 0;
     const long long before = atomic_fetch_add(&written_before_full, (long long)count);
