@@ -1,6 +1,7 @@
 // The built main program as a server whose disk fails under it (the disk-fault library preloaded
 // into its process): a station's change that the server could not store safely is refused, never
-// confirmed, and the event file keeps what it held.
+// confirmed, the event file keeps what it held, and the server's box about the failed save does
+// not hold back the refusal.
 #include "core/network/protocol_records.h"
 #include "core/text_file.h"
 #include "tests/apps/zezavev_process.h"
@@ -47,38 +48,36 @@ namespace {
     // file on the disk is the one it was.
     TEST(ZezavevDiskFaults, AServerThatCannotStoreAChangeSafelyRefusesItAndKeepsTheFile)
     {
-        for (const IoFault& fault : { IoFault { {}, QStringLiteral("fsync"), QStringLiteral("EIO") },
-                 IoFault { {}, QStringLiteral("write"), QStringLiteral("ENOSPC") } }) {
-            SCOPED_TRACE(fault.calls.toStdString());
-            QTemporaryDir home, runtime;
-            const QString folder = home.path() + u'/';
-            // The event lies in a folder of its own, which the fault names.
-            const QString events = folder + QStringLiteral("Veranstaltungen/");
-            ASSERT_TRUE(QDir().mkpath(events));
-            const QString event = events + QStringLiteral("lauf.vca");
-            ASSERT_TRUE(textfile::writeLines(event, eventLines()));
-            quint16 port = 0;
-            {
-                QTcpServer probe;
-                ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-                port = probe.serverPort();
-            }
-            ASSERT_TRUE(textfile::writeLines(folder + QStringLiteral("Velocan.Ini"),
-                { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + event,
-                    QStringLiteral("[Netzwerk]"), QStringLiteral("Anfrageport=%1").arg(port) })
-                            .ok());
-            {
-                // A first unattended run creates the starter database, so the server's start is quiet.
-                ZezavevProcess prepare(folder, runtime.path(), ZezavevProcess::Mode::QuitAfterStartup);
-                ASSERT_TRUE(prepare.start());
-                ASSERT_TRUE(prepare.waitForFinished()) << qPrintable(prepare.log());
-            }
+        QTemporaryDir home, runtime;
+        const QString folder = home.path() + u'/';
+        // The event lies in a folder of its own, which the fault names.
+        const QString events = folder + QStringLiteral("Veranstaltungen/");
+        ASSERT_TRUE(QDir().mkpath(events));
+        const QString event = events + QStringLiteral("lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(event, eventLines()));
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        ASSERT_TRUE(textfile::writeLines(folder + QStringLiteral("Velocan.Ini"),
+            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + event,
+                QStringLiteral("[Netzwerk]"), QStringLiteral("Anfrageport=%1").arg(port) })
+                        .ok());
+        {
+            // A first unattended run creates the starter database, so the server's start is quiet.
+            ZezavevProcess prepare(folder, runtime.path(), ZezavevProcess::Mode::QuitAfterStartup);
+            ASSERT_TRUE(prepare.start());
+            ASSERT_TRUE(prepare.waitForFinished()) << qPrintable(prepare.log());
+        }
 
+        for (const IoFault& fault : { IoFault { events, QStringLiteral("fsync"), QStringLiteral("EIO") },
+                 IoFault { events, QStringLiteral("write"), QStringLiteral("ENOSPC") } }) {
+            SCOPED_TRACE(fault.calls.toStdString());
             ZezavevProcess server(folder, runtime.path(), ZezavevProcess::Mode::KeepRunning);
             QProcessEnvironment env = server.process().processEnvironment();
-            IoFault onEvents = fault;
-            onEvents.path = events;
-            addIoFault(env, onEvents);
+            addIoFault(env, fault);
             server.process().setProcessEnvironment(env);
             ASSERT_TRUE(server.start());
             ASSERT_TRUE(server.waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(server.log());
@@ -88,8 +87,7 @@ namespace {
             const qsizetype before = station.replies.size();
             station.send(registration(station.clientId(), 101));
             ASSERT_TRUE(station.waitForReplies(before + 1, 15000)) << qPrintable(server.log());
-            const NetzAntwort reply = station.replies.at(before);
-            EXPECT_EQ(reply.Antwort, QStringLiteral("ErrorCode4")) << qPrintable(server.log());
+            EXPECT_EQ(station.replies.at(before).Antwort, QStringLiteral("ErrorCode4")) << qPrintable(server.log());
             EXPECT_FALSE(station.words().contains(QStringLiteral("Empfangen")));
             QStringList onDisk;
             ASSERT_TRUE(textfile::readLines(event, onDisk));
