@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velocan {
 
@@ -135,7 +135,7 @@ Status FileWriter::open()
         m_opened = false;
         return m_status;
     }
-    struct stat old {};
+    struct stat old { };
     const bool keepMode = m_targetExisted && ::stat(nativePath(m_finalPath).constData(), &old) == 0;
 
     const QString folder = target.absolutePath();
@@ -198,7 +198,8 @@ Status FileWriter::commit()
 {
     if (!m_opened || m_fd < 0) {
         if (m_status)
-            m_status = { Status::Error::OpenFailed, QStringLiteral("Die Datei \"%1\" wurde nicht geöffnet.").arg(m_path) };
+            m_status
+                = { Status::Error::OpenFailed, QStringLiteral("Die Datei \"%1\" wurde nicht geöffnet.").arg(m_path) };
         discardTemporary();
         return m_status;
     }
@@ -208,8 +209,8 @@ Status FileWriter::commit()
             synced = ::fsync(m_fd);
         while (synced < 0 && errno == EINTR);
         if (synced < 0)
-            fail(Status::Error::WriteFailed, QStringLiteral("konnte nicht sicher auf den Datenträger geschrieben werden"),
-                errno);
+            fail(Status::Error::WriteFailed,
+                QStringLiteral("konnte nicht sicher auf den Datenträger geschrieben werden"), errno);
     }
     if (m_status) {
         // A failed close may mean that data never reached the disk (on a network file system).
@@ -255,8 +256,10 @@ Status copyWholeFile(const QString& source, const QString& target)
         if (piece.isEmpty()) {
             if (in.error() != QFileDevice::NoError) {
                 writer.cancel();
-                return { Status::Error::ReadFailed,
-                    QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden (%2).").arg(source, in.errorString()) };
+                return {
+                    Status::Error::ReadFailed,
+                    QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden (%2).").arg(source, in.errorString())
+                };
             }
             break;
         }

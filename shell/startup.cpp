@@ -41,9 +41,10 @@ FolderReport prepareProgramFolder(SharedState& state, Settings& settings, const 
     // A file that cannot be read gives the defaults; the user hears it once, and the file stays
     // as it is (Settings never writes over it). The start itself succeeds: this is a notice.
     if (const QString reason = settings.unreadableReason(); !reason.isEmpty())
-        report.messages << QStringLiteral("Die Konfigurationsdatei \"%1\" kann nicht gelesen werden.<br />%2<br />Velocan "
-                                   "startet mit den Standardeinstellungen; die Datei bleibt unverändert.")
-                        .arg(QDir::toNativeSeparators(settings.fileName()), reason.toHtmlEscaped());
+        report.messages << QStringLiteral(
+            "Die Konfigurationsdatei \"%1\" kann nicht gelesen werden.<br />%2<br />Velocan "
+            "startet mit den Standardeinstellungen; die Datei bleibt unverändert.")
+                               .arg(QDir::toNativeSeparators(settings.fileName()), reason.toHtmlEscaped());
     readStartupConfiguration(settings, state);
     return report;
 }

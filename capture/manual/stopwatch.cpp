@@ -113,7 +113,8 @@ namespace stopwatchbackup {
         const QString folder = QFileInfo(lasting).absolutePath();
         if (!QDir().mkpath(folder))
             return notWritten(lasting,
-                QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
+                QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
+                    .arg(QDir::toNativeSeparators(folder)));
         if (const Status s = writeWholeFile(lasting, bytes); !s)
             return notWritten(lasting, s.message);
         return {};

@@ -153,8 +153,7 @@ EventBackup::Outcome EventBackup::Backup()
         m_session.prompter().error(
             QStringLiteral("Das Backup ist unvollständig:\n\r%1\n\rDie bisherigen Sicherungskopien dieser Dateien "
                            "bleiben erhalten. Das Backup wird beim nächsten Mal (%2) wiederholt.")
-                .arg(outcome.reasons.join(QStringLiteral("\n\r")),
-                    m_next.toString(QStringLiteral("HH:mm:ss"))));
+                .arg(outcome.reasons.join(QStringLiteral("\n\r")), m_next.toString(QStringLiteral("HH:mm:ss"))));
     }
     return outcome;
 }

@@ -243,7 +243,8 @@ void FtpHandOff::SaveLogFile(const QString& logText)
     const QByteArray line = windows1252::encode(logText) + QByteArrayLiteral("\r\n");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
         || file.write(line) != line.size()) {
-        showStatus(logText + QStringLiteral(" (nicht ins FTP-Protokoll \"%1\" geschrieben: %2)").arg(path, file.errorString()));
+        showStatus(logText
+            + QStringLiteral(" (nicht ins FTP-Protokoll \"%1\" geschrieben: %2)").arg(path, file.errorString()));
         return;
     }
     file.close();

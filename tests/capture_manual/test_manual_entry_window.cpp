@@ -14,13 +14,13 @@
 #include "core/text_file.h"
 #include "tests/capture_manual/fixture_event.h"
 #include "tests/network/socket_station.h"
-#include "tests/support/io_fault.h"
 #include "tests/support/grid_columns.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/test_session.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>

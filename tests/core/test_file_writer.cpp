@@ -79,7 +79,8 @@ TEST_F(FileWriterTest, AFailedWriteSyncCloseOrRenameKeepsTheOldFileAndSaysWhy)
         EXPECT_EQ(s.error, Status::Error::WriteFailed);
         EXPECT_TRUE(s.message.contains(c.reason)) << s.message.toStdString();
         EXPECT_TRUE(s.message.contains(path)) << s.message.toStdString();
-        EXPECT_TRUE(s.message.contains(QStringLiteral("bisherige Datei bleibt unverändert"))) << s.message.toStdString();
+        EXPECT_TRUE(s.message.contains(QStringLiteral("bisherige Datei bleibt unverändert")))
+            << s.message.toStdString();
         EXPECT_EQ(read(path), old);
         EXPECT_EQ(entries(), QStringList { QStringLiteral("Lauf.vca") }) << "the temporary file is removed";
 
@@ -135,7 +136,7 @@ TEST_F(FileWriterTest, NoFileIsLeftBehindAndTheReplacedFileKeepsItsPermissionsAn
     ASSERT_TRUE(writeWholeFile(file(QStringLiteral("Verknuepfung.vca")), "neu"));
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("Verknuepfung.vca"))).isSymLink());
     EXPECT_EQ(read(path), QByteArray("neu"));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

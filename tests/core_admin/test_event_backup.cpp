@@ -147,7 +147,8 @@ TEST_F(EventBackupTest, ABackupOntoAFullDiskKeepsTheLastGoodCopyAndSaysWhy)
     BackupPanel panel(backup);
     ASSERT_EQ(backup.start(m_source, m_target, 60), QString());
     backup.stop();
-    const QStringList names { QStringLiteral("Lauf.vca"), QStringLiteral("Lauf.vrz"), QStringLiteral("Lauf_Fehler.err") };
+    const QStringList names { QStringLiteral("Lauf.vca"), QStringLiteral("Lauf.vrz"),
+        QStringLiteral("Lauf_Fehler.err") };
     QList<QByteArray> good;
     for (const QString& name : names)
         good << read(m_target + name);

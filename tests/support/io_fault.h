@@ -24,8 +24,8 @@ inline void addIoFault(QProcessEnvironment& env, const IoFault& fault)
 {
     const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
     if (!preload.split(u':').contains(ioFaultShimPath()))
-        env.insert(QStringLiteral("LD_PRELOAD"),
-            preload.isEmpty() ? ioFaultShimPath() : ioFaultShimPath() + u':' + preload);
+        env.insert(
+            QStringLiteral("LD_PRELOAD"), preload.isEmpty() ? ioFaultShimPath() : ioFaultShimPath() + u':' + preload);
     env.insert(QStringLiteral("VELOCAN_IO_FAULT_PATH"), fault.path);
     env.insert(QStringLiteral("VELOCAN_IO_FAULT_CALLS"), fault.calls);
     env.insert(QStringLiteral("VELOCAN_IO_FAULT_ERRNO"), fault.error);
@@ -46,7 +46,8 @@ public:
         qputenv("VELOCAN_IO_FAULT_ERRNO", fault.error.toLatin1());
         qputenv("VELOCAN_IO_FAULT_WRITE_BYTES", QByteArray::number(fault.writeBytes));
         // A new fault counts its bytes from 0.
-        qputenv("VELOCAN_IO_FAULT_SERIAL", QByteArray::number(qEnvironmentVariableIntValue("VELOCAN_IO_FAULT_SERIAL") + 1));
+        qputenv(
+            "VELOCAN_IO_FAULT_SERIAL", QByteArray::number(qEnvironmentVariableIntValue("VELOCAN_IO_FAULT_SERIAL") + 1));
         // Last: the path switches the fault on.
         qputenv("VELOCAN_IO_FAULT_PATH", fault.path.toLocal8Bit());
     }
