@@ -67,7 +67,7 @@ struct TimingOptions {
     // the address to [IPTimeSystem] "Adress" and, with `seriellSpeichern`, the port to [ComPort1].
     // Refuses (returns the German refusal, writes nothing) when pruefen() does; returns the
     // settings' error when a write fails; empty on success.
-    QString speichern(Settings& settings, bool seriellSpeichern) const;
+    [[nodiscard]] QString speichern(Settings& settings, bool seriellSpeichern) const;
 
     // The interval of the receive queue after the dialog: the poll interval + 50 ms.
     int queueIntervall() const { return abfrageintervall + kQueueZuschlagMs; }

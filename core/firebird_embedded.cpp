@@ -1,10 +1,11 @@
 #include "core/firebird_embedded.h"
 
+#include "core/file_writer.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <ibase.h>
@@ -79,11 +80,10 @@ namespace {
             return true;
         existing.close();
         // Written aside and renamed, so that a process that has the module loaded keeps its copy.
-        QSaveFile file(target);
-        if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-            return true;
-        setError(error, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(target));
-        return false;
+        const Status written = writeWholeFile(target, content);
+        if (!written)
+            setError(error, written.message);
+        return written.ok();
     }
 
     bool ensureConf(const QString& path, QString* error)
@@ -92,11 +92,10 @@ namespace {
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == kFirebirdConf)
             return true;
         existing.close();
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(kFirebirdConf) == kFirebirdConf.size() && file.commit())
-            return true;
-        setError(error, QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(path));
-        return false;
+        const Status written = writeWholeFile(path, kFirebirdConf);
+        if (!written)
+            setError(error, written.message);
+        return written.ok();
     }
 
     bool buildRoot(QString* error)

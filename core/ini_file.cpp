@@ -127,15 +127,11 @@ QString IniFile::unreadableReason() const
     return {};
 }
 
-bool IniFile::store(const QStringList& lines)
+Status IniFile::store(const QStringList& lines)
 {
-    if (const QString reason = unreadableReason(); !reason.isEmpty()) {
-        m_lastError = reason + QStringLiteral(" Sie wird deshalb nicht überschrieben.");
-        return false;
-    }
-    const textfile::Status s = textfile::writeLines(m_path, lines);
-    m_lastError = s.message;
-    return s.ok();
+    if (const QString reason = unreadableReason(); !reason.isEmpty())
+        return { Status::Error::WriteFailed, reason + QStringLiteral(" Sie wird deshalb nicht überschrieben.") };
+    return textfile::writeLines(m_path, lines);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -181,12 +177,10 @@ QStringList IniFile::readSectionKeys(const QString& section) const
     return keys;
 }
 
-bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
+Status IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    if (QString problem = refusal(section, key, value); !problem.isEmpty()) {
-        m_lastError = std::move(problem);
-        return false;
-    }
+    if (QString problem = refusal(section, key, value); !problem.isEmpty())
+        return { Status::Error::WriteFailed, std::move(problem) };
     QStringList lines = load();
     const QString entry = key + u'=' + value;
     const Span s = findSection(lines, section);
@@ -208,33 +202,33 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     return store(lines);
 }
 
-bool IniFile::writeInteger(const QString& section, const QString& key, int value)
+Status IniFile::writeInteger(const QString& section, const QString& key, int value)
 {
     return writeString(section, key, QString::number(value));
 }
 
-bool IniFile::writeBool(const QString& section, const QString& key, bool value)
+Status IniFile::writeBool(const QString& section, const QString& key, bool value)
 {
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::deleteKey(const QString& section, const QString& key)
+Status IniFile::deleteKey(const QString& section, const QString& key)
 {
     QStringList lines = load();
     const Span s = findSection(lines, section);
     const qsizetype i = s.header >= 0 ? findKey(lines, s, key) : -1;
     if (i < 0)
-        return true;
+        return {};
     lines.removeAt(i);
     return store(lines);
 }
 
-bool IniFile::eraseSection(const QString& section)
+Status IniFile::eraseSection(const QString& section)
 {
     QStringList lines = load();
     const Span s = findSection(lines, section);
     if (s.header < 0)
-        return true;
+        return {};
     lines.remove(s.header, s.end - s.header);
     return store(lines);
 }

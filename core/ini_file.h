@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/status.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,19 +26,17 @@ public:
     bool valueExists(const QString& section, const QString& key) const;
     QStringList readSectionKeys(const QString& section) const;
 
-    // Each write returns false (and leaves the file as it was) when the file cannot be written.
-    // A value, key or section with a line break is refused the same way: written as it is, it
-    // would add lines of its own to the file (a value "x\n[Datenbank]\nCheck=1" would set a
-    // key nobody chose), and no reader could get the value back. A key with "=" and a section
-    // with "]" are refused for the same reason.
-    bool writeString(const QString& section, const QString& key, const QString& value);
-    bool writeInteger(const QString& section, const QString& key, int value);
-    bool writeBool(const QString& section, const QString& key, bool value);
-    bool deleteKey(const QString& section, const QString& key);
-    bool eraseSection(const QString& section);
-
-    // The German message of the last failed write, empty after a success.
-    const QString& lastError() const { return m_lastError; }
+    // Each write rewrites the whole file through the program's file writer; a failure (the file
+    // cannot be written, synced or put in place) leaves the file as it was, and the status says
+    // why in German. A value, key or section with a line break is refused the same way: written
+    // as it is, it would add lines of its own to the file (a value "x\n[Datenbank]\nCheck=1"
+    // would set a key nobody chose), and no reader could get the value back. A key with "=" and
+    // a section with "]" are refused for the same reason.
+    Status writeString(const QString& section, const QString& key, const QString& value);
+    Status writeInteger(const QString& section, const QString& key, int value);
+    Status writeBool(const QString& section, const QString& key, bool value);
+    Status deleteKey(const QString& section, const QString& key);
+    Status eraseSection(const QString& section);
 
     // Why the file cannot be read as a configuration file (it cannot be opened, or it holds NUL
     // bytes, so it is no text file); empty when it can, and when it does not exist. Such a file
@@ -45,10 +45,9 @@ public:
 
 private:
     QStringList load() const;
-    bool store(const QStringList& lines);
+    Status store(const QStringList& lines);
 
     QString m_path;
-    QString m_lastError;
 };
 
 } // namespace velocan

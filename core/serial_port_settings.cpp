@@ -28,7 +28,7 @@ SerialPortSettings SerialPortSettings::load(const Settings& settings)
     return load(settings, keys::ComPort1::section);
 }
 
-bool SerialPortSettings::save(Settings& settings) const { return save(settings, keys::ComPort1::section); }
+Status SerialPortSettings::save(Settings& settings) const { return save(settings, keys::ComPort1::section); }
 
 SerialPortSettings SerialPortSettings::load(const Settings& settings, QStringView section)
 {
@@ -43,12 +43,22 @@ SerialPortSettings SerialPortSettings::load(const Settings& settings, QStringVie
     return s;
 }
 
-bool SerialPortSettings::save(Settings& settings, QStringView section) const
+Status SerialPortSettings::save(Settings& settings, QStringView section) const
 {
     const Schluessel k(section);
-    return settings.set(k.port, port) && settings.set(k.baudRate, baudRate) && settings.set(k.dataBits, dataBits)
-        && settings.set(k.parity, parity) && settings.set(k.stopBits, stopBits)
-        && settings.set(k.flowControl, flowControl);
+    // Written in turn until one cannot be.
+    Status s = settings.set(k.port, port);
+    if (s)
+        s = settings.set(k.baudRate, baudRate);
+    if (s)
+        s = settings.set(k.dataBits, dataBits);
+    if (s)
+        s = settings.set(k.parity, parity);
+    if (s)
+        s = settings.set(k.stopBits, stopBits);
+    if (s)
+        s = settings.set(k.flowControl, flowControl);
+    return s;
 }
 
 QString SerialPortSettings::check() const

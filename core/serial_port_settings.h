@@ -31,12 +31,12 @@ struct SerialPortSettings {
     int flowControl = timingkeys::ComPort1::FlowControl.fallback;
 
     static SerialPortSettings load(const Settings& settings);
-    // False with the settings' German error when a value could not be written.
-    bool save(Settings& settings) const;
+    // The first failed write, which stops the others; its message says why in German.
+    Status save(Settings& settings) const;
     // The same keys ("Port", "BaudRate", "DataBits", "Parity", "StopBits", "FlowControl") in another
     // section, e.g. [UrkundenComPort] of the certificate quick print's transponder reader.
     static SerialPortSettings load(const Settings& settings, QStringView section);
-    bool save(Settings& settings, QStringView section) const;
+    Status save(Settings& settings, QStringView section) const;
     // A German message for a value no port takes; empty when all values are sound.
     QString check() const;
     bool operator==(const SerialPortSettings&) const = default;

@@ -19,6 +19,7 @@ Session::Session(
     , m_serverSockets(std::make_unique<ServerSockets>(*m_requestServer, m_networkPorts))
     , m_client(std::make_unique<ClientPart>(*this))
 {
+    m_settings.setPrompter(&m_prompter);
     m_serverSockets->setOwnClientPort([this] { return m_client ? m_client->loopbackPort() : quint16 { 0 }; });
 }
 

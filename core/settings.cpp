@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include "core/program_folder.h"
+#include "core/prompter.h"
 
 #include <QFileInfo>
 
@@ -45,26 +46,46 @@ QString Settings::get(const FolderKey& key) const
     return m_ini.readString(key.section.toString(), key.name.toString(), programFolder());
 }
 
-bool Settings::set(const FlagKey& key, bool value)
+Status Settings::set(const FlagKey& key, bool value)
 {
     return write(key.section, key.name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool Settings::set(const NumberKey& key, int value) { return write(key.section, key.name, QString::number(value)); }
+Status Settings::set(const NumberKey& key, int value) { return write(key.section, key.name, QString::number(value)); }
 
-bool Settings::set(const TextKey& key, const QString& value) { return write(key.section, key.name, value); }
+Status Settings::set(const TextKey& key, const QString& value) { return write(key.section, key.name, value); }
 
-bool Settings::set(const FolderKey& key, const QString& value) { return write(key.section, key.name, value); }
+Status Settings::set(const FolderKey& key, const QString& value) { return write(key.section, key.name, value); }
 
-bool Settings::write(QStringView section, QStringView name, const QString& value)
+bool Settings::store(const FlagKey& key, bool value) { return tell(set(key, value), key.section, key.name); }
+
+bool Settings::store(const NumberKey& key, int value) { return tell(set(key, value), key.section, key.name); }
+
+bool Settings::store(const TextKey& key, const QString& value) { return tell(set(key, value), key.section, key.name); }
+
+bool Settings::store(const FolderKey& key, const QString& value)
 {
-    if (!hasFile()) {
-        m_lastError = QStringLiteral("Es ist keine Konfigurationsdatei festgelegt.");
-        return false;
-    }
-    const bool ok = m_ini.writeString(section.toString(), name.toString(), value);
-    m_lastError = m_ini.lastError();
-    return ok;
+    return tell(set(key, value), key.section, key.name);
+}
+
+Status Settings::write(QStringView section, QStringView name, const QString& value)
+{
+    Status status;
+    if (!hasFile())
+        status = { Status::Error::WriteFailed, QStringLiteral("Es ist keine Konfigurationsdatei festgelegt.") };
+    else
+        status = m_ini.writeString(section.toString(), name.toString(), value);
+    m_lastError = status.message;
+    return status;
+}
+
+bool Settings::tell(const Status& status, QStringView section, QStringView name)
+{
+    if (!status && m_prompter)
+        m_prompter->error(QStringLiteral("Die Einstellung \"%1\" (Abschnitt [%2]) konnte nicht in der "
+                                         "Konfigurationsdatei gespeichert werden.\n\r%3")
+                              .arg(name, section, status.message));
+    return status.ok();
 }
 
 } // namespace velocan

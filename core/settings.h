@@ -7,6 +7,8 @@
 
 namespace velocan {
 
+class Prompter;
+
 // A key of the configuration file "Velocan.Ini": its section, its name and the value a reader
 // gets when the key is missing. Each key is declared once, in `keys` below; readers and writers
 // name the key, never its section, name or default.
@@ -283,20 +285,37 @@ public:
         return m_ini.valueExists(key.section.toString(), key.name.toString());
     }
 
-    // False when the value was not written: the file cannot be written, no file is set, or the
-    // value holds a line break. lastError() says why, in German.
-    bool set(const FlagKey& key, bool value);
-    bool set(const NumberKey& key, int value);
-    bool set(const TextKey& key, const QString& value);
-    bool set(const FolderKey& key, const QString& value);
+    // Writes the value. A failure (the file cannot be written, synced or put in place, no file is
+    // set, or the value holds a line break) leaves the file as it was; the status says why, in
+    // German, and so does lastError() until the next write. The caller shows it, or uses store().
+    Status set(const FlagKey& key, bool value);
+    Status set(const NumberKey& key, int value);
+    Status set(const TextKey& key, const QString& value);
+    Status set(const FolderKey& key, const QString& value);
+
+    // Writes the value like set(); when that fails, tells the user which setting was not stored
+    // and why (the one place that tells a failed settings write for callers that have nothing to
+    // add). False when the value was not written: the caller then shows what is really in force.
+    // Shows a message box: never from a socket's read handler (call set() there and report the
+    // status after the read has returned).
+    bool store(const FlagKey& key, bool value);
+    bool store(const NumberKey& key, int value);
+    bool store(const TextKey& key, const QString& value);
+    bool store(const FolderKey& key, const QString& value);
+
+    // Where store() tells a failure: the session's prompter. Without one the failure is only
+    // returned.
+    void setPrompter(Prompter* prompter) { m_prompter = prompter; }
 
     const QString& lastError() const { return m_lastError; }
 
 private:
-    bool write(QStringView section, QStringView name, const QString& value);
+    Status write(QStringView section, QStringView name, const QString& value);
+    bool tell(const Status& status, QStringView section, QStringView name);
 
     IniFile m_ini { QString() };
     QString m_lastError;
+    Prompter* m_prompter = nullptr;
 };
 
 } // namespace velocan

@@ -1,11 +1,11 @@
 #include "core/text_file.h"
 
+#include "core/file_writer.h"
 #include "core/windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -78,75 +78,7 @@ Status readBytes(const QString& path, QByteArray& bytes)
     return {};
 }
 
-AtomicWriter::AtomicWriter(const QString& path)
-    : m_path(path)
-{
-}
-
-AtomicWriter::~AtomicWriter()
-{
-    if (m_file)
-        m_file->cancelWriting();
-}
-
-Status AtomicWriter::open()
-{
-    // Unbuffered: a buffered save file that runs out of space can report every byte written and
-    // still rename a shortened temporary file over the old file.
-    m_file = std::make_unique<QSaveFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_status = { Error::OpenFailed,
-            QStringLiteral("Die Datei \"%1\" konnte nicht angelegt werden (%2).").arg(m_path, m_file->errorString()) };
-        m_file.reset();
-    }
-    return m_status;
-}
-
-bool AtomicWriter::write(const QByteArray& bytes)
-{
-    if (!m_file || !m_status)
-        return false;
-    m_expected += bytes.size();
-    const qint64 written = m_file->write(bytes);
-    if (written > 0)
-        m_written += written;
-    if (written == bytes.size())
-        return true;
-    const QString reason = written >= 0 && m_file->error() == QFileDevice::NoError
-        ? QStringLiteral("nur %1 von %2 Byte geschrieben; ist der Datenträger voll?").arg(m_written).arg(m_expected)
-        : m_file->errorString();
-    m_status = { Error::WriteFailed,
-        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(m_path, reason) };
-    return false;
-}
-
-Status AtomicWriter::commit()
-{
-    if (!m_file) {
-        if (m_status)
-            m_status = { Error::OpenFailed, QStringLiteral("Die Datei \"%1\" wurde nicht geöffnet.").arg(m_path) };
-        return m_status;
-    }
-    if (!m_status) {
-        m_file->cancelWriting();
-    } else if (!m_file->commit()) {
-        m_status = {
-            Error::WriteFailed,
-            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).").arg(m_path, m_file->errorString())
-        };
-    }
-    m_file.reset();
-    return m_status;
-}
-
-Status writeBytes(const QString& path, const QByteArray& bytes)
-{
-    AtomicWriter writer(path);
-    if (Status s = writer.open(); !s)
-        return s;
-    (void)writer.write(bytes); // a failed piece is what commit() reports
-    return writer.commit();
-}
+Status writeBytes(const QString& path, const QByteArray& bytes) { return writeWholeFile(path, bytes); }
 
 Status readLines(const QString& path, QStringList& lines)
 {
@@ -161,7 +93,7 @@ Status writeLines(const QString& path, const QStringList& lines) { return writeB
 
 bool isWriteTemporaryName(const QString& fileName, const QString& targetName)
 {
-    // QSaveFile names its temporary file after the target with ".XXXXXX" appended, each X a random
+    // The temporary file is named after the target with ".XXXXXX" appended, each X a random
     // letter A-Z or a-z.
     constexpr qsizetype kRandomLetters = 6;
     if (targetName.isEmpty() || fileName.size() != targetName.size() + 1 + kRandomLetters

@@ -8,9 +8,6 @@
 #include "core/status.h"
 
 #include <chrono>
-#include <memory>
-
-class QSaveFile;
 
 namespace velocan {
 
@@ -27,35 +24,12 @@ namespace textfile {
     // Reads into `lines` only when the whole file was read; on failure `lines` is untouched.
     Status readLines(const QString& path, QStringList& lines);
 
-    // Writes a temporary file and renames it over the old one, so a crash never leaves half a file.
+    // Writes the whole file through the program's one writer (core/file_writer.h): a temporary
+    // file, checked and synced, renamed over the old one, so a crash never leaves half a file.
     Status writeLines(const QString& path, const QStringList& lines);
 
     Status readBytes(const QString& path, QByteArray& bytes);
     Status writeBytes(const QString& path, const QByteArray& bytes);
-
-    // The atomic write of a file that is made piece by piece (a list of 20,000 rows): the pieces
-    // go into the temporary file as they come, and only commit() puts it in the target's place.
-    // After the first failure every further piece is dropped and commit() reports that failure;
-    // the target stays as it was. Destroying the writer without commit() leaves the target too.
-    class AtomicWriter {
-    public:
-        explicit AtomicWriter(const QString& path);
-        ~AtomicWriter();
-        AtomicWriter(const AtomicWriter&) = delete;
-        AtomicWriter& operator=(const AtomicWriter&) = delete;
-
-        Status open();
-        // False once a piece could not be written whole.
-        [[nodiscard]] bool write(const QByteArray& bytes);
-        Status commit();
-
-    private:
-        QString m_path;
-        std::unique_ptr<QSaveFile> m_file;
-        Status m_status;
-        qint64 m_expected = 0;
-        qint64 m_written = 0;
-    };
 
     // A temporary file of an atomic write that nobody has written to for this long was left by a
     // program that ended during the write; a write in progress touches its file all the time.
@@ -63,8 +37,9 @@ namespace textfile {
 
     // True when `fileName` (a name without folder) has the form of a temporary file that an atomic
     // write of `targetName` leaves when it is interrupted: the target's name, '.', and six random
-    // letters. Random letters mix upper and lower case in all but one name in thirty-two, so a name
-    // whose six letters are all of one case (a user's "Lauf.vca.backup") never counts as one.
+    // letters of both cases (FileWriter mixes them always, earlier versions of the program in all
+    // but one name in thirty-two), so a name whose six letters are all of one case (a user's
+    // "Lauf.vca.backup") never counts as one.
     bool isWriteTemporaryName(const QString& fileName, const QString& targetName);
 
     // Removes the temporary files that interrupted atomic writes of `path` left beside it and that

@@ -3,6 +3,7 @@
 #include "core/digits.h"
 #include "core/event_header.h"
 #include "core/event_lines.h"
+#include "core/file_writer.h"
 #include "core/results/team_results.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
@@ -243,7 +244,7 @@ namespace {
             : m_liste(liste)
         {
         }
-        explicit Zeilen(textfile::AtomicWriter* datei)
+        explicit Zeilen(FileWriter* datei)
             : m_datei(datei)
         {
             m_bytes.reserve(kStueck + 64 * 1024);
@@ -277,7 +278,7 @@ namespace {
     private:
         static constexpr qsizetype kStueck = 256 * 1024;
         QStringList* m_liste = nullptr;
-        textfile::AtomicWriter* m_datei = nullptr;
+        FileWriter* m_datei = nullptr;
         QByteArray m_bytes;
     };
 
@@ -674,7 +675,7 @@ QString ListendateiSchreiben(const QString& pfad, const QStringList& zeilen)
 
 QString CsvErgebnislisteSchreiben(const QString& pfad, const CsvQuelle& quelle, const QList<ErgebnisListe>& listen)
 {
-    textfile::AtomicWriter datei(pfad);
+    FileWriter datei(pfad);
     if (const textfile::Status status = datei.open(); !status)
         return meldung(pfad, status);
     Zeilen ziel(&datei);

@@ -5,6 +5,7 @@
 
 #include "core/event_header.h"
 #include "core/event_lines.h"
+#include "core/file_writer.h"
 #include "core/time_text.h"
 #include "core/windows1252.h"
 #include "registration/special_scorings.h"
@@ -96,7 +97,7 @@ namespace {
     public:
         // With a writer the bytes go into the file whenever a piece is full: the page is never
         // held whole, and the piece stays warm in the cache.
-        explicit Ausgabe(QByteArray* bytes = nullptr, textfile::AtomicWriter* writer = nullptr)
+        explicit Ausgabe(QByteArray* bytes = nullptr, FileWriter* writer = nullptr)
             : m_bytes(bytes)
             , m_writer(writer)
         {
@@ -147,7 +148,7 @@ namespace {
         }
 
         QByteArray* m_bytes;
-        textfile::AtomicWriter* m_writer;
+        FileWriter* m_writer;
         QStringList m_zeilen;
         QString m_puffer;
     };
@@ -211,7 +212,7 @@ namespace {
     class ErgebnisSeite {
     public:
         ErgebnisSeite(const QStringList& wettkampfdatei, const Listenoptionen& optionen, const ZeitListe* zeitliste,
-            QByteArray* bytes = nullptr, textfile::AtomicWriter* writer = nullptr)
+            QByteArray* bytes = nullptr, FileWriter* writer = nullptr)
             : m_o(optionen)
             , m_e(optionen.Ergebnisliste)
             , m_font(HtmlText(optionen.General.Schrift))
@@ -905,7 +906,7 @@ QStringList HtmlErgebnislisten(const QStringList& wettkampfdatei, const QList<Er
 textfile::Status ErgebnislistenAlsHtmlSchreiben(const QString& pfad, const QStringList& wettkampfdatei,
     const QList<ErgebnisListe>& listen, const Listenoptionen& optionen, const ZeitListe* zeitliste)
 {
-    textfile::AtomicWriter datei(pfad);
+    FileWriter datei(pfad);
     if (textfile::Status s = datei.open(); !s)
         return s;
     QByteArray stueck;

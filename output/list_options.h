@@ -114,10 +114,10 @@ struct Listenoptionen {
     // The start-list dialog's "Optionen speichern": the [Startliste] flags, [Ergebnisliste]
     // Kopflogo, [General] Schrift and Hintergrund and [Startliste] Medium := `mediumIndex`.
     // False with settings.lastError() when the file could not be written.
-    bool startlisteSpeichern(Settings& settings, int mediumIndex) const;
+    [[nodiscard]] bool startlisteSpeichern(Settings& settings, int mediumIndex) const;
     // The text dialog's "Text für spätere Ausdrucke speichern": text and alignment.
-    bool kopftextSpeichern(Settings& settings) const;
-    bool fusstextSpeichern(Settings& settings) const;
+    [[nodiscard]] bool kopftextSpeichern(Settings& settings) const;
+    [[nodiscard]] bool fusstextSpeichern(Settings& settings) const;
 
     // Startliste.Medium as the index 0 screen, 1 printer, 2 HTML (1 for an unknown text).
     int startlisteMediumIndex() const;

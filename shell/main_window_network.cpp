@@ -42,11 +42,15 @@ void MainWindow::startNetwork()
         if (m_session.client().ClientID() == -1)
             connectionEstablished();
     });
-    // A failed save of the server part is shown here.
-    connect(&sockets, &ServerSockets::notices, this, [this](const QStringList& texts) {
-        for (const QString& text : texts)
-            notice(text);
-    });
+    // A failed save of the server part is shown here, after the server part has sent its replies
+    // and returned: the box never holds back a reply.
+    connect(
+        &sockets, &ServerSockets::notices, this,
+        [this](const QStringList& texts) {
+            for (const QString& text : texts)
+                notice(text);
+        },
+        Qt::QueuedConnection);
     connect(&client, &ClientPart::connectionError, this, [this](QAbstractSocket::SocketError, const QString& text) {
         qCWarning(lcStartup) << "Netzwerkfehler:" << text;
     });

@@ -28,11 +28,12 @@ namespace {
 
 void MainWindow::setUp()
 {
-    const QStringList problems = startup::prepareProgramFolder(state(), m_session.settings(), state().ProgrammPfad);
+    const startup::FolderReport folder
+        = startup::prepareProgramFolder(state(), m_session.settings(), state().ProgrammPfad);
     qCInfo(lcStartup) << "Programmordner" << state().ProgrammPfad;
-    m_startupFailed = !problems.isEmpty();
-    for (const QString& problem : problems)
-        notice(problem);
+    m_startupFailed = folder.failed;
+    for (const QString& message : folder.messages)
+        notice(message);
     m_session.applyConfiguredPorts();
 
     SetUserInterface();

@@ -11,9 +11,13 @@
 
 namespace velocan::startup {
 
-QStringList prepareProgramFolder(SharedState& state, Settings& settings, const QString& programmPfad)
+FolderReport prepareProgramFolder(SharedState& state, Settings& settings, const QString& programmPfad)
 {
-    QStringList problems;
+    FolderReport report;
+    const auto failure = [&report](const QString& text) {
+        report.messages << text;
+        report.failed = true;
+    };
 
     // Every other start value is the shared state's own initial value.
     state.Computername = platform::computerName();
@@ -23,25 +27,26 @@ QStringList prepareProgramFolder(SharedState& state, Settings& settings, const Q
     state.ProgrammPfad = programmPfad.endsWith(u'/') ? programmPfad : programmPfad + u'/';
     for (const QString& folder : { QStringLiteral("Daten"), QStringLiteral("Sicherung") }) {
         if (!QDir().mkpath(state.ProgrammPfad + folder))
-            problems << QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
-                            .arg(QDir::toNativeSeparators(state.ProgrammPfad + folder));
+            failure(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
+                        .arg(QDir::toNativeSeparators(state.ProgrammPfad + folder)));
     }
 
     const QString iniPath = state.ProgrammPfad + QStringLiteral("Velocan.Ini");
     QString error;
     if (!writeDefaultConfigurationIfMissing(iniPath, &error))
-        problems << QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht angelegt werden.<br />%2")
-                        .arg(QDir::toNativeSeparators(iniPath), error);
+        failure(QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht angelegt werden.<br />%2")
+                    .arg(QDir::toNativeSeparators(iniPath), error));
     // A missing file reads as all defaults, so start-up goes on even then.
     settings.setFile(iniPath);
     // A file that cannot be read gives the defaults; the user hears it once, and the file stays
-    // as it is (Settings never writes over it).
+    // as it is (Settings never writes over it). The start itself succeeds: this is a notice.
     if (const QString reason = settings.unreadableReason(); !reason.isEmpty())
-        problems << QStringLiteral("Die Konfigurationsdatei \"%1\" kann nicht gelesen werden.<br />%2<br />Velocan "
-                                   "startet mit den Standardeinstellungen; die Datei bleibt unverändert.")
-                        .arg(QDir::toNativeSeparators(settings.fileName()), reason.toHtmlEscaped());
+        report.messages << QStringLiteral(
+            "Die Konfigurationsdatei \"%1\" kann nicht gelesen werden.<br />%2<br />Velocan "
+            "startet mit den Standardeinstellungen; die Datei bleibt unverändert.")
+                               .arg(QDir::toNativeSeparators(settings.fileName()), reason.toHtmlEscaped());
     readStartupConfiguration(settings, state);
-    return problems;
+    return report;
 }
 
 DatabaseOutcome openStarterDatabase(StarterDatabase& database, QString* error)

@@ -13,11 +13,18 @@ class StarterDatabase;
 // them. Each step reports its problems as German messages; start-up goes on after them.
 namespace startup {
 
+    // What preparing the program folder has to tell: the messages in the order of the steps, and
+    // whether a step failed. A configuration file that cannot be read is only a notice: the
+    // program runs on the standard settings and leaves the file as it is.
+    struct FolderReport {
+        QStringList messages;
+        bool failed = false;
+    };
+
     // The program folder with "Daten" and "Sicherung", the computer's name and the year in the
     // shared state, the default configuration file when there is none; then points `settings`
     // at that file and copies the start-up keys into the shared state.
-    // Gives the messages of the steps that failed (empty when all went well).
-    QStringList prepareProgramFolder(SharedState& state, Settings& settings, const QString& programmPfad);
+    FolderReport prepareProgramFolder(SharedState& state, Settings& settings, const QString& programmPfad);
 
     enum class DatabaseOutcome {
         Opened, // the file existed and is open

@@ -1,9 +1,10 @@
 #include "capture/manual/stopwatch.h"
 
+#include "core/file_writer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -102,13 +103,10 @@ namespace stopwatchbackup {
     }
 
     namespace {
-        bool writeFile(const QString& path, const QByteArray& bytes)
+        QString notWritten(const QString& path, const QString& reason)
         {
-            QSaveFile f(path);
-            if (!f.open(QIODevice::WriteOnly))
-                return false;
-            f.write(bytes);
-            return f.commit();
+            return QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht geschrieben werden.\n\r%2")
+                .arg(QDir::toNativeSeparators(path), reason);
         }
     }
 
@@ -116,13 +114,16 @@ namespace stopwatchbackup {
     {
         const QByteArray bytes = encode(startMsecs);
         const QString temp = tempPath(programFolder);
-        if (!writeFile(temp, bytes))
-            return QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht geschrieben werden.")
-                .arg(QDir::toNativeSeparators(temp));
+        if (const Status s = writeWholeFile(temp, bytes); !s)
+            return notWritten(temp, s.message);
         const QString lasting = lastingPath(programFolder, day, startMsecs);
-        if (!QDir().mkpath(QFileInfo(lasting).absolutePath()) || !writeFile(lasting, bytes))
-            return QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht geschrieben werden.")
-                .arg(QDir::toNativeSeparators(lasting));
+        const QString folder = QFileInfo(lasting).absolutePath();
+        if (!QDir().mkpath(folder))
+            return notWritten(lasting,
+                QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
+                    .arg(QDir::toNativeSeparators(folder)));
+        if (const Status s = writeWholeFile(lasting, bytes); !s)
+            return notWritten(lasting, s.message);
         return {};
     }
 

@@ -69,15 +69,12 @@ void CsvResultImport::einstellungenSchreiben() const
     // The layout of the error file is fixed; it is not what the user arranged for his files.
     if (m_fehlerModus)
         return;
+    // Stored in turn until one cannot be, which the settings tell.
     Settings& s = m_session.settings();
-    s.set(ek::Delimiter, trennzeichen == u'\t' ? 1 : 0);
-    s.set(ek::Laufzeit, spalten.laufzeit);
-    s.set(ek::Startnummer, spalten.startnummer);
-    s.set(ek::LfdNr, spalten.lfdNr);
-    s.set(ek::Strecke, spalten.strecke);
-    s.set(ek::Ueberschrift, ueberschrift);
-    s.set(ek::UseLfdNr, useLfdNr);
-    s.set(ek::UseStrecke, useStrecke);
+    (void)(s.store(ek::Delimiter, trennzeichen == u'\t' ? 1 : 0) && s.store(ek::Laufzeit, spalten.laufzeit)
+        && s.store(ek::Startnummer, spalten.startnummer) && s.store(ek::LfdNr, spalten.lfdNr)
+        && s.store(ek::Strecke, spalten.strecke) && s.store(ek::Ueberschrift, ueberschrift)
+        && s.store(ek::UseLfdNr, useLfdNr) && s.store(ek::UseStrecke, useStrecke));
 }
 
 QStringList CsvResultImport::felder(const QString& zeile, QChar trenner)

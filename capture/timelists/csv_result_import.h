@@ -70,6 +70,7 @@ public:
     // --- Settings ([ErgImport]) -----------------------------------------------------------------
     // When the run time shares its position with another role, all four fall back to 1 to 4.
     static Spalten spaltenMitRueckfall(Spalten s);
+    // Stores the layout; a failed write is told through the settings.
     void einstellungenSchreiben() const;
 
     Spalten spalten;

@@ -579,10 +579,10 @@ void TimeReaderWindow::closeDown()
     }
     m_processing->stopReading();
     Settings& settings = m_session.settings();
-    if (settings.hasFile()) {
-        settings.set(keys::Zordex::Lesemodus, static_cast<int>(m_readingMode));
-        settings.set(keys::Zordex::Stoppuhr, m_clockSyncAction->isChecked());
-    }
+    // Stored in turn until one cannot be, which is told.
+    if (settings.hasFile())
+        (void)(settings.store(keys::Zordex::Lesemodus, static_cast<int>(m_readingMode))
+            && settings.store(keys::Zordex::Stoppuhr, m_clockSyncAction->isChecked()));
     const FileStatus s = m_log.save();
     if (!s.ok())
         qCWarning(lcTimeReader) << "Zeitmessprotokoll:" << s.message;

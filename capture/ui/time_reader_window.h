@@ -36,6 +36,7 @@ class QToolButton;
 namespace velocan {
 
 class Session;
+struct FlagKey;
 class Settings;
 class TBitCheckBox;
 class TimingFileImport;
@@ -136,6 +137,7 @@ public:
     void setClock(bool deviceClock);
     void toggleSplitLock();
     void toggleFinishLock();
+    void storeLock(QAction* action, const FlagKey& key);
     void toggleAcknowledgementSound(); // "&Akustische Quittierung"
     void toggleClockSync(); // "Sto&ppuhrabgleich mit Zeitmessanlage"
     void openConnection();

@@ -83,15 +83,17 @@ void TimeReaderWindow::editOptions()
     }
 }
 
-void TimeReaderWindow::toggleSplitLock()
-{
-    m_session.settings().set(keys::Zordex::Sperre, m_splitLockAction->isChecked());
-    m_processing->SperrzeitBerechnen();
-}
+void TimeReaderWindow::toggleSplitLock() { storeLock(m_splitLockAction, keys::Zordex::Sperre); }
 
-void TimeReaderWindow::toggleFinishLock()
+void TimeReaderWindow::toggleFinishLock() { storeLock(m_finishLockAction, keys::Zordex::Endsperre); }
+
+void TimeReaderWindow::storeLock(QAction* action, const FlagKey& key)
 {
-    m_session.settings().set(keys::Zordex::Endsperre, m_finishLockAction->isChecked());
+    // Detection processing reads the lock from the configuration file: a tick that could not be
+    // stored is told and taken back, so the menu shows the lock that is really in force.
+    Settings& settings = m_session.settings();
+    if (!settings.store(key, action->isChecked()))
+        action->setChecked(settings.get(key));
     m_processing->SperrzeitBerechnen();
 }
 

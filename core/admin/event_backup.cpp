@@ -1,14 +1,15 @@
 #include "core/admin/event_backup.h"
 
+#include "core/file_writer.h"
 #include "core/network/client_part.h"
 #include "core/network/protocol_records.h"
 #include "core/network/server_sockets.h"
+#include "core/prompter.h"
 #include "core/session.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace velocan {
 
@@ -92,6 +93,7 @@ QString EventBackup::start(const QString& source, const QString& target, int sec
     const int interval = clampSeconds(seconds);
     m_timer.stop();
     m_timer.setInterval(interval * 1000);
+    m_failureTold = false;
     SharedState& state = m_session.state();
     state.BackupIntervall = interval / 86400.0;
     state.BackupQuelle = withSlash(source);
@@ -112,26 +114,9 @@ void EventBackup::stop()
     emit stopped();
 }
 
-bool EventBackup::CopyFiles(const QString& sourceFile, const QString& destFile)
+Status EventBackup::CopyFiles(const QString& sourceFile, const QString& destFile)
 {
-    QFile source(sourceFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    // QSaveFile writes a temporary file beside the target and renames it only on commit: the
-    // previous copy stays whole until the new one is.
-    QSaveFile dest(destFile);
-    if (!dest.open(QIODevice::WriteOnly))
-        return false;
-    constexpr qint64 kChunk = 1 << 16;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(kChunk);
-        // An uncommitted QSaveFile removes its temporary file when it goes.
-        if ((chunk.isEmpty() && source.error() != QFileDevice::NoError) || dest.write(chunk) != chunk.size())
-            return false;
-    }
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    return dest.commit();
+    return copyWholeFile(sourceFile, destFile);
 }
 
 EventBackup::Outcome EventBackup::Backup()
@@ -145,20 +130,31 @@ EventBackup::Outcome EventBackup::Backup()
     for (const QString& name : backupFileNames(m_session.document().WettkampfDateiName())) {
         if (!QFileInfo::exists(source + name))
             continue;
-        if (CopyFiles(source + name, target + name))
+        if (const Status copied = CopyFiles(source + name, target + name)) {
             outcome.copied << name;
-        else
+        } else {
             outcome.failed << name;
+            outcome.reasons << copied.message;
+        }
     }
     if (outcome.complete()) {
         m_last = QTime::currentTime();
         m_next = m_last.addSecs(m_timer.interval() / 1000);
+        m_failureTold = false;
     } else {
         // The copy that failed is tried again at the next tick.
         m_next = QTime::currentTime().addSecs(m_timer.interval() / 1000);
     }
     sendResultsHint();
     emit backupRun(outcome);
+    if (!outcome.complete() && !m_failureTold) {
+        // Told once, not at every tick while the disk stays full: the panel keeps showing it.
+        m_failureTold = true;
+        m_session.prompter().error(
+            QStringLiteral("Das Backup ist unvollständig:\n\r%1\n\rDie bisherigen Sicherungskopien dieser Dateien "
+                           "bleiben erhalten. Das Backup wird beim nächsten Mal (%2) wiederholt.")
+                .arg(outcome.reasons.join(QStringLiteral("\n\r")), m_next.toString(QStringLiteral("HH:mm:ss"))));
+    }
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/status.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,15 +51,18 @@ public:
     struct Outcome {
         QStringList copied; // file names
         QStringList failed; // file names whose copy did not complete; the last good copy stays
+        QStringList reasons; // for each failed file, why (German)
         bool complete() const { return failed.isEmpty(); }
     };
     // One backup run (also on every tick of the timer). Each file is written beside its copy under
     // a temporary name and renamed over it only when complete, so an interrupted run leaves the
-    // last good copy. The time of the last backup moves on only when every file was copied.
+    // last good copy. The time of the last backup moves on only when every file was copied. The
+    // first incomplete run after a complete one (or after "&Start") tells the user why through the
+    // prompter; the runs that fail after it only show it in the backup panel, until one succeeds.
     Outcome Backup();
-    // One copy, through a temporary file in the target's folder. False (the target untouched)
-    // when the source cannot be read or the copy cannot be written completely.
-    static bool CopyFiles(const QString& sourceFile, const QString& destFile);
+    // One copy, through the program's file writer: the target stays untouched when the source
+    // cannot be read or the copy cannot be written, synced and put in place completely.
+    static Status CopyFiles(const QString& sourceFile, const QString& destFile);
 
     // Times of the last complete backup and of the next one; invalid before the first.
     QTime lastBackup() const { return m_last; }
@@ -76,6 +81,7 @@ private:
     QTimer m_timer;
     QTime m_last;
     QTime m_next;
+    bool m_failureTold = false;
 };
 
 } // namespace velocan

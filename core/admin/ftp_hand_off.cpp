@@ -238,10 +238,16 @@ void FtpHandOff::SaveLogFile(const QString& logText)
     const QString path = logPath();
     if (path.isEmpty())
         return;
+    // A log line that cannot be written loses no data of the event, but the status line says so.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    const QByteArray line = windows1252::encode(logText) + QByteArrayLiteral("\r\n");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        || file.write(line) != line.size()) {
+        showStatus(logText
+            + QStringLiteral(" (nicht ins FTP-Protokoll \"%1\" geschrieben: %2)").arg(path, file.errorString()));
         return;
-    file.write(windows1252::encode(logText) + QByteArrayLiteral("\r\n"));
+    }
+    file.close();
 }
 
 void FtpHandOff::showStatus(const QString& text)

@@ -69,7 +69,8 @@ public:
     // download reloads the event file and the relay file.
     void WMCopyData(const QString& text);
     // Appends one line to the FTP log (FTPLogDatei, or the current event's folder when no
-    // transfer item was clicked yet; nowhere without an event).
+    // transfer item was clicked yet; nowhere without an event). A line that cannot be written is
+    // named in the status text.
     void SaveLogFile(const QString& logText);
 
     // The text of the status bar's third panel.

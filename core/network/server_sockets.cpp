@@ -178,10 +178,12 @@ void ServerSockets::processPending()
     // "Abmeldung" has logged a station off; its connection closes from the other side.
     if (!result.timingQueueLines.isEmpty())
         emit timingQueueLines(result.timingQueueLines);
-    if (!result.notices.isEmpty())
-        emit notices(result.notices);
     emit batchProcessed(result);
     pump();
+    // Last: whoever shows a notice (a failed save) may open a box, and the replies have left by
+    // then.
+    if (!result.notices.isEmpty())
+        emit notices(result.notices);
 }
 
 void ServerSockets::queue(const OutgoingReply& reply)

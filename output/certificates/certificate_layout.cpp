@@ -1,6 +1,7 @@
 #include "output/certificates/certificate_layout.h"
 
 #include "core/binary_record.h"
+#include "core/file_writer.h"
 #include "core/program_folder.h"
 #include "core/record_layout.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace velocan::certificates {
 
@@ -184,14 +184,12 @@ LayoutLesen LayoutLaden(const QString& pfad)
     return ergebnis;
 }
 
-bool LayoutSpeichern(const QString& pfad, const Urkundenlayout& layout)
+Status LayoutSpeichern(const QString& pfad, const Urkundenlayout& layout)
 {
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (const Layoutelement& e : layout.elemente)
-        datei.write(layoutcodec::encode(e));
-    return datei.commit();
+        bytes += layoutcodec::encode(e);
+    return writeWholeFile(pfad, bytes);
 }
 
 QString Grafikordner(const QString& programmPfad)

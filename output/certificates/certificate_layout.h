@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/status.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
@@ -84,7 +86,7 @@ struct LayoutLesen {
 // Reads a layout file: at most 51 records, a torn last record left out and reported.
 LayoutLesen LayoutLaden(const QString& pfad);
 // Writes the records back (tests and tools; the program itself only reads layouts).
-[[nodiscard]] bool LayoutSpeichern(const QString& pfad, const Urkundenlayout& layout);
+Status LayoutSpeichern(const QString& pfad, const Urkundenlayout& layout);
 
 // Graphics folder: program folder + "Urkunden/Grafiken/".
 QString Grafikordner(const QString& programmPfad);

@@ -33,7 +33,7 @@ namespace infodisplay {
         static Anzeigeoptionen lesen(const Settings& settings);
         // Refuses values out of range with a German message and writes nothing then; returns
         // the message (empty when everything was written).
-        QString speichern(Settings& settings) const;
+        [[nodiscard]] QString speichern(Settings& settings) const;
         // The first value out of range, as a German message; empty when all are sound.
         QString pruefen() const;
     };

@@ -87,6 +87,29 @@ namespace {
         EXPECT_EQ(log.count(QStringLiteral("Hinweis: Datenbank erzeugt")), 1) << qPrintable(log);
     }
 
+    // A configuration file that cannot be read is a notice, not a failure: the unattended start
+    // runs on the standard settings, says so, ends with success and leaves the file as it was.
+    TEST_F(ZezavevStartup, AnUnreadableConfigurationFileIsANoticeAndTheStartSucceeds)
+    {
+        const QByteArray binary = QByteArrayLiteral("[General]\r\nLoadLastEvent=1\r\n\0\x01\xff\0Schrift=Courier\r\n");
+        {
+            QFile ini(home() + QStringLiteral("Velocan.Ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ASSERT_EQ(ini.write(binary), binary.size());
+        }
+        ZezavevProcess program(home(), runtime(), ZezavevProcess::Mode::QuitAfterStartup);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForFinished()) << qPrintable(program.log());
+        const QString log = program.log();
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process().exitCode(), 0) << qPrintable(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("Start abgeschlossen"))) << qPrintable(log);
+        EXPECT_TRUE(log.contains(QStringLiteral("Hinweis: Die Konfigurationsdatei \"%1\" kann nicht gelesen werden.")
+                                     .arg(home() + QStringLiteral("Velocan.Ini"))))
+            << qPrintable(log);
+        EXPECT_EQ(readAll(home() + QStringLiteral("Velocan.Ini")), binary);
+    }
+
     // The request port named in the configuration file is held by another program: the program
     // starts without its server part and says why.
     TEST_F(ZezavevStartup, ATakenRequestPortIsReportedAtStart)

@@ -16,11 +16,13 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
 #include "tests/support/grid_columns.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/test_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,6 +438,32 @@ namespace {
         m_s.prompter.script({ MsgResult::Yes });
         EXPECT_TRUE(w->close());
         EXPECT_FALSE(QFile::exists(temp));
+    }
+
+    // The stopwatch started in single mode while the disk is full: the start-time backups cannot be
+    // written, the user is told so, and no empty backup is left that a restart would take.
+    TEST_F(ManualEntryWindowTest, AStartTimeBackupThatCannotBeWrittenIsToldAndLeavesNoEmptyFile)
+    {
+        ASSERT_TRUE(ioFaultShimLoaded());
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        m_s.prompter.clear();
+        const QString temp = stopwatchbackup::tempPath(m_s.state().ProgrammPfad);
+        {
+            const ScopedIoFault fullDisk({ m_dir.path(), QStringLiteral("write"), QStringLiteral("ENOSPC") });
+            QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        }
+        EXPECT_TRUE(w->stopwatch().running());
+        ASSERT_EQ(m_s.prompter.texts().size(), 1) << qPrintable(m_s.prompter.texts().join(u'\n'));
+        const QString said = m_s.prompter.texts().first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht geschrieben werden.")
+                                        .arg(QDir::toNativeSeparators(temp))))
+            << qPrintable(said);
+        EXPECT_TRUE(said.contains(QStringLiteral("der Datenträger ist voll"))) << qPrintable(said);
+        EXPECT_FALSE(QFile::exists(temp));
+        EXPECT_FALSE(QFile::exists(m_dir.filePath("Sicherung/12_12_2026/10_00_00.sav")));
+        w->hide();
     }
 
     TEST_F(ManualEntryWindowTest, CorrectionDialogHandsBackOnlyAValidTimeOrTheAnnulment)

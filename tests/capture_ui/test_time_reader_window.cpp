@@ -16,6 +16,7 @@
 #include "tests/capture/simulators/timing_simulators.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/test_session.h"
 
 #include <QAbstractButton>
@@ -933,6 +934,42 @@ TEST_F(TimeReaderWindowTest, AMissingSerialPortLeavesOnlyTextFiles)
     EXPECT_FALSE(window->m_continuousRadio->isEnabled());
     EXPECT_FALSE(window->m_handheldRadio->isEnabled());
     EXPECT_TRUE(window->m_textFileRadio->isChecked());
+}
+
+// The lock toggles of the options menu, chosen with the keyboard, while the configuration file
+// cannot be written: detection processing reads the lock from that file, so the user is told and
+// the menu shows the lock that is really in force; once the disk works again the tick is stored.
+TEST_F(TimeReaderWindowTest, ALockThatCannotBeStoredIsToldAndItsTickShowsTheLockInForce)
+{
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    const auto chooseSplitLock = [this] {
+        QTest::keyClick(window.data(), Qt::Key_O, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, window->m_optionsMenu);
+        for (int i = 0; i < 10 && menu->activeAction() != window->m_splitLockAction; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), window->m_splitLockAction);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    ASSERT_FALSE(window->m_splitLockAction->isChecked());
+    const QString ini = t.session.settings().fileName();
+    {
+        const test::ScopedIoFault fault({ ini, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+        chooseSplitLock();
+    }
+    ASSERT_EQ(t.prompter.texts().size(), 1) << qPrintable(t.prompter.texts().join(u'\n'));
+    EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("\"Sperre\"")));
+    EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("der Datenträger ist voll")));
+    EXPECT_FALSE(window->m_splitLockAction->isChecked()) << "the lock is off, and so is its tick";
+    EXPECT_FALSE(t.session.settings().get(keys::Zordex::Sperre));
+
+    t.prompter.clear();
+    chooseSplitLock();
+    EXPECT_TRUE(t.prompter.texts().isEmpty());
+    EXPECT_TRUE(window->m_splitLockAction->isChecked());
+    EXPECT_TRUE(t.session.settings().get(keys::Zordex::Sperre));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "output/ui/certificates/series_print_window.h"
 #include "tests/capture/simulators/timing_simulators.h"
 #include "tests/certificates/certificate_fixture.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
@@ -342,6 +343,31 @@ TEST_F(Fenster, RunnersWithoutAClubFormNoTeamCertificate)
     EXPECT_EQ(alleTexte(pdf), "Stadtlauf Team LG Nord Prof. Dr. Hans M\u00FCller mit Klein");
 }
 
+// "Laufzeit runden" changed, the dialog closed with Escape and "Ja" to keeping the setting, while
+// the configuration file cannot be written: the user hears that it was not stored, and why.
+TEST_F(Fenster, ARoundingThatCannotBeStoredIsTold)
+{
+    const bool stored = t.session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates);
+    CertificateDialog d(t.session, CertificateDialog::Kind::Individual);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    setzen(d.m_roundTimesCheck, !stored);
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes });
+    {
+        const test::ScopedIoFault fault(
+            { t.session.settings().fileName(), QStringLiteral("rename"), QStringLiteral("EIO") });
+        QTest::keyClick(&d, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(d.isVisible());
+    const QStringList said = t.prompter.texts();
+    ASSERT_EQ(said.size(), 2) << qPrintable(said.join(u'\n'));
+    EXPECT_EQ(said.at(0), "Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?");
+    EXPECT_TRUE(said.at(1).contains("\"ZeitRunden\"")) << qPrintable(said.at(1));
+    EXPECT_TRUE(said.at(1).contains("Ein-/Ausgabefehler")) << qPrintable(said.at(1));
+    EXPECT_EQ(t.session.settings().get(keys::Ergebnisliste::ZeitRundenCertificates), stored);
+}
+
 TEST_F(Fenster, SeriesPrintRaisesTheCountersAndHidesThePrinted)
 {
     QPointer<SeriesPrintWindow> w = new SeriesPrintWindow(t.session);
@@ -516,8 +542,8 @@ TEST_F(Fenster, QuickPrintPortSettingsOpenFromTheMenuAndTheBaudRateQuestion)
     test::SerialReaderSimulator leser;
     ASSERT_TRUE(leser.start());
     const QString ini = dir.filePath("Velocan.Ini");
-    IniFile(ini).writeString("UrkundenComPort", "Port", leser.path());
-    IniFile(ini).writeInteger("UrkundenComPort", "BaudRate", 4800);
+    ASSERT_TRUE(IniFile(ini).writeString("UrkundenComPort", "Port", leser.path()));
+    ASSERT_TRUE(IniFile(ini).writeInteger("UrkundenComPort", "BaudRate", 4800));
     t.session.settings().setFile(ini);
 
     QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);

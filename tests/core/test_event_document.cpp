@@ -484,8 +484,9 @@ void setModified(const QString& path, const QDateTime& when)
 
 } // namespace
 
-// A save that ends before its rename leaves the temporary file of QSaveFile ("<name>.XXXXXX" with
-// six random letters) beside the event. Loading and saving remove those of this event's two files
+// A save that ends before its rename leaves its temporary file ("<name>.XXXXXX" with six random
+// letters; earlier versions wrote through Qt's QSaveFile, which names it the same way) beside the
+// event. Loading and saving remove those of this event's two files
 // once nobody has written to them for a while; nothing else in the folder is touched.
 TEST_F(EventDocumentTest, LeftoverTemporaryFilesOfThisEventAreRemoved)
 {
@@ -533,7 +534,8 @@ TEST_F(EventDocumentTest, LeftoverTemporaryFilesOfThisEventAreRemoved)
 
 TEST(TextFile, TemporaryNamesOfAnAtomicWrite)
 {
-    // What QSaveFile really leaves: the target's name with six letters.
+    // What earlier versions, writing through Qt's QSaveFile, really leave: the target's name with
+    // six letters (the program's own writer: FileWriterTest.ItsTemporaryFilesAreRecognisedWhenLeftBehind).
     QTemporaryDir dir;
     const QString target = dir.filePath("Lauf.vca");
     {

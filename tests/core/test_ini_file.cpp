@@ -78,8 +78,9 @@ TEST_F(IniFileTest, WritingCreatesAMissingFileAndDeletesKeysAndSections)
 TEST_F(IniFileTest, FailedWriteReportsAndKeepsTheFile)
 {
     IniFile ini(dir.filePath("fehlt/Velocan.Ini"));
-    EXPECT_FALSE(ini.writeString("A", "b", "c"));
-    EXPECT_FALSE(ini.lastError().isEmpty());
+    const Status s = ini.writeString("A", "b", "c");
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(s.message.isEmpty());
 }
 
 // An entry is written on one line or not at all: a line break in a value, key or section (or "="
@@ -108,12 +109,14 @@ TEST_F(IniFileTest, EntriesThatWouldAddLinesAreRefused)
         SCOPED_TRACE(c.name);
         writeRaw(before);
         IniFile ini(path);
-        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value));
-        EXPECT_FALSE(ini.lastError().isEmpty());
+        const Status refused = ini.writeString(c.section, c.key, c.value);
+        EXPECT_FALSE(refused);
+        EXPECT_FALSE(refused.message.isEmpty());
         EXPECT_EQ(raw(), before);
         EXPECT_FALSE(ini.readBool("Datenbank", "Check", false));
-        // A later good write succeeds and clears the message.
-        EXPECT_TRUE(ini.writeString("General", "LastEvent", "neu.vca"));
-        EXPECT_TRUE(ini.lastError().isEmpty());
+        // A later good write succeeds.
+        const Status written = ini.writeString("General", "LastEvent", "neu.vca");
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(written.message.isEmpty());
     }
 }

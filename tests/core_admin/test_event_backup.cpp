@@ -5,6 +5,7 @@
 #include "core/ui/admin/backup_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -133,6 +134,59 @@ TEST_F(EventBackupTest, AnInterruptedBackupKeepsTheLastGoodCopy)
     outcome = backup.Backup();
     EXPECT_TRUE(outcome.complete());
     EXPECT_EQ(read(m_target + QStringLiteral("Lauf.vrz")), QByteArray(256 * 1024, '\x03'));
+}
+
+// "&Start" in the backup window while the backup folder's disk is full: the copies of the last
+// backup stay whole (a small event file is the case a buffered writer got wrong), "letztes Backup"
+// names no run that failed, and the user is told why, once, not at every tick; the run after the
+// disk works again completes.
+TEST_F(EventBackupTest, ABackupOntoAFullDiskKeepsTheLastGoodCopyAndSaysWhy)
+{
+    ASSERT_TRUE(test::ioFaultShimLoaded());
+    EventBackup backup(m_s.session);
+    BackupPanel panel(backup);
+    ASSERT_EQ(backup.start(m_source, m_target, 60), QString());
+    backup.stop();
+    const QStringList names { QStringLiteral("Lauf.vca"), QStringLiteral("Lauf.vrz"),
+        QStringLiteral("Lauf_Fehler.err") };
+    QList<QByteArray> good;
+    for (const QString& name : names)
+        good << read(m_target + name);
+    write(QStringLiteral("Lauf.vca"), QByteArray(470, 'v'));
+    write(QStringLiteral("Lauf.vrz"), QByteArray(336, '\x04'));
+
+    {
+        const test::ScopedIoFault fullDisk({ m_target, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+        BackupWindow form(m_s.session, backup);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.m_startButton, Qt::LeftButton);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        // The next tick fails as well and is not told again.
+        EXPECT_FALSE(backup.Backup().complete());
+    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(read(m_target + names.at(i)), good.at(i)) << names.at(i).toStdString();
+    EXPECT_EQ(QDir(m_target).entryList(QDir::Files | QDir::Hidden), names) << "no temporary file is left";
+    EXPECT_FALSE(backup.lastBackup().isValid());
+    EXPECT_TRUE(panel.m_lastBackupLabel->text().isEmpty());
+    EXPECT_TRUE(panel.toolTip().contains(QStringLiteral("Lauf.vca"))) << panel.toolTip().toStdString();
+    const QStringList said = m_s.prompter.texts();
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said.first().startsWith(QStringLiteral("Das Backup ist unvollständig"))) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(m_target + QStringLiteral("Lauf.vca"))) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QStringLiteral("der Datenträger ist voll"))) << said.first().toStdString();
+
+    // The disk takes writes again: the next tick copies everything, and a later failure is told again.
+    EXPECT_TRUE(backup.Backup().complete());
+    EXPECT_EQ(read(m_target + QStringLiteral("Lauf.vca")), QByteArray(470, 'v'));
+    EXPECT_EQ(panel.m_lastBackupLabel->text(), backup.lastBackup().toString(QStringLiteral("HH:mm:ss")));
+    {
+        const test::ScopedIoFault brokenDisk({ m_target, QStringLiteral("fsync"), QStringLiteral("EIO") });
+        EXPECT_FALSE(backup.Backup().complete());
+    }
+    EXPECT_EQ(m_s.prompter.texts().size(), 2);
+    EXPECT_EQ(read(m_target + QStringLiteral("Lauf.vca")), QByteArray(470, 'v'));
 }
 
 TEST_F(EventBackupTest, AServerSendsEveryStationAResultHintPerBackup)

@@ -444,7 +444,7 @@ TEST_F(OutputWindowTest, ToolbarFollowsParticipantsAndResultsFile)
 
 TEST_F(OutputWindowTest, AMissingLogoIsReportedAndTheListPrintedWithoutIt)
 {
-    IniFile(folder.file(QStringLiteral("Velocan.Ini"))).writeBool("Ergebnisliste", "Kopflogo", true);
+    ASSERT_TRUE(IniFile(folder.file(QStringLiteral("Velocan.Ini"))).writeBool("Ergebnisliste", "Kopflogo", true));
     eventLaden(eventLines());
     OutputWindow& w = oeffnen();
     startlisteDrucken(w);
@@ -519,11 +519,11 @@ class StartListDialogTest : public OutputWindowTest { };
 TEST_F(StartListDialogTest, ScreenDisablesPrinterBoxesAndPrinterRestoresTicks)
 {
     IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
-    ini.writeInteger("Startliste", "Medium", 0);
-    ini.writeBool("Startliste", "Kopfzeile", true);
-    ini.writeBool("Startliste", "KopfSeite1", true);
-    ini.writeBool("Ergebnisliste", "Kopflogo", true);
-    ini.writeBool("Startliste", "DruckSonderwertungen", true);
+    ASSERT_TRUE(ini.writeInteger("Startliste", "Medium", 0));
+    ASSERT_TRUE(ini.writeBool("Startliste", "Kopfzeile", true));
+    ASSERT_TRUE(ini.writeBool("Startliste", "KopfSeite1", true));
+    ASSERT_TRUE(ini.writeBool("Ergebnisliste", "Kopflogo", true));
+    ASSERT_TRUE(ini.writeBool("Startliste", "DruckSonderwertungen", true));
     eventLaden(eventLines());
     Listenoptionen optionen;
     optionen.laden(ts.session.settings());

@@ -955,7 +955,7 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_session.settings().set(keys::Zeit::OnlySec, wholeSecondsOnly());
+    (void)m_session.settings().store(keys::Zeit::OnlySec, wholeSecondsOnly()); // a failure is told
     m_session.state().StoppuhrServer = m_station->host();
     m_displayTimer->stop();
     m_station->closeClient();

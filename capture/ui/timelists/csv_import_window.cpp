@@ -307,7 +307,7 @@ void CsvImportWindow::openImportFile()
     readFile(path);
     m_columnsMoved = false;
     m_import.ordner = QFileInfo(path).absolutePath();
-    m_session.settings().set(keys::ErgImport::Folder, m_import.ordner);
+    (void)m_session.settings().store(keys::ErgImport::Folder, m_import.ordner); // a failure is told
 }
 
 void CsvImportWindow::openErrorFile()

@@ -819,7 +819,7 @@ void CertificateDialog::done(int r)
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),
                MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
-        s.set(keys::Ergebnisliste::ZeitRundenCertificates, runden);
+        (void)s.store(keys::Ergebnisliste::ZeitRundenCertificates, runden); // a failure is told
     QDialog::done(r);
 }
 

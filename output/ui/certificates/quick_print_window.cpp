@@ -553,9 +553,13 @@ void QuickPrintWindow::closeEvent(QCloseEvent* event)
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),
                MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
             == MsgResult::Yes)
-        s.set(keys::Ergebnisliste::ZeitRundenCertificates, m_roundTimes);
-    if (m_session.state().Zeitmessfamilie == TimingFamily::Zordex && !m_port.port.isEmpty())
-        m_port.save(s, kComPortSection);
+        (void)s.store(keys::Ergebnisliste::ZeitRundenCertificates, m_roundTimes); // a failure is told
+    if (m_session.state().Zeitmessfamilie == TimingFamily::Zordex && !m_port.port.isEmpty()) {
+        if (const Status saved = m_port.save(s, kComPortSection); !saved)
+            m_session.prompter().error(
+                QStringLiteral("Die Einstellungen des Urkundenlesers konnten nicht gespeichert werden.\n\r%1")
+                    .arg(saved.message));
+    }
     m_reader->schliessen();
     event->accept();
 }

@@ -326,16 +326,17 @@ void SeriesPrintWindow::closeEvent(QCloseEvent* event)
 {
     Settings& s = m_session.settings();
     const bool runden = m_roundTimesCheck->isChecked();
-    if (runden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
+    const bool storeRounding = runden != s.get(keys::Ergebnisliste::ZeitRundenCertificates)
         && m_session.prompter().message(
                QStringLiteral("Möchten Sie die Einstellung \"Laufzeit runden\" zur späteren Verwendung speichern?"),
                MsgType::Confirmation, MsgButtons::YesNo, MsgResult::Yes)
-            == MsgResult::Yes)
-        s.set(keys::Ergebnisliste::ZeitRundenCertificates, runden);
-    s.set(keys::Seriendruck::ShowAll, m_allParticipantsRadio->isChecked() ? 1 : 0);
-    s.set(keys::Seriendruck::HidePrinted, m_hidePrintedCheck->isChecked());
-    s.set(keys::Seriendruck::IgnoreWithoutResult, m_skipWithoutResultCheck->isChecked());
-    s.set(keys::Seriendruck::PrintWithoutResult, m_withoutResultCheck->isChecked());
+            == MsgResult::Yes;
+    // Stored in turn until one cannot be, which is told.
+    (void)((!storeRounding || s.store(keys::Ergebnisliste::ZeitRundenCertificates, runden))
+        && s.store(keys::Seriendruck::ShowAll, m_allParticipantsRadio->isChecked() ? 1 : 0)
+        && s.store(keys::Seriendruck::HidePrinted, m_hidePrintedCheck->isChecked())
+        && s.store(keys::Seriendruck::IgnoreWithoutResult, m_skipWithoutResultCheck->isChecked())
+        && s.store(keys::Seriendruck::PrintWithoutResult, m_withoutResultCheck->isChecked()));
     event->accept();
 }
 

@@ -267,12 +267,13 @@ void LabelsWindow::printSelected()
 
 void LabelsWindow::saveSettings()
 {
+    // Stored in turn until one cannot be, which is told.
     Settings& ini = m_session.settings();
-    ini.set(keys::Etiketten::Format, m_formatBox->currentIndex());
-    ini.set(keys::Etiketten::Randoben, output::RandAusText(m_topMarginEdit->text()));
-    ini.set(keys::Etiketten::Randunten, output::RandAusText(m_bottomMarginEdit->text()));
-    ini.set(keys::Etiketten::Spalten, m_columnsSpin->value());
-    ini.set(keys::Etiketten::Zeilen, m_rowsSpin->value());
+    (void)(ini.store(keys::Etiketten::Format, m_formatBox->currentIndex())
+        && ini.store(keys::Etiketten::Randoben, output::RandAusText(m_topMarginEdit->text()))
+        && ini.store(keys::Etiketten::Randunten, output::RandAusText(m_bottomMarginEdit->text()))
+        && ini.store(keys::Etiketten::Spalten, m_columnsSpin->value())
+        && ini.store(keys::Etiketten::Zeilen, m_rowsSpin->value()));
 }
 
 LabelsWindow* openLabelPrinting(Session& session, QWidget* owner)

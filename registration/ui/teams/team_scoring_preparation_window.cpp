@@ -1,6 +1,7 @@
 #include "registration/ui/teams/team_scoring_preparation_window.h"
 
 #include "core/event_document.h"
+#include "core/file_writer.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/results/team_results.h"
@@ -214,11 +215,11 @@ void TeamScoringPreparationWindow::makeSafetyCopy()
     const QString target = m_files.choose(request);
     if (target.isEmpty())
         return;
-    // The dialog asked before overwriting; QFile::copy does not overwrite by itself.
-    if (QFile::exists(target))
-        QFile::remove(target);
-    if (!QFile::copy(current, target))
-        m_session.prompter().error(QStringLiteral("Die Sicherheitskopie konnte nicht angelegt werden."));
+    // The dialog asked before overwriting; an older copy of that name stays until the new one is
+    // complete.
+    if (const Status copied = copyWholeFile(current, target); !copied)
+        m_session.prompter().error(
+            QStringLiteral("Die Sicherheitskopie konnte nicht angelegt werden.\n\r%1").arg(copied.message));
 }
 
 void TeamScoringPreparationWindow::renameClub()

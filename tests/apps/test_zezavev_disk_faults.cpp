@@ -1,0 +1,101 @@
+// The built main program as a server whose disk fails under it (the disk-fault library preloaded
+// into its process): a station's change that the server could not store safely is refused, never
+// confirmed, the event file keeps what it held, and the server's box about the failed save does
+// not hold back the refusal.
+#include "core/network/protocol_records.h"
+#include "core/text_file.h"
+#include "tests/apps/zezavev_process.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/io_fault.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    QStringList eventLines()
+    {
+        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt", "01.05.2026",
+            "0", "0", "False;17", "1", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
+            "[Nummernkreise]", "False", "[Klassen]", "M30", "30", "34", "1", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;",
+            "0:00:00,0;0;0;", "M30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]",
+            "[Teilnehmer]", "[Ende]" };
+    }
+
+    NetzAnfrage registration(qint32 clientId, qint32 startnummer)
+    {
+        NetzAnfrage a;
+        a.ClientID = clientId;
+        a.Befehl = commands::Hinzufuegen.toString();
+        a.Startnummer = startnummer;
+        a.Bundesland = -1;
+        a.Vorname = QStringLiteral("Eva");
+        a.Name = QStringLiteral("Engel");
+        a.Verein = QStringLiteral("LG Süd");
+        a.Geburtsjahr = QStringLiteral("1992");
+        a.Wettbewerb = QStringLiteral("10K");
+        a.Altersklasse = QStringLiteral("M30");
+        a.LKZ = QStringLiteral("GER");
+        return a;
+    }
+
+    // The server saves the registration, but the disk reports an error when the file is synced
+    // (EIO), or is full: the station hears "ErrorCode4" (not stored), never "Empfangen", and the
+    // file on the disk is the one it was.
+    TEST(ZezavevDiskFaults, AServerThatCannotStoreAChangeSafelyRefusesItAndKeepsTheFile)
+    {
+        QTemporaryDir home, runtime;
+        const QString folder = home.path() + u'/';
+        // The event lies in a folder of its own, which the fault names.
+        const QString events = folder + QStringLiteral("Veranstaltungen/");
+        ASSERT_TRUE(QDir().mkpath(events));
+        const QString event = events + QStringLiteral("lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(event, eventLines()));
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        ASSERT_TRUE(textfile::writeLines(folder + QStringLiteral("Velocan.Ini"),
+            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + event,
+                QStringLiteral("[Netzwerk]"), QStringLiteral("Anfrageport=%1").arg(port) })
+                        .ok());
+        {
+            // A first unattended run creates the starter database, so the server's start is quiet.
+            ZezavevProcess prepare(folder, runtime.path(), ZezavevProcess::Mode::QuitAfterStartup);
+            ASSERT_TRUE(prepare.start());
+            ASSERT_TRUE(prepare.waitForFinished()) << qPrintable(prepare.log());
+        }
+
+        for (const IoFault& fault : { IoFault { events, QStringLiteral("fsync"), QStringLiteral("EIO") },
+                 IoFault { events, QStringLiteral("write"), QStringLiteral("ENOSPC") } }) {
+            SCOPED_TRACE(fault.calls.toStdString());
+            ZezavevProcess server(folder, runtime.path(), ZezavevProcess::Mode::KeepRunning);
+            QProcessEnvironment env = server.process().processEnvironment();
+            addIoFault(env, fault);
+            server.process().setProcessEnvironment(env);
+            ASSERT_TRUE(server.start());
+            ASSERT_TRUE(server.waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(server.log());
+
+            sockettest::RawStation station;
+            ASSERT_TRUE(station.connectTo(port)) << qPrintable(server.log());
+            const qsizetype before = station.replies.size();
+            station.send(registration(station.clientId(), 101));
+            ASSERT_TRUE(station.waitForReplies(before + 1, 15000)) << qPrintable(server.log());
+            EXPECT_EQ(station.replies.at(before).Antwort, QStringLiteral("ErrorCode4")) << qPrintable(server.log());
+            EXPECT_FALSE(station.words().contains(QStringLiteral("Empfangen")));
+            QStringList onDisk;
+            ASSERT_TRUE(textfile::readLines(event, onDisk));
+            EXPECT_EQ(onDisk, eventLines());
+            EXPECT_EQ(QDir(events).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("lauf.vca") })
+                << "no temporary file is left";
+        }
+    }
+
+} // namespace
+} // namespace velocan::test
