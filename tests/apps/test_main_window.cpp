@@ -495,6 +495,13 @@ namespace {
         w.state().Zeitmessfamilie = TimingFamily::PMK;
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         ASSERT_TRUE(w.m_captureButton->isEnabled());
+        // Escape closes the chooser wherever the focus is in the main window.
+        w.show();
+        w.m_captureButton->click();
+        ASSERT_TRUE(w.m_chooserPanel->isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.m_chooserPanel->isHidden());
+        EXPECT_TRUE(w.isVisible());
         w.m_captureButton->click();
         ASSERT_FALSE(w.m_chooserPanel->isHidden());
         QStringList entries;

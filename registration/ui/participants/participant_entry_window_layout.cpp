@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/window_placement.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/participant_entry_look.h"
@@ -281,6 +282,8 @@ void ParticipantEntryWindow::build()
     al->addWidget(m_addressOkButton, arow, 1);
     // Over the window, not in its layout: opening it must not make the window taller than the screen.
     m_addressOverlay = new PanelOverWindow(m_addressPanel);
+    // Escape closes the panel with what was typed in it, never the window's entry.
+    closePanelOnEscape(m_addressPanel, [this] { acceptAddress(); });
 
     // Handlers.
     connect(m_newOrAddButton, &QPushButton::clicked, this, &ParticipantEntryWindow::newOrAddParticipant);
