@@ -72,6 +72,14 @@ MainWindow::MainWindow(Session& session, const QString& programmPfad, QWidget* p
 // The network lives as long as the window: the session outlives it.
 MainWindow::~MainWindow()
 {
+    // The windows opened from here report their closing to this window (the commands' states):
+    // they go while it is still whole, not among its children after its members are gone.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            windows << child;
+    for (const QPointer<QWidget>& window : std::as_const(windows))
+        delete window.data();
     m_session.client().setMainWindow(nullptr);
     m_session.client().disconnectFromServer();
     for (ServerPort port : { ServerPort::Requests, ServerPort::LapCounting, ServerPort::ResultCopies })

@@ -521,6 +521,36 @@ namespace {
         EXPECT_TRUE(enabled(QStringLiteral("ffnen1")));
     }
 
+    // The program closes down with a capture window still open: the window goes first and reports
+    // its closing to a main window that is still whole; the timing window closes down as on "x".
+    TEST_F(MainWindowTest, TheWindowClosesDownWithACaptureWindowOpen)
+    {
+        for (const QString entry : { "Z&eiterfassung mit Pacemark", "&manuelle Ergebniseingabe" }) {
+            SCOPED_TRACE(entry.toStdString());
+            m_window.reset();
+            MainWindow& w = create();
+            w.state().Zeitmessfamilie = TimingFamily::PMK;
+            w.state().ZeitmessHinweis = false;
+            ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+            w.show();
+            QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
+            QAbstractButton* choice = nullptr;
+            for (QAbstractButton* b : w.m_chooserGroup->findChildren<QAbstractButton*>())
+                if (b->text() == entry)
+                    choice = b;
+            ASSERT_NE(choice, nullptr);
+            QTest::mouseClick(choice, Qt::LeftButton);
+            QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
+            QPointer<QWidget> window = w.findChild<TimeReaderWindow*>();
+            if (!window)
+                window = w.findChild<ManualEntryWindow*>();
+            ASSERT_TRUE(window && window->isVisible());
+            m_window.reset();
+            EXPECT_TRUE(window.isNull());
+            EXPECT_FALSE(m_services.state().ZeitmessungOffen);
+        }
+    }
+
     // Without a timing family a lap event has one capture entry only: "Ergebnisse erfassen" runs it
     // at once instead of showing a panel with nothing to choose; a workstation gets its refusal.
     TEST_F(MainWindowTest, ALapEventRunsItsOnlyCaptureEntryAtOnce)
