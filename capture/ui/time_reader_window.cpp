@@ -15,6 +15,7 @@
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "platform/sound.h"
 
 #include <QAction>

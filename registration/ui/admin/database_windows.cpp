@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
+#include "core/ui/grid_fit.h"
 #include "core/ui/window_placement.h"
 #include "platform/sound.h"
 

@@ -1,0 +1,39 @@
+// The timing window and the capture windows, opened as a user opens them, on a laptop's screen
+// and on one of 1024×768: each lies on the screen with its controls and shows its grids' columns
+// and at least three rows.
+#include "capture/ui/time_reader_window.h"
+#include "core/controls/bit_check_box.h"
+#include "tests/support/fits_screen.h"
+#include "tests/window_fit/program_on_screen.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace velocan::test {
+namespace {
+
+    using CaptureWindowsOnScreen = ProgramOnScreen;
+
+    // The timing window's grid gives up width where the screen is narrow, never the column beside
+    // it: the search with its "Speichern", the log with "Logdatei löschen", the timing points and
+    // "für Staffeln nur Endzeit" stay on the screen.
+    TEST_F(CaptureWindowsOnScreen, TheTimingWindowKeepsItsRightColumnOnTheScreen)
+    {
+        start(QStringLiteral("Zordex"));
+        // The notice of the timing settings, shown once over the window, is not this test's.
+        services.state().ZeitmessHinweis = false;
+        QTest::mouseClick(main->m_captureButton, Qt::LeftButton);
+        choose(QStringLiteral("Z&eiterfassung"));
+        TimeReaderWindow* timing = shown<TimeReaderWindow>();
+        ASSERT_NE(timing, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(timing));
+        expectOnScreen(*timing, screen());
+        for (QWidget* w : std::initializer_list<QWidget*> { timing->m_searchGroup, timing->m_saveLogButton,
+                 timing->m_logGroup, timing->m_deleteLogButton, timing->m_pointsGroup, timing->m_relayFinishOnlyCheck,
+                 timing->m_runnerGrid })
+            expectInsideWindow(*w);
+        expectRowsInView(*timing->m_runnerGrid);
+    }
+
+} // namespace
+} // namespace velocan::test
