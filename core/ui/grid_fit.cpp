@@ -16,8 +16,9 @@ namespace velocan::look {
 
 namespace {
 
-    // What a window's frame and margins take beside a grid that fills it.
-    constexpr int kScreenMargin = 40;
+    // What a window manager's frame takes beside the window's own width (the window's margins
+    // are part of that width).
+    constexpr int kScreenMargin = 16;
     // A grid that gives up width for its window keeps at least this much.
     constexpr int kNarrowestGrid = 160;
     // The rows every grid shows without scrolling.

@@ -58,7 +58,8 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     , m_session(session)
     , m_table(session.database(), kind)
 {
-    setFixedSize(794, 574);
+    // The size the window opens at; it grows to show every column of its grid.
+    resize(794, 574);
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     m_navigator = new QWidget(this);
