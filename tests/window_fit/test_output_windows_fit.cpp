@@ -1,0 +1,42 @@
+// The output's windows, opened as a user opens them, on a laptop's screen and on one of 1024×768:
+// the speaker display and its choice of competitions, the statistics.
+#include "output/ui/infodisplay/info_display_window.h"
+#include "tests/support/fits_screen.h"
+#include "tests/window_fit/program_on_screen.h"
+
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QTableWidget>
+
+namespace velocan::test {
+namespace {
+
+    using OutputWindowsOnScreen = ProgramOnScreen;
+
+    // "Konfiguration Sprechermaske" (Ctrl+A on the speaker display) opens with every competition
+    // in view and no scroll bar.
+    TEST_F(OutputWindowsOnScreen, TheSpeakersChoiceOfCompetitionsShowsThemAllWithoutScrolling)
+    {
+        start(QStringLiteral("Zordex"));
+        auto* display = open<InfoDisplayWindow>(Command::SpeakerInformation);
+        ASSERT_NE(display, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(display));
+        whileOpen<InfoCompetitionDialog>([display] { QTest::keyClick(display, Qt::Key_A, Qt::ControlModifier); },
+            [this](InfoCompetitionDialog& choice) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&choice));
+                EXPECT_EQ(choice.windowTitle(), "Konfiguration Sprechermaske");
+                expectOnScreen(choice, screen());
+                auto* box = choice.findChild<QScrollArea*>();
+                ASSERT_NE(box, nullptr);
+                EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+                EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+                ASSERT_GE(choice.boxes().size(), 2);
+                for (const QCheckBox* competition : choice.boxes()) {
+                    const QRect shown(competition->mapTo(box->viewport(), QPoint(0, 0)), competition->size());
+                    EXPECT_TRUE(box->viewport()->rect().contains(shown)) << competition->text().toStdString();
+                }
+            });
+    }
+
+} // namespace
+} // namespace velocan::test
