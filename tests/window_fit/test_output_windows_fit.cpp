@@ -38,5 +38,19 @@ namespace {
             });
     }
 
+    // The speaker display's finish list fills the screen's width with its columns, to the pixel:
+    // no sideways scroll bar for a column's rounding.
+    TEST_F(OutputWindowsOnScreen, TheSpeakerDisplayShowsItsColumnsWithoutAScrollBar)
+    {
+        start(QStringLiteral("Zordex"));
+        auto* display = open<InfoDisplayWindow>(Command::SpeakerInformation);
+        ASSERT_NE(display, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(display));
+        QTableWidget* grid = display->m_finishGrid;
+        ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->columnCount() > 0 && grid->columnWidth(2) > 100; }, 1000));
+        expectOnScreen(*display, screen());
+        expectColumnsWhole(*grid);
+    }
+
 } // namespace
 } // namespace velocan::test
