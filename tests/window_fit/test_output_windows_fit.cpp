@@ -1,6 +1,7 @@
 // The output's windows, opened as a user opens them, on a laptop's screen and on one of 1024×768:
 // the speaker display and its choice of competitions, the statistics.
 #include "output/ui/infodisplay/info_display_window.h"
+#include "output/ui/statistics/statistics_window.h"
 #include "tests/support/fits_screen.h"
 #include "tests/window_fit/program_on_screen.h"
 
@@ -50,6 +51,23 @@ namespace {
         ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->columnCount() > 0 && grid->columnWidth(2) > 100; }, 1000));
         expectOnScreen(*display, screen());
         expectColumnsWhole(*grid);
+    }
+
+    // "Statistik" lies on the screen with its three lists, each with every column and a few rows.
+    TEST_F(OutputWindowsOnScreen, TheStatisticsShowTheirThreeListsOnTheScreen)
+    {
+        start();
+        auto* statistics = open<StatisticsWindow>(Command::Statistik);
+        ASSERT_NE(statistics, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+        expectOnScreen(*statistics, screen());
+        for (QTableWidget* grid : { statistics->m_ageGrid, statistics->m_clubGrid, statistics->m_competitionGrid }) {
+            SCOPED_TRACE(grid->objectName().toStdString());
+            ASSERT_GT(grid->rowCount(), 3);
+            expectInsideWindow(*grid);
+            expectColumnsWhole(*grid);
+            expectRowsInView(*grid);
+        }
     }
 
 } // namespace
