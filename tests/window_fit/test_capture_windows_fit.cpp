@@ -1,13 +1,16 @@
 // The timing window and the capture windows, opened as a user opens them, on a laptop's screen
 // and on one of 1024×768: each lies on the screen with its controls and shows its grids' columns
 // and at least three rows.
+#include "capture/ui/corrections/lap_windows.h"
 #include "capture/ui/time_reader_window.h"
 #include "core/controls/bit_check_box.h"
 #include "tests/support/fits_screen.h"
+#include "tests/support/lap_event.h"
 #include "tests/window_fit/program_on_screen.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace velocan::test {
 namespace {
@@ -33,6 +36,35 @@ namespace {
                  timing->m_runnerGrid })
             expectInsideWindow(*w);
         expectRowsInView(*timing->m_runnerGrid);
+    }
+
+    // "Rundenanalyse" shows every column of its two grids, as it opens and after the analysis of
+    // all runners, which fills both.
+    TEST_F(CaptureWindowsOnScreen, TheLapAnalysisShowsTheColumnsOfBothGrids)
+    {
+        // Written where start() writes the event again, so that the laps are the event's.
+        const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
+        ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
+        QStringList lines;
+        ASSERT_TRUE(textfile::readLines(path, lines).ok());
+        start(QString(), lines);
+        auto* analysis = open<LapAnalysisWindow>(Command::Rundenanalyse);
+        ASSERT_NE(analysis, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(analysis));
+        for (const bool all : { false, true }) {
+            SCOPED_TRACE(all ? "all runners analysed" : "as opened");
+            if (all) {
+                QTest::mouseClick(analysis->m_allRunnersButton, Qt::LeftButton);
+                ASSERT_GT(analysis->m_lapGrid->rowCount(), 3);
+                EXPECT_GT(analysis->m_checkGrid->rowCount(), 0);
+            }
+            expectOnScreen(*analysis, screen());
+            for (QTableWidget* grid : { analysis->m_lapGrid, analysis->m_checkGrid }) {
+                expectInsideWindow(*grid);
+                expectRowsInView(*grid);
+                expectColumnsWhole(*grid);
+            }
+        }
     }
 
 } // namespace
