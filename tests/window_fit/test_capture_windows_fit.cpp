@@ -2,6 +2,7 @@
 // and on one of 1024×768: each lies on the screen with its controls and shows its grids' columns
 // and at least three rows.
 #include "capture/ui/corrections/lap_windows.h"
+#include "capture/ui/corrections/split_time_import_dialog.h"
 #include "capture/ui/time_reader_window.h"
 #include "core/controls/bit_check_box.h"
 #include "tests/support/fits_screen.h"
@@ -17,25 +18,55 @@ namespace {
 
     using CaptureWindowsOnScreen = ProgramOnScreen;
 
+    class TimingWindowOnScreen : public ProgramOnScreen {
+    protected:
+        TimeReaderWindow* openTimingWindow()
+        {
+            start(QStringLiteral("Zordex"));
+            // The notice of the timing settings, shown once over the window, is not these tests'.
+            services.state().ZeitmessHinweis = false;
+            QTest::mouseClick(main->m_captureButton, Qt::LeftButton);
+            choose(QStringLiteral("Z&eiterfassung"));
+            TimeReaderWindow* timing = shown<TimeReaderWindow>();
+            EXPECT_TRUE(timing && QTest::qWaitForWindowExposed(timing));
+            return timing;
+        }
+    };
+
     // The timing window's grid gives up width where the screen is narrow, never the column beside
     // it: the search with its "Speichern", the log with "Logdatei löschen", the timing points and
     // "für Staffeln nur Endzeit" stay on the screen.
-    TEST_F(CaptureWindowsOnScreen, TheTimingWindowKeepsItsRightColumnOnTheScreen)
+    TEST_F(TimingWindowOnScreen, TheTimingWindowKeepsItsRightColumnOnTheScreen)
     {
-        start(QStringLiteral("Zordex"));
-        // The notice of the timing settings, shown once over the window, is not this test's.
-        services.state().ZeitmessHinweis = false;
-        QTest::mouseClick(main->m_captureButton, Qt::LeftButton);
-        choose(QStringLiteral("Z&eiterfassung"));
-        TimeReaderWindow* timing = shown<TimeReaderWindow>();
+        TimeReaderWindow* timing = openTimingWindow();
         ASSERT_NE(timing, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(timing));
         expectOnScreen(*timing, screen());
         for (QWidget* w : std::initializer_list<QWidget*> { timing->m_searchGroup, timing->m_saveLogButton,
                  timing->m_logGroup, timing->m_deleteLogButton, timing->m_pointsGroup, timing->m_relayFinishOnlyCheck,
                  timing->m_runnerGrid })
             expectInsideWindow(*w);
         expectRowsInView(*timing->m_runnerGrid);
+    }
+
+    // "Import Zwischenzeiten" from the timing window's tools shows its result grid with its three
+    // columns, "Status" included, and room for three rows.
+    TEST_F(TimingWindowOnScreen, TheSplitTimeImportShowsItsResultGridWhole)
+    {
+        TimeReaderWindow* timing = openTimingWindow();
+        ASSERT_NE(timing, nullptr);
+        auto* command = timing->findChild<QAction*>(QStringLiteral("ImportZZ1"));
+        ASSERT_TRUE(command && command->isEnabled());
+        whileOpen<SplitTimeImportDialog>([command] { command->trigger(); },
+            [this](SplitTimeImportDialog& import) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
+                EXPECT_EQ(import.windowTitle(), "Import Zwischenzeiten");
+                expectOnScreen(import, screen());
+                auto* grid = import.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+                ASSERT_NE(grid, nullptr);
+                expectInsideWindow(*grid);
+                expectColumnsWhole(*grid);
+                expectRowsInView(*grid);
+            });
     }
 
     // "Rundenanalyse" shows every column of its two grids, as it opens and after the analysis of
