@@ -3,6 +3,7 @@
 // least three rows.
 #include "core/starter_database.h"
 #include "registration/ui/admin/database_windows.h"
+#include "registration/ui/participants/participant_entry_window.h"
 #include "tests/support/fits_screen.h"
 #include "tests/window_fit/program_on_screen.h"
 
@@ -39,6 +40,20 @@ namespace {
         expectInsideWindow(*grid);
         expectColumnsWhole(*grid);
         expectRowsInView(*grid);
+    }
+
+    // The entry window's starter grid has room for three starters below the entry, on the screen.
+    TEST_F(RegistrationWindowsOnScreen, TheEntryWindowsStarterGridShowsThreeRows)
+    {
+        start();
+        QTest::mouseClick(main->m_registrationButton, Qt::LeftButton);
+        auto* entry = shown<ParticipantEntryWindow>();
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(entry));
+        expectOnScreen(*entry, screen());
+        expectInsideWindow(*entry->m_starterGrid);
+        expectRowsInView(*entry->m_starterGrid);
+        expectColumnsWhole(*entry->m_starterGrid);
     }
 
 } // namespace

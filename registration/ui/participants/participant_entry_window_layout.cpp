@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "core/ui/window_placement.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/participant_entry_look.h"
@@ -232,6 +233,8 @@ void ParticipantEntryWindow::build()
     m_starterGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_starterModel = new StarterTableModel(m_completion, this);
     m_starterGrid->setModel(m_starterModel);
+    // Room for its columns and three starters at least.
+    look::fitGridToColumns(m_starterGrid);
     m_takeOverButton = named(new QPushButton(QStringLiteral("Ü&bernehmen"), starterGroup), "BitBtn1");
     stl->addWidget(m_starterGrid);
     stl->addWidget(m_takeOverButton);
