@@ -4,6 +4,7 @@
 #include "capture/ui/corrections/lap_windows.h"
 #include "capture/ui/corrections/split_time_import_dialog.h"
 #include "capture/ui/time_reader_window.h"
+#include "capture/ui/timelists/csv_import_window.h"
 #include "core/controls/bit_check_box.h"
 #include "tests/support/fits_screen.h"
 #include "tests/support/lap_event.h"
@@ -95,6 +96,22 @@ namespace {
                 expectRowsInView(*grid);
                 expectColumnsWhole(*grid);
             }
+        }
+    }
+
+    // The result import from a spreadsheet or text file has room for three rows in both its grids.
+    TEST_F(CaptureWindowsOnScreen, TheResultImportShowsThreeRowsInBothGrids)
+    {
+        start();
+        QTest::mouseClick(main->m_captureButton, Qt::LeftButton);
+        choose(QStringLiteral("Ergebnis&import"));
+        auto* import = shown<CsvImportWindow>();
+        ASSERT_NE(import, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
+        expectOnScreen(*import, screen());
+        for (QTableWidget* grid : { import->m_importGrid, import->m_resultGrid }) {
+            expectInsideWindow(*grid);
+            expectRowsInView(*grid);
         }
     }
 
