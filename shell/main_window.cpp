@@ -9,6 +9,7 @@
 #include "core/text_file.h"
 #include "core/ui/common_look.h"
 #include "core/ui/configuration_window.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/info_window.h"
 #include "output/html_lists.h"
 #include "output/list_options.h"
@@ -29,7 +30,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -155,9 +155,7 @@ void MainWindow::buildWindow()
     m_backButton->setGeometry(76, 130, 100, 25);
     connect(m_backButton, &QPushButton::clicked, this, &MainWindow::closeChooser);
     connect(m_nextButton, &QPushButton::clicked, this, &MainWindow::carryOutChoice);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_chooserPanel);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &MainWindow::closeChooser);
+    closePanelOnEscape(m_chooserPanel, [this] { closeChooser(); });
     m_chooserPanel->hide();
 
     // The progress of the starter-database purge at the first activation.

@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -62,6 +63,11 @@ ServerLogonWindow::ServerLogonWindow(Session& session, ServerDiscovery& discover
     searching->addWidget(new QLabel(QStringLiteral("Suche nach Computern im Netzwerk ..."), m_searchingPanel));
     m_searchingPanel->hide();
     layout->addWidget(m_searchingPanel);
+    // Escape during the search ends the search, not the window with the file typed.
+    closePanelOnEscape(m_searchingPanel, [this] {
+        m_discovery.stopSearch();
+        searchEnded();
+    });
 
     auto* buttons = new QHBoxLayout;
     m_okButton = new QPushButton(QStringLiteral("&OK"), this);

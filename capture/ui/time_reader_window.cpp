@@ -14,6 +14,8 @@
 #include "core/settings.h"
 #include "core/shared_state.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "platform/sound.h"
 
 #include <QAction>
@@ -436,6 +438,7 @@ void TimeReaderWindow::createWidgets()
     connect(m_logList, &QListWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { m_logMenu->popup(m_logList->viewport()->mapToGlobal(pos)); });
     connect(m_closeStoppedButton, &QToolButton::clicked, this, &TimeReaderWindow::closeStoppedNotice);
+    closePanelOnEscape(m_stoppedPanel, [this] { closeStoppedNotice(); });
 }
 
 void TimeReaderWindow::createMenus()

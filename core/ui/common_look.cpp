@@ -15,9 +15,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -43,9 +41,6 @@ namespace look {
     QColor disabledTextColour() { return QColor(72, 72, 72); }
 
     namespace {
-        // What a window's frame and margins take beside a grid that fills it.
-        constexpr int kScreenMargin = 40;
-
         double relativeLuminance(const QColor& c)
         {
             const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -79,37 +74,6 @@ namespace look {
             QFont::insertSubstitutions(QStringLiteral("Verdana"),
                 { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif") });
         });
-    }
-
-    void widenColumnsToContents(QTableView* grid)
-    {
-        if (!grid || !grid->model())
-            return;
-        for (int c = 0; c < grid->model()->columnCount(); ++c) {
-            if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
-                continue;
-            const int designed = grid->columnWidth(c);
-            // The table view keeps its measure protected; the item view's is the same function.
-            const int content = std::max(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c),
-                grid->horizontalHeader()->isVisible() ? grid->horizontalHeader()->sectionSizeHint(c) : 0);
-            if (content > designed)
-                grid->setColumnWidth(c, content);
-        }
-    }
-
-    void fitGridToColumns(QTableView* grid)
-    {
-        widenColumnsToContents(grid);
-        if (!grid || !grid->model())
-            return;
-        int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (!grid->isColumnHidden(c))
-                width += grid->columnWidth(c);
-        // Never wider than the screen leaves room for: beyond that the grid scrolls sideways.
-        if (const QScreen* screen = grid->screen())
-            width = std::min(width, screen->availableGeometry().width() - kScreenMargin);
-        grid->setMinimumWidth(width);
     }
 
     void setUpProgram(const QString& programName)

@@ -6,8 +6,6 @@
 
 class QWidget;
 
-class QTableView;
-
 namespace velocan {
 
 // The look every window of the main program shares: colours by kind of window, the chooser
@@ -37,15 +35,6 @@ namespace look {
     constexpr int panelFontPointSize = 8;
     // The size of the program's font where a window sets none of its own.
     constexpr int programFontPointSize = 8;
-
-    // Widens every column of a filled grid to its widest cell and header, never narrowing it
-    // below the width the window gave it; wider content then scrolls instead of being cut.
-    void widenColumnsToContents(QTableView* grid);
-
-    // Widens the columns as above and lets the grid ask for the width of all its columns and its
-    // vertical scroll bar, so that the window grows to show every column whole; on a screen too
-    // narrow for them all, it asks for the screen's width and the rest scrolls.
-    void fitGridToColumns(QTableView* grid);
 
     // `icon` drawn at `size` × `size` pixels: where it has no picture that large, its largest one
     // is scaled up, so that every picture of a row of buttons has the same size.

@@ -13,7 +13,9 @@ void fitScrollBoxToContents(QScrollArea* box)
     if (!box || !box->widget())
         return;
     const QWidget* content = box->widget();
-    const QSize whole = (box->widgetResizable() ? content->sizeHint() : content->size())
+    // A group box asks for its title's width only in its minimum, not in its size hint.
+    const QSize whole
+        = (box->widgetResizable() ? content->sizeHint().expandedTo(content->minimumSizeHint()) : content->size())
         + QSize(2 * box->frameWidth(), 2 * box->frameWidth());
     const QScreen* screen = box->screen();
     const int highest = screen ? screen->availableGeometry().height() / 2 : 384;

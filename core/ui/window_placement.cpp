@@ -77,6 +77,18 @@ void centreOnScreen(QWidget* window)
         new CentreAtFirstShow(window);
 }
 
+void settleLayoutsAbove(QWidget* widget)
+{
+    for (QWidget* p = widget ? widget->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (QLayout* layout = p->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        if (p->isWindow())
+            break;
+    }
+}
+
 PanelOverWindow::PanelOverWindow(QWidget* panel)
     : QObject(panel)
     , m_panel(panel)

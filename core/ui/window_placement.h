@@ -11,6 +11,11 @@ namespace velocan {
 // when it is shown for the first time, at the size it takes then; a shown window at once.
 void centreOnScreen(QWidget* window);
 
+// Brings the layouts from `widget`'s parent up to its window up to date at once, so that the
+// window's minimum size holds what `widget` asks for now. (A layout otherwise follows a changed
+// minimum in a later turn of the event loop, and not at all while its window is hidden.)
+void settleLayoutsAbove(QWidget* widget);
+
 // Shows a panel over its window instead of in the window's layout, so that opening it never
 // makes the window larger than the screen: the panel is a raised child of the window, at its
 // preferred size but never larger than the window, centred over the window's area, and kept

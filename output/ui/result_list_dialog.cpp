@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/window_placement.h"
 #include "output/list_rows.h"
 #include "output/start_list_rows.h"
@@ -248,6 +249,8 @@ void ResultListDialog::buildControls()
     m_titlePanel->setGeometry(78, 180, 400, 150);
     m_titlePanel->installEventFilter(this);
     m_titlePanel->hide();
+    // Escape closes the title's panel as its "Abbruch" does; the dialog keeps the choices made.
+    closePanelOnEscape(m_titlePanel, [this] { m_titlePanel->hide(); });
 
     SetFormDesign(this);
 

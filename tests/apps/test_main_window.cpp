@@ -495,6 +495,13 @@ namespace {
         w.state().Zeitmessfamilie = TimingFamily::PMK;
         ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
         ASSERT_TRUE(w.m_captureButton->isEnabled());
+        // Escape closes the chooser wherever the focus is in the main window.
+        w.show();
+        w.m_captureButton->click();
+        ASSERT_TRUE(w.m_chooserPanel->isVisible());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.m_chooserPanel->isHidden());
+        EXPECT_TRUE(w.isVisible());
         w.m_captureButton->click();
         ASSERT_FALSE(w.m_chooserPanel->isHidden());
         QStringList entries;
@@ -512,6 +519,36 @@ namespace {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.m_captureButton->isEnabled());
         EXPECT_TRUE(enabled(QStringLiteral("ffnen1")));
+    }
+
+    // The program closes down with a capture window still open: the window goes first and reports
+    // its closing to a main window that is still whole; the timing window closes down as on "x".
+    TEST_F(MainWindowTest, TheWindowClosesDownWithACaptureWindowOpen)
+    {
+        for (const QString entry : { "Z&eiterfassung mit Pacemark", "&manuelle Ergebniseingabe" }) {
+            SCOPED_TRACE(entry.toStdString());
+            m_window.reset();
+            MainWindow& w = create();
+            w.state().Zeitmessfamilie = TimingFamily::PMK;
+            w.state().ZeitmessHinweis = false;
+            ASSERT_TRUE(w.OpenEvent(writeEvent(QStringLiteral("Silvester.vca"), eventLines())));
+            w.show();
+            QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
+            QAbstractButton* choice = nullptr;
+            for (QAbstractButton* b : w.m_chooserGroup->findChildren<QAbstractButton*>())
+                if (b->text() == entry)
+                    choice = b;
+            ASSERT_NE(choice, nullptr);
+            QTest::mouseClick(choice, Qt::LeftButton);
+            QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
+            QPointer<QWidget> window = w.findChild<TimeReaderWindow*>();
+            if (!window)
+                window = w.findChild<ManualEntryWindow*>();
+            ASSERT_TRUE(window && window->isVisible());
+            m_window.reset();
+            EXPECT_TRUE(window.isNull());
+            EXPECT_FALSE(m_services.state().ZeitmessungOffen);
+        }
     }
 
     // Without a timing family a lap event has one capture entry only: "Ergebnisse erfassen" runs it

@@ -309,6 +309,28 @@ namespace {
         EXPECT_TRUE(w.statusPanel(0)->text().isEmpty());
     }
 
+    // Escape during the search for servers ends the search, not the window with the file typed;
+    // then Escape is the window's "Abbruch".
+    TEST_F(MainWindowNetworkTest, EscapeDuringTheServerSearchEndsOnlyTheSearch)
+    {
+        create();
+        ServerLogonWindow choice(m_services.session, m_window->discovery());
+        choice.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&choice));
+        QTest::mouseClick(choice.m_eventFileEdit, Qt::LeftButton);
+        QTest::keyClicks(choice.m_eventFileEdit, "lauf.vca");
+        QTest::mouseClick(choice.m_searchButton, Qt::LeftButton);
+        auto* searching = choice.findChild<QWidget*>(QStringLiteral("PopUpPanel3"));
+        ASSERT_TRUE(searching && searching->isVisible());
+        QTest::keyClick(choice.m_eventFileEdit, Qt::Key_Escape);
+        EXPECT_FALSE(searching->isVisible());
+        EXPECT_TRUE(choice.isVisible());
+        EXPECT_EQ(choice.m_eventFileEdit->text(), "lauf.vca");
+        QTest::keyClick(choice.m_eventFileEdit, Qt::Key_Escape);
+        EXPECT_FALSE(choice.isVisible());
+        EXPECT_EQ(choice.result(), QDialog::Rejected);
+    }
+
     TEST_F(MainWindowNetworkTest, TheServerChoiceWantsAServerAndAnExistingFile)
     {
         create();

@@ -420,10 +420,18 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(k.isNull());
 
-    // Type, Tab, "Speichern", "Nein" to the staggered start: the typed time is stored.
+    // Type, Tab, "Speichern", "Nein" to the staggered start: the typed time is stored. Escape
+    // with the series correction open on the way closes only the series correction.
     k = oeffnen();
     ASSERT_FALSE(k.isNull());
     endzeitTippen(k, "039090");
+    QTest::mouseClick(k->m_seriesButton, Qt::LeftButton);
+    ASSERT_TRUE(k->m_seriesPanel->isVisible());
+    QTest::keyClick(k->m_differenceEdit, Qt::Key_Escape);
+    ASSERT_FALSE(k.isNull());
+    EXPECT_TRUE(k->isVisible());
+    EXPECT_FALSE(k->m_seriesPanel->isVisible());
+    EXPECT_EQ(k->timeEdits().at(1)->text(), "0:39:09,0");
     t.prompter.clear();
     t.prompter.script({ MsgResult::No });
     QTest::mouseClick(k->m_saveButton, Qt::LeftButton);

@@ -127,13 +127,22 @@ namespace {
         EXPECT_EQ(w.windowTitle(), "Zeiten importieren aus DIGI PC-111");
         m_answers.enqueue(timelistFixture("digi111.txt"));
         w.m_browseButton->click();
+        // Escape closes the choice of a stopping, not the window; the notice of the conversion
+        // as its "OK" does.
+        w.m_convertButton->click();
+        ASSERT_TRUE(w.m_stoppingPanel->isVisible());
+        QTest::keyClick(w.m_stoppingList, Qt::Key_Escape);
+        EXPECT_FALSE(w.m_stoppingPanel->isVisible());
+        ASSERT_TRUE(w.isVisible());
         w.m_convertButton->click();
         ASSERT_TRUE(w.m_stoppingPanel->isVisible());
         ASSERT_EQ(w.m_stoppingList->count(), 3);
         w.m_stoppingList->setCurrentRow(1);
         w.m_stoppingNextButton->click();
         ASSERT_TRUE(w.m_donePanel->isVisible());
-        w.m_doneButton->click();
+        QTest::keyClick(w.m_doneButton, Qt::Key_Escape);
+        EXPECT_FALSE(w.m_donePanel->isVisible());
+        ASSERT_TRUE(w.isVisible());
         ASSERT_TRUE(w.m_saveButton->isEnabled());
         const QString path = m_dir.filePath("pc111.VCZ");
         m_answers.enqueue(path);

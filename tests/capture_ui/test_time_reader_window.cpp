@@ -439,6 +439,10 @@ TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_FALSE(link->liestGerade());
     EXPECT_TRUE(window->m_stoppedPanel->isVisibleTo(window));
     EXPECT_EQ(window->statusText(4), "  Auslesen der Daten gestoppt");
+    // Escape closes the notice, not the window.
+    QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
+    EXPECT_FALSE(window->m_stoppedPanel->isVisibleTo(window));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)

@@ -335,8 +335,16 @@ TEST_F(ResultListDialogTest, SpecialEvaluationRanksTheTickedCompetitionsByOneRec
     EXPECT_NE(d.result(), QDialog::Accepted) << "the title is asked first";
     d.m_titleCancelButton->click();
     EXPECT_TRUE(d.m_titlePanel->isHidden());
+    // Escape closes the title's panel as "Abbruch" does: the dialog stays with the title typed.
+    d.show();
     d.m_okButton->click();
-    d.m_titleEdit->setText(QStringLiteral("Schnellste Zwischenzeit"));
+    ASSERT_TRUE(d.m_titlePanel->isVisible());
+    QTest::keyClicks(d.m_titleEdit, "Schnellste Zwischenzeit");
+    QTest::keyClick(d.m_titleEdit, Qt::Key_Escape);
+    EXPECT_TRUE(d.m_titlePanel->isHidden());
+    EXPECT_TRUE(d.isVisible());
+    d.m_okButton->click();
+    EXPECT_EQ(d.m_titleEdit->text(), "Schnellste Zwischenzeit");
     d.m_titleOkButton->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(optionen.Sonderauswertung);

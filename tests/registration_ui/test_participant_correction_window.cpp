@@ -34,6 +34,7 @@ namespace {
         z.Name = QStringLiteral("Berg");
         z.Verein = club;
         z.Geburtsjahr = QStringLiteral("1990");
+        z.Ort = QStringLiteral("Freiburg");
         z.Wettbewerb = QStringLiteral("10K");
         z.Altersklasse = QStringLiteral("M30");
         z.Startgeld = QStringLiteral("20,00{-20,00}");
@@ -163,6 +164,66 @@ namespace {
             EXPECT_EQ(w.size(), before);
             EXPECT_TRUE(w.isVisible());
         }
+    }
+
+    // Escape with the address panel open closes the panel only: the corrections typed in the
+    // window and in the panel stay and reach the file with "Übernehmen". Without the panel,
+    // Escape is the window's "Abbrechen" again.
+    TEST_F(ParticipantCorrectionWindowTest, EscapeWithTheAddressPanelOpenClosesOnlyThePanel)
+    {
+        ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
+        ASSERT_TRUE(w.opened());
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.m_townEdit->text(), "Freiburg");
+        // Selects what a field holds and types over it; a letter beyond ASCII comes as the key
+        // event a German keyboard sends (QTest knows keys for ASCII only).
+        const auto typeOver = [](QLineEdit* edit, const QString& text) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            for (const QChar c : text) {
+                if (c.unicode() < 128)
+                    QTest::keyClick(edit, c.toLatin1());
+                else
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        };
+        typeOver(w.m_nameEdit, QStringLiteral("Bergmann"));
+        QTest::mouseClick(w.m_addressButton, Qt::LeftButton);
+        auto* panel = w.findChild<QWidget*>(QStringLiteral("PopUpPanel2"));
+        ASSERT_TRUE(panel && panel->isVisible());
+        typeOver(w.m_townEdit, QStringLiteral("Freiburg-Süd"));
+
+        QTest::keyClick(w.m_townEdit, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(w.m_nameEdit->text(), "Bergmann");
+        EXPECT_EQ(w.m_townEdit->text(), "Freiburg-Süd");
+
+        // The panel opened again shows what was typed; Escape from a field of the window, too.
+        QTest::mouseClick(w.m_addressButton, Qt::LeftButton);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(w.m_townEdit->text(), "Freiburg-Süd");
+        QTest::keyClick(w.m_nameEdit, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(panel->isVisible());
+
+        QTest::mouseClick(w.m_applyButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        const Teilnehmerzeile z = participantsOnDisk(m_path).value(12);
+        EXPECT_EQ(z.Name, "Bergmann");
+        EXPECT_EQ(z.Ort, "Freiburg-Süd");
+
+        ParticipantCorrectionWindow again(m_services.session, fromRegistration("13"));
+        ASSERT_TRUE(again.opened());
+        again.show();
+        again.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+        QTest::keyClick(again.m_nameEdit, Qt::Key_Escape);
+        EXPECT_FALSE(again.isVisible());
+        EXPECT_EQ(again.result(), QDialog::Rejected);
     }
 
     TEST_F(ParticipantCorrectionWindowTest, TheCertificateWindowsCorrectionClosesOnItsReplyAndKeepsStatusFive)

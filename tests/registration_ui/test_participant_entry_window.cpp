@@ -224,6 +224,30 @@ namespace {
         }
     }
 
+    // Escape with the address panel open closes the panel only: what was typed in the window and
+    // in the panel stays for "Hinzufügen".
+    TEST_F(ParticipantEntryWindowTest, EscapeWithTheAddressPanelOpenClosesOnlyThePanel)
+    {
+        open(eventWith({ participant("3", "Adler") }));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "Falke");
+        QTest::mouseClick(w.m_addressButton, Qt::LeftButton);
+        auto* panel = w.findChild<QWidget*>(QStringLiteral("PopUpPanel2"));
+        ASSERT_TRUE(panel && panel->isVisible());
+        QTest::mouseClick(w.m_townEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_townEdit, "Freiburg");
+        QTest::keyClick(w.m_townEdit, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(w.m_nameEdit->text(), "Falke");
+        EXPECT_EQ(w.m_townEdit->text(), "Freiburg");
+    }
+
     // The red notice of automatic numbering has a row of its own: the fields stay in their
     // columns, wherever the event numbers its participants, and the notice is shown whole.
     TEST_F(ParticipantEntryWindowTest, TheNoticeOfAutomaticNumberingMovesNoField)

@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -17,8 +19,11 @@ namespace velocan::test {
 
 namespace {
 
-    // A grid with more rows than this is a list that scrolls; fewer must be seen without it.
+    // Every grid has room for this many rows without scrolling.
     constexpr int kFewRows = 3;
+    // A scroll bar that moves the content by no more than this is a rounding fault: it hides
+    // nothing a user would scroll for.
+    constexpr int kFewPixels = 8;
 
     QString nameOf(const QWidget* w)
     {
@@ -56,28 +61,61 @@ namespace {
 
     QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
+    // The part of `w` its window shows, in the window's coordinates: its rectangle cut by every
+    // ancestor up to the window.
+    QRect shownInWindow(const QWidget* w)
+    {
+        const QWidget* window = w->window();
+        QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+            if (p == window)
+                break;
+        }
+        return shown;
+    }
+
+    int rowHeightOf(const QTableView* grid)
+    {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (!grid->isRowHidden(r))
+                return grid->rowHeight(r);
+        return grid->verticalHeader()->defaultSectionSize();
+    }
+
     void checkGrid(const QTableView* grid, const QRect& screen, QStringList& findings)
     {
-        if (!grid->model() || grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-            return;
         const QWidget* window = grid->window();
+        const QRect shown = shownInWindow(grid);
+        if (shown.size() != grid->size())
+            findings << describe(grid)
+                    + QStringLiteral(": liegt teils außerhalb seines Fensters, sichtbar %1×%2 von %3×%4 px")
+                          .arg(QString::number(shown.width()), QString::number(shown.height()),
+                              QString::number(grid->width()), QString::number(grid->height()));
+        if (!grid->model())
+            return;
+        // Room for three rows, whether the grid holds them yet or not: a list of starters or
+        // results fills while the user works.
+        const int rowHeight = rowHeightOf(grid);
+        const int room = rowHeight > 0 ? grid->viewport()->height() / rowHeight : kFewRows;
+        if (room < kFewRows)
+            findings << describe(grid)
+                    + QStringLiteral(": Platz für nur %1 Zeilen (%2 px hoch), mindestens %3")
+                          .arg(QString::number(room), QString::number(grid->viewport()->height()),
+                              QString::number(kFewRows));
+        if (grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            return;
+        const int missing = grid->horizontalHeader()->length() - grid->viewport()->width();
+        if (missing > 0 && missing <= kFewPixels)
+            findings << describe(grid)
+                    + QStringLiteral(": Bildlaufleiste für %1 px, die Spalten passen fast")
+                          .arg(QString::number(missing));
         // Columns reachable only sideways, though the window, made wider by what they lack, would
         // still fit the screen.
-        const int missing = grid->horizontalHeader()->length() - grid->viewport()->width();
-        if (missing > 0 && window->frameGeometry().width() + missing <= screen.width())
+        else if (missing > 0 && window->frameGeometry().width() + missing <= screen.width())
             findings << describe(grid)
                     + QStringLiteral(": Spalten nur seitlich erreichbar (%1 px fehlen), das Fenster könnte sie zeigen")
                           .arg(QString::number(missing));
-        int rows = 0;
-        for (int r = 0; r < grid->model()->rowCount() && rows <= kFewRows; ++r)
-            if (!grid->isRowHidden(r))
-                ++rows;
-        const int rowHeight = grid->verticalHeader()->defaultSectionSize();
-        const int shownRows = rowHeight > 0 ? grid->viewport()->height() / rowHeight : rows;
-        if (shownRows < qMin(rows, kFewRows))
-            findings << describe(grid)
-                    + QStringLiteral(": zeigt nur %1 von %2 Zeilen ohne Bildlauf")
-                          .arg(QString::number(shownRows), QString::number(rows));
     }
 
     // A small scroll box (a few check boxes) that scrolls, though the window, made larger by
@@ -108,6 +146,13 @@ namespace {
     }
 
 } // namespace
+
+QRect walkScreen() { return QGuiApplication::primaryScreen()->geometry(); }
+
+bool isPopUpPanel(const QWidget* panel)
+{
+    return panel->objectName().contains(QStringLiteral("PopUp")) && isPanel(panel);
+}
 
 QStringList beyondScreen(QWidget* window, const QRect& screen)
 {

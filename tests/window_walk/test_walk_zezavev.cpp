@@ -1,9 +1,11 @@
-// Every window of the main program that its commands open, with a generated event loaded: no
-// window shows a text of its controls or a grid cell only in part.
+// Every window of the main program that its commands open, with a generated event loaded, and a
+// lap event's windows: no window shows a text of its controls or a grid cell only in part, and
+// each fits the walk's screen (see screen_fit.h) and keeps what was typed on Escape.
 #include "core/text_file.h"
 #include "shell/main_commands.h"
 #include "shell/main_window.h"
 #include "tests/support/event_generator.h"
+#include "tests/support/lap_event.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 #include "tests/window_walk/walk_report.h"
@@ -11,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
@@ -56,9 +59,10 @@ namespace {
     }
 
     // Walks every command of the main window, and every entry of its choosers, on a loaded event.
-    void walkMainProgram(WindowWalker& walker, const QString& timingFamily)
+    // The program folder is the walk's: the program creates its starter database there once.
+    void walkMainProgram(WindowWalker& walker, const TempProgramFolder& folder, const QString& timingFamily)
     {
-        TempProgramFolder folder;
+        ASSERT_TRUE(QDir(folder.file(QStringLiteral("Daten"))).removeRecursively());
         TestSession services;
         // Questions are answered "Nein" so that no command changes or removes data on its way.
         services.prompter.setResponder([](const ScriptedPrompter::Prompt& p) {
@@ -86,9 +90,15 @@ namespace {
         walker.follow("velocan::EventEditor",
             { QStringLiteral("Button2"), QStringLiteral("Button4"), QStringLiteral("Button15"),
                 QStringLiteral("Button8"), QStringLiteral("Button5") });
-        // The entry window in relay mode, and its relay runners.
-        walker.follow(
-            "velocan::ParticipantEntryWindow", { QStringLiteral("BitCheckBox4"), QStringLiteral("Button10") });
+        // The correction of the first participant with its address panel; the entry window's
+        // address panel on a new entry, the window in relay mode and its relay runners.
+        walker.follow("velocan::ParticipantEntryWindow",
+            { QStringLiteral("Button5"), QStringLiteral("Button7"), QStringLiteral("Button1"),
+                QStringLiteral("Button9"), QStringLiteral("BitCheckBox4"), QStringLiteral("Button10") });
+        walker.follow("velocan::ParticipantCorrectionWindow", { QStringLiteral("Button9") });
+        // The timing window's split-time import, the speaker display's choice of competitions.
+        walker.follow("velocan::TimeReaderWindow", { QStringLiteral("ImportZZ1") });
+        walker.follow("velocan::InfoDisplayWindow", { QStringLiteral("Streckenauswahl") });
         walker.check(&main);
         for (int i = 0; i <= int(Command::NetworkLogOn); ++i) {
             const auto id = Command(i);
@@ -121,18 +131,45 @@ namespace {
         }
     }
 
+    // A lap event, its hour run first: the commands of lap events, with the laps of a few runners.
+    void walkLapCommands(WindowWalker& walker, const TempProgramFolder& folder)
+    {
+        ASSERT_TRUE(QDir(folder.file(QStringLiteral("Daten"))).removeRecursively());
+        // The settings as on a new station.
+        QFile::remove(folder.file(QStringLiteral("Velocan.Ini")));
+        TestSession services;
+        services.prompter.setResponder([](const ScriptedPrompter::Prompt& p) {
+            return p.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+        });
+        const QString path = folder.file(QStringLiteral("Daten/Stundenlauf.vca"));
+        ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
+
+        MainWindow main(services.session, folder.path());
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        ASSERT_TRUE(main.OpenEvent(path));
+        walker.follow("velocan::LapAnalysisWindow", { QStringLiteral("ToolButton2") });
+        for (const Command id : { Command::Rundenanalyse, Command::Restmetererfassung }) {
+            QAction* action = main.command(id);
+            ASSERT_TRUE(action && action->isEnabled()) << action->objectName().toStdString();
+            walker.walk(action->objectName(), [action] { action->trigger(); });
+        }
+    }
+
     TEST(WindowWalkZezavev, EveryWindowShowsItsTextsWhole)
     {
         setUpLikeTheProgram(QStringLiteral("Zezavev"));
         WindowWalker walker;
         // The information display sizes its finish grid's columns as the percentages of the screen
         // width that its options set, for a screen seen from afar; the test's screen is not that.
-        walker.exempt(QStringLiteral("TForm53 \u203a EinlaufGrid"));
+        walker.exempt(QStringLiteral("TForm53 \u203a EinlaufGrid: Spalte "));
+        const TempProgramFolder folder;
         // Without a timing system, and with one: then the timing window and the information display.
         for (const QString& family : { QString(), QStringLiteral("Zordex") }) {
             SCOPED_TRACE(family.toStdString());
-            walkMainProgram(walker, family);
+            walkMainProgram(walker, folder, family);
         }
+        walkLapCommands(walker, folder);
         expectNoCutTexts(walker, 40);
     }
 

@@ -23,10 +23,11 @@ inline void setUpLikeTheProgram(const QString& program)
     ASSERT_TRUE(lookFontIsMetricCompatible(&family))
         << "The look's font resolves to " << family.toStdString()
         << ", not to Liberation Sans: run scripts/install-deps.sh (fonts-liberation2).";
-    // Windows are placed on the screen they open on: it must be the laptop's.
-    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), kLaptopScreen)
-        << "The walk runs on a 1366x768 screen: start it through ctest, or with "
-           "QT_QPA_PLATFORM=offscreen:configfile=tests/window_walk/laptop_screen.json";
+    // Windows are placed on the screen they open on: it must be one of the screens they must fit.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_TRUE(screen == kLaptopScreen || screen == kSmallScreen)
+        << "The walk runs on a 1366x768 or a 1024x768 screen: start it through ctest, or with "
+           "QT_QPA_PLATFORM=offscreen:configfile=tests/window_walk/laptop_screen.json (or small_screen.json)";
 }
 
 // Fails with every finding of the walk (a cut text, a window or panel past the screen, a grid

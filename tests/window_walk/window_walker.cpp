@@ -4,12 +4,14 @@
 #include "tests/window_walk/text_fit.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -58,6 +60,11 @@ namespace {
         }
     }
 
+    QString nameOf(const QWidget* w)
+    {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    }
+
     void settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -81,7 +88,7 @@ void WindowWalker::check(QWidget* window)
     settle();
     const QString name = QString::fromLatin1(window->metaObject()->className());
     m_checked << QStringLiteral("%1 (%2)").arg(name, window->windowTitle());
-    report(cutTexts(window) + beyondScreen(window, kLaptopScreen));
+    report(cutTexts(window) + beyondScreen(window, walkScreen()));
 }
 
 void WindowWalker::report(const QStringList& found)
@@ -90,8 +97,8 @@ void WindowWalker::report(const QStringList& found)
         // A window checked again after a click reports only what is newly found.
         if (m_reported.contains(cut))
             continue;
-        if (std::any_of(m_exempt.cbegin(), m_exempt.cend(),
-                [&cut](const QString& control) { return cut.startsWith(control + u':'); }))
+        if (std::any_of(
+                m_exempt.cbegin(), m_exempt.cend(), [&cut](const QString& finding) { return cut.startsWith(finding); }))
             continue;
         m_reported.insert(cut);
         m_findings << m_step + QStringLiteral(": ") + cut;
@@ -123,6 +130,61 @@ void WindowWalker::checkEscape(QWidget* window)
     }
 }
 
+std::function<void()> WindowWalker::opener(QWidget* window, const QString& name) const
+{
+    if (QWidget* button = window->findChild<QWidget*>(name)) {
+        showPageOf(button);
+        if (!button->isVisible() || !button->isEnabled())
+            return {};
+        return [button] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2)); };
+    }
+    // A command of the window's menu or context menu.
+    QAction* action = window->findChild<QAction*>(name);
+    if (!action || !action->isEnabled())
+        return {};
+    return [action] { action->trigger(); };
+}
+
+QList<QWidget*> WindowWalker::openPanels(QWidget* window)
+{
+    QList<QWidget*> panels;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->window() == window && w->isVisible() && isPopUpPanel(w))
+            panels << w;
+    return panels;
+}
+
+void WindowWalker::checkPanelEscape(QWidget* window, QWidget* panel)
+{
+    // What the window holds outside the panel: it must stay as typed.
+    const auto typed = [window, panel] {
+        QStringList texts;
+        for (const QLineEdit* edit : window->findChildren<QLineEdit*>())
+            if (edit->window() == window && !panel->isAncestorOf(edit))
+                texts << edit->objectName() + u'=' + edit->text();
+        return texts;
+    };
+    const QStringList before = typed();
+    QPointer<QWidget> guard(window);
+    QPointer<QWidget> panelGuard(panel);
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(window, 200));
+    }
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_Escape);
+    settle();
+    const QString where = nameOf(window) + QStringLiteral(" \u203a ") + nameOf(panel);
+    if (!guard || !guard->isVisible()) {
+        report({ where + QStringLiteral(": Escape bei offener Tafel schließt das Fenster, Eingaben gehen verloren") });
+        return;
+    }
+    if (panelGuard && panelGuard->isVisible())
+        report({ where + QStringLiteral(": Escape schließt die offene Tafel nicht") });
+    if (typed() != before)
+        report({ where + QStringLiteral(": Escape bei offener Tafel ändert Eingaben des Fensters") });
+}
+
 void WindowWalker::checkAndClose(QWidget* window)
 {
     m_inProgress.insert(window);
@@ -131,30 +193,36 @@ void WindowWalker::checkAndClose(QWidget* window)
         check(window);
         // The windows this one opens, one button after the other.
         const auto follow = m_follow.value(QString::fromLatin1(window->metaObject()->className()));
-        for (const QString& buttonName : follow) {
+        for (const QString& name : follow) {
             if (!guard)
                 break;
-            QWidget* button = window->findChild<QWidget*>(buttonName);
-            if (!button)
+            const std::function<void()> open = opener(window, name);
+            if (!open)
                 continue;
-            showPageOf(button);
-            if (!button->isVisible() || !button->isEnabled())
-                continue;
+            const QList<QWidget*> panelsBefore = openPanels(window);
             const QString outer = m_step;
-            walk(outer + QStringLiteral(" / ") + buttonName,
-                [button] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2)); });
+            walk(outer + QStringLiteral(" / ") + name, open);
             m_step = outer;
-            // The click may have changed the window itself (a mode, a filled list).
+            // The click may have changed the window itself (a mode, a filled list, an open panel).
             if (guard) {
-                m_step = outer + QStringLiteral(" / ") + buttonName;
+                m_step = outer + QStringLiteral(" / ") + name;
                 check(window);
+                for (QWidget* panel : openPanels(window))
+                    if (guard && !panelsBefore.contains(panel))
+                        checkPanelEscape(window, panel);
                 m_step = outer;
             }
         }
     }
-    // Escape acts as the window's cancel button; what it leaves open is closed as usual.
-    if (guard && !isQtsOwnDialog(window))
-        checkEscape(window);
+    // Escape closes a panel still open first, then acts as the window's cancel button; what it
+    // leaves open is closed as usual.
+    if (guard && !isQtsOwnDialog(window)) {
+        for (QWidget* panel : openPanels(window))
+            if (guard)
+                checkPanelEscape(window, panel);
+        if (guard)
+            checkEscape(window);
+    }
     m_inProgress.remove(window);
     if (guard)
         closeWindow(guard);

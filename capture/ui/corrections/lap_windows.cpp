@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/grid_fit.h"
 #include "platform/document_opener.h"
 #include "platform/sound.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -545,6 +547,8 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Particip
     m_lapGrid->setHorizontalHeaderLabels(RundenAnalyse::spaltenKoepfe());
     m_lapGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lapGrid->verticalHeader()->hide();
+    // Columns start narrow and widen to their headers and cells (fitGrids).
+    m_lapGrid->horizontalHeader()->setDefaultSectionSize(kNarrowColumn);
     m_checkGroup = named(new QGroupBox(QStringLiteral(" bitte überprüfen "), this), "GroupBox2");
     auto* pruefListe = new QVBoxLayout(m_checkGroup);
     m_checkGrid = named(new QTableWidget(0, 3, m_checkGroup), "StringAlignGrid2");
@@ -553,6 +557,7 @@ LapAnalysisWindow::LapAnalysisWindow(Session& session, QWidget* parent, Particip
     m_checkGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_checkGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_checkGrid->verticalHeader()->hide();
+    m_checkGrid->horizontalHeader()->setDefaultSectionSize(kNarrowColumn);
     m_checkButton = named(new QPushButton(QStringLiteral("<< &Prüfen"), m_checkGroup), "BitBtn1");
     m_checkButton->setEnabled(false);
     pruefListe->addWidget(m_checkGrid);
@@ -693,10 +698,19 @@ void LapAnalysisWindow::showLapTable(
             row, 1, new QTableWidgetItem(name.isEmpty() && !rows.isEmpty() ? rows.first().zellen.at(2) : name));
         m_checkGrid->setItem(row, 2, new QTableWidgetItem(course));
     }
+    if (!m_analysingAll)
+        fitGrids();
+}
+
+void LapAnalysisWindow::fitGrids()
+{
+    look::fitGridToColumns(m_lapGrid);
+    look::fitGridToColumns(m_checkGrid);
 }
 
 void LapAnalysisWindow::analyseAllRunners()
 {
+    const QScopedValueRollback batch(m_analysingAll, true);
     m_checkGrid->setRowCount(0);
     m_singleRadio->setChecked(true);
     showRunners();
@@ -709,6 +723,7 @@ void LapAnalysisWindow::analyseAllRunners()
         m_checkGrid->setCurrentCell(0, 0);
         showCheckEntry(0);
     }
+    fitGrids();
 }
 
 void LapAnalysisWindow::showCheckEntry(int row)
@@ -755,6 +770,7 @@ void LapAnalysisWindow::showCheckEntry(int row)
 
 void LapAnalysisWindow::analyseAllTeams()
 {
+    const QScopedValueRollback batch(m_analysingAll, true);
     m_lapGrid->hide();
     m_checkGrid->setRowCount(0);
     m_teamRadio->setChecked(true);
@@ -768,6 +784,7 @@ void LapAnalysisWindow::analyseAllTeams()
         }
     }
     m_lapGrid->show();
+    fitGrids();
 }
 
 QString LapAnalysisWindow::exportFileName(const QString& chosen)

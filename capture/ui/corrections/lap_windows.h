@@ -149,12 +149,18 @@ public:
 private:
     void showLapTable(QList<RundenAnalyse::Zeile> rows, bool withCheck, const QString& nr, const QString& name,
         const QString& course);
+    // Widens both grids to their headers and cells; the window grows to show their columns.
+    void fitGrids();
     void openLapEntry(int row);
+
+    // A column's width before it widens to its header and cells.
+    static constexpr int kNarrowColumn = 40;
 
     Session& m_session;
     ParticipantSearch m_participantSearch;
     RundenAnalyse m_analysis;
     bool m_open = false;
+    bool m_analysingAll = false; // the grids are fitted once at the end
 };
 
 } // namespace velocan

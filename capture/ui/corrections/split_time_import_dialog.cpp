@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/grid_fit.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -73,7 +74,9 @@ SplitTimeImportDialog::SplitTimeImportDialog(Session& session, TimeReaderWindow&
     m_importedGrid->setColumnWidth(2, 99);
     m_importedGrid->verticalHeader()->hide();
     m_importedGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_importedGrid);
+    // The window shows the three columns whole and a few rows of the imported runners.
+    look::fitGridToColumns(m_importedGrid);
+    layout->addWidget(m_importedGrid, 1);
     m_statusLabel = new QLabel(this);
     layout->addWidget(m_statusLabel);
 

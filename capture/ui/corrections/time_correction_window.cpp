@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
 #include <QComboBox>
@@ -103,6 +104,8 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     pl->addRow(knoepfe);
     m_seriesPanel->hide();
     layout->addWidget(m_seriesPanel);
+    // Escape closes the series correction as its "x" does; the window keeps the times typed.
+    closePanelOnEscape(m_seriesPanel, [this] { closeSeriesPanel(); });
 
     m_saveButton = named(new QPushButton(QStringLiteral("&Speichern"), this), "BitBtn1");
     layout->addWidget(m_saveButton);

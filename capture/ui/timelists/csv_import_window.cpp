@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "core/ui/scroll_box_fit.h"
 #include "platform/sound.h"
 
@@ -150,6 +151,8 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     m_resultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_resultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Both grids show their columns and three rows at least.
+    look::fitGridToColumns(m_resultGrid);
     ergebnisLayout->addWidget(m_resultGrid);
     auto* ergebnisKnoepfe = new QHBoxLayout;
     m_resultCountLabel = named(new QLabel(recordCountText(0), ergebnisse), "Label5");
@@ -252,6 +255,7 @@ void CsvImportWindow::applyColumnOrder()
     m_importGrid->setColumnWidth(StreckeColumn, m_import.fehlerdateiModus() ? 60 : 110);
     m_runningNumberCheck->setVisible(!m_import.fehlerdateiModus());
     m_courseCheck->setVisible(!m_import.fehlerdateiModus());
+    look::fitGridToColumns(m_importGrid);
 }
 
 void CsvImportWindow::takeColumnOrder()
@@ -356,6 +360,7 @@ void CsvImportWindow::showImportTable()
         m_importGrid->setItem(r, StartnummerColumn, cell(z.startnummer));
         m_importGrid->setItem(r, StreckeColumn, cell(z.strecke));
     }
+    look::fitGridToColumns(m_importGrid);
     m_importCountLabel->setText(recordCountText(zeilen.size()));
     m_importButton->setEnabled(!zeilen.isEmpty());
     m_deleteEntryButton->setEnabled(!zeilen.isEmpty());
@@ -372,6 +377,7 @@ void CsvImportWindow::showResults()
         m_resultGrid->setItem(r, 2, cell(e.strecke));
         m_resultGrid->setItem(r, 3, cell(e.zeit));
     }
+    look::fitGridToColumns(m_resultGrid);
     m_resultCountLabel->setText(recordCountText(zeilen.size()));
     m_deleteTimeButton->setEnabled(!zeilen.isEmpty());
     m_editTimeButton->setEnabled(!zeilen.isEmpty());

@@ -90,6 +90,10 @@ TimeImportWindow::TimeImportWindow(Session& session, timeexport::Quelle source, 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveTimeList(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
+    // Escape with a panel open closes the panel, not the window with the converted times: the
+    // notice as its "OK" does, the choice of a stopping without one.
+    closePanelOnEscape(m_donePanel, [this] { confirmConversion(); });
+    closePanelOnEscape(m_stoppingPanel, [this] { m_stoppingPanel->hide(); });
 }
 
 void TimeImportWindow::chooseFile()

@@ -63,6 +63,22 @@ namespace {
         return t;
     }
 
+    // Column widths as shares of the grid's width in percent. Each column ends where the running
+    // sum of the shares ends, rounded: the widths add up to the shares of the width, never to a
+    // pixel more, which would bring a sideways scroll bar.
+    void setColumnShares(QTableWidget* grid, const QList<int>& percent)
+    {
+        const int width = grid->viewport()->width();
+        int share = 0;
+        int start = 0;
+        for (int c = 0; c < percent.size() && c < grid->columnCount(); ++c) {
+            share += percent.at(c);
+            const int end = int(std::lround(width * share / 100.0));
+            grid->setColumnWidth(c, end - start);
+            start = end;
+        }
+    }
+
     void setPanelColour(QFrame* f, const QColor& c)
     {
         f->setAutoFillBackground(true);
@@ -518,14 +534,10 @@ void InfoDisplayWindow::setColumnWidths()
         prozent = { 6, 6, 25, 25, 12, 6, 15, 5 };
     else
         prozent = { 6, 6, 25, 10, 20, 15, 6, 12 };
-    const int breite = m_finishGrid->viewport()->width();
-    for (int c = 0; c < prozent.size() && c < m_finishGrid->columnCount(); ++c)
-        m_finishGrid->setColumnWidth(c, int(std::lround(breite * prozent.at(c) / 100.0)));
+    setColumnShares(m_finishGrid, prozent);
     m_finishGrid->setColumnHidden(0, m_display->courseKind() == infodisplay::CourseKind::LapCounting);
-    const QList<int> lb = { 10, 45, 20, 20 };
     for (QTableWidget* t : { m_menGrid, m_womenGrid })
-        for (int c = 0; c < lb.size() && c < t->columnCount(); ++c)
-            t->setColumnWidth(c, int(std::lround(t->viewport()->width() * lb.at(c) / 100.0)));
+        setColumnShares(t, { 10, 45, 20, 20 });
 }
 
 void InfoDisplayWindow::fitTotalLapsFont()

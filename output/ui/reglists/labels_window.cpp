@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "platform/sound.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/grid_fit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -160,12 +162,17 @@ StatisticsWindow::StatisticsWindow(Session& session, QWidget* parent)
     competitionLayout->addWidget(m_competitionGrid);
     competitionLayout->addLayout(totals);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(clubs);
-    right->addWidget(competitions);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(ages, 1);
-    layout->addLayout(right);
+    // The age statistic above the club and competition statistics, which stand side by side: so
+    // the window shows every column of the three on a screen 1024 pixels wide. It opens over most
+    // of the screen's height, for as many rows of the lists.
+    auto* below = new QHBoxLayout;
+    below->addWidget(clubs);
+    below->addWidget(competitions, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ages, 3);
+    layout->addLayout(below, 2);
+    if (const QScreen* screen = this->screen())
+        resize(sizeHint().width(), screen->availableGeometry().height() * 4 / 5);
 
     connect(m_ageCompetitionBox, &QComboBox::currentIndexChanged, this, [this] { ageFilterChanged(); });
     connect(m_sexBox, &QComboBox::currentIndexChanged, this, [this] { ageFilterChanged(); });

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
+#include "core/ui/grid_fit.h"
 #include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
@@ -57,7 +58,8 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     , m_session(session)
     , m_table(session.database(), kind)
 {
-    setFixedSize(794, 574);
+    // The size the window opens at; it grows to show every column of its grid.
+    resize(794, 574);
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     m_navigator = new QWidget(this);

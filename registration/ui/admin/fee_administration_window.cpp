@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
+#include "core/ui/grid_fit.h"
 #include "platform/sound.h"
 #include "registration/admin/database_records.h"
 

@@ -9,6 +9,7 @@
 #include "core/text_file.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "registration/import/import_checks.h"
 #include "registration/ui/import/import_grid_model.h"
 #include "registration/ui/import/separator_dialog.h"

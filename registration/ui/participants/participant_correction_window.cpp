@@ -8,6 +8,7 @@
 #include "core/starter_database.h"
 #include "core/time_text.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/window_placement.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
@@ -269,6 +270,8 @@ void ParticipantCorrectionWindow::build()
     address->addLayout(addressButtons, static_cast<int>(addressRows.size()), 0, 1, 2);
     // Over the window, not in its layout: opening it must not make the window taller than the screen.
     m_addressOverlay = new PanelOverWindow(m_addressPanel);
+    // Escape closes the panel with what was typed in it, never the window with the corrections.
+    closePanelOnEscape(m_addressPanel, [this] { acceptAddress(); });
 
     auto* buttons = new QHBoxLayout;
     m_cancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);

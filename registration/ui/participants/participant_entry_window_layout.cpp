@@ -7,6 +7,8 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/escape_key.h"
+#include "core/ui/grid_fit.h"
 #include "core/ui/window_placement.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/participant_entry_look.h"
@@ -231,6 +233,8 @@ void ParticipantEntryWindow::build()
     m_starterGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_starterModel = new StarterTableModel(m_completion, this);
     m_starterGrid->setModel(m_starterModel);
+    // Room for its columns and three starters at least.
+    look::fitGridToColumns(m_starterGrid);
     m_takeOverButton = named(new QPushButton(QStringLiteral("Ü&bernehmen"), starterGroup), "BitBtn1");
     stl->addWidget(m_starterGrid);
     stl->addWidget(m_takeOverButton);
@@ -281,6 +285,8 @@ void ParticipantEntryWindow::build()
     al->addWidget(m_addressOkButton, arow, 1);
     // Over the window, not in its layout: opening it must not make the window taller than the screen.
     m_addressOverlay = new PanelOverWindow(m_addressPanel);
+    // Escape closes the panel with what was typed in it, never the window's entry.
+    closePanelOnEscape(m_addressPanel, [this] { acceptAddress(); });
 
     // Handlers.
     connect(m_newOrAddButton, &QPushButton::clicked, this, &ParticipantEntryWindow::newOrAddParticipant);

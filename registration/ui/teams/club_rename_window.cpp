@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/grid_fit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,0 +1,119 @@
+// The timing window and the capture windows, opened as a user opens them, on a laptop's screen
+// and on one of 1024×768: each lies on the screen with its controls and shows its grids' columns
+// and at least three rows.
+#include "capture/ui/corrections/lap_windows.h"
+#include "capture/ui/corrections/split_time_import_dialog.h"
+#include "capture/ui/time_reader_window.h"
+#include "capture/ui/timelists/csv_import_window.h"
+#include "core/controls/bit_check_box.h"
+#include "tests/support/fits_screen.h"
+#include "tests/support/lap_event.h"
+#include "tests/window_fit/program_on_screen.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace velocan::test {
+namespace {
+
+    using CaptureWindowsOnScreen = ProgramOnScreen;
+
+    class TimingWindowOnScreen : public ProgramOnScreen {
+    protected:
+        TimeReaderWindow* openTimingWindow()
+        {
+            start(QStringLiteral("Zordex"));
+            // The notice of the timing settings, shown once over the window, is not these tests'.
+            services.state().ZeitmessHinweis = false;
+            QTest::mouseClick(main->m_captureButton, Qt::LeftButton);
+            choose(QStringLiteral("Z&eiterfassung"));
+            TimeReaderWindow* timing = shown<TimeReaderWindow>();
+            EXPECT_TRUE(timing && QTest::qWaitForWindowExposed(timing));
+            return timing;
+        }
+    };
+
+    // The timing window's grid gives up width where the screen is narrow, never the column beside
+    // it: the search with its "Speichern", the log with "Logdatei löschen", the timing points and
+    // "für Staffeln nur Endzeit" stay on the screen.
+    TEST_F(TimingWindowOnScreen, TheTimingWindowKeepsItsRightColumnOnTheScreen)
+    {
+        TimeReaderWindow* timing = openTimingWindow();
+        ASSERT_NE(timing, nullptr);
+        expectOnScreen(*timing, screen());
+        for (QWidget* w : std::initializer_list<QWidget*> { timing->m_searchGroup, timing->m_saveLogButton,
+                 timing->m_logGroup, timing->m_deleteLogButton, timing->m_pointsGroup, timing->m_relayFinishOnlyCheck,
+                 timing->m_runnerGrid })
+            expectInsideWindow(*w);
+        expectRowsInView(*timing->m_runnerGrid);
+    }
+
+    // "Import Zwischenzeiten" from the timing window's tools shows its result grid with its three
+    // columns, "Status" included, and room for three rows.
+    TEST_F(TimingWindowOnScreen, TheSplitTimeImportShowsItsResultGridWhole)
+    {
+        TimeReaderWindow* timing = openTimingWindow();
+        ASSERT_NE(timing, nullptr);
+        auto* command = timing->findChild<QAction*>(QStringLiteral("ImportZZ1"));
+        ASSERT_TRUE(command && command->isEnabled());
+        whileOpen<SplitTimeImportDialog>([command] { command->trigger(); },
+            [this](SplitTimeImportDialog& import) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
+                EXPECT_EQ(import.windowTitle(), "Import Zwischenzeiten");
+                expectOnScreen(import, screen());
+                auto* grid = import.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+                ASSERT_NE(grid, nullptr);
+                expectInsideWindow(*grid);
+                expectColumnsWhole(*grid);
+                expectRowsInView(*grid);
+            });
+    }
+
+    // "Rundenanalyse" shows every column of its two grids, as it opens and after the analysis of
+    // all runners, which fills both.
+    TEST_F(CaptureWindowsOnScreen, TheLapAnalysisShowsTheColumnsOfBothGrids)
+    {
+        // Written where start() writes the event again, so that the laps are the event's.
+        const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
+        ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
+        QStringList lines;
+        ASSERT_TRUE(textfile::readLines(path, lines).ok());
+        start(QString(), lines);
+        auto* analysis = open<LapAnalysisWindow>(Command::Rundenanalyse);
+        ASSERT_NE(analysis, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(analysis));
+        for (const bool all : { false, true }) {
+            SCOPED_TRACE(all ? "all runners analysed" : "as opened");
+            if (all) {
+                QTest::mouseClick(analysis->m_allRunnersButton, Qt::LeftButton);
+                ASSERT_GT(analysis->m_lapGrid->rowCount(), 3);
+                EXPECT_GT(analysis->m_checkGrid->rowCount(), 0);
+            }
+            expectOnScreen(*analysis, screen());
+            for (QTableWidget* grid : { analysis->m_lapGrid, analysis->m_checkGrid }) {
+                expectInsideWindow(*grid);
+                expectRowsInView(*grid);
+                expectColumnsWhole(*grid);
+            }
+        }
+    }
+
+    // The result import from a spreadsheet or text file has room for three rows in both its grids.
+    TEST_F(CaptureWindowsOnScreen, TheResultImportShowsThreeRowsInBothGrids)
+    {
+        start();
+        QTest::mouseClick(main->m_captureButton, Qt::LeftButton);
+        choose(QStringLiteral("Ergebnis&import"));
+        auto* import = shown<CsvImportWindow>();
+        ASSERT_NE(import, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
+        expectOnScreen(*import, screen());
+        for (QTableWidget* grid : { import->m_importGrid, import->m_resultGrid }) {
+            expectInsideWindow(*grid);
+            expectRowsInView(*grid);
+        }
+    }
+
+} // namespace
+} // namespace velocan::test
