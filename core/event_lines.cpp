@@ -261,13 +261,11 @@ int semicolons(QStringView line, qsizetype* positions, int most)
     return found;
 }
 
-namespace {
-    QStringView startNumberView(QStringView line)
-    {
-        const qsizetype semi = line.indexOf(u';');
-        return semi < 0 ? line : line.left(semi);
-    }
-} // namespace
+QStringView startNumberView(QStringView line)
+{
+    const qsizetype semi = line.indexOf(u';');
+    return semi < 0 ? line : line.left(semi);
+}
 
 QString startNumberText(QStringView line) { return startNumberView(line).toString(); }
 

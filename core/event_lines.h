@@ -125,6 +125,8 @@ namespace eventlines {
     // Start number text of a participant or relay runner line: the text before its first ';'
     // (the whole line when it has none).
     QString startNumberText(QStringView line);
+    // The same text as a view into the line.
+    QStringView startNumberView(QStringView line);
     // That text read as an integer; empty when it is none (as for "[Ende]").
     std::optional<int> startNumber(QStringView line);
 

@@ -2,6 +2,7 @@
 
 #include "core/digits.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velocan {
@@ -269,16 +270,48 @@ QString LeistungFormatieren(const QString& text, int erfassungsmaske)
     }
     if (erfassungsmaske < 0)
         return text;
-    switch (text.count(u':')) {
-    case 0:
-        return text + QStringLiteral(" sec");
-    case 1:
-        return text + QStringLiteral(" min");
-    case 2:
-        return text + QStringLiteral(" h");
-    default:
+    const QStringView einheit = Zeiteinheit(text);
+    if (einheit.isEmpty())
         return text;
+    QString mitEinheit = text;
+    mitEinheit.append(einheit);
+    return mitEinheit;
+}
+
+QStringView Zeiteinheit(QStringView zeit)
+{
+    // Counted in place: lists ask it for every row.
+    switch (std::count(zeit.utf16(), zeit.utf16() + zeit.size(), u':')) {
+    case 0:
+        return u" sec";
+    case 1:
+        return u" min";
+    case 2:
+        return u" h";
+    default:
+        return {};
     }
+}
+
+FormatierteLeistung::FormatierteLeistung(const QString& text, int erfassungsmaske)
+{
+    if (text.isEmpty() || erfassungsmaske < 0 || erfassungsmaske > 2) {
+        m_text = LeistungFormatieren(text, erfassungsmaske);
+        return;
+    }
+    const QStringView einheit = Zeiteinheit(text);
+    if (einheit.isEmpty()) {
+        m_text = text;
+        return;
+    }
+    const QStringView zeit(text);
+    if (zeit.size() + einheit.size() > qsizetype(m_kurz.size())) {
+        m_text = LeistungFormatieren(text, erfassungsmaske);
+        return;
+    }
+    char16_t* ende = std::copy(zeit.utf16(), zeit.utf16() + zeit.size(), m_kurz.data());
+    ende = std::copy(einheit.utf16(), einheit.utf16() + einheit.size(), ende);
+    m_kurzLaenge = ende - m_kurz.data();
 }
 
 bool ZeitZerlegen(const QString& text, QStringList& teile)

@@ -58,6 +58,30 @@ QString ZeitAufSekundeRunden(const QString& text);
 // decimals) for distances.
 QString LeistungFormatieren(const QString& text, int erfassungsmaske);
 
+// The unit LeistungFormatieren adds to a time of the capture masks 0 to 2, by the colons in it:
+// " sec", " min" or " h"; nothing for more colons.
+QStringView Zeiteinheit(QStringView zeit);
+
+// LeistungFormatieren for the writers of lists of many thousand rows: a time of the capture masks
+// 0 to 2 gets its unit in a buffer of its own rather than in a string on the heap; every other
+// performance is formatted as LeistungFormatieren formats it. The text is a view into the object.
+class FormatierteLeistung {
+public:
+    FormatierteLeistung(const QString& text, int erfassungsmaske);
+    FormatierteLeistung(const FormatierteLeistung&) = delete;
+    FormatierteLeistung& operator=(const FormatierteLeistung&) = delete;
+
+    QStringView text() const
+    {
+        return m_kurzLaenge > 0 ? QStringView(m_kurz.data(), m_kurzLaenge) : QStringView(m_text);
+    }
+
+private:
+    std::array<char16_t, 32> m_kurz;
+    qsizetype m_kurzLaenge = 0;
+    QString m_text;
+};
+
 // Appends hours, minutes and seconds as two-character texts to `teile`; always true.
 bool ZeitZerlegen(const QString& text, QStringList& teile);
 

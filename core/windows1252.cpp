@@ -110,32 +110,60 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
+qsizetype encodeInto(QStringView text, char* out)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype n = text.size();
+    // Returns false at a character without a byte, whose index is then in `i`.
+    const auto encodeUpTo = [s, out](qsizetype& i, qsizetype end) {
+        for (; i < end; ++i) {
+            const int b = s[i] < 0x80 ? s[i] : encodeChar(s[i]);
+            if (b < 0)
+                return false;
+            out[i] = static_cast<char>(b);
+        }
+        return true;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Nearly every character of a list is ASCII, which stays as it is: sixteen or eight at a time.
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const auto ascii = [nonAscii](__m128i chars) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, nonAscii), _mm_setzero_si128())) == 0xFFFF;
+    };
+    while (i + 8 <= n) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (i + 16 <= n) {
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+            if (ascii(_mm_or_si128(lo, hi))) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+                i += 16;
+                continue;
+            }
+        }
+        if (ascii(lo)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, lo));
+            i += 8;
+        } else if (!encodeUpTo(i, i + 8)) {
+            return i;
+        }
+    }
+#endif
+    encodeUpTo(i, n);
+    return i;
+}
+
+void encode(QStringView text, char* out)
+{
+    for (qsizetype i = encodeInto(text, out); i < text.size(); i += encodeInto(text.sliced(i), out + i))
+        out[i++] = '?';
+}
+
 void appendEncoded(QByteArray& out, QStringView text)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char* d = out.data() + start;
-    const char16_t* s = text.utf16();
-    const auto encodeAt = [d, s](qsizetype i) {
-        const int b = s[i] < 0x80 ? s[i] : encodeChar(s[i]);
-        d[i] = static_cast<char>(b < 0 ? '?' : b);
-    };
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Nearly every character of a list is ASCII, which stays as it is: eight at a time.
-    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-    for (; i + 8 <= text.size(); i += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, nonAscii), _mm_setzero_si128())) == 0xFFFF) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(chars, chars));
-            continue;
-        }
-        for (qsizetype j = i; j < i + 8; ++j)
-            encodeAt(j);
-    }
-#endif
-    for (; i < text.size(); ++i)
-        encodeAt(i);
+    encode(text, out.data() + start);
 }
 
 QByteArray encode(QStringView text)

@@ -17,6 +17,12 @@ namespace windows1252 {
     QByteArray encode(QStringView text);
     // The same bytes appended to `out`, without a byte array of their own.
     void appendEncoded(QByteArray& out, QStringView text);
+    // The same bytes written to `out`, which has room for text.size() bytes.
+    void encode(QStringView text, char* out);
+    // Writes the bytes of `text` to `out`, which has room for text.size() bytes, up to the first
+    // character the code page has no byte for. Returns how many characters it wrote: text.size()
+    // when every one has a byte. For writers that replace such a character in their own way.
+    qsizetype encodeInto(QStringView text, char* out);
 
     // True when every character of the text has a byte in the code page.
     bool canEncode(QStringView text);

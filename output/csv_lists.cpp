@@ -8,6 +8,7 @@
 #include "core/text_file.h"
 #include "core/timing_records.h"
 #include "core/windows1252.h"
+#include "output/list_bytes.h"
 #include "output/result_list_columns.h"
 
 #include <QHash>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace velocan::output {
@@ -25,40 +28,90 @@ namespace {
 
     QString feld(const QString& text) { return text + u';'; }
 
-    // The text of one row, built field by field in a buffer kept from row to row: the fields are
-    // a few characters each, and appending each to a QString cost more than copying it.
+    // One row, built field by field: the fields are a few characters each. A row for the file is
+    // encoded (Windows-1252) straight into the file's bytes as each field comes, so that no text of
+    // the row is made; a row for a list of lines is text in a buffer kept from row to row.
     class Zeile {
     public:
+        // A row for a list of lines.
         Zeile() { m_text.resize(1024); }
+        // A row into the bytes of the file, from their cursor on.
+        explicit Zeile(Listenbytes* bytes)
+            : m_bytes(bytes)
+        {
+        }
         Zeile& operator+=(QStringView text)
         {
-            platzFuer(text.size());
-            std::copy(text.utf16(), text.utf16() + text.size(), m_text.data() + m_size);
-            m_size += text.size();
+            anhaengen(text, 0);
             return *this;
         }
         Zeile& operator+=(char16_t c)
         {
-            platzFuer(1);
-            m_text[static_cast<std::size_t>(m_size++)] = c;
-            return *this;
+            if (m_bytes && c < 0x80) {
+                char* ziel = m_bytes->platz(1);
+                *ziel = static_cast<char>(c);
+                m_bytes->weiter(ziel + 1);
+                return *this;
+            }
+            return *this += QStringView(&c, 1);
         }
+        // A field and its ';'.
+        void feld(QStringView text) { anhaengen(text, u';'); }
+        // Starts the next row; a row into the file starts where the last one ended.
         void leeren() { m_size = 0; }
+        // The text of a row for a list of lines.
         QStringView text() const { return { m_text.data(), m_size }; }
 
     private:
-        void platzFuer(qsizetype n)
+        // The text, and `ende` after it unless it is 0.
+        [[gnu::always_inline]] void anhaengen(QStringView text, char16_t ende)
         {
-            if (m_size + n > static_cast<qsizetype>(m_text.size()))
-                m_text.resize(static_cast<std::size_t>(std::max(2 * m_size, m_size + n)));
+            const char16_t* s = text.utf16();
+            const qsizetype n = text.size();
+            const qsizetype mitEnde = ende != 0 ? n + 1 : n;
+            if (m_bytes) {
+                // Nearly always ASCII: those characters are their bytes, copied four at a time as
+                // they are looked at; the rare other field is encoded again as a whole.
+                static_assert(std::endian::native == std::endian::little);
+                char* ziel = m_bytes->platz(mitEnde);
+                quint64 alle = ende;
+                qsizetype i = 0;
+                for (; i + 4 <= n; i += 4) {
+                    quint64 vier;
+                    std::memcpy(&vier, s + i, sizeof vier);
+                    alle |= vier;
+                    const auto bytes = static_cast<quint32>((vier & 0xFF) | ((vier >> 8) & 0xFF00)
+                        | ((vier >> 16) & 0xFF0000) | ((vier >> 24) & 0xFF000000));
+                    std::memcpy(ziel + i, &bytes, sizeof bytes);
+                }
+                for (; i < n; ++i) {
+                    alle |= s[i];
+                    ziel[i] = static_cast<char>(s[i]);
+                }
+                if (ende != 0)
+                    ziel[n] = static_cast<char>(ende);
+                if ((alle & 0xFF80FF80FF80FF80) != 0)
+                    windows1252::encode(QStringView(s, n), ziel);
+                m_bytes->weiter(ziel + mitEnde);
+                return;
+            }
+            if (m_size + mitEnde > qsizetype(m_text.size()))
+                m_text.resize(static_cast<std::size_t>(std::max(2 * m_size, m_size + mitEnde)));
+            std::copy(s, s + n, m_text.data() + m_size);
+            if (ende != 0)
+                m_text[std::size_t(m_size + n)] = ende;
+            m_size += mitEnde;
         }
+
+        Listenbytes* m_bytes = nullptr;
         std::vector<char16_t> m_text;
         qsizetype m_size = 0;
     };
 
     // Appends a field and its ';' in place: a list of 60,000 rows must not build every line of
     // temporaries.
-    template <typename Ziel> void feld(Ziel& zeile, QStringView text)
+    void feld(Zeile& zeile, QStringView text) { zeile.feld(text); }
+    void feld(QString& zeile, QStringView text)
     {
         zeile += text;
         zeile += u';';
@@ -75,27 +128,43 @@ namespace {
 
     QString ohneMinusEins(const QString& platz) { return platz == u"-1" ? QString() : platz; }
 
-    // Whether "min" stands in a performance text: a few characters, compared in place rather than
-    // by the library's general search (60,000 rows ask it).
-    bool enthaeltMin(QStringView text)
-    {
-        for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
-            if (text[i] == u'm' && text[i + 1] == u'i' && text[i + 2] == u'n')
-                return true;
-        }
-        return false;
-    }
-
     // A performance with unit as spreadsheet columns want it: hours, minutes and seconds with two
     // digits each, the unit dropped ("3:45,3 min" gives "00:03:45,3", "1:02:03,4 h" "01:02:03,4").
     // Appended to a row in place, with its ';'.
     template <typename Ziel> void csvLeistungFeld(Ziel& zeile, QStringView text)
     {
-        if (enthaeltMin(text))
-            zeile += text.indexOf(u':') == 1 ? QStringView(u"00:0") : QStringView(u"00:");
-        else if (text.contains(u'h') && text.indexOf(u':') == 1)
+        // The few characters are looked at once, in place (60,000 rows ask): where the first ':'
+        // and the first blank stand, and whether an "h" or a "min" stands anywhere.
+        const char16_t* s = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype doppelpunkt = -1;
+        qsizetype blank = -1;
+        bool h = false;
+        bool min = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (s[i] >= u'0' && s[i] <= u'9')
+                continue; // nearly every character
+            switch (s[i]) {
+            case u':':
+                doppelpunkt = doppelpunkt < 0 ? i : doppelpunkt;
+                break;
+            case u' ':
+                blank = blank < 0 ? i : blank;
+                break;
+            case u'h':
+                h = true;
+                break;
+            case u'm':
+                min = min || (i + 2 < n && s[i + 1] == u'i' && s[i + 2] == u'n');
+                break;
+            default:
+                break;
+            }
+        }
+        if (min)
+            zeile += doppelpunkt == 1 ? QStringView(u"00:0") : QStringView(u"00:");
+        else if (h && doppelpunkt == 1)
             zeile += u'0';
-        const qsizetype blank = text.indexOf(u' ');
         feld(zeile, blank >= 0 ? text.left(blank) : text);
     }
 
@@ -128,7 +197,10 @@ namespace {
     struct Nachschlagen {
         const QStringList& wettkampfdatei;
         // Start number -> index of its first line: by number where the text is a number written
-        // without leading zeros (the cheap key of nearly every line), by the text otherwise.
+        // without leading zeros (the cheap key of nearly every line), by the text otherwise. The
+        // numbers of an event lie close together: they index a table, unless a few far apart
+        // would make it much larger than the event, when a hash holds them.
+        std::vector<int> teilnehmerTabelle;
         QHash<qint32, int> teilnehmerNr;
         QHash<QString, int> teilnehmerText;
         QHash<qint32, qsizetype> zeitIndex; // first time record of a start number
@@ -139,15 +211,27 @@ namespace {
         {
             const el::Section section = el::readingSection(q.wettkampfdatei, el::Teilnehmer);
             if (section.valid()) {
-                teilnehmerNr.reserve(section.size());
+                std::vector<std::pair<int, int>> nummern; // number, line
+                nummern.reserve(std::size_t(section.size()));
+                int hoechste = 0;
                 for (int i = section.end - 1; i >= section.begin; --i) {
-                    const QString& zeile = q.wettkampfdatei.at(i);
-                    const qsizetype ende = zeile.indexOf(u';');
-                    const QStringView nr = ende >= 0 ? QStringView(zeile).left(ende) : QStringView(zeile);
-                    if (const std::optional<int> n = plainNumber(nr))
-                        teilnehmerNr.insert(*n, i);
-                    else
+                    const QStringView nr = el::startNumberView(q.wettkampfdatei.at(i));
+                    if (const std::optional<int> n = plainNumber(nr)) {
+                        nummern.emplace_back(*n, i);
+                        hoechste = std::max(hoechste, *n);
+                    } else {
                         teilnehmerText.insert(nr.toString(), i);
+                    }
+                }
+                // Later entries are earlier lines: the first line of a number wins.
+                if (qsizetype(hoechste) < 4 * qsizetype(nummern.size()) + 1024) {
+                    teilnehmerTabelle.assign(std::size_t(hoechste) + 1, -1);
+                    for (const auto& [n, i] : nummern)
+                        teilnehmerTabelle[std::size_t(n)] = i;
+                } else {
+                    teilnehmerNr.reserve(qsizetype(nummern.size()));
+                    for (const auto& [n, i] : nummern)
+                        teilnehmerNr.insert(n, i);
                 }
             }
             const QList<TZwischenZeiten>& zeiten = q.zeitliste.zeiten;
@@ -161,7 +245,13 @@ namespace {
         QStringView zeile(const QString& startnummer) const
         {
             const std::optional<int> n = plainNumber(startnummer);
-            const int i = n ? teilnehmerNr.value(*n, -1) : teilnehmerText.value(startnummer, -1);
+            int i = -1;
+            if (!n)
+                i = teilnehmerText.value(startnummer, -1);
+            else if (!teilnehmerTabelle.empty())
+                i = std::size_t(*n) < teilnehmerTabelle.size() ? teilnehmerTabelle[std::size_t(*n)] : -1;
+            else
+                i = teilnehmerNr.value(*n, -1);
             return i < 0 ? QStringView() : QStringView(wettkampfdatei.at(i));
         }
 
@@ -180,8 +270,11 @@ namespace {
     // they go into the row as they are, without a copy.
     void titelUndName(Zeile& zeile, QStringView familienname)
     {
-        // Both titles end with a point, which few names have: that is looked for first.
-        if (!familienname.contains(u'.') || (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr."))) {
+        // Both titles end with a point, which few names have: that is looked for first, in place.
+        const char16_t* anfang = familienname.utf16();
+        const char16_t* ende = anfang + familienname.size();
+        if (std::find(anfang, ende, u'.') == ende
+            || (!familienname.contains(u"Prof.") && !familienname.contains(u"Dr."))) {
             zeile += u';';
             feld(zeile, familienname);
             return;
@@ -244,10 +337,9 @@ namespace {
             : m_liste(liste)
         {
         }
-        explicit Zeilen(FileWriter* datei)
-            : m_datei(datei)
+        explicit Zeilen(Listenbytes* bytes)
+            : m_bytes(bytes)
         {
-            m_bytes.reserve(kStueck + 64 * 1024);
         }
         void append(QStringView zeile)
         {
@@ -255,31 +347,28 @@ namespace {
                 m_liste->append(zeile.toString());
                 return;
             }
-            windows1252::appendEncoded(m_bytes, zeile);
-            m_bytes.append("\r\n", 2);
-            if (m_bytes.size() >= kStueck)
-                abschliessen();
+            m_bytes->text(zeile);
+            m_bytes->zeilenende();
         }
         void append(const QStringList& zeilen)
         {
             for (const QString& z : zeilen)
                 append(z);
         }
-        // Hands the bytes made so far to the file.
-        void abschliessen()
+        // A row for these lines, and the row made with it.
+        Zeile neueZeile() const { return m_bytes ? Zeile(m_bytes) : Zeile(); }
+        void append(const Zeile& zeile)
         {
-            if (m_datei) {
-                (void)m_datei->write(m_bytes); // a failed piece is what commit() reports
-                m_bytes.resize(0);
-            }
+            if (m_liste)
+                m_liste->append(zeile.text().toString());
+            else
+                m_bytes->zeilenende();
         }
         qsizetype size() const { return m_liste ? m_liste->size() : 0; }
 
     private:
-        static constexpr qsizetype kStueck = 256 * 1024;
         QStringList* m_liste = nullptr;
-        FileWriter* m_datei = nullptr;
-        QByteArray m_bytes;
+        Listenbytes* m_bytes = nullptr;
     };
 
     class CsvSchreiber {
@@ -297,7 +386,7 @@ namespace {
         {
             const Wettbewerbsdaten& w = liste.wettbewerb;
             const QStringList& wk = m_q.wettkampfdatei;
-            Zeile zeile;
+            Zeile zeile = zeilen.neueZeile();
             zeilen.append(feld(eventheader::lineText(wk, 2)) + feld(eventheader::lineText(wk, 3))
                 + feld(eventheader::lineText(wk, 4)) + feld(eventheader::lineText(wk, 5)));
             if (teamliste)
@@ -382,7 +471,7 @@ namespace {
                     zeile.leeren();
                     zeileSchreiben(zeile, z, Felder(teilnehmer[static_cast<std::size_t>(k)]), w, o, gesamt, teamliste,
                         splits.has_value());
-                    zeilen.append(zeile.text());
+                    zeilen.append(zeile);
                 }
             }
         }
@@ -399,7 +488,7 @@ namespace {
             if (maske == 3 || maske == 4)
                 feld(t, m_n.rundenText(z.startnummer));
             else if (maske >= 0 && maske <= 2 && w.nettomodus == 1 && !z.nettozeit.isEmpty())
-                csvLeistungFeld(t, LeistungFormatieren(z.nettozeit, maske));
+                csvLeistungFeld(t, FormatierteLeistung(z.nettozeit, maske).text());
             else
                 t += u';';
         }
@@ -580,7 +669,6 @@ namespace {
                 teamSpaltenAnhaengen(wettbewerb, zeilenIndex, d.teamZeilen, liste.wettbewerb);
             zeilen.append(wettbewerb);
         }
-        zeilen.abschliessen();
     }
 
     QString meldung(const QString& pfad, const textfile::Status& status)
@@ -678,8 +766,10 @@ QString CsvErgebnislisteSchreiben(const QString& pfad, const CsvQuelle& quelle, 
     FileWriter datei(pfad);
     if (const textfile::Status status = datei.open(); !status)
         return meldung(pfad, status);
-    Zeilen ziel(&datei);
+    Listenbytes bytes(&datei);
+    Zeilen ziel(&bytes);
     csvErgebnisliste(quelle, listen, ziel);
+    bytes.abschliessen();
     return meldung(pfad, datei.commit());
 }
 

@@ -3,11 +3,13 @@
 
 #include "output/html_lists.h"
 
+#include "core/digits.h"
 #include "core/event_header.h"
 #include "core/event_lines.h"
 #include "core/file_writer.h"
 #include "core/time_text.h"
 #include "core/windows1252.h"
+#include "output/list_bytes.h"
 #include "registration/special_scorings.h"
 
 #include <QHash>
@@ -16,9 +18,81 @@
 #include <algorithm>
 #include <charconv>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velocan::output {
+
+namespace {
+
+    // Whether a character of the event's texts becomes a character reference on a page: '"', '&',
+    // '\'', '<' or '>'.
+    constexpr bool htmlSonderzeichen(char16_t c)
+    {
+        constexpr quint64 kZeichen = (quint64 { 1 } << u'"') | (quint64 { 1 } << u'&') | (quint64 { 1 } << u'\'')
+            | (quint64 { 1 } << u'<') | (quint64 { 1 } << u'>');
+        return c < 64 && ((kZeichen >> c) & 1) != 0;
+    }
+
+    // The character reference that a character of the event's texts becomes on a page; empty for
+    // every character that stands as it is.
+    QLatin1StringView htmlReferenz(char16_t c)
+    {
+        switch (c) {
+        case u'&':
+            return QLatin1StringView("&amp;");
+        case u'<':
+            return QLatin1StringView("&lt;");
+        case u'>':
+            return QLatin1StringView("&gt;");
+        case u'"':
+            return QLatin1StringView("&quot;");
+        case u'\'':
+            return QLatin1StringView("&#39;");
+        default:
+            return {};
+        }
+    }
+
+    // A text of the event in a line of a page (`links + Html { z.name } + ende`): it is escaped as
+    // HtmlText escapes it while the line is put together, without a string of its own.
+    struct Html {
+        QStringView text;
+    };
+
+} // namespace
+} // namespace velocan::output
+
+template <> struct QConcatenable<velocan::output::Html> {
+    using type = velocan::output::Html;
+    using ConvertTo = QString;
+    enum { ExactSize = true };
+    static qsizetype size(const type& h)
+    {
+        qsizetype n = h.text.size();
+        for (const QChar c : h.text)
+            n += qMax(qsizetype(0), velocan::output::htmlReferenz(c.unicode()).size() - 1);
+        return n;
+    }
+    static void appendTo(const type& h, QChar*& out)
+    {
+        for (const QChar c : h.text) {
+            const QLatin1StringView referenz = velocan::output::htmlReferenz(c.unicode());
+            if (referenz.isEmpty()) {
+                *out++ = c;
+                continue;
+            }
+            for (const char r : referenz)
+                *out++ = QLatin1Char(r);
+        }
+    }
+};
+
 namespace velocan::output {
 
 namespace el = eventlines;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -56,71 +130,123 @@ namespace {
             + QStringLiteral("</p></font>");
     }
 
-    // One line of a page in Windows-1252 with its CR LF appended to `out`. A character the code
-    // page has no byte for becomes a numeric character reference.
-    void zeileAnhaengen(QByteArray& out, QStringView zeile)
-    {
-        // Most lines are plain ASCII: their characters are their bytes, written in place.
-        const qsizetype anfang = out.size();
-        out.resize(anfang + zeile.size() + 2);
-        char* ziel = out.data() + anfang;
-        const char16_t* quelle = zeile.utf16();
-        const qsizetype laenge = zeile.size();
-        qsizetype i = 0;
-        while (i < laenge && quelle[i] < 0x80)
-            *ziel++ = static_cast<char>(quelle[i++]);
-        if (i == laenge) {
-            *ziel++ = '\r';
-            *ziel = '\n';
-            return;
+    // The lines of a page into the bytes of its file: Windows-1252, each line followed by CR LF; a
+    // character the code page has no byte for becomes a numeric character reference, so no letter
+    // of a name is lost. The pieces of a line are encoded straight into the bytes, with no string
+    // of the line between them.
+    class Seitenbytes {
+    public:
+        explicit Seitenbytes(Listenbytes& bytes)
+            : m_bytes(bytes)
+        {
         }
-        out.resize(anfang + i);
-        while (i < laenge) {
-            if (quelle[i] < 0x80) {
-                out.append(static_cast<char>(quelle[i++]));
-                continue;
+
+        void text(QStringView t)
+        {
+            char* p = m_bytes.platz(t.size());
+            qsizetype n = windows1252::encodeInto(t, p);
+            p += n;
+            while (n < t.size()) {
+                t = t.sliced(n);
+                const qsizetype laenge = QChar::isHighSurrogate(t.front().unicode()) && t.size() > 1 ? 2 : 1;
+                const QByteArray referenz = "&#" + QByteArray::number(t.first(laenge).toUcs4().value(0)) + ';';
+                t = t.sliced(laenge);
+                m_bytes.weiter(p);
+                p = std::copy(referenz.cbegin(), referenz.cend(), m_bytes.platz(referenz.size() + t.size()));
+                n = windows1252::encodeInto(t, p);
+                p += n;
             }
-            const qsizetype n = QChar::isHighSurrogate(quelle[i]) && i + 1 < laenge ? 2 : 1;
-            const QStringView zeichen = zeile.mid(i, n);
-            if (n == 1 && windows1252::canEncode(zeichen))
-                out.append(windows1252::encode(zeichen));
-            else
-                out.append("&#" + QByteArray::number(zeichen.toUcs4().value(0)) + ';');
-            i += n;
+            m_bytes.weiter(p);
         }
-        out.append("\r\n", 2);
+        // The page's own mark-up, ASCII.
+        [[gnu::always_inline]] void markup(QLatin1StringView t) { m_bytes.roh(t.data(), t.size()); }
+        // A text of the event, escaped as HtmlText escapes it. Names and clubs are nearly all
+        // ASCII without a character to escape: eight such characters are written at once, the
+        // others one by one as they are checked.
+        void html(QStringView t)
+        {
+            constexpr qsizetype kLaengsteReferenz = 6; // "&quot;"
+            const char16_t* s = t.utf16();
+            const qsizetype n = t.size();
+            char* p = m_bytes.platz(kLaengsteReferenz * n);
+#if defined(__SSE2__)
+            const __m128i nichtAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const auto gleich = [](__m128i zeichen, char16_t c) {
+                return _mm_cmpeq_epi16(zeichen, _mm_set1_epi16(static_cast<short>(c)));
+            };
+#endif
+            // Up to here the characters are looked at one by one (after eight that were not all plain).
+            qsizetype einzeln = 0;
+            for (qsizetype i = 0; i < n;) {
+#if defined(__SSE2__)
+                if (i >= einzeln && i + 8 <= n) {
+                    const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                    const __m128i sonder = _mm_or_si128(_mm_or_si128(gleich(acht, u'"'), gleich(acht, u'&')),
+                        _mm_or_si128(_mm_or_si128(gleich(acht, u'\''), gleich(acht, u'<')), gleich(acht, u'>')));
+                    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(acht, nichtAscii), _mm_setzero_si128());
+                    if (_mm_movemask_epi8(_mm_andnot_si128(sonder, ascii)) == 0xFFFF) {
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(acht, acht));
+                        p += 8;
+                        i += 8;
+                        continue;
+                    }
+                    einzeln = i + 8;
+                }
+#endif
+                if (s[i] < 0x80) {
+                    const char16_t c = s[i++];
+                    if (!htmlSonderzeichen(c)) {
+                        *p++ = static_cast<char>(c);
+                        continue;
+                    }
+                    const QLatin1StringView referenz = htmlReferenz(c);
+                    p = std::copy(referenz.begin(), referenz.end(), p);
+                    continue;
+                }
+                // From a character beyond ASCII to the next one to escape: encoded as a whole.
+                qsizetype ende = i + 1;
+                while (ende < n && !htmlSonderzeichen(s[ende]))
+                    ++ende;
+                m_bytes.weiter(p);
+                text(t.sliced(i, ende - i));
+                i = ende;
+                p = m_bytes.platz(kLaengsteReferenz * (n - i));
+            }
+            m_bytes.weiter(p);
+        }
+        void zeilenende() { m_bytes.zeilenende(); }
+
+    private:
+        Listenbytes& m_bytes;
+    };
+
+    // The pieces of a line built by concatenation, each into the bytes as it is.
+    void anhaengen(Seitenbytes& bytes, const QString& text) { bytes.text(text); }
+    [[gnu::always_inline]] inline void anhaengen(Seitenbytes& bytes, QLatin1StringView markup) { bytes.markup(markup); }
+    void anhaengen(Seitenbytes& bytes, char16_t c) { bytes.text(QStringView(&c, 1)); }
+    void anhaengen(Seitenbytes& bytes, const Html& html) { bytes.html(html.text); }
+    template <typename A, typename B> void anhaengen(Seitenbytes& bytes, const QStringBuilder<A, B>& zeile)
+    {
+        anhaengen(bytes, zeile.a);
+        anhaengen(bytes, zeile.b);
     }
 
     // Where the writers put their lines: a list of lines, or straight into the bytes of the file
     // (a page of 20,000 rows then never holds a million line strings at once).
     class Ausgabe {
     public:
-        // With a writer the bytes go into the file whenever a piece is full: the page is never
-        // held whole, and the piece stays warm in the cache.
-        explicit Ausgabe(QByteArray* bytes = nullptr, FileWriter* writer = nullptr)
+        explicit Ausgabe(Seitenbytes* bytes = nullptr)
             : m_bytes(bytes)
-            , m_writer(writer)
         {
         }
-        Ausgabe& operator<<(const QString& zeile)
+        template <typename Zeile> Ausgabe& operator<<(const Zeile& zeile)
         {
             if (m_bytes) {
-                zeileAnhaengen(*m_bytes, zeile);
-                weitergeben();
+                anhaengen(*m_bytes, zeile);
+                m_bytes->zeilenende();
             } else {
-                m_zeilen.append(zeile);
+                m_zeilen.append(QString(zeile));
             }
-            return *this;
-        }
-        // A line built by concatenation is built in one buffer that every line reuses.
-        template <typename A, typename B> Ausgabe& operator<<(const QStringBuilder<A, B>& zeile)
-        {
-            if (!m_bytes)
-                return *this << QString(zeile);
-            m_puffer.resize(0);
-            m_puffer += zeile;
-            zeileAnhaengen(*m_bytes, m_puffer);
-            weitergeben();
             return *this;
         }
         Ausgabe& operator<<(const QStringList& zeilen)
@@ -130,27 +256,10 @@ namespace {
             return *this;
         }
         QStringList zeilen() { return std::move(m_zeilen); }
-        // Hands the bytes made so far to the writer.
-        void abschliessen()
-        {
-            if (m_writer && m_bytes) {
-                (void)m_writer->write(*m_bytes); // a failed piece is what commit() reports
-                m_bytes->resize(0);
-            }
-        }
 
     private:
-        static constexpr qsizetype kStueck = 256 * 1024;
-        void weitergeben()
-        {
-            if (m_writer && m_bytes->size() >= kStueck)
-                abschliessen();
-        }
-
-        QByteArray* m_bytes;
-        FileWriter* m_writer;
+        Seitenbytes* m_bytes;
         QStringList m_zeilen;
-        QString m_puffer;
     };
 
     template <typename Ziel> void metaZeilen(Ziel& z)
@@ -159,27 +268,31 @@ namespace {
           << QStringLiteral(R"(<meta http-equiv="Content-Language" content="de">)");
     }
 
-    // "12." for a numeric place from 1, empty for "-1", an empty or an unreadable place.
-    QString platzMitPunkt(const QString& platz)
+    // The number of a place that the page shows as "12.": the place from 1 without blanks; empty
+    // for "-1", an empty or an unreadable place.
+    QStringView platzZahl(const QString& platz)
     {
+        // Nearly every place is written plainly ("12"): read in place.
+        if (const std::optional<int> p = plainNumber(platz))
+            return *p > 0 ? QStringView(platz) : QStringView();
         const QStringView text = QStringView(platz).trimmed();
         bool ok = false;
         const int p = text.toInt(&ok);
-        return ok && p > 0 ? text % u'.' : QString();
+        return ok && p > 0 ? text : QStringView();
     }
 
     // A formatted performance in the two cells of the page: the value up to the first blank and
-    // the rest from that blank on.
+    // the rest from that blank on (views into the text, which must outlive them).
     struct Wert {
-        QString wert;
-        QString einheit;
+        QStringView wert;
+        QStringView einheit;
     };
-    Wert zerlegen(const QString& text)
+    Wert zerlegen(QStringView text)
     {
-        const qsizetype blank = text.indexOf(u' ');
-        if (blank < 0)
-            return { text, QString() };
-        return { text.left(blank), text.mid(blank) };
+        // Looked for in place: every row asks.
+        const char16_t* anfang = text.utf16();
+        const qsizetype blank = std::find(anfang, anfang + text.size(), u' ') - anfang;
+        return { text.first(blank), text.sliced(blank) };
     }
 
     // Metres in their shortest decimal form ("12.5", "300").
@@ -212,21 +325,23 @@ namespace {
     class ErgebnisSeite {
     public:
         ErgebnisSeite(const QStringList& wettkampfdatei, const Listenoptionen& optionen, const ZeitListe* zeitliste,
-            QByteArray* bytes = nullptr, FileWriter* writer = nullptr)
+            Seitenbytes* bytes = nullptr)
             : m_o(optionen)
             , m_e(optionen.Ergebnisliste)
             , m_font(HtmlText(optionen.General.Schrift))
             , m_veranstaltung(wettkampfdatei)
-            , m_z(bytes, writer)
+            , m_z(bytes)
         {
-            // Birth years by start number, looked up once for a list of 20,000 rows.
+            // Birth years by start number, looked up once for a list of 20,000 rows; views into
+            // the event's lines, which outlive the page.
             const el::Section s = el::readingSection(wettkampfdatei, el::Teilnehmer);
             if (s.valid()) {
+                m_jahrgang.reserve(s.size());
                 for (int i = s.end - 1; i >= s.begin; --i) {
                     const QString& line = wettkampfdatei.at(i);
                     if (line == el::Ende)
                         continue;
-                    m_jahrgang.insert(el::startNumberText(line), el::field(line, 5));
+                    m_jahrgang.insert(el::startNumberView(line), el::fieldView(line, 5));
                 }
             }
             // `ZeitListe` is searched from its end: the last lap record of a start number counts.
@@ -244,7 +359,6 @@ namespace {
             for (const ErgebnisListe& liste : listen)
                 ergebnisliste(liste);
             fuss();
-            m_z.abschliessen();
             return m_z.zeilen();
         }
 
@@ -574,18 +688,40 @@ namespace {
             return text;
         }
 
+        // The lines of the rows of an individual list, 15 or more for each of up to 60,000 rows:
+        // every cell is concatenated straight into the page, with no string of its own.
         void einzelZeilen(const Wettbewerbsdaten& w, Blockart art, const KlassenBlock& block, int spalten)
         {
             const bool pr = m_e.PRModus;
             const bool maske0 = w.erfassungsmaske == 0;
             const bool gesamtListe = art != Blockart::Klasse;
-            const QString rechts = QStringLiteral(R"(<td valign = "top" align="right">)");
-            const QString rechtsLeer = QStringLiteral(R"(<td valign = "top" align="right">&nbsp;</td>)");
-            const QString links = QStringLiteral(R"(<td valign = "top" align="left" >)");
-            const QString rechtsB = QStringLiteral(R"(<td valign = "top" align="right" >)");
-            const QString leer = QStringLiteral("<td>&nbsp;</td>");
-            const QString ende = QStringLiteral("</td>");
-            const auto wertZelle = [&](const QString& platz) -> QString { return rechts + platz + ende; };
+            // The mark-up as Latin-1 views: copied into the bytes as it is, without encoding.
+            const auto rechts = R"(<td valign = "top" align="right">)"_L1;
+            const auto rechtsLeer = R"(<td valign = "top" align="right">&nbsp;</td>)"_L1;
+            const auto links = R"(<td valign = "top" align="left" >)"_L1;
+            const auto linksLeer = R"(<td valign = "top" align="left" >&nbsp;</td>)"_L1;
+            const auto rechtsB = R"(<td valign = "top" align="right" >)"_L1;
+            const auto leer = "<td>&nbsp;</td>"_L1;
+            const auto leerG = "<td >&nbsp;</td>"_L1;
+            const auto ende = "</td>"_L1;
+            // A place of the column PLG, PLM or PLW, "12.", or the cell for none; `maskeLeert`: an
+            // event without places (capture mask 0) shows the column's cells empty.
+            const auto platzZelle = [&](const QString& platz, QLatin1StringView ohne, bool maskeLeert) {
+                const QStringView zahl = platzZahl(platz);
+                if (zahl.isEmpty())
+                    m_z << ohne;
+                else if (maskeLeert && maske0)
+                    m_z << rechtsLeer;
+                else
+                    m_z << rechts + Html { zahl } + u'.' + ende;
+            };
+            // A text cell, or `leerZelle` for an empty text.
+            const auto textZelle = [&](const QString& text, QLatin1StringView leerZelle) {
+                if (text.isEmpty())
+                    m_z << leerZelle;
+                else
+                    m_z << links + Html { text } + ende;
+            };
             int vorher = 0;
             for (const ListenZeile& z : block.zeilen) {
                 if (!m_o.Siegerehrungsliste && z.status != vorher) {
@@ -599,63 +735,61 @@ namespace {
                         << QStringLiteral("</tr>");
                 }
                 vorher = z.status;
-                m_z << QStringLiteral("<tr>");
-                const QString platz = HtmlText(z.platz);
-                if (art == Blockart::Maennl || art == Blockart::Weibl)
-                    m_z << (platz.isEmpty() ? leer : wertZelle(platz));
+                m_z << "<tr>"_L1;
+                if (z.platz.isEmpty())
+                    m_z << (art == Blockart::Maennl || art == Blockart::Weibl ? leer : rechtsLeer);
+                else if (maske0 && art != Blockart::Maennl && art != Blockart::Weibl)
+                    m_z << rechtsLeer;
                 else
-                    m_z << (platz.isEmpty() || maske0 ? rechtsLeer : wertZelle(platz));
+                    m_z << rechts + Html { z.platz } + ende;
                 if (!pr && m_e.Gesamtplatz && art != Blockart::Gesamt) {
-                    const QString g = HtmlText(platzMitPunkt(z.gesamtPlatz));
-                    if (g.isEmpty() || (maske0 && art == Blockart::Klasse))
-                        m_z << (art == Blockart::Klasse ? rechtsLeer : leer);
+                    if (maske0 && art == Blockart::Klasse)
+                        m_z << rechtsLeer;
                     else
-                        m_z << wertZelle(g);
+                        platzZelle(z.gesamtPlatz, art == Blockart::Klasse ? rechtsLeer : leer, false);
                 }
                 if (!pr && m_e.PlatzGeschlecht && (art == Blockart::Gesamt || art == Blockart::Klasse)) {
-                    const QString m = HtmlText(platzMitPunkt(z.maennlPlatz));
-                    const QString f = HtmlText(platzMitPunkt(z.weiblPlatz));
-                    m_z << (m.isEmpty() ? leer : maske0 ? rechtsLeer : wertZelle(m));
-                    if (f.isEmpty())
-                        m_z << (art == Blockart::Gesamt ? QStringLiteral("<td >&nbsp;</td>") : leer);
-                    else
-                        m_z << (maske0 ? rechtsLeer : wertZelle(f));
+                    platzZelle(z.maennlPlatz, leer, true);
+                    platzZelle(z.weiblPlatz, art == Blockart::Gesamt ? leerG : leer, true);
                 }
                 if (!pr && m_e.Startnummern)
-                    m_z << rechts + HtmlText(z.startnummer) + ende;
-                m_z << leer << links + HtmlText(z.name) + ende;
+                    m_z << rechts + Html { z.startnummer } + ende;
+                m_z << leer << links + Html { z.name } + ende;
                 if (!pr) {
-                    m_z << QStringLiteral(R"(<td valign = "top" align="center" >)")
-                            + HtmlText(m_jahrgang.value(z.startnummer)) + ende;
+                    m_z << R"(<td valign = "top" align="center" >)"_L1 + Html { m_jahrgang.value(z.startnummer) }
+                            + ende;
                     if (gesamtListe) {
-                        m_z << (m_e.AKDrucken ? links + HtmlText(z.altersklasse) + ende : leer);
+                        if (m_e.AKDrucken)
+                            m_z << links + Html { z.altersklasse } + ende;
+                        else
+                            m_z << leer;
                         if (m_e.PlatzAK)
-                            m_z << (z.akPlatz.isEmpty() ? leer : links + HtmlText(z.akPlatz) + ende);
+                            textZelle(z.akPlatz, leer);
                     }
                 }
-                m_z << links + (z.verein.isEmpty() ? Nbsp : HtmlText(z.verein)) + ende;
+                textZelle(z.verein, linksLeer);
                 if (!pr && m_e.Nation)
-                    m_z << links + (z.nation.isEmpty() ? Nbsp : HtmlText(z.nation)) + ende;
-                if (!pr && m_e.Bundesland) {
-                    m_z << (z.bundesland.isEmpty() ? QStringLiteral(R"(<td valign = "top" align="left">&nbsp;</td>)")
-                                                   : links + HtmlText(z.bundesland) + ende);
-                }
+                    textZelle(z.nation, linksLeer);
+                if (!pr && m_e.Bundesland)
+                    textZelle(z.bundesland, R"(<td valign = "top" align="left">&nbsp;</td>)"_L1);
                 if (runden(w))
                     m_z << rechtsB + rundenText(z, QStringLiteral(" / ")) + ende;
+                // Without a performance the unit cell holds the escaped text "&nbsp;", as it always has.
                 const bool ohneLeistung = z.status == 3 || z.status == 5;
-                const Wert leistung = ohneLeistung ? Wert { QString(), Nbsp } : zerlegen(z.leistung);
-                m_z << rechtsB + HtmlText(leistung.wert) + ende << links + HtmlText(leistung.einheit) + ende;
+                const Wert leistung = ohneLeistung ? Wert { QStringView(), Nbsp } : zerlegen(z.leistung);
+                m_z << rechtsB + Html { leistung.wert } + ende << links + Html { leistung.einheit } + ende;
                 if (netto(w)) {
                     if (!ohneLeistung && !z.nettozeit.isEmpty()) {
-                        const Wert n = zerlegen(LeistungFormatieren(z.nettozeit, w.erfassungsmaske));
-                        m_z << rechtsB + u'(' + HtmlText(n.wert) + ende << links + HtmlText(n.einheit) + u')' + ende;
+                        const FormatierteLeistung nettozeit(z.nettozeit, w.erfassungsmaske);
+                        const Wert n = zerlegen(nettozeit.text());
+                        m_z << rechtsB + u'(' + Html { n.wert } + ende << links + Html { n.einheit } + u')' + ende;
                     } else {
-                        m_z << QStringLiteral("<td >&nbsp;</td>") << QStringLiteral("<td >&nbsp;</td>");
+                        m_z << leerG << leerG;
                     }
                 }
                 if (m_e.SpalteDLV)
-                    m_z << rechtsB + HtmlText(z.dlv) + ende;
-                m_z << QStringLiteral("</tr>");
+                    m_z << rechtsB + Html { z.dlv } + ende;
+                m_z << "</tr>"_L1;
             }
         }
 
@@ -670,17 +804,14 @@ namespace {
             // the row into the attribute.
             const QString leer8 = QStringLiteral(R"(<td style="font-size:8pt;">&nbsp;</td>)");
             for (const ListenZeile& z : block.zeilen) {
-                Wert leistung;
-                if (platzziffer)
-                    leistung = { z.leistung.section(u' ', 0, 0), Nbsp };
-                else
-                    leistung = zerlegen(z.leistung);
+                // A place figure shows its number alone, the unit cell a blank.
+                const Wert leistung = zerlegen(z.leistung);
                 m_z << QStringLiteral("<tr>")
-                    << QStringLiteral(R"(<td valign = "top" align="right"><b>)") + HtmlText(z.platz)
+                    << QStringLiteral(R"(<td valign = "top" align="right"><b>)") + Html { z.platz }
                         + QStringLiteral("</b></td>");
                 if (m_e.Startnummern)
                     m_z << QStringLiteral("<td>&nbsp;</td>");
-                m_z << QStringLiteral(R"(<td valign = "top" align="left" colspan="2"><b>)") + HtmlText(z.name)
+                m_z << QStringLiteral(R"(<td valign = "top" align="left" colspan="2"><b>)") + Html { z.name }
                         + QStringLiteral("</b></td>");
                 if (!pr)
                     m_z << QStringLiteral("<td>&nbsp;</td>") << QStringLiteral("<td>&nbsp;</td>");
@@ -690,12 +821,15 @@ namespace {
                             + QStringLiteral(" R.</b></td>");
                 else
                     m_z << QStringLiteral("<td>&nbsp;</td>");
-                m_z << QStringLiteral(R"(<td valign = "top" align="right" ><b>)") + HtmlText(leistung.wert)
-                        + QStringLiteral("</b></td>")
-                    << QStringLiteral(R"(<td valign = "top" align="left" ><b>)")
-                        + (platzziffer ? leistung.einheit : HtmlText(leistung.einheit))
-                        + QStringLiteral("</b>&nbsp;&nbsp;&nbsp;</td>")
-                    << QStringLiteral("</tr>");
+                m_z << QStringLiteral(R"(<td valign = "top" align="right" ><b>)") + Html { leistung.wert }
+                        + QStringLiteral("</b></td>");
+                if (platzziffer)
+                    m_z << QStringLiteral(R"(<td valign = "top" align="left" ><b>)") + Nbsp
+                            + QStringLiteral("</b>&nbsp;&nbsp;&nbsp;</td>");
+                else
+                    m_z << QStringLiteral(R"(<td valign = "top" align="left" ><b>)") + Html { leistung.einheit }
+                            + QStringLiteral("</b>&nbsp;&nbsp;&nbsp;</td>");
+                m_z << QStringLiteral("</tr>");
                 if (!m_e.Einzellaeufer)
                     continue;
                 for (const Mitgliedszeile& m : z.mitglieder) {
@@ -706,19 +840,23 @@ namespace {
                     m_z << stil + QStringLiteral(R"(padding-left:30px;" valign="top" align="left" >)")
                             + (m.name.isEmpty() ? Nbsp : HtmlText(m.name)) + QStringLiteral("</td>");
                     if (!pr) {
-                        const QString jahrgang = m_jahrgang.value(m.startnummer);
-                        m_z << stil + QStringLiteral(R"(" valign="top" align="center" >)")
-                                + (jahrgang.isEmpty() ? Nbsp : HtmlText(jahrgang)) + QStringLiteral("</td>")
-                            << leerKlein;
+                        const QStringView jahrgang = m_jahrgang.value(m.startnummer);
+                        if (jahrgang.isEmpty())
+                            m_z << stil + QStringLiteral(R"(" valign="top" align="center" >)") + Nbsp
+                                    + QStringLiteral("</td>");
+                        else
+                            m_z << stil + QStringLiteral(R"(" valign="top" align="center" >)") + Html { jahrgang }
+                                    + QStringLiteral("</td>");
+                        m_z << leerKlein;
                     }
                     if (m_e.SingleTime) {
-                        Wert wert;
+                        const Wert wert = zerlegen(m.ergebnis);
                         if (platzziffer)
-                            wert = { m.ergebnis.section(u' ', 0, 0), Nbsp };
+                            m_z << stil + QStringLiteral(R"(" valign="top" align="right" >)") + Html { wert.wert }
+                                    + u' ' + Nbsp + QStringLiteral("&nbsp;</td>");
                         else
-                            wert = zerlegen(m.ergebnis);
-                        m_z << stil + QStringLiteral(R"(" valign="top" align="right" >)") + HtmlText(wert.wert) + u' '
-                                + (platzziffer ? wert.einheit : HtmlText(wert.einheit)) + QStringLiteral("&nbsp;</td>");
+                            m_z << stil + QStringLiteral(R"(" valign="top" align="right" >)") + Html { wert.wert }
+                                    + u' ' + Html { wert.einheit } + QStringLiteral("&nbsp;</td>");
                     } else {
                         m_z << leerKlein << leerKlein;
                     }
@@ -743,7 +881,7 @@ namespace {
         const Listenoptionen::ErgebnislisteWerte& m_e;
         QString m_font;
         Veranstaltung m_veranstaltung;
-        QHash<QString, QString> m_jahrgang;
+        QHash<QStringView, QStringView> m_jahrgang;
         QHash<qint32, float> m_restmeter;
         QString m_navAnfang;
         Ausgabe m_z;
@@ -753,39 +891,14 @@ namespace {
 
 QString HtmlText(const QString& text)
 {
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'')
-            break;
-    }
-    if (i == text.size())
+    const Html html { text };
+    using Concatenable = QConcatenable<Html>;
+    const qsizetype laenge = Concatenable::size(html);
+    if (laenge == text.size())
         return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    out.append(QStringView(text).left(i));
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case u'&':
-            out.append(QStringLiteral("&amp;"));
-            break;
-        case u'<':
-            out.append(QStringLiteral("&lt;"));
-            break;
-        case u'>':
-            out.append(QStringLiteral("&gt;"));
-            break;
-        case u'"':
-            out.append(QStringLiteral("&quot;"));
-            break;
-        case u'\'':
-            out.append(QStringLiteral("&#39;"));
-            break;
-        default:
-            out.append(c);
-        }
-    }
+    QString out(laenge, Qt::Uninitialized);
+    QChar* ziel = out.data();
+    Concatenable::appendTo(html, ziel);
     return out;
 }
 
@@ -909,9 +1022,10 @@ textfile::Status ErgebnislistenAlsHtmlSchreiben(const QString& pfad, const QStri
     FileWriter datei(pfad);
     if (textfile::Status s = datei.open(); !s)
         return s;
-    QByteArray stueck;
-    stueck.reserve(512 * 1024);
-    ErgebnisSeite(wettkampfdatei, optionen, zeitliste, &stueck, &datei).zeilen(listen);
+    Listenbytes bytes(&datei);
+    Seitenbytes seite(bytes);
+    ErgebnisSeite(wettkampfdatei, optionen, zeitliste, &seite).zeilen(listen);
+    bytes.abschliessen();
     return datei.commit();
 }
 
@@ -922,11 +1036,13 @@ QByteArray HtmlDateiInhalt(const QStringList& zeilen)
     qsizetype groesse = 0;
     for (const QString& z : zeilen)
         groesse += z.size() + 2;
-    QByteArray out;
-    out.reserve(groesse);
-    for (const QString& z : zeilen)
-        zeileAnhaengen(out, z);
-    return out;
+    Listenbytes bytes(nullptr, groesse);
+    Seitenbytes seite(bytes);
+    for (const QString& z : zeilen) {
+        seite.text(z);
+        seite.zeilenende();
+    }
+    return bytes.abschliessen();
 }
 
 textfile::Status HtmlDateiSchreiben(const QString& pfad, const QStringList& zeilen)

@@ -100,7 +100,7 @@ enum class Enabling {
 // One line of the command table.
 struct CommandLine {
     Command id;
-    const char* name; // component name, the objectName of the action
+    const char* name; // the action's object name
     const char* caption; // menu caption, or the label of a button
     const char* menu; // objectName of the menu or submenu holding it; nullptr for a button
     Enabling enabling;

@@ -142,7 +142,7 @@ public:
     static const QString kNeueVeranstaltung;
     static const QString kAktuelleVeranstaltung;
 
-    // Widgets. Their objectNames stay the component names ("Label7", "SpeedButton1", ...).
+    // Widgets; each keeps its fixed object name ("Label7", "SpeedButton1", ...).
     QLabel* m_headlineLabel = nullptr;
     QToolButton* m_eventEditorButton = nullptr;
     QToolButton* m_registrationButton = nullptr;
@@ -173,7 +173,7 @@ public:
 
     // The action of a command; menu items and buttons trigger it.
     QAction* command(Command id) const { return m_actions.value(id); }
-    // Menu items by their component names ("ffnen1", "Speichernunter1", ...); null for an unknown name.
+    // Menu items by their object names ("ffnen1", "Speichernunter1", ...); null for an unknown name.
     QAction* menuItem(const QString& name) const;
     // Whether the command's window or program is part of the program.
     bool isAvailable(Command id) const { return m_handlers.contains(id); }

@@ -94,11 +94,11 @@ QString RundenAnalyse::wettbewerbVon(qint32 startnr) const
     return {};
 }
 
-Laufzeit RundenAnalyse::tageszeit(double tdatetime)
+Laufzeit RundenAnalyse::tageszeit(double storedDays)
 {
-    if (!std::isfinite(tdatetime))
+    if (!std::isfinite(storedDays))
         return 0;
-    const std::optional<qint64> ms = timingrecords::daysToMilliseconds(tdatetime);
+    const std::optional<qint64> ms = timingrecords::daysToMilliseconds(storedDays);
     if (!ms)
         return 0;
     return ((*ms % kTag) + kTag) % kTag;

@@ -77,8 +77,8 @@ public:
 
     // A time of day as "h:mm:ss,t".
     static QString zeitText(Laufzeit ms);
-    // The time of day part of a stored date-time, in milliseconds.
-    static Laufzeit tageszeit(double tdatetime);
+    // The time of day part of a stored moment (days since 30.12.1899), in milliseconds.
+    static Laufzeit tageszeit(double storedDays);
     // `ZeitErmitteln`: an "h:mm:ss,t" text as milliseconds of the day.
     static Laufzeit zeitErmitteln(const QString& text);
 

@@ -16,7 +16,7 @@ namespace velocan {
 // requests that carry results to the server.
 namespace manualentry {
 
-    // The window's modes, by the `Tag` it is opened with.
+    // The modes the window is opened in.
     enum class Modus { Manuell = 1, TechnischeStoppuhr = 2, ManuelleStoppuhr = 3, Sprecher = 4 };
 
     inline const QString kAnnulliert = QStringLiteral("99:99:99,99");

@@ -14,7 +14,7 @@ namespace velocan {
 // text and optionally rounded up.
 namespace timeexport {
 
-    // In the order of the menu "Zeiten importieren"; the number is the converter window's `Tag`.
+    // In the order of the menu "Zeiten importieren", numbered from 0.
     enum class Quelle { DigiPc110 = 0, DigiPc111 = 1, LaManager = 2, StopWatch = 3 };
 
     // "DIGI PC-110", "DIGI PC-111", "LA-Manager", "StopWatch".

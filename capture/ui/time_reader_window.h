@@ -186,7 +186,7 @@ public:
     void unsentResultsChanged(qsizetype count, const QString& text) override;
     void setStatusText(int panel, const QString& text) override;
 
-    // Widgets; each keeps its component name as objectName.
+    // Widgets; each keeps its fixed object name.
     QToolBar* m_toolBar = nullptr;
     QToolButton* m_searchButton = nullptr; // "Teilnehmer suchen"
     QToolButton* m_addButton = nullptr; // "Teilnehmer einfügen"

@@ -33,7 +33,7 @@ public:
     Q_ENUM(LeftRight)
 
     explicit TBitCheckBox(QWidget* parent = nullptr);
-    // A box with its component name and caption, as the windows create theirs.
+    // A box with its object name and caption, as the windows create theirs.
     static TBitCheckBox* create(QWidget* parent, const char* name, const QString& caption);
 
     LeftRight alignment() const { return m_alignment; }

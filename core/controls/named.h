@@ -4,8 +4,8 @@
 
 namespace velocan {
 
-// Gives a widget its component name as object name, so that tests and the look find it by the
-// name the window declares it under.
+// Gives a widget the object name the window declares it under, so that tests and the look find
+// it by that name.
 template <typename W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));

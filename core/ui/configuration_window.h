@@ -38,7 +38,7 @@ public:
     void currencyChanged();
     void leaveYears();
 
-    // The controls; their objectNames stay the component names ("Edit1", "BitBtn1", ...).
+    // The controls; each keeps its fixed object name ("Edit1", "BitBtn1", ...).
     QTabWidget* m_pages = nullptr;
     TBitCheckBox* m_databaseCheck = nullptr; // "Ü&berprüfung beim Programmstart"
     QLabel* m_purgeBeforeLabel = nullptr; // "Einträge löschen, die älter als "

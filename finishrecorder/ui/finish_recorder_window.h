@@ -48,7 +48,7 @@ public:
     void insertEntry();
     void searchEntry();
 
-    // The controls; their objectNames stay the component names ("Neu1", "BitBtn1", ...).
+    // The controls; each keeps its fixed object name ("Neu1", "BitBtn1", ...).
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;

@@ -67,9 +67,9 @@ struct Platzauswahl {
 };
 Platzauswahl PlaetzeWaehlen(const QStringList& ergebniszeilen, const QStringList& klassen, int von, int bis, bool team);
 
-// The competitions of the dialog's list: Tag 0/2 without special scoring every competition whose
-// first team scoring's mode is not 3; a special scoring's competitions; Tag 1 the names of the
-// team scorings, a name used k times listed as "name [k]".
+// The competitions of the dialog's list: for a special scoring its competitions; otherwise for
+// individual certificates every competition whose first team scoring's mode is not 3, for team
+// certificates the names of the team scorings, a name used k times listed as "name [k]".
 QStringList DialogWettbewerbe(const QStringList& wettkampfdatei, bool team, const QString& sonderwertungId);
 // The classes offered: the overall pair for the overall scoring; the special scoring's classes
 // after the pair; a competition's classes; the team classes of its n-th team scoring.

@@ -10,7 +10,7 @@ namespace velocan {
 class TBitCheckBox;
 
 // The look of the definition windows' fields: enabled fields white with black text, disabled
-// ones grey, and the controls made with their component names.
+// ones grey, and the controls made with their object names.
 namespace editorlook {
 
     QLineEdit* lineEdit(QWidget* parent, const QString& name);

@@ -1,4 +1,4 @@
-// The main window's command table: every command has one action under its component name, and
+// The main window's command table: every command has one action under its object name, and
 // the enabled states follow the table's conditions.
 #include "shell/main_commands.h"
 #include "shell/main_window.h"

@@ -1,4 +1,4 @@
-// The timing window: its components and releases, detections from a link reaching the grid and
+// The timing window: its controls and releases, detections from a link reaching the grid and
 // the results file (one grid row per detection), and the server's forced lines reaching its queue
 // while it is open.
 #include "capture/ui/time_reader_window.h"
@@ -254,7 +254,7 @@ protected:
     }
 };
 
-TEST_F(TimeReaderWindowTest, ShowsItsComponentsAndReleasesTheCourses)
+TEST_F(TimeReaderWindowTest, ShowsItsControlsAndReleasesTheCourses)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
     t.state().ZeitmessPunkte = QStringList { "2" };

@@ -152,10 +152,17 @@ TEST(Leistungstexte, ShortenRoundAndLabel)
         { "12:34,5", 2, "12:34,5 min" },
         { "5,3", 0, "5,3 sec" },
         { "", 3, "" },
+        { "", 1, "" },
+        { "1:2:3:4", 1, "1:2:3:4" },
+        { "12:34,5", -1, "12:34,5" },
+        { "99:99:99,99 DNF", 1, "99:99:99,99 DNF h" },
     };
-    for (const TextFall& f : formatieren)
-        EXPECT_EQ(LeistungFormatieren(QString::fromUtf8(f.eingabe), f.maske), QString::fromUtf8(f.erwartet))
-            << f.eingabe;
+    for (const TextFall& f : formatieren) {
+        const QString eingabe = QString::fromUtf8(f.eingabe);
+        EXPECT_EQ(LeistungFormatieren(eingabe, f.maske), QString::fromUtf8(f.erwartet)) << f.eingabe;
+        // The same text from the lists' buffer, for times and for every other mask.
+        EXPECT_EQ(FormatierteLeistung(eingabe, f.maske).text(), QString::fromUtf8(f.erwartet)) << f.eingabe;
+    }
 
     const std::pair<const char*, const char*> runden[] = {
         { "1:23:45,0", "1:23:45" },

@@ -61,6 +61,30 @@ TEST(Windows1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
     EXPECT_TRUE(windows1252::canEncode(QStringLiteral("Müller €")));
 }
 
+TEST(Windows1252, EncodeIntoStopsAtTheFirstCharacterWithoutAByte)
+{
+    // At every place of a text long enough for the blocks of sixteen and of eight and the rest,
+    // with an "ä" before it that has a byte: "Ł" stops the writing, "€" does not.
+    const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDE");
+    for (qsizetype at = 0; at < ascii.size(); ++at) {
+        QString text = ascii;
+        text[at / 2] = u'\u00E4';
+        text[at] = u'\u0141';
+        QByteArray expected = ascii.toLatin1();
+        expected[at / 2] = '\xE4';
+        expected[at] = '\x80';
+        QByteArray out(text.size(), '-');
+        EXPECT_EQ(windows1252::encodeInto(text, out.data()), at) << at;
+        EXPECT_EQ(out.left(at), expected.left(at)) << at;
+        text[at] = u'\u20AC';
+        QByteArray whole(text.size(), '-');
+        EXPECT_EQ(windows1252::encodeInto(text, whole.data()), text.size()) << at;
+        EXPECT_EQ(whole, expected) << at;
+        expected[at] = '?';
+        EXPECT_EQ(windows1252::encode(text.replace(at, 1, u'\u0141')), expected) << at;
+    }
+}
+
 TEST(TextFile, SplitsOnCrLfLfAndCrAndWritesCrLf)
 {
     EXPECT_EQ(textfile::splitLines("a\r\nb\nc\rd"), (QStringList { "a", "b", "c", "d" }));

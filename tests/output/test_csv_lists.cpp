@@ -535,6 +535,38 @@ namespace velocan::output {
 // The file of a run with every kind of list (overall lists of each sex, whose headings carry an
 // umlaut, team columns appended to the members' rows, a special scoring) holds exactly the lines
 // of the list, Windows-1252 with CR LF after each.
+// Every field goes into the file as it is made: a character the code page has no byte for
+// becomes '?' there as in the lines, wherever in the field it stands, a pair of surrogates two.
+TEST(CsvFiles, CharactersWithoutAByteBecomeQuestionMarksInTheFileAsInTheLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Lauf lauf;
+    const qsizetype clausen = lauf.wettkampfdatei.indexOf(
+        QStringLiteral("3;Carl;Clausen;LG S\u00FCd;1986;10 km;M 30;00:45:00,0;;0;0;0;AUT;16;;;;;0;0;"));
+    ASSERT_GE(clausen, 0);
+    lauf.wettkampfdatei[clausen] = QStringLiteral("3;\u0141ukasz \U0001F600;Clausen-\u0141\u00F3d\u017A;LG S\u00FCd "
+                                                  "\u20AC\u201E;1986;10 km;M 30;00:45:00,0;;0;0;0;"
+                                                  "AUT;16;;;;;0;0;");
+    const QList<ErgebnisListe> listen
+        = lauf.listen(ListenArt::Einzel, { QStringLiteral("10 km") }, { Gesamt, QStringLiteral("M 30") });
+    const QString pfad = dir.filePath(QStringLiteral("Zeichen.csv"));
+    ASSERT_EQ(CsvErgebnislisteSchreiben(pfad, lauf.quelle(), listen), QString());
+    QByteArray bytes;
+    ASSERT_TRUE(textfile::readBytes(pfad, bytes));
+    EXPECT_EQ(bytes, textfile::joinLines(CsvErgebnislisteZeilen(lauf.quelle(), listen)));
+    EXPECT_EQ(bytes.count(";Clausen-?\xF3"
+                          "d?;?ukasz ??;1986;M 30;2;LG S\xFC"
+                          "d \x80\x84;"),
+        1)
+        << bytes.constData();
+    EXPECT_EQ(bytes.count(";Clausen-?\xF3"
+                          "d?;?ukasz ??;1986;LG S\xFC"
+                          "d \x80\x84;"),
+        1)
+        << bytes.constData();
+}
+
 TEST(CsvFiles, FileOfEveryKindOfListHoldsTheLinesByteForByte)
 {
     QTemporaryDir dir;

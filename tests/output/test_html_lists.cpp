@@ -356,6 +356,38 @@ TEST(HtmlDatei, Windows1252WithCrLfWrittenWhole)
     EXPECT_TRUE(fehler.message.startsWith(QStringLiteral("Die Datei"))) << qPrintable(fehler.message);
 }
 
+// A page written straight into its file gives the bytes of its lines also where a name carries
+// characters the code page has no byte for (a reference each, a pair of surrogates one) beside
+// characters to escape, with every column of the list shown.
+TEST(HtmlDatei, CharactersWithoutAByteBecomeReferencesInAWrittenPage)
+{
+    QTemporaryDir dir;
+    Listenoptionen o = optionen();
+    auto& e = o.Ergebnisliste;
+    e.Gesamtplatz = e.PlatzGeschlecht = e.PlatzAK = e.Nation = e.Bundesland = e.SpalteDLV = true;
+    QStringList lines = htmlFixture();
+    const qsizetype zehn = lines.indexOf(QStringLiteral("10;") + Skript
+        + QStringLiteral(";O'Neil;M\u00FCller & S\u00F6hne;1980;5 km;M 30;00:20:00,0;;0;0;0;GER;1;;;;;0;0;"));
+    ASSERT_GE(zehn, 0);
+    lines[zehn]
+        = QStringLiteral("10;\u0141\u00F3d\u017A<b>x</b>&\u0141;Zo\U0001F600\u00EB;\u20AC-Club \"\u0141\";1980;5 km;"
+                         "M 30;00:20:00,0;;0;0;0;\u0141\u00C4;1;;;;;0;0;");
+    const QList<ErgebnisListe> listen
+        = ErgebnislistenErstellen(lines, {}, ListenArt::Einzel, { QStringLiteral("5 km") },
+            { QStringLiteral("Gesamtwertung"), QStringLiteral("M 30") }, ZeitListe {}, o, Zeitaufloesung::Zehntel);
+    const QString pfad = dir.filePath(QStringLiteral("zeichen.htm"));
+    ASSERT_TRUE(ErgebnislistenAlsHtmlSchreiben(pfad, lines, listen, o).ok());
+    QByteArray geschrieben;
+    ASSERT_TRUE(textfile::readBytes(pfad, geschrieben).ok());
+    EXPECT_EQ(geschrieben, HtmlDateiInhalt(HtmlErgebnislisten(lines, listen, o)));
+    // "Ł" U+0141, "ź" U+017A and the smiling face U+1F600 have no byte; "ó", "ë", "Ä" and "€" have.
+    const QByteArray name = "Zo&#128512;\xEB, &#321;\xF3"
+                            "d&#378;&lt;b&gt;x&lt;/b&gt;&amp;&#321;</td>";
+    EXPECT_EQ(geschrieben.count(name), 2) << geschrieben.constData();
+    EXPECT_EQ(geschrieben.count("\x80-Club &quot;&#321;&quot;</td>"), 2);
+    EXPECT_EQ(geschrieben.count(">&#321;\xC4</td>"), 2);
+}
+
 TEST(HtmlErgebnisliste, TeamRowsAndMemberRows)
 {
     Listenoptionen o = optionen();

@@ -62,7 +62,7 @@ CorrectionSettings settings(bool ranges = false)
     return s;
 }
 
-// What the registration window shows of participant 12 (tag 1).
+// What the registration window shows of participant 12.
 CorrectionOpening fromRegistration(const QString& number = QStringLiteral("12"))
 {
     CorrectionOpening o;

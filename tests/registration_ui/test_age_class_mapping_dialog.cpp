@@ -254,7 +254,7 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
     for (int row : { 1, 2 }) {
         ASSERT_NE(panel.warningImage(row), nullptr);
         EXPECT_EQ(panel.warningImage(row)->objectName(), QStringLiteral("MyWarningImage%1").arg(row));
-        EXPECT_EQ(panel.warningImage(row)->property("tag").toInt(), 1);
+        EXPECT_TRUE(panel.warningImage(row)->property("open").toBool());
     }
     EXPECT_EQ(comboItems(panel.m_classBox), (QStringList { "M 30-39", "M 35+", "W 30" }));
 
@@ -267,8 +267,8 @@ TEST_F(AgeClassMappingDialogTest, MappingAgainWithHandAssignmentReachesTheSavedF
     QTest::keyClick(panel.m_classBox, Qt::Key_End); // "W 30"
     EXPECT_FALSE(panel.m_classBox->isVisible());
     EXPECT_EQ(grid->item(0, 7)->text(), "W 30");
-    EXPECT_EQ(panel.warningImage(1)->property("tag").toInt(), 0);
-    EXPECT_EQ(panel.warningImage(2)->property("tag").toInt(), 1);
+    EXPECT_FALSE(panel.warningImage(1)->property("open").toBool());
+    EXPECT_TRUE(panel.warningImage(2)->property("open").toBool());
 
     // "&Übernehmen" deletes 104, left without a class, after the question.
     const int beeps = services.sound.beeps();

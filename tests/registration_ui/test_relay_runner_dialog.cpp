@@ -44,7 +44,7 @@ namespace {
             EXPECT_EQ(label->text(), QStringLiteral("Läufer %1").arg(i));
             EXPECT_TRUE(label->isVisible());
             EXPECT_EQ(edit(d, QStringLiteral("Name_Edit%1").arg(i))->maxLength(), 40);
-            EXPECT_EQ(edit(d, QStringLiteral("Vorname_Edit%1").arg(i))->property("tag").toInt(), i);
+            EXPECT_EQ(edit(d, QStringLiteral("Vorname_Edit%1").arg(i))->property("runner").toInt(), i);
         }
         EXPECT_EQ(d.findChild<QLabel*>("MyLabel5"), nullptr);
         EXPECT_FALSE(edit(d, "Name_Edit0")->isVisible()); // the hidden row 0

@@ -377,31 +377,31 @@ void StageRaceWindow::warnAboutStageChange(int k)
             MsgType::Warning);
 }
 
-void StageRaceWindow::changeStage(int tag)
+void StageRaceWindow::changeStage(int stage)
 {
-    if (tag < 1 || tag > m_rows.size())
+    if (stage < 1 || stage > m_rows.size())
         return;
     const QString datei = askFile(false, kEventFileFilter, m_session.state().Datenordner);
     if (!datei.isEmpty()) {
-        setRowPath(m_rows[tag - 1].edit, datei);
+        setRowPath(m_rows[stage - 1].edit, datei);
         m_changed = true;
-        if (tag == 1)
+        if (stage == 1)
             m_addStageButton->setEnabled(true);
     }
     showStageCourses();
-    warnAboutStageChange(tag);
+    warnAboutStageChange(stage);
 }
 
-void StageRaceWindow::removeStage(int tag)
+void StageRaceWindow::removeStage(int stage)
 {
-    if (tag < 1 || tag > m_rows.size())
+    if (stage < 1 || stage > m_rows.size())
         return;
-    if (tag > 1) {
+    if (stage > 1) {
         if (!m_session.prompter().confirm(
-                QStringLiteral("Möchten Sie die %1. Etappe wirklich löschen?").arg(tag), SafeAnswer::No))
+                QStringLiteral("Möchten Sie die %1. Etappe wirklich löschen?").arg(stage), SafeAnswer::No))
             return;
         QStringList pfade = stagePaths();
-        pfade.removeAt(tag - 1);
+        pfade.removeAt(stage - 1);
         for (int i = 0; i < pfade.size(); ++i)
             setRowPath(m_rows[i].edit, pfade[i]);
         trimRows(int(pfade.size()));
@@ -416,7 +416,7 @@ void StageRaceWindow::removeStage(int tag)
     }
     m_stageCount = stageCount();
     showStageCourses();
-    warnAboutStageChange(tag);
+    warnAboutStageChange(stage);
     m_changed = true;
 }
 

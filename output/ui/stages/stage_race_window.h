@@ -64,8 +64,9 @@ public:
     void clearStageRace();
     void enableControls();
     void addStage();
-    void changeStage(int tag);
-    void removeStage(int tag);
+    // `stage` counts from 1, the first stage being the master event.
+    void changeStage(int stage);
+    void removeStage(int stage);
     void addScoring();
     void addCourse();
     void removeCourses();
@@ -104,7 +105,7 @@ protected:
     void done(int r) override;
 
 private:
-    // One stage row of the scroll box; row k carries Tag k + 1.
+    // One stage row of the scroll box; row k holds stage k + 1.
     struct Row {
         QWidget* frame = nullptr;
         QLabel* label = nullptr;

@@ -408,7 +408,7 @@ void AgeClassMappingPanel::setPicture(QLabel* picture, bool open)
 {
     const QIcon icon = style()->standardIcon(open ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton);
     picture->setPixmap(icon.pixmap(16, 16));
-    picture->setProperty("tag", open ? 1 : 0);
+    picture->setProperty("open", open);
     picture->update();
 }
 
@@ -501,7 +501,7 @@ void AgeClassMappingPanel::applyAssignments()
     for (int row = 1; row <= rowCount(); ++row) {
         const QLabel* picture = warningImage(row);
         const QTableWidgetItem* number = m_participantGrid->item(row - 1, StartNumberColumn);
-        if (picture && picture->property("tag").toInt() == 1 && number)
+        if (picture && picture->property("open").toBool() && number)
             open.append(number->text());
     }
     if (!open.isEmpty()) {

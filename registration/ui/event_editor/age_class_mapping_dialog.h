@@ -107,7 +107,7 @@ public:
     void classChosen();
     void applyAssignments(); // "&Übernehmen"
 
-    // The status picture of a grid row; its "tag" property is 1 while the row is open.
+    // The status picture of a grid row; its "open" property is true while the row is open.
     QLabel* warningImage(int row) const;
     int rowCount() const;
 

@@ -27,7 +27,7 @@ class TBitCheckBox;
 
 // "Teilnehmerdaten korrigieren": corrects one registered participant and sends the correction to
 // the server; the server's reply to this station closes it with OK. Opened modally from the
-// registration window (tag 1) or the certificate window (tag 2) with what that window shows.
+// registration window or the certificate window with what that window shows.
 class ParticipantCorrectionWindow : public QDialog, public CorrectionWindowReactions {
     Q_OBJECT
 public:
@@ -56,7 +56,7 @@ public:
     // "Ü&bernehmen": checks and sends.
     void sendCorrection();
 
-    // The controls; each one's objectName is its component name ("Edit5").
+    // The controls; each keeps its fixed object name ("Edit5") whatever its member is called.
     QLineEdit* m_startNumberEdit = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QLineEdit* m_firstNameEdit = nullptr;

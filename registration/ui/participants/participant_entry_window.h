@@ -119,7 +119,7 @@ public:
     void offerStartnummer() override;
     void showCorrected(const QString& startnummer) override;
 
-    // The controls; each one's objectName is its component name ("Edit5").
+    // The controls; each keeps its fixed object name ("Edit5") whatever its member is called.
     QLabel* m_nameLabel = nullptr; // "Name"
     QLabel* m_firstNameLabel = nullptr; // "Vorname"
     QLabel* m_birthYearLabel = nullptr; // "Geburtsjahr"

@@ -38,7 +38,7 @@ public:
     // The column whose title is marked by the last sort, -1 before any search.
     int markedColumn() const { return m_marked; }
 
-    // The controls; each one's objectName is its component name ("Edit1").
+    // The controls; each keeps its fixed object name ("Edit1") whatever its member is called.
     QLabel* m_startNumberLabel = nullptr; // "Startnr."
     QLabel* m_nameLabel = nullptr; // "Name"
     QLabel* m_firstNameLabel = nullptr; // "Vorname"

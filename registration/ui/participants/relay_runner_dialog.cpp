@@ -74,13 +74,13 @@ void RelayRunnerDialog::build(int staffelLaeuferAnzahl, const QStringList& runne
         setPointSize(label, 10);
         auto* name = new QLineEdit(rows);
         name->setObjectName(QStringLiteral("Name_Edit%1").arg(i));
-        name->setProperty("tag", i);
+        name->setProperty("runner", i);
         name->setMaxLength(kMaxName);
         name->setPlaceholderText(QStringLiteral("Familienname"));
         setPointSize(name, 10);
         auto* vorname = new QLineEdit(rows);
         vorname->setObjectName(QStringLiteral("Vorname_Edit%1").arg(i));
-        vorname->setProperty("tag", i);
+        vorname->setProperty("runner", i);
         vorname->setMaxLength(kMaxName);
         vorname->setPlaceholderText(QStringLiteral("Vorname"));
         setPointSize(vorname, 10);

@@ -37,7 +37,7 @@ public:
     // "Ü&bernehmen": accepts unless a name holds what the event's files cannot keep.
     void acceptRunners();
 
-    // The controls; each one's objectName is its component name ("BitBtn2", "Name_Edit1").
+    // The controls; each keeps its fixed object name ("BitBtn2", "Name_Edit1").
     QLabel* m_headerLabel = nullptr;
     QScrollArea* m_rowArea = nullptr; // the runner rows
     QPushButton* m_cancelButton = nullptr; // "&Abbrechen"
