@@ -164,8 +164,13 @@ Status FileWriter::open()
 
 bool FileWriter::flushBuffer()
 {
-    const char* data = m_buffer.constData();
-    qsizetype left = m_buffer.size();
+    const bool written = writeOut(m_buffer.constData(), m_buffer.size());
+    m_buffer.resize(0); // keeps its room for the next pieces
+    return written;
+}
+
+bool FileWriter::writeOut(const char* data, qsizetype left)
+{
     while (left > 0) {
         const ssize_t written = ::write(m_fd, data, static_cast<size_t>(left));
         if (written < 0 && errno == EINTR)
@@ -174,13 +179,11 @@ bool FileWriter::flushBuffer()
             // A regular file that takes no byte has no room for it.
             fail(Status::Error::WriteFailed, QStringLiteral("konnte nicht geschrieben werden"),
                 written < 0 ? errno : ENOSPC);
-            m_buffer.clear();
             return false;
         }
         data += written;
         left -= written;
     }
-    m_buffer.clear();
     return true;
 }
 
@@ -188,6 +191,10 @@ bool FileWriter::write(QByteArrayView bytes)
 {
     if (!m_opened || m_fd < 0 || !m_status)
         return false;
+    if (bytes.size() >= kBufferSize) {
+        // A large piece goes straight into the file, not through a copy.
+        return flushBuffer() && writeOut(bytes.data(), bytes.size());
+    }
     m_buffer.append(bytes.data(), bytes.size());
     if (m_buffer.size() >= kBufferSize)
         return flushBuffer();

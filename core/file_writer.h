@@ -41,6 +41,7 @@ public:
 
 private:
     bool flushBuffer();
+    bool writeOut(const char* data, qsizetype size);
     void fail(Status::Error error, const QString& what, int errorNumber);
     void discardTemporary();
 
