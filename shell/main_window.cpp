@@ -72,7 +72,6 @@ MainWindow::MainWindow(Session& session, const QString& programmPfad, QWidget* p
 // The network lives as long as the window: the session outlives it.
 MainWindow::~MainWindow()
 {
-    m_session.client().setMainWindow(nullptr);
     m_session.client().disconnectFromServer();
     for (ServerPort port : { ServerPort::Requests, ServerPort::LapCounting, ServerPort::ResultCopies })
         m_session.serverSockets().close(port);

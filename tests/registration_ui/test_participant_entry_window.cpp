@@ -77,15 +77,6 @@ namespace {
         return lines;
     }
 
-    class FakeCorrection : public CorrectionWindowReactions {
-    public:
-        int closed = 0;
-        QString startnummerText() const override { return "8"; }
-        Starter person() const override { return {}; }
-        int AlterJahrgang4() const override { return -1; }
-        void closeWithOk() override { ++closed; }
-    };
-
     class ParticipantEntryWindowTest : public ::testing::Test {
     protected:
         QTemporaryDir m_dir;
@@ -552,7 +543,7 @@ namespace {
         EXPECT_EQ(starters(), 0);
         ASSERT_EQ(t.prompter.texts().size(), 1);
         // Told in words: who was registered under which number, no wire word.
-        EXPECT_EQ(t.prompter.texts().first(), ClientPart::lateReplyText(empfangen, "Berg"));
+        EXPECT_EQ(t.prompter.texts().first(), replyoutcome::lateReplyText(empfangen, "Berg"));
         EXPECT_TRUE(t.prompter.texts().first().contains("Berg mit der Startnummer 12 angemeldet"));
         EXPECT_FALSE(t.prompter.texts().first().contains("Empfangen"));
     }
@@ -968,25 +959,6 @@ namespace {
             EXPECT_EQ(z.Altersklasse, "M30");
             ++bib;
         }
-    }
-
-    // The correction window closes on its own reply also while the registration window is closed
-    // (it can be opened from the certificate window).
-    TEST_F(ParticipantEntryWindowTest, OwnCorrectionReplyClosesTheCorrectionWindowWithoutRegistration)
-    {
-        open(eventWith({ participant("8", "Adler") }));
-        ClientPart& client = t.session.client();
-        FakeCorrection correction;
-        client.setCorrectionWindow(&correction);
-        for (QStringView word : { replies::Korrigiert3, replies::Korrigiert1 }) {
-            NetzAntwort a;
-            a.Antwort = word.toString();
-            a.ClientID = client.ClientID();
-            a.Startnummer = 8;
-            client.handle(a);
-        }
-        EXPECT_EQ(correction.closed, 2);
-        client.setCorrectionWindow(nullptr);
     }
 
 } // namespace

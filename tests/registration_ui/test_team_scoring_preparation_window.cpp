@@ -172,8 +172,6 @@ namespace {
     // user is told, and the list keeps the club.
     TEST_F(TeamScoringPreparationTest, ARemovalWithoutReplyIsToldAndChangesNothing)
     {
-        const QString message = QStringLiteral("Der Verein \u201ETurbo\u201C konnte nicht aus den "
-                                               "Mannschaftswertungen gelöscht werden: keine Verbindung zum Server.");
         for (const bool silentServer : { false, true }) {
             SCOPED_TRACE(silentServer ? "silent server" : "no connection");
             open(eventWith(twoScorings()));
@@ -195,7 +193,19 @@ namespace {
             m_services.prompter.script({ MsgResult::Yes });
             QTest::mouseClick(w.m_removeClubButton, Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
-            EXPECT_EQ(m_services.prompter.texts().last(), message);
+            // Not sent is not sent; a time-out may still be done by the server, and says so.
+            const QString told = m_services.prompter.texts().last();
+            if (silentServer) {
+                EXPECT_EQ(told,
+                    QStringLiteral("Der Server hat die Herausnahme des Vereins \u201ETurbo\u201C aus den "
+                                   "Mannschaftswertungen nicht rechtzeitig bestätigt.\nEs ist möglich, dass er sie "
+                                   "dennoch ausführt: bitte prüfen Sie das, bevor Sie sie wiederholen. Kommt seine "
+                                   "Antwort noch, wird gemeldet, was er getan hat."));
+            } else {
+                EXPECT_EQ(told,
+                    QStringLiteral("Keine Verbindung zum Server: die Herausnahme des Vereins \u201ETurbo\u201C aus "
+                                   "den Mannschaftswertungen wurde nicht gesendet."));
+            }
             EXPECT_EQ(m_services.prompter.prompts().last().type, MsgType::Error);
             EXPECT_EQ(items(w.m_clubList), QStringList({ "LG Nord", "lg nord", "Turbo" }));
             EXPECT_FALSE(fileLines().contains("Volkssport;Turbo;"));

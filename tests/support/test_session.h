@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/network/client_part.h"
 #include "core/network/network_ports.h"
+#include "core/network/server_sockets.h"
 #include "core/session.h"
 #include "platform/document_opener.h"
 #include "platform/process_launcher.h"
@@ -11,6 +13,10 @@ namespace velocan::test {
 
 // A session on fakes: prompts answered from a script, silent sound, programs and documents only
 // recorded. Members are public so a test can script and inspect them.
+//
+// Every test on it guards the event network: a prompt while a socket's event is being handled
+// (its read, an error, a batch of requests) fails the test. A box opened there runs an event
+// loop of its own in which other time-outs go on and the socket is not read again.
 struct TestSession {
     ScriptedPrompter prompter;
     platform::SilentSound sound;
@@ -20,7 +26,27 @@ struct TestSession {
 
     // The event network stays on loopback with ports the system picks, so tests never take the
     // program's ports nor collide with each other.
-    TestSession() { session.setNetworkPorts(NetworkPorts::loopbackSystemChosen()); }
+    TestSession()
+    {
+        session.setNetworkPorts(NetworkPorts::loopbackSystemChosen());
+        prompter.setObserver([this](const ScriptedPrompter::Prompt& p) {
+            if (!insideSocketEvent())
+                return;
+            ++promptsInsideSocketEvents;
+            if (promptGuard)
+                promptGuard(p.text);
+        });
+    }
+
+    // Fails the running test; set by the test main (benchmarks have none).
+    inline static void (*promptGuard)(const QString& text) = nullptr;
+
+    // Whether the station's client or server part is handling a socket event right now.
+    bool insideSocketEvent()
+    {
+        return session.client().handlingSocketEvent() || session.serverSockets().handlingSocketEvent();
+    }
+    int promptsInsideSocketEvents = 0;
 
     SharedState& state() { return session.state(); }
     EventDocument& document() { return session.document(); }
