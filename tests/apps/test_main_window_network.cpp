@@ -213,11 +213,9 @@ namespace {
         EXPECT_TRUE(serverWindow.menuItem(QStringLiteral("Neu1"))->isEnabled());
     }
 
-    // A restarted server opens its last event a moment after it listens: a registration that arrives
-    // in between waits for the event and is taken, not refused.
-    TEST_F(MainWindowNetworkTest, ARegistrationSentWhileTheLastEventLoadsIsTaken)
+    // The event of the tests above with the class M30 in "10 km", and a registration for it.
+    QStringList eventWithClassM30()
     {
-        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
         QStringList lines = eventLines();
         const qsizetype klassen = lines.indexOf(QStringLiteral("[Klassen]"));
         lines.insert(klassen + 1, QStringLiteral("M30"));
@@ -227,8 +225,32 @@ namespace {
         const qsizetype sonder = lines.indexOf(QStringLiteral("[Sonderwertung]"));
         lines.insert(sonder, QStringLiteral("M30"));
         lines.insert(sonder + 1, QStringLiteral("[----------]"));
+        return lines;
+    }
+    NetzAnfrage registrationOf(qint32 clientId, qint32 startnummer)
+    {
+        NetzAnfrage a;
+        a.ClientID = clientId;
+        a.Befehl = commands::Hinzufuegen.toString();
+        a.Startnummer = startnummer;
+        a.Bundesland = -1;
+        a.Vorname = QStringLiteral("Eva");
+        a.Name = QStringLiteral("Engel");
+        a.Verein = QStringLiteral("LG Süd");
+        a.Geburtsjahr = QStringLiteral("1992");
+        a.Wettbewerb = QStringLiteral("10 km");
+        a.Altersklasse = QStringLiteral("M30");
+        a.LKZ = QStringLiteral("GER");
+        return a;
+    }
+
+    // A restarted server opens its last event a moment after it listens: a registration that arrives
+    // in between waits for the event and is taken, not refused.
+    TEST_F(MainWindowNetworkTest, ARegistrationSentWhileTheLastEventLoadsIsTaken)
+    {
+        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
         ASSERT_TRUE(QDir().mkpath(m_folder.file(QStringLiteral("Daten"))));
-        ASSERT_TRUE(textfile::writeLines(path, lines).ok());
+        ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
         ASSERT_TRUE(textfile::writeLines(m_folder.file(QStringLiteral("Velocan.Ini")),
             { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path })
                         .ok());
@@ -241,19 +263,7 @@ namespace {
 
         RawStation station;
         ASSERT_TRUE(station.connectTo(requestPort()));
-        NetzAnfrage a;
-        a.ClientID = station.clientId();
-        a.Befehl = commands::Hinzufuegen.toString();
-        a.Startnummer = 8;
-        a.Bundesland = -1;
-        a.Vorname = QStringLiteral("Eva");
-        a.Name = QStringLiteral("Engel");
-        a.Verein = QStringLiteral("LG Süd");
-        a.Geburtsjahr = QStringLiteral("1992");
-        a.Wettbewerb = QStringLiteral("10 km");
-        a.Altersklasse = QStringLiteral("M30");
-        a.LKZ = QStringLiteral("GER");
-        station.send(a);
+        station.send(registrationOf(station.clientId(), 8));
         ASSERT_TRUE(waitUntil([&] { return m_services.session.serverSockets().pendingRequests() == 1; }));
         EXPECT_EQ(station.replies.size(), 1) << "no answer before the event is open";
 
@@ -261,6 +271,108 @@ namespace {
         ASSERT_TRUE(station.waitForReplies(2));
         EXPECT_EQ(station.replies.at(1).Antwort, QStringLiteral("Empfangen")) << qPrintable(station.words().join(u' '));
         EXPECT_TRUE(m_services.document().Wettkampfdatei().join(u'\n').contains(QStringLiteral("8;Eva;Engel;")));
+    }
+
+    // A restarted server shows a notice when it opens its last event (the timing system the event
+    // is set for), or that the event is gone. Nobody clicks it: an outside station's registration,
+    // sent while the event was still to be opened, is answered while the notice is on screen,
+    // taken when the event is open and refused when there is none.
+    TEST_F(MainWindowNetworkTest, AServerAnswersWhileItsStartUpNoticeIsOpen)
+    {
+        struct Case {
+            const char* name;
+            bool eventThere;
+            QString notice;
+            QString answer;
+        };
+        const QList<Case> cases = {
+            { "timing system", true, QStringLiteral("zur Zeitmessung das"), QStringLiteral("Empfangen") },
+            { "last event missing", false,
+                QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden."),
+                QStringLiteral("ErrorCode9") },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            TempProgramFolder folder;
+            TestSession services;
+            const QString path = folder.file(QStringLiteral("Daten/lauf.vca"));
+            ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("Daten"))));
+            if (c.eventThere) {
+                ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
+            }
+            ASSERT_TRUE(textfile::writeLines(folder.file(QStringLiteral("Velocan.Ini")),
+                { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path,
+                    QStringLiteral("[Zeit]"), QStringLiteral("Zeitmessfamilie=Zordex") })
+                            .ok());
+            MainWindow w(services.session, folder.path());
+            services.prompter.clear();
+            RawStation station;
+            bool noticeShown = false;
+            bool answeredWhileOpen = false;
+            // The notice stays open until the station has its answer, or five seconds.
+            services.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+                if (p.text.contains(c.notice)) {
+                    noticeShown = true;
+                    answeredWhileOpen = station.waitForReplies(2, 5000);
+                }
+                return MsgResult::Ok;
+            });
+            QSignalSpy completed(&w, &MainWindow::startupCompleted);
+            w.show();
+            ASSERT_TRUE(waitUntil([&] { return services.session.client().ClientID() == 0; }));
+            ASSERT_TRUE(station.connectTo(services.session.serverSockets().serverPort(ServerPort::Requests)));
+            station.send(registrationOf(station.clientId(), 8));
+            ASSERT_TRUE(completed.wait(15000));
+            EXPECT_TRUE(noticeShown) << qPrintable(services.prompter.texts().join(u'\n'));
+            EXPECT_TRUE(answeredWhileOpen);
+            ASSERT_GE(station.replies.size(), 2);
+            EXPECT_EQ(station.replies.at(1).Antwort, c.answer);
+        }
+    }
+
+    // The server's event file cannot be saved: the station that sent hears the refusal at once,
+    // also while the notice of the failed save is on screen and nobody has clicked it, and the
+    // same request sent again is refused again without a second copy of the notice.
+    TEST_F(MainWindowNetworkTest, AFailedSaveRefusesAtOnceAndShowsItsNoticeOnce)
+    {
+        MainWindow& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        const QString folder = m_folder.file(QStringLiteral("Daten/weg"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
+        ASSERT_TRUE(w.OpenEvent(path));
+        // The event's folder disappears: no save can be written.
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        m_services.prompter.clear();
+
+        RawStation station;
+        ASSERT_TRUE(station.connectTo(requestPort()));
+        int noticesOpen = 0;
+        int noticesShown = 0;
+        bool refusedWhileOpen = false;
+        m_services.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+            if (!p.text.contains(QStringLiteral("konnte nicht gespeichert werden")))
+                return MsgResult::Ok;
+            ++noticesShown;
+            ++noticesOpen;
+            // Nobody clicks; meanwhile the refusal comes, and the station sends twice more.
+            bool refused = station.waitForReplies(2, 5000);
+            station.send(registrationOf(station.clientId(), 8));
+            refused = refused && station.waitForReplies(3, 5000);
+            station.send(registrationOf(station.clientId(), 8));
+            refused = refused && station.waitForReplies(4, 5000);
+            refusedWhileOpen = refusedWhileOpen || refused;
+            --noticesOpen;
+            return MsgResult::Ok;
+        });
+        station.send(registrationOf(station.clientId(), 8));
+        ASSERT_TRUE(waitUntil([&] { return noticesShown > 0 && noticesOpen == 0; }, 20000));
+        EXPECT_TRUE(refusedWhileOpen);
+        EXPECT_EQ(noticesShown, 1);
+        ASSERT_EQ(station.replies.size(), 4);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(station.replies.at(i).Antwort, QStringLiteral("ErrorCode4")) << i;
     }
 
     // Another program holds the request port: the station cannot serve, and says so at start
