@@ -342,7 +342,7 @@ void FeeAdministration::storeParticipantFee(const QString& startnummer, qint64 t
     request.task = QStringLiteral("die Änderung des Startgelds von %1 (Startnummer %2)")
                        .arg((line.Vorname + u' ' + line.Name).trimmed(), startnummer);
     m_session.client().sendAndAwait(
-        std::move(request), feeadmin::kReplyTimeoutMs, this, [this, done](const ReplyOutcome& outcome) {
+        std::move(request), m_replyTimeoutMs, this, [this, done](const ReplyOutcome& outcome) {
             switch (outcome.kind) {
             case ReplyOutcome::Kind::Stored:
                 done(TeilnehmerLaden());
@@ -357,9 +357,9 @@ void FeeAdministration::storeParticipantFee(const QString& startnummer, qint64 t
                 done(replyoutcome::message(outcome));
                 return;
             case ReplyOutcome::Kind::Late:
-                // The window has told the time-out already: the program tells what the server did.
+                // The time-out was told already: now what the server did.
                 TeilnehmerLaden();
-                m_session.client().handBack(outcome);
+                emit lateReply(replyoutcome::message(outcome));
                 return;
             }
         });

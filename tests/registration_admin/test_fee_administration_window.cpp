@@ -301,6 +301,52 @@ namespace {
         EXPECT_EQ(workstation.prompter.texts().size(), prompts);
     }
 
+    // A workstation's payment whose reply comes after the waiting time: the window says that it
+    // may still be stored and to check before repeating it, and the late reply then says what
+    // the server did.
+    TEST_F(FeeWindowTest, ATimeOutSaysThePaymentMayStillBeStoredAndTheLateReplyWhatWasDone)
+    {
+        open(standardEvent());
+        sockettest::HeldServer server;
+        ASSERT_TRUE(server.listen());
+        m_services.session.client().connectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.accept(1));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 1; }));
+
+        FeeAdministrationWindow w(m_services.session, {});
+        w.setReplyTimeoutMs(200);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_viewButton, Qt::LeftButton);
+        QTest::mouseClick(w.m_overviewGrid->viewport(), Qt::LeftButton, {},
+            w.m_overviewGrid->visualItemRect(w.m_overviewGrid->item(3, 1)).center());
+        w.m_paidEdit->setFocus();
+        QTest::keyClick(w.m_paidEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_paidEdit, "20,00");
+        QTest::keyClick(w.m_paidEdit, Qt::Key_Tab);
+        QTest::mouseClick(w.m_saveFeeButton, Qt::LeftButton);
+        ASSERT_TRUE(server.waitForRequests(1));
+        ASSERT_TRUE(waitUntil([&] { return !m_services.prompter.texts().isEmpty(); }));
+        EXPECT_EQ(m_services.prompter.texts().first(),
+            QStringLiteral("Der Server hat die Änderung des Startgelds von Vorname3 Name3 (Startnummer 3) nicht "
+                           "rechtzeitig bestätigt.\nEs ist möglich, dass er sie dennoch ausführt: bitte prüfen Sie "
+                           "das, bevor Sie sie wiederholen. Kommt seine Antwort noch, wird gemeldet, was er getan "
+                           "hat."));
+
+        NetzAntwort stored;
+        stored.Antwort = replies::Korrigiert1.toString();
+        stored.ClientID = 1;
+        stored.Startnummer = 3;
+        stored.Nummer2 = 3;
+        server.answer(stored);
+        ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
+        EXPECT_EQ(m_services.prompter.texts().at(1),
+            QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nDer Server hat die "
+                           "Korrektur der Startnummer 3 gespeichert.\nWas seither eingegeben wurde, bleibt "
+                           "unverändert."));
+    }
+
     // A workstation, with a server in a process of its own; its registration window holds a
     // runner typed and not yet sent when a fee is booked in the fee administration: the server's
     // confirmation of the fee goes to the fee window, and the runner stays as typed.

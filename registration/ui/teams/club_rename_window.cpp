@@ -241,7 +241,7 @@ void ClubRenameWindow::renameClub()
     const NetzAnfrage request
         = clubrenaming::renameRequest(m_session.client().ClientID(), competition(), oldName, newName);
     m_session.client().sendAndAwait(
-        request, clubrenaming::kReplyTimeoutMs, this, [this](const ReplyOutcome& outcome) { renameAnswered(outcome); });
+        request, m_replyTimeoutMs, this, [this](const ReplyOutcome& outcome) { renameAnswered(outcome); });
 }
 
 ClubRenameWindow::~ClubRenameWindow() { endWait(); }

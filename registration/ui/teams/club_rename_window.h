@@ -30,6 +30,9 @@ public:
     explicit ClubRenameWindow(Session& session, QWidget* parent = nullptr);
     ~ClubRenameWindow() override;
 
+    // How long a rename waits for the server's reply.
+    void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
+
     void competitionChosen();
     void clubSelected(int row);
     void renameClub(); // "Umbenennen"
@@ -59,6 +62,7 @@ private:
 
     Session& m_session;
     bool m_waiting = false; // the hourglass of a rename is on
+    int m_replyTimeoutMs = clubrenaming::kReplyTimeoutMs;
     QStringList m_vereinsliste;
     QList<clubrenaming::ClubCount> m_rows;
 };

@@ -265,7 +265,7 @@ void TeamScoringPreparationWindow::renameClub()
     m_waiting = true;
     m_renameButton->setEnabled(false);
     const NetzAnfrage request = clubrenaming::renameRequest(m_session.client().ClientID(), QString(), oldName, newName);
-    m_session.client().sendAndAwait(request, clubrenaming::kReplyTimeoutMs, this,
+    m_session.client().sendAndAwait(request, m_replyTimeoutMs, this,
         [this, newName](const ReplyOutcome& outcome) { renameOutcome(outcome, newName); });
 }
 

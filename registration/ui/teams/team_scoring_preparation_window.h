@@ -27,7 +27,7 @@ public:
 
     // The save dialog of the safety copy; tests answer it instead.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
-    // How long removing a club waits for the server's reply.
+    // How long removing or renaming a club waits for the server's reply.
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
     void scoringChanged();
