@@ -5,6 +5,7 @@
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
 #include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/participants/participant_entry_window.h"
 #include "shell/main_window.h"
 #include "shell/server_logon_window.h"
 #include "tests/network/socket_station.h"
@@ -13,11 +14,14 @@
 #include "tests/support/test_session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -373,6 +377,80 @@ namespace {
         ASSERT_EQ(station.replies.size(), 4);
         for (int i = 1; i < 4; ++i)
             EXPECT_EQ(station.replies.at(i).Antwort, QStringLiteral("ErrorCode4")) << i;
+    }
+
+    // A registration sent from a window that is closed before the server refuses it: the refusal
+    // says whom it concerns, and the registration window opened since keeps its entry and focus.
+    TEST_F(MainWindowNetworkTest, ARefusalForAClosedRegistrationWindowNamesTheRunnerAndLeavesTheNewOne)
+    {
+        MainWindow& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
+        ASSERT_TRUE(QDir().mkpath(m_folder.file(QStringLiteral("Daten"))));
+        QStringList event = eventWithClassM30();
+        event.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("1;Anna;")); });
+        ASSERT_TRUE(textfile::writeLines(path, event).ok());
+        ASSERT_TRUE(w.OpenEvent(path));
+        w.show();
+        // The server answers when the test says.
+        sockettest::HeldServer server;
+        ASSERT_TRUE(server.listen());
+        m_services.session.client().connectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.accept(0));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().isConnected(); }));
+        m_services.prompter.clear();
+
+        const auto openWindow = [&]() -> ParticipantEntryWindow* {
+            QTest::mouseClick(w.m_registrationButton, Qt::LeftButton);
+            auto* entry = w.findChild<ParticipantEntryWindow*>();
+            if (!entry)
+                return nullptr;
+            entry->activateWindow();
+            if (!QTest::qWaitForWindowActive(entry))
+                return nullptr;
+            QTest::mouseClick(entry->m_newOrAddButton, Qt::LeftButton);
+            return entry;
+        };
+        const auto type = [](QLineEdit* edit, const QString& text) {
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        };
+        QPointer<ParticipantEntryWindow> first = openWindow();
+        ASSERT_TRUE(first);
+        type(first->m_startNumberEdit, "12");
+        type(first->m_nameEdit, "Berg");
+        type(first->m_firstNameEdit, "Eva");
+        type(first->m_birthYearEdit, "94");
+        QTest::mouseClick(first->m_maleRadio, Qt::LeftButton, {}, QPoint(8, first->m_maleRadio->height() / 2));
+        QTest::keyClick(first->m_maleRadio, Qt::Key_Tab);
+        QTest::mouseClick(first->m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(server.waitForRequests(1));
+        first->close();
+        ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+
+        ParticipantEntryWindow* second = openWindow();
+        ASSERT_TRUE(second);
+        type(second->m_startNumberEdit, "13");
+        second->m_nameEdit->setFocus();
+        QTest::keyClicks(second->m_nameEdit, "Neu");
+        ASSERT_EQ(QApplication::focusWidget(), second->m_nameEdit);
+
+        NetzAntwort refusal;
+        refusal.Antwort = replies::ErrorCode2.toString();
+        refusal.ClientID = 0;
+        refusal.Startnummer = 12;
+        server.answer(refusal);
+        ASSERT_TRUE(waitUntil([&] { return !m_services.prompter.prompts().isEmpty(); }));
+        const ScriptedPrompter::Prompt& told = m_services.prompter.prompts().first();
+        EXPECT_EQ(told.caption, QStringLiteral("ACHTUNG !"));
+        EXPECT_TRUE(told.text.contains(QStringLiteral("Eva Berg (Startnummer 12)"))) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(replies::refusalMessage(replies::ErrorCode2))) << told.text.toStdString();
+        EXPECT_EQ(m_services.prompter.prompts().size(), 1);
+        EXPECT_EQ(second->m_startNumberEdit->text(), QStringLiteral("13"));
+        EXPECT_EQ(second->m_nameEdit->text(), QStringLiteral("Neu"));
+        EXPECT_EQ(QApplication::focusWidget(), second->m_nameEdit);
+        second->close();
     }
 
     // Another program holds the request port: the station cannot serve, and says so at start
