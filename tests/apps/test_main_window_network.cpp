@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/server_logon_window.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -20,14 +21,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velocan::test {
 namespace {
@@ -406,7 +411,8 @@ namespace {
             if (!entry)
                 return nullptr;
             entry->activateWindow();
-            if (!QTest::qWaitForWindowActive(entry))
+            if (!QTest::qWaitForWindowActive(entry)
+                || !QTest::qWaitFor([&] { return QApplication::activeWindow() == entry; }))
                 return nullptr;
             QTest::mouseClick(entry->m_newOrAddButton, Qt::LeftButton);
             return entry;
@@ -451,6 +457,82 @@ namespace {
         EXPECT_EQ(second->m_nameEdit->text(), QStringLiteral("Neu"));
         EXPECT_EQ(QApplication::focusWidget(), second->m_nameEdit);
         second->close();
+    }
+
+    // A workstation whose server process goes away says which of its entries the server had not
+    // confirmed, or that nothing was pending: never that the last data were lost when the server
+    // had stored them.
+    TEST(MainWindowLogOn, ALostServerNamesWhatItHadNotConfirmed)
+    {
+        for (const bool pending : { false, true }) {
+            SCOPED_TRACE(pending ? "a registration on its way" : "everything confirmed");
+            TempProgramFolder stationFolder;
+            QTemporaryDir serverFolder;
+            const QString path = serverFolder.filePath(QStringLiteral("lauf.vca"));
+            QStringList event = eventWithClassM30();
+            event.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("1;Anna;")); });
+            ASSERT_TRUE(textfile::writeLines(path, event).ok());
+            QProcess server;
+            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
+            ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+
+            TestSession station;
+            MainWindow w(station.session, stationFolder.path());
+            w.show();
+            QSignalSpy loggedOn(&w.logOn(), &LogOn::loggedOn);
+            w.logOnTo(QStringLiteral("\\\\127.0.0.1"), path, port);
+            ASSERT_TRUE(loggedOn.wait(10000));
+            ASSERT_TRUE(waitUntil([&] { return w.m_registrationButton->isEnabled(); }));
+            QTest::mouseClick(w.m_registrationButton, Qt::LeftButton);
+            auto* entry = w.findChild<ParticipantEntryWindow*>();
+            ASSERT_TRUE(entry);
+            entry->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == entry; }));
+            const auto typeRunner = [entry](const QString& bib, const QString& name) {
+                QTest::mouseClick(entry->m_newOrAddButton, Qt::LeftButton);
+                for (const auto& [edit, text] : { std::pair { entry->m_startNumberEdit, bib },
+                         std::pair { entry->m_nameEdit, name }, std::pair { entry->m_firstNameEdit, QString("Eva") },
+                         std::pair { entry->m_birthYearEdit, QString("94") } }) {
+                    edit->setFocus();
+                    QTest::keyClicks(edit, text);
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                }
+                QTest::mouseClick(entry->m_maleRadio, Qt::LeftButton, {}, QPoint(8, entry->m_maleRadio->height() / 2));
+                QTest::keyClick(entry->m_maleRadio, Qt::Key_Tab);
+                QTest::mouseClick(entry->m_newOrAddButton, Qt::LeftButton);
+            };
+            // Berg is stored and confirmed: the window is emptied for the next runner.
+            typeRunner(QStringLiteral("12"), QStringLiteral("Berg"));
+            ASSERT_TRUE(waitUntil([&] { return !entry->waitingForReply(); }));
+            ASSERT_TRUE(entry->m_nameEdit->text().isEmpty()) << qPrintable(station.prompter.texts().join(u'\n'));
+            if (pending) {
+                // The server stops answering; Kurz goes out and is not confirmed.
+                ::kill(static_cast<pid_t>(server.processId()), SIGSTOP);
+                typeRunner(QStringLiteral("13"), QStringLiteral("Kurz"));
+                ASSERT_TRUE(waitUntil([&] { return station.session.client().requestsInFlight() == 1; }));
+            }
+            station.prompter.clear();
+            server.kill();
+            server.waitForFinished(10000);
+
+            ASSERT_TRUE(waitUntil([&] {
+                return !station.prompter.texts()
+                            .filter(QStringLiteral("Die Verbindung zum Server ist ausgefallen. Bitte "
+                                                   "beenden Sie Velocan."))
+                            .isEmpty();
+            }));
+            const QString told = station.prompter.texts().filter(QStringLiteral("Bitte beenden Sie Velocan.")).first();
+            EXPECT_FALSE(told.contains(QStringLiteral("Daten wurden nicht gespeichert"))) << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("Berg"))) << told.toStdString();
+            if (pending)
+                EXPECT_TRUE(told.contains(QStringLiteral("Die Anmeldung von Eva Kurz (Startnummer 13)")))
+                    << told.toStdString();
+            else
+                EXPECT_TRUE(told.contains(QStringLiteral("es stand nichts aus"))) << told.toStdString();
+            EXPECT_TRUE(station.session.client().VerbindungVerloren());
+            entry->close();
+        }
     }
 
     // Another program holds the request port: the station cannot serve, and says so at start
