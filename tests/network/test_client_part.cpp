@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -750,6 +751,35 @@ TEST(ClientPartSockets, ACallbackWhoseOwnerIsGoneIsNeverCalled)
         EXPECT_EQ(unclaimed.first().first().value<ReplyOutcome>().kind, ReplyOutcome::Kind::Unanswered);
         client.disconnectFromServer();
     }
+}
+
+// The guard every test session keeps: a prompt from inside a socket's event (here from slots of
+// signals the client and server parts send while they read and accept, as the client part once
+// showed its refusals) fails the test.
+TEST(SocketEventGuard, APromptWhileASocketIsReadFailsTheTest)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
+    QObject::connect(&t.session.client(), &ClientPart::antwortErhaltenChanged, [&t](bool received) {
+        if (!received)
+            t.session.prompter().notice("Eine Meldung mitten im Lesen");
+    });
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ASSERT_TRUE(t.session.client().send(registration(8)));
+            ASSERT_TRUE(waitUntil([&] { return !t.prompter.texts().isEmpty(); }));
+        },
+        "prompt while a socket event is handled: Eine Meldung mitten im Lesen");
+    EXPECT_EQ(t.promptsInsideSocketEvents, 1);
+
+    // The server part's socket events too: here a station's connection being accepted.
+    QObject::connect(&t.session.serverSockets(), &ServerSockets::stationConnected,
+        [&t] { t.session.prompter().notice("Eine Meldung beim Annehmen"); });
+    RawStation station;
+    EXPECT_NONFATAL_FAILURE(ASSERT_TRUE(station.connectTo(t.session.serverSockets().serverPort(ServerPort::Requests))),
+        "prompt while a socket event is handled: Eine Meldung beim Annehmen");
+    EXPECT_EQ(t.promptsInsideSocketEvents, 2);
 }
 
 // A reply after the time-out is told in words: what the server did, or why it refused.
