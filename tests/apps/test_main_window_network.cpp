@@ -334,8 +334,7 @@ namespace {
             ASSERT_TRUE(completed.wait(15000));
             EXPECT_TRUE(noticeShown) << qPrintable(services.prompter.texts().join(u'\n'));
             EXPECT_TRUE(answeredWhileOpen);
-            ASSERT_GE(station.replies.size(), 2);
-            EXPECT_EQ(station.replies.at(1).Antwort, c.answer);
+            EXPECT_EQ(station.words().value(1), c.answer);
         }
     }
 

@@ -319,7 +319,7 @@ void ParticipantEntryWindow::add()
         return;
     }
     ClientPart& client = m_session.client();
-    if (!client.isConnected()) {
+    if (!client.isConnected() || !m_asker) {
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
         return;
     }

@@ -244,7 +244,7 @@ void ParticipantEntryWindow::deleteParticipant()
     if (!m_session.prompter().question(question, SafeAnswer::No))
         return;
     ClientPart& client = m_session.client();
-    if (!client.isConnected()) {
+    if (!client.isConnected() || !m_asker) {
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
         return;
     }
