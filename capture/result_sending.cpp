@@ -40,9 +40,14 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<NetzAn
             const NetzAnfrage a = kette->anfragen.at(kette->naechste++);
             ++kette->offen;
             kette->client->sendAndAwait(a, kette->timeoutMs, kette->context.data(),
-                [kette, weiter, nr = a.Startnummer](std::optional<NetzAntwort> antwort) {
+                [kette, weiter, nr = a.Startnummer](const ReplyOutcome& outcome) {
+                    // A reply after the time-out: the program tells what the server did.
+                    if (outcome.kind == ReplyOutcome::Kind::Late) {
+                        kette->client->handBack(outcome);
+                        return;
+                    }
                     --kette->offen;
-                    if (antwort)
+                    if (outcome.reply)
                         ++kette->bericht.beantwortet;
                     else if (nr > 0)
                         kette->bericht.ohneAntwort.append(nr);
@@ -50,7 +55,7 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<NetzAn
                         (*weiter)();
                 });
         }
-        // Once, after the last reply (a failed send answers at once, from inside the loop).
+        // Once, after the last reply.
         if (kette->context && kette->offen == 0 && kette->naechste >= kette->anfragen.size() && kette->fertig)
             std::exchange(kette->fertig, {})(kette->bericht);
     };

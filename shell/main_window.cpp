@@ -81,7 +81,6 @@ MainWindow::~MainWindow()
             windows.append(child);
     for (const QPointer<QWidget>& window : std::as_const(windows))
         delete window.data();
-    m_session.client().setMainWindow(nullptr);
     m_session.client().disconnectFromServer();
     for (ServerPort port : { ServerPort::Requests, ServerPort::LapCounting, ServerPort::ResultCopies })
         m_session.serverSockets().close(port);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/network/client_reactions.h"
+#include "core/network/client_part.h"
 #include "core/network/log_on.h"
 #include "core/network/server_discovery.h"
 #include "shell/main_commands.h"
@@ -44,7 +44,7 @@ namespace eventupgrade {
 // The main window "Velocan": the hub from which every command starts. It runs the start-up on the
 // session it is given and opens the windows of every subsystem with that session; the work itself
 // is done by the session's classes and by those windows.
-class MainWindow : public QMainWindow, public MainWindowReactions {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Creates the window and runs its creation steps (setUp) in the program folder
@@ -75,13 +75,19 @@ public:
     // The message at start when the station's request port cannot be opened.
     static QString requestPortUnavailableText(quint16 port, const QString& reason);
 
-    // What the client part shows in the main window.
-    void setStatusText(int panel, const QString& text) override;
-    void workstationLoggedOn(const QString& serverName) override;
-    void serverEventRead(const ServerEvent& event) override;
-    void connectionStarting() override;
-    void connectionEstablished() override;
-    void logOnEnded() override;
+    // What the client part and the log-on report, shown in the main window.
+    void setStatusText(int panel, const QString& text);
+    void workstationLoggedOn(const QString& serverName);
+    void serverEventRead(const ServerEventView& event);
+    void connectionStarting();
+    void connectionEstablished();
+    void logOnEnded();
+    // An outcome of this station's request that no window tells (its window was closed, or nobody
+    // waited for it): in words, a refusal in the box "ACHTUNG !".
+    void tellOutcome(const ReplyOutcome& outcome);
+    // The server part's notices (a failed save): each text once while it is on screen, so that a
+    // request sent again does not stack a second box of the same notice.
+    void showServerNotices(const QStringList& texts);
 
     void SetUserInterface();
     void SetFormDesign(QWidget* window);
@@ -244,6 +250,7 @@ private:
     QWidget* m_central = nullptr;
     ServerDiscovery m_discovery;
     LogOn* m_logOn = nullptr;
+    QStringList m_serverNoticesShown; // on screen now
 };
 
 } // namespace velocan

@@ -33,6 +33,8 @@ bool MainWindow::LoadEvent(const QString& path)
     eventupgrade::EventLoad load = eventupgrade::LoadEvent(path, state().Zeitmessfamilie);
     QApplication::restoreOverrideCursor();
     if (!load.ok) {
+        // The server answers what it has, no event, before a notice waits for a click.
+        m_session.serverSockets().holdRequests(false);
         for (const QString& text : std::as_const(load.notices))
             notice(text);
         notice(load.failure);
@@ -43,6 +45,9 @@ bool MainWindow::LoadEvent(const QString& path)
     SaveLastEventFileName(path);
     load.state.apply(state());
     showEventLoaded(load.view);
+    // Requests held while the last event was being opened are served now: a notice about the
+    // event (the timing system it is set for) never holds back the server's replies.
+    m_session.serverSockets().holdRequests(false);
 
     if (!load.notices.isEmpty())
         QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "core/network/client_part.h"
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
+#include "core/prompter.h"
 #include "core/session.h"
 #include "shell/server_logon_window.h"
 
@@ -34,23 +35,34 @@ void MainWindow::startNetwork()
 {
     ServerSockets& sockets = m_session.serverSockets();
     ClientPart& client = m_session.client();
-    client.setMainWindow(this);
-    m_logOn = new LogOn(m_session, *this, this);
+    m_logOn = new LogOn(m_session, this);
+    connect(m_logOn, &LogOn::connectionStarting, this, &MainWindow::connectionStarting);
+    connect(m_logOn, &LogOn::connectionEstablished, this, &MainWindow::connectionEstablished);
+    connect(m_logOn, &LogOn::failed, this, &MainWindow::logOnEnded);
+    connect(m_logOn, &LogOn::statusText, this, [this](const QString& text) { setStatusText(0, text); });
+    // What the network layer has to say is shown once the socket's event has been handled.
+    connect(m_logOn, &LogOn::noticeForUser, this, &MainWindow::notice, Qt::QueuedConnection);
+    connect(
+        m_logOn, &LogOn::warningForUser, this,
+        [this](const QString& text) { m_session.prompter().message(text, MsgType::Warning); }, Qt::QueuedConnection);
     connect(&m_session.requestServer(), &RequestServer::angemeldeteClientsChanged, this,
         &MainWindow::workstationCountChanged);
     connect(&client, &ClientPart::connected, this, [this] {
         if (m_session.client().ClientID() == -1)
             connectionEstablished();
     });
-    // A failed save of the server part is shown here, after the server part has sent its replies
-    // and returned: the box never holds back a reply.
+    connect(&client, &ClientPart::loggedOnToServer, this, [this](const QString& serverName) {
+        m_session.prompter().information(QStringLiteral("Willkommen am Server ") + serverName);
+        workstationLoggedOn(serverName);
+    });
+    connect(&client, &ClientPart::serverEventRead, this, &MainWindow::serverEventRead);
+    connect(&client, &ClientPart::statusText, this, &MainWindow::setStatusText);
+    connect(&client, &ClientPart::outcomeUnclaimed, this, &MainWindow::tellOutcome, Qt::QueuedConnection);
     connect(
-        &sockets, &ServerSockets::notices, this,
-        [this](const QStringList& texts) {
-            for (const QString& text : texts)
-                notice(text);
-        },
+        &client, &ClientPart::problem, this, [this](const QString& text) { m_session.prompter().error(text); },
         Qt::QueuedConnection);
+    // A failed save of the server part is shown here, after its replies have gone out.
+    connect(&sockets, &ServerSockets::notices, this, &MainWindow::showServerNotices, Qt::QueuedConnection);
     connect(&client, &ClientPart::connectionError, this, [this](QAbstractSocket::SocketError, const QString& text) {
         qCWarning(lcStartup) << "Netzwerkfehler:" << text;
     });
@@ -134,7 +146,33 @@ void MainWindow::workstationLoggedOn(const QString& serverName)
     updateCommands();
 }
 
-void MainWindow::serverEventRead(const ServerEvent& event)
+void MainWindow::tellOutcome(const ReplyOutcome& outcome)
+{
+    const QString text = replyoutcome::message(outcome);
+    if (text.isEmpty())
+        return;
+    if (outcome.kind == ReplyOutcome::Kind::Refused)
+        m_session.prompter().captionedMessage(text, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+    else
+        m_session.prompter().message(text, MsgType::Warning);
+}
+
+void MainWindow::showServerNotices(const QStringList& texts)
+{
+    for (const QString& text : texts) {
+        if (m_serverNoticesShown.contains(text))
+            continue;
+        m_serverNoticesShown.append(text);
+        // The box runs its own event loop; the server goes on answering meanwhile.
+        QPointer<MainWindow> self(this);
+        notice(text);
+        if (!self)
+            return;
+        m_serverNoticesShown.removeOne(text);
+    }
+}
+
+void MainWindow::serverEventRead(const ServerEventView& event)
 {
     m_context.event = CommandContext::Event::Loaded;
     m_context.competitions = event.lapRun.has_value();

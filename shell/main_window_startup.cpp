@@ -145,6 +145,8 @@ void MainWindow::loadLastEvent()
         } else {
             QApplication::restoreOverrideCursor();
             m_headlineLabel->setText(kKeineVeranstaltung);
+            // Requests are answered (without an event) while the notice waits for its click.
+            m_session.serverSockets().holdRequests(false);
             notice(QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden."));
         }
     } else {

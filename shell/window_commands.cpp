@@ -168,7 +168,7 @@ CertificateHooks MainWindow::certificateHooks()
     hooks.openParticipantCorrection = [this](QWidget* parent, const QString& startnummer) {
         ParticipantCorrectionWindow window(
             m_session, CorrectionOpening::fromCertificate(document().Wettkampfdatei(), startnummer), parent);
-        window.exec();
+        return window.exec() == QDialog::Accepted;
     };
     return hooks;
 }

@@ -19,17 +19,23 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
 {
     if (!m_client.isConnected())
         return false;
-    auto deliver = [this, done = std::move(done)](Outcome outcome, const QString& antwort) {
-        // Handed on after the reply's handling has returned: the receiver may show a message box.
-        QTimer::singleShot(0, this, [done, outcome, antwort] { done(outcome, antwort); });
-    };
-    m_client.sendAndAwait(anfrage, m_timeoutMs, this, [deliver](std::optional<NetzAntwort> reply) {
-        if (!reply)
-            deliver(Outcome::Unanswered, QString());
-        else if (replies::isRefusal(reply->Antwort))
-            deliver(Outcome::Refused, reply->Antwort);
-        else
-            deliver(Outcome::Confirmed, reply->Antwort);
+    // The outcome comes after the reply's socket read has returned: the receiver may show a box.
+    m_client.sendAndAwait(anfrage, m_timeoutMs, this, [done = std::move(done)](const ReplyOutcome& outcome) {
+        switch (outcome.kind) {
+        case ReplyOutcome::Kind::Stored:
+            done(Outcome::Confirmed, outcome.reply ? outcome.reply->Antwort : QString());
+            break;
+        case ReplyOutcome::Kind::Refused:
+            done(Outcome::Refused, outcome.reason);
+            break;
+        case ReplyOutcome::Kind::Unanswered:
+        case ReplyOutcome::Kind::NotSent:
+            done(Outcome::Unanswered, QString());
+            break;
+        case ReplyOutcome::Kind::Late:
+            done(Outcome::Late, replyoutcome::message(outcome));
+            break;
+        }
     });
     return true;
 }

@@ -28,12 +28,14 @@ public:
     // What became of one result sent.
     enum class Outcome {
         Confirmed, // "Einzelergebnis": the server stored it
-        Refused, // the server refused it; `antwort` says why
+        Refused, // the server refused it; `text` says why in German
         Unanswered, // no reply within the waiting time, or the connection was lost meanwhile
+        Late, // after Unanswered, the reply came after all; `text` says in German what the server did
     };
-    using SingleDone = std::function<void(Outcome outcome, const QString& antwort)>;
+    using SingleDone = std::function<void(Outcome outcome, const QString& text)>;
     // Sends one result request; `done` follows once, from the event loop (never inside the read
-    // of the reply, so that it may ask the user). False when there is no connection: nothing was
+    // of the reply, so that it may ask the user), and once more with Late when a reply comes after
+    // the waiting time. False when there is no connection: nothing was
     // sent and `done` is not called.
     [[nodiscard]] bool sendSingle(const NetzAnfrage& anfrage, SingleDone done);
     // Sends every result as "Ergebnisliste" (the text with its closing ";") and then "Listenende";

@@ -3,7 +3,6 @@
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
-#include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
 
@@ -18,6 +17,21 @@ namespace velocan {
 
 namespace el = eventlines;
 
+class ClientPart::SocketEvent {
+public:
+    explicit SocketEvent(int& count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~SocketEvent() { --m_count; }
+    SocketEvent(const SocketEvent&) = delete;
+    SocketEvent& operator=(const SocketEvent&) = delete;
+
+private:
+    int& m_count;
+};
+
 ClientPart::ClientPart(Session& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
@@ -26,12 +40,15 @@ ClientPart::ClientPart(Session& session, QObject* parent)
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientPart::read);
     connect(m_socket, &QTcpSocket::connected, this, &ClientPart::connected);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        const SocketEvent event(m_socketEvents);
         m_buffer.clear();
         dropInFlight();
         emit disconnected();
     });
-    connect(m_socket, &QTcpSocket::errorOccurred, this,
-        [this](QAbstractSocket::SocketError error) { emit connectionError(error, m_socket->errorString()); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        const SocketEvent event(m_socketEvents);
+        emit connectionError(error, m_socket->errorString());
+    });
 }
 
 ClientPart::~ClientPart() = default;
@@ -39,6 +56,7 @@ ClientPart::~ClientPart() = default;
 void ClientPart::connectToServer(const QString& host, quint16 port)
 {
     disconnectFromServer();
+    m_lostRequests.clear();
     const QHostAddress local = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
         ? QHostAddress(QHostAddress::LocalHost)
         : QHostAddress(host);
@@ -71,87 +89,6 @@ bool ClientPart::isConnected() const { return m_socket->state() == QAbstractSock
 
 QAbstractSocket::SocketState ClientPart::connectionState() const { return m_socket->state(); }
 
-namespace {
-
-    // The requests the server answers (a refusal included); the others get no reply.
-    bool expectsReply(QStringView befehl)
-    {
-        using namespace commands;
-        for (QStringView c : { Restmeter, Urkundenliste, Ergebnisse, Ergebnisliste, ChipErgebnis, LoeschErgebnis,
-                 Listenende, LoescheVerein, RenameTeams, Hinzufuegen, Loeschen, Korrektur1, Korrektur2, Korrektur3 })
-            if (befehl == c)
-                return true;
-        return false;
-    }
-
-} // namespace
-
-bool ClientPart::answers(QStringView befehl, const NetzAntwort& reply)
-{
-    using namespace commands;
-    const QString& w = reply.Antwort;
-    if (reply.Zusatztext == replies::VeGeloescht)
-        return befehl == LoescheVerein;
-    if (replies::isRefusal(w))
-        return expectsReply(befehl);
-    if (w == replies::Empfangen)
-        return befehl == Hinzufuegen;
-    if (w == replies::Einzelergebnis)
-        return befehl == Ergebnisse || befehl == Ergebnisliste || befehl == ChipErgebnis || befehl == LoeschErgebnis
-            || befehl == Restmeter;
-    if (w == replies::Urkundenliste)
-        return befehl == Urkundenliste;
-    if (w == replies::Ergebnisliste)
-        return befehl == Listenende;
-    if (w == replies::Geloescht || w == replies::ErsterGeloescht || w == replies::LetzterGeloescht
-        || w == replies::AlleGeloescht)
-        return befehl == Loeschen;
-    if (w == replies::Korrigiert1)
-        return befehl == Korrektur1;
-    if (w == replies::Korrigiert2)
-        return befehl == Korrektur2;
-    if (w == replies::Korrigiert3)
-        return befehl == Korrektur3;
-    if (w == replies::RenameTeams)
-        return befehl == RenameTeams;
-    return false;
-}
-
-QString ClientPart::lateReplyText(const NetzAntwort& reply, const QString& person)
-{
-    using namespace replies;
-    const QString& w = reply.Antwort;
-    const QString number = QString::number(reply.Startnummer);
-    QString what;
-    if (w == Empfangen) {
-        what = person.isEmpty()
-            ? QStringLiteral("Der Server hat den Teilnehmer mit der Startnummer %1 angemeldet.").arg(number)
-            : QStringLiteral("Der Server hat %1 mit der Startnummer %2 angemeldet.").arg(person, number);
-    } else if (isRefusal(w)) {
-        what = (person.isEmpty() ? QStringLiteral("Der Server hat die Anfrage abgelehnt:")
-                                 : QStringLiteral("Der Server hat die Anmeldung von %1 abgelehnt:").arg(person))
-            + u'\n' + refusalMessage(w);
-    } else if (reply.Zusatztext == VeGeloescht) {
-        what = QStringLiteral("Der Server hat den Verein aus der Mannschaftswertung genommen.");
-    } else if (w == Einzelergebnis) {
-        what = QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 gespeichert.").arg(number);
-    } else if (w == Geloescht || w == ErsterGeloescht || w == LetzterGeloescht) {
-        what = QStringLiteral("Der Server hat den Teilnehmer mit der Startnummer %1 gelöscht.").arg(number);
-    } else if (w == AlleGeloescht) {
-        what = QStringLiteral("Der Server hat alle Teilnehmer gelöscht.");
-    } else if (w == Korrigiert1 || w == Korrigiert2 || w == Korrigiert3) {
-        what = QStringLiteral("Der Server hat die Korrektur der Startnummer %1 gespeichert.").arg(number);
-    } else if (w == RenameTeams) {
-        what = QStringLiteral("Der Server hat die Vereinsnamen geändert.");
-    } else if (w == Urkundenliste || w == Ergebnisliste) {
-        what = QStringLiteral("Der Server hat die angeforderte Liste geschickt.");
-    } else {
-        what = QStringLiteral("Der Server hat die Anfrage beantwortet.");
-    }
-    return QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n") + what
-        + QStringLiteral("\nWas seither eingegeben wurde, bleibt unverändert.");
-}
-
 bool ClientPart::send(NetzAnfrage anfrage)
 {
     if (!isConnected())
@@ -160,45 +97,42 @@ bool ClientPart::send(NetzAnfrage anfrage)
     if (m_socket->write(protocolrecords::encode(anfrage)) != NetzAnfrage::RecordSize)
         return false;
     // Known, so that its reply is not taken for the reply to another request.
-    if (expectsReply(anfrage.Befehl))
-        track(anfrage.Befehl, nullptr, nullptr, -1);
+    if (replyoutcome::expectsReply(anfrage.Befehl))
+        track(SentRequest(anfrage), false, nullptr, nullptr, -1);
     return true;
 }
 
-void ClientPart::sendAndAwait(
-    NetzAnfrage anfrage, int timeoutMs, const QObject* context, ReplyCallback done, std::optional<SentEntry> entry)
+void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done)
 {
+    auto callback = std::make_shared<OutcomeCallback>(std::move(done));
     bool sent = isConnected();
     if (sent) {
-        anfrage.ClientID = m_clientId;
-        sent = m_socket->write(protocolrecords::encode(anfrage)) == NetzAnfrage::RecordSize;
+        request.anfrage.ClientID = m_clientId;
+        sent = m_socket->write(protocolrecords::encode(request.anfrage)) == NetzAnfrage::RecordSize;
     }
     if (!sent) {
-        done(std::nullopt);
+        ReplyOutcome outcome;
+        outcome.kind = ReplyOutcome::Kind::NotSent;
+        outcome.request = std::move(request);
+        const QPointer<const QObject> owner(asker);
+        const bool hadAsker = asker != nullptr;
+        post([this, outcome, callback, owner, hadAsker] { handOver(outcome, callback, owner, hadAsker); });
         return;
     }
-    track(anfrage.Befehl, context, std::make_shared<ReplyCallback>(std::move(done)), timeoutMs, std::move(entry));
+    track(std::move(request), true, asker, std::move(callback), timeoutMs);
 }
 
-quint64 ClientPart::track(const QString& befehl, const QObject* context, std::shared_ptr<ReplyCallback> done,
-    int timeoutMs, std::optional<SentEntry> sentEntry)
+void ClientPart::track(
+    SentRequest request, bool awaited, const QObject* asker, std::shared_ptr<OutcomeCallback> done, int timeoutMs)
 {
     InFlight entry;
     entry.id = ++m_lastRequestId;
-    entry.befehl = befehl;
+    entry.request = std::move(request);
+    entry.awaited = awaited;
     entry.done = std::move(done);
-    entry.entry = std::move(sentEntry);
+    entry.asker = asker;
+    entry.hadAsker = asker != nullptr;
     const quint64 id = entry.id;
-    if (context) {
-        entry.context = context;
-        entry.hadContext = true;
-        // The owner is gone: its callback goes, the request stays known.
-        entry.contextGone = connect(context, &QObject::destroyed, this, [this, id] {
-            for (InFlight& e : m_inFlight)
-                if (e.id == id)
-                    e.done.reset();
-        });
-    }
     if (timeoutMs >= 0) {
         entry.timer = new QTimer(this);
         entry.timer->setSingleShot(true);
@@ -206,7 +140,6 @@ quint64 ClientPart::track(const QString& befehl, const QObject* context, std::sh
         entry.timer->start(timeoutMs);
     }
     m_inFlight.push_back(std::move(entry));
-    return m_lastRequestId;
 }
 
 void ClientPart::release(InFlight& entry)
@@ -216,28 +149,39 @@ void ClientPart::release(InFlight& entry)
         entry.timer->deleteLater();
         entry.timer = nullptr;
     }
-    disconnect(entry.contextGone);
 }
 
 void ClientPart::timedOut(quint64 id)
 {
+    // A reply that has reached this station is never counted as missing: what the socket holds is
+    // read first, and the decision waits one turn of the event loop, in which data that arrived
+    // meanwhile is delivered before any timer runs.
+    readAvailable();
+    QTimer::singleShot(0, this, [this, id] {
+        readAvailable();
+        giveUp(id);
+    });
+}
+
+void ClientPart::giveUp(quint64 id)
+{
     for (auto it = m_inFlight.begin(); it != m_inFlight.end(); ++it) {
         if (it->id != id)
             continue;
-        it->timer->deleteLater();
-        it->timer = nullptr;
-        std::shared_ptr<ReplyCallback> done = std::move(it->done);
-        const bool callable = done && (!it->hadContext || it->context);
+        release(*it);
+        ReplyOutcome outcome;
+        outcome.kind = ReplyOutcome::Kind::Unanswered;
+        outcome.request = it->request;
+        const std::shared_ptr<OutcomeCallback> done = it->done;
+        const QPointer<const QObject> asker = it->asker;
+        const bool hadAsker = it->hadAsker;
         // A request the server never answers is forgotten; any other stays, so that its late
         // reply is known as late and not taken for the reply to a later request.
-        if (expectsReply(it->befehl)) {
+        if (replyoutcome::expectsReply(it->request.anfrage.Befehl))
             it->gaveUp = true;
-        } else {
-            release(*it);
+        else
             m_inFlight.erase(it);
-        }
-        if (callable)
-            (*done)(std::nullopt);
+        post([this, outcome, done, asker, hadAsker] { handOver(outcome, done, asker, hadAsker); });
         return;
     }
 }
@@ -248,25 +192,26 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     if (!isOwn(reply) || reply.Antwort == replies::Anmeldung)
         return m;
     std::size_t found = 0;
-    while (found < m_inFlight.size() && !answers(m_inFlight[found].befehl, reply))
+    while (found < m_inFlight.size() && !replyoutcome::answers(m_inFlight[found].request.anfrage.Befehl, reply))
         ++found;
     if (found == m_inFlight.size())
         return m;
     InFlight& entry = m_inFlight[found];
     m.found = true;
     m.late = entry.gaveUp;
+    m.awaited = entry.awaited;
+    m.request = std::move(entry.request);
     m.done = std::move(entry.done);
-    m.context = entry.context;
-    m.hadContext = entry.hadContext;
-    m.entry = std::move(entry.entry);
+    m.asker = entry.asker;
+    m.hadAsker = entry.hadAsker;
     // The server answers in order: an older request that was given up, or that nobody waits
     // for, will not be answered any more. Older requests still waiting keep waiting: a reply
     // that the serving station sent on its own may have come before theirs. (A request whose
-    // window has gone still counts as waiting: its reply is still its own.)
+    // asker has gone still counts as waiting: its reply is still its own.)
     std::deque<InFlight> kept;
     for (std::size_t i = 0; i < m_inFlight.size(); ++i) {
         InFlight& e = m_inFlight[i];
-        if (i > found || (i < found && !e.gaveUp && (e.done || e.hadContext))) {
+        if (i > found || (i < found && !e.gaveUp && e.awaited)) {
             kept.push_back(std::move(e));
             continue;
         }
@@ -280,12 +225,50 @@ void ClientPart::dropInFlight()
 {
     // The connection is gone: no request in flight will be answered.
     std::deque<InFlight> waiting = std::exchange(m_inFlight, {});
-    for (InFlight& entry : waiting)
-        release(entry);
+    if (waiting.empty())
+        return;
+    m_lostRequests.clear();
     for (InFlight& entry : waiting) {
-        if (entry.done && !entry.gaveUp && (!entry.hadContext || entry.context))
-            (*entry.done)(std::nullopt);
+        release(entry);
+        if (replyoutcome::expectsReply(entry.request.anfrage.Befehl))
+            m_lostRequests.append(replyoutcome::describe(entry.request));
+        if (!entry.awaited || entry.gaveUp)
+            continue;
+        ReplyOutcome outcome;
+        outcome.kind = ReplyOutcome::Kind::Unanswered;
+        outcome.connectionLost = true;
+        outcome.request = entry.request;
+        post([this, outcome, done = entry.done, asker = entry.asker, hadAsker = entry.hadAsker] {
+            handOver(outcome, done, asker, hadAsker);
+        });
     }
+}
+
+QStringList ClientPart::unconfirmedRequests() const
+{
+    QStringList list = m_lostRequests;
+    for (const InFlight& entry : m_inFlight)
+        if (replyoutcome::expectsReply(entry.request.anfrage.Befehl))
+            list.append(replyoutcome::describe(entry.request));
+    return list;
+}
+
+void ClientPart::handBack(const ReplyOutcome& outcome) { emit outcomeUnclaimed(outcome); }
+
+void ClientPart::post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void ClientPart::handOver(const ReplyOutcome& outcome, const std::shared_ptr<OutcomeCallback>& done,
+    const QPointer<const QObject>& asker, bool hadAsker)
+{
+    if (done && *done && (!hadAsker || asker)) {
+        (*done)(outcome);
+        return;
+    }
+    if (outcome.kind != ReplyOutcome::Kind::Stored || !outcome.databaseError.isEmpty())
+        emit outcomeUnclaimed(outcome);
 }
 
 void ClientPart::logOff()
@@ -316,9 +299,16 @@ QString ClientPart::takeEinlaufmeldung()
 
 void ClientPart::read()
 {
+    const SocketEvent event(m_socketEvents);
     m_buffer.append(m_socket->readAll());
     for (const QByteArray& record : m_buffer.takeRecords())
         handle(protocolrecords::decodeAntwort(record));
+}
+
+void ClientPart::readAvailable()
+{
+    if (m_socket->bytesAvailable() > 0)
+        read();
 }
 
 void ClientPart::setAntwortErhalten(bool received)
@@ -331,52 +321,20 @@ void ClientPart::setAntwortErhalten(bool received)
 
 void ClientPart::handle(const NetzAntwort& reply)
 {
-    emit replyArrived(reply);
-    // Taken before the handling: a message it shows may stay open longer than the time-out, and
-    // the reply has come all the same.
-    const Match request = match(reply);
+    // Taken at once: the request's waiting ends when its reply is here, whatever runs later.
+    Match request = match(reply);
     setAntwortErhalten(false);
-    if (request.late) {
-        const QString person = request.entry
-            ? (request.entry->person.vorname + u' ' + request.entry->person.famname).trimmed()
-            : QString();
-        m_session.prompter().message(lateReplyText(reply, person), MsgType::Warning);
-    }
-    if (!handleRules(reply, request))
-        qWarning() << "client part: handling of" << reply.Antwort << "stopped by a database error";
-    // Also after a failure, so that no window waits for ever.
+    const bool adopted = reply.Antwort == replies::Anmeldung && m_clientId == -1 && reply.ClientID >= 0;
+    applyRules(reply, request);
     setAntwortErhalten(true);
-    emit replyHandled(reply);
-    if (request.callable() && !request.late)
-        (*request.done)(reply);
+    post([this, reply, request = std::move(request), adopted] { deliver(reply, request, adopted); });
 }
 
-QString ClientPart::countText(int position, int count) const
-{
-    return QStringLiteral(" Teilnehmer : ") + QString::number(position) + QStringLiteral(" von ")
-        + QString::number(count);
-}
-
-bool ClientPart::reload()
-{
-    const textfile::Status status = m_session.document().TeilnehmerLaden();
-    if (!status.ok())
-        m_session.prompter().error(status.message);
-    return status.ok();
-}
-
-bool ClientPart::handleRules(const NetzAntwort& a, const Match& request)
+void ClientPart::applyRules(const NetzAntwort& a, const Match& request)
 {
     SharedState& s = m_session.state();
-    RegistrationWindowReactions* reg = s.ErfassungOffen ? m_registration : nullptr;
     const QString& word = a.Antwort;
-    // A late reply changes nothing the user did since the time-out: it counts as another
-    // station's.
     const bool own = isOwn(a) && !request.late;
-    // Only the answer to the registration window's own entry empties that window, and only
-    // while it shows what was sent.
-    const bool ownEntry = own && request.found && request.entry && reg && showsSentEntry(*reg, request);
-    const QString number = QString::number(a.Startnummer);
 
     // Finish messages for the information display.
     if (word.contains(replies::Zieleinlauf)) {
@@ -390,137 +348,108 @@ bool ClientPart::handleRules(const NetzAntwort& a, const Match& request)
         || word == u"Restmeter")
         s.ErgebnisseVorhanden = true;
 
-    if (word == replies::Anmeldung && m_clientId == -1)
-        adoptNumber(a);
-
-    if (word == replies::Empfangen) {
+    if (word == replies::Anmeldung && m_clientId == -1 && a.ClientID >= 0) {
+        m_clientId = a.ClientID;
+        emit clientIdChanged(m_clientId);
+    }
+    if (word == replies::Empfangen)
         s.TeilnehmerGeaendert = true;
-        // The person sent is registered: it goes into the starter database whatever became of
-        // the window that sent it.
-        bool clubInserted = false;
-        if (isOwn(a) && request.entry && !storeRegistration(*request.entry, &clubInserted))
-            return false;
-        if (reg && !reg->familyNameText().isEmpty()) {
-            reg->setBrowseButtons(a.Anzahl);
-            if (ownEntry) {
-                if (clubInserted)
-                    reg->ReadVereine(QString());
-                reg->clearForNextEntry(s.AutoStartnummer);
-            } else {
-                reg->AktuellePosition();
-            }
-        }
-    }
-
-    if (a.Zusatztext == replies::VeGeloescht) {
-        reload();
-        if (own) {
-            s.Mannschaftsliste.clear();
-            if (m_teams)
-                m_teams->clubExcluded(word);
-        }
-    }
-
-    if (replies::isRefusal(word) && own)
-        refusal(word);
+    if (a.Zusatztext == replies::VeGeloescht && own)
+        s.Mannschaftsliste.clear();
     if (word == replies::ErrorCode8) {
-        if (reg && reg->isActiveWindow())
-            reg->offerStartnummer();
         s.NummernkreiseAktiv = false;
         s.AutoStartnummer = false;
     }
-
-    const bool showsThis = reg && reg->startnummerText() == number;
-    if (word == replies::LetzterGeloescht && reg && !reg->startnummerText().isEmpty()) {
-        if ((own || showsThis) && reload())
-            reg->showPrevious();
-        reg->AktuellePosition();
-    }
-    if (word == replies::Geloescht && reg && !reg->startnummerText().isEmpty()) {
-        reg->AktuellePosition();
-        const int k = reg->TeilnehmerPosition() + reg->TeilnehmerStart();
-        if ((own || showsThis) && reload())
-            reg->Blaettern(k - 1);
-        reg->AktuellePosition();
-    }
-    if (word == replies::ErsterGeloescht && reg && reg->isActiveWindow() && !reg->startnummerText().isEmpty()) {
-        if ((own || showsThis) && reload())
-            reg->showFirst();
-        reg->AktuellePosition();
-    }
-    if (word == replies::AlleGeloescht && reg)
-        reg->clearAll();
-
-    const bool korrigiert12 = word == replies::Korrigiert1 || word == replies::Korrigiert2;
-    if (korrigiert12 || word == replies::Korrigiert3) {
-        if (own) {
-            // The correction window closes on its own reply also when it was opened from the
-            // certificate window while the registration window is closed.
-            if (reg)
-                reload();
-            if (korrigiert12) {
-                if (reg) {
-                    reg->showCorrected(m_correction ? m_correction->startnummerText() : number);
-                    if (!storeCorrection())
-                        return false;
-                }
-            } else {
-                s.ErgebnisseVorhanden = true;
-                if (m_certificate)
-                    m_certificate->showParticipant(a.Startnummer);
-            }
-            if (m_correction)
-                m_correction->closeWithOk();
-        }
-        if (reg && !own && reg->startnummerText() == QString::number(a.Nummer2)) {
-            reload();
-            reg->AktuellePosition();
-            reg->Blaettern(reg->TeilnehmerPosition() + reg->TeilnehmerStart() - 1);
-        }
+    if (word == replies::Korrigiert1 || word == replies::Korrigiert2 || word == replies::Korrigiert3) {
+        if (own && word == replies::Korrigiert3)
+            s.ErgebnisseVorhanden = true;
         s.TeilnehmerGeaendert = true;
     }
-
-    // The count of the registration window: not for refusals, the number, and the corrections
-    // that show their own count.
-    const bool counts = !replies::isRefusal(word) && word != replies::Anmeldung && !korrigiert12;
-    if (counts && !(ownEntry && word == replies::Empfangen) && reg)
-        reg->setStatusText(countText(reg->TeilnehmerPosition(), a.Anzahl));
-    if (word == replies::AlleGeloescht && reg)
-        reg->setStatusText(countText(0, 0));
-
     if (word == replies::RenameTeams) {
         s.TeilnehmerGeaendert = true;
         s.ErgebnisseVorhanden = true;
-        if (reg) {
-            reload();
-            reg->AktuellePosition();
-            reg->Blaettern(reg->TeilnehmerPosition() + reg->TeilnehmerStart() - 1);
-        }
     }
-    return true;
 }
 
-void ClientPart::adoptNumber(const NetzAntwort& a)
+void ClientPart::deliver(const NetzAntwort& reply, const Match& request, bool adopted)
 {
-    if (a.ClientID < 0)
-        return;
-    m_clientId = a.ClientID;
-    emit clientIdChanged(m_clientId);
-    if (m_clientId > 0) {
-        m_session.prompter().information(QStringLiteral("Willkommen am Server ") + m_serverName);
-        if (m_main)
-            m_main->workstationLoggedOn(m_serverName);
-        readServerEvent();
+    if (adopted) {
+        if (reply.ClientID > 0) {
+            emit loggedOnToServer(m_serverName);
+            readServerEvent();
+        }
+        emit statusText(1, QStringLiteral("ClientID: ") + QString::number(reply.ClientID));
     }
-    if (m_main)
-        m_main->setStatusText(1, QStringLiteral("ClientID: ") + QString::number(m_clientId));
+    // Another station's or this one's club was put on the negative list: the event follows.
+    if (reply.Zusatztext == replies::VeGeloescht) {
+        const textfile::Status status = m_session.document().TeilnehmerLaden();
+        if (!status.ok())
+            emit problem(status.message);
+    }
+
+    const QObject* asker = nullptr;
+    const bool refusal = replies::isRefusal(reply.Antwort);
+    if (request.found) {
+        ReplyOutcome outcome;
+        outcome.request = request.request;
+        outcome.reply = reply;
+        outcome.kind = request.late ? ReplyOutcome::Kind::Late
+                                    : (refusal ? ReplyOutcome::Kind::Refused : ReplyOutcome::Kind::Stored);
+        if (refusal)
+            outcome.reason = replies::refusalMessage(reply.Antwort);
+        else
+            storeStarter(outcome);
+        if (request.awaited) {
+            if (request.done && (!request.hadAsker || request.asker))
+                asker = request.asker.data();
+            handOver(outcome, request.done, request.asker, request.hadAsker);
+        } else if (refusal || !outcome.databaseError.isEmpty()) {
+            emit outcomeUnclaimed(outcome);
+        }
+    } else if (isOwn(reply) && refusal && reply.Antwort != replies::ErrorCode8) {
+        // A refusal of this station that no request known here asked for: still told.
+        ReplyOutcome outcome;
+        outcome.kind = ReplyOutcome::Kind::Refused;
+        outcome.reply = reply;
+        outcome.reason = replies::refusalMessage(reply.Antwort);
+        emit outcomeUnclaimed(outcome);
+    }
+    emit replyHandled(reply, asker);
+}
+
+void ClientPart::storeStarter(ReplyOutcome& outcome)
+{
+    if (!outcome.request.starter || !m_session.hasDatabase())
+        return;
+    const SentRequest::StarterEntry& entry = *outcome.request.starter;
+    StarterDatabase& db = m_session.database();
+    if (entry.storePerson && entry.person.gebjahr >= 0) {
+        if (!db.storeStarter(entry.person, entry.previousGebjahr)) {
+            outcome.databaseError = db.lastError();
+            return;
+        }
+        db.SelectStarter();
+    }
+    if (!entry.club.isEmpty()) {
+        bool inserted = false;
+        if (!db.addVereinIfMissing(entry.club, &inserted)) {
+            outcome.databaseError = db.lastError();
+            return;
+        }
+        if (inserted)
+            db.SelectVerein();
+        outcome.clubAdded = inserted;
+    }
 }
 
 void ClientPart::readServerEvent()
 {
     SharedState& s = m_session.state();
-    if (!reload())
+    const textfile::Status status = m_session.document().TeilnehmerLaden();
+    if (!status.ok()) {
+        emit problem(status.message);
         return;
+    }
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const int ranges = el::findLine(lines, el::Nummernkreise);
     if (ranges >= 0 && ranges + 1 < lines.size()) {
@@ -529,7 +458,7 @@ void ClientPart::readServerEvent()
         else if (lines.at(ranges + 1) == u"False")
             s.NummernkreiseAktiv = false;
     }
-    MainWindowReactions::ServerEvent event;
+    ServerEventView event;
     const std::optional<int> mask = ErsteErfassungsmaske(lines);
     if (mask && *mask >= 0)
         event.lapRun = *mask > 2;
@@ -541,82 +470,7 @@ void ClientPart::readServerEvent()
         s.TeilnehmerAnzahl = event.participants;
     if (lines.size() > 5)
         event.label = lines.at(2) + QStringLiteral("     ") + lines.at(5);
-    if (m_main)
-        m_main->serverEventRead(event);
-}
-
-void ClientPart::refusal(QStringView word)
-{
-    const QString text = replies::refusalMessage(word);
-    if (text.isEmpty())
-        return;
-    m_session.prompter().captionedMessage(text, MsgType::Warning, QStringLiteral("ACHTUNG !"));
-    RegistrationWindowReactions* reg = m_session.state().ErfassungOffen ? m_registration : nullptr;
-    if (!reg)
-        return;
-    if (word == replies::ErrorCode1 && reg->isActiveWindow())
-        reg->focusCompetition();
-    if (word == replies::ErrorCode2)
-        reg->focusStartnummer();
-}
-
-bool ClientPart::storeRegistration(const SentEntry& entry, bool* clubInserted)
-{
-    if (!m_session.hasDatabase())
-        return true;
-    StarterDatabase& db = m_session.database();
-    if (entry.person.gebjahr >= 0) {
-        if (!db.storeStarter(entry.person)) {
-            m_session.prompter().error(db.lastError());
-            return false;
-        }
-        db.SelectStarter();
-    }
-    if (!entry.club.isEmpty()) {
-        if (!db.addVereinIfMissing(entry.club, clubInserted)) {
-            m_session.prompter().error(db.lastError());
-            return false;
-        }
-    }
-    if (*clubInserted)
-        db.SelectVerein();
-    return true;
-}
-
-bool ClientPart::showsSentEntry(const RegistrationWindowReactions& reg, const Match& request) const
-{
-    // A window opened again after the sender was closed is another window: it is not touched.
-    const auto* window = dynamic_cast<const QObject*>(&reg);
-    if (request.hadContext && (!request.context || window != request.context))
-        return false;
-    const Starter shown = reg.person();
-    const Starter& sent = request.entry->person;
-    return shown.famname == sent.famname && shown.vorname == sent.vorname && shown.gebjahr == sent.gebjahr;
-}
-
-bool ClientPart::storeCorrection()
-{
-    if (!m_correction || !m_session.hasDatabase())
-        return true;
-    StarterDatabase& db = m_session.database();
-    const Starter person = m_correction->person();
-    if (m_registration && m_registration->Jahrgang4() >= 0) {
-        if (!db.storeStarter(person, m_correction->AlterJahrgang4())) {
-            m_session.prompter().error(db.lastError());
-            return false;
-        }
-        db.SelectStarter();
-    }
-    bool inserted = false;
-    if (!person.verein.isEmpty() && !db.addVereinIfMissing(person.verein, &inserted)) {
-        m_session.prompter().error(db.lastError());
-        return false;
-    }
-    if (inserted)
-        db.SelectVerein();
-    if (m_registration)
-        m_registration->ReadVereine(person.verein);
-    return true;
+    emit serverEventRead(event);
 }
 
 QString ClientPart::localAddress() const

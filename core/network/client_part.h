@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/network/client_reactions.h"
 #include "core/network/finish_messages.h"
 #include "core/network/protocol_records.h"
 #include "core/network/record_buffer.h"
+#include "core/network/reply_outcome.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -23,21 +23,27 @@ namespace velocan {
 
 class Session;
 
+// What a workstation read of the server's event right after its log-on. `lapRun`: the first
+// competition counts laps (none when the event has no competition); `label`: event name and date.
+struct ServerEventView {
+    std::optional<bool> lapRun;
+    int participants = 0;
+    QString label;
+};
+
 // A station's client part: its one connection to a server's request port (its own server part
 // at start, a remote server after the log-on), the requests it sends and the handling of every
-// reply that arrives. It owns the protocol state of the station's side and tells of changes by
-// signals; windows react to replies through the reaction interfaces they register.
+// reply that arrives. It owns the protocol state of the station's side.
+//
+// It shows nothing itself. Each reply is matched to the request that caused it; the asker gets
+// a typed outcome (ReplyOutcome) and every window may follow the replies (replyHandled), both
+// after the socket read that brought the reply has returned, so that nothing a window does with
+// them (a message box with its own event loop) holds back the replies that follow.
 class ClientPart : public QObject {
     Q_OBJECT
 public:
     explicit ClientPart(Session& session, QObject* parent = nullptr);
     ~ClientPart() override;
-
-    void setMainWindow(MainWindowReactions* w) { m_main = w; }
-    void setRegistrationWindow(RegistrationWindowReactions* w) { m_registration = w; }
-    void setCorrectionWindow(CorrectionWindowReactions* w) { m_correction = w; }
-    void setCertificateWindow(CertificateWindowReactions* w) { m_certificate = w; }
-    void setTeamScoring(TeamScoringReactions* w) { m_teams = w; }
 
     // --- Connection -------------------------------------------------------------------------
     // Closes a connection that is open and connects to `host`.
@@ -45,39 +51,35 @@ public:
     void disconnectFromServer();
     bool isConnected() const;
     QAbstractSocket::SocketState connectionState() const;
-    // What the registration window sent with "Hinzufuegen". The server's "Empfangen" to it stores
-    // this person in the starter database, whatever the window shows by then, and empties the
-    // window only when it is still open and still shows this person.
-    struct SentEntry {
-        Starter person; // gebjahr -1: not stored as a starter
-        QString club; // the club box's text: added to the club table when it is new
-    };
     // The local port of the connection to a server on this computer, known from the moment the
     // connection is begun (the station's own server part tells its own client by it); 0 when
     // the server is elsewhere or there is no connection.
     quint16 loopbackPort() const;
 
-    // Sends a request with this station's number; false when there is no connection.
+    // Sends a request with this station's number; false when there is no connection. Nobody waits
+    // for its reply: a refusal is handed on as an unclaimed outcome.
     [[nodiscard]] bool send(NetzAnfrage anfrage);
-    // Sends a request and calls `done` once with the reply to it, or with nothing when none came
-    // within `timeoutMs`, the connection was lost, or the request could not be sent. Several
+    // Sends a request and hands `done` what became of it, always from the event loop after the
+    // socket read (never from inside this call): Stored or Refused when the reply came within
+    // `timeoutMs`; Unanswered when it did not, or the connection broke first (and, should the
+    // reply come after all, a second call with Late); NotSent without a connection. Several
     // requests may be in flight: the server answers the requests of one connection in order, so
     // a reply of this station belongs to the oldest request in flight that such a reply answers.
-    // Never waits in a loop: `done` runs from the event loop (at once when sending failed).
-    // `done` belongs to `context`, as a slot of QObject::connect does: once `context` is destroyed
-    // it is never called, and the request stays known as in flight, so that its reply is still
-    // recognised as its own. `entry`: the person the registration window sent.
-    using ReplyCallback = std::function<void(std::optional<NetzAntwort>)>;
-    void sendAndAwait(NetzAnfrage anfrage, int timeoutMs, const QObject* context, ReplyCallback done,
-        std::optional<SentEntry> entry = std::nullopt);
+    // Only time on the network counts: a reply that has reached the socket before the time-out is
+    // taken, also when the event loop was busy when it came.
+    // `done` belongs to `asker`, as a slot of QObject::connect does: once `asker` is destroyed it
+    // is never called, and an outcome that needs telling goes out as outcomeUnclaimed. The request
+    // stays known as in flight, so that its reply is still recognised as its own.
+    using OutcomeCallback = std::function<void(const ReplyOutcome&)>;
+    void sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done);
     // Requests sent and not yet answered, given-up ones included (their late reply is still
     // recognised as theirs).
     int requestsInFlight() const { return static_cast<int>(m_inFlight.size()); }
-    // Whether `reply` (carrying this station's number) can be the answer to a request `befehl`.
-    static bool answers(QStringView befehl, const NetzAntwort& reply);
-    // The notice for a reply that came after its request's time-out: in words, whether the server
-    // did what was asked and, for a refusal, why not. `person`: the registration's name, if known.
-    static QString lateReplyText(const NetzAntwort& reply, const QString& person = {});
+    // The requests the server has not confirmed, in words ("Die Anmeldung von Eva Berg
+    // (Startnummer 12)"): those in flight and those in flight when the connection last broke.
+    QStringList unconfirmedRequests() const;
+    // An asker that does not tell an outcome in words of its own hands it back: outcomeUnclaimed.
+    void handBack(const ReplyOutcome& outcome);
     // Closing the program: sends "Abmeldung" unless the connection was lost, then closes the
     // connection once what was written has gone out.
     void logOff();
@@ -85,6 +87,9 @@ public:
     // --- Replies ----------------------------------------------------------------------------
     // Handles one reply as if it had arrived on the connection.
     void handle(const NetzAntwort& reply);
+    // True while the connection's socket events (a read, an error, the disconnection) are being
+    // handled: nothing that waits for the user may run then.
+    bool handlingSocketEvent() const { return m_socketEvents > 0; }
 
     // --- State ------------------------------------------------------------------------------
     // (`ServerSuche`, the running server search, belongs to ServerDiscovery.)
@@ -119,22 +124,31 @@ signals:
     void connectionError(QAbstractSocket::SocketError error, const QString& text);
     void clientIdChanged(qint32 clientId);
     void antwortErhaltenChanged(bool received);
-    // A reply arrived and is about to be handled.
-    void replyArrived(const velocan::NetzAntwort& reply);
-    // A reply has been handled completely (also when its handling failed).
-    void replyHandled(const velocan::NetzAntwort& reply);
+    // A reply has been handled, after the socket read that brought it and after its asker had its
+    // outcome. `asker`: the object whose request it answers; null for another station's reply and
+    // for a request nobody waits for. Windows follow the other stations' changes by it.
+    void replyHandled(const velocan::NetzAntwort& reply, const QObject* asker);
     void einlaufmeldungQueued(const QString& line);
+    // The log-on to another station's server completed, and what was read of its event.
+    void loggedOnToServer(const QString& serverName);
+    void serverEventRead(const velocan::ServerEventView& event);
+    // Status panel 1 of the main window ("ClientID: 0").
+    void statusText(int panel, const QString& text);
+    // An outcome nobody tells: its asker is gone, handed it back, or the request was sent without
+    // waiting (a refusal). The program shows replyoutcome::message.
+    void outcomeUnclaimed(const velocan::ReplyOutcome& outcome);
+    // A failure no window asked about (the event file could not be read after a change).
+    void problem(const QString& text);
 
 private:
     // A request sent and not answered yet.
     struct InFlight {
         quint64 id = 0;
-        QString befehl;
-        std::shared_ptr<ReplyCallback> done; // none for a request sent without waiting
-        QPointer<const QObject> context; // owner of `done`
-        bool hadContext = false;
-        QMetaObject::Connection contextGone;
-        std::optional<SentEntry> entry;
+        SentRequest request;
+        bool awaited = false; // sent with sendAndAwait
+        std::shared_ptr<OutcomeCallback> done;
+        QPointer<const QObject> asker;
+        bool hadAsker = false;
         QTimer* timer = nullptr;
         bool gaveUp = false; // its time-out passed; a reply now is late
     };
@@ -142,44 +156,43 @@ private:
     struct Match {
         bool found = false;
         bool late = false;
-        std::shared_ptr<ReplyCallback> done;
-        QPointer<const QObject> context;
-        bool hadContext = false;
-        std::optional<SentEntry> entry;
-        // Whether `done` may still be called: its owner, if it had one, still exists.
-        bool callable() const { return done && (!hadContext || context); }
+        bool awaited = false;
+        SentRequest request;
+        std::shared_ptr<OutcomeCallback> done;
+        QPointer<const QObject> asker;
+        bool hadAsker = false;
     };
+    // Counts a socket event while it is handled.
+    class SocketEvent;
+
     void read();
+    void readAvailable();
     bool isOwn(const NetzAntwort& reply) const { return reply.ClientID == m_clientId; }
     void setAntwortErhalten(bool received);
-    quint64 track(const QString& befehl, const QObject* context, std::shared_ptr<ReplyCallback> done, int timeoutMs,
-        std::optional<SentEntry> entry = std::nullopt);
-    // Stops the request's timer and forgets its owner.
+    void track(
+        SentRequest request, bool awaited, const QObject* asker, std::shared_ptr<OutcomeCallback> done, int timeoutMs);
+    // Stops the request's timer.
     void release(InFlight& entry);
     void timedOut(quint64 id);
+    void giveUp(quint64 id);
     Match match(const NetzAntwort& reply);
     void dropInFlight();
-    // Returns false when the database failed; the rest of the reply's handling is skipped.
-    bool handleRules(const NetzAntwort& reply, const Match& request);
-    void adoptNumber(const NetzAntwort& reply);
+    // The rules that keep this station's state; they ask nobody anything.
+    void applyRules(const NetzAntwort& reply, const Match& request);
+    // After the read: the outcome to the asker, then the windows.
+    void deliver(const NetzAntwort& reply, const Match& request, bool adopted);
+    // Hands an outcome to its asker while it exists; otherwise, when it needs telling, as unclaimed.
+    void handOver(const ReplyOutcome& outcome, const std::shared_ptr<OutcomeCallback>& done,
+        const QPointer<const QObject>& asker, bool hadAsker);
+    void post(std::function<void()> work);
+    void storeStarter(ReplyOutcome& outcome);
     void readServerEvent();
-    [[nodiscard]] bool storeRegistration(const SentEntry& entry, bool* clubInserted);
-    // Whether the registration window is the one that sent `request` and still shows its person.
-    bool showsSentEntry(const RegistrationWindowReactions& reg, const Match& request) const;
-    [[nodiscard]] bool storeCorrection();
-    bool reload(); // shows a failure itself; true when the lines are current
-    void refusal(QStringView word);
-    QString countText(int position, int count) const;
 
     Session& m_session;
     QTcpSocket* m_socket = nullptr;
     bool m_loopback = false; // the server is on this computer; the socket was bound first
     RecordBuffer m_buffer { NetzAntwort::RecordSize };
-    MainWindowReactions* m_main = nullptr;
-    RegistrationWindowReactions* m_registration = nullptr;
-    CorrectionWindowReactions* m_correction = nullptr;
-    CertificateWindowReactions* m_certificate = nullptr;
-    TeamScoringReactions* m_teams = nullptr;
+    int m_socketEvents = 0;
 
     qint32 m_clientId = -1;
     bool m_antwortErhalten = true;
@@ -190,6 +203,7 @@ private:
     QStringList m_einlaufmeldungen;
     FinishMessages m_finishMessages;
     std::deque<InFlight> m_inFlight; // oldest first
+    QStringList m_lostRequests; // unconfirmed when the connection last broke
     quint64 m_lastRequestId = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
-#include "core/prompter.h"
 #include "core/session.h"
 #include "platform/sound.h"
 
@@ -13,19 +12,32 @@ namespace velocan {
 
 const QString LogOn::kCountdownFailed = QStringLiteral(
     "Eine Verbindung zum angegebenen Server konnte nicht hergestellt werden. Bitte versuchen Sie es noch einmal.");
-const QString LogOn::kConnectionLost = QStringLiteral(
-    "Die Verbindung zum Server ist ausgefallen. Bitte beenden Sie Velocan. Die zuletzt eingegebenen Daten wurden "
-    "nicht gespeichert.\n\rNach einem Neustart des Servers können Sie Velocan an dieser Workstation wieder starten.");
 const QString LogOn::kUnreachable
     = QStringLiteral("Es konnte leider keine Verbindung zum angegebenen Server hergestellt werden.\n\rBitte überprüfen "
                      "Sie die Netzwerkverbindungen und die Schreibweise des Servernamens !");
 const QString LogOn::kNoConnection
     = QStringLiteral("Es besteht momentan keine Verbindung zum Server.\n\rBitte versuchen Sie es noch einmal.");
 
-LogOn::LogOn(Session& session, MainWindowReactions& mainWindow, QObject* parent)
+QString LogOn::connectionLostText(const QStringList& unconfirmed)
+{
+    QString pending;
+    if (unconfirmed.isEmpty()) {
+        pending = QStringLiteral("Alle zuletzt eingegebenen Daten hatte der Server bestätigt; es stand nichts aus.");
+    } else {
+        pending = QStringLiteral("Diese zuletzt eingegebenen Daten hat der Server nicht mehr bestätigt; sie gelten "
+                                 "als nicht gespeichert. Bitte prüfen Sie nach dem Neustart des Servers, ob sie "
+                                 "fehlen, bevor Sie sie erneut eingeben:");
+        for (const QString& request : unconfirmed)
+            pending += QStringLiteral("\n\r- ") + request.left(1).toUpper() + request.mid(1);
+    }
+    return QStringLiteral("Die Verbindung zum Server ist ausgefallen. Bitte beenden Sie Velocan.\n\r") + pending
+        + QStringLiteral("\n\rNach einem Neustart des Servers können Sie Velocan an dieser Workstation wieder "
+                         "starten.");
+}
+
+LogOn::LogOn(Session& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
-    , m_main(mainWindow)
     , m_countdown(new QTimer(this))
     , m_retry(new QTimer(this))
 {
@@ -40,9 +52,10 @@ LogOn::LogOn(Session& session, MainWindowReactions& mainWindow, QObject* parent)
         if (!m_remote || m_session.client().ClientID() != -1)
             return;
         m_countdown->stop();
-        m_main.connectionEstablished();
+        emit connectionEstablished();
     });
-    connect(&client, &ClientPart::clientIdChanged, this, [this](qint32 id) {
+    connect(&client, &ClientPart::loggedOnToServer, this, [this] {
+        const qint32 id = m_session.client().ClientID();
         if (!m_remote || id < 1)
             return;
         m_session.client().setAnmeldungLaeuft(false);
@@ -73,7 +86,7 @@ void LogOn::start(const QString& serverEntry, const QString& eventFile, quint16 
     // The station stops serving itself: its own client's connection goes with the listener.
     m_session.serverSockets().close(ServerPort::Requests);
     client.disconnectFromServer();
-    m_main.connectionStarting();
+    emit connectionStarting();
     client.connectToServer(serverHost(), m_serverPort);
 }
 
@@ -103,13 +116,14 @@ void LogOn::countdownTick()
     if (client.Verbindungsversuche() > kCountdownSeconds) {
         client.setVerbindungsversuche(0);
         m_session.sound().warningBeep();
-        m_session.prompter().notice(kCountdownFailed);
         fail();
+        tell(Tell::Notice, kCountdownFailed);
         return;
     }
     if (client.ServerName() != u"localhost")
-        statusText(QStringLiteral("   Verbindungsversuch mit Server ") + client.ServerName() + QStringLiteral(" ... (")
-            + QString::number(kCountdownSeconds - client.Verbindungsversuche()) + QStringLiteral(" sec)"));
+        emit statusText(QStringLiteral("   Verbindungsversuch mit Server ") + client.ServerName()
+            + QStringLiteral(" ... (") + QString::number(kCountdownSeconds - client.Verbindungsversuche())
+            + QStringLiteral(" sec)"));
 }
 
 void LogOn::connectionError(QAbstractSocket::SocketError error)
@@ -117,24 +131,25 @@ void LogOn::connectionError(QAbstractSocket::SocketError error)
     if (!m_remote)
         return; // the own server's connection: closing the program, nothing to report
     ClientPart& client = m_session.client();
-    statusText(QStringLiteral("Netzwerkfehler: ") + QString::number(errorCode(error)));
+    emit statusText(QStringLiteral("Netzwerkfehler: ") + QString::number(errorCode(error)));
     switch (error) {
     case QAbstractSocket::RemoteHostClosedError:
         client.setVerbindungVerloren(true);
-        m_session.prompter().message(kConnectionLost, MsgType::Warning);
+        // Told once the connection's end has been handled, with what was still unconfirmed.
+        tell(Tell::Warning, {});
         return;
     case QAbstractSocket::HostNotFoundError:
     case QAbstractSocket::NetworkError:
     case QAbstractSocket::SocketAddressNotAvailableError:
-        m_session.prompter().message(kUnreachable, MsgType::Warning);
         fail();
+        tell(Tell::Warning, kUnreachable);
         return;
     case QAbstractSocket::ConnectionRefusedError:
         client.setVerbindungsversuche(client.Verbindungsversuche() + 1);
         if (client.Verbindungsversuche() >= kRefusalsBeforeGivingUp) {
-            m_session.prompter().message(kNoConnection, MsgType::Warning);
             if (client.AnmeldungLaeuft())
                 fail();
+            tell(Tell::Warning, kNoConnection);
             return;
         }
         // Tried again after a pause that does not block the window.
@@ -146,14 +161,24 @@ void LogOn::connectionError(QAbstractSocket::SocketError error)
     }
 }
 
+void LogOn::tell(Tell kind, const QString& text)
+{
+    // Never from inside the socket's event: the user is told from the event loop.
+    QTimer::singleShot(0, this, [this, kind, text] {
+        if (kind == Tell::Notice)
+            emit noticeForUser(text);
+        else
+            emit warningForUser(text.isEmpty() ? connectionLostText(m_session.client().unconfirmedRequests()) : text);
+    });
+}
+
 void LogOn::fail()
 {
     m_countdown->stop();
     m_retry->stop();
     m_session.client().setAnmeldungLaeuft(false);
-    statusText(QString());
+    emit statusText(QString());
     returnToOwnServer();
-    m_main.logOnEnded();
     emit failed();
 }
 
@@ -191,7 +216,5 @@ int LogOn::errorCode(QAbstractSocket::SocketError error)
         return 10000 + static_cast<int>(error);
     }
 }
-
-void LogOn::statusText(const QString& text) { m_main.setStatusText(0, text); }
 
 } // namespace velocan

@@ -8,7 +8,6 @@ class QTimer;
 
 namespace velocan {
 
-class MainWindowReactions;
 class Session;
 
 // The log-on of this station to another station's server and the events of that connection:
@@ -17,7 +16,8 @@ class Session;
 // (no connection within the countdown, the server's name cannot be reached, the connection is
 // refused three times) returns the station to a single station with its own listener open and
 // its own client connected. A connection that breaks later leaves the station disconnected
-// with `VerbindungVerloren` set.
+// with `VerbindungVerloren` set. It shows nothing itself: what the user is to hear goes out by
+// signals, which the program shows once the socket's event has been handled.
 class LogOn : public QObject {
     Q_OBJECT
 public:
@@ -26,14 +26,16 @@ public:
     static constexpr int kRetryPauseMs = 200;
 
     static const QString kCountdownFailed;
-    static const QString kConnectionLost;
     static const QString kUnreachable;
     static const QString kNoConnection;
+    // The message when the server's connection breaks: the requests the server had not confirmed,
+    // in words (ClientPart::unconfirmedRequests), or that nothing was pending.
+    static QString connectionLostText(const QStringList& unconfirmed);
 
     // The number shown for a socket error ("Netzwerkfehler: 10061"), the same on every station.
     static int errorCode(QAbstractSocket::SocketError error);
 
-    LogOn(Session& session, MainWindowReactions& mainWindow, QObject* parent = nullptr);
+    explicit LogOn(Session& session, QObject* parent = nullptr);
     ~LogOn() override;
 
     // The server's name in an entry of the server list: the computer name after two backslashes
@@ -49,21 +51,32 @@ public:
     void countdownTick();
 
 signals:
+    // A connection attempt starts (all commands off), the connection stands (the commands of a
+    // station waiting for its number on).
+    void connectionStarting();
+    void connectionEstablished();
     // The log-on failed; the station is a single station again.
     void failed();
     // The server's number arrived.
     void loggedOn(int clientId);
+    // Status panel 0 of the main window.
+    void statusText(const QString& text);
+    // For the user: a notice ("Hinweis") or a warning box.
+    void noticeForUser(const QString& text);
+    void warningForUser(const QString& text);
 
 private:
     // The host the client connects to for the server entry chosen.
     QString serverHost() const;
     void connectionError(QAbstractSocket::SocketError error);
+    // Emits noticeForUser or warningForUser from the event loop; a warning without a text is the
+    // lost connection's, made when it is told.
+    enum class Tell { Notice, Warning };
+    void tell(Tell kind, const QString& text);
     void fail();
     void returnToOwnServer();
-    void statusText(const QString& text);
 
     Session& m_session;
-    MainWindowReactions& m_main;
     QTimer* m_countdown = nullptr;
     QTimer* m_retry = nullptr;
     bool m_remote = false; // the client's connection goes to another station's server

@@ -7,6 +7,26 @@
 
 namespace velocan {
 
+namespace {
+
+    // Counts a socket event while it is handled.
+    class SocketEvent {
+    public:
+        explicit SocketEvent(int& count)
+            : m_count(count)
+        {
+            ++m_count;
+        }
+        ~SocketEvent() { --m_count; }
+        SocketEvent(const SocketEvent&) = delete;
+        SocketEvent& operator=(const SocketEvent&) = delete;
+
+    private:
+        int& m_count;
+    };
+
+} // namespace
+
 ServerSockets::ServerSockets(RequestServer& server, const NetworkPorts& ports, QObject* parent)
     : QObject(parent)
     , m_server(server)
@@ -93,6 +113,7 @@ ServerSockets::Connection* ServerSockets::find(ConnectionId connection) const
 
 void ServerSockets::accept(ServerPort port)
 {
+    const SocketEvent event(m_socketEvents);
     QTcpServer* listener = m_listeners[index(port)];
     while (QTcpSocket* socket = listener->nextPendingConnection()) {
         auto c = std::make_unique<Connection>();
@@ -127,6 +148,7 @@ void ServerSockets::accept(ServerPort port)
 
 void ServerSockets::read(Connection& c)
 {
+    const SocketEvent event(m_socketEvents);
     const QByteArray bytes = c.socket->readAll();
     if (c.port == ServerPort::ResultCopies)
         return; // nothing is read from this port
@@ -142,6 +164,7 @@ void ServerSockets::drop(ConnectionId connection)
     const auto it = m_connections.find(connection);
     if (it == m_connections.end())
         return;
+    const SocketEvent event(m_socketEvents);
     std::unique_ptr<Connection> c = std::move(it->second);
     m_connections.erase(it);
     // A record cut off by the disconnection is forgotten with the buffer; whole records already
@@ -169,19 +192,22 @@ void ServerSockets::processPending()
 {
     if (m_pending.isEmpty() || m_holding)
         return;
-    const QList<IncomingRequest> batch = std::exchange(m_pending, {});
-    const BatchResult result = m_server.process(batch);
-    for (const OutgoingReply& reply : result.replies)
-        queue(reply);
-    if (result.closeLapCountingPort)
-        close(ServerPort::LapCounting);
-    // "Abmeldung" has logged a station off; its connection closes from the other side.
+    BatchResult result;
+    {
+        const SocketEvent event(m_socketEvents);
+        const QList<IncomingRequest> batch = std::exchange(m_pending, {});
+        result = m_server.process(batch);
+        for (const OutgoingReply& reply : result.replies)
+            queue(reply);
+        if (result.closeLapCountingPort)
+            close(ServerPort::LapCounting);
+        // "Abmeldung" has logged a station off; its connection closes from the other side.
+        pump();
+    }
+    // The replies are on their way before anything that may wait for the user runs.
     if (!result.timingQueueLines.isEmpty())
         emit timingQueueLines(result.timingQueueLines);
     emit batchProcessed(result);
-    pump();
-    // Last: whoever shows a notice (a failed save) may open a box, and the replies have left by
-    // then.
     if (!result.notices.isEmpty())
         emit notices(result.notices);
 }

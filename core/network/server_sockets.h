@@ -77,6 +77,10 @@ public:
     void holdRequests(bool hold);
     bool holdingRequests() const { return m_holding; }
 
+    // True while a socket event (a read, a new connection, a disconnection) or a batch of requests
+    // is being handled: nothing that waits for the user may run then.
+    bool handlingSocketEvent() const { return m_socketEvents > 0; }
+
     // Requests received but not yet processed, and replies not yet written.
     int pendingRequests() const { return static_cast<int>(m_pending.size()); }
     int pendingSends() const { return static_cast<int>(m_sends.size()); }
@@ -87,7 +91,8 @@ signals:
     void stationDisconnected(ConnectionId connection);
     // A batch was processed; its replies are queued for sending.
     void batchProcessed(const velocan::BatchResult& result);
-    // Lines for the timing window's receive queue and notices for the server's screen.
+    // Lines for the timing window's receive queue, and notices for the server's screen; the
+    // notices come after the batch's replies have gone out, so that no notice holds them back.
     void timingQueueLines(const QStringList& lines);
     void notices(const QStringList& texts);
     // Every queued reply has been written.
@@ -132,6 +137,7 @@ private:
     bool m_holding = false;
     std::deque<Send> m_sends;
     QTimer* m_pauseTimer = nullptr;
+    int m_socketEvents = 0;
 };
 
 } // namespace velocan

@@ -41,20 +41,22 @@ void Urkundenzaehlung::naechste()
     }
     const QStringList teil = m_teile.takeFirst();
     NetzAnfrage anfrage = UrkundenlistenAnfragen(teil, m_client.ClientID()).value(0);
-    QPointer<Urkundenzaehlung> self(this);
-    m_client.sendAndAwait(anfrage, m_frist, this, [self](std::optional<NetzAntwort> antwort) {
-        if (!self)
-            return;
-        if (!antwort || antwort->Antwort != replies::Urkundenliste) {
-            self->m_teile.clear();
-            self->m_laeuft = false;
-            QString meldung = keineAntwortMeldung();
-            if (antwort && replies::isRefusal(antwort->Antwort))
-                meldung = replies::refusalMessage(antwort->Antwort);
-            emit self->fertig(false, meldung);
+    m_client.sendAndAwait(anfrage, m_frist, this, [this](const ReplyOutcome& outcome) {
+        if (outcome.kind == ReplyOutcome::Kind::Late) {
+            // The run has ended with its message already; the program tells what came later.
+            m_client.handBack(outcome);
             return;
         }
-        self->naechste();
+        if (!outcome.isStored() || outcome.reply->Antwort != replies::Urkundenliste) {
+            m_teile.clear();
+            m_laeuft = false;
+            QString meldung = keineAntwortMeldung();
+            if (outcome.kind == ReplyOutcome::Kind::Refused)
+                meldung = outcome.reason;
+            emit fertig(false, meldung);
+            return;
+        }
+        naechste();
     });
 }
 

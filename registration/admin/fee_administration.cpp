@@ -338,21 +338,30 @@ void FeeAdministration::storeParticipantFee(const QString& startnummer, qint64 t
         return;
     }
     const Teilnehmerzeile line = Teilnehmerzeile::parse(m_session.document().Wettkampfdatei().at(index));
-    QPointer<FeeAdministration> self(this);
-    m_session.client().sendAndAwait(feeadmin::feeRequest(m_session.client().ClientID(), line, fee),
-        feeadmin::kReplyTimeoutMs, this, [self, done](std::optional<NetzAntwort> reply) {
-            if (!self)
+    SentRequest request(feeadmin::feeRequest(m_session.client().ClientID(), line, fee));
+    request.task = QStringLiteral("die Änderung des Startgelds von %1 (Startnummer %2)")
+                       .arg((line.Vorname + u' ' + line.Name).trimmed(), startnummer);
+    m_session.client().sendAndAwait(
+        std::move(request), m_replyTimeoutMs, this, [this, done](const ReplyOutcome& outcome) {
+            switch (outcome.kind) {
+            case ReplyOutcome::Kind::Stored:
+                done(TeilnehmerLaden());
                 return;
-            if (!reply) {
-                done(QStringLiteral("Der Server hat nicht geantwortet. Das Startgeld wurde nicht geändert."));
+            case ReplyOutcome::Kind::Refused:
+                TeilnehmerLaden();
+                done(outcome.reason);
+                return;
+            case ReplyOutcome::Kind::Unanswered:
+            case ReplyOutcome::Kind::NotSent:
+                // Not "nothing changed": the server may still store it; its late reply says so.
+                done(replyoutcome::message(outcome));
+                return;
+            case ReplyOutcome::Kind::Late:
+                // The time-out was told already: now what the server did.
+                TeilnehmerLaden();
+                emit lateReply(replyoutcome::message(outcome));
                 return;
             }
-            if (replies::isRefusal(reply->Antwort)) {
-                self->TeilnehmerLaden();
-                done(replies::refusalMessage(reply->Antwort));
-                return;
-            }
-            done(self->TeilnehmerLaden());
         });
 }
 

@@ -125,12 +125,20 @@ public:
     using Done = std::function<void(const QString& error)>;
     void storeCorrection(const feeadmin::Correction& c, Done done);
     void storeParticipantFee(const QString& startnummer, qint64 totalCents, qint64 openCents, Done done);
+    // How long a workstation waits for the server's reply to a participant's fee.
+    void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
+
+signals:
+    // The server's reply came after the waiting time (which `done` told): what it did, in words;
+    // the lines have been read again.
+    void lateReply(const QString& message);
 
 private:
     QString applyLocally(const std::function<QString(QStringList&)>& edit);
 
     Session& m_session;
     QStringList m_lines;
+    int m_replyTimeoutMs = feeadmin::kReplyTimeoutMs;
 };
 
 } // namespace velocan

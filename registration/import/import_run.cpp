@@ -346,8 +346,11 @@ void ImportRun::sendRows()
         m_session.state().TeilnehmerGeaendert = false;
         ++m_inFlight;
         const Starter person = request.person;
-        m_session.client().sendAndAwait(*request.request, m_options.replyTimeoutMs, this,
-            [this, row, person](std::optional<NetzAntwort> reply) { replied(row, person, reply); });
+        SentRequest sent(*request.request);
+        sent.task
+            = replyoutcome::describe(SentRequest(*request.request)) + QStringLiteral(" aus Zeile %1").arg(row + 1);
+        m_session.client().sendAndAwait(std::move(sent), m_options.replyTimeoutMs, this,
+            [this, row, person](const ReplyOutcome& outcome) { replied(row, person, outcome); });
     }
     m_sending = false;
     if (m_next >= total && m_inFlight == 0)
@@ -365,22 +368,55 @@ void ImportRun::cancel()
         finish();
 }
 
-void ImportRun::replied(int row, const Starter& person, const std::optional<NetzAntwort>& reply)
+void ImportRun::replied(int row, const Starter& person, const ReplyOutcome& outcome)
 {
+    using Kind = ReplyOutcome::Kind;
+    if (outcome.kind == Kind::Late) {
+        repliedLate(row, person, outcome);
+        return;
+    }
     --m_inFlight;
-    if (reply && reply->Antwort == replies::Empfangen) {
+    switch (outcome.kind) {
+    case Kind::Stored:
         ++m_summary.accepted;
         m_summary.acceptedRows.append(row);
         m_accepted.append(person);
         ++m_handled;
         emit rowHandled(m_handled, static_cast<int>(m_grid.rows.size()));
-    } else {
-        fail(row, reply ? Failure::Refused : Failure::Unanswered);
+        break;
+    case Kind::Refused:
+        m_summary.refused.append({ row, outcome.reason });
+        fail(row, Failure::Refused);
+        break;
+    case Kind::Unanswered:
+        fail(row, Failure::Unanswered);
+        break;
+    case Kind::NotSent:
+    case Kind::Late:
+        fail(row, Failure::NotSent);
+        break;
     }
-    // Not from inside the reply's handling: the client part finishes it first. The replies
-    // that came together are all handled before the next rows go out together.
+    // The outcomes that came together are all counted before the next rows go out together.
     if (!m_sending)
         QTimer::singleShot(0, this, &ImportRun::sendRows);
+}
+
+void ImportRun::repliedLate(int row, const Starter& person, const ReplyOutcome& outcome)
+{
+    // After the run the program tells it; while it goes on, the row counts as the server says.
+    if (!m_running || !m_summary.unanswered.removeOne(row)) {
+        m_session.client().handBack(outcome);
+        return;
+    }
+    m_failedRows.removeOne(row);
+    if (outcome.lateButStored()) {
+        ++m_summary.accepted;
+        m_summary.acceptedRows.append(row);
+        m_accepted.append(person);
+    } else {
+        m_summary.refused.append({ row, outcome.reason });
+        m_failedRows.append(row);
+    }
 }
 
 void ImportRun::fail(int row, Failure why)
@@ -447,6 +483,18 @@ QString ImportRun::endMessage(const RunSummary& summary)
 {
     QString counts = QStringLiteral("\n\r\n\rImportiert: ") + QString::number(summary.accepted)
         + QStringLiteral(", nicht importiert: ") + QString::number(summary.failed.size());
+    // The refusals by their reason, each reason once.
+    QStringList reasons;
+    for (const auto& [row, reason] : summary.refused)
+        if (!reasons.contains(reason))
+            reasons.append(reason);
+    for (const QString& reason : std::as_const(reasons)) {
+        QVector<int> rows;
+        for (const auto& [row, why] : summary.refused)
+            if (why == reason)
+                rows.append(row);
+        counts += QStringLiteral("\n\rVom Server abgelehnt (%1): Zeilen ").arg(reason) + rowList(rows);
+    }
     if (!summary.unanswered.isEmpty())
         counts += QStringLiteral("\n\rOhne Antwort des Servers (vor einem erneuten Import in der Teilnehmerliste "
                                  "prüfen, sie können gespeichert sein): Zeilen ")

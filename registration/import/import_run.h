@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/protocol_records.h"
+#include "core/network/reply_outcome.h"
 #include "core/starter_database.h"
 #include "registration/import/import_grid.h"
 
@@ -114,6 +115,8 @@ namespace registrationimport {
         // them before it went away) and of rows never sent (the connection was gone).
         QVector<int> unanswered;
         QVector<int> notSent;
+        // Grid indexes of the rows the server refused, each with its reason.
+        QVector<std::pair<int, QString>> refused;
         // Grid indexes of the rows not sent because the user cancelled the run.
         QVector<int> cancelled;
     };
@@ -138,10 +141,12 @@ namespace registrationimport {
 
     // The run: one "Hinzufuegen" per row through the station's own client connection, up to
     // `RunOptions::window` of them in flight, so that the server's group commit saves many rows
-    // at once. Each row waits for the reply to its own request; only "Empfangen" counts the row
-    // as registered, a refusal or no reply within the time-out marks it failed and the run goes
-    // on. The starter database is written for the accepted rows once the last reply is in. Runs
-    // on the event loop; `finished` comes after the last reply.
+    // at once. Each row waits for the outcome of its own request; only "Empfangen" counts the row
+    // as registered, a refusal (kept with its reason for the end message) or no reply within the
+    // time-out marks it failed and the run goes on. A reply that comes after the time-out while
+    // the run goes on still counts for its row. The starter database is written for the accepted
+    // rows once the last reply is in. Runs on the event loop and shows nothing while rows are on
+    // their way; `finished` comes after the last reply.
     class ImportRun : public QObject {
         Q_OBJECT
     public:
@@ -169,7 +174,8 @@ namespace registrationimport {
     private:
         enum class Failure { Refused, Unanswered, NotSent, Cancelled };
         void sendRows();
-        void replied(int row, const Starter& person, const std::optional<NetzAntwort>& reply);
+        void replied(int row, const Starter& person, const ReplyOutcome& outcome);
+        void repliedLate(int row, const Starter& person, const ReplyOutcome& outcome);
         void fail(int row, Failure why = Failure::Refused);
         void finish();
         void storeAccepted();

@@ -80,6 +80,13 @@ QString ParticipantEntry::notSentWhileWaiting(const QString& startnummer, const 
         .arg(who);
 }
 
+QString ParticipantEntry::refusedFor(const QString& person, std::optional<qint32> startnummer, const QString& reason)
+{
+    const QString who = startnummer ? QStringLiteral("„%1“ (Startnummer %2)").arg(person).arg(*startnummer)
+                                    : QStringLiteral("„%1“").arg(person);
+    return QStringLiteral("Die Meldung von %1 wurde vom Server abgelehnt:\n\r%2").arg(who, reason);
+}
+
 namespace participantentry {
 
     QString performanceText(const QString& leistung, int erfassungsmaske)

@@ -46,6 +46,8 @@ namespace participantentry {
 
 // What the controls of the registration window hold when the operator sends a registration.
 struct EntryForm {
+    bool operator==(const EntryForm&) const = default;
+
     QString startnummer;
     QString name; // "Staffelmeldung" for a relay team
     QString vorname;
@@ -260,6 +262,9 @@ public:
     // "&Hinzufügen" pressed while the registration before still waits for the server's reply:
     // the person shown (start number as typed, may be empty) is not sent.
     static QString notSentWhileWaiting(const QString& startnummer, const QString& name);
+    // A refusal of the server for the registration of `person` (start number as sent, none for an
+    // automatic number) while the window shows another entry: it says whom it concerns.
+    static QString refusedFor(const QString& person, std::optional<qint32> startnummer, const QString& reason);
 
 private:
     // A refused registration: beeps, tells `message` and names the control to return to.

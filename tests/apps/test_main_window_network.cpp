@@ -5,25 +5,34 @@
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
 #include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/participants/participant_entry_window.h"
 #include "shell/main_window.h"
 #include "shell/server_logon_window.h"
 #include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace velocan::test {
 namespace {
@@ -213,11 +222,9 @@ namespace {
         EXPECT_TRUE(serverWindow.menuItem(QStringLiteral("Neu1"))->isEnabled());
     }
 
-    // A restarted server opens its last event a moment after it listens: a registration that arrives
-    // in between waits for the event and is taken, not refused.
-    TEST_F(MainWindowNetworkTest, ARegistrationSentWhileTheLastEventLoadsIsTaken)
+    // The event of the tests above with the class M30 in "10 km", and a registration for it.
+    QStringList eventWithClassM30()
     {
-        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
         QStringList lines = eventLines();
         const qsizetype klassen = lines.indexOf(QStringLiteral("[Klassen]"));
         lines.insert(klassen + 1, QStringLiteral("M30"));
@@ -227,8 +234,32 @@ namespace {
         const qsizetype sonder = lines.indexOf(QStringLiteral("[Sonderwertung]"));
         lines.insert(sonder, QStringLiteral("M30"));
         lines.insert(sonder + 1, QStringLiteral("[----------]"));
+        return lines;
+    }
+    NetzAnfrage registrationOf(qint32 clientId, qint32 startnummer)
+    {
+        NetzAnfrage a;
+        a.ClientID = clientId;
+        a.Befehl = commands::Hinzufuegen.toString();
+        a.Startnummer = startnummer;
+        a.Bundesland = -1;
+        a.Vorname = QStringLiteral("Eva");
+        a.Name = QStringLiteral("Engel");
+        a.Verein = QStringLiteral("LG Süd");
+        a.Geburtsjahr = QStringLiteral("1992");
+        a.Wettbewerb = QStringLiteral("10 km");
+        a.Altersklasse = QStringLiteral("M30");
+        a.LKZ = QStringLiteral("GER");
+        return a;
+    }
+
+    // A restarted server opens its last event a moment after it listens: a registration that arrives
+    // in between waits for the event and is taken, not refused.
+    TEST_F(MainWindowNetworkTest, ARegistrationSentWhileTheLastEventLoadsIsTaken)
+    {
+        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
         ASSERT_TRUE(QDir().mkpath(m_folder.file(QStringLiteral("Daten"))));
-        ASSERT_TRUE(textfile::writeLines(path, lines).ok());
+        ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
         ASSERT_TRUE(textfile::writeLines(m_folder.file(QStringLiteral("Velocan.Ini")),
             { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path })
                         .ok());
@@ -241,19 +272,7 @@ namespace {
 
         RawStation station;
         ASSERT_TRUE(station.connectTo(requestPort()));
-        NetzAnfrage a;
-        a.ClientID = station.clientId();
-        a.Befehl = commands::Hinzufuegen.toString();
-        a.Startnummer = 8;
-        a.Bundesland = -1;
-        a.Vorname = QStringLiteral("Eva");
-        a.Name = QStringLiteral("Engel");
-        a.Verein = QStringLiteral("LG Süd");
-        a.Geburtsjahr = QStringLiteral("1992");
-        a.Wettbewerb = QStringLiteral("10 km");
-        a.Altersklasse = QStringLiteral("M30");
-        a.LKZ = QStringLiteral("GER");
-        station.send(a);
+        station.send(registrationOf(station.clientId(), 8));
         ASSERT_TRUE(waitUntil([&] { return m_services.session.serverSockets().pendingRequests() == 1; }));
         EXPECT_EQ(station.replies.size(), 1) << "no answer before the event is open";
 
@@ -261,6 +280,258 @@ namespace {
         ASSERT_TRUE(station.waitForReplies(2));
         EXPECT_EQ(station.replies.at(1).Antwort, QStringLiteral("Empfangen")) << qPrintable(station.words().join(u' '));
         EXPECT_TRUE(m_services.document().Wettkampfdatei().join(u'\n').contains(QStringLiteral("8;Eva;Engel;")));
+    }
+
+    // A restarted server shows a notice when it opens its last event (the timing system the event
+    // is set for), or that the event is gone. Nobody clicks it: an outside station's registration,
+    // sent while the event was still to be opened, is answered while the notice is on screen,
+    // taken when the event is open and refused when there is none.
+    TEST_F(MainWindowNetworkTest, AServerAnswersWhileItsStartUpNoticeIsOpen)
+    {
+        struct Case {
+            const char* name;
+            bool eventThere;
+            QString notice;
+            QString answer;
+        };
+        const QList<Case> cases = {
+            { "timing system", true, QStringLiteral("zur Zeitmessung das"), QStringLiteral("Empfangen") },
+            { "last event missing", false,
+                QStringLiteral("Die zuletzt bearbeitete Velocan-Wettkampfdatei konnte nicht gefunden werden."),
+                QStringLiteral("ErrorCode9") },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            TempProgramFolder folder;
+            TestSession services;
+            const QString path = folder.file(QStringLiteral("Daten/lauf.vca"));
+            ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("Daten"))));
+            if (c.eventThere) {
+                ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
+            }
+            ASSERT_TRUE(textfile::writeLines(folder.file(QStringLiteral("Velocan.Ini")),
+                { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + path,
+                    QStringLiteral("[Zeit]"), QStringLiteral("Zeitmessfamilie=Zordex") })
+                            .ok());
+            MainWindow w(services.session, folder.path());
+            services.prompter.clear();
+            RawStation station;
+            bool noticeShown = false;
+            bool answeredWhileOpen = false;
+            // The notice stays open until the station has its answer, or five seconds.
+            services.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+                if (p.text.contains(c.notice)) {
+                    noticeShown = true;
+                    answeredWhileOpen = station.waitForReplies(2, 5000);
+                }
+                return MsgResult::Ok;
+            });
+            QSignalSpy completed(&w, &MainWindow::startupCompleted);
+            w.show();
+            ASSERT_TRUE(waitUntil([&] { return services.session.client().ClientID() == 0; }));
+            ASSERT_TRUE(station.connectTo(services.session.serverSockets().serverPort(ServerPort::Requests)));
+            station.send(registrationOf(station.clientId(), 8));
+            ASSERT_TRUE(completed.wait(15000));
+            EXPECT_TRUE(noticeShown) << qPrintable(services.prompter.texts().join(u'\n'));
+            EXPECT_TRUE(answeredWhileOpen);
+            EXPECT_EQ(station.words().value(1), c.answer);
+        }
+    }
+
+    // The server's event file cannot be saved: the station that sent hears the refusal at once,
+    // also while the notice of the failed save is on screen and nobody has clicked it, and the
+    // same request sent again is refused again without a second copy of the notice.
+    TEST_F(MainWindowNetworkTest, AFailedSaveRefusesAtOnceAndShowsItsNoticeOnce)
+    {
+        MainWindow& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        const QString folder = m_folder.file(QStringLiteral("Daten/weg"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
+        ASSERT_TRUE(w.OpenEvent(path));
+        // The event's folder disappears: no save can be written.
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        m_services.prompter.clear();
+
+        RawStation station;
+        ASSERT_TRUE(station.connectTo(requestPort()));
+        int noticesOpen = 0;
+        int noticesShown = 0;
+        bool refusedWhileOpen = false;
+        m_services.prompter.setResponder([&](const ScriptedPrompter::Prompt& p) {
+            if (!p.text.contains(QStringLiteral("konnte nicht gespeichert werden")))
+                return MsgResult::Ok;
+            ++noticesShown;
+            ++noticesOpen;
+            // Nobody clicks; meanwhile the refusal comes, and the station sends twice more.
+            bool refused = station.waitForReplies(2, 5000);
+            station.send(registrationOf(station.clientId(), 8));
+            refused = refused && station.waitForReplies(3, 5000);
+            station.send(registrationOf(station.clientId(), 8));
+            refused = refused && station.waitForReplies(4, 5000);
+            refusedWhileOpen = refusedWhileOpen || refused;
+            --noticesOpen;
+            return MsgResult::Ok;
+        });
+        station.send(registrationOf(station.clientId(), 8));
+        ASSERT_TRUE(waitUntil([&] { return noticesShown > 0 && noticesOpen == 0; }, 20000));
+        EXPECT_TRUE(refusedWhileOpen);
+        EXPECT_EQ(noticesShown, 1);
+        ASSERT_EQ(station.replies.size(), 4);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(station.replies.at(i).Antwort, QStringLiteral("ErrorCode4")) << i;
+    }
+
+    // A registration sent from a window that is closed before the server refuses it: the refusal
+    // says whom it concerns, and the registration window opened since keeps its entry and focus.
+    TEST_F(MainWindowNetworkTest, ARefusalForAClosedRegistrationWindowNamesTheRunnerAndLeavesTheNewOne)
+    {
+        MainWindow& w = create();
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+        const QString path = m_folder.file(QStringLiteral("Daten/lauf.vca"));
+        ASSERT_TRUE(QDir().mkpath(m_folder.file(QStringLiteral("Daten"))));
+        QStringList event = eventWithClassM30();
+        event.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("1;Anna;")); });
+        ASSERT_TRUE(textfile::writeLines(path, event).ok());
+        ASSERT_TRUE(w.OpenEvent(path));
+        w.show();
+        // The server answers when the test says.
+        sockettest::HeldServer server;
+        ASSERT_TRUE(server.listen());
+        m_services.session.client().connectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.accept(0));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().isConnected(); }));
+        m_services.prompter.clear();
+
+        const auto openWindow = [&]() -> ParticipantEntryWindow* {
+            QTest::mouseClick(w.m_registrationButton, Qt::LeftButton);
+            auto* entry = w.findChild<ParticipantEntryWindow*>();
+            if (!entry)
+                return nullptr;
+            entry->activateWindow();
+            if (!QTest::qWaitForWindowActive(entry)
+                || !QTest::qWaitFor([&] { return QApplication::activeWindow() == entry; }))
+                return nullptr;
+            QTest::mouseClick(entry->m_newOrAddButton, Qt::LeftButton);
+            return entry;
+        };
+        const auto type = [](QLineEdit* edit, const QString& text) {
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        };
+        QPointer<ParticipantEntryWindow> first = openWindow();
+        ASSERT_TRUE(first);
+        type(first->m_startNumberEdit, "12");
+        type(first->m_nameEdit, "Berg");
+        type(first->m_firstNameEdit, "Eva");
+        type(first->m_birthYearEdit, "94");
+        QTest::mouseClick(first->m_maleRadio, Qt::LeftButton, {}, QPoint(8, first->m_maleRadio->height() / 2));
+        QTest::keyClick(first->m_maleRadio, Qt::Key_Tab);
+        QTest::mouseClick(first->m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(server.waitForRequests(1));
+        first->close();
+        ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+
+        ParticipantEntryWindow* second = openWindow();
+        ASSERT_TRUE(second);
+        type(second->m_startNumberEdit, "13");
+        second->m_nameEdit->setFocus();
+        QTest::keyClicks(second->m_nameEdit, "Neu");
+        ASSERT_EQ(QApplication::focusWidget(), second->m_nameEdit);
+
+        NetzAntwort refusal;
+        refusal.Antwort = replies::ErrorCode2.toString();
+        refusal.ClientID = 0;
+        refusal.Startnummer = 12;
+        server.answer(refusal);
+        ASSERT_TRUE(waitUntil([&] { return !m_services.prompter.prompts().isEmpty(); }));
+        const ScriptedPrompter::Prompt& told = m_services.prompter.prompts().first();
+        EXPECT_EQ(told.caption, QStringLiteral("ACHTUNG !"));
+        EXPECT_TRUE(told.text.contains(QStringLiteral("Eva Berg (Startnummer 12)"))) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(replies::refusalMessage(replies::ErrorCode2))) << told.text.toStdString();
+        EXPECT_EQ(m_services.prompter.prompts().size(), 1);
+        EXPECT_EQ(second->m_startNumberEdit->text(), QStringLiteral("13"));
+        EXPECT_EQ(second->m_nameEdit->text(), QStringLiteral("Neu"));
+        EXPECT_EQ(QApplication::focusWidget(), second->m_nameEdit);
+        second->close();
+    }
+
+    // A workstation whose server process goes away says which of its entries the server had not
+    // confirmed, or that nothing was pending: never that the last data were lost when the server
+    // had stored them.
+    TEST(MainWindowLogOn, ALostServerNamesWhatItHadNotConfirmed)
+    {
+        for (const bool pending : { false, true }) {
+            SCOPED_TRACE(pending ? "a registration on its way" : "everything confirmed");
+            TempProgramFolder stationFolder;
+            QTemporaryDir serverFolder;
+            const QString path = serverFolder.filePath(QStringLiteral("lauf.vca"));
+            QStringList event = eventWithClassM30();
+            event.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("1;Anna;")); });
+            ASSERT_TRUE(textfile::writeLines(path, event).ok());
+            QProcess server;
+            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
+            ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+
+            TestSession station;
+            MainWindow w(station.session, stationFolder.path());
+            w.show();
+            QSignalSpy loggedOn(&w.logOn(), &LogOn::loggedOn);
+            w.logOnTo(QStringLiteral("\\\\127.0.0.1"), path, port);
+            ASSERT_TRUE(loggedOn.wait(10000));
+            ASSERT_TRUE(waitUntil([&] { return w.m_registrationButton->isEnabled(); }));
+            QTest::mouseClick(w.m_registrationButton, Qt::LeftButton);
+            auto* entry = w.findChild<ParticipantEntryWindow*>();
+            ASSERT_TRUE(entry);
+            entry->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == entry; }));
+            const auto typeRunner = [entry](const QString& bib, const QString& name) {
+                QTest::mouseClick(entry->m_newOrAddButton, Qt::LeftButton);
+                for (const auto& [edit, text] : { std::pair { entry->m_startNumberEdit, bib },
+                         std::pair { entry->m_nameEdit, name }, std::pair { entry->m_firstNameEdit, QString("Eva") },
+                         std::pair { entry->m_birthYearEdit, QString("94") } }) {
+                    edit->setFocus();
+                    QTest::keyClicks(edit, text);
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                }
+                QTest::mouseClick(entry->m_maleRadio, Qt::LeftButton, {}, QPoint(8, entry->m_maleRadio->height() / 2));
+                QTest::keyClick(entry->m_maleRadio, Qt::Key_Tab);
+                QTest::mouseClick(entry->m_newOrAddButton, Qt::LeftButton);
+            };
+            // Berg is stored and confirmed: the window is emptied for the next runner.
+            typeRunner(QStringLiteral("12"), QStringLiteral("Berg"));
+            ASSERT_TRUE(waitUntil([&] { return !entry->waitingForReply(); }));
+            ASSERT_TRUE(entry->m_nameEdit->text().isEmpty()) << qPrintable(station.prompter.texts().join(u'\n'));
+            if (pending) {
+                // The server stops answering; Kurz goes out and is not confirmed.
+                ::kill(static_cast<pid_t>(server.processId()), SIGSTOP);
+                typeRunner(QStringLiteral("13"), QStringLiteral("Kurz"));
+                ASSERT_TRUE(waitUntil([&] { return station.session.client().requestsInFlight() == 1; }));
+            }
+            station.prompter.clear();
+            server.kill();
+            server.waitForFinished(10000);
+
+            ASSERT_TRUE(waitUntil([&] {
+                return !station.prompter.texts()
+                            .filter(QStringLiteral("Die Verbindung zum Server ist ausgefallen. Bitte "
+                                                   "beenden Sie Velocan."))
+                            .isEmpty();
+            }));
+            const QString told = station.prompter.texts().filter(QStringLiteral("Bitte beenden Sie Velocan.")).first();
+            EXPECT_FALSE(told.contains(QStringLiteral("Daten wurden nicht gespeichert"))) << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("Berg"))) << told.toStdString();
+            if (pending)
+                EXPECT_TRUE(told.contains(QStringLiteral("Die Anmeldung von Eva Kurz (Startnummer 13)")))
+                    << told.toStdString();
+            else
+                EXPECT_TRUE(told.contains(QStringLiteral("es stand nichts aus"))) << told.toStdString();
+            EXPECT_TRUE(station.session.client().VerbindungVerloren());
+            entry->close();
+        }
     }
 
     // Another program holds the request port: the station cannot serve, and says so at start

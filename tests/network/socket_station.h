@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
@@ -81,6 +82,42 @@ public:
 
 private:
     qint32 m_clientId = -1;
+};
+
+// A server on loopback that takes a station's requests and answers only what the test writes,
+// when it writes it: for replies that come late or never.
+class HeldServer {
+public:
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    quint16 port() const { return m_server.serverPort(); }
+    // Takes the connection that has come (or comes within five seconds) and gives its station the
+    // number `clientId`.
+    bool accept(qint32 clientId)
+    {
+        if (!m_server.hasPendingConnections() && !m_server.waitForNewConnection(5000))
+            return false;
+        m_station = m_server.nextPendingConnection();
+        NetzAntwort anmeldung;
+        anmeldung.Antwort = replies::Anmeldung.toString();
+        anmeldung.ClientID = clientId;
+        answer(anmeldung);
+        return true;
+    }
+    // Whether `count` whole requests have come, waiting up to five seconds.
+    bool waitForRequests(qsizetype count)
+    {
+        return waitUntil([&] { return m_station && m_station->bytesAvailable() >= count * NetzAnfrage::RecordSize; });
+    }
+    void answer(const NetzAntwort& a)
+    {
+        m_station->write(protocolrecords::encode(a));
+        m_station->flush();
+    }
+    QTcpSocket* station() const { return m_station; }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket* m_station = nullptr;
 };
 
 } // namespace velocan::sockettest

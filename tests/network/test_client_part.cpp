@@ -1,5 +1,6 @@
-// The client part: every reply rule with fake windows, and the client over real sockets on
-// 127.0.0.1 against a server part.
+// The client part: the state it keeps from every reply, the outcome each request gets, and the
+// client over real sockets on 127.0.0.1 against a server part. It shows nothing itself: every
+// test session fails a test in which a prompt comes while a socket event is being handled.
 #include "core/event_document.h"
 #include "core/network/client_part.h"
 #include "core/network/log_on.h"
@@ -17,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,103 +29,6 @@ using namespace velocan::servertest;
 using namespace velocan::sockettest;
 
 namespace {
-
-// Records what the client part asks of the windows, one text per call.
-struct Calls {
-    QStringList list;
-    void add(const QString& s) { list.append(s); }
-};
-
-class FakeMain : public MainWindowReactions {
-public:
-    Calls& calls;
-    explicit FakeMain(Calls& c)
-        : calls(c)
-    {
-    }
-    void setStatusText(int panel, const QString& text) override
-    {
-        calls.add(QStringLiteral("main panel %1: %2").arg(panel).arg(text));
-    }
-    void workstationLoggedOn(const QString& server) override { calls.add("main logged on " + server); }
-    void serverEventRead(const ServerEvent& e) override
-    {
-        calls.add(QStringLiteral("main event %1 %2 %3")
-                      .arg(e.lapRun ? (*e.lapRun ? "laps" : "no laps") : "none")
-                      .arg(e.participants)
-                      .arg(e.label));
-    }
-    void connectionStarting() override { calls.add("main starting"); }
-    void connectionEstablished() override { calls.add("main established"); }
-    void logOnEnded() override { calls.add("main log-on ended"); }
-};
-
-class FakeRegistration : public RegistrationWindowReactions {
-public:
-    Calls& calls;
-    bool active = true;
-    QString familyName = "Engel";
-    QString startnummer = "7";
-    int jahrgang4 = 1992;
-    int position = 4, start = 10, end = 20;
-    explicit FakeRegistration(Calls& c)
-        : calls(c)
-    {
-    }
-    bool isActiveWindow() const override { return active; }
-    QString familyNameText() const override { return familyName; }
-    QString startnummerText() const override { return startnummer; }
-    int Jahrgang4() const override { return jahrgang4; }
-    Starter person() const override
-    {
-        Starter s;
-        s.famname = familyName;
-        s.vorname = "Eva";
-        s.gebjahr = jahrgang4;
-        s.verein = "LG Süd";
-        return s;
-    }
-    QString clubText() const override { return "LG Süd"; }
-    int TeilnehmerPosition() const override { return position; }
-    int TeilnehmerStart() const override { return start; }
-    int TeilnehmerEnde() const override { return end; }
-    void setBrowseButtons(int n) override { calls.add(QStringLiteral("browse %1").arg(n)); }
-    void AktuellePosition() override { calls.add("position"); }
-    void Blaettern(int i) override { calls.add(QStringLiteral("blaettern %1").arg(i)); }
-    void showPrevious() override { calls.add("previous"); }
-    void showFirst() override { calls.add("first"); }
-    void setStatusText(const QString& t) override { calls.add("status" + t); }
-    void ReadVereine(const QString& t) override { calls.add("clubs " + t); }
-    void clearForNextEntry(bool autoNumber) override { calls.add(QStringLiteral("clear next %1").arg(autoNumber)); }
-    void clearAll() override { calls.add("clear all"); }
-    void focusCompetition() override { calls.add("focus competition"); }
-    void focusStartnummer() override { calls.add("focus number"); }
-    void offerStartnummer() override { calls.add("offer number"); }
-    void showCorrected(const QString& n) override { calls.add("corrected " + n); }
-};
-
-class FakeCorrection : public CorrectionWindowReactions {
-public:
-    Calls& calls;
-    explicit FakeCorrection(Calls& c)
-        : calls(c)
-    {
-    }
-    QString startnummerText() const override { return "8"; }
-    Starter person() const override { return {}; }
-    int AlterJahrgang4() const override { return 1990; }
-    void closeWithOk() override { calls.add("correction closed"); }
-};
-
-class FakeCertificate : public CertificateWindowReactions {
-public:
-    Calls& calls;
-    explicit FakeCertificate(Calls& c)
-        : calls(c)
-    {
-    }
-    void showParticipant(qint32 n) override { calls.add(QStringLiteral("certificate %1").arg(n)); }
-};
 
 NetzAntwort reply(QStringView word, qint32 clientId, qint32 startnummer = 0, qint32 anzahl = 0, qint32 nummer2 = 0)
 {
@@ -136,15 +41,33 @@ NetzAntwort reply(QStringView word, qint32 clientId, qint32 startnummer = 0, qin
     return a;
 }
 
+// Runs what the client part has queued after a read: the outcomes and the windows' turn.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
+// The outcomes one asker got, in order.
+struct Outcomes {
+    QList<ReplyOutcome> list;
+    ClientPart::OutcomeCallback callback()
+    {
+        return [this](const ReplyOutcome& o) { list.append(o); };
+    }
+    QList<ReplyOutcome::Kind> kinds() const
+    {
+        QList<ReplyOutcome::Kind> k;
+        for (const ReplyOutcome& o : list)
+            k.append(o.kind);
+        return k;
+    }
+};
+
 class ClientPartTest : public ::testing::Test {
 protected:
     test::TestSession t;
     QTemporaryDir dir;
-    Calls calls;
-    FakeMain main { calls };
-    FakeRegistration registration { calls };
-    FakeCorrection correction { calls };
-    FakeCertificate certificate { calls };
     ClientPart& client = t.session.client();
 
     void SetUp() override
@@ -152,101 +75,74 @@ protected:
         const QString path = dir.filePath("lauf.vca");
         ASSERT_TRUE(textfile::writeLines(path, eventLines()));
         t.document().adopt(path, eventLines(), {});
-        client.setMainWindow(&main);
-        client.setCertificateWindow(&certificate);
-        client.setCorrectionWindow(&correction);
-        // This station is workstation 3.
+        // This station is the server's own client, number 0.
         client.handle(reply(replies::Anmeldung, 0));
-        calls.list.clear();
-    }
-    void openRegistration()
-    {
-        t.state().ErfassungOffen = true;
-        client.setRegistrationWindow(&registration);
+        settle();
     }
 };
 
 } // namespace
 
-TEST_F(ClientPartTest, RepliesReachTheWindowsAsTheRulesSay)
+// What every station keeps from the replies, whoever asked: the flags the windows read, and each
+// reply handed on to the windows after it was handled, with nobody asked anything.
+TEST_F(ClientPartTest, EveryReplyKeepsTheStationsStateAndIsHandedOn)
 {
     struct Case {
         const char* name;
         NetzAntwort reply;
-        QStringList calls;
-        QStringList prompts = {};
-        std::function<void(FakeRegistration&)> setup = {};
-        std::function<void(const SharedState&)> check = {};
+        std::function<void(const SharedState&)> check;
+        bool unclaimed = false; // an own refusal nobody waited for
     };
     const qint32 own = 0, other = 5;
-    const QString warn = replies::refusalMessage(replies::ErrorCode1);
     const QList<Case> cases = {
-        { "an own registration the window did not send (the import's) leaves the entry and counts",
-            reply(replies::Empfangen, own, 8, 6), { "browse 6", "position", "status Teilnehmer : 4 von 6" }, {}, {},
+        { "a registration marks participants changed", reply(replies::Empfangen, other, 8, 6),
             [](const SharedState& s) { EXPECT_TRUE(s.TeilnehmerGeaendert); } },
-        { "another station's registration moves the position and counts", reply(replies::Empfangen, other, 8, 1),
-            { "browse 1", "position", "status Teilnehmer : 4 von 1" } },
-        { "registration with the family name empty only counts", reply(replies::Empfangen, other, 8, 2),
-            { "status Teilnehmer : 4 von 2" }, {}, [](FakeRegistration& r) { r.familyName.clear(); } },
-        { "a result with Anzahl 0 shows position 4 of 0", reply(replies::Einzelergebnis, other, 3, 0),
-            { "status Teilnehmer : 4 von 0" }, {}, {},
+        { "a result marks results present", reply(replies::Einzelergebnis, other, 3),
             [](const SharedState& s) { EXPECT_TRUE(s.ErgebnisseVorhanden); } },
-        { "own ErrorCode1 warns and focuses the competition", reply(replies::ErrorCode1, own), { "focus competition" },
-            { warn } },
-        { "own ErrorCode1 in an inactive window only warns", reply(replies::ErrorCode1, own), {}, { warn },
-            [](FakeRegistration& r) { r.active = false; } },
-        { "another station's ErrorCode2 shows nothing", reply(replies::ErrorCode2, other), {} },
-        { "own ErrorCode2 warns and focuses the start number", reply(replies::ErrorCode2, own), { "focus number" },
-            { replies::refusalMessage(replies::ErrorCode2) } },
-        { "ErrorCode8 in an inactive window changes only the flags", reply(replies::ErrorCode8, other), {}, {},
-            [](FakeRegistration& r) { r.active = false; },
+        { "ErrorCode8 switches the automatic numbers off on every station", reply(replies::ErrorCode8, other),
             [](const SharedState& s) {
                 EXPECT_FALSE(s.NummernkreiseAktiv);
                 EXPECT_FALSE(s.AutoStartnummer);
             } },
-        { "ErrorCode8 in the active window offers the start number", reply(replies::ErrorCode8, other),
-            { "offer number" } },
-        { "deletion of the shown participant by another station browses back", reply(replies::Geloescht, other, 7, 3),
-            { "position", "blaettern 13", "position", "status Teilnehmer : 4 von 3" } },
-        { "deletion of another participant only follows the position", reply(replies::Geloescht, other, 9, 3),
-            { "position", "position", "status Teilnehmer : 4 von 3" } },
-        { "own deletion of the last shows the previous", reply(replies::LetzterGeloescht, own, 9, 3),
-            { "previous", "position", "status Teilnehmer : 4 von 3" } },
-        { "first deleted in an inactive window: count only", reply(replies::ErsterGeloescht, own, 7, 3),
-            { "status Teilnehmer : 4 von 3" }, {}, [](FakeRegistration& r) { r.active = false; } },
-        { "all deleted empties the window and counts 0 of 0", reply(replies::AlleGeloescht, other, 0, 0),
-            { "clear all", "status Teilnehmer : 4 von 0", "status Teilnehmer : 0 von 0" } },
-        { "own correction shows the corrected line, closes the correction, no count",
-            reply(replies::Korrigiert1, own, 8, 5, 7), { "corrected 8", "correction closed" } },
-        { "another station's correction of the shown number shows the new line",
-            reply(replies::Korrigiert2, other, 8, 5, 7), { "position", "blaettern 13" } },
-        { "own certificate correction shows the participant", reply(replies::Korrigiert3, own, 12, 5, 12),
-            { "certificate 12", "correction closed", "status Teilnehmer : 4 von 5" }, {}, {},
-            [](const SharedState& s) { EXPECT_TRUE(s.ErgebnisseVorhanden); } },
-        { "renamed teams reload and show the line again", reply(replies::RenameTeams, other, 0, 5),
-            { "status Teilnehmer : 4 von 5", "position", "blaettern 13" } },
-        { "an unknown word only counts", reply(u"Unbekannt", other, 0, 9), { "status Teilnehmer : 4 von 9" } },
+        { "an own certificate correction marks results present", reply(replies::Korrigiert3, own, 12, 5, 12),
+            [](const SharedState& s) {
+                EXPECT_TRUE(s.ErgebnisseVorhanden);
+                EXPECT_TRUE(s.TeilnehmerGeaendert);
+            } },
+        { "renamed clubs mark participants and results", reply(replies::RenameTeams, other, 0, 5),
+            [](const SharedState& s) {
+                EXPECT_TRUE(s.TeilnehmerGeaendert);
+                EXPECT_TRUE(s.ErgebnisseVorhanden);
+            } },
+        { "another station's refusal is nobody's here", reply(replies::ErrorCode2, other), {} },
+        { "an own refusal that no request here asked for is handed on to be told", reply(replies::ErrorCode2, own), {},
+            true },
     };
+    QSignalSpy handled(&client, &ClientPart::replyHandled);
+    QSignalSpy unclaimed(&client, &ClientPart::outcomeUnclaimed);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeRegistration reg(calls);
-        if (c.setup)
-            c.setup(reg);
+        handled.clear();
+        unclaimed.clear();
         t.state() = SharedState();
-        t.state().ErfassungOffen = true;
         t.state().NummernkreiseAktiv = true;
         t.state().AutoStartnummer = true;
-        t.state().TeilnehmerGeaendert = false;
-        client.setRegistrationWindow(&reg);
-        calls.list.clear();
-        t.prompter.clear();
         client.handle(c.reply);
-        EXPECT_EQ(calls.list, c.calls);
-        EXPECT_EQ(t.prompter.texts(), c.prompts);
-        EXPECT_TRUE(client.AntwortErhalten());
         if (c.check)
             c.check(t.state());
-        client.setRegistrationWindow(nullptr);
+        // Handed on only after the read: nothing of the windows' runs inside it.
+        EXPECT_TRUE(handled.isEmpty());
+        settle();
+        ASSERT_EQ(handled.size(), 1);
+        EXPECT_EQ(handled.first().at(0).value<NetzAntwort>(), c.reply);
+        EXPECT_EQ(handled.first().at(1).value<const QObject*>(), nullptr);
+        ASSERT_EQ(unclaimed.size(), c.unclaimed ? 1 : 0);
+        if (c.unclaimed) {
+            EXPECT_EQ(
+                unclaimed.first().first().value<ReplyOutcome>().reason, replies::refusalMessage(replies::ErrorCode2));
+        }
+        EXPECT_TRUE(client.AntwortErhalten());
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << qPrintable(t.prompter.texts().join(u'\n'));
     }
 }
 
@@ -268,50 +164,37 @@ TEST_F(ClientPartTest, FinishMessagesAreQueuedOncePerMessage)
 
 TEST_F(ClientPartTest, TheFirstNumberIsAdoptedAndLaterOnesIgnored)
 {
-    // Set up as the server's own client: number 0, no welcome.
+    QSignalSpy loggedOn(&client, &ClientPart::loggedOnToServer);
+    QSignalSpy eventRead(&client, &ClientPart::serverEventRead);
+    QSignalSpy status(&client, &ClientPart::statusText);
+    // Set up as the server's own client: number 0, no log-on.
     EXPECT_EQ(client.ClientID(), 0);
     client.handle(reply(replies::Anmeldung, 4));
+    settle();
     EXPECT_EQ(client.ClientID(), 0);
-    EXPECT_TRUE(t.prompter.texts().isEmpty());
+    EXPECT_TRUE(loggedOn.isEmpty());
 
-    // A new log-on: the workstation takes number 3 and reads the server's event.
+    // A new log-on: the workstation takes number 3 and reads the server's event, after the read.
     client.resetClientID();
     client.setServerName("server-pc");
     client.handle(reply(replies::Anmeldung, 3));
     EXPECT_EQ(client.ClientID(), 3);
-    EXPECT_EQ(t.prompter.texts(), QStringList { "Willkommen am Server server-pc" });
-    ASSERT_EQ(calls.list.size(), 3);
-    EXPECT_EQ(calls.list.at(0), "main logged on server-pc");
-    EXPECT_TRUE(calls.list.at(1).startsWith("main event no laps 5 ")) << calls.list.at(1).toStdString();
-    EXPECT_EQ(calls.list.at(2), "main panel 1: ClientID: 3");
+    EXPECT_TRUE(loggedOn.isEmpty());
+    settle();
+    ASSERT_EQ(loggedOn.size(), 1);
+    EXPECT_EQ(loggedOn.first().first().toString(), "server-pc");
+    ASSERT_EQ(eventRead.size(), 1);
+    const ServerEventView event = eventRead.first().first().value<ServerEventView>();
+    EXPECT_EQ(event.lapRun, std::optional<bool>(false));
+    EXPECT_EQ(event.participants, 5);
+    EXPECT_EQ(event.label, "Stadtlauf     01.05.2024");
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.first().at(1).toString(), "ClientID: 3");
     EXPECT_TRUE(t.state().NummernkreiseAktiv);
     EXPECT_EQ(t.state().TeilnehmerAnzahl, 5);
     client.handle(reply(replies::Anmeldung, 4));
     EXPECT_EQ(client.ClientID(), 3);
-}
-
-TEST_F(ClientPartTest, ADatabaseErrorStillEndsTheReply)
-{
-    // A database that could not be opened: every statement fails.
-    t.session.setDatabase(std::make_unique<StarterDatabase>(dir.filePath("Database/DATA.GDB")));
-    openRegistration();
-    ASSERT_TRUE(t.session.serverSockets().listen(ServerPort::Requests));
-    client.connectToServer("127.0.0.1", t.session.serverSockets().serverPort(ServerPort::Requests));
-    ASSERT_TRUE(waitUntil([&] { return client.isConnected(); }));
-    QSignalSpy handled(&client, &ClientPart::replyHandled);
-    int answered = 0;
-    client.sendAndAwait(
-        servertest::registration(8), 5000, nullptr, [&](const std::optional<NetzAntwort>&) { ++answered; },
-        ClientPart::SentEntry { registration.person(), registration.clubText() });
-    ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
-    ASSERT_EQ(handled.size(), 1);
-    EXPECT_EQ(handled.first().first().value<NetzAntwort>().Antwort, "Empfangen");
-    EXPECT_TRUE(client.AntwortErhalten());
-    EXPECT_EQ(handled.size(), 1);
-    ASSERT_EQ(t.prompter.prompts().size(), 1);
-    EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
-    // The rest of the handling was skipped: the window keeps the entry.
-    EXPECT_FALSE(calls.list.join(",").contains("clear next"));
+    EXPECT_TRUE(t.prompter.texts().isEmpty());
 }
 
 // The event file "lauf.vca" in `dir`, loaded by `t`, whose server part serves it to its own client
@@ -326,7 +209,63 @@ void serveOwnEvent(test::TestSession& t, const QTemporaryDir& dir)
     t.session.client().connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
     ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
 }
+
+// A server on loopback that takes the requests and answers only when the test says so; the
+// station's connection to it, numbered 0. Null when it failed.
+QTcpSocket* controlledServer(test::TestSession& t, QTcpServer& server)
+{
+    if (!server.listen(QHostAddress::LocalHost))
+        return nullptr;
+    t.session.client().connectToServer("127.0.0.1", server.serverPort());
+    if (!server.waitForNewConnection(5000))
+        return nullptr;
+    QTcpSocket* station = server.nextPendingConnection();
+    station->write(protocolrecords::encode(reply(replies::Anmeldung, 0)));
+    return waitUntil([&] { return t.session.client().ClientID() == 0; }) ? station : nullptr;
+}
 } // namespace
+
+// The person a registration carries is stored in the starter database with the server's
+// confirmation; a database that fails says so in the outcome, and the reply is still handled.
+TEST(ClientPartSockets, TheStoredPersonGoesIntoTheStarterDatabaseAndItsFailureIntoTheOutcome)
+{
+    for (const bool databaseWorks : { true, false }) {
+        SCOPED_TRACE(databaseWorks ? "database open" : "database missing");
+        test::TestSession t;
+        QTemporaryDir dir;
+        auto db = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(dir.path() + "/"));
+        if (databaseWorks) {
+            ASSERT_TRUE(db->CreateDataBase() && db->SelectStarter() && db->SelectVerein())
+                << db->lastError().toStdString();
+        }
+        StarterDatabase& database = *db;
+        t.session.setDatabase(std::move(db));
+        ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
+        ClientPart& client = t.session.client();
+        SentRequest sent(registration(8));
+        Starter eva;
+        eva.famname = "Engel";
+        eva.vorname = "Eva";
+        eva.gebjahr = 1992;
+        sent.starter = SentRequest::StarterEntry { eva, true, std::nullopt, "LG Süd" };
+        Outcomes got;
+        client.sendAndAwait(sent, 5000, nullptr, got.callback());
+        ASSERT_TRUE(waitUntil([&] { return !got.list.isEmpty(); }));
+        ASSERT_EQ(got.kinds(), QList { ReplyOutcome::Kind::Stored });
+        EXPECT_EQ(got.list.first().reply->Antwort, "Empfangen");
+        EXPECT_EQ(got.list.first().person(), "Eva Engel");
+        EXPECT_EQ(got.list.first().startnummer(), std::optional<qint32>(8));
+        if (databaseWorks) {
+            EXPECT_TRUE(got.list.first().databaseError.isEmpty());
+            EXPECT_TRUE(got.list.first().clubAdded);
+            EXPECT_TRUE(database.findStarter("Engel", "Eva", 1992));
+        } else {
+            EXPECT_FALSE(got.list.first().databaseError.isEmpty());
+        }
+        EXPECT_TRUE(client.AntwortErhalten());
+        EXPECT_TRUE(t.prompter.texts().isEmpty());
+    }
+}
 
 // The own client of a station over a real socket to its own server part.
 TEST(ClientPartSockets, OwnClientRegistersThroughItsServer)
@@ -369,21 +308,28 @@ TEST(ClientPartSockets, AWorkstationLogsOnToAnotherStation)
 
     station.document().setEvent(path);
     ClientPart& client = station.session.client();
+    QSignalSpy loggedOn(&client, &ClientPart::loggedOnToServer);
     client.setServerName("127.0.0.1");
     client.connectToServer("127.0.0.1", port);
-    ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
-    EXPECT_EQ(station.prompter.texts(), QStringList { "Willkommen am Server 127.0.0.1" });
+    ASSERT_TRUE(loggedOn.wait(5000));
+    EXPECT_EQ(client.ClientID(), 1);
+    EXPECT_EQ(loggedOn.first().first().toString(), "127.0.0.1");
     EXPECT_EQ(station.document().Wettkampfdatei(), eventLines());
     EXPECT_EQ(server.session.requestServer().AngemeldeteClients(), 1);
 
-    // Its refusal reaches only itself.
+    // Its refusal reaches only itself; sent without waiting, it is handed on to be told.
     QSignalSpy serverHandled(&server.session.client(), &ClientPart::replyHandled);
-    QSignalSpy handled(&client, &ClientPart::replyHandled);
+    QSignalSpy unclaimed(&client, &ClientPart::outcomeUnclaimed);
     ASSERT_TRUE(client.send(registration(3)));
-    ASSERT_TRUE(handled.wait(5000));
-    EXPECT_EQ(handled.first().first().value<NetzAntwort>().Antwort, "ErrorCode2");
-    EXPECT_EQ(station.prompter.texts().last(), replies::refusalMessage(replies::ErrorCode2));
+    ASSERT_TRUE(unclaimed.wait(5000));
+    const ReplyOutcome refused = unclaimed.first().first().value<ReplyOutcome>();
+    EXPECT_EQ(refused.kind, ReplyOutcome::Kind::Refused);
+    EXPECT_EQ(refused.reason, replies::refusalMessage(replies::ErrorCode2));
+    EXPECT_EQ(replyoutcome::message(refused),
+        "Der Server hat die Anmeldung von Eva Engel (Startnummer 3) abgelehnt:\n"
+            + replies::refusalMessage(replies::ErrorCode2));
     EXPECT_TRUE(serverHandled.isEmpty());
+    EXPECT_TRUE(station.prompter.texts().isEmpty());
 
     client.disconnectFromServer();
     ASSERT_TRUE(waitUntil([&] { return server.session.requestServer().AngemeldeteClients() == 0; }));
@@ -443,22 +389,40 @@ TEST(ClientPartSockets, LogOffTellsTheServerUnlessTheConnectionWasLost)
 
 namespace {
 
-// A station with its own server part running, as the main window starts it, and a log-on.
+// A station with its own server part running, as the main window starts it, and a log-on whose
+// reports are recorded one text per signal.
 struct LogOnStation {
     test::TestSession t;
-    Calls calls;
-    FakeMain main { calls };
-    LogOn logOn { t.session, main };
+    LogOn logOn { t.session };
+    QStringList reports;
 
+    LogOnStation()
+    {
+        QObject::connect(&logOn, &LogOn::statusText, [this](const QString& s) { reports.append("panel 0: " + s); });
+        QObject::connect(&logOn, &LogOn::failed, [this] { reports.append("failed"); });
+        QObject::connect(&logOn, &LogOn::noticeForUser, [this](const QString& s) { reports.append("notice: " + s); });
+        QObject::connect(&logOn, &LogOn::warningForUser, [this](const QString& s) {
+            // Told outside the socket's event, where a box may be shown.
+            EXPECT_FALSE(t.insideSocketEvent());
+            reports.append("warning: " + s);
+        });
+    }
     bool startOwnServer()
     {
-        t.session.client().setMainWindow(&main);
         if (!t.session.serverSockets().listen(ServerPort::Requests))
             return false;
         t.session.client().connectToServer("localhost", ownPort());
         return waitUntil([&] { return t.session.client().ClientID() == 0; });
     }
     quint16 ownPort() { return t.session.serverSockets().serverPort(ServerPort::Requests); }
+    QStringList told() const
+    {
+        QStringList out;
+        for (const QString& r : reports)
+            if (r.startsWith("warning: ") || r.startsWith("notice: "))
+                out.append(r);
+        return out;
+    }
     // Back to a single station: listening, its own client connected with number 0.
     void expectSingleStation()
     {
@@ -468,7 +432,7 @@ struct LogOnStation {
         EXPECT_TRUE(t.session.serverSockets().isListening(ServerPort::Requests));
         EXPECT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 0; }));
         EXPECT_EQ(t.document().WettkampfDateiName(), "");
-        EXPECT_TRUE(calls.list.contains("main log-on ended"));
+        EXPECT_TRUE(reports.contains("failed"));
     }
 };
 
@@ -496,14 +460,16 @@ TEST(LogOn, AWorkstationLogsOnAndItsListenerCloses)
     EXPECT_EQ(loggedOn.first().first().toInt(), 1);
     EXPECT_EQ(station.t.session.client().ClientID(), 1);
     EXPECT_FALSE(station.t.session.client().AnmeldungLaeuft());
-    EXPECT_TRUE(station.calls.list.contains("main logged on 127.0.0.1"));
     EXPECT_EQ(station.t.document().Wettkampfdatei(), eventLines());
     EXPECT_EQ(server.session.requestServer().AngemeldeteClients(), 1);
 
-    // The server goes away: the connection is lost, and closing will send no "Abmeldung".
+    // The server goes away: the connection is lost, and closing will send no "Abmeldung". Nothing
+    // was waiting for the server.
     server.session.serverSockets().close(ServerPort::Requests);
     ASSERT_TRUE(waitUntil([&] { return station.t.session.client().VerbindungVerloren(); }));
-    EXPECT_EQ(station.t.prompter.texts().last(), LogOn::kConnectionLost);
+    ASSERT_TRUE(waitUntil([&] { return !station.told().isEmpty(); }));
+    EXPECT_EQ(station.told(), QStringList { "warning: " + LogOn::connectionLostText({}) });
+    EXPECT_TRUE(LogOn::connectionLostText({}).contains("es stand nichts aus"));
 }
 
 TEST(LogOn, AFailedLogOnReturnsToASingleStation)
@@ -531,7 +497,10 @@ TEST(LogOn, AFailedLogOnReturnsToASingleStation)
         QSignalSpy failed(&station.logOn, &LogOn::failed);
         station.logOn.start(c.server, "/nirgends/lauf.vca", deadPort);
         ASSERT_TRUE(failed.wait(10000));
-        EXPECT_EQ(station.t.prompter.texts(), QStringList { c.message });
+        // Told from the event loop, after the socket's error.
+        ASSERT_TRUE(waitUntil([&] { return !station.told().isEmpty(); }));
+        EXPECT_EQ(station.told(), QStringList { "warning: " + c.message });
+        EXPECT_TRUE(station.t.prompter.texts().isEmpty());
         station.expectSingleStation();
     }
 }
@@ -567,23 +536,59 @@ TEST(LogOn, TheCountdownShowsTheSecondsLeftAndGivesUpAfterFifteen)
     LogOnStation station;
     ASSERT_TRUE(station.startOwnServer());
     station.logOn.start("\\\\server-pc", "/nirgends/lauf.vca", 1);
-    station.calls.list.clear();
+    station.reports.clear();
     // Ticks run here one after another, before any answer of the network can arrive.
     for (int tick = 1; tick <= 15; ++tick)
         station.logOn.countdownTick();
-    ASSERT_EQ(station.calls.list.size(), 15);
-    EXPECT_EQ(station.calls.list.first(), "main panel 0:    Verbindungsversuch mit Server server-pc ... (14 sec)");
-    EXPECT_EQ(station.calls.list.last(), "main panel 0:    Verbindungsversuch mit Server server-pc ... (0 sec)");
-    EXPECT_TRUE(station.t.prompter.texts().isEmpty());
+    ASSERT_EQ(station.reports.size(), 15);
+    EXPECT_EQ(station.reports.first(), "panel 0:    Verbindungsversuch mit Server server-pc ... (14 sec)");
+    EXPECT_EQ(station.reports.last(), "panel 0:    Verbindungsversuch mit Server server-pc ... (0 sec)");
+    EXPECT_TRUE(station.told().isEmpty());
     station.logOn.countdownTick();
-    EXPECT_EQ(station.t.prompter.notices(), QStringList { LogOn::kCountdownFailed });
+    ASSERT_TRUE(waitUntil([&] { return !station.told().isEmpty(); }));
+    EXPECT_EQ(station.told(), QStringList { "notice: " + LogOn::kCountdownFailed });
     EXPECT_EQ(station.t.sound.beeps(), 1);
     EXPECT_EQ(station.t.session.client().Verbindungsversuche(), 0);
     station.expectSingleStation();
 }
 
-// A window's wait for the reply to its request: the reply, or nothing after the time-out.
-TEST(ClientPartSockets, AWaitForTheReplyEndsWithItOrWithTheTimeOut)
+// What the connection's end says: every request the server had not confirmed, by person and
+// number, or that nothing was pending.
+TEST(LogOn, ALostConnectionNamesWhatTheServerHadNotConfirmed)
+{
+    LogOnStation station;
+    QTcpServer server;
+    QTcpSocket* peer = controlledServer(station.t, server);
+    ASSERT_TRUE(peer);
+    ClientPart& client = station.t.session.client();
+    Outcomes registration12, result7;
+    NetzAnfrage berg = registration(12);
+    berg.Vorname = "Eva";
+    berg.Name = "Berg";
+    client.sendAndAwait(berg, 5000, nullptr, registration12.callback());
+    client.sendAndAwait(result(commands::ChipErgebnis, 7, "0:41:12,3;"), 5000, nullptr, result7.callback());
+    ASSERT_TRUE(waitUntil([&] { return peer->bytesAvailable() >= 2 * NetzAnfrage::RecordSize; }));
+    // The result is confirmed; the registration is not.
+    peer->write(protocolrecords::encode(reply(replies::Einzelergebnis, 0, 7)));
+    ASSERT_TRUE(waitUntil([&] { return !result7.list.isEmpty(); }));
+    EXPECT_EQ(client.unconfirmedRequests(), QStringList { "die Anmeldung von Eva Berg (Startnummer 12)" });
+
+    QSignalSpy lost(&client, &ClientPart::disconnected);
+    peer->abort();
+    ASSERT_TRUE(lost.wait(5000));
+    ASSERT_TRUE(waitUntil([&] { return !registration12.list.isEmpty(); }));
+    ASSERT_EQ(registration12.kinds(), QList { ReplyOutcome::Kind::Unanswered });
+    EXPECT_TRUE(registration12.list.first().connectionLost);
+    EXPECT_EQ(client.unconfirmedRequests(), QStringList { "die Anmeldung von Eva Berg (Startnummer 12)" });
+    const QString text = LogOn::connectionLostText(client.unconfirmedRequests());
+    EXPECT_TRUE(text.contains("- Die Anmeldung von Eva Berg (Startnummer 12)")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("als nicht gespeichert")) << qPrintable(text);
+    EXPECT_FALSE(text.contains("Startnummer 7")) << qPrintable(text);
+}
+
+// The asker's outcome: stored, refused, unanswered after the time-out, not sent. Each comes once,
+// from the event loop after the socket's read, never from inside the call that sent.
+TEST(ClientPartSockets, EachRequestGetsItsOutcomeAfterTheRead)
 {
     test::TestSession t;
     QTemporaryDir dir;
@@ -593,65 +598,107 @@ TEST(ClientPartSockets, AWaitForTheReplyEndsWithItOrWithTheTimeOut)
     struct Case {
         const char* name;
         NetzAnfrage request;
-        std::optional<QString> reply; // none: the server answers nothing
+        ReplyOutcome::Kind kind;
+        QString reason = {};
     };
     const QList<Case> cases = {
-        { "registration", registration(8), QString("Empfangen") },
-        { "number taken", registration(3), QString("ErrorCode2") },
-        { "no answer to a log-off", request(commands::Abmeldung), std::nullopt },
+        { "registration", registration(8), ReplyOutcome::Kind::Stored },
+        { "number taken", registration(3), ReplyOutcome::Kind::Refused, replies::refusalMessage(replies::ErrorCode2) },
+        { "no answer to a log-off", request(commands::Abmeldung), ReplyOutcome::Kind::Unanswered },
     };
     const qsizetype children = client.children().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int calls = 0;
-        std::optional<NetzAntwort> got;
-        client.sendAndAwait(c.request, 300, nullptr, [&](std::optional<NetzAntwort> r) {
-            ++calls;
-            got = std::move(r);
+        Outcomes got;
+        bool insideRead = false;
+        client.sendAndAwait(c.request, 300, nullptr, [&](const ReplyOutcome& o) {
+            insideRead = insideRead || t.insideSocketEvent();
+            got.list.append(o);
         });
-        ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
-        ASSERT_EQ(got.has_value(), c.reply.has_value());
-        if (got) {
-            EXPECT_EQ(got->Antwort, *c.reply);
-        }
+        ASSERT_TRUE(waitUntil([&] { return !got.list.isEmpty(); }));
+        EXPECT_EQ(got.kinds(), QList { c.kind });
+        EXPECT_EQ(got.list.first().reason, c.reason);
+        EXPECT_EQ(got.list.first().request.anfrage.Befehl, c.request.Befehl);
+        EXPECT_FALSE(insideRead);
         // Called once only: the waiter with its time-out is gone.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(client.children().size(), children);
-        EXPECT_EQ(calls, 1);
-    }
-    {
-        // A refusal whose message the user reads for longer than the time-out is still the reply.
-        SCOPED_TRACE("refusal read slowly");
-        t.prompter.setResponder([](const test::ScriptedPrompter::Prompt&) {
-            QElapsedTimer reading;
-            reading.start();
-            while (reading.elapsed() < 600)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            return MsgResult::Ok;
-        });
-        std::optional<NetzAntwort> got;
-        int calls = 0;
-        client.sendAndAwait(registration(3), 300, nullptr, [&](std::optional<NetzAntwort> r) {
-            ++calls;
-            got = std::move(r);
-        });
-        ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
-        ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(got->Antwort, "ErrorCode2");
-        t.prompter.setResponder({});
+        settle();
+        EXPECT_EQ(got.list.size(), 1);
     }
     client.disconnectFromServer();
-    int calls = 0;
-    client.sendAndAwait(registration(9), 300, nullptr, [&](std::optional<NetzAntwort> r) {
-        ++calls;
-        EXPECT_FALSE(r.has_value());
+    Outcomes notSent;
+    client.sendAndAwait(registration(9), 300, nullptr, notSent.callback());
+    EXPECT_TRUE(notSent.list.isEmpty()) << "not from inside the call";
+    settle();
+    EXPECT_EQ(notSent.kinds(), QList { ReplyOutcome::Kind::NotSent });
+}
+
+// Waiting counts time on the network only: a reply that has arrived while the asker of another
+// request reads a message for longer than the time-out is that request's reply, not missing and
+// not late.
+TEST(ClientPartSockets, AReplyThatArrivedWhileABoxWasOpenIsNeverLate)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
+    ClientPart& client = t.session.client();
+    // A message box that the user reads for 600 ms, in an event loop of its own.
+    t.prompter.setResponder([](const test::ScriptedPrompter::Prompt&) {
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < 600)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return MsgResult::Ok;
     });
-    EXPECT_EQ(calls, 1); // not connected: at once
+    Outcomes refused, next;
+    client.sendAndAwait(registration(3), 300, nullptr, [&](const ReplyOutcome& o) {
+        refused.list.append(o);
+        t.session.prompter().captionedMessage(o.reason, MsgType::Warning, "ACHTUNG !");
+    });
+    client.sendAndAwait(registration(8), 300, nullptr, next.callback());
+    ASSERT_TRUE(waitUntil([&] { return !next.list.isEmpty() && t.prompter.prompts().size() == 1; }));
+    EXPECT_EQ(refused.kinds(), QList { ReplyOutcome::Kind::Refused });
+    EXPECT_EQ(next.kinds(), QList { ReplyOutcome::Kind::Stored });
+    QElapsedTimer after;
+    after.start();
+    ASSERT_TRUE(waitUntil([&] { return after.elapsed() > 700; }));
+    EXPECT_EQ(next.list.size(), 1);
+    EXPECT_EQ(t.prompter.prompts().size(), 1);
+}
+
+// A reply after the time-out comes to the same asker as a second outcome, Late, saying what the
+// server did; the next request's reply stays its own.
+TEST(ClientPartSockets, AReplyAfterTheTimeOutIsLateAndBelongsToItsRequest)
+{
+    test::TestSession t;
+    QTcpServer server;
+    QTcpSocket* peer = controlledServer(t, server);
+    ASSERT_TRUE(peer);
+    ClientPart& client = t.session.client();
+    Outcomes first, second;
+    client.sendAndAwait(registration(12), 100, nullptr, first.callback());
+    ASSERT_TRUE(waitUntil([&] { return !first.list.isEmpty(); }));
+    EXPECT_EQ(first.kinds(), QList { ReplyOutcome::Kind::Unanswered });
+    EXPECT_FALSE(first.list.first().connectionLost);
+    EXPECT_TRUE(replyoutcome::message(first.list.first()).contains("bevor Sie sie wiederholen"));
+    EXPECT_EQ(client.requestsInFlight(), 1);
+
+    client.sendAndAwait(registration(13), 5000, nullptr, second.callback());
+    peer->write(protocolrecords::encode(reply(replies::Empfangen, 0, 12, 1)));
+    peer->write(protocolrecords::encode(reply(replies::ErrorCode2, 0, 13)));
+    ASSERT_TRUE(waitUntil([&] { return first.list.size() == 2 && !second.list.isEmpty(); }));
+    EXPECT_EQ(first.list.at(1).kind, ReplyOutcome::Kind::Late);
+    EXPECT_TRUE(first.list.at(1).lateButStored());
+    EXPECT_TRUE(replyoutcome::message(first.list.at(1)).contains("Eva Engel mit der Startnummer 12 angemeldet"));
+    EXPECT_EQ(second.kinds(), QList { ReplyOutcome::Kind::Refused });
+    EXPECT_EQ(client.requestsInFlight(), 0);
+    EXPECT_TRUE(t.prompter.texts().isEmpty());
 }
 
 // A callback belongs to its owner, as a slot does: once the owner is gone it is never called,
 // whether the reply comes in time, late, or the connection goes; the request stays known, so
-// that its reply is not taken for the reply to the next one.
+// that its reply is not taken for the reply to the next one, and what needs telling is handed on.
 TEST(ClientPartSockets, ACallbackWhoseOwnerIsGoneIsNeverCalled)
 {
     test::TestSession t;
@@ -660,30 +707,32 @@ TEST(ClientPartSockets, ACallbackWhoseOwnerIsGoneIsNeverCalled)
     ClientPart& client = t.session.client();
 
     int goneCalls = 0;
-    int nextCalls = 0;
-    std::optional<NetzAntwort> nextReply;
+    Outcomes next;
     auto owner = std::make_unique<QObject>();
     QObject nextOwner;
     QSignalSpy handled(&client, &ClientPart::replyHandled);
-    client.sendAndAwait(registration(3), 5000, owner.get(), [&](std::optional<NetzAntwort>) { ++goneCalls; });
-    client.sendAndAwait(registration(8), 5000, &nextOwner, [&](std::optional<NetzAntwort> r) {
-        ++nextCalls;
-        nextReply = std::move(r);
-    });
+    QSignalSpy unclaimed(&client, &ClientPart::outcomeUnclaimed);
+    client.sendAndAwait(registration(3), 5000, owner.get(), [&](const ReplyOutcome&) { ++goneCalls; });
+    client.sendAndAwait(registration(8), 5000, &nextOwner, next.callback());
     owner.reset();
     EXPECT_EQ(client.requestsInFlight(), 2);
-    ASSERT_TRUE(waitUntil([&] { return nextCalls > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !next.list.isEmpty(); }));
     EXPECT_EQ(goneCalls, 0);
-    // The refusal of the first request was its own, and the second got its own "Empfangen".
+    // The refusal of the first request was its own, told as unclaimed; the second got its own
+    // "Empfangen", handed on with its asker.
     ASSERT_EQ(handled.size(), 2);
     EXPECT_EQ(handled.at(0).first().value<NetzAntwort>().Antwort, "ErrorCode2");
-    ASSERT_TRUE(nextReply);
-    EXPECT_EQ(nextReply->Antwort, "Empfangen");
+    EXPECT_EQ(handled.at(0).at(1).value<const QObject*>(), nullptr);
+    EXPECT_EQ(handled.at(1).at(1).value<const QObject*>(), &nextOwner);
+    ASSERT_EQ(unclaimed.size(), 1);
+    EXPECT_EQ(unclaimed.first().first().value<ReplyOutcome>().kind, ReplyOutcome::Kind::Refused);
+    EXPECT_EQ(next.kinds(), QList { ReplyOutcome::Kind::Stored });
     EXPECT_EQ(client.requestsInFlight(), 0);
 
     // The owner goes before the time-out, and before the connection is lost.
     for (const bool loseConnection : { false, true }) {
         SCOPED_TRACE(loseConnection ? "connection lost" : "time-out");
+        unclaimed.clear();
         QTcpServer silent;
         ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
         client.connectToServer("127.0.0.1", silent.serverPort());
@@ -691,19 +740,46 @@ TEST(ClientPartSockets, ACallbackWhoseOwnerIsGoneIsNeverCalled)
         QTcpSocket* peer = silent.nextPendingConnection();
         auto waiting = std::make_unique<QObject>();
         int calls = 0;
-        client.sendAndAwait(registration(9), 100, waiting.get(), [&](std::optional<NetzAntwort>) { ++calls; });
+        client.sendAndAwait(registration(9), 100, waiting.get(), [&](const ReplyOutcome&) { ++calls; });
         waiting.reset();
         if (loseConnection) {
             peer->abort();
             ASSERT_TRUE(waitUntil([&] { return !client.isConnected(); }));
-        } else {
-            QElapsedTimer clock;
-            clock.start();
-            ASSERT_TRUE(waitUntil([&] { return clock.elapsed() > 300; }));
         }
+        ASSERT_TRUE(waitUntil([&] { return !unclaimed.isEmpty(); }));
         EXPECT_EQ(calls, 0);
+        EXPECT_EQ(unclaimed.first().first().value<ReplyOutcome>().kind, ReplyOutcome::Kind::Unanswered);
         client.disconnectFromServer();
     }
+}
+
+// The guard every test session keeps: a prompt from inside a socket's event (here from slots of
+// signals the client and server parts send while they read and accept, as the client part once
+// showed its refusals) fails the test.
+TEST(SocketEventGuard, APromptWhileASocketIsReadFailsTheTest)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
+    QObject::connect(&t.session.client(), &ClientPart::antwortErhaltenChanged, [&t](bool received) {
+        if (!received)
+            t.session.prompter().notice("Eine Meldung mitten im Lesen");
+    });
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ASSERT_TRUE(t.session.client().send(registration(8)));
+            ASSERT_TRUE(waitUntil([&] { return !t.prompter.texts().isEmpty(); }));
+        },
+        "prompt while a socket event is handled: Eine Meldung mitten im Lesen");
+    EXPECT_EQ(t.promptsInsideSocketEvents, 1);
+
+    // The server part's socket events too: here a station's connection being accepted.
+    QObject::connect(&t.session.serverSockets(), &ServerSockets::stationConnected,
+        [&t] { t.session.prompter().notice("Eine Meldung beim Annehmen"); });
+    RawStation station;
+    EXPECT_NONFATAL_FAILURE(ASSERT_TRUE(station.connectTo(t.session.serverSockets().serverPort(ServerPort::Requests))),
+        "prompt while a socket event is handled: Eine Meldung beim Annehmen");
+    EXPECT_EQ(t.promptsInsideSocketEvents, 2);
 }
 
 // A reply after the time-out is told in words: what the server did, or why it refused.
@@ -728,7 +804,7 @@ TEST(ClientPartLateReply, SaysInWordsWhatTheServerDid)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString text = ClientPart::lateReplyText(c.reply, c.person);
+        const QString text = replyoutcome::lateReplyText(c.reply, c.person);
         EXPECT_FALSE(text.contains(c.reply.Antwort)) << text.toStdString();
         EXPECT_TRUE(text.contains("nach Ablauf der Wartezeit")) << text.toStdString();
         for (const QString& part : c.says)

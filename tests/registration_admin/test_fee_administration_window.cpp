@@ -6,14 +6,18 @@
 #include "core/text_file.h"
 #include "registration/admin/database_records.h"
 #include "registration/ui/admin/fee_administration_window.h"
+#include "registration/ui/participants/participant_entry_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/registration_admin/fee_fixture.h"
+#include "tests/support/event_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,6 +299,120 @@ namespace {
                 .Name,
             "Name3");
         EXPECT_EQ(workstation.prompter.texts().size(), prompts);
+    }
+
+    // A workstation's payment whose reply comes after the waiting time: the window says that it
+    // may still be stored and to check before repeating it, and the late reply then says what
+    // the server did.
+    TEST_F(FeeWindowTest, ATimeOutSaysThePaymentMayStillBeStoredAndTheLateReplyWhatWasDone)
+    {
+        open(standardEvent());
+        sockettest::HeldServer server;
+        ASSERT_TRUE(server.listen());
+        m_services.session.client().connectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.accept(1));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 1; }));
+
+        FeeAdministrationWindow w(m_services.session, {});
+        w.setReplyTimeoutMs(200);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_viewButton, Qt::LeftButton);
+        QTest::mouseClick(w.m_overviewGrid->viewport(), Qt::LeftButton, {},
+            w.m_overviewGrid->visualItemRect(w.m_overviewGrid->item(3, 1)).center());
+        w.m_paidEdit->setFocus();
+        QTest::keyClick(w.m_paidEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_paidEdit, "20,00");
+        QTest::keyClick(w.m_paidEdit, Qt::Key_Tab);
+        QTest::mouseClick(w.m_saveFeeButton, Qt::LeftButton);
+        ASSERT_TRUE(server.waitForRequests(1));
+        ASSERT_TRUE(waitUntil([&] { return !m_services.prompter.texts().isEmpty(); }));
+        EXPECT_EQ(m_services.prompter.texts().first(),
+            QStringLiteral("Der Server hat die Änderung des Startgelds von Vorname3 Name3 (Startnummer 3) nicht "
+                           "rechtzeitig bestätigt.\nEs ist möglich, dass er sie dennoch ausführt: bitte prüfen Sie "
+                           "das, bevor Sie sie wiederholen. Kommt seine Antwort noch, wird gemeldet, was er getan "
+                           "hat."));
+
+        NetzAntwort stored;
+        stored.Antwort = replies::Korrigiert1.toString();
+        stored.ClientID = 1;
+        stored.Startnummer = 3;
+        stored.Nummer2 = 3;
+        server.answer(stored);
+        ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
+        EXPECT_EQ(m_services.prompter.texts().at(1),
+            QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nDer Server hat die "
+                           "Korrektur der Startnummer 3 gespeichert.\nWas seither eingegeben wurde, bleibt "
+                           "unverändert."));
+    }
+
+    // A workstation, with a server in a process of its own; its registration window holds a
+    // runner typed and not yet sent when a fee is booked in the fee administration: the server's
+    // confirmation of the fee goes to the fee window, and the runner stays as typed.
+    TEST_F(FeeWindowTest, AFeeBookedAtAWorkstationLeavesTheRunnerBeingTyped)
+    {
+        QStringList event
+            = feeEvent({ feeParticipant(5, "A", "12,00{-12,00}"), feeParticipant(7, "B", "12,00{00,00}") });
+        event.replace(event.indexOf("True;17"), "False;17"); // numbers typed by hand
+        const qsizetype klassen = event.indexOf("[Klassen]");
+        event.insert(klassen + 1, "M30");
+        event.insert(klassen + 2, "30");
+        event.insert(klassen + 3, "34");
+        event.insert(klassen + 4, "1");
+        open(event);
+        QProcess server;
+        const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { m_path });
+        ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+        TestSession workstation;
+        workstation.document().setEvent(m_path);
+        ClientPart& client = workstation.session.client();
+        client.setServerName("127.0.0.1");
+        client.connectToServer("127.0.0.1", port);
+        ASSERT_TRUE(waitUntil([&] { return client.ClientID() == 1; }));
+
+        ParticipantEntryWindow entry(workstation.session);
+        entry.show();
+        entry.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+        QTest::mouseClick(entry.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_EQ(entry.m_newOrAddButton->text(), "&Hinzufügen");
+        for (const auto& [edit, text] : { std::pair { entry.m_startNumberEdit, QStringLiteral("12") },
+                 std::pair { entry.m_nameEdit, QStringLiteral("Berg") },
+                 std::pair { entry.m_birthYearEdit, QStringLiteral("94") } }) {
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+
+        FeeAdministrationWindow fees(workstation.session, {});
+        fees.show();
+        fees.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fees));
+        QTest::mouseClick(fees.m_viewButton, Qt::LeftButton);
+        ASSERT_EQ(cellText(fees.m_overviewGrid, 1, 0), "5");
+        QTest::mouseClick(fees.m_overviewGrid->viewport(), Qt::LeftButton, {},
+            fees.m_overviewGrid->visualItemRect(fees.m_overviewGrid->item(1, 1)).center());
+        fees.m_paidEdit->setFocus();
+        QTest::keyClick(fees.m_paidEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fees.m_paidEdit, "12,00");
+        QTest::keyClick(fees.m_paidEdit, Qt::Key_Tab);
+        QTest::mouseClick(fees.m_saveFeeButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return feeOf(fileLines(m_path), 5) == "12,00{00,00}"; }))
+            << feeOf(fileLines(m_path), 5).toStdString() << " row " << fees.m_overviewGrid->currentRow() << " paid "
+            << fees.m_paidEdit->text().toStdString() << " total " << fees.m_totalEdit->text().toStdString() << " open "
+            << fees.m_openEdit->text().toStdString() << qPrintable(workstation.prompter.texts().join(u'|'));
+        ASSERT_TRUE(waitUntil([&] { return fees.m_saveFeeButton->isEnabled() && client.requestsInFlight() == 0; }));
+        QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(entry.m_startNumberEdit->text(), "12");
+        EXPECT_EQ(entry.m_nameEdit->text(), "Berg");
+        EXPECT_EQ(entry.m_birthYearEdit->text(), "94");
+        EXPECT_EQ(entry.m_newOrAddButton->text(), "&Hinzufügen");
+        EXPECT_TRUE(workstation.prompter.texts().isEmpty()) << qPrintable(workstation.prompter.texts().join(u'\n'));
+        entry.close();
+        server.kill();
+        server.waitForFinished(10000);
     }
 
 } // namespace

@@ -9,11 +9,13 @@
 #include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,61 @@ namespace {
         EXPECT_EQ(s.accepted, 0);
         EXPECT_EQ(s.failed.size(), 2);
         EXPECT_TRUE(t.prompter.texts().last().contains("Importiert: 0, nicht importiert: 2"));
+    }
+
+    // The first row is refused, and its message stays open longer than the waiting time while
+    // the user reads it: the other rows' replies have come meanwhile and count as stored, none as
+    // unanswered and none late; only the refused row goes back to the grid, and importing it again
+    // registers nobody twice.
+    TEST_F(ImportRunTest, AMessageReadLongerThanTheWaitingTimeLeavesEveryOtherRowStored)
+    {
+        serve();
+        constexpr int kRows = 21;
+        QList<QStringList> rows;
+        for (int i = 0; i < kRows; ++i)
+            rows.append({ QStringLiteral("Name%1").arg(i), "V", "", "1994", "m", "10K" });
+        RunOptions o;
+        o.currentYear = kYear;
+        o.storeInDatabase = false;
+        o.firstNumber = "101"; // taken by Clara Czerny: the first row is refused
+        o.replyTimeoutMs = 1000;
+        // Every message is read for 1.5 seconds, in an event loop of its own as a box has.
+        t.prompter.setResponder([](const ScriptedPrompter::Prompt&) {
+            QElapsedTimer reading;
+            reading.start();
+            while (reading.elapsed() < 1500)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return MsgResult::Ok;
+        });
+        // Another window's message is open too while the rows are on their way.
+        const QString other = QStringLiteral("Ein anderes Fenster meldet etwas.");
+        QTimer::singleShot(1, [&] { t.session.prompter().notice(other); });
+        const RunSummary s = run(grid({}, rows), o);
+        EXPECT_EQ(s.accepted, kRows - 1);
+        EXPECT_TRUE(s.unanswered.isEmpty()) << s.unanswered.size();
+        ASSERT_EQ(s.failed.size(), 1);
+        EXPECT_EQ(s.failed.at(0).texts().at(0), "Name0");
+        QStringList lines = participantsIn(m_path);
+        for (int i = 1; i < kRows; ++i)
+            EXPECT_EQ(lines.filter(QStringLiteral(";V;Name%1;").arg(i)).size(), 1) << i;
+        EXPECT_TRUE(lines.filter(";V;Name0;").isEmpty());
+        // One message of the run, at the end, that says why the row was refused.
+        ASSERT_EQ(t.prompter.texts().size(), 2) << t.prompter.texts().join("\n---\n").toStdString();
+        EXPECT_EQ(t.prompter.texts().first(), other);
+        EXPECT_TRUE(t.prompter.texts().last().contains("Importiert: 20, nicht importiert: 1"));
+        EXPECT_TRUE(t.prompter.texts().last().contains(replies::refusalMessage(replies::ErrorCode2)))
+            << t.prompter.texts().last().toStdString();
+
+        // The refused row imported again: it alone is added.
+        t.prompter.setResponder({});
+        ImportGrid again = grid({}, {});
+        again.rows = s.failed;
+        o.firstNumber = "150";
+        const RunSummary s2 = run(again, o);
+        EXPECT_EQ(s2.accepted, 1);
+        lines = participantsIn(m_path);
+        EXPECT_EQ(lines.filter(QRegularExpression(";V;Name\\d+;")).size(), kRows);
+        EXPECT_EQ(lines.filter(QRegularExpression("^150;V;Name0;")).size(), 1);
     }
 
     // The server process is killed in the middle of a pipelined import. Every row it confirmed

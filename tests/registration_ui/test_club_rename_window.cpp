@@ -9,6 +9,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,45 @@ namespace {
             EXPECT_EQ(m_services.document().Wettkampfdatei(), fixtureEvent());
             EXPECT_TRUE(w.m_renameButton->isEnabled());
         }
+    }
+
+    // The server takes the rename but answers after the waiting time: the window says that the
+    // rename may still be done and to check before repeating it, and the late reply then says
+    // what the server did.
+    TEST_F(ClubRenameWindowTest, ATimeOutSaysTheRenameMayStillBeDoneAndTheLateReplyWhatWasDone)
+    {
+        sockettest::HeldServer server;
+        ASSERT_TRUE(server.listen());
+        m_services.session.client().connectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.accept(0));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+
+        ClubRenameWindow w(m_services.session);
+        w.setReplyTimeoutMs(200);
+        selectClub(w, "Turbo");
+        w.m_newNameEdit->setText("Rakete");
+        m_services.prompter.script({ MsgResult::Yes });
+        w.m_renameButton->click();
+        ASSERT_TRUE(server.waitForRequests(1));
+        ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
+        EXPECT_EQ(m_services.prompter.texts().at(1),
+            QStringLiteral("Der Server hat die Umbenennung des Vereins \u201ETurbo\u201C in \u201ERakete\u201C nicht "
+                           "rechtzeitig bestätigt.\nEs ist möglich, dass er sie dennoch ausführt: bitte prüfen Sie "
+                           "das, bevor Sie sie wiederholen. Kommt seine Antwort noch, wird gemeldet, was er getan "
+                           "hat."));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        NetzAntwort renamed;
+        renamed.Antwort = replies::RenameTeams.toString();
+        renamed.ClientID = 0;
+        renamed.Startnummer = 1;
+        renamed.Nummer2 = -1;
+        renamed.Anzahl = 1;
+        server.answer(renamed);
+        ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 3; }));
+        EXPECT_EQ(m_services.prompter.texts().at(2),
+            QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nDer Server hat die "
+                           "Vereinsnamen geändert.\nWas seither eingegeben wurde, bleibt unverändert."));
     }
 
     TEST_F(ClubRenameWindowTest, PrintsTheListOnPagesWithHeadAndNumbers)

@@ -328,12 +328,12 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !m_services.session.client().isConnected(); }));
         w.m_nameEdit->setText("Bergmann");
         w.m_applyButton->click();
-        EXPECT_FALSE(w.waitingForReply());
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.m_nameEdit->text(), "Bergmann");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         ASSERT_EQ(m_services.prompter.notices().size(), 1);
-        EXPECT_TRUE(m_services.prompter.notices().first().contains("nicht bestätigt"));
+        EXPECT_TRUE(m_services.prompter.notices().first().contains("nicht gesendet werden: keine Verbindung"));
     }
 
     TEST_F(ParticipantCorrectionWindowTest, TextsTheFileCannotKeepAreRefusedBeforeSending)

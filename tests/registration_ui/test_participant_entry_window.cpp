@@ -8,7 +8,9 @@
 #include "core/starter_database.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
+#include "registration/club_renaming.h"
 #include "registration/import/import_run.h"
+#include "registration/participants/registration_requests.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
@@ -36,6 +38,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velocan::test {
 namespace {
@@ -76,15 +80,6 @@ namespace {
         EXPECT_TRUE(textfile::readLines(path, lines));
         return lines;
     }
-
-    class FakeCorrection : public CorrectionWindowReactions {
-    public:
-        int closed = 0;
-        QString startnummerText() const override { return "8"; }
-        Starter person() const override { return {}; }
-        int AlterJahrgang4() const override { return -1; }
-        void closeWithOk() override { ++closed; }
-    };
 
     class ParticipantEntryWindowTest : public ::testing::Test {
     protected:
@@ -576,7 +571,7 @@ namespace {
         EXPECT_EQ(starters(), 0);
         ASSERT_EQ(t.prompter.texts().size(), 1);
         // Told in words: who was registered under which number, no wire word.
-        EXPECT_EQ(t.prompter.texts().first(), ClientPart::lateReplyText(empfangen, "Berg"));
+        EXPECT_EQ(t.prompter.texts().first(), replyoutcome::lateReplyText(empfangen, "Berg"));
         EXPECT_TRUE(t.prompter.texts().first().contains("Berg mit der Startnummer 12 angemeldet"));
         EXPECT_FALSE(t.prompter.texts().first().contains("Empfangen"));
     }
@@ -621,6 +616,53 @@ namespace {
         EXPECT_TRUE(m_db->findStarter("Kurz", "Uwe", 1992));
     }
 
+    // The special scorings go with the runner: the reply for the runner sent leaves the boxes of
+    // the runner typed since as they are, and he is sent with his scoring.
+    TEST_F(ReplyOwnershipTest, TheReplyForTheRunnerSentLeavesTheScoringsOfTheRunnerTypedSince)
+    {
+        open(eventWith({}));
+        QTcpServer server;
+        QTcpSocket* station = controlledServer(server);
+        ASSERT_TRUE(station);
+
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.setReplyTimeoutMs(10000);
+        TBitCheckBox* firmenlauf = w.scoringBoxes().at(1);
+        ASSERT_EQ(firmenlauf->caption(), "Firmenlauf");
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        typePerson(w, "12", "Berg", "Paul", "94");
+        // Leaving the sex box gives the class, and the scorings open to it.
+        QTest::keyClick(w.m_maleRadio, Qt::Key_Tab);
+        ASSERT_EQ(w.m_ageClassBox->currentText(), "M30");
+        ASSERT_TRUE(firmenlauf->isEnabled());
+        QTest::mouseClick(firmenlauf, Qt::LeftButton, {}, QPoint(8, firmenlauf->height() / 2));
+        ASSERT_TRUE(firmenlauf->isChecked());
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return station->bytesAvailable() >= NetzAnfrage::RecordSize; }));
+
+        // The next runner, with the same scoring, typed before the reply comes.
+        typePerson(w, "13", "Neumann", "Max", "93");
+        QTest::keyClick(w.m_maleRadio, Qt::Key_Tab);
+        if (!firmenlauf->isChecked())
+            QTest::mouseClick(firmenlauf, Qt::LeftButton, {}, QPoint(8, firmenlauf->height() / 2));
+        ASSERT_TRUE(firmenlauf->isChecked());
+        answer(station, 12);
+
+        EXPECT_EQ(w.m_nameEdit->text(), "Neumann");
+        EXPECT_TRUE(firmenlauf->isChecked());
+        EXPECT_TRUE(firmenlauf->isEnabled());
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return station->bytesAvailable() >= 2 * NetzAnfrage::RecordSize; }));
+        const QByteArray sent = station->readAll();
+        const NetzAnfrage neumann = protocolrecords::decodeAnfrage(sent.mid(NetzAnfrage::RecordSize));
+        EXPECT_EQ(neumann.Name, "Neumann");
+        EXPECT_EQ(neumann.Startnummer, 13);
+        EXPECT_EQ(neumann.Sonderwertungen, "[1]$");
+    }
+
     // The window that sent is closed and a new one opened before the reply: the reply stores the
     // person sent and leaves the new window alone, even when it shows the same person.
     TEST_F(ReplyOwnershipTest, AReplyForAClosedWindowStoresThePersonAndTouchesNoWindow)
@@ -651,6 +693,95 @@ namespace {
         EXPECT_EQ(second.m_startNumberEdit->text(), "12");
         EXPECT_FALSE(second.waitingForReply());
         EXPECT_TRUE(m_db->findStarter("Berg", "Paul", 1994));
+    }
+
+    // Another station renames a club, deletes every participant or corrects the number the
+    // operator has typed: the window takes the change into its lists and keeps the entry that is
+    // typed and not sent. Showing a participant, it shows the change.
+    TEST_F(ReplyOwnershipTest, AnotherStationsChangeKeepsTheEntryBeingTyped)
+    {
+        struct Case {
+            const char* name;
+            QString typedBib;
+            std::function<NetzAnfrage(qint32 clientId)> request;
+            QString reply;
+        };
+        const auto adler = [] {
+            registrationrequests::ParticipantEntry e;
+            e.startnummer = 3;
+            e.vorname = "Vorname3";
+            e.name = "Adler";
+            e.verein = "LG Nord";
+            e.jahrgang4 = 1994;
+            e.altersklasse = "M30";
+            e.wettbewerb = "10K";
+            e.startgeld = "00,00{00,00}";
+            e.lkz = "GER";
+            return e;
+        };
+        const QList<Case> cases = {
+            { "club renamed", "50",
+                [](qint32 id) { return clubrenaming::renameRequest(id, QString(), "LG Nord", "LG Nordost"); },
+                "RenameTeams" },
+            { "every participant deleted", "50", [&](qint32 id) { return registrationrequests::Loeschen(id, adler()); },
+                "Alle gelöscht" },
+            { "the typed number corrected", "3",
+                [&](qint32 id) {
+                    registrationrequests::ParticipantEntry e = adler();
+                    e.verein = "LG Süd";
+                    return registrationrequests::Korrektur(
+                        id, e, 3, registrationrequests::CorrectionSource::RegistrationWindow);
+                },
+                "Korrigiert1" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            open(eventWith({ participant("3", "Adler") }));
+            t.session.client().disconnectFromServer();
+            t.session.serverSockets().close(ServerPort::Requests);
+            serve();
+            sockettest::RawStation other;
+            ASSERT_TRUE(other.connectTo(t.session.serverSockets().serverPort(ServerPort::Requests)));
+
+            ParticipantEntryWindow w(t.session);
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            typePerson(w, c.typedBib, "Ungesendet", "Ute", "94");
+            w.m_clubBox->setEditText("SV Typ");
+            QSignalSpy handled(&t.session.client(), &ClientPart::replyHandled);
+            other.send(c.request(other.clientId()));
+            ASSERT_TRUE(handled.wait(5000));
+            ASSERT_EQ(handled.first().first().value<NetzAntwort>().Antwort, c.reply);
+            QCoreApplication::sendPostedEvents();
+
+            EXPECT_EQ(w.m_startNumberEdit->text(), c.typedBib);
+            EXPECT_EQ(w.m_nameEdit->text(), "Ungesendet");
+            EXPECT_EQ(w.m_firstNameEdit->text(), "Ute");
+            EXPECT_EQ(w.m_birthYearEdit->text(), "94");
+            EXPECT_EQ(w.sex(), 1);
+            EXPECT_EQ(w.m_competitionBox->currentText(), "10K");
+            EXPECT_EQ(w.m_clubBox->currentText(), "SV Typ");
+            EXPECT_EQ(w.m_newOrAddButton->text(), "&Hinzufügen");
+            w.close();
+        }
+    }
+
+    // Showing a participant, the window follows another station's rename of its club.
+    TEST_F(ReplyOwnershipTest, AnotherStationsRenameShowsInTheParticipantShown)
+    {
+        open(eventWith({ participant("3", "Adler") }));
+        serve();
+        sockettest::RawStation other;
+        ASSERT_TRUE(other.connectTo(t.session.serverSockets().serverPort(ServerPort::Requests)));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        ASSERT_EQ(w.m_startNumberEdit->text(), "3");
+        ASSERT_EQ(w.m_clubBox->currentText(), "LG Nord");
+        other.send(clubrenaming::renameRequest(other.clientId(), QString(), "LG Nord", "LG Nordost"));
+        ASSERT_TRUE(waitUntil([&] { return w.m_clubBox->currentText() == "LG Nordost"; }));
+        EXPECT_EQ(w.m_startNumberEdit->text(), "3");
     }
 
     TEST_F(ReplyOwnershipTest, TheImportsReplyLeavesTheUnsentEntry)
@@ -992,25 +1123,6 @@ namespace {
             EXPECT_EQ(z.Altersklasse, "M30");
             ++bib;
         }
-    }
-
-    // The correction window closes on its own reply also while the registration window is closed
-    // (it can be opened from the certificate window).
-    TEST_F(ParticipantEntryWindowTest, OwnCorrectionReplyClosesTheCorrectionWindowWithoutRegistration)
-    {
-        open(eventWith({ participant("8", "Adler") }));
-        ClientPart& client = t.session.client();
-        FakeCorrection correction;
-        client.setCorrectionWindow(&correction);
-        for (QStringView word : { replies::Korrigiert3, replies::Korrigiert1 }) {
-            NetzAntwort a;
-            a.Antwort = word.toString();
-            a.ClientID = client.ClientID();
-            a.Startnummer = 8;
-            client.handle(a);
-        }
-        EXPECT_EQ(correction.closed, 2);
-        client.setCorrectionWindow(nullptr);
     }
 
 } // namespace

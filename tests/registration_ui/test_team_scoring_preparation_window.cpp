@@ -9,6 +9,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,8 +173,6 @@ namespace {
     // user is told, and the list keeps the club.
     TEST_F(TeamScoringPreparationTest, ARemovalWithoutReplyIsToldAndChangesNothing)
     {
-        const QString message = QStringLiteral("Der Verein \u201ETurbo\u201C konnte nicht aus den "
-                                               "Mannschaftswertungen gelöscht werden: keine Verbindung zum Server.");
         for (const bool silentServer : { false, true }) {
             SCOPED_TRACE(silentServer ? "silent server" : "no connection");
             open(eventWith(twoScorings()));
@@ -195,7 +194,19 @@ namespace {
             m_services.prompter.script({ MsgResult::Yes });
             QTest::mouseClick(w.m_removeClubButton, Qt::LeftButton);
             ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 2; }));
-            EXPECT_EQ(m_services.prompter.texts().last(), message);
+            // Not sent is not sent; a time-out may still be done by the server, and says so.
+            const QString told = m_services.prompter.texts().last();
+            if (silentServer) {
+                EXPECT_EQ(told,
+                    QStringLiteral("Der Server hat die Herausnahme des Vereins \u201ETurbo\u201C aus den "
+                                   "Mannschaftswertungen nicht rechtzeitig bestätigt.\nEs ist möglich, dass er sie "
+                                   "dennoch ausführt: bitte prüfen Sie das, bevor Sie sie wiederholen. Kommt seine "
+                                   "Antwort noch, wird gemeldet, was er getan hat."));
+            } else {
+                EXPECT_EQ(told,
+                    QStringLiteral("Keine Verbindung zum Server: die Herausnahme des Vereins \u201ETurbo\u201C aus "
+                                   "den Mannschaftswertungen wurde nicht gesendet."));
+            }
             EXPECT_EQ(m_services.prompter.prompts().last().type, MsgType::Error);
             EXPECT_EQ(items(w.m_clubList), QStringList({ "LG Nord", "lg nord", "Turbo" }));
             EXPECT_FALSE(fileLines().contains("Volkssport;Turbo;"));
@@ -247,6 +258,45 @@ namespace {
         m_services.prompter.script({ MsgResult::No });
         w.m_renameButton->click();
         EXPECT_TRUE(fileLines().join('\n').contains("Turbo"));
+    }
+
+    // The rename's reply comes after the waiting time: the window says that the rename may still
+    // be done and to check before repeating it, and the late reply then says what was done.
+    TEST_F(TeamScoringPreparationTest, ATimeOutSaysTheRenameMayStillBeDoneAndTheLateReplyWhatWasDone)
+    {
+        open(eventWith(twoScorings()));
+        sockettest::HeldServer server;
+        ASSERT_TRUE(server.listen());
+        m_services.session.client().connectToServer("127.0.0.1", server.port());
+        ASSERT_TRUE(server.accept(0));
+        ASSERT_TRUE(waitUntil([&] { return m_services.session.client().ClientID() == 0; }));
+
+        TeamScoringPreparationWindow w(m_services.session);
+        w.setReplyTimeoutMs(200);
+        choose(w, "10K");
+        selectClub(w, "Turbo");
+        w.m_clubNameEdit->setText("Rakete");
+        m_services.prompter.clear();
+        m_services.prompter.script({ MsgResult::Yes, MsgResult::No });
+        w.m_renameButton->click();
+        ASSERT_TRUE(server.waitForRequests(1));
+        ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 3; }));
+        EXPECT_EQ(m_services.prompter.texts().at(2),
+            QStringLiteral("Der Server hat die Umbenennung des Vereins \u201ETurbo\u201C in \u201ERakete\u201C nicht "
+                           "rechtzeitig bestätigt.\nEs ist möglich, dass er sie dennoch ausführt: bitte prüfen Sie "
+                           "das, bevor Sie sie wiederholen. Kommt seine Antwort noch, wird gemeldet, was er getan "
+                           "hat."));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        NetzAntwort renamed;
+        renamed.Antwort = replies::RenameTeams.toString();
+        renamed.Startnummer = 1;
+        renamed.Nummer2 = -1;
+        renamed.Anzahl = 1;
+        server.answer(renamed);
+        ASSERT_TRUE(waitUntil([&] { return m_services.prompter.texts().size() == 4; }));
+        EXPECT_TRUE(m_services.prompter.texts().at(3).contains("Der Server hat die Vereinsnamen geändert."))
+            << m_services.prompter.texts().at(3).toStdString();
     }
 
     // A workstation's rename goes through the server: the server's memory, its file and the

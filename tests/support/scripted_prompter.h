@@ -69,6 +69,8 @@ public:
     }
     // Called for every prompt that has no scripted answer left (replaces the defaults).
     void setResponder(std::function<MsgResult(const Prompt&)> responder) { m_responder = std::move(responder); }
+    // Called for every prompt before it is answered (a test's guard).
+    void setObserver(std::function<void(const Prompt&)> observer) { m_observer = std::move(observer); }
 
     const QList<Prompt>& prompts() const { return m_prompts; }
     QStringList texts() const
@@ -95,6 +97,8 @@ private:
         // A question whose safe answer is no button of its box would leave Escape undefined.
         Q_ASSERT(isAnswerOf(prompt.buttons, prompt.safe));
         m_prompts.append(prompt);
+        if (m_observer)
+            m_observer(prompt);
         if (!m_answers.isEmpty())
             return m_answers.dequeue().result.value_or(prompt.safe);
         if (m_responder)
@@ -105,6 +109,7 @@ private:
     QList<Prompt> m_prompts;
     QQueue<Answer> m_answers;
     std::function<MsgResult(const Prompt&)> m_responder;
+    std::function<void(const Prompt&)> m_observer;
 };
 
 } // namespace velocan::test

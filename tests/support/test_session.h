@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/network/client_part.h"
 #include "core/network/network_ports.h"
+#include "core/network/server_sockets.h"
 #include "core/session.h"
 #include "platform/document_opener.h"
 #include "platform/process_launcher.h"
@@ -15,6 +17,10 @@ namespace velocan::test {
 // recorded, and a configuration file of its own in a temporary folder (as the program has one from
 // its start on; a test may point the settings at another). Members are public so a test can script
 // and inspect them.
+//
+// Every test on it guards the event network: a prompt while a socket's event is being handled
+// (its read, an error, a batch of requests) fails the test. A box opened there runs an event
+// loop of its own in which other time-outs go on and the socket is not read again.
 struct TestSession {
     QTemporaryDir settingsFolder;
     ScriptedPrompter prompter;
@@ -29,7 +35,24 @@ struct TestSession {
     {
         session.setNetworkPorts(NetworkPorts::loopbackSystemChosen());
         session.settings().setFile(settingsFolder.filePath(QStringLiteral("Velocan.Ini")));
+        prompter.setObserver([this](const ScriptedPrompter::Prompt& p) {
+            if (!insideSocketEvent())
+                return;
+            ++promptsInsideSocketEvents;
+            if (promptGuard)
+                promptGuard(p.text);
+        });
     }
+
+    // Fails the running test; set by the test main (benchmarks have none).
+    inline static void (*promptGuard)(const QString& text) = nullptr;
+
+    // Whether the station's client or server part is handling a socket event right now.
+    bool insideSocketEvent()
+    {
+        return session.client().handlingSocketEvent() || session.serverSockets().handlingSocketEvent();
+    }
+    int promptsInsideSocketEvents = 0;
 
     SharedState& state() { return session.state(); }
     EventDocument& document() { return session.document(); }

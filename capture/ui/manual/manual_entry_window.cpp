@@ -537,9 +537,14 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
     }
 }
 
-void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& antwort)
+void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
 {
-    Q_UNUSED(antwort); // the client part has shown the reason of a refusal
+    if (outcome == ResultTransfer::Outcome::Late) {
+        // The result already waits in the error list; the user learns what the server did with it.
+        if (!text.isEmpty())
+            m_session.prompter().information(text);
+        return;
+    }
     for (qsizetype i = 0; i < m_unconfirmed.size(); ++i) {
         const SentResult& u = m_unconfirmed.at(i);
         if (u.startnummer == sent.startnummer && u.ergebnis == sent.ergebnis) {
@@ -552,7 +557,10 @@ void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome o
         confirmed(sent);
         return;
     case ResultTransfer::Outcome::Refused:
-        notStored(sent, QStringLiteral("wurde vom Server nicht gespeichert."), true);
+        notStored(sent,
+            text.isEmpty() ? QStringLiteral("wurde vom Server nicht gespeichert.")
+                           : QStringLiteral("wurde vom Server nicht gespeichert:\n") + text,
+            true);
         return;
     case ResultTransfer::Outcome::Unanswered:
         notStored(sent,
@@ -561,6 +569,8 @@ void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome o
                       .arg((m_transfer->timeoutMs() + 999) / 1000)
                 : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."),
             false);
+        return;
+    case ResultTransfer::Outcome::Late:
         return;
     }
 }

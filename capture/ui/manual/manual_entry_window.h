@@ -127,7 +127,7 @@ private:
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
     // What became of a result sent: stored, refused or not confirmed.
-    void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& antwort);
+    void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text);
     void confirmed(const SentResult& sent);
     // A result the server did not store goes into the error list, where it can be sent again.
     void notStored(const SentResult& sent, const QString& why, bool refused);

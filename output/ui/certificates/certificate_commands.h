@@ -17,8 +17,9 @@ struct CertificateHooks {
     std::function<bool(QWidget* parent)> prepareTeams;
     // The participant search with `Suchaufrufer` 2; the chosen start number, empty when cancelled.
     std::function<QString(QWidget* parent)> findParticipant;
-    // The participant correction opened by the certificate window for a start number, modal.
-    std::function<void(QWidget* parent, const QString& startnummer)> openParticipantCorrection;
+    // The participant correction opened by the certificate window for a start number, modal; true
+    // when the server stored the correction.
+    std::function<bool(QWidget* parent, const QString& startnummer)> openParticipantCorrection;
 };
 
 // The entries the chooser offers: series, individual, team (when the event has team scorings),

@@ -158,14 +158,13 @@ CertificateDialog::CertificateDialog(Session& session, Kind kind, QWidget* paren
         m_copiesSpin->hide();
     }
     SetFormDesign(this);
-    m_session.client().setCertificateWindow(this);
     certificateui::closeWithEvent(session, this);
     m_printModeButtons[0]->setChecked(true);
     scoringChanged();
     printModeChanged();
 }
 
-CertificateDialog::~CertificateDialog() { m_session.client().setCertificateWindow(nullptr); }
+CertificateDialog::~CertificateDialog() = default;
 
 void CertificateDialog::setStageTotals(const results::StageTotals& grid)
 {
@@ -798,9 +797,12 @@ void CertificateDialog::searchParticipant()
 
 void CertificateDialog::correctParticipant()
 {
-    // A correction confirmed by the server comes back through showParticipant.
-    if (m_participantCorrection && !m_startNumberEdit->text().isEmpty())
-        m_participantCorrection(this, m_startNumberEdit->text());
+    // A correction the server confirmed is shown at once; its results are read again.
+    const QString startnummer = m_startNumberEdit->text();
+    if (!m_participantCorrection || startnummer.isEmpty() || !m_participantCorrection(this, startnummer))
+        return;
+    m_session.state().ErgebnisseVorhanden = true;
+    showParticipant(startnummer.toInt());
 }
 
 void CertificateDialog::keyReleaseEvent(QKeyEvent* event)

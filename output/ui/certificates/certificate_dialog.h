@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/network/client_reactions.h"
 #include "output/certificates/certificate_layout.h"
 #include "output/certificates/certificate_selection.h"
 #include "output/ui/certificates/certificate_print.h"
@@ -52,7 +51,7 @@ private:
 // The certificate dialog: certificates of the open event by place ranges of chosen classes, for one
 // start number or team, or as free certificates. Individual scorings (with special
 // scorings), team scorings or stage scorings.
-class CertificateDialog : public QDialog, public CertificateWindowReactions {
+class CertificateDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Kind { Individual, Team, Stages };
@@ -66,7 +65,7 @@ public:
     // The participant search (`Suchaufrufer` 2): the chosen start number, empty when cancelled;
     // and the participant correction for a start number.
     void setParticipantSearch(std::function<QString(QWidget*)> suche) { m_participantSearch = std::move(suche); }
-    void setParticipantCorrection(std::function<void(QWidget*, const QString&)> k)
+    void setParticipantCorrection(std::function<bool(QWidget*, const QString&)> k)
     {
         m_participantCorrection = std::move(k);
     }
@@ -75,7 +74,7 @@ public:
     void setStageTotals(const results::StageTotals& grid);
     int copies() const { return m_copies; }
 
-    void showParticipant(qint32 startnummer) override;
+    void showParticipant(qint32 startnummer);
 
     void scoringChanged();
     void competitionChanged();
@@ -152,7 +151,7 @@ private:
     CertificatePrinter* m_certificatePrinter = nullptr;
     certificateui::FileChoice m_fileChoice;
     std::function<QString(QWidget*)> m_participantSearch;
-    std::function<void(QWidget*, const QString&)> m_participantCorrection;
+    std::function<bool(QWidget*, const QString&)> m_participantCorrection;
     QString m_pdfPath;
     int m_copies = 1;
     results::StageTotals m_stageTotals;

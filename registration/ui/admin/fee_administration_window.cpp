@@ -194,6 +194,11 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
     connect(m_receiptButton, &QPushButton::clicked, this, [this] { printReceipt(); });
     connect(m_statementButton, &QPushButton::clicked, this, [this] { printStatement(); });
     connect(m_saveFeeButton, &QPushButton::clicked, this, [this] { saveFeeChange(); });
+    // A payment whose reply came after the waiting time: what the server did, and the figures now.
+    connect(&m_admin, &FeeAdministration::lateReply, this, [this](const QString& message) {
+        m_session.prompter().message(message, MsgType::Warning);
+        showView(m_overviewGrid->currentRow());
+    });
     connect(m_searchNumberEdit, &QLineEdit::textEdited, this, [this] { findStartNumber(); });
     connect(m_searchNameEdit, &QLineEdit::textEdited, this, [this] { findName(); });
 

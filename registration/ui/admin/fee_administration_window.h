@@ -36,6 +36,8 @@ public:
     void printStatement(); // "&Abrechnung"
     void saveFeeChange(); // "Ä&nderung Startgeld speichern"
     void findStartNumber(); // the participant whose number begins with the typed digits
+    // How long a workstation waits for the server's reply to a participant's fee.
+    void setReplyTimeoutMs(int ms) { m_admin.setReplyTimeoutMs(ms); }
     void findName(); // the participant whose name begins with the typed text
 
     QTableWidget* m_overviewGrid = nullptr;

@@ -114,16 +114,9 @@ ParticipantCorrectionWindow::ParticipantCorrectionWindow(
         return;
     }
     fill();
-    session.client().setCorrectionWindow(this);
-    m_registered = true;
 }
 
-ParticipantCorrectionWindow::~ParticipantCorrectionWindow()
-{
-    endWait();
-    if (m_registered)
-        m_session.client().setCorrectionWindow(nullptr);
-}
+ParticipantCorrectionWindow::~ParticipantCorrectionWindow() { endWait(); }
 
 bool ParticipantCorrectionWindow::opened() const { return m_logic && m_logic->ok(); }
 
@@ -515,30 +508,43 @@ void ParticipantCorrectionWindow::sendCorrection()
     m_waiting = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_applyButton->setEnabled(false);
-    QPointer<ParticipantCorrectionWindow> self(this);
-    m_session.client().sendAndAwait(
-        *outcome.request, registrationrequests::kReplyTimeoutMs, this, [self](std::optional<NetzAntwort> reply) {
-            if (self)
-                self->answered(reply);
-        });
+    SentRequest request(*outcome.request);
+    // The corrected person goes into the starter database once the server has stored it, looked
+    // up by the year it had; the club in any case.
+    const Starter corrected = person();
+    request.starter = SentRequest::StarterEntry { corrected,
+        m_logic->opener() == CorrectionOpener::RegistrationWindow && corrected.gebjahr >= 0, m_logic->AlterJahrgang4(),
+        corrected.verein };
+    m_session.client().sendAndAwait(std::move(request), registrationrequests::kReplyTimeoutMs, this,
+        [this](const ReplyOutcome& reply) { answered(reply); });
 }
 
-void ParticipantCorrectionWindow::answered(const std::optional<NetzAntwort>& reply)
+void ParticipantCorrectionWindow::answered(const ReplyOutcome& outcome)
 {
+    using Kind = ReplyOutcome::Kind;
+    Prompter& prompter = m_session.prompter();
+    if (outcome.kind == Kind::Late) {
+        prompter.message(replyoutcome::message(outcome), MsgType::Warning);
+        return;
+    }
     if (!m_waiting)
         return;
-    if (reply
-        && (reply->Antwort == replies::Korrigiert1 || reply->Antwort == replies::Korrigiert2
-            || reply->Antwort == replies::Korrigiert3)) {
+    if (outcome.kind == Kind::Stored) {
+        if (!outcome.databaseError.isEmpty())
+            prompter.error(outcome.databaseError);
         closeWithOk();
         return;
     }
     endWait();
-    // A refusal was told by the client's reply handling; the window keeps what was typed.
-    if (!reply)
-        m_session.prompter().notice(QStringLiteral("Der Server hat die Korrektur nicht bestätigt.<br />Die "
-                                                   "Korrektur wurde möglicherweise nicht gespeichert. Bitte "
-                                                   "prüfen Sie die Verbindung und senden Sie erneut."));
+    // The window keeps what was typed.
+    if (outcome.kind == Kind::Refused)
+        prompter.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+    else if (outcome.kind == Kind::NotSent)
+        prompter.notice(QStringLiteral("Die Korrektur konnte nicht gesendet werden: keine Verbindung zum Server."));
+    else
+        prompter.notice(QStringLiteral("Der Server hat die Korrektur nicht bestätigt.<br />Die "
+                                       "Korrektur wurde möglicherweise nicht gespeichert. Bitte "
+                                       "prüfen Sie die Verbindung und senden Sie erneut."));
 }
 
 void ParticipantCorrectionWindow::endWait()
@@ -554,17 +560,15 @@ void ParticipantCorrectionWindow::endWait()
 void ParticipantCorrectionWindow::done(int result)
 {
     endWait();
-    if (m_registered) {
-        m_session.client().setCorrectionWindow(nullptr);
-        m_registered = false;
-    }
     QDialog::done(result);
 }
 
-QString ParticipantCorrectionWindow::startnummerText() const
+QString ParticipantCorrectionWindow::correctedStartnummer() const
 {
     return m_sent ? m_sent->startnummer.trimmed() : m_startNumberEdit->text();
 }
+
+QString ParticipantCorrectionWindow::correctedClub() const { return person().verein; }
 
 Starter ParticipantCorrectionWindow::person() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/network/client_reactions.h"
+#include "core/network/reply_outcome.h"
 #include "registration/participants/participant_correction.h"
 
 #include <QDialog>
@@ -26,9 +26,11 @@ class Session;
 class TBitCheckBox;
 
 // "Teilnehmerdaten korrigieren": corrects one registered participant and sends the correction to
-// the server; the server's reply to this station closes it with OK. Opened modally from the
-// registration window or the certificate window with what that window shows.
-class ParticipantCorrectionWindow : public QDialog, public CorrectionWindowReactions {
+// the server; the server's confirmation closes it with OK (the opener then shows the corrected
+// participant), a refusal or a missing reply is told and the window keeps what was typed. Opened
+// modally from the registration window (tag 1) or the certificate window (tag 2) with what that
+// window shows.
+class ParticipantCorrectionWindow : public QDialog {
     Q_OBJECT
 public:
     ParticipantCorrectionWindow(Session& session, const CorrectionOpening& opening, QWidget* parent = nullptr);
@@ -45,11 +47,12 @@ public:
     // True while a sent correction waits for the server's reply.
     bool waitingForReply() const { return m_waiting; }
 
-    // CorrectionWindowReactions
-    QString startnummerText() const override;
-    Starter person() const override;
-    int AlterJahrgang4() const override;
-    void closeWithOk() override;
+    // After OK: the start number and the club as the server stored them.
+    QString correctedStartnummer() const;
+    QString correctedClub() const;
+    // The corrected person (gebjahr = KorrekturJahrgang4, verein = the club as typed).
+    Starter person() const;
+    int AlterJahrgang4() const;
 
     int exec() override;
 
@@ -118,7 +121,8 @@ private:
     void enterRelayRunners();
     void scoringBoxClicked(int index, bool checked);
     void applyClass(const ParticipantCorrection::ClassOutcome& outcome);
-    void answered(const std::optional<NetzAntwort>& reply);
+    void answered(const ReplyOutcome& outcome);
+    void closeWithOk();
     void endWait();
 
     Session& m_session;
@@ -131,7 +135,6 @@ private:
         QString plz, ort, strasse, handynummer;
     } m_addressCopy;
     bool m_waiting = false;
-    bool m_registered = false;
     bool m_closed = false;
     std::optional<CorrectionValues> m_sent; // what the last request carried
     int m_relaySize = 0;

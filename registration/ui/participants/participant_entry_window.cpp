@@ -54,7 +54,8 @@ void ParticipantEntryWindow::prepare()
     SetFormDesign(this);
     SharedState& s = m_session.state();
     s.ErfassungOffen = true;
-    m_session.client().setRegistrationWindow(this);
+    m_asker = new QObject(this);
+    connect(&m_session.client(), &ClientPart::replyHandled, this, &ParticipantEntryWindow::stationChanged);
     m_relayCheck->hide();
     m_entry.reload();
     m_entry.open();
@@ -96,7 +97,12 @@ void ParticipantEntryWindow::unregister()
         return;
     m_closed = true;
     m_session.state().ErfassungOffen = false;
-    m_session.client().setRegistrationWindow(nullptr);
+    disconnect(&m_session.client(), nullptr, this, nullptr);
+    // What this window sent and is still unconfirmed is told by the program from now on.
+    delete m_asker;
+    m_asker = nullptr;
+    m_waiting = false;
+    m_sentForm.reset();
 }
 
 void ParticipantEntryWindow::createScoringBoxes()
@@ -313,30 +319,81 @@ void ParticipantEntryWindow::add()
         return;
     }
     ClientPart& client = m_session.client();
-    if (!client.isConnected()) {
+    if (!client.isConnected() || !m_asker) {
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
         return;
     }
     // The button stays enabled: pressed again before the reply, it tells that nothing was sent.
     m_waiting = true;
+    m_sentForm = form();
     // The person goes with the request: its reply stores who was sent, not what the fields show
     // by then.
-    client.sendAndAwait(
-        m_entry.Hinzufuegen(check.entry), m_replyTimeoutMs, this,
-        [this](const std::optional<NetzAntwort>& reply) { replyArrived(reply.has_value()); },
-        ClientPart::SentEntry { person(), clubText() });
+    SentRequest request(m_entry.Hinzufuegen(check.entry));
+    request.starter = SentRequest::StarterEntry { person(), !relayMode(), std::nullopt, m_clubBox->currentText() };
+    client.sendAndAwait(std::move(request), m_replyTimeoutMs, m_asker,
+        [this](const ReplyOutcome& outcome) { registrationAnswered(outcome); });
 }
 
-void ParticipantEntryWindow::replyArrived(bool replied)
+void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome)
 {
-    m_waiting = false;
-    m_newOrAddButton->setEnabled(true);
-    // Without a reply the fields stay as typed: the registration is not shown as done.
-    if (!replied) {
-        m_session.prompter().error(ParticipantEntry::kNichtBestaetigt);
+    using Kind = ReplyOutcome::Kind;
+    Prompter& prompter = m_session.prompter();
+    if (outcome.kind == Kind::Late) {
+        // Given up on before: whatever is typed since stays as it is.
+        prompter.message(replyoutcome::message(outcome), MsgType::Warning);
         return;
     }
-    clearScoringBoxes();
+    m_waiting = false;
+    m_newOrAddButton->setEnabled(true);
+    // The fields still hold what was sent: only then is the entry the reply's to clear or correct.
+    const bool showsSent = m_sentForm && form() == *m_sentForm;
+    m_sentForm.reset();
+    switch (outcome.kind) {
+    case Kind::Stored:
+        if (!outcome.databaseError.isEmpty())
+            prompter.error(outcome.databaseError);
+        if (m_nameEdit->text().isEmpty())
+            break;
+        setBrowseButtons(outcome.reply->Anzahl);
+        if (showsSent) {
+            if (outcome.clubAdded)
+                ReadVereine(QString());
+            clearForNextEntry(m_entry.AutoStartnummer());
+            clearScoringBoxes();
+        } else {
+            if (outcome.clubAdded)
+                ReadVereine(m_clubBox->currentText());
+            AktuellePosition();
+            setStatusText(ParticipantEntry::countText(m_entry.TeilnehmerPosition(), outcome.reply->Anzahl));
+        }
+        break;
+    case Kind::Refused: {
+        const QString& word = outcome.reply->Antwort;
+        // The entry on screen may be another one by now: the message says whom it concerns.
+        const QString text = showsSent
+            ? outcome.reason
+            : ParticipantEntry::refusedFor(outcome.person(), outcome.startnummer(), outcome.reason);
+        prompter.captionedMessage(text, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+        if (word == replies::ErrorCode8 && isActiveWindow())
+            offerStartnummer();
+        if (!showsSent)
+            break;
+        if (word == replies::ErrorCode1 && isActiveWindow())
+            m_competitionBox->setFocus();
+        if (word == replies::ErrorCode2)
+            m_startNumberEdit->setFocus();
+        break;
+    }
+    case Kind::Unanswered:
+        // Without a reply the fields stay as typed: the registration is not shown as done.
+        prompter.error(outcome.connectionLost ? replyoutcome::message(outcome) : ParticipantEntry::kNichtBestaetigt);
+        break;
+    case Kind::NotSent:
+        prompter.error(ParticipantEntry::kNichtGesendet);
+        break;
+    case Kind::Late:
+        break;
+    }
 }
 
 void ParticipantEntryWindow::focus(ParticipantEntry::Focus target)
@@ -452,15 +509,19 @@ void ParticipantEntryWindow::takeOverStarter()
         m_countryBox->setEditText(t.lkz);
 }
 
-// --- Reactions of the client part ---------------------------------------------------------------
+// --- Replies -------------------------------------------------------------------------------------
 
-bool ParticipantEntryWindow::isActiveWindow() const { return QWidget::isActiveWindow(); }
-
-QString ParticipantEntryWindow::familyNameText() const { return m_nameEdit->text(); }
-
-QString ParticipantEntryWindow::startnummerText() const { return m_startNumberEdit->text(); }
-
-int ParticipantEntryWindow::Jahrgang4() const { return m_entry.Jahrgang4(); }
+bool ParticipantEntryWindow::hasUnsentEntry() const
+{
+    if (m_waiting)
+        return true;
+    if (m_newOrAddButton->text() != kHinzufuegen)
+        return false;
+    for (const QLineEdit* e : { m_startNumberEdit, m_nameEdit, m_firstNameEdit, m_birthYearEdit })
+        if (!e->text().isEmpty())
+            return true;
+    return sex() >= 0 || !m_clubBox->currentText().isEmpty() || !m_ageClassBox->currentText().isEmpty();
+}
 
 Starter ParticipantEntryWindow::person() const
 {
@@ -480,14 +541,6 @@ Starter ParticipantEntryWindow::person() const
     return s;
 }
 
-QString ParticipantEntryWindow::clubText() const { return m_clubBox->currentText(); }
-
-int ParticipantEntryWindow::TeilnehmerPosition() const { return m_entry.TeilnehmerPosition(); }
-
-int ParticipantEntryWindow::TeilnehmerStart() const { return m_entry.TeilnehmerStart(); }
-
-int ParticipantEntryWindow::TeilnehmerEnde() const { return m_entry.TeilnehmerEnde(); }
-
 void ParticipantEntryWindow::setBrowseButtons(int participants)
 {
     if (participants == 1) {
@@ -500,10 +553,6 @@ void ParticipantEntryWindow::setBrowseButtons(int participants)
         m_firstButton->setEnabled(true);
     }
 }
-
-void ParticipantEntryWindow::showPrevious() { browsePrevious(); }
-
-void ParticipantEntryWindow::showFirst() { browseFirst(); }
 
 void ParticipantEntryWindow::setStatusText(const QString& text) { m_statusTextPanel->setText(text); }
 
@@ -566,10 +615,6 @@ void ParticipantEntryWindow::clearAll()
     m_feePaidCheck->setChecked(false);
     m_feeEdit->clear();
 }
-
-void ParticipantEntryWindow::focusCompetition() { m_competitionBox->setFocus(); }
-
-void ParticipantEntryWindow::focusStartnummer() { m_startNumberEdit->setFocus(); }
 
 void ParticipantEntryWindow::offerStartnummer()
 {

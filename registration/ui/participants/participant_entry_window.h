@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/network/client_reactions.h"
+#include "core/network/reply_outcome.h"
 #include "registration/participants/participant_entry.h"
 #include "registration/participants/starter_completion.h"
 #include "registration/ui/file_chooser.h"
@@ -36,10 +36,13 @@ class TBitCheckBox;
 // "Velocan - Teilnehmererfassung" (`ParticipantEntryWindow`): registers participants and relay teams one by one
 // through the server, takes persons over from the starter database, and browses, searches,
 // corrects, deletes and merges the registered ones. The window never writes the event file for a
-// registration; the client part's handling of the server's reply updates it while it is open.
-// Each opening creates a new window; closing it unregisters it from the client part (the opener
+// registration. The server's answer to what this window sent comes back to it as an outcome
+// (stored, refused, late, unanswered), which it shows; the other stations' changes (and this
+// station's from other windows) it follows by the client part's replies, refreshing its lists and
+// never replacing an entry that is typed and not yet sent. Each opening creates a new window;
+// once it is closed, outcomes of its requests are told by the program instead (the opener
 // deletes it).
-class ParticipantEntryWindow : public QWidget, public RegistrationWindowReactions {
+class ParticipantEntryWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ParticipantEntryWindow(Session& session, QWidget* parent = nullptr);
@@ -95,29 +98,16 @@ public:
     void clearScoringBoxes();
     void Deaktivieren();
 
-    // RegistrationWindowReactions
-    bool isActiveWindow() const override;
-    QString familyNameText() const override;
-    QString startnummerText() const override;
-    int Jahrgang4() const override;
-    Starter person() const override;
-    QString clubText() const override;
-    int TeilnehmerPosition() const override;
-    int TeilnehmerStart() const override;
-    int TeilnehmerEnde() const override;
-    void setBrowseButtons(int participants) override;
-    void AktuellePosition() override;
-    void Blaettern(int index) override;
-    void showPrevious() override;
-    void showFirst() override;
-    void setStatusText(const QString& text) override;
-    void ReadVereine(const QString& text) override;
-    void clearForNextEntry(bool autoStartnummer) override;
-    void clearAll() override;
-    void focusCompetition() override;
-    void focusStartnummer() override;
-    void offerStartnummer() override;
-    void showCorrected(const QString& startnummer) override;
+    // The person as typed, for the starter table (gebjahr = Jahrgang4, verein = the club as typed).
+    Starter person() const;
+    // Whether an entry is typed (or sent and not yet confirmed) that a change of another station
+    // must not replace.
+    bool hasUnsentEntry() const;
+    void AktuellePosition();
+    void Blaettern(int index);
+    void setStatusText(const QString& text);
+    // Refills the club box from the club table and shows `text` in it.
+    void ReadVereine(const QString& text);
 
     // The controls; each keeps its fixed object name ("Edit5") whatever its member is called.
     QLabel* m_nameLabel = nullptr; // "Name"
@@ -191,7 +181,22 @@ private:
     void searchStarter();
     void newEntry();
     void add();
-    void replyArrived(bool replied);
+    // What became of this window's registration, deletion.
+    void registrationAnswered(const ReplyOutcome& outcome);
+    void deletionAnswered(const ReplyOutcome& outcome);
+    // A reply handled by the client part: another station's change, or this station's from
+    // another window.
+    void stationChanged(const NetzAntwort& reply, const QObject* asker);
+    void setBrowseButtons(int participants);
+    // Empties the window for the next entry; the focus goes to the family name when numbers are
+    // given automatically, else to the start number.
+    void clearForNextEntry(bool autoStartnummer);
+    // Empties the person and disables browsing: every participant was deleted.
+    void clearAll();
+    // The automatic numbers were switched off: the start number edit is offered again.
+    void offerStartnummer();
+    // After a correction confirmed by the server: shows `startnummer` and the corrected line.
+    void showCorrected(const QString& startnummer);
     EntryForm form() const;
     QString feeBoxText() const;
     void setFeeBox(const QString& text);
@@ -213,6 +218,10 @@ private:
     QButtonGroup* m_sexGroup = nullptr;
     QList<TBitCheckBox*> m_scoringBoxes;
     QString m_enteredVerein;
+    // The requests of this window belong to it while it is open: closed, it lets them go.
+    QObject* m_asker = nullptr;
+    // What the fields held when the registration waiting for its reply was sent.
+    std::optional<EntryForm> m_sentForm;
     bool m_startnummerTyped = false;
     bool m_waiting = false;
     bool m_closed = false;

@@ -2,6 +2,7 @@
 
 #include "core/controls/bit_check_box.h"
 #include "core/network/client_part.h"
+#include "core/network/protocol_records.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "platform/sound.h"
@@ -225,8 +226,13 @@ void ParticipantEntryWindow::correctParticipant()
     o.runnerList = m_entry.runnerListLines();
     browseState();
     ParticipantCorrectionWindow window(m_session, o, this);
-    if (window.opened())
-        window.exec();
+    if (!window.opened() || window.exec() != QDialog::Accepted)
+        return;
+    // The server stored the correction: the window shows the corrected line and its club.
+    m_entry.setJahrgang4(window.KorrekturJahrgang4());
+    m_entry.reload();
+    showCorrected(window.correctedStartnummer());
+    ReadVereine(window.correctedClub());
 }
 
 void ParticipantEntryWindow::deleteParticipant()
@@ -237,8 +243,110 @@ void ParticipantEntryWindow::deleteParticipant()
         question += QStringLiteral("\n\r") + ParticipantEntry::kLoeschenNichtDatenbank;
     if (!m_session.prompter().question(question, SafeAnswer::No))
         return;
-    if (!m_session.client().send(m_entry.Loeschen(form())))
+    ClientPart& client = m_session.client();
+    if (!client.isConnected() || !m_asker) {
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
+        return;
+    }
+    client.sendAndAwait(m_entry.Loeschen(form()), m_replyTimeoutMs, m_asker,
+        [this](const ReplyOutcome& outcome) { deletionAnswered(outcome); });
+}
+
+void ParticipantEntryWindow::deletionAnswered(const ReplyOutcome& outcome)
+{
+    using Kind = ReplyOutcome::Kind;
+    if (outcome.kind == Kind::Refused) {
+        m_session.prompter().captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+        return;
+    }
+    if (outcome.kind != Kind::Stored) {
+        m_session.prompter().error(replyoutcome::message(outcome));
+        return;
+    }
+    const NetzAntwort& a = *outcome.reply;
+    const QString& word = a.Antwort;
+    // The window shows what follows the deleted participant, as it did when it sent.
+    if (word == replies::LetzterGeloescht) {
+        browsePrevious();
+        AktuellePosition();
+    } else if (word == replies::Geloescht) {
+        AktuellePosition();
+        const int k = m_entry.TeilnehmerPosition() + m_entry.TeilnehmerStart();
+        if (m_entry.reload())
+            Blaettern(k - 1);
+        AktuellePosition();
+    } else if (word == replies::ErsterGeloescht) {
+        browseFirst();
+        AktuellePosition();
+    } else if (word == replies::AlleGeloescht) {
+        clearAll();
+    }
+    setStatusText(word == replies::AlleGeloescht ? ParticipantEntry::countText(0, 0)
+                                                 : ParticipantEntry::countText(m_entry.TeilnehmerPosition(), a.Anzahl));
+}
+
+void ParticipantEntryWindow::stationChanged(const NetzAntwort& a, const QObject* asker)
+{
+    // The answers to this window's own requests came as their outcomes.
+    if (m_closed || (asker && asker == m_asker))
+        return;
+    const QString& word = a.Antwort;
+    // What the operator has typed and not sent (or sent and not yet seen confirmed) stays: the
+    // window refreshes its lists, and browses only when nothing of that kind is on screen.
+    const bool keep = hasUnsentEntry();
+    const QString bib = m_startNumberEdit->text();
+    const bool showsThis = bib == QString::number(a.Startnummer);
+
+    if (word == replies::Empfangen && !m_nameEdit->text().isEmpty()) {
+        setBrowseButtons(a.Anzahl);
+        AktuellePosition();
+    }
+    if (word == replies::ErrorCode8 && isActiveWindow())
+        offerStartnummer();
+    if (word == replies::LetzterGeloescht && !bib.isEmpty()) {
+        if (showsThis && !keep && m_entry.reload())
+            browsePrevious();
+        AktuellePosition();
+    }
+    if (word == replies::Geloescht && !bib.isEmpty()) {
+        AktuellePosition();
+        const int k = m_entry.TeilnehmerPosition() + m_entry.TeilnehmerStart();
+        if (showsThis && !keep && m_entry.reload())
+            Blaettern(k - 1);
+        AktuellePosition();
+    }
+    if (word == replies::ErsterGeloescht && isActiveWindow() && !bib.isEmpty()) {
+        if (showsThis && !keep && m_entry.reload())
+            browseFirst();
+        AktuellePosition();
+    }
+    if (word == replies::AlleGeloescht) {
+        if (keep)
+            setButtons({});
+        else
+            clearAll();
+    }
+    const bool korrigiert12 = word == replies::Korrigiert1 || word == replies::Korrigiert2;
+    if ((korrigiert12 || word == replies::Korrigiert3) && bib == QString::number(a.Nummer2) && !keep) {
+        m_entry.reload();
+        AktuellePosition();
+        Blaettern(m_entry.TeilnehmerPosition() + m_entry.TeilnehmerStart() - 1);
+    }
+    // The count: not for refusals, the station's number and the corrections that keep theirs.
+    const bool counts = !replies::isRefusal(word) && word != replies::Anmeldung && !korrigiert12;
+    if (counts)
+        setStatusText(ParticipantEntry::countText(m_entry.TeilnehmerPosition(), a.Anzahl));
+    if (word == replies::AlleGeloescht)
+        setStatusText(ParticipantEntry::countText(0, 0));
+    if (word == replies::RenameTeams) {
+        // The clubs were renamed in the server's file: the lines are read again, and the person
+        // shown follows unless an entry is being typed.
+        m_entry.reload();
+        if (!keep) {
+            AktuellePosition();
+            Blaettern(m_entry.TeilnehmerPosition() + m_entry.TeilnehmerStart() - 1);
+        }
+    }
 }
 
 void ParticipantEntryWindow::mergeOtherStation()

@@ -237,35 +237,55 @@ void ClubRenameWindow::renameClub()
 
     // The server renames, saves the event file and tells every station; its reply ends the rename.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waiting = true;
     m_renameButton->setEnabled(false);
     const NetzAnfrage request
         = clubrenaming::renameRequest(m_session.client().ClientID(), competition(), oldName, newName);
-    // The hourglass goes with the callback: once it has run, or was dropped with the window.
-    const std::shared_ptr<void> hourglass(nullptr, [](void*) { QApplication::restoreOverrideCursor(); });
-    m_session.client().sendAndAwait(request, clubrenaming::kReplyTimeoutMs, this,
-        [this, hourglass](std::optional<NetzAntwort> reply) { renameAnswered(reply); });
+    m_session.client().sendAndAwait(
+        request, m_replyTimeoutMs, this, [this](const ReplyOutcome& outcome) { renameAnswered(outcome); });
 }
 
-void ClubRenameWindow::renameAnswered(const std::optional<NetzAntwort>& reply)
+ClubRenameWindow::~ClubRenameWindow() { endWait(); }
+
+void ClubRenameWindow::endWait()
 {
-    Prompter& prompter = m_session.prompter();
-    if (!reply) {
-        competitionChosen();
-        prompter.error(QStringLiteral("Der Server hat nicht geantwortet. Die Vereinsnamen wurden nicht geändert."));
+    if (!m_waiting)
         return;
-    }
-    const QString error = clubrenaming::adoptRename(m_session);
+    m_waiting = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void ClubRenameWindow::renameAnswered(const ReplyOutcome& outcome)
+{
+    using Kind = ReplyOutcome::Kind;
+    endWait();
+    Prompter& prompter = m_session.prompter();
+    const bool renamed = outcome.isStored() || outcome.lateButStored();
+    const QString error = renamed ? clubrenaming::adoptRename(m_session) : QString();
     competitionChosen();
     if (!error.isEmpty()) {
         prompter.error(error);
         return;
     }
-    // A refusal was shown by the client part.
-    if (reply->Antwort != replies::RenameTeams)
+    switch (outcome.kind) {
+    case Kind::Stored:
+        prompter.information(clubrenaming::renamedMessage(outcome.reply->Anzahl));
+        m_oldNameEdit->clear();
+        m_newNameEdit->clear();
         return;
-    prompter.information(clubrenaming::renamedMessage(reply->Anzahl));
-    m_oldNameEdit->clear();
-    m_newNameEdit->clear();
+    case Kind::Refused:
+        prompter.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+        return;
+    case Kind::Late:
+        prompter.message(replyoutcome::message(outcome), MsgType::Warning);
+        return;
+    case Kind::Unanswered:
+    case Kind::NotSent:
+        // A time-out is no "nothing changed": the server may still rename, and its late reply
+        // says what it did.
+        prompter.error(replyoutcome::message(outcome));
+        return;
+    }
 }
 
 void ClubRenameWindow::printClubList()

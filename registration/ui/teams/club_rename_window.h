@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/reply_outcome.h"
 #include "registration/club_renaming.h"
 
 #include <QDialog>
@@ -27,6 +28,10 @@ class ClubRenameWindow : public QDialog {
     Q_OBJECT
 public:
     explicit ClubRenameWindow(Session& session, QWidget* parent = nullptr);
+    ~ClubRenameWindow() override;
+
+    // How long a rename waits for the server's reply.
+    void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
     void competitionChosen();
     void clubSelected(int row);
@@ -52,9 +57,12 @@ private:
     void TeilnehmerLesen();
     void AlphabetischeSortierung();
     void clearClubGrid();
-    void renameAnswered(const std::optional<NetzAntwort>& reply);
+    void renameAnswered(const ReplyOutcome& outcome);
+    void endWait();
 
     Session& m_session;
+    bool m_waiting = false; // the hourglass of a rename is on
+    int m_replyTimeoutMs = clubrenaming::kReplyTimeoutMs;
     QStringList m_vereinsliste;
     QList<clubrenaming::ClubCount> m_rows;
 };

@@ -119,10 +119,17 @@ TeamScoringPreparationWindow::TeamScoringPreparationWindow(Session& session, QWi
     connect(m_renameButton, &QPushButton::clicked, this, [this] { renameClub(); });
     connect(m_nextButton, &QPushButton::clicked, this, [this] { proceed(); });
     connect(m_backButton, &QPushButton::clicked, this, [this] { goBack(); });
-    m_session.client().setTeamScoring(this);
 }
 
-TeamScoringPreparationWindow::~TeamScoringPreparationWindow() { m_session.client().setTeamScoring(nullptr); }
+TeamScoringPreparationWindow::~TeamScoringPreparationWindow() { endWait(); }
+
+void TeamScoringPreparationWindow::endWait()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    QApplication::restoreOverrideCursor();
+}
 
 void TeamScoringPreparationWindow::listClubs(const QString& scoring)
 {
@@ -183,14 +190,18 @@ void TeamScoringPreparationWindow::removeClub()
     m_vereinLoeschAnfrage.Name = club.left(40);
     m_vereinLoeschAnfrage.setListentext(QString());
     // The server's reply lists the clubs again (clubExcluded); without one the user is told.
-    m_session.client().sendAndAwait(
-        m_vereinLoeschAnfrage, m_replyTimeoutMs, this, [this, club](std::optional<NetzAntwort> reply) {
-            if (!reply)
-                m_session.prompter().error(
-                    QStringLiteral("Der Verein \u201E%1\u201C konnte nicht aus den Mannschaftswertungen gelöscht "
-                                   "werden: keine Verbindung zum Server.")
-                        .arg(club));
-        });
+    m_session.client().sendAndAwait(m_vereinLoeschAnfrage, m_replyTimeoutMs, this,
+        [this](const ReplyOutcome& outcome) { removeAnswered(outcome); });
+}
+
+void TeamScoringPreparationWindow::removeAnswered(const ReplyOutcome& outcome)
+{
+    if (outcome.isStored() || outcome.lateButStored())
+        clubExcluded(outcome.reply->Antwort);
+    if (outcome.kind == ReplyOutcome::Kind::Refused)
+        m_session.prompter().captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+    else if (!outcome.isStored())
+        m_session.prompter().error(replyoutcome::message(outcome));
 }
 
 void TeamScoringPreparationWindow::clubExcluded(const QString& scoring)
@@ -252,24 +263,28 @@ void TeamScoringPreparationWindow::renameClub()
     // Every competition. The server renames, saves the event file and tells every station, so the
     // rename is neither lost with this station's memory nor overwritten by the server's next save.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waiting = true;
     m_renameButton->setEnabled(false);
     const NetzAnfrage request = clubrenaming::renameRequest(m_session.client().ClientID(), QString(), oldName, newName);
-    // The hourglass goes with the callback: once it has run, or was dropped with the window.
-    const std::shared_ptr<void> hourglass(nullptr, [](void*) { QApplication::restoreOverrideCursor(); });
-    QPointer<TeamScoringPreparationWindow> self(this);
-    m_session.client().sendAndAwait(
-        request, clubrenaming::kReplyTimeoutMs, this, [self, newName, hourglass](std::optional<NetzAntwort> reply) {
-            if (!self)
-                return;
-            Prompter& notices = self->m_session.prompter();
-            if (!reply)
-                notices.error(
-                    QStringLiteral("Der Server hat nicht geantwortet. Die Vereinsnamen wurden nicht geändert."));
-            else if (const QString error = clubrenaming::adoptRename(self->m_session); !error.isEmpty())
-                notices.error(error);
-            self->m_progressBar->setValue(1);
-            self->renameAnswered(newName);
-        });
+    m_session.client().sendAndAwait(request, m_replyTimeoutMs, this,
+        [this, newName](const ReplyOutcome& outcome) { renameOutcome(outcome, newName); });
+}
+
+void TeamScoringPreparationWindow::renameOutcome(const ReplyOutcome& outcome, const QString& newName)
+{
+    endWait();
+    Prompter& notices = m_session.prompter();
+    // A time-out is no "nothing changed": the server may still rename, and its late reply says so.
+    if (outcome.isStored() || outcome.lateButStored()) {
+        if (const QString error = clubrenaming::adoptRename(m_session); !error.isEmpty())
+            notices.error(error);
+    }
+    if (outcome.kind == ReplyOutcome::Kind::Refused)
+        notices.captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+    else if (!outcome.isStored())
+        notices.error(replyoutcome::message(outcome));
+    m_progressBar->setValue(1);
+    renameAnswered(newName);
 }
 
 void TeamScoringPreparationWindow::renameAnswered(const QString& newName)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/network/client_reactions.h"
 #include "core/network/protocol_records.h"
+#include "core/network/reply_outcome.h"
 #include "registration/ui/file_chooser.h"
 
 #include <QDialog>
@@ -19,7 +19,7 @@ class Session;
 // "Vorbereitung Mannschaftswertung": the clubs that form teams in one team scoring, so that the
 // user can put a club on the negative list through the server or rename a differently spelt club
 // (saved and announced to the connected stations). "&Weiter  >>" accepts, "<<  &Zurück" rejects.
-class TeamScoringPreparationWindow : public QDialog, public TeamScoringReactions {
+class TeamScoringPreparationWindow : public QDialog {
     Q_OBJECT
 public:
     explicit TeamScoringPreparationWindow(Session& session, QWidget* parent = nullptr);
@@ -27,7 +27,7 @@ public:
 
     // The save dialog of the safety copy; tests answer it instead.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
-    // How long removing a club waits for the server's reply.
+    // How long removing or renaming a club waits for the server's reply.
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
     void scoringChanged();
@@ -38,8 +38,8 @@ public:
     void proceed(); // "&Weiter  >>"
     void goBack(); // "<<  &Zurück"
 
-    // The server put a club on the negative list for this station.
-    void clubExcluded(const QString& scoring) override;
+    // The server put a club on the negative list for this window: the clubs of `scoring` again.
+    void clubExcluded(const QString& scoring);
 
     const NetzAnfrage& VereinLoeschAnfrage() const { return m_vereinLoeschAnfrage; }
 
@@ -56,13 +56,17 @@ private:
     void listClubs(const QString& scoring);
     QString selectedClub() const;
     void makeSafetyCopy();
+    void removeAnswered(const ReplyOutcome& outcome);
+    void renameOutcome(const ReplyOutcome& outcome, const QString& newName);
     // Lists the clubs again after a rename and selects the new name.
     void renameAnswered(const QString& newName);
+    void endWait();
 
     Session& m_session;
     FileChooser m_files;
     NetzAnfrage m_vereinLoeschAnfrage;
     int m_replyTimeoutMs;
+    bool m_waiting = false; // the hourglass of a rename is on
 };
 
 } // namespace velocan
