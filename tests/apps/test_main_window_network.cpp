@@ -236,23 +236,6 @@ namespace {
         lines.insert(sonder + 1, QStringLiteral("[----------]"));
         return lines;
     }
-    NetzAnfrage registrationOf(qint32 clientId, qint32 startnummer)
-    {
-        NetzAnfrage a;
-        a.ClientID = clientId;
-        a.Befehl = commands::Hinzufuegen.toString();
-        a.Startnummer = startnummer;
-        a.Bundesland = -1;
-        a.Vorname = QStringLiteral("Eva");
-        a.Name = QStringLiteral("Engel");
-        a.Verein = QStringLiteral("LG Süd");
-        a.Geburtsjahr = QStringLiteral("1992");
-        a.Wettbewerb = QStringLiteral("10 km");
-        a.Altersklasse = QStringLiteral("M30");
-        a.LKZ = QStringLiteral("GER");
-        return a;
-    }
-
     // A restarted server opens its last event a moment after it listens: a registration that arrives
     // in between waits for the event and is taken, not refused.
     TEST_F(MainWindowNetworkTest, ARegistrationSentWhileTheLastEventLoadsIsTaken)
@@ -272,7 +255,7 @@ namespace {
 
         RawStation station;
         ASSERT_TRUE(station.connectTo(requestPort()));
-        station.send(registrationOf(station.clientId(), 8));
+        station.send(sockettest::registrationRequest(station.clientId(), 8, QStringLiteral("10 km")));
         ASSERT_TRUE(waitUntil([&] { return m_services.session.serverSockets().pendingRequests() == 1; }));
         EXPECT_EQ(station.replies.size(), 1) << "no answer before the event is open";
 
@@ -330,7 +313,7 @@ namespace {
             w.show();
             ASSERT_TRUE(waitUntil([&] { return services.session.client().ClientID() == 0; }));
             ASSERT_TRUE(station.connectTo(services.session.serverSockets().serverPort(ServerPort::Requests)));
-            station.send(registrationOf(station.clientId(), 8));
+            station.send(sockettest::registrationRequest(station.clientId(), 8, QStringLiteral("10 km")));
             ASSERT_TRUE(completed.wait(15000));
             EXPECT_TRUE(noticeShown) << qPrintable(services.prompter.texts().join(u'\n'));
             EXPECT_TRUE(answeredWhileOpen);
@@ -366,15 +349,15 @@ namespace {
             ++noticesOpen;
             // Nobody clicks; meanwhile the refusal comes, and the station sends twice more.
             bool refused = station.waitForReplies(2, 5000);
-            station.send(registrationOf(station.clientId(), 8));
+            station.send(sockettest::registrationRequest(station.clientId(), 8, QStringLiteral("10 km")));
             refused = refused && station.waitForReplies(3, 5000);
-            station.send(registrationOf(station.clientId(), 8));
+            station.send(sockettest::registrationRequest(station.clientId(), 8, QStringLiteral("10 km")));
             refused = refused && station.waitForReplies(4, 5000);
             refusedWhileOpen = refusedWhileOpen || refused;
             --noticesOpen;
             return MsgResult::Ok;
         });
-        station.send(registrationOf(station.clientId(), 8));
+        station.send(sockettest::registrationRequest(station.clientId(), 8, QStringLiteral("10 km")));
         ASSERT_TRUE(waitUntil([&] { return noticesShown > 0 && noticesOpen == 0; }, 20000));
         EXPECT_TRUE(refusedWhileOpen);
         EXPECT_EQ(noticesShown, 1);

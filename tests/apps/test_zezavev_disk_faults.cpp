@@ -26,23 +26,6 @@ namespace {
             "[Teilnehmer]", "[Ende]" };
     }
 
-    NetzAnfrage registration(qint32 clientId, qint32 startnummer)
-    {
-        NetzAnfrage a;
-        a.ClientID = clientId;
-        a.Befehl = commands::Hinzufuegen.toString();
-        a.Startnummer = startnummer;
-        a.Bundesland = -1;
-        a.Vorname = QStringLiteral("Eva");
-        a.Name = QStringLiteral("Engel");
-        a.Verein = QStringLiteral("LG Süd");
-        a.Geburtsjahr = QStringLiteral("1992");
-        a.Wettbewerb = QStringLiteral("10K");
-        a.Altersklasse = QStringLiteral("M30");
-        a.LKZ = QStringLiteral("GER");
-        return a;
-    }
-
     // The server saves the registration, but the disk reports an error when the file is synced
     // (EIO), or is full: the station hears "ErrorCode4" (not stored), never "Empfangen", and the
     // file on the disk is the one it was.
@@ -85,7 +68,7 @@ namespace {
             sockettest::RawStation station;
             ASSERT_TRUE(station.connectTo(port)) << qPrintable(server.log());
             const qsizetype before = station.replies.size();
-            station.send(registration(station.clientId(), 101));
+            station.send(sockettest::registrationRequest(station.clientId(), 101, QStringLiteral("10K")));
             ASSERT_TRUE(station.waitForReplies(before + 1, 15000)) << qPrintable(server.log());
             EXPECT_EQ(station.replies.at(before).Antwort, QStringLiteral("ErrorCode4")) << qPrintable(server.log());
             EXPECT_FALSE(station.words().contains(QStringLiteral("Empfangen")));

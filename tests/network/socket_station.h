@@ -120,4 +120,22 @@ private:
     QTcpSocket* m_station = nullptr;
 };
 
+// "Hinzufuegen" of Eva Engel (LG Süd, 1992, M30) for `wettbewerb`, as a station sends it.
+inline NetzAnfrage registrationRequest(qint32 clientId, qint32 startnummer, const QString& wettbewerb)
+{
+    NetzAnfrage a;
+    a.ClientID = clientId;
+    a.Befehl = commands::Hinzufuegen.toString();
+    a.Startnummer = startnummer;
+    a.Bundesland = -1;
+    a.Vorname = QStringLiteral("Eva");
+    a.Name = QStringLiteral("Engel");
+    a.Verein = QStringLiteral("LG Süd");
+    a.Geburtsjahr = QStringLiteral("1992");
+    a.Wettbewerb = wettbewerb;
+    a.Altersklasse = QStringLiteral("M30");
+    a.LKZ = QStringLiteral("GER");
+    return a;
+}
+
 } // namespace velocan::sockettest
