@@ -91,7 +91,8 @@ void BM_TeilnehmerSpeichern(benchmark::State& state)
     setBytes(state);
 }
 
-// The same bytes through QFile (no replacement by rename) and through QSaveFile (as the save does).
+// The same bytes through QFile (no replacement by rename) and through QSaveFile (a temporary file
+// renamed over the target, as the save does, without its checked sync).
 template <typename File> void rawWrite(benchmark::State& state)
 {
     const QString ziel = fixture().dir.filePath("Roh.vca");
