@@ -1,5 +1,7 @@
 #include "platform/program_messages.h"
 
+#include "platform/socket_event_scope.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
@@ -101,10 +103,15 @@ bool ProgramMessageReceiver::isListening() const { return m_server->isListening(
 
 void ProgramMessageReceiver::accept()
 {
+    const SocketEventScope accepting;
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         m_buffers.insert(socket, {});
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            const SocketEventScope event;
+            read(socket);
+        });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            const SocketEventScope event;
             read(socket);
             m_buffers.remove(socket);
             socket->deleteLater();

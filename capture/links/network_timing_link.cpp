@@ -1,5 +1,7 @@
 #include "capture/links/network_timing_link.h"
 
+#include "platform/socket_event_scope.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -42,6 +44,7 @@ NetworkTimingLink::NetworkTimingLink(
     connect(m_poll, &QTimer::timeout, this, [this] { poll(); });
     connect(m_socket, &QTcpSocket::readyRead, this, &NetworkTimingLink::empfangen);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
+        const platform::SocketEventScope event;
         m_letzterFehler = -1;
         verbindungSteht();
         emit verbindungGeaendert(Verbindung::Verbunden, netztexte::verbunden(m_host));
@@ -51,8 +54,10 @@ NetworkTimingLink::NetworkTimingLink(
                 pollStarten();
         }
     });
-    connect(m_socket, &QTcpSocket::disconnected, this,
-        [this] { emit verbindungGeaendert(Verbindung::Getrennt, netztexte::getrennt()); });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        const platform::SocketEventScope event;
+        emit verbindungGeaendert(Verbindung::Getrennt, netztexte::getrennt());
+    });
     connect(m_socket, &QTcpSocket::errorOccurred, this, &NetworkTimingLink::socketFehler);
     connect(m_uhr, &UhrAnfrage::beendet, this, [this](bool mitAntwort) {
         if (!mitAntwort)
@@ -151,6 +156,7 @@ void NetworkTimingLink::senden(const QByteArray& bytes)
 
 void NetworkTimingLink::empfangen()
 {
+    const platform::SocketEventScope event;
     bool ueberlauf = false;
     const QStringList zeilen = m_puffer.zeilen(m_socket->readAll(), &ueberlauf);
     zeilenErhalten(zeilen, ueberlauf);
@@ -158,6 +164,7 @@ void NetworkTimingLink::empfangen()
 
 void NetworkTimingLink::socketFehler(QAbstractSocket::SocketError code)
 {
+    const platform::SocketEventScope event;
     // The device closing the connection is a disconnect, reported as such.
     if (code == QAbstractSocket::RemoteHostClosedError)
         return;

@@ -1,6 +1,7 @@
 #include "capture/links/serial_reader_link.h"
 
 #include "capture/links/network_reader_link.h"
+#include "platform/socket_event_scope.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -183,6 +184,7 @@ void SerialReaderLink::geraeteuhrStellen(const QTime& zeit)
 
 void SerialReaderLink::empfangen()
 {
+    const platform::SocketEventScope event;
     bool ueberlauf = false;
     const QStringList zeilen = m_puffer.zeilen(m_port->readAll(), &ueberlauf);
     if (ueberlauf)
@@ -261,6 +263,7 @@ void SerialReaderLink::zeileBehandeln(QString zeile)
 
 void SerialReaderLink::portFehler(QSerialPort::SerialPortError code)
 {
+    const platform::SocketEventScope event;
     // Only a lost device ends the link; the others are reported by the call that failed.
     if (code != QSerialPort::ResourceError)
         return;

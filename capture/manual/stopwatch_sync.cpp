@@ -1,5 +1,7 @@
 #include "capture/manual/stopwatch_sync.h"
 
+#include "platform/socket_event_scope.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -120,10 +122,12 @@ quint16 StopwatchStation::listenerPort() const { return m_server ? m_server->ser
 
 void StopwatchStation::acceptConnections()
 {
+    const platform::SocketEventScope accepting;
     while (QTcpSocket* c = m_server->nextPendingConnection()) {
         m_connections.append(c);
         connect(c, &QTcpSocket::readyRead, this, [this, c] { serve(c); });
         connect(c, &QTcpSocket::disconnected, this, [this, c] {
+            const platform::SocketEventScope event;
             m_requestBuffers.remove(c);
             m_connections.removeAll(QPointer<QTcpSocket>(c));
             c->deleteLater();
@@ -135,6 +139,7 @@ void StopwatchStation::serve(QTcpSocket* connection)
 {
     // Requests are cut from the byte stream: two that arrive in one read are answered twice, a
     // request split over two reads once. Bytes that are no request are passed over.
+    const platform::SocketEventScope event;
     QByteArray& buffer = m_requestBuffers[connection];
     buffer += connection->readAll();
     int requests = 0;
@@ -172,11 +177,13 @@ void StopwatchStation::startAndSynchronise()
     m_client = new QTcpSocket(this);
     m_answerBuffer.clear();
     connect(m_client, &QTcpSocket::connected, this, [this] {
+        const platform::SocketEventScope event;
         emit clientConnected();
         m_client->write(stopwatchsync::kRequest.toByteArray());
     });
     connect(m_client, &QTcpSocket::readyRead, this, &StopwatchStation::readAnswers);
     connect(m_client, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        const platform::SocketEventScope event;
         const QString text = m_client ? m_client->errorString() : QString();
         closeClient();
         emit unreachable(text);
@@ -198,6 +205,7 @@ void StopwatchStation::closeClient()
 
 void StopwatchStation::readAnswers()
 {
+    const platform::SocketEventScope event;
     if (!m_client)
         return;
     m_answerBuffer += m_client->readAll();

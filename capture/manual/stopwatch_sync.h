@@ -78,6 +78,9 @@ public:
     void closeClient();
 
 signals:
+    // The outcomes below are sent from the socket's handlers (the time-out from its timer): a
+    // window that shows a box for them connects them queued, so the box opens after the read.
+    //
     // The server's start was adopted.
     void synchronised();
     // The answer came from this station's own listener, or the server's stopwatch is not running:

@@ -48,8 +48,10 @@ FtpHandOff::FtpHandOff(Session& session, const QString& receiverClass, QObject* 
     const int interval = GetFTPData().intervalMs;
     m_timer.setInterval(interval >= kMinIntervalMs ? interval : keys::FTP::Intervall.fallback);
     connect(&m_timer, &QTimer::timeout, this, &FtpHandOff::FTPTimerTimer);
-    connect(m_receiver, &platform::ProgramMessageReceiver::messageReceived, this,
-        [this](const QString& text) { WMCopyData(text); });
+    // Handled after the message's read has returned: reloading the event may show an error.
+    connect(
+        m_receiver, &platform::ProgramMessageReceiver::messageReceived, this,
+        [this](const QString& text) { WMCopyData(text); }, Qt::QueuedConnection);
     // What the outside program prints is of no use here; unread it would fill a buffer.
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());

@@ -5,6 +5,7 @@
 #include "core/event_lookups.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "platform/socket_event_scope.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -17,21 +18,6 @@ namespace velocan {
 
 namespace el = eventlines;
 
-class ClientPart::SocketEvent {
-public:
-    explicit SocketEvent(int& count)
-        : m_count(count)
-    {
-        ++m_count;
-    }
-    ~SocketEvent() { --m_count; }
-    SocketEvent(const SocketEvent&) = delete;
-    SocketEvent& operator=(const SocketEvent&) = delete;
-
-private:
-    int& m_count;
-};
-
 ClientPart::ClientPart(Session& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
@@ -40,13 +26,13 @@ ClientPart::ClientPart(Session& session, QObject* parent)
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientPart::read);
     connect(m_socket, &QTcpSocket::connected, this, &ClientPart::connected);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        const SocketEvent event(m_socketEvents);
+        const platform::SocketEventScope event(m_socketEvents);
         m_buffer.clear();
         dropInFlight();
         emit disconnected();
     });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        const SocketEvent event(m_socketEvents);
+        const platform::SocketEventScope event(m_socketEvents);
         emit connectionError(error, m_socket->errorString());
     });
 }
@@ -299,7 +285,7 @@ QString ClientPart::takeEinlaufmeldung()
 
 void ClientPart::read()
 {
-    const SocketEvent event(m_socketEvents);
+    const platform::SocketEventScope event(m_socketEvents);
     m_buffer.append(m_socket->readAll());
     for (const QByteArray& record : m_buffer.takeRecords())
         handle(protocolrecords::decodeAntwort(record));

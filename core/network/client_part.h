@@ -162,8 +162,6 @@ private:
         QPointer<const QObject> asker;
         bool hadAsker = false;
     };
-    // Counts a socket event while it is handled.
-    class SocketEvent;
 
     void read();
     void readAvailable();

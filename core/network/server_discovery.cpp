@@ -1,5 +1,7 @@
 #include "core/network/server_discovery.h"
 
+#include "platform/socket_event_scope.h"
+
 #include <QDebug>
 #include <QNetworkDatagram>
 #include <QTimer>
@@ -82,6 +84,7 @@ void ServerDiscovery::broadcast(const QByteArray& text)
 
 void ServerDiscovery::read()
 {
+    const platform::SocketEventScope event;
     while (m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         QByteArray bytes = datagram.data();

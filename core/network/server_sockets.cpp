@@ -1,31 +1,13 @@
 #include "core/network/server_sockets.h"
 
+#include "platform/socket_event_scope.h"
+
 #include <QDebug>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace velocan {
-
-namespace {
-
-    // Counts a socket event while it is handled.
-    class SocketEvent {
-    public:
-        explicit SocketEvent(int& count)
-            : m_count(count)
-        {
-            ++m_count;
-        }
-        ~SocketEvent() { --m_count; }
-        SocketEvent(const SocketEvent&) = delete;
-        SocketEvent& operator=(const SocketEvent&) = delete;
-
-    private:
-        int& m_count;
-    };
-
-} // namespace
 
 ServerSockets::ServerSockets(RequestServer& server, const NetworkPorts& ports, QObject* parent)
     : QObject(parent)
@@ -113,7 +95,7 @@ ServerSockets::Connection* ServerSockets::find(ConnectionId connection) const
 
 void ServerSockets::accept(ServerPort port)
 {
-    const SocketEvent event(m_socketEvents);
+    const platform::SocketEventScope event(m_socketEvents);
     QTcpServer* listener = m_listeners[index(port)];
     while (QTcpSocket* socket = listener->nextPendingConnection()) {
         auto c = std::make_unique<Connection>();
@@ -148,7 +130,7 @@ void ServerSockets::accept(ServerPort port)
 
 void ServerSockets::read(Connection& c)
 {
-    const SocketEvent event(m_socketEvents);
+    const platform::SocketEventScope event(m_socketEvents);
     const QByteArray bytes = c.socket->readAll();
     if (c.port == ServerPort::ResultCopies)
         return; // nothing is read from this port
@@ -164,7 +146,7 @@ void ServerSockets::drop(ConnectionId connection)
     const auto it = m_connections.find(connection);
     if (it == m_connections.end())
         return;
-    const SocketEvent event(m_socketEvents);
+    const platform::SocketEventScope event(m_socketEvents);
     std::unique_ptr<Connection> c = std::move(it->second);
     m_connections.erase(it);
     // A record cut off by the disconnection is forgotten with the buffer; whole records already
@@ -194,7 +176,7 @@ void ServerSockets::processPending()
         return;
     BatchResult result;
     {
-        const SocketEvent event(m_socketEvents);
+        const platform::SocketEventScope event(m_socketEvents);
         const QList<IncomingRequest> batch = std::exchange(m_pending, {});
         result = m_server.process(batch);
         for (const OutgoingReply& reply : result.replies)

@@ -1,6 +1,7 @@
 #include "output/certificates/certificate_reader.h"
 
 #include "output/certificates/certificate_selection.h"
+#include "platform/socket_event_scope.h"
 
 #include <QSerialPort>
 #include <QTimer>
@@ -14,7 +15,10 @@ UrkundenLeser::UrkundenLeser(QObject* parent)
 {
     m_timer->setInterval(kPollMs);
     connect(m_timer, &QTimer::timeout, this, &UrkundenLeser::poll);
-    connect(m_port, &QSerialPort::readyRead, this, [this] { empfangen(m_port->readAll()); });
+    connect(m_port, &QSerialPort::readyRead, this, [this] {
+        const platform::SocketEventScope event;
+        empfangen(m_port->readAll());
+    });
 }
 
 UrkundenLeser::~UrkundenLeser() { schliessen(); }

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace velocan::test {
 namespace {
@@ -553,6 +554,59 @@ namespace {
         enterNumber(*w, "13");
         QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
         ASSERT_TRUE(waitForResult(13, "00:00:04,0"));
+    }
+
+    // The stopwatch server's answer is read from its socket; what the window says about it (the
+    // question whether to try again, a backup that cannot be written after the start was adopted)
+    // comes after that read has returned. A box inside it would run its own event loop while the
+    // socket is not read again.
+    TEST_F(ManualEntryWindowTest, WhatTheStopwatchServersAnswerBringsIsToldAfterItsRead)
+    {
+        ASSERT_TRUE(ioFaultShimLoaded());
+        const qint64 now = m_clock.msecsOfDay();
+        struct Case {
+            const char* name;
+            QByteArray answer;
+            bool fullDisk;
+            QString told;
+        };
+        const Case cases[] = {
+            { "no stopwatch running on the server", stopwatchsync::encodeAnswer(now, std::nullopt), false,
+                "Velocan konnte zum Zeitabgleich keine mitlaufende Stoppuhr finden." },
+            { "a damaged answer", QByteArray(stopwatchsync::kAnswerSize, '\xFF'), false,
+                "Velocan konnte zum Zeitabgleich keine bereits laufende Stoppuhr finden." },
+            { "the start adopted while the disk is full", stopwatchsync::encodeAnswer(now, now - 60'000), true,
+                "Die Sicherungsdatei" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            stopwatchbackup::removeTemp(m_s.state().ProgrammPfad); // a new timing, not the last one resumed
+            QTcpServer server;
+            ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+            QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &c] {
+                while (QTcpSocket* s = server.nextPendingConnection())
+                    QObject::connect(s, &QTcpSocket::readyRead, s, [s, &c] {
+                        if (s->readAll().contains(stopwatchsync::kRequest))
+                            s->write(c.answer);
+                    });
+            });
+            auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+            show(*w);
+            m_s.prompter.clear();
+            m_s.state().StoppuhrServer = "127.0.0.1";
+            w->stopwatchStation().setServerPort(server.serverPort());
+            m_s.prompter.script({ MsgResult::No });
+            std::optional<ScopedIoFault> fullDisk;
+            if (c.fullDisk)
+                fullDisk.emplace(IoFault { m_dir.path(), QStringLiteral("write"), QStringLiteral("ENOSPC") });
+            QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+            fullDisk.reset();
+            EXPECT_TRUE(m_s.prompter.texts().first().startsWith(c.told)) << qPrintable(m_s.prompter.texts().first());
+            EXPECT_EQ(m_s.promptsInsideSocketEvents, 0);
+            EXPECT_TRUE(w->stopwatch().running());
+            w->hide();
+        }
     }
 
     TEST_F(ManualEntryWindowTest, ClosingWithUnsentErrorEntriesAsksFirst)

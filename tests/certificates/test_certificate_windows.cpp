@@ -450,6 +450,33 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     w->close();
 }
 
+// A number from the reader whose event file cannot be reloaded: the error is shown after the
+// port's read has returned, not inside it, and nothing prints.
+TEST_F(Fenster, AReloadFailingForANumberReadIsToldAfterThePortsRead)
+{
+    t.state().Zeitmessfamilie = TimingFamily::Zordex;
+    test::SerialReaderSimulator leser;
+    ASSERT_TRUE(leser.start());
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    vorbereiten(*w);
+    w->setReaderPort(leser.path());
+    w->m_layoutFileAction->trigger();
+    w->m_transponderAction->trigger();
+    ASSERT_TRUE(w->reader().pollt()) << w->reader().fehler().toStdString();
+    t.state().ErgebnisseVorhanden = true; // a result came in since the window opened
+    ASSERT_TRUE(QFile::remove(pfad));
+    ASSERT_TRUE(QDir().mkdir(pfad));
+
+    leser.sendHandheldId(1);
+    ASSERT_TRUE(warten([&] { return !t.prompter.texts().isEmpty(); }));
+    EXPECT_TRUE(t.prompter.texts().first().startsWith("Die Datei \"" + pfad + "\" konnte nicht"))
+        << t.prompter.texts().first().toStdString();
+    EXPECT_EQ(t.promptsInsideSocketEvents, 0);
+    EXPECT_EQ(w->printedCertificates(), 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+    w->close();
+}
+
 // Every print gets its own printer: a job that failed leaves nothing behind, and every
 // certificate printed into a PDF file gets a file of its own.
 TEST_F(Fenster, QuickPrintPrintsAfterAFailedJobIntoNumberedPdfFiles)

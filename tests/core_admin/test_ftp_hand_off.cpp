@@ -230,3 +230,19 @@ TEST_F(FtpHandOffTest, InteractiveClientGetsTheEventAndTheClassName)
         QStringList({ QStringLiteral("Um Veranstaltungsdaten online aktualisieren zu können, muss an allen "
                                      "angemeldeten Workstation Velocan beendet werden.") }));
 }
+
+// A completed download whose event file cannot be read: the error is shown after the program's
+// message has been read from its socket, not inside that read.
+TEST_F(FtpHandOffTest, AnEventThatCannotBeReloadedIsToldAfterTheMessagesRead)
+{
+    ASSERT_TRUE(QFile::remove(m_event));
+    QSignalSpy reloaded(m_ftp.get(), &FtpHandOff::eventReloaded);
+    ASSERT_EQ(platform::sendProgramMessage(m_ftp->receiverClass(), QStringLiteral("Velocan Download complete")),
+        platform::SendResult::Sent);
+    ASSERT_TRUE(sockettest::waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+    ASSERT_EQ(m_s.prompter.prompts().size(), 1);
+    EXPECT_EQ(m_s.prompter.prompts().at(0).type, MsgType::Error);
+    EXPECT_EQ(m_s.promptsInsideSocketEvents, 0);
+    EXPECT_EQ(reloaded.count(), 0);
+    EXPECT_TRUE(m_ftp->statusText().endsWith(QStringLiteral(" - Velocan Download complete")));
+}

@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "platform/document_opener.h"
 #include "platform/process_launcher.h"
+#include "platform/socket_event_scope.h"
 #include "platform/sound.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -18,8 +19,8 @@ namespace velocan::test {
 // its start on; a test may point the settings at another). Members are public so a test can script
 // and inspect them.
 //
-// Every test on it guards the event network: a prompt while a socket's event is being handled
-// (its read, an error, a batch of requests) fails the test. A box opened there runs an event
+// Every test on it guards the readers: a prompt while a socket's or serial port's event is being
+// handled (its read, an error, a batch of requests) fails the test. A box opened there runs an event
 // loop of its own in which other time-outs go on and the socket is not read again.
 struct TestSession {
     QTemporaryDir settingsFolder;
@@ -47,10 +48,13 @@ struct TestSession {
     // Fails the running test; set by the test main (benchmarks have none).
     inline static void (*promptGuard)(const QString& text) = nullptr;
 
-    // Whether the station's client or server part is handling a socket event right now.
+    // Whether a socket or serial reader is handling an event right now: the station's client or
+    // server part, or any other reader of the process (stopwatch, timing devices, card readers,
+    // program messages).
     bool insideSocketEvent()
     {
-        return session.client().handlingSocketEvent() || session.serverSockets().handlingSocketEvent();
+        return platform::SocketEventScope::active() || session.client().handlingSocketEvent()
+            || session.serverSockets().handlingSocketEvent();
     }
     int promptsInsideSocketEvents = 0;
 

@@ -84,26 +84,40 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     m_station = new StopwatchStation(
         m_stopwatch, session.networkPorts().stopwatch, session.networkPorts().listenAddress, this);
     m_station->setHost(session.state().StoppuhrServer);
-    connect(m_station, &StopwatchStation::synchronised, this, [this] {
-        m_singleModeButton->setEnabled(false);
-        m_synchroniseButton->setText(QStringLiteral("Uhr synchronisieren"));
-        writeBackups();
-    });
-    connect(m_station, &StopwatchStation::noOtherStopwatch, this, [this] {
-        noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine mitlaufende Stoppuhr finden."));
-    });
-    connect(m_station, &StopwatchStation::unreachable, this, [this](const QString&) {
-        noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine bereits laufende Stoppuhr finden."));
-    });
-    connect(m_station, &StopwatchStation::answerTimedOut, this, [this] {
-        // The stopwatch runs from the moment of the click, not synchronised: the user is told and
-        // chooses another server or goes on alone.
-        noOtherStopwatch(
-            QStringLiteral("Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"%1\" erhalten "
-                           "(Wartezeit %2 Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.")
-                .arg(m_station->host())
-                .arg((m_station->answerTimeoutMs() + 999) / 1000));
-    });
+    // The station's outcomes come from its socket's handlers; what they show (a question, a failed
+    // backup) opens after the read has returned.
+    connect(
+        m_station, &StopwatchStation::synchronised, this,
+        [this] {
+            m_singleModeButton->setEnabled(false);
+            m_synchroniseButton->setText(QStringLiteral("Uhr synchronisieren"));
+            writeBackups();
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_station, &StopwatchStation::noOtherStopwatch, this,
+        [this] {
+            noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine mitlaufende Stoppuhr finden."));
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_station, &StopwatchStation::unreachable, this,
+        [this](const QString&) {
+            noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine bereits laufende Stoppuhr finden."));
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_station, &StopwatchStation::answerTimedOut, this,
+        [this] {
+            // The stopwatch runs from the moment of the click, not synchronised: the user is told and
+            // chooses another server or goes on alone.
+            noOtherStopwatch(
+                QStringLiteral("Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"%1\" erhalten "
+                               "(Wartezeit %2 Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.")
+                    .arg(m_station->host())
+                    .arg((m_station->answerTimeoutMs() + 999) / 1000));
+        },
+        Qt::QueuedConnection);
     connect(m_station, &StopwatchStation::clientConnected, this, [this] {
         if (m_station->host() != u"localhost")
             m_singleModeButton->setEnabled(false);

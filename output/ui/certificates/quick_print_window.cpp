@@ -79,7 +79,10 @@ QuickPrintWindow::QuickPrintWindow(Session& session, QuickWindowRole role, QWidg
         m_modeLabel->setText(QStringLiteral("Einzelwertung"));
     }
 
-    connect(m_reader, &certificates::UrkundenLeser::startnummerGelesen, this, &QuickPrintWindow::startNumberRead);
+    // A number read prints after the port's read has returned: a box on the way (no printer, a
+    // file that cannot be read) must not open inside it.
+    connect(m_reader, &certificates::UrkundenLeser::startnummerGelesen, this, &QuickPrintWindow::startNumberRead,
+        Qt::QueuedConnection);
     m_progressTimer->setInterval(1000);
     connect(m_progressTimer, &QTimer::timeout, this, [this] {
         m_progressLabel->setText(m_progressLabel->text() + QStringLiteral(". "));
