@@ -64,12 +64,16 @@ QByteArray joinLines(const QStringList& lines)
 
 Status readBytes(const QString& path, QByteArray& bytes)
 {
+    // Opened first, and only a file that cannot be opened is asked whether it exists: while
+    // another station's save renames the new file over this one, the file is always there to
+    // open, but Qt's check for it can miss it for a moment.
     QFile f(path);
-    if (!f.exists())
-        return { Error::NotFound, QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path) };
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (f.error() == QFileDevice::OpenError && !QFileInfo::exists(path))
+            return { Error::NotFound, QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path) };
         return { Error::OpenFailed,
             QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden (%2).").arg(path, f.errorString()) };
+    }
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return { Error::ReadFailed,

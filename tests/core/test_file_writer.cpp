@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velocan;
 using test::IoFault;
@@ -155,6 +158,39 @@ TEST_F(FileWriterTest, ItsTemporaryFilesAreRecognisedWhenLeftBehind)
         const QString temporary = names.at(0) == QStringLiteral("Lauf.vca") ? names.at(1) : names.at(0);
         EXPECT_TRUE(textfile::isWriteTemporaryName(temporary, QStringLiteral("Lauf.vca"))) << temporary.toStdString();
     }
+}
+
+// A workstation reads the event file while the server's process saves it: the new file is renamed
+// over the old one, so at every moment there is a file to read, and every read finds one.
+TEST_F(FileWriterTest, AFileThatAnotherProcessReplacesIsAlwaysFoundWhenRead)
+{
+    const QString path = file(QStringLiteral("Lauf.vca"));
+    ASSERT_TRUE(writeWholeFile(path, "[Ende]\r\n"));
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".Ersatz";
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        for (int i = 0; i < 5000; ++i) {
+            const int fd = ::open(temporary.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            if (fd < 0 || ::write(fd, "[Ende]\r\n", 8) != 8 || ::close(fd) != 0
+                || ::rename(temporary.constData(), target.constData()) != 0)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int reads = 0;
+    QStringList failures;
+    int status = 0;
+    while (::waitpid(saver, &status, WNOHANG) == 0) {
+        QByteArray bytes;
+        ++reads;
+        if (const textfile::Status s = textfile::readBytes(path, bytes); !s || bytes != "[Ende]\r\n")
+            failures.append(s.message);
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << reads << ": " << failures.first().toStdString();
 }
 
 // The configuration file goes through the same writer: a failed write keeps it and says why, at
