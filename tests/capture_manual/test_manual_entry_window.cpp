@@ -609,6 +609,81 @@ namespace {
         }
     }
 
+    // No other stopwatch answers: "Ja" at the question opens the server choice, and the computer
+    // named there is asked for its running stopwatch, whose start the window adopts; Escape in the
+    // choice leaves the stopwatch running alone in single mode.
+    TEST_F(ManualEntryWindowTest, TheStopwatchServerNamedAfterTheQuestionIsAskedAgain)
+    {
+        const qint64 now = m_clock.msecsOfDay();
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        int asked = 0;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* s = server.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, &asked, now] {
+                    if (!s->readAll().contains(stopwatchsync::kRequest))
+                        return;
+                    ++asked;
+                    s->write(stopwatchsync::encodeAnswer(now, now - 90'000));
+                });
+        });
+        for (const bool named : { true, false }) {
+            SCOPED_TRACE(named ? "a server named" : "the choice cancelled");
+            stopwatchbackup::removeTemp(m_s.state().ProgrammPfad);
+            asked = 0;
+            m_s.state().StoppuhrServer = "localhost";
+            auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+            show(*w);
+            m_s.prompter.clear();
+            // This computer's answer is no other stopwatch, however it runs.
+            w->stopwatchStation().setServerPort(server.serverPort());
+            if (named)
+                m_s.prompter.script({ MsgResult::Yes });
+            else
+                m_s.prompter.script({ MsgResult::Yes, MsgResult::Ok });
+            bool choiceSeen = false;
+            // The choice opens once the question is answered; it is driven by keys.
+            std::function<void()> drive = [&] {
+                auto* choice = qobject_cast<StopwatchServerDialog*>(QApplication::activeModalWidget());
+                if (!choice) {
+                    QTimer::singleShot(20, w.get(), drive);
+                    return;
+                }
+                choiceSeen = true;
+                EXPECT_FALSE(choice->m_okButton->isEnabled());
+                if (named) {
+                    QTest::keyClicks(choice->m_hostEdit, "127.0.0.1");
+                    QTest::keyClick(choice->m_hostEdit, Qt::Key_Return);
+                } else {
+                    QTest::keyClick(choice->m_hostEdit, Qt::Key_Escape);
+                }
+            };
+            QTimer::singleShot(0, w.get(), drive);
+            QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return choiceSeen; })) << qPrintable(m_s.prompter.texts().join(u"|"));
+            ASSERT_FALSE(m_s.prompter.texts().isEmpty());
+            EXPECT_TRUE(m_s.prompter.texts().first().startsWith(
+                "Velocan konnte zum Zeitabgleich keine mitlaufende Stoppuhr finden."));
+            if (named) {
+                ASSERT_TRUE(waitUntil([&] { return asked == 2; }));
+                ASSERT_TRUE(waitUntil([&] { return w->m_synchroniseButton->text() == "Uhr synchronisieren"; }));
+                EXPECT_EQ(m_s.prompter.texts().size(), 1);
+                EXPECT_EQ(w->stopwatchStation().host(), "127.0.0.1");
+                EXPECT_EQ(m_s.state().StoppuhrServer, "127.0.0.1");
+                EXPECT_FALSE(w->m_singleModeButton->isEnabled());
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
+                EXPECT_EQ(
+                    m_s.prompter.texts().last(), "Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
+                EXPECT_EQ(asked, 1);
+                EXPECT_EQ(w->stopwatchStation().host(), "localhost");
+            }
+            EXPECT_TRUE(w->stopwatch().running());
+            EXPECT_EQ(m_s.promptsInsideSocketEvents, 0);
+            w->hide();
+        }
+    }
+
     TEST_F(ManualEntryWindowTest, ClosingWithUnsentErrorEntriesAsksFirst)
     {
         auto w = window(ManualEntryWindow::Modus::Manuell);

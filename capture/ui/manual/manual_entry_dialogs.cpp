@@ -74,6 +74,39 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     SetFormDesign(this);
 }
 
+StopwatchServerDialog::StopwatchServerDialog(const QString& host, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form19"));
+    setWindowTitle(QStringLiteral("Verbinden mit Server ..."));
+    setWindowFlags(windowFlags() & ~Qt::WindowSystemMenuHint);
+    m_hostEdit = named(new QLineEdit(host == u"localhost" ? QString() : host, this), "EditStoppuhrServer");
+    m_hostEdit->setMaxLength(255);
+    m_hostEdit->setToolTip(QStringLiteral("Name oder Adresse des Computers, auf dem die Stoppuhr l\u00E4uft"));
+    m_okButton = named(new QPushButton(QStringLiteral("&OK"), this), "BitBtn2");
+    m_okButton->setDefault(true);
+    m_cancelButton = named(new QPushButton(QStringLiteral("&Abbruch"), this), "BitBtn3");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Stoppuhr - Server:"), this), 0, 0);
+    grid->addWidget(m_hostEdit, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+
+    const auto updateOk = [this] { m_okButton->setEnabled(!this->host().isEmpty()); };
+    updateOk();
+    connect(m_hostEdit, &QLineEdit::textChanged, this, updateOk);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    SetFormDesign(this);
+    setMinimumWidth(360);
+}
+
+QString StopwatchServerDialog::host() const { return m_hostEdit->text().trimmed(); }
+
 void RunTimeCorrectionDialog::annulResult()
 {
     if (m_session.prompter().confirm(kAnnulQuestion, SafeAnswer::No)) {

@@ -45,6 +45,21 @@ private:
     bool m_annulled = false;
 };
 
+// "Verbinden mit Server ...": after a failed synchronisation, the name or address of the computer
+// whose stopwatch runs. OK hands back the name; "&Abbruch" and Escape leave the stopwatch alone.
+class StopwatchServerDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit StopwatchServerDialog(const QString& host, QWidget* parent = nullptr);
+
+    // The name typed, without spaces around it.
+    QString host() const;
+
+    QLineEdit* m_hostEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+};
+
 // "Fehlerliste bearbeiten": the start numbers manual entry did not find. Each entry can be given
 // to a participant of the event or deleted; saving sends the corrected ones as a list transfer and
 // hands back what the server did not confirm.

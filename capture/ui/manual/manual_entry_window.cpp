@@ -889,8 +889,11 @@ void ManualEntryWindow::noOtherStopwatch(const QString& text)
         = m_session.prompter().message(text + kTryAgainQuestion, MsgType::Error, MsgButtons::YesNo, MsgResult::No)
         == MsgResult::Yes;
     std::optional<QString> host;
-    if (nochmal && chooseStopwatchServer)
-        host = chooseStopwatchServer(this);
+    if (nochmal) {
+        StopwatchServerDialog dialog(m_station->host(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            host = dialog.host();
+    }
     if (host) {
         m_station->closeListener();
         m_station->closeClient();

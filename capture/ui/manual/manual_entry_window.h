@@ -42,9 +42,6 @@ public:
     ManualEntryWindow(Session& session, Modus mode, QWidget* parent = nullptr, const StopwatchClock* clock = nullptr);
     ~ManualEntryWindow() override;
 
-    // How the user names a stopwatch server after a failed synchronisation (the server choice in
-    // its stopwatch mode); nothing when cancelled. Unset: the window falls back to single mode.
-    std::function<std::optional<QString>(QWidget*)> chooseStopwatchServer;
     // The backup file to resume from; empty when cancelled. Unset: a file dialog.
     std::function<QString(QWidget*)> chooseBackupFile;
     // The participant search: the chosen start number, or nothing. Unset: the button is hidden.
