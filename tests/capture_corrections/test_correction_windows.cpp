@@ -1,5 +1,6 @@
 // The correction windows offscreen over the timing window of an event served by the test's own
 // station: what they save reaches the results file and the server's event file.
+#include "capture/result_sending.h"
 #include "capture/ui/corrections/correction_entries.h"
 #include "capture/ui/corrections/error_list_dialog.h"
 #include "capture/ui/corrections/lap_windows.h"
@@ -661,8 +662,10 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         ASSERT_TRUE(w.m_saveButton->isEnabled());
         QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
         ASSERT_FALSE(t.prompter.texts().isEmpty());
-        EXPECT_EQ(t.prompter.texts().last(), nichtGesendetMeldung({ nr.toInt() }));
-        EXPECT_TRUE(t.prompter.texts().last().contains("keine Verbindung zum Server"));
+        EXPECT_EQ(t.prompter.texts().last(),
+            "Keine Verbindung zum Server: die Strecke 10.150 der Startnummer " + nr
+                + " wurde nicht gesendet.\nDie Rundendatei dieser Station enthält die Strecke; speichern Sie erneut, "
+                  "um sie noch einmal zu senden.");
     }
     QList<TRundenSatz> recs;
     ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
@@ -676,7 +679,10 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
     QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
     ASSERT_TRUE(sockettest::waitUntil([&] { return t.prompter.texts().size() >= 2; }))
         << t.prompter.texts().join(" | ").toStdString();
-    EXPECT_EQ(t.prompter.texts().at(1), nichtGesendetMeldung({ 1, 2 }));
+    EXPECT_EQ(t.prompter.texts().at(1),
+        nichtGesendetMeldung({ 1, 2 })
+            + "\nDie Rundendatei dieser Station enthält die neuen Strecken; ändern Sie die Rundenlänge erneut auf 500 "
+              "m, um sie noch einmal zu senden.");
     EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
 }
 

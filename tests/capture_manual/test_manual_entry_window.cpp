@@ -722,7 +722,8 @@ namespace {
     {
         manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
             manualentry::Fehlereintrag::parse("5;;Fehler;") });
-        ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste);
+        ResultTransfer transfer(m_s.session.client());
+        ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste, transfer);
         d.selectEntry(0);
         EXPECT_EQ(d.m_nameLabel->text(), "Teilnehmer nicht gefunden");
         d.m_startNumberEdit->setText("13");
