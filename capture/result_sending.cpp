@@ -106,8 +106,9 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRe
             kette->client->sendAndAwait(kette->anfragen.at(index), kette->timeoutMs, kette->context.data(),
                 [kette, weiter, index, spaeteMelden](const ReplyOutcome& outcome) {
                     if (outcome.kind == ReplyOutcome::Kind::Late) {
-                        // The end of a list that the server took after all says nothing new.
-                        if (outcome.lateButStored() && outcome.request.anfrage.Startnummer <= 0)
+                        // The end of a list says nothing of its results: they have replies of
+                        // their own.
+                        if (outcome.request.anfrage.Startnummer <= 0)
                             return;
                         if (!kette->spaet) {
                             kette->client->handBack(outcome);
@@ -137,7 +138,8 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRe
                 ++bericht.bestaetigt;
                 break;
             case ReplyOutcome::Kind::Refused:
-                bericht.abgelehnt.append(*o);
+                if (o->request.anfrage.Startnummer > 0)
+                    bericht.abgelehnt.append(*o);
                 break;
             case ReplyOutcome::Kind::Unanswered:
             case ReplyOutcome::Kind::NotSent:

@@ -25,7 +25,7 @@ struct Sendebericht {
     // The start numbers (those above 0) of the requests that got no reply or were not sent, in
     // the order sent.
     QList<qint32> ohneAntwort;
-    QList<ReplyOutcome> abgelehnt; // the refusals, each with its reason
+    QList<ReplyOutcome> abgelehnt; // the refusals of requests with a start number, each with its reason
     QList<ReplyOutcome> ausgaenge; // every first outcome, in the order sent
 };
 

@@ -228,7 +228,7 @@ void ParticipantResults::alsWorkstation(const QList<Ergebnis>& ergebnisse, Ferti
                 verbindungWeg = verbindungWeg || o.kind == ReplyOutcome::Kind::NotSent || o.connectionLost;
                 unbeantwortet = unbeantwortet || o.kind == ReplyOutcome::Kind::Unanswered;
             }
-            const bool nichtGespeichert = std::any_of(b.abgelehnt.cbegin(), b.abgelehnt.cend(),
+            const bool nichtGespeichert = std::any_of(b.ausgaenge.cbegin(), b.ausgaenge.cend(),
                 [](const ReplyOutcome& o) { return o.reply && o.reply->Antwort == replies::ErrorCode4; });
             QString meldung;
             if (nichtGespeichert)

@@ -605,6 +605,9 @@ void ManualEntryWindow::settleLate(const SentResult& sent, bool stored, const QS
     // sent again from there, it would replace a time stored for the runner since.
     const QString text = sent.ergebnis + u';';
     if (stored) {
+        // The server holds it: a time stopped for the runner later asks before it replaces it.
+        if (!m_sentResults.contains(sent.startnummer))
+            m_sentResults.insert(sent.startnummer, sent.ergebnis);
         const qsizetype weg = m_errorList.spaetGespeichert(sent.startnummer, text, storedResolution());
         if (m_errorListDialog)
             m_errorListDialog->resultSettledLate(sent.startnummer, text, true);
