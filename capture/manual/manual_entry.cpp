@@ -230,13 +230,13 @@ namespace {
     }
 }
 
-qsizetype Fehlerliste::spaetGespeichert(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
+qsizetype Fehlerliste::vomServerGespeichert(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
 {
     return m_eintraege.removeIf(
         [&](const Fehlereintrag& e) { return haeltErgebnis(e, startnummer, text, aufloesung); });
 }
 
-qsizetype Fehlerliste::spaetAbgelehnt(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
+qsizetype Fehlerliste::vomServerAbgelehnt(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
 {
     qsizetype n = 0;
     for (Fehlereintrag& e : m_eintraege) {

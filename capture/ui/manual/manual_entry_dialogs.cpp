@@ -1,6 +1,7 @@
 #include "capture/ui/manual/manual_entry_dialogs.h"
 
 #include "capture/manual/result_transfer.h"
+#include "capture/result_sending.h"
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
 #include "core/network/client_part.h"
@@ -328,9 +329,9 @@ void ManualErrorListDialog::resultSettledLate(const QString& startnummer, const 
 {
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
     if (stored)
-        m_list.spaetGespeichert(startnummer, ergebnistext, aufloesung);
+        m_list.vomServerGespeichert(startnummer, ergebnistext, aufloesung);
     else
-        m_list.spaetAbgelehnt(startnummer, ergebnistext, aufloesung);
+        m_list.vomServerAbgelehnt(startnummer, ergebnistext, aufloesung);
     m_row = -1;
     fillGrid();
 }
@@ -343,13 +344,23 @@ void ManualErrorListDialog::listSent(const QList<qint32>& confirmed)
         if (offen.removeOne(e.startnummer.toInt()))
             ok.append(e);
     m_list.entferneBestaetigte(ok);
+    // A refused result waits as an error: sent again as it is, it would be refused again.
+    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+    QList<ReplyOutcome> abgelehnt;
+    for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
+        if (r.outcome != ResultTransfer::Outcome::Refused)
+            continue;
+        m_list.vomServerAbgelehnt(QString::number(r.startnummer), r.ergebnistext, aufloesung);
+        abgelehnt.append(r.reply);
+    }
     m_saveButton->setEnabled(true);
     if (!m_list.isEmpty()) {
-        m_session.prompter().message(
-            QStringLiteral("%1 Eintr\u00E4ge wurden vom Server nicht best\u00E4tigt und bleiben in der "
-                           "Fehlerliste.")
-                .arg(m_list.size()),
-            MsgType::Warning);
+        QString text = QStringLiteral("%1 Eintr\u00E4ge wurden vom Server nicht best\u00E4tigt und bleiben in der "
+                                      "Fehlerliste.")
+                           .arg(m_list.size());
+        if (!abgelehnt.isEmpty())
+            text += u'\n' + ablehnungenMeldung(abgelehnt);
+        m_session.prompter().message(text, MsgType::Warning);
     }
     accept();
 }

@@ -125,6 +125,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     });
 
     m_transfer = new ResultTransfer(session.client(), 5000, this);
+    connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntryWindow::settleList);
     connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntryWindow::settleLateList);
 
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
@@ -608,7 +609,7 @@ void ManualEntryWindow::settleLate(const SentResult& sent, bool stored, const QS
         // The server holds it: a time stopped for the runner later asks before it replaces it.
         if (!m_sentResults.contains(sent.startnummer))
             m_sentResults.insert(sent.startnummer, sent.ergebnis);
-        const qsizetype weg = m_errorList.spaetGespeichert(sent.startnummer, text, storedResolution());
+        const qsizetype weg = m_errorList.vomServerGespeichert(sent.startnummer, text, storedResolution());
         if (m_errorListDialog)
             m_errorListDialog->resultSettledLate(sent.startnummer, text, true);
         updateErrorCount();
@@ -618,7 +619,7 @@ void ManualEntryWindow::settleLate(const SentResult& sent, bool stored, const QS
                        : QString()));
         return;
     }
-    m_errorList.spaetAbgelehnt(sent.startnummer, text, storedResolution());
+    m_errorList.vomServerAbgelehnt(sent.startnummer, text, storedResolution());
     if (m_errorListDialog)
         m_errorListDialog->resultSettledLate(sent.startnummer, text, false);
     if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
@@ -630,6 +631,20 @@ void ManualEntryWindow::settleLate(const SentResult& sent, bool stored, const QS
         + QStringLiteral("\n\rEs steht in der Fehlerliste, wo Sie es dem richtigen Teilnehmer zuordnen k\u00F6nnen."));
 }
 
+void ManualEntryWindow::settleList()
+{
+    // The error list's window sent these and takes over the list when it closes with OK; should it
+    // be closed otherwise meanwhile, the list still lets go what the server stored.
+    for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
+        const QString nr = QString::number(r.startnummer);
+        if (r.outcome == ResultTransfer::Outcome::Confirmed)
+            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
+        else if (r.outcome == ResultTransfer::Outcome::Refused)
+            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
+    }
+    updateErrorCount();
+}
+
 void ManualEntryWindow::settleLateList(const QList<ResultTransfer::ListResult>& results)
 {
     // Results sent from the error list that the server confirmed or refused after their waiting
@@ -639,9 +654,9 @@ void ManualEntryWindow::settleLateList(const QList<ResultTransfer::ListResult>& 
         const QString nr = QString::number(r.startnummer);
         const bool stored = r.outcome == ResultTransfer::Outcome::LateConfirmed;
         if (stored)
-            m_errorList.spaetGespeichert(nr, r.ergebnistext, storedResolution());
+            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
         else
-            m_errorList.spaetAbgelehnt(nr, r.ergebnistext, storedResolution());
+            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
         if (m_errorListDialog)
             m_errorListDialog->resultSettledLate(nr, r.ergebnistext, stored);
         spaete.append(r.reply);

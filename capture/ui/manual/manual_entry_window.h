@@ -128,6 +128,8 @@ private:
     void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text);
     // A reply that came after the waiting time: the error list holds the time since then.
     void settleLate(const SentResult& sent, bool stored, const QString& reason);
+    // Results sent from the error list: what the server stored or refused, in time or late.
+    void settleList();
     void settleLateList(const QList<ResultTransfer::ListResult>& results);
     void confirmed(const SentResult& sent);
     // A result the server did not store goes into the error list, where it can be sent again.

@@ -12,6 +12,7 @@
 #include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -199,6 +200,17 @@ void SeriesCorrectionWindow::listSent()
     if (m_session.prompter().message(seriescorrection::ergebnisMeldung(m_run->bestaetigt()), MsgType::Information)
         == MsgResult::Ok)
         close();
+}
+
+void SeriesCorrectionWindow::closeEvent(QCloseEvent* event)
+{
+    // Until every result sent has its answer the window stays: it tells which ones the server
+    // stored, and they all reach the server.
+    if (m_transfer->listRunning()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void SeriesCorrectionWindow::lateResults(const QList<ResultTransfer::ListResult>& results)

@@ -40,6 +40,9 @@ public:
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void send(const QList<QPair<qint32, QString>>& ergebnisse);
     void listSent();
