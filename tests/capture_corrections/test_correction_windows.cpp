@@ -1068,6 +1068,17 @@ TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
             .isEmpty())
         << allTold().toStdString();
     EXPECT_EQ(ms(timing.resultsFile().at(0).LaufZeit[1]), 47 * kMin) << "the results file holds it all the same";
+
+    // "Läufer löschen" without a connection: the same.
+    const QModelIndex zeile = timing.m_runnerGrid->model()->index(timing.gridModel().rowOf(124), 0);
+    QTest::mouseClick(
+        timing.m_runnerGrid->viewport(), Qt::LeftButton, {}, timing.m_runnerGrid->visualRect(zeile).center());
+    t.prompter.script({ MsgResult::Yes });
+    QTest::mouseClick(timing.m_deleteButton, Qt::LeftButton);
+    EXPECT_EQ(timing.resultsFile().count(), 0);
+    EXPECT_TRUE(t.prompter.texts().last().startsWith(
+        "Keine Verbindung zum Server: die Löschung der Laufzeit der Startnummer 124 wurde nicht gesendet."))
+        << allTold().toStdString();
 }
 
 // "Import Zwischenzeiten" with a server that does not reply: the finishes not confirmed are named
