@@ -53,9 +53,15 @@ bool ResultTransfer::sendList(const QList<QPair<qint32, QString>>& ergebnisse)
         return false;
     m_listRunning = true;
     const qint32 id = m_client.ClientID();
-    QList<NetzAnfrage> anfragen;
-    for (const auto& [nr, text] : ergebnisse)
-        anfragen.append(manualentry::ergebnislisteAnfrage(id, nr, text));
+    QList<SentRequest> anfragen;
+    for (const auto& [nr, text] : ergebnisse) {
+        SentRequest request(manualentry::ergebnislisteAnfrage(id, nr, text));
+        // A refusal or a late reply names the result with its time.
+        request.task = QStringLiteral("das Ergebnis %1 der Startnummer %2")
+                           .arg(text.endsWith(u';') ? text.chopped(1) : text)
+                           .arg(nr);
+        anfragen.append(request);
+    }
     anfragen.append(manualentry::listenendeAnfrage(id));
     const auto result = [](const ReplyOutcome& o, Outcome outcome) {
         return ListResult { o.request.anfrage.Startnummer, o.request.anfrage.Name, outcome, o.reason, o };

@@ -407,8 +407,9 @@ namespace {
         ASSERT_TRUE(waitForResult(13, "00:05:04,9"));
         EXPECT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); }));
         EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
-        EXPECT_FALSE(
-            m_s.prompter.texts().filter("Der Server hat das Ergebnis der Startnummer 13 gespeichert.").isEmpty())
+        EXPECT_FALSE(m_s.prompter.texts()
+                         .filter("Der Server hat das Ergebnis 00:05:04,9 der Startnummer 13 gespeichert.")
+                         .isEmpty())
             << m_s.prompter.texts().join(" | ").toStdString();
         server.kill();
         server.waitForFinished(10000);
