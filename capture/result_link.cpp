@@ -5,10 +5,6 @@
 #include "core/network/server_sockets.h"
 #include "core/session.h"
 
-#include <QTimer>
-
-#include <memory>
-
 namespace velocan {
 
 namespace {
@@ -21,35 +17,23 @@ bool SessionResultLink::isConnected() const { return m_session.client().isConnec
 
 void SessionResultLink::sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done)
 {
-    ClientPart& client = m_session.client();
-    if (!client.send(anfrage)) {
-        done(std::nullopt);
-        return;
-    }
-    // Only the answer to this result counts: the finish messages that the serving station sends
-    // to display stations carry number 0 too and reach its own client on the same address.
-    auto* waiter = new QObject(&client);
-    auto callback = std::make_shared<ReplyCallback>(std::move(done));
-    auto* timer = new QTimer(waiter);
-    timer->setSingleShot(true);
-    const qint32 startnummer = anfrage.Startnummer;
-    QObject::connect(timer, &QTimer::timeout, waiter, [waiter, callback] {
-        QObject::disconnect(waiter, nullptr, nullptr, nullptr);
-        waiter->deleteLater();
-        (*callback)(std::nullopt);
+    // The client part answers the request with its own reply; the finish messages that the serving
+    // station sends to display stations are no reply to it. A reply after the waiting time is not
+    // handed on: by then the caller was told "no reply" once and sends the same result again.
+    m_session.client().sendAndAwait(anfrage, timeoutMs, nullptr, [done = std::move(done)](const ReplyOutcome& outcome) {
+        switch (outcome.kind) {
+        case ReplyOutcome::Kind::Stored:
+        case ReplyOutcome::Kind::Refused:
+            done(outcome.reply);
+            return;
+        case ReplyOutcome::Kind::Unanswered:
+        case ReplyOutcome::Kind::NotSent:
+            done(std::nullopt);
+            return;
+        case ReplyOutcome::Kind::Late:
+            return;
+        }
     });
-    QObject::connect(&client, &ClientPart::replyHandled, waiter,
-        [&client, waiter, timer, callback, startnummer](const NetzAntwort& reply) {
-            if (reply.ClientID != client.ClientID() || reply.Startnummer != startnummer)
-                return;
-            if (reply.Antwort != replies::Einzelergebnis && !replies::isRefusal(reply.Antwort))
-                return;
-            timer->stop();
-            QObject::disconnect(&client, nullptr, waiter, nullptr);
-            waiter->deleteLater();
-            (*callback)(reply);
-        });
-    timer->start(timeoutMs);
 }
 
 qint32 SessionResultLink::clientId() const { return m_session.client().ClientID(); }

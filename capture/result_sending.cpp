@@ -1,18 +1,71 @@
 #include "capture/result_sending.h"
 
 #include "core/network/client_part.h"
+#include "core/prompter.h"
+#include "core/session.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
 
 namespace velocan {
 
-void nacheinanderSenden(ClientPart& client, const QObject* context, QList<NetzAnfrage> anfragen, int timeoutMs,
-    std::function<void(const Sendebericht&)> fertig)
+namespace {
+
+    // Late replies that come within this time of the first are told together.
+    constexpr int kSpaeteSammelnMs = 300;
+
+    QString nummernText(const QList<ReplyOutcome>& outcomes)
+    {
+        QStringList nummern;
+        for (const ReplyOutcome& o : outcomes)
+            nummern.append(QString::number(o.request.anfrage.Startnummer));
+        return nummern.join(QStringLiteral(", "));
+    }
+
+    // "das Ergebnis der Startnummer 7" for one request (its own words), "die Ergebnisse der
+    // Startnummern 7, 8" for several.
+    QString benennen(const QList<ReplyOutcome>& outcomes)
+    {
+        if (outcomes.size() == 1)
+            return replyoutcome::describe(outcomes.first().request);
+        return QStringLiteral("die Ergebnisse der Startnummern ") + nummernText(outcomes);
+    }
+
+    // One line per reason: "Der Server hat … abgelehnt:\n<reason>".
+    QStringList ablehnungsZeilen(const QList<ReplyOutcome>& abgelehnt)
+    {
+        QStringList gruende;
+        QList<QList<ReplyOutcome>> gruppen;
+        for (const ReplyOutcome& o : abgelehnt) {
+            const qsizetype i = gruende.indexOf(o.reason);
+            if (i >= 0) {
+                gruppen[i].append(o);
+                continue;
+            }
+            gruende.append(o.reason);
+            gruppen.append({ o });
+        }
+        QStringList zeilen;
+        for (qsizetype i = 0; i < gruppen.size(); ++i)
+            zeilen.append(
+                QStringLiteral("Der Server hat %1 abgelehnt:\n%2").arg(benennen(gruppen.at(i)), gruende.at(i)));
+        return zeilen;
+    }
+
+    QString mitHinweis(const QString& text, const QString& hinweis)
+    {
+        return hinweis.isEmpty() ? text : text + u'\n' + hinweis;
+    }
+
+} // namespace
+
+void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRequest> anfragen, int timeoutMs,
+    std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet)
 {
     // Up to this many requests are in flight: the server answers one connection's requests in
     // order and saves once for all that reached it together.
@@ -20,12 +73,15 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<NetzAn
     struct Kette {
         ClientPart* client = nullptr;
         QPointer<const QObject> context;
-        QList<NetzAnfrage> anfragen;
+        QList<SentRequest> anfragen;
         int timeoutMs = 0;
         std::function<void(const Sendebericht&)> fertig;
+        std::function<void(const QList<ReplyOutcome>&)> spaet;
         qsizetype naechste = 0;
         int offen = 0;
-        Sendebericht bericht;
+        QList<std::optional<ReplyOutcome>> ausgaenge; // by request, in the order sent
+        QList<ReplyOutcome> spaete; // late replies not told yet
+        bool spaeteGeplant = false;
     };
     auto kette = std::make_shared<Kette>();
     kette->client = &client;
@@ -33,35 +89,147 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<NetzAn
     kette->anfragen = std::move(anfragen);
     kette->timeoutMs = timeoutMs;
     kette->fertig = std::move(fertig);
+    kette->spaet = std::move(spaet);
+    kette->ausgaenge.resize(kette->anfragen.size());
+    const auto spaeteMelden = [kette] {
+        kette->spaeteGeplant = false;
+        const QList<ReplyOutcome> spaete = std::exchange(kette->spaete, {});
+        if (kette->context && !spaete.isEmpty())
+            kette->spaet(spaete);
+    };
     auto fuellen = std::make_shared<std::function<void()>>();
-    *fuellen = [kette, weak = std::weak_ptr<std::function<void()>>(fuellen)] {
+    *fuellen = [kette, spaeteMelden, weak = std::weak_ptr<std::function<void()>>(fuellen)] {
         const auto weiter = weak.lock();
         while (kette->context && kette->offen < kFenster && kette->naechste < kette->anfragen.size()) {
-            const NetzAnfrage a = kette->anfragen.at(kette->naechste++);
+            const qsizetype index = kette->naechste++;
             ++kette->offen;
-            kette->client->sendAndAwait(a, kette->timeoutMs, kette->context.data(),
-                [kette, weiter, nr = a.Startnummer](const ReplyOutcome& outcome) {
-                    // A reply after the time-out: the program tells what the server did.
+            kette->client->sendAndAwait(kette->anfragen.at(index), kette->timeoutMs, kette->context.data(),
+                [kette, weiter, index, spaeteMelden](const ReplyOutcome& outcome) {
                     if (outcome.kind == ReplyOutcome::Kind::Late) {
-                        kette->client->handBack(outcome);
+                        // The end of a list says nothing of its results: they have replies of
+                        // their own.
+                        if (outcome.request.anfrage.Startnummer <= 0)
+                            return;
+                        if (!kette->spaet) {
+                            kette->client->handBack(outcome);
+                            return;
+                        }
+                        kette->spaete.append(outcome);
+                        if (!kette->spaeteGeplant && kette->context) {
+                            kette->spaeteGeplant = true;
+                            QTimer::singleShot(kSpaeteSammelnMs, kette->context.data(), spaeteMelden);
+                        }
                         return;
                     }
                     --kette->offen;
-                    if (outcome.reply)
-                        ++kette->bericht.beantwortet;
-                    else if (nr > 0)
-                        kette->bericht.ohneAntwort.append(nr);
+                    kette->ausgaenge[index] = outcome;
                     if (weiter)
                         (*weiter)();
                 });
         }
-        // Once, after the last reply.
-        if (kette->context && kette->offen == 0 && kette->naechste >= kette->anfragen.size() && kette->fertig)
-            std::exchange(kette->fertig, {})(kette->bericht);
+        // Once, after the last first outcome.
+        if (!kette->context || kette->offen > 0 || kette->naechste < kette->anfragen.size() || !kette->fertig)
+            return;
+        Sendebericht bericht;
+        for (const std::optional<ReplyOutcome>& o : std::as_const(kette->ausgaenge)) {
+            bericht.ausgaenge.append(*o);
+            switch (o->kind) {
+            case ReplyOutcome::Kind::Stored:
+                ++bericht.bestaetigt;
+                break;
+            case ReplyOutcome::Kind::Refused:
+                if (o->request.anfrage.Startnummer > 0)
+                    bericht.abgelehnt.append(*o);
+                break;
+            case ReplyOutcome::Kind::Unanswered:
+            case ReplyOutcome::Kind::NotSent:
+            case ReplyOutcome::Kind::Late:
+                if (o->request.anfrage.Startnummer > 0)
+                    bericht.ohneAntwort.append(o->request.anfrage.Startnummer);
+                break;
+            }
+        }
+        std::exchange(kette->fertig, {})(bericht);
     };
     // The chain holds itself through the callbacks of the requests on their way.
     (*fuellen)();
 }
+
+void nacheinanderSenden(ClientPart& client, const QObject* context, const QList<NetzAnfrage>& anfragen, int timeoutMs,
+    std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet)
+{
+    QList<SentRequest> requests;
+    requests.reserve(anfragen.size());
+    for (const NetzAnfrage& a : anfragen)
+        requests.append(SentRequest(a));
+    nacheinanderSenden(client, context, std::move(requests), timeoutMs, std::move(fertig), std::move(spaet));
+}
+
+bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, int timeoutMs)
+{
+    ClientPart& client = session.client();
+    Prompter& prompter = session.prompter();
+    const auto melden = [&prompter, hinweis](const ReplyOutcome& outcome) {
+        switch (outcome.kind) {
+        case ReplyOutcome::Kind::Stored:
+            return;
+        case ReplyOutcome::Kind::Late:
+            prompter.information(spaeteAntwortenMeldung({ outcome }));
+            return;
+        case ReplyOutcome::Kind::Refused:
+        case ReplyOutcome::Kind::Unanswered:
+        case ReplyOutcome::Kind::NotSent:
+            prompter.error(mitHinweis(replyoutcome::message(outcome), hinweis));
+            return;
+        }
+    };
+    if (!client.isConnected()) {
+        ReplyOutcome outcome;
+        outcome.kind = ReplyOutcome::Kind::NotSent;
+        outcome.request = std::move(request);
+        melden(outcome);
+        return false;
+    }
+    // The client part lives as long as the program: the outcome is told also when the window
+    // that saved has closed meanwhile.
+    client.sendAndAwait(std::move(request), timeoutMs, &client, melden);
+    return true;
+}
+
+void ergebnisseSendenUndMelden(Session& session, QList<SentRequest> requests, const QString& hinweis, int timeoutMs)
+{
+    if (requests.isEmpty())
+        return;
+    ClientPart& client = session.client();
+    Prompter& prompter = session.prompter();
+    nacheinanderSenden(
+        client, &client, std::move(requests), timeoutMs,
+        [&prompter, hinweis](const Sendebericht& b) {
+            QStringList zeilen;
+            if (!b.ohneAntwort.isEmpty())
+                zeilen.append(nichtGesendetMeldung(b.ohneAntwort));
+            if (!b.abgelehnt.isEmpty())
+                zeilen.append(ablehnungenMeldung(b.abgelehnt));
+            if (!zeilen.isEmpty())
+                prompter.error(mitHinweis(zeilen.join(u'\n'), hinweis));
+        },
+        [&prompter](const QList<ReplyOutcome>& spaete) { prompter.information(spaeteAntwortenMeldung(spaete)); });
+}
+
+QString spaeteAntwortenMeldung(const QList<ReplyOutcome>& spaete)
+{
+    QList<ReplyOutcome> gespeichert;
+    QList<ReplyOutcome> abgelehnt;
+    for (const ReplyOutcome& o : spaete)
+        (o.lateButStored() ? gespeichert : abgelehnt).append(o);
+    QStringList zeilen { QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.") };
+    if (!gespeichert.isEmpty())
+        zeilen.append(QStringLiteral("Der Server hat %1 gespeichert.").arg(benennen(gespeichert)));
+    zeilen.append(ablehnungsZeilen(abgelehnt));
+    return zeilen.join(u'\n');
+}
+
+QString ablehnungenMeldung(const QList<ReplyOutcome>& abgelehnt) { return ablehnungsZeilen(abgelehnt).join(u'\n'); }
 
 QString nichtGesendetMeldung(const QList<qint32>& startnummern)
 {

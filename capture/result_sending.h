@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/protocol_records.h"
+#include "core/network/reply_outcome.h"
 
 #include <QList>
 #include <QString>
@@ -13,19 +14,53 @@ class QObject;
 namespace velocan {
 
 class ClientPart;
+class Session;
 
-// What became of requests sent one after the other.
+// How long a result request waits for the server's confirmation before the user is told.
+inline constexpr int kErgebnisAntwortfristMs = 5000;
+
+// What became of requests sent one after the other: the first outcome of each.
 struct Sendebericht {
-    int beantwortet = 0;
-    // The start numbers (those above 0) of the requests that got no reply, in the order sent.
+    int bestaetigt = 0; // requests the server stored
+    // The start numbers (those above 0) of the requests that got no reply or were not sent, in
+    // the order sent.
     QList<qint32> ohneAntwort;
+    QList<ReplyOutcome> abgelehnt; // the refusals of requests with a start number, each with its reason
+    QList<ReplyOutcome> ausgaenge; // every first outcome, in the order sent
 };
 
-// Sends requests in order, several in flight at once, each matched to its own reply (or its
-// time-out); then `fertig` with what was answered. Both belong to `context`: once it is
-// destroyed, nothing more is sent and `fertig` is not called. Never waits in a loop.
-void nacheinanderSenden(ClientPart& client, const QObject* context, QList<NetzAnfrage> anfragen, int timeoutMs,
-    std::function<void(const Sendebericht&)> fertig);
+// Sends requests in order through the client part's one path, several in flight at once, each
+// answered by its own reply (or its time-out); then `fertig` with the first outcomes. A reply that
+// comes after its request's time-out goes to `spaet`, together with the late replies that follow
+// it closely (the server answers a list at once when it runs on); without `spaet` it is handed
+// back to the program, which tells it. All belong to `context`: once it is destroyed, nothing
+// more is sent and nothing called. Never waits in a loop.
+void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRequest> anfragen, int timeoutMs,
+    std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet = {});
+void nacheinanderSenden(ClientPart& client, const QObject* context, const QList<NetzAnfrage>& anfragen, int timeoutMs,
+    std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet = {});
+
+// Sends one request that changes a result (a correction, laps, a deletion) through the one path
+// and tells through the session's prompter what the user has to know of it: no connection (at
+// once), and from the event loop a refusal with its reason, no reply within the waiting time or
+// a broken connection, and a reply that came after all. A stored result is not told.
+// `request.task` names the request in words ("die Endzeit 00:45:00,0 der Startnummer 5");
+// `hinweis` says what this station keeps of it and follows every notice but the late one. False
+// when there was no connection (nothing was sent).
+bool ergebnisSendenUndMelden(
+    Session& session, SentRequest request, const QString& hinweis, int timeoutMs = kErgebnisAntwortfristMs);
+
+// The same for several results, sent one after the other: what did not reach the server, what it
+// refused and what it answered late are each told once for all of them.
+void ergebnisseSendenUndMelden(
+    Session& session, QList<SentRequest> requests, const QString& hinweis, int timeoutMs = kErgebnisAntwortfristMs);
+
+// The notice of replies that came after their requests' waiting time: what the server stored and
+// what it refused, with the reason, each in the words of its request.
+QString spaeteAntwortenMeldung(const QList<ReplyOutcome>& spaete);
+
+// The notice of refused results, each in the words of its request, with the reason.
+QString ablehnungenMeldung(const QList<ReplyOutcome>& abgelehnt);
 
 // The message for results that did not reach the server, naming their start numbers.
 QString nichtGesendetMeldung(const QList<qint32>& startnummern);

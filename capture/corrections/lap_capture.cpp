@@ -1,6 +1,7 @@
 #include "capture/corrections/lap_capture.h"
 
 #include "capture/corrections/corrections_common.h"
+#include "capture/result_sending.h"
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
@@ -187,8 +188,17 @@ RundenGespeichert rundenSpeichern(
         g.geschrieben = true;
     }
     const QString text = s.gesamt > 0 ? deutscheZahl(s.gesamt, kilometer ? 3 : 0) : kNoResult.toString();
-    ClientPart& client = session.client();
-    g.gesendet = client.send(restmeterAnfrage(client.ClientID(), s.startnr, text));
+    SentRequest request(restmeterAnfrage(session.client().ClientID(), s.startnr, text));
+    request.task = s.gesamt > 0 ? QStringLiteral("die Strecke %1 der Startnummer %2").arg(text).arg(s.startnr)
+                                : QStringLiteral("die Löschung des Ergebnisses der Startnummer %1").arg(s.startnr);
+    const QString hinweis = g.geloescht
+        ? QStringLiteral("Die Rundendatei dieser Station enthält das Ergebnis nicht mehr; speichern Sie erneut, um die "
+                         "Löschung noch einmal zu senden.")
+        : g.geschrieben
+        ? QStringLiteral("Die Rundendatei dieser Station enthält die Strecke; speichern Sie erneut, um sie noch einmal "
+                         "zu senden.")
+        : QStringLiteral("Speichern Sie erneut, um sie noch einmal zu senden.");
+    g.gesendet = ergebnisSendenUndMelden(session, request, hinweis);
     return g;
 }
 
@@ -196,7 +206,7 @@ RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, f
 {
     RundenlaengeAenderung a;
     QList<TRundenSatz> saetze = datei.saetze();
-    QList<NetzAnfrage> anfragen;
+    QList<SentRequest> anfragen;
     for (TRundenSatz& r : saetze) {
         r.Rundenlaenge = neueLaenge;
         const double strecke = std::trunc(static_cast<double>(r.Runden) * static_cast<double>(neueLaenge))
@@ -205,7 +215,9 @@ RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, f
         const double gesamt = kilometer ? std::round(strecke) / 1000.0 : strecke;
         r.Gesamtstrecke = static_cast<float>(gesamt);
         const QString text = gesamt > 0 ? deutscheZahl(gesamt, kilometer ? 3 : 0) : kNoResult.toString();
-        anfragen.append(ergebnisAnfrage(clientId, commands::Ergebnisliste, r.Startnr, text));
+        SentRequest request(ergebnisAnfrage(clientId, commands::Ergebnisliste, r.Startnr, text));
+        request.task = QStringLiteral("die neue Strecke %1 der Startnummer %2").arg(text).arg(r.Startnr);
+        anfragen.append(request);
     }
     a.datei = datei.schreiben(saetze);
     if (!a.datei.ok())

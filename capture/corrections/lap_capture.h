@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/result_sending.h"
 #include "core/network/protocol_records.h"
+#include "core/network/reply_outcome.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
 
@@ -111,10 +111,11 @@ RundenGespeichert rundenSpeichern(
 
 // "Rundenlänge ändern": every record gets the new length and its total anew; the file is rewritten
 // first, and only then the totals go to the server ("Ergebnisliste" each, "Listenende" last).
-// The requests to send, empty when the write failed (its message in `datei`).
+// The requests to send, empty when the write failed (its message in `datei`; the file and the
+// list keep the old length then).
 struct RundenlaengeAenderung {
     textfile::Status datei;
-    QList<NetzAnfrage> anfragen;
+    QList<SentRequest> anfragen;
 };
 RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, float neueLaenge);
 

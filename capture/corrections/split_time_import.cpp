@@ -2,6 +2,7 @@
 
 #include "capture/corrections/corrections_common.h"
 #include "capture/detection_processing.h"
+#include "capture/result_sending.h"
 #include "core/competition_block.h"
 #include "core/event_document.h"
 #include "core/network/client_part.h"
@@ -124,6 +125,16 @@ ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, R
     }
 
     ClientPart& client = session.client();
+    // The finishes go to the server once the records are written, also those written before a
+    // write that stopped the import.
+    QList<SentRequest> anfragen;
+    const auto abschliessen = [&session, &anfragen, &e]() -> Ergebnis {
+        e.gesendet = session.client().isConnected() ? static_cast<int>(anfragen.size()) : 0;
+        ergebnisseSendenUndMelden(session, anfragen,
+            QStringLiteral("Die Zeitdatei dieser Station enthält die übernommenen Zeiten; eine Endzeit erreicht den "
+                           "Server wieder, wenn Sie den Läufer in der Zeitmessung korrigieren und speichern."));
+        return e;
+    };
     QSet<qint32> gesehen;
     for (const TZwischenZeiten& q : m_quelle) {
         if (q.Disziplin != wettbewerb)
@@ -173,17 +184,19 @@ ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, R
 
         e.datei = index >= 0 ? zeiten.update(index, r) : zeiten.append(r);
         if (!e.datei.ok())
-            return e;
+            return abschliessen();
         ++e.importiert;
         e.zeilen.append({ r.Startnr, personalDataLookup(session, r.Startnr) });
 
         const Laufzeit endeMs = slotMillisekunden(ende);
-        if (endeMs > 0 && ende != altesEnde
-            && client.send(ergebnisAnfrage(
-                client.ClientID(), commands::ChipErgebnis, r.Startnr, LaufzeitFormatieren(endeMs, aufloesung))))
-            ++e.gesendet;
+        if (endeMs > 0 && ende != altesEnde) {
+            const QString zeit = LaufzeitFormatieren(endeMs, aufloesung);
+            SentRequest request(ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, r.Startnr, zeit));
+            request.task = QStringLiteral("die übernommene Endzeit %1 der Startnummer %2").arg(zeit).arg(r.Startnr);
+            anfragen.append(request);
+        }
     }
-    return e;
+    return abschliessen();
 }
 
 QString ZwischenzeitImport::abschlussMeldung(const Ergebnis& e)

@@ -1,5 +1,6 @@
 #include "capture/corrections/time_correction.h"
 
+#include "capture/result_sending.h"
 #include "core/competition_block.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
@@ -173,10 +174,19 @@ KorrekturGespeichert korrekturSpeichern(
     ClientPart& client = session.client();
     const bool fertig = datensatz.Status == u"OK" && slotcount::gueltigerSlot(datensatz.ZwischenZeiten);
     const Laufzeit ende = fertig ? slotMillisekunden(datensatz.LaufZeit[at(datensatz.ZwischenZeiten)]) : 0;
-    g.gesendet = ende > 0 ? client.send(ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, datensatz.Startnr,
-                     LaufzeitFormatieren(ende, aufloesung)))
-                          : client.send(ergebnisAnfrage(
-                              client.ClientID(), commands::LoeschErgebnis, datensatz.Startnr, kNoResult.toString()));
+    SentRequest request;
+    if (ende > 0) {
+        const QString zeit = LaufzeitFormatieren(ende, aufloesung);
+        request.anfrage = ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, datensatz.Startnr, zeit);
+        request.task = QStringLiteral("die korrigierte Endzeit %1 der Startnummer %2").arg(zeit).arg(datensatz.Startnr);
+    } else {
+        request.anfrage
+            = ergebnisAnfrage(client.ClientID(), commands::LoeschErgebnis, datensatz.Startnr, kNoResult.toString());
+        request.task = QStringLiteral("die Löschung der Endzeit der Startnummer %1").arg(datensatz.Startnr);
+    }
+    g.gesendet = ergebnisSendenUndMelden(session, request,
+        QStringLiteral("Die Zeitdatei dieser Station enthält die Korrektur; speichern Sie sie erneut, um sie "
+                       "noch einmal zu senden."));
 
     SessionResultLink link(session);
     if (link.hasDisplayStations()) {

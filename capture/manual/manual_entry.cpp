@@ -221,4 +221,31 @@ void Fehlerliste::entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt)
     m_eintraege = rest;
 }
 
+namespace {
+    // Whether the entry, sent from the list, gives this request's result text.
+    bool haeltErgebnis(
+        const Fehlereintrag& e, const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
+    {
+        return e.korrigiert && e.startnummer == startnummer && ergebnistext(e.zeit, 0, false, aufloesung) == text;
+    }
+}
+
+qsizetype Fehlerliste::vomServerGespeichert(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
+{
+    return m_eintraege.removeIf(
+        [&](const Fehlereintrag& e) { return haeltErgebnis(e, startnummer, text, aufloesung); });
+}
+
+qsizetype Fehlerliste::vomServerAbgelehnt(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
+{
+    qsizetype n = 0;
+    for (Fehlereintrag& e : m_eintraege) {
+        if (!haeltErgebnis(e, startnummer, text, aufloesung))
+            continue;
+        e.korrigiert = false;
+        ++n;
+    }
+    return n;
+}
+
 } // namespace velocan::manualentry

@@ -105,6 +105,15 @@ namespace manualentry {
         // Removes the entries that were confirmed by the server (row indices of `korrigierte()`
         // matched by identity) and every uncorrected entry.
         void entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt);
+        // A result sent from this list (or filed here when the server did not confirm it in time)
+        // that the server has now confirmed or refused, also after its waiting time:
+        // `ergebnistext` as sent, with its closing ";". Confirmed, the corrected entries that hold
+        // it go, so that it is never sent again over a result stored since; refused, they wait as
+        // errors, to be given to the right participant. The number of entries concerned.
+        qsizetype vomServerGespeichert(
+            const QString& startnummer, const QString& ergebnistext, Zeitaufloesung aufloesung);
+        qsizetype vomServerAbgelehnt(
+            const QString& startnummer, const QString& ergebnistext, Zeitaufloesung aufloesung);
 
     private:
         QList<Fehlereintrag> m_eintraege;

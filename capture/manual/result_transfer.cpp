@@ -1,18 +1,25 @@
 #include "capture/manual/result_transfer.h"
 
 #include "capture/manual/manual_entry.h"
+#include "capture/result_sending.h"
 #include "core/network/client_part.h"
 
 namespace velocan {
+
+namespace {
+
+    ResultTransfer::Outcome lateOutcome(const ReplyOutcome& outcome)
+    {
+        return outcome.lateButStored() ? ResultTransfer::Outcome::LateConfirmed : ResultTransfer::Outcome::LateRefused;
+    }
+
+} // namespace
 
 ResultTransfer::ResultTransfer(ClientPart& client, int timeoutMs, QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_timeoutMs(timeoutMs)
 {
-    m_listTimer.setSingleShot(true);
-    connect(&m_listTimer, &QTimer::timeout, this, [this] { finishList(false); });
-    connect(&m_client, &ClientPart::replyHandled, this, &ResultTransfer::onReply);
 }
 
 bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
@@ -23,7 +30,7 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
     m_client.sendAndAwait(anfrage, m_timeoutMs, this, [done = std::move(done)](const ReplyOutcome& outcome) {
         switch (outcome.kind) {
         case ReplyOutcome::Kind::Stored:
-            done(Outcome::Confirmed, outcome.reply ? outcome.reply->Antwort : QString());
+            done(Outcome::Confirmed, QString());
             break;
         case ReplyOutcome::Kind::Refused:
             done(Outcome::Refused, outcome.reason);
@@ -33,7 +40,7 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
             done(Outcome::Unanswered, QString());
             break;
         case ReplyOutcome::Kind::Late:
-            done(Outcome::Late, replyoutcome::message(outcome));
+            done(lateOutcome(outcome), outcome.reason);
             break;
         }
     });
@@ -44,52 +51,47 @@ bool ResultTransfer::sendList(const QList<QPair<qint32, QString>>& ergebnisse)
 {
     if (m_listRunning || !m_client.isConnected())
         return false;
-    m_pendingList.clear();
-    m_confirmedList.clear();
-    m_listEndAnswered = false;
     m_listRunning = true;
     const qint32 id = m_client.ClientID();
+    QList<SentRequest> anfragen;
     for (const auto& [nr, text] : ergebnisse) {
-        if (!m_client.send(manualentry::ergebnislisteAnfrage(id, nr, text))) {
-            finishList(false);
-            return true;
-        }
-        m_pendingList.append(nr);
+        SentRequest request(manualentry::ergebnislisteAnfrage(id, nr, text));
+        // A refusal or a late reply names the result with its time.
+        request.task = QStringLiteral("das Ergebnis %1 der Startnummer %2")
+                           .arg(text.endsWith(u';') ? text.chopped(1) : text)
+                           .arg(nr);
+        anfragen.append(request);
     }
-    if (!m_client.send(manualentry::listenendeAnfrage(id))) {
-        finishList(false);
-        return true;
-    }
-    m_listTimer.start(m_timeoutMs);
+    anfragen.append(manualentry::listenendeAnfrage(id));
+    const auto result = [](const ReplyOutcome& o, Outcome outcome) {
+        return ListResult { o.request.anfrage.Startnummer, o.request.anfrage.Name, outcome, o.reason, o };
+    };
+    nacheinanderSenden(
+        m_client, this, anfragen, m_timeoutMs,
+        [this, result](const Sendebericht& bericht) {
+            m_listRunning = false;
+            m_lastList.clear();
+            QList<qint32> bestaetigt;
+            for (qsizetype i = 0; i + 1 < bericht.ausgaenge.size(); ++i) {
+                const ReplyOutcome& o = bericht.ausgaenge.at(i);
+                const Outcome outcome = o.isStored()        ? Outcome::Confirmed
+                    : o.kind == ReplyOutcome::Kind::Refused ? Outcome::Refused
+                                                            : Outcome::Unanswered;
+                m_lastList.append(result(o, outcome));
+                if (o.isStored())
+                    bestaetigt.append(o.request.anfrage.Startnummer);
+            }
+            emit listFinished(bestaetigt, bericht.bestaetigt == bericht.ausgaenge.size());
+        },
+        [this, result](const QList<ReplyOutcome>& spaete) {
+            QList<ListResult> results;
+            for (const ReplyOutcome& o : spaete)
+                if (o.request.anfrage.Befehl == commands::Ergebnisliste)
+                    results.append(result(o, lateOutcome(o)));
+            if (!results.isEmpty())
+                emit lateResults(results);
+        });
     return true;
-}
-
-void ResultTransfer::onReply(const NetzAntwort& reply)
-{
-    if (reply.ClientID != m_client.ClientID() || reply.Antwort == replies::Anmeldung)
-        return;
-    const qint32 nr = reply.Startnummer;
-    const bool refusal = replies::isRefusal(reply.Antwort);
-    if ((reply.Antwort == replies::Einzelergebnis || refusal) && m_listRunning && m_pendingList.removeOne(nr)) {
-        if (!refusal)
-            m_confirmedList.append(nr);
-    }
-    if (m_listRunning && reply.Antwort == replies::Ergebnisliste)
-        m_listEndAnswered = true;
-    if (m_listRunning && m_listEndAnswered)
-        finishList(m_pendingList.isEmpty());
-}
-
-void ResultTransfer::finishList(bool vollstaendig)
-{
-    if (!m_listRunning)
-        return;
-    m_listRunning = false;
-    m_listTimer.stop();
-    const QList<qint32> bestaetigt = m_confirmedList;
-    m_pendingList.clear();
-    m_confirmedList.clear();
-    emit listFinished(bestaetigt, vollstaendig && m_listEndAnswered);
 }
 
 } // namespace velocan

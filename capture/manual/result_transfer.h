@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/network/protocol_records.h"
+#include "core/network/reply_outcome.h"
 
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
@@ -16,7 +16,9 @@ class ClientPart;
 
 // Sends results through the station's client part and tells which ones the server confirmed:
 // single results ("Ergebnisse", "LoeschErgebnis") and list transfers ("Ergebnisliste" per result,
-// then "Listenende"). A result counts as stored only when its "Einzelergebnis" came back.
+// then "Listenende"), each request answered by its own reply. A result counts as stored only when
+// its "Einzelergebnis" came back; one confirmed or refused after its waiting time is reported
+// late, so that what the window still offers to send again can follow.
 class ResultTransfer : public QObject {
     Q_OBJECT
 public:
@@ -30,35 +32,45 @@ public:
         Confirmed, // "Einzelergebnis": the server stored it
         Refused, // the server refused it; `text` says why in German
         Unanswered, // no reply within the waiting time, or the connection was lost meanwhile
-        Late, // after Unanswered, the reply came after all; `text` says in German what the server did
+        LateConfirmed, // after Unanswered, the server confirmed it after all
+        LateRefused, // after Unanswered, the server refused it after all; `text` says why
     };
     using SingleDone = std::function<void(Outcome outcome, const QString& text)>;
     // Sends one result request; `done` follows once, from the event loop (never inside the read
-    // of the reply, so that it may ask the user), and once more with Late when a reply comes after
-    // the waiting time. False when there is no connection: nothing was
-    // sent and `done` is not called.
+    // of the reply, so that it may ask the user), and once more with a late outcome when a reply
+    // comes after the waiting time. False when there is no connection: nothing was sent and
+    // `done` is not called.
     [[nodiscard]] bool sendSingle(const NetzAnfrage& anfrage, SingleDone done);
+
+    // One result of a list and what became of it.
+    struct ListResult {
+        qint32 startnummer = 0;
+        QString ergebnistext; // as sent, with its closing ";"
+        Outcome outcome = Outcome::Unanswered;
+        QString text; // the reason of a refusal
+        ReplyOutcome reply; // what the client part told of the request
+    };
     // Sends every result as "Ergebnisliste" (the text with its closing ";") and then "Listenende";
-    // `listFinished` follows. False when there is no connection (nothing was sent).
+    // `listFinished` follows once each request has its outcome, `lateResults` for replies that
+    // come after their waiting time. False when there is no connection or a list is still
+    // running (nothing was sent).
     [[nodiscard]] bool sendList(const QList<QPair<qint32, QString>>& ergebnisse);
     bool listRunning() const { return m_listRunning; }
+    // The outcome of every result of the list that finished last, in the order sent.
+    const QList<ListResult>& lastList() const { return m_lastList; }
 
 signals:
-    // `bestaetigt`: the numbers confirmed, in the order of the replies; `vollstaendig`: every
-    // result and the list end were answered.
+    // `bestaetigt`: the numbers confirmed, in the order sent; `vollstaendig`: every result and the
+    // list end were confirmed.
     void listFinished(const QList<qint32>& bestaetigt, bool vollstaendig);
+    // Results of a list confirmed or refused after their waiting time (LateConfirmed, LateRefused).
+    void lateResults(const QList<velocan::ResultTransfer::ListResult>& results);
 
 private:
-    void onReply(const NetzAntwort& reply);
-    void finishList(bool vollstaendig);
-
     ClientPart& m_client;
     int m_timeoutMs;
-    QList<qint32> m_pendingList;
-    QList<qint32> m_confirmedList;
     bool m_listRunning = false;
-    bool m_listEndAnswered = false;
-    QTimer m_listTimer;
+    QList<ListResult> m_lastList;
 };
 
 } // namespace velocan

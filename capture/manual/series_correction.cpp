@@ -109,6 +109,49 @@ namespace seriescorrection {
         return QStringLiteral("Es wurden ") + QString::number(anzahl) + QStringLiteral(" Zeiten korrigiert.");
     }
 
+    Lauf::Lauf(QString wettbewerb, QString korrektur, bool addition, Plan plan)
+        : m_wettbewerb(std::move(wettbewerb))
+        , m_korrektur(std::move(korrektur))
+        , m_addition(addition)
+        , m_plan(std::move(plan))
+    {
+    }
+
+    bool Lauf::fuer(const QString& wettbewerb, const QString& korrektur, bool addition) const
+    {
+        return wettbewerb == m_wettbewerb && korrektur == m_korrektur && addition == m_addition;
+    }
+
+    QList<QPair<qint32, QString>> Lauf::offen() const
+    {
+        QList<QPair<qint32, QString>> out;
+        for (const QPair<qint32, QString>& e : m_plan.ergebnisse)
+            if (!m_bestaetigt.contains(e.first) && !m_abgelehnt.contains(e.first))
+                out.append(e);
+        return out;
+    }
+
+    bool Lauf::offen(qint32 startnummer, const QString& ergebnistext) const
+    {
+        return offen().contains(qMakePair(startnummer, ergebnistext));
+    }
+
+    bool Lauf::bestaetigen(qint32 startnummer, const QString& ergebnistext)
+    {
+        if (!offen(startnummer, ergebnistext))
+            return false;
+        m_bestaetigt.append(startnummer);
+        return true;
+    }
+
+    bool Lauf::ablehnen(qint32 startnummer, const QString& ergebnistext)
+    {
+        if (!offen(startnummer, ergebnistext))
+            return false;
+        m_abgelehnt.append(startnummer);
+        return true;
+    }
+
 } // namespace seriescorrection
 
 namespace timecalculator {

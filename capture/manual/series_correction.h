@@ -43,6 +43,38 @@ namespace seriescorrection {
     // "Es wurden <n> Zeiten korrigiert."
     QString ergebnisMeldung(qsizetype anzahl);
 
+    // A series correction from the moment it is saved: its new results, made absolute once from
+    // the results the server held then, and which of them the server has not confirmed yet. A
+    // retry sends those same results again, never a shift computed anew from results the server
+    // may have shifted meanwhile, so no retry applies the correction twice.
+    class Lauf {
+    public:
+        Lauf(QString wettbewerb, QString korrektur, bool addition, Plan plan);
+
+        // Whether the window's choice is still the one this correction was saved with.
+        bool fuer(const QString& wettbewerb, const QString& korrektur, bool addition) const;
+        const Plan& plan() const { return m_plan; }
+        qsizetype anzahl() const { return m_plan.ergebnisse.size(); }
+        qsizetype bestaetigt() const { return m_bestaetigt.size(); }
+        // The results still to send: neither confirmed nor refused.
+        QList<QPair<qint32, QString>> offen() const;
+        bool fertig() const { return offen().isEmpty(); }
+        // What the server did with the result of a start number; one that is no result of this
+        // correction (another text) changes nothing. True when it was one still open.
+        bool bestaetigen(qint32 startnummer, const QString& ergebnistext);
+        bool ablehnen(qint32 startnummer, const QString& ergebnistext);
+
+    private:
+        bool offen(qint32 startnummer, const QString& ergebnistext) const;
+
+        QString m_wettbewerb;
+        QString m_korrektur;
+        bool m_addition = true;
+        Plan m_plan;
+        QList<qint32> m_bestaetigt;
+        QList<qint32> m_abgelehnt;
+    };
+
 } // namespace seriescorrection
 
 namespace timecalculator {

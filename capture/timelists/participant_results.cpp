@@ -1,20 +1,20 @@
 #include "capture/timelists/participant_results.h"
 
+#include "capture/result_sending.h"
 #include "capture/timelists/time_list_file.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
 #include "core/network/protocol_records.h"
 #include "core/network/server_sockets.h"
+#include "core/prompter.h"
 #include "core/session.h"
 #include "core/teilnehmerzeile.h"
 #include "core/timing_records.h"
 
 #include <QFileInfo>
-#include <QPointer>
-#include <QTimer>
 
-#include <memory>
+#include <algorithm>
 
 namespace velocan {
 
@@ -207,69 +207,59 @@ void ParticipantResults::alsWorkstation(const QList<Ergebnis>& ergebnisse, Ferti
     ende.Bundesland = -1;
     anfragen.append(ende);
 
-    for (const NetzAnfrage& r : std::as_const(anfragen)) {
-        if (!client.send(r)) {
-            a.geschrieben.clear();
-            a.meldung = QStringLiteral("Die Ergebnisse konnten nicht an den Server gesendet werden.");
-            fertig(a);
-            return;
-        }
+    if (!client.isConnected()) {
+        a.geschrieben.clear();
+        a.meldung = QStringLiteral("Die Ergebnisse konnten nicht an den Server gesendet werden.");
+        fertig(a);
+        return;
     }
 
-    // The replies to this station's requests are counted; the one to "Listenende" comes last. A
-    // refusal of the save ("ErrorCode4") means nothing reached the server's file.
+    // Each result is answered by its own reply; the one to "Listenende" comes last. A refusal of the
+    // save ("ErrorCode4") means nothing reached the server's file.
     m_laeuft = true;
-    struct Warten {
-        qsizetype offen = 0;
-        bool fehlgeschlagen = false;
-        Ausgang ausgang;
-        Fertig fertig;
-    };
-    auto w = std::make_shared<Warten>();
-    w->offen = anfragen.size();
-    w->ausgang = a;
-    w->fertig = std::move(fertig);
-    auto* waechter = new QObject(this);
-    auto* timer = new QTimer(waechter);
-    timer->setSingleShot(true);
-    auto beenden = [this, waechter, w](const QString& meldung) {
-        QObject::disconnect(&m_session.client(), nullptr, waechter, nullptr);
-        waechter->deleteLater();
-        m_laeuft = false;
-        Ausgang ausgang = w->ausgang;
-        if (meldung.isEmpty()) {
+    nacheinanderSenden(
+        client, this, anfragen, kReplyTimeoutMs,
+        [this, a, fertig = std::move(fertig)](const Sendebericht& b) {
+            m_laeuft = false;
+            Ausgang ausgang = a;
+            bool verbindungWeg = false;
+            bool unbeantwortet = false;
+            for (const ReplyOutcome& o : b.ausgaenge) {
+                verbindungWeg = verbindungWeg || o.kind == ReplyOutcome::Kind::NotSent || o.connectionLost;
+                unbeantwortet = unbeantwortet || o.kind == ReplyOutcome::Kind::Unanswered;
+            }
+            const bool nichtGespeichert = std::any_of(b.ausgaenge.cbegin(), b.ausgaenge.cend(),
+                [](const ReplyOutcome& o) { return o.reply && o.reply->Antwort == replies::ErrorCode4; });
+            QString meldung;
+            if (nichtGespeichert)
+                meldung = QStringLiteral("Der Server konnte die Veranstaltungsdatei nicht speichern. Die Ergebnisse "
+                                         "wurden nicht übernommen.");
+            else if (verbindungWeg)
+                meldung = QStringLiteral("Die Verbindung zum Server wurde unterbrochen. Bitte prüfen Sie die "
+                                         "Ergebnisse.");
+            else if (unbeantwortet)
+                meldung = QStringLiteral("Der Server hat die Ergebnisse nicht bestätigt. Bitte prüfen Sie die "
+                                         "Verbindung und die Ergebnisse.");
+            else if (!b.abgelehnt.isEmpty())
+                meldung = ablehnungenMeldung(b.abgelehnt);
+            if (meldung.isEmpty()) {
+                const textfile::Status geladen = m_session.document().TeilnehmerLaden();
+                ausgang.ok = true;
+                if (!geladen)
+                    ausgang.meldung = geladen.message;
+            } else {
+                ausgang.ok = false;
+                ausgang.meldung = meldung;
+                ausgang.geschrieben.clear();
+            }
+            fertig(ausgang);
+        },
+        [this](const QList<ReplyOutcome>& spaete) {
+            // Memory takes what the server saved after all.
             const textfile::Status geladen = m_session.document().TeilnehmerLaden();
-            ausgang.ok = true;
-            if (!geladen)
-                ausgang.meldung = geladen.message;
-        } else {
-            ausgang.ok = false;
-            ausgang.meldung = meldung;
-            ausgang.geschrieben.clear();
-        }
-        w->fertig(ausgang);
-    };
-    connect(timer, &QTimer::timeout, waechter, [beenden] {
-        beenden(QStringLiteral("Der Server hat die Ergebnisse nicht bestätigt. Bitte prüfen Sie die Verbindung und "
-                               "die Ergebnisse."));
-    });
-    connect(&client, &ClientPart::replyHandled, waechter, [this, w, timer, beenden](const NetzAntwort& reply) {
-        if (reply.ClientID != m_session.client().ClientID() || reply.Antwort == replies::Anmeldung)
-            return;
-        if (reply.Antwort == replies::ErrorCode4)
-            w->fehlgeschlagen = true;
-        timer->start(kReplyTimeoutMs);
-        if (--w->offen > 0)
-            return;
-        beenden(w->fehlgeschlagen
-                ? QStringLiteral("Der Server konnte die Veranstaltungsdatei nicht speichern. Die Ergebnisse wurden "
-                                 "nicht übernommen.")
-                : QString());
-    });
-    connect(&client, &ClientPart::disconnected, waechter, [beenden] {
-        beenden(QStringLiteral("Die Verbindung zum Server wurde unterbrochen. Bitte prüfen Sie die Ergebnisse."));
-    });
-    timer->start(kReplyTimeoutMs);
+            m_session.prompter().information(
+                spaeteAntwortenMeldung(spaete) + (geladen ? QString() : u'\n' + geladen.message));
+        });
 }
 
 } // namespace velocan

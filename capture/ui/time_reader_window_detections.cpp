@@ -1,5 +1,7 @@
 #include "capture/ui/time_reader_window.h"
 
+#include "capture/corrections/corrections_common.h"
+#include "capture/result_sending.h"
 #include "capture/ui/time_reader_window_internal.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/event_document.h"
@@ -201,17 +203,12 @@ void TimeReaderWindow::deleteRunner()
         return;
     }
     if (!participantLineOf(nr).isEmpty()) {
-        NetzAnfrage a;
-        a.ClientID = m_session.client().ClientID();
-        a.Befehl = commands::LoeschErgebnis.toString();
-        a.Startnummer = nr;
-        a.Zusatznummer = 0;
-        a.Name = kNoResult.toString() + u';';
-        if (!m_session.client().send(a))
-            m_session.prompter().error(
-                QStringLiteral("Die Löschung der Laufzeit der Startnummer %1 konnte nicht an den Server gesendet "
-                               "werden. Bitte löschen Sie das Ergebnis in der Teilnehmerverwaltung.")
-                    .arg(nr));
+        SentRequest request(
+            ergebnisAnfrage(m_session.client().ClientID(), commands::LoeschErgebnis, nr, kNoResult.toString()));
+        request.task = QStringLiteral("die Löschung der Laufzeit der Startnummer %1").arg(nr);
+        ergebnisSendenUndMelden(m_session, request,
+            QStringLiteral("Die Zeitdatei dieser Station enthält den Läufer nicht mehr. Bitte prüfen Sie das Ergebnis "
+                           "in der Teilnehmerverwaltung und löschen Sie es dort gegebenenfalls."));
     }
     m_grid->remove(nr);
     clearRunnerLabels();

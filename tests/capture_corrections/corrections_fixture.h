@@ -108,8 +108,11 @@ public:
             m_process.waitForFinished(10000);
         }
     }
-    [[nodiscard]] bool start(const QString& eventPath, test::TestSession& t)
+    // `environment`: the process's own, e.g. with a disk fault (tests/support/io_fault.h).
+    [[nodiscard]] bool start(const QString& eventPath, test::TestSession& t,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         const quint16 port = test::startServerProcess(m_process, QStringLiteral(VELOCAN_SERVER_PROCESS), { eventPath });
         if (port == 0)
             return false;

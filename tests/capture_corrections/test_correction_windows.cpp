@@ -1,5 +1,6 @@
 // The correction windows offscreen over the timing window of an event served by the test's own
 // station: what they save reaches the results file and the server's event file.
+#include "capture/result_sending.h"
 #include "capture/ui/corrections/correction_entries.h"
 #include "capture/ui/corrections/error_list_dialog.h"
 #include "capture/ui/corrections/lap_windows.h"
@@ -9,6 +10,7 @@
 #include "capture/ui/timing_grid_model.h"
 #include "core/ui/common_look.h"
 #include "tests/capture_corrections/corrections_fixture.h"
+#include "tests/support/io_fault.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -661,8 +663,10 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         ASSERT_TRUE(w.m_saveButton->isEnabled());
         QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
         ASSERT_FALSE(t.prompter.texts().isEmpty());
-        EXPECT_EQ(t.prompter.texts().last(), nichtGesendetMeldung({ nr.toInt() }));
-        EXPECT_TRUE(t.prompter.texts().last().contains("keine Verbindung zum Server"));
+        EXPECT_EQ(t.prompter.texts().last(),
+            "Keine Verbindung zum Server: die Strecke 10.150 der Startnummer " + nr
+                + " wurde nicht gesendet.\nDie Rundendatei dieser Station enthält die Strecke; speichern Sie erneut, "
+                  "um sie noch einmal zu senden.");
     }
     QList<TRundenSatz> recs;
     ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
@@ -676,7 +680,10 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
     QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
     ASSERT_TRUE(sockettest::waitUntil([&] { return t.prompter.texts().size() >= 2; }))
         << t.prompter.texts().join(" | ").toStdString();
-    EXPECT_EQ(t.prompter.texts().at(1), nichtGesendetMeldung({ 1, 2 }));
+    EXPECT_EQ(t.prompter.texts().at(1),
+        nichtGesendetMeldung({ 1, 2 })
+            + "\nDie Rundendatei dieser Station enthält die neuen Strecken; ändern Sie die Rundenlänge erneut auf 500 "
+              "m, um sie noch einmal zu senden.");
     EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
 }
 
@@ -910,6 +917,280 @@ TEST_F(LapWindows, TheChooserEntryIsRefusedOnAWorkstation)
     openLapAndRemainingMetreCapture(t.session, nullptr);
     EXPECT_EQ(t.prompter.texts().last(),
         "Die Erfassung von Runden bzw. Restmetern kann nur am Server des Netzwerkes erfolgen.");
+}
+
+// A new lap length that the lap file cannot take (a full disk) leaves the window on the old length:
+// a runner saved after the disk freed gets his distance at the length the file holds.
+TEST_F(LapWindows, ALapLengthTheFileCannotTakeLeavesTheOldLength)
+{
+    ASSERT_TRUE(test::ioFaultShimLoaded());
+    TRundenSatz r;
+    r.Startnr = 1;
+    r.Disziplin = QStringLiteral("Stundenlauf");
+    r.Charakter = 3;
+    r.Rundenlaenge = 400.0F;
+    r.Runden = 25;
+    r.Gesamtstrecke = 10000.0F;
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), QList<TRundenSatz> { r }));
+    LapEntryDialog w(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
+        [] { return std::optional<QString>("500"); });
+    ASSERT_TRUE(w.isOpen());
+    show(w);
+    EXPECT_EQ(w.m_lapLengthLabel->text(), "400 m");
+    t.prompter.clear();
+    {
+        test::ScopedIoFault vollePlatte({ Zeitdateiname(path) });
+        t.prompter.script({ MsgResult::Yes });
+        QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
+    }
+    ASSERT_EQ(t.prompter.texts().size(), 2) << t.prompter.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.prompter.texts().last().endsWith("Die Rundenlänge bleibt 400 m."))
+        << t.prompter.texts().last().toStdString();
+    EXPECT_EQ(w.m_lapLengthLabel->text(), "400 m");
+
+    typeAndLeave(w.m_startNumberEdit, "2");
+    typeAndLeave(w.m_lapsEdit, "10");
+    EXPECT_EQ(w.m_totalEdit->text(), "4.000");
+    QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+    QList<TRundenSatz> recs;
+    ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
+    ASSERT_EQ(recs.size(), 2);
+    EXPECT_EQ(recs.at(0).Rundenlaenge, 400.0F);
+    EXPECT_EQ(recs.at(1).Startnr, 2);
+    EXPECT_EQ(recs.at(1).Rundenlaenge, 400.0F);
+    EXPECT_EQ(recs.at(1).Gesamtstrecke, 4000.0F);
+    EXPECT_TRUE(waitForLeistung(2, "4.000")) << leistung(2).toStdString();
+}
+
+// An event served by a server part in a process of its own, which a test stops (a server that does
+// not reply), lets go on, or kills (a server that is gone).
+class ServerProcessEvent : public ServedEvent {
+protected:
+    std::unique_ptr<ServerProcess> server = std::make_unique<ServerProcess>();
+
+    void SetUp() override
+    {
+        ServedEvent::SetUp();
+        t.session.settings().setFile(dir.filePath("Velocan.Ini"));
+        t.state().ZeitmessHinweis = false;
+    }
+    void serveByProcess(
+        const QStringList& lines, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        path = dir.filePath("Lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(path, lines));
+        t.document().adopt(path, lines, {});
+        ASSERT_TRUE(server->start(path, t, environment));
+    }
+    // Whether a text told so far holds `part`; waits for it up to `ms`.
+    bool told(const QString& part, int ms = 15000)
+    {
+        return sockettest::waitUntil([&] { return !t.prompter.texts().filter(part).isEmpty(); }, ms);
+    }
+    QString allTold() const { return t.prompter.texts().join(" | "); }
+    static void lapFile(const QString& eventPath, const QList<qint32>& numbers)
+    {
+        QList<TRundenSatz> runden;
+        for (qint32 nr : numbers) {
+            TRundenSatz r;
+            r.Startnr = nr;
+            r.Disziplin = QStringLiteral("Stundenlauf");
+            r.Charakter = 3;
+            r.Rundenlaenge = 400.0F;
+            r.Runden = 25;
+            r.Restmeter = 150.0F;
+            r.Gesamtstrecke = 10150.0F;
+            runden << r;
+        }
+        ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(eventPath), runden));
+    }
+};
+
+// "Zeiten neu erfassen", a new finish, "Speichern", "Nein": a server that does not reply is told
+// when the waiting time has passed, and what it did when it runs on; a server that goes away
+// while the correction waits, and a missing connection, are told at once.
+TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
+{
+    serveByProcess(eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") }));
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, timing);
+    timing.setHooks(hooks);
+    timing.show();
+    const auto korrigieren = [&](const char* ziffern) {
+        QTest::mouseClick(timing.m_addButton, Qt::LeftButton);
+        QPointer<TimeCorrectionWindow> k = timing.findChild<TimeCorrectionWindow*>();
+        ASSERT_FALSE(k.isNull());
+        k->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+        QTest::keyClicks(k->m_startNumberEdit, "124");
+        QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
+        ASSERT_EQ(k->timeEdits().size(), 2);
+        QLineEdit* ende = k->timeEdits().at(1);
+        QTest::mouseClick(ende, Qt::LeftButton);
+        QTest::keyClick(ende, Qt::Key_Home);
+        QTest::keyClicks(ende, ziffern);
+        t.prompter.script({ MsgResult::No }); // the staggered start is not taken off
+        QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+        k->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    // Silent: told after the waiting time; the late confirmation is told as well.
+    t.prompter.clear();
+    server->stop();
+    korrigieren("045000");
+    ASSERT_EQ(timing.resultsFile().count(), 1);
+    EXPECT_TRUE(told("Der Server hat die korrigierte Endzeit 00:45:00,0 der Startnummer 124 nicht rechtzeitig "
+                     "bestätigt."))
+        << allTold().toStdString();
+    EXPECT_TRUE(told("Die Zeitdatei dieser Station enthält die Korrektur")) << allTold().toStdString();
+    server->resume();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(124) == "00:45:00,0"; }));
+    EXPECT_TRUE(told("Der Server hat die korrigierte Endzeit 00:45:00,0 der Startnummer 124 gespeichert."))
+        << allTold().toStdString();
+
+    // Gone while the correction waits.
+    server->stop();
+    korrigieren("046000");
+    server.reset();
+    EXPECT_TRUE(told("Die Verbindung zum Server ist ausgefallen, bevor er die korrigierte Endzeit 00:46:00,0 der "
+                     "Startnummer 124 bestätigt hat."))
+        << allTold().toStdString();
+
+    // No connection: told at once.
+    ASSERT_TRUE(sockettest::waitUntil([&] { return !t.session.client().isConnected(); }));
+    korrigieren("047000");
+    EXPECT_FALSE(
+        t.prompter.texts()
+            .filter("Keine Verbindung zum Server: die korrigierte Endzeit 00:47:00,0 der Startnummer 124 wurde nicht "
+                    "gesendet.")
+            .isEmpty())
+        << allTold().toStdString();
+    EXPECT_EQ(ms(timing.resultsFile().at(0).LaufZeit[1]), 47 * kMin) << "the results file holds it all the same";
+
+    // "Läufer löschen" without a connection: the same.
+    const QModelIndex zeile = timing.m_runnerGrid->model()->index(timing.gridModel().rowOf(124), 0);
+    QTest::mouseClick(
+        timing.m_runnerGrid->viewport(), Qt::LeftButton, {}, timing.m_runnerGrid->visualRect(zeile).center());
+    t.prompter.script({ MsgResult::Yes });
+    QTest::mouseClick(timing.m_deleteButton, Qt::LeftButton);
+    EXPECT_EQ(timing.resultsFile().count(), 0);
+    EXPECT_TRUE(t.prompter.texts().last().startsWith(
+        "Keine Verbindung zum Server: die Löschung der Laufzeit der Startnummer 124 wurde nicht gesendet."))
+        << allTold().toStdString();
+}
+
+// "Import Zwischenzeiten" with a server that does not reply: the finishes not confirmed are named
+// once the waiting time has passed, and the late confirmation is told.
+TEST_F(ServerProcessEvent, SplitTimesImportedWhileTheServerIsSilentAreTold)
+{
+    serveByProcess(eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") }));
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TZwischenZeiten q;
+    q.Startnr = 123;
+    q.Disziplin = "10K";
+    q.Charakter = 1;
+    q.MaxZwischenZeiten = 1;
+    q.LaufZeit[0] = tage(20 * kMin);
+    q.LaufZeit[1] = tage(44 * kMin);
+    q.ZwischenZeiten = 2;
+    q.Status = "OK";
+    const QString zweite = dir.filePath("Station2.vrz");
+    ASSERT_TRUE(timingrecords::writeFile(zweite, QList<TZwischenZeiten> { q }));
+
+    SplitTimeImportDialog d(t.session, timing);
+    ASSERT_TRUE(d.openFile(zweite));
+    d.m_competitionBox->setCurrentIndex(d.m_competitionBox->findText("10K"));
+    d.competitionChanged();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    for (int k : { 0, 1 }) {
+        d.m_sourceSlotChecks[k]->setFocus();
+        QTest::keyClick(d.m_sourceSlotChecks[k], Qt::Key_Space);
+    }
+    EXPECT_EQ(d.m_targetSlotBoxes[1]->currentText(), "E");
+    ASSERT_TRUE(d.m_importButton->isEnabled());
+    t.prompter.clear();
+    server->stop();
+    t.prompter.script({ MsgResult::Yes });
+    QTest::mouseClick(d.m_importButton, Qt::LeftButton);
+    ASSERT_EQ(timing.resultsFile().count(), 1);
+    EXPECT_TRUE(t.prompter.texts().last().startsWith("Datenimport abgeschlossen.")) << allTold().toStdString();
+    EXPECT_TRUE(told(nichtGesendetMeldung({ 123 }))) << allTold().toStdString();
+    server->resume();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(123) == "00:44:00,0"; }));
+    EXPECT_TRUE(told("Der Server hat die übernommene Endzeit 00:44:00,0 der Startnummer 123 gespeichert."))
+        << allTold().toStdString();
+}
+
+// Laps saved with "Speichern" while the server does not reply: told after the waiting time, and
+// what the server did when it runs on.
+TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreTold)
+{
+    serveByProcess(eventLines(kStundenlauf, { participant(1, "Stundenlauf"), participant(2, "Stundenlauf") }));
+    lapFile(path, { 1, 2 });
+    LapEntryDialog w(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0);
+    ASSERT_TRUE(w.isOpen());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const auto& [edit, text] :
+        { std::pair { w.m_startNumberEdit, QString("1") }, std::pair { w.m_lapsEdit, QString("26") } }) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    ASSERT_EQ(w.m_totalEdit->text(), "10.550");
+    t.prompter.clear();
+    server->stop();
+    QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+    EXPECT_TRUE(told("Der Server hat die Strecke 10.550 der Startnummer 1 nicht rechtzeitig bestätigt."))
+        << allTold().toStdString();
+    server->resume();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(1) == "10.550"; }));
+    EXPECT_TRUE(told("Der Server hat die Strecke 10.550 der Startnummer 1 gespeichert.")) << allTold().toStdString();
+}
+
+// A new lap length with a server that cannot save: every new distance is refused, and the user
+// hears which and why; refused after the waiting time, the refusal is told in the words of the
+// distances as well.
+TEST_F(ServerProcessEvent, ALapLengthTheServerRefusesIsTold)
+{
+    QProcessEnvironment voll = QProcessEnvironment::systemEnvironment();
+    test::addIoFault(voll, { QStringLiteral("Lauf.vca") });
+    serveByProcess(eventLines(kStundenlauf, { participant(1, "Stundenlauf"), participant(2, "Stundenlauf") }), voll);
+    lapFile(path, { 1, 2 });
+    QStringList laengen { "500", "400" };
+    LapEntryDialog w(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0, nullptr,
+        [&] { return std::optional<QString>(laengen.takeFirst()); });
+    ASSERT_TRUE(w.isOpen());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString grund = QStringLiteral("Die Änderung konnte auf dem Server nicht gespeichert werden und wurde nicht "
+                                         "übernommen. Bitte versuchen Sie es noch einmal.");
+
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes });
+    QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
+    EXPECT_TRUE(told("Der Server hat die Ergebnisse der Startnummern 1, 2 abgelehnt:\n" + grund))
+        << allTold().toStdString();
+    EXPECT_TRUE(t.prompter.texts().filter("Wartezeit").isEmpty()) << allTold().toStdString();
+
+    // Stopped across the waiting time, then refused: told late, in the words of the distances.
+    t.prompter.clear();
+    server->stop();
+    t.prompter.script({ MsgResult::Yes });
+    QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
+    EXPECT_TRUE(told(nichtGesendetMeldung({ 1, 2 }))) << allTold().toStdString();
+    server->resume();
+    EXPECT_TRUE(told("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nDer Server hat die Ergebnisse der "
+                     "Startnummern 1, 2 abgelehnt:\n"
+        + grund))
+        << allTold().toStdString();
+    EXPECT_EQ(leistungAufPlatte(1), "99:99:99,99");
 }
 
 } // namespace

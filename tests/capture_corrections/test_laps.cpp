@@ -1,6 +1,7 @@
 // Lap capture and lap analysis over the 104-byte lap records of an hour run.
 #include "capture/corrections/lap_analysis.h"
 #include "capture/corrections/lap_capture.h"
+#include "capture/result_sending.h"
 #include "tests/capture_corrections/corrections_fixture.h"
 
 #include <limits>
@@ -147,16 +148,16 @@ TEST_F(Laps, ANewLapLengthRewritesTheFileBeforeSendingTheTotals)
     EXPECT_EQ(recs.at(0).Rundenlaenge, 500.0F);
     EXPECT_FLOAT_EQ(recs.at(1).Gesamtstrecke, 10.1F);
     ASSERT_EQ(a.anfragen.size(), 3);
-    EXPECT_EQ(a.anfragen.at(0).Name, "10.100;");
-    EXPECT_EQ(a.anfragen.at(1).Name, "10,100;");
-    EXPECT_EQ(a.anfragen.at(2).Befehl, "Listenende");
+    EXPECT_EQ(a.anfragen.at(0).anfrage.Name, "10.100;");
+    EXPECT_EQ(a.anfragen.at(1).anfrage.Name, "10,100;");
+    EXPECT_EQ(a.anfragen.at(2).anfrage.Befehl, "Listenende");
 
-    int beantwortet = -1;
+    int bestaetigt = -1;
     QObject context;
     nacheinanderSenden(
-        t.session.client(), &context, a.anfragen, 5000, [&](const Sendebericht& b) { beantwortet = b.beantwortet; });
-    ASSERT_TRUE(sockettest::waitUntil([&] { return beantwortet >= 0; }));
-    EXPECT_EQ(beantwortet, 3);
+        t.session.client(), &context, a.anfragen, 5000, [&](const Sendebericht& b) { bestaetigt = b.bestaetigt; });
+    ASSERT_TRUE(sockettest::waitUntil([&] { return bestaetigt >= 0; }));
+    EXPECT_EQ(bestaetigt, 3);
     EXPECT_EQ(leistungAufPlatte(1), "10.100");
     EXPECT_EQ(leistungAufPlatte(2), "10,100");
 }

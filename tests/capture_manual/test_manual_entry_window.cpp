@@ -314,6 +314,135 @@ namespace {
         restarted.waitForFinished(10000);
     }
 
+    // #12 stopped at 0:05:03,4 while the server is stopped: the time waits in the error list. The
+    // server runs on and stores it after all: the list lets it go. #12 stopped again a minute later
+    // is stored, and nothing the error list still sends puts the earlier time back.
+    TEST_F(ManualEntryWindowTest, ATimeConfirmedLateLeavesTheErrorListAndNeverReplacesALaterOne)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
+        w->setReplyTimeoutMs(300);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        m_clock.advance(5 * 60'000 + 3'456);
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+        enterNumber(*w, "12");
+        ASSERT_TRUE(waitUntil([&] { return w->captureErrorList().size() == 1; }));
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "12;00:05:03,4;OK;");
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
+        ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
+        ASSERT_TRUE(waitUntil([&] {
+            return !m_s.prompter.texts()
+                        .filter("Der Server hat das Ergebnis der Startnummer 12 gespeichert.")
+                        .isEmpty();
+        }));
+        EXPECT_TRUE(m_s.prompter.texts().last().endsWith("Die Zeit 00:05:03,4 wurde aus der Fehlerliste genommen."))
+            << m_s.prompter.texts().last().toStdString();
+        EXPECT_TRUE(w->captureErrorList().isEmpty());
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
+
+        // Stopped again a minute later; the time stored is replaced on "Ja".
+        m_clock.advance(60'000);
+        m_s.prompter.clear();
+        m_s.prompter.script({ MsgResult::Yes });
+        enterNumber(*w, "12");
+        EXPECT_TRUE(m_s.prompter.texts().value(0).contains("bereits eine Laufzeit erfasst (00:05:03,4)"))
+            << m_s.prompter.texts().join(" | ").toStdString();
+        ASSERT_TRUE(waitForResult(12, "00:06:03,4"));
+        // "Fehlerliste", "Speichern": whatever it still holds, the later time stays.
+        if (w->m_errorListButton->isEnabled()) {
+            QTimer::singleShot(0, [] {
+                if (auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget()))
+                    QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
+        }
+        EXPECT_EQ(resultInFile(12), "00:06:03,4");
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // The error list sent while the server is stopped: the entry stays in the list; the server
+    // stores it after all, and the list lets it go, so that "Speichern" never sends it again.
+    TEST_F(ManualEntryWindowTest, AnErrorListEntryConfirmedLateLeavesTheList)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
+        w->setReplyTimeoutMs(300);
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        m_clock.advance(5 * 60'000 + 4'900);
+        enterNumber(*w, "777"); // not registered: filed with its reading
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "777;0:05:04,9;Fehler;");
+
+        // Given to 13 and sent while the server is stopped.
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+        m_s.prompter.clear();
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            const QRect zelle = d->m_errorGrid->visualItemRect(d->m_errorGrid->item(0, 0));
+            QTest::mouseClick(d->m_errorGrid->viewport(), Qt::LeftButton, {}, zelle.center());
+            d->m_startNumberEdit->selectAll();
+            QTest::keyClicks(d->m_startNumberEdit, "13");
+            QTest::keyClick(d->m_startNumberEdit, Qt::Key_Return);
+            ASSERT_TRUE(d->m_assignButton->isEnabled());
+            QTest::mouseClick(d->m_assignButton, Qt::LeftButton);
+            ASSERT_EQ(d->m_errorGrid->item(0, 2)->text(), "OK");
+            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "13;0:05:04,9;OK;");
+        EXPECT_FALSE(m_s.prompter.texts().filter("nicht best\u00E4tigt und bleiben in der Fehlerliste").isEmpty())
+            << m_s.prompter.texts().join(" | ").toStdString();
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
+        ASSERT_TRUE(waitForResult(13, "00:05:04,9"));
+        EXPECT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); }));
+        EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
+        EXPECT_FALSE(m_s.prompter.texts()
+                         .filter("Der Server hat das Ergebnis 00:05:04,9 der Startnummer 13 gespeichert.")
+                         .isEmpty())
+            << m_s.prompter.texts().join(" | ").toStdString();
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // A time for a runner the server no longer has is refused: it waits in the error list as an
+    // error, and the user hears its number, its time and the reason.
+    TEST_F(ManualEntryWindowTest, ARefusedTimeIsFiledWithItsNumberAndTime)
+    {
+        QStringList lines;
+        ASSERT_TRUE(textfile::readLines(m_path, lines));
+        QStringList mitSechzehn = lines;
+        mitSechzehn.insert(mitSechzehn.indexOf("[Ende]"), participant(16, "10K", "M30"));
+        ASSERT_TRUE(textfile::writeLines(m_path, mitSechzehn));
+        auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr); // its copy has 16
+        ASSERT_TRUE(textfile::writeLines(m_path, lines)); // the server's file has not
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        show(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        m_clock.advance(5 * 60'000 + 3'456);
+        enterNumber(*w, "16");
+        ASSERT_TRUE(waitUntil([&] { return w->captureErrorList().size() == 1; }));
+        EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "16;00:05:03,4;Fehler;");
+        ASSERT_FALSE(m_s.prompter.texts().isEmpty());
+        EXPECT_TRUE(m_s.prompter.texts().last().startsWith(
+            "Das Ergebnis 00:05:03,4 der Startnummer 16 wurde vom Server nicht gespeichert:\nDer gew\u00FCnschte "
+            "Teilnehmer konnte nicht gefunden werden."))
+            << m_s.prompter.texts().last().toStdString();
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
     TEST_F(ManualEntryWindowTest, ManualStopwatchTakesTheTimeByTheButton)
     {
         auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
@@ -722,7 +851,8 @@ namespace {
     {
         manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
             manualentry::Fehlereintrag::parse("5;;Fehler;") });
-        ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste);
+        ResultTransfer transfer(m_s.session.client());
+        ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste, transfer);
         d.selectEntry(0);
         EXPECT_EQ(d.m_nameLabel->text(), "Teilnehmer nicht gefunden");
         d.m_startNumberEdit->setText("13");
@@ -762,6 +892,72 @@ namespace {
         EXPECT_FALSE(w->m_differenceEdit->isEnabled());
         EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Bei dieser Disziplin"));
         delete w;
+    }
+
+    // Workstation, runners 1 to 4 at 00:10:01,0 to 00:10:04,0, "Serienkorrektur" +00:10,0 with the
+    // server stopped across the waiting time: it stores the shift after all and answers late. The
+    // window counts the late confirmations, "Speichern" offers nothing to send again, and the
+    // times are shifted once.
+    TEST_F(ManualEntryWindowTest, ASeriesCorrectionConfirmedLateIsNeverAppliedTwice)
+    {
+        const QStringList lines
+            = eventWith({ participant(1, "10K", "M30", "00:10:01,0"), participant(2, "10K", "M30", "00:10:02,0"),
+                participant(3, "10K", "M30", "00:10:03,0"), participant(4, "10K", "M30", "00:10:04,0") });
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_s.document().adopt(m_path, lines, {});
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        m_s.state().Netzmodus = NetworkRole::Client;
+        const auto verschoben = [&](int sekunden) {
+            for (int nr = 1; nr <= 4; ++nr)
+                if (resultInFile(nr) != QStringLiteral("00:10:%1,0").arg(nr + sekunden, 2, 10, QLatin1Char('0')))
+                    return false;
+            return true;
+        };
+
+        SeriesCorrectionWindow w(m_s.session);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.m_competitionBox->setFocus();
+        QTest::keyClick(w.m_competitionBox, Qt::Key_Down);
+        ASSERT_EQ(w.m_competitionBox->currentText(), "10K");
+        QTest::mouseClick(w.m_differenceEdit, Qt::LeftButton);
+        QTest::keyClick(w.m_differenceEdit, Qt::Key_Home);
+        QTest::keyClicks(w.m_differenceEdit, "000100");
+        ASSERT_EQ(w.m_differenceEdit->validatedText(), "0:00:10,0");
+        ASSERT_TRUE(w.m_saveButton->isEnabled());
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return !m_s.prompter.texts()
+                            .filter("Der Server hat nur 0 von 4 korrigierten Zeiten best\u00E4tigt.")
+                            .isEmpty();
+            },
+            20000))
+            << m_s.prompter.texts().join(" | ").toStdString();
+        EXPECT_TRUE(w.m_saveButton->isEnabled()) << "the times not confirmed can be sent again";
+
+        // The server runs on and stores every shifted time; its answers come late.
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
+        ASSERT_TRUE(waitUntil([&] { return verschoben(10); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return m_s.prompter.texts().contains(
+                "Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nEs wurden 4 Zeiten korrigiert.");
+        })) << m_s.prompter.texts().join(" | ").toStdString();
+        ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
+
+        // "Speichern" again: nothing is left to send, and no time is shifted a second time.
+        EXPECT_FALSE(w.m_saveButton->isEnabled());
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        EXPECT_EQ(m_s.session.client().requestsInFlight(), 0);
+        QTest::qWait(300);
+        EXPECT_TRUE(verschoben(10)) << resultInFile(1).toStdString();
+        server.kill();
+        server.waitForFinished(10000);
     }
 
     TEST_F(ManualEntryWindowTest, TimeCalculatorSubtractsACourseStart)

@@ -1,6 +1,7 @@
 #include "capture/ui/corrections/lap_windows.h"
 
 #include "capture/corrections/corrections_common.h"
+#include "capture/result_sending.h"
 #include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
@@ -179,8 +180,10 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
                 : QStringLiteral("Die in der Zeitdatei gespeicherte Rundenlänge ist ungültig.\n\rBitte geben Sie im "
                                  "nächsten Schritt die Rundenlänge an."),
             MsgType::Confirmation);
-        if (!askLapLength())
+        const std::optional<float> laenge = askLapLength();
+        if (!laenge)
             return;
+        m_lapLength = *laenge;
         if (!m_lapFile.existiert()) {
             const textfile::Status s = m_lapFile.schreiben({});
             if (!s.ok()) {
@@ -206,7 +209,7 @@ LapEntryDialog::~LapEntryDialog()
         disconnect(e, nullptr, this, nullptr);
 }
 
-bool LapEntryDialog::askLapLength()
+std::optional<float> LapEntryDialog::askLapLength()
 {
     for (;;) {
         std::optional<QString> text;
@@ -220,12 +223,10 @@ bool LapEntryDialog::askLapLength()
                 text = t;
         }
         if (!text)
-            return false;
+            return std::nullopt;
         const RundenlaengeEingabe e = rundenlaengePruefen(*text);
-        if (e.laenge) {
-            m_lapLength = *e.laenge;
-            return true;
-        }
+        if (e.laenge)
+            return e.laenge;
         m_session.prompter().error(e.fehler);
     }
 }
@@ -437,9 +438,8 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
     }
     if (g.abgebrochen)
         return;
-    // Kept in the lap file all the same; the server's event file does not have it yet.
-    if (!g.gesendet)
-        m_session.prompter().error(nichtGesendetMeldung({ s.startnr }));
+    // Kept in the lap file all the same; what the server did with it is told when its reply is
+    // due (at once when there is no connection).
     if (m_opener == LapEntryOpener::CaptureCommand) {
         clearFields();
         setInputsEnabled(false);
@@ -479,27 +479,31 @@ void LapEntryDialog::changeLapLength()
                                                      "Ergebnisse neu berechnen lassen?"),
             SafeAnswer::No))
         return;
-    if (!askLapLength())
+    const std::optional<float> laenge = askLapLength();
+    if (!laenge)
         return;
-    m_lapLengthLabel->setText(formatRundenLaenge(m_lapLength) + QStringLiteral(" m"));
     if (const QString f = m_lapFile.laden(); !f.isEmpty()) {
         m_session.prompter().error(f);
         return;
     }
-    const RundenlaengeAenderung a = rundenlaengeAendern(m_session.client().ClientID(), m_lapFile, m_lapLength);
+    const RundenlaengeAenderung a = rundenlaengeAendern(m_session.client().ClientID(), m_lapFile, *laenge);
     if (!a.datei.ok()) {
-        m_session.prompter().error(a.datei.message);
+        // The file keeps the old length, and so does the window: a runner saved now gets his
+        // distance at the length the others have.
+        m_session.prompter().error(
+            a.datei.message + QStringLiteral("\nDie Rundenlänge bleibt %1 m.").arg(formatRundenLaenge(m_lapLength)));
         return;
     }
+    m_lapLength = *laenge;
+    m_lapLengthLabel->setText(formatRundenLaenge(m_lapLength) + QStringLiteral(" m"));
     // The lap file holds the new distances now. The sending belongs to the client part, not to this
     // window: closing the window is no wish to keep the old distances on the server, so the
-    // requests go on and what the server did not confirm is named when the last reply is due.
-    Prompter& prompter = m_session.prompter();
-    ClientPart& client = m_session.client();
-    nacheinanderSenden(client, &client, a.anfragen, 5000, [&prompter](const Sendebericht& b) {
-        if (!b.ohneAntwort.isEmpty())
-            prompter.error(nichtGesendetMeldung(b.ohneAntwort));
-    });
+    // requests go on, and what the server did not confirm or refused is named when the last reply
+    // is due.
+    ergebnisseSendenUndMelden(m_session, a.anfragen,
+        QStringLiteral("Die Rundendatei dieser Station enthält die neuen Strecken; ändern Sie die Rundenlänge "
+                       "erneut auf %1 m, um sie noch einmal zu senden.")
+            .arg(formatRundenLaenge(m_lapLength)));
     if (!m_startNumberEdit->text().trimmed().isEmpty())
         showParticipant();
 }

@@ -82,7 +82,8 @@ public:
     QPushButton* m_cancelButton = nullptr; // "Abbrechen"
 
 private:
-    bool askLapLength();
+    // The lap length the user types; none when cancelled.
+    std::optional<float> askLapLength();
     void loadRunner();
     void saveRunner(bool deletionConfirmed);
     void clearFields();

@@ -1,6 +1,7 @@
 #include "capture/ui/manual/manual_entry_dialogs.h"
 
 #include "capture/manual/result_transfer.h"
+#include "capture/result_sending.h"
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
 #include "core/network/client_part.h"
@@ -140,12 +141,13 @@ void RunTimeCorrectionDialog::save()
 // ---------------------------------------------------------------------------------------------
 // ManualErrorListDialog
 
-ManualErrorListDialog::ManualErrorListDialog(
-    Session& session, const QStringList& wettkampfdatei, const Fehlerliste& list, QWidget* parent)
+ManualErrorListDialog::ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei,
+    const Fehlerliste& list, ResultTransfer& transfer, QWidget* parent)
     : QDialog(parent)
     , m_session(session)
     , m_wettkampfdatei(wettkampfdatei)
     , m_list(list)
+    , m_transfer(&transfer)
 {
     setObjectName(QStringLiteral("StandardErrForm"));
     setWindowTitle(QStringLiteral("Fehlerliste bearbeiten"));
@@ -287,7 +289,7 @@ void ManualErrorListDialog::deleteEntry()
 
 void ManualErrorListDialog::save()
 {
-    if (m_transfer && m_transfer->listRunning())
+    if (m_waiting || m_transfer->listRunning())
         return;
     if (m_list.hatUnkorrigierte()
         && !m_session.prompter().confirm(
@@ -304,18 +306,34 @@ void ManualErrorListDialog::save()
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
     for (const Fehlereintrag& e : std::as_const(m_sent))
         ergebnisse.append({ e.startnummer.toInt(), ergebnistext(e.zeit, 0, false, aufloesung) });
-    if (!m_transfer) {
-        m_transfer = new ResultTransfer(m_session.client(), 5000, this);
-        connect(m_transfer, &ResultTransfer::listFinished, this,
-            [this](const QList<qint32>& bestaetigt, bool) { listSent(bestaetigt); });
-    }
     if (!m_transfer->sendList(ergebnisse)) {
         m_session.prompter().message(
             QStringLiteral("Die Fehlerliste konnte nicht gesendet werden: keine Verbindung zum Server."),
             MsgType::Error);
         return;
     }
+    // The transfer is the manual-entry window's: what the server confirms after this window has
+    // closed still reaches the window's list.
+    m_waiting = true;
+    connect(
+        m_transfer, &ResultTransfer::listFinished, this,
+        [this](const QList<qint32>& bestaetigt, bool) {
+            m_waiting = false;
+            listSent(bestaetigt);
+        },
+        Qt::SingleShotConnection);
     m_saveButton->setEnabled(false);
+}
+
+void ManualErrorListDialog::resultSettledLate(const QString& startnummer, const QString& ergebnistext, bool stored)
+{
+    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+    if (stored)
+        m_list.vomServerGespeichert(startnummer, ergebnistext, aufloesung);
+    else
+        m_list.vomServerAbgelehnt(startnummer, ergebnistext, aufloesung);
+    m_row = -1;
+    fillGrid();
 }
 
 void ManualErrorListDialog::listSent(const QList<qint32>& confirmed)
@@ -326,13 +344,23 @@ void ManualErrorListDialog::listSent(const QList<qint32>& confirmed)
         if (offen.removeOne(e.startnummer.toInt()))
             ok.append(e);
     m_list.entferneBestaetigte(ok);
+    // A refused result waits as an error: sent again as it is, it would be refused again.
+    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+    QList<ReplyOutcome> abgelehnt;
+    for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
+        if (r.outcome != ResultTransfer::Outcome::Refused)
+            continue;
+        m_list.vomServerAbgelehnt(QString::number(r.startnummer), r.ergebnistext, aufloesung);
+        abgelehnt.append(r.reply);
+    }
     m_saveButton->setEnabled(true);
     if (!m_list.isEmpty()) {
-        m_session.prompter().message(
-            QStringLiteral("%1 Eintr\u00E4ge wurden vom Server nicht best\u00E4tigt und bleiben in der "
-                           "Fehlerliste.")
-                .arg(m_list.size()),
-            MsgType::Warning);
+        QString text = QStringLiteral("%1 Eintr\u00E4ge wurden vom Server nicht best\u00E4tigt und bleiben in der "
+                                      "Fehlerliste.")
+                           .arg(m_list.size());
+        if (!abgelehnt.isEmpty())
+            text += u'\n' + ablehnungenMeldung(abgelehnt);
+        m_session.prompter().message(text, MsgType::Warning);
     }
     accept();
 }

@@ -61,19 +61,22 @@ public:
 };
 
 // "Fehlerliste bearbeiten": the start numbers manual entry did not find. Each entry can be given
-// to a participant of the event or deleted; saving sends the corrected ones as a list transfer and
-// hands back what the server did not confirm.
+// to a participant of the event or deleted; saving sends the corrected ones as a list transfer
+// through the manual-entry window's `transfer` and hands back what the server did not confirm.
 class ManualErrorListDialog : public QDialog {
     Q_OBJECT
 public:
     ManualErrorListDialog(Session& session, const QStringList& wettkampfdatei, const manualentry::Fehlerliste& list,
-        QWidget* parent = nullptr);
+        ResultTransfer& transfer, QWidget* parent = nullptr);
 
     void selectEntry(int row);
     void lookUpStartNumber();
     void assignEntry(); // "Ü&bernehmen"
     void deleteEntry(); // "&Löschen"
     void save(); // "&Speichern"
+    // A result sent earlier that the server confirmed or refused after its waiting time, while
+    // this window is open: its list follows as the manual-entry window's does.
+    void resultSettledLate(const QString& startnummer, const QString& ergebnistext, bool stored);
 
     // After OK: the window's new list (corrected entries the server did not confirm).
     const manualentry::Fehlerliste& remainingList() const { return m_list; }
@@ -100,6 +103,7 @@ private:
     QString m_foundStartnummer;
     int m_row = -1;
     ResultTransfer* m_transfer = nullptr;
+    bool m_waiting = false; // the list sent is on its way
     QList<manualentry::Fehlereintrag> m_sent;
 };
 

@@ -2,6 +2,7 @@
 
 #include "capture/manual/result_transfer.h"
 #include "capture/manual/stopwatch_sync.h"
+#include "capture/result_sending.h"
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
@@ -124,6 +125,8 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     });
 
     m_transfer = new ResultTransfer(session.client(), 5000, this);
+    connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntryWindow::settleList);
+    connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntryWindow::settleLateList);
 
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
     TeilnehmerLaden();
@@ -553,10 +556,8 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
 
 void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
 {
-    if (outcome == ResultTransfer::Outcome::Late) {
-        // The result already waits in the error list; the user learns what the server did with it.
-        if (!text.isEmpty())
-            m_session.prompter().information(text);
+    if (outcome == ResultTransfer::Outcome::LateConfirmed || outcome == ResultTransfer::Outcome::LateRefused) {
+        settleLate(sent, outcome == ResultTransfer::Outcome::LateConfirmed, text);
         return;
     }
     for (qsizetype i = 0; i < m_unconfirmed.size(); ++i) {
@@ -584,9 +585,85 @@ void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome o
                 : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."),
             false);
         return;
-    case ResultTransfer::Outcome::Late:
+    case ResultTransfer::Outcome::LateConfirmed:
+    case ResultTransfer::Outcome::LateRefused:
         return;
     }
+}
+
+void ManualEntryWindow::settleLate(const SentResult& sent, bool stored, const QString& reason)
+{
+    const QString spaet = QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n");
+    if (sent.ergebnis.isEmpty()) {
+        m_session.prompter().information(spaet
+            + (stored
+                    ? QStringLiteral("Der Server hat die Leistung der Startnummer %1 annulliert.").arg(sent.startnummer)
+                    : QStringLiteral("Der Server hat die Annullierung der Leistung der Startnummer %1 abgelehnt:\n%2")
+                          .arg(sent.startnummer, reason)));
+        return;
+    }
+    // The time waits in the error list since its waiting time passed. Stored after all, it goes:
+    // sent again from there, it would replace a time stored for the runner since.
+    const QString text = sent.ergebnis + u';';
+    if (stored) {
+        // The server holds it: a time stopped for the runner later asks before it replaces it.
+        if (!m_sentResults.contains(sent.startnummer))
+            m_sentResults.insert(sent.startnummer, sent.ergebnis);
+        const qsizetype weg = m_errorList.vomServerGespeichert(sent.startnummer, text, storedResolution());
+        if (m_errorListDialog)
+            m_errorListDialog->resultSettledLate(sent.startnummer, text, true);
+        updateErrorCount();
+        m_session.prompter().information(spaet
+            + QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 gespeichert.").arg(sent.startnummer)
+            + (weg > 0 ? QStringLiteral(" Die Zeit %1 wurde aus der Fehlerliste genommen.").arg(sent.ergebnis)
+                       : QString()));
+        return;
+    }
+    m_errorList.vomServerAbgelehnt(sent.startnummer, text, storedResolution());
+    if (m_errorListDialog)
+        m_errorListDialog->resultSettledLate(sent.startnummer, text, false);
+    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
+        m_sentResults.remove(sent.startnummer);
+    updateErrorCount();
+    error(spaet
+        + QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
+              .arg(sent.ergebnis, sent.startnummer, reason)
+        + QStringLiteral("\n\rEs steht in der Fehlerliste, wo Sie es dem richtigen Teilnehmer zuordnen k\u00F6nnen."));
+}
+
+void ManualEntryWindow::settleList()
+{
+    // The error list's window sent these and takes over the list when it closes with OK; should it
+    // be closed otherwise meanwhile, the list still lets go what the server stored.
+    for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
+        const QString nr = QString::number(r.startnummer);
+        if (r.outcome == ResultTransfer::Outcome::Confirmed)
+            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
+        else if (r.outcome == ResultTransfer::Outcome::Refused)
+            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
+    }
+    updateErrorCount();
+}
+
+void ManualEntryWindow::settleLateList(const QList<ResultTransfer::ListResult>& results)
+{
+    // Results sent from the error list that the server confirmed or refused after their waiting
+    // time: the list follows, so that it never sends again what the server stored.
+    QList<ReplyOutcome> spaete;
+    for (const ResultTransfer::ListResult& r : results) {
+        const QString nr = QString::number(r.startnummer);
+        const bool stored = r.outcome == ResultTransfer::Outcome::LateConfirmed;
+        if (stored)
+            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
+        else
+            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
+        if (m_errorListDialog)
+            m_errorListDialog->resultSettledLate(nr, r.ergebnistext, stored);
+        spaete.append(r.reply);
+    }
+    updateErrorCount();
+    m_session.prompter().information(spaeteAntwortenMeldung(spaete)
+        + QStringLiteral("\nDie Fehlerliste enth\u00E4lt jetzt %1.").arg(anzahlText(m_errorList.size())));
 }
 
 void ManualEntryWindow::confirmed(const SentResult& sent)
@@ -689,8 +766,11 @@ void ManualEntryWindow::annulOrCorrect()
 
 void ManualEntryWindow::editErrorList()
 {
-    ManualErrorListDialog dialog(m_session, m_eventLines, m_errorList, this);
-    if (dialog.exec() == QDialog::Accepted)
+    ManualErrorListDialog dialog(m_session, m_eventLines, m_errorList, *m_transfer, this);
+    m_errorListDialog = &dialog;
+    const int result = dialog.exec();
+    m_errorListDialog = nullptr;
+    if (result == QDialog::Accepted)
         m_errorList = dialog.remainingList();
     updateErrorCount();
 }

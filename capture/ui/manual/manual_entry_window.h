@@ -25,6 +25,7 @@ class QTimer;
 
 namespace velocan {
 
+class ManualErrorListDialog;
 class Session;
 class StopwatchStation;
 class TimeTextEdit;
@@ -125,6 +126,11 @@ private:
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
     // What became of a result sent: stored, refused or not confirmed.
     void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text);
+    // A reply that came after the waiting time: the error list holds the time since then.
+    void settleLate(const SentResult& sent, bool stored, const QString& reason);
+    // Results sent from the error list: what the server stored or refused, in time or late.
+    void settleList();
+    void settleLateList(const QList<ResultTransfer::ListResult>& results);
     void confirmed(const SentResult& sent);
     // A result the server did not store goes into the error list, where it can be sent again.
     void notStored(const SentResult& sent, const QString& why, bool refused);
@@ -146,6 +152,8 @@ private:
     Stopwatch m_stopwatch;
     StopwatchStation* m_station = nullptr;
     ResultTransfer* m_transfer = nullptr;
+    // The error list's window while it is open: a late reply settles its copy of the list too.
+    ManualErrorListDialog* m_errorListDialog = nullptr;
     SpeakerRanking* m_ranking = nullptr;
     QStringList m_eventLines;
     std::optional<manualentry::Teilnehmer> m_participant;

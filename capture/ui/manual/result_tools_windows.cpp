@@ -1,7 +1,6 @@
 #include "capture/ui/manual/result_tools_windows.h"
 
-#include "capture/manual/result_transfer.h"
-#include "capture/manual/series_correction.h"
+#include "capture/result_sending.h"
 #include "core/competition_block.h"
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
@@ -13,6 +12,7 @@
 #include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,6 +90,7 @@ SeriesCorrectionWindow::SeriesCorrectionWindow(Session& session, QWidget* parent
 
     m_transfer = new ResultTransfer(session.client(), 10000, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &SeriesCorrectionWindow::listSent);
+    connect(m_transfer, &ResultTransfer::lateResults, this, &SeriesCorrectionWindow::lateResults);
     SetFormDesign(this);
 }
 
@@ -120,10 +121,21 @@ void SeriesCorrectionWindow::competitionChanged()
 
 void SeriesCorrectionWindow::save()
 {
+    if (m_transfer->listRunning())
+        return;
     const std::optional<QString> korrektur = m_differenceEdit->validatedText();
     if (!korrektur) {
         m_session.prompter().message(TimeTextEdit::errorText(m_differenceEdit->error()), MsgType::Error);
         m_differenceEdit->setFocus();
+        return;
+    }
+    const QString wettbewerb = m_competitionBox->currentText();
+    const bool addition = m_addRadio->isChecked();
+    // Saved again after the server did not confirm every result: the same results go once more.
+    // Computed anew from what the server holds by now, the shift would be applied a second time to
+    // the results it stored after all.
+    if (m_run && !m_run->fertig() && m_run->fuer(wettbewerb, *korrektur, addition)) {
+        send(m_run->offen());
         return;
     }
     // The results the server holds now: the event in memory is the server's (or kept up to date
@@ -136,38 +148,99 @@ void SeriesCorrectionWindow::save()
         }
     }
     const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-    const seriescorrection::Plan plan = seriescorrection::planen(m_session.document().Wettkampfdatei(),
-        m_competitionBox->currentText(), *korrektur, m_addRadio->isChecked(), aufloesung);
+    seriescorrection::Plan plan
+        = seriescorrection::planen(m_session.document().Wettkampfdatei(), wettbewerb, *korrektur, addition, aufloesung);
     if (!plan.fehler.isEmpty()) {
         m_session.prompter().message(plan.fehler, MsgType::Error);
         return;
     }
-    m_sentCount = plan.ergebnisse.size();
-    if (!m_transfer->sendList(plan.ergebnisse)) {
+    m_run.emplace(wettbewerb, *korrektur, addition, std::move(plan));
+    send(m_run->offen());
+}
+
+void SeriesCorrectionWindow::send(const QList<QPair<qint32, QString>>& ergebnisse)
+{
+    if (!m_transfer->sendList(ergebnisse)) {
         m_session.prompter().message(
             QStringLiteral("Die Korrektur konnte nicht gesendet werden: keine Verbindung zum Server."), MsgType::Error);
         return;
     }
-    m_lastTimeLabel->setText(plan.letzteZeit);
+    m_lastTimeLabel->setText(m_run->plan().letzteZeit);
     setCursor(Qt::WaitCursor);
     m_saveButton->setEnabled(false);
 }
 
-void SeriesCorrectionWindow::listSent(const QList<qint32>& confirmed, bool complete)
+void SeriesCorrectionWindow::listSent()
 {
     unsetCursor();
+    QList<ReplyOutcome> abgelehnt;
+    for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
+        if (r.outcome == ResultTransfer::Outcome::Confirmed) {
+            m_run->bestaetigen(r.startnummer, r.ergebnistext);
+        } else if (r.outcome == ResultTransfer::Outcome::Refused && m_run->ablehnen(r.startnummer, r.ergebnistext)) {
+            abgelehnt.append(r.reply);
+        }
+    }
     // The count is told only for what the server stored.
-    if (!complete || confirmed.size() != m_sentCount) {
-        m_session.prompter().message(QStringLiteral("Der Server hat nur %1 von %2 korrigierten Zeiten best\u00E4tigt.")
-                                         .arg(confirmed.size())
-                                         .arg(m_sentCount),
-            MsgType::Error);
-        m_saveButton->setEnabled(true);
+    if (m_run->bestaetigt() != m_run->anzahl()) {
+        QString text = QStringLiteral("Der Server hat nur %1 von %2 korrigierten Zeiten best\u00E4tigt.")
+                           .arg(m_run->bestaetigt())
+                           .arg(m_run->anzahl());
+        if (!abgelehnt.isEmpty())
+            text += u'\n' + ablehnungenMeldung(abgelehnt);
+        if (!m_run->fertig())
+            text
+                += QStringLiteral("\n\"Speichern\" sendet die %1 nicht best\u00E4tigten Zeiten noch einmal, so wie sie "
+                                  "berechnet wurden.")
+                       .arg(m_run->offen().size());
+        m_session.prompter().message(text, MsgType::Error);
+        m_saveButton->setEnabled(!m_run->fertig());
         return;
     }
-    if (m_session.prompter().message(seriescorrection::ergebnisMeldung(confirmed.size()), MsgType::Information)
+    if (m_session.prompter().message(seriescorrection::ergebnisMeldung(m_run->bestaetigt()), MsgType::Information)
         == MsgResult::Ok)
         close();
+}
+
+void SeriesCorrectionWindow::closeEvent(QCloseEvent* event)
+{
+    // Until every result sent has its answer the window stays: it tells which ones the server
+    // stored, and they all reach the server.
+    if (m_transfer->listRunning()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void SeriesCorrectionWindow::lateResults(const QList<ResultTransfer::ListResult>& results)
+{
+    if (!m_run)
+        return;
+    QList<ReplyOutcome> abgelehnt;
+    bool geaendert = false;
+    for (const ResultTransfer::ListResult& r : results) {
+        if (r.outcome == ResultTransfer::Outcome::LateConfirmed) {
+            geaendert = m_run->bestaetigen(r.startnummer, r.ergebnistext) || geaendert;
+        } else if (m_run->ablehnen(r.startnummer, r.ergebnistext)) {
+            geaendert = true;
+            abgelehnt.append(r.reply);
+        }
+    }
+    // A list on its way tells the count when it is done.
+    if (!geaendert || m_transfer->listRunning())
+        return;
+    // Nothing is left to send again: "Speichern" would apply the correction anew.
+    m_saveButton->setEnabled(!m_run->fertig());
+    QString text = QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n");
+    text += m_run->bestaetigt() == m_run->anzahl()
+        ? seriescorrection::ergebnisMeldung(m_run->bestaetigt())
+        : QStringLiteral("Der Server hat nun %1 von %2 korrigierten Zeiten best\u00E4tigt.")
+              .arg(m_run->bestaetigt())
+              .arg(m_run->anzahl());
+    if (!abgelehnt.isEmpty())
+        text += u'\n' + ablehnungenMeldung(abgelehnt);
+    m_session.prompter().message(text, m_run->fertig() ? MsgType::Information : MsgType::Warning);
 }
 
 // ---------------------------------------------------------------------------------------------

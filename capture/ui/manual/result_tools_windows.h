@@ -1,7 +1,12 @@
 #pragma once
 
+#include "capture/manual/result_transfer.h"
+#include "capture/manual/series_correction.h"
+
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -10,13 +15,14 @@ class QRadioButton;
 
 namespace velocan {
 
-class ResultTransfer;
 class Session;
 class TimeTextEdit;
 
 // Series correction: shifts every run time of one competition by the same amount. The changed
 // results go to the server as a list transfer, which stores them in the event file and tells
-// every station; the window itself never writes the file.
+// every station; the window itself never writes the file. The shift becomes the runners' new
+// results once, when the user saves; saving again after the server did not confirm them sends the
+// same results, and what the server confirms late counts as done.
 class SeriesCorrectionWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,12 +40,18 @@ public:
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    void listSent(const QList<qint32>& confirmed, bool complete);
+    void send(const QList<QPair<qint32, QString>>& ergebnisse);
+    void listSent();
+    void lateResults(const QList<ResultTransfer::ListResult>& results);
 
     Session& m_session;
     ResultTransfer* m_transfer = nullptr;
-    qsizetype m_sentCount = 0;
+    // The correction saved last, until a new one is saved.
+    std::optional<seriescorrection::Lauf> m_run;
 };
 
 // "Zeitenrechner": adds a time difference to a stopped time or subtracts it, typically a course's
