@@ -445,6 +445,52 @@ TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     EXPECT_TRUE(window->isVisible());
 }
 
+// A stray Escape while reading asks before it stops the timing: "Nein", and Escape on the
+// question, keep reading and the detections keep coming in; only "Ja" stops. "Sto&p" itself
+// stops at once, and once stopped Escape asks nothing.
+TEST_F(TimeReaderWindowTest, EscapeWhileReadingAsksAndKeepsReadingUnlessTheAnswerIsYes)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    click(window->m_startButton);
+    ASSERT_TRUE(window->isReading());
+    t.prompter.clear();
+
+    t.prompter.script({ test::ScriptedPrompter::Escape, MsgResult::No });
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
+        EXPECT_TRUE(window->isReading()) << press;
+        EXPECT_TRUE(link->liestGerade()) << press;
+    }
+    ASSERT_EQ(t.prompter.prompts().size(), 2);
+    EXPECT_TRUE(t.prompter.texts().first().startsWith("Möchten Sie das Einlesen der Zeiten wirklich stoppen?"));
+    EXPECT_EQ(t.prompter.prompts().first().safe, MsgResult::No);
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowOf(123) == 0; }));
+
+    t.prompter.script({ MsgResult::Yes });
+    QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
+    EXPECT_FALSE(window->isReading());
+    EXPECT_FALSE(link->liestGerade());
+    EXPECT_EQ(window->statusText(4), "  Auslesen der Daten gestoppt");
+    EXPECT_EQ(t.prompter.prompts().size(), 3);
+
+    // Stopped: Escape closes the stopped notice, asks nothing and leaves the window open.
+    QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
+    EXPECT_EQ(t.prompter.prompts().size(), 3);
+    EXPECT_TRUE(window->isVisible());
+
+    // The button stops without a question.
+    click(window->m_startButton);
+    ASSERT_TRUE(window->isReading());
+    click(window->m_stopButton);
+    EXPECT_FALSE(window->isReading());
+    EXPECT_EQ(t.prompter.prompts().size(), 3);
+}
+
 TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)
 {
     t.state().ZeitmessStrecken = QStringList { "10K" };
