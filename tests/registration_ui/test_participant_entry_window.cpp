@@ -1024,6 +1024,50 @@ namespace {
         EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Name, "Berg");
     }
 
+    // The year box takes a year written whole: "1994" is 1994, a man of 32 in class M30, and is
+    // registered so, never cut to "19" (2019, a child of seven). Three digits are no year the box
+    // can mean: leaving the box says so and returns to it, "&Hinzufügen" refuses, and what was
+    // typed stays for the operator to mend.
+    TEST_F(TypedEntryTest, AFourDigitYearIsThatYearAndThreeDigitsAreRefused)
+    {
+        open(singleCompetitionEvent());
+        serve();
+        ParticipantEntryWindow w(t.session);
+        typeParticipant(w, "1994");
+        EXPECT_EQ(w.m_birthYearEdit->text(), "1994");
+        EXPECT_EQ(w.entry().Jahrgang4(), 1994);
+        EXPECT_EQ(w.m_ageClassBox->currentText(), "M30");
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+        QStringList lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Geburtsjahr, "1994");
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Altersklasse, "M30");
+
+        ParticipantEntryWindow next(t.session);
+        typeParticipant(next, "94", "13");
+        t.prompter.clear();
+        QTest::mouseClick(next.m_birthYearEdit, Qt::LeftButton);
+        QTest::keyClick(next.m_birthYearEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(next.m_birthYearEdit, "196");
+        QTest::keyClick(next.m_birthYearEdit, Qt::Key_Tab);
+        EXPECT_EQ(t.prompter.texts(), QStringList { registrationrules::invalidYearText("196") });
+        EXPECT_TRUE(next.m_birthYearEdit->hasFocus());
+        EXPECT_EQ(next.m_birthYearEdit->text(), "196");
+        t.prompter.clear();
+        QTest::mouseClick(next.m_newOrAddButton, Qt::LeftButton);
+        EXPECT_FALSE(next.waitingForReply());
+        ASSERT_FALSE(t.prompter.texts().isEmpty());
+        EXPECT_EQ(t.prompter.texts().last(), registrationrules::invalidYearText("196"));
+        EXPECT_TRUE(
+            t.prompter.texts().last().startsWith(QStringLiteral("Das Geburtsjahr „196“ ist kein gültiges Jahr.")));
+        EXPECT_EQ(next.m_birthYearEdit->text(), "196");
+        lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Startnummer, "12");
+    }
+
     // A class typed by hand is checked when the box is left, whichever way: the question for a
     // class outside the year's ages, the notice for a text that is no class. The year 1990 has no
     // male class of this event, so leaving the sex box already says so and empties the class.
