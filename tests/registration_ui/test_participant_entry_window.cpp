@@ -86,8 +86,18 @@ namespace {
         QTemporaryDir m_dir;
         TestSession t;
         QString m_path;
+        StarterDatabase* m_db = nullptr;
 
         void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+        // The station's starter database, a real embedded file in the test's folder.
+        void withDatabase()
+        {
+            auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+            m_db = owned.get();
+            ASSERT_TRUE(m_db->CreateDataBase()) << m_db->lastError().toStdString();
+            ASSERT_TRUE(m_db->SelectStarter() && m_db->SelectVerein());
+            t.session.setDatabase(std::move(owned));
+        }
         void open(const QStringList& lines)
         {
             m_path = m_dir.filePath("lauf.vca");
@@ -455,16 +465,6 @@ namespace {
     // touches what the operator has typed since, nor stores it in the starter database.
     class ReplyOwnershipTest : public ParticipantEntryWindowTest {
     protected:
-        StarterDatabase* m_db = nullptr;
-
-        void withDatabase()
-        {
-            auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
-            m_db = owned.get();
-            ASSERT_TRUE(m_db->CreateDataBase()) << m_db->lastError().toStdString();
-            ASSERT_TRUE(m_db->SelectStarter() && m_db->SelectVerein());
-            t.session.setDatabase(std::move(owned));
-        }
         int starters()
         {
             EXPECT_TRUE(m_db->SelectStarter());
@@ -885,6 +885,46 @@ namespace {
         QTest::keyClicks(w.m_startNumberEdit, "007");
         QTest::keyClick(w.m_startNumberEdit, Qt::Key_Tab);
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerImWettbewerb });
+    }
+
+    // The starter grid shows long names whole while it has room: its columns follow the starters
+    // that typing brings into view, never past the grid's width.
+    TEST_F(ParticipantEntryWindowTest, TheStarterGridShowsALongNameWholeWhileItHasRoom)
+    {
+        open(eventWith({}));
+        withDatabase();
+        for (const auto& [famname, vorname] : { std::pair { "Adler", "Carla" }, std::pair { "Berg", "Anna" },
+                 std::pair { "Musterländer-Schwarzenbergerhausen", "Maximiliane-Charlotte" } }) {
+            Starter s;
+            s.famname = QString::fromUtf8(famname);
+            s.vorname = QString::fromUtf8(vorname);
+            s.gebjahr = 1980;
+            s.genus = 0;
+            s.jahr = 2026;
+            s.verein = "LG Nord";
+            ASSERT_TRUE(m_db->insertStarter(s)) << m_db->lastError().toStdString();
+        }
+        ASSERT_TRUE(m_db->SelectStarter());
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "Muster");
+        QTableView* grid = w.m_starterGrid;
+        ASSERT_EQ(grid->model()->data(grid->currentIndex()).toString(), "Musterländer-Schwarzenbergerhausen");
+        const int row = grid->currentIndex().row();
+        for (int column : { 0, 1 }) {
+            SCOPED_TRACE(column);
+            const QModelIndex cell = grid->model()->index(row, column);
+            EXPECT_TRUE(waitUntil([&] { return grid->columnWidth(column) >= grid->sizeHintForIndex(cell).width(); }))
+                << grid->columnWidth(column) << " px for " << grid->sizeHintForIndex(cell).width();
+        }
+        int columns = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            columns += grid->columnWidth(c);
+        EXPECT_LE(columns, grid->viewport()->width()) << "nothing scrolls sideways";
     }
 
     // Merging another single station's file: cancelled, the same file, and a merge with a duplicate.
