@@ -17,6 +17,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/io_fault.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
 #include <QAbstractButton>
@@ -320,6 +321,19 @@ TEST_F(TimeReaderWindowTest, ShowsItsControlsAndReleasesTheCourses)
     EXPECT_EQ(t.session.settings().get(keys::Zordex::Lesemodus), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// A course named with "&" shows on its box as it was typed, takes no shortcut from it, and is
+// released under its own name.
+TEST_F(TimeReaderWindowTest, AnAmpersandInACoursesNameShowsAsTypedAndIsReleasedSo)
+{
+    t.state().ZeitmessStrecken.clear();
+    open({ "Lauf & Walk", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "[----------]" });
+    ASSERT_EQ(window->competitionBoxes().size(), 1);
+    TBitCheckBox* box = window->competitionBoxes().first();
+    test::expectShownAsTyped(box->caption(), QStringLiteral("Lauf & Walk"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->glyphRect().center());
+    EXPECT_EQ(t.state().ZeitmessStrecken, QStringList { "Lauf & Walk" });
 }
 
 // The window clock is read from a distance: large bold type, shown whole.

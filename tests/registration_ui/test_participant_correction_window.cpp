@@ -10,6 +10,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/fits_screen.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
 #include <QApplication>
@@ -267,6 +268,24 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !shown.isVisible(); }));
         EXPECT_EQ(shown.KorrekturJahrgang4(), 1925);
         EXPECT_EQ(participantsOnDisk(m_path).value(14).Geburtsjahr, "1925");
+    }
+
+    // A special scoring named with "&" shows on its box as it was typed and takes no shortcut.
+    TEST_F(ParticipantCorrectionWindowTest, AnAmpersandInAScoringsNameShowsAsTyped)
+    {
+        QStringList lines = eventWith({ participant(12, "LG Nord") });
+        const QStringList scoring { "[1]", QStringLiteral("Firmen & \"Co\""), "10K;", "M30;", "[-------]" };
+        qsizetype at = lines.indexOf("[Mannschaftswertung]");
+        for (const QString& line : scoring)
+            lines.insert(at++, line);
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_services.document().adopt(m_path, lines, {});
+        ParticipantCorrectionWindow w(
+            m_services.session, CorrectionOpening::fromCertificate("12", "Berg, Anna", "M30", "LG Nord", QString()));
+        ASSERT_TRUE(w.opened());
+        auto* box = w.findChild<TBitCheckBox*>(QStringLiteral("MyBitCheckBox1"));
+        ASSERT_NE(box, nullptr);
+        expectShownAsTyped(box->caption(), QStringLiteral("Firmen & \"Co\""));
     }
 
     TEST_F(ParticipantCorrectionWindowTest, TheCertificateWindowsCorrectionClosesOnItsReplyAndKeepsStatusFive)

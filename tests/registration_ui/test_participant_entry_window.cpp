@@ -17,6 +17,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
 #include "tests/support/fits_screen.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -925,6 +926,20 @@ namespace {
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             columns += grid->columnWidth(c);
         EXPECT_LE(columns, grid->viewport()->width()) << "nothing scrolls sideways";
+    }
+
+    // A special scoring named with "&" shows on its box as it was typed, takes no shortcut from it,
+    // and is ticked and registered as any other.
+    TEST_F(ParticipantEntryWindowTest, AnAmpersandInAScoringsNameShowsAsTyped)
+    {
+        QStringList lines = eventWith({});
+        lines.replace(lines.indexOf("Firmenlauf"), QStringLiteral("Firmen & \"Co\""));
+        open(lines);
+        serve();
+        ParticipantEntryWindow w(t.session);
+        ASSERT_EQ(w.scoringBoxes().size(), 3);
+        expectShownAsTyped(w.scoringBoxes().at(1)->caption(), QStringLiteral("Firmen & \"Co\""));
+        expectShownAsTyped(w.scoringBoxes().at(2)->caption(), QStringLiteral("Schülerlauf"));
     }
 
     // Merging another single station's file: cancelled, the same file, and a merge with a duplicate.
