@@ -239,7 +239,14 @@ void TimeReaderWindow::createWidgets()
     m_startButton = named(new QPushButton(QStringLiteral("&Start"), m_readingGroup), "Button3");
     m_stopButton = named(new QPushButton(QStringLiteral("Sto&p"), m_readingGroup), "BitBtn3");
     m_stopButton->setEnabled(false);
-    m_stopButton->setShortcut(QKeySequence(Qt::Key_Escape)); // the window's cancel button
+    // Escape is the window's cancel key, but while reading a stray Escape must not end the timing
+    // unasked: it asks first, and "Nein" (also Escape on the question) keeps reading.
+    bindEscapeTo(m_stopButton, [this] {
+        return m_session.prompter().confirm(
+            QStringLiteral("Möchten Sie das Einlesen der Zeiten wirklich stoppen?\n\rSolange es gestoppt ist, liest "
+                           "die Zeitmessung keine Zeiten von der Zeitmessanlage ein."),
+            SafeAnswer::No);
+    });
     g1->addWidget(m_continuousRadio, 0, 0);
     g1->addWidget(m_handheldRadio, 1, 0);
     g1->addWidget(m_textFileRadio, 2, 0);

@@ -3,6 +3,7 @@
 #include "capture/ui/time_reader_window_internal.h"
 #include "core/competition_block.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/literal_caption.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/prompter.h"
@@ -53,7 +54,7 @@ void TimeReaderWindow::buildCourseBoxes()
         m_eventHasNetCourses = m_eventHasNetCourses || c.netMode > 0;
         auto* box = new TBitCheckBox(inhalt);
         box->setObjectName(QStringLiteral("MyBitCheckBox%1").arg(n));
-        box->setCaption(c.name);
+        box->setCaption(literalCaption(c.name));
         box->setAllowGrayed(true);
         box->setGeometry(4, 4 + 20 * n, 180, 18);
         box->setChecked(m_session.state().ZeitmessStrecken.contains(c.name));
@@ -121,7 +122,7 @@ void TimeReaderWindow::releaseCourses()
             continue;
         box->setChecked(true);
         irgendeine = true;
-        const QString name = box->caption();
+        const QString name = textOfLiteralCaption(box->caption());
         state.ZeitmessStrecken.append(name);
         if (!m_relayFinishOnlyCheck->isChecked() && m_relayCourses.contains(name)
             && m_session.prompter().confirm(

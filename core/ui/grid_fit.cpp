@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -115,7 +117,82 @@ namespace {
         }
     };
 
+    // Widens the columns of `grid` to its rows in view, within the room its viewport leaves.
+    void widenToRowsInView(QTableView* grid)
+    {
+        const QAbstractItemModel* model = grid->model();
+        if (!model || model->rowCount() == 0)
+            return;
+        const int first = std::max(0, grid->rowAt(0));
+        int last = grid->rowAt(grid->viewport()->height() - 1);
+        if (last < 0)
+            last = model->rowCount() - 1;
+        // Room for the vertical scroll bar stays, should more rows come that need it.
+        const QScrollBar* bar = grid->verticalScrollBar();
+        int room = grid->viewport()->width() - (bar->isVisible() ? 0 : bar->sizeHint().width());
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                room -= grid->columnWidth(c);
+        for (int c = 0; c < model->columnCount() && room > 0; ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            int wanted = 0;
+            for (int r = first; r <= last; ++r)
+                wanted = std::max(wanted, grid->sizeHintForIndex(model->index(r, c)).width());
+            // The grid's lines take one pixel beside each cell, as the table view counts them.
+            wanted += grid->showGrid() ? 1 : 0;
+            const int grow = std::min(wanted - grid->columnWidth(c), room);
+            if (grow > 0) {
+                grid->setColumnWidth(c, grid->columnWidth(c) + grow);
+                room -= grow;
+            }
+        }
+    }
+
+    // Runs the widening once the changes of one event have settled: a reset and the scroll that
+    // follows it measure once.
+    class RowsInViewFit : public QObject {
+    public:
+        explicit RowsInViewFit(QTableView* grid)
+            : QObject(grid)
+            , m_grid(grid)
+        {
+            m_timer.setSingleShot(true);
+            m_timer.setInterval(0);
+            connect(&m_timer, &QTimer::timeout, this, [this] {
+                if (m_grid && m_grid->isVisible())
+                    widenToRowsInView(m_grid);
+            });
+            const auto later = [this] { m_timer.start(); };
+            QAbstractItemModel* model = grid->model();
+            connect(model, &QAbstractItemModel::modelReset, this, later);
+            connect(model, &QAbstractItemModel::rowsInserted, this, later);
+            connect(model, &QAbstractItemModel::dataChanged, this, later);
+            connect(model, &QAbstractItemModel::layoutChanged, this, later);
+            connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+            grid->viewport()->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+                m_timer.start();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QPointer<QTableView> m_grid;
+        QTimer m_timer;
+    };
+
 } // namespace
+
+void widenColumnsToRowsInView(QTableView* grid)
+{
+    if (grid && grid->model())
+        new RowsInViewFit(grid);
+}
 
 void widenColumnsToContents(QTableView* grid)
 {

@@ -16,4 +16,11 @@ void widenColumnsToContents(QTableView* grid);
 // the window shares the screen's width among its grids when it is shown.
 void fitGridToColumns(QTableView* grid);
 
+// For a grid whose rows come and go while its window is open (a list narrowed by what is typed):
+// whenever other rows come into view (the model resets or changes, the grid scrolls or grows),
+// widens each column to what the rows in view show, as far as the grid has room beside its
+// columns. A long name then shows whole while the grid has room; no column ever narrows, and the
+// columns together never grow past the grid's width, so that nothing needs to scroll sideways.
+void widenColumnsToRowsInView(QTableView* grid);
+
 } // namespace velocan::look

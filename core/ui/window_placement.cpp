@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QTimer>
@@ -87,6 +88,41 @@ void settleLayoutsAbove(QWidget* widget)
         if (p->isWindow())
             break;
     }
+}
+
+namespace {
+
+    // Sets the label's minimum height to its lines at its present width whenever that changes.
+    class WrappedLines : public QObject {
+    public:
+        explicit WrappedLines(QLabel* label)
+            : QObject(label)
+            , m_label(label)
+        {
+            label->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_label && event->type() == QEvent::Resize) {
+                const int lines = m_label->heightForWidth(m_label->width());
+                if (lines > 0 && lines != m_label->minimumHeight())
+                    m_label->setMinimumHeight(lines);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QLabel* m_label;
+    };
+
+} // namespace
+
+void keepWrappedLinesInLayout(QLabel* label)
+{
+    if (label && label->wordWrap())
+        new WrappedLines(label);
 }
 
 PanelOverWindow::PanelOverWindow(QWidget* panel)

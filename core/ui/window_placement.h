@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QLabel;
 class QWidget;
 
 namespace velocan {
@@ -15,6 +16,12 @@ void centreOnScreen(QWidget* window);
 // window's minimum size holds what `widget` asks for now. (A layout otherwise follows a changed
 // minimum in a later turn of the event loop, and not at all while its window is hidden.)
 void settleLayoutsAbove(QWidget* widget);
+
+// Lets a word-wrapped label ask for the height of its lines at the width its layout gives it. A
+// layout counts such a label by a guessed width only, so a window at its minimum height could
+// draw the controls below the label over the ones above it (a row of buttons over a grid's last
+// rows); with this the window's minimum size holds every line.
+void keepWrappedLinesInLayout(QLabel* label);
 
 // Shows a panel over its window instead of in the window's layout, so that opening it never
 // makes the window larger than the screen: the panel is a raised child of the window, at its

@@ -4,6 +4,7 @@
 
 #include "core/competition_block.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/literal_caption.h"
 #include "core/event_lines.h"
 #include "core/session.h"
 #include "core/team_scoring_blocks.h"
@@ -50,7 +51,7 @@ void ResultListDialog::createCompetitionBoxes()
         const CompetitionBlock c = competitionblocks::read(lines, block);
         auto* box = new TBitCheckBox(m_competitionBoxArea->widget());
         box->setObjectName(QStringLiteral("MyBitCheckBox%1").arg(block.first));
-        box->setCaption(c.name);
+        box->setCaption(literalCaption(c.name));
         layout->insertWidget(layout->count() - 1, box);
         m_competitionBoxes.append(box);
         m_boxSplits.append(c.splitCount.value_or(-1));

@@ -4,6 +4,7 @@
 
 #include "core/competition_block.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/literal_caption.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/team_scoring_blocks.h"
@@ -318,7 +319,7 @@ void ResultListDialog::applyChoices()
     if (m_kind == ResultListKind::Individual && m_options.Sonderauswertung) {
         for (TBitCheckBox* box : m_competitionBoxes)
             if (box->isChecked())
-                m_choice.wettbewerbsAuswahl.append(box->caption());
+                m_choice.wettbewerbsAuswahl.append(textOfLiteralCaption(box->caption()));
         m_options.Zwischenzeitindex = m_splitIndexSpin->value();
     } else if (m_kind == ResultListKind::Individual || m_kind == ResultListKind::Team) {
         m_choice.wettbewerbsAuswahl = selectedTexts(m_competitionList);

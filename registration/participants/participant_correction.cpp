@@ -161,7 +161,7 @@ ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, c
     } else {
         bool yearOk = false;
         const int year4 = line.Geburtsjahr.trimmed().toInt(&yearOk);
-        v.jahr = yearOk ? rr::twoDigitYear(year4) : QString();
+        v.jahr = yearOk ? rr::yearBoxText(year4, settings.currentYear) : QString();
         v.sex = rr::storedParticipantSex(lines, line.Wettbewerb, v.altersklasse);
         v.sonderwertungen = rr::markedScorings(lines, line.Sonderwertungen);
     }
@@ -193,6 +193,11 @@ ParticipantCorrection::ClassOutcome ParticipantCorrection::classFromYearAndSex(
     ClassOutcome out;
     if (m_relay)
         return out;
+    if (!rr::isYearText(values.jahr)) {
+        out.notice = rr::invalidYearText(values.jahr);
+        out.focus = CorrectionField::Jahr;
+        return out;
+    }
     if (values.sex < 0) {
         if (trigger == ClassTrigger::SexLeft) {
             out.notice = QStringLiteral("Bitte tragen Sie das Geschlecht des Starters ein!");
@@ -330,6 +335,10 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
         if (!reason.isEmpty())
             return refuse(reason, t.field);
     }
+
+    // A year the box cannot mean would go out as no year, or as another one.
+    if (!m_relay && !rr::isYearText(values.jahr))
+        return refuse(rr::invalidYearText(values.jahr), CorrectionField::Jahr);
 
     const QString startnummer = values.startnummer.trimmed();
     if (startnummer.isEmpty())

@@ -115,9 +115,11 @@ namespace participantentry {
         }
     }
 
-    QString yearBoxText(const QString& geburtsjahr)
+    QString yearBoxText(const QString& geburtsjahr, int currentYear)
     {
-        return geburtsjahr.size() == 4 ? geburtsjahr.right(2) : geburtsjahr;
+        bool ok = false;
+        const int year4 = geburtsjahr.toInt(&ok);
+        return geburtsjahr.size() == 4 && ok ? rr::yearBoxText(year4, currentYear) : geburtsjahr;
     }
 
     QList<Competition> competitions(const QStringList& lines)
@@ -229,6 +231,10 @@ ParticipantEntry::ClassResult ParticipantEntry::classForTyped(
 {
     ClassResult r;
     yearLeft(yearText);
+    if (!rr::isYearText(yearText)) {
+        r.kind = ClassResult::Kind::InvalidYear;
+        return r;
+    }
     if (sex != 0 && sex != 1)
         return r;
     if (m_jahrgang4 < 0) {
@@ -350,6 +356,9 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
             }
         }
     }
+    // A year the box cannot mean would go out as no year, or as another one.
+    if (!form.relay && !rr::isYearText(form.jahr))
+        return refuse(rr::invalidYearText(form.jahr), Focus::Field);
     const FeeTextResult fee
         = feetext::forRegistration(form.feeBox.isEmpty() ? EmptyFeeBox.toString() : form.feeBox, form.paid);
     if (!fee.ok())
@@ -441,7 +450,7 @@ ShownParticipant ParticipantEntry::show(const QString& line) const
     p.relay = z.Name == kRelayEntryName;
     p.name = p.relay ? QStringLiteral("Staffelmeldung") : z.Name;
     p.verein = z.Verein;
-    p.jahr = pe::yearBoxText(z.Geburtsjahr);
+    p.jahr = pe::yearBoxText(z.Geburtsjahr, m_currentYear);
     p.wettbewerb = z.Wettbewerb;
     p.altersklasse = z.Altersklasse;
     p.scorings = rr::markedScorings(lines(), z.Sonderwertungen);

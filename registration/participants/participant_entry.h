@@ -27,9 +27,10 @@ namespace participantentry {
     // mask above 2) without leading zeros and with " m" (mask 3) or " km" (mask 4); times without
     // leading zeros and colons, with " sec", " min" or " h" by the colons that remain.
     QString performanceText(const QString& leistung, int erfassungsmaske);
-    // The year box for a stored year field: a four-character year by its last two digits,
-    // anything else as stored.
-    QString yearBoxText(const QString& geburtsjahr);
+    // The year box for a stored year field: a four-character year as registrationrules::
+    // yearBoxText shows it (its last two digits unless they read back as another year), anything
+    // else as stored.
+    QString yearBoxText(const QString& geburtsjahr, int currentYear);
 
     // A competition of "[Wettbewerbe]" with its relay size (0 for single runners).
     struct Competition {
@@ -148,7 +149,8 @@ public:
     void resetYear();
 
     struct ClassResult {
-        enum class Kind { NoSex, NoYear, NoClass, Found } kind = Kind::NoSex;
+        // InvalidYear: the box holds no year it can mean (registrationrules::isYearText).
+        enum class Kind { NoSex, InvalidYear, NoYear, NoClass, Found } kind = Kind::NoSex;
         QString unmapped; // the class of [Klassen]
         QString shown; // as the competition names it
         std::optional<QString> fee; // preset fee (none: the fee box keeps its text)

@@ -102,11 +102,30 @@ namespace {
 
 } // namespace
 
+bool isYearText(QStringView typed)
+{
+    const QStringView text = typed.trimmed();
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0)
+        return true;
+    if (!isDigits(text))
+        return false;
+    return text.size() <= 2 || (text.size() == 4 && value >= 1000);
+}
+
+QString invalidYearText(const QString& typed)
+{
+    return QStringLiteral("Das Geburtsjahr „%1“ ist kein gültiges Jahr.<br />Bitte tragen Sie das Jahr zweistellig "
+                          "(z.B. 61) oder vierstellig (z.B. 1961) ein. Ihre Eingabe bleibt im Feld stehen.")
+        .arg(typed.trimmed());
+}
+
 int fourDigitYear(QStringView typed, YearPivot pivot, int currentYear)
 {
     bool ok = false;
     const int value = typed.trimmed().toInt(&ok);
-    if (!ok)
+    if (!ok || !isYearText(typed))
         return -1;
     if (value < 0 || value >= 100)
         return value;
@@ -128,6 +147,14 @@ QString twoDigitYear(int year4)
         return QStringLiteral("%1").arg(year4 - 2000, 2, 10, QLatin1Char('0'));
     if (year4 >= 1901 && year4 <= 1999)
         return QStringLiteral("%1").arg(year4 - 1900, 2, 10, QLatin1Char('0'));
+    return QString::number(year4);
+}
+
+QString yearBoxText(int year4, int currentYear)
+{
+    const QString twoDigits = twoDigitYear(year4);
+    if (year4 < 0 || fourDigitYear(twoDigits, YearPivot::CurrentYear, currentYear) == year4)
+        return twoDigits;
     return QString::number(year4);
 }
 

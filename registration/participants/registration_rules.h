@@ -32,13 +32,26 @@ namespace registrationrules {
         // Registration import: yy below (current year - 2000) is 20yy, otherwise 19yy.
         Import,
     };
-    // The typed year as four digits: -1 when the text is no number; a negative number stays as it
-    // is; a number of 100 or more is taken as a year as it is.
+    // The year boxes take a year of birth as two digits, or written whole. Whether a typed text is
+    // such a year: one or two digits (widened by the pivot) or four digits from 1000 on (that very
+    // year); also no number at all (no year) or a negative one (kept as it is). Three digits, five
+    // or more, or four beginning with "0" are none: cut to two digits or widened they would give
+    // another year, so the windows refuse them with invalidYearText.
+    bool isYearText(QStringView typed);
+    // The message for a year that isYearText refuses; what was typed stays in the box.
+    QString invalidYearText(const QString& typed);
+    // The typed year as four digits: one or two digits by the pivot, four digits as they are; -1
+    // when the text is no number or no year (isYearText); a negative number stays as it is.
     int fourDigitYear(QStringView typed, YearPivot pivot, int currentYear);
     // The two digits the year box shows for a stored year: 2000 to 2099 minus 2000, 1901 to 1999
     // minus 1900, always two digits ("05", "00"); empty for -1 (no year); any other number as it
     // is, since two digits could not give it back.
     QString twoDigitYear(int year4);
+    // What a year box shows for a stored year: its two digits where the windows' pivot
+    // (CurrentYear) gives that year back from them, else the whole year, so that a participant
+    // corrected without touching the year keeps it (born 1925: "1925" in 2026, not "25", which
+    // is 2025). Empty for -1.
+    QString yearBoxText(int year4, int currentYear);
     // Age in whole calendar years; the day of birth plays no part.
     inline int age(int year4, int currentYear) { return currentYear - year4; }
 

@@ -10,6 +10,7 @@
 #include "tests/capture_timelists/fixtures.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/grid_columns.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
 #include <QAction>
@@ -379,6 +380,39 @@ namespace {
         EXPECT_TRUE(w.close());
         EXPECT_FALSE(frageZumSchliessen()) << m_session.prompter.texts().join(u'|').toStdString();
         EXPECT_EQ(leistungInFile(m_path, 117), gespeichert);
+    }
+
+    // A course named with "&" shows on its box as it was typed, and the times of its runners are
+    // imported when that box is ticked.
+    TEST_F(TimeListWindowsTest, TheCsvImportShowsAnAmpersandInACourseAsTypedAndImportsItsTimes)
+    {
+        const QString course = QStringLiteral("Lauf & Walk");
+        const QStringList lines = eventWith({ participantLine(117, course), participantLine(30, "5 km") })
+                                      .replaceInStrings("10 km", course);
+        ASSERT_TRUE(textfile::writeLines(m_path, lines).ok());
+        m_session.document().adopt(m_path, lines, {});
+        const QString file = m_dir.filePath("ergebnisse.csv");
+        ASSERT_TRUE(textfile::writeLines(file, { "0:12:34,56;117;" + course, "0:15:00;30;5 km" }).ok());
+
+        CsvImportWindow w(m_session.session);
+        w.setFileDialog(dialogs());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_EQ(w.m_courseChecks.size(), 2);
+        QCheckBox* box = w.m_courseChecks.first();
+        expectShownAsTyped(box->text(), course);
+        m_answers.enqueue(file);
+        QTest::mouseClick(w.m_openButton, Qt::LeftButton);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_TRUE(box->isChecked());
+        QTest::mouseClick(w.m_importButton, Qt::LeftButton);
+        ASSERT_EQ(w.m_resultGrid->rowCount(), 1);
+        EXPECT_EQ(w.m_resultGrid->item(0, 0)->text().trimmed(), "117");
+        m_session.prompter.script({ MsgResult::Yes });
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        EXPECT_EQ(leistungInFile(m_path, 117), "0:12:34,6");
+        EXPECT_EQ(leistungInFile(m_path, 30), kNoResult.toString());
+        EXPECT_TRUE(w.close());
     }
 
     TEST_F(TimeListWindowsTest, TheCsvImportWritesTheResultsAndKeepsUnknownNumbersInTheErrorFile)

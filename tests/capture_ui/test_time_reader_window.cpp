@@ -17,6 +17,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/io_fault.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
 #include <QAbstractButton>
@@ -322,6 +323,19 @@ TEST_F(TimeReaderWindowTest, ShowsItsControlsAndReleasesTheCourses)
     EXPECT_TRUE(window.isNull());
 }
 
+// A course named with "&" shows on its box as it was typed, takes no shortcut from it, and is
+// released under its own name.
+TEST_F(TimeReaderWindowTest, AnAmpersandInACoursesNameShowsAsTypedAndIsReleasedSo)
+{
+    t.state().ZeitmessStrecken.clear();
+    open({ "Lauf & Walk", "1;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "[----------]" });
+    ASSERT_EQ(window->competitionBoxes().size(), 1);
+    TBitCheckBox* box = window->competitionBoxes().first();
+    test::expectShownAsTyped(box->caption(), QStringLiteral("Lauf & Walk"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->glyphRect().center());
+    EXPECT_EQ(t.state().ZeitmessStrecken, QStringList { "Lauf & Walk" });
+}
+
 // The window clock is read from a distance: large bold type, shown whole.
 TEST_F(TimeReaderWindowTest, TheClockIsInLargeTypeAndShownWhole)
 {
@@ -443,6 +457,52 @@ TEST_F(TimeReaderWindowTest, DetectionsMoveOneGridRowEachAndReachTheResultsFile)
     QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
     EXPECT_FALSE(window->m_stoppedPanel->isVisibleTo(window));
     EXPECT_TRUE(window->isVisible());
+}
+
+// A stray Escape while reading asks before it stops the timing: "Nein", and Escape on the
+// question, keep reading and the detections keep coming in; only "Ja" stops. "Sto&p" itself
+// stops at once, and once stopped Escape asks nothing.
+TEST_F(TimeReaderWindowTest, EscapeWhileReadingAsksAndKeepsReadingUnlessTheAnswerIsYes)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    click(window->m_startButton);
+    ASSERT_TRUE(window->isReading());
+    t.prompter.clear();
+
+    t.prompter.script({ test::ScriptedPrompter::Escape, MsgResult::No });
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
+        EXPECT_TRUE(window->isReading()) << press;
+        EXPECT_TRUE(link->liestGerade()) << press;
+    }
+    ASSERT_EQ(t.prompter.prompts().size(), 2);
+    EXPECT_TRUE(t.prompter.texts().first().startsWith("Möchten Sie das Einlesen der Zeiten wirklich stoppen?"));
+    EXPECT_EQ(t.prompter.prompts().first().safe, MsgResult::No);
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    ASSERT_TRUE(waitUntil([&] { return window->gridModel().rowOf(123) == 0; }));
+
+    t.prompter.script({ MsgResult::Yes });
+    QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
+    EXPECT_FALSE(window->isReading());
+    EXPECT_FALSE(link->liestGerade());
+    EXPECT_EQ(window->statusText(4), "  Auslesen der Daten gestoppt");
+    EXPECT_EQ(t.prompter.prompts().size(), 3);
+
+    // Stopped: Escape closes the stopped notice, asks nothing and leaves the window open.
+    QTest::keyClick(window->m_searchEdit, Qt::Key_Escape);
+    EXPECT_EQ(t.prompter.prompts().size(), 3);
+    EXPECT_TRUE(window->isVisible());
+
+    // The button stops without a question.
+    click(window->m_startButton);
+    ASSERT_TRUE(window->isReading());
+    click(window->m_stopButton);
+    EXPECT_FALSE(window->isReading());
+    EXPECT_EQ(t.prompter.prompts().size(), 3);
 }
 
 TEST_F(TimeReaderWindowTest, ReopeningShowsTheStoredRunnersOnceAndSearchesTheLog)

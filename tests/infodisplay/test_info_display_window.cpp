@@ -9,6 +9,7 @@
 #include "output/ui/infodisplay/info_display_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
 #include <QAction>
@@ -105,6 +106,16 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
         ASSERT_TRUE(waitUntil([&] { return t.session.requestServer().KampfrichterListe().isEmpty(); }));
         EXPECT_EQ(t.session.client().LetzteEinlaufNr(), -1);
+    }
+
+    // A competition named with "&" shows on its box as it was typed, and is chosen by its name.
+    TEST_F(DisplayWindow, ChooserShowsAnAmpersandAsTypedAndChoosesByTheName)
+    {
+        InfoCompetitionDialog chooser({ "Lauf & Walk", "10K" }, { "Lauf & Walk" }, nullptr);
+        ASSERT_EQ(chooser.boxes().size(), 2);
+        test::expectShownAsTyped(chooser.boxes().at(0)->text(), QStringLiteral("Lauf & Walk"));
+        EXPECT_TRUE(chooser.boxes().at(0)->isChecked());
+        EXPECT_EQ(chooser.chosenCompetitions(), QStringList({ "Lauf & Walk" }));
     }
 
     TEST_F(DisplayWindow, ChooserOffersTakingOnlyWithACompetitionTicked)

@@ -6,6 +6,7 @@
 #include "core/timing_records.h"
 #include "output/ui/list_dialogs.h"
 #include "output/ui/output_window.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -352,6 +353,32 @@ TEST_F(ResultListDialogTest, SpecialEvaluationRanksTheTickedCompetitionsByOneRec
     EXPECT_EQ(optionen.Zwischenzeitindex, 3);
     EXPECT_EQ(w.wettbewerbsAuswahl, QStringList { kHaupt }) << "a grey box is not chosen";
     EXPECT_EQ(w.akAuswahl, QStringList { "männl. Gesamtwertung" });
+}
+
+// The special evaluation's box of a competition named with "&" shows the name as it was typed,
+// takes no shortcut from it, and chooses the competition by its name.
+TEST_F(ResultListDialogTest, SpecialEvaluationShowsAnAmpersandAsTypedAndChoosesByTheName)
+{
+    const QString haupt = QStringLiteral("10 km Lauf & Walk");
+    QStringList lines = eventLines();
+    lines.replaceInStrings(kHaupt, haupt);
+    ASSERT_TRUE(textfile::writeLines(eventPath, lines).ok());
+    ts.document().adopt(eventPath, lines, {});
+    auto w = wahl(ResultListKind::Individual);
+    ResultListDialog d(ts.session, w);
+    d.m_completeRecordCheck->click();
+    d.m_pages->setCurrentWidget(d.m_specialPage);
+    ASSERT_EQ(d.competitionBoxes().size(), 3);
+    test::expectShownAsTyped(d.competitionBoxes().at(0)->caption(), haupt);
+    d.competitionBoxes().at(0)->toggle();
+    d.m_specialClassList->clearSelection();
+    d.m_specialClassList->item(1)->setSelected(true);
+    d.m_okButton->click();
+    ASSERT_FALSE(d.m_titlePanel->isHidden()) << "the title is asked first";
+    QTest::keyClicks(d.m_titleEdit, "Schnellste Zeit");
+    d.m_titleOkButton->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(w.wettbewerbsAuswahl, QStringList { haupt });
 }
 
 TEST_F(ResultListDialogTest, OptionsAreSavedOnlyWithTheirBoxAndReadBack)

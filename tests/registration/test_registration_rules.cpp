@@ -190,6 +190,51 @@ TEST(RegistrationRules, YearBoxShowsTwoDigits)
     }
 }
 
+// A year box holds two digits or the year written whole; anything else is no year it can mean
+// and is refused, never widened or cut into another year. A stored year shows as two digits only
+// where they read back as that year.
+TEST(RegistrationRules, AYearIsTwoDigitsOrWrittenWhole)
+{
+    struct Case {
+        const char* typed;
+        bool isYear;
+        int year4; // CurrentYear pivot, 2026
+    };
+    const QList<Case> cases = {
+        { "1961", true, 1961 },
+        { "2019", true, 2019 },
+        { "61", true, 1961 },
+        { " 1961 ", true, 1961 },
+        { "196", false, -1 },
+        { "0061", false, -1 },
+        { "19610", false, -1 },
+        { "+61", false, -1 },
+        { "", true, -1 },
+        { "8x", true, -1 },
+        { "-5", true, -5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(isYearText(QString::fromUtf8(c.typed)), c.isYear);
+        EXPECT_EQ(fourDigitYear(QString::fromUtf8(c.typed), YearPivot::CurrentYear, 2026), c.year4);
+    }
+    const QList<std::pair<int, QString>> shown = {
+        { 1961, "61" },
+        { 2019, "19" },
+        { 2026, "26" },
+        { 1927, "27" },
+        { 1926, "1926" }, // "26" is 2026
+        { 1925, "1925" },
+        { 1900, "1900" },
+        { -1, "" },
+    };
+    for (const auto& [year4, text] : shown) {
+        SCOPED_TRACE(year4);
+        EXPECT_EQ(yearBoxText(year4, 2026), text);
+        EXPECT_EQ(fourDigitYear(text, YearPivot::CurrentYear, 2026), year4);
+    }
+}
+
 // A typed start number is one the server can take, or none: never "the next free number".
 TEST(RegistrationRules, TypedStartNumbers)
 {

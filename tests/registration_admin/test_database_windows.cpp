@@ -2,6 +2,7 @@
 // changes by key, refused input that leaves nothing behind, postcodes, deletion and sorting.
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/escape_key.h"
 #include "registration/ui/admin/database_windows.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
@@ -241,6 +242,67 @@ namespace {
         EXPECT_EQ(count("verein"), 2);
         EXPECT_EQ(w.m_townEdit->text(), "Neustadt");
         EXPECT_EQ(w.m_postcodeEdit->text(), "01234");
+    }
+
+    // Escape in a window with a record typed and not saved asks first; "Nein", and Escape on the
+    // question, keep the window open with what was typed. With nothing typed, or on "Ja", Escape
+    // closes the window as before, and nothing typed is stored.
+    TEST_F(DatabaseWindowTest, EscapeKeepsATypedRecordUnlessTheAnswerIsYes)
+    {
+        person("Adler", "Carla", 1990);
+        Verein club;
+        club.verein1 = "LG Nord";
+        ASSERT_TRUE(m_db->insertVerein(club)) << m_db->lastError().toStdString();
+        StarterDatabaseWindow starters(m_services.session);
+        ClubDatabaseWindow clubs(m_services.session);
+        const struct {
+            DatabaseWindow* window;
+            QLineEdit* field;
+            const char* table;
+        } cases[] = { { &starters, starters.m_nameEdit, "starter" }, { &clubs, clubs.m_clubNameEdit, "verein" } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.table);
+            DatabaseWindow& w = *c.window;
+            show(w);
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            const int stored = count(QString::fromLatin1(c.table));
+            m_services.prompter.clear();
+
+            // A new record typed.
+            click(w.m_newButton);
+            c.field->setFocus();
+            type(c.field, "Neumann");
+            m_services.prompter.script({ ScriptedPrompter::Escape, MsgResult::No });
+            for (int press = 0; press < 2; ++press) {
+                QTest::keyClick(c.field, Qt::Key_Escape);
+                EXPECT_TRUE(w.isVisible()) << press;
+                EXPECT_EQ(c.field->text(), "Neumann") << press;
+            }
+            ASSERT_EQ(m_services.prompter.prompts().size(), 2);
+            EXPECT_EQ(m_services.prompter.texts().first(), kDropTypedInputQuestion);
+            EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
+            m_services.prompter.script({ MsgResult::Yes });
+            QTest::keyClick(c.field, Qt::Key_Escape);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(count(QString::fromLatin1(c.table)), stored);
+
+            // A stored record changed, then typed back as it was: nothing typed, Escape closes.
+            show(w);
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            clickRow(w.m_recordGrid, 0);
+            const QString shown = c.field->text();
+            retype(c.field, "Anders");
+            m_services.prompter.script({ MsgResult::No });
+            QTest::keyClick(c.field, Qt::Key_Escape);
+            EXPECT_TRUE(w.isVisible());
+            retype(c.field, shown);
+            m_services.prompter.clear();
+            QTest::keyClick(c.field, Qt::Key_Escape);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+        }
     }
 
 } // namespace

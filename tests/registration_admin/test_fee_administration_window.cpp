@@ -4,6 +4,7 @@
 #include "core/network/server_sockets.h"
 #include "core/starter_database.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "registration/admin/database_records.h"
 #include "registration/ui/admin/fee_administration_window.h"
 #include "registration/ui/participants/participant_entry_window.h"
@@ -234,6 +235,48 @@ namespace {
         QTest::mouseClick(w.m_saveAddressButton, Qt::LeftButton);
         EXPECT_EQ(clubs(), QStringList({ "TV Musterstadt|Neue Str. 2", "Zebra|Weg 4" }));
         EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
+    }
+
+    // Escape after typing a payment or an address asks first; "Nein", and Escape on the question,
+    // keep the window open with what was typed. With nothing typed, or on "Ja", Escape closes it.
+    TEST_F(FeeWindowTest, EscapeKeepsATypedPaymentOrAddressUnlessTheAnswerIsYes)
+    {
+        open(standardEvent());
+        for (const char* field : { "Edit6", "Edit3" }) { // "Bezahlt:", the street
+            SCOPED_TRACE(field);
+            FeeAdministrationWindow w(m_services.session, {});
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            auto* edit = w.findChild<QLineEdit*>(QString::fromLatin1(field));
+            ASSERT_NE(edit, nullptr);
+            m_services.prompter.clear();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, "5");
+            const QString typed = edit->text();
+            m_services.prompter.script({ ScriptedPrompter::Escape, MsgResult::No });
+            for (int press = 0; press < 2; ++press) {
+                QTest::keyClick(edit, Qt::Key_Escape);
+                EXPECT_TRUE(w.isVisible()) << press;
+                EXPECT_EQ(edit->text(), typed) << press;
+            }
+            ASSERT_EQ(m_services.prompter.prompts().size(), 2);
+            EXPECT_EQ(m_services.prompter.texts().first(), kDropTypedInputQuestion);
+            m_services.prompter.script({ MsgResult::Yes });
+            QTest::keyClick(edit, Qt::Key_Escape);
+            EXPECT_FALSE(w.isVisible());
+        }
+        FeeAdministrationWindow untouched(m_services.session, {});
+        untouched.show();
+        untouched.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&untouched));
+        m_services.prompter.clear();
+        QTest::keyClick(untouched.m_paidEdit, Qt::Key_Escape);
+        EXPECT_FALSE(untouched.isVisible());
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+        // Nothing of it reached the event file.
+        EXPECT_EQ(fileLines(m_path), standardEvent());
     }
 
     // The amount fields take digits and the comma; any other key is dropped with a beep ("." too:

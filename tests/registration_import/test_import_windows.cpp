@@ -12,6 +12,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/registration_import/import_fixture.h"
 #include "tests/support/event_server.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
 #include <QAbstractItemModel>
@@ -74,6 +75,19 @@ namespace {
             return path;
         }
     };
+
+    // The box of a special scoring named with "&" shows the name as it was typed and takes no
+    // shortcut from it.
+    TEST_F(ImportWindowsTest, AnAmpersandInAScoringsNameShowsAsTyped)
+    {
+        QStringList lines = fixtureLines("aktuell.vca");
+        lines.replace(lines.indexOf("Firmenlauf"), QStringLiteral("Firmen & \"Co\""));
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        t.document().adopt(m_path, lines, {});
+        RegistrationImportWindow w(t.session);
+        ASSERT_FALSE(w.m_scoringColumnBoxes.isEmpty());
+        expectShownAsTyped(w.m_scoringColumnBoxes.first()->caption(), QStringLiteral("[1]  Firmen & \"Co\""));
+    }
 
     TEST_F(ImportWindowsTest, FaultyRowsFilterDeleteAndRun)
     {

@@ -4,6 +4,7 @@
 #include "core/network/server_sockets.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "registration/ui/teams/club_rename_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,40 @@ namespace {
         EXPECT_EQ(w.m_clubCountLabel->text(), "0 Vereine");
         w.m_clubGrid->setCurrentCell(1, 0);
         EXPECT_FALSE(w.m_renameButton->isEnabled());
+    }
+
+    // A new name typed and not yet renamed survives a stray Escape: the window asks, and "Nein"
+    // (also Escape on the question) keeps it open with the name. With no new name typed, or on
+    // "Ja", Escape closes it.
+    TEST_F(ClubRenameWindowTest, EscapeKeepsATypedNewNameUnlessTheAnswerIsYes)
+    {
+        ClubRenameWindow w(m_services.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        selectClub(w, "lg nord");
+        QTest::mouseClick(w.m_newNameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_newNameEdit, "LG Nord");
+        m_services.prompter.script({ ScriptedPrompter::Escape, MsgResult::No });
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(w.m_newNameEdit, Qt::Key_Escape);
+            EXPECT_TRUE(w.isVisible()) << press;
+            EXPECT_EQ(w.m_newNameEdit->text(), "LG Nord") << press;
+        }
+        EXPECT_EQ(m_services.prompter.texts(), QStringList(2, kDropTypedInputQuestion));
+        m_services.prompter.script({ MsgResult::Yes });
+        QTest::keyClick(w.m_newNameEdit, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(clubsInFile(m_path).count("lg nord"), 1) << "nothing was renamed";
+
+        ClubRenameWindow untouched(m_services.session);
+        untouched.show();
+        untouched.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&untouched));
+        m_services.prompter.clear();
+        QTest::keyClick(untouched.m_newNameEdit, Qt::Key_Escape);
+        EXPECT_FALSE(untouched.isVisible());
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
     }
 
     // Each rename is confirmed, saved to the file, announced to every connected station with

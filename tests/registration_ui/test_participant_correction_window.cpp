@@ -10,6 +10,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/fits_screen.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
 #include <QApplication>
@@ -224,6 +225,67 @@ namespace {
         QTest::keyClick(again.m_nameEdit, Qt::Key_Escape);
         EXPECT_FALSE(again.isVisible());
         EXPECT_EQ(again.result(), QDialog::Rejected);
+    }
+
+    // The year box takes a year written whole, and a participant whose two digits would read back
+    // as another year is shown with the whole year: either way the year stored is the one meant,
+    // never a year of this century for a runner born in the last.
+    TEST_F(ParticipantCorrectionWindowTest, TheYearStoredIsTheYearTypedOrShown)
+    {
+        Teilnehmerzeile old = Teilnehmerzeile::parse(participant(14, "SV Alt"));
+        old.Geburtsjahr = QStringLiteral("1925");
+        const QStringList lines = eventWith({ participant(12, "LG Nord"), old.toLine() });
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_services.document().adopt(m_path, lines, {});
+
+        // Typed whole: "1988" is 1988 (38, class M30), not "19" (2019, no class).
+        ParticipantCorrectionWindow typed(
+            m_services.session, CorrectionOpening::fromCertificate("12", "Berg, Anna", "M30", "LG Nord", QString()));
+        ASSERT_TRUE(typed.opened());
+        typed.show();
+        typed.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&typed));
+        EXPECT_EQ(typed.m_birthYearEdit->text(), "90");
+        QTest::mouseClick(typed.m_birthYearEdit, Qt::LeftButton);
+        QTest::keyClick(typed.m_birthYearEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typed.m_birthYearEdit, "1988");
+        EXPECT_EQ(typed.m_birthYearEdit->text(), "1988");
+        QTest::keyClick(typed.m_birthYearEdit, Qt::Key_Tab);
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
+        EXPECT_EQ(typed.m_ageClassBox->currentText(), "M30");
+        QTest::mouseClick(typed.m_applyButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !typed.isVisible(); }));
+        EXPECT_EQ(typed.KorrekturJahrgang4(), 1988);
+        EXPECT_EQ(participantsOnDisk(m_path).value(12).Geburtsjahr, "1988");
+
+        // Shown whole and left as it is: born 1925 stays 1925 ("25" would come back as 2025).
+        ParticipantCorrectionWindow shown(
+            m_services.session, CorrectionOpening::fromCertificate("14", "Berg, Anna", "M30", "SV Alt", QString()));
+        ASSERT_TRUE(shown.opened());
+        shown.show();
+        EXPECT_EQ(shown.m_birthYearEdit->text(), "1925");
+        QTest::mouseClick(shown.m_applyButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !shown.isVisible(); }));
+        EXPECT_EQ(shown.KorrekturJahrgang4(), 1925);
+        EXPECT_EQ(participantsOnDisk(m_path).value(14).Geburtsjahr, "1925");
+    }
+
+    // A special scoring named with "&" shows on its box as it was typed and takes no shortcut.
+    TEST_F(ParticipantCorrectionWindowTest, AnAmpersandInAScoringsNameShowsAsTyped)
+    {
+        QStringList lines = eventWith({ participant(12, "LG Nord") });
+        const QStringList scoring { "[1]", QStringLiteral("Firmen & \"Co\""), "10K;", "M30;", "[-------]" };
+        qsizetype at = lines.indexOf("[Mannschaftswertung]");
+        for (const QString& line : scoring)
+            lines.insert(at++, line);
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_services.document().adopt(m_path, lines, {});
+        ParticipantCorrectionWindow w(
+            m_services.session, CorrectionOpening::fromCertificate("12", "Berg, Anna", "M30", "LG Nord", QString()));
+        ASSERT_TRUE(w.opened());
+        auto* box = w.findChild<TBitCheckBox*>(QStringLiteral("MyBitCheckBox1"));
+        ASSERT_NE(box, nullptr);
+        expectShownAsTyped(box->caption(), QStringLiteral("Firmen & \"Co\""));
     }
 
     TEST_F(ParticipantCorrectionWindowTest, TheCertificateWindowsCorrectionClosesOnItsReplyAndKeepsStatusFive)

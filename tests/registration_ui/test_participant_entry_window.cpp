@@ -17,6 +17,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
 #include "tests/support/fits_screen.h"
+#include "tests/support/shown_caption.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
 
@@ -86,8 +87,18 @@ namespace {
         QTemporaryDir m_dir;
         TestSession t;
         QString m_path;
+        StarterDatabase* m_db = nullptr;
 
         void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+        // The station's starter database, a real embedded file in the test's folder.
+        void withDatabase()
+        {
+            auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
+            m_db = owned.get();
+            ASSERT_TRUE(m_db->CreateDataBase()) << m_db->lastError().toStdString();
+            ASSERT_TRUE(m_db->SelectStarter() && m_db->SelectVerein());
+            t.session.setDatabase(std::move(owned));
+        }
         void open(const QStringList& lines)
         {
             m_path = m_dir.filePath("lauf.vca");
@@ -455,16 +466,6 @@ namespace {
     // touches what the operator has typed since, nor stores it in the starter database.
     class ReplyOwnershipTest : public ParticipantEntryWindowTest {
     protected:
-        StarterDatabase* m_db = nullptr;
-
-        void withDatabase()
-        {
-            auto owned = std::make_unique<StarterDatabase>(StarterDatabase::defaultPath(m_dir.path() + "/"));
-            m_db = owned.get();
-            ASSERT_TRUE(m_db->CreateDataBase()) << m_db->lastError().toStdString();
-            ASSERT_TRUE(m_db->SelectStarter() && m_db->SelectVerein());
-            t.session.setDatabase(std::move(owned));
-        }
         int starters()
         {
             EXPECT_TRUE(m_db->SelectStarter());
@@ -887,6 +888,60 @@ namespace {
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerImWettbewerb });
     }
 
+    // The starter grid shows long names whole while it has room: its columns follow the starters
+    // that typing brings into view, never past the grid's width.
+    TEST_F(ParticipantEntryWindowTest, TheStarterGridShowsALongNameWholeWhileItHasRoom)
+    {
+        open(eventWith({}));
+        withDatabase();
+        for (const auto& [famname, vorname] : { std::pair { "Adler", "Carla" }, std::pair { "Berg", "Anna" },
+                 std::pair { "Musterländer-Schwarzenbergerhausen", "Maximiliane-Charlotte" } }) {
+            Starter s;
+            s.famname = QString::fromUtf8(famname);
+            s.vorname = QString::fromUtf8(vorname);
+            s.gebjahr = 1980;
+            s.genus = 0;
+            s.jahr = 2026;
+            s.verein = "LG Nord";
+            ASSERT_TRUE(m_db->insertStarter(s)) << m_db->lastError().toStdString();
+        }
+        ASSERT_TRUE(m_db->SelectStarter());
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "Muster");
+        QTableView* grid = w.m_starterGrid;
+        ASSERT_EQ(grid->model()->data(grid->currentIndex()).toString(), "Musterländer-Schwarzenbergerhausen");
+        const int row = grid->currentIndex().row();
+        for (int column : { 0, 1 }) {
+            SCOPED_TRACE(column);
+            const QModelIndex cell = grid->model()->index(row, column);
+            EXPECT_TRUE(waitUntil([&] { return grid->columnWidth(column) >= grid->sizeHintForIndex(cell).width(); }))
+                << grid->columnWidth(column) << " px for " << grid->sizeHintForIndex(cell).width();
+        }
+        int columns = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            columns += grid->columnWidth(c);
+        EXPECT_LE(columns, grid->viewport()->width()) << "nothing scrolls sideways";
+    }
+
+    // A special scoring named with "&" shows on its box as it was typed, takes no shortcut from it,
+    // and is ticked and registered as any other.
+    TEST_F(ParticipantEntryWindowTest, AnAmpersandInAScoringsNameShowsAsTyped)
+    {
+        QStringList lines = eventWith({});
+        lines.replace(lines.indexOf("Firmenlauf"), QStringLiteral("Firmen & \"Co\""));
+        open(lines);
+        serve();
+        ParticipantEntryWindow w(t.session);
+        ASSERT_EQ(w.scoringBoxes().size(), 3);
+        expectShownAsTyped(w.scoringBoxes().at(1)->caption(), QStringLiteral("Firmen & \"Co\""));
+        expectShownAsTyped(w.scoringBoxes().at(2)->caption(), QStringLiteral("Schülerlauf"));
+    }
+
     // Merging another single station's file: cancelled, the same file, and a merge with a duplicate.
     TEST_F(ParticipantEntryWindowTest, MergesAnotherStationsFile)
     {
@@ -1022,6 +1077,50 @@ namespace {
         ASSERT_EQ(lines.size(), 1);
         EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Startnummer, "1234567");
         EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Name, "Berg");
+    }
+
+    // The year box takes a year written whole: "1994" is 1994, a man of 32 in class M30, and is
+    // registered so, never cut to "19" (2019, a child of seven). Three digits are no year the box
+    // can mean: leaving the box says so and returns to it, "&Hinzufügen" refuses, and what was
+    // typed stays for the operator to mend.
+    TEST_F(TypedEntryTest, AFourDigitYearIsThatYearAndThreeDigitsAreRefused)
+    {
+        open(singleCompetitionEvent());
+        serve();
+        ParticipantEntryWindow w(t.session);
+        typeParticipant(w, "1994");
+        EXPECT_EQ(w.m_birthYearEdit->text(), "1994");
+        EXPECT_EQ(w.entry().Jahrgang4(), 1994);
+        EXPECT_EQ(w.m_ageClassBox->currentText(), "M30");
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+        QStringList lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Geburtsjahr, "1994");
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Altersklasse, "M30");
+
+        ParticipantEntryWindow next(t.session);
+        typeParticipant(next, "94", "13");
+        t.prompter.clear();
+        QTest::mouseClick(next.m_birthYearEdit, Qt::LeftButton);
+        QTest::keyClick(next.m_birthYearEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(next.m_birthYearEdit, "196");
+        QTest::keyClick(next.m_birthYearEdit, Qt::Key_Tab);
+        EXPECT_EQ(t.prompter.texts(), QStringList { registrationrules::invalidYearText("196") });
+        EXPECT_TRUE(next.m_birthYearEdit->hasFocus());
+        EXPECT_EQ(next.m_birthYearEdit->text(), "196");
+        t.prompter.clear();
+        QTest::mouseClick(next.m_newOrAddButton, Qt::LeftButton);
+        EXPECT_FALSE(next.waitingForReply());
+        ASSERT_FALSE(t.prompter.texts().isEmpty());
+        EXPECT_EQ(t.prompter.texts().last(), registrationrules::invalidYearText("196"));
+        EXPECT_TRUE(
+            t.prompter.texts().last().startsWith(QStringLiteral("Das Geburtsjahr „196“ ist kein gültiges Jahr.")));
+        EXPECT_EQ(next.m_birthYearEdit->text(), "196");
+        lines = participantsIn(m_path);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(Teilnehmerzeile::parse(lines.first()).Startnummer, "12");
     }
 
     // A class typed by hand is checked when the box is left, whichever way: the question for a

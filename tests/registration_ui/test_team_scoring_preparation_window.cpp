@@ -4,6 +4,7 @@
 #include "core/network/server_sockets.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "registration/ui/teams/team_scoring_preparation_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/qt_printers.h"
@@ -148,6 +149,37 @@ namespace {
         EXPECT_EQ(w.m_clubList->count(), 0);
         EXPECT_TRUE(w.m_clubNameEdit->text().isEmpty());
         EXPECT_FALSE(w.m_removeClubButton->isEnabled());
+    }
+
+    // A club name changed in the rename field and not yet renamed survives a stray Escape: the
+    // window asks, and "Nein" keeps it open with the name. With the name as the list shows it, or
+    // on "Ja", Escape closes it.
+    TEST_F(TeamScoringPreparationTest, EscapeKeepsAChangedClubNameUnlessTheAnswerIsYes)
+    {
+        open(eventWith(twoScorings()));
+        TeamScoringPreparationWindow w(m_services.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        choose(w, "10K");
+        selectClub(w, "lg nord");
+        QTest::mouseClick(w.m_clubNameEdit, Qt::LeftButton);
+        QTest::keyClick(w.m_clubNameEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_clubNameEdit, "LG Nord");
+        m_services.prompter.script({ ScriptedPrompter::Escape });
+        QTest::keyClick(w.m_clubNameEdit, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.m_clubNameEdit->text(), "LG Nord");
+        EXPECT_EQ(m_services.prompter.texts(), QStringList { kDropTypedInputQuestion });
+
+        // Typed back as listed: nothing is lost, Escape closes at once.
+        QTest::keyClick(w.m_clubNameEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_clubNameEdit, "lg nord");
+        m_services.prompter.clear();
+        QTest::keyClick(w.m_clubNameEdit, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
     }
 
     TEST_F(TeamScoringPreparationTest, ARemovedClubGoesThroughTheServerAndTheListFollowsItsReply)

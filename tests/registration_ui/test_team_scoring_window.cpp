@@ -562,6 +562,14 @@ TEST_F(TeamScoringWindowTest, TeamClassesEditedInTheirWindowAreStoredOnlyAfterOk
     EXPECT_TRUE(classes->isVisible());
     click(classes->m_changeButton);
     type(classes->m_renameEdit, QStringLiteral("Herren"));
+    // A changed name is not thrown away by Escape unasked: "Nein" keeps the panel with it.
+    prompter.clear();
+    prompter.script({ test::ScriptedPrompter::Escape });
+    QTest::keyClick(classes->m_renameEdit, Qt::Key_Escape);
+    EXPECT_TRUE(classes->m_renamePanel->isVisible());
+    EXPECT_EQ(classes->m_renameEdit->text(), QStringLiteral("Herren"));
+    EXPECT_EQ(prompter.texts(),
+        QStringList({ "Die geänderte Bezeichnung ist noch nicht übernommen.\n\rMöchten Sie die Änderung verwerfen?" }));
     click(classes->m_renameOkButton);
     EXPECT_EQ(items(classes->m_teamClassList), QStringList({ "Alle", "Herren" }));
     EXPECT_TRUE(window->Mannschaftsklassen().isEmpty()) << "nothing is handed over before \"&OK\"";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/overlapping_controls.h"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +36,13 @@ inline void expectInsideWindow(const QWidget& widget)
     EXPECT_TRUE(window->rect().contains(placed))
         << qPrintable(widget.objectName()) << " at " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
         << placed.height() << " in " << window->width() << "x" << window->height();
+}
+
+// Expects no control of a shown window to lie over another one.
+inline void expectNoOverlaps(const QWidget& window)
+{
+    const QStringList found = overlappingControls(window);
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(u'\n'));
 }
 
 // Expects a label to show its whole text: as wide as the text asks for.

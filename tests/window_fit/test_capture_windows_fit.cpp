@@ -99,7 +99,8 @@ namespace {
         }
     }
 
-    // The result import from a spreadsheet or text file has room for three rows in both its grids.
+    // The result import from a spreadsheet or text file has room for three rows in both its grids,
+    // and its rows of buttons lie below the grids, not over their last rows.
     TEST_F(CaptureWindowsOnScreen, TheResultImportShowsThreeRowsInBothGrids)
     {
         start();
@@ -113,6 +114,7 @@ namespace {
             expectInsideWindow(*grid);
             expectRowsInView(*grid);
         }
+        expectNoOverlaps(*import);
     }
 
 } // namespace

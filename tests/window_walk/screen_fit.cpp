@@ -1,5 +1,7 @@
 #include "tests/window_walk/screen_fit.h"
 
+#include "tests/support/overlapping_controls.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QGroupBox>
@@ -173,6 +175,7 @@ QStringList beyondScreen(QWidget* window, const QRect& screen)
         else if (auto* box = qobject_cast<const QScrollArea*>(w))
             checkScrollBox(box, screen, findings);
     }
+    findings << overlappingControls(*window);
     return findings;
 }
 

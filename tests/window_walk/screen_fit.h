@@ -19,8 +19,9 @@ QRect walkScreen();
 // Finds what of a shown window lies beyond `screen` or does not fit in the window: the window
 // itself, an open panel or group box on it; a grid that lies partly outside its window, leaves
 // columns to a sideways scroll that a wider window could show, has room for fewer than three rows,
-// or scrolls sideways for a few pixels; and small scroll boxes that scroll though the window could
-// show them whole. Each finding reads "window › control: what is wrong".
+// or scrolls sideways for a few pixels; small scroll boxes that scroll though the window could
+// show them whole; and controls drawn over one another (overlappingControls, fits_screen.h).
+// Each finding reads "window › control: what is wrong".
 QStringList beyondScreen(QWidget* window, const QRect& screen);
 
 // Whether `panel` is one of the pop-up panels a window opens over its controls: its object name

@@ -2,6 +2,7 @@
 
 #include "capture/ui/timelists/time_entry_checks.h"
 #include "core/competition_block.h"
+#include "core/controls/literal_caption.h"
 #include "core/controls/named.h"
 #include "core/controls/time_text_edit.h"
 #include "core/prompter.h"
@@ -11,6 +12,7 @@
 #include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
 #include "core/ui/scroll_box_fit.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -88,6 +90,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
                                     "Maustaste verschieben."),
             daten);
     hinweis->setWordWrap(true);
+    keepWrappedLinesInLayout(hinweis);
     datenLayout->addWidget(hinweis);
     auto* boxen = new QHBoxLayout;
     m_runningNumberCheck = named(new QCheckBox(QStringLiteral("lfd. Nr."), daten), "LfdNrBox");
@@ -128,7 +131,7 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     auto* streckenListe = new QVBoxLayout(streckenInhalt);
     int n = 0;
     for (const QString& name : competitionblocks::names(session.document().Wettkampfdatei())) {
-        auto* box = new QCheckBox(name, streckenInhalt);
+        auto* box = new QCheckBox(literalCaption(name), streckenInhalt);
         box->setObjectName(QStringLiteral("MyBitCheckBox") + QString::number(++n));
         box->setMinimumWidth(180);
         streckenListe->addWidget(box);
@@ -389,7 +392,7 @@ void CsvImportWindow::startImport()
     QSet<QString> freigegeben;
     for (QCheckBox* box : std::as_const(m_courseChecks)) {
         if (box->isChecked())
-            freigegeben.insert(box->text());
+            freigegeben.insert(textOfLiteralCaption(box->text()));
     }
     if (freigegeben.isEmpty()) {
         m_session.sound().warningBeep();

@@ -1,5 +1,6 @@
 #include "output/ui/infodisplay/info_display_window.h"
 
+#include "core/controls/literal_caption.h"
 #include "core/controls/named.h"
 #include "core/network/server_sockets.h"
 #include "core/prompter.h"
@@ -101,7 +102,7 @@ InfoCompetitionDialog::InfoCompetitionDialog(
     auto* gruppe = new QGroupBox(QStringLiteral(" folgende Disziplinen anzeigen "), this);
     auto* boxes = new QVBoxLayout(gruppe);
     for (int i = 0; i < wettbewerbe.size(); ++i) {
-        auto* box = new QCheckBox(wettbewerbe.at(i), gruppe);
+        auto* box = new QCheckBox(literalCaption(wettbewerbe.at(i)), gruppe);
         box->setObjectName(QStringLiteral("MyBitCheckBox%1").arg(i));
         box->setChecked(gewaehlt.contains(wettbewerbe.at(i)));
         boxes->addWidget(box);
@@ -135,7 +136,7 @@ QStringList InfoCompetitionDialog::chosenCompetitions() const
     QStringList namen;
     for (QCheckBox* b : m_boxes)
         if (b->isChecked())
-            namen.append(b->text());
+            namen.append(textOfLiteralCaption(b->text()));
     return namen;
 }
 

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
 #include "core/ui/window_placement.h"
 #include "platform/sound.h"
@@ -120,6 +121,10 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     connect(m_saveButton, &QToolButton::clicked, this, [this] { saveRecord(); });
     connect(m_newButton, &QToolButton::clicked, this, [this] { newRecord(); });
     connect(m_closeSearchButton, &QToolButton::clicked, this, [this] { hideSearch(); });
+    // Escape closes the window as before, but asks first when a record is typed and not saved.
+    m_typedInput.setAreas({ m_fieldsGroup });
+    keepTypedInputOnEscape(
+        this, m_session.prompter(), [this] { return m_typedInput.typed(); }, [this] { reject(); });
 }
 
 DatabaseWindow::~DatabaseWindow() = default;
@@ -385,6 +390,7 @@ void StarterDatabaseWindow::showRow(int row)
     m_streetEdit->setText(s.strasse);
     m_contactEdit->setText(s.kontakt);
     m_stateBox->setCurrentIndex(s.bundesland);
+    m_typedInput.shown();
 }
 
 void StarterDatabaseWindow::clearFields()
@@ -394,6 +400,7 @@ void StarterDatabaseWindow::clearFields()
         e->clear();
     setGenus(-1);
     m_stateBox->setCurrentIndex(-1);
+    m_typedInput.shown();
 }
 
 QWidget* StarterDatabaseWindow::firstField() const { return m_nameEdit; }
@@ -522,6 +529,7 @@ void ClubDatabaseWindow::showRow(int row)
     m_streetEdit->setText(v.strasse);
     m_postcodeEdit->setText(databaserecords::postcodeText(v.PLZ));
     m_townEdit->setText(v.ort);
+    m_typedInput.shown();
 }
 
 void ClubDatabaseWindow::VereinAnzeigen() { showRow(currentRow()); }
@@ -530,6 +538,7 @@ void ClubDatabaseWindow::clearFields()
 {
     for (QLineEdit* e : { m_clubNameEdit, m_clubName2Edit, m_streetEdit, m_postcodeEdit, m_townEdit })
         e->clear();
+    m_typedInput.shown();
 }
 
 QWidget* ClubDatabaseWindow::firstField() const { return m_clubNameEdit; }

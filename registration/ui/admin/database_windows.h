@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/escape_key.h"
 #include "registration/admin/database_records.h"
 
 #include <QDialog>
@@ -79,6 +80,8 @@ protected:
 
     Session& m_session;
     DatabaseTable m_table;
+    // What the record fields showed last: Escape asks before it drops what was typed since.
+    TypedInput m_typedInput;
     bool m_isNew = false;
     int m_sortToggle = 0;
     int m_currentId = -1;

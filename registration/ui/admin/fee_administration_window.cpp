@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
 #include "platform/sound.h"
 #include "registration/admin/database_records.h"
@@ -201,6 +202,12 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
     });
     connect(m_searchNumberEdit, &QLineEdit::textEdited, this, [this] { findStartNumber(); });
     connect(m_searchNameEdit, &QLineEdit::textEdited, this, [this] { findName(); });
+    // A payment or an address typed and not yet saved is not thrown away by a stray Escape.
+    m_typedAddress.setAreas({ m_addressGroup });
+    m_typedAmounts.setAreas({ fee });
+    keepTypedInputOnEscape(
+        this, m_session.prompter(), [this] { return m_typedAddress.typed() || m_typedAmounts.typed(); },
+        [this] { reject(); });
 
     showView(1);
 }
@@ -371,6 +378,8 @@ void FeeAdministrationWindow::showSelectedRow(int row)
         addressFromDatabase(c.club, true);
     }
     enableReceipt();
+    m_typedAddress.shown();
+    m_typedAmounts.shown();
 }
 
 std::optional<Verein> FeeAdministrationWindow::storedClub(const QString& name)
@@ -581,6 +590,8 @@ void FeeAdministrationWindow::saveClubAddress()
     QApplication::restoreOverrideCursor();
     if (!ok)
         m_session.prompter().error(db.lastError());
+    else
+        m_typedAddress.shown();
     db.SelectVerein();
 }
 

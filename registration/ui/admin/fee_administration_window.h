@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/starter_database.h"
+#include "core/ui/escape_key.h"
 #include "registration/admin/fee_administration.h"
 #include "registration/admin/fee_print_data.h"
 
@@ -100,6 +101,9 @@ private:
     QList<feeadmin::ParticipantRow> m_participants;
     QList<feeadmin::DetailRow> m_details;
     int m_row = -1;
+    // What the address and the amounts showed last: Escape asks before it drops what was typed.
+    TypedInput m_typedAddress;
+    TypedInput m_typedAmounts;
 };
 
 } // namespace velocan

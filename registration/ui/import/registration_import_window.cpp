@@ -1,6 +1,7 @@
 #include "registration/ui/import/registration_import_window.h"
 
 #include "core/controls/bit_check_box.h"
+#include "core/controls/literal_caption.h"
 #include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/network/client_part.h"
@@ -96,7 +97,7 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
         int n = 17;
         for (const ScoringColumn& s : scorings) {
             const QByteArray name = "MySWBitCheckBox" + QByteArray::number(n++);
-            TBitCheckBox* box = TBitCheckBox::create(inner, name.constData(), s.caption);
+            TBitCheckBox* box = TBitCheckBox::create(inner, name.constData(), literalCaption(s.caption));
             box->setProperty("heading", s.heading);
             innerLayout->addWidget(box);
             m_scoringColumnBoxes.append(box);

@@ -2,6 +2,7 @@
 
 #include "core/configuration.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/literal_caption.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -153,7 +154,8 @@ void ParticipantCorrectionWindow::build()
     m_runnersButton = new QPushButton(QStringLiteral("Staffelläufer namentlich erfassen"), this);
     m_runnersButton->setObjectName(QStringLiteral("Button10"));
     m_runnersButton->hide();
-    m_birthYearEdit = edit(this, "Edit3", 2);
+    // Two digits, or the year written whole: a typed "1961" is never cut to "19".
+    m_birthYearEdit = edit(this, "Edit3", 4);
     m_birthYearEdit->setValidator(digits);
     m_competitionBox = combo(this, "Korr_Dist_CB", false);
     m_ageClassBox = combo(this, "ComboBox1", true);
@@ -360,7 +362,8 @@ void ParticipantCorrectionWindow::fill()
     QLayout* scoringLayout = m_scoringArea->widget()->layout();
     for (int i = 0; i < scorings.size(); ++i) {
         const registrationrules::SpecialScoringChoice& s = scorings.at(i);
-        TBitCheckBox* box = bitBox(m_scoringArea->widget(), QStringLiteral("MyBitCheckBox%1").arg(s.id), s.name);
+        TBitCheckBox* box
+            = bitBox(m_scoringArea->widget(), QStringLiteral("MyBitCheckBox%1").arg(s.id), literalCaption(s.name));
         box->setContentsMargins(s.isAll() ? 0 : 10, 0, 0, 0);
         box->setChecked(!s.isAll() && v.sonderwertungen.contains(s.id));
         connect(box, &TBitCheckBox::clicked, this, [this, i, box] { scoringBoxClicked(i, box->isChecked()); });

@@ -63,7 +63,7 @@ public:
     QLineEdit* m_startNumberEdit = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QLineEdit* m_firstNameEdit = nullptr;
-    QLineEdit* m_birthYearEdit = nullptr; // two digits
+    QLineEdit* m_birthYearEdit = nullptr; // two digits, or four
     QGroupBox* m_sexBox = nullptr; // " Geschlecht "
     QRadioButton* m_femaleRadio = nullptr;
     QRadioButton* m_maleRadio = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/configuration.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/literal_caption.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -117,7 +118,7 @@ void ParticipantEntryWindow::createScoringBoxes()
     for (qsizetype i = 0; i < list.size(); ++i) {
         auto* box = new TBitCheckBox(inner);
         box->setObjectName(QStringLiteral("MyBitCheckBox") + QString::number(list.at(i).id));
-        box->setCaption(list.at(i).name);
+        box->setCaption(literalCaption(list.at(i).name));
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(list.at(i).name) + 30);
         box->move(withAll && i > 0 ? 21 : 11, top);
         top += 20;

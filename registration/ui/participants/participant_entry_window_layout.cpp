@@ -107,7 +107,8 @@ void ParticipantEntryWindow::build()
     m_firstNameEdit->setMaxLength(40);
     m_birthYearLabel = named(new QLabel(QStringLiteral("Geburtsjahr"), this), "Label3");
     m_birthYearEdit = named(new QLineEdit(this), "Edit3");
-    m_birthYearEdit->setMaxLength(2);
+    // Two digits, or the year written whole: a typed "1961" is never cut to "19".
+    m_birthYearEdit->setMaxLength(4);
     m_sexBox = named(new QGroupBox(QStringLiteral(" Geschlecht "), this), "RadioGroup1");
     auto* sexLayout = new QHBoxLayout(m_sexBox);
     m_femaleRadio = named(new QRadioButton(QStringLiteral("&weiblich"), m_sexBox), "RadioWeiblich");
@@ -235,6 +236,8 @@ void ParticipantEntryWindow::build()
     m_starterGrid->setModel(m_starterModel);
     // Room for its columns and three starters at least.
     look::fitGridToColumns(m_starterGrid);
+    // The starters change with every letter typed: their names show whole while there is room.
+    look::widenColumnsToRowsInView(m_starterGrid);
     m_takeOverButton = named(new QPushButton(QStringLiteral("Ü&bernehmen"), starterGroup), "BitBtn1");
     stl->addWidget(m_starterGrid);
     stl->addWidget(m_takeOverButton);

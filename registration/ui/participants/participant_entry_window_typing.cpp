@@ -106,6 +106,11 @@ void ParticipantEntryWindow::leaveBirthYear()
     switch (r.kind) {
     case Kind::NoSex:
         return;
+    case Kind::InvalidYear:
+        // What was typed stays in the box, to be mended there.
+        m_session.prompter().message(rr::invalidYearText(m_birthYearEdit->text()), MsgType::Warning);
+        m_birthYearEdit->setFocus();
+        return;
     case Kind::NoYear:
         setClass(QString());
         m_session.prompter().message(ParticipantEntry::kKeinGeburtsjahr, MsgType::Warning);
@@ -132,7 +137,8 @@ void ParticipantEntryWindow::leaveSex()
         m_femaleRadio->setFocus();
         return;
     }
-    if (relayMode())
+    // A year the box cannot mean was reported when the year box was left; it is not told again.
+    if (relayMode() || !rr::isYearText(m_birthYearEdit->text()))
         return;
     leaveBirthYear();
 }
@@ -152,7 +158,8 @@ void ParticipantEntryWindow::leaveStartNumber()
 
 void ParticipantEntryWindow::ageClassChanged()
 {
-    if (m_inClassCheck || m_birthYearEdit->text().isEmpty() || m_newOrAddButton->text() != kHinzufuegen)
+    if (m_inClassCheck || m_birthYearEdit->text().isEmpty() || !rr::isYearText(m_birthYearEdit->text())
+        || m_newOrAddButton->text() != kHinzufuegen)
         return;
     const QString klasse = m_ageClassBox->currentText();
     switch (m_entry.checkHandClass(klasse, m_birthYearEdit->text())) {

@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
 
 #include <QApplication>
@@ -157,6 +158,10 @@ ClubRenameWindow::ClubRenameWindow(Session& session, QWidget* parent)
     connect(m_clubGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { clubSelected(row); });
     connect(m_renameButton, &QPushButton::clicked, this, [this] { renameClub(); });
     connect(m_printButton, &QToolButton::clicked, this, [this] { printClubList(); });
+    // A new name typed and not yet renamed is not thrown away by a stray Escape.
+    keepTypedInputOnEscape(
+        this, m_session.prompter(), [this] { return !m_newNameEdit->text().trimmed().isEmpty(); },
+        [this] { reject(); });
 }
 
 QString ClubRenameWindow::competition() const

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/editor_look.h"
 
@@ -9,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -134,6 +134,17 @@ TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admitt
     connect(m_okButton, &QPushButton::clicked, this, [this] { acceptTeamClasses(); });
     connect(m_renameCancelButton, &QPushButton::clicked, this, [this] { cancelRename(); });
     connect(m_renameOkButton, &QPushButton::clicked, this, [this] { applyRename(); });
+    // Escape closes the rename panel when it is shown, otherwise acts as "&Abbruch"; a changed
+    // name in the panel is not thrown away without asking.
+    keepTypedInputOnEscape(
+        this, m_prompter, [this] { return m_renamePanel->isVisible() && m_renameEdit->text() != selectedTeamClass(); },
+        [this] {
+            if (m_renamePanel->isVisible())
+                cancelRename();
+            else
+                cancelEditing();
+        },
+        QStringLiteral("Die geänderte Bezeichnung ist noch nicht übernommen.\n\rMöchten Sie die Änderung verwerfen?"));
 
     SetFormDesign(this);
 
@@ -148,18 +159,6 @@ void TeamClassWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_renamePanel->hide();
-}
-
-void TeamClassWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (m_renamePanel->isVisible())
-        cancelRename();
-    else
-        cancelEditing();
 }
 
 QString TeamClassWindow::selectedTeamClass() const

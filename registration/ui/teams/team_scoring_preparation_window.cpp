@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/team_scoring_blocks.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "registration/club_renaming.h"
 
 #include <QApplication>
@@ -119,6 +120,10 @@ TeamScoringPreparationWindow::TeamScoringPreparationWindow(Session& session, QWi
     connect(m_renameButton, &QPushButton::clicked, this, [this] { renameClub(); });
     connect(m_nextButton, &QPushButton::clicked, this, [this] { proceed(); });
     connect(m_backButton, &QPushButton::clicked, this, [this] { goBack(); });
+    // A club name changed in the rename field and not yet renamed is not thrown away by a stray
+    // Escape.
+    keepTypedInputOnEscape(
+        this, m_session.prompter(), [this] { return m_clubNameEdit->text() != selectedClub(); }, [this] { reject(); });
 }
 
 TeamScoringPreparationWindow::~TeamScoringPreparationWindow() { endWait(); }
