@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -65,17 +64,24 @@ namespace {
 
     bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-    // Tries to take the file's lock at once: 1 taken, 0 held by a running writer, -1 the file
-    // system keeps no locks (some network file systems) or refused for another reason.
-    int tryLock(int fd)
+    // Tries to take a lock on the whole file at once: 1 taken, 0 held by a running writer, -1 the
+    // file system keeps no locks or refused for another reason. The writer takes a write lock,
+    // whoever looks for leftovers a read lock: the two exclude each other. It is a lock of the open
+    // file (not of the process, so no other descriptor's closing drops it); the system drops it
+    // when the program ends, however it ends, and on a file share the other stations' locks and
+    // the serving computer's meet, since both are byte-range locks there.
+    int tryLock(int fd, short type)
     {
+        struct flock lock { };
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET; // from the first byte to the end, however long the file grows
         int locked = 0;
         do
-            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+            locked = ::fcntl(fd, F_OFD_SETLK, &lock);
         while (locked < 0 && errno == EINTR);
         if (locked == 0)
             return 1;
-        return errno == EWOULDBLOCK ? 0 : -1;
+        return errno == EAGAIN || errno == EACCES ? 0 : -1;
     }
 
     // Takes the lock of a temporary file just created as `path`, without waiting. False when the
@@ -84,7 +90,7 @@ namespace {
     // without locks the file is written unlocked; others then go by its age.
     bool lockNewTemporary(int fd, const QString& path)
     {
-        if (tryLock(fd) == 0)
+        if (tryLock(fd, F_WRLCK) == 0)
             return false;
         struct stat opened { };
         struct stat named { };
@@ -107,7 +113,7 @@ namespace {
         bool removed = false;
         struct stat opened { };
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
-            const int locked = tryLock(fd);
+            const int locked = tryLock(fd, F_RDLCK);
             bool abandoned = locked == 1;
             if (locked < 0 || (abandoned && byAge)) {
                 const auto age = std::chrono::duration_cast<std::chrono::seconds>(filewriter::kAbandonedAge);

@@ -21,10 +21,11 @@ namespace velocan {
 // leads; the links stay links. The temporary file lies beside that final file.
 //
 // The temporary file is named after the target with ".~" and six random letters, at least one
-// upper-case and one lower-case (filewriter::isTemporaryName), and the writer holds a lock on it
-// (flock) from its creation until the rename is done. The system drops the lock of a program that
-// ends, however it ends, so a temporary file that nobody holds is one a killed or crashed write
-// left; every writer removes those of its folder before it writes (filewriter::removeLeftovers).
+// upper-case and one lower-case (filewriter::isTemporaryName), and the writer holds a lock on it (a
+// lock of the open file, fcntl F_OFD_SETLK) from its creation until the rename is done. The system
+// drops the lock of a program that ends, however it ends, so a temporary file that nobody holds is
+// one a killed or crashed write left; every writer removes those of its folder before it writes
+// (filewriter::removeLeftovers). On a file share the stations see each other's locks.
 // A file made piece by piece (a list of 20,000 rows) is written as it comes: after the first
 // failure every further piece is dropped and commit() reports that failure. Destroying the writer
 // without commit() leaves the target too.

@@ -399,7 +399,8 @@ TEST_F(FileWriterTest, KillsAtAnyMomentLeaveAWholeFileAndNothingAfterTheNextWrit
 }
 
 // Two programs write the same file at the same time: the one that writes second does not take the
-// first one's temporary file for a leftover, and the first one's write still goes through.
+// first one's temporary file for a leftover, and the first one's write still goes through. The
+// lock that tells so is one that stations on a file share see too.
 TEST_F(FileWriterTest, AWriteInAnotherProcessKeepsItsTemporaryFile)
 {
     const QString path = file(QStringLiteral("Lauf.vca"));
@@ -408,7 +409,21 @@ TEST_F(FileWriterTest, AWriteInAnotherProcessKeepsItsTemporaryFile)
     ASSERT_TRUE(other.waitOpen());
     ASSERT_TRUE(writeWholeFile(path, "von hier"));
     ASSERT_TRUE(writeWholeFile(file(QStringLiteral("Liste.csv")), "1;Muster;"));
-    EXPECT_EQ(entries().size(), 3) << entries().join(u' ').toStdString();
+    QStringList running = entries();
+    ASSERT_EQ(running.size(), 3) << running.join(u' ').toStdString();
+    running.removeOne(QStringLiteral("Lauf.vca"));
+    running.removeOne(QStringLiteral("Liste.csv"));
+    // A station that reaches the folder through a file share asks the serving computer with a
+    // byte-range lock: that is refused as well while the write runs.
+    {
+        const int fd = ::open(QFile::encodeName(file(running.first())).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock share { };
+        share.l_type = F_RDLCK;
+        share.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd, F_SETLK, &share), -1) << "a byte-range lock is refused";
+        ::close(fd);
+    }
     ASSERT_TRUE(other.finish());
     EXPECT_EQ(QFileInfo(path).size(), 100 * 1024);
     EXPECT_EQ(entries(), (QStringList { QStringLiteral("Lauf.vca"), QStringLiteral("Liste.csv") }));
