@@ -1,6 +1,7 @@
 #include "core/event_document.h"
 
 #include "core/event_lines.h"
+#include "core/file_writer.h"
 #include "core/teilnehmerzeile.h"
 
 #include <QDir>
@@ -109,9 +110,9 @@ textfile::Status EventDocument::TeilnehmerLaden()
 {
     if (m_wettkampfDateiName.isEmpty())
         return noEventChosen();
-    textfile::removeStaleTemporaries(m_wettkampfDateiName);
+    (void)filewriter::removeLeftoversWithEarlierVersions(m_wettkampfDateiName);
     if (!m_staffelDateiPfad.isEmpty())
-        textfile::removeStaleTemporaries(m_staffelDateiPfad);
+        (void)filewriter::removeLeftoversWithEarlierVersions(m_staffelDateiPfad);
 
     // Both files go into new lists; the shared ones change only when both were read.
     QStringList event;
@@ -149,10 +150,10 @@ textfile::Status EventDocument::save(const QString& eventPath, const QString& re
         return failure(textfile::Error::NotFound,
             QStringLiteral("Der Ordner \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(folder)));
 
-    textfile::removeStaleTemporaries(eventPath);
+    (void)filewriter::removeLeftoversWithEarlierVersions(eventPath);
     if (relayPath.isEmpty())
         return textfile::writeLines(eventPath, m_wettkampfdatei);
-    textfile::removeStaleTemporaries(relayPath);
+    (void)filewriter::removeLeftoversWithEarlierVersions(relayPath);
 
     // A relay file that cannot be read counts as empty: writing it below reports what is wrong.
     QStringList onDisk;

@@ -1,11 +1,13 @@
 #include "core/file_writer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,21 +24,126 @@ namespace {
 
     QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
+    constexpr qsizetype kRandomLetters = 6;
+    // Marks the writer's temporary files; no file a user names ends in it.
+    constexpr QStringView kTemporaryMark = u".~";
+
     // Six random letters, at least one of each case, so that the name is recognised as one of
     // ours when it is left behind.
     QString randomLetters()
     {
-        constexpr qsizetype kLetters = 6;
         QRandomGenerator* random = QRandomGenerator::global();
         QString letters;
-        for (qsizetype i = 0; i < kLetters; ++i) {
+        for (qsizetype i = 0; i < kRandomLetters; ++i) {
             const char16_t base = i == 0 ? u'A' : i == 1 ? u'a' : (random->bounded(2) == 0 ? u'A' : u'a');
             letters.append(QChar(static_cast<char16_t>(base + random->bounded(26))));
         }
         // The two fixed-case letters go to random places.
-        for (qsizetype i = kLetters - 1; i > 0; --i)
+        for (qsizetype i = kRandomLetters - 1; i > 0; --i)
             std::swap(letters[i], letters[random->bounded(static_cast<int>(i + 1))]);
         return letters;
+    }
+
+    // Six ASCII letters of both cases.
+    bool areRandomLetters(QStringView letters)
+    {
+        if (letters.size() != kRandomLetters)
+            return false;
+        bool upper = false;
+        bool lower = false;
+        for (const QChar c : letters) {
+            if (c >= u'A' && c <= u'Z')
+                upper = true;
+            else if (c >= u'a' && c <= u'z')
+                lower = true;
+            else
+                return false;
+        }
+        return upper && lower;
+    }
+
+    bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+    // Tries to take a lock on the whole file at once: 1 taken, 0 held by a running writer, -1 the
+    // file system keeps no locks or refused for another reason. The writer takes a write lock,
+    // whoever looks for leftovers a read lock: the two exclude each other. It is a lock of the open
+    // file (not of the process, so no other descriptor's closing drops it); the system drops it
+    // when the program ends, however it ends, and on a file share the other stations' locks and
+    // the serving computer's meet, since both are byte-range locks there.
+    int tryLock(int fd, short type)
+    {
+        struct flock lock { };
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET; // from the first byte to the end, however long the file grows
+        int locked = 0;
+        do
+            locked = ::fcntl(fd, F_OFD_SETLK, &lock);
+        while (locked < 0 && errno == EINTR);
+        if (locked == 0)
+            return 1;
+        return errno == EAGAIN || errno == EACCES ? 0 : -1;
+    }
+
+    // Takes the lock of a temporary file just created as `path`, without waiting. False when the
+    // file is no longer under that name: a writer cleaning up took it for a leftover in the moment
+    // between its creation and the lock, and the caller tries another name. On a file system
+    // without locks the file is written unlocked; others then go by its age.
+    bool lockNewTemporary(int fd, const QString& path)
+    {
+        if (tryLock(fd, F_WRLCK) == 0)
+            return false;
+        struct stat opened { };
+        struct stat named { };
+        return ::fstat(fd, &opened) == 0 && ::lstat(nativePath(path).constData(), &named) == 0
+            && sameFile(opened, named);
+    }
+
+    // Removes the temporary file `path` when the write that made it has ended: no running writer
+    // holds its lock (or, where the file system keeps no locks or `byAge` is set, nobody has
+    // written to it for kAbandonedAge). The lock is held while the file is removed, and it is
+    // removed only while the name still leads to the file that was locked: a writer that renamed
+    // it over its target in the meantime keeps its new file.
+    bool removeIfAbandoned(const QString& path, bool byAge)
+    {
+        const QByteArray native = nativePath(path);
+        // Not through a link, and never waiting for a special file's other end.
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool removed = false;
+        struct stat opened { };
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+            const int locked = tryLock(fd, F_RDLCK);
+            bool abandoned = locked == 1;
+            if (locked < 0 || (abandoned && byAge)) {
+                const auto age = std::chrono::duration_cast<std::chrono::seconds>(filewriter::kAbandonedAge);
+                abandoned = opened.st_mtime < QDateTime::currentSecsSinceEpoch() - age.count();
+            }
+            struct stat named { };
+            if (abandoned && ::lstat(native.constData(), &named) == 0 && sameFile(opened, named))
+                removed = ::unlink(native.constData()) == 0;
+        }
+        (void)::close(fd); // only read, and the lock goes with it
+        return removed;
+    }
+
+    // The files of filewriter::removeLeftovers in the folder of `target` (a final target), and with
+    // `earlierVersions` those of filewriter::removeLeftoversWithEarlierVersions.
+    int removeLeftoversBeside(const QString& target, bool earlierVersions)
+    {
+        if (target.isEmpty())
+            return 0;
+        const QFileInfo info(target);
+        const QString targetName = info.fileName();
+        const QDir folder = info.dir();
+        int removed = 0;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+            const bool ours = filewriter::isTemporaryName(name);
+            const bool earlier = !ours && earlierVersions && filewriter::isEarlierTemporaryNameOf(name, targetName);
+            if ((ours || earlier) && removeIfAbandoned(folder.filePath(name), earlier))
+                ++removed;
+        }
+        return removed;
     }
 
     // Syncs the folder, so that the rename itself is on the disk. The file's bytes were synced
@@ -76,9 +183,61 @@ namespace filewriter {
             return QStringLiteral("der Ordner existiert nicht");
         case ENOTDIR:
             return QStringLiteral("ein Teil des Pfades ist kein Ordner");
+        case ELOOP:
+            return QStringLiteral("die Verknüpfungen verweisen im Kreis aufeinander");
         default:
             return QString::fromLocal8Bit(std::strerror(errorNumber));
         }
+    }
+
+    QString finalTarget(const QString& path, int* errorNumber)
+    {
+        // As many links as the system itself follows before it gives up.
+        constexpr int kMaxLinks = 40;
+        QString current = QFileInfo(path).absoluteFilePath();
+        for (int links = 0; links <= kMaxLinks; ++links) {
+            const QByteArray native = nativePath(current);
+            struct stat st { };
+            if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+                return current;
+            char target[PATH_MAX];
+            const ssize_t length = ::readlink(native.constData(), target, sizeof target);
+            if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
+                return current;
+            const QString next = QFile::decodeName(QByteArray(target, length));
+            // A relative link is read from the folder the link lies in.
+            current = QDir::cleanPath(QFileInfo(current).dir().absoluteFilePath(next));
+        }
+        if (errorNumber)
+            *errorNumber = ELOOP;
+        return {};
+    }
+
+    bool isTemporaryName(const QString& fileName)
+    {
+        const qsizetype markAt = fileName.size() - kRandomLetters - kTemporaryMark.size();
+        return markAt > 0 && QStringView(fileName).sliced(markAt, kTemporaryMark.size()) == kTemporaryMark
+            && areRandomLetters(QStringView(fileName).last(kRandomLetters));
+    }
+
+    bool isTemporaryNameOf(const QString& fileName, const QString& targetName)
+    {
+        return !targetName.isEmpty() && fileName.size() == targetName.size() + kTemporaryMark.size() + kRandomLetters
+            && fileName.startsWith(targetName) && isTemporaryName(fileName);
+    }
+
+    bool isEarlierTemporaryNameOf(const QString& fileName, const QString& targetName)
+    {
+        return !targetName.isEmpty() && fileName.size() == targetName.size() + 1 + kRandomLetters
+            && fileName.startsWith(targetName) && fileName.at(targetName.size()) == u'.'
+            && areRandomLetters(QStringView(fileName).last(kRandomLetters));
+    }
+
+    int removeLeftovers(const QString& path) { return removeLeftoversBeside(finalTarget(path), false); }
+
+    int removeLeftoversWithEarlierVersions(const QString& path)
+    {
+        return removeLeftoversBeside(finalTarget(path), true);
     }
 
 } // namespace filewriter
@@ -101,17 +260,45 @@ void FileWriter::fail(Status::Error error, const QString& what, int errorNumber)
 
 void FileWriter::discardTemporary()
 {
-    if (m_fd >= 0) {
-        // Nothing of it is kept, so how the closing went does not matter.
-        (void)::close(m_fd);
-        m_fd = -1;
-    }
+    // Removed while its lock is still held, so that nobody else takes the name for a leftover.
     if (!m_tempPath.isEmpty()) {
         (void)::unlink(nativePath(m_tempPath).constData());
         m_tempPath.clear();
     }
+    // Nothing of it is kept, so how the closing went does not matter.
+    if (m_fd >= 0) {
+        (void)::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_lockFd >= 0) {
+        (void)::close(m_lockFd);
+        m_lockFd = -1;
+    }
     m_buffer.clear();
     m_opened = false;
+}
+
+bool FileWriter::createTemporary(const QString& folder, const QString& targetName)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = QDir(folder).filePath(targetName + kTemporaryMark.toString() + randomLetters());
+        const int fd = ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (lockNewTemporary(fd, candidate)) {
+            m_fd = fd;
+            m_tempPath = candidate;
+            return true;
+        }
+        // Another writer removed it as a leftover before it was locked: the name is not ours any
+        // more, only the descriptor goes.
+        (void)::close(fd);
+    }
+    errno = EEXIST;
+    return false;
 }
 
 Status FileWriter::open()
@@ -119,9 +306,15 @@ Status FileWriter::open()
     discardTemporary();
     m_status = {};
     m_opened = true;
-    const QFileInfo named(m_path);
-    // A link stays a link: the file it names is replaced.
-    m_finalPath = named.isSymLink() ? named.symLinkTarget() : named.absoluteFilePath();
+    // A link stays a link, also a chain of them: the file at its end is replaced.
+    int linkError = 0;
+    m_finalPath = filewriter::finalTarget(m_path, &linkError);
+    if (m_finalPath.isEmpty()) {
+        m_finalPath = m_path;
+        fail(Status::Error::OpenFailed, QStringLiteral("kann nicht geschrieben werden"), linkError);
+        m_opened = false;
+        return m_status;
+    }
     const QFileInfo target(m_finalPath);
     m_targetExisted = target.exists();
     if (target.isDir()) {
@@ -138,20 +331,10 @@ Status FileWriter::open()
     struct stat old { };
     const bool keepMode = m_targetExisted && ::stat(nativePath(m_finalPath).constData(), &old) == 0;
 
-    const QString folder = target.absolutePath();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = QDir(folder).filePath(target.fileName() + u'.' + randomLetters());
-        m_fd = ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            m_tempPath = candidate;
-            break;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    if (m_fd < 0) {
+    // What killed writes left in this folder goes before anything new is put there.
+    (void)filewriter::removeLeftovers(m_finalPath);
+    if (!createTemporary(target.absolutePath(), target.fileName())) {
         fail(Status::Error::OpenFailed, QStringLiteral("konnte nicht angelegt werden"), errno);
-        m_tempPath.clear();
         m_opened = false;
         return m_status;
     }
@@ -220,6 +403,9 @@ Status FileWriter::commit()
                 QStringLiteral("konnte nicht sicher auf den Datenträger geschrieben werden"), errno);
     }
     if (m_status) {
+        // The lock stays on a second descriptor until the rename is done: in between, another
+        // writer must not take the closed file for a leftover.
+        m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
         // A failed close may mean that data never reached the disk (on a network file system).
         const int closed = ::close(m_fd);
         m_fd = -1;

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <chrono>
+
 namespace velocan {
 
 // The one way the program writes a whole file (event, relay and results files, lists, backups,
@@ -15,11 +17,18 @@ namespace velocan {
 // removed, and the status says why in German, for the caller to show. A crash or a full disk never
 // leaves a half-written or empty file in the target's place.
 //
-// The temporary file is named after the target with '.' and six random letters, at least one
-// upper-case and one lower-case (textfile::isWriteTemporaryName recognises what an interrupted
-// write leaves). A file made piece by piece (a list of 20,000 rows) is written as it comes:
-// after the first failure every further piece is dropped and commit() reports that failure.
-// Destroying the writer without commit() leaves the target too.
+// A target reached through symbolic links (also a chain of them) is written where the last link
+// leads; the links stay links. The temporary file lies beside that final file.
+//
+// The temporary file is named after the target with ".~" and six random letters, at least one
+// upper-case and one lower-case (filewriter::isTemporaryName), and the writer holds a lock on it (a
+// lock of the open file, fcntl F_OFD_SETLK) from its creation until the rename is done. The system
+// drops the lock of a program that ends, however it ends, so a temporary file that nobody holds is
+// one a killed or crashed write left; every writer removes those of its folder before it writes
+// (filewriter::removeLeftovers). On a file share the stations see each other's locks.
+// A file made piece by piece (a list of 20,000 rows) is written as it comes: after the first
+// failure every further piece is dropped and commit() reports that failure. Destroying the writer
+// without commit() leaves the target too.
 class FileWriter {
 public:
     explicit FileWriter(QString path);
@@ -44,11 +53,13 @@ private:
     bool writeOut(const char* data, qsizetype size);
     void fail(Status::Error error, const QString& what, int errorNumber);
     void discardTemporary();
+    bool createTemporary(const QString& folder, const QString& targetName);
 
     QString m_path; // the file to replace
-    QString m_finalPath; // the file a link named by m_path points to, else m_path
+    QString m_finalPath; // the file at the end of the links that m_path names, else m_path
     QString m_tempPath;
     int m_fd = -1;
+    int m_lockFd = -1; // holds the temporary file's lock between its closing and the rename
     QByteArray m_buffer;
     Status m_status;
     bool m_opened = false;
@@ -65,6 +76,36 @@ Status copyWholeFile(const QString& source, const QString& target);
 namespace filewriter {
     // The German reason for a system error number ("der Datenträger ist voll").
     QString reason(int errorNumber);
+
+    // The file that a write of `path` replaces: `path` itself (absolute), or, when it is a
+    // symbolic link, the file at the end of its chain of links, which need not exist yet. Empty,
+    // with the error number in `errorNumber`, when the chain does not end (links in a circle).
+    QString finalTarget(const QString& path, int* errorNumber = nullptr);
+
+    // True when `fileName` (a name without folder) is one this writer gives its temporary files:
+    // a target's name, ".~" and six letters of both cases. No other file is ever taken for one.
+    bool isTemporaryName(const QString& fileName);
+    // The same for the temporary files of a write of `targetName`.
+    bool isTemporaryNameOf(const QString& fileName, const QString& targetName);
+    // True when `fileName` has the form the temporary files of earlier program versions had: the
+    // target's name, '.', and six letters of both cases. A user may give a name of that form, so
+    // only such a name beside an event, relay or results file counts, and only once it is old.
+    bool isEarlierTemporaryNameOf(const QString& fileName, const QString& targetName);
+
+    // Earlier versions held no lock on their temporary files: one that nobody has written to for
+    // this long was left by a program that ended during the write. The same holds on a file
+    // system that keeps no locks.
+    inline constexpr std::chrono::minutes kAbandonedAge { 10 };
+
+    // Removes, in the folder of `path`'s final target (links followed), every temporary file of
+    // this writer that no running write holds, whatever file it was for. The writer does this
+    // before each write; a caller that opens a file without writing it (an event) does it too.
+    // Returns how many files were removed.
+    int removeLeftovers(const QString& path);
+    // removeLeftovers(), and besides `path`'s final target also the temporary files of earlier
+    // versions (isEarlierTemporaryNameOf) untouched since kAbandonedAge: for the event, relay and
+    // results files, whose leftovers earlier versions cleared the same way.
+    int removeLeftoversWithEarlierVersions(const QString& path);
 } // namespace filewriter
 
 } // namespace velocan

@@ -2,6 +2,7 @@
 
 #include "core/binary_record.h"
 #include "core/competition_block.h"
+#include "core/file_writer.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
 
@@ -143,7 +144,7 @@ FileOutcome convertFile(const QString& path, const RecordKinds& kinds)
     FileOutcome outcome;
     if (!QFileInfo::exists(path))
         return outcome;
-    textfile::removeStaleTemporaries(path);
+    (void)filewriter::removeLeftoversWithEarlierVersions(path);
     QByteArray bytes;
     if (const textfile::Status s = textfile::readBytes(path, bytes); !s) {
         outcome.what = FileOutcome::What::Failed;
@@ -159,7 +160,7 @@ FileOutcome convertFile(const QString& path, const RecordKinds& kinds)
     // The old bytes are on disk before the file changes; a copy that is already there is kept.
     outcome.keptAs = keptName(path, bytes);
     if (!QFileInfo::exists(outcome.keptAs)) {
-        textfile::removeStaleTemporaries(outcome.keptAs);
+        (void)filewriter::removeLeftoversWithEarlierVersions(outcome.keptAs);
         if (const textfile::Status s = textfile::writeBytes(outcome.keptAs, bytes); !s) {
             outcome.what = FileOutcome::What::Failed;
             outcome.message = s.message;

@@ -97,47 +97,8 @@ Status writeLines(const QString& path, const QStringList& lines) { return writeB
 
 bool isWriteTemporaryName(const QString& fileName, const QString& targetName)
 {
-    // The temporary file is named after the target with ".XXXXXX" appended, each X a random
-    // letter A-Z or a-z.
-    constexpr qsizetype kRandomLetters = 6;
-    if (targetName.isEmpty() || fileName.size() != targetName.size() + 1 + kRandomLetters
-        || !fileName.startsWith(targetName) || fileName.at(targetName.size()) != u'.')
-        return false;
-    bool upper = false;
-    bool lower = false;
-    for (const QChar c : QStringView(fileName).last(kRandomLetters)) {
-        if (c >= u'A' && c <= u'Z')
-            upper = true;
-        else if (c >= u'a' && c <= u'z')
-            lower = true;
-        else
-            return false;
-    }
-    return upper && lower;
-}
-
-int removeStaleTemporaries(const QString& path)
-{
-    const auto age = std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge);
-    return removeStaleTemporaries(path, QDateTime::currentDateTimeUtc().addSecs(-age.count()));
-}
-
-int removeStaleTemporaries(const QString& path, const QDateTime& before)
-{
-    const QFileInfo target(path);
-    const QString targetName = target.fileName();
-    if (targetName.isEmpty())
-        return 0;
-    const QDir folder = target.dir();
-    int removed = 0;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (!isWriteTemporaryName(name, targetName))
-            continue;
-        const QString candidate = folder.filePath(name);
-        if (QFileInfo(candidate).lastModified() < before && QFile::remove(candidate))
-            ++removed;
-    }
-    return removed;
+    return filewriter::isTemporaryNameOf(fileName, targetName)
+        || filewriter::isEarlierTemporaryNameOf(fileName, targetName);
 }
 
 } // namespace velocan::textfile

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include "core/status.h"
-
-#include <chrono>
 
 namespace velocan {
 
@@ -31,21 +28,12 @@ namespace textfile {
     Status readBytes(const QString& path, QByteArray& bytes);
     Status writeBytes(const QString& path, const QByteArray& bytes);
 
-    // A temporary file of an atomic write that nobody has written to for this long was left by a
-    // program that ended during the write; a write in progress touches its file all the time.
-    inline constexpr std::chrono::minutes kStaleTemporaryAge { 10 };
-
     // True when `fileName` (a name without folder) has the form of a temporary file that an atomic
-    // write of `targetName` leaves when it is interrupted: the target's name, '.', and six random
-    // letters of both cases (FileWriter mixes them always, earlier versions of the program in all
-    // but one name in thirty-two), so a name whose six letters are all of one case (a user's
-    // "Lauf.vca.backup") never counts as one.
+    // write of `targetName` leaves when it is interrupted: the program's writer names it after the
+    // target with ".~" and six random letters of both cases (filewriter::isTemporaryNameOf);
+    // earlier versions used '.' and six letters of both cases in all but one name in thirty-two.
+    // A name whose six letters are all of one case (a user's "Lauf.vca.backup") never counts as one.
     bool isWriteTemporaryName(const QString& fileName, const QString& targetName);
-
-    // Removes the temporary files that interrupted atomic writes of `path` left beside it and that
-    // were last modified before `before` (by default kStaleTemporaryAge ago). Returns how many.
-    int removeStaleTemporaries(const QString& path);
-    int removeStaleTemporaries(const QString& path, const QDateTime& before);
 
 } // namespace textfile
 } // namespace velocan

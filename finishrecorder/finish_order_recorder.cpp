@@ -1,5 +1,6 @@
 #include "finishrecorder/finish_order_recorder.h"
 
+#include "core/file_writer.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "finishrecorder/finish_order_file.h"
@@ -37,6 +38,9 @@ FinishOrderRecorder::FinishOrderRecorder(Session& session, FileDialogs dialogs, 
     , m_session(session)
     , m_dialogs(std::move(dialogs))
 {
+    m_recoveryRetry.setSingleShot(true);
+    m_recoveryRetry.setInterval(kRecoveryRetryMs);
+    connect(&m_recoveryRetry, &QTimer::timeout, this, &FinishOrderRecorder::updateRecovery);
 }
 
 QString FinishOrderRecorder::eventPathFromArguments(const QStringList& arguments)
@@ -385,6 +389,8 @@ bool FinishOrderRecorder::openList()
     // A cancelled dialog or a file that cannot be read leaves the list as it was.
     if (path.isEmpty())
         return false;
+    // What killed saves left beside the file goes when its folder is opened.
+    (void)filewriter::removeLeftovers(path);
     finishorderfile::FinishOrder order;
     const finishorderfile::Status status = finishorderfile::read(path, order);
     if (!status) {
@@ -430,6 +436,7 @@ bool FinishOrderRecorder::mayClose()
 
 void FinishOrderRecorder::updateRecovery()
 {
+    m_recoveryRetry.stop();
     if (!m_recovery || m_recoveryState != RecoveryState::Active || !m_recovery->acquired())
         return;
     if (!m_changed) {
@@ -447,6 +454,9 @@ void FinishOrderRecorder::updateRecovery()
         qCInfo(lcRecorder).noquote() << "Sicherungskopie geschrieben:" << count() << "Startnummern";
         return;
     }
+    // Tried again until the disk takes it, whether or not anything more is typed.
+    m_recoveryRetry.start();
+    qCInfo(lcRecorder).noquote() << "Sicherungskopie nicht geschrieben:" << count() << "Startnummern";
     // Said once, not after every number typed at the line; said again after a write succeeded.
     if (m_recoveryWriteFailed)
         return;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,8 @@ public:
     static inline const QString kCheckOffCaption = QStringLiteral("aktivieren");
     // The id a dialog keeps when it was opened on the input row below the last entry.
     static constexpr quint64 kInputRow = 0;
+    // How soon a recovery copy that could not be written is tried again.
+    static constexpr int kRecoveryRetryMs = 1000;
 
     FinishOrderRecorder(Session& session, FileDialogs dialogs, QObject* parent = nullptr);
 
@@ -150,7 +153,9 @@ private:
     // Refuses a number that is empty or not one to nine digits; true when it may be used.
     bool acceptable(const QString& startNumber);
     void setChanged(bool changed);
-    // Writes the recovery copy while the list has unsaved changes and removes it otherwise.
+    // Writes the recovery copy while the list has unsaved changes and removes it otherwise. A write
+    // that fails (a full disk) is tried again every kRecoveryRetryMs until it succeeds, so the copy
+    // holds every number soon after the disk takes writes again, also when nothing more is typed.
     void updateRecovery();
     // Takes over the list of a recovery copy, as unsaved changes.
     void restore(const FinishOrderRecovery::Content& content);
@@ -169,6 +174,7 @@ private:
     FinishOrderRecovery* m_recovery = nullptr;
     RecoveryState m_recoveryState = RecoveryState::Waiting;
     bool m_recoveryWriteFailed = false;
+    QTimer m_recoveryRetry;
     bool m_checkTicked = false;
     QString m_checkCaption = kCheckOffCaption;
     QString m_upperLabel = QStringLiteral("ACHTUNG !");

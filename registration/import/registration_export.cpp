@@ -94,6 +94,19 @@ bool needsResults(const QStringList& eventLines, const ExportOptions& options)
     return ok && mask < 3;
 }
 
+textfile::Status loadResults(
+    const QStringList& eventLines, const ExportOptions& options, const QString& path, QList<TZwischenZeiten>& results)
+{
+    results.clear();
+    if (path.isEmpty() || !needsResults(eventLines, options))
+        return {};
+    const timingrecords::ReadStatus read = timingrecords::readFile(path, results);
+    // No results file yet: nobody has a time, nobody gave up.
+    if (read.ok() || read.file.error == textfile::Error::NotFound)
+        return {};
+    return read.file;
+}
+
 namespace {
 
     QString stateName(const QString& field)

@@ -45,6 +45,11 @@ QStringList exportLines(
     const QStringList& eventLines, const QList<TZwischenZeiten>& results, const ExportOptions& options);
 // Whether the results file is needed: the capture mask of the first checked competition is below 3.
 bool needsResults(const QStringList& eventLines, const ExportOptions& options);
+// The records of the results file `path` that the export needs, into `results`: none when the
+// file is not needed or the event has none yet. A file that is there but cannot be read is a
+// failure with its German reason, never an empty list: its runners who gave up would be "DNS".
+textfile::Status loadResults(
+    const QStringList& eventLines, const ExportOptions& options, const QString& path, QList<TZwischenZeiten>& results);
 // Writes the lines as Windows-1252 with CR LF, atomically.
 textfile::Status writeExport(const QString& path, const QStringList& lines);
 

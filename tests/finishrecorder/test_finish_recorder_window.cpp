@@ -1,7 +1,9 @@
 #include "core/text_file.h"
+#include "finishrecorder/finish_order_recovery.h"
 #include "finishrecorder/ui/finish_recorder_window.h"
 #include "finishrecorder/ui/place_dialogs.h"
 #include "finishrecorder/ui/start_number_edit.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/test_session.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -183,6 +187,52 @@ TEST_F(FinishRecorderWindowTest, CommandLineEventSwitchesTheCheckOn)
     form->m_validNumbersCheck->click();
     EXPECT_EQ(form->m_validNumbersCheck->text(), QStringLiteral("aktivieren"));
     EXPECT_EQ(form->m_upperLabel->text(), QStringLiteral("ACHTUNG !"));
+    t.prompter.script({ MsgResult::No });
+    form->close();
+}
+
+// The disk fills while numbers are typed at the line (one box says so) and frees again: the
+// recovery copy takes the numbers typed meanwhile within a few seconds, with no further key, so
+// that a crash after that loses none of them.
+TEST_F(FinishRecorderWindowTest, TheRecoveryCopyCatchesUpOnceTheDiskFreesWithoutAnotherKey)
+{
+    ASSERT_TRUE(test::ioFaultShimLoaded());
+    const QString folder = dir.filePath(QStringLiteral("Programm"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FinishOrderRecovery recovery(folder);
+    ASSERT_TRUE(recovery.acquire());
+    form = std::make_unique<FinishRecorderWindow>(t.session, QString(), FinishOrderRecorder::FileDialogs {});
+    form->recorder().setRecovery(&recovery);
+    form->show();
+    const auto copyHolds = [&](const QStringList& numbers, int withinMs) {
+        const QDeadlineTimer deadline(withinMs);
+        for (;;) {
+            FinishOrderRecovery::Content content;
+            QStringList held;
+            if (QFile::exists(recovery.path()) && recovery.read(content)) {
+                for (const FinishOrderRecovery::Entry& entry : content.entries)
+                    held << entry.startNumber;
+            }
+            if (held == numbers || deadline.hasExpired())
+                return held;
+            QTest::qWait(20);
+        }
+    };
+    type(QStringLiteral("5"));
+    type(QStringLiteral("6"));
+    ASSERT_EQ(copyHolds({ "5", "6" }, 10000), (QStringList { "5", "6" }));
+    {
+        const test::ScopedIoFault fullDisk({ folder, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+        type(QStringLiteral("7"));
+        type(QStringLiteral("8"));
+        ASSERT_EQ(t.prompter.prompts().size(), 1) << qPrintable(t.prompter.texts().join(u'\n'));
+        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("der Datenträger ist voll")));
+        QTest::qWait(1500); // the disk stays full a while: the retries fail quietly
+        EXPECT_EQ(t.prompter.prompts().size(), 1);
+    }
+    EXPECT_EQ(copyHolds({ "5", "6", "7", "8" }, 10000), (QStringList { "5", "6", "7", "8" }));
+    EXPECT_EQ(form->recorder().count(), 4);
     t.prompter.script({ MsgResult::No });
     form->close();
 }

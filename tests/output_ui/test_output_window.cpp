@@ -6,6 +6,7 @@
 #include "core/timing_records.h"
 #include "output/ui/list_dialogs.h"
 #include "output/ui/list_export.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_program_folder.h"
@@ -510,6 +511,55 @@ TEST_F(OutputWindowTest, AnExportIsConfirmedAfterTheWriteAndOpensTheFileOnReques
         exportResultLists(ts.session, o, medium::CSV, listen, folder.file(QStringLiteral("fehlt/ordner/liste.csv"))));
     ASSERT_EQ(ts.prompter.prompts().size(), vorher + 1);
     EXPECT_EQ(ts.prompter.prompts().last().type, MsgType::Error);
+}
+
+// The results file cannot be read when the list is exported (a disk error on reading): the export
+// is an error that says the data were not exported, nothing is written (an earlier export stays as
+// it was), and no question says it was done. Without the file's records a runner who gave up (a
+// split time, no finish) would be written as not started.
+TEST_F(OutputWindowTest, AnExportWhoseResultsFileCannotBeReadIsAnErrorAndWritesNothing)
+{
+    ASSERT_TRUE(test::ioFaultShimLoaded());
+    eventLaden(eventLines());
+    TZwischenZeiten aufgegeben;
+    aufgegeben.Startnr = 21;
+    aufgegeben.Status = QStringLiteral("Zwzeit");
+    aufgegeben.Disziplin = QStringLiteral("5 km Volkslauf");
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(eventPath), { aufgegeben }));
+    Listenoptionen o;
+    o.Ergebnisliste.Komplettprotokoll = false;
+    const QList<output::ErgebnisListe> listen
+        = output::ErgebnislistenErstellen(ts.document().Wettkampfdatei(), {}, output::ListenArt::Einzel, { kHaupt },
+            { QStringLiteral("Gesamtwertung") }, output::ZeitListe {}, o, Zeitaufloesung::Zehntel);
+    ASSERT_FALSE(listen.isEmpty());
+    const QString frueher = folder.file(QStringLiteral("frueher.csv"));
+    ASSERT_TRUE(textfile::writeLines(frueher, { "die Liste von vorhin" }));
+    for (const QString& medium : { medium::HTML, medium::CSV, medium::Urkunde }) {
+        SCOPED_TRACE(medium.toStdString());
+        for (const QString& datei : { folder.file(QStringLiteral("neu.csv")), frueher }) {
+            ts.prompter.clear();
+            const qsizetype geoeffnet = ts.opener.opened().size();
+            bool exportiert = true;
+            {
+                const test::ScopedIoFault unlesbar(
+                    { Zeitdateiname(eventPath), QStringLiteral("read"), QStringLiteral("EIO") });
+                exportiert = exportResultLists(ts.session, o, medium, listen, datei);
+            }
+            EXPECT_FALSE(exportiert);
+            ASSERT_EQ(ts.prompter.prompts().size(), 1) << ts.prompter.texts().join(u'|').toStdString();
+            const auto& p = ts.prompter.prompts().first();
+            EXPECT_EQ(p.type, MsgType::Error);
+            EXPECT_TRUE(p.text.contains(QStringLiteral("Lauf.vrz"))) << p.text.toStdString();
+            EXPECT_TRUE(p.text.contains(QStringLiteral("konnte nicht gelesen werden"))) << p.text.toStdString();
+            EXPECT_TRUE(p.text.contains(QStringLiteral("Die Daten wurden nicht exportiert"))) << p.text.toStdString();
+            EXPECT_FALSE(p.text.contains(QStringLiteral("erfolgreich")));
+            EXPECT_EQ(ts.opener.opened().size(), geoeffnet);
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("neu.csv"))));
+        QStringList dort;
+        ASSERT_TRUE(textfile::readLines(frueher, dort));
+        EXPECT_EQ(dort, QStringList { "die Liste von vorhin" });
+    }
 }
 
 // --- The start-list dialog ------------------------------------------------------------------

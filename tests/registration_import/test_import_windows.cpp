@@ -12,6 +12,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/registration_import/import_fixture.h"
 #include "tests/support/event_server.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -493,6 +495,60 @@ namespace {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("Startnummer;\r\n200;\r\n"));
         EXPECT_TRUE(targets.isEmpty());
+    }
+
+    // The results file cannot be read when the registrations are exported (a disk error): the
+    // export is an error that names the file, nothing is written, and the choice stays. Once the
+    // file reads, the runner with a split time and no finish is "DNF", not "DNS".
+    TEST_F(ImportWindowsTest, AnExportWhoseResultsFileCannotBeReadIsAnErrorAndWritesNothing)
+    {
+        ASSERT_TRUE(ioFaultShimLoaded());
+        TZwischenZeiten gaveUp;
+        gaveUp.Startnr = 100;
+        gaveUp.Status = QStringLiteral("Zwzeit");
+        gaveUp.Disziplin = QStringLiteral("10K");
+        const QString results = m_dir.filePath("lauf.vrz");
+        ASSERT_TRUE(timingrecords::writeFile(results, { gaveUp }));
+        RegistrationExportWindow w(t.session);
+        const QString target = m_dir.filePath("export.csv");
+        w.setFileDialogHandler([&](const FileDialogRequest&) { return target; });
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const auto clickItem = [](QListWidget* list, int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        };
+        for (const char* field : { "Startnummer", "Leistung" }) {
+            const auto found = w.m_availableFieldsList->findItems(QString::fromUtf8(field), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << field;
+            clickItem(w.m_availableFieldsList, w.m_availableFieldsList->row(found.first()));
+            QTest::mouseClick(w.m_addFieldButton, Qt::LeftButton);
+        }
+        clickItem(w.m_competitionList, 0);
+        QTest::keyClick(w.m_competitionList, Qt::Key_Space);
+        ASSERT_EQ(w.m_competitionList->item(0)->text(), "10K");
+        ASSERT_EQ(w.m_competitionList->item(0)->checkState(), Qt::Checked);
+        QTest::keyClick(w.m_skipWithoutResultCheck, Qt::Key_Space);
+        ASSERT_FALSE(w.m_skipWithoutResultCheck->isChecked());
+        QTest::mouseClick(w.m_csvRadio, Qt::LeftButton);
+
+        {
+            const ScopedIoFault unreadable({ results, QStringLiteral("read"), QStringLiteral("EIO") });
+            QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        }
+        ASSERT_EQ(t.prompter.prompts().size(), 1) << t.prompter.texts().join(u'|').toStdString();
+        const auto& said = t.prompter.prompts().first();
+        EXPECT_EQ(said.type, MsgType::Error);
+        EXPECT_TRUE(said.text.contains(results)) << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains("Die Meldedaten wurden nicht exportiert")) << said.text.toStdString();
+        EXPECT_FALSE(said.text.contains("erfolgreich"));
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(w.m_competitionList->item(0)->checkState(), Qt::Checked);
+
+        t.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("Startnummer;Leistung;\r\n7;0:45:10,0;\r\n100;DNF;\r\n101;DNS;\r\n"));
     }
 
     TEST_F(ImportWindowsTest, MasterImportWindowCopiesTheChosenCompetition)

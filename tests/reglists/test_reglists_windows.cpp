@@ -3,13 +3,16 @@
 
 #include "core/controls/bit_check_box.h"
 #include "core/settings.h"
+#include "core/timing_records.h"
 #include "output/list_options.h"
 #include "reglists_fixture.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +143,35 @@ TEST_F(ReglistWindowsTest, ResultsWithoutResultsFileAreDroppedWithNotice)
     ASSERT_EQ(seiten.size(), 1);
     EXPECT_TRUE(seiten[0].contains(QStringLiteral("Arndt, Anna")));
     EXPECT_FALSE(seiten[0].contains(QStringLiteral("12.500")));
+}
+
+// The results file is there but cannot be read (a disk error): the list with results is an error
+// and is not printed, rather than a list that shows the runners without their laps.
+TEST_F(ReglistWindowsTest, ResultsFromAFileThatCannotBeReadAreAnErrorAndNothingIsPrinted)
+{
+    ASSERT_TRUE(test::ioFaultShimLoaded());
+    laden({ teilnehmer("1", "Arndt", "Anna", "LG Nord", "Stundenlauf", {}, "12500") });
+    const QString results = Zeitdateiname(ts.document().WettkampfDateiName());
+    TZwischenZeiten record;
+    record.Startnr = 1;
+    ASSERT_TRUE(timingrecords::writeFile(results, { record }));
+    Listenoptionen optionen;
+    RegistrationListsWindow fenster(ts.session, optionen);
+    show(&fenster);
+    click(fenster.m_resultCheck);
+    const QString pdf = m_dir.filePath(QStringLiteral("ergebnis.pdf"));
+    fenster.setPrinterChoice(pdfNach(pdf));
+    clickRow(fenster.m_statisticGrid, 0);
+    {
+        const test::ScopedIoFault unreadable({ results, QStringLiteral("read"), QStringLiteral("EIO") });
+        click(fenster.m_printChosenButton);
+    }
+    ASSERT_EQ(ts.prompter.prompts().size(), 1) << ts.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(ts.prompter.prompts().first().type, MsgType::Error);
+    EXPECT_TRUE(ts.prompter.texts().first().contains(results)) << ts.prompter.texts().first().toStdString();
+    EXPECT_TRUE(ts.prompter.texts().first().contains(QStringLiteral("Die Meldeliste wurde nicht gedruckt")));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(fenster.m_resultCheck->isChecked());
 }
 
 TEST_F(ReglistWindowsTest, LabelWindowBoundsItsNumbersAndPrintsTheSelection)

@@ -11,7 +11,7 @@ namespace velocan::test {
 // files whose path contains `path` fail with `error`. See io_fault_shim.c for the names.
 struct IoFault {
     QString path;
-    QString calls = QStringLiteral("write"); // "write", "fsync", "rename", "close", or several with ','
+    QString calls = QStringLiteral("write"); // "write", "fsync", "rename", "close", "read", or several with ','
     QString error = QStringLiteral("ENOSPC"); // or "EIO"
     qint64 writeBytes = 0; // bytes the files still take before the disk is full
 };

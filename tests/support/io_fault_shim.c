@@ -9,7 +9,8 @@
  *                           name still matches through its folder.
  *   VELOCAN_IO_FAULT_CALLS  which calls fail, separated by commas: "write" (write, pwrite,
  *                           writev, pwritev), "fsync" (fsync, fdatasync, syncfs), "rename"
- *                           (rename, renameat, renameat2, linkat: either name matching), "close".
+ *                           (rename, renameat, renameat2, linkat: either name matching), "close",
+ *                           "read" (read, pread, readv: a file that cannot be read back).
  *                           Default "write".
  *   VELOCAN_IO_FAULT_ERRNO  "ENOSPC" (default) or "EIO".
  *   VELOCAN_IO_FAULT_WRITE_BYTES  for "write": how many bytes the matching files still take in
@@ -33,7 +34,7 @@
 
 __attribute__((visibility("default"))) int velocan_io_fault_shim_loaded = 1;
 
-enum Call { CALL_WRITE, CALL_FSYNC, CALL_RENAME, CALL_CLOSE };
+enum Call { CALL_WRITE, CALL_FSYNC, CALL_RENAME, CALL_CLOSE, CALL_READ };
 
 static atomic_llong written_before_full;
 static char counted_serial[32];
@@ -46,7 +47,7 @@ static const char* fault_path(void)
 
 static int call_selected(enum Call call)
 {
-    static const char* const names[] = { "write", "fsync", "rename", "close" };
+    static const char* const names[] = { "write", "fsync", "rename", "close", "read" };
     const char* calls = getenv("VELOCAN_IO_FAULT_CALLS");
     if (!calls || !*calls)
         calls = "write";
@@ -149,7 +150,8 @@ static void* next_symbol(void** cache, const char* name)
 }
 #define REAL(name) ((__typeof__(&name))next_symbol(&next_##name, #name))
 static void *next_write, *next_pwrite, *next_pwrite64, *next_writev, *next_pwritev, *next_fsync, *next_fdatasync,
-    *next_syncfs, *next_close, *next_rename, *next_renameat, *next_renameat2, *next_linkat;
+    *next_syncfs, *next_close, *next_rename, *next_renameat, *next_renameat2, *next_linkat, *next_read, *next_pread,
+    *next_pread64, *next_readv;
 
 ssize_t write(int fd, const void* buf, size_t count)
 {
@@ -283,4 +285,32 @@ int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
     if (fails_on_paths(NULL, newpath))
         return -1;
     return REAL(linkat)(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+ssize_t read(int fd, void* buf, size_t count)
+{
+    if (fails_on_fd(CALL_READ, fd))
+        return -1;
+    return REAL(read)(fd, buf, count);
+}
+
+ssize_t pread(int fd, void* buf, size_t count, off_t offset)
+{
+    if (fails_on_fd(CALL_READ, fd))
+        return -1;
+    return REAL(pread)(fd, buf, count, offset);
+}
+
+ssize_t pread64(int fd, void* buf, size_t count, off64_t offset)
+{
+    if (fails_on_fd(CALL_READ, fd))
+        return -1;
+    return REAL(pread64)(fd, buf, count, offset);
+}
+
+ssize_t readv(int fd, const struct iovec* iov, int iovcnt)
+{
+    if (fails_on_fd(CALL_READ, fd))
+        return -1;
+    return REAL(readv)(fd, iov, iovcnt);
 }

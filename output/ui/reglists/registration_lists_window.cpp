@@ -338,7 +338,13 @@ void RegistrationListsWindow::printClubs(const QStringList& vereine)
                 o.ergebnis = false;
                 o.ohneErgebnisIgnorieren = false;
             } else if (!runden.meldung.isEmpty()) {
-                m_session.prompter().notice(runden.meldung);
+                // The file is there but cannot be read: a list without the laps it holds would show
+                // the runners as if they had none. Nothing is printed; the choice stays for a retry.
+                m_session.prompter().error(runden.meldung
+                    + QStringLiteral("<br /><br />Die Meldeliste wurde nicht gedruckt, weil die Ergebnisse der "
+                                     "Läufer nicht gelesen werden konnten."));
+                m_options.MeldelisteFortlaufend = m_continuousCheck->isChecked();
+                return;
             }
         }
         output::Druckauftrag auftrag;

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -228,10 +227,17 @@ void RegistrationExportWindow::saveExport()
     textfile::Status written;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        // An unreadable results file leaves every runner without result as "DNS".
-        if (rex::needsResults(lines, o) && !m_resultsFilePath.isEmpty() && QFileInfo::exists(m_resultsFilePath))
-            timingrecords::readFile(m_resultsFilePath, results);
-        written = rex::writeExport(path, rex::exportLines(lines, results, o));
+        written = rex::loadResults(lines, o, m_resultsFilePath, results);
+        if (written.ok()) {
+            written = rex::writeExport(path, rex::exportLines(lines, results, o));
+        } else {
+            // Without the results a runner who gave up would be exported as not started.
+            written.message += QStringLiteral("<br /><br />Die Meldedaten wurden nicht exportiert, weil die Ergebnisse "
+                                              "der Läufer nicht gelesen werden konnten. Die Datei \"%1\" wurde "
+                                              "nicht geschrieben; eine bereits vorhandene Datei dieses Namens bleibt "
+                                              "unverändert.")
+                                   .arg(path);
+        }
         QApplication::restoreOverrideCursor();
     }
     if (!written.ok()) {
