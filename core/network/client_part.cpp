@@ -178,7 +178,7 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     if (!isOwn(reply) || reply.Antwort == replies::Anmeldung)
         return m;
     std::size_t found = 0;
-    while (found < m_inFlight.size() && !replyoutcome::answers(m_inFlight[found].request.anfrage.Befehl, reply))
+    while (found < m_inFlight.size() && !replyoutcome::answers(m_inFlight[found].request.anfrage, reply))
         ++found;
     if (found == m_inFlight.size())
         return m;

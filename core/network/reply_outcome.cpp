@@ -54,31 +54,43 @@ namespace replyoutcome {
         return false;
     }
 
-    bool answers(QStringView befehl, const NetzAntwort& reply)
+    bool answers(const NetzAnfrage& request, const NetzAntwort& reply)
     {
         using namespace commands;
+        const QString& befehl = request.Befehl;
         const QString& w = reply.Antwort;
+        // The server's replies carry the start number of the request they answer, except the
+        // refusals of a registration that has no number yet (its class not admitted, the range
+        // used up: 0) and the replies that concern no participant (matched by their kind).
+        const bool sameNumber = reply.Startnummer == request.Startnummer;
         if (reply.Zusatztext == replies::VeGeloescht)
             return befehl == LoescheVerein;
-        if (replies::isRefusal(w))
-            return expectsReply(befehl);
+        if (replies::isRefusal(w)) {
+            if (!expectsReply(befehl))
+                return false;
+            if (befehl == Hinzufuegen && reply.Startnummer == 0)
+                return w == replies::ErrorCode1 || w == replies::ErrorCode8;
+            return sameNumber;
+        }
         if (w == replies::Empfangen)
-            return befehl == Hinzufuegen;
+            return befehl == Hinzufuegen && sameNumber;
+        // The backup's results hint has the same word, with the start number -1, which no result
+        // request carries: it is never taken as a reply.
         if (w == replies::Einzelergebnis)
-            return isResultRequest(befehl);
+            return isResultRequest(befehl) && sameNumber;
         if (w == replies::Urkundenliste)
             return befehl == Urkundenliste;
         if (w == replies::Ergebnisliste)
-            return befehl == Listenende;
+            return befehl == Listenende; // its number is whatever the server handled last
         if (w == replies::Geloescht || w == replies::ErsterGeloescht || w == replies::LetzterGeloescht
             || w == replies::AlleGeloescht)
-            return befehl == Loeschen;
+            return befehl == Loeschen && sameNumber;
         if (w == replies::Korrigiert1)
-            return befehl == Korrektur1;
+            return befehl == Korrektur1 && sameNumber;
         if (w == replies::Korrigiert2)
-            return befehl == Korrektur2;
+            return befehl == Korrektur2 && sameNumber && reply.Nummer2 == request.Zusatznummer;
         if (w == replies::Korrigiert3)
-            return befehl == Korrektur3;
+            return befehl == Korrektur3 && sameNumber;
         if (w == replies::RenameTeams)
             return befehl == RenameTeams;
         return false;

@@ -67,8 +67,10 @@ struct ReplyOutcome {
 
 namespace replyoutcome {
 
-    // Whether `reply` (carrying this station's number) can be the answer to a request `befehl`.
-    bool answers(QStringView befehl, const NetzAntwort& reply);
+    // Whether `reply` (carrying this station's number) can be the answer to `request`: a reply of
+    // its kind and, where the reply carries one, for its start number. What the server sends on
+    // its own (the backup's results hint, finish messages) answers no request.
+    bool answers(const NetzAnfrage& request, const NetzAntwort& reply);
     // The requests that the server answers (a refusal included); the others get no reply.
     bool expectsReply(QStringView befehl);
 
