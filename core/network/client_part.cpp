@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace velocan {
@@ -105,7 +106,11 @@ void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject*
         post([this, outcome, callback, owner, hadAsker] { handOver(outcome, callback, owner, hadAsker); });
         return;
     }
+    std::vector<qint32> before;
+    if (isAutomaticRegistration(request.anfrage))
+        before = numbersHolding(request.anfrage);
     track(std::move(request), true, asker, std::move(callback), timeoutMs);
+    m_inFlight.back().numbersBefore = std::move(before);
 }
 
 void ClientPart::track(
@@ -190,6 +195,7 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     m.done = std::move(entry.done);
     m.asker = entry.asker;
     m.hadAsker = entry.hadAsker;
+    m.numbersBefore = std::move(entry.numbersBefore);
     // The server answers in order: an older request that was given up, or that nobody waits
     // for, will not be answered any more. Older requests still waiting keep waiting: a reply
     // that the serving station sent on its own may have come before theirs. (A request whose
@@ -385,6 +391,8 @@ void ClientPart::deliver(const NetzAntwort& reply, const Match& request, bool ad
             outcome.reason = replies::refusalMessage(reply.Antwort);
         else
             storeStarter(outcome);
+        if (!refusal && request.request.anfrage.Befehl == commands::Hinzufuegen)
+            outcome.storedStartnummer = storedNumber(reply, request);
         if (request.awaited) {
             if (request.done && (!request.hadAsker || request.asker))
                 asker = request.asker.data();
@@ -401,6 +409,54 @@ void ClientPart::deliver(const NetzAntwort& reply, const Match& request, bool ad
         emit outcomeUnclaimed(outcome);
     }
     emit replyHandled(reply, asker);
+}
+
+bool ClientPart::isAutomaticRegistration(const NetzAnfrage& a)
+{
+    return a.Befehl == commands::Hinzufuegen && a.Startnummer < 0;
+}
+
+std::vector<qint32> ClientPart::numbersHolding(const NetzAnfrage& registration) const
+{
+    std::vector<qint32> numbers;
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    const el::Section participants = el::readingSection(lines, el::Teilnehmer);
+    for (int i = participants.begin; participants.valid() && i < participants.end; ++i) {
+        const QString& line = lines.at(i);
+        bool ok = false;
+        const qint32 n = el::startNumberText(line).toInt(&ok);
+        if (ok && replyoutcome::holdsPerson(registration, line))
+            numbers.push_back(n);
+    }
+    return numbers;
+}
+
+std::optional<qint32> ClientPart::storedNumber(const NetzAntwort& reply, const Match& request)
+{
+    if (reply.Startnummer > 0)
+        return reply.Startnummer;
+    // An automatic number: the reply carries -1 or -2. In time, the window that asked reads the
+    // event; a late confirmation names the number, found in the event file the server saved
+    // before it answered: the one of this person that was not there when it was sent.
+    if (!request.late)
+        return std::nullopt;
+    const textfile::Status status = m_session.document().TeilnehmerLaden();
+    if (!status.ok()) {
+        emit problem(status.message);
+        return std::nullopt;
+    }
+    const NetzAnfrage& sent = request.request.anfrage;
+    std::optional<qint32> found;
+    const std::vector<qint32>& before = request.numbersBefore;
+    for (const qint32 n : numbersHolding(sent))
+        if (std::find(before.begin(), before.end(), n) == before.end() && (!found || n < *found))
+            found = n;
+    // A second registration of the same person still waiting takes the next one.
+    if (found)
+        for (InFlight& entry : m_inFlight)
+            if (isAutomaticRegistration(entry.request.anfrage))
+                entry.numbersBefore.push_back(*found);
+    return found;
 }
 
 void ClientPart::storeStarter(ReplyOutcome& outcome)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
@@ -151,6 +152,10 @@ private:
         bool hadAsker = false;
         QTimer* timer = nullptr;
         bool gaveUp = false; // its time-out passed; a reply now is late
+        // A registration with an automatic number: the numbers of the participants who were
+        // already this person when it was sent, so that the number the server gave it can be
+        // told among them once it is confirmed late (the reply carries the number as requested).
+        std::vector<qint32> numbersBefore;
     };
     // The request a reply of this station answers, taken off the list.
     struct Match {
@@ -161,6 +166,7 @@ private:
         std::shared_ptr<OutcomeCallback> done;
         QPointer<const QObject> asker;
         bool hadAsker = false;
+        std::vector<qint32> numbersBefore;
     };
 
     void read();
@@ -184,6 +190,12 @@ private:
         const QPointer<const QObject>& asker, bool hadAsker);
     void post(std::function<void()> work);
     void storeStarter(ReplyOutcome& outcome);
+    static bool isAutomaticRegistration(const NetzAnfrage& a);
+    // The start numbers of the participants in the event document who are the person a
+    // registration sends.
+    std::vector<qint32> numbersHolding(const NetzAnfrage& registration) const;
+    // The number a stored registration got.
+    std::optional<qint32> storedNumber(const NetzAntwort& reply, const Match& request);
     void readServerEvent();
 
     Session& m_session;

@@ -170,6 +170,52 @@ namespace replyoutcome {
             + QStringLiteral("\nWas seither eingegeben wurde, bleibt unverändert.");
     }
 
+    bool holdsPerson(const NetzAnfrage& a, const QString& participantLine)
+    {
+        // The server removes ';', CR and LF from every field before it stores it.
+        const auto same = [](const QString& sent, const QString& stored) {
+            QString cleaned = sent;
+            cleaned.remove(u';');
+            cleaned.remove(u'\r');
+            cleaned.remove(u'\n');
+            return cleaned.trimmed() == stored.trimmed();
+        };
+        const Teilnehmerzeile z = Teilnehmerzeile::parse(participantLine);
+        return same(a.Vorname, z.Vorname) && same(a.Name, z.Name) && same(a.Verein, z.Verein)
+            && same(a.Wettbewerb, z.Wettbewerb) && same(a.Altersklasse, z.Altersklasse);
+    }
+
+    QString lateText(const ReplyOutcome& outcome)
+    {
+        using namespace commands;
+        if (!outcome.reply)
+            return {};
+        const NetzAntwort& reply = *outcome.reply;
+        const NetzAnfrage& a = outcome.request.anfrage;
+        const QString who = outcome.person();
+        QString what;
+        if (replies::isRefusal(reply.Antwort)) {
+            what = QStringLiteral("Der Server hat %1 abgelehnt:\n%2")
+                       .arg(describe(outcome.request), replies::refusalMessage(reply.Antwort));
+        } else if (a.Befehl == Hinzufuegen) {
+            const QString number = outcome.storedStartnummer
+                ? QStringLiteral("der Startnummer %1").arg(*outcome.storedStartnummer)
+                : QStringLiteral("einer automatischen Startnummer");
+            what = who.isEmpty() ? QStringLiteral("Der Server hat den Teilnehmer mit %1 angemeldet.").arg(number)
+                                 : QStringLiteral("Der Server hat %1 mit %2 angemeldet.").arg(who, number);
+        } else if (a.Befehl == Loeschen) {
+            what = who.isEmpty()
+                ? QStringLiteral("Der Server hat den Teilnehmer mit der Startnummer %1 gelöscht.").arg(a.Startnummer)
+                : QStringLiteral("Der Server hat %1 (Startnummer %2) gelöscht.").arg(who).arg(a.Startnummer);
+        } else if (a.Befehl.isEmpty()) {
+            return lateReplyText(reply, who);
+        } else {
+            what = QStringLiteral("Der Server hat %1 gespeichert.").arg(describe(outcome.request));
+        }
+        return QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n") + what
+            + QStringLiteral("\nWas seither eingegeben wurde, bleibt unverändert.");
+    }
+
     QString unansweredText(const SentRequest& request)
     {
         return QStringLiteral("Der Server hat %1 nicht rechtzeitig bestätigt.\nEs ist möglich, dass er sie dennoch "
@@ -198,7 +244,7 @@ namespace replyoutcome {
                 : unansweredText(outcome.request);
             break;
         case Kind::Late:
-            text = outcome.reply ? lateReplyText(*outcome.reply, outcome.person()) : QString();
+            text = lateText(outcome);
             break;
         case Kind::NotSent:
             text = QStringLiteral("Keine Verbindung zum Server: %1 wurde nicht gesendet.").arg(what);

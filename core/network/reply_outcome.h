@@ -54,6 +54,10 @@ struct ReplyOutcome {
     // A Stored or Late registration or correction: what storing its person gave.
     QString databaseError;
     bool clubAdded = false;
+    // A stored registration (also a late one): the number the server gave it, when known. The
+    // reply carries the number as requested (-1, -2 for an automatic one); a late one is looked
+    // up in the event file the server saved.
+    std::optional<qint32> storedStartnummer;
 
     bool isStored() const { return kind == Kind::Stored; }
     // A Late reply that says the server did what was asked.
@@ -86,6 +90,11 @@ namespace replyoutcome {
     // The notice for a reply that came after its request's time-out: in words, whether the server
     // did what was asked and, for a refusal, why not. `person`: the registration's name, if known.
     QString lateReplyText(const NetzAntwort& reply, const QString& person = {});
+    // The notice for a late outcome, in the words of its request: what the server did (the
+    // registration with the number it gave, the deletion, the correction) or why it refused it.
+    QString lateText(const ReplyOutcome& outcome);
+    // Whether a participant line holds the person a registration sent (as the server stores it).
+    bool holdsPerson(const NetzAnfrage& registration, const QString& participantLine);
     // The notice after the waiting time passed without a reply: the server may still do it.
     QString unansweredText(const SentRequest& request);
 

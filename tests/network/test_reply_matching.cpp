@@ -131,3 +131,123 @@ TEST(ReplyMatching, ABackupDuringResultSendingLeavesEachRunnerItsOwnOutcome)
     EXPECT_EQ(client.requestsInFlight(), 0);
     EXPECT_TRUE(t.state().ErgebnisseVorhanden) << "the hint still tells that results are there";
 }
+
+namespace {
+
+// The station serves its own event (the participants 3, 5, 7, 12 and the team 20, automatic
+// numbers from 17) to its own client, number 0.
+struct OwnServer {
+    test::TestSession t;
+    QTemporaryDir dir;
+    ClientPart& client = t.session.client();
+
+    bool start()
+    {
+        const QString path = dir.filePath("lauf.vca");
+        if (!textfile::writeLines(path, eventLines()).ok())
+            return false;
+        t.document().adopt(path, eventLines(), {});
+        if (!t.session.serverSockets().listen(ServerPort::Requests))
+            return false;
+        client.connectToServer("localhost", t.session.serverSockets().serverPort(ServerPort::Requests));
+        return waitUntil([&] { return client.ClientID() == 0; });
+    }
+    // Sends `request` while the server holds the requests past the waiting time, then lets it
+    // answer: the outcomes, Unanswered and then Late.
+    QList<ReplyOutcome> answeredLate(const SentRequest& request)
+    {
+        QList<ReplyOutcome> got;
+        t.session.serverSockets().holdRequests(true);
+        client.sendAndAwait(request, 100, nullptr, [&got](const ReplyOutcome& o) { got.append(o); });
+        EXPECT_TRUE(waitUntil([&] { return got.size() == 1; }));
+        t.session.serverSockets().holdRequests(false);
+        EXPECT_TRUE(waitUntil([&] { return got.size() == 2; }));
+        return got;
+    }
+};
+
+NetzAnfrage berg(QStringView befehl, qint32 startnummer)
+{
+    NetzAnfrage a = registration(startnummer);
+    a.Befehl = befehl.toString();
+    a.Vorname = "Eva";
+    a.Name = "Berg";
+    return a;
+}
+
+} // namespace
+
+// A late outcome is told in the words of its request: a deletion or a correction is no
+// registration, and each names its runner and number.
+TEST(LateOutcome, IsToldInTheWordsOfItsRequest)
+{
+    struct Case {
+        const char* name;
+        NetzAnfrage request;
+        bool stored;
+        QString says;
+    };
+    NetzAnfrage korrektur2 = berg(commands::Korrektur2, 40);
+    korrektur2.Zusatznummer = 999;
+    const QList<Case> cases = {
+        { "a refused deletion", berg(commands::Loeschen, 999), false,
+            "Der Server hat das Löschen von Eva Berg (Startnummer 999) abgelehnt:\n"
+                + replies::refusalMessage(replies::ErrorCode3) },
+        { "a stored deletion", berg(commands::Loeschen, 5), true, "Der Server hat Eva Berg (Startnummer 5) gelöscht." },
+        { "a refused correction", berg(commands::Korrektur1, 999), false,
+            "Der Server hat die Korrektur von Eva Berg (Startnummer 999) abgelehnt:\n"
+                + replies::refusalMessage(replies::ErrorCode3) },
+        { "a refused new number", korrektur2, false,
+            "Der Server hat die Korrektur von Eva Berg (Startnummer 999, neu 40) abgelehnt:" },
+        { "a stored correction", berg(commands::Korrektur3, 7), true,
+            "Der Server hat die Korrektur von Eva Berg (Startnummer 7) gespeichert." },
+        { "a refused registration", berg(commands::Hinzufuegen, 3), false,
+            "Der Server hat die Anmeldung von Eva Berg (Startnummer 3) abgelehnt:" },
+        { "a result", result(commands::Ergebnisse, 12, "00:41:12,3;"), true,
+            "Der Server hat das Ergebnis der Startnummer 12 gespeichert." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnServer server;
+        ASSERT_TRUE(server.start());
+        const QList<ReplyOutcome> got = server.answeredLate(c.request);
+        ASSERT_EQ(got.size(), 2);
+        EXPECT_EQ(got.at(0).kind, ReplyOutcome::Kind::Unanswered);
+        EXPECT_EQ(got.at(1).kind, ReplyOutcome::Kind::Late);
+        EXPECT_EQ(got.at(1).lateButStored(), c.stored);
+        const QString text = replyoutcome::message(got.at(1));
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.contains("nach Ablauf der Wartezeit")) << text.toStdString();
+        if (c.request.Befehl != commands::Hinzufuegen) {
+            EXPECT_FALSE(text.contains("Anmeldung")) << text.toStdString();
+        }
+    }
+}
+
+// A registration with an automatic number confirmed late names the number the server gave it,
+// not the -1 or -2 the reply carries; the same person registered before keeps her own number.
+TEST(LateOutcome, AnAutomaticNumberConfirmedLateIsNamed)
+{
+    for (const qint32 automatic : { -1, -2 }) {
+        SCOPED_TRACE(automatic);
+        OwnServer server;
+        ASSERT_TRUE(server.start());
+        // Eva Engel is already registered with 8.
+        QList<ReplyOutcome> first;
+        server.client.sendAndAwait(
+            registration(8), 5000, nullptr, [&first](const ReplyOutcome& o) { first.append(o); });
+        ASSERT_TRUE(waitUntil([&] { return !first.isEmpty(); }));
+        ASSERT_TRUE(first.first().isStored());
+
+        const QList<ReplyOutcome> got = server.answeredLate(registration(automatic));
+        ASSERT_EQ(got.size(), 2);
+        ASSERT_TRUE(got.at(1).lateButStored());
+        EXPECT_EQ(got.at(1).reply->Startnummer, automatic) << "the wire keeps what was requested";
+        // Automatic numbers go on from 17; the range of 10K from 60.
+        const qint32 expected = automatic == -1 ? 17 : 60;
+        EXPECT_EQ(got.at(1).storedStartnummer, std::optional<qint32>(expected));
+        const QString text = replyoutcome::message(got.at(1));
+        EXPECT_TRUE(text.contains(QStringLiteral("Eva Engel mit der Startnummer %1 angemeldet").arg(expected)))
+            << text.toStdString();
+    }
+}
