@@ -1,0 +1,221 @@
+// What the registration windows do with an outcome that comes after they gave up waiting, against
+// a server in a process of its own that the test stops (SIGSTOP) across the waiting time and then
+// lets go on: the window settles what it still shows, and no retry registers a runner twice.
+#include "core/network/client_part.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "registration/participants/participant_entry.h"
+#include "registration/ui/participants/participant_entry_window.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
+#include "tests/support/test_session.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::waitUntil;
+
+    QString participant(const QString& bib, const QString& name)
+    {
+        Teilnehmerzeile z;
+        z.Startnummer = bib;
+        z.Vorname = QStringLiteral("Vorname") + bib;
+        z.Name = name;
+        z.Verein = QStringLiteral("LG Nord");
+        z.Geburtsjahr = QStringLiteral("1994");
+        z.Wettbewerb = QStringLiteral("10K");
+        z.Altersklasse = QStringLiteral("M30");
+        z.Startgeld = QStringLiteral("00,00{00,00}");
+        return z.toLine();
+    }
+
+    // One competition 10K (M30, W30), automatic numbers from 17 when `automatic`.
+    QStringList eventWith(const QStringList& participants, bool automatic = false)
+    {
+        QStringList e { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt",
+            "01.05.2026", "0", "0", automatic ? "True;17" : "False;17", "1", "1", "[Altersklassenmapping]",
+            "[Startgeldsaetze]", "1", "1", "0", "Gruppe 1", "alle Strecken;alle AK;", "M30;12,50;", "W30;11,00;",
+            "[-----]", "[Startgeldkorrektur]", "[Nummernkreise]", "False", "10K;", "[Klassen]", "M30", "30", "34", "1",
+            "W30", "30", "34", "0", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;", "0:00:00,0;0;0;", "M30", "W30",
+            "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "Volkssport;",
+            "[Teilnehmer]" };
+        e << participants << "[Ende]";
+        return e;
+    }
+
+    // A workstation logged on to a server process that serves the event file it is given.
+    class LateOutcomeTest : public ::testing::Test {
+    protected:
+        QTemporaryDir m_dir;
+        TestSession t;
+        QString m_path;
+        QProcess m_server;
+
+        void serve(const QStringList& lines)
+        {
+            m_path = m_dir.filePath("lauf.vca");
+            ASSERT_TRUE(textfile::writeLines(m_path, lines).ok());
+            t.document().adopt(m_path, lines, {});
+            const quint16 port = startServerProcess(m_server, QStringLiteral(VELOCAN_IMPORT_SERVER), { m_path });
+            ASSERT_NE(port, 0) << m_server.readAllStandardError().toStdString();
+            t.state().Netzmodus = NetworkRole::Client;
+            t.session.client().connectToServer("127.0.0.1", port);
+            ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 1; }));
+        }
+        void TearDown() override
+        {
+            signal(SIGCONT);
+            m_server.kill();
+            m_server.waitForFinished(10000);
+        }
+        void signal(int sig)
+        {
+            if (m_server.state() == QProcess::Running)
+                ::kill(static_cast<pid_t>(m_server.processId()), sig);
+        }
+        // The registered runners named `name` in the server's file.
+        int registered(const QString& name)
+        {
+            int n = 0;
+            for (const QString& line : participantsIn(m_path))
+                n += Teilnehmerzeile::parse(line).Name == name ? 1 : 0;
+            return n;
+        }
+        bool told(const QString& part) { return !t.prompter.texts().filter(part).isEmpty(); }
+        // "Neu", then the runner typed with keys and Tab, "weiblich", the competition.
+        static void typeRunner(ParticipantEntryWindow& w, const QString& name, const QString& firstName)
+        {
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            for (const auto& [edit, text] : { std::pair { w.m_nameEdit, name },
+                     std::pair { w.m_firstNameEdit, firstName }, std::pair { w.m_birthYearEdit, QString("94") } }) {
+                edit->setFocus();
+                QTest::keyClicks(edit, text);
+                QTest::keyClick(edit, Qt::Key_Tab);
+            }
+            QTest::mouseClick(w.m_femaleRadio, Qt::LeftButton, {}, QPoint(8, w.m_femaleRadio->height() / 2));
+            QTest::keyClick(w.m_femaleRadio, Qt::Key_Tab);
+            const int tenK = w.m_competitionBox->findText("10K");
+            ASSERT_GE(tenK, 0);
+            w.m_competitionBox->setCurrentIndex(tenK);
+        }
+    };
+
+    // A registration with an automatic number that the server confirms only after the window gave
+    // up: "Hinzufügen" for the same runner meanwhile asks first (its safe answer sends nothing);
+    // the late confirmation empties the fields and names the number the server gave. Zora is
+    // registered once, however often "Hinzufügen" is pressed.
+    TEST_F(LateOutcomeTest, ARegistrationConfirmedLateEmptiesTheFieldsAndIsNeverSentTwice)
+    {
+        ASSERT_NO_FATAL_FAILURE(serve(eventWith({ participant("3", "Adler") }, true)));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setReplyTimeoutMs(300);
+        ASSERT_NO_FATAL_FAILURE(typeRunner(w, "Zweimal", "Zora"));
+        EXPECT_TRUE(w.m_startNumberEdit->text().isEmpty()) << "the server gives the number";
+
+        signal(SIGSTOP);
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return told(ParticipantEntry::kNichtBestaetigt); }));
+        EXPECT_EQ(w.m_nameEdit->text(), "Zweimal");
+
+        // Pressed again for the same runner: asked, and "Nein" (as Escape) sends nothing.
+        t.prompter.clear();
+        t.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::sendAgainQuestion("Zora Zweimal") });
+        EXPECT_EQ(t.session.client().requestsInFlight(), 1);
+        EXPECT_FALSE(w.waitingForReply());
+
+        // The server goes on and stores the first registration; its confirmation comes late.
+        t.prompter.clear();
+        signal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return told("nach Ablauf der Wartezeit"); }, 10000));
+        EXPECT_TRUE(told("Der Server hat Zora Zweimal mit der Startnummer 17 angemeldet."))
+            << t.prompter.texts().join('\n').toStdString();
+        EXPECT_TRUE(w.m_nameEdit->text().isEmpty());
+        EXPECT_TRUE(w.m_firstNameEdit->text().isEmpty());
+
+        // "Hinzufügen" on the emptied fields registers nobody.
+        t.prompter.clear();
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        EXPECT_FALSE(w.waitingForReply());
+        EXPECT_EQ(t.session.client().requestsInFlight(), 0);
+        EXPECT_EQ(registered("Zweimal"), 1);
+        EXPECT_EQ(participantsIn(m_path).filter(QRegularExpression("^17;Zora;Zweimal;")).size(), 1);
+        w.close();
+    }
+
+    // The fields changed before the late confirmation: what is typed stays, and the notice names
+    // the runner the server registered.
+    TEST_F(LateOutcomeTest, ARegistrationConfirmedLateLeavesTheNextRunnerTyped)
+    {
+        ASSERT_NO_FATAL_FAILURE(serve(eventWith({}, true)));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setReplyTimeoutMs(300);
+        ASSERT_NO_FATAL_FAILURE(typeRunner(w, "Zweimal", "Zora"));
+        signal(SIGSTOP);
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return told(ParticipantEntry::kNichtBestaetigt); }));
+        w.m_firstNameEdit->setFocus();
+        QTest::keyClick(w.m_firstNameEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_firstNameEdit, "Zita");
+        signal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return told("nach Ablauf der Wartezeit"); }, 10000));
+        EXPECT_TRUE(told("Der Server hat Zora Zweimal mit der Startnummer 17 angemeldet."));
+        EXPECT_EQ(w.m_nameEdit->text(), "Zweimal");
+        EXPECT_EQ(w.m_firstNameEdit->text(), "Zita");
+        w.close();
+    }
+
+    // A deletion that the server confirms only after the window gave up: the deleted runner leaves
+    // the screen, and the notice speaks of the deletion.
+    TEST_F(LateOutcomeTest, ADeletionConfirmedLateTakesTheRunnerOffTheScreen)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            serve(eventWith({ participant("3", "Adler"), participant("5", "Biber"), participant("9", "Chamäleon") })));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setReplyTimeoutMs(300);
+        QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
+        ASSERT_EQ(w.m_startNumberEdit->text(), "5");
+
+        signal(SIGSTOP);
+        t.prompter.script({ MsgResult::Yes });
+        QTest::mouseClick(w.m_deleteButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return told("nicht rechtzeitig bestätigt"); }));
+        EXPECT_TRUE(told("das Löschen von Vorname5 Biber (Startnummer 5)"))
+            << t.prompter.texts().join('\n').toStdString();
+        EXPECT_EQ(w.m_startNumberEdit->text(), "5");
+
+        t.prompter.clear();
+        signal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return told("nach Ablauf der Wartezeit"); }, 10000));
+        EXPECT_TRUE(told("Der Server hat Vorname5 Biber (Startnummer 5) gelöscht."))
+            << t.prompter.texts().join('\n').toStdString();
+        EXPECT_FALSE(told("Anmeldung")) << t.prompter.texts().join('\n').toStdString();
+        EXPECT_EQ(registered("Biber"), 0);
+        EXPECT_NE(w.m_startNumberEdit->text(), "5");
+        EXPECT_NE(w.m_nameEdit->text(), "Biber");
+        w.close();
+    }
+
+} // namespace
+} // namespace velocan::test
