@@ -1,10 +1,15 @@
-// What the registration windows do with an outcome that comes after they gave up waiting, against
-// a server in a process of its own that the test stops (SIGSTOP) across the waiting time and then
-// lets go on: the window settles what it still shows, and no retry registers a runner twice.
+// The registration and correction windows against a server in a process of its own: what they do
+// with an outcome that comes after they gave up waiting (the test stops the server with SIGSTOP
+// across the waiting time and then lets it go on): the window settles what it still shows, and no
+// retry registers a runner twice; and a correction sent on top of what another station changed.
+#include "core/controls/bit_check_box.h"
 #include "core/network/client_part.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
+#include "registration/admin/fee_administration.h"
+#include "registration/fee_text.h"
 #include "registration/participants/participant_entry.h"
+#include "registration/ui/participants/participant_correction_window.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
@@ -16,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -64,6 +70,7 @@ namespace {
         TestSession t;
         QString m_path;
         QProcess m_server;
+        quint16 m_serverPort = 0;
 
         void serve(const QStringList& lines)
         {
@@ -72,6 +79,7 @@ namespace {
             t.document().adopt(m_path, lines, {});
             const quint16 port = startServerProcess(m_server, QStringLiteral(VELOCAN_IMPORT_SERVER), { m_path });
             ASSERT_NE(port, 0) << m_server.readAllStandardError().toStdString();
+            m_serverPort = port;
             t.state().Netzmodus = NetworkRole::Client;
             t.session.client().connectToServer("127.0.0.1", port);
             ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 1; }));
@@ -215,6 +223,101 @@ namespace {
         EXPECT_NE(w.m_startNumberEdit->text(), "5");
         EXPECT_NE(w.m_nameEdit->text(), "Biber");
         w.close();
+    }
+
+    // The line of a start number in the server's file.
+    Teilnehmerzeile lineOf(const QString& path, int startnummer)
+    {
+        for (const QString& line : participantsIn(path))
+            if (Teilnehmerzeile::parse(line).Startnummer == QString::number(startnummer))
+                return Teilnehmerzeile::parse(line);
+        ADD_FAILURE() << "no participant " << startnummer;
+        return {};
+    }
+
+    CorrectionOpening opening(const Teilnehmerzeile& z)
+    {
+        CorrectionOpening o;
+        o.opener = CorrectionOpener::RegistrationWindow;
+        o.startnummer = z.Startnummer;
+        o.name = z.Name;
+        o.vorname = z.Vorname;
+        o.jahr = z.Geburtsjahr.right(2);
+        o.sex = 1;
+        o.altersklasse = z.Altersklasse;
+        o.verein = z.Verein;
+        o.startgeld = QStringLiteral("12,50");
+        return o;
+    }
+
+    // The workstation opens the correction of runner 5; meanwhile another station books the fee of
+    // 12,50 as paid; the workstation corrects the first name. The server keeps the payment: the
+    // correction carries what was changed on top of the runner as the server holds him now.
+    TEST_F(LateOutcomeTest, ACorrectionKeepsWhatAnotherStationChangedMeanwhile)
+    {
+        Teilnehmerzeile five = Teilnehmerzeile::parse(participant("5", "Biber"));
+        five.Startgeld = QStringLiteral("12,50{-12,50}");
+        five.Ort = QStringLiteral("Freiburg");
+        ASSERT_NO_FATAL_FAILURE(serve(eventWith({ participant("3", "Adler"), five.toLine() })));
+        ParticipantCorrectionWindow w(t.session, opening(five));
+        ASSERT_TRUE(w.opened());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_FALSE(w.m_feePaidCheck->isChecked());
+
+        // Another station books the payment.
+        sockettest::RawStation other;
+        ASSERT_TRUE(other.connectTo(m_serverPort));
+        Teilnehmerzeile booked = lineOf(m_path, 5);
+        other.send(feeadmin::feeRequest(other.clientId(), booked, feetext::forAdministration(1250, 0)));
+        ASSERT_TRUE(other.waitForReplies(2));
+        ASSERT_EQ(other.replies.last().Antwort, "Korrigiert1");
+        const QString paid = lineOf(m_path, 5).Startgeld;
+        ASSERT_NE(paid, five.Startgeld);
+
+        w.m_firstNameEdit->setFocus();
+        QTest::keyClick(w.m_firstNameEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_firstNameEdit, "Berta");
+        QTest::keyClick(w.m_firstNameEdit, Qt::Key_Tab);
+        QTest::mouseClick(w.m_applyButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }, 10000)) << t.prompter.texts().join('\n').toStdString();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        const Teilnehmerzeile corrected = lineOf(m_path, 5);
+        EXPECT_EQ(corrected.Vorname, "Berta");
+        EXPECT_EQ(corrected.Startgeld, paid) << "the payment another station booked stays";
+        EXPECT_EQ(corrected.Ort, "Freiburg");
+        EXPECT_EQ(corrected.Name, "Biber");
+    }
+
+    // Escape (and "Abbrechen") while the correction waits for the server: the window stays until
+    // the reply, which closes it as stored; the correction is not lost unseen.
+    TEST_F(LateOutcomeTest, EscapeWhileTheCorrectionWaitsKeepsTheWindowUntilTheReply)
+    {
+        const Teilnehmerzeile five = Teilnehmerzeile::parse(participant("5", "Biber"));
+        ASSERT_NO_FATAL_FAILURE(serve(eventWith({ five.toLine() })));
+        ParticipantCorrectionWindow w(t.session, opening(five));
+        ASSERT_TRUE(w.opened());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.m_nameEdit->setFocus();
+        QTest::keyClick(w.m_nameEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_nameEdit, "Bieber");
+        QTest::keyClick(w.m_nameEdit, Qt::Key_Tab);
+
+        signal(SIGSTOP);
+        QTest::mouseClick(w.m_applyButton, Qt::LeftButton);
+        ASSERT_TRUE(w.waitingForReply());
+        QTest::keyClick(w.m_nameEdit, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        QTest::mouseClick(w.m_cancelButton, Qt::LeftButton);
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.waitingForReply());
+
+        signal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }, 10000));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(lineOf(m_path, 5).Name, "Bieber");
     }
 
 } // namespace
