@@ -1,8 +1,10 @@
 #include "core/network/client_part.h"
 
 #include "core/event_document.h"
+#include "core/event_header.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
+#include "core/number_ranges.h"
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "platform/socket_event_scope.h"
@@ -106,11 +108,9 @@ void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject*
         post([this, outcome, callback, owner, hadAsker] { handOver(outcome, callback, owner, hadAsker); });
         return;
     }
-    std::vector<qint32> before;
-    if (isAutomaticRegistration(request.anfrage))
-        before = numbersHolding(request.anfrage);
+    const qint32 lowest = isAutomaticRegistration(request.anfrage) ? nextAutomaticNumber(request.anfrage) : 0;
     track(std::move(request), true, asker, std::move(callback), timeoutMs);
-    m_inFlight.back().numbersBefore = std::move(before);
+    m_inFlight.back().lowestNumber = lowest;
 }
 
 void ClientPart::track(
@@ -195,7 +195,8 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     m.done = std::move(entry.done);
     m.asker = entry.asker;
     m.hadAsker = entry.hadAsker;
-    m.numbersBefore = std::move(entry.numbersBefore);
+    m.lowestNumber = entry.lowestNumber;
+    m.numbersTaken = std::move(entry.numbersTaken);
     // The server answers in order: an older request that was given up, or that nobody waits
     // for, will not be answered any more. Older requests still waiting keep waiting: a reply
     // that the serving station sent on its own may have come before theirs. (A request whose
@@ -416,19 +417,36 @@ bool ClientPart::isAutomaticRegistration(const NetzAnfrage& a)
     return a.Befehl == commands::Hinzufuegen && a.Startnummer < 0;
 }
 
-std::vector<qint32> ClientPart::numbersHolding(const NetzAnfrage& registration) const
+qint32 ClientPart::nextAutomaticNumber(const NetzAnfrage& registration) const
 {
-    std::vector<qint32> numbers;
+    // The server gives the next number of the automatic numbering or of the competition's range;
+    // both only grow, so what this station's event holds now is a lower bound.
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    if (registration.Startnummer == -1) {
+        const int at = eventheader::lineIndex(lines, 8);
+        return at < 0 ? 0 : el::field(lines.at(at), 2).toInt();
+    }
+    const std::optional<nummernkreise::Nummernkreiszeile> row = nummernkreise::zeile(lines, registration.Wettbewerb);
+    return row ? std::max(row->naechste, row->von) : 0;
+}
+
+std::optional<qint32> ClientPart::automaticNumberIn(const Match& request) const
+{
+    const NetzAnfrage& sent = request.request.anfrage;
     const QStringList& lines = m_session.document().Wettkampfdatei();
     const el::Section participants = el::readingSection(lines, el::Teilnehmer);
+    std::optional<qint32> found;
     for (int i = participants.begin; participants.valid() && i < participants.end; ++i) {
         const QString& line = lines.at(i);
         bool ok = false;
         const qint32 n = el::startNumberText(line).toInt(&ok);
-        if (ok && replyoutcome::holdsPerson(registration, line))
-            numbers.push_back(n);
+        if (!ok || n < request.lowestNumber || (found && n > *found) || !line.contains(sent.Name)
+            || std::find(request.numbersTaken.begin(), request.numbersTaken.end(), n) != request.numbersTaken.end())
+            continue;
+        if (replyoutcome::holdsPerson(sent, line))
+            found = n;
     }
-    return numbers;
+    return found;
 }
 
 std::optional<qint32> ClientPart::storedNumber(const NetzAntwort& reply, const Match& request)
@@ -437,25 +455,24 @@ std::optional<qint32> ClientPart::storedNumber(const NetzAntwort& reply, const M
         return reply.Startnummer;
     // An automatic number: the reply carries -1 or -2. In time, the window that asked reads the
     // event; a late confirmation names the number, found in the event file the server saved
-    // before it answered: the one of this person that was not there when it was sent.
+    // before it answered: the lowest one of this person from the next number at the time it was
+    // sent on, that no earlier registration of the same person took.
     if (!request.late)
         return std::nullopt;
-    const textfile::Status status = m_session.document().TeilnehmerLaden();
-    if (!status.ok()) {
-        emit problem(status.message);
-        return std::nullopt;
+    std::optional<qint32> found = automaticNumberIn(request);
+    if (!found) {
+        const textfile::Status status = m_session.document().TeilnehmerLaden();
+        if (!status.ok()) {
+            emit problem(status.message);
+            return std::nullopt;
+        }
+        found = automaticNumberIn(request);
     }
-    const NetzAnfrage& sent = request.request.anfrage;
-    std::optional<qint32> found;
-    const std::vector<qint32>& before = request.numbersBefore;
-    for (const qint32 n : numbersHolding(sent))
-        if (std::find(before.begin(), before.end(), n) == before.end() && (!found || n < *found))
-            found = n;
     // A second registration of the same person still waiting takes the next one.
     if (found)
         for (InFlight& entry : m_inFlight)
             if (isAutomaticRegistration(entry.request.anfrage))
-                entry.numbersBefore.push_back(*found);
+                entry.numbersTaken.push_back(*found);
     return found;
 }
 

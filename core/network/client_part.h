@@ -152,10 +152,12 @@ private:
         bool hadAsker = false;
         QTimer* timer = nullptr;
         bool gaveUp = false; // its time-out passed; a reply now is late
-        // A registration with an automatic number: the numbers of the participants who were
-        // already this person when it was sent, so that the number the server gave it can be
-        // told among them once it is confirmed late (the reply carries the number as requested).
-        std::vector<qint32> numbersBefore;
+        // A registration with an automatic number (the reply carries the number as requested):
+        // the next number as this station knew it when it was sent, and the numbers of the same
+        // person that earlier replies claimed, so that the number the server gave it can be
+        // named once it is confirmed late.
+        qint32 lowestNumber = 0;
+        std::vector<qint32> numbersTaken;
     };
     // The request a reply of this station answers, taken off the list.
     struct Match {
@@ -166,7 +168,8 @@ private:
         std::shared_ptr<OutcomeCallback> done;
         QPointer<const QObject> asker;
         bool hadAsker = false;
-        std::vector<qint32> numbersBefore;
+        qint32 lowestNumber = 0;
+        std::vector<qint32> numbersTaken;
     };
 
     void read();
@@ -191,9 +194,12 @@ private:
     void post(std::function<void()> work);
     void storeStarter(ReplyOutcome& outcome);
     static bool isAutomaticRegistration(const NetzAnfrage& a);
-    // The start numbers of the participants in the event document who are the person a
-    // registration sends.
-    std::vector<qint32> numbersHolding(const NetzAnfrage& registration) const;
+    // The next automatic number (of the automatic numbering, or of the competition's range) as
+    // the event document holds it.
+    qint32 nextAutomaticNumber(const NetzAnfrage& registration) const;
+    // The number the document shows for the person an automatic registration sent, from the
+    // request's lowest number on; none when it holds none.
+    std::optional<qint32> automaticNumberIn(const Match& request) const;
     // The number a stored registration got.
     std::optional<qint32> storedNumber(const NetzAntwort& reply, const Match& request);
     void readServerEvent();
