@@ -207,10 +207,9 @@ namespace replyoutcome {
             what = who.isEmpty()
                 ? QStringLiteral("Der Server hat den Teilnehmer mit der Startnummer %1 gelöscht.").arg(a.Startnummer)
                 : QStringLiteral("Der Server hat %1 (Startnummer %2) gelöscht.").arg(who).arg(a.Startnummer);
-        } else if (a.Befehl.isEmpty()) {
-            return lateReplyText(reply, who);
         } else {
-            what = QStringLiteral("Der Server hat %1 gespeichert.").arg(describe(outcome.request));
+            // A correction, a result, a club's change: the reply's own words say what was stored.
+            return lateReplyText(reply, who);
         }
         return QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n") + what
             + QStringLiteral("\nWas seither eingegeben wurde, bleibt unverändert.");

@@ -90,8 +90,9 @@ namespace replyoutcome {
     // The notice for a reply that came after its request's time-out: in words, whether the server
     // did what was asked and, for a refusal, why not. `person`: the registration's name, if known.
     QString lateReplyText(const NetzAntwort& reply, const QString& person = {});
-    // The notice for a late outcome, in the words of its request: what the server did (the
-    // registration with the number it gave, the deletion, the correction) or why it refused it.
+    // The notice for a late outcome, in the words of its request: why the server refused it
+    // ("das Löschen von …", "die Korrektur von …"), or what it did (a registration with the number
+    // it gave, a deletion with its runner; another change as lateReplyText says it).
     QString lateText(const ReplyOutcome& outcome);
     // Whether a participant line holds the person a registration sent (as the server stores it).
     bool holdsPerson(const NetzAnfrage& registration, const QString& participantLine);

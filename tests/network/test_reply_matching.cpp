@@ -200,7 +200,7 @@ TEST(LateOutcome, IsToldInTheWordsOfItsRequest)
         { "a refused new number", korrektur2, false,
             "Der Server hat die Korrektur von Eva Berg (Startnummer 999, neu 40) abgelehnt:" },
         { "a stored correction", berg(commands::Korrektur3, 7), true,
-            "Der Server hat die Korrektur von Eva Berg (Startnummer 7) gespeichert." },
+            "Der Server hat die Korrektur der Startnummer 7 gespeichert." },
         { "a refused registration", berg(commands::Hinzufuegen, 3), false,
             "Der Server hat die Anmeldung von Eva Berg (Startnummer 3) abgelehnt:" },
         { "a result", result(commands::Ergebnisse, 12, "00:41:12,3;"), true,
