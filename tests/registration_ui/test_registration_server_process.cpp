@@ -64,7 +64,7 @@ namespace {
     }
 
     // A workstation logged on to a server process that serves the event file it is given.
-    class LateOutcomeTest : public ::testing::Test {
+    class ServerProcessTest : public ::testing::Test {
     protected:
         QTemporaryDir m_dir;
         TestSession t;
@@ -126,7 +126,7 @@ namespace {
     // up: "Hinzufügen" for the same runner meanwhile asks first (its safe answer sends nothing);
     // the late confirmation empties the fields and names the number the server gave. Zora is
     // registered once, however often "Hinzufügen" is pressed.
-    TEST_F(LateOutcomeTest, ARegistrationConfirmedLateEmptiesTheFieldsAndIsNeverSentTwice)
+    TEST_F(ServerProcessTest, ARegistrationConfirmedLateEmptiesTheFieldsAndIsNeverSentTwice)
     {
         ASSERT_NO_FATAL_FAILURE(serve(eventWith({ participant("3", "Adler") }, true)));
         ParticipantEntryWindow w(t.session);
@@ -170,7 +170,7 @@ namespace {
 
     // The fields changed before the late confirmation: what is typed stays, and the notice names
     // the runner the server registered.
-    TEST_F(LateOutcomeTest, ARegistrationConfirmedLateLeavesTheNextRunnerTyped)
+    TEST_F(ServerProcessTest, ARegistrationConfirmedLateLeavesTheNextRunnerTyped)
     {
         ASSERT_NO_FATAL_FAILURE(serve(eventWith({}, true)));
         ParticipantEntryWindow w(t.session);
@@ -194,7 +194,7 @@ namespace {
 
     // A deletion that the server confirms only after the window gave up: the deleted runner leaves
     // the screen, and the notice speaks of the deletion.
-    TEST_F(LateOutcomeTest, ADeletionConfirmedLateTakesTheRunnerOffTheScreen)
+    TEST_F(ServerProcessTest, ADeletionConfirmedLateTakesTheRunnerOffTheScreen)
     {
         ASSERT_NO_FATAL_FAILURE(
             serve(eventWith({ participant("3", "Adler"), participant("5", "Biber"), participant("9", "Chamäleon") })));
@@ -253,7 +253,7 @@ namespace {
     // The workstation opens the correction of runner 5; meanwhile another station books the fee of
     // 12,50 as paid; the workstation corrects the first name. The server keeps the payment: the
     // correction carries what was changed on top of the runner as the server holds him now.
-    TEST_F(LateOutcomeTest, ACorrectionKeepsWhatAnotherStationChangedMeanwhile)
+    TEST_F(ServerProcessTest, ACorrectionKeepsWhatAnotherStationChangedMeanwhile)
     {
         Teilnehmerzeile five = Teilnehmerzeile::parse(participant("5", "Biber"));
         five.Startgeld = QStringLiteral("12,50{-12,50}");
@@ -291,7 +291,7 @@ namespace {
 
     // Escape (and "Abbrechen") while the correction waits for the server: the window stays until
     // the reply, which closes it as stored; the correction is not lost unseen.
-    TEST_F(LateOutcomeTest, EscapeWhileTheCorrectionWaitsKeepsTheWindowUntilTheReply)
+    TEST_F(ServerProcessTest, EscapeWhileTheCorrectionWaitsKeepsTheWindowUntilTheReply)
     {
         const Teilnehmerzeile five = Teilnehmerzeile::parse(participant("5", "Biber"));
         ASSERT_NO_FATAL_FAILURE(serve(eventWith({ five.toLine() })));
