@@ -17,6 +17,7 @@ struct TStaffelTN {
     qint32 ID = -1; // -1 when the file's text is not a number
     QString FamName; // at most 40 characters
     QString Vorname; // at most 40 characters
+    bool operator==(const TStaffelTN&) const = default;
 };
 
 // The relay file beside an event file: the path with its last three characters (the

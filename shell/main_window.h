@@ -98,6 +98,9 @@ public:
     // message and leaves the event that was loaded before.
     bool LoadEvent(const QString& path);
     void SaveLastEventFileName(const QString& eventFileName);
+    // Stores the event's name as the last one; the notice to show when the configuration file
+    // cannot take it, empty when it did.
+    QString storeLastEventFileName(const QString& eventFileName);
 
     // Commands. The dialog-free halves take the chosen file.
     void newEvent();

@@ -42,16 +42,19 @@ bool MainWindow::LoadEvent(const QString& path)
     }
 
     document().adopt(path, std::move(load.lines), std::move(load.relay));
-    SaveLastEventFileName(path);
+    QStringList notices = load.notices;
+    if (const QString failed = storeLastEventFileName(path); !failed.isEmpty())
+        notices.append(failed);
     load.state.apply(state());
     showEventLoaded(load.view);
-    // Requests held while the last event was being opened are served now: a notice about the
-    // event (the timing system it is set for) never holds back the server's replies.
+    // Requests held while the last event was being opened are served now: no notice (the timing
+    // system the event is set for, a configuration file that cannot take the event's name) holds
+    // back the server's replies.
     m_session.serverSockets().holdRequests(false);
 
-    if (!load.notices.isEmpty())
+    if (!notices.isEmpty())
         QCoreApplication::processEvents();
-    for (const QString& text : std::as_const(load.notices))
+    for (const QString& text : std::as_const(notices))
         notice(text);
     return true;
 }
@@ -72,13 +75,19 @@ void MainWindow::showEventLoaded(const eventupgrade::EventView& view)
 
 void MainWindow::SaveLastEventFileName(const QString& eventFileName)
 {
+    if (const QString failed = storeLastEventFileName(eventFileName); !failed.isEmpty())
+        notice(failed);
+}
+
+QString MainWindow::storeLastEventFileName(const QString& eventFileName)
+{
     Settings& settings = m_session.settings();
     if (!settings.set(keys::General::LastEvent, eventFileName))
-        notice(QStringLiteral("Die zuletzt bearbeitete Veranstaltung konnte nicht in der Konfigurationsdatei "
+        return QStringLiteral("Die zuletzt bearbeitete Veranstaltung konnte nicht in der Konfigurationsdatei "
                               "vermerkt werden.<br />%1")
-                   .arg(settings.lastError().toHtmlEscaped()));
-    else
-        state().LetzteVeranstaltung = eventFileName;
+            .arg(settings.lastError().toHtmlEscaped());
+    state().LetzteVeranstaltung = eventFileName;
+    return {};
 }
 
 void MainWindow::newEvent()

@@ -1,8 +1,10 @@
 #include "core/network/client_part.h"
 
 #include "core/event_document.h"
+#include "core/event_header.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
+#include "core/number_ranges.h"
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "platform/socket_event_scope.h"
@@ -12,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace velocan {
@@ -105,7 +108,9 @@ void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject*
         post([this, outcome, callback, owner, hadAsker] { handOver(outcome, callback, owner, hadAsker); });
         return;
     }
+    const qint32 lowest = isAutomaticRegistration(request.anfrage) ? nextAutomaticNumber(request.anfrage) : 0;
     track(std::move(request), true, asker, std::move(callback), timeoutMs);
+    m_inFlight.back().lowestNumber = lowest;
 }
 
 void ClientPart::track(
@@ -178,7 +183,7 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     if (!isOwn(reply) || reply.Antwort == replies::Anmeldung)
         return m;
     std::size_t found = 0;
-    while (found < m_inFlight.size() && !replyoutcome::answers(m_inFlight[found].request.anfrage.Befehl, reply))
+    while (found < m_inFlight.size() && !replyoutcome::answers(m_inFlight[found].request.anfrage, reply))
         ++found;
     if (found == m_inFlight.size())
         return m;
@@ -190,6 +195,8 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     m.done = std::move(entry.done);
     m.asker = entry.asker;
     m.hadAsker = entry.hadAsker;
+    m.lowestNumber = entry.lowestNumber;
+    m.numbersTaken = std::move(entry.numbersTaken);
     // The server answers in order: an older request that was given up, or that nobody waits
     // for, will not be answered any more. Older requests still waiting keep waiting: a reply
     // that the serving station sent on its own may have come before theirs. (A request whose
@@ -385,6 +392,8 @@ void ClientPart::deliver(const NetzAntwort& reply, const Match& request, bool ad
             outcome.reason = replies::refusalMessage(reply.Antwort);
         else
             storeStarter(outcome);
+        if (!refusal && request.request.anfrage.Befehl == commands::Hinzufuegen)
+            outcome.storedStartnummer = storedNumber(reply, request);
         if (request.awaited) {
             if (request.done && (!request.hadAsker || request.asker))
                 asker = request.asker.data();
@@ -401,6 +410,70 @@ void ClientPart::deliver(const NetzAntwort& reply, const Match& request, bool ad
         emit outcomeUnclaimed(outcome);
     }
     emit replyHandled(reply, asker);
+}
+
+bool ClientPart::isAutomaticRegistration(const NetzAnfrage& a)
+{
+    return a.Befehl == commands::Hinzufuegen && a.Startnummer < 0;
+}
+
+qint32 ClientPart::nextAutomaticNumber(const NetzAnfrage& registration) const
+{
+    // The server gives the next number of the automatic numbering or of the competition's range;
+    // both only grow, so what this station's event holds now is a lower bound.
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    if (registration.Startnummer == -1) {
+        const int at = eventheader::lineIndex(lines, 8);
+        return at < 0 ? 0 : el::field(lines.at(at), 2).toInt();
+    }
+    const std::optional<nummernkreise::Nummernkreiszeile> row = nummernkreise::zeile(lines, registration.Wettbewerb);
+    return row ? std::max(row->naechste, row->von) : 0;
+}
+
+std::optional<qint32> ClientPart::automaticNumberIn(const Match& request) const
+{
+    const NetzAnfrage& sent = request.request.anfrage;
+    const QStringList& lines = m_session.document().Wettkampfdatei();
+    const el::Section participants = el::readingSection(lines, el::Teilnehmer);
+    std::optional<qint32> found;
+    for (int i = participants.begin; participants.valid() && i < participants.end; ++i) {
+        const QString& line = lines.at(i);
+        bool ok = false;
+        const qint32 n = el::startNumberText(line).toInt(&ok);
+        if (!ok || n < request.lowestNumber || (found && n > *found) || !line.contains(sent.Name)
+            || std::find(request.numbersTaken.begin(), request.numbersTaken.end(), n) != request.numbersTaken.end())
+            continue;
+        if (replyoutcome::holdsPerson(sent, line))
+            found = n;
+    }
+    return found;
+}
+
+std::optional<qint32> ClientPart::storedNumber(const NetzAntwort& reply, const Match& request)
+{
+    if (reply.Startnummer > 0)
+        return reply.Startnummer;
+    // An automatic number: the reply carries -1 or -2. In time, the window that asked reads the
+    // event; a late confirmation names the number, found in the event file the server saved
+    // before it answered: the lowest one of this person from the next number at the time it was
+    // sent on, that no earlier registration of the same person took.
+    if (!request.late)
+        return std::nullopt;
+    std::optional<qint32> found = automaticNumberIn(request);
+    if (!found) {
+        const textfile::Status status = m_session.document().TeilnehmerLaden();
+        if (!status.ok()) {
+            emit problem(status.message);
+            return std::nullopt;
+        }
+        found = automaticNumberIn(request);
+    }
+    // A second registration of the same person still waiting takes the next one.
+    if (found)
+        for (InFlight& entry : m_inFlight)
+            if (isAutomaticRegistration(entry.request.anfrage))
+                entry.numbersTaken.push_back(*found);
+    return found;
 }
 
 void ClientPart::storeStarter(ReplyOutcome& outcome)

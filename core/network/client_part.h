@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
@@ -151,6 +152,12 @@ private:
         bool hadAsker = false;
         QTimer* timer = nullptr;
         bool gaveUp = false; // its time-out passed; a reply now is late
+        // A registration with an automatic number (the reply carries the number as requested):
+        // the next number as this station knew it when it was sent, and the numbers of the same
+        // person that earlier replies claimed, so that the number the server gave it can be
+        // named once it is confirmed late.
+        qint32 lowestNumber = 0;
+        std::vector<qint32> numbersTaken;
     };
     // The request a reply of this station answers, taken off the list.
     struct Match {
@@ -161,6 +168,8 @@ private:
         std::shared_ptr<OutcomeCallback> done;
         QPointer<const QObject> asker;
         bool hadAsker = false;
+        qint32 lowestNumber = 0;
+        std::vector<qint32> numbersTaken;
     };
 
     void read();
@@ -184,6 +193,15 @@ private:
         const QPointer<const QObject>& asker, bool hadAsker);
     void post(std::function<void()> work);
     void storeStarter(ReplyOutcome& outcome);
+    static bool isAutomaticRegistration(const NetzAnfrage& a);
+    // The next automatic number (of the automatic numbering, or of the competition's range) as
+    // the event document holds it.
+    qint32 nextAutomaticNumber(const NetzAnfrage& registration) const;
+    // The number the document shows for the person an automatic registration sent, from the
+    // request's lowest number on; none when it holds none.
+    std::optional<qint32> automaticNumberIn(const Match& request) const;
+    // The number a stored registration got.
+    std::optional<qint32> storedNumber(const NetzAntwort& reply, const Match& request);
     void readServerEvent();
 
     Session& m_session;

@@ -54,31 +54,43 @@ namespace replyoutcome {
         return false;
     }
 
-    bool answers(QStringView befehl, const NetzAntwort& reply)
+    bool answers(const NetzAnfrage& request, const NetzAntwort& reply)
     {
         using namespace commands;
+        const QString& befehl = request.Befehl;
         const QString& w = reply.Antwort;
+        // The server's replies carry the start number of the request they answer, except the
+        // refusals of a registration that has no number yet (its class not admitted, the range
+        // used up: 0) and the replies that concern no participant (matched by their kind).
+        const bool sameNumber = reply.Startnummer == request.Startnummer;
         if (reply.Zusatztext == replies::VeGeloescht)
             return befehl == LoescheVerein;
-        if (replies::isRefusal(w))
-            return expectsReply(befehl);
+        if (replies::isRefusal(w)) {
+            if (!expectsReply(befehl))
+                return false;
+            if (befehl == Hinzufuegen && reply.Startnummer == 0)
+                return w == replies::ErrorCode1 || w == replies::ErrorCode8;
+            return sameNumber;
+        }
         if (w == replies::Empfangen)
-            return befehl == Hinzufuegen;
+            return befehl == Hinzufuegen && sameNumber;
+        // The backup's results hint has the same word, with the start number -1, which no result
+        // request carries: it is never taken as a reply.
         if (w == replies::Einzelergebnis)
-            return isResultRequest(befehl);
+            return isResultRequest(befehl) && sameNumber;
         if (w == replies::Urkundenliste)
             return befehl == Urkundenliste;
         if (w == replies::Ergebnisliste)
-            return befehl == Listenende;
+            return befehl == Listenende; // its number is whatever the server handled last
         if (w == replies::Geloescht || w == replies::ErsterGeloescht || w == replies::LetzterGeloescht
             || w == replies::AlleGeloescht)
-            return befehl == Loeschen;
+            return befehl == Loeschen && sameNumber;
         if (w == replies::Korrigiert1)
-            return befehl == Korrektur1;
+            return befehl == Korrektur1 && sameNumber;
         if (w == replies::Korrigiert2)
-            return befehl == Korrektur2;
+            return befehl == Korrektur2 && sameNumber && reply.Nummer2 == request.Zusatznummer;
         if (w == replies::Korrigiert3)
-            return befehl == Korrektur3;
+            return befehl == Korrektur3 && sameNumber;
         if (w == replies::RenameTeams)
             return befehl == RenameTeams;
         return false;
@@ -158,6 +170,51 @@ namespace replyoutcome {
             + QStringLiteral("\nWas seither eingegeben wurde, bleibt unverändert.");
     }
 
+    bool holdsPerson(const NetzAnfrage& a, const QString& participantLine)
+    {
+        // The server removes ';', CR and LF from every field before it stores it.
+        const auto same = [](const QString& sent, const QString& stored) {
+            QString cleaned = sent;
+            cleaned.remove(u';');
+            cleaned.remove(u'\r');
+            cleaned.remove(u'\n');
+            return cleaned.trimmed() == stored.trimmed();
+        };
+        const Teilnehmerzeile z = Teilnehmerzeile::parse(participantLine);
+        return same(a.Vorname, z.Vorname) && same(a.Name, z.Name) && same(a.Verein, z.Verein)
+            && same(a.Wettbewerb, z.Wettbewerb) && same(a.Altersklasse, z.Altersklasse);
+    }
+
+    QString lateText(const ReplyOutcome& outcome)
+    {
+        using namespace commands;
+        if (!outcome.reply)
+            return {};
+        const NetzAntwort& reply = *outcome.reply;
+        const NetzAnfrage& a = outcome.request.anfrage;
+        const QString who = outcome.person();
+        QString what;
+        if (replies::isRefusal(reply.Antwort)) {
+            what = QStringLiteral("Der Server hat %1 abgelehnt:\n%2")
+                       .arg(describe(outcome.request), replies::refusalMessage(reply.Antwort));
+        } else if (a.Befehl == Hinzufuegen) {
+            const QString number = outcome.storedStartnummer
+                ? QStringLiteral("der Startnummer %1").arg(*outcome.storedStartnummer)
+                : QStringLiteral("einer automatischen Startnummer");
+            what = who.isEmpty() ? QStringLiteral("Der Server hat den Teilnehmer mit %1 angemeldet.").arg(number)
+                                 : QStringLiteral("Der Server hat %1 mit %2 angemeldet.").arg(who, number);
+        } else if (a.Befehl == Loeschen) {
+            what = who.isEmpty()
+                ? QStringLiteral("Der Server hat den Teilnehmer mit der Startnummer %1 gelöscht.").arg(a.Startnummer)
+                : QStringLiteral("Der Server hat %1 (Startnummer %2) gelöscht.").arg(who).arg(a.Startnummer);
+        } else {
+            // A correction, a result, a club's change: the reply's own words say what was stored.
+            return lateReplyText(reply, who);
+        }
+        return QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n") + what
+            + QStringLiteral("\nWas seither eingegeben wurde, bleibt unverändert.");
+    }
+
     QString unansweredText(const SentRequest& request)
     {
         return QStringLiteral("Der Server hat %1 nicht rechtzeitig bestätigt.\nEs ist möglich, dass er sie dennoch "
@@ -186,7 +243,7 @@ namespace replyoutcome {
                 : unansweredText(outcome.request);
             break;
         case Kind::Late:
-            text = outcome.reply ? lateReplyText(*outcome.reply, outcome.person()) : QString();
+            text = lateText(outcome);
             break;
         case Kind::NotSent:
             text = QStringLiteral("Keine Verbindung zum Server: %1 wurde nicht gesendet.").arg(what);

@@ -54,6 +54,10 @@ struct ReplyOutcome {
     // A Stored or Late registration or correction: what storing its person gave.
     QString databaseError;
     bool clubAdded = false;
+    // A stored registration (also a late one): the number the server gave it, when known. The
+    // reply carries the number as requested (-1, -2 for an automatic one); a late one is looked
+    // up in the event file the server saved.
+    std::optional<qint32> storedStartnummer;
 
     bool isStored() const { return kind == Kind::Stored; }
     // A Late reply that says the server did what was asked.
@@ -67,8 +71,10 @@ struct ReplyOutcome {
 
 namespace replyoutcome {
 
-    // Whether `reply` (carrying this station's number) can be the answer to a request `befehl`.
-    bool answers(QStringView befehl, const NetzAntwort& reply);
+    // Whether `reply` (carrying this station's number) can be the answer to `request`: a reply of
+    // its kind and, where the reply carries one, for its start number. What the server sends on
+    // its own (the backup's results hint, finish messages) answers no request.
+    bool answers(const NetzAnfrage& request, const NetzAntwort& reply);
     // The requests that the server answers (a refusal included); the others get no reply.
     bool expectsReply(QStringView befehl);
 
@@ -84,6 +90,12 @@ namespace replyoutcome {
     // The notice for a reply that came after its request's time-out: in words, whether the server
     // did what was asked and, for a refusal, why not. `person`: the registration's name, if known.
     QString lateReplyText(const NetzAntwort& reply, const QString& person = {});
+    // The notice for a late outcome, in the words of its request: why the server refused it
+    // ("das Löschen von …", "die Korrektur von …"), or what it did (a registration with the number
+    // it gave, a deletion with its runner; another change as lateReplyText says it).
+    QString lateText(const ReplyOutcome& outcome);
+    // Whether a participant line holds the person a registration sent (as the server stores it).
+    bool holdsPerson(const NetzAnfrage& registration, const QString& participantLine);
     // The notice after the waiting time passed without a reply: the server may still do it.
     QString unansweredText(const SentRequest& request);
 

@@ -75,6 +75,9 @@ struct Cell {
 struct ImportRow {
     int number = 0;
     QVector<Cell> cells;
+    // Sent in a run whose registration the server did not confirm in time: the key of that
+    // request while the server may still store it (0: none).
+    quint64 awaitingReply = 0;
     bool hasFault() const;
     QStringList texts() const;
 };

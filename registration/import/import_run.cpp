@@ -276,6 +276,17 @@ ImportRun::ImportRun(Session& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
 {
+    // Without the connection no late reply comes any more.
+    connect(&session.client(), &ClientPart::disconnected, this, [this] { m_awaiting.clear(); });
+}
+
+QString ImportRun::sendAgainQuestion(int rows)
+{
+    return QStringLiteral("Für %1 Zeilen der Meldeliste hat der Server die Anmeldung noch nicht bestätigt; er kann "
+                          "sie noch speichern. Kommt seine Antwort, werden die gespeicherten Zeilen aus der "
+                          "Meldeliste genommen.\n\rSollen diese Zeilen trotzdem ein zweites Mal gesendet werden? Die "
+                          "Teilnehmer können dann doppelt gemeldet sein.")
+        .arg(rows);
 }
 
 bool ImportRun::start(const ImportGrid& grid, const RunOptions& options, NumberList* list)
@@ -288,8 +299,13 @@ bool ImportRun::start(const ImportGrid& grid, const RunOptions& options, NumberL
         m_session.prompter().error(setUp);
         return false;
     }
+    const auto awaiting
+        = std::count_if(grid.rows.cbegin(), grid.rows.cend(), [this](const ImportRow& r) { return awaitsReply(r); });
+    if (awaiting > 0 && !m_session.prompter().question(sendAgainQuestion(static_cast<int>(awaiting)), SafeAnswer::No))
+        return false;
     m_grid = grid;
     m_options = options;
+    m_firstKeyOfRun = m_lastKey + 1;
     m_list = list;
     m_summary = {};
     m_failedRows.clear();
@@ -349,8 +365,10 @@ void ImportRun::sendRows()
         SentRequest sent(*request.request);
         sent.task
             = replyoutcome::describe(SentRequest(*request.request)) + QStringLiteral(" aus Zeile %1").arg(row + 1);
+        const quint64 key = ++m_lastKey;
+        m_grid.rows[row].awaitingReply = 0;
         m_session.client().sendAndAwait(std::move(sent), m_options.replyTimeoutMs, this,
-            [this, row, person](const ReplyOutcome& outcome) { replied(row, person, outcome); });
+            [this, row, key, person](const ReplyOutcome& outcome) { replied(row, key, person, outcome); });
     }
     m_sending = false;
     if (m_next >= total && m_inFlight == 0)
@@ -368,11 +386,11 @@ void ImportRun::cancel()
         finish();
 }
 
-void ImportRun::replied(int row, const Starter& person, const ReplyOutcome& outcome)
+void ImportRun::replied(int row, quint64 key, const Starter& person, const ReplyOutcome& outcome)
 {
     using Kind = ReplyOutcome::Kind;
     if (outcome.kind == Kind::Late) {
-        repliedLate(row, person, outcome);
+        repliedLate(row, key, person, outcome);
         return;
     }
     --m_inFlight;
@@ -389,6 +407,11 @@ void ImportRun::replied(int row, const Starter& person, const ReplyOutcome& outc
         fail(row, Failure::Refused);
         break;
     case Kind::Unanswered:
+        // The server may still store it: the row goes back to the grid marked so.
+        if (!outcome.connectionLost) {
+            m_awaiting.insert(key);
+            m_grid.rows[row].awaitingReply = key;
+        }
         fail(row, Failure::Unanswered);
         break;
     case Kind::NotSent:
@@ -401,13 +424,20 @@ void ImportRun::replied(int row, const Starter& person, const ReplyOutcome& outc
         QTimer::singleShot(0, this, &ImportRun::sendRows);
 }
 
-void ImportRun::repliedLate(int row, const Starter& person, const ReplyOutcome& outcome)
+void ImportRun::repliedLate(int row, quint64 key, const Starter& person, const ReplyOutcome& outcome)
 {
-    // After the run the program tells it; while it goes on, the row counts as the server says.
-    if (!m_running || !m_summary.unanswered.removeOne(row)) {
+    m_awaiting.remove(key);
+    // After the run the program tells it, and the grid takes the stored row off so that it is not
+    // imported a second time; while its own run goes on, the row counts as the server says.
+    const bool ofThisRun = m_running && key >= m_firstKeyOfRun;
+    if (!ofThisRun || !m_summary.unanswered.removeOne(row)) {
+        if (outcome.lateButStored() && m_options.storeInDatabase)
+            storeInDatabase({ person });
+        emit rowSettledLate(key, outcome.lateButStored());
         m_session.client().handBack(outcome);
         return;
     }
+    m_grid.rows[row].awaitingReply = 0;
     m_failedRows.removeOne(row);
     if (outcome.lateButStored()) {
         ++m_summary.accepted;
@@ -434,7 +464,13 @@ void ImportRun::fail(int row, Failure why)
 
 void ImportRun::storeAccepted()
 {
-    if (!m_options.storeInDatabase || m_accepted.isEmpty() || !m_session.hasDatabase())
+    if (m_options.storeInDatabase)
+        storeInDatabase(m_accepted);
+}
+
+void ImportRun::storeInDatabase(const QList<Starter>& persons)
+{
+    if (persons.isEmpty() || !m_session.hasDatabase())
         return;
     StarterDatabase& db = m_session.database();
     if (!db.isOpen() && !db.open()) {
@@ -445,13 +481,16 @@ void ImportRun::storeAccepted()
     // Each club once: thousands of rows name the same few hundred clubs.
     QStringList vereine;
     QSet<QString> seen;
-    for (const Starter& p : std::as_const(m_accepted)) {
+    for (const Starter& p : persons) {
         if (!p.verein.isEmpty() && !seen.contains(p.verein)) {
             seen.insert(p.verein);
             vereine.append(p.verein);
         }
     }
-    if (!db.storeStarters(m_accepted, vereine, [this](int done, int total) { emit storingStarters(done, total); })) {
+    if (!db.storeStarters(persons, vereine, [this](int done, int total) {
+            if (m_running)
+                emit storingStarters(done, total);
+        })) {
         m_session.prompter().error(db.lastError());
         return;
     }

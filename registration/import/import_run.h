@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -162,6 +163,14 @@ namespace registrationimport {
         // reply, at once when none is awaited.
         void cancel();
         const RunSummary& summary() const { return m_summary; }
+        // Whether the server may still store the registration of `row`, sent in an earlier run
+        // and not confirmed in time (its late reply has not come, the connection is still up).
+        bool awaitsReply(const ImportRow& row) const
+        {
+            return row.awaitingReply && m_awaiting.contains(row.awaitingReply);
+        }
+        // The question before a run that would send such rows a second time.
+        static QString sendAgainQuestion(int rows);
         // The text of the end message: its fixed text and the counts.
         static QString endMessage(const RunSummary& summary);
 
@@ -170,12 +179,17 @@ namespace registrationimport {
         // After the last reply, while the accepted persons go into the starter database.
         void storingStarters(int done, int total);
         void finished(const velocan::registrationimport::RunSummary& summary);
+        // The late reply to a row that came back to the grid unconfirmed (ImportRow::awaitingReply):
+        // `stored`, the server registered it and the row must not be imported again; otherwise it
+        // refused it and the row waits to be corrected.
+        void rowSettledLate(quint64 key, bool stored);
 
     private:
         enum class Failure { Refused, Unanswered, NotSent, Cancelled };
         void sendRows();
-        void replied(int row, const Starter& person, const ReplyOutcome& outcome);
-        void repliedLate(int row, const Starter& person, const ReplyOutcome& outcome);
+        void replied(int row, quint64 key, const Starter& person, const ReplyOutcome& outcome);
+        void repliedLate(int row, quint64 key, const Starter& person, const ReplyOutcome& outcome);
+        void storeInDatabase(const QList<Starter>& persons);
         void fail(int row, Failure why = Failure::Refused);
         void finish();
         void storeAccepted();
@@ -193,6 +207,9 @@ namespace registrationimport {
         RunSummary m_summary;
         QVector<int> m_failedRows;
         QList<Starter> m_accepted;
+        quint64 m_lastKey = 0;
+        quint64 m_firstKeyOfRun = 1; // the requests of the run going on have keys from here on
+        QSet<quint64> m_awaiting; // keys of requests given up on that the server may still store
     };
 
 } // namespace registrationimport

@@ -122,7 +122,6 @@ ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, c
     v.startnummer = m_alteStartnummer;
     v.wettbewerb = m_competitions.contains(line.Wettbewerb) ? line.Wettbewerb : m_competitions.value(0);
     const FeeText fee = FeeText::parse(line.Startgeld);
-    m_originalFee = line.Startgeld;
     v.startgeld = feeBoxText(fee);
     v.bezahlt = fee.paidState;
     v.urkunde = line.Urkunde == u"1";
@@ -304,8 +303,46 @@ QVector<TStaffelTN> ParticipantCorrection::runnersFromRows(
     return runners;
 }
 
+CorrectionValues ParticipantCorrection::onTopOf(
+    const CorrectionValues& values, const Teilnehmerzeile& now, const QStringList& lines) const
+{
+    // Each field the operator left as the window showed it takes what the line holds now: another
+    // station may have changed it since the window opened (a payment booked, an address).
+    CorrectionValues v = values;
+    const CorrectionValues& o = m_opened;
+    const auto take = [](auto& field, const auto& typed, const auto& opened, const auto& stored) {
+        if (typed == opened)
+            field = stored;
+    };
+    if (!m_relay) {
+        take(v.name, values.name, o.name, now.Name);
+        take(v.vorname, values.vorname, o.vorname, now.Vorname);
+        bool yearOk = false;
+        const int year4 = now.Geburtsjahr.trimmed().toInt(&yearOk);
+        take(v.jahr, values.jahr, o.jahr, yearOk ? rr::twoDigitYear(year4) : QString());
+    }
+    take(v.verein, values.verein, o.verein, now.Verein);
+    take(v.altersklasse, values.altersklasse, o.altersklasse, now.Altersklasse);
+    if (m_competitions.contains(now.Wettbewerb))
+        take(v.wettbewerb, values.wettbewerb, o.wettbewerb, now.Wettbewerb);
+    take(v.urkunde, values.urkunde, o.urkunde, now.Urkunde == u"1");
+    take(v.sonderwertungen, values.sonderwertungen, o.sonderwertungen, rr::markedScorings(lines, now.Sonderwertungen));
+    take(v.lkz, values.lkz, o.lkz, now.LKZ);
+    bool ok = false;
+    const int bundesland = now.Bundesland.toInt(&ok);
+    take(v.bundesland, values.bundesland, o.bundesland, ok && bundesland >= 0 && bundesland <= 15 ? bundesland : -1);
+    take(v.plz, values.plz, o.plz, now.PLZ);
+    take(v.ort, values.ort, o.ort, now.Ort);
+    take(v.strasse, values.strasse, o.strasse, now.Strasse);
+    take(v.handynummer, values.handynummer, o.handynummer, now.Handynummer);
+    take(v.startpassinhaber, values.startpassinhaber, o.startpassinhaber, now.Startpassinhaber == u"1");
+    const int status = now.Teilnehmerstatus.toInt(&ok);
+    take(v.status, values.status, o.status, ok && status >= 0 && status < StatusAnzahl ? status : 0);
+    return v;
+}
+
 ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
-    const CorrectionValues& values, const QStringList& freshLines, qint32 clientId, Prompter& prompter)
+    const CorrectionValues& typedValues, const QStringList& freshLines, qint32 clientId, Prompter& prompter)
 {
     SendOutcome out;
     auto refuse = [&](const QString& text, CorrectionField focus) {
@@ -313,6 +350,15 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
         out.focus = focus;
         return out;
     };
+    // The correction goes on top of the participant as the file holds it now.
+    const int freshIndex = participantLine(freshLines, m_alteStartnummer);
+    if (freshIndex < 0)
+        return refuse(QStringLiteral("Der Teilnehmer mit der Startnummer %1 ist in der Veranstaltung nicht (mehr) "
+                                     "eingetragen: ein anderer Arbeitsplatz hat ihn gelöscht oder umnummeriert.")
+                          .arg(m_alteStartnummer),
+            CorrectionField::None);
+    const Teilnehmerzeile now = Teilnehmerzeile::parse(freshLines.at(freshIndex));
+    const CorrectionValues values = onTopOf(typedValues, now, freshLines);
 
     // What the event file cannot keep is refused before anything else is looked at.
     const struct {
@@ -393,7 +439,7 @@ ParticipantCorrection::SendOutcome ParticipantCorrection::checkSend(
 
     // The fee stays as stored while the operator changed neither amount nor paid state: the box
     // shows only the amount due, and writing it back would lose a part payment.
-    QString startgeld = m_originalFee;
+    QString startgeld = now.Startgeld;
     const bool feeChanged = m_opener == CorrectionOpener::RegistrationWindow
         && (values.startgeld != m_openedFeeBox || values.bezahlt != m_openedPaid);
     if (feeChanged || startgeld.isEmpty()) {

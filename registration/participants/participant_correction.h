@@ -15,6 +15,7 @@
 namespace velocan {
 
 class Prompter;
+struct Teilnehmerzeile;
 
 // The window a correction is opened from: it decides which fields the correction may change.
 enum class CorrectionOpener { RegistrationWindow, CertificateWindow };
@@ -74,6 +75,7 @@ struct CorrectionValues {
     bool startpassinhaber = false;
     QString leistung; // ErgLabel; empty when the participant has no performance
     QVector<TStaffelTN> runners; // the relay team's runners
+    bool operator==(const CorrectionValues&) const = default;
 };
 
 // The event's options the correction follows.
@@ -182,10 +184,16 @@ public:
     };
     // The checks of sending, in order, against `freshLines` (the event file read again just now);
     // each failure is told through the prompter. On success KorrekturJahrgang4 takes the year.
+    // The request carries what the operator changed on top of the participant as `freshLines`
+    // hold it: a field left as the window showed it is sent as it stands there now.
     SendOutcome checkSend(
         const CorrectionValues& values, const QStringList& freshLines, qint32 clientId, Prompter& prompter);
 
 private:
+    // `values` with each field the operator did not change taken from the line `now`.
+    CorrectionValues onTopOf(
+        const CorrectionValues& values, const Teilnehmerzeile& now, const QStringList& lines) const;
+
     CorrectionOpener m_opener = CorrectionOpener::RegistrationWindow;
     bool m_relay = false;
     QString m_alteStartnummer;
@@ -202,7 +210,6 @@ private:
     bool m_hasPerformance = false;
     QStringList m_lines;
     CorrectionSettings m_settings;
-    QString m_originalFee; // the fee text of the participant line
     QString m_openedFeeBox;
     bool m_openedPaid = false;
     QStringList m_openerRunnerList;

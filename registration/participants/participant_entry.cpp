@@ -80,6 +80,15 @@ QString ParticipantEntry::notSentWhileWaiting(const QString& startnummer, const 
         .arg(who);
 }
 
+QString ParticipantEntry::sendAgainQuestion(const QString& person)
+{
+    return QStringLiteral("Die Meldung von %1 wurde schon gesendet; der Server hat sie noch nicht bestätigt und kann "
+                          "sie noch speichern. Kommt seine Antwort, wird gemeldet, was er getan hat, und die Felder "
+                          "werden geleert.\n\rSoll die Meldung trotzdem ein zweites Mal gesendet werden? Der "
+                          "Teilnehmer kann dann doppelt gemeldet sein.")
+        .arg(person);
+}
+
 QString ParticipantEntry::refusedFor(const QString& person, std::optional<qint32> startnummer, const QString& reason)
 {
     const QString who = startnummer ? QStringLiteral("„%1“ (Startnummer %2)").arg(person).arg(*startnummer)

@@ -264,6 +264,9 @@ public:
     // "&Hinzufügen" pressed while the registration before still waits for the server's reply:
     // the person shown (start number as typed, may be empty) is not sent.
     static QString notSentWhileWaiting(const QString& startnummer, const QString& name);
+    // "&Hinzufügen" pressed for the entry whose registration the server has not confirmed in time
+    // and may still store: asked before it goes a second time (the safe answer sends nothing).
+    static QString sendAgainQuestion(const QString& person);
     // A refusal of the server for the registration of `person` (start number as sent, none for an
     // automatic number) while the window shows another entry: it says whom it concerns.
     static QString refusedFor(const QString& person, std::optional<qint32> startnummer, const QString& reason);

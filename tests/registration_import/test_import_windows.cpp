@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace velocan::test {
 namespace {
 
@@ -204,6 +206,66 @@ namespace {
             server.kill();
             server.waitForFinished(10000);
         }
+    }
+
+    // The server holds six rows past the waiting time of 400 ms (stopped with SIGSTOP), so they come
+    // back to the grid unanswered; "&Daten importieren" again meanwhile asks first, and its safe
+    // answer sends nothing. When the server goes on and stores them, their late replies take them
+    // out of the grid: a second import has nothing left to register twice.
+    TEST_F(ImportWindowsTest, RowsTheServerStoresLateLeaveTheGridAndAreNeverImportedTwice)
+    {
+        QStringList csv { "Nr;Vorname;Name;Geschlecht;Geburtsjahr;Verein;Strecke;Bemerkung" };
+        for (int i = 0; i < 6; ++i)
+            csv.append(QStringLiteral("%1;Z;Spaet%2;m;1994;;10K;").arg(i + 1).arg(i));
+        const QString file = writeFile("spaet.csv", csv);
+        QProcess server;
+        const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { m_path });
+        ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+        const auto signal = [&server](int sig) { ::kill(static_cast<pid_t>(server.processId()), sig); };
+        t.session.client().connectToServer("127.0.0.1", port);
+        ASSERT_TRUE(waitUntil([&] { return t.session.client().ClientID() == 1; }));
+        const auto stored = [this] {
+            QStringList saved;
+            EXPECT_TRUE(textfile::readLines(m_path, saved).ok());
+            return saved.filter(QRegularExpression("^\\d+;Z;Spaet\\d;")).size();
+        };
+
+        RegistrationImportWindow w(t.session);
+        w.show();
+        w.setReplyTimeoutMs(400);
+        w.m_skipDatabaseCheck->setChecked(true); // no database in this test
+        ASSERT_TRUE(w.m_numberRangesCheck->isChecked()) << "the server gives the numbers from the ranges";
+        ASSERT_TRUE(w.openFile(file));
+        ASSERT_EQ(w.m_entryGrid->model()->rowCount(), 6);
+
+        signal(SIGSTOP);
+        QTest::mouseClick(w.m_importButton, Qt::LeftButton);
+        ASSERT_TRUE(w.running());
+        ASSERT_TRUE(waitUntil([&] { return !w.running(); }, 10000));
+        ASSERT_EQ(w.m_entryGrid->model()->rowCount(), 6);
+        EXPECT_TRUE(t.prompter.texts().last().contains("Ohne Antwort des Servers"))
+            << t.prompter.texts().last().toStdString();
+
+        // Again while the server may still store them: asked, and "Nein" sends nothing.
+        t.prompter.clear();
+        t.prompter.script({ MsgResult::No });
+        ASSERT_TRUE(w.m_importButton->isEnabled());
+        QTest::mouseClick(w.m_importButton, Qt::LeftButton);
+        EXPECT_FALSE(w.running());
+        EXPECT_EQ(t.prompter.texts(), QStringList { ImportRun::sendAgainQuestion(6) });
+        EXPECT_EQ(t.session.client().requestsInFlight(), 6);
+
+        // The server goes on: it stores the six rows, and the grid lets them go.
+        signal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return w.m_entryGrid->model()->rowCount() == 0; }, 10000));
+        EXPECT_FALSE(w.m_importButton->isEnabled());
+        EXPECT_EQ(stored(), 6);
+        QTest::mouseClick(w.m_importButton, Qt::LeftButton);
+        EXPECT_FALSE(w.running());
+        EXPECT_EQ(stored(), 6);
+        t.session.client().disconnectFromServer();
+        server.kill();
+        server.waitForFinished(10000);
     }
 
     // The right-click menu as the user opens it: the press marks, the context menu event follows.

@@ -217,6 +217,7 @@ RegistrationImportWindow::RegistrationImportWindow(Session& session, Registratio
         m_numberCountLabel->repaint();
     });
     connect(m_run, &ImportRun::finished, this, &RegistrationImportWindow::runFinished);
+    connect(m_run, &ImportRun::rowSettledLate, this, &RegistrationImportWindow::rowSettledLate);
 
     connect(m_openButton, &QToolButton::clicked, this, &RegistrationImportWindow::chooseImportFile);
     connect(m_deleteButton, &QPushButton::clicked, this, &RegistrationImportWindow::deleteEntry);
@@ -552,6 +553,7 @@ void RegistrationImportWindow::importData()
     o.firstNumber = m_firstNumberEdit->text();
     o.storeInDatabase = !m_skipDatabaseCheck->isChecked();
     o.currentYear = currentYear();
+    o.replyTimeoutMs = m_replyTimeoutMs;
     if (!m_run->start(m_grid, o, &m_numbers)) {
         if (!o.typedNumbers && !o.useRanges)
             m_firstNumberEdit->setFocus();
@@ -584,6 +586,29 @@ void RegistrationImportWindow::runFinished(const RunSummary& summary)
     checkAll();
     if (!m_numbers.isEmpty())
         m_numberCountLabel->setText(numberCountText(m_numbers));
+}
+
+void RegistrationImportWindow::rowSettledLate(quint64 key, bool stored)
+{
+    // While a run goes on the grid is the run's; its end puts back what failed.
+    if (runGoing())
+        return;
+    const auto row = std::find_if(
+        m_grid.rows.begin(), m_grid.rows.end(), [key](const ImportRow& r) { return r.awaitingReply == key; });
+    if (row == m_grid.rows.end())
+        return;
+    if (!stored) {
+        row->awaitingReply = 0;
+        return;
+    }
+    m_grid.rows.erase(row);
+    if (!m_filter->active())
+        m_grid.renumber();
+    RowChecks(m_session.document().Wettkampfdatei(), currentYear()).checkAll(m_grid);
+    m_model->reset();
+    m_filter->invalidate();
+    updateCount();
+    setButtons();
 }
 
 } // namespace velocan

@@ -46,6 +46,8 @@ public:
     // Tests answer the file dialogs and the separator question instead of the user.
     void setFileDialogHandler(FileDialogHandler handler) { m_files.setHandler(std::move(handler)); }
     void setSeparatorQuestion(std::function<std::optional<QString>()> ask) { m_askSeparator = std::move(ask); }
+    // How long each row waits for the server's reply.
+    void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
     void chooseImportFile(); // "Öffnen": asks for the registration file, then opens it
     // Reads, checks and shows `path` (what the open button does after the dialog).
@@ -113,6 +115,8 @@ private:
     void setButtons();
     void numberOptionsChanged();
     void runFinished(const registrationimport::RunSummary& summary);
+    // A row that came back unconfirmed got its late reply: stored, it leaves the grid.
+    void rowSettledLate(quint64 key, bool stored);
     void letRunFinishAlone();
     bool runGoing() const { return m_run && m_run->running(); }
     void updateCount();
@@ -127,6 +131,7 @@ private:
     registrationimport::NumberList m_numbers;
     registrationimport::ImportRun* m_run = nullptr;
     QString m_separator;
+    int m_replyTimeoutMs = registrationimport::RunOptions {}.replyTimeoutMs;
 };
 
 } // namespace velocan

@@ -11,10 +11,12 @@
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/window_placement.h"
+#include "platform/sound.h"
 #include "registration/participants/registration_rules.h"
 #include "registration/ui/participants/relay_runner_dialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
@@ -511,6 +513,7 @@ void ParticipantCorrectionWindow::sendCorrection()
     m_waiting = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_applyButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
     SentRequest request(*outcome.request);
     // The corrected person goes into the starter database once the server has stored it, looked
     // up by the year it had; the club in any case.
@@ -528,6 +531,10 @@ void ParticipantCorrectionWindow::answered(const ReplyOutcome& outcome)
     Prompter& prompter = m_session.prompter();
     if (outcome.kind == Kind::Late) {
         prompter.message(replyoutcome::message(outcome), MsgType::Warning);
+        // Stored after all, and the window still shows what was sent: it is done, and
+        // "Übernehmen" is not offered for it again.
+        if (outcome.lateButStored() && !m_waiting && m_sent && values() == *m_sent)
+            closeWithOk();
         return;
     }
     if (!m_waiting)
@@ -558,6 +565,27 @@ void ParticipantCorrectionWindow::endWait()
     QApplication::restoreOverrideCursor();
     if (m_applyButton)
         m_applyButton->setEnabled(true);
+    if (m_cancelButton)
+        m_cancelButton->setEnabled(true);
+}
+
+void ParticipantCorrectionWindow::reject()
+{
+    if (m_waiting) {
+        m_session.sound().warningBeep();
+        return;
+    }
+    QDialog::reject();
+}
+
+void ParticipantCorrectionWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_waiting && !m_closed) {
+        m_session.sound().warningBeep();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void ParticipantCorrectionWindow::done(int result)

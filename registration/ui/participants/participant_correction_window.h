@@ -97,9 +97,13 @@ public:
     QPushButton* m_addressCancelButton = nullptr; // "Abbr&uch"
 
     void done(int result) override;
+    // "&Abbrechen", Escape: while the correction waits for the server's reply the window stays,
+    // so that what the server does with it is told and not lost with the window.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();

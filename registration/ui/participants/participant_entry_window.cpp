@@ -324,6 +324,14 @@ void ParticipantEntryWindow::add()
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
         return;
     }
+    // The same entry again while its first registration may still be stored: with an automatic
+    // number the server would register the runner twice.
+    if (m_unconfirmedForm && form() == *m_unconfirmedForm) {
+        const QString who = (m_firstNameEdit->text() + u' ' + m_nameEdit->text()).trimmed();
+        if (!m_session.prompter().question(ParticipantEntry::sendAgainQuestion(who), SafeAnswer::No))
+            return;
+    }
+    m_unconfirmedForm.reset();
     // The button stays enabled: pressed again before the reply, it tells that nothing was sent.
     m_waiting = true;
     m_sentForm = form();
@@ -340,7 +348,18 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome)
     using Kind = ReplyOutcome::Kind;
     Prompter& prompter = m_session.prompter();
     if (outcome.kind == Kind::Late) {
-        // Given up on before: whatever is typed since stays as it is.
+        // Given up on before: whatever is typed since stays as it is. When the fields still
+        // show what was sent and the server stored it, they are emptied as for a reply in time,
+        // so that "Hinzufügen" cannot register the runner a second time.
+        const bool showsUnconfirmed = m_unconfirmedForm && form() == *m_unconfirmedForm && !m_waiting;
+        m_unconfirmedForm.reset();
+        if (showsUnconfirmed && outcome.lateButStored()) {
+            setBrowseButtons(outcome.reply->Anzahl);
+            if (outcome.clubAdded)
+                ReadVereine(QString());
+            clearForNextEntry(m_entry.AutoStartnummer());
+            clearScoringBoxes();
+        }
         prompter.message(replyoutcome::message(outcome), MsgType::Warning);
         return;
     }
@@ -348,6 +367,8 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome)
     m_newOrAddButton->setEnabled(true);
     // The fields still hold what was sent: only then is the entry the reply's to clear or correct.
     const bool showsSent = m_sentForm && form() == *m_sentForm;
+    if (outcome.kind == Kind::Unanswered && !outcome.connectionLost)
+        m_unconfirmedForm = m_sentForm;
     m_sentForm.reset();
     switch (outcome.kind) {
     case Kind::Stored:

@@ -209,6 +209,8 @@ private:
     void setClass(const QString& text);
     void showStartnummer(const QString& startnummer);
     void unregister();
+    // After the server deleted the participant shown: what follows it, as when it was sent.
+    void showAfterDeletion(const NetzAntwort& reply);
 
     Session& m_session;
     ParticipantEntry m_entry;
@@ -222,6 +224,9 @@ private:
     QObject* m_asker = nullptr;
     // What the fields held when the registration waiting for its reply was sent.
     std::optional<EntryForm> m_sentForm;
+    // What the fields held when a registration was sent that the server did not confirm in time:
+    // it may still store it, and tells so late.
+    std::optional<EntryForm> m_unconfirmedForm;
     bool m_startnummerTyped = false;
     bool m_waiting = false;
     bool m_closed = false;

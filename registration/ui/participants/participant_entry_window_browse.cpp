@@ -259,11 +259,28 @@ void ParticipantEntryWindow::deletionAnswered(const ReplyOutcome& outcome)
         m_session.prompter().captionedMessage(outcome.reason, MsgType::Warning, QStringLiteral("ACHTUNG !"));
         return;
     }
+    if (outcome.kind == Kind::Late) {
+        // Confirmed after the window gave up: the deleted runner leaves the screen when it is
+        // still shown and nothing is being typed; the lists follow in any case.
+        if (outcome.lateButStored()) {
+            const bool showsDeleted = m_startNumberEdit->text() == QString::number(outcome.request.anfrage.Startnummer);
+            if (showsDeleted && !hasUnsentEntry())
+                showAfterDeletion(*outcome.reply);
+            else if (m_entry.reload())
+                setBrowseButtons(outcome.reply->Anzahl);
+        }
+        m_session.prompter().message(replyoutcome::message(outcome), MsgType::Warning);
+        return;
+    }
     if (outcome.kind != Kind::Stored) {
         m_session.prompter().error(replyoutcome::message(outcome));
         return;
     }
-    const NetzAntwort& a = *outcome.reply;
+    showAfterDeletion(*outcome.reply);
+}
+
+void ParticipantEntryWindow::showAfterDeletion(const NetzAntwort& a)
+{
     const QString& word = a.Antwort;
     // The window shows what follows the deleted participant, as it did when it sent.
     if (word == replies::LetzterGeloescht) {

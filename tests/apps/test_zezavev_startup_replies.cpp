@@ -1,0 +1,82 @@
+// The built main program restarting as a server: the requests that reach it while it opens its last
+// event wait for it, and are answered when the event is open, whatever notice the start-up then
+// shows and nobody clicks.
+#include "core/text_file.h"
+#include "tests/apps/zezavev_process.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/io_fault.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velocan::test {
+namespace {
+
+    QStringList eventLines()
+    {
+        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt", "01.05.2026",
+            "0", "0", "False;17", "1", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
+            "[Nummernkreise]", "False", "[Klassen]", "M30", "30", "34", "1", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;",
+            "0:00:00,0;0;0;", "M30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]",
+            "[Teilnehmer]", "[Ende]" };
+    }
+
+    // The configuration file cannot take the name of the last event (its rename fails): the notice
+    // that says so opens and stays, and an outside station's registration, sent while the event
+    // was still to be opened, is answered all the same.
+    TEST(ZezavevStartupReplies, ANoticeOfTheConfigurationFileHoldsNoReplyBack)
+    {
+        QTemporaryDir home, runtime;
+        const QString folder = home.path() + u'/';
+        const QString event = folder + QStringLiteral("lauf.vca");
+        ASSERT_TRUE(textfile::writeLines(event, eventLines()));
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        ASSERT_TRUE(textfile::writeLines(folder + QStringLiteral("Velocan.Ini"),
+            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + event,
+                QStringLiteral("[Netzwerk]"), QStringLiteral("Anfrageport=%1").arg(port) })
+                        .ok());
+        {
+            // A first unattended run creates the starter database, so the server's start is quiet.
+            ZezavevProcess prepare(folder, runtime.path(), ZezavevProcess::Mode::QuitAfterStartup);
+            ASSERT_TRUE(prepare.start());
+            ASSERT_TRUE(prepare.waitForFinished()) << qPrintable(prepare.log());
+        }
+
+        ZezavevProcess server(folder, runtime.path(), ZezavevProcess::Mode::KeepRunning);
+        QProcessEnvironment env = server.process().processEnvironment();
+        addIoFault(env, IoFault { QStringLiteral("Velocan.Ini"), QStringLiteral("rename"), QStringLiteral("EIO") });
+        server.process().setProcessEnvironment(env);
+        ASSERT_TRUE(server.start());
+
+        // The station connects as soon as the server listens, before the last event is open.
+        sockettest::RawStation station;
+        ASSERT_TRUE(sockettest::waitUntil(
+            [&] {
+                if (station.socket.state() == QAbstractSocket::UnconnectedState)
+                    station.socket.connectToHost(QHostAddress::LocalHost, port);
+                return !station.replies.isEmpty();
+            },
+            30000))
+            << qPrintable(server.log());
+        ASSERT_FALSE(server.log().contains(QStringLiteral("Start abgeschlossen"))) << "the event is not open yet";
+        station.send(sockettest::registrationRequest(station.replies.first().ClientID, 101, QStringLiteral("10K")));
+
+        ASSERT_TRUE(station.waitForReplies(2, 15000)) << qPrintable(server.log());
+        // The start-up is not complete: the notice is open, and nobody has clicked it.
+        EXPECT_FALSE(server.log().contains(QStringLiteral("Start abgeschlossen"))) << qPrintable(server.log());
+        EXPECT_EQ(station.replies.at(1).Antwort, QStringLiteral("Empfangen")) << qPrintable(station.words().join(' '));
+        QStringList onDisk;
+        ASSERT_TRUE(textfile::readLines(event, onDisk));
+        EXPECT_TRUE(onDisk.join(u'\n').contains(QStringLiteral("101;Eva;Engel;")));
+    }
+
+} // namespace
+} // namespace velocan::test
