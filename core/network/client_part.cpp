@@ -78,17 +78,16 @@ bool ClientPart::isConnected() const { return m_socket->state() == QAbstractSock
 
 QAbstractSocket::SocketState ClientPart::connectionState() const { return m_socket->state(); }
 
-bool ClientPart::send(NetzAnfrage anfrage)
+bool ClientPart::sendNotice(NetzAnfrage anfrage)
 {
+    if (replyoutcome::expectsReply(anfrage.Befehl)) {
+        qWarning().noquote() << "a request that the server answers was not sent without its outcome:" << anfrage.Befehl;
+        return false;
+    }
     if (!isConnected())
         return false;
     anfrage.ClientID = m_clientId;
-    if (m_socket->write(protocolrecords::encode(anfrage)) != NetzAnfrage::RecordSize)
-        return false;
-    // Known, so that its reply is not taken for the reply to another request.
-    if (replyoutcome::expectsReply(anfrage.Befehl))
-        track(SentRequest(anfrage), false, nullptr, nullptr, -1);
-    return true;
+    return m_socket->write(protocolrecords::encode(anfrage)) == NetzAnfrage::RecordSize;
 }
 
 void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done)
@@ -109,17 +108,15 @@ void ClientPart::sendAndAwait(SentRequest request, int timeoutMs, const QObject*
         return;
     }
     const qint32 lowest = isAutomaticRegistration(request.anfrage) ? nextAutomaticNumber(request.anfrage) : 0;
-    track(std::move(request), true, asker, std::move(callback), timeoutMs);
+    track(std::move(request), asker, std::move(callback), timeoutMs);
     m_inFlight.back().lowestNumber = lowest;
 }
 
-void ClientPart::track(
-    SentRequest request, bool awaited, const QObject* asker, std::shared_ptr<OutcomeCallback> done, int timeoutMs)
+void ClientPart::track(SentRequest request, const QObject* asker, std::shared_ptr<OutcomeCallback> done, int timeoutMs)
 {
     InFlight entry;
     entry.id = ++m_lastRequestId;
     entry.request = std::move(request);
-    entry.awaited = awaited;
     entry.done = std::move(done);
     entry.asker = asker;
     entry.hadAsker = asker != nullptr;
@@ -190,7 +187,6 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     InFlight& entry = m_inFlight[found];
     m.found = true;
     m.late = entry.gaveUp;
-    m.awaited = entry.awaited;
     m.request = std::move(entry.request);
     m.done = std::move(entry.done);
     m.asker = entry.asker;
@@ -204,7 +200,7 @@ ClientPart::Match ClientPart::match(const NetzAntwort& reply)
     std::deque<InFlight> kept;
     for (std::size_t i = 0; i < m_inFlight.size(); ++i) {
         InFlight& e = m_inFlight[i];
-        if (i > found || (i < found && !e.gaveUp && e.awaited)) {
+        if (i > found || (i < found && !e.gaveUp)) {
             kept.push_back(std::move(e));
             continue;
         }
@@ -225,7 +221,7 @@ void ClientPart::dropInFlight()
         release(entry);
         if (replyoutcome::expectsReply(entry.request.anfrage.Befehl))
             m_lostRequests.append(replyoutcome::describe(entry.request));
-        if (!entry.awaited || entry.gaveUp)
+        if (entry.gaveUp)
             continue;
         ReplyOutcome outcome;
         outcome.kind = ReplyOutcome::Kind::Unanswered;
@@ -271,7 +267,7 @@ void ClientPart::logOff()
         abmeldung.Befehl = commands::Abmeldung.toString();
         // The program is closing: when the goodbye cannot be sent, the server sees the connection
         // end and logs this station off all the same.
-        (void)send(abmeldung);
+        (void)sendNotice(abmeldung);
         m_socket->flush();
     }
     m_socket->disconnectFromHost();
@@ -394,13 +390,9 @@ void ClientPart::deliver(const NetzAntwort& reply, const Match& request, bool ad
             storeStarter(outcome);
         if (!refusal && request.request.anfrage.Befehl == commands::Hinzufuegen)
             outcome.storedStartnummer = storedNumber(reply, request);
-        if (request.awaited) {
-            if (request.done && (!request.hadAsker || request.asker))
-                asker = request.asker.data();
-            handOver(outcome, request.done, request.asker, request.hadAsker);
-        } else if (refusal || !outcome.databaseError.isEmpty()) {
-            emit outcomeUnclaimed(outcome);
-        }
+        if (request.done && (!request.hadAsker || request.asker))
+            asker = request.asker.data();
+        handOver(outcome, request.done, request.asker, request.hadAsker);
     } else if (isOwn(reply) && refusal && reply.Antwort != replies::ErrorCode8) {
         // A refusal of this station that no request known here asked for: still told.
         ReplyOutcome outcome;

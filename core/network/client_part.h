@@ -57,9 +57,11 @@ public:
     // the server is elsewhere or there is no connection.
     quint16 loopbackPort() const;
 
-    // Sends a request with this station's number; false when there is no connection. Nobody waits
-    // for its reply: a refusal is handed on as an unclaimed outcome.
-    [[nodiscard]] bool send(NetzAnfrage anfrage);
+    // Sends a request that the server never answers (a display station's registration, the
+    // log-off) with this station's number; false when there is no connection. A request that
+    // changes data, and so gets a reply, is refused here (false, nothing sent): it goes through
+    // sendAndAwait, so that its outcome is known.
+    [[nodiscard]] bool sendNotice(NetzAnfrage anfrage);
     // Sends a request and hands `done` what became of it, always from the event loop after the
     // socket read (never from inside this call): Stored or Refused when the reply came within
     // `timeoutMs`; Unanswered when it did not, or the connection broke first (and, should the
@@ -146,7 +148,6 @@ private:
     struct InFlight {
         quint64 id = 0;
         SentRequest request;
-        bool awaited = false; // sent with sendAndAwait
         std::shared_ptr<OutcomeCallback> done;
         QPointer<const QObject> asker;
         bool hadAsker = false;
@@ -163,7 +164,6 @@ private:
     struct Match {
         bool found = false;
         bool late = false;
-        bool awaited = false;
         SentRequest request;
         std::shared_ptr<OutcomeCallback> done;
         QPointer<const QObject> asker;
@@ -176,8 +176,7 @@ private:
     void readAvailable();
     bool isOwn(const NetzAntwort& reply) const { return reply.ClientID == m_clientId; }
     void setAntwortErhalten(bool received);
-    void track(
-        SentRequest request, bool awaited, const QObject* asker, std::shared_ptr<OutcomeCallback> done, int timeoutMs);
+    void track(SentRequest request, const QObject* asker, std::shared_ptr<OutcomeCallback> done, int timeoutMs);
     // Stops the request's timer.
     void release(InFlight& entry);
     void timedOut(quint64 id);

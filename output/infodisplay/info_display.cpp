@@ -65,7 +65,7 @@ void InfoDisplay::anmelden()
     a.Vorname = eigeneAdresse(m_session.client());
     // Without the registration the server sends this display no finishes: say so, as a load
     // failure is said, once until it works again.
-    fehlerZeigen(m_session.client().send(a)
+    fehlerZeigen(m_session.client().sendNotice(a)
             ? QString()
             : QStringLiteral("Das Informationssystem konnte sich nicht am Server anmelden: keine Verbindung zum "
                              "Server.\n\rEs werden keine Zieleinläufe angezeigt."));
@@ -93,7 +93,7 @@ void InfoDisplay::abmelden()
     a.Befehl = commands::KampfrichterMinus.toString();
     a.Vorname = eigeneAdresse(m_session.client());
     // The display closes: without a connection there is no registration left at the server.
-    (void)m_session.client().send(a);
+    (void)m_session.client().sendNotice(a);
     m_session.client().resetLetzteEinlaufNr();
 }
 

@@ -282,7 +282,7 @@ TEST(ClientPartSockets, OwnClientRegistersThroughItsServer)
     EXPECT_EQ(t.session.requestServer().AngemeldeteClients(), 1);
 
     QSignalSpy handled(&client, &ClientPart::replyHandled);
-    ASSERT_TRUE(client.send(registration(8)));
+    client.sendAndAwait(registration(8), 5000, nullptr, {});
     ASSERT_TRUE(handled.wait(5000));
     const NetzAntwort answer = handled.first().first().value<NetzAntwort>();
     EXPECT_EQ(answer.Antwort, "Empfangen");
@@ -291,6 +291,25 @@ TEST(ClientPartSockets, OwnClientRegistersThroughItsServer)
     ASSERT_TRUE(workstation.waitForReplies(2));
     EXPECT_EQ(workstation.replies.at(1).Antwort, "Empfangen");
     EXPECT_GE(t.document().participantIndex(8), 0);
+}
+
+// Only a request that the server never answers goes without its outcome: a registration handed to
+// sendNotice is not sent at all, so that nothing is stored that no window hears of.
+TEST(ClientPartSockets, ARequestThatChangesDataIsNeverSentWithoutItsOutcome)
+{
+    test::TestSession t;
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(serveOwnEvent(t, dir));
+    ClientPart& client = t.session.client();
+
+    EXPECT_FALSE(client.sendNotice(registration(8)));
+    NetzAnfrage display;
+    display.Befehl = commands::KampfrichterPlus.toString();
+    display.Vorname = "127.0.0.1";
+    EXPECT_TRUE(client.sendNotice(display));
+    ASSERT_TRUE(waitUntil([&] { return !t.session.requestServer().KampfrichterListe().isEmpty(); }));
+    EXPECT_EQ(t.document().participantIndex(8), -1);
+    EXPECT_EQ(client.requestsInFlight(), 0);
 }
 
 // A second station logs on to the first one's server.
@@ -317,10 +336,10 @@ TEST(ClientPartSockets, AWorkstationLogsOnToAnotherStation)
     EXPECT_EQ(station.document().Wettkampfdatei(), eventLines());
     EXPECT_EQ(server.session.requestServer().AngemeldeteClients(), 1);
 
-    // Its refusal reaches only itself; sent without waiting, it is handed on to be told.
+    // Its refusal reaches only itself; sent by nobody who tells it, it is handed on to be told.
     QSignalSpy serverHandled(&server.session.client(), &ClientPart::replyHandled);
     QSignalSpy unclaimed(&client, &ClientPart::outcomeUnclaimed);
-    ASSERT_TRUE(client.send(registration(3)));
+    client.sendAndAwait(registration(3), 5000, nullptr, {});
     ASSERT_TRUE(unclaimed.wait(5000));
     const ReplyOutcome refused = unclaimed.first().first().value<ReplyOutcome>();
     EXPECT_EQ(refused.kind, ReplyOutcome::Kind::Refused);
@@ -767,7 +786,7 @@ TEST(SocketEventGuard, APromptWhileASocketIsReadFailsTheTest)
     });
     EXPECT_NONFATAL_FAILURE(
         {
-            ASSERT_TRUE(t.session.client().send(registration(8)));
+            t.session.client().sendAndAwait(registration(8), 5000, nullptr, {});
             ASSERT_TRUE(waitUntil([&] { return !t.prompter.texts().isEmpty(); }));
         },
         "prompt while a socket event is handled: Eine Meldung mitten im Lesen");
