@@ -319,7 +319,7 @@ CorrectionValues ParticipantCorrection::onTopOf(
         take(v.vorname, values.vorname, o.vorname, now.Vorname);
         bool yearOk = false;
         const int year4 = now.Geburtsjahr.trimmed().toInt(&yearOk);
-        take(v.jahr, values.jahr, o.jahr, yearOk ? rr::twoDigitYear(year4) : QString());
+        take(v.jahr, values.jahr, o.jahr, yearOk ? rr::yearBoxText(year4, m_settings.currentYear) : QString());
     }
     take(v.verein, values.verein, o.verein, now.Verein);
     take(v.altersklasse, values.altersklasse, o.altersklasse, now.Altersklasse);
