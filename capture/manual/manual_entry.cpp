@@ -1,5 +1,6 @@
 #include "capture/manual/manual_entry.h"
 
+#include "capture/capture_recovery.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
 #include "core/teilnehmerzeile.h"
@@ -219,6 +220,69 @@ void Fehlerliste::entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt)
         rest.append(e);
     }
     m_eintraege = rest;
+}
+
+namespace {
+
+    // The fourth field of a kept result that the server had not confirmed.
+    const QString kUnbestaetigt = QStringLiteral("unbest\u00E4tigt");
+
+} // namespace
+
+FehlerlistenSicherung::FehlerlistenSicherung(const QString& programmPfad, const QString& eventPath)
+    : m_path(capturerecovery::path(programmPfad, eventPath, capturerecovery::kManualErrorList))
+    , m_eventPath(eventPath)
+{
+}
+
+Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const
+{
+    if (m_path.isEmpty())
+        return {};
+    QStringList zeilen;
+    for (const Fehlereintrag& e : liste.eintraege())
+        zeilen.append(e.line());
+    for (const Fehlereintrag& e : unbestaetigt)
+        zeilen.append(Fehlereintrag { e.startnummer, e.zeit, true }.line() + kUnbestaetigt + u';');
+    return capturerecovery::write(m_path, m_eventPath, zeilen);
+}
+
+FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
+{
+    Uebernahme u;
+    QStringList zeilen;
+    u.status = m_path.isEmpty() ? Status { Status::Error::NotFound, {} }
+                                : capturerecovery::read(m_path, m_eventPath, zeilen);
+    for (const QString& zeile : std::as_const(zeilen)) {
+        Fehlereintrag e = Fehlereintrag::parse(zeile);
+        if (e.startnummer.isEmpty() && e.zeit.isEmpty())
+            continue;
+        if (eventlines::field(zeile, 4) == kUnbestaetigt) {
+            e.korrigiert = true;
+            ++u.unbestaetigt;
+        }
+        u.eintraege.append(e);
+    }
+    return u;
+}
+
+QString FehlerlistenSicherung::meldung(const Uebernahme& u)
+{
+    if (u.eintraege.isEmpty())
+        return {};
+    QString text = QStringLiteral("Aus der letzten Erfassung dieser Veranstaltung wurden %1 Eintr\u00E4ge in die "
+                                  "Fehlerliste \u00FCbernommen")
+                       .arg(u.eintraege.size());
+    if (u.unbestaetigt > 0)
+        text += QStringLiteral(", darunter %1 gesendete Ergebnisse, deren Speicherung der Server nicht best\u00E4tigt "
+                               "hatte; sie sind zum erneuten Senden markiert")
+                    .arg(u.unbestaetigt);
+    QStringList zeilen;
+    for (const Fehlereintrag& e : u.eintraege)
+        zeilen.append(QStringLiteral("%1  %2").arg(e.startnummer, e.zeit));
+    return text
+        + QStringLiteral(". \u00DCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie sie zuordnen und senden.\n\r\n\r")
+        + zeilen.join(QStringLiteral("\n\r"));
 }
 
 } // namespace velocan::manualentry
