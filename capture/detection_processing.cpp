@@ -51,6 +51,8 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     , m_link(link)
     , m_view(view)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_veranstaltung(session.document().WettkampfDateiName())
+    , m_mitVeranstaltung(!session.document().Wettkampfdatei().isEmpty())
     , m_timer(new QTimer(this))
     , m_retryTimer(new QTimer(this))
 {
@@ -151,6 +153,12 @@ void DetectionProcessing::stopReading()
 
 bool DetectionProcessing::isReading() const { return m_timer->isActive(); }
 
+bool DetectionProcessing::veranstaltungUnveraendert() const
+{
+    const EventDocument& d = m_session.document();
+    return d.WettkampfDateiName() == m_veranstaltung && (!m_mitVeranstaltung || !d.Wettkampfdatei().isEmpty());
+}
+
 void DetectionProcessing::setTimerInterval(int ms) { m_timer->setInterval(qMax(1, ms)); }
 
 QString DetectionProcessing::slotPruefung() const
@@ -183,6 +191,13 @@ void DetectionProcessing::processQueue()
     m_inTick = true;
     if (m_frage || !m_fehlermeldungen.isEmpty())
         askPendingQuestion();
+    // The event was closed meanwhile (the program ends while a question was open): nothing is
+    // processed against another event; the lines stay open in the log for the next opening.
+    if (!veranstaltungUnveraendert()) {
+        m_timer->stop();
+        m_inTick = false;
+        return;
+    }
     flushDisplayMessages();
     sendNextResult();
     // What waits for a file is tried again at most once per retry interval, not at every tick.
@@ -279,7 +294,10 @@ void DetectionProcessing::zurueckgestellteSpeichern()
 
 void DetectionProcessing::wartendeSpeichern()
 {
-    // Not inside a batch (a message of it may be open): a little later.
+    // Not inside a batch (a message of it may be open): a little later. Nothing after the event
+    // was closed.
+    if (!veranstaltungUnveraendert())
+        return;
     if (m_inTick) {
         retryLater();
         return;

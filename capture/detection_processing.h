@@ -260,6 +260,8 @@ private:
     void retryLater();
     void reportUnsent(const QString& text);
     void updateQueueStatus();
+    // Whether the event this processing was made for is still the open one.
+    bool veranstaltungUnveraendert() const;
 
     Session& m_session;
     ResultsFile& m_zeiten;
@@ -268,6 +270,8 @@ private:
     ResultLink& m_link;
     DetectionView& m_view;
     Clock m_clock;
+    QString m_veranstaltung; // the event file this processing was made for
+    bool m_mitVeranstaltung = false; // it had lines then (closing the event empties them)
     QTimer* m_timer = nullptr;
     QTimer* m_retryTimer = nullptr;
 

@@ -793,6 +793,29 @@ TEST_F(Detections, LinesTakenInBeforeTheProgramEndedAreProcessedOnceAtTheNextOpe
     EXPECT_EQ(link.results(), QStringList { "chipErgebnis 124 00:45:00,0;" });
 }
 
+// The event is closed while a question of the queue is open (the program ends under it): the lines
+// behind the question are not processed against the emptied event (they would go to the error file
+// as numbers not found); they stay open in the log for the next opening.
+TEST_F(Detections, NothingIsProcessedAfterTheEventWasClosedUnderAnOpenQuestion)
+{
+    locks(true, true);
+    feed(zeile("10:20:00.0", 555));
+    now = now.addSecs(10);
+    dp->appendLines({ zeile("10:20:10.0", 555, "0", 13), zeile("10:15:30.4", 123, "0", 14) });
+    dp->processQueue();
+    ASSERT_EQ(dp->Empfangsliste().size(), 1) << "the lock question of 555 waits before the next batch";
+    t.prompter.setResponder([&](const test::ScriptedPrompter::Prompt& p) {
+        t.document().clear();
+        return p.safe;
+    });
+    dp->processQueue();
+    EXPECT_EQ(dp->Empfangsliste().size(), 1);
+    EXPECT_EQ(zeiten.count(), 0);
+    EXPECT_EQ(fehler.count(), 1);
+    ASSERT_EQ(log.offeneZeilen().size(), 1);
+    EXPECT_EQ(log.offeneZeilen().first().text, zeile("10:15:30.4", 123, "0", 14));
+}
+
 // Finishes the server has not confirmed are kept in the program folder while they wait, and the
 // next opening sends them again; the file goes once the server has confirmed them all.
 TEST_F(Detections, FinishesWithoutConfirmationAreKeptAndSentAgainAtTheNextOpening)
