@@ -180,12 +180,12 @@ bool MainWindow::mayClose()
     // or its stopwatch running, a registration not sent), the innermost first: "Nein" in one of
     // them keeps it and this window open, and nothing has been emptied. A refused close also keeps
     // this window on screen, so the program never quits under a window that refused.
-    QList<QPointer<QWidget>> fenster;
-    const QList<QWidget*> kinder = findChildren<QWidget*>();
-    for (auto it = kinder.crbegin(); it != kinder.crend(); ++it)
+    QList<QPointer<QWidget>> windows;
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
         if ((*it)->isWindow() && (*it)->isVisible())
-            fenster.append(*it);
-    for (const QPointer<QWidget>& w : std::as_const(fenster))
+            windows.append(*it);
+    for (const QPointer<QWidget>& w : std::as_const(windows))
         if (w && w->isVisible() && !w->close())
             return false;
     return true;
