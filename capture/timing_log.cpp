@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -24,10 +25,16 @@ namespace {
     // Rewrites a whole file through a temporary file renamed over the old one.
     FileStatus writeWhole(const QString& path, const QByteArray& bytes) { return textfile::writeBytes(path, bytes); }
 
-    // A line of the file beside the log: the count of done lines, ';', the last of them.
+    // The lines of the file beside the log: the count of done lines from the top, ';', the last of
+    // them; and "+", the index of a line done behind an open one (a line no queue processes, such
+    // as a decoder's transponder fault or an imported start time), ';', its text.
     QString standZeile(qsizetype stand, const QStringList& lines)
     {
         return QString::number(stand) + u';' + (stand > 0 && stand <= lines.size() ? lines.at(stand - 1) : QString());
+    }
+    QString einzelZeile(qsizetype index, const QStringList& lines)
+    {
+        return u'+' + QString::number(index) + u';' + lines.at(index);
     }
 
 } // namespace
@@ -132,60 +139,93 @@ FileStatus TimingLog::load()
     takeBackRecovered();
     // Without a count (a log of an older version, or one edited beyond recognition) the lines of
     // the file count as done; those kept in the program folder never reached it and are open.
-    const qsizetype stand = standLesen().value_or(imProtokoll);
-    // Every line after the last one done was taken in and never processed.
+    QSet<qsizetype> einzeln;
+    const qsizetype stand = standLesen(einzeln).value_or(imProtokoll);
+    // Every line after the last one done was taken in and never processed, but those done on
+    // their own.
     for (qsizetype i = stand; i < m_lines.size(); ++i)
-        m_offen.insert(m_ids.at(i));
-    // The count is kept in one line again, so that the file does not grow from one opening to the
-    // next.
-    if (m_standAufPlatte >= 0) {
-        const FileStatus kompakt = textfile::writeLines(standPfad(m_path), { standZeile(stand, m_lines) });
-        if (kompakt.ok())
-            m_standAufPlatte = stand;
-        else
-            qCWarning(lcTimingLog).noquote() << kompakt.message;
-    }
+        if (!einzeln.contains(i))
+            m_offen.insert(m_ids.at(i));
+    // Kept short again, so that the file does not grow from one opening to the next.
+    if (m_standAufPlatte >= 0)
+        standKompakt();
     if (m_unwritten > 0)
         (void)writeUnwritten(); // what the disk does not take stays kept in the recovery file
     unwrittenBewahren();
     return {};
 }
 
-std::optional<qsizetype> TimingLog::standLesen()
+std::optional<qsizetype> TimingLog::standLesen(QSet<qsizetype>& einzeln)
 {
     m_standAufPlatte = -1;
     QByteArray bytes;
     if (m_path.isEmpty() || !textfile::readBytes(standPfad(m_path), bytes).ok())
         return std::nullopt;
-    // The last whole line counts; a line cut short by the end of the program is none.
+    // Whole lines only: a line cut short by the end of the program is none.
     const qsizetype ende = bytes.lastIndexOf("\r\n");
     if (ende < 0)
         return std::nullopt;
-    const qsizetype anfang = bytes.lastIndexOf("\r\n", ende - 1);
-    const QString zeile = windows1252::decode(
-        QByteArrayView(bytes).sliced(anfang < 0 ? 0 : anfang + 2).first(ende - (anfang < 0 ? 0 : anfang + 2)));
-    const qsizetype semikolon = zeile.indexOf(u';');
-    bool ok = false;
-    const qsizetype stand = semikolon > 0 ? zeile.left(semikolon).toLongLong(&ok) : -1;
-    if (!ok || stand < 0)
+    std::optional<qsizetype> stand;
+    QString letzte;
+    QList<std::pair<qsizetype, QString>> plus;
+    for (const QString& zeile : textfile::splitLines(bytes.left(ende))) {
+        const qsizetype semikolon = zeile.indexOf(u';');
+        const bool einzelne = zeile.startsWith(u'+');
+        bool ok = false;
+        const qsizetype zahl
+            = semikolon > 0 ? zeile.mid(einzelne ? 1 : 0, semikolon - (einzelne ? 1 : 0)).toLongLong(&ok) : -1;
+        if (!ok || zahl < 0)
+            continue;
+        if (einzelne) {
+            plus.append({ zahl, zeile.mid(semikolon + 1) });
+        } else {
+            stand = zahl;
+            letzte = zeile.mid(semikolon + 1);
+        }
+    }
+    if (!stand)
         return std::nullopt;
-    m_standAufPlatte = stand;
-    if (stand == 0)
-        return 0;
+    m_standAufPlatte = *stand;
+    const auto gefunden = [&](qsizetype wert) {
+        for (const auto& [index, text] : std::as_const(plus))
+            if (index >= wert && index < m_lines.size() && m_lines.at(index) == text)
+                einzeln.insert(index);
+        return wert;
+    };
+    if (*stand == 0)
+        return gefunden(0);
     // The log may have changed since (lines deleted, or edited in another program): the last line
-    // done is looked for near the place it had.
-    const QString letzte = zeile.mid(semikolon + 1);
-    if (stand <= m_lines.size() && m_lines.at(stand - 1) == letzte)
-        return stand;
-    for (qsizetype i = qMin(stand, m_lines.size()) - 1; i >= 0; --i)
+    // done is looked for near the place it had. A line done on its own whose text is not where it
+    // was stays open: processing it again stores nothing twice.
+    if (*stand <= m_lines.size() && m_lines.at(*stand - 1) == letzte)
+        return gefunden(*stand);
+    for (qsizetype i = qMin(*stand, m_lines.size()) - 1; i >= 0; --i)
         if (m_lines.at(i) == letzte)
-            return i + 1;
-    for (qsizetype i = stand; i < m_lines.size(); ++i)
+            return gefunden(i + 1);
+    for (qsizetype i = *stand; i < m_lines.size(); ++i)
         if (m_lines.at(i) == letzte)
-            return i + 1;
+            return gefunden(i + 1);
     qCWarning(lcTimingLog).noquote() << "Der Verarbeitungsstand" << standPfad(m_path)
                                      << "passt nicht zum Protokoll; seine Zeilen gelten als verarbeitet.";
+    m_standAufPlatte = -1;
     return std::nullopt;
+}
+
+void TimingLog::standKompakt()
+{
+    if (m_path.isEmpty())
+        return;
+    const qsizetype stand = erledigteZeilen();
+    QStringList zeilen { standZeile(stand, m_lines) };
+    for (qsizetype i = stand + 1; i < m_lines.size(); ++i)
+        if (!m_offen.contains(m_ids.at(i)))
+            zeilen.append(einzelZeile(i, m_lines));
+    const FileStatus s = textfile::writeLines(standPfad(m_path), zeilen);
+    m_standUngeschrieben = !s.ok();
+    if (s.ok())
+        m_standAufPlatte = stand;
+    else
+        qCWarning(lcTimingLog).noquote() << s.message;
 }
 
 void TimingLog::takeBackRecovered()
@@ -222,6 +262,8 @@ FileStatus TimingLog::append(const QString& line, Verarbeitung verarbeitung)
     m_ids.append(m_nextId++);
     if (verarbeitung == Verarbeitung::Offen)
         m_offen.insert(m_ids.constLast());
+    else if (!m_offen.empty())
+        einzelnErledigt(m_lines.size() - 1);
     ++m_unwritten;
     const FileStatus s = writeUnwritten();
     unwrittenBewahren();
@@ -232,7 +274,23 @@ void TimingLog::erledigt(quint64 id)
 {
     if (m_offen.erase(id) == 0)
         return;
-    standSchreiben();
+    // Done behind an open line: noted on its own; otherwise the count moves on.
+    if (const qsizetype index = indexOf(id); index > erledigteZeilen())
+        einzelnErledigt(index);
+    else
+        standSchreiben();
+}
+
+void TimingLog::einzelnErledigt(qsizetype index)
+{
+    if (m_path.isEmpty())
+        return;
+    if (m_standUngeschrieben) {
+        standKompakt();
+        return;
+    }
+    const FileStatus s = appendLines(standPfad(m_path), { einzelZeile(index, m_lines) });
+    m_standUngeschrieben = !s.ok();
 }
 
 QList<TimingLog::OffeneZeile> TimingLog::offeneZeilen() const
@@ -257,6 +315,11 @@ void TimingLog::standSchreiben()
     const qsizetype stand = erledigteZeilen();
     if (m_path.isEmpty() || (stand == m_standAufPlatte && !m_standUngeschrieben))
         return;
+    // A count that did not reach the disk before may have taken lines done on their own with it.
+    if (m_standUngeschrieben) {
+        standKompakt();
+        return;
+    }
     // Appended, never rewritten in place: the line before stays whole if this one is cut short.
     const FileStatus s = appendLines(standPfad(m_path), { standZeile(stand, m_lines) });
     m_standUngeschrieben = !s.ok();
@@ -312,8 +375,7 @@ FileStatus TimingLog::removeAt(qsizetype index)
     m_offen.erase(m_ids.at(index));
     m_ids.removeAt(index);
     m_unwritten = 0;
-    m_standUngeschrieben = true; // the line before the count may be another one now
-    standSchreiben();
+    standKompakt(); // the lines after the deleted one have moved up
     unwrittenBewahren();
     return {};
 }
@@ -326,8 +388,7 @@ FileStatus TimingLog::clear()
     m_ids.clear();
     m_offen.clear();
     m_unwritten = 0;
-    m_standUngeschrieben = true;
-    standSchreiben();
+    standKompakt();
     unwrittenBewahren();
     return {};
 }
@@ -337,7 +398,7 @@ FileStatus TimingLog::save()
     if (FileStatus s = writeWhole(m_path, textfile::joinLines(m_lines)); !s)
         return s;
     m_unwritten = 0;
-    standSchreiben();
+    standKompakt();
     unwrittenBewahren();
     return {};
 }

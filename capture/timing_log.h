@@ -3,6 +3,7 @@
 #include "core/text_file.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,10 +24,10 @@ using FileStatus = textfile::Status;
 //
 // The log is written before a line is processed, so it also tells what the program took in and
 // never processed: a line appended `Offen` stays open until erledigt() is called for it. The file
-// beside the log ("Lauf_Protokollstand.txt", one line "<count>;<last line>" appended whenever it
-// changes) keeps how many lines from the top are done; load() finds the open lines again after the
-// program ended before it processed them. With a recovery file set, the lines the log file did not
-// take are also kept in the program folder and come back at load().
+// beside the log ("Lauf_Protokollstand.txt", a line "<count>;<last line>" appended whenever it
+// changes, and "+<index>;<line>" for a line done behind an open one) keeps which lines are done;
+// load() finds the open lines again after the program ended before it processed them. With a recovery file set, the
+// lines the log file did not take are also kept in the program folder and come back at load().
 class TimingLog {
 public:
     // Whether an appended line still waits for its processing.
@@ -99,8 +100,13 @@ private:
     qsizetype indexOf(quint64 id) const;
     // Appends the count of done lines to the file beside the log when it changed.
     void standSchreiben();
-    // Reads the count of done lines; none when the file is missing or does not fit the log.
-    std::optional<qsizetype> standLesen();
+    // Appends that line `index`, behind an open one, is done.
+    void einzelnErledigt(qsizetype index);
+    // Rewrites the file beside the log whole and short: the count and the lines done on their own.
+    void standKompakt();
+    // Reads the count of done lines, and into `einzeln` the lines after it done on their own; none
+    // when the file is missing or does not fit the log.
+    std::optional<qsizetype> standLesen(QSet<qsizetype>& einzeln);
     // Keeps the unwritten lines in the recovery file, or removes it when there are none.
     void unwrittenBewahren();
     void takeBackRecovered();

@@ -609,11 +609,11 @@ TEST_F(ResultsFileTest, TimingLogAppendsLineByLineAndRewritesOnlyOnDeletion)
 }
 
 // The log tells the next opening which lines were taken in and never processed: a line appended
-// open stays open until it is marked done, and the count of done lines beside the log keeps it.
-// Everything from the first open line on comes back (a done line behind an open one too: its
-// processing stores nothing twice); a line cut short at the end of that file, a deleted line, lines
-// added at the top by another editor and a log of an older version without that file each keep the
-// count right.
+// open stays open until it is marked done, and the file beside the log keeps the count of done
+// lines and the lines done behind an open one (a line no queue processes, such as an imported start
+// time, or one done out of turn). A line cut short at the end of that file, a deleted line, lines
+// added at the top by another editor and a log of an older version without that file each keep it
+// right.
 TEST_F(ResultsFileTest, TheLogKnowsTheLinesTakenInAndNeverProcessed)
 {
     using V = TimingLog::Verarbeitung;
@@ -637,11 +637,11 @@ TEST_F(ResultsFileTest, TheLogKnowsTheLinesTakenInAndNeverProcessed)
         ids.append(log.lastId());
     }
     ASSERT_TRUE(log.append(QStringLiteral("D"))); // an import's line, done as it is written
-    EXPECT_EQ(offen(), (QStringList { "A", "B", "C", "D" }));
+    EXPECT_EQ(offen(), (QStringList { "A", "B", "C" }));
     log.erledigt(ids[0]);
     log.erledigt(ids[2]);
     EXPECT_EQ(log.erledigteZeilen(), 1);
-    EXPECT_EQ(offen(), (QStringList { "B", "C", "D" }));
+    EXPECT_EQ(offen(), QStringList { "B" });
     log.erledigt(ids[1]);
     log.erledigt(ids[1]); // twice changes nothing
     EXPECT_EQ(log.erledigteZeilen(), 4);
@@ -664,7 +664,7 @@ TEST_F(ResultsFileTest, TheLogKnowsTheLinesTakenInAndNeverProcessed)
     TimingLog next(p);
     ASSERT_TRUE(next.load());
     ASSERT_EQ(next.offeneZeilen().size(), 1);
-    EXPECT_EQ(bytesOf(stand).count("\r\n"), 1) << "kept in one line again";
+    EXPECT_EQ(bytesOf(stand).count("\r\n"), 1) << "kept short again";
     next.erledigt(next.offeneZeilen().first().id);
     EXPECT_TRUE(offen().isEmpty());
 
