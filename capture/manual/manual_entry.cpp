@@ -285,4 +285,22 @@ QString FehlerlistenSicherung::meldung(const Uebernahme& u)
         + zeilen.join(QStringLiteral("\n\r"));
 }
 
+QString FehlerlistenSicherung::unbestaetigtFrage(qsizetype anzahl, bool bewahrt)
+{
+    return QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. ").arg(anzahl)
+        + (bewahrt ? QStringLiteral("Sie bleiben gesichert und werden beim n\u00E4chsten \u00D6ffnen der Erfassung "
+                                    "dieser Veranstaltung zum erneuten Senden in die Fehlerliste \u00FCbernommen.")
+                   : QStringLiteral("Nach dem Schlie\u00DFen erfahren Sie nicht mehr, ob sie gespeichert wurden."))
+        + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
+}
+
+QString FehlerlistenSicherung::fehlerlisteFrage(qsizetype anzahl, bool bewahrt)
+{
+    return QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, ").arg(anzahl)
+        + (bewahrt ? QStringLiteral("die gesichert bleiben und beim n\u00E4chsten \u00D6ffnen der Erfassung dieser "
+                                    "Veranstaltung wieder in der Fehlerliste stehen.")
+                   : QStringLiteral("die beim Schlie\u00DFen verloren gehen."))
+        + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
+}
+
 } // namespace velocan::manualentry

@@ -136,6 +136,10 @@ namespace manualentry {
         Uebernahme uebernehmen() const;
         // The German notice about what was taken over; empty when nothing was.
         static QString meldung(const Uebernahme& uebernahme);
+        // The questions before the window closes with `anzahl` results unconfirmed or entries in
+        // the error list; `bewahrt`: they are kept for the next window.
+        static QString unbestaetigtFrage(qsizetype anzahl, bool bewahrt);
+        static QString fehlerlisteFrage(qsizetype anzahl, bool bewahrt);
 
     private:
         QString m_path;

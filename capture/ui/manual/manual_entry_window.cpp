@@ -996,27 +996,13 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
     const bool bewahrt = m_backupError.isEmpty();
     const qsizetype wartend = m_unconfirmed.size();
     if (wartend > 0
-        && !m_session.prompter().confirm(
-            QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. ").arg(wartend)
-                + (bewahrt ? QStringLiteral("Sie bleiben gesichert und werden beim n\u00E4chsten \u00D6ffnen der "
-                                            "Erfassung dieser Veranstaltung zum erneuten Senden in die Fehlerliste "
-                                            "\u00FCbernommen.")
-                           : QStringLiteral("Nach dem Schlie\u00DFen erfahren Sie nicht mehr, ob sie gespeichert "
-                                            "wurden."))
-                + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?"),
-            SafeAnswer::No)) {
+        && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend, bewahrt), SafeAnswer::No)) {
         event->ignore();
         return;
     }
     const qsizetype offen = m_errorList.size();
     if (offen > 0
-        && !m_session.prompter().confirm(
-            QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, ").arg(offen)
-                + (bewahrt ? QStringLiteral("die gesichert bleiben und beim n\u00E4chsten \u00D6ffnen der Erfassung "
-                                            "dieser Veranstaltung wieder in der Fehlerliste stehen.")
-                           : QStringLiteral("die beim Schlie\u00DFen verloren gehen."))
-                + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?"),
-            SafeAnswer::No)) {
+        && !m_session.prompter().confirm(FehlerlistenSicherung::fehlerlisteFrage(offen, bewahrt), SafeAnswer::No)) {
         event->ignore();
         return;
     }
