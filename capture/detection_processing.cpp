@@ -51,6 +51,8 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     , m_link(link)
     , m_view(view)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_veranstaltung(session.document().WettkampfDateiName())
+    , m_mitVeranstaltung(!session.document().Wettkampfdatei().isEmpty())
     , m_timer(new QTimer(this))
     , m_retryTimer(new QTimer(this))
 {
@@ -118,13 +120,15 @@ void DetectionProcessing::appendLines(const QStringList& lines)
 {
     for (const QString& line : lines) {
         // The raw line is on disk before anything is done with it; one the disk does not take
-        // stays in the log's list and is written with the next line or try.
-        const FileStatus s = m_log.append(line);
+        // stays in the log's list (and in its recovery file) and is written with the next line or
+        // try. It stays open in the log until its outcome is final.
+        const FileStatus s = m_log.append(line, TimingLog::Verarbeitung::Offen);
         if (!s.ok()) {
             qCWarning(lcDetections) << "Zeitmessprotokoll:" << s.message << line;
             retryLater();
         }
         m_queue.append(line);
+        m_queueHerkunft.append({ m_log.lastId(), false });
     }
     m_maxQueue = qMax(m_maxQueue, m_queue.size());
     m_view.setStatusText(kPanelWarteschlange, QStringLiteral("   Warteschlange: %1").arg(m_queue.size()));
@@ -148,6 +152,12 @@ void DetectionProcessing::stopReading()
 }
 
 bool DetectionProcessing::isReading() const { return m_timer->isActive(); }
+
+bool DetectionProcessing::veranstaltungUnveraendert() const
+{
+    const EventDocument& d = m_session.document();
+    return d.WettkampfDateiName() == m_veranstaltung && (!m_mitVeranstaltung || !d.Wettkampfdatei().isEmpty());
+}
 
 void DetectionProcessing::setTimerInterval(int ms) { m_timer->setInterval(qMax(1, ms)); }
 
@@ -181,6 +191,13 @@ void DetectionProcessing::processQueue()
     m_inTick = true;
     if (m_frage || !m_fehlermeldungen.isEmpty())
         askPendingQuestion();
+    // The event was closed meanwhile (the program ends while a question was open): nothing is
+    // processed against another event; the lines stay open in the log for the next opening.
+    if (!veranstaltungUnveraendert()) {
+        m_timer->stop();
+        m_inTick = false;
+        return;
+    }
     flushDisplayMessages();
     sendNextResult();
     // What waits for a file is tried again at most once per retry interval, not at every tick.
@@ -194,14 +211,24 @@ void DetectionProcessing::processQueue()
         int verarbeitet = 0;
         while (!m_queue.isEmpty() && verarbeitet < m_batchLimit && !m_frage && m_fehlermeldungen.isEmpty()) {
             const QString line = m_queue.takeFirst();
+            const Herkunft herkunft = m_queueHerkunft.isEmpty() ? Herkunft {} : m_queueHerkunft.takeFirst();
             ++verarbeitet;
-            if (leerlauf)
+            if (leerlauf) {
+                erledigt(herkunft);
                 continue;
-            const Zurueckgestellt z { line, zeitpunkt, m_clock(), std::nullopt };
+            }
+            const Zurueckgestellt z { line, zeitpunkt, m_clock(), std::nullopt, herkunft };
             // Behind detections that wait for a file, a line waits too: a runner's split must be
             // stored before his finish.
-            if (!m_zurueckgestellt.empty() || verarbeitenAm(z) == Ergebnis::NichtGeschrieben)
+            if (!m_zurueckgestellt.empty()) {
                 zurueckstellen(z);
+                continue;
+            }
+            const Ergebnis e = verarbeitenAm(z);
+            if (e == Ergebnis::NichtGeschrieben)
+                zurueckstellen(z);
+            else if (e != Ergebnis::FrageOffen)
+                erledigt(herkunft);
         }
         updateQueueStatus();
     }
@@ -211,9 +238,17 @@ void DetectionProcessing::processQueue()
 DetectionProcessing::Ergebnis DetectionProcessing::verarbeitenAm(const Zurueckgestellt& z)
 {
     m_verarbeitungszeit = z.erfasst;
+    m_aktuell = z.herkunft;
     const Ergebnis e = z.frage ? storeError(*z.frage) : processLine(z.zeile, z.zeitpunkt);
+    m_aktuell = {};
     m_verarbeitungszeit.reset();
     return e;
+}
+
+void DetectionProcessing::erledigt(const Herkunft& h)
+{
+    if (h.logId != 0)
+        m_log.erledigt(h.logId);
 }
 
 void DetectionProcessing::zurueckstellen(Zurueckgestellt z)
@@ -241,11 +276,15 @@ void DetectionProcessing::zurueckgestellteSpeichern()
     const std::size_t vorher = m_zurueckgestellt.size();
     // In order, until one still finds no file; a lock question ends the run as it ends a batch.
     while (!m_zurueckgestellt.empty() && !m_frage) {
-        if (verarbeitenAm(m_zurueckgestellt.front()) == Ergebnis::NichtGeschrieben) {
+        const Ergebnis e = verarbeitenAm(m_zurueckgestellt.front());
+        if (e == Ergebnis::NichtGeschrieben) {
             m_zurueckgestelltGrund = m_schreibfehler;
             break;
         }
+        const Herkunft herkunft = m_zurueckgestellt.front().herkunft;
         m_zurueckgestellt.pop_front();
+        if (e != Ergebnis::FrageOffen)
+            erledigt(herkunft);
     }
     if (m_zurueckgestellt.size() != vorher)
         meldeZurueckgestellte();
@@ -255,7 +294,10 @@ void DetectionProcessing::zurueckgestellteSpeichern()
 
 void DetectionProcessing::wartendeSpeichern()
 {
-    // Not inside a batch (a message of it may be open): a little later.
+    // Not inside a batch (a message of it may be open): a little later. Nothing after the event
+    // was closed.
+    if (!veranstaltungUnveraendert())
+        return;
     if (m_inTick) {
         retryLater();
         return;
@@ -305,7 +347,9 @@ void DetectionProcessing::askPendingQuestion()
         // error file takes no write, the detection waits for it.
         m_schreibfehler.clear();
         if (m_session.prompter().confirm(text, SafeAnswer::Yes) && storeError(f) == Ergebnis::NichtGeschrieben)
-            zurueckstellen({ {}, -1, m_clock(), f });
+            zurueckstellen({ {}, -1, m_clock(), f, f.herkunft });
+        else
+            erledigt(f.herkunft);
     }
     if (lief)
         m_timer->start();

@@ -62,6 +62,8 @@ public:
         // Neither the results file nor the error file took the write (a full disk): nothing is
         // stored. A line of the queue is kept and stored once the files take writes again.
         NichtGeschrieben,
+        // A line taken over from before the program's end whose time the file holds already.
+        BereitsGespeichert,
     };
 
     static constexpr int kStandardIntervallMs = 50;
@@ -71,7 +73,10 @@ public:
     static constexpr qint32 kFehldetektionAb = 99998;
 
     // `zeitenliste` is the results file, `fehlerliste` the error file and `log` the timing log, all
-    // opened by the timing window. Every line that arrives is appended to the log at once.
+    // opened by the timing window. Every line that arrives is appended to the log at once, as open;
+    // it is marked done in the log once its outcome is final (stored, dropped by a rule, or
+    // answered at a question), so that the next opening finds what was taken in and never
+    // processed.
     DetectionProcessing(Session& session, ResultsFile& zeitenliste, ResultsFile& fehlerliste, TimingLog& log,
         ResultLink& link, DetectionView& view, Clock clock = {}, QObject* parent = nullptr);
     ~DetectionProcessing() override;
@@ -91,6 +96,25 @@ public:
     QStringList zurueckgestellteZeilen() const;
     // Stores what waits for a file and sends what waits for the server, now.
     void wartendeSpeichern();
+
+    // --- Taking over what an earlier run left -------------------------------------------------
+    // Keeps the finishes that wait for the server's confirmation in `path` (capturerecovery, the
+    // program folder) for the event `eventPath`, rewritten whenever they change.
+    void setOutboxFile(const QString& path, const QString& eventPath);
+    // What the timing window took in before the program ended and had not finished.
+    struct Wiederaufnahme {
+        QStringList zeilen; // log lines never processed, now at the front of the queue
+        QList<qint32> ergebnisse; // start numbers of finishes sent again to the server
+        bool leer() const { return zeilen.isEmpty() && ergebnisse.isEmpty(); }
+    };
+    // Puts the open lines of the loaded log at the front of the queue, to be processed when
+    // reading starts, and the finishes kept in the outbox file back into the outbox, to be sent at
+    // once. A replayed line whose time the record holds already, or that came within the lock
+    // interval after the runner's last time (by the device times), stores nothing: replaying is
+    // idempotent. Called once, after the log was loaded.
+    Wiederaufnahme wiederaufnehmen();
+    // The German notice for the user; empty when nothing was taken over.
+    static QString wiederaufnahmeMeldung(const Wiederaufnahme& w);
 
     // --- Reading -------------------------------------------------------------------------------
     // Starts the queue timer. Refused with a German message (through the prompter) when the
@@ -173,11 +197,18 @@ public:
     static int freierSlot(const TZwischenZeiten& record, const QList<int>& kandidaten);
 
 private:
+    // Where a line of the queue came from: its number in the timing log (0: none), and whether it
+    // is taken over from before the program's end.
+    struct Herkunft {
+        quint64 logId = 0;
+        bool nachgeholt = false;
+    };
     struct Frage {
         Laufzeit brutto = 0;
         qint32 startnummer = 0;
         int nrZwischenZeit = -1;
         bool manuell = false;
+        Herkunft herkunft;
     };
     // A detection kept until a file takes it: a line of the queue, or the error-file record the
     // user agreed to at the lock question. `erfasst` is when it was processed, which the lock
@@ -187,12 +218,20 @@ private:
         int zeitpunkt = -1;
         QDateTime erfasst;
         std::optional<Frage> frage;
+        Herkunft herkunft;
     };
 
     Ergebnis processLine(const QString& line, int zeitpunkt);
     // Processes a line (or a confirmed error record) as of `erfasst`.
     Ergebnis verarbeitenAm(const Zurueckgestellt& z);
     void zurueckstellen(Zurueckgestellt z);
+    // The line's outcome is final: its log line is done.
+    void erledigt(const Herkunft& h);
+    // A replayed line for a record that holds the slot time already, or whose device time lies
+    // within the lock interval after the record's last time.
+    bool schonGespeichert(const TZwischenZeiten& record, Laufzeit zeit) const;
+    bool innerhalbSperreNachGeraetezeit(const TZwischenZeiten& record, Laufzeit zeit, bool netto) const;
+    void ausgangBewahren();
     void zurueckgestellteSpeichern();
     void meldeZurueckgestellte();
     // Steps 3 to 11 of `LaeuferAnzeigen` for a number already mapped. `brutto` is the device time;
@@ -221,6 +260,8 @@ private:
     void retryLater();
     void reportUnsent(const QString& text);
     void updateQueueStatus();
+    // Whether the event this processing was made for is still the open one.
+    bool veranstaltungUnveraendert() const;
 
     Session& m_session;
     ResultsFile& m_zeiten;
@@ -229,10 +270,14 @@ private:
     ResultLink& m_link;
     DetectionView& m_view;
     Clock m_clock;
+    QString m_veranstaltung; // the event file this processing was made for
+    bool m_mitVeranstaltung = false; // it had lines then (closing the event empties them)
     QTimer* m_timer = nullptr;
     QTimer* m_retryTimer = nullptr;
 
     QStringList m_queue;
+    QList<Herkunft> m_queueHerkunft; // one per line of m_queue
+    Herkunft m_aktuell; // of the line being processed
     qsizetype m_maxQueue = 0;
     int m_batchLimit = kStandardStapel;
     bool m_inTick = false;
@@ -268,6 +313,9 @@ private:
     bool m_ergebnisUnterwegs = false;
     int m_antwortFristMs = kStandardAntwortFristMs;
     QString m_unsentText;
+    QString m_ausgangPfad; // the outbox file; empty: the outbox is kept in memory only
+    QString m_ausgangVeranstaltung;
+    QString m_ausgangFehler; // why the outbox file could not be written; empty when it could
 };
 
 } // namespace velocan

@@ -209,6 +209,16 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
 
     if (!neu) {
         rec = m_zeiten.at(vorhanden);
+        // A line taken over from before the program's end: the program may have ended after its
+        // record was written, or the line came inside the lock interval and was to be dropped. The
+        // processing time of then is not known; the device times tell.
+        if (m_aktuell.nachgeholt) {
+            if (schonGespeichert(rec, slotzeit))
+                return Ergebnis::BereitsGespeichert;
+            if (!ErzwungenesEnde && rec.Status == kStatusZwzeit && m_sperre
+                && innerhalbSperreNachGeraetezeit(rec, slotzeit, istNetto(rec.Disziplin)))
+                return Ergebnis::Gesperrt;
+        }
         if (!ErzwungenesEnde) {
             const qint64 jetztMs = msVon(jetzt());
             if (rec.Status == kStatusZwzeit && m_sperre && jetztMs < msVon(rec.Uhrzeit) + m_sperrintervallMs)
@@ -318,11 +328,42 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
     return slot > 0 ? Ergebnis::Gespeichert : Ergebnis::KeinSlot;
 }
 
+bool DetectionProcessing::schonGespeichert(const TZwischenZeiten& record, Laufzeit zeit) const
+{
+    if (zeit == 0)
+        return false;
+    for (double tage : record.LaufZeit)
+        if (tage != 0.0 && msVon(tage) == zeit)
+            return true;
+    return false;
+}
+
+bool DetectionProcessing::innerhalbSperreNachGeraetezeit(const TZwischenZeiten& record, Laufzeit zeit, bool netto) const
+{
+    const int letzter = record.ZwischenZeiten;
+    // A net-timing start counts from the start line's reference, not from the course start.
+    if (!slotcount::gueltigerSlot(letzter) || (netto && letzter == 1))
+        return false;
+    const Laufzeit vorher = msVon(record.LaufZeit[static_cast<std::size_t>(letzter - 1)]);
+    return vorher != 0 && zeit >= vorher && zeit - vorher < m_sperrintervallMs;
+}
+
 DetectionProcessing::Ergebnis DetectionProcessing::ErrorList(
     Laufzeit BruttoZeit, qint32 StartnrBrindle, int NrZwischenZeit, bool Manuell)
 {
-    const Frage f { BruttoZeit, StartnrBrindle, NrZwischenZeit, Manuell };
+    const Frage f { BruttoZeit, StartnrBrindle, NrZwischenZeit, Manuell, m_aktuell };
     const qsizetype index = m_fehler.indexOf(StartnrBrindle);
+    if (index >= 0 && m_aktuell.nachgeholt && !Manuell) {
+        // Taken over from before the program's end: stored already, or within the lock interval
+        // after the number's last time by the device times (then the user is asked, as then).
+        const TZwischenZeiten& vorhanden = m_fehler.at(index);
+        if (schonGespeichert(vorhanden, BruttoZeit))
+            return Ergebnis::BereitsGespeichert;
+        if (m_sperre && innerhalbSperreNachGeraetezeit(vorhanden, BruttoZeit, false)) {
+            m_frage = f;
+            return Ergebnis::FrageOffen;
+        }
+    }
     if (index >= 0 && m_sperre && msVon(jetzt()) < msVon(m_fehler.at(index).Uhrzeit) + m_sperrintervallMs) {
         // Asked before the next batch, not in the middle of this one.
         m_frage = f;

@@ -1,56 +1,25 @@
 #include "capture/results_file.h"
 
+#include "capture/record_file_io.h"
 #include "core/competition_block.h"
 #include "core/event_lines.h"
 #include "core/teilnehmerzeile.h"
 #include "core/time_text.h"
-#include "core/windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
 
 namespace velocan {
 
+using namespace recordfileio;
+
 namespace {
 
     constexpr qsizetype kRecordSize = TZwischenZeiten::RecordSize;
-
-    FileStatus failure(textfile::Error error, const QString& message) { return { error, message }; }
-
-    FileStatus openFailure(const QString& path, const QFile& f)
-    {
-        return failure(textfile::Error::OpenFailed,
-            QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden (%2).").arg(path, f.errorString()));
-    }
-
-    FileStatus writeFailure(const QString& path, const QString& reason)
-    {
-        return failure(textfile::Error::WriteFailed,
-            QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2). Die Änderung wurde nicht "
-                           "gespeichert.")
-                .arg(path, reason));
-    }
-
-    // Writes `bytes` at `offset` of the file, opened unbuffered so that every byte goes to the
-    // system at once and a short write is seen here. Empty on success, else the reason.
-    QString writeAt(QFileDevice& f, qint64 offset, const QByteArray& bytes)
-    {
-        if (!f.seek(offset))
-            return f.errorString();
-        const qint64 written = f.write(bytes);
-        if (written == bytes.size())
-            return {};
-        if (written >= 0 && f.error() == QFileDevice::NoError)
-            return QStringLiteral("nur %1 von %2 Byte geschrieben; ist der Datenträger voll?")
-                .arg(written)
-                .arg(bytes.size());
-        return f.errorString();
-    }
 
     // Rewrites a whole file through a temporary file renamed over the old one.
     FileStatus writeWhole(const QString& path, const QByteArray& bytes) { return textfile::writeBytes(path, bytes); }
@@ -523,132 +492,6 @@ NeueVeranstaltungErgebnis NeueVeranstaltung(const QStringList& wettkampfdatei, R
     if (!ergebnis.file)
         ergebnis.messages << ergebnis.file.message;
     return ergebnis;
-}
-
-// --- TimingLog ------------------------------------------------------------------------------------
-
-TimingLog::TimingLog(QString path)
-    : m_path(std::move(path))
-{
-}
-
-void TimingLog::setPath(const QString& path)
-{
-    m_path = path;
-    m_lines.clear();
-    m_unwritten = 0;
-}
-
-FileStatus TimingLog::load()
-{
-    if (m_unwritten > 0)
-        return failure(textfile::Error::ReadFailed,
-            QStringLiteral("Das Protokoll \"%1\" wurde nicht neu eingelesen: %2 Zeile(n) stehen noch nicht in der "
-                           "Datei.")
-                .arg(m_path, QString::number(m_unwritten)));
-    QStringList lines;
-    FileStatus s = textfile::readLines(m_path, lines);
-    if (s.error == textfile::Error::NotFound) {
-        m_lines.clear();
-        return {};
-    }
-    if (!s)
-        return s;
-    m_lines = std::move(lines);
-    return {};
-}
-
-FileStatus TimingLog::append(const QString& line)
-{
-    QString entry = line;
-    entry.replace(u'\r', u' ').replace(u'\n', u' ');
-    m_lines.append(entry);
-    ++m_unwritten;
-    return writeUnwritten();
-}
-
-FileStatus TimingLog::writeUnwritten()
-{
-    if (m_unwritten == 0)
-        return {};
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return openFailure(m_path, f);
-    const qint64 size = f.size();
-    QByteArray bytes;
-    // A file that another program left without a final line break would glue two entries.
-    if (size > 0) {
-        char last = 0;
-        if (!f.seek(size - 1) || !f.getChar(&last))
-            return writeFailure(m_path, f.errorString());
-        if (last != '\n' && last != '\r')
-            bytes.append("\r\n", 2);
-    }
-    for (qsizetype i = m_lines.size() - m_unwritten; i < m_lines.size(); ++i) {
-        bytes.append(windows1252::encode(m_lines.at(i)));
-        bytes.append("\r\n", 2);
-    }
-    if (const QString reason = writeAt(f, size, bytes); !reason.isEmpty()) {
-        f.resize(size);
-        return writeFailure(m_path, reason);
-    }
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        return writeFailure(m_path, f.errorString());
-    m_unwritten = 0;
-    return {};
-}
-
-FileStatus TimingLog::removeAt(qsizetype index)
-{
-    if (index < 0 || index >= m_lines.size())
-        return failure(textfile::Error::WriteFailed,
-            QStringLiteral("Der Eintrag %1 des Protokolls \"%2\" existiert nicht.").arg(index + 1).arg(m_path));
-    QStringList lines = m_lines;
-    lines.removeAt(index);
-    if (FileStatus s = writeWhole(m_path, textfile::joinLines(lines)); !s)
-        return s;
-    m_lines = std::move(lines);
-    m_unwritten = 0;
-    return {};
-}
-
-FileStatus TimingLog::clear()
-{
-    if (FileStatus s = writeWhole(m_path, {}); !s)
-        return s;
-    m_lines.clear();
-    m_unwritten = 0;
-    return {};
-}
-
-FileStatus TimingLog::save()
-{
-    if (FileStatus s = writeWhole(m_path, textfile::joinLines(m_lines)); !s)
-        return s;
-    m_unwritten = 0;
-    return {};
-}
-
-qint64 TimingLog::naechsteDurchgangsnummer() const
-{
-    // Only the decoder's own passings count: the log holds the server's forced and lap lines, the
-    // lines of imports and of other readers too, whose first token is no passing number of this
-    // decoder. A passing as the decoder link writes it: the number in six or more digits, the
-    // decoder time with '.' before its fraction, and the transponder and hit count in seven digits
-    // each (or the transponder fault).
-    static const QRegularExpression passing(
-        QStringLiteral(R"(^(\d{6,}) \d{1,2}:\d{2}:\d{2}\.\d+ (?:S\d{7}L\d{7}|Transponderfehler)$)"));
-    for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
-        const QRegularExpressionMatch m = passing.match(m_lines.at(i).trimmed());
-        if (!m.hasMatch())
-            continue;
-        bool ok = false;
-        const qint64 number = m.captured(1).toLongLong(&ok);
-        if (ok && number > 0)
-            return number + 1;
-    }
-    return 1;
 }
 
 // --- TransponderMapping ---------------------------------------------------------------------------

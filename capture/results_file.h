@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/timing_log.h"
 #include "core/text_file.h"
 #include "core/timing_records.h"
 
@@ -187,55 +188,6 @@ QString keineZeitWettbewerbeMeldung();
 // `TimeReaderWindow.NeueVeranstaltung`: builds the records from the stored results, orders them by
 // `GesamtWertung` and writes them as the whole results file (then they are its list).
 NeueVeranstaltungErgebnis NeueVeranstaltung(const QStringList& wettkampfdatei, ResultsFile& results);
-
-// --- The timing log ------------------------------------------------------------------------------
-
-// The timing log beside the event file ("Lauf.log"): raw detection lines, oldest first, CR LF.
-// Every new line is appended to the file and flushed at once, so a crash loses no detection; the
-// whole file is rewritten (atomically) only when lines are deleted. A line the file does not take
-// (a full disk) stays in the list as unwritten and goes to the file, in its order, with the next
-// write that succeeds.
-class TimingLog {
-public:
-    explicit TimingLog(QString path = {});
-
-    const QString& path() const { return m_path; }
-    void setPath(const QString& path); // empties the list
-
-    // `OpenLogFile`: replaces the list with the file's lines; a missing file gives an empty list
-    // and success. Refused while lines are unwritten, which the file does not have.
-    FileStatus load();
-
-    // The lines, oldest first (the window shows them newest on top).
-    const QStringList& lines() const { return m_lines; }
-    qsizetype count() const { return m_lines.size(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
-
-    // Appends one line to the list and to the file (flushed), after the lines still unwritten. CR
-    // and LF inside the line are replaced by blanks, so one entry stays one line. On failure the
-    // line stays in the list, unwritten.
-    FileStatus append(const QString& line);
-    // The lines at the end of the list that the file does not have yet.
-    qsizetype unwrittenCount() const { return m_unwritten; }
-    // Appends the unwritten lines to the file; success when there are none.
-    FileStatus writeUnwritten();
-    // Removes line `index` (oldest first) and rewrites the file atomically.
-    FileStatus removeAt(qsizetype index);
-    // Empties the list and the file.
-    FileStatus clear();
-    // `SaveLogFile`: rewrites the whole file atomically from the list.
-    FileStatus save();
-
-    // For the network decoder: the passing number of the newest line that is one of the decoder's
-    // own passings, plus 1; 1 when there is none. Forced, lap and imported lines are passed over,
-    // so the decoder is not asked again for passings it has sent.
-    qint64 naechsteDurchgangsnummer() const;
-
-private:
-    QString m_path;
-    QStringList m_lines;
-    qsizetype m_unwritten = 0;
-};
 
 // --- The transponder mapping "mapping.csv" -------------------------------------------------------
 

@@ -69,6 +69,10 @@ public:
     // when the window is to stay open.
     enum class CloseMode { Ask, Unattended };
     bool closeDown(CloseMode mode = CloseMode::Ask);
+    // The questions before the event or the program closes: the server's, then every open window
+    // of the program (each asks what it has to ask). False when one of them is to stay open;
+    // nothing is emptied then.
+    bool mayClose();
     // Whether the creation found the program folder or the starter database unusable (its
     // message has been shown); an unattended start-up then ends with a failure code.
     bool startupFailed() const { return m_startupFailed; }
@@ -254,6 +258,7 @@ private:
     ServerDiscovery m_discovery;
     LogOn* m_logOn = nullptr;
     QStringList m_serverNoticesShown; // on screen now
+    bool m_closingAsked = false; // "Schliessen" has asked its questions; the close that follows asks none
 };
 
 } // namespace velocan

@@ -194,11 +194,13 @@ bool MainWindow::SaveEventAs(const QString& path)
 
 void MainWindow::closeEventAndQuit()
 {
-    // "&Neu ..." first empties the event in memory; the event editor it would open is not
-    // wanted on the way out.
+    // Every open window and the server's question come first: "Nein" keeps the event as it is.
+    if (!mayClose())
+        return;
     // "&Neu ..." empties the event first; the event editor it would open is not wanted on the
     // way out.
     clearForNewEvent();
+    m_closingAsked = true;
     close();
 }
 

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace velocan {
 
 namespace {
@@ -166,17 +168,35 @@ void MainWindow::finishStartupWhenDone()
     emit startupCompleted();
 }
 
+bool MainWindow::mayClose()
+{
+    if (m_session.client().ClientID() == 0 && m_session.serverSockets().connections(ServerPort::Requests).size() >= 2
+        && !m_session.prompter().confirm(QStringLiteral("Möglicherweise ist noch nicht an allen Workstation "
+                                                        "Velocan beendet worden.\n\rMöchten Sie den Server "
+                                                        "dennoch schließen?"),
+            SafeAnswer::No))
+        return false;
+    // Every window opened from here decides for itself (a capture window with detections waiting
+    // or its stopwatch running, a registration not sent), the innermost first: "Nein" in one of
+    // them keeps it and this window open, and nothing has been emptied. A refused close also keeps
+    // this window on screen, so the program never quits under a window that refused.
+    QList<QPointer<QWidget>> windows;
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if ((*it)->isWindow() && (*it)->isVisible())
+            windows.append(*it);
+    for (const QPointer<QWidget>& w : std::as_const(windows))
+        if (w && w->isVisible() && !w->close())
+            return false;
+    return true;
+}
+
 bool MainWindow::closeDown(CloseMode mode)
 {
     ClientPart& client = m_session.client();
     ServerSockets& sockets = m_session.serverSockets();
-    if (mode == CloseMode::Ask && client.ClientID() == 0 && sockets.connections(ServerPort::Requests).size() >= 2) {
-        if (!m_session.prompter().confirm(QStringLiteral("Möglicherweise ist noch nicht an allen Workstation "
-                                                         "Velocan beendet worden.\n\rMöchten Sie den Server "
-                                                         "dennoch schließen?"),
-                SafeAnswer::No))
-            return false;
-    }
+    if (mode == CloseMode::Ask && !mayClose())
+        return false;
     // The workstation logs off at its server; the stations logged on here lose their connection
     // when the listeners close.
     client.logOff();
@@ -195,7 +215,8 @@ bool MainWindow::closeDown(CloseMode mode)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!closeDown()) {
+    // "Schliessen" has asked already.
+    if (!closeDown(std::exchange(m_closingAsked, false) ? CloseMode::Unattended : CloseMode::Ask)) {
         event->ignore();
         return;
     }

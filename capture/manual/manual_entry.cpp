@@ -1,5 +1,6 @@
 #include "capture/manual/manual_entry.h"
 
+#include "capture/capture_recovery.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
 #include "core/teilnehmerzeile.h"
@@ -228,7 +229,11 @@ namespace {
     {
         return e.korrigiert && e.startnummer == startnummer && ergebnistext(e.zeit, 0, false, aufloesung) == text;
     }
-}
+
+    // The fourth field of a kept result that the server had not confirmed.
+    const QString kUnbestaetigt = QStringLiteral("unbest\u00E4tigt");
+
+} // namespace
 
 qsizetype Fehlerliste::vomServerGespeichert(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
 {
@@ -246,6 +251,80 @@ qsizetype Fehlerliste::vomServerAbgelehnt(const QString& startnummer, const QStr
         ++n;
     }
     return n;
+}
+
+FehlerlistenSicherung::FehlerlistenSicherung(const QString& programmPfad, const QString& eventPath)
+    : m_path(capturerecovery::path(programmPfad, eventPath, capturerecovery::kManualErrorList))
+    , m_eventPath(eventPath)
+{
+}
+
+Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const
+{
+    if (m_path.isEmpty())
+        return {};
+    QStringList zeilen;
+    for (const Fehlereintrag& e : liste.eintraege())
+        zeilen.append(e.line());
+    for (const Fehlereintrag& e : unbestaetigt)
+        zeilen.append(Fehlereintrag { e.startnummer, e.zeit, true }.line() + kUnbestaetigt + u';');
+    return capturerecovery::write(m_path, m_eventPath, zeilen);
+}
+
+FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
+{
+    Uebernahme u;
+    QStringList zeilen;
+    u.status = m_path.isEmpty() ? Status { Status::Error::NotFound, {} }
+                                : capturerecovery::read(m_path, m_eventPath, zeilen);
+    for (const QString& zeile : std::as_const(zeilen)) {
+        Fehlereintrag e = Fehlereintrag::parse(zeile);
+        if (e.startnummer.isEmpty() && e.zeit.isEmpty())
+            continue;
+        if (eventlines::field(zeile, 4) == kUnbestaetigt) {
+            e.korrigiert = true;
+            ++u.unbestaetigt;
+        }
+        u.eintraege.append(e);
+    }
+    return u;
+}
+
+QString FehlerlistenSicherung::meldung(const Uebernahme& u)
+{
+    if (u.eintraege.isEmpty())
+        return {};
+    QString text = QStringLiteral("Aus der letzten Erfassung dieser Veranstaltung wurden %1 Eintr\u00E4ge in die "
+                                  "Fehlerliste \u00FCbernommen")
+                       .arg(u.eintraege.size());
+    if (u.unbestaetigt > 0)
+        text += QStringLiteral(", darunter %1 gesendete Ergebnisse, deren Speicherung der Server nicht best\u00E4tigt "
+                               "hatte; sie sind zum erneuten Senden markiert")
+                    .arg(u.unbestaetigt);
+    QStringList zeilen;
+    for (const Fehlereintrag& e : u.eintraege)
+        zeilen.append(QStringLiteral("%1  %2").arg(e.startnummer, e.zeit));
+    return text
+        + QStringLiteral(". \u00DCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie sie zuordnen und senden.\n\r\n\r")
+        + zeilen.join(QStringLiteral("\n\r"));
+}
+
+QString FehlerlistenSicherung::unbestaetigtFrage(qsizetype anzahl, bool bewahrt)
+{
+    return QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. ").arg(anzahl)
+        + (bewahrt ? QStringLiteral("Sie bleiben gesichert und werden beim n\u00E4chsten \u00D6ffnen der Erfassung "
+                                    "dieser Veranstaltung zum erneuten Senden in die Fehlerliste \u00FCbernommen.")
+                   : QStringLiteral("Nach dem Schlie\u00DFen erfahren Sie nicht mehr, ob sie gespeichert wurden."))
+        + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
+}
+
+QString FehlerlistenSicherung::fehlerlisteFrage(qsizetype anzahl, bool bewahrt)
+{
+    return QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, ").arg(anzahl)
+        + (bewahrt ? QStringLiteral("die gesichert bleiben und beim n\u00E4chsten \u00D6ffnen der Erfassung dieser "
+                                    "Veranstaltung wieder in der Fehlerliste stehen.")
+                   : QStringLiteral("die beim Schlie\u00DFen verloren gehen."))
+        + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
 }
 
 } // namespace velocan::manualentry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/protocol_records.h"
+#include "core/status.h"
 #include "core/time_text.h"
 
 #include <QList>
@@ -117,6 +118,41 @@ namespace manualentry {
 
     private:
         QList<Fehlereintrag> m_eintraege;
+    };
+
+    // The error list and the results sent and not yet confirmed by the server, kept in the
+    // program folder (capturerecovery) while a capture window of the event is open and rewritten
+    // whenever they change: they survive a kill, a shutdown or a window closed with entries, and
+    // the next capture window of the same event takes them over.
+    class FehlerlistenSicherung {
+    public:
+        FehlerlistenSicherung() = default;
+        FehlerlistenSicherung(const QString& programmPfad, const QString& eventPath);
+        const QString& path() const { return m_path; }
+
+        // Keeps the list's entries and the results that wait for the server's confirmation;
+        // nothing to keep removes the file.
+        Status bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const;
+
+        // What an earlier window kept: its entries, and the results it had sent without a
+        // confirmation as corrected entries, ready to be sent again (sending the same time twice
+        // changes nothing).
+        struct Uebernahme {
+            QList<Fehlereintrag> eintraege;
+            qsizetype unbestaetigt = 0; // of them, results the server had not confirmed
+            Status status; // the file could not be read (NotFound: there was nothing)
+        };
+        Uebernahme uebernehmen() const;
+        // The German notice about what was taken over; empty when nothing was.
+        static QString meldung(const Uebernahme& uebernahme);
+        // The questions before the window closes with `anzahl` results unconfirmed or entries in
+        // the error list; `bewahrt`: they are kept for the next window.
+        static QString unbestaetigtFrage(qsizetype anzahl, bool bewahrt);
+        static QString fehlerlisteFrage(qsizetype anzahl, bool bewahrt);
+
+    private:
+        QString m_path;
+        QString m_eventPath;
     };
 
 } // namespace manualentry

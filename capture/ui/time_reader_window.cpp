@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 // The timing window's creation, its widgets and menus, and its showing and closing. The other
 // time_reader_window_*.cpp files hold its parts by role.
 
@@ -556,6 +558,8 @@ void TimeReaderWindow::showEvent(QShowEvent* event)
 void TimeReaderWindow::showStartNotice()
 {
     TimingNoticeDialog::showIfDue(m_session, TimingOptions::load(m_session.settings()), this);
+    if (!m_recoveryNotice.isEmpty())
+        m_session.prompter().information(std::exchange(m_recoveryNotice, {}));
 }
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)
@@ -596,11 +600,10 @@ void TimeReaderWindow::closeDown()
     const FileStatus s = m_log.save();
     if (!s.ok())
         qCWarning(lcTimeReader) << "Zeitmessprotokoll:" << s.message;
-    // Closed without the question (the program ends): at least the log says what is lost.
+    // Closed without the question (the program ends): the log says what waits and where it is
+    // kept for the next opening.
     for (const QString& text : m_processing->wartendeBeschreibung())
         qCWarning(lcTimeReader).noquote() << "Beim Schließen nicht gespeichert:" << text;
-    for (const QString& zeile : m_processing->zurueckgestellteZeilen())
-        qCWarning(lcTimeReader).noquote() << "Nicht gespeicherte Detektion:" << zeile;
     m_session.state().ZeitmessungOffen = false;
     m_session.requestServer().setTimingWindow(nullptr);
     emit closed();

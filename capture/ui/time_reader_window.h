@@ -328,6 +328,7 @@ private:
     bool m_activated = false;
     bool m_settingPoints = false;
     qsizetype m_shownLogLines = 0;
+    QString m_recoveryNotice; // what was taken over from an earlier run, told after the window is shown
 };
 
 } // namespace velocan

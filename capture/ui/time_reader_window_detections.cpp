@@ -1,5 +1,6 @@
 #include "capture/ui/time_reader_window.h"
 
+#include "capture/capture_recovery.h"
 #include "capture/corrections/corrections_common.h"
 #include "capture/result_sending.h"
 #include "capture/ui/time_reader_window_internal.h"
@@ -80,9 +81,18 @@ void TimeReaderWindow::openFiles()
     }
     errorListChanged(m_errorFile.count());
 
+    // What an earlier run took in and had not finished comes back: the log's lines that were never
+    // processed (and those the data folder refused, kept in the program folder), and the finishes
+    // the server had not confirmed. The user is told once the window is on screen.
+    const QString eventPath = m_session.document().WettkampfDateiName();
+    const QString programFolder = m_session.state().ProgrammPfad;
+    m_log.setRecoveryFile(capturerecovery::path(programFolder, eventPath, capturerecovery::kTimingLog), eventPath);
+    m_processing->setOutboxFile(capturerecovery::path(programFolder, eventPath, capturerecovery::kOutbox), eventPath);
     const FileStatus s = m_log.load();
     if (!s.ok())
         prompter.error(s.message);
+    else
+        m_recoveryNotice = DetectionProcessing::wiederaufnahmeMeldung(m_processing->wiederaufnehmen());
     rebuildLogView();
     if (m_linkKind == LinkKind::PacemarkNetwork) {
         // The decoder goes on after the last passing in the log.

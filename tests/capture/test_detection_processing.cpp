@@ -13,6 +13,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -706,6 +707,141 @@ TEST_F(Detections, DetectionsThatNoFileTakesWaitAndAreStoredInOrderLater)
     EXPECT_EQ(link.results(), QStringList { "chipErgebnis 123 00:41:00,0;" });
     EXPECT_TRUE(dp->wartendeBeschreibung().isEmpty());
     EXPECT_EQ(t.prompter.prompts().size(), 1);
+}
+
+// The program ends while detections wait in the queue (and one was stored, but its log line not yet
+// marked done): the next opening takes the log's open lines back into the queue and processes
+// them once. A time the record holds already is not stored again, a second detection of a runner
+// within the lock interval after his last time (by the device times; the processing time of then
+// is gone) is dropped as it would have been then, and the rest is stored as usual.
+TEST_F(Detections, LinesTakenInBeforeTheProgramEndedAreProcessedOnceAtTheNextOpening)
+{
+    const QString split123 = zeile("10:15:30.4", 123, "0", 1);
+    const QString split124 = zeile("10:16:02.1", 124, "0", 2);
+    const QString doppelt123 = zeile("10:15:31.4", 123, "0", 3);
+    const QString finish124 = zeile("10:45:00.0", 124, "0", 4);
+    const QString unbekannt = zeile("10:46:00.0", 555, "0", 5);
+    ASSERT_TRUE(log.load());
+    feed(split123);
+    const QByteArray stand = [&] {
+        QByteArray b;
+        EXPECT_TRUE(textfile::readBytes(TimingLog::standPfad(log.path()), b).ok());
+        return b;
+    }();
+    dp->appendLines({ split124, doppelt123, finish124, unbekannt });
+    dp->setBatchLimit(1);
+    now = now.addSecs(1);
+    dp->processQueue();
+    ASSERT_NE(record(124), nullptr);
+    // The program ended after 124's record was written, before its line was marked done.
+    {
+        QFile f(TimingLog::standPfad(log.path()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(stand), stand.size());
+    }
+    dp.reset();
+
+    // The next opening, an hour later.
+    now = now.addSecs(3600);
+    log.setPath(Logdateiname(path));
+    ASSERT_TRUE(log.load());
+    ASSERT_TRUE(zeiten.load().ok());
+    create();
+    const DetectionProcessing::Wiederaufnahme w = dp->wiederaufnehmen();
+    EXPECT_EQ(w.zeilen, (QStringList { split124, doppelt123, finish124, unbekannt }));
+    const QString meldung = DetectionProcessing::wiederaufnahmeMeldung(w);
+    EXPECT_TRUE(meldung.startsWith("Das Programm wurde beendet, bevor 4 Detektion(en)")) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(finish124));
+    EXPECT_EQ(dp->Empfangsliste().size(), 4);
+    dp->setBatchLimit(10);
+    dp->processQueue();
+    EXPECT_TRUE(dp->Empfangsliste().isEmpty());
+
+    ASSERT_NE(record(123), nullptr);
+    EXPECT_EQ(record(123)->ZwischenZeiten, 1) << "the second detection within the lock is dropped";
+    EXPECT_EQ(slotText(*record(123)), "0:15:30,4");
+    ASSERT_NE(record(124), nullptr);
+    EXPECT_EQ(record(124)->ZwischenZeiten, 2) << "the split is not stored twice";
+    EXPECT_EQ(record(124)->Status, "OK");
+    EXPECT_EQ(slotText(*record(124)), "0:45:00,0");
+    EXPECT_EQ(timingrecords::daysToMilliseconds(record(124)->LaufZeit[0]), 962'100);
+    EXPECT_EQ(onDisk(124), *record(124));
+    EXPECT_EQ(zeiten.count(), 2);
+    ASSERT_EQ(fehler.count(), 1);
+    EXPECT_EQ(fehler.at(0).Startnr, 555);
+    EXPECT_EQ(link.results(), QStringList { "chipErgebnis 124 00:45:00,0;" });
+
+    // Everything is done now: a further opening takes nothing back, and processing the same lines
+    // again would change nothing.
+    TimingLog danach(log.path());
+    ASSERT_TRUE(danach.load());
+    EXPECT_TRUE(danach.offeneZeilen().isEmpty());
+    dp.reset();
+    log.setPath(Logdateiname(path));
+    ASSERT_TRUE(log.load());
+    QFile::remove(TimingLog::standPfad(log.path()));
+    ASSERT_TRUE(textfile::writeBytes(TimingLog::standPfad(log.path()), "0;\r\n").ok());
+    ASSERT_TRUE(log.load());
+    create();
+    EXPECT_EQ(dp->wiederaufnehmen().zeilen.size(), 5);
+    dp->processQueue();
+    EXPECT_EQ(record(123)->ZwischenZeiten, 1);
+    EXPECT_EQ(record(124)->ZwischenZeiten, 2);
+    EXPECT_EQ(slotText(*record(124)), "0:45:00,0");
+    EXPECT_EQ(fehler.count(), 1);
+    EXPECT_EQ(fehler.at(0).ZwischenZeiten, 1);
+    EXPECT_EQ(link.results(), QStringList { "chipErgebnis 124 00:45:00,0;" });
+}
+
+// The event is closed while a question of the queue is open (the program ends under it): the lines
+// behind the question are not processed against the emptied event (they would go to the error file
+// as numbers not found); they stay open in the log for the next opening.
+TEST_F(Detections, NothingIsProcessedAfterTheEventWasClosedUnderAnOpenQuestion)
+{
+    locks(true, true);
+    feed(zeile("10:20:00.0", 555));
+    now = now.addSecs(10);
+    dp->appendLines({ zeile("10:20:10.0", 555, "0", 13), zeile("10:15:30.4", 123, "0", 14) });
+    dp->processQueue();
+    ASSERT_EQ(dp->Empfangsliste().size(), 1) << "the lock question of 555 waits before the next batch";
+    t.prompter.setResponder([&](const test::ScriptedPrompter::Prompt& p) {
+        t.document().clear();
+        return p.safe;
+    });
+    dp->processQueue();
+    EXPECT_EQ(dp->Empfangsliste().size(), 1);
+    EXPECT_EQ(zeiten.count(), 0);
+    EXPECT_EQ(fehler.count(), 1);
+    ASSERT_EQ(log.offeneZeilen().size(), 1);
+    EXPECT_EQ(log.offeneZeilen().first().text, zeile("10:15:30.4", 123, "0", 14));
+}
+
+// Finishes the server has not confirmed are kept in the program folder while they wait, and the
+// next opening sends them again; the file goes once the server has confirmed them all.
+TEST_F(Detections, FinishesWithoutConfirmationAreKeptAndSentAgainAtTheNextOpening)
+{
+    const QString ausgang = dir.filePath("~Ergebnisausgang.tmp");
+    dp->setOutboxFile(ausgang, path);
+    link.replies = false;
+    feed(zeile("00:45:00.0", 123, "E"));
+    feed(zeile("00:47:10.0", 124, "E"));
+    ASSERT_EQ(dp->offeneErgebnisse().size(), 2u);
+    QStringList kept;
+    ASSERT_TRUE(textfile::readLines(ausgang, kept).ok());
+    EXPECT_EQ(kept.mid(1), (QStringList { "123;00:45:00,0", "124;00:47:10,0" }));
+    EXPECT_TRUE(dp->wartendeBeschreibung().join(u' ').contains("erneut gesendet"));
+    dp.reset(); // the program ends
+
+    link.sent.clear();
+    link.replies = true;
+    create();
+    dp->setOutboxFile(ausgang, path);
+    const DetectionProcessing::Wiederaufnahme w = dp->wiederaufnehmen();
+    EXPECT_EQ(w.ergebnisse, (QList<qint32> { 123, 124 }));
+    EXPECT_TRUE(DetectionProcessing::wiederaufnahmeMeldung(w).contains("Startnummern 123, 124"));
+    EXPECT_EQ(link.results(), (QStringList { "chipErgebnis 123 00:45:00,0;", "chipErgebnis 124 00:47:10,0;" }));
+    EXPECT_TRUE(dp->offeneErgebnisse().empty());
+    EXPECT_FALSE(QFile::exists(ausgang));
 }
 
 // Detections through the queue, with the timer running, reach a real server part on loopback:

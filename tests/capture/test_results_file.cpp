@@ -608,6 +608,125 @@ TEST_F(ResultsFileTest, TimingLogAppendsLineByLineAndRewritesOnlyOnDeletion)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// The log tells the next opening which lines were taken in and never processed: a line appended
+// open stays open until it is marked done, and the file beside the log keeps the count of done
+// lines and the lines done behind an open one (a line no queue processes, such as an imported start
+// time, or one done out of turn). A line cut short at the end of that file, a deleted line, lines
+// added at the top by another editor and a log of an older version without that file each keep it
+// right.
+TEST_F(ResultsFileTest, TheLogKnowsTheLinesTakenInAndNeverProcessed)
+{
+    using V = TimingLog::Verarbeitung;
+    const QString p = path("Lauf.log");
+    const QString stand = TimingLog::standPfad(p);
+    EXPECT_EQ(stand, path("Lauf_Protokollstand.txt"));
+    const auto offen = [&] {
+        TimingLog next(p);
+        EXPECT_TRUE(next.load());
+        QStringList texte;
+        for (const TimingLog::OffeneZeile& z : next.offeneZeilen())
+            texte.append(z.text);
+        return texte;
+    };
+
+    TimingLog log(p);
+    ASSERT_TRUE(log.load());
+    QList<quint64> ids;
+    for (const char* line : { "A", "B", "C" }) {
+        ASSERT_TRUE(log.append(QString::fromLatin1(line), V::Offen));
+        ids.append(log.lastId());
+    }
+    ASSERT_TRUE(log.append(QStringLiteral("D"))); // an import's line, done as it is written
+    EXPECT_EQ(offen(), (QStringList { "A", "B", "C" }));
+    log.erledigt(ids[0]);
+    log.erledigt(ids[2]);
+    EXPECT_EQ(log.erledigteZeilen(), 1);
+    EXPECT_EQ(offen(), QStringList { "B" });
+    log.erledigt(ids[1]);
+    log.erledigt(ids[1]); // twice changes nothing
+    EXPECT_EQ(log.erledigteZeilen(), 4);
+    EXPECT_TRUE(offen().isEmpty());
+
+    // The program ends while it writes the count: the line before counts.
+    ASSERT_TRUE(log.append(QStringLiteral("E"), V::Offen));
+    const QByteArray vorher = bytesOf(stand);
+    writeRaw(stand, vorher + "5;E");
+    EXPECT_EQ(offen(), QStringList { "E" });
+    writeRaw(stand, vorher);
+
+    // A deleted line, and lines another editor put at the top.
+    ASSERT_TRUE(log.removeAt(0));
+    EXPECT_EQ(offen(), QStringList { "E" });
+    writeRaw(p, "X\r\nY\r\n" + bytesOf(p));
+    EXPECT_EQ(offen(), QStringList { "E" });
+
+    // The next opening finds the open line, and marks it done there.
+    TimingLog next(p);
+    ASSERT_TRUE(next.load());
+    ASSERT_EQ(next.offeneZeilen().size(), 1);
+    EXPECT_EQ(bytesOf(stand).count("\r\n"), 1) << "kept short again";
+    next.erledigt(next.offeneZeilen().first().id);
+    EXPECT_TRUE(offen().isEmpty());
+
+    // A log of an older version has no count: all of it was processed then.
+    ASSERT_TRUE(QFile::remove(stand));
+    EXPECT_TRUE(offen().isEmpty());
+}
+
+// A full data folder: the lines the log file refuses are kept in the recovery file in the program
+// folder at once, come back with the next opening (written to the log there, and open), and the
+// recovery file goes once the log has them.
+TEST_F(ResultsFileTest, LogLinesTheDiskRefusesAreKeptInTheProgramFolderAndComeBack)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("Daten"));
+    const QString p = path("Daten/Lauf.log");
+    const QString event = path("Daten/Lauf.vca");
+    const QString recovery = path("~Zeitmessprotokoll.tmp");
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append(QStringLiteral("%1 10:00:%2.0 S%3L0011010")
+                         .arg(i, 6, 10, QLatin1Char('0'))
+                         .arg(i, 2, 10, QLatin1Char('0'))
+                         .arg(i + 100, 7, 10, QLatin1Char('0')));
+    {
+        TimingLog log(p);
+        log.setRecoveryFile(recovery, event);
+        ASSERT_TRUE(log.load());
+        for (const QString& l : lines.first(10))
+            ASSERT_TRUE(log.append(l, TimingLog::Verarbeitung::Offen));
+        const QByteArray before = bytesOf(p);
+        {
+            // Each file may grow to a few bytes past the log: the log takes nothing more, the small
+            // recovery file does.
+            FileSizeLimit limit(static_cast<rlim_t>(before.size() + 5));
+            EXPECT_FALSE(log.append(lines.at(10), TimingLog::Verarbeitung::Offen));
+            EXPECT_FALSE(log.append(lines.at(11), TimingLog::Verarbeitung::Offen));
+        }
+        EXPECT_EQ(log.unwrittenCount(), 2);
+        EXPECT_TRUE(log.unwrittenKept());
+        EXPECT_EQ(bytesOf(p), before);
+        ASSERT_TRUE(QFile::exists(recovery));
+        // The program ends here.
+    }
+    TimingLog next(p);
+    next.setRecoveryFile(recovery, event);
+    ASSERT_TRUE(next.load());
+    EXPECT_EQ(next.lines(), lines);
+    EXPECT_EQ(next.unwrittenCount(), 0);
+    EXPECT_EQ(next.offeneZeilen().size(), 12);
+    QStringList onDisk;
+    ASSERT_TRUE(textfile::readLines(p, onDisk).ok());
+    EXPECT_EQ(onDisk, lines);
+    EXPECT_FALSE(QFile::exists(recovery));
+
+    // Another event's recovery file is not taken.
+    TimingLog other(path("Daten/Anders.log"));
+    ASSERT_TRUE(textfile::writeLines(recovery, { "Veranstaltung=" + path("Daten/Lauf.vca"), "0", "Z" }).ok());
+    other.setRecoveryFile(recovery, path("Daten/Anders.vca"));
+    ASSERT_TRUE(other.load());
+    EXPECT_TRUE(other.isEmpty());
+}
+
 // After the timing window is opened again, the decoder is asked for the passing after the newest
 // one it sent itself: the server's forced and lap lines, the lines of a start-time import and of a
 // text file of another reader carry numbers of their own.
@@ -730,4 +849,11 @@ TEST_F(ResultsFileTest, AKilledWriterLeavesWholeRecordsAndEveryReportedLogLine)
     ASSERT_GT(log.count(), lastReported);
     for (int i = 0; i <= lastReported; ++i)
         ASSERT_TRUE(log.lines()[i].startsWith(QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')))) << i;
+    // Every line reported done is done, and the three newest (never marked) are open.
+    const qsizetype erledigt = log.erledigteZeilen();
+    EXPECT_GE(erledigt, lastReported - 2);
+    EXPECT_LE(erledigt, log.count() - 3);
+    const QList<TimingLog::OffeneZeile> offen = log.offeneZeilen();
+    ASSERT_EQ(offen.size(), log.count() - erledigt);
+    EXPECT_EQ(offen.first().text, log.lines().at(erledigt));
 }

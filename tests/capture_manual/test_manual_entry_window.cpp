@@ -476,7 +476,9 @@ namespace {
             SCOPED_TRACE(static_cast<int>(c.mode));
             m_s.prompter.clear();
             m_clock.set(10 * kStunde);
-            stopwatchbackup::removeTemp(m_s.state().ProgrammPfad); // a new timing, not the last one resumed
+            // A new timing, not the last one resumed, nor the error list it left.
+            stopwatchbackup::removeTemp(m_s.state().ProgrammPfad);
+            QFile::remove(manualentry::FehlerlistenSicherung(m_s.state().ProgrammPfad, m_path).path());
             auto w = window(c.mode);
             show(*w);
             QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
@@ -820,6 +822,52 @@ namespace {
         m_s.prompter.script({ MsgResult::No });
         EXPECT_FALSE(w->close());
         EXPECT_TRUE(m_s.prompter.texts().last().contains("nicht gesendete Eintr\u00E4ge"));
+    }
+
+    // The program ends with an entry in the error list and a result the stopped server has not
+    // confirmed: both are kept in the program folder as they come, and the next capture window of
+    // the event takes them over and names them; the unconfirmed result is ready to be sent again.
+    TEST_F(ManualEntryWindowTest, TheErrorListAndUnconfirmedResultsComeBackWithTheNextWindow)
+    {
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        const QString kept = manualentry::FehlerlistenSicherung(m_s.state().ProgrammPfad, m_path).path();
+        {
+            auto w = window(ManualEntryWindow::Modus::Manuell);
+            w->setReplyTimeoutMs(60'000);
+            show(*w);
+            enterNumber(*w, "777");
+            ASSERT_EQ(w->captureErrorList().size(), 1);
+            EXPECT_TRUE(QFile::exists(kept));
+            ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+            enterNumber(*w, "12");
+            QTest::keyClicks(w->m_resultEdit, "041123");
+            QTest::keyClick(w->m_resultEdit, Qt::Key_Return);
+            ASSERT_EQ(w->unconfirmedResults().size(), 1);
+            // The program ends here.
+        }
+        server.kill();
+        server.waitForFinished(10000);
+        m_s.prompter.clear();
+
+        auto next = window(ManualEntryWindow::Modus::Manuell);
+        show(*next);
+        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+        EXPECT_EQ(m_s.prompter.prompts().first().type, MsgType::Information);
+        const QString notice = m_s.prompter.texts().first();
+        EXPECT_TRUE(notice.contains("2 Eintr\u00E4ge")) << notice.toStdString();
+        EXPECT_TRUE(notice.contains("darunter 1 gesendete Ergebnisse")) << notice.toStdString();
+        ASSERT_EQ(next->captureErrorList().size(), 2);
+        EXPECT_EQ(next->captureErrorList().eintraege().at(0).line(), "777;;Fehler;");
+        EXPECT_EQ(next->captureErrorList().eintraege().at(1).line(), "12;00:41:12,3;OK;");
+        EXPECT_EQ(next->m_errorCountLabel->text(), "2 Eintr\u00E4ge");
+
+        // A window of another event takes nothing over.
+        const QString other = m_dir.filePath("anders.vca");
+        ASSERT_TRUE(QFile::copy(m_path, other));
+        m_s.document().adopt(other, m_s.document().Wettkampfdatei(), {});
+        auto fremd = window(ManualEntryWindow::Modus::Manuell);
+        EXPECT_TRUE(fremd->captureErrorList().isEmpty());
     }
 
     TEST_F(ManualEntryWindowTest, SpeakerWindowRanksTheClassAsRunnersArrive)

@@ -3,6 +3,7 @@
 // while it is open.
 #include "capture/ui/time_reader_window.h"
 
+#include "capture/capture_recovery.h"
 #include "capture/links/network_decoder_link.h"
 #include "capture/links/network_reader_link.h"
 #include "capture/links/outside_program_link.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -191,12 +193,14 @@ class TimeReaderWindowTest : public ::testing::Test {
 protected:
     test::TestSession t;
     QTemporaryDir dir;
+    QString dataFolder; // where the event lies; the program folder is `dir`
     QString path;
     QPointer<TimeReaderWindow> window;
     FakeTimingLink* link = nullptr;
 
     void SetUp() override
     {
+        dataFolder = dir.path();
         t.state().ProgrammPfad = dir.path() + u'/';
         t.session.settings().setFile(dir.filePath("Velocan.Ini"));
         ASSERT_TRUE(t.session.settings().set(keys::Zordex::Sperre, false));
@@ -208,7 +212,7 @@ protected:
 
     void event(const QStringList& wettbewerbe)
     {
-        path = dir.filePath("Lauf.vca");
+        path = QDir(dataFolder).filePath("Lauf.vca");
         const QStringList lines = eventLines(wettbewerbe);
         ASSERT_TRUE(textfile::writeLines(path, lines));
         t.document().adopt(path, lines, {});
@@ -774,6 +778,89 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
     ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
     EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
     EXPECT_EQ(t.prompter.prompts().size(), 2);
+}
+
+// The program ends while detections wait in the queue (reading was stopped): the window asks before
+// it closes, the detections stay open in the log, and when the window opens again it names them
+// and processes them once reading starts; the runner stored before is not stored again.
+TEST_F(TimeReaderWindowTest, DetectionsLeftInTheQueueAreNamedAndProcessedWhenTheWindowOpensAgain)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    click(window->m_startButton);
+    link->detektion(zeile("00:15:30.4", 123, 12));
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 1; }));
+    click(window->m_stopButton);
+    link->detektion(zeile("00:16:02.1", 124, 13));
+    link->detektion(zeile("00:20:00.0", 555, 14));
+    EXPECT_EQ(window->processing().Empfangsliste().size(), 2);
+    t.prompter.script({ test::ScriptedPrompter::Escape });
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_TRUE(t.prompter.texts().last().contains("2 Detektion(en) warten in der Warteschlange"))
+        << t.prompter.texts().last().toStdString();
+    delete window.data(); // the program ends
+
+    t.prompter.clear();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !t.prompter.prompts().isEmpty(); }));
+    EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Information);
+    const QString notice = t.prompter.texts().first();
+    EXPECT_TRUE(notice.startsWith("Das Programm wurde beendet, bevor 2 Detektion(en)")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(zeile("00:16:02.1", 124, 13)));
+    EXPECT_EQ(window->gridModel().rowCount(), 1);
+    click(window->m_startButton);
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 2 && window->m_errorListMenu->isEnabled(); }));
+    const QList<TZwischenZeiten> records = aufPlatte();
+    EXPECT_EQ(records.at(0).Startnr, 123);
+    EXPECT_EQ(records.at(0).ZwischenZeiten, 1);
+    EXPECT_EQ(records.at(1).Startnr, 124);
+    EXPECT_EQ(timingrecords::daysToMilliseconds(records.at(1).LaufZeit[0]), 962'100);
+    EXPECT_EQ(window->errorFile().count(), 1);
+    EXPECT_EQ(t.prompter.prompts().size(), 1);
+}
+
+// The data folder is full: the detections no file takes are kept in the program folder at once,
+// the question before closing says so, and after the program's end they come back with the next
+// opening and are stored.
+TEST_F(TimeReaderWindowTest, DetectionsWaitingForAFullDataFolderAreKeptInTheProgramFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Daten"));
+    dataFolder = dir.filePath("Daten");
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    click(window->m_startButton);
+    const QString kept = capturerecovery::path(dir.path(), path, capturerecovery::kTimingLog);
+    {
+        const test::ScopedIoFault voll({ dataFolder, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+        link->detektion(zeile("00:15:30.4", 123, 12));
+        link->detektion(zeile("00:16:02.1", 124, 13));
+        ASSERT_TRUE(waitUntil([&] {
+            return window->processing().zurueckgestellteZeilen().size() == 2 && t.prompter.prompts().size() == 1;
+        }));
+        EXPECT_TRUE(QFile::exists(kept));
+        t.prompter.script({ test::ScriptedPrompter::Escape });
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(t.prompter.prompts().size(), 2);
+        EXPECT_TRUE(t.prompter.texts().last().contains("Sicherungsdatei")) << t.prompter.texts().last().toStdString();
+        delete window.data(); // the program ends while the disk is full
+    }
+    EXPECT_TRUE(aufPlatte().isEmpty());
+    ASSERT_TRUE(QFile::exists(kept));
+
+    t.prompter.clear();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !t.prompter.prompts().isEmpty(); }));
+    EXPECT_TRUE(t.prompter.texts().first().contains(zeile("00:15:30.4", 123, 12)))
+        << t.prompter.texts().first().toStdString();
+    EXPECT_FALSE(QFile::exists(kept)) << "the log has the lines now";
+    click(window->m_startButton);
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 2; }));
+    QStringList log;
+    ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
+    EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
 }
 
 // A results file torn in its first record holds no whole record: it is torn all the same, not a

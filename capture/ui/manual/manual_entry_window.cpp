@@ -132,6 +132,19 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     TeilnehmerLaden();
     m_eventLabel->setText(veranstaltungsname(m_eventLines));
     m_firstMask = ErsteErfassungsmaske(m_eventLines).value_or(1);
+    // What an earlier window of this event left in its error list or sent without a confirmation
+    // comes back into this one's list, and the user is told once the window is on screen.
+    if (m_mode != Modus::Sprecher) {
+        m_backup = FehlerlistenSicherung(session.state().ProgrammPfad, session.document().WettkampfDateiName());
+        const FehlerlistenSicherung::Uebernahme alt = m_backup.uebernehmen();
+        for (const Fehlereintrag& e : alt.eintraege)
+            m_errorList.append(e);
+        const QString text = alt.status.ok() || alt.status.error == Status::Error::NotFound
+            ? FehlerlistenSicherung::meldung(alt)
+            : alt.status.message;
+        if (!text.isEmpty())
+            QTimer::singleShot(0, this, [this, text] { m_session.prompter().information(text); });
+    }
     updateErrorCount();
 
     if (m_mode == Modus::Sprecher) {
@@ -434,6 +447,23 @@ void ManualEntryWindow::updateErrorCount()
     m_errorCountLabel->setText(anzahlText(m_errorList.size()));
     m_errorCountLabel->setEnabled(!m_errorList.isEmpty());
     m_errorListButton->setEnabled(!m_errorList.isEmpty());
+    keepForRestart();
+}
+
+void ManualEntryWindow::keepForRestart()
+{
+    if (m_mode == Modus::Sprecher)
+        return;
+    QList<Fehlereintrag> unbestaetigt;
+    for (const SentResult& r : std::as_const(m_unconfirmed))
+        if (!r.ergebnis.isEmpty())
+            unbestaetigt.append({ r.startnummer, r.ergebnis, true });
+    const Status s = m_backup.bewahren(m_errorList, unbestaetigt);
+    // Told once for each failure; the entries stay in the window meanwhile.
+    if (!s.ok() && s.message != m_backupError)
+        error(QStringLiteral("Die Fehlerliste konnte nicht im Programmordner gesichert werden:\n\r") + s.message
+            + QStringLiteral("\n\rSie bleibt in diesem Fenster, geht aber verloren, wenn das Programm endet."));
+    m_backupError = s.ok() ? QString() : s.message;
 }
 
 void ManualEntryWindow::fileNotFound(const QString& nr, const QString& time)
@@ -541,6 +571,7 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
     }
     m_annulled = false;
     m_unconfirmed.append(sent);
+    keepForRestart();
     if (sent.ergebnis.isEmpty())
         m_sentResults.remove(startnummer);
     else
@@ -1041,25 +1072,17 @@ void ManualEntryWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // What is kept in the program folder comes back with the next window of this event.
+    const bool bewahrt = m_backupError.isEmpty();
     const qsizetype wartend = m_unconfirmed.size();
     if (wartend > 0
-        && !m_session.prompter().confirm(
-            QStringLiteral("Der Server hat %1 gesendete Ergebnisse noch nicht best\u00E4tigt. Nach dem Schlie\u00DFen "
-                           "erfahren Sie nicht mehr, ob sie gespeichert wurden.\n\r\n\rM\u00F6chten Sie die Maske "
-                           "trotzdem schlie\u00DFen?")
-                .arg(wartend),
-            SafeAnswer::No)) {
+        && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend, bewahrt), SafeAnswer::No)) {
         event->ignore();
         return;
     }
     const qsizetype offen = m_errorList.size();
     if (offen > 0
-        && !m_session.prompter().confirm(
-            QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, "
-                           "die beim Schlie\u00DFen verloren gehen.\n\r\n\rM\u00F6chten Sie die "
-                           "Maske trotzdem schlie\u00DFen?")
-                .arg(offen),
-            SafeAnswer::No)) {
+        && !m_session.prompter().confirm(FehlerlistenSicherung::fehlerlisteFrage(offen, bewahrt), SafeAnswer::No)) {
         event->ignore();
         return;
     }

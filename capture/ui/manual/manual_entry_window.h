@@ -142,6 +142,8 @@ private:
     void noOtherStopwatch(const QString& text);
     void singleModeFallback();
     void writeBackups();
+    // Keeps the error list and the unconfirmed results in the program folder for the next window.
+    void keepForRestart();
     void displayTick();
     void error(const QString& text);
 
@@ -158,6 +160,8 @@ private:
     QStringList m_eventLines;
     std::optional<manualentry::Teilnehmer> m_participant;
     manualentry::Fehlerliste m_errorList;
+    manualentry::FehlerlistenSicherung m_backup;
+    QString m_backupError; // why the backup could not be written; empty when it could
     int m_firstMask = 1;
     QList<SentResult> m_unconfirmed;
     // The last result this window sent for a start number (confirmed or still waiting): a station

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/text_file.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+#include <set>
+
+namespace velocan {
+
+// The outcome of a write to the timing log (see results_file.h).
+using FileStatus = textfile::Status;
+
+// The timing log beside the event file ("Lauf.log"): raw detection lines, oldest first, CR LF.
+// Every new line is appended to the file and flushed at once, so a crash loses no detection; the
+// whole file is rewritten (atomically) only when lines are deleted. A line the file does not take
+// (a full disk) stays in the list as unwritten and goes to the file, in its order, with the next
+// write that succeeds.
+//
+// The log is written before a line is processed, so it also tells what the program took in and
+// never processed: a line appended `Offen` stays open until erledigt() is called for it. The file
+// beside the log ("Lauf_Protokollstand.txt", a line "<count>;<last line>" appended whenever it
+// changes, and "+<index>;<line>" for a line done behind an open one) keeps which lines are done;
+// load() finds the open lines again after the program ended before it processed them. With a recovery file set, the
+// lines the log file did not take are also kept in the program folder and come back at load().
+class TimingLog {
+public:
+    // Whether an appended line still waits for its processing.
+    enum class Verarbeitung { Erledigt, Offen };
+
+    explicit TimingLog(QString path = {});
+
+    const QString& path() const { return m_path; }
+    void setPath(const QString& path); // empties the list
+    // The file beside the log that keeps how many of its lines are done.
+    static QString standPfad(const QString& logPath);
+    // Keeps the lines the log file does not take in `recoveryPath` (capturerecovery, the program
+    // folder) for the event `eventPath`, rewritten whenever they change; load() takes them back.
+    void setRecoveryFile(const QString& recoveryPath, const QString& eventPath);
+
+    // `OpenLogFile`: replaces the list with the file's lines; a missing file gives an empty list
+    // and success. Refused while lines are unwritten, which the file does not have. Lines kept in
+    // the recovery file follow the file's lines (and are written to it), and every line after the
+    // last one done is open again.
+    FileStatus load();
+
+    // The lines, oldest first (the window shows them newest on top).
+    const QStringList& lines() const { return m_lines; }
+    qsizetype count() const { return m_lines.size(); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+    // Appends one line to the list and to the file (flushed), after the lines still unwritten. CR
+    // and LF inside the line are replaced by blanks, so one entry stays one line. On failure the
+    // line stays in the list, unwritten (and goes to the recovery file).
+    FileStatus append(const QString& line, Verarbeitung verarbeitung = Verarbeitung::Erledigt);
+    // The number of the line appended last, for erledigt().
+    quint64 lastId() const { return m_ids.isEmpty() ? 0 : m_ids.constLast(); }
+    // The line with this number has been processed (or dropped on purpose). A number that is not
+    // open (a line deleted meanwhile) changes nothing.
+    void erledigt(quint64 id);
+
+    // The lines taken in and not processed yet, oldest first.
+    struct OffeneZeile {
+        quint64 id = 0;
+        QString text;
+    };
+    QList<OffeneZeile> offeneZeilen() const;
+    // How many lines from the top are done: all of them but those from the first open line on.
+    qsizetype erledigteZeilen() const;
+
+    // The lines at the end of the list that the file does not have yet.
+    qsizetype unwrittenCount() const { return m_unwritten; }
+    // Appends the unwritten lines (and a count of done lines the disk did not take) to the files;
+    // success when there are none.
+    FileStatus writeUnwritten();
+    // Whether the unwritten lines are kept in the recovery file; false without one, or when it
+    // could not be written either (recoveryError() says why).
+    bool unwrittenKept() const { return m_unwritten > 0 && m_recoveryKept && m_recoveryError.isEmpty(); }
+    const QString& recoveryPath() const { return m_recoveryPath; }
+    const QString& recoveryError() const { return m_recoveryError; }
+
+    // Removes line `index` (oldest first) and rewrites the file atomically.
+    FileStatus removeAt(qsizetype index);
+    // Empties the list and the file.
+    FileStatus clear();
+    // `SaveLogFile`: rewrites the whole file atomically from the list.
+    FileStatus save();
+
+    // For the network decoder: the passing number of the newest line that is one of the decoder's
+    // own passings, plus 1; 1 when there is none. Forced, lap and imported lines are passed over,
+    // so the decoder is not asked again for passings it has sent.
+    qint64 naechsteDurchgangsnummer() const;
+
+private:
+    qsizetype indexOf(quint64 id) const;
+    // Appends the count of done lines to the file beside the log when it changed.
+    void standSchreiben();
+    // Appends that line `index`, behind an open one, is done.
+    void einzelnErledigt(qsizetype index);
+    // Rewrites the file beside the log whole and short: the count and the lines done on their own.
+    void standKompakt();
+    // Reads the count of done lines, and into `einzeln` the lines after it done on their own; none
+    // when the file is missing or does not fit the log.
+    std::optional<qsizetype> standLesen(QSet<qsizetype>& einzeln);
+    // Keeps the unwritten lines in the recovery file, or removes it when there are none.
+    void unwrittenBewahren();
+    void takeBackRecovered();
+    void assignIds();
+
+    QString m_path;
+    QStringList m_lines;
+    QList<quint64> m_ids; // one per line, ascending
+    quint64 m_nextId = 1;
+    std::set<quint64> m_offen;
+    qsizetype m_unwritten = 0;
+    // The count of done lines the file beside the log holds; -1 when it holds none.
+    qsizetype m_standAufPlatte = -1;
+    bool m_standUngeschrieben = false;
+
+    QString m_recoveryPath;
+    QString m_eventPath;
+    bool m_recoveryKept = false; // the recovery file holds lines
+    QString m_recoveryError; // why the recovery file could not be written; empty when it could
+};
+
+} // namespace velocan

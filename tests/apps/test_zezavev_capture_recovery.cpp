@@ -1,0 +1,387 @@
+// What the built main program took in survives its end: a detection logged and never processed
+// (SIGKILL), detections waiting for a full data folder (SIGTERM), a finish its server never
+// confirmed (SIGKILL), the manual capture's error list (SIGKILL); and closing the event asks the
+// open capture windows first, once, and "Nein" keeps everything. The program runs on an X server
+// of the test's own and is driven with xdotool; the outside timing program is a simulator in the
+// test process, reached through the program messages in a folder of the test's own.
+#include "capture/results_file.h"
+#include "core/teilnehmerzeile.h"
+#include "core/text_file.h"
+#include "core/time_text.h"
+#include "tests/apps/virtual_display.h"
+#include "tests/apps/zezavev_process.h"
+#include "tests/capture/simulators/timing_simulators.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/event_server.h"
+#include "tests/support/io_fault.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+namespace velocan::test {
+namespace {
+
+    using sockettest::waitUntil;
+
+    constexpr qint64 kZehnUhr = 10LL * 3600 * 1000;
+
+    QString participant(int nr)
+    {
+        Teilnehmerzeile z;
+        z.Startnummer = QString::number(nr);
+        z.Vorname = QStringLiteral("Vorname%1").arg(nr);
+        z.Name = QStringLiteral("Name%1").arg(nr);
+        z.Wettbewerb = QStringLiteral("10 km");
+        z.Altersklasse = QStringLiteral("M30");
+        return z.toLine();
+    }
+
+    // One competition without split points whose course starts at 0:00 on the timing clock: a
+    // detection's time of day is the run time.
+    QStringList eventLines()
+    {
+        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Silvesterlauf", "LAC", "Ort", "31.12.2024", "0",
+            "0", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
+            "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;0;0;", "0:00:00,0;0;0;",
+            "M30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]",
+            participant(7), participant(8), participant(71), participant(123), "[Ende]" };
+    }
+
+    // A detection as the outside timing program sends it.
+    QString detectionText(int nr, qint64 ms)
+    {
+        return QStringLiteral("000001 %1 S%2L0000000 Kanal 1").arg(geraetezeit(ms, 3)).arg(nr, 7, 10, QLatin1Char('0'));
+    }
+
+    class ZezavevCaptureRecovery : public ::testing::Test {
+    protected:
+        VirtualDisplay x;
+        QTemporaryDir home, runtime, messages;
+        QString data; // the event's folder
+        QString event;
+        QStringList ini;
+        QByteArray oldTmp;
+        bool firstStart = true;
+        std::unique_ptr<OutsideProgramSimulator> quadrel;
+
+        void SetUp() override
+        {
+            VELOCAN_REQUIRE_DISPLAY_TOOLS();
+            ASSERT_FALSE(x.name().isEmpty()) << "no X server";
+            // The program messages of this test's program and simulator meet in a folder of their own.
+            oldTmp = qgetenv("TMPDIR");
+            qputenv("TMPDIR", messages.path().toLocal8Bit());
+            data = home.filePath(QStringLiteral("Daten"));
+            ASSERT_TRUE(QDir().mkpath(data));
+            event = QDir(data).filePath(QStringLiteral("lauf.vca"));
+            ASSERT_TRUE(textfile::writeLines(event, eventLines()).ok());
+            ini = networkSection()
+                + QStringList { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"),
+                      QStringLiteral("LastEvent=") + event, QStringLiteral("[Zordex]"),
+                      QStringLiteral("BrindleIntervall=100") };
+        }
+        void TearDown() override
+        {
+            quadrel.reset();
+            if (oldTmp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", oldTmp);
+        }
+        // The outside timing program runs; the program times with it.
+        void withQuadrel()
+        {
+            ini << QStringLiteral("[Zeit]") << QStringLiteral("Zeitmessfamilie=QVX");
+            quadrel = std::make_unique<OutsideProgramSimulator>(QStringLiteral("TZeitmessung"));
+            ASSERT_TRUE(quadrel->start());
+        }
+        std::unique_ptr<ZezavevProcess> start(const std::optional<IoFault>& fault = {}, bool portTaken = false)
+        {
+            EXPECT_TRUE(textfile::writeLines(home.filePath(QStringLiteral("Velocan.Ini")), ini).ok());
+            auto program = std::make_unique<ZezavevProcess>(
+                home.path() + u'/', runtime.path(), ZezavevProcess::Mode::KeepRunning);
+            program->showOn(x.name());
+            QProcessEnvironment env = program->process().processEnvironment();
+            env.insert(QStringLiteral("TMPDIR"), messages.path());
+            if (fault)
+                addIoFault(env, *fault);
+            program->process().setProcessEnvironment(env);
+            EXPECT_TRUE(program->start());
+            if (std::exchange(firstStart, false))
+                confirmFirstStartNotice(x, *program, portTaken);
+            // With a timing system the event's load names it in a notice.
+            for (int i = 0; i < 30 && quadrel && !program->log().contains(QStringLiteral("Start abgeschlossen")); ++i) {
+                if (const QStringList notice = windowsNow(*program, QStringLiteral("Hinweis")); !notice.isEmpty())
+                    keys(notice.first(), { QStringLiteral("Return") });
+                program->waitForLog(QStringLiteral("Start abgeschlossen"), 1000);
+            }
+            EXPECT_TRUE(program->waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(program->log());
+            return program;
+        }
+        qint64 pid(ZezavevProcess& program) { return program.process().processId(); }
+        // Keys and text to a window raised above the others and given the keyboard: without a
+        // window manager the program's newest window keeps it otherwise.
+        void focus(const QString& window)
+        {
+            x.xdotool({ QStringLiteral("windowraise"), window });
+            x.xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+        }
+        void keys(const QString& window, const QStringList& sequence)
+        {
+            focus(window);
+            x.keys(window, sequence);
+        }
+        void type(const QString& window, const QString& text)
+        {
+            focus(window);
+            x.type(window, text);
+        }
+        QString mainWindow(ZezavevProcess& program) { return window(program, QStringLiteral("Velocan")); }
+        // "Ergebnisse erfassen", its entry chosen by `keys`, then "&Weiter >>".
+        void openCapture(ZezavevProcess& program, const QStringList& entry)
+        {
+            const QString main = mainWindow(program);
+            ASSERT_FALSE(main.isEmpty());
+            const int menuHeight = 20;
+            x.click(main, 81 + 40, menuHeight + 293 + 12 + 7);
+            keys(main, entry + QStringList { QStringLiteral("alt+w") });
+        }
+        // Return at the notice of this title until it is closed (a key that comes while the box
+        // is still being shown is lost); false when it never came or stayed.
+        bool confirm(ZezavevProcess& program, const QString& title)
+        {
+            if (window(program, title).isEmpty())
+                return false;
+            for (int i = 0; i < 20; ++i) {
+                const QStringList open = windowsNow(program, title);
+                if (open.isEmpty())
+                    return true;
+                keys(open.first(), { QStringLiteral("Return") });
+                waitUntil([] { return false; }, 300);
+            }
+            return false;
+        }
+        // The timing window, its notice of the settings closed.
+        QString openTimingWindow(ZezavevProcess& program)
+        {
+            openCapture(program, {});
+            const QString timing = window(program, QStringLiteral("Datenübernahme Zeitmessanlage"));
+            EXPECT_TRUE(confirm(program, QStringLiteral("Hinweis")));
+            return timing;
+        }
+        // The visible windows of the program with this title, without waiting for one.
+        QStringList windowsNow(ZezavevProcess& program, const QString& title)
+        {
+            const QString ids = x.xdotool({ QStringLiteral("search"), QStringLiteral("--all"),
+                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid(program)),
+                QStringLiteral("--name"), u'^' + title + u'$' });
+            return ids.split(u'\n', Qt::SkipEmptyParts);
+        }
+        // The first visible window of the program with this title, waiting up to 20 s for one.
+        QString window(ZezavevProcess& program, const QString& title)
+        {
+            for (int i = 0; i < 80; ++i) {
+                if (const QStringList ids = windowsNow(program, title); !ids.isEmpty())
+                    return ids.first();
+                waitUntil([] { return false; }, 250);
+            }
+            return {};
+        }
+        // "Veranstaltung > Schliessen" and "Nein" at the capture window's question: the question
+        // does not come back, and the main window and the capture window stay.
+        void closeTheEventAndSayNo(ZezavevProcess& program, const QString& captureTitle)
+        {
+            keys(mainWindow(program), { QStringLiteral("alt+v"), QStringLiteral("l") });
+            const QString question = window(program, QStringLiteral("Bestätigen"));
+            ASSERT_FALSE(question.isEmpty()) << "the capture window asks first";
+            keys(question, { QStringLiteral("Escape") });
+            waitUntil([] { return false; }, 3000);
+            EXPECT_TRUE(windowsNow(program, QStringLiteral("Bestätigen")).isEmpty()) << "the question came back";
+            EXPECT_FALSE(windowsNow(program, QStringLiteral("Velocan")).isEmpty()) << "the main window closed";
+            EXPECT_FALSE(windowsNow(program, captureTitle).isEmpty()) << "the capture window closed";
+        }
+        std::optional<TZwischenZeiten> stored(int nr) const
+        {
+            ResultsFile f(Zeitdateiname(event));
+            if (!f.load().ok())
+                return std::nullopt;
+            if (const TZwischenZeiten* r = f.find(nr))
+                return *r;
+            return std::nullopt;
+        }
+        static QString runTime(const TZwischenZeiten& r)
+        {
+            return LaufzeitFormatieren(
+                timingrecords::daysToMilliseconds(aktuelleZeit(r)).value_or(0), Zeitaufloesung::Hundertstel);
+        }
+        QString resultInEventFile(int nr) const
+        {
+            for (const QString& line : participantsIn(event)) {
+                const Teilnehmerzeile z = Teilnehmerzeile::parse(line);
+                if (z.Startnummer == QString::number(nr))
+                    return z.Leistung;
+            }
+            return {};
+        }
+        static void end(ZezavevProcess& program, int signal)
+        {
+            ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), signal), 0);
+            ASSERT_TRUE(program.waitForFinished(30000));
+        }
+    };
+
+    // Reading stopped, a detection arrives: it is in the timing log, not yet in the results file,
+    // when the program is killed. The next start names it when the timing window opens and stores
+    // it when reading starts; the runner stored before the kill is not stored again.
+    TEST_F(ZezavevCaptureRecovery, ALoggedDetectionThatAKillLeftUnprocessedIsStoredAtTheNextStart)
+    {
+        withQuadrel();
+        {
+            auto program = start();
+            const QString timing = openTimingWindow(*program);
+            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
+            keys(timing, { QStringLiteral("alt+s") });
+            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
+            quadrel->sendDetection(123, kZehnUhr + 930'400);
+            ASSERT_TRUE(waitUntil([&] { return stored(123).has_value(); }, 20000)) << qPrintable(program->log());
+            keys(timing, { QStringLiteral("alt+p") });
+            ASSERT_TRUE(quadrel->sendText(detectionText(71, 38'410'500), QStringLiteral("TTimeReader")));
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    QStringList log;
+                    return textfile::readLines(Logdateiname(event), log).ok() && log.size() == 2;
+                },
+                20000));
+            end(*program, SIGKILL);
+        }
+        ASSERT_FALSE(stored(71)) << "logged, never processed";
+
+        auto program = start();
+        const QString timing = openTimingWindow(*program);
+        ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
+        ASSERT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the next start names the detection";
+        keys(timing, { QStringLiteral("alt+s") });
+        ASSERT_TRUE(waitUntil([&] { return stored(71).has_value(); }, 20000)) << qPrintable(program->log());
+        EXPECT_EQ(runTime(*stored(71)), QStringLiteral("10:40:10,50"));
+        EXPECT_EQ(stored(123)->ZwischenZeiten, 1);
+        EXPECT_EQ(runTime(*stored(123)), QStringLiteral("10:15:30,40"));
+        end(*program, SIGTERM);
+    }
+
+    // The data folder is full: two detections wait in the timing window. "Veranstaltung >
+    // Schliessen" asks the timing window first, once, and "Nein" keeps the event and the windows.
+    // A shutdown (SIGTERM) follows; the next start with room on the disk names the detections
+    // and stores them.
+    TEST_F(ZezavevCaptureRecovery, DetectionsWaitingForAFullDataFolderSurviveAShutdown)
+    {
+        withQuadrel();
+        // The files exist, so that opening the window needs no write.
+        for (const QString& file : { Zeitdateiname(event), Fehlerdateiname(event) })
+            ASSERT_TRUE(textfile::writeBytes(file, {}).ok());
+        {
+            auto program = start(IoFault { data, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+            const QString timing = openTimingWindow(*program);
+            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
+            keys(timing, { QStringLiteral("alt+s") });
+            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
+            const int polls = quadrel->anzahl(QStringLiteral("in"));
+            quadrel->sendDetection(7, kZehnUhr + 1'800'000);
+            quadrel->sendDetection(8, kZehnUhr + 1'801'000);
+            // Handed over at the next poll; the one after it comes after they were processed.
+            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000));
+            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler"))) << qPrintable(program->log());
+
+            closeTheEventAndSayNo(*program, QStringLiteral("Datenübernahme Zeitmessanlage"));
+            end(*program, SIGTERM);
+            EXPECT_EQ(program->process().exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program->process().exitCode(), 0);
+        }
+        ASSERT_FALSE(stored(7));
+        ASSERT_FALSE(stored(8));
+
+        auto program = start();
+        const QString timing = openTimingWindow(*program);
+        ASSERT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the next start names the detections";
+        keys(timing, { QStringLiteral("alt+s") });
+        ASSERT_TRUE(waitUntil([&] { return stored(7) && stored(8); }, 20000)) << qPrintable(program->log());
+        EXPECT_EQ(runTime(*stored(7)), QStringLiteral("10:30:00,00"));
+        EXPECT_EQ(runTime(*stored(8)), QStringLiteral("10:30:01,00"));
+        end(*program, SIGTERM);
+    }
+
+    // The station's own server cannot open its port (another program holds it): a finish taken
+    // waits for a confirmation that never comes when the program is killed. The next start, with
+    // the server up, sends it again and the server stores it in the event file.
+    TEST_F(ZezavevCaptureRecovery, AFinishTheServerNeverConfirmedIsSentAgainAtTheNextStart)
+    {
+        withQuadrel();
+        quint16 port = 0;
+        for (const QString& line : std::as_const(ini))
+            if (line.startsWith(QStringLiteral("Anfrageport=")))
+                port = static_cast<quint16>(line.mid(12).toUInt());
+        {
+            QTcpServer taken;
+            ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, port));
+            auto program = start({}, true);
+            const QString timing = openTimingWindow(*program);
+            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
+            keys(timing, { QStringLiteral("alt+s") });
+            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
+            quadrel->sendDetection(123, kZehnUhr + 2'712'300);
+            ASSERT_TRUE(waitUntil([&] { return stored(123).has_value(); }, 20000)) << qPrintable(program->log());
+            waitUntil([] { return false; }, 1000);
+            end(*program, SIGKILL);
+        }
+        ASSERT_EQ(resultInEventFile(123), QStringLiteral("99:99:99,99"));
+
+        auto program = start();
+        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
+        ASSERT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the next start names the finish";
+        ASSERT_TRUE(waitUntil([&] { return resultInEventFile(123) != QStringLiteral("99:99:99,99"); }, 20000))
+            << qPrintable(program->log());
+        EXPECT_EQ(resultInEventFile(123), QStringLiteral("10:45:12,30"));
+        end(*program, SIGTERM);
+    }
+
+    // The technical stopwatch runs and an unknown number is in the error list. "Veranstaltung >
+    // Schliessen" asks the capture window first, once, and "Nein" keeps the event: the next
+    // number typed is found and its time stored. After a kill the next capture window of the
+    // event names the error list's entry.
+    TEST_F(ZezavevCaptureRecovery, TheManualCaptureIsAskedBeforeTheEventClosesAndItsErrorListSurvivesAKill)
+    {
+        const QString title = QStringLiteral("Zieleinlauferfassung");
+        {
+            auto program = start();
+            openCapture(*program, { QStringLiteral("alt+e") });
+            const QString capture = window(*program, title);
+            ASSERT_FALSE(capture.isEmpty()) << qPrintable(program->log());
+            keys(capture, { QStringLiteral("alt+m") });
+            type(capture, QStringLiteral("999"));
+            keys(capture, { QStringLiteral("Return") });
+            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler")));
+
+            closeTheEventAndSayNo(*program, title);
+            type(capture, QStringLiteral("123"));
+            keys(capture, { QStringLiteral("Return") });
+            ASSERT_TRUE(waitUntil([&] { return resultInEventFile(123) != QStringLiteral("99:99:99,99"); }, 20000))
+                << qPrintable(program->log());
+            end(*program, SIGKILL);
+        }
+
+        auto program = start();
+        openCapture(*program, { QStringLiteral("alt+e") });
+        ASSERT_FALSE(window(*program, title).isEmpty());
+        EXPECT_TRUE(confirm(*program, QStringLiteral("Information")))
+            << "the next capture window names the error list's entry";
+        end(*program, SIGTERM);
+    }
+
+} // namespace
+} // namespace velocan::test
