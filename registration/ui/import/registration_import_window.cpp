@@ -459,11 +459,7 @@ void RegistrationImportWindow::deleteEntry()
     if (!m_filter->active())
         m_grid.renumber();
     // Its start number no longer counts against the others.
-    RowChecks(m_session.document().Wettkampfdatei(), currentYear()).checkAll(m_grid);
-    m_model->reset();
-    m_filter->invalidate();
-    updateCount();
-    setButtons();
+    checkAll();
     // The mark moves to the first data cell of the row now in that place.
     const int rows = m_filter->rowCount();
     if (rows > 0)
@@ -604,11 +600,7 @@ void RegistrationImportWindow::rowSettledLate(quint64 key, bool stored)
     m_grid.rows.erase(row);
     if (!m_filter->active())
         m_grid.renumber();
-    RowChecks(m_session.document().Wettkampfdatei(), currentYear()).checkAll(m_grid);
-    m_model->reset();
-    m_filter->invalidate();
-    updateCount();
-    setButtons();
+    checkAll();
 }
 
 } // namespace velocan
