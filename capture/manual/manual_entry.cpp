@@ -294,9 +294,12 @@ QString FehlerlistenSicherung::meldung(const Uebernahme& u)
 {
     if (u.eintraege.isEmpty())
         return {};
-    QString text = QStringLiteral("Aus der letzten Erfassung dieser Veranstaltung wurden %1 Eintr\u00E4ge in die "
-                                  "Fehlerliste \u00FCbernommen")
-                       .arg(u.eintraege.size());
+    const qsizetype n = u.eintraege.size();
+    QString text = (n == 1 ? QStringLiteral("Aus der letzten Erfassung dieser Veranstaltung wurde 1 Eintrag in die "
+                                            "Fehlerliste \u00FCbernommen")
+                           : QStringLiteral("Aus der letzten Erfassung dieser Veranstaltung wurden %1 Eintr\u00E4ge in "
+                                            "die Fehlerliste \u00FCbernommen")
+                                 .arg(n));
     if (u.unbestaetigt > 0)
         text += QStringLiteral(", darunter %1 gesendete Ergebnisse, deren Speicherung der Server nicht best\u00E4tigt "
                                "hatte; sie sind zum erneuten Senden markiert")
@@ -320,11 +323,16 @@ QString FehlerlistenSicherung::unbestaetigtFrage(qsizetype anzahl, bool bewahrt)
 
 QString FehlerlistenSicherung::fehlerlisteFrage(qsizetype anzahl, bool bewahrt)
 {
-    return QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, ").arg(anzahl)
-        + (bewahrt ? QStringLiteral("die gesichert bleiben und beim n\u00E4chsten \u00D6ffnen der Erfassung dieser "
-                                    "Veranstaltung wieder in der Fehlerliste stehen.")
-                   : QStringLiteral("die beim Schlie\u00DFen verloren gehen."))
-        + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
+    const QString liste = anzahl == 1
+        ? QStringLiteral("Die Fehlerliste enth\u00E4lt noch 1 nicht gesendeten Eintrag, ")
+            + (bewahrt ? QStringLiteral("der gesichert bleibt und beim n\u00E4chsten \u00D6ffnen der Erfassung dieser "
+                                        "Veranstaltung wieder in der Fehlerliste steht.")
+                       : QStringLiteral("der beim Schlie\u00DFen verloren geht."))
+        : QStringLiteral("Die Fehlerliste enth\u00E4lt noch %1 nicht gesendete Eintr\u00E4ge, ").arg(anzahl)
+            + (bewahrt ? QStringLiteral("die gesichert bleiben und beim n\u00E4chsten \u00D6ffnen der Erfassung dieser "
+                                        "Veranstaltung wieder in der Fehlerliste stehen.")
+                       : QStringLiteral("die beim Schlie\u00DFen verloren gehen."));
+    return liste + QStringLiteral("\n\r\n\rM\u00F6chten Sie die Maske trotzdem schlie\u00DFen?");
 }
 
 } // namespace velocan::manualentry

@@ -821,7 +821,7 @@ namespace {
         typeNumber(*w, "777");
         m_s.prompter.script({ MsgResult::No });
         EXPECT_FALSE(w->close());
-        EXPECT_TRUE(m_s.prompter.texts().last().contains("nicht gesendete Eintr\u00E4ge"));
+        EXPECT_TRUE(m_s.prompter.texts().last().contains("1 nicht gesendeten Eintrag"));
     }
 
     // The program ends with an entry in the error list and a result the stopped server has not
