@@ -532,6 +532,33 @@ TEST_F(ResultListDialogTest, APrintAfterAnHtmlRunKeepsTheSplitTimes)
     EXPECT_TRUE(text.contains(QStringLiteral("16:00,0 (32:00,0)"))) << "number 9's second split";
 }
 
+// The head logo is an option of the result lists too: a start list on the screen, where its box
+// stands grey, prints no logo, and the next result list still has the tick.
+TEST_F(ResultListDialogTest, AStartListOnTheScreenKeepsTheHeadLogoTick)
+{
+    optionen.Ergebnisliste.Kopflogo = true;
+    const auto klicken = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    {
+        StartListDialog s(ts.session, optionen);
+        s.setCompetitions({ kHaupt });
+        s.show();
+        ASSERT_TRUE(s.m_headLogoCheck->isChecked());
+        klicken(s.m_screenRadio);
+        EXPECT_FALSE(s.m_headLogoCheck->isEnabled());
+        QListWidgetItem* eintrag = s.m_competitionList->item(0);
+        QTest::mouseClick(
+            s.m_competitionList->viewport(), Qt::LeftButton, {}, s.m_competitionList->visualItemRect(eintrag).center());
+        ASSERT_TRUE(s.m_okButton->isEnabled());
+        klicken(s.m_okButton);
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_FALSE(optionen.Ergebnisliste.Kopflogo) << "no logo on the screen";
+    }
+    auto w = wahl(ResultListKind::Individual);
+    ResultListDialog d(ts.session, w);
+    ASSERT_TRUE(d.m_mediumButtons.at(1)->isChecked());
+    EXPECT_TRUE(d.m_headLogoCheck->isChecked()) << "the printer prints the logo the user ticked";
+}
+
 } // namespace
 
 TEST_F(ResultListDialogTest, PageLayoutAsksForTheSplitTimeColumnWidth)
