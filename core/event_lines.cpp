@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELOCAN_SEMICOLONS_AVX2 1
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -230,25 +234,140 @@ QString joinFields(const QStringList& list)
     return line;
 }
 
+namespace {
+
+#if defined(VELOCAN_SEMICOLONS_AVX2)
+    // Nearly every processor the program runs on searches thirty-two characters at a time, with
+    // the instructions that count and take off bits in one step; the program is built for those
+    // that cannot too, so the search asks the processor once.
+    const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+    }();
+
+    // The ';' among the thirty-two characters at `at`, one bit each.
+    __attribute__((target("avx2"))) quint64 semicolonBits32(const char16_t* at)
+    {
+        const __m256i semicolon = _mm256_set1_epi16(u';');
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16));
+        // Packing works within each half of the register: the quarters are put back in order.
+        const __m256i packed
+            = _mm256_packs_epi16(_mm256_cmpeq_epi16(left, semicolon), _mm256_cmpeq_epi16(right, semicolon));
+        return static_cast<quint32>(_mm256_movemask_epi8(_mm256_permute4x64_epi64(packed, 0xD8)));
+    }
+
+    // The places of the hits of a block from `at` behind the `found` ones; true once `most` are
+    // found. Eight places are written without a branch that depends on how many hits there are (a
+    // block seldom holds more, and a mispredicted branch costs more than the writes); places
+    // behind the last hit are overwritten by the next block or lie behind the count.
+    __attribute__((target("bmi,popcnt"), always_inline)) inline bool takeHits32(
+        qsizetype at, quint64 hits, qsizetype* positions, int& found, int most)
+    {
+        qsizetype* const p = positions + found;
+        const int count = std::popcount(hits);
+        // A bit above the block keeps the place defined for a mask without hits.
+        const quint64 h0 = hits | (quint64(1) << 32);
+        const quint64 h1 = h0 & (h0 - 1);
+        const quint64 h2 = h1 & (h1 - 1);
+        const quint64 h3 = h2 & (h2 - 1);
+        const quint64 h4 = h3 & (h3 - 1);
+        const quint64 h5 = h4 & (h4 - 1);
+        const quint64 h6 = h5 & (h5 - 1);
+        const quint64 h7 = h6 & (h6 - 1);
+        p[0] = at + std::countr_zero(h0);
+        p[1] = at + std::countr_zero(h1);
+        p[2] = at + std::countr_zero(h2);
+        p[3] = at + std::countr_zero(h3);
+        p[4] = at + std::countr_zero(h4);
+        p[5] = at + std::countr_zero(h5);
+        p[6] = at + std::countr_zero(h6);
+        p[7] = at + std::countr_zero(h7);
+        if (count > 8) {
+            int k = 8;
+            for (quint64 h = h7 & (h7 - 1); k < count; h &= h - 1)
+                p[k++] = at + std::countr_zero(h);
+        }
+        found += count;
+        if (found < most)
+            return false;
+        found = most;
+        return true;
+    }
+
+    // The search of lines of at least thirty-two characters.
+    __attribute__((target("avx2,bmi,popcnt"))) int semicolons32(
+        const char16_t* data, qsizetype size, qsizetype* positions, int most)
+    {
+        int found = 0;
+        qsizetype i = 0;
+        for (; i + 32 <= size; i += 32) {
+            if (takeHits32(i, semicolonBits32(data + i), positions, found, most))
+                return found;
+        }
+        if (i < size) {
+            // The last characters: the final thirty-two once more, without those already looked at.
+            const qsizetype at = size - 32;
+            takeHits32(at, semicolonBits32(data + at) & (~quint64(0) << (i - at)), positions, found, most);
+        }
+        return found;
+    }
+#endif
+
+} // namespace
+
 int semicolons(QStringView line, qsizetype* positions, int most)
+{
+#if defined(VELOCAN_SEMICOLONS_AVX2)
+    if (avx2 && line.size() >= 32)
+        return semicolons32(line.utf16(), line.size(), positions, most);
+#endif
+    return semicolons16(line, positions, most);
+}
+
+int semicolons16(QStringView line, qsizetype* positions, int most)
 {
     const char16_t* const data = line.utf16();
     const qsizetype size = line.size();
     int found = 0;
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i semicolon = _mm_set1_epi16(u';');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 8));
-        // One bit per character found.
-        auto hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(left, semicolon), _mm_cmpeq_epi16(right, semicolon))));
-        for (; hits != 0; hits &= hits - 1) {
-            positions[found++] = i + std::countr_zero(hits);
-            if (found == most)
-                return found;
+    const auto block = [data](qsizetype at) { return static_cast<unsigned>(semicolonBits(data + at)); };
+    // Takes the hits of a block; true once `most` are found. A block of a line seldom holds more
+    // than four ';': their places are written without a branch that depends on how many there
+    // are (a mispredicted branch costs more than the writes); the places behind the last hit are
+    // overwritten by the next block or lie behind the count.
+    const auto take = [&](qsizetype at, unsigned hits) {
+        qsizetype* const p = positions + found;
+        const unsigned h1 = hits & (hits - 1);
+        const unsigned h2 = h1 & (h1 - 1);
+        const unsigned h3 = h2 & (h2 - 1);
+        // A bit above the block's sixteen keeps the count defined for a mask without hits.
+        p[0] = at + std::countr_zero(hits | 0x10000u);
+        p[1] = at + std::countr_zero(h1 | 0x10000u);
+        p[2] = at + std::countr_zero(h2 | 0x10000u);
+        p[3] = at + std::countr_zero(h3 | 0x10000u);
+        const int count = bitsSet(hits);
+        if (count > 4) {
+            int k = 4;
+            for (unsigned h = h3 & (h3 - 1); h != 0; h &= h - 1)
+                p[k++] = at + std::countr_zero(h);
         }
+        found += count;
+        if (found < most)
+            return false;
+        found = most;
+        return true;
+    };
+    for (; i + 16 <= size; i += 16) {
+        if (take(i, block(i)))
+            return found;
+    }
+    if (i < size && size >= 16) {
+        // The last characters: the final sixteen once more, without those already looked at.
+        const qsizetype at = size - 16;
+        take(at, block(at) & (0xFFFFu << (i - at)) & 0xFFFFu);
+        return found;
     }
 #endif
     for (; i < size; ++i) {

@@ -90,8 +90,14 @@ namespace eventlines {
     QString joinFields(const QStringList& fields);
 
     // Where the first `most` ';' of a line stand, into `positions`; gives how many there are.
-    // Code that reads every line of big events searches with it (sixteen characters at a time).
+    // Code that reads every line of big events searches with it: thirty-two characters at a time
+    // where the processor can (asked once), else sixteen. `positions` holds `most` +
+    // SemicolonSlack places: the search may write behind the count.
+    inline constexpr int SemicolonSlack = 32;
     int semicolons(QStringView line, qsizetype* positions, int most);
+    // The same search sixteen characters at a time, as every processor the program is built for
+    // runs it.
+    int semicolons16(QStringView line, qsizetype* positions, int most);
 
     // The first `Count` fields of a line as views into it, found in one pass without copying: for
     // code that reads a few fields of every line of an event. A field the line does not have is
@@ -118,7 +124,8 @@ namespace eventlines {
 
     private:
         QStringView m_line;
-        std::array<qsizetype, std::size_t(Count)> m_positions {};
+        // Only the places before m_found are set: clearing them all would cost more than the search.
+        std::array<qsizetype, std::size_t(Count + SemicolonSlack)> m_positions;
         int m_found = 0;
     };
 

@@ -774,10 +774,16 @@ namespace {
                     textZelle(z.bundesland, R"(<td valign = "top" align="left">&nbsp;</td>)"_L1);
                 if (runden(w))
                     m_z << rechtsB + rundenText(z, QStringLiteral(" / ")) + ende;
-                // Without a performance the unit cell holds the escaped text "&nbsp;", as it always has.
+                // Without a performance the value cell is empty and the unit cell a blank: "&nbsp;"
+                // is mark-up here, written as it is; a performance's unit comes from the event and
+                // is escaped.
                 const bool ohneLeistung = z.status == 3 || z.status == 5;
-                const Wert leistung = ohneLeistung ? Wert { QStringView(), Nbsp } : zerlegen(z.leistung);
-                m_z << rechtsB + Html { leistung.wert } + ende << links + Html { leistung.einheit } + ende;
+                if (ohneLeistung) {
+                    m_z << rechtsB + ende << links + Nbsp + ende;
+                } else {
+                    const Wert leistung = zerlegen(z.leistung);
+                    m_z << rechtsB + Html { leistung.wert } + ende << links + Html { leistung.einheit } + ende;
+                }
                 if (netto(w)) {
                     if (!ohneLeistung && !z.nettozeit.isEmpty()) {
                         const FormatierteLeistung nettozeit(z.nettozeit, w.erfassungsmaske);

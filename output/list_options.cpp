@@ -116,6 +116,7 @@ void Listenoptionen::laden(const Settings& settings)
     Sonderauswertung = false;
     Zwischenzeitindex = -1;
     Ausgabedatei.clear();
+    GraueHaken.clear();
 }
 
 bool Listenoptionen::startlisteSpeichern(Settings& settings, int mediumIndex) const
@@ -126,7 +127,8 @@ bool Listenoptionen::startlisteSpeichern(Settings& settings, int mediumIndex) co
         && settings.set(S::Fortlaufend, s.Fortlaufend) && settings.set(S::Kopfzeile, s.Kopfzeile)
         && settings.set(S::Fusszeile, s.Fusszeile) && settings.set(S::StartGeld, s.StartGeld)
         && settings.set(S::KopfSeite1, s.KopfSeite1)
-        && settings.set(keys::Ergebnisliste::Kopflogo, Ergebnisliste.Kopflogo)
+        && settings.set(
+            keys::Ergebnisliste::Kopflogo, haken(Ergebnisliste.Kopflogo, keys::Ergebnisliste::Kopflogo.name))
         && settings.set(S::DruckSonderwertungen, s.DruckSonderwertungen)
         && settings.set(keys::General::Schrift, General.Schrift)
         && settings.set(keys::General::Hintergrund, General.Hintergrund) && settings.set(S::Medium, mediumIndex);

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 
 #include <QColor>
+#include <QSet>
 #include <QString>
 
 namespace velocan {
@@ -102,12 +103,19 @@ struct Listenoptionen {
     int DruckbereichBis = 1;
     bool MeldelisteFortlaufend = false;
     QString Ausgabedatei;
+    // The result-list dialog's ticks that stood grey when it was confirmed: their box did not
+    // apply to the medium or the list chosen, so the run took the option as off (it is off in
+    // `Ergebnisliste` or `Siegerehrungsliste`), but the tick stays the user's: the dialog shows it
+    // ticked again and "Optionen speichern" writes it as on. Each is named by its key in the
+    // configuration file ("Zwischenzeiten"); the award list, which has none, by
+    // "Siegerehrungsliste".
+    QSet<QString> GraueHaken;
 
     // The list output window's creation: reads every ini-backed value (missing or unreadable
     // keys give their defaults; texts are cut to their lengths, alignments outside 0 to 2 read
     // as left, column widths below 18 mm are 18 mm, a colour that is not six hexadecimal digits
     // is white) and resets AlleMeldungen, NurBezahlte,
-    // Siegerehrungsliste, Sonderauswertung, Zwischenzeitindex and Ausgabedatei. A Medium key
+    // Siegerehrungsliste, Sonderauswertung, Zwischenzeitindex, Ausgabedatei and GraueHaken. A Medium key
     // outside its range leaves AusgabeMedium / Startliste.Medium as they were.
     void laden(const Settings& settings);
 
@@ -118,6 +126,9 @@ struct Listenoptionen {
     // The text dialog's "Text für spätere Ausdrucke speichern": text and alignment.
     [[nodiscard]] bool kopftextSpeichern(Settings& settings) const;
     [[nodiscard]] bool fusstextSpeichern(Settings& settings) const;
+
+    // The user's tick of an option named as in GraueHaken: on for the last run, or kept grey.
+    bool haken(bool option, QStringView name) const { return option || GraueHaken.contains(name.toString()); }
 
     // Startliste.Medium as the index 0 screen, 1 printer, 2 HTML (1 for an unknown text).
     int startlisteMediumIndex() const;

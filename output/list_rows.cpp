@@ -300,10 +300,11 @@ namespace {
                         continue;
                     }
                     status = s.status;
-                } else if (status == 0 && !line.contains(KeinErgebnis)
+                } else if ((status == 0 || status == 3 || status == 5)
                     && etappen->gesamtzeiten.value(f.value(0)).startsWith(u"DNF_")) {
-                    // A time in the master stage and a later stage without result or without a
-                    // line of the runner: no total ranks the runner, who did not finish.
+                    // A time in some stage and a stage without result or without a line of the
+                    // runner: the runner started the race, and no total ranks him; he did not
+                    // finish, also when the stage he missed is the master stage.
                     statusZeilen.append(zeile(QStringLiteral("C"), KeinErgebnis));
                     continue;
                 }

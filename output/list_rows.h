@@ -246,7 +246,8 @@ struct Etappenwertung {
 // every stage's times. A runner with a status in any stage is not ranked and stands once, under
 // the status of the first stage that gives one: out of competition, disqualified or time limit
 // always, "DNF" or "DNS" in a later stage as not finished (the race was started), in the master
-// stage as in a list of one event; a runner without result in a later stage as not finished.
+// stage as in a list of one event unless a later stage has his time; a runner whose total lacks a
+// stage ("DNF_": a time in some stage, none in another, the master stage included) as not finished.
 // With `Komplettprotokoll` its classes are the overall rankings and all classes.
 ErgebnisListe EtappenlisteErstellen(const QStringList& wettkampfdatei, const QStringList& staffelliste,
     const Etappenwertung& wertung, const QStringList& akAuswahl, const ZeitListe& zeitliste,

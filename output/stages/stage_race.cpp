@@ -345,6 +345,12 @@ QHash<QString, QString> Etappensummen::gesamtzeiten() const
     return results::EtappenGesamtzeiten(grid);
 }
 
+QString UrkundenOhneEtappenText(const QStringList& fehler)
+{
+    return fehler.join(QStringLiteral("\n\r"))
+        + QStringLiteral("\n\rEs können deshalb keine Urkunden ausgegeben werden.");
+}
+
 results::StageTotals EtappensummenBerechnen(
     const QList<Etappe>& etappen, const QString& ersteStrecke, int nettomodus, Zeitaufloesung aufloesung)
 {

@@ -92,6 +92,10 @@ struct Etappensummen {
     QHash<QString, QString> gesamtzeiten() const;
 };
 
+// The message when stage files could not be read for certificates: the reasons, one a line, and
+// that no certificate is printed (a missing stage would rank runners by shortened totals).
+QString UrkundenOhneEtappenText(const QStringList& fehler);
+
 // One stage's participant lines and its results file's records (net mode only).
 struct Etappe {
     QStringList wettkampfdatei;

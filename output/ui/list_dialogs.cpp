@@ -132,7 +132,7 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     m_footTextCheck->setChecked(s.Fusszeile);
     m_feeCheck->setChecked(s.StartGeld);
     m_headOnFirstPageCheck->setChecked(s.KopfSeite1);
-    m_headLogoCheck->setChecked(m_options.Ergebnisliste.Kopflogo);
+    m_headLogoCheck->setChecked(m_options.haken(m_options.Ergebnisliste.Kopflogo, keys::Ergebnisliste::Kopflogo.name));
     m_specialScoringsCheck->setChecked(s.DruckSonderwertungen);
     m_byAgeClassCheck->setChecked(s.SortierungAK);
     m_continuousCheck->setChecked(true);
@@ -225,7 +225,12 @@ void StartListDialog::confirm()
     s.Fusszeile = m_footTextCheck->isChecked();
     s.StartGeld = m_feeCheck->isChecked();
     s.KopfSeite1 = m_headOnFirstPageCheck->isChecked();
+    // The head logo is the result lists' option too: a grey box (no printer) keeps the user's tick.
     m_options.Ergebnisliste.Kopflogo = m_headLogoCheck->isChecked();
+    if (m_headLogoCheck->state() == TBitCheckBox::CheckBoxState::Grayed)
+        m_options.GraueHaken.insert(keys::Ergebnisliste::Kopflogo.name.toString());
+    else
+        m_options.GraueHaken.remove(keys::Ergebnisliste::Kopflogo.name.toString());
     s.DruckSonderwertungen = m_specialScoringsCheck->isChecked();
     m_options.General.Schrift = m_fontFamily;
 

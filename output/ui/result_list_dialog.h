@@ -155,6 +155,13 @@ private:
     void classSelectionChanged(QListWidget* liste);
     void applyChoices();
     bool saveOptions() const;
+    // A box of the two option groups and the option it sets, named as in `Listenoptionen::GraueHaken`.
+    struct BoxOption {
+        QStringView name;
+        TBitCheckBox* box;
+        bool& option;
+    };
+    QList<BoxOption> boxOptions();
     bool isTeamSpecialScoring() const { return m_kind == ResultListKind::Special && m_options.Teamliste; }
 
     Session& m_session;

@@ -35,6 +35,9 @@ namespace {
     using resultlistchoice::selectedTexts;
     using resultlistchoice::specialScoring;
 
+    // The award list's name among the grey ticks: it has no key in the configuration file.
+    constexpr QStringView Siegerehrungsliste = u"Siegerehrungsliste";
+
 } // namespace
 
 // A disabled "Komplettprotokoll" keeps a tick as the grey state, which counts as off.
@@ -60,21 +63,23 @@ void ResultListDialog::tidyTriStateBoxes()
 void ResultListDialog::showOptions()
 {
     const QStringList& lines = m_session.document().Wettkampfdatei();
+    namespace E = keys::Ergebnisliste;
     const auto& e = m_options.Ergebnisliste;
+    const auto haken = [this](bool option, const FlagKey& key) { return m_options.haken(option, key.name); };
     m_filling = true;
 
     // Creation.
     showSpecialPage(false);
     m_fontFamily = m_options.General.Schrift;
     setFontFamily(this, m_fontFamily);
-    m_startNumbersCheck->setChecked(e.Startnummern);
-    m_stateCheck->setChecked(e.Bundesland);
-    m_nationCheck->setChecked(e.Nation);
-    m_roundTimesCheck->setChecked(e.ZeitRunden);
-    m_triathlonCheck->setChecked(e.Zwischenstand);
-    m_dnfCheck->setChecked(e.DNFDrucken);
-    m_dnsCheck->setChecked(e.DNSDrucken);
-    m_dlvPassCheck->setChecked(e.SpalteDLV);
+    m_startNumbersCheck->setChecked(haken(e.Startnummern, E::Startnummern));
+    m_stateCheck->setChecked(haken(e.Bundesland, E::Bundesland));
+    m_nationCheck->setChecked(haken(e.Nation, E::Nation));
+    m_roundTimesCheck->setChecked(haken(e.ZeitRunden, E::ZeitRunden));
+    m_triathlonCheck->setChecked(haken(e.Zwischenstand, E::Zwischenstand));
+    m_dnfCheck->setChecked(haken(e.DNFDrucken, E::DNFDrucken));
+    m_dnsCheck->setChecked(haken(e.DNSDrucken, E::DNSDrucken));
+    m_dlvPassCheck->setChecked(haken(e.SpalteDLV, E::SpalteDLV));
     const QStringList medienNamen { medium::Screen, medium::Printer, medium::HTML, medium::CSV, medium::Urkunde };
     // Without the fifth item the certificate medium selects the last one.
     int index = static_cast<int>(medienNamen.indexOf(m_options.AusgabeMedium));
@@ -87,22 +92,22 @@ void ResultListDialog::showOptions()
     // Showing, step 1.
     m_continuousCheck->setChecked(true);
     m_ceremonyPlacesEdit->setText(QString::number(e.MaxRank));
-    m_completeRecordCheck->setChecked(e.Komplettprotokoll);
-    m_coverSheetCheck->setChecked(e.Deckblatt);
-    m_headOnFirstPageCheck->setChecked(e.KopfSeite1);
-    m_headTextCheck->setChecked(e.Kopfzeile);
-    m_footTextCheck->setChecked(e.Fusszeile);
-    m_headLogoCheck->setChecked(e.Kopflogo);
-    m_overallPlaceCheck->setChecked(e.Gesamtplatz);
-    m_sexPlaceCheck->setChecked(e.PlatzGeschlecht);
-    m_classPlaceCheck->setChecked(e.PlatzAK);
-    m_splitTimesCheck->setChecked(e.Zwischenzeiten);
+    m_completeRecordCheck->setChecked(haken(e.Komplettprotokoll, E::Komplettprotokoll));
+    m_coverSheetCheck->setChecked(haken(e.Deckblatt, E::Deckblatt));
+    m_headOnFirstPageCheck->setChecked(haken(e.KopfSeite1, E::KopfSeite1));
+    m_headTextCheck->setChecked(haken(e.Kopfzeile, E::Kopfzeile));
+    m_footTextCheck->setChecked(haken(e.Fusszeile, E::Fusszeile));
+    m_headLogoCheck->setChecked(haken(e.Kopflogo, E::Kopflogo));
+    m_overallPlaceCheck->setChecked(haken(e.Gesamtplatz, E::Gesamtplatz));
+    m_sexPlaceCheck->setChecked(haken(e.PlatzGeschlecht, E::PlatzGeschlecht));
+    m_classPlaceCheck->setChecked(haken(e.PlatzAK, E::PlatzAK));
+    m_splitTimesCheck->setChecked(haken(e.Zwischenzeiten, E::Zwischenzeiten));
     if (!m_splitTimesCheck->isChecked())
         m_triathlonCheck->setChecked(false);
-    m_ageClassCheck->setChecked(e.AKDrucken);
-    m_ceremonyListCheck->setChecked(m_options.Siegerehrungsliste);
-    m_singleRunnersCheck->setChecked(e.Einzellaeufer);
-    m_singleTimesCheck->setChecked(e.SingleTime);
+    m_ageClassCheck->setChecked(haken(e.AKDrucken, E::AKDrucken));
+    m_ceremonyListCheck->setChecked(m_options.haken(m_options.Siegerehrungsliste, Siegerehrungsliste));
+    m_singleRunnersCheck->setChecked(haken(e.Einzellaeufer, E::Einzellaeufer));
+    m_singleTimesCheck->setChecked(haken(e.SingleTime, E::SingleTime));
 
     // Step 2.
     m_competitionList->clear();
@@ -221,7 +226,8 @@ void ResultListDialog::mediumChanged()
             lockCompleteRecord(false);
         m_coverSheetCheck->setEnabled(false);
         m_headOnFirstPageCheck->setEnabled(false);
-        m_startNumbersCheck->setChecked(m_options.Ergebnisliste.Startnummern);
+        m_startNumbersCheck->setChecked(
+            m_options.haken(m_options.Ergebnisliste.Startnummern, keys::Ergebnisliste::Startnummern.name));
         for (TBitCheckBox* b : { m_startNumbersCheck, m_headTextCheck, m_footTextCheck })
             b->setEnabled(true);
         m_headTextAction->setEnabled(true);
@@ -278,29 +284,21 @@ void ResultListDialog::applyChoices()
     e.MaxRank = zahl ? maxRank : 6;
     m_options.SonderauswertungTitel = m_options.Sonderauswertung ? m_titleEdit->text() : QString();
 
+    // A grey box counts as off for this run; its tick stays the user's (see GraueHaken).
+    const auto grauMerken = [this](QStringView name, bool grau) {
+        if (grau)
+            m_options.GraueHaken.insert(name.toString());
+        else
+            m_options.GraueHaken.remove(name.toString());
+    };
     e.Fortlaufend = m_continuousCheck->checkState() == Qt::Checked;
     e.Komplettprotokoll = m_completeRecordCheck->checkState() == Qt::Checked;
-    e.Startnummern = m_startNumbersCheck->isChecked();
-    e.Kopfzeile = m_headTextCheck->isChecked();
-    e.Fusszeile = m_footTextCheck->isChecked();
-    e.Deckblatt = m_coverSheetCheck->isChecked();
-    e.KopfSeite1 = m_headOnFirstPageCheck->isChecked();
-    e.Gesamtplatz = m_overallPlaceCheck->isChecked();
-    e.PlatzGeschlecht = m_sexPlaceCheck->isChecked();
-    e.Bundesland = m_stateCheck->isChecked();
-    e.Nation = m_nationCheck->isChecked();
-    e.PlatzAK = m_classPlaceCheck->isChecked();
-    e.Kopflogo = m_headLogoCheck->isChecked();
-    e.ZeitRunden = m_roundTimesCheck->isChecked();
-    e.AKDrucken = m_ageClassCheck->isChecked();
-    m_options.Siegerehrungsliste = m_ceremonyListCheck->isChecked();
-    e.Zwischenzeiten = m_splitTimesCheck->isChecked();
-    e.Zwischenstand = m_triathlonCheck->isChecked();
-    e.DNFDrucken = m_dnfCheck->isChecked();
-    e.DNSDrucken = m_dnsCheck->isChecked();
-    e.SpalteDLV = m_dlvPassCheck->isChecked();
-    e.Einzellaeufer = m_singleRunnersCheck->isChecked();
-    e.SingleTime = m_singleTimesCheck->isChecked();
+    grauMerken(
+        keys::Ergebnisliste::Komplettprotokoll.name, m_completeRecordCheck->checkState() == Qt::PartiallyChecked);
+    for (const BoxOption& b : boxOptions()) {
+        b.option = b.box->isChecked();
+        grauMerken(b.name, b.box->state() == TBitCheckBox::CheckBoxState::Grayed);
+    }
     e.Rahmen = m_htmlFrameAction->isChecked();
     e.PRModus = m_presentationAction->isChecked();
     m_options.General.Schrift = m_fontFamily;
@@ -347,25 +345,56 @@ void ResultListDialog::applyChoices()
     }
 }
 
+QList<ResultListDialog::BoxOption> ResultListDialog::boxOptions()
+{
+    namespace E = keys::Ergebnisliste;
+    auto& e = m_options.Ergebnisliste;
+    return {
+        { E::Startnummern.name, m_startNumbersCheck, e.Startnummern },
+        { E::Kopfzeile.name, m_headTextCheck, e.Kopfzeile },
+        { E::Fusszeile.name, m_footTextCheck, e.Fusszeile },
+        { E::Deckblatt.name, m_coverSheetCheck, e.Deckblatt },
+        { E::KopfSeite1.name, m_headOnFirstPageCheck, e.KopfSeite1 },
+        { E::Gesamtplatz.name, m_overallPlaceCheck, e.Gesamtplatz },
+        { E::PlatzGeschlecht.name, m_sexPlaceCheck, e.PlatzGeschlecht },
+        { E::Bundesland.name, m_stateCheck, e.Bundesland },
+        { E::Nation.name, m_nationCheck, e.Nation },
+        { E::PlatzAK.name, m_classPlaceCheck, e.PlatzAK },
+        { E::Kopflogo.name, m_headLogoCheck, e.Kopflogo },
+        { E::ZeitRunden.name, m_roundTimesCheck, e.ZeitRunden },
+        { E::AKDrucken.name, m_ageClassCheck, e.AKDrucken },
+        { Siegerehrungsliste, m_ceremonyListCheck, m_options.Siegerehrungsliste },
+        { E::Zwischenzeiten.name, m_splitTimesCheck, e.Zwischenzeiten },
+        { E::Zwischenstand.name, m_triathlonCheck, e.Zwischenstand },
+        { E::DNFDrucken.name, m_dnfCheck, e.DNFDrucken },
+        { E::DNSDrucken.name, m_dnsCheck, e.DNSDrucken },
+        { E::SpalteDLV.name, m_dlvPassCheck, e.SpalteDLV },
+        { E::Einzellaeufer.name, m_singleRunnersCheck, e.Einzellaeufer },
+        { E::SingleTime.name, m_singleTimesCheck, e.SingleTime },
+    };
+}
+
 bool ResultListDialog::saveOptions() const
 {
     namespace E = keys::Ergebnisliste;
     const auto& e = m_options.Ergebnisliste;
     Settings& s = m_session.settings();
-    bool ok = s.set(E::Fortlaufend, e.Fortlaufend) && s.set(E::Komplettprotokoll, e.Komplettprotokoll)
-        && s.set(E::Startnummern, e.Startnummern) && s.set(E::Kopfzeile, e.Kopfzeile)
-        && s.set(E::Fusszeile, e.Fusszeile) && s.set(E::Deckblatt, e.Deckblatt) && s.set(E::KopfSeite1, e.KopfSeite1)
-        && s.set(E::Gesamtplatz, e.Gesamtplatz) && s.set(E::PlatzGeschlecht, e.PlatzGeschlecht)
-        && s.set(E::Bundesland, e.Bundesland) && s.set(E::Nation, e.Nation) && s.set(E::PlatzAK, e.PlatzAK)
-        && s.set(E::Kopflogo, e.Kopflogo) && s.set(E::ZeitRunden, e.ZeitRunden) && s.set(E::AKDrucken, e.AKDrucken)
-        && s.set(E::Zwischenzeiten, e.Zwischenzeiten) && s.set(E::Zwischenstand, e.Zwischenstand)
-        && s.set(E::DNFDrucken, e.DNFDrucken) && s.set(E::DNSDrucken, e.DNSDrucken) && s.set(E::SpalteDLV, e.SpalteDLV)
+    // The user's ticks, grey ones included.
+    const auto haken = [&](const FlagKey& key, bool option) { return s.set(key, m_options.haken(option, key.name)); };
+    bool ok = s.set(E::Fortlaufend, e.Fortlaufend) && haken(E::Komplettprotokoll, e.Komplettprotokoll)
+        && haken(E::Startnummern, e.Startnummern) && haken(E::Kopfzeile, e.Kopfzeile)
+        && haken(E::Fusszeile, e.Fusszeile) && haken(E::Deckblatt, e.Deckblatt) && haken(E::KopfSeite1, e.KopfSeite1)
+        && haken(E::Gesamtplatz, e.Gesamtplatz) && haken(E::PlatzGeschlecht, e.PlatzGeschlecht)
+        && haken(E::Bundesland, e.Bundesland) && haken(E::Nation, e.Nation) && haken(E::PlatzAK, e.PlatzAK)
+        && haken(E::Kopflogo, e.Kopflogo) && haken(E::ZeitRunden, e.ZeitRunden) && haken(E::AKDrucken, e.AKDrucken)
+        && haken(E::Zwischenzeiten, e.Zwischenzeiten) && haken(E::Zwischenstand, e.Zwischenstand)
+        && haken(E::DNFDrucken, e.DNFDrucken) && haken(E::DNSDrucken, e.DNSDrucken) && haken(E::SpalteDLV, e.SpalteDLV)
         && s.set(E::Rahmen, e.Rahmen) && s.set(E::PRModus, e.PRModus) && s.set(E::MaxRank, e.MaxRank)
         && s.set(keys::General::Schrift, m_options.General.Schrift)
         && s.set(keys::General::Hintergrund, m_options.General.Hintergrund) && s.set(E::Medium, medium())
         && s.set(E::Spaltenbreite, e.Spaltenbreite);
     if (ok && m_kind == ResultListKind::Team)
-        ok = s.set(E::Einzellaeufer, e.Einzellaeufer) && s.set(E::SingleTime, e.SingleTime);
+        ok = haken(E::Einzellaeufer, e.Einzellaeufer) && haken(E::SingleTime, e.SingleTime);
     return ok;
 }
 

@@ -625,18 +625,32 @@ TEST(EventGenerator, ProducesAValidDeterministicEvent)
     }
 }
 
-// Every field of lines whose ';' stand at every position of the sixteen-character blocks the
-// readers scan, before and after the 64th character: each reader gives what the plain split gives.
+// Every field of lines whose ';' stand at every position of the sixteen- and thirty-two-character
+// blocks the readers scan, before and after the 64th character, and of lines shorter than a block:
+// each reader gives what the plain split gives.
 TEST(EventLines, FieldReadersAgreeWithTheSplitAtEveryPosition)
 {
     for (int width = 0; width <= 20; ++width) {
-        for (int shift = 0; shift < 17; ++shift) {
+        for (int shift = 0; shift < 33; ++shift) {
             QString line(shift, u'v');
             for (int k = 0; line.size() < 150; ++k)
                 line += QString((k * 7 + width) % (width + 1), QChar(u'a' + k % 26)) + u';';
-            for (const QString& l : { line, line.chopped(1), line.left(70), line.left(63) }) {
+            for (const QString& l : { line, line.chopped(1), line.left(70), line.left(63), line.left(40), line.left(33),
+                     line.left(32), line.left(31), line.left(17), line.left(16), line.left(15), line.left(5) }) {
                 const QStringList split = eventlines::fields(l);
                 const eventlines::FieldViews<20> views(l);
+                // Both searches, whichever the processor runs, find the same places.
+                for (const int most : { 1, 3, 8, 20 }) {
+                    std::array<qsizetype, 20 + eventlines::SemicolonSlack> weit {};
+                    std::array<qsizetype, 20 + eventlines::SemicolonSlack> schmal {};
+                    const int gefunden = eventlines::semicolons(l, weit.data(), most);
+                    ASSERT_EQ(eventlines::semicolons16(l, schmal.data(), most), gefunden) << l.toStdString();
+                    ASSERT_EQ(gefunden, std::min<qsizetype>(most, l.count(u';'))) << l.toStdString();
+                    for (int k = 0; k < gefunden; ++k) {
+                        ASSERT_EQ(weit[std::size_t(k)], schmal[std::size_t(k)]) << l.toStdString() << " ; " << k;
+                        ASSERT_EQ(l.at(weit[std::size_t(k)]), u';') << l.toStdString() << " ; " << k;
+                    }
+                }
                 for (int n = 1; n <= split.size() + 2; ++n) {
                     const QString expected = split.value(n - 1);
                     ASSERT_EQ(eventlines::field(l, n), expected) << l.toStdString() << " field " << n;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +407,28 @@ TEST(HtmlErgebnisliste, TeamRowsAndMemberRows)
     EXPECT_TRUE(seite.contains(QStringLiteral(R"(<td style="font-size:8pt;">&nbsp;</td>)")));
     EXPECT_FALSE(text.contains(QStringLiteral("pt;>")));
     EXPECT_FALSE(text.contains(QStringLiteral("Finisher")));
+}
+
+// The unit cell of a row without performance (DNF, DNS) is a blank cell, as a browser shows it;
+// a participant's text that reads like mark-up is still shown as typed.
+TEST(HtmlErgebnisliste, RowsWithoutPerformanceShowABlankUnitCell)
+{
+    QStringList lines = htmlFixture();
+    lines.replaceInStrings(QStringLiteral("7;Gert;Gans;"), QStringLiteral("7;Gert;<i>&nbsp</i>;"));
+    Listenoptionen o = optionen();
+    o.Ergebnisliste.DNFDrucken = true;
+    o.Ergebnisliste.DNSDrucken = true;
+    const QString seite
+        = ergebnisseite(lines, { QStringLiteral("10 km") }, { QStringLiteral("Gesamtwertung") }, o).join(u'\n');
+    ASSERT_TRUE(seite.contains(QStringLiteral("><b>DNF</b></td>"))) << qPrintable(seite);
+    ASSERT_TRUE(seite.contains(QStringLiteral("nicht angetreten")));
+    QTextDocument browser;
+    browser.setHtml(seite);
+    const QString gezeigt = browser.toPlainText();
+    EXPECT_TRUE(gezeigt.contains(QStringLiteral("Ernst, Emil"))) << "the DNF row";
+    EXPECT_TRUE(gezeigt.contains(QStringLiteral("Huber, Hans"))) << "a DNS row";
+    EXPECT_TRUE(gezeigt.contains(QStringLiteral("<i>&nbsp</i>, Gert"))) << "the name as typed";
+    EXPECT_FALSE(gezeigt.contains(QStringLiteral("&nbsp;"))) << qPrintable(gezeigt);
 }
 
 } // namespace velocan::output

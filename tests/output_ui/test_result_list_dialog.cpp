@@ -6,6 +6,7 @@
 #include "core/timing_records.h"
 #include "output/ui/list_dialogs.h"
 #include "output/ui/output_window.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/shown_caption.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/test_session.h"
@@ -488,6 +489,101 @@ TEST_F(ResultListDialogTest, TheOutputWindowPrintsTheListChosenInTheDialog)
     EXPECT_LT(text.indexOf("van der Berg"), text.indexOf("Müller, Jürgen")) << "ranked by time";
     EXPECT_FALSE(text.contains("Volk, Otto")) << "another competition";
     delete fenster.data();
+}
+
+// The medium never changes the user's list options: with "Zwischenzeiten drucken" ticked, a list
+// written as HTML (where the box stands grey) and then printed still prints its split times, and
+// "Optionen speichern" on the HTML run keeps the tick in the configuration file.
+TEST_F(ResultListDialogTest, APrintAfterAnHtmlRunKeepsTheSplitTimes)
+{
+    ASSERT_TRUE(ts.session.settings().set(keys::Ergebnisliste::Zwischenzeiten, true));
+    QList<TZwischenZeiten> zeiten;
+    for (const auto& [nummer, minuten] : { std::pair { 3, 14 }, std::pair { 7, 13 }, std::pair { 9, 16 } }) {
+        TZwischenZeiten r;
+        r.Startnr = nummer;
+        r.Disziplin = kHaupt;
+        r.MaxZwischenZeiten = 2;
+        r.ZwischenZeiten = 3;
+        for (int i = 0; i < 3; ++i)
+            r.LaufZeit.at(std::size_t(i)) = timingrecords::millisecondsToDays(qint64(i + 1) * minuten * 60 * 1000);
+        zeiten.append(r);
+    }
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(eventPath), zeiten).ok());
+
+    const QString pdf = folder.file(QStringLiteral("liste.pdf"));
+    QPointer<OutputWindow> fenster = new OutputWindow(ts.session);
+    fenster->printToPdf(pdf);
+    fenster->show();
+    const auto klicken = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+
+    int aufrufe = 0;
+    QStringList medien; // the media the lists went to, other than the printer
+    bool gezeigt = false; // the printer's round showed the box ticked
+    ListOutputServices dienste;
+    dienste.askResultListChoice = [&](ResultListChoice& w) {
+        ++aufrufe;
+        QTimer::singleShot(0, [&, runde = aufrufe] {
+            auto* d = qobject_cast<ResultListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            if (runde == 1) {
+                ASSERT_TRUE(d->m_splitTimesCheck->isChecked());
+                klicken(d->m_mediumButtons.at(2)); // "&HTML-Datei"
+                EXPECT_FALSE(d->m_splitTimesCheck->isEnabled());
+                QTest::mouseClick(
+                    d->m_saveOptionsCheck, Qt::LeftButton, {}, d->m_saveOptionsCheck->glyphRect().center());
+                ASSERT_TRUE(d->m_saveOptionsCheck->isChecked());
+                klicken(d->m_okButton);
+            } else if (runde == 2) {
+                klicken(d->m_mediumButtons.at(1)); // "&Drucker"
+                gezeigt = d->m_splitTimesCheck->isEnabled() && d->m_splitTimesCheck->isChecked();
+                klicken(d->m_okButton);
+            } else {
+                klicken(d->m_cancelButton); // offered again after printing
+            }
+        });
+        return showResultListDialog(ts.session, w, fenster);
+    };
+    dienste.resultListsToMedium = [&](const QString& medium, const QList<output::ErgebnisListe>&) { medien << medium; };
+    fenster->setServices(dienste);
+    klicken(fenster->m_individualButton);
+    ASSERT_TRUE(waitUntil([&] { return aufrufe == 3 && !fenster->isRunning(); }));
+    delete fenster.data();
+
+    EXPECT_EQ(medien, QStringList { medium::HTML });
+    EXPECT_TRUE(gezeigt) << "the printer's round shows the split times ticked";
+    EXPECT_EQ(IniFile(folder.file(QStringLiteral("Velocan.Ini"))).readInteger("Ergebnisliste", "Zwischenzeiten", -1), 1)
+        << "saved as the user left it";
+    const QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Zwischenzeiten"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("13:00,0 (26:00,0)"))) << "number 7's second split";
+    EXPECT_TRUE(text.contains(QStringLiteral("16:00,0 (32:00,0)"))) << "number 9's second split";
+}
+
+// The head logo is an option of the result lists too: a start list on the screen, where its box
+// stands grey, prints no logo, and the next result list still has the tick.
+TEST_F(ResultListDialogTest, AStartListOnTheScreenKeepsTheHeadLogoTick)
+{
+    optionen.Ergebnisliste.Kopflogo = true;
+    const auto klicken = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    {
+        StartListDialog s(ts.session, optionen);
+        s.setCompetitions({ kHaupt });
+        s.show();
+        ASSERT_TRUE(s.m_headLogoCheck->isChecked());
+        klicken(s.m_screenRadio);
+        EXPECT_FALSE(s.m_headLogoCheck->isEnabled());
+        QListWidgetItem* eintrag = s.m_competitionList->item(0);
+        QTest::mouseClick(
+            s.m_competitionList->viewport(), Qt::LeftButton, {}, s.m_competitionList->visualItemRect(eintrag).center());
+        ASSERT_TRUE(s.m_okButton->isEnabled());
+        klicken(s.m_okButton);
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_FALSE(optionen.Ergebnisliste.Kopflogo) << "no logo on the screen";
+    }
+    auto w = wahl(ResultListKind::Individual);
+    ResultListDialog d(ts.session, w);
+    ASSERT_TRUE(d.m_mediumButtons.at(1)->isChecked());
+    EXPECT_TRUE(d.m_headLogoCheck->isChecked()) << "the printer prints the logo the user ticked";
 }
 
 } // namespace

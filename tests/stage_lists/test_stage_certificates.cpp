@@ -214,3 +214,26 @@ TEST_F(StageCertificates, ByStartNumberShowsTheTotalAndRefusesADisqualifiedRunne
         QStringList(
             { "Drei-Etappen-Lauf Etappen-Cup Vorname3 Name3 Zeit 2:03:00 h Etappe 2 40:00,0 min Platz 2 MHK" }));
 }
+
+// The last stage's results come in while the dialog is open: the certificates print the totals
+// of the stage files as they are when printing, not as they were when the dialog opened.
+TEST_F(StageCertificates, PrintsTheTotalsOfTheStagesAsTheyAreWhenPrinting)
+{
+    urkunden([&](CertificateDialog& d) {
+        klicken(d.m_competitionList, 0);
+        ASSERT_EQ(eintraege(d.m_classList), QStringList({ "MHK", "WHK" }));
+        klicken(d.m_classList, 0);
+        // Number 12's result of stage 3 is stored now: the fastest total of all.
+        QStringList dritte;
+        ASSERT_TRUE(textfile::readLines(pfade[2], dritte).ok());
+        const QStringList zeile = stagetest::etappe(QStringLiteral("x"), { QStringLiteral("12;00:36:00,0") });
+        dritte.insert(dritte.indexOf("[Ende]"), zeile.at(zeile.size() - 2));
+        ASSERT_TRUE(textfile::writeLines(pfade[2], dritte).ok());
+        ASSERT_TRUE(d.m_printButton->isEnabled());
+        QTest::mouseClick(d.m_printButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(seiten(pdf),
+        QStringList({ "Drei-Etappen-Lauf Etappen-Cup Vorname3 Name3 Zeit 2:03:00 h Etappe 2 40:00,0 min Platz 3 MHK",
+            "Drei-Etappen-Lauf Etappen-Cup Vorname7 Name7 Zeit 1:58:30 h Etappe 2 39:30,0 min Platz 2 MHK",
+            "Drei-Etappen-Lauf Etappen-Cup Vorname12 Name12 Zeit 1:51:00 h Etappe 2 37:00,0 min Platz 1 MHK" }));
+}

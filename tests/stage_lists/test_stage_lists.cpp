@@ -134,6 +134,41 @@ TEST_F(StageLists, ARunnerWithAStatusInAnyStageIsListedOnceUnderItAndNotRanked)
     EXPECT_EQ(leistung.value("15"), "01:57:30,0");
 }
 
+// A runner without result in the master stage who ran stage 2 has started the race: his total
+// lacks a stage ("DNF_"), so he stands among those who did not finish, not among those who did
+// not start.
+TEST_F(StageLists, ARunnerWhoMissedTheMasterStageButRanALaterOneDidNotFinish)
+{
+    const auto teilnehmerzeile = [](const QString& eintrag) {
+        const QStringList e = stagetest::etappe(QStringLiteral("x"), { eintrag });
+        return e.at(e.size() - 2);
+    };
+    master.insert(master.indexOf("[Ende]"), teilnehmerzeile(QStringLiteral("22;99:99:99,99")));
+    QStringList zweite;
+    ASSERT_TRUE(textfile::readLines(pfade[1], zweite).ok());
+    zweite.insert(zweite.indexOf("[Ende]"), teilnehmerzeile(QStringLiteral("22;00:45:00,0")));
+    ASSERT_TRUE(textfile::writeLines(pfade[1], zweite).ok());
+
+    const stages::EtappenlisteDaten daten
+        = stages::EtappenwertungErstellen(master, pfade, konfig, kWertung, Zeitaufloesung::Zehntel, false);
+    ASSERT_TRUE(daten.fehler.isEmpty()) << daten.fehler.join('\n').toStdString();
+    ASSERT_TRUE(daten.wertung.gesamtzeiten.value("22").startsWith("DNF_"))
+        << daten.wertung.gesamtzeiten.value("22").toStdString();
+    Listenoptionen optionen;
+    optionen.Ergebnisliste.Komplettprotokoll = false;
+    optionen.Ergebnisliste.DNFDrucken = true;
+    optionen.Ergebnisliste.DNSDrucken = true;
+    const output::ErgebnisListe liste = output::EtappenlisteErstellen(
+        master, {}, daten.wertung, { QStringLiteral("Gesamtwertung") }, {}, optionen, Zeitaufloesung::Zehntel);
+    ASSERT_EQ(liste.klassen.size(), 1);
+    QStringList gruppen; // start number and the status text of its group
+    for (const output::ListenZeile& z : liste.klassen[0].zeilen)
+        gruppen << z.startnummer + u':' + Statustexte.at(std::size_t(z.status)).toString();
+    EXPECT_EQ(gruppen,
+        QStringList({ "7:OK", "3:OK", "16:OK", "9:OK", "12:DNF", "22:DNF", "104:disqualifiziert", "15:disqualifiziert",
+            "21:nicht angetreten" }));
+}
+
 class StageListWindow : public StageLists {
 protected:
     // The list window of the stage race prints the scoring chosen in the real dialog into a PDF.

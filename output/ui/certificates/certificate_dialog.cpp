@@ -166,11 +166,23 @@ CertificateDialog::CertificateDialog(Session& session, Kind kind, QWidget* paren
 
 CertificateDialog::~CertificateDialog() = default;
 
-void CertificateDialog::setStageTotals(const results::StageTotals& grid)
+bool CertificateDialog::computeStageTotals()
 {
-    m_stageTotals = grid;
-    m_stageTotalTimes = results::EtappenGesamtzeiten(grid);
-    m_stageStatus = results::EtappenStatus(grid);
+    const SharedState& s = m_session.state();
+    stages::Etappensummen summen = stages::EtappensummenAllerWertungen(m_session.document().Wettkampfdatei(),
+        s.EtapDateiListe, s.EtapKonfigListe, zeitaufloesungFuerFamilie(s.Zeitmessfamilie));
+    if (!summen.vollstaendig()) {
+        // A stage that cannot be read would rank runners by shortened totals.
+        m_stageTotals = {};
+        m_stageTotalTimes.clear();
+        m_stageStatus.clear();
+        m_session.prompter().error(stages::UrkundenOhneEtappenText(summen.fehler));
+        return false;
+    }
+    m_stageTotals = std::move(summen.grid);
+    m_stageTotalTimes = results::EtappenGesamtzeiten(m_stageTotals);
+    m_stageStatus = results::EtappenStatus(m_stageTotals);
+    return true;
 }
 
 void CertificateDialog::buildControls()
@@ -401,6 +413,12 @@ bool CertificateDialog::computeResults(bool teamliste)
 {
     if (m_session.state().ErgebnisseVorhanden && !reloadEvent())
         return false;
+    // The totals of a stage scoring are made from the stages as they are now: results that came in
+    // since the dialog opened (the last stage's, typically) count.
+    if (m_kind == Kind::Stages && !computeStageTotals()) {
+        m_ergebniszeilen.clear();
+        return false;
+    }
     const QStringList& wk = m_session.document().Wettkampfdatei();
     const int maske = ErfassungsmaskeLesen(wk, m_certificateCompetition).toInt();
     certificates::ZeitListeFuer(m_times, wk, m_session.document().WettkampfDateiName(), maske);
@@ -736,6 +754,10 @@ void CertificateDialog::print()
             m_startNumberEdit->setFocus();
             return;
         }
+        // A stage certificate prints the totals as they are now, not as they were when the number
+        // was typed.
+        if (m_kind == Kind::Stages && !computeResults(false))
+            return;
         const int index = m_session.document().participantIndex(m_startNumberEdit->text().toInt());
         if (index < 0)
             return;

@@ -70,8 +70,6 @@ public:
         m_participantCorrection = std::move(k);
     }
     CertificatePrinter& certificatePrinter() { return *m_certificatePrinter; }
-    // Stage scorings: the stage totals the stage-race window computed, of every scoring.
-    void setStageTotals(const results::StageTotals& grid);
     int copies() const { return m_copies; }
 
     void showParticipant(qint32 startnummer);
@@ -131,6 +129,9 @@ private:
     // False when the event file could not be read again (the message was shown): no rows then,
     // so nothing prints from the lines read before.
     bool computeResults(bool teamliste);
+    // Stage scorings: the totals of every scoring from the open event and the stage files as they
+    // are now. False (the message shown) when a stage file cannot be read.
+    bool computeStageTotals();
     bool reloadEvent();
     void clearParticipantLabels();
     QString specialScoringId() const;

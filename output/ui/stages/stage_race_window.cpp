@@ -588,13 +588,12 @@ void StageRaceWindow::showCertificates()
     QApplication::restoreOverrideCursor();
     if (!summen.vollstaendig()) {
         // Certificates of a stage race with a stage missing would print shortened totals as results.
-        m_session.prompter().error(summen.fehler.join(QStringLiteral("\n\r"))
-            + QStringLiteral("\n\rEs können deshalb keine Urkunden ausgegeben werden."));
+        m_session.prompter().error(stages::UrkundenOhneEtappenText(summen.fehler));
         s.Etappenmodus = false;
         return;
     }
+    // The dialog makes the totals again whenever it ranks: results may come in while it is open.
     CertificateDialog d(m_session, CertificateDialog::Kind::Stages, this);
-    d.setStageTotals(summen.grid);
     if (m_hooks.certificateHooks.findParticipant)
         d.setParticipantSearch(m_hooks.certificateHooks.findParticipant);
     if (m_hooks.certificateHooks.openParticipantCorrection)
