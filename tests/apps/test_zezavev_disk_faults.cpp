@@ -4,6 +4,7 @@
 // not hold back the refusal.
 #include "core/network/protocol_records.h"
 #include "core/text_file.h"
+#include "tests/apps/one_class_event.h"
 #include "tests/apps/zezavev_process.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/io_fault.h"
@@ -17,15 +18,6 @@
 namespace velocan::test {
 namespace {
 
-    QStringList eventLines()
-    {
-        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt", "01.05.2026",
-            "0", "0", "False;17", "1", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
-            "[Nummernkreise]", "False", "[Klassen]", "M30", "30", "34", "1", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;",
-            "0:00:00,0;0;0;", "M30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]",
-            "[Teilnehmer]", "[Ende]" };
-    }
-
     // The server saves the registration, but the disk reports an error when the file is synced
     // (EIO), or is full: the station hears "ErrorCode4" (not stored), never "Empfangen", and the
     // file on the disk is the one it was.
@@ -37,7 +29,7 @@ namespace {
         const QString events = folder + QStringLiteral("Veranstaltungen/");
         ASSERT_TRUE(QDir().mkpath(events));
         const QString event = events + QStringLiteral("lauf.vca");
-        ASSERT_TRUE(textfile::writeLines(event, eventLines()));
+        ASSERT_TRUE(textfile::writeLines(event, oneClassEventLines()));
         quint16 port = 0;
         {
             QTcpServer probe;
@@ -74,7 +66,7 @@ namespace {
             EXPECT_FALSE(station.words().contains(QStringLiteral("Empfangen")));
             QStringList onDisk;
             ASSERT_TRUE(textfile::readLines(event, onDisk));
-            EXPECT_EQ(onDisk, eventLines());
+            EXPECT_EQ(onDisk, oneClassEventLines());
             EXPECT_EQ(QDir(events).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("lauf.vca") })
                 << "no temporary file is left";
         }

@@ -2,6 +2,7 @@
 // event wait for it, and are answered when the event is open, whatever notice the start-up then
 // shows and nobody clicks.
 #include "core/text_file.h"
+#include "tests/apps/one_class_event.h"
 #include "tests/apps/zezavev_process.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/io_fault.h"
@@ -15,15 +16,6 @@
 namespace velocan::test {
 namespace {
 
-    QStringList eventLines()
-    {
-        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Stadtlauf", "TSV Nord", "Nordstadt", "01.05.2026",
-            "0", "0", "False;17", "1", "1", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
-            "[Nummernkreise]", "False", "[Klassen]", "M30", "30", "34", "1", "[Wettbewerbe]", "10K", "0;0;0;00:00;0;",
-            "0:00:00,0;0;0;", "M30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]",
-            "[Teilnehmer]", "[Ende]" };
-    }
-
     // The configuration file cannot take the name of the last event (its rename fails): the notice
     // that says so opens and stays, and an outside station's registration, sent while the event
     // was still to be opened, is answered all the same.
@@ -32,7 +24,7 @@ namespace {
         QTemporaryDir home, runtime;
         const QString folder = home.path() + u'/';
         const QString event = folder + QStringLiteral("lauf.vca");
-        ASSERT_TRUE(textfile::writeLines(event, eventLines()));
+        ASSERT_TRUE(textfile::writeLines(event, oneClassEventLines()));
         quint16 port = 0;
         {
             QTcpServer probe;
