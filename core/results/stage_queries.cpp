@@ -153,6 +153,33 @@ void StageTotals::statusSetzen(qsizetype zeile, int etappe, int status)
         z.status = { status, etappe };
 }
 
+void StageTotals::zelleSetzen(qsizetype zeile, int etappe, QStringView leistung, int status)
+{
+    const Zeile& z = m_zeilen[std::size_t(zeile)];
+    if (etappe < 1 || etappe > z.anzEtappen)
+        return;
+    Zelle& c = m_zellen[z.erste + std::size_t(etappe - 1)];
+    c.text = leistung;
+    lesen(leistung, c.zeit, c.stand);
+    c.status = status;
+}
+
+void StageTotals::nachrechnen()
+{
+    for (Zeile& z : m_zeilen) {
+        z.summe = 0;
+        z.offen = 0;
+        z.status = {};
+        for (int k = 1; k <= z.anzEtappen; ++k) {
+            const Zelle& c = m_zellen[z.erste + std::size_t(k - 1)];
+            z.summe += c.zeit;
+            z.offen += int(offen(c.stand));
+            if (c.status != 0 && z.status.status == 0)
+                z.status = { c.status, k };
+        }
+    }
+}
+
 void StageTotals::ordnen()
 {
     Laufzeit groesste = 0;

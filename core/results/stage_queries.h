@@ -67,6 +67,14 @@ public:
     // The status of the row's line in stage `etappe` (from 1); the first stage with a status other
     // than 0 is kept. A status keeps the participant from any ranking, whatever the total.
     void statusSetzen(qsizetype zeile, int etappe, int status);
+    // For a reader that fills several stages side by side, one thread a stage: stage `etappe` of
+    // row `zeile`, its performance text and its line's status, leaving the row's sums and status
+    // to `nachrechnen`. Distinct cells may be set from distinct threads at once, while nothing
+    // else changes the value.
+    void zelleSetzen(qsizetype zeile, int etappe, QStringView leistung, int status);
+    // Settles every row from its cells, as `bruttoSetzen` and `statusSetzen` would have: for rows
+    // whose stages were all set with `zelleSetzen`, before `ordnen`.
+    void nachrechnen();
     // Decides how each row's total ranks (the sums follow the stages as they are set) and orders
     // the rows: finishers by total, then rows with a stage without result by their partial sums,
     // then rows without any time; equal keys keep the order the rows were added in. Until then
@@ -111,6 +119,7 @@ private:
         QStringView text;
         Laufzeit zeit = 0;
         Etappenstand stand = Etappenstand::Leer;
+        int status = 0; // of the line, from `zelleSetzen`
     };
     struct Zeile {
         QStringView startnummer;

@@ -10,11 +10,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace velocan::stages {
@@ -92,6 +96,34 @@ namespace {
 
     // A start number as its plain number (`plainNumber`), -1 for any other text.
     int schlichteNummer(QStringView text) { return plainNumber(text).value_or(-1); }
+
+    // Runs `lesen(k)` for the stages `von` to `bis` (from 1), spread over the processor's cores
+    // when they hold enough lines for threads to pay; the calling thread takes part. Returns when
+    // every stage is done.
+    template <typename Lesen> void nebeneinander(const QList<Etappe>& etappen, int von, int bis, const Lesen& lesen)
+    {
+        constexpr qsizetype GenugZeilen = 10000;
+        qsizetype zeilen = 0;
+        for (int k = von; k <= bis; ++k)
+            zeilen += etappen[k - 1].wettkampfdatei.size();
+        const int stufen = bis - von + 1;
+        const int kerne = QThread::idealThreadCount(); // the cores this process may use
+        const int helfer = zeilen < GenugZeilen || kerne < 2 ? 0 : std::min(stufen, kerne) - 1;
+        std::atomic<int> naechste { von };
+        const auto arbeiten = [&] {
+            for (int k = naechste++; k <= bis; k = naechste++)
+                lesen(k);
+        };
+        std::vector<std::jthread> faeden;
+        faeden.reserve(std::size_t(std::max(helfer, 0)));
+        try {
+            for (int h = 0; h < helfer; ++h)
+                faeden.emplace_back(arbeiten);
+        } catch (const std::system_error&) {
+            // No thread to be had: the stages left are read here.
+        }
+        arbeiten();
+    }
 
     // The master stage's rows by start number text, for matching the lines of stages 2 to n.
     // Plain numbers go through a table (a hash when they are too sparse for one), other texts
@@ -373,33 +405,36 @@ results::StageTotals EtappensummenBerechnen(
         if (strecke.size() != ersteStrecke.size() || strecke != ersteStrecke)
             continue;
         const qsizetype zeile = summen.zeileAnfuegen(nummer);
-        summen.bruttoSetzen(zeile, 1, felder.field(FeldLeistung));
-        summen.statusSetzen(zeile, 1, statusLesen(felder.field(FeldStatus)));
+        summen.zelleSetzen(zeile, 1, felder.field(FeldLeistung), statusLesen(felder.field(FeldStatus)));
         nummern.push_back(schlichteNummer(nummer));
     }
 
     // Stages 2 to n match by start number only, whatever their course: the first line counts.
+    // Each stage fills its own cells, so the stages are read side by side on the processor's
+    // cores when they are big enough for it to pay; the lines are only read.
     const Nummernindex index(summen, nummern);
-    std::vector<int> gefunden(std::size_t(summen.size()), 0); // the last stage that matched the row
-    for (int k = 2; k <= n; ++k) {
+    for (int k = 2; k <= n; ++k)
+        summen.quelleBehalten(etappen[k - 1].wettkampfdatei);
+    const auto etappeLesen = [&](int k) {
         const QStringList& datei = etappen[k - 1].wettkampfdatei;
-        summen.quelleBehalten(datei);
+        std::vector<bool> gefunden(std::size_t(summen.size()), false); // rows this stage matched
         const eventlines::Section s = eventlines::readingSection(datei, eventlines::Teilnehmer);
         for (int i = s.begin; s.valid() && i < s.end; ++i) {
             vorausladen(datei, i, s.end);
             const eventlines::FieldViews<FeldStatus> felder(datei[i]);
             const int erste = index.ersteZeile(felder.field(eventlines::FeldStartnummer));
-            if (erste < 0 || gefunden[std::size_t(erste)] == k)
+            if (erste < 0 || gefunden[std::size_t(erste)])
                 continue;
             const QStringView leistung = felder.field(FeldLeistung);
             const int status = statusLesen(felder.field(FeldStatus));
             for (int r = erste; r >= 0; r = index.naechsteZeile(r)) {
-                gefunden[std::size_t(r)] = k;
-                summen.bruttoSetzen(r, k, leistung);
-                summen.statusSetzen(r, k, status);
+                gefunden[std::size_t(r)] = true;
+                summen.zelleSetzen(r, k, leistung, status);
             }
         }
-    }
+    };
+    nebeneinander(etappen, 2, n, etappeLesen);
+    summen.nachrechnen();
 
     // Before `ordnen` the rows stand in the order they were added.
     if (nettomodus == 1) {

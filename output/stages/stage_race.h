@@ -106,7 +106,8 @@ struct Etappe {
 // stage's participants of `ersteStrecke`, stages 2 to n matched by start number (the first line of
 // a start number counts), totals summed with all their hours, rows ranked finishers, then "DNF_"
 // (a stage without result or without a line of the participant), then "DNS_". The value keeps the
-// stage lines it reads from.
+// stage lines it reads from. Big stages are read side by side on several threads, which only read
+// `etappen`; the call returns when all are done.
 results::StageTotals EtappensummenBerechnen(
     const QList<Etappe>& etappen, const QString& ersteStrecke, int nettomodus, Zeitaufloesung aufloesung);
 

@@ -307,6 +307,63 @@ TEST_F(StageRace, StagesMatchTheStartNumberAsWrittenAndTheirFirstLine)
     }
 }
 
+// Stages big enough to be read side by side give each runner what his own lines hold: in every
+// stage the first line of his number, its time, and the first stage's status, whatever order the
+// lines stand in.
+TEST_F(StageRace, BigStagesReadSideBySideGiveEachRunnerHisOwnLines)
+{
+    constexpr int Laeufer = 4000;
+    constexpr int Etappen = 4;
+    const auto sekunden = [](int nummer, int k) { return 1800 + (nummer * 7 + k * 13) % 1200; };
+    // A status in one stage for some runners, in two stages for others.
+    const auto statusIn = [](int nummer, int k) {
+        if (nummer % 97 == k)
+            return k;
+        if (nummer % 101 == 0 && k >= 3)
+            return k == 3 ? 5 : 1;
+        return 0;
+    };
+    const auto linie = [](int nummer, int s, int status) {
+        return QStringLiteral("%1;Name%1;Vorname;Verein;1980;10 km;M30;00:%2:%3,0;;0;0;;GER;-1;;;;;0;%4;")
+            .arg(nummer)
+            .arg(s / 60, 2, 10, QChar(u'0'))
+            .arg(s % 60, 2, 10, QChar(u'0'))
+            .arg(status);
+    };
+    QList<Etappe> etappen(Etappen);
+    for (int k = 1; k <= Etappen; ++k) {
+        QStringList lines = eventLines({});
+        lines.removeLast();
+        for (int j = 1; j <= Laeufer; ++j) {
+            const int nummer = k % 2 == 0 ? Laeufer + 1 - j : j; // every other stage backwards
+            lines << linie(nummer, sekunden(nummer, k), statusIn(nummer, k));
+        }
+        // A second line of the same number in a stage does not count.
+        for (int nummer = 50; k > 1 && nummer <= Laeufer; nummer += 50)
+            lines << linie(nummer, 100, 2);
+        etappen[k - 1].wettkampfdatei = lines << "[Ende]";
+    }
+
+    const results::StageTotals summen = EtappensummenBerechnen(etappen, "10 km", 0, Zeitaufloesung::Zehntel);
+    ASSERT_EQ(summen.size(), Laeufer);
+    for (qsizetype r = 0; r < summen.size(); ++r) {
+        const int nummer = summen.startnummer(r).toInt();
+        Laufzeit gesamt = 0;
+        results::Etappenstatus erwartet;
+        for (int k = 1; k <= Etappen; ++k) {
+            ASSERT_EQ(summen.bruttozeit(r, k), Laufzeit(sekunden(nummer, k)) * 1000) << nummer << " stage " << k;
+            gesamt += Laufzeit(sekunden(nummer, k)) * 1000;
+            if (erwartet.status == 0 && statusIn(nummer, k) != 0)
+                erwartet = { statusIn(nummer, k), k };
+        }
+        ASSERT_EQ(summen.gesamtzeit(r), gesamt) << nummer;
+        ASSERT_EQ(summen.status(r), erwartet) << nummer;
+        if (r > 0) {
+            ASSERT_LE(summen.gesamtzeit(r - 1), summen.gesamtzeit(r)) << nummer;
+        }
+    }
+}
+
 TEST_F(StageRace, MissingStageFileGivesNoRanking)
 {
     const QStringList master = eventLines({ "1;10 km;01:00:00,0", "2;10 km;00:50:00,0" });
