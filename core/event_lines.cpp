@@ -129,6 +129,16 @@ namespace {
         return static_cast<int>((mask * 0x0101010101010101U) >> 56);
     }
 
+    // Adds the `count` hits of a block to `found`; true once `most` are found, `found` then `most`.
+    inline bool countHits(int& found, int count, int most)
+    {
+        found += count;
+        if (found < most)
+            return false;
+        found = most;
+        return true;
+    }
+
 #if defined(__SSE2__)
     // The ';' among the sixteen characters at `at`, one bit each.
     quint64 semicolonBits(const char16_t* at)
@@ -288,11 +298,7 @@ namespace {
             for (quint64 h = h7 & (h7 - 1); k < count; h &= h - 1)
                 p[k++] = at + std::countr_zero(h);
         }
-        found += count;
-        if (found < most)
-            return false;
-        found = most;
-        return true;
+        return countHits(found, count, most);
     }
 
     // The search of lines of at least thirty-two characters.
@@ -353,11 +359,7 @@ int semicolons16(QStringView line, qsizetype* positions, int most)
             for (unsigned h = h3 & (h3 - 1); h != 0; h &= h - 1)
                 p[k++] = at + std::countr_zero(h);
         }
-        found += count;
-        if (found < most)
-            return false;
-        found = most;
-        return true;
+        return countHits(found, count, most);
     };
     for (; i + 16 <= size; i += 16) {
         if (take(i, block(i)))
