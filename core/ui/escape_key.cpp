@@ -83,6 +83,15 @@ namespace {
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             Q_UNUSED(watched);
+            // The user closing the window from its title bar (the window system's close, never the
+            // program's own) is asked the same; "Nein" keeps the window with what was typed.
+            if (event->type() == QEvent::Close && event->spontaneous()) {
+                if (m_typed() && !m_prompter.confirm(m_question, SafeAnswer::No)) {
+                    event->ignore();
+                    return true;
+                }
+                return false;
+            }
             if (event->type() != QEvent::KeyPress || !isEscape(static_cast<QKeyEvent*>(event)))
                 return false;
             event->accept();

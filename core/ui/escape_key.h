@@ -60,7 +60,8 @@ inline const QString kDropTypedInputQuestion
 // panel and no control took it) runs `close` at once when `typed` says nothing is typed;
 // otherwise it asks `question` first, and only "Ja" runs `close`: "Nein", also Escape or closing
 // the question, keeps the window open with what was typed. `close` is what Escape did before (a
-// dialog's reject, the window's cancel, hiding a panel).
+// dialog's reject, the window's cancel, hiding a panel). Closing the window from its title bar
+// asks the same while something is typed; "Nein" keeps it open.
 void keepTypedInputOnEscape(QWidget* window, Prompter& prompter, std::function<bool()> typed,
     std::function<void()> close, const QString& question = kDropTypedInputQuestion);
 

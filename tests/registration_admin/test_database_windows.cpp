@@ -16,7 +16,9 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QCloseEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -303,6 +305,39 @@ namespace {
             EXPECT_FALSE(w.isVisible());
             EXPECT_TRUE(m_services.prompter.texts().isEmpty());
         }
+    }
+
+    // Closing the window from its title bar with a record typed asks as Escape does: "Nein" (the
+    // safe answer) keeps the window and the record, "Ja" closes. The program closing its windows
+    // itself (at its end) asks nothing.
+    TEST_F(DatabaseWindowTest, ClosingFromTheTitleBarKeepsATypedRecordUnlessTheAnswerIsYes)
+    {
+        StarterDatabaseWindow w(m_services.session);
+        show(w);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        click(w.m_newButton);
+        w.m_nameEdit->setFocus();
+        type(w.m_nameEdit, "Neumann");
+        // The window system's close, as the title bar's button sends it.
+        const auto titleBarClose = [&w] {
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            qApp->notify(&w, &close); // as QTest delivers its spontaneous events
+            return close.isAccepted();
+        };
+        m_services.prompter.clear();
+        m_services.prompter.script({ ScriptedPrompter::Escape });
+        EXPECT_FALSE(titleBarClose());
+        EXPECT_EQ(w.m_nameEdit->text(), "Neumann");
+        ASSERT_EQ(m_services.prompter.texts(), QStringList { kDropTypedInputQuestion });
+        EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
+        m_services.prompter.script({ MsgResult::Yes });
+        EXPECT_TRUE(titleBarClose());
+
+        m_services.prompter.clear();
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
     }
 
 } // namespace
