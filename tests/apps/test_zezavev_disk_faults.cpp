@@ -4,7 +4,7 @@
 // not hold back the refusal.
 #include "core/network/protocol_records.h"
 #include "core/text_file.h"
-#include "tests/apps/one_class_event.h"
+#include "tests/apps/one_class_station.h"
 #include "tests/apps/zezavev_process.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/io_fault.h"
@@ -29,23 +29,8 @@ namespace {
         const QString events = folder + QStringLiteral("Veranstaltungen/");
         ASSERT_TRUE(QDir().mkpath(events));
         const QString event = events + QStringLiteral("lauf.vca");
-        ASSERT_TRUE(textfile::writeLines(event, oneClassEventLines()));
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-            port = probe.serverPort();
-        }
-        ASSERT_TRUE(textfile::writeLines(folder + QStringLiteral("Velocan.Ini"),
-            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + event,
-                QStringLiteral("[Netzwerk]"), QStringLiteral("Anfrageport=%1").arg(port) })
-                        .ok());
-        {
-            // A first unattended run creates the starter database, so the server's start is quiet.
-            ZezavevProcess prepare(folder, runtime.path(), ZezavevProcess::Mode::QuitAfterStartup);
-            ASSERT_TRUE(prepare.start());
-            ASSERT_TRUE(prepare.waitForFinished()) << qPrintable(prepare.log());
-        }
+        const quint16 port = prepareOneClassServer(folder, runtime.path(), event);
+        ASSERT_NE(port, 0);
 
         for (const IoFault& fault : { IoFault { events, QStringLiteral("fsync"), QStringLiteral("EIO") },
                  IoFault { events, QStringLiteral("write"), QStringLiteral("ENOSPC") } }) {

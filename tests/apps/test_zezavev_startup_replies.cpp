@@ -2,7 +2,7 @@
 // event wait for it, and are answered when the event is open, whatever notice the start-up then
 // shows and nobody clicks.
 #include "core/text_file.h"
-#include "tests/apps/one_class_event.h"
+#include "tests/apps/one_class_station.h"
 #include "tests/apps/zezavev_process.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/io_fault.h"
@@ -24,23 +24,8 @@ namespace {
         QTemporaryDir home, runtime;
         const QString folder = home.path() + u'/';
         const QString event = folder + QStringLiteral("lauf.vca");
-        ASSERT_TRUE(textfile::writeLines(event, oneClassEventLines()));
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-            port = probe.serverPort();
-        }
-        ASSERT_TRUE(textfile::writeLines(folder + QStringLiteral("Velocan.Ini"),
-            { QStringLiteral("[General]"), QStringLiteral("LoadLastEvent=1"), QStringLiteral("LastEvent=") + event,
-                QStringLiteral("[Netzwerk]"), QStringLiteral("Anfrageport=%1").arg(port) })
-                        .ok());
-        {
-            // A first unattended run creates the starter database, so the server's start is quiet.
-            ZezavevProcess prepare(folder, runtime.path(), ZezavevProcess::Mode::QuitAfterStartup);
-            ASSERT_TRUE(prepare.start());
-            ASSERT_TRUE(prepare.waitForFinished()) << qPrintable(prepare.log());
-        }
+        const quint16 port = prepareOneClassServer(folder, runtime.path(), event);
+        ASSERT_NE(port, 0);
 
         ZezavevProcess server(folder, runtime.path(), ZezavevProcess::Mode::KeepRunning);
         QProcessEnvironment env = server.process().processEnvironment();
