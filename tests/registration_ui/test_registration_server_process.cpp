@@ -168,6 +168,59 @@ namespace {
         w.close();
     }
 
+    // A registration with an automatic number the server has not confirmed yet, and the club typed
+    // afterwards: "Hinzufügen" for the same person asks first, and Escape sends nothing and keeps
+    // what was typed. Another person is sent without a question. Jan is registered once.
+    TEST_F(ServerProcessTest, ARegistrationSentAgainWithAFieldChangedAsksFirst)
+    {
+        ASSERT_NO_FATAL_FAILURE(serve(eventWith({}, true)));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setReplyTimeoutMs(300);
+        ASSERT_NO_FATAL_FAILURE(typeRunner(w, "Zweifel", "Jan"));
+        signal(SIGSTOP);
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return told(ParticipantEntry::kNichtBestaetigt); }));
+
+        // The club typed, then "Hinzufügen": asked; Escape (the safe answer, "Nein") sends nothing
+        // and keeps the fields.
+        w.m_clubBox->setFocus();
+        QTest::keyClicks(w.m_clubBox, "LG Nord");
+        QTest::keyClick(w.m_clubBox, Qt::Key_Tab);
+        t.prompter.clear();
+        t.prompter.script({ ScriptedPrompter::Escape });
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        ASSERT_EQ(t.prompter.texts().size(), 1);
+        EXPECT_TRUE(t.prompter.texts().first().contains("Eine Meldung von Jan Zweifel wurde schon gesendet"))
+            << t.prompter.texts().first().toStdString();
+        EXPECT_EQ(t.prompter.prompts().first().safe, MsgResult::No);
+        EXPECT_EQ(t.session.client().requestsInFlight(), 1);
+        EXPECT_FALSE(w.waitingForReply());
+        EXPECT_EQ(w.m_clubBox->currentText(), "LG Nord");
+        EXPECT_EQ(w.m_nameEdit->text(), "Zweifel");
+
+        // Another person (another first name) goes without a question.
+        w.m_firstNameEdit->setFocus();
+        QTest::keyClick(w.m_firstNameEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.m_firstNameEdit, "Janine");
+        QTest::keyClick(w.m_firstNameEdit, Qt::Key_Tab);
+        t.prompter.clear();
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        EXPECT_TRUE(t.prompter.texts().filter("schon gesendet").isEmpty())
+            << t.prompter.texts().join('\n').toStdString();
+        EXPECT_TRUE(w.waitingForReply());
+        EXPECT_EQ(t.session.client().requestsInFlight(), 2);
+        ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+
+        signal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return t.session.client().requestsInFlight() == 0; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return registered("Zweifel") == 2; }, 10000));
+        EXPECT_EQ(participantsIn(m_path).filter(QRegularExpression("^[0-9]+;Jan;Zweifel;")).size(), 1);
+        EXPECT_EQ(participantsIn(m_path).filter(QRegularExpression("^[0-9]+;Janine;Zweifel;")).size(), 1);
+        w.close();
+    }
+
     // The fields changed before the late confirmation: what is typed stays, and the notice names
     // the runner the server registered.
     TEST_F(ServerProcessTest, ARegistrationConfirmedLateLeavesTheNextRunnerTyped)

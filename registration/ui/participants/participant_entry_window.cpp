@@ -324,14 +324,12 @@ void ParticipantEntryWindow::add()
         m_session.prompter().error(ParticipantEntry::kNichtGesendet);
         return;
     }
-    // The same entry again while its first registration may still be stored: with an automatic
-    // number the server would register the runner twice.
-    if (m_unconfirmedForm && form() == *m_unconfirmedForm) {
-        const QString who = (m_firstNameEdit->text() + u' ' + m_nameEdit->text()).trimmed();
-        if (!m_session.prompter().question(ParticipantEntry::sendAgainQuestion(who), SafeAnswer::No))
+    // The same person again while a registration of hers may still be stored, also with a field
+    // changed since: with an automatic number the server would register the runner twice.
+    if (const EntryForm* open = m_unconfirmed.ofPerson(form())) {
+        if (!m_session.prompter().question(UnconfirmedRegistrations::sendAgainQuestion(*open, form()), SafeAnswer::No))
             return;
     }
-    m_unconfirmedForm.reset();
     // The button stays enabled: pressed again before the reply, it tells that nothing was sent.
     m_waiting = true;
     m_sentForm = form();
@@ -339,11 +337,12 @@ void ParticipantEntryWindow::add()
     // by then.
     SentRequest request(m_entry.Hinzufuegen(check.entry));
     request.starter = SentRequest::StarterEntry { person(), !relayMode(), std::nullopt, m_clubBox->currentText() };
+    const quint64 id = ++m_lastRegistration;
     client.sendAndAwait(std::move(request), m_replyTimeoutMs, m_asker,
-        [this](const ReplyOutcome& outcome) { registrationAnswered(outcome); });
+        [this, id](const ReplyOutcome& outcome) { registrationAnswered(outcome, id); });
 }
 
-void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome)
+void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome, quint64 id)
 {
     using Kind = ReplyOutcome::Kind;
     Prompter& prompter = m_session.prompter();
@@ -351,8 +350,8 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome)
         // Given up on before: whatever is typed since stays as it is. When the fields still
         // show what was sent and the server stored it, they are emptied as for a reply in time,
         // so that "Hinzufügen" cannot register the runner a second time.
-        const bool showsUnconfirmed = m_unconfirmedForm && form() == *m_unconfirmedForm && !m_waiting;
-        m_unconfirmedForm.reset();
+        const std::optional<EntryForm> sent = m_unconfirmed.take(id);
+        const bool showsUnconfirmed = sent && form() == *sent && !m_waiting;
         if (showsUnconfirmed && outcome.lateButStored()) {
             setBrowseButtons(outcome.reply->Anzahl);
             if (outcome.clubAdded)
@@ -367,8 +366,8 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome)
     m_newOrAddButton->setEnabled(true);
     // The fields still hold what was sent: only then is the entry the reply's to clear or correct.
     const bool showsSent = m_sentForm && form() == *m_sentForm;
-    if (outcome.kind == Kind::Unanswered && !outcome.connectionLost)
-        m_unconfirmedForm = m_sentForm;
+    if (outcome.kind == Kind::Unanswered && !outcome.connectionLost && m_sentForm)
+        m_unconfirmed.add(id, *m_sentForm);
     m_sentForm.reset();
     switch (outcome.kind) {
     case Kind::Stored:

@@ -3,6 +3,7 @@
 #include "core/network/reply_outcome.h"
 #include "registration/participants/participant_entry.h"
 #include "registration/participants/starter_completion.h"
+#include "registration/participants/unconfirmed_registrations.h"
 #include "registration/ui/file_chooser.h"
 
 #include <QList>
@@ -182,7 +183,7 @@ private:
     void newEntry();
     void add();
     // What became of this window's registration, deletion.
-    void registrationAnswered(const ReplyOutcome& outcome);
+    void registrationAnswered(const ReplyOutcome& outcome, quint64 id);
     void deletionAnswered(const ReplyOutcome& outcome);
     // A reply handled by the client part: another station's change, or this station's from
     // another window.
@@ -224,9 +225,10 @@ private:
     QObject* m_asker = nullptr;
     // What the fields held when the registration waiting for its reply was sent.
     std::optional<EntryForm> m_sentForm;
-    // What the fields held when a registration was sent that the server did not confirm in time:
-    // it may still store it, and tells so late.
-    std::optional<EntryForm> m_unconfirmedForm;
+    // The registrations the server did not confirm in time: it may still store them, and tells
+    // so late. Each registration is numbered, so that its late outcome finds it.
+    UnconfirmedRegistrations m_unconfirmed;
+    quint64 m_lastRegistration = 0;
     bool m_startnummerTyped = false;
     bool m_waiting = false;
     bool m_closed = false;
