@@ -439,10 +439,18 @@ ErzwungeneEndzeit DetectionProcessing::forceFinishTime(qint32 startnummer, Laufz
     if (!m_zurueckgestellt.empty())
         zurueckgestellteSpeichern();
     const QString zeile = QStringLiteral("S%1 %2").arg(startnummer).arg(LaufzeitFormatieren(laufzeit, aufloesung()));
+    // What the record holds now, to be put back should the server not save the result.
+    ResultsFile::Before vorher;
+    if (const FileStatus s = m_zeiten.noteBefore(m_zeiten.indexOf(startnummer), vorher); !s)
+        return { Art::Abgewiesen, s.message };
     QString zeit;
     QString grund;
-    switch (verarbeiten(startnummer, laufzeit, -1, true, false, zeile, zeile, zeit, &grund)) {
+    m_anzeigenZurueckhalten = true;
+    const Ergebnis ergebnis = verarbeiten(startnummer, laufzeit, -1, true, false, zeile, zeile, zeit, &grund);
+    m_anzeigenZurueckhalten = false;
+    switch (ergebnis) {
     case Ergebnis::Gespeichert:
+        m_erzwungen.push_back({ startnummer, vorher });
         return { Art::Gespeichert, LaufzeitFormatieren(laufzeit, aufloesung()) };
     case Ergebnis::NichtFreigegeben:
         return { Art::NichtZustaendig, {} };
@@ -450,6 +458,36 @@ ErzwungeneEndzeit DetectionProcessing::forceFinishTime(qint32 startnummer, Laufz
         return { Art::Abgewiesen,
             grund.isEmpty() ? QStringLiteral("Die Laufzeit konnte nicht gespeichert werden.") : grund };
     }
+}
+
+DetectionProcessing::ErzwungeneRuecknahme DetectionProcessing::erzwungeneAbschliessen(bool behalten)
+{
+    const std::vector<ErzwungenerSatz> erzwungen = std::exchange(m_erzwungen, {});
+    std::deque<NetzAntwort> anzeigen = std::exchange(m_erzwungeneAnzeigen, {});
+    ErzwungeneRuecknahme r;
+    if (behalten) {
+        for (NetzAntwort& a : anzeigen) {
+            if (m_anzeigen.empty())
+                m_anzeigenSeit = QDateTime::currentDateTimeUtc();
+            m_anzeigen.push_back(std::move(a));
+        }
+        flushDisplayMessages();
+        return r;
+    }
+    QStringList fehler;
+    for (auto it = erzwungen.rbegin(); it != erzwungen.rend(); ++it) {
+        const FileStatus s = m_zeiten.takeBack(it->vorher);
+        if (s.ok())
+            r.zurueckgenommen.prepend(it->startnummer);
+        else
+            fehler.append(QStringLiteral("Startnummer %1: %2").arg(it->startnummer).arg(s.message));
+    }
+    if (!fehler.isEmpty())
+        r.fehler = QStringLiteral("Der Server konnte die Veranstaltungsdatei nicht speichern; die Endzeiten, die die "
+                                  "Zeitmessung dafür schon in die Zeitdatei geschrieben hatte, konnten nicht alle "
+                                  "zurückgenommen werden. Bitte prüfen Sie die Zeitdatei.\r\n")
+            + fehler.join(QStringLiteral("\r\n"));
+    return r;
 }
 
 } // namespace velocan

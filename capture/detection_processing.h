@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -170,7 +171,19 @@ public:
     // entered (not reduced by a course start). The server writes the participant line itself, so no
     // "chipErgebnis" follows. Not for this window (idle, course not released, no participant): the
     // server stores the result as usual.
+    // The store belongs to the server's batch being processed: its results-file record stays only
+    // when erzwungeneAbschliessen keeps it, and its finish message for the display stations waits
+    // until then.
     ErzwungeneEndzeit forceFinishTime(qint32 startnummer, Laufzeit laufzeit);
+    // The server's batch decided over the finishes forceFinishTime stored since the last call:
+    // `behalten` when the event file's save holds them; otherwise each record is taken back, the
+    // newest first, so that the results file holds byte for byte what it held before, and their
+    // finish messages are dropped.
+    struct ErzwungeneRuecknahme {
+        QList<qint32> zurueckgenommen; // the start numbers whose finish was taken back
+        QString fehler; // German: what could not be taken back; empty when all went well
+    };
+    ErzwungeneRuecknahme erzwungeneAbschliessen(bool behalten);
 
     // A finished runner's time for the server ("chipErgebnis"), from a detection or from a merge
     // of the error list: it waits in the outbox until the server confirms it, is sent again after
@@ -308,6 +321,15 @@ private:
     std::optional<QDateTime> m_verarbeitungszeit; // "now" while a line is processed
 
     std::deque<NetzAntwort> m_anzeigen; // finish messages waiting for AntwortErhalten
+    // Forced finishes of the server's batch being processed, until its save is decided: what the
+    // results file held before each, and their finish messages.
+    struct ErzwungenerSatz {
+        qint32 startnummer = 0;
+        ResultsFile::Before vorher;
+    };
+    std::vector<ErzwungenerSatz> m_erzwungen;
+    std::deque<NetzAntwort> m_erzwungeneAnzeigen;
+    bool m_anzeigenZurueckhalten = false; // a forced finish is being stored
     QDateTime m_anzeigenSeit;
     std::deque<OffenesErgebnis> m_outbox;
     bool m_ergebnisUnterwegs = false;

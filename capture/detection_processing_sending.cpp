@@ -24,6 +24,11 @@ void DetectionProcessing::queueDisplayMessage(const TZwischenZeiten& record, Lau
     a.Startnummer = record.Startnr;
     a.Nummer2 = record.MaxZwischenZeiten;
     a.Anzahl = record.ZwischenZeiten;
+    if (m_anzeigenZurueckhalten) {
+        // A forced finish is told once the server's save holds it.
+        m_erzwungeneAnzeigen.push_back(a);
+        return;
+    }
     if (m_anzeigen.empty())
         m_anzeigenSeit = QDateTime::currentDateTimeUtc();
     m_anzeigen.push_back(a);

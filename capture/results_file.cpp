@@ -334,6 +334,69 @@ FileStatus ResultsFile::removeAt(qsizetype index)
 
 FileStatus ResultsFile::clear() { return rewrite(QList<TZwischenZeiten>()); }
 
+FileStatus ResultsFile::noteBefore(qsizetype index, Before& before) const
+{
+    before = Before { m_records.size(), index, {} };
+    if (index < 0)
+        return {};
+    if (FileStatus s = checkNotRefused(); !s)
+        return s;
+    if (index >= m_records.size())
+        return failure(textfile::Error::ReadFailed,
+            QStringLiteral("Der Datensatz %1 der Datei \"%2\" existiert nicht (%3 Datensätze).")
+                .arg(QString::number(index + 1), m_path, QString::number(m_records.size())));
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return openFailure(m_path, f);
+    if (FileStatus s = checkFileMatchesList(f.size()); !s)
+        return s;
+    if (!f.seek(static_cast<qint64>(index) * kRecordSize))
+        return failure(textfile::Error::ReadFailed, f.errorString());
+    before.bytes = f.read(kRecordSize);
+    if (before.bytes.size() != kRecordSize)
+        return failure(textfile::Error::ReadFailed,
+            QStringLiteral("Der Datensatz %1 der Datei \"%2\" konnte nicht gelesen werden (%3).")
+                .arg(QString::number(index + 1), m_path, f.errorString()));
+    return {};
+}
+
+FileStatus ResultsFile::takeBack(const Before& before)
+{
+    if (FileStatus s = checkNotRefused(); !s)
+        return s;
+    const qsizetype written = before.index < 0 ? before.count : before.index;
+    if (written < 0 || written >= m_records.size() || (before.index >= 0 && before.bytes.size() != kRecordSize))
+        return failure(textfile::Error::WriteFailed,
+            QStringLiteral("Der Datensatz %1 der Datei \"%2\" existiert nicht (%3 Datensätze) und wurde nicht "
+                           "zurückgenommen.")
+                .arg(QString::number(written + 1), m_path, QString::number(m_records.size())));
+    if (before.index < 0 && written != m_records.size() - 1)
+        return removeAt(written);
+
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return openFailure(m_path, f);
+    if (FileStatus s = checkFileMatchesList(f.size()); !s)
+        return s;
+    const qint64 offset = static_cast<qint64>(written) * kRecordSize;
+    if (before.index < 0) {
+        if (!f.resize(offset))
+            return writeFailure(m_path, f.errorString());
+    } else if (const QString reason = writeAt(f, offset, before.bytes); !reason.isEmpty()) {
+        return writeFailure(m_path, reason);
+    }
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        return writeFailure(m_path, f.errorString());
+
+    if (before.index < 0)
+        m_records.removeLast();
+    else
+        m_records[written] = timingrecords::decodeZwischenZeiten(before.bytes);
+    rebuildIndex();
+    return {};
+}
+
 TZwischenZeiten ResultsFile::neuerFehlerDatensatz(qint32 startnr)
 {
     TZwischenZeiten record;

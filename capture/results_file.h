@@ -107,6 +107,23 @@ public:
     // Empties file and list; creates the file when it is missing.
     FileStatus clear();
 
+    // --- Taking a write back byte for byte --------------------------------------------------------
+
+    // What the file held before a write that may have to be taken back: its number of records
+    // and, for a record written over, that record's bytes as they were on disk.
+    struct Before {
+        qsizetype count = 0;
+        qsizetype index = -1; // the record written over; -1 for an append
+        QByteArray bytes;
+    };
+    // Notes what the file holds before a write over record `index`, or before an append (-1).
+    // Fails when the record cannot be read from the file.
+    FileStatus noteBefore(qsizetype index, Before& before) const;
+    // Takes back the write noted in `before`: the record written over gets its old bytes again,
+    // an appended record is cut off the end of the file (when records were appended after it,
+    // it is removed by a whole rewrite instead). File first, then the list.
+    FileStatus takeBack(const Before& before);
+
     // --- Records ------------------------------------------------------------------------------
 
     // A new error-file record for a detected number that is not registered: `Disziplin` empty,

@@ -175,6 +175,7 @@ public:
     bool ZeitmessungOffen() const override { return true; }
     QString clockText() const override;
     ErzwungeneEndzeit forceFinishTime(qint32 startnummer, const QString& laufzeit) override;
+    QString settleForcedFinishes(bool kept) override;
 
     // --- DetectionView ------------------------------------------------------------------------
     void recordWritten(

@@ -226,6 +226,24 @@ ErzwungeneEndzeit TimeReaderWindow::forceFinishTime(qint32 startnummer, const QS
     return e;
 }
 
+QString TimeReaderWindow::settleForcedFinishes(bool kept)
+{
+    const DetectionProcessing::ErzwungeneRuecknahme r = m_processing->erzwungeneAbschliessen(kept);
+    if (r.zurueckgenommen.isEmpty())
+        return r.fehler;
+    // The grid and the runner's labels showed what the results file no longer holds.
+    showGrid();
+    clearRunnerLabels();
+    QStringList nummern;
+    for (qint32 nr : r.zurueckgenommen)
+        nummern.append(QString::number(nr));
+    setStatusText(kPanelStep,
+        QStringLiteral("  Nicht gespeichert (Veranstaltungsdatei nicht gespeichert), aus der Zeitdatei "
+                       "zurückgenommen: Startnummer %1")
+            .arg(nummern.join(QStringLiteral(", "))));
+    return r.fehler;
+}
+
 void TimeReaderWindow::showClock() { m_clockLabel->setText(m_deviceClock.anzeige(m_linkKind == LinkKind::Quadrel)); }
 
 void TimeReaderWindow::resyncClock()

@@ -71,6 +71,13 @@ struct NetzAntwort {
     friend bool operator==(const NetzAntwort&, const NetzAntwort&) = default;
 };
 
+// The client number that the replies to the lap-counting program's requests carry where the
+// stations hear them (the request port). The program is started with the number of the station
+// that started it, and on its own port it hears its replies with that number, as it always did;
+// a station must not take them for the replies to its own requests. No station has this number:
+// -1 is a station that has none yet, 0 the server's own client, workstations count from 1.
+inline constexpr qint32 kLapCountingClientId = -2;
+
 // The command words of the requests, compared exactly.
 namespace commands {
     // Port ServerPort::Requests.

@@ -59,6 +59,10 @@ namespace replyoutcome {
         using namespace commands;
         const QString& befehl = request.Befehl;
         const QString& w = reply.Antwort;
+        // A reply answers a request of the station that sent it: one for the lap-counting
+        // program, which carries a number of its own, never answers a station's request.
+        if (reply.ClientID != request.ClientID)
+            return false;
         // The server's replies carry the start number of the request they answer, except the
         // refusals of a registration that has no number yet (its class not admitted, the range
         // used up: 0) and the replies that concern no participant (matched by their kind).

@@ -71,9 +71,10 @@ struct ReplyOutcome {
 
 namespace replyoutcome {
 
-    // Whether `reply` (carrying this station's number) can be the answer to `request`: a reply of
-    // its kind and, where the reply carries one, for its start number. What the server sends on
-    // its own (the backup's results hint, finish messages) answers no request.
+    // Whether `reply` can be the answer to `request`: a reply with the request's client number,
+    // of its kind and, where the reply carries one, for its start number. What the server sends on
+    // its own (the backup's results hint, finish messages) and the replies to the lap-counting
+    // program (kLapCountingClientId) answer no request of a station.
     bool answers(const NetzAnfrage& request, const NetzAntwort& reply);
     // The requests that the server answers (a refusal included); the others get no reply.
     bool expectsReply(QStringView befehl);

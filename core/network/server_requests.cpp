@@ -124,6 +124,15 @@ BatchResult RequestServer::process(const QList<IncomingRequest>& requests)
                 << "save failed, changes of the batch taken back:" << result.saveStatus.message;
         }
     }
+    // The results file follows the event file: what the timing window stored for the batch stays
+    // only when the save holds it.
+    if (batch.forcedFinishes && m_timingWindow) {
+        const QString left = m_timingWindow->settleForcedFinishes(batch.needsSave && result.saved);
+        if (!left.isEmpty()) {
+            result.notices.append(left.toHtmlEscaped());
+            qCWarning(lcServer).noquote() << "forced finishes not taken back:" << left;
+        }
+    }
     finish(batch, result);
     return result;
 }
@@ -184,6 +193,28 @@ void RequestServer::handle(const IncomingRequest& in, int index, Batch& batch)
 // Replies and checks
 
 void RequestServer::reply(
+    Request& r, NetzAntwort antwort, QList<ServerPort> ports, bool reportsChange, std::chrono::milliseconds pause)
+{
+    // The lap-counting program hears its replies on its own port as it sent them; the copies for
+    // the other ports carry the program's own client number, so that no station takes them for
+    // the replies to its own requests. The ports keep their order.
+    if (r.in.port == ServerPort::LapCounting && !ports.isEmpty()) {
+        while (!ports.isEmpty()) {
+            const bool lapPort = ports.first() == ServerPort::LapCounting;
+            QList<ServerPort> run;
+            while (!ports.isEmpty() && (ports.first() == ServerPort::LapCounting) == lapPort)
+                run.append(ports.takeFirst());
+            NetzAntwort copy = antwort;
+            if (!lapPort)
+                copy.ClientID = kLapCountingClientId;
+            addPending(r, std::move(copy), std::move(run), reportsChange, pause);
+        }
+        return;
+    }
+    addPending(r, std::move(antwort), std::move(ports), reportsChange, pause);
+}
+
+void RequestServer::addPending(
     Request& r, NetzAntwort antwort, QList<ServerPort> ports, bool reportsChange, std::chrono::milliseconds pause)
 {
     Batch::Pending pending;

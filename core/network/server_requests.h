@@ -43,8 +43,19 @@ public:
     // hundredths.
     virtual QString clockText() const = 0;
     // Stores a manual result (the run time text as entered) as the participant's finish, at once,
-    // so that the station that entered it hears whether it was stored.
+    // so that the station that entered it hears whether it was stored. The store belongs to the
+    // batch of requests being processed: the server settles it once the batch's save is decided.
     virtual ErzwungeneEndzeit forceFinishTime(qint32 startnummer, const QString& laufzeit) = 0;
+    // The event file's save of the batch decided over the finishes stored by forceFinishTime since
+    // the last call: `kept` when the file holds their results; otherwise each is taken back, the
+    // newest first, so that the results file holds byte for byte what it held before, and nothing
+    // is told of it to the display stations. Returns in German what could not be taken back
+    // (empty when all went well). A window that stores nothing of its own keeps nothing either.
+    virtual QString settleForcedFinishes(bool kept)
+    {
+        Q_UNUSED(kept)
+        return {};
+    }
 };
 
 // A station on the request port: the server's own client gets the number 0, a workstation or a
@@ -121,7 +132,9 @@ std::optional<QString> Empfangszeile(QStringView timeText, qint32 startnummer, Q
 // has arrived, they are applied in order, the event file is saved once, and only then are the
 // replies returned. When the save fails, the changes are taken back and every request whose
 // reply would have reported a change is refused with "ErrorCode4" instead, so a reply never
-// reports a change that is not on disk.
+// reports a change that is not on disk. What the open timing window stored of the batch in the
+// results file (a forced finish) stays only when the save succeeded and is taken back otherwise:
+// a refused result leaves no trace in either file.
 class RequestServer : public QObject {
     Q_OBJECT
 public:
@@ -183,6 +196,8 @@ private:
     // Replies and refusals.
     void reply(Request& r, NetzAntwort antwort, QList<ServerPort> ports, bool reportsChange,
         std::chrono::milliseconds pause = std::chrono::milliseconds { 0 });
+    void addPending(
+        Request& r, NetzAntwort antwort, QList<ServerPort> ports, bool reportsChange, std::chrono::milliseconds pause);
     void toSender(Request& r, NetzAntwort antwort);
     // A refusal with ClientID, Startnummer and the participant count, or one built by the caller.
     void refuse(Request& r, QStringView word, const QString& reason);

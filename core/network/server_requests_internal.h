@@ -88,6 +88,7 @@ struct RequestServer::Batch {
     QList<RequestOutcome> outcomes;
     bool needsSave = false;
     bool closeLapCountingPort = false;
+    bool forcedFinishes = false; // the timing window stored a finish for a request of the batch
 };
 
 // One request being applied.

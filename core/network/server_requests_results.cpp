@@ -42,7 +42,11 @@ namespace {
 bool RequestServer::writeResult(Request& r)
 {
     const qint32 n = r.a.Startnummer;
-    if (!checkStartnummer(r, n, "Startnummer"))
+    // The lap-counting program waits for the reply to each of its requests and knows no refusal:
+    // for a number that no participant has, nothing changes, but the file is saved and the reply
+    // sent as for any other number.
+    const bool lapCounting = r.in.port == ServerPort::LapCounting;
+    if (!lapCounting && !checkStartnummer(r, n, "Startnummer"))
         return false;
     m_netzStartnummer = n;
     const QString result = resultText(r.a.Name);
@@ -52,6 +56,11 @@ bool RequestServer::writeResult(Request& r)
     }
     if (!checkParticipants(r))
         return false;
+    if (lapCounting && m_document.participantIndex(n) < 0) {
+        r.outcome().reason = QStringLiteral("no participant has the start number %1: nothing changed").arg(n);
+        r.batch.needsSave = true;
+        return true;
+    }
     const int index = findParticipant(r, n);
     if (index < 0)
         return false;
@@ -108,8 +117,12 @@ void RequestServer::ergebnis(Request& r)
         const ErzwungeneEndzeit e = m_timingWindow->forceFinishTime(r.a.Startnummer, resultText(r.a.Name));
         if (e.art == ErzwungeneEndzeit::Art::Abgewiesen)
             return refuse(r, replies::ErrorCode7, e.text);
-        if (e.art == ErzwungeneEndzeit::Art::Gespeichert)
+        if (e.art == ErzwungeneEndzeit::Art::Gespeichert) {
+            // Kept only once the batch's save holds the line's result too (process). Every check
+            // of writeResult has passed above, so the line is written as well.
+            r.batch.forcedFinishes = true;
             r.a.Name = e.text + u';';
+        }
     }
     if (!writeResult(r))
         return;

@@ -612,6 +612,79 @@ TEST_F(TimeReaderWindowTest, RegistersAsTheTimingWindowOfTheServer)
     ASSERT_TRUE(waitUntil([&] { return leistung124() == "0:50:00,0"; }));
 }
 
+// The event file refuses the save of a manual result that the open timing window stored at once as
+// the runner's finish: the station hears "ErrorCode4", the participant line stays as it was, and the
+// results file holds byte for byte what it held before, for a runner without a record (the record
+// was appended) and for one with a split (the record was written over); the grid shows what the
+// file holds. Once the disk takes writes again, the same result is stored in both files.
+TEST_F(TimeReaderWindowTest, AForcedFinishTheEventFileRefusesLeavesNoTraceInTheResultsFile)
+{
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    ServerSockets& sockets = t.session.serverSockets();
+    ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+    sockettest::RawStation station;
+    ASSERT_TRUE(station.connectTo(sockets.serverPort(ServerPort::Requests)));
+    click(window->m_startButton);
+    link->detektion(zeile("00:15:30.4", 123, 12)); // 123 has a split; 124 has no record
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 1; }));
+
+    const auto antwort = [&](qsizetype nach) {
+        for (qsizetype i = nach; i < station.replies.size(); ++i)
+            if (station.replies.at(i).ClientID == station.clientId())
+                return station.replies.at(i).Antwort;
+        return QString();
+    };
+    const auto leistung = [&](int nr) {
+        return Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(t.document().participantIndex(nr))).Leistung;
+    };
+    const auto bytes = [](const QString& file) {
+        QByteArray b;
+        EXPECT_TRUE(textfile::readBytes(file, b).ok());
+        return b;
+    };
+    const auto gridText = [&](int nr) {
+        const int row = window->gridModel().rowOf(nr);
+        return row < 0 ? QString() : window->gridModel().text(row, TimingGridModel::Zwischenzeiten);
+    };
+    NetzAnfrage a;
+    a.ClientID = station.clientId();
+    a.Befehl = commands::Ergebnisse.toString();
+    a.Name = QStringLiteral("0:50:00,0;");
+
+    for (const int nr : { 124, 123 }) {
+        SCOPED_TRACE(nr);
+        const QByteArray zeitenVorher = bytes(Zeitdateiname(path));
+        const QByteArray veranstaltungVorher = bytes(path);
+        const QString gridVorher = gridText(nr);
+        const qsizetype vorher = station.replies.size();
+        {
+            const test::ScopedIoFault voll({ path, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+            a.Startnummer = nr;
+            station.send(a);
+            ASSERT_TRUE(waitUntil([&] { return !antwort(vorher).isEmpty(); }));
+        }
+        EXPECT_EQ(antwort(vorher), "ErrorCode4");
+        EXPECT_EQ(leistung(nr), "99:99:99,99");
+        EXPECT_EQ(bytes(path), veranstaltungVorher);
+        EXPECT_EQ(bytes(Zeitdateiname(path)), zeitenVorher) << "the results file as it was, byte for byte";
+        EXPECT_EQ(window->resultsFile().records(), aufPlatte()) << "the list holds what the file holds";
+        EXPECT_EQ(gridText(nr), gridVorher);
+    }
+
+    const qsizetype vorher = station.replies.size();
+    a.Startnummer = 124;
+    station.send(a);
+    ASSERT_TRUE(waitUntil([&] { return !antwort(vorher).isEmpty(); }));
+    EXPECT_EQ(antwort(vorher), "Einzelergebnis");
+    EXPECT_EQ(leistung(124), "00:50:00,0");
+    ASSERT_EQ(aufPlatte().size(), 2);
+    EXPECT_EQ(aufPlatte().last().Startnr, 124);
+    EXPECT_EQ(aufPlatte().last().Status, "OK");
+    EXPECT_EQ(gridText(124), "Endzeit");
+}
+
 // Records that the error-list editor hands back join the runner's record instead of adding a
 // second record of the same start number.
 TEST_F(TimeReaderWindowTest, RecordsFromTheErrorListMergeIntoTheRunnersRecord)

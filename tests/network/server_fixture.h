@@ -45,6 +45,14 @@ public:
         erzwungen << QStringLiteral("%1 %2").arg(startnummer).arg(laufzeit);
         return endzeit;
     }
+    // How the server settled the stored finishes, one entry per call; what it answers.
+    QList<bool> settled;
+    QString notTakenBack;
+    QString settleForcedFinishes(bool kept) override
+    {
+        settled << kept;
+        return notTakenBack;
+    }
 };
 
 // A participant line; the other fields keep the defaults of a new registration.

@@ -27,6 +27,7 @@ NetzAntwort reply(QStringView word, qint32 startnummer = 0, qint32 nummer2 = 0)
 {
     NetzAntwort a;
     a.Antwort = word.toString();
+    a.ClientID = kSenderClientId;
     a.Startnummer = startnummer;
     a.Nummer2 = nummer2;
     return a;
@@ -76,6 +77,20 @@ TEST(ReplyMatching, AReplyAnswersOnlyARequestOfItsKindAndNumber)
         { "a new number", korrektur2(40, 5), reply(replies::Korrigiert2, 40, 5), true },
         { "another runner's new number", korrektur2(40, 5), reply(replies::Korrigiert2, 40, 6), false },
         { "the end of a result list", request(commands::Listenende), reply(replies::Ergebnisliste, 12, -1), true },
+        { "the lap-counting program's result for the same runner", result(commands::ChipErgebnis, 7, "0:41:12,3;"),
+            [] {
+                NetzAntwort a = reply(replies::Einzelergebnis, 7, -1);
+                a.ClientID = kLapCountingClientId;
+                return a;
+            }(),
+            false },
+        { "another station's result for the same runner", result(commands::ChipErgebnis, 7, "0:41:12,3;"),
+            [] {
+                NetzAntwort a = reply(replies::Einzelergebnis, 7, -1);
+                a.ClientID = kSenderClientId + 1;
+                return a;
+            }(),
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

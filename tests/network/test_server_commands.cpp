@@ -71,7 +71,7 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
 {
     const QList<P> results = { P::Requests, P::LapCounting, P::ResultCopies };
     const QList<P> requestsThenLap = { P::Requests, P::LapCounting };
-    const QList<P> lapThenRequests = { P::LapCounting, P::Requests };
+    const QList<P> lap = { P::LapCounting };
     const QList<P> requests = { P::Requests };
     const int line8 = 8;
     const int rangeFlag = 15;
@@ -285,13 +285,13 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
             .port = P::LapCounting },
         { .name = "lap counting: Ergebnisse",
             .request = result(commands::Ergebnisse, 7, "25;"),
-            .replies = { { ein, lapThenRequests, 7, -1, 0 } },
+            .replies = { { ein, lap, 7, -1, 0 }, { ein, requests, 7, -1, 0 } },
             .saves = true,
             .check = field(7, 8, "25"),
             .port = P::LapCounting },
         { .name = "lap counting: Ergebnisliste",
             .request = result(commands::Ergebnisliste, 3, "12,345;"),
-            .replies = { { ein, lapThenRequests, 3, -1, 0 } },
+            .replies = { { ein, lap, 3, -1, 0 }, { ein, requests, 3, -1, 0 } },
             .saves = true,
             .check = field(3, 8, "12,345"),
             .port = P::LapCounting },
@@ -302,13 +302,14 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
                     a.Wettbewerb = "10K";
                     a.Vorname = "Anna";
                 }),
-            .replies = { { "Zieleinlauf;12;0:45:10,2;10K;Anna;", lapThenRequests, 7, 0, 0 } },
+            .replies = { { "Zieleinlauf;12;0:45:10,2;10K;Anna;", lap, 7, 0, 0 },
+                { "Zieleinlauf;12;0:45:10,2;10K;Anna;", requests, 7, 0, 0 } },
             .saves = true,
             .check = field(7, 8, "0:45:10,2"),
             .port = P::LapCounting },
         { .name = "lap counting: Restmeter",
             .request = with(result(commands::Restmeter, 7, "10350;"), [](NetzAnfrage& a) { a.Zusatznummer = 350; }),
-            .replies = { { "Restmeter;350;10350;", lapThenRequests, 7, 0, 0 } },
+            .replies = { { "Restmeter;350;10350;", lap, 7, 0, 0 }, { "Restmeter;350;10350;", requests, 7, 0, 0 } },
             .saves = true,
             .check = field(7, 8, "10350"),
             .port = P::LapCounting },
@@ -335,7 +336,10 @@ TEST_F(ServerTest, EveryCommandWordHasItsCase)
         for (const OutgoingReply& reply : r.replies) {
             EXPECT_EQ(reply.sender, kSender);
             EXPECT_EQ(reply.senderPort, c.port);
-            EXPECT_EQ(reply.antwort.ClientID, kSenderClientId);
+            // The lap-counting program hears its replies with its number; the stations with the
+            // program's own, so that none takes them for a reply to its own request.
+            const bool toStations = c.port == P::LapCounting && !reply.ports.contains(P::LapCounting);
+            EXPECT_EQ(reply.antwort.ClientID, toStations ? kLapCountingClientId : kSenderClientId);
         }
         EXPECT_EQ(r.saved, c.saves);
         EXPECT_EQ(fileLines(), c.saves ? document.Wettkampfdatei() : fileBefore);

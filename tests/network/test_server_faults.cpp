@@ -35,8 +35,7 @@ TEST_F(ServerTest, RefusalsGoToTheConnectionTheRequestCameOn)
         { "number taken", registration(7), ServerPort::Requests, "ErrorCode2" },
         { "new number of a correction taken", correction(commands::Korrektur2, 7, 12), ServerPort::Requests,
             "ErrorCode2" },
-        { "no such participant, lap counting", result(commands::Ergebnisse, 99, "3;"), ServerPort::LapCounting,
-            "ErrorCode3" },
+        { "no result, lap counting", result(commands::Ergebnisse, 7, ";"), ServerPort::LapCounting, "ErrorCode5" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +155,8 @@ TEST_F(ServerTest, AutomaticNumbersComeFromTheHeaderLineWhetherItIsOnOrOff)
     }
 }
 
+// The stations' requests, that is: the lap-counting program's are saved and answered as usual
+// (test_lap_counting_port.cpp).
 TEST_F(ServerTest, ANumberWithoutParticipantIsRefusedToItsSender)
 {
     struct Case {
@@ -172,8 +173,6 @@ TEST_F(ServerTest, ANumberWithoutParticipantIsRefusedToItsSender)
         { correction(commands::Korrektur1, 99, 99) },
         { correction(commands::Korrektur2, 15, 99) },
         { correction(commands::Korrektur3, 99, 99) },
-        { result(commands::RundeZaehlen, 99, "3;"), ServerPort::LapCounting },
-        { result(commands::Restmeter, 99, "100;"), ServerPort::LapCounting },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.Befehl.toStdString());
@@ -320,9 +319,11 @@ TEST_F(ServerTest, ABatchIsSavedOnceBeforeItsRepliesInTheOrderOfTheRequests)
         words << reply.antwort.Antwort;
         senders << reply.sender;
     }
-    EXPECT_EQ(words, QStringList({ "Empfangen", "ErrorCode1", "Einzelergebnis", "Empfangen" }));
-    EXPECT_EQ(senders, QList<ConnectionId>({ 1, 2, 3, 4 }));
-    EXPECT_EQ(r.replies.at(3).antwort.Anzahl, 7);
+    // The lap-counting program's reply goes to its port, then to the stations with the program's
+    // own client number.
+    EXPECT_EQ(words, QStringList({ "Empfangen", "ErrorCode1", "Einzelergebnis", "Einzelergebnis", "Empfangen" }));
+    EXPECT_EQ(senders, QList<ConnectionId>({ 1, 2, 3, 3, 4 }));
+    EXPECT_EQ(r.replies.at(4).antwort.Anzahl, 7);
 }
 
 TEST_F(ServerTest, AFailedSaveTakesTheBatchBackAndRefusesWhatItWouldHaveReported)
@@ -355,6 +356,54 @@ TEST_F(ServerTest, AFailedSaveTakesTheBatchBackAndRefusesWhatItWouldHaveReported
     EXPECT_EQ(r.replies.at(1).antwort.Antwort, "ErrorCode1");
     EXPECT_EQ(r.replies.at(2).antwort.Antwort, "ErrorCode4");
     EXPECT_EQ(r.replies.at(2).antwort.Startnummer, 7);
+}
+
+// The open timing window stored the finishes of a batch in the results file before the save: they
+// stay when the save holds their lines and are taken back when it fails, once per batch; what
+// could not be taken back is a notice on the server's screen. A batch without a stored finish asks
+// the window nothing.
+TEST_F(ServerTest, TheFinishesTheTimingWindowStoredFollowTheSave)
+{
+    struct Case {
+        const char* name;
+        ErzwungeneEndzeit::Art art;
+        bool saveFails;
+        QList<bool> settled;
+    };
+    const QList<Case> cases = {
+        { "saved", ErzwungeneEndzeit::Art::Gespeichert, false, { true } },
+        { "not saved", ErzwungeneEndzeit::Art::Gespeichert, true, { false } },
+        { "not the window's runner", ErzwungeneEndzeit::Art::NichtZustaendig, true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(eventLines(), relayLines());
+        timing = FakeTimingWindow {};
+        timing.open = true;
+        timing.endzeit = { c.art, "00:41:00,0" };
+        timing.notTakenBack = "Startnummer 5: nicht zurückgenommen";
+        server->setTimingWindow(&timing);
+        if (c.saveFails) {
+            // The event's folder disappears: the save cannot be written.
+            QDir sub(dir.filePath("weg"));
+            ASSERT_TRUE(sub.mkpath("."));
+            document.adopt(sub.filePath("lauf.vca"), eventLines(), relayLines());
+            ASSERT_TRUE(sub.removeRecursively());
+        }
+        const QList<IncomingRequest> batch = {
+            { ServerPort::Requests, 1, senderAddress(),
+                protocolrecords::encode(result(commands::Ergebnisse, 5, "0:41:00,0;")) },
+            { ServerPort::Requests, 2, senderAddress(),
+                protocolrecords::encode(result(commands::Ergebnisse, 3, "0:42:00,0;")) },
+        };
+        const BatchResult r = server->process(batch);
+        EXPECT_EQ(r.saved, !c.saveFails);
+        EXPECT_EQ(timing.erzwungen.size(), 2);
+        EXPECT_EQ(timing.settled, c.settled);
+        EXPECT_EQ(r.notices.filter("nicht zurückgenommen").size(), c.settled.isEmpty() ? 0 : 1);
+        for (const OutgoingReply& reply : r.replies)
+            EXPECT_EQ(reply.antwort.Antwort, c.saveFails ? "ErrorCode4" : "Einzelergebnis");
+    }
 }
 
 TEST_F(ServerTest, TheDeletionWordTellsWhereTheLineStood)
