@@ -129,7 +129,7 @@ BatchResult RequestServer::process(const QList<IncomingRequest>& requests)
     if (batch.forcedFinishes && m_timingWindow) {
         const QString left = m_timingWindow->settleForcedFinishes(batch.needsSave && result.saved);
         if (!left.isEmpty()) {
-            result.notices.append(left.toHtmlEscaped());
+            result.notices.append(left.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br />")));
             qCWarning(lcServer).noquote() << "forced finishes not taken back:" << left;
         }
     }

@@ -115,6 +115,47 @@ TEST_F(ResultsFileTest, EveryWriteKeepsFileAndListEqual)
     expectMirrored(file);
 }
 
+// A write taken back leaves the file as it was, byte for byte, also where a record's unused bytes
+// held what its fields do not give back: a record written over gets its old bytes, an appended one
+// is cut off, the newest first, and the list follows the file. An appended record with another
+// one after it is removed, and the later one stays.
+TEST_F(ResultsFileTest, AWriteTakenBackLeavesTheFileByteForByte)
+{
+    const QString p = path("lauf.vrz");
+    QByteArray original = timingrecords::encodeList({ satz(1, 10.0), satz(2, 20.0) });
+    for (qsizetype i = 10; i < 44; ++i)
+        original[TZwischenZeiten::RecordSize + i] = 'x'; // behind the course name of record 2
+    writeRaw(p, original);
+    ResultsFile file(p);
+    ASSERT_TRUE(file.load().ok());
+
+    ResultsFile::Before ueberschrieben, angehaengt, nochmals;
+    ASSERT_TRUE(file.noteBefore(1, ueberschrieben).ok());
+    ASSERT_TRUE(file.update(1, satz(2, 25.0)).ok());
+    ASSERT_TRUE(file.noteBefore(-1, angehaengt).ok());
+    ASSERT_TRUE(file.append(satz(3, 30.0)).ok());
+    ASSERT_TRUE(file.noteBefore(2, nochmals).ok());
+    ASSERT_TRUE(file.update(2, satz(3, 35.0)).ok());
+    ASSERT_NE(bytesOf(p), original);
+    for (const ResultsFile::Before* b : { &nochmals, &angehaengt, &ueberschrieben })
+        ASSERT_TRUE(file.takeBack(*b).ok());
+    EXPECT_EQ(bytesOf(p), original);
+    ResultsFile fresh(p);
+    ASSERT_TRUE(fresh.load().ok());
+    EXPECT_EQ(fresh.records(), file.records());
+    EXPECT_EQ(file.indexOf(3), -1);
+
+    ResultsFile::Before vorVier;
+    ASSERT_TRUE(file.noteBefore(-1, vorVier).ok());
+    ASSERT_TRUE(file.append(satz(4)).ok());
+    ASSERT_TRUE(file.append(satz(5)).ok());
+    ASSERT_TRUE(file.takeBack(vorVier).ok());
+    ASSERT_EQ(file.count(), 3);
+    EXPECT_EQ(file.indexOf(4), -1);
+    EXPECT_EQ(file.at(2).Startnr, 5);
+    expectMirrored(file);
+}
+
 TEST_F(ResultsFileTest, TheListHoldsWhatTheFileHolds)
 {
     // A course name longer than its field is cut in the file; the list must not keep more.
