@@ -216,6 +216,8 @@ void MainWindow::startLapCounting()
                                        .arg(sockets.errorString(ServerPort::LapCounting)));
         return;
     }
+    // The program gets this station's client number and hears its replies with it on its port; the
+    // stations hear them with a number of the program's own (kLapCountingClientId).
     const ClientPart& client = m_session.client();
     QString argument = QStringLiteral("/b@") + client.ServerName() + u'@' + QString::number(client.ClientID()) + u'@'
         + timingSystemText(state().Zeitmesssystem) + u'@' + document().WettkampfDateiName();
