@@ -118,9 +118,10 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     askBeforeLeavingRow(
         m_recordGrid, [this] { return mayDropTypedRecord(); }, [this](const QModelIndex& i) { rowClicked(i.row()); },
         [this] {
+            if (m_isNew || m_typedInput.typed())
+                showRow(currentRow());
             m_isNew = false;
             endEditing();
-            showRow(currentRow());
         });
     connect(m_recordGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int column) { sortByColumn(column); });

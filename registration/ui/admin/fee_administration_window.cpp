@@ -194,7 +194,10 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
             if (index.row() == shown)
                 showSelectedRow(shown);
         },
-        [this] { showSelectedRow(m_row); });
+        [this] {
+            if (m_typedAddress.typed() || m_typedAmounts.typed())
+                showSelectedRow(m_row); // let go: the row as stored, also where the key finds no other
+        });
     for (QLineEdit* amount : { m_paidEdit, m_openEdit, m_totalEdit })
         amount->installEventFilter(this);
     connect(m_paidEdit, &QLineEdit::editingFinished, this, [this] { leavePaid(); });
