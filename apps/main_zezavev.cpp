@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/ui/common_look.h"
 #include "core/ui/dialog_prompter.h"
+#include "core/ui/escape_key.h"
 #include "platform/beep_sound.h"
 #include "platform/desktop_document_opener.h"
 #include "platform/process_launcher.h"
@@ -76,9 +77,9 @@ int main(int argc, char** argv)
         if (mainWindow)
             mainWindow->closeDown(velocan::MainWindow::CloseMode::Unattended);
         // A message that is open ends unanswered, also one shown while the main window is built,
-        // before the program's own event loop runs.
+        // before the program's own event loop runs; a modal window closes without its questions.
         for (int open = 0; open < 16 && QApplication::activeModalWidget(); ++open)
-            QApplication::activeModalWidget()->close();
+            velocan::closeAfterAsking(QApplication::activeModalWidget());
         QApplication::exit(0);
     });
 

@@ -69,9 +69,10 @@ public:
     // when the window is to stay open.
     enum class CloseMode { Ask, Unattended };
     bool closeDown(CloseMode mode = CloseMode::Ask);
-    // The questions before the event or the program closes: the server's, then every open window
-    // of the program (each asks what it has to ask). False when one of them is to stay open;
-    // nothing is emptied then.
+    // The questions before the event or the program closes: the server's, then those of every
+    // open window of the program (each asks what it has to ask), all before any window closes;
+    // then the windows close. False when one of them is to stay open: every window stays as it
+    // was and nothing is emptied.
     bool mayClose();
     // Whether the creation found the program folder or the starter database unusable (its
     // message has been shown); an unattended start-up then ends with a failure code.

@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/window_placement.h"
 #include "shell/startup.h"
 
@@ -176,17 +177,27 @@ bool MainWindow::mayClose()
                                                         "dennoch schließen?"),
             SafeAnswer::No))
         return false;
-    // Every window opened from here decides for itself (a capture window with detections waiting
-    // or its stopwatch running, a registration not sent), the innermost first: "Nein" in one of
-    // them keeps it and this window open, and nothing has been emptied. A refused close also keeps
-    // this window on screen, so the program never quits under a window that refused.
+    // Every window opened from here is asked before any of them closes (a capture window with
+    // detections waiting, its reading or its stopwatch running, a record typed and not saved), the
+    // innermost first: "Nein" in one of them keeps every window and this one as they were, and
+    // nothing has been emptied. A refused close also keeps this window on screen, so the program
+    // never quits under a window that refused.
     QList<QPointer<QWidget>> windows;
     const QList<QWidget*> children = findChildren<QWidget*>();
     for (auto it = children.crbegin(); it != children.crend(); ++it)
         if ((*it)->isWindow() && (*it)->isVisible())
             windows.append(*it);
+    const auto open = [](const QPointer<QWidget>& w) { return w && w->isVisible(); };
     for (const QPointer<QWidget>& w : std::as_const(windows))
-        if (w && w->isVisible() && !w->close())
+        if (open(w) && !askCloseQuestions(w))
+            return false;
+    // A window that still asks in its own closing, and may stay, closes before the windows already
+    // asked, so that staying leaves them whole.
+    for (const QPointer<QWidget>& w : std::as_const(windows))
+        if (open(w) && !hasCloseQuestion(w) && !w->close())
+            return false;
+    for (const QPointer<QWidget>& w : std::as_const(windows))
+        if (open(w) && !closeAfterAsking(w))
             return false;
     return true;
 }

@@ -59,6 +59,11 @@ namespace {
     constexpr int kResyncIntervalMs = 600000;
     constexpr int kMinSerialIntervalMs = 350;
 
+    // Asked before a stray Escape, or the window's closing, ends the reading.
+    const QString kStopReadingQuestion
+        = QStringLiteral("Möchten Sie das Einlesen der Zeiten wirklich stoppen?\n\rSolange es gestoppt ist, liest "
+                         "die Zeitmessung keine Zeiten von der Zeitmessanlage ein.");
+
     QGroupBox* groupBox(const QString& name, const QString& title, QWidget* parent)
     {
         auto* g = new QGroupBox(title, parent);
@@ -96,6 +101,9 @@ void TimeReaderWindow::setUp(const TimingLinkFactory& linkFactory)
     setObjectName(QStringLiteral("TimeReader"));
     setWindowTitle(QStringLiteral("Datenübernahme Zeitmessanlage"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Asked by every close, also by the closing of the event or the program before any window
+    // closes.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
     SharedState& state = m_session.state();
     m_linkKind = linkKindFor(state.Zeitmessfamilie, state.Zeitmesssystem);
 
@@ -243,12 +251,7 @@ void TimeReaderWindow::createWidgets()
     m_stopButton->setEnabled(false);
     // Escape is the window's cancel key, but while reading a stray Escape must not end the timing
     // unasked: it asks first, and "Nein" (also Escape on the question) keeps reading.
-    bindEscapeTo(m_stopButton, [this] {
-        return m_session.prompter().confirm(
-            QStringLiteral("Möchten Sie das Einlesen der Zeiten wirklich stoppen?\n\rSolange es gestoppt ist, liest "
-                           "die Zeitmessung keine Zeiten von der Zeitmessanlage ein."),
-            SafeAnswer::No);
-    });
+    bindEscapeTo(m_stopButton, [this] { return m_session.prompter().confirm(kStopReadingQuestion, SafeAnswer::No); });
     g1->addWidget(m_continuousRadio, 0, 0);
     g1->addWidget(m_handheldRadio, 1, 0);
     g1->addWidget(m_textFileRadio, 2, 0);
@@ -564,20 +567,29 @@ void TimeReaderWindow::showStartNotice()
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)
 {
-    // What has not reached its file or the server yet is lost with the window: the user decides,
-    // and Escape keeps the window open.
-    if (!m_closed)
-        m_processing->wartendeSpeichern();
-    const QStringList wartend = m_closed ? QStringList() : m_processing->wartendeBeschreibung();
-    if (!wartend.isEmpty()
-        && !m_session.prompter().confirm(wartend.join(QStringLiteral("\n\r"))
-                + QStringLiteral("\n\r\n\rMöchten Sie das Fenster trotzdem schließen?"),
-            SafeAnswer::No)) {
+    if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }
     closeDown();
     QMainWindow::closeEvent(event);
+}
+
+bool TimeReaderWindow::askBeforeClosing()
+{
+    if (m_closed)
+        return true;
+    // Closing ends the reading mid-race: asked as the stop is, and the safe answer keeps reading.
+    if (m_reading && !m_session.prompter().confirm(kStopReadingQuestion, SafeAnswer::No))
+        return false;
+    // What has not reached its file or the server yet is lost with the window: the user decides,
+    // and Escape keeps the window open.
+    m_processing->wartendeSpeichern();
+    const QStringList wartend = m_processing->wartendeBeschreibung();
+    return wartend.isEmpty()
+        || m_session.prompter().confirm(wartend.join(QStringLiteral("\n\r"))
+                + QStringLiteral("\n\r\n\rMöchten Sie das Fenster trotzdem schließen?"),
+            SafeAnswer::No);
 }
 
 void TimeReaderWindow::closeDown()

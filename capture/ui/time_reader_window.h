@@ -288,6 +288,9 @@ private:
     // Loads the results or error file; a torn end is repaired when the user agrees.
     void loadFile(ResultsFile& file);
     void showStartNotice();
+    // The questions before the window closes (its reading, detections not stored or sent); true
+    // when it may close.
+    bool askBeforeClosing();
     void closeDown();
     void showClock();
     void resyncClock();

@@ -3,10 +3,12 @@
 #include "core/prompter.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QShortcut>
 
 namespace velocan {
@@ -64,13 +66,97 @@ namespace {
         std::function<void()> m_close;
     };
 
+    // A key that may move a grid to another row.
+    bool movesInGrid(const QKeyEvent* key)
+    {
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return !key->text().isEmpty() && key->text().at(0).isPrint()
+                && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+        }
+    }
+
+    // Watches a grid's clicks and keys for askBeforeLeavingRow.
+    class RowLeaving : public QObject {
+    public:
+        RowLeaving(QAbstractItemView* grid, std::function<bool()> mayLeave,
+            std::function<void(const QModelIndex&)> click, std::function<void()> leaving)
+            : QObject(grid)
+            , m_grid(grid)
+            , m_mayLeave(std::move(mayLeave))
+            , m_click(std::move(click))
+            , m_leaving(std::move(leaving))
+        {
+            grid->viewport()->installEventFilter(this);
+            grid->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == m_grid->viewport()
+                && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+                const QModelIndex index = m_grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+                if (!index.isValid())
+                    return false;
+                if (m_mayLeave())
+                    m_click(index);
+                return true;
+            }
+            if (watched == m_grid && event->type() == QEvent::KeyPress && movesInGrid(static_cast<QKeyEvent*>(event))) {
+                if (!m_mayLeave())
+                    return true;
+                m_leaving();
+            }
+            return false;
+        }
+
+    private:
+        QAbstractItemView* m_grid;
+        std::function<bool()> m_mayLeave;
+        std::function<void(const QModelIndex&)> m_click;
+        std::function<void()> m_leaving;
+    };
+
+    // The close questions of a window, a child of it: asked in the order they were added.
+    class CloseQuestions : public QObject {
+    public:
+        explicit CloseQuestions(QWidget* window)
+            : QObject(window)
+        {
+        }
+
+        static CloseQuestions* of(const QWidget* window)
+        {
+            // A class without a meta-object of its own: found by its type, not by qobject_cast.
+            if (window)
+                for (QObject* child : window->children())
+                    if (auto* questions = dynamic_cast<CloseQuestions*>(child))
+                        return questions;
+            return nullptr;
+        }
+
+        QList<std::function<bool()>> questions;
+        // Set while closeAfterAsking closes the window: its questions have been answered.
+        bool answered = false;
+    };
+
     // Takes the Escape that reaches a window, after its controls and open panels passed it on,
-    // before the window's own reaction (a dialog's reject).
+    // before the window's own reaction (a dialog's reject), and asks before any other close of
+    // the window drops what was typed.
     class TypedInputEscape : public QObject {
     public:
         TypedInputEscape(QWidget* window, Prompter& prompter, std::function<bool()> typed, std::function<void()> close,
             QString question)
             : QObject(window)
+            , m_window(window)
             , m_prompter(prompter)
             , m_typed(std::move(typed))
             , m_close(std::move(close))
@@ -79,14 +165,19 @@ namespace {
             window->installEventFilter(this);
         }
 
+        // Whether what was typed may go: nothing is typed, or the answer is "Ja".
+        bool mayDrop() const { return !m_typed() || m_prompter.confirm(m_question, SafeAnswer::No); }
+
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             Q_UNUSED(watched);
-            // The user closing the window from its title bar (the window system's close, never the
-            // program's own) is asked the same; "Nein" keeps the window with what was typed.
-            if (event->type() == QEvent::Close && event->spontaneous()) {
-                if (m_typed() && !m_prompter.confirm(m_question, SafeAnswer::No)) {
+            // Every close that reaches the window (its title bar, a button that closes it, the
+            // program's own close) asks, unless the program's closing asked already; "Nein" keeps
+            // the window with what was typed. A dialog's done() closes without this event.
+            if (event->type() == QEvent::Close) {
+                const CloseQuestions* questions = CloseQuestions::of(m_window);
+                if ((!questions || !questions->answered) && !mayDrop()) {
                     event->ignore();
                     return true;
                 }
@@ -95,12 +186,13 @@ namespace {
             if (event->type() != QEvent::KeyPress || !isEscape(static_cast<QKeyEvent*>(event)))
                 return false;
             event->accept();
-            if (!m_typed() || m_prompter.confirm(m_question, SafeAnswer::No))
+            if (mayDrop())
                 m_close();
             return true;
         }
 
     private:
+        QWidget* m_window;
         Prompter& m_prompter;
         std::function<bool()> m_typed;
         std::function<void()> m_close;
@@ -127,6 +219,12 @@ void bindEscapeTo(QAbstractButton* button, std::function<bool()> confirmed)
 }
 
 void closePanelOnEscape(QWidget* panel, std::function<void()> close) { new PanelEscape(panel, std::move(close)); }
+
+void askBeforeLeavingRow(QAbstractItemView* grid, std::function<bool()> mayLeave,
+    std::function<void(const QModelIndex&)> click, std::function<void()> leaving)
+{
+    new RowLeaving(grid, std::move(mayLeave), std::move(click), std::move(leaving));
+}
 
 TypedInput::TypedInput(QList<QWidget*> areas) { setAreas(std::move(areas)); }
 
@@ -164,7 +262,56 @@ QStringList TypedInput::values() const
 void keepTypedInputOnEscape(QWidget* window, Prompter& prompter, std::function<bool()> typed,
     std::function<void()> close, const QString& question)
 {
-    new TypedInputEscape(window, prompter, std::move(typed), std::move(close), question);
+    auto* guard = new TypedInputEscape(window, prompter, std::move(typed), std::move(close), question);
+    addCloseQuestion(window, [guard] { return guard->mayDrop(); });
+}
+
+void addCloseQuestion(QWidget* window, std::function<bool()> ask)
+{
+    CloseQuestions* questions = CloseQuestions::of(window);
+    if (!questions)
+        questions = new CloseQuestions(window);
+    questions->questions.append(std::move(ask));
+}
+
+bool hasCloseQuestion(const QWidget* window)
+{
+    const CloseQuestions* questions = CloseQuestions::of(window);
+    return questions && !questions->questions.isEmpty();
+}
+
+bool askCloseQuestions(QWidget* window)
+{
+    const QPointer<CloseQuestions> questions = CloseQuestions::of(window);
+    if (!questions)
+        return true;
+    // A copy: a question's box runs the event loop, in which the window may add another.
+    const QList<std::function<bool()>> asks = questions->questions;
+    for (const std::function<bool()>& ask : asks)
+        if (!ask())
+            return false;
+    return true;
+}
+
+bool mayCloseWindow(QWidget* window)
+{
+    const CloseQuestions* questions = CloseQuestions::of(window);
+    return (questions && questions->answered) || askCloseQuestions(window);
+}
+
+bool closeAfterAsking(QWidget* window)
+{
+    if (!window)
+        return true;
+    QPointer<CloseQuestions> questions = CloseQuestions::of(window);
+    if (!questions)
+        questions = new CloseQuestions(window);
+    questions->answered = true;
+    const bool closed = window->close();
+    // The window may be gone (closed and deleted at once); one that stayed asks again next time.
+    if (questions)
+        questions->answered = false;
+    return closed;
 }
 
 } // namespace velocan

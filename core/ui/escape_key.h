@@ -8,6 +8,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 namespace velocan {
@@ -55,14 +57,51 @@ private:
 inline const QString kDropTypedInputQuestion
     = QStringLiteral("Ihre Eingaben in diesem Fenster sind noch nicht gespeichert.\n\rMöchten Sie das Fenster "
                      "schließen und die Eingaben verwerfen?");
+// The question before a window shows other data in the fields that hold what was typed (another
+// row chosen, a new empty record, another view).
+inline const QString kDropTypedRecordQuestion
+    = QStringLiteral("Ihre Eingaben in diesem Fenster sind noch nicht gespeichert.\n\rMöchten Sie die Eingaben "
+                     "verwerfen?");
 
 // Keeps what was typed in `window` from a stray Escape. Escape that reaches the window (no open
 // panel and no control took it) runs `close` at once when `typed` says nothing is typed;
 // otherwise it asks `question` first, and only "Ja" runs `close`: "Nein", also Escape or closing
 // the question, keeps the window open with what was typed. `close` is what Escape did before (a
-// dialog's reject, the window's cancel, hiding a panel). Closing the window from its title bar
-// asks the same while something is typed; "Nein" keeps it open.
+// dialog's reject, the window's cancel, hiding a panel). Every other close of the window (its
+// title bar, a button that closes it, the program closing) asks the same while something is
+// typed; "Nein" keeps it open. The question is one of the window's close questions (below), so
+// the program's closing asks it before any window closes.
 void keepTypedInputOnEscape(QWidget* window, Prompter& prompter, std::function<bool()> typed,
     std::function<void()> close, const QString& question = kDropTypedInputQuestion);
+
+// Lets a row of `grid` replace what the fields of its window hold only after `mayLeave` agreed
+// ("Nein" leaves the grid and the fields as they were): a click on a row is carried out by
+// `click`, with the index clicked, instead of by the grid, which would show the row before anyone
+// is asked; a key that may move the grid to another row (the moving keys, a letter or digit with
+// which the grid looks for a row) goes on to the grid after `leaving`.
+void askBeforeLeavingRow(QAbstractItemView* grid, std::function<bool()> mayLeave,
+    std::function<void(const QModelIndex&)> click, std::function<void()> leaving);
+
+// --- Closing ---------------------------------------------------------------------------------
+// What a window asks before it closes, kept apart from the closing itself: closing the event or
+// the program asks every open window first and closes them only when none of them is to stay, so
+// that one "Nein" keeps every window as it was. A window adds its questions here, and its close
+// handler asks them through mayCloseWindow.
+
+// Adds `ask` to the questions of `window`: it asks what closing the window now would lose and
+// says whether the window may close (false: the window stays with all it holds).
+void addCloseQuestion(QWidget* window, std::function<bool()> ask);
+// Whether `window` has close questions.
+bool hasCloseQuestion(const QWidget* window);
+// Asks the close questions of `window` in the order they were added, up to the first that keeps
+// it; true when the window may close (also when it has none). Nothing is closed.
+bool askCloseQuestions(QWidget* window);
+// For a window's close handler: true while closeAfterAsking closes the window, else what
+// askCloseQuestions answers.
+bool mayCloseWindow(QWidget* window);
+// Closes `window` after its close questions have been answered (or without them, where nobody can
+// answer, as on a termination signal): its close handler does not ask them again. False when the
+// window stayed open all the same.
+bool closeAfterAsking(QWidget* window);
 
 } // namespace velocan

@@ -158,9 +158,8 @@ ParticipantCorrection::ParticipantCorrection(const CorrectionOpening& opening, c
             v.status = opening.status;
         v.sonderwertungen = opening.sonderwertungen;
     } else {
-        bool yearOk = false;
-        const int year4 = line.Geburtsjahr.trimmed().toInt(&yearOk);
-        v.jahr = yearOk ? rr::yearBoxText(year4, settings.currentYear) : QString();
+        const int year4 = rr::storedYear(line.Geburtsjahr, settings.currentYear);
+        v.jahr = year4 >= 0 ? rr::yearBoxText(year4, settings.currentYear) : QString();
         v.sex = rr::storedParticipantSex(lines, line.Wettbewerb, v.altersklasse);
         v.sonderwertungen = rr::markedScorings(lines, line.Sonderwertungen);
     }
@@ -317,9 +316,8 @@ CorrectionValues ParticipantCorrection::onTopOf(
     if (!m_relay) {
         take(v.name, values.name, o.name, now.Name);
         take(v.vorname, values.vorname, o.vorname, now.Vorname);
-        bool yearOk = false;
-        const int year4 = now.Geburtsjahr.trimmed().toInt(&yearOk);
-        take(v.jahr, values.jahr, o.jahr, yearOk ? rr::yearBoxText(year4, m_settings.currentYear) : QString());
+        const int year4 = rr::storedYear(now.Geburtsjahr, m_settings.currentYear);
+        take(v.jahr, values.jahr, o.jahr, year4 >= 0 ? rr::yearBoxText(year4, m_settings.currentYear) : QString());
     }
     take(v.verein, values.verein, o.verein, now.Verein);
     take(v.altersklasse, values.altersklasse, o.altersklasse, now.Altersklasse);

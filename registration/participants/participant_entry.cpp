@@ -126,9 +126,8 @@ namespace participantentry {
 
     QString yearBoxText(const QString& geburtsjahr, int currentYear)
     {
-        bool ok = false;
-        const int year4 = geburtsjahr.toInt(&ok);
-        return geburtsjahr.size() == 4 && ok ? rr::yearBoxText(year4, currentYear) : geburtsjahr;
+        const int year4 = rr::storedYear(geburtsjahr, currentYear);
+        return year4 >= 0 ? rr::yearBoxText(year4, currentYear) : geburtsjahr;
     }
 
     QList<Competition> competitions(const QStringList& lines)
@@ -290,11 +289,12 @@ ParticipantEntry::TakeOver ParticipantEntry::takeOver(const StarterRow& row, con
     t.name = s.famname;
     t.vorname = s.vorname;
     t.verein = s.verein;
-    // The stored year is four digits already: it is used as it stands, never cut to two digits
-    // and widened again, which would move old persons into the wrong century.
-    t.hasYear = row.hasYear && s.gebjahr >= 0;
-    m_jahrgang4 = t.hasYear ? s.gebjahr : -1;
-    t.jahr = rr::twoDigitYear(m_jahrgang4);
+    // The stored year is read as every stored year is: four digits as they stand (never cut to
+    // two and widened again, which would move old persons into the wrong century), two digits as
+    // the year box would read them. The box shows it as it shows a stored participant's year.
+    m_jahrgang4 = row.hasYear ? rr::storedYear(QString::number(s.gebjahr), m_currentYear) : -1;
+    t.hasYear = m_jahrgang4 >= 0;
+    t.jahr = rr::yearBoxText(m_jahrgang4, m_currentYear);
     m_takenOverYear = m_jahrgang4;
     m_takenOverYearText = t.jahr;
     t.sex = row.hasGenus ? s.genus : -1;

@@ -139,6 +139,12 @@ int fourDigitYear(QStringView typed, YearPivot pivot, int currentYear)
     return -1;
 }
 
+int storedYear(QStringView stored, int currentYear)
+{
+    const int year4 = fourDigitYear(stored, YearPivot::CurrentYear, currentYear);
+    return year4 >= 0 ? year4 : -1;
+}
+
 QString twoDigitYear(int year4)
 {
     if (year4 == -1)

@@ -837,12 +837,15 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
         EXPECT_EQ(window->m_logList->count(), 2) << "every detection in the log";
         EXPECT_EQ(window->gridModel().rowCount(), 0);
 
-        t.prompter.script({ test::ScriptedPrompter::Escape });
+        // Closing while reading asks about the reading first ("Ja"), then about what waits.
+        t.prompter.script({ MsgResult::Yes, test::ScriptedPrompter::Escape });
         EXPECT_FALSE(window->close());
         EXPECT_TRUE(window->isVisible());
-        ASSERT_EQ(t.prompter.prompts().size(), 2);
+        ASSERT_EQ(t.prompter.prompts().size(), 3);
+        EXPECT_TRUE(t.prompter.texts().at(1).startsWith("Möchten Sie das Einlesen der Zeiten wirklich stoppen?"));
         EXPECT_TRUE(t.prompter.texts().last().contains("2 Detektion(en) konnten noch nicht gespeichert werden"))
             << t.prompter.texts().last().toStdString();
+        EXPECT_TRUE(window->isReading());
     }
     ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 2; }));
     EXPECT_TRUE(waitUntil([&] { return angezeigt().isEmpty(); }));
@@ -850,7 +853,7 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
     QStringList log;
     ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
     EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
-    EXPECT_EQ(t.prompter.prompts().size(), 2);
+    EXPECT_EQ(t.prompter.prompts().size(), 3);
 }
 
 // The program ends while detections wait in the queue (reading was stopped): the window asks before
@@ -914,9 +917,9 @@ TEST_F(TimeReaderWindowTest, DetectionsWaitingForAFullDataFolderAreKeptInTheProg
             return window->processing().zurueckgestellteZeilen().size() == 2 && t.prompter.prompts().size() == 1;
         }));
         EXPECT_TRUE(QFile::exists(kept));
-        t.prompter.script({ test::ScriptedPrompter::Escape });
+        t.prompter.script({ MsgResult::Yes, test::ScriptedPrompter::Escape }); // the reading, what waits
         EXPECT_FALSE(window->close());
-        ASSERT_EQ(t.prompter.prompts().size(), 2);
+        ASSERT_EQ(t.prompter.prompts().size(), 3);
         EXPECT_TRUE(t.prompter.texts().last().contains("Sicherungsdatei")) << t.prompter.texts().last().toStdString();
         delete window.data(); // the program ends while the disk is full
     }

@@ -252,7 +252,7 @@ namespace {
         EXPECT_EQ(m_entry.Jahrgang4(), -1);
 
         // A person born 1921 keeps 1921 and gets the class of a 105-year-old, also after the year
-        // box (showing "21") is left again.
+        // box is left again; it shows the year whole, since "21" would read as 2021.
         StarterRow old;
         old.starter.famname = "Greis";
         old.starter.vorname = "Otto";
@@ -262,12 +262,18 @@ namespace {
         old.starter.LKZ = "AUT";
         ParticipantEntry::TakeOver t1 = m_entry.takeOver(old, "10K");
         EXPECT_EQ(m_entry.Jahrgang4(), 1921);
-        EXPECT_EQ(t1.jahr, "21");
+        EXPECT_EQ(t1.jahr, "1921");
         ASSERT_TRUE(t1.klasse.has_value());
         EXPECT_EQ(*t1.klasse, "M80");
         EXPECT_EQ(t1.bundesland, 3);
-        m_entry.yearLeft("21");
+        m_entry.yearLeft("1921");
         EXPECT_EQ(m_entry.Jahrgang4(), 1921);
+        // A year stored with two digits is read as the box reads them.
+        StarterRow twoDigits = old;
+        twoDigits.starter.gebjahr = 21;
+        const ParticipantEntry::TakeOver t3 = m_entry.takeOver(twoDigits, "10K");
+        EXPECT_EQ(m_entry.Jahrgang4(), 2021);
+        EXPECT_EQ(t3.jahr, "21");
         // Typing another year is read with the pivot again.
         m_entry.yearLeft("22");
         EXPECT_EQ(m_entry.Jahrgang4(), 2022);

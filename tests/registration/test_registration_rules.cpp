@@ -173,6 +173,30 @@ TEST(RegistrationRules, TwoDigitYearsFollowThePivotOfTheirUse)
     EXPECT_EQ(age(fourDigitYear(twoDigitYear(2022), YearPivot::CurrentYear, 2026), 2026), 4);
 }
 
+// A stored year of birth is read as a typed one: four digits as they stand, two digits (an earlier
+// version's file, a year typed so into the starter database) by the windows' pivot; anything the
+// year boxes would refuse is no year.
+TEST(RegistrationRules, AStoredYearIsReadAsTheYearBoxesReadIt)
+{
+    const QList<std::pair<QString, int>> cases = {
+        { "1961", 1961 },
+        { "61", 1961 },
+        { "1925", 1925 },
+        { "25", 2025 },
+        { "5", 2005 },
+        { " 1980 ", 1980 },
+        { "", -1 },
+        { "-1", -1 },
+        { "961", -1 },
+        { "0961", -1 },
+        { "abc", -1 },
+    };
+    for (const auto& [stored, year4] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_EQ(storedYear(stored, 2026), year4);
+    }
+}
+
 TEST(RegistrationRules, YearBoxShowsTwoDigits)
 {
     const QList<std::pair<int, QString>> cases = {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velocan::test {
 namespace {
 
@@ -137,41 +139,154 @@ namespace {
         EXPECT_TRUE(m_services.prompter.texts().isEmpty());
     }
 
-    // A refused new person leaves nothing that the next save would insert.
-    TEST_F(DatabaseWindowTest, RefusedNewPersonWritesNothing)
+    // Enter with a field missing refuses the record and keeps what was typed, to be completed:
+    // nothing is written, and once it is complete Enter inserts it, once.
+    TEST_F(DatabaseWindowTest, EnterWithAMissingFieldKeepsWhatWasTypedAndWritesNothing)
     {
         person("Adler", "Carla", 1990);
         StarterDatabaseWindow w(m_services.session);
         show(w);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         click(w.m_newButton);
         EXPECT_TRUE(w.isNewRecord());
         EXPECT_FALSE(w.m_navigator->isEnabled());
+        w.m_nameEdit->setFocus();
         type(w.m_nameEdit, "Neu");
+        QTest::keyClick(w.m_nameEdit, Qt::Key_Tab);
         type(w.m_firstNameEdit, "Nina");
+        w.m_birthYearEdit->setFocus();
         type(w.m_birthYearEdit, "19x");
-        click(w.m_saveButton);
+        QTest::keyClick(w.m_birthYearEdit, Qt::Key_Return);
         ASSERT_EQ(m_services.prompter.texts().size(), 1);
         EXPECT_EQ(m_services.prompter.texts().at(0),
             "Es sind folgende Eingabefehler aufgetreten:\n\n- kein Geburtsjahr angegeben\n- kein Geschlecht "
             "angegeben\n\nDer Datensatz kann nicht gespeichert werden");
         EXPECT_EQ(count("starter"), 1);
-        EXPECT_FALSE(w.isNewRecord());
-        EXPECT_TRUE(w.m_navigator->isEnabled());
-        EXPECT_EQ(w.m_nameEdit->text(), "Adler");
-        click(w.m_saveButton);
+        EXPECT_EQ(w.m_nameEdit->text(), "Neu");
+        EXPECT_EQ(w.m_firstNameEdit->text(), "Nina");
+        EXPECT_EQ(w.m_birthYearEdit->text(), "19x");
+        EXPECT_TRUE(w.isNewRecord());
+        EXPECT_FALSE(w.m_navigator->isEnabled());
+
+        // The year mended, the sex still missing.
+        retype(w.m_birthYearEdit, "2001");
+        m_services.prompter.clear();
+        QTest::keyClick(w.m_birthYearEdit, Qt::Key_Return);
+        EXPECT_EQ(m_services.prompter.texts().value(0),
+            "Es sind folgende Eingabefehler aufgetreten:\n\n- kein Geschlecht angegeben\n\nDer Datensatz kann "
+            "nicht gespeichert werden");
+        EXPECT_EQ(w.m_birthYearEdit->text(), "2001");
         EXPECT_EQ(count("starter"), 1);
 
-        click(w.m_newButton);
-        type(w.m_nameEdit, "Neu");
-        type(w.m_firstNameEdit, "Nina");
-        type(w.m_birthYearEdit, "2001");
         // On its round indicator: the button takes clicks on its indicator and text only.
         QTest::mouseClick(w.m_femaleRadio, Qt::LeftButton, {}, QPoint(6, w.m_femaleRadio->height() / 2));
         ASSERT_TRUE(w.m_femaleRadio->isChecked());
-        click(w.m_saveButton);
+        m_services.prompter.clear();
+        QTest::keyClick(w.m_femaleRadio, Qt::Key_Return);
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
         EXPECT_EQ(count("starter"), 2);
         EXPECT_EQ(w.m_nameEdit->text(), "Neu");
         EXPECT_FALSE(w.isNewRecord());
+        EXPECT_TRUE(w.m_navigator->isEnabled());
+
+        // The club window: a club without its first name keeps the rest as typed.
+        ClubDatabaseWindow clubs(m_services.session);
+        show(clubs);
+        clubs.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&clubs));
+        click(clubs.m_newButton);
+        clubs.m_townEdit->setFocus();
+        type(clubs.m_townEdit, "Nordstadt");
+        m_services.prompter.clear();
+        QTest::keyClick(clubs.m_townEdit, Qt::Key_Return);
+        EXPECT_EQ(m_services.prompter.texts(),
+            QStringList { "Es sind folgende Eingabefehler aufgetreten:-keine Vereinsbezeichnung eingegeben\nDer "
+                          "Datensatz kann nicht gespeichert werden" });
+        EXPECT_EQ(clubs.m_townEdit->text(), "Nordstadt");
+        EXPECT_TRUE(clubs.isNewRecord());
+        clubs.m_clubNameEdit->setFocus();
+        type(clubs.m_clubNameEdit, "LG Nord");
+        QTest::keyClick(clubs.m_clubNameEdit, Qt::Key_Return);
+        EXPECT_EQ(count("verein"), 1);
+        EXPECT_EQ(clubs.m_townEdit->text(), "Nordstadt");
+    }
+
+    // Every way to another record asks before it replaces a record typed and not saved (a click on
+    // a row, a moving key in the grid, the navigator, a new empty record, the search): "Nein", also
+    // Escape, keeps what was typed; "Ja" shows the other record. Sorting keeps what was typed.
+    TEST_F(DatabaseWindowTest, AnotherRecordAsksBeforeItReplacesATypedOne)
+    {
+        person("Adler", "Carla", 1990);
+        person("Berger", "Bernd", 1980, 1);
+        StarterDatabaseWindow w(m_services.session);
+        show(w);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const int starters = count("starter");
+        const auto typed = [&w](const char* name) {
+            EXPECT_EQ(w.m_nameEdit->text(), name);
+            EXPECT_EQ(w.m_firstNameEdit->text(), "Vera");
+        };
+
+        // A new record typed.
+        click(w.m_newButton);
+        w.m_nameEdit->setFocus();
+        type(w.m_nameEdit, "Verloren");
+        QTest::keyClick(w.m_nameEdit, Qt::Key_Tab);
+        type(w.m_firstNameEdit, "Vera");
+        const struct {
+            const char* way;
+            std::function<void()> act;
+        } ways[] = {
+            { "a click on another row", [&w] { clickRow(w.m_recordGrid, 1); } },
+            { "a click on the row shown", [&w] { clickRow(w.m_recordGrid, w.currentRow()); } },
+            { "a moving key in the grid",
+                [&w] {
+                    w.m_recordGrid->setFocus();
+                    QTest::keyClick(w.m_recordGrid, Qt::Key_Down);
+                } },
+            { "a new empty record", [&w] { click(w.m_newButton); } },
+            { "the search",
+                [&w] {
+                    if (w.m_searchGroup->isHidden())
+                        click(w.m_searchButton);
+                    type(w.m_searchNameEdit, "B");
+                } },
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            m_services.prompter.clear();
+            m_services.prompter.script({ ScriptedPrompter::Escape });
+            way.act();
+            ASSERT_EQ(m_services.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+            EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
+            typed("Verloren");
+            EXPECT_TRUE(w.isNewRecord());
+        }
+        // Sorting changes the order, not the record.
+        m_services.prompter.clear();
+        clickColumnTitle(w.m_recordGrid, 1);
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+        typed("Verloren");
+        EXPECT_TRUE(w.isNewRecord());
+
+        m_services.prompter.script({ MsgResult::Yes });
+        clickRow(w.m_recordGrid, 1);
+        EXPECT_EQ(m_services.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+        EXPECT_FALSE(w.isNewRecord());
+        EXPECT_TRUE(w.m_navigator->isEnabled());
+        const QString shown = w.m_nameEdit->text();
+        EXPECT_TRUE(shown == "Adler" || shown == "Berger") << qPrintable(shown);
+
+        // A stored record changed: the navigator asks too.
+        retype(w.m_firstNameEdit, "Vera");
+        m_services.prompter.clear();
+        m_services.prompter.script({ MsgResult::No });
+        click(w.m_navigator->findChild<QToolButton*>("DBNavigator1Button0"));
+        typed(qPrintable(shown));
+        EXPECT_EQ(m_services.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+        EXPECT_EQ(count("starter"), starters);
     }
 
     TEST_F(DatabaseWindowTest, DeletesAndKeepsTheNeighbouringRowAndSortsBothWays)
@@ -303,13 +418,13 @@ namespace {
             m_services.prompter.clear();
             QTest::keyClick(c.field, Qt::Key_Escape);
             EXPECT_FALSE(w.isVisible());
-            EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+            EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
         }
     }
 
     // Closing the window from its title bar with a record typed asks as Escape does: "Nein" (the
-    // safe answer) keeps the window and the record, "Ja" closes. The program closing its windows
-    // itself (at its end) asks nothing.
+    // safe answer) keeps the window and the record, "Ja" closes. The program's own close asks the
+    // same, unless the program's closing asked already and closes it after asking.
     TEST_F(DatabaseWindowTest, ClosingFromTheTitleBarKeepsATypedRecordUnlessTheAnswerIsYes)
     {
         StarterDatabaseWindow w(m_services.session);
@@ -334,9 +449,19 @@ namespace {
         EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
         m_services.prompter.script({ MsgResult::Yes });
         EXPECT_TRUE(titleBarClose());
+        EXPECT_FALSE(w.isVisible());
 
+        // Shown again with the record still typed: the program's close asks the same.
+        show(w);
         m_services.prompter.clear();
-        EXPECT_TRUE(w.close());
+        m_services.prompter.script({ ScriptedPrompter::Escape });
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(m_services.prompter.texts(), QStringList { kDropTypedInputQuestion });
+        EXPECT_EQ(w.m_nameEdit->text(), "Neumann");
+        m_services.prompter.clear();
+        EXPECT_TRUE(closeAfterAsking(&w));
+        EXPECT_FALSE(w.isVisible());
         EXPECT_TRUE(m_services.prompter.texts().isEmpty());
     }
 

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velocan::test {
 namespace {
 
@@ -58,6 +60,14 @@ namespace {
     {
         edit->setText(text);
         (w.*exit)();
+    }
+
+    // Selects what a field holds by keys. Not Ctrl+A: QTest gives that key the text "a", which the
+    // amount fields drop with a beep (a keyboard gives a control character).
+    void selectAllByKeys(QLineEdit* edit)
+    {
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
     }
 
     class FeeWindowTest : public ::testing::Test {
@@ -279,6 +289,65 @@ namespace {
         EXPECT_EQ(fileLines(m_path), standardEvent());
     }
 
+    // A payment typed and not stored stays until the user lets it go: a click on another row or
+    // on another cell of the row shown, a moving key in the overview and the other view ask first,
+    // and "Nein", also Escape, keeps the row and the payment; "Ja" shows the other row.
+    TEST_F(FeeWindowTest, AnotherRowAsksBeforeATypedPaymentGoes)
+    {
+        open(standardEvent());
+        FeeAdministrationWindow w(m_services.session, {});
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.m_nameEdit->text(), "A");
+        ASSERT_EQ(w.m_paidEdit->text(), "12,00");
+        w.m_paidEdit->setFocus();
+        selectAllByKeys(w.m_paidEdit);
+        QTest::keyClicks(w.m_paidEdit, "20,00");
+        const auto clickCell = [&w](int row, int column) {
+            QTest::mouseClick(w.m_overviewGrid->viewport(), Qt::LeftButton, {},
+                w.m_overviewGrid->visualItemRect(w.m_overviewGrid->item(row, column)).center());
+        };
+        const struct {
+            const char* way;
+            std::function<void()> act;
+        } ways[] = {
+            { "a click on another row", [&] { clickCell(2, 1); } },
+            { "a click on another cell of the row", [&] { clickCell(1, 3); } },
+            { "a moving key in the overview",
+                [&w] {
+                    w.m_overviewGrid->setFocus();
+                    QTest::keyClick(w.m_overviewGrid, Qt::Key_Down);
+                } },
+            { "the other view", [&w] { QTest::mouseClick(w.m_viewButton, Qt::LeftButton); } },
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            m_services.prompter.clear();
+            m_services.prompter.script({ ScriptedPrompter::Escape });
+            way.act();
+            ASSERT_EQ(m_services.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+            EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
+            EXPECT_EQ(w.m_overviewGrid->currentRow(), 1);
+            EXPECT_EQ(w.m_nameEdit->text(), "A");
+            EXPECT_EQ(w.m_paidEdit->text(), "20,00");
+            EXPECT_FALSE(w.EinzelstarterModus());
+        }
+        m_services.prompter.clear();
+        m_services.prompter.script({ MsgResult::Yes });
+        clickCell(2, 1);
+        EXPECT_EQ(m_services.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+        EXPECT_EQ(w.m_overviewGrid->currentRow(), 2);
+        EXPECT_EQ(w.m_nameEdit->text(), "B");
+        EXPECT_TRUE(w.m_paidEdit->text().isEmpty());
+        // With nothing typed a row is shown without a question.
+        m_services.prompter.clear();
+        clickCell(1, 1);
+        EXPECT_EQ(w.m_nameEdit->text(), "A");
+        EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+        EXPECT_EQ(fileLines(m_path), standardEvent());
+    }
+
     // The amount fields take digits and the comma; any other key is dropped with a beep ("." too:
     // reading an amount drops it, so a typed 12.5 would become 125,00).
     TEST_F(FeeWindowTest, AmountFieldsDropOtherKeysWithABeep)
@@ -329,7 +398,9 @@ namespace {
             "Die Startgeldkorrektur eines Vereins kann nur am Server des Netzwerkes erfolgen.");
         EXPECT_EQ(fileLines(m_path).at(fileLines(m_path).indexOf("[Startgeldkorrektur]") + 1), "[Nummernkreise]");
 
+        // The refused correction stays in its field: the other view asks before it goes.
         w.switchView();
+        EXPECT_EQ(workstation.prompter.texts().mid(prompts), QStringList { kDropTypedRecordQuestion });
         w.m_overviewGrid->setCurrentCell(3, 1);
         w.m_totalEdit->setText("20,00");
         w.m_openEdit->setText("-5,00");
@@ -341,7 +412,7 @@ namespace {
             Teilnehmerzeile::parse(m_services.document().Wettkampfdatei().at(m_services.document().participantIndex(3)))
                 .Name,
             "Name3");
-        EXPECT_EQ(workstation.prompter.texts().size(), prompts);
+        EXPECT_EQ(workstation.prompter.texts().size(), prompts + 1);
     }
 
     // A workstation's payment whose reply comes after the waiting time: the window says that it
@@ -376,6 +447,14 @@ namespace {
                            "rechtzeitig bestätigt.\nEs ist möglich, dass er sie dennoch ausführt: bitte prüfen Sie "
                            "das, bevor Sie sie wiederholen. Kommt seine Antwort noch, wird gemeldet, was er getan "
                            "hat."));
+        // The payment that may not be stored stays in its field, and what is typed meanwhile stays
+        // when the late reply comes.
+        EXPECT_EQ(w.m_paidEdit->text(), "20,00");
+        w.m_streetEdit->setFocus();
+        QTest::keyClicks(w.m_streetEdit, "Hauptstr. 1");
+        w.m_paidEdit->setFocus();
+        selectAllByKeys(w.m_paidEdit);
+        QTest::keyClicks(w.m_paidEdit, "25,00");
 
         NetzAntwort stored;
         stored.Antwort = replies::Korrigiert1.toString();
@@ -388,6 +467,9 @@ namespace {
             QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nDer Server hat die "
                            "Korrektur der Startnummer 3 gespeichert.\nWas seither eingegeben wurde, bleibt "
                            "unverändert."));
+        EXPECT_EQ(w.m_overviewGrid->currentRow(), 3);
+        EXPECT_EQ(w.m_streetEdit->text(), "Hauptstr. 1");
+        EXPECT_EQ(w.m_paidEdit->text(), "25,00");
     }
 
     // A workstation, with a server in a process of its own; its registration window holds a

@@ -820,7 +820,8 @@ namespace {
         EXPECT_TRUE(participantsIn(m_path).filter("Ungesendet").isEmpty());
     }
 
-    // Take-over keeps the stored four-digit year; the first name's sex comes from a bound query.
+    // Take-over keeps the stored four-digit year, shown whole where two digits would read as another
+    // year; the first name's sex comes from a bound query.
     TEST_F(ParticipantEntryWindowTest, TakesOverFromTheStarterDatabase)
     {
         open(eventWith({ participant("7", "Adler") }));
@@ -853,7 +854,7 @@ namespace {
         choose(w.m_competitionBox, "10K");
         QTest::mouseClick(w.m_takeOverButton, Qt::LeftButton);
         EXPECT_EQ(w.m_nameEdit->text(), "Greis");
-        EXPECT_EQ(w.m_birthYearEdit->text(), "21");
+        EXPECT_EQ(w.m_birthYearEdit->text(), "1921") << "\"21\" would read as 2021";
         EXPECT_EQ(w.entry().Jahrgang4(), 1921);
         EXPECT_EQ(w.m_ageClassBox->currentText(), "M80");
         EXPECT_EQ(w.sex(), 1);
@@ -886,6 +887,55 @@ namespace {
         QTest::keyClicks(w.m_startNumberEdit, "007");
         QTest::keyClick(w.m_startNumberEdit, Qt::Key_Tab);
         EXPECT_EQ(t.prompter.texts(), QStringList { ParticipantEntry::kStartnummerImWettbewerb });
+    }
+
+    // A year of birth stored with two digits (typed so into the starter database) is read as the
+    // year box reads two digits: "Greis", "Otto", "61" taken over is born 1961, gets his class, and
+    // the event stores 1961.
+    TEST_F(ParticipantEntryWindowTest, ATwoDigitYearTakenOverIsReadAsTheYearBoxReadsIt)
+    {
+        QStringList lines = eventWith({});
+        const qsizetype classes = lines.indexOf("[Wettbewerbe]");
+        for (const char* line : { "1", "99", "65", "M65" })
+            lines.insert(classes, QString::fromLatin1(line));
+        lines.insert(lines.indexOf("M80", lines.indexOf("10K")) + 1, "M65");
+        open(lines);
+        serve();
+        withDatabase();
+        Starter otto;
+        otto.famname = "Greis";
+        otto.vorname = "Otto";
+        otto.gebjahr = 61;
+        otto.genus = 1;
+        otto.jahr = 2026;
+        ASSERT_TRUE(m_db->insertStarter(otto)) << m_db->lastError().toStdString();
+        ASSERT_TRUE(m_db->SelectStarter());
+
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        QTest::mouseClick(w.m_startNumberEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_startNumberEdit, "61");
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "gre");
+        ASSERT_EQ(w.m_starterGrid->currentIndex().row(), 0);
+        choose(w.m_competitionBox, "10K");
+        QTest::mouseClick(w.m_takeOverButton, Qt::LeftButton);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+        EXPECT_EQ(w.m_birthYearEdit->text(), "61");
+        EXPECT_EQ(w.entry().Jahrgang4(), 1961);
+        EXPECT_EQ(w.m_ageClassBox->currentText(), "M65");
+
+        send(w);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join("|").toStdString();
+        const QStringList stored = participantsIn(m_path);
+        ASSERT_EQ(stored.size(), 1);
+        const Teilnehmerzeile z = Teilnehmerzeile::parse(stored.at(0));
+        EXPECT_EQ(z.Name, "Greis");
+        EXPECT_EQ(z.Geburtsjahr, "1961");
+        EXPECT_EQ(z.Altersklasse, "M65");
     }
 
     // The starter grid shows long names whole while it has room: its columns follow the starters

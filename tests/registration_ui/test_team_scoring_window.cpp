@@ -384,6 +384,49 @@ TEST_F(TeamScoringWindowTest, StoreRefusalsKeepTheInputsAndWriteNothing)
     EXPECT_EQ(window->m_maximumEdit->text(), QStringLiteral("3"));
 }
 
+// "&Übernehmen" clicked away from a listed maximum above "Maximal": the field's warning opens on
+// the button's press, before the button has it, and the click's release goes to the warning (the
+// window system gives it to the open box). "Ja" goes on with the click and stores; "Nein" keeps the
+// field for correcting, stores nothing and leaves the button up.
+TEST_F(TeamScoringWindowTest, YesToTheFollowingTeamWarningGoesOnWithTheClickedStore)
+{
+    const QString warning
+        = QStringLiteral("Achtung!\n\rDie automatische Erstellung von Folgeteams mit der gleichen "
+                         "Vereinsbezeichnung\n\rwird mit dieser Einstellung nicht mehr funktionieren.\n\rMöchten Sie "
+                         "diese Einstellung dennoch beibehalten?");
+    TeamScoringWindow* window = openTeamScorings(teamEvent());
+    ASSERT_NE(window, nullptr);
+    clickRadio(window->m_ageClassModeRadios[3]);
+    clickRadio(window->m_scoringModeRadios[0]);
+    type(window->m_minimumEdit, QStringLiteral("2"));
+    type(window->m_maximumEdit, QStringLiteral("3"));
+    type(window->m_listedMaximumEdit, QStringLiteral("5"));
+    const auto pressApply = [window] { QTest::mousePress(window->m_applyButton, Qt::LeftButton); };
+
+    prompter.clear();
+    prompter.script({ MsgResult::No });
+    pressApply();
+    EXPECT_EQ(prompter.texts(), QStringList { warning });
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->m_applyButton->isDown(); }));
+    EXPECT_TRUE(teamSection().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), window->m_listedMaximumEdit);
+    EXPECT_EQ(window->m_listedMaximumEdit->text(), QStringLiteral("5"));
+
+    prompter.clear();
+    prompter.script({ MsgResult::Yes });
+    pressApply();
+    EXPECT_EQ(prompter.texts(), QStringList { warning });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !teamSection().isEmpty(); }));
+    EXPECT_EQ(
+        teamSection(), QStringList({ "10 km", "3", "0", "1", "2;3;5;0;", "Mannschaftswertung;M 30;W 30;", "[-----]" }));
+    EXPECT_TRUE(window->MannschaftswertungGespeichert());
+    EXPECT_FALSE(window->m_applyButton->isDown());
+    // Stored: "Abbruch" closes without asking.
+    prompter.clear();
+    click(window->m_cancelButton);
+    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Input rules
 

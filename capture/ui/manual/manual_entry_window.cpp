@@ -78,6 +78,9 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
 {
     setObjectName(QStringLiteral("Form14"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Asked by every close, also by the closing of the event or the program before any window
+    // closes.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
     setWindowTitle(caption(mode, session.state().Netzmodus));
     buildWidgets();
     SetFormDesign(this);
@@ -1060,29 +1063,30 @@ void ManualEntryWindow::resumeFromBackup()
     m_searchButton->setEnabled(true);
 }
 
-void ManualEntryWindow::closeEvent(QCloseEvent* event)
+bool ManualEntryWindow::askBeforeClosing()
 {
-    const bool lief = m_stopwatch.running();
-    if (lief
+    if (m_stopwatch.running()
         && !m_session.prompter().confirm(
             QStringLiteral(
                 "Die Stoppuhr l\u00E4uft noch. M\u00F6chten Sie diese Maske wirklich schlie\u00DFen und die Stoppuhr "
                 "auf Null zur\u00FCcksetzen? Dieser Vorgang kann nicht r\u00FCckg\u00E4ngig gemacht werden."),
-            SafeAnswer::No)) {
-        event->ignore();
-        return;
-    }
+            SafeAnswer::No))
+        return false;
     // What is kept in the program folder comes back with the next window of this event.
     const bool bewahrt = m_backupError.isEmpty();
     const qsizetype wartend = m_unconfirmed.size();
     if (wartend > 0
-        && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend, bewahrt), SafeAnswer::No)) {
-        event->ignore();
-        return;
-    }
+        && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend, bewahrt), SafeAnswer::No))
+        return false;
     const qsizetype offen = m_errorList.size();
-    if (offen > 0
-        && !m_session.prompter().confirm(FehlerlistenSicherung::fehlerlisteFrage(offen, bewahrt), SafeAnswer::No)) {
+    return offen == 0
+        || m_session.prompter().confirm(FehlerlistenSicherung::fehlerlisteFrage(offen, bewahrt), SafeAnswer::No);
+}
+
+void ManualEntryWindow::closeEvent(QCloseEvent* event)
+{
+    const bool lief = m_stopwatch.running();
+    if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }

@@ -113,6 +113,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The questions before the window closes (its stopwatch running, results unconfirmed, the
+    // error list); true when it may close.
+    bool askBeforeClosing();
     void buildWidgets();
     void arrange();
     void TeilnehmerLaden();

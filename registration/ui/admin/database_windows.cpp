@@ -113,7 +113,16 @@ DatabaseWindow::DatabaseWindow(Session& session, DatabaseTable::Kind kind, QWidg
     m_recordCountLabel->setObjectName(QStringLiteral("StatusBar1"));
     layout->addWidget(m_recordCountLabel);
 
-    connect(m_recordGrid, &QTableView::clicked, this, [this](const QModelIndex& i) { rowClicked(i.row()); });
+    // Another row asks before it replaces what was typed; a moving key drops what was typed
+    // also where it finds no other row.
+    askBeforeLeavingRow(
+        m_recordGrid, [this] { return mayDropTypedRecord(); }, [this](const QModelIndex& i) { rowClicked(i.row()); },
+        [this] {
+            if (m_isNew || m_typedInput.typed())
+                showRow(currentRow());
+            m_isNew = false;
+            endEditing();
+        });
     connect(m_recordGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int column) { sortByColumn(column); });
     connect(m_searchButton, &QToolButton::clicked, this, [this] { openSearch(); });
@@ -138,7 +147,10 @@ void DatabaseWindow::finish()
     const auto& columns = m_table.kind() == DatabaseTable::Kind::Starter ? databaserecords::starterColumns()
                                                                          : databaserecords::vereinColumns();
     connect(m_recordGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) { showRow(current.row()); });
+        [this](const QModelIndex& current) {
+            if (!m_keepFields)
+                showRow(current.row());
+        });
     const QSqlRecord record = m_table.model().record();
     for (int c = 0; c < record.count(); ++c) {
         const auto it = std::find_if(
@@ -171,9 +183,10 @@ void DatabaseWindow::selectRow(int row)
     while (visible < m_table.model().columnCount() && m_recordGrid->isColumnHidden(visible))
         ++visible;
     const QModelIndex index = m_table.model().index(row, visible);
-    if (m_recordGrid->currentIndex().row() == row)
-        showRow(row);
-    else
+    if (m_recordGrid->currentIndex().row() == row) {
+        if (!m_keepFields)
+            showRow(row);
+    } else
         m_recordGrid->setCurrentIndex(index);
     m_recordGrid->scrollTo(index);
 }
@@ -205,6 +218,20 @@ void DatabaseWindow::reloadAndSelect(const std::function<int()>& row)
     selectRow(row());
 }
 
+bool DatabaseWindow::mayDropTypedRecord()
+{
+    return !m_typedInput.typed() || m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No);
+}
+
+void DatabaseWindow::showFoundRow(int row)
+{
+    if (row < 0 || !mayDropTypedRecord())
+        return;
+    m_isNew = false;
+    endEditing();
+    selectRow(row);
+}
+
 void DatabaseWindow::rowClicked(int row)
 {
     selectRow(row);
@@ -215,6 +242,8 @@ void DatabaseWindow::rowClicked(int row)
 
 void DatabaseWindow::navigate(int button)
 {
+    if (!mayDropTypedRecord())
+        return;
     const int rows = m_table.rowCount();
     const int row = currentRow();
     switch (button) {
@@ -238,12 +267,16 @@ void DatabaseWindow::sortByColumn(int column)
 {
     const QString name = m_table.model().record().fieldName(column);
     const int id = m_currentId;
-    if (!m_table.sortBy(name, m_sortToggle == 1)) {
-        m_session.prompter().error(m_table.lastError());
-        return;
+    // The order changes, not the record: what was typed stays in the fields.
+    m_keepFields = m_typedInput.typed();
+    const bool sorted = m_table.sortBy(name, m_sortToggle == 1);
+    if (sorted) {
+        m_sortToggle = 1 - m_sortToggle;
+        selectRow(std::max(0, m_table.rowOfId(id)));
     }
-    m_sortToggle = 1 - m_sortToggle;
-    selectRow(std::max(0, m_table.rowOfId(id)));
+    m_keepFields = false;
+    if (!sorted)
+        m_session.prompter().error(m_table.lastError());
 }
 
 void DatabaseWindow::openSearch()
@@ -262,6 +295,8 @@ void DatabaseWindow::hideSearch()
 
 void DatabaseWindow::newRecord()
 {
+    if (!mayDropTypedRecord())
+        return;
     clearFields();
     firstField()->setFocus();
     m_saveButton->setEnabled(true);
@@ -415,9 +450,7 @@ void StarterDatabaseWindow::search()
         keys.append({ QStringLiteral("vorname"), m_searchFirstNameEdit->text() });
     if (keys.isEmpty())
         return;
-    const int row = m_table.findPrefix(keys);
-    if (row >= 0)
-        selectRow(row);
+    showFoundRow(m_table.findPrefix(keys));
 }
 
 void StarterDatabaseWindow::closeSearch()
@@ -439,11 +472,8 @@ void StarterDatabaseWindow::save()
         m_nameEdit->text(), m_firstNameEdit->text(), m_birthYearEdit->text(), genus());
     if (!errors.isEmpty()) {
         m_session.prompter().error(databaserecords::starterErrorMessage(errors));
-        // Nothing of the refused record stays behind: the next save changes the row shown, and
-        // does not insert a copy of it.
-        m_isNew = false;
-        showRow(currentRow());
-        endEditing();
+        // What was typed stays to be completed: nothing is written, and the next save inserts the
+        // new record or changes the row shown, as this one would have.
         return;
     }
     Starter s;
@@ -509,10 +539,7 @@ ClubDatabaseWindow::ClubDatabaseWindow(Session& session, QWidget* parent)
     searchLayout->addWidget(new QLabel(QStringLiteral("Vereinsname 1"), m_searchGroup));
     searchLayout->addWidget(m_searchClubEdit);
     searchLayout->addWidget(m_closeSearchButton);
-    connect(m_searchClubEdit, &QLineEdit::textEdited, this, [this] {
-        m_isNew = false;
-        search();
-    });
+    connect(m_searchClubEdit, &QLineEdit::textEdited, this, [this] { search(); });
     finish();
 }
 
@@ -548,9 +575,7 @@ void ClubDatabaseWindow::search()
 {
     if (m_searchClubEdit->text().isEmpty())
         return;
-    const int row = m_table.findPrefix({ { QStringLiteral("verein1"), m_searchClubEdit->text() } });
-    if (row >= 0)
-        selectRow(row);
+    showFoundRow(m_table.findPrefix({ { QStringLiteral("verein1"), m_searchClubEdit->text() } }));
 }
 
 void ClubDatabaseWindow::closeSearch() { m_searchClubEdit->clear(); }
@@ -561,9 +586,7 @@ void ClubDatabaseWindow::save()
 {
     if (m_clubNameEdit->text().isEmpty()) {
         m_session.prompter().error(databaserecords::vereinErrorMessage());
-        m_isNew = false;
-        endEditing();
-        VereinAnzeigen();
+        // What was typed stays to be completed, as in the starter window.
         return;
     }
     Verein v;

@@ -35,7 +35,7 @@ public:
     bool isNewRecord() const { return m_isNew; }
     void selectRow(int row);
 
-    void rowClicked(int row); // a click in the grid shows that row
+    void rowClicked(int row); // a click in the grid shows that row (its question asked)
     void navigate(int button); // 0 first, 1 prior, 2 next, 3 last
     void sortByColumn(int column); // a click on a column title sorts, each time the other way
     void openSearch(); // "Datensatz suchen"
@@ -77,11 +77,18 @@ protected:
     void ShowRecordCount();
     void endEditing(); // new button and navigator enabled again
     bool reportDatabaseError();
+    // Whether the fields may show another record: nothing is typed since they showed one, or the
+    // user lets it go ("Ja"); "Nein" keeps what was typed.
+    bool mayDropTypedRecord();
+    // A search found `row`: shown when what was typed may go.
+    void showFoundRow(int row);
 
     Session& m_session;
     DatabaseTable m_table;
     // What the record fields showed last: Escape asks before it drops what was typed since.
     TypedInput m_typedInput;
+    // Set while the grid moves without showing the row in the fields (a sort keeps what was typed).
+    bool m_keepFields = false;
     bool m_isNew = false;
     int m_sortToggle = 0;
     int m_currentId = -1;

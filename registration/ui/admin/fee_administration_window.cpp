@@ -185,6 +185,19 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
     connect(m_viewButton, &QPushButton::clicked, this, [this] { switchView(); });
     connect(m_overviewGrid, &QTableWidget::currentCellChanged, this,
         [this](int row, int, int, int) { showSelectedRow(row); });
+    // Another row asks before it replaces a payment or an address typed and not stored.
+    askBeforeLeavingRow(
+        m_overviewGrid, [this] { return mayLeaveRow(); },
+        [this](const QModelIndex& index) {
+            const int shown = m_overviewGrid->currentRow();
+            m_overviewGrid->setCurrentCell(index.row(), index.column());
+            if (index.row() == shown)
+                showSelectedRow(shown);
+        },
+        [this] {
+            if (m_typedAddress.typed() || m_typedAmounts.typed())
+                showSelectedRow(m_row); // let go: the row as stored, also where the key finds no other
+        });
     for (QLineEdit* amount : { m_paidEdit, m_openEdit, m_totalEdit })
         amount->installEventFilter(this);
     connect(m_paidEdit, &QLineEdit::editingFinished, this, [this] { leavePaid(); });
@@ -198,7 +211,7 @@ FeeAdministrationWindow::FeeAdministrationWindow(Session& session, FeePrintHook 
     // A payment whose reply came after the waiting time: what the server did, and the figures now.
     connect(&m_admin, &FeeAdministration::lateReply, this, [this](const QString& message) {
         m_session.prompter().message(message, MsgType::Warning);
-        showView(m_overviewGrid->currentRow());
+        refreshKeepingTyped(m_overviewGrid->currentRow());
     });
     connect(m_searchNumberEdit, &QLineEdit::textEdited, this, [this] { findStartNumber(); });
     connect(m_searchNameEdit, &QLineEdit::textEdited, this, [this] { findName(); });
@@ -235,6 +248,58 @@ void FeeAdministrationWindow::showView(int row)
     StartGeldberechnen();
     const int rows = m_overviewGrid->rowCount();
     selectRow(rows > 1 ? std::clamp(row, 1, rows - 1) : -1);
+}
+
+void FeeAdministrationWindow::refreshKeepingTyped(int row)
+{
+    const QList<QLineEdit*> address { m_nameEdit, m_name2Edit, m_streetEdit, m_postcodeEdit, m_townEdit };
+    const QList<QLineEdit*> amounts { m_paidEdit, m_openEdit, m_totalEdit };
+    QList<QLineEdit*> kept;
+    if (m_typedAddress.typed())
+        kept += address;
+    if (m_typedAmounts.typed())
+        kept += amounts;
+    const QString key = rowKey(m_row);
+    if (kept.isEmpty() || key.isEmpty()) {
+        showView(row);
+        return;
+    }
+    QStringList texts;
+    for (const QLineEdit* edit : std::as_const(kept))
+        texts.append(edit->text());
+    showView(row);
+    if (rowKey(m_row) != key) {
+        const int rows = m_overviewGrid->rowCount();
+        int found = 1;
+        while (found < rows && rowKey(found) != key)
+            ++found;
+        if (found == rows)
+            return; // the row is gone from the overview
+        selectRow(found);
+    }
+    for (int i = 0; i < kept.size(); ++i)
+        kept.at(i)->setText(texts.at(i));
+    enableReceipt();
+}
+
+QString FeeAdministrationWindow::rowKey(int row) const
+{
+    if (row < 1)
+        return {};
+    if (m_showsEinzelstarter)
+        return row <= m_participants.size() ? m_participants.at(row - 1).startnummer : QString();
+    return row <= m_clubs.size() ? m_clubs.at(row - 1).club : QString();
+}
+
+bool FeeAdministrationWindow::mayLeaveRow()
+{
+    return !(m_typedAddress.typed() || m_typedAmounts.typed())
+        || m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No);
+}
+
+bool FeeAdministrationWindow::showsCell(int row) const
+{
+    return m_overviewGrid->currentRow() == row && m_overviewGrid->currentColumn() == 1;
 }
 
 void FeeAdministrationWindow::selectRow(int row)
@@ -487,6 +552,8 @@ void FeeAdministrationWindow::leaveTotal()
 
 void FeeAdministrationWindow::switchView()
 {
+    if (!mayLeaveRow())
+        return;
     m_showsEinzelstarter = !m_showsEinzelstarter;
     m_viewButton->setText(m_showsEinzelstarter ? QStringLiteral("&Vereine") : QStringLiteral("&Einzelstarter"));
     m_detailsGrid->setVisible(!m_showsEinzelstarter);
@@ -510,6 +577,8 @@ void FeeAdministrationWindow::findStartNumber()
     const QString typed = m_searchNumberEdit->text();
     for (int i = 0; i < m_participants.size(); ++i) {
         if (typed.isEmpty() || m_participants.at(i).startnummer.startsWith(typed)) {
+            if (!showsCell(i + 1) && !mayLeaveRow())
+                return;
             const QString keep = typed;
             m_overviewGrid->setCurrentCell(i + 1, 1);
             m_searchNumberEdit->setText(keep);
@@ -523,6 +592,8 @@ void FeeAdministrationWindow::findName()
     const QString typed = m_searchNameEdit->text().toLower();
     for (int i = 0; i < m_participants.size(); ++i) {
         if (m_participants.at(i).name.toLower().startsWith(typed)) {
+            if (!showsCell(i + 1) && !mayLeaveRow())
+                return;
             const QString keep = m_searchNameEdit->text();
             m_overviewGrid->setCurrentCell(i + 1, 1);
             m_searchNameEdit->setText(keep);
@@ -567,7 +638,10 @@ void FeeAdministrationWindow::storeDone(const QString& error, int row)
     m_saveFeeButton->setEnabled(true);
     if (!error.isEmpty())
         m_session.prompter().error(error);
-    showView(row);
+    else if (m_row == row)
+        m_typedAmounts.shown(); // stored: the figures come from the event now
+    // A refused store keeps the amounts typed, as a payment typed on another row meanwhile.
+    refreshKeepingTyped(row);
 }
 
 void FeeAdministrationWindow::saveClubAddress()

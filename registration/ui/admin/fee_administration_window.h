@@ -77,6 +77,15 @@ private:
     void Details(const QString& verein);
     void StartGeldberechnen();
     void showView(int row);
+    // showView after a store or a late reply: what is typed and not stored in the fields stays,
+    // with the row it was typed on.
+    void refreshKeepingTyped(int row);
+    // The club or the start number of an overview row (1 on), empty for none.
+    QString rowKey(int row) const;
+    // Whether the fields may show another row: nothing typed in them, or the answer "Ja".
+    bool mayLeaveRow();
+    // Whether the overview's current cell is the name of `row`, where a search puts it.
+    bool showsCell(int row) const;
     // "ZahlUmwandeln": false (after the message) when the field cannot be read.
     bool ZahlUmwandeln(QLineEdit* edit, const QString& name);
     void Berechnen();

@@ -11,6 +11,7 @@
 #include "registration/ui/teams/negative_list_window.h"
 #include "registration/ui/teams/team_class_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velocan {
@@ -351,9 +353,16 @@ bool TeamScoringWindow::eventFilter(QObject* watched, QEvent* event)
         // Switching to another window or opening a menu does not leave the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (edit == m_listedMaximumEdit)
-                leaveListedMaximum();
-            else if (edit == m_minimumEdit)
+            if (edit == m_listedMaximumEdit) {
+                // The focus goes to the button clicked on its press, before the button has the
+                // press: a question shown now takes the release of that click.
+                QAbstractButton* clicked = reason == Qt::MouseFocusReason
+                    ? qobject_cast<QAbstractButton*>(QApplication::focusWidget())
+                    : nullptr;
+                const FieldLeft left = leaveListedMaximum();
+                if (clicked && left != FieldLeft::AtOnce)
+                    finishClick(clicked, left == FieldLeft::OnYes);
+            } else if (edit == m_minimumEdit)
                 leaveMinimum();
             else if (edit == m_maximumEdit)
                 leaveMaximum();
@@ -394,7 +403,7 @@ void TeamScoringWindow::leaveMaximum()
         m_listedMaximumEdit->setText(text);
 }
 
-void TeamScoringWindow::leaveListedMaximum()
+TeamScoringWindow::FieldLeft TeamScoringWindow::leaveListedMaximum()
 {
     if (m_listedMaximumEdit->text().isEmpty()) {
         m_listedMaximumEdit->setText(m_maximumEdit->text());
@@ -403,12 +412,12 @@ void TeamScoringWindow::leaveListedMaximum()
     const std::optional<int> maximal = digitsToInt(m_maximumEdit->text());
     const std::optional<int> listed = digitsToInt(m_listedMaximumEdit->text());
     if (!maximal || !listed)
-        return;
+        return FieldLeft::AtOnce;
     if (*listed < *maximal) {
         m_session.sound().warningBeep();
         m_listedMaximumEdit->setText(m_maximumEdit->text());
         refuseInput(kListedBelowMaximal, m_listedMaximumEdit);
-        return;
+        return FieldLeft::Refused;
     }
     if (*listed > *maximal) {
         m_session.sound().warningBeep();
@@ -417,8 +426,24 @@ void TeamScoringWindow::leaveListedMaximum()
             m_returningTo = m_listedMaximumEdit;
             m_listedMaximumEdit->setFocus();
             m_returningTo = nullptr;
+            return FieldLeft::Refused;
         }
+        return FieldLeft::OnYes;
     }
+    return FieldLeft::AtOnce;
+}
+
+void TeamScoringWindow::finishClick(QAbstractButton* button, bool goOn)
+{
+    // The press reaches the button once this change of focus is done; a release that still comes
+    // (the question answered while the button is held) finds it up and does nothing more.
+    QTimer::singleShot(0, button, [button, goOn] {
+        if (!button->isDown())
+            return; // the click was carried out by its own release
+        button->setDown(false);
+        if (goOn)
+            button->click();
+    });
 }
 
 void TeamScoringWindow::leaveFemaleMinimum()

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QButtonGroup;
+class QAbstractButton;
 
 namespace velocan {
 
@@ -40,7 +41,9 @@ public:
     void scoringChosen();
     void ageClassModeChosen();
     void scoringModeChosen();
-    void leaveListedMaximum();
+    // How leaving a field ended: at once, on "Ja" to its question, or with the focus sent back.
+    enum class FieldLeft { AtOnce, OnYes, Refused };
+    FieldLeft leaveListedMaximum();
     void leaveMinimum(); // "Minimal"
     void leaveMaximum(); // "Maximal"
     void leaveFemaleMinimum(); // "davon mind. weiblich"
@@ -90,6 +93,10 @@ private:
     // A refusal of an input: the message, then the focus back into `field`.
     void refuseInput(const QString& text, QWidget* field, MsgType type = MsgType::Information);
     void focus(TeamScoringField field);
+    // A button clicked away from a field whose question opened on the button's press: the question
+    // took the release of the click. `goOn` ("Ja") carries the click out; otherwise the button is
+    // only let up.
+    void finishClick(QAbstractButton* button, bool goOn);
 
     EventEditorModel& m_model;
     Session& m_session;
