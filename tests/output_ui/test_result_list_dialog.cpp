@@ -615,7 +615,8 @@ TEST_F(ResultListDialogTest, AStartListOnAnotherMediumKeepsTheTicksOfItsGreyBoxe
               { "Startliste", "StartGeld" }, { "Ergebnisliste", "Kopflogo" } };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.medium);
-        ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Velocan.Ini"))));
+        QFile::remove(folder.file(QStringLiteral("Velocan.Ini"))); // each case starts without settings
+        ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("Velocan.Ini"))));
         Listenoptionen o;
         o.laden(ts.session.settings());
         {
@@ -705,7 +706,8 @@ TEST_F(ResultListDialogTest, TeamAndSpecialListsKeepTheTicksOfTheirGreyBoxes)
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Velocan.Ini"))));
+        QFile::remove(folder.file(QStringLiteral("Velocan.Ini"))); // each case starts without settings
+        ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("Velocan.Ini"))));
         for (const auto& [key, box] : fall.grau)
             ASSERT_TRUE(ts.session.settings().set(key, true));
         Listenoptionen o;
