@@ -110,9 +110,9 @@ textfile::Status EventDocument::TeilnehmerLaden()
 {
     if (m_wettkampfDateiName.isEmpty())
         return noEventChosen();
-    (void)filewriter::removeLeftoversWithEarlierVersions(m_wettkampfDateiName);
+    (void)filewriter::removeLeftovers(m_wettkampfDateiName);
     if (!m_staffelDateiPfad.isEmpty())
-        (void)filewriter::removeLeftoversWithEarlierVersions(m_staffelDateiPfad);
+        (void)filewriter::removeLeftovers(m_staffelDateiPfad);
 
     // Both files go into new lists; the shared ones change only when both were read.
     QStringList event;
@@ -150,10 +150,10 @@ textfile::Status EventDocument::save(const QString& eventPath, const QString& re
         return failure(textfile::Error::NotFound,
             QStringLiteral("Der Ordner \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(folder)));
 
-    (void)filewriter::removeLeftoversWithEarlierVersions(eventPath);
+    (void)filewriter::removeLeftovers(eventPath);
     if (relayPath.isEmpty())
         return textfile::writeLines(eventPath, m_wettkampfdatei);
-    (void)filewriter::removeLeftoversWithEarlierVersions(relayPath);
+    (void)filewriter::removeLeftovers(relayPath);
 
     // A relay file that cannot be read counts as empty: writing it below reports what is wrong.
     QStringList onDisk;

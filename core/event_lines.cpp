@@ -102,6 +102,21 @@ QString damagedSectionMessage(QStringView header)
         .arg(header.toString(), next);
 }
 
+QString damagedBlockMessage(QStringView header, const QString& name)
+{
+    return QStringLiteral("Die Veranstaltungsdaten sind beschädigt: Im Abschnitt \"%1\" ist der Eintrag \"%2\" "
+                          "unvollständig. Es wurde nichts geändert.")
+        .arg(header.toString(), name);
+}
+
+int unterminatedLastBlock(const QStringList& lines, const Section& section, QStringView terminator, int skip)
+{
+    const QList<Block> all = blocks(lines, section, terminator, skip);
+    if (all.isEmpty() || lines.at(all.last().last) == terminator)
+        return -1;
+    return all.last().first;
+}
+
 QStringList fields(QStringView line)
 {
     QStringList result;

@@ -75,6 +75,12 @@ namespace eventlines {
     // The German message of an operation refused because `header` or the section header after it
     // is missing or out of order: the lines are damaged and nothing was changed.
     QString damagedSectionMessage(QStringView header);
+    // The German message of an operation refused because the block `name` of the section `header`
+    // is cut off (its terminator or lines of it are missing): nothing was changed.
+    QString damagedBlockMessage(QStringView header, const QString& name);
+    // The first line of the section's last block when that block lacks its terminator (a damaged
+    // or cut-off file), else -1. A block appended behind it would be read as part of it.
+    int unterminatedLastBlock(const QStringList& lines, const Section& section, QStringView terminator, int skip = 0);
 
     // The ';'-terminated fields of a line; text after the last ';' counts as a last field,
     // so a line without any ';' is one field.

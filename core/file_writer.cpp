@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,11 +100,11 @@ namespace {
     }
 
     // Removes the temporary file `path` when the write that made it has ended: no running writer
-    // holds its lock (or, where the file system keeps no locks or `byAge` is set, nobody has
-    // written to it for kAbandonedAge). The lock is held while the file is removed, and it is
-    // removed only while the name still leads to the file that was locked: a writer that renamed
-    // it over its target in the meantime keeps its new file.
-    bool removeIfAbandoned(const QString& path, bool byAge)
+    // holds its lock (or, where the file system keeps no locks, nobody has written to it for
+    // kAbandonedAge). The lock is held while the file is removed, and it is removed only while the
+    // name still leads to the file that was locked: a writer that renamed it over its target in
+    // the meantime keeps its new file.
+    bool removeIfAbandoned(const QString& path)
     {
         const QByteArray native = nativePath(path);
         // Not through a link, and never waiting for a special file's other end.
@@ -115,7 +116,7 @@ namespace {
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
             const int locked = tryLock(fd, F_RDLCK);
             bool abandoned = locked == 1;
-            if (locked < 0 || (abandoned && byAge)) {
+            if (locked < 0) {
                 const auto age = std::chrono::duration_cast<std::chrono::seconds>(filewriter::kAbandonedAge);
                 abandoned = opened.st_mtime < QDateTime::currentSecsSinceEpoch() - age.count();
             }
@@ -127,23 +128,43 @@ namespace {
         return removed;
     }
 
-    // The files of filewriter::removeLeftovers in the folder of `target` (a final target), and with
-    // `earlierVersions` those of filewriter::removeLeftoversWithEarlierVersions.
-    int removeLeftoversBeside(const QString& target, bool earlierVersions)
+    // The files of filewriter::removeLeftovers in the folder of `target` (a final target).
+    int removeLeftoversBeside(const QString& target)
     {
         if (target.isEmpty())
             return 0;
-        const QFileInfo info(target);
-        const QString targetName = info.fileName();
-        const QDir folder = info.dir();
+        const QDir folder = QFileInfo(target).dir();
         int removed = 0;
         for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-            const bool ours = filewriter::isTemporaryName(name);
-            const bool earlier = !ours && earlierVersions && filewriter::isEarlierTemporaryNameOf(name, targetName);
-            if ((ours || earlier) && removeIfAbandoned(folder.filePath(name), earlier))
+            if (filewriter::isTemporaryName(name) && removeIfAbandoned(folder.filePath(name)))
                 ++removed;
         }
         return removed;
+    }
+
+    // `path` (absolute) with its folder as the system finds it, every link and ".." of the folder
+    // followed, and its own name as it stands; `path` itself when the folder does not exist (the
+    // write then says so). Empty, with the error number in `errorNumber`, when the folder's links
+    // run in a circle.
+    QString inRealFolder(const QString& path, int* errorNumber)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString name = path.mid(slash + 1);
+        // A name that is no file's name ends in a folder: the whole path is resolved.
+        const bool folderName = name.isEmpty() || name == u"." || name == u"..";
+        const QString folder = folderName ? path : slash <= 0 ? QStringLiteral("/") : path.left(slash);
+        char real[PATH_MAX];
+        if (::realpath(nativePath(folder).constData(), real) == nullptr) {
+            if (errno != ELOOP)
+                return path;
+            if (errorNumber)
+                *errorNumber = ELOOP;
+            return {};
+        }
+        const QString realFolder = QFile::decodeName(real);
+        if (folderName)
+            return realFolder;
+        return (realFolder.endsWith(u'/') ? realFolder : realFolder + u'/') + name;
     }
 
     // Syncs the folder, so that the rename itself is on the disk. The file's bytes were synced
@@ -194,8 +215,13 @@ namespace filewriter {
     {
         // As many links as the system itself follows before it gives up.
         constexpr int kMaxLinks = 40;
-        QString current = QFileInfo(path).absoluteFilePath();
+        // Never cleaned as text: "conf/../real.ini" leads where the link "conf" leads, and up
+        // from there.
+        QString current = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
         for (int links = 0; links <= kMaxLinks; ++links) {
+            current = inRealFolder(current, errorNumber);
+            if (current.isEmpty())
+                return {};
             const QByteArray native = nativePath(current);
             struct stat st { };
             if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -205,8 +231,8 @@ namespace filewriter {
             if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
                 return current;
             const QString next = QFile::decodeName(QByteArray(target, length));
-            // A relative link is read from the folder the link lies in.
-            current = QDir::cleanPath(QFileInfo(current).dir().absoluteFilePath(next));
+            // A relative link is read from the real folder the link lies in, as the system reads it.
+            current = QDir::isAbsolutePath(next) ? next : current.left(current.lastIndexOf(u'/') + 1) + next;
         }
         if (errorNumber)
             *errorNumber = ELOOP;
@@ -226,19 +252,7 @@ namespace filewriter {
             && fileName.startsWith(targetName) && isTemporaryName(fileName);
     }
 
-    bool isEarlierTemporaryNameOf(const QString& fileName, const QString& targetName)
-    {
-        return !targetName.isEmpty() && fileName.size() == targetName.size() + 1 + kRandomLetters
-            && fileName.startsWith(targetName) && fileName.at(targetName.size()) == u'.'
-            && areRandomLetters(QStringView(fileName).last(kRandomLetters));
-    }
-
-    int removeLeftovers(const QString& path) { return removeLeftoversBeside(finalTarget(path), false); }
-
-    int removeLeftoversWithEarlierVersions(const QString& path)
-    {
-        return removeLeftoversBeside(finalTarget(path), true);
-    }
+    int removeLeftovers(const QString& path) { return removeLeftoversBeside(finalTarget(path)); }
 
 } // namespace filewriter
 

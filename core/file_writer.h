@@ -17,8 +17,9 @@ namespace velocan {
 // removed, and the status says why in German, for the caller to show. A crash or a full disk never
 // leaves a half-written or empty file in the target's place.
 //
-// A target reached through symbolic links (also a chain of them) is written where the last link
-// leads; the links stay links. The temporary file lies beside that final file.
+// A target reached through symbolic links (also a chain of them, and linked folders) is written
+// where the system's own reading of the path leads (filewriter::finalTarget); the links stay links.
+// The temporary file lies beside that final file.
 //
 // The temporary file is named after the target with ".~" and six random letters, at least one
 // upper-case and one lower-case (filewriter::isTemporaryName), and the writer holds a lock on it (a
@@ -77,35 +78,31 @@ namespace filewriter {
     // The German reason for a system error number ("der Datenträger ist voll").
     QString reason(int errorNumber);
 
-    // The file that a write of `path` replaces: `path` itself (absolute), or, when it is a
-    // symbolic link, the file at the end of its chain of links, which need not exist yet. Empty,
-    // with the error number in `errorNumber`, when the chain does not end (links in a circle).
+    // The file that a write of `path` replaces, found as the system finds it: `path` in its real
+    // folder (absolute, the folder's links and ".." followed), or, when it is a symbolic link, the
+    // file at the end of its chain of links, which need not exist yet; each link's target is read
+    // from the real folder the link lies in, never as text ("conf/../real.ini" behind a linked
+    // folder "conf" leads out of the folder "conf" links to). Empty, with the error number in
+    // `errorNumber`, when the chain does not end (links in a circle).
     QString finalTarget(const QString& path, int* errorNumber = nullptr);
 
     // True when `fileName` (a name without folder) is one this writer gives its temporary files:
-    // a target's name, ".~" and six letters of both cases. No other file is ever taken for one.
+    // a target's name, ".~" and six letters of both cases. No other file is ever taken for one:
+    // a name a user may give beside the event ("Lauf.vca.Backup", "Lauf.vca.Montag") never is.
     bool isTemporaryName(const QString& fileName);
     // The same for the temporary files of a write of `targetName`.
     bool isTemporaryNameOf(const QString& fileName, const QString& targetName);
-    // True when `fileName` has the form the temporary files of earlier program versions had: the
-    // target's name, '.', and six letters of both cases. A user may give a name of that form, so
-    // only such a name beside an event, relay or results file counts, and only once it is old.
-    bool isEarlierTemporaryNameOf(const QString& fileName, const QString& targetName);
 
-    // Earlier versions held no lock on their temporary files: one that nobody has written to for
-    // this long was left by a program that ended during the write. The same holds on a file
-    // system that keeps no locks.
+    // On a file system that keeps no locks, a temporary file of this writer that nobody has
+    // written to for this long was left by a program that ended during the write.
     inline constexpr std::chrono::minutes kAbandonedAge { 10 };
 
     // Removes, in the folder of `path`'s final target (links followed), every temporary file of
-    // this writer that no running write holds, whatever file it was for. The writer does this
-    // before each write; a caller that opens a file without writing it (an event) does it too.
-    // Returns how many files were removed.
+    // this writer (isTemporaryName) that no running write holds, whatever file it was for; only
+    // what the program can prove it left, nothing else in the folder. The writer does this before
+    // each write; a caller that opens a file without writing it (an event) does it too. Returns
+    // how many files were removed.
     int removeLeftovers(const QString& path);
-    // removeLeftovers(), and besides `path`'s final target also the temporary files of earlier
-    // versions (isEarlierTemporaryNameOf) untouched since kAbandonedAge: for the event, relay and
-    // results files, whose leftovers earlier versions cleared the same way.
-    int removeLeftoversWithEarlierVersions(const QString& path);
 } // namespace filewriter
 
 } // namespace velocan

@@ -144,7 +144,7 @@ FileOutcome convertFile(const QString& path, const RecordKinds& kinds)
     FileOutcome outcome;
     if (!QFileInfo::exists(path))
         return outcome;
-    (void)filewriter::removeLeftoversWithEarlierVersions(path);
+    (void)filewriter::removeLeftovers(path);
     QByteArray bytes;
     if (const textfile::Status s = textfile::readBytes(path, bytes); !s) {
         outcome.what = FileOutcome::What::Failed;
@@ -160,7 +160,6 @@ FileOutcome convertFile(const QString& path, const RecordKinds& kinds)
     // The old bytes are on disk before the file changes; a copy that is already there is kept.
     outcome.keptAs = keptName(path, bytes);
     if (!QFileInfo::exists(outcome.keptAs)) {
-        (void)filewriter::removeLeftoversWithEarlierVersions(outcome.keptAs);
         if (const textfile::Status s = textfile::writeBytes(outcome.keptAs, bytes); !s) {
             outcome.what = FileOutcome::What::Failed;
             outcome.message = s.message;

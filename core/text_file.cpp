@@ -95,10 +95,4 @@ Status readLines(const QString& path, QStringList& lines)
 
 Status writeLines(const QString& path, const QStringList& lines) { return writeBytes(path, joinLines(lines)); }
 
-bool isWriteTemporaryName(const QString& fileName, const QString& targetName)
-{
-    return filewriter::isTemporaryNameOf(fileName, targetName)
-        || filewriter::isEarlierTemporaryNameOf(fileName, targetName);
-}
-
 } // namespace velocan::textfile

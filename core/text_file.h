@@ -28,12 +28,5 @@ namespace textfile {
     Status readBytes(const QString& path, QByteArray& bytes);
     Status writeBytes(const QString& path, const QByteArray& bytes);
 
-    // True when `fileName` (a name without folder) has the form of a temporary file that an atomic
-    // write of `targetName` leaves when it is interrupted: the program's writer names it after the
-    // target with ".~" and six random letters of both cases (filewriter::isTemporaryNameOf);
-    // earlier versions used '.' and six letters of both cases in all but one name in thirty-two.
-    // A name whose six letters are all of one case (a user's "Lauf.vca.backup") never counts as one.
-    bool isWriteTemporaryName(const QString& fileName, const QString& targetName);
-
 } // namespace textfile
 } // namespace velocan

@@ -119,17 +119,25 @@ void Listenoptionen::laden(const Settings& settings)
     GraueHaken.clear();
 }
 
+void Listenoptionen::grauMerken(QStringView name, bool grau)
+{
+    if (grau)
+        GraueHaken.insert(name.toString());
+    else
+        GraueHaken.remove(name.toString());
+}
+
 bool Listenoptionen::startlisteSpeichern(Settings& settings, int mediumIndex) const
 {
     namespace S = keys::Startliste;
     const auto& s = Startliste;
-    return settings.set(S::Alphabetisch, s.Alphabetisch) && settings.set(S::SortierungAK, s.SortierungAK)
-        && settings.set(S::Fortlaufend, s.Fortlaufend) && settings.set(S::Kopfzeile, s.Kopfzeile)
-        && settings.set(S::Fusszeile, s.Fusszeile) && settings.set(S::StartGeld, s.StartGeld)
-        && settings.set(S::KopfSeite1, s.KopfSeite1)
-        && settings.set(
-            keys::Ergebnisliste::Kopflogo, haken(Ergebnisliste.Kopflogo, keys::Ergebnisliste::Kopflogo.name))
-        && settings.set(S::DruckSonderwertungen, s.DruckSonderwertungen)
+    // The user's ticks, grey ones included.
+    const auto tick = [&](const FlagKey& key, bool option) { return settings.set(key, haken(option, key)); };
+    return tick(S::Alphabetisch, s.Alphabetisch) && tick(S::SortierungAK, s.SortierungAK)
+        && tick(S::Fortlaufend, s.Fortlaufend) && tick(S::Kopfzeile, s.Kopfzeile) && tick(S::Fusszeile, s.Fusszeile)
+        && tick(S::StartGeld, s.StartGeld) && tick(S::KopfSeite1, s.KopfSeite1)
+        && tick(keys::Ergebnisliste::Kopflogo, Ergebnisliste.Kopflogo)
+        && tick(S::DruckSonderwertungen, s.DruckSonderwertungen)
         && settings.set(keys::General::Schrift, General.Schrift)
         && settings.set(keys::General::Hintergrund, General.Hintergrund) && settings.set(S::Medium, mediumIndex);
 }

@@ -103,12 +103,12 @@ struct Listenoptionen {
     int DruckbereichBis = 1;
     bool MeldelisteFortlaufend = false;
     QString Ausgabedatei;
-    // The result-list dialog's ticks that stood grey when it was confirmed: their box did not
+    // The list dialogs' ticks that stood grey when a dialog was confirmed: their box did not
     // apply to the medium or the list chosen, so the run took the option as off (it is off in
-    // `Ergebnisliste` or `Siegerehrungsliste`), but the tick stays the user's: the dialog shows it
-    // ticked again and "Optionen speichern" writes it as on. Each is named by its key in the
-    // configuration file ("Zwischenzeiten"); the award list, which has none, by
-    // "Siegerehrungsliste".
+    // `Ergebnisliste`, `Startliste` or `Siegerehrungsliste`), but the tick stays the user's: each
+    // dialog shows it ticked again and "Optionen speichern" writes it as on. Each is named by its
+    // section and key in the configuration file (hakenName: "Startliste/Kopfzeile"); the award
+    // list, which has none, by "Siegerehrungsliste".
     QSet<QString> GraueHaken;
 
     // The list output window's creation: reads every ini-backed value (missing or unreadable
@@ -120,15 +120,21 @@ struct Listenoptionen {
     void laden(const Settings& settings);
 
     // The start-list dialog's "Optionen speichern": the [Startliste] flags, [Ergebnisliste]
-    // Kopflogo, [General] Schrift and Hintergrund and [Startliste] Medium := `mediumIndex`.
-    // False with settings.lastError() when the file could not be written.
+    // Kopflogo (each flag as the user's tick, grey ones as on), [General] Schrift and Hintergrund
+    // and [Startliste] Medium := `mediumIndex`. False with settings.lastError() when the file could
+    // not be written.
     [[nodiscard]] bool startlisteSpeichern(Settings& settings, int mediumIndex) const;
     // The text dialog's "Text für spätere Ausdrucke speichern": text and alignment.
     [[nodiscard]] bool kopftextSpeichern(Settings& settings) const;
     [[nodiscard]] bool fusstextSpeichern(Settings& settings) const;
 
+    // The name of a key's tick among GraueHaken: its section and its name.
+    static QString hakenName(const FlagKey& key) { return key.section.toString() + u'/' + key.name.toString(); }
     // The user's tick of an option named as in GraueHaken: on for the last run, or kept grey.
     bool haken(bool option, QStringView name) const { return option || GraueHaken.contains(name.toString()); }
+    bool haken(bool option, const FlagKey& key) const { return haken(option, hakenName(key)); }
+    // Whether the box of the option named as in GraueHaken stood grey when its dialog was confirmed.
+    void grauMerken(QStringView name, bool grau);
 
     // Startliste.Medium as the index 0 screen, 1 printer, 2 HTML (1 for an unknown text).
     int startlisteMediumIndex() const;

@@ -62,9 +62,9 @@ bool ZeitListe::enthaelt(int startnummer) const
 
 const TRundenSatz* ZeitListe::rundenSatz(int startnummer) const
 {
-    for (const TRundenSatz& satz : runden) {
-        if (satz.Startnr == startnummer)
-            return &satz;
+    for (auto satz = runden.crbegin(); satz != runden.crend(); ++satz) {
+        if (satz->Startnr == startnummer)
+            return &*satz;
     }
     return nullptr;
 }

@@ -46,6 +46,8 @@ struct ZeitListe {
 
     bool isEmpty() const { return zeiten.isEmpty() && runden.isEmpty(); }
     bool enthaelt(int startnummer) const; // a record of either kind exists for the start number
+    // The last lap record of the start number: the newest of the one per counted lap that the
+    // lap-counting program writes. Null when there is none.
     const TRundenSatz* rundenSatz(int startnummer) const;
 };
 

@@ -64,7 +64,9 @@ namespace {
         bool fussnote = false;
         // Lookups by start number, built once per list: a list of 20,000 rows must not search
         // the records or participant lines again for every row.
-        QHash<qint32, qsizetype> zeitIndex; // first record of a start number
+        QHash<qint32, qsizetype> zeitIndex; // first time record of a start number
+        // The last lap record of a start number: the lap-counting program writes one per counted
+        // lap, so the newest one holds the runner's laps.
         QHash<qint32, qsizetype> rundenIndex;
         QHash<QString, QString> teilnehmer; // start number text -> participant line
         const Etappenwertung* etappen = nullptr; // stage lists only
@@ -73,7 +75,7 @@ namespace {
         {
             for (qsizetype i = zeitliste.zeiten.size() - 1; i >= 0; --i)
                 zeitIndex.insert(zeitliste.zeiten.at(i).Startnr, i);
-            for (qsizetype i = zeitliste.runden.size() - 1; i >= 0; --i)
+            for (qsizetype i = 0; i < zeitliste.runden.size(); ++i)
                 rundenIndex.insert(zeitliste.runden.at(i).Startnr, i);
             if (w.art == ListenArt::Team) {
                 const QStringList zeilen = teilnehmerZeilen(wettkampfdatei);

@@ -278,8 +278,14 @@ MappingApplication AgeClassMappings::apply(
     const std::optional<CompetitionBlock> competitionBlock = competitionblocks::find(m_lines, competition);
     if (!competitionBlock || competitionBlock->block.size() < 4
         || m_lines.at(competitionBlock->block.last) != el::WettbewerbEnde) {
-        outcome.status = EditResult::refused(
-            QStringLiteral("Fehler beim Lesen der Veranstaltungsdaten. Bitte versuchen Sie es noch einmal."));
+        outcome.status = EditResult::refused(el::damagedBlockMessage(el::Wettbewerbe, competition));
+        return outcome;
+    }
+    // A block appended behind a block without its terminator would be read as part of that one.
+    const el::Section mappings = el::section(m_lines, el::Altersklassenmapping);
+    if (const int cut = el::unterminatedLastBlock(m_lines, mappings, el::MappingEnde);
+        cut >= 0 && findBlock(m_lines, mappings, competition).first < 0) {
+        outcome.status = EditResult::refused(el::damagedBlockMessage(el::Altersklassenmapping, m_lines.at(cut)));
         return outcome;
     }
     const QStringList resultLines = result.Mappingzeilen.mid(1);

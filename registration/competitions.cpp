@@ -6,7 +6,6 @@
 #include "core/slot_count.h"
 #include "registration/age_classes.h"
 #include "registration/definition_references.h"
-#include "registration/event_definition.h"
 
 #include <QRegularExpression>
 
@@ -42,6 +41,18 @@ int Competitions::blockEnd(int start) const
             return b.last;
     }
     return -1;
+}
+
+EditResult Competitions::wholeBlock(const QString& name) const
+{
+    for (const el::Block& b : competitionblocks::list(m_lines)) {
+        if (m_lines.at(b.first) != name)
+            continue;
+        if (b.size() < 4 || m_lines.at(b.last) != el::WettbewerbEnde)
+            break;
+        return EditResult::success({}, b.first);
+    }
+    return EditResult::refused(el::damagedBlockMessage(el::Wettbewerbe, name));
 }
 
 std::optional<CompetitionAttributes> Competitions::read(const QString& name) const
@@ -195,6 +206,10 @@ EditResult Competitions::create(const CompetitionAttributes& a)
         return EditResult::refused(el::damagedSectionMessage(el::Nummernkreise));
     if (!el::section(m_lines, el::Wettbewerbe).valid())
         return EditResult::refused(el::damagedSectionMessage(el::Wettbewerbe));
+    // A block appended behind a block without its terminator would be read as part of that one.
+    const el::Section section = el::section(m_lines, el::Wettbewerbe);
+    if (const int cut = el::unterminatedLastBlock(m_lines, section, el::WettbewerbEnde); cut >= 0)
+        return EditResult::refused(el::damagedBlockMessage(el::Wettbewerbe, m_lines.at(cut)));
     m_lines.insert(ranges.end, name + u';');
     const int end = el::section(m_lines, el::Wettbewerbe).end;
     const QStringList block = { name, attributeLine(a), splitLine(a), el::WettbewerbEnde.toString() };
@@ -219,9 +234,8 @@ EditResult Competitions::change(const QString& oldName, const CompetitionAttribu
     if (newName != oldName && names().contains(newName))
         return EditResult::refused(
             QStringLiteral("Ein Wettbewerb mit dieser Bezeichnung wurde bereits angelegt."), EditFocus::Name);
-    const int end = blockEnd(start);
-    if (end < start + 3)
-        return EditResult::refused(EventDefinition::readErrorMessage());
+    if (const EditResult whole = wholeBlock(oldName); !whole)
+        return whole;
 
     m_lines[start] = newName;
     m_lines[start + 1] = attributeLine(a);
@@ -262,6 +276,9 @@ EditResult Competitions::admitClasses(const QString& competition, const QStringL
 {
     if (blockStart(competition) < 0)
         return EditResult::refused(QStringLiteral("Bitte markieren Sie zuerst einen Wettbewerb."));
+    // The classes go between the split line and the terminator.
+    if (const EditResult whole = wholeBlock(competition); !whole)
+        return whole;
     const QStringList standard = AgeClasses(m_lines).names();
     int added = 0;
     for (const QString& cls : standard) {
@@ -287,6 +304,8 @@ EditResult Competitions::withdrawClass(const QString& competition, const QString
     const qsizetype k = admittedClasses(competition).indexOf(ageClass);
     if (start < 0 || ageClass.isEmpty() || k < 0)
         return EditResult::refused(QStringLiteral("Bitte markieren Sie die Altersklasse, die Sie löschen möchten."));
+    if (const EditResult whole = wholeBlock(competition); !whole)
+        return whole;
     if (definitionreferences::hasParticipant(m_lines, competition, ageClass))
         return EditResult::refused(QStringLiteral(
             "Sie können die gewählte Altersklasse aus diesem Wettbewerb  nicht entfernen, da bereits Teilnehmer dafür "
@@ -316,6 +335,8 @@ EditResult Competitions::moveClass(const QString& competition, const QString& ag
     const qsizetype to = k + (direction < 0 ? -1 : 1);
     if (start < 0 || k < 0 || to < 0 || to >= admitted.size())
         return EditResult::refused({});
+    if (const EditResult whole = wholeBlock(competition); !whole)
+        return whole;
     m_lines.swapItemsAt(start + 3 + k, start + 3 + to);
     return EditResult::success({}, static_cast<int>(to));
 }

@@ -97,6 +97,11 @@ public:
 private:
     int blockStart(const QString& name) const;
     int blockEnd(int start) const;
+    // Success, `index` the block's first line, when the copy holds the block of `name` whole: its
+    // name, attribute and split lines, the admitted classes and its terminator. A block cut off
+    // before its terminator, or shorter than its three lines, has no place where a line could go:
+    // its refusal (eventlines::damagedBlockMessage).
+    EditResult wholeBlock(const QString& name) const;
 
     QStringList& m_lines;
 };

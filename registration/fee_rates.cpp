@@ -167,6 +167,9 @@ EditResult FeeRates::addGroup(
     const el::Section s = el::section(m_lines, el::Startgeldsaetze);
     if (!s.valid())
         return EditResult::refused(el::damagedSectionMessage(el::Startgeldsaetze));
+    // A group appended behind a group without its terminator would be read as part of that one.
+    if (!all.isEmpty() && m_lines.at(all.last().block.last) != el::GruppeEnde)
+        return EditResult::refused(el::damagedBlockMessage(el::Startgeldsaetze, m_lines.at(all.last().block.first)));
     if (s.isEmpty()) {
         m_lines.insert(s.begin, QStringLiteral("0"));
         m_lines.insert(s.begin, QStringLiteral("1"));

@@ -222,6 +222,9 @@ EditResult SpecialScorings::create(const SpecialScoringInput& in)
     const el::Section s = el::section(m_lines, el::Sonderwertung);
     if (!s.valid())
         return EditResult::refused(el::damagedSectionMessage(el::Sonderwertung));
+    // A block appended behind a block without its terminator would be read as part of that one.
+    if (const int cut = el::unterminatedLastBlock(m_lines, s, el::SonderwertungEnde); cut >= 0)
+        return EditResult::refused(el::damagedBlockMessage(el::Sonderwertung, m_lines.at(cut)));
     const qsizetype count = blocks().size();
     if (count >= MaxScorings)
         return EditResult::refused(

@@ -170,6 +170,11 @@ EditResult TeamScorings::store(
             return EditResult::refused(el::damagedSectionMessage(header));
     }
     const std::optional<TeamScoringBlock> existing = find(competition, n);
+    // A block appended behind a block without its terminator would be read as part of that one.
+    if (const int cut
+        = el::unterminatedLastBlock(m_lines, el::section(m_lines, el::Mannschaftswertung), el::MannschaftEnde);
+        !existing && cut >= 0)
+        return EditResult::refused(el::damagedBlockMessage(el::Mannschaftswertung, m_lines.at(cut)));
     if (existing && m_lines.at(existing->block.last) != el::MannschaftEnde)
         return EditResult::refused(
             QStringLiteral("Die Mannschaftswertung \"%1\" ist in den Veranstaltungsdaten unvollständig (\"[-----]\" "

@@ -240,6 +240,8 @@ void InfoDisplay::nachOptionen()
 
 bool InfoDisplay::timerAktiv() const { return m_tickTimer->isActive(); }
 
+QString InfoDisplay::titel() const { return m_gewaehlt.isEmpty() ? streckenauswahlTitel() : m_titel; }
+
 QStringList InfoDisplay::kopfzeilen() const
 {
     if (m_courseKind == CourseKind::LapCounting)

@@ -73,7 +73,8 @@ namespace infodisplay {
         const QList<LeaderboardEintrag>& leaderboardMaennlich() const { return m_maennlich; }
         const QList<LeaderboardEintrag>& leaderboardWeiblich() const { return m_weiblich; }
         const QStringList& angezeigteNummern() const { return m_nummern; }
-        QString titel() const { return m_titel; }
+        // The heading; until courses are chosen it says that the display waits for them.
+        QString titel() const;
         QString statusText() const { return m_status; }
         qint64 rundenGesamt() const { return m_rundenGesamt; }
         QString jubilaeumText() const { return m_jubilaeum; }

@@ -14,6 +14,9 @@ inline const QLocale& deutsch()
 
 inline QString jubilaeumsTitel(int n) { return QStringLiteral("Anzeige jeder %1. Runde").arg(n); }
 
+// The title while no course is chosen: what the display waits for, and where the choice is.
+inline QString streckenauswahlTitel() { return QStringLiteral("Bitte Strecken wählen (rechte Maustaste oder Strg+A)"); }
+
 inline int zahl(const QString& text)
 {
     bool ok = false;

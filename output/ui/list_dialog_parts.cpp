@@ -67,6 +67,17 @@ void enableKeepingTick(TBitCheckBox* box, bool enabled)
     box->setEnabled(enabled);
 }
 
+void takeTick(Listenoptionen& optionen, const TBitCheckBox& box, bool& option, QStringView name)
+{
+    option = box.isChecked();
+    optionen.grauMerken(name, box.state() == TBitCheckBox::CheckBoxState::Grayed);
+}
+
+void takeTick(Listenoptionen& optionen, const TBitCheckBox& box, bool& option, const FlagKey& key)
+{
+    takeTick(optionen, box, option, Listenoptionen::hakenName(key));
+}
+
 QList<QRadioButton*> createMediumButtons(
     QGroupBox* box, QButtonGroup* gruppe, const QList<std::pair<QString, QString>>& medien)
 {

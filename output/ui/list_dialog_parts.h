@@ -52,6 +52,13 @@ void setFontFamily(QWidget* widget, const QString& familie);
 // tick back; only the ticked state counts as on.
 void enableKeepingTick(TBitCheckBox* box, bool enabled);
 
+// Takes the state of `box` into `option` when its dialog is confirmed: only a tick counts as on.
+// A grey box (an option that does not apply to the medium or list chosen) counts as off for this
+// run, and its tick stays the user's among `optionen.GraueHaken` under `name`: the next list
+// dialog shows it ticked again and "Optionen speichern" writes it as on.
+void takeTick(Listenoptionen& optionen, const TBitCheckBox& box, bool& option, QStringView name);
+void takeTick(Listenoptionen& optionen, const TBitCheckBox& box, bool& option, const FlagKey& key);
+
 // The group "Ausgabeform": one radio button a medium in a row, numbered in order in `gruppe`.
 // Each entry is the caption and the object name of its button.
 QList<QRadioButton*> createMediumButtons(

@@ -126,15 +126,17 @@ StartListDialog::StartListDialog(Session& session, Listenoptionen& optionen, QWi
     m_fontFamily = m_options.General.Schrift;
     setFontFamily(m_fontButton, m_fontFamily);
 
+    // The user's ticks: a box that stood grey in the last run shows its tick again.
+    namespace S = keys::Startliste;
     const auto& s = m_options.Startliste;
     m_alphabeticalCheck->setChecked(s.Alphabetisch);
-    m_headTextCheck->setChecked(s.Kopfzeile);
-    m_footTextCheck->setChecked(s.Fusszeile);
-    m_feeCheck->setChecked(s.StartGeld);
-    m_headOnFirstPageCheck->setChecked(s.KopfSeite1);
-    m_headLogoCheck->setChecked(m_options.haken(m_options.Ergebnisliste.Kopflogo, keys::Ergebnisliste::Kopflogo.name));
-    m_specialScoringsCheck->setChecked(s.DruckSonderwertungen);
-    m_byAgeClassCheck->setChecked(s.SortierungAK);
+    m_headTextCheck->setChecked(m_options.haken(s.Kopfzeile, S::Kopfzeile));
+    m_footTextCheck->setChecked(m_options.haken(s.Fusszeile, S::Fusszeile));
+    m_feeCheck->setChecked(m_options.haken(s.StartGeld, S::StartGeld));
+    m_headOnFirstPageCheck->setChecked(m_options.haken(s.KopfSeite1, S::KopfSeite1));
+    m_headLogoCheck->setChecked(m_options.haken(m_options.Ergebnisliste.Kopflogo, keys::Ergebnisliste::Kopflogo));
+    m_specialScoringsCheck->setChecked(m_options.haken(s.DruckSonderwertungen, S::DruckSonderwertungen));
+    m_byAgeClassCheck->setChecked(m_options.haken(s.SortierungAK, S::SortierungAK));
     m_continuousCheck->setChecked(true);
 
     m_media->button(m_options.startlisteMediumIndex())->setChecked(true);
@@ -217,21 +219,19 @@ void StartListDialog::editFootText() { openListText(m_session, m_options, this, 
 
 void StartListDialog::confirm()
 {
+    // A grey box counts as off for this run; its tick stays the user's (see GraueHaken). The head
+    // logo is the result lists' option too.
+    namespace S = keys::Startliste;
     auto& s = m_options.Startliste;
     s.Alphabetisch = m_alphabeticalCheck->isChecked();
-    s.SortierungAK = m_byAgeClassCheck->isChecked();
-    s.Fortlaufend = m_continuousCheck->isChecked();
-    s.Kopfzeile = m_headTextCheck->isChecked();
-    s.Fusszeile = m_footTextCheck->isChecked();
-    s.StartGeld = m_feeCheck->isChecked();
-    s.KopfSeite1 = m_headOnFirstPageCheck->isChecked();
-    // The head logo is the result lists' option too: a grey box (no printer) keeps the user's tick.
-    m_options.Ergebnisliste.Kopflogo = m_headLogoCheck->isChecked();
-    if (m_headLogoCheck->state() == TBitCheckBox::CheckBoxState::Grayed)
-        m_options.GraueHaken.insert(keys::Ergebnisliste::Kopflogo.name.toString());
-    else
-        m_options.GraueHaken.remove(keys::Ergebnisliste::Kopflogo.name.toString());
-    s.DruckSonderwertungen = m_specialScoringsCheck->isChecked();
+    takeTick(m_options, *m_byAgeClassCheck, s.SortierungAK, S::SortierungAK);
+    takeTick(m_options, *m_continuousCheck, s.Fortlaufend, S::Fortlaufend);
+    takeTick(m_options, *m_headTextCheck, s.Kopfzeile, S::Kopfzeile);
+    takeTick(m_options, *m_footTextCheck, s.Fusszeile, S::Fusszeile);
+    takeTick(m_options, *m_feeCheck, s.StartGeld, S::StartGeld);
+    takeTick(m_options, *m_headOnFirstPageCheck, s.KopfSeite1, S::KopfSeite1);
+    takeTick(m_options, *m_headLogoCheck, m_options.Ergebnisliste.Kopflogo, keys::Ergebnisliste::Kopflogo);
+    takeTick(m_options, *m_specialScoringsCheck, s.DruckSonderwertungen, S::DruckSonderwertungen);
     m_options.General.Schrift = m_fontFamily;
 
     const int m = medium();

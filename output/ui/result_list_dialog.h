@@ -157,7 +157,7 @@ private:
     bool saveOptions() const;
     // A box of the two option groups and the option it sets, named as in `Listenoptionen::GraueHaken`.
     struct BoxOption {
-        QStringView name;
+        QString name;
         TBitCheckBox* box;
         bool& option;
     };

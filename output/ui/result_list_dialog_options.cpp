@@ -65,7 +65,7 @@ void ResultListDialog::showOptions()
     const QStringList& lines = m_session.document().Wettkampfdatei();
     namespace E = keys::Ergebnisliste;
     const auto& e = m_options.Ergebnisliste;
-    const auto haken = [this](bool option, const FlagKey& key) { return m_options.haken(option, key.name); };
+    const auto haken = [this](bool option, const FlagKey& key) { return m_options.haken(option, key); };
     m_filling = true;
 
     // Creation.
@@ -227,7 +227,7 @@ void ResultListDialog::mediumChanged()
         m_coverSheetCheck->setEnabled(false);
         m_headOnFirstPageCheck->setEnabled(false);
         m_startNumbersCheck->setChecked(
-            m_options.haken(m_options.Ergebnisliste.Startnummern, keys::Ergebnisliste::Startnummern.name));
+            m_options.haken(m_options.Ergebnisliste.Startnummern, keys::Ergebnisliste::Startnummern));
         for (TBitCheckBox* b : { m_startNumbersCheck, m_headTextCheck, m_footTextCheck })
             b->setEnabled(true);
         m_headTextAction->setEnabled(true);
@@ -285,20 +285,12 @@ void ResultListDialog::applyChoices()
     m_options.SonderauswertungTitel = m_options.Sonderauswertung ? m_titleEdit->text() : QString();
 
     // A grey box counts as off for this run; its tick stays the user's (see GraueHaken).
-    const auto grauMerken = [this](QStringView name, bool grau) {
-        if (grau)
-            m_options.GraueHaken.insert(name.toString());
-        else
-            m_options.GraueHaken.remove(name.toString());
-    };
     e.Fortlaufend = m_continuousCheck->checkState() == Qt::Checked;
     e.Komplettprotokoll = m_completeRecordCheck->checkState() == Qt::Checked;
-    grauMerken(
-        keys::Ergebnisliste::Komplettprotokoll.name, m_completeRecordCheck->checkState() == Qt::PartiallyChecked);
-    for (const BoxOption& b : boxOptions()) {
-        b.option = b.box->isChecked();
-        grauMerken(b.name, b.box->state() == TBitCheckBox::CheckBoxState::Grayed);
-    }
+    m_options.grauMerken(Listenoptionen::hakenName(keys::Ergebnisliste::Komplettprotokoll),
+        m_completeRecordCheck->checkState() == Qt::PartiallyChecked);
+    for (const BoxOption& b : boxOptions())
+        takeTick(m_options, *b.box, b.option, b.name);
     e.Rahmen = m_htmlFrameAction->isChecked();
     e.PRModus = m_presentationAction->isChecked();
     m_options.General.Schrift = m_fontFamily;
@@ -349,28 +341,29 @@ QList<ResultListDialog::BoxOption> ResultListDialog::boxOptions()
 {
     namespace E = keys::Ergebnisliste;
     auto& e = m_options.Ergebnisliste;
+    const auto name = [](const FlagKey& key) { return Listenoptionen::hakenName(key); };
     return {
-        { E::Startnummern.name, m_startNumbersCheck, e.Startnummern },
-        { E::Kopfzeile.name, m_headTextCheck, e.Kopfzeile },
-        { E::Fusszeile.name, m_footTextCheck, e.Fusszeile },
-        { E::Deckblatt.name, m_coverSheetCheck, e.Deckblatt },
-        { E::KopfSeite1.name, m_headOnFirstPageCheck, e.KopfSeite1 },
-        { E::Gesamtplatz.name, m_overallPlaceCheck, e.Gesamtplatz },
-        { E::PlatzGeschlecht.name, m_sexPlaceCheck, e.PlatzGeschlecht },
-        { E::Bundesland.name, m_stateCheck, e.Bundesland },
-        { E::Nation.name, m_nationCheck, e.Nation },
-        { E::PlatzAK.name, m_classPlaceCheck, e.PlatzAK },
-        { E::Kopflogo.name, m_headLogoCheck, e.Kopflogo },
-        { E::ZeitRunden.name, m_roundTimesCheck, e.ZeitRunden },
-        { E::AKDrucken.name, m_ageClassCheck, e.AKDrucken },
-        { Siegerehrungsliste, m_ceremonyListCheck, m_options.Siegerehrungsliste },
-        { E::Zwischenzeiten.name, m_splitTimesCheck, e.Zwischenzeiten },
-        { E::Zwischenstand.name, m_triathlonCheck, e.Zwischenstand },
-        { E::DNFDrucken.name, m_dnfCheck, e.DNFDrucken },
-        { E::DNSDrucken.name, m_dnsCheck, e.DNSDrucken },
-        { E::SpalteDLV.name, m_dlvPassCheck, e.SpalteDLV },
-        { E::Einzellaeufer.name, m_singleRunnersCheck, e.Einzellaeufer },
-        { E::SingleTime.name, m_singleTimesCheck, e.SingleTime },
+        { name(E::Startnummern), m_startNumbersCheck, e.Startnummern },
+        { name(E::Kopfzeile), m_headTextCheck, e.Kopfzeile },
+        { name(E::Fusszeile), m_footTextCheck, e.Fusszeile },
+        { name(E::Deckblatt), m_coverSheetCheck, e.Deckblatt },
+        { name(E::KopfSeite1), m_headOnFirstPageCheck, e.KopfSeite1 },
+        { name(E::Gesamtplatz), m_overallPlaceCheck, e.Gesamtplatz },
+        { name(E::PlatzGeschlecht), m_sexPlaceCheck, e.PlatzGeschlecht },
+        { name(E::Bundesland), m_stateCheck, e.Bundesland },
+        { name(E::Nation), m_nationCheck, e.Nation },
+        { name(E::PlatzAK), m_classPlaceCheck, e.PlatzAK },
+        { name(E::Kopflogo), m_headLogoCheck, e.Kopflogo },
+        { name(E::ZeitRunden), m_roundTimesCheck, e.ZeitRunden },
+        { name(E::AKDrucken), m_ageClassCheck, e.AKDrucken },
+        { Siegerehrungsliste.toString(), m_ceremonyListCheck, m_options.Siegerehrungsliste },
+        { name(E::Zwischenzeiten), m_splitTimesCheck, e.Zwischenzeiten },
+        { name(E::Zwischenstand), m_triathlonCheck, e.Zwischenstand },
+        { name(E::DNFDrucken), m_dnfCheck, e.DNFDrucken },
+        { name(E::DNSDrucken), m_dnsCheck, e.DNSDrucken },
+        { name(E::SpalteDLV), m_dlvPassCheck, e.SpalteDLV },
+        { name(E::Einzellaeufer), m_singleRunnersCheck, e.Einzellaeufer },
+        { name(E::SingleTime), m_singleTimesCheck, e.SingleTime },
     };
 }
 
@@ -380,7 +373,7 @@ bool ResultListDialog::saveOptions() const
     const auto& e = m_options.Ergebnisliste;
     Settings& s = m_session.settings();
     // The user's ticks, grey ones included.
-    const auto haken = [&](const FlagKey& key, bool option) { return s.set(key, m_options.haken(option, key.name)); };
+    const auto haken = [&](const FlagKey& key, bool option) { return s.set(key, m_options.haken(option, key)); };
     bool ok = s.set(E::Fortlaufend, e.Fortlaufend) && haken(E::Komplettprotokoll, e.Komplettprotokoll)
         && haken(E::Startnummern, e.Startnummern) && haken(E::Kopfzeile, e.Kopfzeile)
         && haken(E::Fusszeile, e.Fusszeile) && haken(E::Deckblatt, e.Deckblatt) && haken(E::KopfSeite1, e.KopfSeite1)

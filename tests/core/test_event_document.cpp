@@ -1,5 +1,6 @@
 #include "core/event_document.h"
 #include "core/event_lines.h"
+#include "core/file_writer.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
 #include "tests/support/event_generator.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -484,11 +484,12 @@ void setModified(const QString& path, const QDateTime& when)
 
 } // namespace
 
-// A save that ends before its rename leaves its temporary file ("<name>.XXXXXX" with six random
-// letters; earlier versions wrote through Qt's QSaveFile, which names it the same way) beside the
-// event. Loading and saving remove those of this event's two files
-// once nobody has written to them for a while; nothing else in the folder is touched.
-TEST_F(EventDocumentTest, LeftoverTemporaryFilesOfThisEventAreRemoved)
+// A save that ends before its rename leaves its temporary file (the target's name, ".~" and six
+// random letters, locked by its writer while it writes) beside the event. Loading and saving remove
+// those that no write holds; every other file in the folder stays, whatever its name or age: a
+// copy the user keeps beside the event ("Lauf.vca.Backup", "Lauf.vca.Montag", "Lauf.vsf.Sicher")
+// has the form any name may have, so nothing proves the program left it.
+TEST_F(EventDocumentTest, OnlyTheWritersOwnLeftoversAreRemovedBesideTheEvent)
 {
     const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
     const QDateTime fresh = QDateTime::currentDateTimeUtc();
@@ -497,17 +498,19 @@ TEST_F(EventDocumentTest, LeftoverTemporaryFilesOfThisEventAreRemoved)
         QDateTime modified;
         bool removed;
     } files[] = {
-        { "Lauf.vca.aBcDeF", old, true },
-        { "Lauf.vsf.QrStuV", old, true },
-        { "Lauf.vca.XyZabc", fresh, false }, // a save may be writing it right now
-        { "Lauf.vca.backup", old, false }, // six letters of one case: a name a user gave
-        { "Lauf.vca.BACKUP", old, false },
-        { "Lauf.vca.aBcDe1", old, false },
-        { "Lauf.vca.aBcDeFg", old, false },
-        { "Lauf.vca.aBcDe", old, false },
-        { "Lauf.vcaxaBcDeF", old, false },
-        { "Lauf.vrz.aBcDeF", old, false }, // the results file is not written here
-        { "Anderer Lauf.vca.aBcDeF", old, false },
+        { "Lauf.vca.~aBcDeF", old, true },
+        { "Lauf.vsf.~QrStuV", fresh, true }, // no write holds it: a killed write's
+        { "Anderer Lauf.vca.~XyZabc", old, true }, // the writer's, whatever file it was for
+        { "Lauf.vca.Backup", old, false },
+        { "Lauf.vca.Montag", old, false },
+        { "Lauf.vsf.Sicher", old, false },
+        { "Lauf.vca.aBcDeF", old, false },
+        { "Lauf.vsf.QrStuV", old, false },
+        { "Lauf.vca.backup", old, false },
+        { "Lauf.vca.~backup", old, false }, // six letters of one case
+        { "Lauf.vca.~aBcDe1", old, false },
+        { "Lauf.vca.~aBcDeFg", old, false },
+        { "Lauf.vrz.Montag", old, false },
         { "Lauf.aBcDeF", old, false },
     };
     doc.setEvent(pfad("Lauf.vca"));
@@ -521,41 +524,31 @@ TEST_F(EventDocumentTest, LeftoverTemporaryFilesOfThisEventAreRemoved)
     for (const auto& f : files)
         EXPECT_EQ(QFile::exists(pfad(f.name)), !f.removed) << f.name;
 
-    // Saving clears them as well, also beside a copy saved under another name.
-    schreibe(pfad("Kopie.vca.MnOpQr"), { "x" });
-    setModified(pfad("Kopie.vca.MnOpQr"), old);
-    schreibe(pfad("Kopie.vsf.mNoPqR"), { "x" });
-    setModified(pfad("Kopie.vsf.mNoPqR"), old);
+    // Saving, also under another name, leaves the user's files as well.
+    for (const char* name : { "Kopie.vca.MnOpQr", "Kopie.vsf.Montag", "Kopie.vca.~MnOpQr" }) {
+        schreibe(pfad(name), { "x" });
+        setModified(pfad(name), old);
+    }
     ASSERT_TRUE(doc.SpeichernUnter(pfad("Kopie.vca")));
-    EXPECT_FALSE(QFile::exists(pfad("Kopie.vca.MnOpQr")));
-    EXPECT_FALSE(QFile::exists(pfad("Kopie.vsf.mNoPqR")));
-    EXPECT_TRUE(QFile::exists(pfad("Lauf.vca.backup")));
+    EXPECT_TRUE(QFile::exists(pfad("Kopie.vca.MnOpQr")));
+    EXPECT_TRUE(QFile::exists(pfad("Kopie.vsf.Montag")));
+    EXPECT_FALSE(QFile::exists(pfad("Kopie.vca.~MnOpQr")));
+    for (const auto& f : files)
+        EXPECT_EQ(QFile::exists(pfad(f.name)), !f.removed) << f.name;
 }
 
-TEST(TextFile, TemporaryNamesOfAnAtomicWrite)
+TEST(TextFile, TemporaryNamesOfTheWriter)
 {
-    // What earlier versions, writing through Qt's QSaveFile, really leave: the target's name with
-    // six letters (the program's own writer: FileWriterTest.ItsTemporaryFilesAreRecognisedWhenLeftBehind).
-    QTemporaryDir dir;
-    const QString target = dir.filePath("Lauf.vca");
-    {
-        QSaveFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        const QStringList during = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        // On file systems with unnamed temporary files nothing is visible until the commit.
-        for (const QString& name : during) {
-            EXPECT_EQ(name.size(), QStringLiteral("Lauf.vca.XXXXXX").size()) << name.toStdString();
-            EXPECT_TRUE(name.startsWith("Lauf.vca.")) << name.toStdString();
-        }
-        f.cancelWriting();
-    }
-    EXPECT_TRUE(textfile::isWriteTemporaryName("Lauf.vca.AbcDef", "Lauf.vca"));
-    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.abcdef", "Lauf.vca"));
-    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.AbcDef", ""));
-    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.Abc-ef", "Lauf.vca"));
-    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca.ÄbcDef", "Lauf.vca"));
-    EXPECT_FALSE(textfile::isWriteTemporaryName("Lauf.vca", "Lauf.vca"));
+    EXPECT_TRUE(filewriter::isTemporaryNameOf("Lauf.vca.~AbcDef", "Lauf.vca"));
+    EXPECT_TRUE(filewriter::isTemporaryName("Lauf.vca.~AbcDef"));
+    EXPECT_FALSE(filewriter::isTemporaryNameOf("Lauf.vca.AbcDef", "Lauf.vca"));
+    EXPECT_FALSE(filewriter::isTemporaryNameOf("Lauf.vca.Backup", "Lauf.vca"));
+    EXPECT_FALSE(filewriter::isTemporaryNameOf("Lauf.vca.~abcdef", "Lauf.vca"));
+    EXPECT_FALSE(filewriter::isTemporaryNameOf("Lauf.vca.~AbcDef", ""));
+    EXPECT_FALSE(filewriter::isTemporaryNameOf("Lauf.vca.~Abc-ef", "Lauf.vca"));
+    EXPECT_FALSE(filewriter::isTemporaryNameOf("Lauf.vca.~ÄbcDef", "Lauf.vca"));
+    EXPECT_FALSE(filewriter::isTemporaryNameOf("Lauf.vca", "Lauf.vca"));
+    EXPECT_FALSE(filewriter::isTemporaryName("Lauf.vca.Montag"));
 }
 
 TEST(TextFile, AWriteThatRunsOutOfSpaceKeepsTheOldFile)

@@ -163,7 +163,7 @@ TEST_F(FileWriterTest, ItsTemporaryFilesAreRecognisedWhenLeftBehind)
         const QStringList names = entries();
         ASSERT_EQ(names.size(), 2);
         const QString temporary = names.at(0) == QStringLiteral("Lauf.vca") ? names.at(1) : names.at(0);
-        EXPECT_TRUE(textfile::isWriteTemporaryName(temporary, QStringLiteral("Lauf.vca"))) << temporary.toStdString();
+        EXPECT_TRUE(filewriter::isTemporaryNameOf(temporary, QStringLiteral("Lauf.vca"))) << temporary.toStdString();
     }
 }
 
@@ -364,7 +364,7 @@ TEST_F(FileWriterTest, WhatKilledWritesLeftGoesWithTheNextWriteIntoItsFolder)
         ASSERT_EQ(left.size(), 1) << "what the killed writes left: " << left.join(u' ').toStdString();
         const QString finalName = QFileInfo(c.written).fileName(); // the link has the name of its file
         for (const QString& name : left)
-            EXPECT_TRUE(textfile::isWriteTemporaryName(name, finalName)) << name.toStdString();
+            EXPECT_TRUE(filewriter::isTemporaryNameOf(name, finalName)) << name.toStdString();
 
         ASSERT_TRUE(c.next());
         QStringList after = QDir(c.folder).entryList(QDir::Files | QDir::Hidden);
@@ -466,6 +466,65 @@ TEST_F(FileWriterTest, AChainOfLinksStaysAndTheFileAtItsEndIsWritten)
     EXPECT_TRUE(s.message.contains(QStringLiteral("im Kreis"))) << s.message.toStdString();
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("kreis1.ini"))).isSymLink());
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("kreis2.ini"))).isSymLink());
+}
+
+// Links are followed as the system follows them: a link's target is read from the real folder the
+// link lies in, so ".." behind a linked folder leads up from where that folder really is. The
+// chain home/Velocan.Ini -> conf/mid.ini, home/conf -> ../shared/conf, shared/conf/mid.ini ->
+// ../real.ini ends at shared/real.ini, which every reader of home/Velocan.Ini reads; a write
+// through it goes there too, keeps every link, and makes no home/real.ini. The same for other
+// paths through the linked folder; a folder link that runs in a circle is refused.
+TEST_F(FileWriterTest, LinksBehindALinkedFolderAreFollowedAsTheSystemFollowsThem)
+{
+    for (const char* f : { "home", "shared/conf", "ringe" })
+        ASSERT_TRUE(QDir().mkpath(file(QString::fromLatin1(f))));
+    const QString real = file(QStringLiteral("shared/real.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../shared/conf"), file(QStringLiteral("home/conf"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../real.ini"), file(QStringLiteral("shared/conf/mid.ini"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("conf/mid.ini"), file(QStringLiteral("home/Velocan.Ini"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("conf/../real.ini"), file(QStringLiteral("home/ueber.ini"))));
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("home/conf/mid.ini")), file(QStringLiteral("home/absolut.ini"))));
+    const QStringList links { QStringLiteral("home/conf"), QStringLiteral("shared/conf/mid.ini"),
+        QStringLiteral("home/Velocan.Ini"), QStringLiteral("home/ueber.ini"), QStringLiteral("home/absolut.ini") };
+
+    const struct {
+        const char* what;
+        QString written;
+    } cases[] = {
+        { "the chain of links", file(QStringLiteral("home/Velocan.Ini")) },
+        { "a path with .. behind the linked folder", file(QStringLiteral("home/conf/../real.ini")) },
+        { "a link whose target has .. behind the linked folder", file(QStringLiteral("home/ueber.ini")) },
+        { "an absolute link through the linked folder", file(QStringLiteral("home/absolut.ini")) },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeWholeFile(real, "alt"));
+        const QByteArray bytes = "[General]\r\nLoadLastEvent=" + QByteArray::number(++n) + "\r\n";
+        ASSERT_TRUE(writeWholeFile(c.written, bytes));
+        EXPECT_EQ(read(c.written), bytes) << "what a reader of the path reads";
+        EXPECT_EQ(read(real), bytes);
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("home/real.ini"))));
+        for (const QString& link : links)
+            EXPECT_TRUE(QFileInfo(file(link)).isSymLink()) << link.toStdString();
+        EXPECT_EQ(QDir(file(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("real.ini") });
+    }
+
+    // The configuration file as the program writes it, through the chain.
+    Settings settings(file(QStringLiteral("home/Velocan.Ini")));
+    ASSERT_TRUE(settings.set(keys::General::LoadLastEvent, false));
+    EXPECT_EQ(read(real), QByteArray("[General]\r\nLoadLastEvent=0\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("home/real.ini"))));
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("zwei"), file(QStringLiteral("ringe/eins"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("eins"), file(QStringLiteral("ringe/zwei"))));
+    const Status s = writeWholeFile(file(QStringLiteral("ringe/eins/x.ini")), "x");
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(s.message.contains(QStringLiteral("im Kreis"))) << s.message.toStdString();
+    EXPECT_EQ(QDir(file(QStringLiteral("ringe")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        (QStringList { QStringLiteral("eins"), QStringLiteral("zwei") }));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "core/timing_records.h"
 #include "tests/core/record_bytes.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -266,6 +268,15 @@ TEST(ResultsConversion, FileIsConvertedInPlaceAndTheOldOneKept)
         if (c.oldBefore) {
             ASSERT_TRUE(textfile::writeBytes(path + QStringLiteral("_old"), *c.oldBefore));
         }
+        // A copy the user keeps beside the file, an hour old: nothing proves the program left it.
+        const QString eigene = path + QStringLiteral(".Montag");
+        ASSERT_TRUE(textfile::writeBytes(eigene, "eigene Kopie"));
+        {
+            QFile f(eigene);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            ASSERT_TRUE(
+                f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
 
         const resultsconversion::FileOutcome outcome = resultsconversion::convertFile(path, kinds);
         EXPECT_EQ(outcome.what, resultsconversion::FileOutcome::What::Converted);
@@ -281,6 +292,8 @@ TEST(ResultsConversion, FileIsConvertedInPlaceAndTheOldOneKept)
             ASSERT_TRUE(textfile::readBytes(path + QStringLiteral("_old"), bytes));
             EXPECT_EQ(bytes, *c.oldBefore) << "an old file is never overwritten";
         }
+        ASSERT_TRUE(textfile::readBytes(eigene, bytes)) << "the user's copy stays";
+        EXPECT_EQ(bytes, QByteArray("eigene Kopie"));
 
         // Converting again finds current records and changes nothing.
         const QStringList files = filesIn(dir);

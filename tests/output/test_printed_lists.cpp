@@ -1,7 +1,9 @@
 #include "output/printed_lists.h"
 
 #include "core/competition_block.h"
+#include "core/text_file.h"
 #include "core/timing_records.h"
+#include "output/html_lists.h"
 #include "tests/support/event_generator.h"
 #include "tests/support/qt_printers.h"
 
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -386,6 +389,164 @@ TEST_F(PrintedListsTest, EveryPageIsTheSameWhetherPrintedWholeOrAlone)
             << seite.seiten.first().toStdString();
         EXPECT_EQ(seiteOhneFuss(seite.seiten.first()), seiteOhneFuss(ganz.seiten.at(n - 1))) << "page " << n;
     }
+}
+
+namespace {
+
+    // An hour run of three runners and a team scoring over it. Laps of 400 m: Anna 31 laps and
+    // 73 m, Bernd 27 laps and 273 m, Carl 23 laps.
+    QStringList stundenlauf()
+    {
+        return {
+            QStringLiteral("VELOCAN - WETTKAMPFDATEI[10]"),
+            QStringLiteral("[Veranstaltung]"),
+            QStringLiteral("Stundenlauf Nord"),
+            QStringLiteral("LG Veranstalter"),
+            QStringLiteral("Musterstadt"),
+            QStringLiteral("14.06.2025"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("True;1"),
+            QStringLiteral("1"),
+            QStringLiteral("1"),
+            QStringLiteral("[Altersklassenmapping]"),
+            QStringLiteral("[Startgeldsaetze]"),
+            QStringLiteral("[Startgeldkorrektur]"),
+            QStringLiteral("[Nummernkreise]"),
+            QStringLiteral("[Klassen]"),
+            QStringLiteral("M 30"),
+            QStringLiteral("30"),
+            QStringLiteral("39"),
+            QStringLiteral("1"),
+            QStringLiteral("W 30"),
+            QStringLiteral("30"),
+            QStringLiteral("39"),
+            QStringLiteral("0"),
+            QStringLiteral("[Wettbewerbe]"),
+            QStringLiteral("Stundenlauf"),
+            QStringLiteral("3;0;0;10:00;0;"),
+            QStringLiteral("0:00:00,0;0;0;"),
+            QStringLiteral("M 30"),
+            QStringLiteral("W 30"),
+            QStringLiteral("[----------]"),
+            QStringLiteral("[Sonderwertung]"),
+            QStringLiteral("[Mannschaftswertung]"),
+            QStringLiteral("Stundenlauf"),
+            QStringLiteral("1"),
+            QStringLiteral("0"),
+            QStringLiteral("1"),
+            QStringLiteral("2;2;2;0;"),
+            QStringLiteral("Alle;M 30;W 30;"),
+            QStringLiteral("[-----]"),
+            QStringLiteral("[Negativliste]"),
+            QStringLiteral("[Teilnehmer]"),
+            QStringLiteral("1;Anna;Berg;SV Nord;1990;Stundenlauf;W 30;12473;;0;0;0;GER;1;;;;;0;0;"),
+            QStringLiteral("2;Bernd;Brandt;SV Nord;1985;Stundenlauf;M 30;11073;;0;0;0;GER;1;;;;;0;0;"),
+            QStringLiteral("3;Carl;Clausen;LG S\u00FCd;1986;Stundenlauf;M 30;9200;;0;0;0;GER;1;;;;;0;0;"),
+            QStringLiteral("[Ende]"),
+        };
+    }
+
+    // The results file as the lap-counting program writes it: one record per counted lap, in the
+    // order the laps were counted, the runners' laps interleaved; the remaining metres of the last,
+    // unfinished lap stand in each runner's last record.
+    QList<TRundenSatz> gezaehlteRunden()
+    {
+        struct Laeufer {
+            int startnummer;
+            int runden;
+            float restmeter;
+        };
+        const Laeufer laeufer[] = { { 1, 31, 73.0F }, { 2, 27, 273.0F }, { 3, 23, 0.0F } };
+        QList<TRundenSatz> saetze;
+        for (int runde = 1; runde <= 31; ++runde) {
+            for (const Laeufer& l : laeufer) {
+                if (runde > l.runden)
+                    continue;
+                TRundenSatz r;
+                r.Startnr = l.startnummer;
+                r.Disziplin = QStringLiteral("Stundenlauf");
+                r.Charakter = 3;
+                r.Rundenlaenge = 400.0F;
+                r.Runden = runde;
+                r.Restmeter = runde == l.runden ? l.restmeter : 0.0F;
+                r.Gesamtstrecke = 400.0F * static_cast<float>(runde) + r.Restmeter;
+                r.Laufzeit = timingrecords::millisecondsToDays(qint64(runde) * 110'000 + l.startnummer * 1000);
+                saetze.append(r);
+            }
+        }
+        return saetze;
+    }
+
+} // namespace
+
+// An hour run's lists read the runners' laps from the results file, which holds one lap record
+// per counted lap: every medium shows the laps of each runner's last record, as a printed page
+// (read back from the PDF) and as a browser shows the HTML page, for the runners, the team
+// members and the team sums.
+TEST_F(PrintedListsTest, AnHourRunShowsTheLapsOfEachRunnersLastRecordInEveryMedium)
+{
+    const QStringList datei = stundenlauf();
+    const QString event = pfad(QStringLiteral("Stundenlauf.vca"));
+    ASSERT_TRUE(textfile::writeLines(event, datei).ok());
+    ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(event), gezaehlteRunden()).ok());
+    const ZeitListeLaden geladen = ErgebnisseNachladen(datei, event);
+    ASSERT_TRUE(geladen.gelesen) << geladen.meldung.toStdString();
+    ASSERT_TRUE(geladen.liste.rundenSaetze);
+    ASSERT_EQ(geladen.liste.runden.size(), 31 + 27 + 23);
+
+    Listenoptionen o = optionen();
+    o.Ergebnisliste.Einzellaeufer = true;
+    o.Ergebnisliste.SingleTime = true;
+    const QStringList lauf = { QStringLiteral("Stundenlauf") };
+    const QList<ErgebnisListe> einzel = ErgebnislistenErstellen(datei, {}, ListenArt::Einzel, lauf,
+        { QStringLiteral("Gesamtwertung") }, geladen.liste, o, Zeitaufloesung::Zehntel);
+    const QList<ErgebnisListe> team = ErgebnislistenErstellen(datei, {}, ListenArt::Team, lauf,
+        { QStringLiteral("&Mannschaft&Alle") }, geladen.liste, o, Zeitaufloesung::Zehntel);
+    ASSERT_EQ(einzel.size(), 1);
+    ASSERT_EQ(team.size(), 1);
+
+    // Printed: the laps column of each runner, of the members and the team's sum.
+    const Pdf gedruckt = drucken(QStringLiteral("einzel.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, datei, einzel, o, Druckauftrag {}); });
+    ASSERT_EQ(gedruckt.seitenzahl(), 1);
+    const QString& seite = gedruckt.seiten.first();
+    for (const auto& [name, runden] : { std::pair { "Berg, Anna", "31" }, std::pair { "Brandt, Bernd", "27" },
+             std::pair { "Clausen, Carl", "23" } }) {
+        const QStringList spalten = spaltenDerZeile(seite, QString::fromUtf8(name));
+        EXPECT_TRUE(spalten.contains(QString::fromUtf8(runden)))
+            << name << ": " << spalten.join(u'|').toStdString() << "\n"
+            << seite.toStdString();
+    }
+    const Pdf teamGedruckt = drucken(QStringLiteral("team.pdf"),
+        [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, datei, team, o, Druckauftrag {}); });
+    ASSERT_EQ(teamGedruckt.seitenzahl(), 1);
+    const QString& teamSeite = teamGedruckt.seiten.first();
+    EXPECT_TRUE(spaltenDerZeile(teamSeite, QStringLiteral("SV Nord")).contains(QStringLiteral("58")))
+        << teamSeite.toStdString();
+    EXPECT_TRUE(spaltenDerZeile(teamSeite, QStringLiteral("Berg, Anna")).contains(QStringLiteral("31")))
+        << teamSeite.toStdString();
+    EXPECT_TRUE(spaltenDerZeile(teamSeite, QStringLiteral("Brandt, Bernd")).contains(QStringLiteral("27")))
+        << teamSeite.toStdString();
+
+    // HTML, as a browser shows it: laps, then the remaining metres.
+    const auto gezeigt = [&](const QList<ErgebnisListe>& listen) {
+        QTextDocument browser;
+        browser.setHtml(HtmlErgebnislisten(datei, listen, o, &geladen.liste).join(u'\n'));
+        return browser.toPlainText();
+    };
+    const QString html = gezeigt(einzel);
+    const auto steht = [](const QString& text, const QString& was) {
+        return text.contains(QRegularExpression(QStringLiteral("(^|[^0-9])") + QRegularExpression::escape(was)));
+    };
+    EXPECT_TRUE(steht(html, QStringLiteral("31 / 73 m"))) << html.toStdString();
+    EXPECT_TRUE(steht(html, QStringLiteral("27 / 273 m"))) << html.toStdString();
+    EXPECT_TRUE(steht(html, QStringLiteral("23"))) << html.toStdString();
+    EXPECT_FALSE(steht(html, QStringLiteral("1 / 73 m"))) << html.toStdString();
+    const QString teamHtml = gezeigt(team);
+    EXPECT_TRUE(steht(teamHtml, QStringLiteral("58 R."))) << teamHtml.toStdString();
+    EXPECT_TRUE(steht(teamHtml, QStringLiteral("(31 R./73 m)"))) << teamHtml.toStdString();
+    EXPECT_TRUE(steht(teamHtml, QStringLiteral("(27 R./273 m)"))) << teamHtml.toStdString();
 }
 
 } // namespace velocan::output

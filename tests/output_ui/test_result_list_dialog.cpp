@@ -586,6 +586,164 @@ TEST_F(ResultListDialogTest, AStartListOnTheScreenKeepsTheHeadLogoTick)
     EXPECT_TRUE(d.m_headLogoCheck->isChecked()) << "the printer prints the logo the user ticked";
 }
 
+// The start list's ticks after a run on a medium where some boxes stand grey: the grey ones
+// count as off for that run only. The next start list on the printer shows every tick again,
+// "Optionen speichern" writes them as on, and the result lists' options of the same key names
+// ("Kopfzeile", "KopfSeite1") are not ticked by them.
+TEST_F(ResultListDialogTest, AStartListOnAnotherMediumKeepsTheTicksOfItsGreyBoxes)
+{
+    const auto klicken = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const auto haken = [](TBitCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, box->glyphRect().center()); };
+    struct Fall {
+        const char* medium;
+        QRadioButton* StartListDialog::*knopf;
+        QList<TBitCheckBox * StartListDialog::*> grau; // the boxes that medium greys
+    };
+    const QList<Fall> faelle = {
+        { "Bildschirm", &StartListDialog::m_screenRadio,
+            { &StartListDialog::m_headTextCheck, &StartListDialog::m_footTextCheck,
+                &StartListDialog::m_headOnFirstPageCheck, &StartListDialog::m_headLogoCheck } },
+        { "HTML", &StartListDialog::m_htmlRadio,
+            { &StartListDialog::m_headOnFirstPageCheck, &StartListDialog::m_feeCheck,
+                &StartListDialog::m_headLogoCheck } },
+    };
+    const QList<TBitCheckBox* StartListDialog::*> getickt = { &StartListDialog::m_headTextCheck,
+        &StartListDialog::m_footTextCheck, &StartListDialog::m_headOnFirstPageCheck, &StartListDialog::m_feeCheck,
+        &StartListDialog::m_headLogoCheck };
+    const QList<std::pair<const char*, const char*>> schluessel
+        = { { "Startliste", "Kopfzeile" }, { "Startliste", "Fusszeile" }, { "Startliste", "KopfSeite1" },
+              { "Startliste", "StartGeld" }, { "Ergebnisliste", "Kopflogo" } };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.medium);
+        QFile::remove(folder.file(QStringLiteral("Velocan.Ini"))); // each case starts without settings
+        ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("Velocan.Ini"))));
+        Listenoptionen o;
+        o.laden(ts.session.settings());
+        {
+            StartListDialog d(ts.session, o);
+            d.setCompetitions({ kHaupt });
+            d.show();
+            klicken(d.m_printerRadio);
+            for (auto box : getickt) {
+                ASSERT_FALSE((d.*box)->isChecked()) << (d.*box)->objectName().toStdString();
+                haken(d.*box);
+                ASSERT_TRUE((d.*box)->isChecked()) << (d.*box)->objectName().toStdString();
+            }
+            klicken(d.*fall.knopf);
+            for (auto box : fall.grau)
+                EXPECT_EQ((d.*box)->state(), State::Grayed) << (d.*box)->objectName().toStdString();
+            haken(d.m_saveOptionsCheck);
+            QTest::mouseClick(d.m_competitionList->viewport(), Qt::LeftButton, {},
+                d.m_competitionList->visualItemRect(d.m_competitionList->item(0)).center());
+            ASSERT_TRUE(d.m_okButton->isEnabled());
+            klicken(d.m_okButton);
+            ASSERT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_TRUE(ts.prompter.texts().isEmpty()) << ts.prompter.texts().join(u'|').toStdString();
+        }
+        // The run itself took the grey boxes as off.
+        const bool bildschirm = fall.knopf == &StartListDialog::m_screenRadio;
+        EXPECT_EQ(o.Startliste.Kopfzeile, !bildschirm);
+        EXPECT_EQ(o.Startliste.KopfSeite1, false);
+        EXPECT_EQ(o.Startliste.StartGeld, bildschirm);
+        EXPECT_FALSE(o.Ergebnisliste.Kopflogo);
+
+        IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
+        for (const auto& [abschnitt, name] : schluessel)
+            EXPECT_EQ(ini.readInteger(QString::fromLatin1(abschnitt), QString::fromLatin1(name), -1), 1)
+                << abschnitt << "/" << name << " saved as the user ticked it";
+
+        // The same window's next start list, on the printer.
+        {
+            StartListDialog d(ts.session, o);
+            d.setCompetitions({ kHaupt });
+            d.show();
+            klicken(d.m_printerRadio);
+            for (auto box : getickt)
+                EXPECT_EQ((d.*box)->state(), State::Checked) << (d.*box)->objectName().toStdString();
+        }
+        // The next start of the program reads them ticked.
+        Listenoptionen neu;
+        neu.laden(ts.session.settings());
+        EXPECT_TRUE(neu.Startliste.Kopfzeile);
+        EXPECT_TRUE(neu.Startliste.Fusszeile);
+        EXPECT_TRUE(neu.Startliste.KopfSeite1);
+        EXPECT_TRUE(neu.Startliste.StartGeld);
+        EXPECT_TRUE(neu.Ergebnisliste.Kopflogo);
+
+        // The result lists keep their own head text and first-page options.
+        auto w = ResultListChoice { ResultListKind::Individual, QStringLiteral("Titel"), o, {}, {} };
+        ResultListDialog ergebnis(ts.session, w);
+        ASSERT_TRUE(ergebnis.m_mediumButtons.at(1)->isChecked());
+        EXPECT_FALSE(ergebnis.m_headTextCheck->isChecked());
+        EXPECT_FALSE(ergebnis.m_footTextCheck->isChecked());
+        EXPECT_FALSE(ergebnis.m_headOnFirstPageCheck->isChecked());
+        EXPECT_TRUE(ergebnis.m_headLogoCheck->isChecked()) << "the head logo is the result lists' option too";
+    }
+}
+
+// The team (also of a relay) and special-scoring lists grey the options they have no column for:
+// each such tick stays the user's, is saved as on and shows again in the next individual list.
+TEST_F(ResultListDialogTest, TeamAndSpecialListsKeepTheTicksOfTheirGreyBoxes)
+{
+    namespace E = keys::Ergebnisliste;
+    struct Fall {
+        const char* name;
+        ResultListKind kind;
+        int wettbewerb; // row of the competition list
+        QList<std::pair<FlagKey, TBitCheckBox * ResultListDialog::*>> grau;
+    };
+    const QList<Fall> faelle = {
+        { "team", ResultListKind::Team, 0,
+            { { E::Gesamtplatz, &ResultListDialog::m_overallPlaceCheck },
+                { E::PlatzGeschlecht, &ResultListDialog::m_sexPlaceCheck },
+                { E::Bundesland, &ResultListDialog::m_stateCheck }, { E::Nation, &ResultListDialog::m_nationCheck },
+                { E::PlatzAK, &ResultListDialog::m_classPlaceCheck },
+                { E::SpalteDLV, &ResultListDialog::m_dlvPassCheck } } },
+        { "relay", ResultListKind::Team, 2,
+            { { E::Gesamtplatz, &ResultListDialog::m_overallPlaceCheck },
+                { E::PlatzAK, &ResultListDialog::m_classPlaceCheck } } },
+        { "special scoring", ResultListKind::Special, 0, { { E::PlatzAK, &ResultListDialog::m_classPlaceCheck } } },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QFile::remove(folder.file(QStringLiteral("Velocan.Ini"))); // each case starts without settings
+        ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("Velocan.Ini"))));
+        for (const auto& [key, box] : fall.grau)
+            ASSERT_TRUE(ts.session.settings().set(key, true));
+        Listenoptionen o;
+        o.laden(ts.session.settings());
+        {
+            auto w = ResultListChoice { fall.kind, QStringLiteral("Titel"), o, {}, {} };
+            ResultListDialog d(ts.session, w);
+            d.show();
+            for (const auto& [key, box] : fall.grau)
+                EXPECT_EQ((d.*box)->state(), State::Grayed) << key.name.toString().toStdString();
+            QTest::mouseClick(d.m_saveOptionsCheck, Qt::LeftButton, {}, d.m_saveOptionsCheck->glyphRect().center());
+            d.m_competitionList->setCurrentRow(fall.wettbewerb);
+            ASSERT_GT(d.m_classList->count(), 0);
+            d.m_classList->item(0)->setSelected(true);
+            ASSERT_TRUE(d.m_okButton->isEnabled());
+            QTest::mouseClick(d.m_okButton, Qt::LeftButton);
+            ASSERT_EQ(d.result(), QDialog::Accepted);
+        }
+        EXPECT_FALSE(o.Ergebnisliste.PlatzAK) << "a grey box counts as off for the run";
+        IniFile ini(folder.file(QStringLiteral("Velocan.Ini")));
+        for (const auto& [key, box] : fall.grau)
+            EXPECT_EQ(ini.readInteger(QStringLiteral("Ergebnisliste"), key.name.toString(), -1), 1)
+                << key.name.toString().toStdString();
+        auto w = ResultListChoice { ResultListKind::Individual, QStringLiteral("Titel"), o, {}, {} };
+        ResultListDialog einzel(ts.session, w);
+        einzel.show();
+        einzel.m_completeRecordCheck->click();
+        for (const auto& [key, box] : fall.grau) {
+            if ((einzel.*box)->isEnabled())
+                EXPECT_EQ((einzel.*box)->state(), State::Checked) << key.name.toString().toStdString();
+            else
+                EXPECT_EQ((einzel.*box)->state(), State::Grayed) << key.name.toString().toStdString();
+        }
+    }
+}
+
 } // namespace
 
 TEST_F(ResultListDialogTest, PageLayoutAsksForTheSplitTimeColumnWidth)

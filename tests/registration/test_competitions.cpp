@@ -1,11 +1,20 @@
+#include "core/competition_block.h"
+#include "core/event_lines.h"
 #include "core/event_lookups.h"
+#include "registration/age_class_mapping.h"
 #include "registration/competitions.h"
 #include "registration/event_definition.h"
+#include "registration/fee_rates.h"
+#include "registration/special_scorings.h"
+#include "registration/team_scorings.h"
 #include "tests/registration/definition_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include <functional>
+#include <optional>
 
 using namespace velocan;
 using velocan::test::definitionEvent;
@@ -276,4 +285,224 @@ TEST(Competitions, AdmitWithdrawAndMoveClasses)
     EXPECT_EQ(sectionOf(lines, "[Mannschaftswertung]").at(7), "W 30;");
     ASSERT_TRUE(competitions.withdrawClass("Neu", "M 30"));
     EXPECT_EQ(competitions.admittedClasses("Neu"), QStringList({ "W 30" }));
+}
+
+namespace {
+
+// The event file's lines as a damaged or cut-off file may hold them: cut off after every line from
+// "[Wettbewerbe]" on, and with each line of "[Wettbewerbe]" left out.
+QList<std::pair<QString, QStringList>> damagedCopies(const QStringList& lines)
+{
+    QList<std::pair<QString, QStringList>> copies;
+    const qsizetype header = lines.indexOf(QStringLiteral("[Wettbewerbe]"));
+    const qsizetype next = lines.indexOf(QStringLiteral("[Sonderwertung]"));
+    for (qsizetype end = header + 1; end < lines.size(); ++end)
+        copies.append({ QStringLiteral("cut after line %1 (%2)").arg(end).arg(lines.at(end - 1)), lines.mid(0, end) });
+    for (qsizetype i = header + 1; i < next; ++i) {
+        QStringList without = lines;
+        without.removeAt(i);
+        copies.append({ QStringLiteral("line %1 (%2) missing").arg(i).arg(lines.at(i)), without });
+    }
+    return copies;
+}
+
+// What every reader of the file sees of each competition.
+struct Seen {
+    QString captureMaskText, startTime, legNames;
+    std::optional<int> splitCount;
+    int netMode = 0;
+    QStringList admittedClasses;
+    bool operator==(const Seen&) const = default;
+};
+QMap<QString, Seen> seen(const QStringList& lines)
+{
+    QMap<QString, Seen> all;
+    for (const eventlines::Block& b : competitionblocks::list(lines)) {
+        const CompetitionBlock c = competitionblocks::read(lines, b);
+        if (!all.contains(c.name))
+            all.insert(
+                c.name, { c.captureMaskText, c.startTime, c.legNames, c.splitCount, c.netMode, c.admittedClasses });
+    }
+    return all;
+}
+
+bool whole(const QStringList& lines, const QString& name)
+{
+    const std::optional<CompetitionBlock> b = competitionblocks::find(lines, name);
+    return b && b->block.size() >= 4 && lines.at(b->block.last) == eventlines::WettbewerbEnde;
+}
+
+} // namespace
+
+// A damaged event file, cut off anywhere or missing a line of a competition block: every change
+// to a competition whose block is cut off (no terminator, or too short for its three lines) is
+// refused with a German message and changes nothing; a change to a whole block changes that block
+// only, and every other competition reads as before. Nothing is ever written past a block.
+TEST(Competitions, ChangesToADamagedBlockAreRefusedAndNothingIsWrittenPastABlock)
+{
+    using Change = std::function<EditResult(Competitions&, const QString&)>;
+    const struct {
+        const char* what;
+        qsizetype classesNeeded; // a withdrawal or a move needs classes to act on before it looks further
+        Change change;
+    } changes[] = {
+        { "admit classes", 0,
+            [](Competitions& c, const QString& name) {
+                return c.admitClasses(name, { "M 30", "M 35", "W 30" });
+            } },
+        { "withdraw a class", 1,
+            [](Competitions& c, const QString& name) {
+                const QStringList admitted = c.admittedClasses(name);
+                return c.withdrawClass(name, admitted.isEmpty() ? QString() : admitted.last());
+            } },
+        { "move a class", 2,
+            [](Competitions& c, const QString& name) {
+                const QStringList admitted = c.admittedClasses(name);
+                return c.moveClass(name, admitted.value(0), +1);
+            } },
+        { "change the attributes", 0,
+            [](Competitions& c, const QString& name) {
+                CompetitionAttributes a = c.read(name).value_or(CompetitionAttributes {});
+                a.BearbeiteterWettbewerb = name;
+                a.Erfassungsmaske = 2;
+                a.Startzeit = QStringLiteral("09:15");
+                return c.change(name, a);
+            } },
+    };
+    int refused = 0;
+    int done = 0;
+    for (const auto& [damage, copy] : damagedCopies(definitionEvent())) {
+        for (const QString& name : competitionblocks::names(copy)) {
+            for (const auto& c : changes) {
+                SCOPED_TRACE(damage.toStdString() + ", " + name.toStdString() + ": " + c.what);
+                QStringList lines = copy;
+                Competitions competitions(lines);
+                const EditResult r = c.change(competitions, name);
+                if (!whole(copy, name)) {
+                    ++refused;
+                    EXPECT_FALSE(r);
+                    EXPECT_EQ(lines, copy) << "nothing changed";
+                    if (competitions.admittedClasses(name).size() >= c.classesNeeded) {
+                        EXPECT_EQ(r.message, eventlines::damagedBlockMessage(eventlines::Wettbewerbe, name));
+                    }
+                    continue;
+                }
+                if (!r)
+                    continue; // refused for a reason of its own (a participant has the class)
+                ++done;
+                EXPECT_TRUE(whole(lines, name));
+                QMap<QString, Seen> before = seen(copy);
+                QMap<QString, Seen> after = seen(lines);
+                before.remove(name);
+                after.remove(name);
+                EXPECT_EQ(after, before) << "the other competitions read as before";
+                const qsizetype header = copy.indexOf(QStringLiteral("[Wettbewerbe]"));
+                EXPECT_EQ(lines.mid(0, header), copy.mid(0, header)) << "nothing before the section changed";
+            }
+        }
+    }
+    EXPECT_GT(refused, 50);
+    EXPECT_GT(done, 50);
+
+    // A new competition behind a cut-off last block would be read as part of it.
+    for (const auto& [damage, copy] : damagedCopies(definitionEvent())) {
+        SCOPED_TRACE(damage.toStdString());
+        QStringList lines = copy;
+        CompetitionAttributes a;
+        a.BearbeiteterWettbewerb = QStringLiteral("Neu");
+        a.Erfassungsmaske = 1;
+        const EditResult r = Competitions(lines).create(a);
+        if (!r) {
+            EXPECT_EQ(lines, copy);
+            continue;
+        }
+        EXPECT_TRUE(whole(lines, QStringLiteral("Neu")));
+        QMap<QString, Seen> after = seen(lines);
+        after.remove(QStringLiteral("Neu"));
+        EXPECT_EQ(after, seen(copy));
+    }
+}
+
+// The smallest damaged files: a competition block cut off right after its name or its second line.
+TEST(Competitions, ACompetitionCutOffAtTheEndOfTheFileIsRefused)
+{
+    const QStringList ende = { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "[Klassen]", "M 30", "30", "34", "1",
+        "[Wettbewerbe]", "A" };
+    for (const QStringList& copy : { ende, ende + QStringList { "1;" }, ende + QStringList { "1;", "0:00:00,0;0;0;" },
+             ende + QStringList { "1;", "0:00:00,0;0;0;", "M 30" } }) {
+        SCOPED_TRACE(copy.join(u'|').toStdString());
+        QStringList lines = copy;
+        Competitions competitions(lines);
+        ASSERT_EQ(competitions.names(), QStringList { "A" });
+        const EditResult r = competitions.admitClasses("A", { "M 30" });
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message, eventlines::damagedBlockMessage(eventlines::Wettbewerbe, QStringLiteral("A")));
+        EXPECT_TRUE(r.message.contains(QStringLiteral("beschädigt")));
+        EXPECT_EQ(lines, copy);
+    }
+}
+
+// Each section of definition blocks whose last block lost its terminator: a new block appended
+// there would be read as part of the damaged one, so each editor refuses to add one, names the
+// damaged block and changes nothing; on the whole file each adds its block.
+TEST(DefinitionBlocks, NothingIsAppendedBehindABlockThatLostItsTerminator)
+{
+    using Add = std::function<EditResult(QStringList&)>;
+    const struct {
+        const char* section;
+        const char* terminator; // the last one of the section is left out
+        const char* damaged; // the first line of the section's last block
+        Add add;
+    } cases[] = {
+        { "[Wettbewerbe]", "[----------]", "15 km",
+            [](QStringList& lines) {
+                CompetitionAttributes a;
+                a.BearbeiteterWettbewerb = QStringLiteral("Neu");
+                a.Erfassungsmaske = 1;
+                return Competitions(lines).create(a);
+            } },
+        { "[Sonderwertung]", "[-------]", "[3]",
+            [](QStringList& lines) {
+                return SpecialScorings(lines).create({ "Neu", ScoringKind::Individual, "15 km", { "M 30" } });
+            } },
+        { "[Startgeldsaetze]", "[-----]", "Gruppe 3",
+            [](QStringList& lines) {
+                return FeeRates(lines).addGroup({ true, true, "15 km" }, { "M 35" }, "20,00", "22,00");
+            } },
+        { "[Mannschaftswertung]", "[-----]", "15 km",
+            [](QStringList& lines) {
+                return TeamScorings(lines).store(
+                    "10 km", 1, TeamScoringInput { 0, 0, "3", "5", "5", "0", {} }, NegativeListEdit {});
+            } },
+        { "[Altersklassenmapping]", "[------]", "10 km",
+            [](QStringList& lines) {
+                AgeClassMappingDraft draft(lines, QStringLiteral("5 km"));
+                EXPECT_TRUE(draft.createClass(QStringLiteral("M 30-39"), AgeClassMappingDraft::Maennlich));
+                draft.addStandardClasses(QStringLiteral("M 30-39"), { "M 30" });
+                return AgeClassMappings(lines)
+                    .apply(QStringLiteral("5 km"), draft.result(true), QDate(2030, 1, 1))
+                    .status;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        QStringList intact = definitionEvent();
+        EditResult r = c.add(intact);
+        EXPECT_TRUE(r) << r.message.toStdString();
+
+        QStringList damaged = definitionEvent();
+        const qsizetype header = damaged.indexOf(QString::fromUtf8(c.section));
+        qsizetype next = header + 1;
+        while (!eventlines::sectionOrder().contains(QStringView(damaged.at(next))))
+            ++next;
+        const qsizetype terminator = damaged.lastIndexOf(QString::fromUtf8(c.terminator), next);
+        ASSERT_GT(terminator, header);
+        damaged.removeAt(terminator);
+        const QStringList before = damaged;
+        r = c.add(damaged);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(
+            r.message, eventlines::damagedBlockMessage(QString::fromUtf8(c.section), QString::fromUtf8(c.damaged)));
+        EXPECT_EQ(damaged, before);
+    }
 }

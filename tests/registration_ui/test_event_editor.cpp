@@ -390,6 +390,63 @@ TEST_F(EventEditorTest, ClickingAnotherCompetitionWithTheMouseShowsItsClasses)
     EXPECT_TRUE(page.m_removeClassButton->isEnabled());
 }
 
+// A damaged event file whose last competition block is cut off at the end (the file ends after
+// the block's second line) opens in the editor; adding a class to that competition, as the user
+// does it with the mouse, is refused with a German message, the editor's copy stays as it was and
+// closing the editor writes nothing.
+TEST_F(EventEditorTest, ADamagedFileWithACutOffCompetitionOpensAndTheBlockIsRefused)
+{
+    QStringList event = twoCompetitionEvent();
+    event = event.mid(0, event.indexOf(QStringLiteral("5 km"), event.indexOf(QStringLiteral("[Wettbewerbe]"))) + 2);
+    ASSERT_EQ(event.last(), QStringLiteral("1;0;0;00:00;0;"));
+    const QString path = folder.file(QStringLiteral("Lauf.vca"));
+    ASSERT_TRUE(textfile::writeLines(path, event).ok());
+    QByteArray bytes;
+    ASSERT_TRUE(textfile::readBytes(path, bytes).ok());
+    document.setEvent(path);
+    (void)document.TeilnehmerLaden();
+    state.Zeitmesssystem = TimingSystem::BrindleSeriell;
+    QPointer<EventEditor> editor = openEditor(EventEditorMode::AktuelleVeranstaltung);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    const QStringList copy = editor->model().Veranstaltungsdaten();
+    ASSERT_EQ(copy, event);
+
+    QTest::keyClick(editor->m_pageTabs->tabBar(), Qt::Key_Right);
+    QTest::keyClick(editor->m_pageTabs->tabBar(), Qt::Key_Right);
+    ASSERT_EQ(editor->m_pageTabs->currentIndex(), 2) << prompter.texts().join(u'|').toStdString();
+    CompetitionsPage& page = editor->competitionsPage();
+    ASSERT_EQ(page.m_competitionList->count(), 2);
+    const auto clickRow = [](QListWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    clickRow(page.m_competitionList, 1); // "5 km", the block cut off
+    ASSERT_TRUE(page.m_standardClassList->isEnabled());
+    clickRow(page.m_standardClassList, 1); // "W 30"
+    ASSERT_TRUE(page.m_addClassesButton->isEnabled());
+    prompter.clear();
+    click(page.m_addClassesButton);
+
+    ASSERT_EQ(boxes().size(), 1) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes().first().text,
+        QStringLiteral("Die Veranstaltungsdaten sind beschädigt: Im Abschnitt \"[Wettbewerbe]\" ist der Eintrag "
+                       "\"5 km\" unvollständig. Es wurde nichts geändert."));
+    EXPECT_EQ(page.m_competitionClassList->count(), 0);
+    EXPECT_EQ(editor->model().Veranstaltungsdaten(), copy);
+    EXPECT_FALSE(editor->model().VeranstaltungGeaendert());
+
+    // The whole block of "10 km" is still edited as before.
+    clickRow(page.m_competitionList, 0);
+    EXPECT_EQ(page.m_competitionClassList->count(), 2);
+
+    prompter.clear();
+    click(editor->m_cancelButton);
+    EXPECT_TRUE(!editor || !editor->isVisible());
+    EXPECT_TRUE(boxes().isEmpty()) << "nothing to save: " << prompter.texts().join(u'|').toStdString();
+    QByteArray after;
+    ASSERT_TRUE(textfile::readBytes(path, after).ok());
+    EXPECT_EQ(after, bytes) << "nothing written";
+}
+
 // A time record has eleven slots: ten splits and the finish fit, ten splits with net timing need
 // a twelfth for the start and are refused, naming the competition; nine are taken.
 TEST_F(EventEditorTest, ACompetitionWhoseSplitsDoNotFitTheTimeRecordIsRefused)

@@ -160,9 +160,6 @@ namespace {
     {
         setUpLikeTheProgram(QStringLiteral("Zezavev"));
         WindowWalker walker;
-        // The information display sizes its finish grid's columns as the percentages of the screen
-        // width that its options set, for a screen seen from afar; the test's screen is not that.
-        walker.exempt(QStringLiteral("TForm53 \u203a EinlaufGrid: Spalte "));
         const TempProgramFolder folder;
         // Without a timing system, and with one: then the timing window and the information display.
         for (const QString& family : { QString(), QStringLiteral("Zordex") }) {

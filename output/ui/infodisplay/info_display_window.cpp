@@ -64,20 +64,55 @@ namespace {
         return t;
     }
 
-    // Column widths as shares of the grid's width in percent. Each column ends where the running
-    // sum of the shares ends, rounded: the widths add up to the shares of the width, never to a
-    // pixel more, which would bring a sideways scroll bar.
-    void setColumnShares(QTableWidget* grid, const QList<int>& percent)
+    // Fits the columns to their texts, for a display read from afar in a large font: each column
+    // as wide as its header and its widest cell ask (measured as the grid draws them). The room
+    // left over goes to the columns of names (`namen`), so that the columns fill the grid's width
+    // to the pixel; where the grid is too narrow for all, the names give up width, down to their
+    // header, and end in "…" - never a place, number, time or distance.
+    void fitColumnsToTexts(QTableWidget* grid, const QList<int>& namen)
     {
-        const int width = grid->viewport()->width();
-        int share = 0;
-        int start = 0;
-        for (int c = 0; c < percent.size() && c < grid->columnCount(); ++c) {
-            share += percent.at(c);
-            const int end = int(std::lround(width * share / 100.0));
-            grid->setColumnWidth(c, end - start);
-            start = end;
+        const int n = grid->columnCount();
+        QList<int> breite(n, 0);
+        QList<int> mindestens(n, 0);
+        QList<int> dehnbar; // the visible columns of names
+        int summe = 0;
+        for (int c = 0; c < n; ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const int kopf = grid->horizontalHeader()->sectionSizeHint(c);
+            // The table view keeps its measure protected; the item view's is the same function.
+            const int zellen = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c);
+            breite[c] = std::max(kopf, zellen);
+            mindestens[c] = namen.contains(c) ? kopf : breite[c];
+            if (namen.contains(c))
+                dehnbar.append(c);
+            summe += breite[c];
         }
+        if (dehnbar.isEmpty()) {
+            for (int c = n - 1; c >= 0 && dehnbar.isEmpty(); --c)
+                if (!grid->isColumnHidden(c))
+                    dehnbar.append(c);
+        }
+        const int platz = grid->viewport()->width();
+        int gewicht = 0;
+        for (int c : std::as_const(dehnbar))
+            gewicht += summe <= platz ? std::max(breite[c], 1) : breite[c] - mindestens[c];
+        // More room: shared by the names' widths. Less: taken from what the names have above
+        // their header, by the same shares.
+        const int rest = summe <= platz ? platz - summe : -std::min(summe - platz, gewicht);
+        int verteilt = 0;
+        for (qsizetype i = 0; i < dehnbar.size(); ++i) {
+            const int c = dehnbar.at(i);
+            const int anteil = summe <= platz ? std::max(breite[c], 1) : breite[c] - mindestens[c];
+            const int teil = i + 1 == dehnbar.size() || gewicht == 0
+                ? rest - verteilt
+                : int(std::lround(double(rest) * anteil / gewicht));
+            breite[c] += teil;
+            verteilt += teil;
+        }
+        for (int c = 0; c < n; ++c)
+            if (!grid->isColumnHidden(c))
+                grid->setColumnWidth(c, breite[c]);
     }
 
     void setPanelColour(QFrame* f, const QColor& c)
@@ -371,8 +406,26 @@ InfoDisplayWindow::InfoDisplayWindow(Session& session, QWidget* parent)
 
     m_leaderboardPanel->hide();
     m_totalPanel->hide();
+    for (QTableWidget* t : { m_finishGrid, m_menGrid, m_womenGrid })
+        t->viewport()->installEventFilter(this);
     applyLook();
     showState();
+}
+
+bool InfoDisplayWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && !m_fitPending
+        && (watched == m_finishGrid->viewport() || watched == m_menGrid->viewport()
+            || watched == m_womenGrid->viewport())) {
+        // After the view has placed its scroll bars: the columns then fit the width that is left.
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitPending = false;
+            if (!m_totalPanel->isVisible())
+                setColumnWidths();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 InfoDisplayWindow::~InfoDisplayWindow()
@@ -490,11 +543,12 @@ void InfoDisplayWindow::applyLook()
     m_headPanel->setPalette(kopf);
     m_headPanel->setFont(QFont(o.Schriftart, 20));
     m_finishGrid->setFont(QFont(o.Schriftart, o.FontSize1));
+    // The header's font is the header's own, so that its columns are measured in it.
     const QString kopfStil
-        = QStringLiteral("QHeaderView::section { background-color: %1; color: white; font: 16pt \"%2\"; }")
-              .arg(hintergrund.name(), o.Schriftart);
+        = QStringLiteral("QHeaderView::section { background-color: %1; color: white; }").arg(hintergrund.name());
     for (QTableWidget* t : { m_finishGrid, m_menGrid, m_womenGrid }) {
         t->horizontalHeader()->setStyleSheet(kopfStil);
+        t->horizontalHeader()->setFont(QFont(o.Schriftart, 16));
         t->horizontalHeader()->setFixedHeight(35);
     }
     m_finishGrid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_finishGrid->font()).height() + 9);
@@ -517,7 +571,9 @@ void InfoDisplayWindow::fillGrid(
     for (int r = 0; r < zeilen.size(); ++r) {
         const QColor farbe = r % 2 == 0 ? QColor(Qt::white) : alternativ; // odd rows white
         for (int c = 0; c < kopf.size(); ++c) {
-            auto* item = new QTableWidgetItem(zeilen.at(r).value(c));
+            // The blanks around a text kept the columns of fixed widths apart; the columns fit
+            // their texts now.
+            auto* item = new QTableWidgetItem(zeilen.at(r).value(c).trimmed());
             item->setBackground(farbe);
             grid->setItem(r, c, item);
         }
@@ -528,17 +584,19 @@ void InfoDisplayWindow::fillGrid(
 
 void InfoDisplayWindow::setColumnWidths()
 {
-    QList<int> prozent;
+    // The columns of names: runner, club and course; the others hold places, numbers, classes,
+    // times and distances, which are always shown whole.
+    QList<int> namen;
     if (m_display->courseKind() == infodisplay::CourseKind::LapCounting)
-        prozent = { 0, 6, 30, 30, 11, 15, 8 };
+        namen = { 2, 3 };
     else if (m_display->modus() == Anzeigemodus::Rotation)
-        prozent = { 6, 6, 25, 25, 12, 6, 15, 5 };
+        namen = { 2, 3 };
     else
-        prozent = { 6, 6, 25, 10, 20, 15, 6, 12 };
-    setColumnShares(m_finishGrid, prozent);
+        namen = { 2, 4, 5 };
     m_finishGrid->setColumnHidden(0, m_display->courseKind() == infodisplay::CourseKind::LapCounting);
+    fitColumnsToTexts(m_finishGrid, namen);
     for (QTableWidget* t : { m_menGrid, m_womenGrid })
-        setColumnShares(t, { 10, 45, 20, 20 });
+        fitColumnsToTexts(t, { 1 });
 }
 
 void InfoDisplayWindow::fitTotalLapsFont()

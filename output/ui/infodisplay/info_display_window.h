@@ -121,6 +121,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A grid's viewport that changes its width (a scroll bar for more rows than fit comes or goes)
+    // has its columns fitted again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyLook();
@@ -132,6 +135,7 @@ private:
     Session& m_session;
     infodisplay::InfoDisplay* m_display = nullptr;
     bool m_unregistered = false;
+    bool m_fitPending = false; // a fit of the columns waits for the event loop
 };
 
 } // namespace velocan

@@ -442,8 +442,11 @@ void CompetitionsPage::moveClassUp()
     if (ageClass.isNull() || m_competitionClassList->currentRow() == 0)
         return;
     const EditResult result = m_model.competitions().moveClass(selectedCompetition(), ageClass, -1);
-    if (!result)
+    if (!result) {
+        if (!result.message.isEmpty())
+            m_session.prompter().information(result.message);
         return;
+    }
     const int row = m_competitionClassList->currentRow();
     m_filling = true;
     m_competitionClassList->insertItem(row - 1, m_competitionClassList->takeItem(row));
@@ -459,8 +462,11 @@ void CompetitionsPage::moveClassDown()
     if (ageClass.isNull() || m_competitionClassList->currentRow() >= m_competitionClassList->count() - 1)
         return;
     const EditResult result = m_model.competitions().moveClass(selectedCompetition(), ageClass, +1);
-    if (!result)
+    if (!result) {
+        if (!result.message.isEmpty())
+            m_session.prompter().information(result.message);
         return;
+    }
     const int row = m_competitionClassList->currentRow();
     m_filling = true;
     m_competitionClassList->insertItem(row + 1, m_competitionClassList->takeItem(row));
