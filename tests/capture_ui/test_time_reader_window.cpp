@@ -9,6 +9,7 @@
 #include "capture/links/outside_program_link.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/notice_list.h"
 #include "core/event_document.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
@@ -692,7 +693,8 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
         EXPECT_EQ(log.size(), 3) << "every detection in the log";
     };
 
-    // "Nein": nothing changes; one box for all refused detections, which go to the error list.
+    // "Nein": nothing changes; one notice in the window for all refused detections, which go to the
+    // error list.
     schreiben();
     t.prompter.script({ MsgResult::No });
     open();
@@ -702,8 +704,9 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
     EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("Soll die Datei repariert werden?")));
     t.prompter.clear();
     erfassen();
-    EXPECT_EQ(zaehle(MsgType::Error), 1) << t.prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(zaehle(MsgType::Error), 0) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    EXPECT_EQ(window->m_notices->texts().size(), 1) << window->m_notices->texts().join(u'|').toStdString();
     EXPECT_EQ(window->errorFile().count(), 2);
     EXPECT_EQ(window->gridModel().rowCount(), 0);
     QByteArray jetzt;
@@ -759,15 +762,17 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
             return window->processing().Empfangsliste().isEmpty() && angezeigt().startsWith("2 ");
         })) << angezeigt().toStdString();
         EXPECT_TRUE(angezeigt().startsWith("2 Detektion(en) noch nicht gespeichert")) << angezeigt().toStdString();
-        ASSERT_EQ(t.prompter.prompts().size(), 1) << t.prompter.texts().join(u'|').toStdString();
-        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return window->m_notices->texts().size() == 1; }))
+            << window->m_notices->texts().join(u'|').toStdString();
+        EXPECT_TRUE(window->m_notices->texts().first().contains("bleibt im Fenster vorgemerkt"));
         EXPECT_EQ(window->m_logList->count(), 2) << "every detection in the log";
         EXPECT_EQ(window->gridModel().rowCount(), 0);
 
         t.prompter.script({ test::ScriptedPrompter::Escape });
         EXPECT_FALSE(window->close());
         EXPECT_TRUE(window->isVisible());
-        ASSERT_EQ(t.prompter.prompts().size(), 2);
+        ASSERT_EQ(t.prompter.prompts().size(), 1);
         EXPECT_TRUE(t.prompter.texts().last().contains("2 Detektion(en) konnten noch nicht gespeichert werden"))
             << t.prompter.texts().last().toStdString();
     }
@@ -777,7 +782,8 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
     QStringList log;
     ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
     EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
-    EXPECT_EQ(t.prompter.prompts().size(), 2);
+    EXPECT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(window->m_notices->texts().size(), 1);
 }
 
 // The program ends while detections wait in the queue (reading was stopped): the window asks before
@@ -838,12 +844,13 @@ TEST_F(TimeReaderWindowTest, DetectionsWaitingForAFullDataFolderAreKeptInTheProg
         link->detektion(zeile("00:15:30.4", 123, 12));
         link->detektion(zeile("00:16:02.1", 124, 13));
         ASSERT_TRUE(waitUntil([&] {
-            return window->processing().zurueckgestellteZeilen().size() == 2 && t.prompter.prompts().size() == 1;
+            return window->processing().zurueckgestellteZeilen().size() == 2 && window->m_notices->texts().size() == 1;
         }));
+        EXPECT_TRUE(t.prompter.prompts().isEmpty()) << "told in the window";
         EXPECT_TRUE(QFile::exists(kept));
         t.prompter.script({ test::ScriptedPrompter::Escape });
         EXPECT_FALSE(window->close());
-        ASSERT_EQ(t.prompter.prompts().size(), 2);
+        ASSERT_EQ(t.prompter.prompts().size(), 1);
         EXPECT_TRUE(t.prompter.texts().last().contains("Sicherungsdatei")) << t.prompter.texts().last().toStdString();
         delete window.data(); // the program ends while the disk is full
     }
