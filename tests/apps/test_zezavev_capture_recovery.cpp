@@ -296,7 +296,8 @@ namespace {
             quadrel->sendDetection(8, kZehnUhr + 1'801'000);
             // Handed over at the next poll; the one after it comes after they were processed.
             ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000));
-            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler"))) << qPrintable(program->log());
+            // The timing window says so in the window, without a box.
+            EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty());
 
             closeTheEventAndSayNo(*program, QStringLiteral("Datenübernahme Zeitmessanlage"));
             end(*program, SIGTERM);
@@ -365,7 +366,8 @@ namespace {
             keys(capture, { QStringLiteral("alt+m") });
             type(capture, QStringLiteral("999"));
             keys(capture, { QStringLiteral("Return") });
-            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler")));
+            // The number not found is named in the window, without a box.
+            EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty());
 
             closeTheEventAndSayNo(*program, title);
             type(capture, QStringLiteral("123"));
