@@ -181,6 +181,13 @@ namespace {
             EXPECT_NEAR(static_cast<double>(w->stopwatch().reading()), static_cast<double>(*xReading), 500.0);
         }
 
+        // Until the race has run a few seconds more than the times are compared to within: a clock
+        // that started anew would be seen.
+        void raceGoesOn()
+        {
+            ASSERT_TRUE(waitUntil([&] { return w->stopwatch().reading() > 3'000; }, 20000));
+        }
+
         // Keys as the timekeeper types them: each to whatever has the focus now, a box included.
         // Digits; 'Z' is the stop key (Alt+Z, "&Zeit einstoppen"), 'U' Alt+U.
         static void typeAtFocus(const QString& keys)
@@ -246,7 +253,7 @@ namespace {
     {
         startX();
         synchroniseY();
-        waitUntil([] { return false; }, 1500); // the race goes on a while
+        raceGoesOn();
         // Y reads as X does (see synchroniseY).
         const std::optional<qint64> xReading = w->stopwatch().reading();
         QElapsedTimer since;
@@ -300,6 +307,7 @@ namespace {
     {
         startX();
         synchroniseY();
+        raceGoesOn();
         const std::optional<qint64> xReading = w->stopwatch().reading();
         QElapsedTimer since;
         since.start();

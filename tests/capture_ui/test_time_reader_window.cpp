@@ -1130,4 +1130,38 @@ TEST_F(TimeReaderWindowTest, ALockThatCannotBeStoredIsToldAndItsTickShowsTheLock
     EXPECT_TRUE(t.session.settings().get(keys::Zordex::Sperre));
 }
 
+// While the window reads, what it says on its own stands in the window, never in a box: the device
+// reports an error, an unknown number is detected twice within the lock interval (the second time
+// is kept in the error list, as the safe answer to the question of earlier versions did). Reading
+// goes on: the runner behind them is stored.
+TEST_F(TimeReaderWindowTest, WhatTheWindowSaysOnItsOwnWhileReadingStandsInTheWindow)
+{
+    ASSERT_TRUE(t.session.settings().set(keys::Zordex::Sperre, true));
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    click(window->m_startButton);
+    ASSERT_TRUE(window->isReading());
+    emit link->fehler(QStringLiteral("Die Verbindung zur Zeitmessanlage wurde unterbrochen."));
+    link->detektion(zeile("00:15:30.4", 555, 12));
+    link->detektion(zeile("00:15:40.4", 555, 13));
+    link->detektion(zeile("00:16:02.1", 124, 14));
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 1 && window->m_notices->texts().size() == 2; }))
+        << window->m_notices->texts().join(u'|').toStdString();
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(window->m_notices->texts(),
+        (QStringList { "Die Verbindung zur Zeitmessanlage wurde unterbrochen.",
+            "Der Läufer mit der Startnummer 555 wurde innerhalb des festgelegten Sperrintervalls noch einmal "
+            "gemessen.\r\nDie neue Laufzeit steht in der Fehlerliste." }));
+    ASSERT_EQ(window->errorFile().count(), 1);
+    EXPECT_EQ(window->errorFile().records().first().ZwischenZeiten, 2);
+    EXPECT_EQ(aufPlatte().first().Startnr, 124);
+    EXPECT_TRUE(window->isReading());
+
+    // "Gelesen" clears them.
+    click(window->m_notices->readButton());
+    EXPECT_TRUE(window->m_notices->isEmpty());
+    EXPECT_TRUE(window->m_notices->isHidden());
+}
+
 } // namespace

@@ -129,6 +129,8 @@ private:
     // asks beside the number field, without a box; "Ja" sends it after all.
     bool mayReplaceStoredTime(const manualentry::Teilnehmer& t, const QString& reading, const QString& ergebnistext);
     void showClassRanking(const QString& reading);
+    // The stopwatch (manual_entry_window_stopwatch.cpp).
+    void connectStopwatch();
     void openStopwatch();
     void showStopwatchMode();
     // No start was adopted (`text` says why): the stopwatch runs on alone, and the window asks
