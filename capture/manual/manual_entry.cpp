@@ -9,6 +9,8 @@
 #include "core/session.h"
 #include "core/teilnehmerzeile.h"
 
+#include <QSignalBlocker>
+
 namespace velocan::manualentry {
 
 Maske SetEditMask(int erfassungsmaske, TimingFamily zeitmessfamilie, bool nurGanzeSekunden)
@@ -358,6 +360,7 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
     m_transfer = new ResultTransfer(session.client(), kErgebnisAntwortfristMs, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntry::settleList);
     connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntry::settleLateList);
+    QSignalBlocker unheard(this); // nobody listens yet: the window asks for openingNotices()
     readEvent();
     // What an earlier window of this event left in its error list or sent without a confirmation
     // comes back into this one's list.
@@ -386,10 +389,21 @@ void ManualEntry::readEvent()
         // The copy keeps what it had; lookups go on on it.
         if (m_eventLines.isEmpty())
             m_eventLines = m_session.document().Wettkampfdatei();
+        m_readError = status.message;
         tell(status.message);
         return;
     }
+    m_readError.clear();
     m_eventLines = event;
+}
+
+QStringList ManualEntry::openingNotices() const
+{
+    QStringList notices;
+    for (const QString& text : { m_readError, m_takenOver })
+        if (!text.isEmpty())
+            notices.append(text);
+    return notices;
 }
 
 void ManualEntry::reloadIfResults()

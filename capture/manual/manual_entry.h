@@ -206,6 +206,9 @@ public:
     // What an earlier window of this event left in its error list, taken over when the entry was
     // made; the German notice, empty when there was nothing.
     const QString& takenOver() const { return m_takenOver; }
+    // What the window tells as it opens: an event file that could not be read, and what was taken
+    // over. Said before anyone could listen to `told`.
+    QStringList openingNotices() const;
     // Whether the error list and the unconfirmed results are kept in the program folder.
     bool keptForRestart() const { return m_keepError.isEmpty(); }
 
@@ -253,6 +256,7 @@ private:
     manualentry::Fehlerliste m_errorList;
     manualentry::FehlerlistenSicherung m_backup;
     QString m_keepError; // why the error list could not be kept; empty when it could
+    QString m_readError; // why the event file could not be read when the entry was made
     QString m_takenOver;
     QList<SentResult> m_unconfirmed;
     // The last result sent for a start number (confirmed or still waiting): a station whose copy of

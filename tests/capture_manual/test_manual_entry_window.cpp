@@ -1094,9 +1094,10 @@ namespace {
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitUntil([&] { return verschoben(10); }));
         EXPECT_TRUE(waitUntil([&] {
-            return m_s.prompter.texts().contains(
+            return w.m_notices->texts().contains(
                 "Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nEs wurden 4 Zeiten korrigiert.");
-        })) << m_s.prompter.texts().join(" | ").toStdString();
+        })) << w.m_notices->texts().join(" | ").toStdString();
+        EXPECT_EQ(m_s.prompter.prompts().size(), 1) << "only the answer to \"Speichern\" is a box";
         ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
 
         // "Speichern" again: nothing is left to send, and no time is shifted a second time.

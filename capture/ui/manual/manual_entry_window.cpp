@@ -78,10 +78,10 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
     m_eventLabel->setText(veranstaltungsname(m_entry->eventLines()));
     m_firstMask = ErsteErfassungsmaske(m_entry->eventLines()).value_or(1);
-    // What an earlier window of this event left is named in the window: the first keys typed go
-    // to the number field, not to a box.
-    if (!m_entry->takenOver().isEmpty())
-        tell(m_entry->takenOver(), false);
+    // An event file that could not be read, and what an earlier window of this event left, are
+    // named in the window: the first keys typed go to the number field, not to a box.
+    for (const QString& text : m_entry->openingNotices())
+        tell(text, text != m_entry->takenOver());
     updateErrorCount();
 
     if (m_mode == Modus::Sprecher) {
