@@ -4,6 +4,7 @@
 // open capture windows first, once, and "Nein" keeps everything. The program runs on an X server
 // of the test's own and is driven with xdotool; the outside timing program is a simulator in the
 // test process, reached through the program messages in a folder of the test's own.
+#include "capture/manual/manual_entry.h"
 #include "capture/results_file.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
@@ -377,11 +378,22 @@ namespace {
             end(*program, SIGKILL);
         }
 
+        const auto kept = [&] {
+            QStringList numbers;
+            for (const manualentry::Fehlereintrag& e :
+                manualentry::FehlerlistenSicherung(home.path() + u'/', event).uebernehmen().eintraege)
+                numbers << e.startnummer;
+            return numbers;
+        };
+        // (123 may be kept too: the kill can come before its confirmation was taken in.)
+        ASSERT_TRUE(kept().contains(QStringLiteral("999"))) << "the error list survived the kill";
+
+        // The next capture window takes it over and names it in the window, not in a box.
         auto program = start();
         openCapture(*program, { QStringLiteral("alt+e") });
         ASSERT_FALSE(window(*program, title).isEmpty());
-        EXPECT_TRUE(confirm(*program, QStringLiteral("Information")))
-            << "the next capture window names the error list's entry";
+        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty());
+        EXPECT_TRUE(kept().contains(QStringLiteral("999")));
         end(*program, SIGTERM);
     }
 
