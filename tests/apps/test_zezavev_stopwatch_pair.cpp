@@ -237,6 +237,24 @@ namespace {
             QTest::mouseClick(b, Qt::LeftButton);
         }
 
+        // "Ja" to the window's question, and X's name typed into the server choice it opens.
+        void answerYesAndNameX()
+        {
+            nameX = [this] {
+                auto* choice = qobject_cast<StopwatchServerDialog*>(QApplication::activeModalWidget());
+                if (!choice) {
+                    QTimer::singleShot(20, w.get(), nameX);
+                    return;
+                }
+                choice->m_hostEdit->selectAll();
+                QTest::keyClicks(choice->m_hostEdit, "127.0.0.1");
+                QTest::keyClick(choice->m_hostEdit, Qt::Key_Return);
+            };
+            QTimer::singleShot(0, w.get(), nameX);
+            answer(true);
+        }
+        std::function<void()> nameX; // waits for the server choice and answers it
+
         void expectNoBox()
         {
             EXPECT_TRUE(t.prompter.prompts().isEmpty()) << qPrintable(t.prompter.texts().join(u'|'));
@@ -269,18 +287,7 @@ namespace {
         expectNoBox();
 
         // "Ja", X's name again: nobody answers there; the question comes back, the clock runs on.
-        std::function<void()> nameX = [&] {
-            auto* choice = qobject_cast<StopwatchServerDialog*>(QApplication::activeModalWidget());
-            if (!choice) {
-                QTimer::singleShot(20, w.get(), nameX);
-                return;
-            }
-            choice->m_hostEdit->selectAll();
-            QTest::keyClicks(choice->m_hostEdit, "127.0.0.1");
-            QTest::keyClick(choice->m_hostEdit, Qt::Key_Return);
-        };
-        QTimer::singleShot(0, w.get(), nameX);
-        answer(true);
+        answerYesAndNameX();
         ASSERT_TRUE(waitUntil([&] { return w->m_notices->questions().size() == 1; }));
         EXPECT_EQ(w->stopwatchStation().mode(), StopwatchStation::Mode::Alone);
         expectRaceTime(507, *xReading, since);
@@ -323,18 +330,7 @@ namespace {
         expectRaceTime(509, *xReading, since);
 
         ASSERT_EQ(::kill(static_cast<pid_t>(program->process().processId()), SIGCONT), 0);
-        std::function<void()> nameX = [&] {
-            auto* choice = qobject_cast<StopwatchServerDialog*>(QApplication::activeModalWidget());
-            if (!choice) {
-                QTimer::singleShot(20, w.get(), nameX);
-                return;
-            }
-            choice->m_hostEdit->selectAll();
-            QTest::keyClicks(choice->m_hostEdit, "127.0.0.1");
-            QTest::keyClick(choice->m_hostEdit, Qt::Key_Return);
-        };
-        QTimer::singleShot(0, w.get(), nameX);
-        answer(true);
+        answerYesAndNameX();
         ASSERT_TRUE(waitUntil([&] { return w->stopwatchStation().mode() == StopwatchStation::Mode::Synchronised; }));
         EXPECT_TRUE(w->m_notices->questions().isEmpty());
         const std::optional<qint64> again = readingOf(xStopwatchPort);
