@@ -175,7 +175,7 @@ class ManualEntry : public QObject {
     Q_OBJECT
 public:
     using Modus = manualentry::Modus;
-    // A result sent and what became of it.
+    // A result sent to the server.
     struct SentResult {
         QString startnummer;
         QString ergebnis; // the stored text without its closing ";"; empty for an annulment
