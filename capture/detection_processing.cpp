@@ -190,7 +190,7 @@ void DetectionProcessing::processQueue()
         return;
     m_inTick = true;
     if (m_frage || !m_fehlermeldungen.isEmpty())
-        askPendingQuestion();
+        tellPending();
     // The event was closed meanwhile (the program ends while a question was open): nothing is
     // processed against another event; the lines stay open in the log for the next opening.
     if (!veranstaltungUnveraendert()) {
@@ -329,30 +329,30 @@ void DetectionProcessing::updateQueueStatus()
         m_queue.isEmpty() ? QStringLiteral("  Empfangsliste leer") : QStringLiteral("  warte auf neue Daten ..."));
 }
 
-void DetectionProcessing::askPendingQuestion()
+void DetectionProcessing::tellPending()
 {
-    // A window of the prompter runs its own event loop: the timer must not start a batch under it.
-    const bool lief = m_timer->isActive();
-    m_timer->stop();
-    for (const QString& text : std::exchange(m_fehlermeldungen, {}))
-        m_session.prompter().error(text);
+    // Told in the window, never in a box: a box would take the timekeeper's keys and hold the
+    // queue while detections come in.
+    for (const QString& text : std::exchange(m_fehlermeldungen, {})) {
+        m_session.sound().warningBeep();
+        m_view.notice(text);
+    }
     if (m_frage) {
         const Frage f = *std::exchange(m_frage, std::nullopt);
         m_session.sound().playNotice();
-        const QString text = QStringLiteral("Der Läufer mit der Startnummer %1 wurde innerhalb des festgelegten "
-                                            "Sperrintervalls noch einmal gemessen.\r\nMöchten Sie die neue Laufzeit "
-                                            "für diesen Läufer dennoch speichern?")
-                                 .arg(f.startnummer);
-        // "Ja" keeps the detection in the error list for review; it overwrites no result. When the
-        // error file takes no write, the detection waits for it.
+        // The detection is kept in the error list for review (what "Ja" to the question of
+        // earlier versions did); it overwrites no result, and "Fehlerliste bearbeiten" deletes
+        // it. When the error file takes no write, the detection waits for it.
+        m_view.notice(QStringLiteral("Der Läufer mit der Startnummer %1 wurde innerhalb des festgelegten "
+                                     "Sperrintervalls noch einmal gemessen.\r\nDie neue Laufzeit steht in der "
+                                     "Fehlerliste.")
+                          .arg(f.startnummer));
         m_schreibfehler.clear();
-        if (m_session.prompter().confirm(text, SafeAnswer::Yes) && storeError(f) == Ergebnis::NichtGeschrieben)
+        if (storeError(f) == Ergebnis::NichtGeschrieben)
             zurueckstellen({ {}, -1, m_clock(), f, f.herkunft });
         else
             erledigt(f.herkunft);
     }
-    if (lief)
-        m_timer->start();
 }
 
 DetectionProcessing::Ergebnis DetectionProcessing::processLine(const QString& line, int zeitpunkt)

@@ -59,7 +59,7 @@ public:
         Fehlerdatei, // unregistered number, stored in the error file
         Fehldetektion, // a number above 99997: shown, not stored
         Abgewiesen, // unreadable time, time before the start, failed write: shown, not stored
-        FrageOffen, // the error file's lock question is asked before the next batch
+        FrageOffen, // a detection within the lock interval is told and kept in the error file before the next batch
         // Neither the results file nor the error file took the write (a full disk): nothing is
         // stored. A line of the queue is kept and stored once the files take writes again.
         NichtGeschrieben,
@@ -265,7 +265,9 @@ private:
     QList<int> freigegebeneSlots(bool netto) const;
     double jetzt() const;
     Zeitaufloesung aufloesung() const;
-    void askPendingQuestion();
+    // Shows what waits to be told (failures, a detection within the lock interval, which is kept
+    // in the error file) in the window before the next batch.
+    void tellPending();
     void queueDisplayMessage(const TZwischenZeiten& record, Laufzeit zeit);
     void flushDisplayMessages();
     void sendNextResult();

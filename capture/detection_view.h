@@ -40,6 +40,9 @@ public:
     virtual void unsentResultsChanged(qsizetype /*count*/, const QString& /*text*/) { }
     // A panel of the status bar, counted from 0.
     virtual void setStatusText(int /*panel*/, const QString& /*text*/) { }
+    // What the processing says on its own (a file that takes no write, a second detection within
+    // the lock interval), shown in the window without a box: reading goes on meanwhile.
+    virtual void notice(const QString& /*text*/) { }
 };
 
 } // namespace velocan

@@ -167,19 +167,33 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, const QList<
 
 bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, int timeoutMs)
 {
-    ClientPart& client = session.client();
     Prompter& prompter = session.prompter();
-    const auto melden = [&prompter, hinweis](const ReplyOutcome& outcome) {
+    return ergebnisSendenUndMelden(
+        session, std::move(request), hinweis,
+        [&prompter](const QString& text, bool fehler) {
+            if (fehler)
+                prompter.error(text);
+            else
+                prompter.information(text);
+        },
+        timeoutMs);
+}
+
+bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis,
+    std::function<void(const QString& text, bool fehler)> zeigen, int timeoutMs)
+{
+    ClientPart& client = session.client();
+    const auto melden = [zeigen = std::move(zeigen), hinweis](const ReplyOutcome& outcome) {
         switch (outcome.kind) {
         case ReplyOutcome::Kind::Stored:
             return;
         case ReplyOutcome::Kind::Late:
-            prompter.information(spaeteAntwortenMeldung({ outcome }));
+            zeigen(spaeteAntwortenMeldung({ outcome }), false);
             return;
         case ReplyOutcome::Kind::Refused:
         case ReplyOutcome::Kind::Unanswered:
         case ReplyOutcome::Kind::NotSent:
-            prompter.error(mitHinweis(replyoutcome::message(outcome), hinweis));
+            zeigen(mitHinweis(replyoutcome::message(outcome), hinweis), true);
             return;
         }
     };

@@ -49,6 +49,10 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, const QList<
 // when there was no connection (nothing was sent).
 bool ergebnisSendenUndMelden(
     Session& session, SentRequest request, const QString& hinweis, int timeoutMs = kErgebnisAntwortfristMs);
+// The same, told through `zeigen` (`fehler`: a refusal or a missing reply, else a late reply):
+// a capture window shows it in the window, so that no box takes the timekeeper's keys.
+bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis,
+    std::function<void(const QString& text, bool fehler)> zeigen, int timeoutMs = kErgebnisAntwortfristMs);
 
 // The same for several results, sent one after the other: what did not reach the server, what it
 // refused and what it answered late are each told once for all of them.

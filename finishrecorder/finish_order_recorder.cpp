@@ -19,8 +19,6 @@ namespace {
 
     const QString kDuplicate = QStringLiteral("Diese Startnummer wurde bereits eingegeben.");
     const QString kDuplicateCaption = QStringLiteral("Eingabefehler");
-    const QString kUnknownQuestion = QStringLiteral("Die eingegebene Startnummer ist im ausgewählten Wettkampf nicht "
-                                                    "vorhanden. Soll die Startnummer trotzdem aufgenommen werden?");
     const QString kDeleteQuestion = QStringLiteral("Möchten Sie die gewählte Startnummer wirklich löschen?");
     const QString kPlaceQuestion = QStringLiteral("Möchten Sie den Zadazaz für diesen Platz wirklich ändern?");
     const QString kNotFound = QStringLiteral("Die gesuchte Nummer wurde nicht gefunden.");
@@ -188,29 +186,49 @@ void FinishOrderRecorder::appendEntry(const QString& startNumber, const QString&
     emit entryAppended(count());
 }
 
-bool FinishOrderRecorder::acceptable(const QString& startNumber)
+bool FinishOrderRecorder::acceptable(const QString& startNumber, Refusal refusal)
 {
     if (finishorderfile::isStartNumber(startNumber))
         return true;
     m_session.sound().warningBeep();
-    if (!startNumber.isEmpty())
-        m_session.prompter().message(kNotDigits, MsgType::Warning);
+    if (!startNumber.isEmpty()) {
+        if (refusal == Refusal::Told)
+            emit told(QStringLiteral("\"%1\": ").arg(startNumber) + kNotDigits);
+        else
+            m_session.prompter().message(kNotDigits, MsgType::Warning);
+    }
     return false;
 }
 
 bool FinishOrderRecorder::add(const QString& startNumber)
 {
-    if (startNumber.isEmpty() || !acceptable(startNumber))
+    if (startNumber.isEmpty() || !acceptable(startNumber, Refusal::Told))
         return false;
     if (contains(startNumber)) {
         m_session.sound().warningBeep();
-        m_session.prompter().captionedMessage(kDuplicate, MsgType::Warning, kDuplicateCaption);
+        emit told(QStringLiteral("Startnummer %1: ").arg(startNumber) + kDuplicate);
         return false;
     }
-    const std::optional<QString> remark = askedRemark(startNumber, true);
-    if (!remark)
+    // A number no participant carries is kept and marked: the runner crossed the line, and the
+    // numbers typed behind him follow in their order.
+    const bool unknown = checkOn() && !isValidStartNumber(startNumber);
+    if (unknown)
+        m_session.sound().warningBeep();
+    appendEntry(startNumber, unknown ? kRemarkUnknown : kRemarkOk);
+    setChanged(true);
+    updateRecovery();
+    if (unknown)
+        emit unknownNumberAdded(m_entries.constLast().id, startNumber);
+    return true;
+}
+
+bool FinishOrderRecorder::dropUnknown(quint64 id)
+{
+    const int place = placeOf(id);
+    if (place == 0)
         return false;
-    appendEntry(startNumber, *remark);
+    m_entries.removeAt(place - 1);
+    emit entriesChangedFrom(place);
     setChanged(true);
     updateRecovery();
     return true;
@@ -461,11 +479,12 @@ void FinishOrderRecorder::updateRecovery()
     if (m_recoveryWriteFailed)
         return;
     m_recoveryWriteFailed = true;
-    m_session.prompter().message(
+    // Told in the window: a box would take the numbers typed at the line meanwhile.
+    m_session.sound().warningBeep();
+    emit told(
         QStringLiteral("Die Sicherungskopie des Zieleinlaufs konnte nicht geschrieben werden: %1\n\rBitte speichern "
                        "Sie den Zieleinlauf, damit bei einem Absturz keine Startnummer verloren geht.")
-            .arg(status.message),
-        MsgType::Error);
+            .arg(status.message));
 }
 
 void FinishOrderRecorder::offerRecovery()

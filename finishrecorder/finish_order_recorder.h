@@ -43,6 +43,10 @@ public:
     enum class DialogOutcome { Close, StayOpen };
 
     static inline const QString kRemarkOk = QStringLiteral("OK");
+    // Asked about a number that no participant of the event carries.
+    static inline const QString kUnknownQuestion
+        = QStringLiteral("Die eingegebene Startnummer ist im ausgewählten Wettkampf nicht vorhanden. Soll die "
+                         "Startnummer trotzdem aufgenommen werden?");
     static inline const QString kRemarkUnknown = QStringLiteral("Startnummer nicht vorhanden");
     static inline const QString kCheckOnCaption = QStringLiteral("aktiviert");
     static inline const QString kCheckOffCaption = QStringLiteral("aktivieren");
@@ -88,10 +92,17 @@ public:
     // The check box changed its state (by the user).
     void validNumbersCheckToggled(bool ticked);
 
-    // Add: appends `startNumber` after the checks; true when an entry was appended.
+    // Add, while the operator types at the line: appends `startNumber` after the checks; true when
+    // an entry was appended. Nothing here opens a box: a number refused (not digits, entered
+    // already) is told through `told`, and a number no participant carries is appended, marked
+    // "Startnummer nicht vorhanden", and `unknownNumberAdded` lets the window ask beside the list
+    // whether to keep it, while every number typed after it is appended in its order.
     bool add(const QString& startNumber);
     // Delete: removes the entry at `place` after the question; the list counts as changed anyway.
     bool removeAt(int place);
+    // "Nein" to keeping an unknown number: the entry `id` goes without a further question; false
+    // when it is no longer in the list.
+    bool dropUnknown(quint64 id);
     // OK of the change dialog opened for the entry `id` (kInputRow: the input row, which appends).
     DialogOutcome change(quint64 id, const QString& startNumber);
     // OK of the insert dialog opened before the entry `id` (kInputRow: appends).
@@ -120,6 +131,11 @@ public:
     void endWithoutAsking();
 
 signals:
+    // What the recorder says on its own while the operator types (a number refused, a recovery copy
+    // that cannot be written), for the window to show without a box.
+    void told(const QString& text);
+    // An unknown number was appended as the entry `id` (see add()).
+    void unknownNumberAdded(quint64 id, const QString& startNumber);
     // The whole list was replaced.
     void entriesReset();
     // An entry was appended at `place`.
@@ -150,8 +166,10 @@ private:
         QString remark;
     };
     std::variant<DialogTarget, DialogOutcome> dialogTarget(quint64 id, const QString& startNumber, bool beep);
-    // Refuses a number that is empty or not one to nine digits; true when it may be used.
-    bool acceptable(const QString& startNumber);
+    // Refuses a number that is empty or not one to nine digits; true when it may be used. The
+    // refusal is asked in a dialog's box or, while typing at the line, told (`told`).
+    enum class Refusal { Box, Told };
+    bool acceptable(const QString& startNumber, Refusal refusal = Refusal::Box);
     void setChanged(bool changed);
     // Writes the recovery copy while the list has unsaved changes and removes it otherwise. A write
     // that fails (a full disk) is tried again every kRecoveryRetryMs until it succeeds, so the copy

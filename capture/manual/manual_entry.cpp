@@ -1,9 +1,15 @@
 #include "capture/manual/manual_entry.h"
 
 #include "capture/capture_recovery.h"
+#include "capture/result_sending.h"
+#include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/event_lookups.h"
+#include "core/network/client_part.h"
+#include "core/session.h"
 #include "core/teilnehmerzeile.h"
+
+#include <QSignalBlocker>
 
 namespace velocan::manualentry {
 
@@ -336,3 +342,304 @@ QString FehlerlistenSicherung::fehlerlisteFrage(qsizetype anzahl, bool bewahrt)
 }
 
 } // namespace velocan::manualentry
+
+namespace velocan {
+
+using namespace manualentry;
+
+ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clock, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_mode(mode)
+    , m_stopwatch(clock)
+{
+    m_station = new StopwatchStation(
+        m_stopwatch, session.networkPorts().stopwatch, session.networkPorts().listenAddress, this);
+    m_station->setHost(session.state().StoppuhrServer);
+    m_station->setBackupFolder(session.state().ProgrammPfad);
+    m_transfer = new ResultTransfer(session.client(), kErgebnisAntwortfristMs, this);
+    connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntry::settleList);
+    connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntry::settleLateList);
+    QSignalBlocker unheard(this); // nobody listens yet: the window asks for openingNotices()
+    readEvent();
+    // What an earlier window of this event left in its error list or sent without a confirmation
+    // comes back into this one's list.
+    if (m_mode != Modus::Sprecher) {
+        m_backup = FehlerlistenSicherung(session.state().ProgrammPfad, session.document().WettkampfDateiName());
+        const FehlerlistenSicherung::Uebernahme alt = m_backup.uebernehmen();
+        for (const Fehlereintrag& e : alt.eintraege)
+            m_errorList.append(e);
+        m_takenOver = alt.status.ok() || alt.status.error == Status::Error::NotFound
+            ? FehlerlistenSicherung::meldung(alt)
+            : alt.status.message;
+    }
+}
+
+Zeitaufloesung ManualEntry::storedResolution() const
+{
+    return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
+}
+
+void ManualEntry::readEvent()
+{
+    QStringList event;
+    QStringList relay;
+    const textfile::Status status = EventDocument::readFiles(m_session.document().WettkampfDateiName(), event, relay);
+    if (!status.ok()) {
+        // The copy keeps what it had; lookups go on on it.
+        if (m_eventLines.isEmpty())
+            m_eventLines = m_session.document().Wettkampfdatei();
+        m_readError = status.message;
+        tell(status.message);
+        return;
+    }
+    m_readError.clear();
+    m_eventLines = event;
+}
+
+QStringList ManualEntry::openingNotices() const
+{
+    QStringList notices;
+    for (const QString& text : { m_readError, m_takenOver })
+        if (!text.isEmpty())
+            notices.append(text);
+    return notices;
+}
+
+void ManualEntry::reloadIfResults()
+{
+    if (!m_session.state().ErgebnisseVorhanden)
+        return;
+    readEvent();
+    m_session.state().ErgebnisseVorhanden = false;
+}
+
+std::optional<Teilnehmer> ManualEntry::find(const QString& startnummer)
+{
+    reloadIfResults();
+    return finde(m_eventLines, startnummer);
+}
+
+void ManualEntry::fileNotFound(const QString& startnummer, const QString& time)
+{
+    m_errorList.append({ startnummer, time, false });
+    keep();
+}
+
+void ManualEntry::replaceErrorList(const Fehlerliste& list)
+{
+    m_errorList = list;
+    keep();
+}
+
+void ManualEntry::keep()
+{
+    emit errorListChanged();
+    if (m_mode == Modus::Sprecher)
+        return;
+    QList<Fehlereintrag> unbestaetigt;
+    for (const SentResult& r : std::as_const(m_unconfirmed))
+        if (!r.ergebnis.isEmpty())
+            unbestaetigt.append({ r.startnummer, r.ergebnis, true });
+    const Status s = m_backup.bewahren(m_errorList, unbestaetigt);
+    // Told once for each failure; the entries stay with the entry meanwhile.
+    if (!s.ok() && s.message != m_keepError)
+        tell(QStringLiteral("Die Fehlerliste konnte nicht im Programmordner gesichert werden:\n\r") + s.message
+            + QStringLiteral("\n\rSie bleibt in diesem Fenster, geht aber verloren, wenn das Programm endet."));
+    m_keepError = s.ok() ? QString() : s.message;
+}
+
+QString ManualEntry::knownTime(const Teilnehmer& t) const
+{
+    QString bisher = m_sentResults.value(t.startnummer);
+    if (bisher.isEmpty() && t.hatErgebnis())
+        bisher = t.leistung;
+    return bisher;
+}
+
+void ManualEntry::keepOut(const QString& startnummer, const QString& reading)
+{
+    m_errorList.append({ startnummer, reading, false });
+    keep();
+}
+
+bool ManualEntry::sendKeptOut(const QString& startnummer, const QString& reading, const QString& ergebnistext)
+{
+    const QList<Fehlereintrag>& e = m_errorList.eintraege();
+    const Fehlereintrag kept { startnummer, reading, false };
+    const qsizetype row = e.indexOf(kept);
+    if (row < 0)
+        return false;
+    m_errorList.loeschen(row);
+    keep();
+    send(startnummer, ergebnistext);
+    return true;
+}
+
+bool ManualEntry::send(const QString& startnummer, const std::optional<QString>& text)
+{
+    const qint32 nr = startnummer.toInt();
+    const qint32 id = m_session.client().ClientID();
+    const NetzAnfrage a = text ? ergebnisAnfrage(id, nr, *text) : annullierungsAnfrage(id, nr);
+    const SentResult sent { startnummer, text ? text->chopped(text->endsWith(u';') ? 1 : 0) : QString() };
+    m_session.state().ErgebnisseVorhanden = false;
+    const bool gesendet = m_transfer->sendSingle(
+        a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
+    if (!gesendet) {
+        fileNotStored(sent, QStringLiteral("konnte nicht gesendet werden: keine Verbindung zum Server."), false);
+        return false;
+    }
+    m_unconfirmed.append(sent);
+    keep();
+    if (sent.ergebnis.isEmpty())
+        m_sentResults.remove(startnummer);
+    else
+        m_sentResults.insert(startnummer, sent.ergebnis);
+    return true;
+}
+
+void ManualEntry::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
+{
+    if (outcome == ResultTransfer::Outcome::LateConfirmed || outcome == ResultTransfer::Outcome::LateRefused) {
+        settleLate(sent, outcome == ResultTransfer::Outcome::LateConfirmed, text);
+        return;
+    }
+    for (qsizetype i = 0; i < m_unconfirmed.size(); ++i) {
+        const SentResult& u = m_unconfirmed.at(i);
+        if (u.startnummer == sent.startnummer && u.ergebnis == sent.ergebnis) {
+            m_unconfirmed.removeAt(i);
+            break;
+        }
+    }
+    switch (outcome) {
+    case ResultTransfer::Outcome::Confirmed:
+        confirm(sent);
+        return;
+    case ResultTransfer::Outcome::Refused:
+        fileNotStored(sent,
+            text.isEmpty() ? QStringLiteral("wurde vom Server nicht gespeichert.")
+                           : QStringLiteral("wurde vom Server nicht gespeichert:\n") + text,
+            true);
+        return;
+    case ResultTransfer::Outcome::Unanswered:
+        fileNotStored(sent,
+            m_session.client().isConnected()
+                ? QStringLiteral("wurde vom Server nicht innerhalb von %1 Sekunden best\u00E4tigt.")
+                      .arg((m_transfer->timeoutMs() + 999) / 1000)
+                : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."),
+            false);
+        return;
+    case ResultTransfer::Outcome::LateConfirmed:
+    case ResultTransfer::Outcome::LateRefused:
+        return;
+    }
+}
+
+void ManualEntry::settleLate(const SentResult& sent, bool stored, const QString& reason)
+{
+    const QString spaet = QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n");
+    if (sent.ergebnis.isEmpty()) {
+        tell(spaet
+                + (stored ? QStringLiteral("Der Server hat die Leistung der Startnummer %1 annulliert.")
+                                .arg(sent.startnummer)
+                          : QStringLiteral(
+                              "Der Server hat die Annullierung der Leistung der Startnummer %1 abgelehnt:\n%2")
+                                .arg(sent.startnummer, reason)),
+            false);
+        return;
+    }
+    // The time waits in the error list since its waiting time passed. Stored after all, it goes:
+    // sent again from there, it would replace a time stored for the runner since.
+    const QString text = sent.ergebnis + u';';
+    if (stored) {
+        // The server holds it: a time stopped for the runner later asks before it replaces it.
+        if (!m_sentResults.contains(sent.startnummer))
+            m_sentResults.insert(sent.startnummer, sent.ergebnis);
+        const qsizetype weg = m_errorList.vomServerGespeichert(sent.startnummer, text, storedResolution());
+        emit settledLate(sent.startnummer, text, true);
+        keep();
+        tell(spaet + QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 gespeichert.").arg(sent.startnummer)
+                + (weg > 0 ? QStringLiteral(" Die Zeit %1 wurde aus der Fehlerliste genommen.").arg(sent.ergebnis)
+                           : QString()),
+            false);
+        return;
+    }
+    m_errorList.vomServerAbgelehnt(sent.startnummer, text, storedResolution());
+    emit settledLate(sent.startnummer, text, false);
+    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
+        m_sentResults.remove(sent.startnummer);
+    keep();
+    tell(spaet
+        + QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
+              .arg(sent.ergebnis, sent.startnummer, reason)
+        + QStringLiteral("\n\rEs steht in der Fehlerliste, wo Sie es dem richtigen Teilnehmer zuordnen k\u00F6nnen."));
+}
+
+void ManualEntry::settleList()
+{
+    // The error list's window sent these and takes over the list when it closes with OK; should it
+    // be closed otherwise meanwhile, the list still lets go what the server stored.
+    for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
+        const QString nr = QString::number(r.startnummer);
+        if (r.outcome == ResultTransfer::Outcome::Confirmed)
+            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
+        else if (r.outcome == ResultTransfer::Outcome::Refused)
+            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
+    }
+    keep();
+}
+
+void ManualEntry::settleLateList(const QList<ResultTransfer::ListResult>& results)
+{
+    // Results sent from the error list that the server confirmed or refused after their waiting
+    // time: the list follows, so that it never sends again what the server stored.
+    QList<ReplyOutcome> spaete;
+    for (const ResultTransfer::ListResult& r : results) {
+        const QString nr = QString::number(r.startnummer);
+        const bool stored = r.outcome == ResultTransfer::Outcome::LateConfirmed;
+        if (stored)
+            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
+        else
+            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
+        emit settledLate(nr, r.ergebnistext, stored);
+        spaete.append(r.reply);
+    }
+    keep();
+    tell(spaeteAntwortenMeldung(spaete)
+            + QStringLiteral("\nDie Fehlerliste enth\u00E4lt jetzt %1.").arg(anzahlText(m_errorList.size())),
+        false);
+}
+
+void ManualEntry::confirm(const SentResult& sent)
+{
+    // The server holds this result now: an entry filed for it after an earlier try is done.
+    if (!sent.ergebnis.isEmpty()) {
+        m_errorList.loescheGespeicherte(sent.startnummer, sent.ergebnis);
+        keep();
+    }
+    emit confirmed(sent);
+}
+
+void ManualEntry::fileNotStored(const SentResult& sent, const QString& why, bool refused)
+{
+    if (sent.ergebnis.isEmpty()) {
+        // An annulment carries no time to keep; the participant's result is as the server has it.
+        tell(QStringLiteral("Die Annullierung der Leistung der Startnummer %1 ").arg(sent.startnummer) + why
+            + QStringLiteral("\n\rBitte pr\u00FCfen Sie die Leistung und annullieren Sie sie gegebenenfalls erneut."));
+        emit notStored(sent);
+        return;
+    }
+    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
+        m_sentResults.remove(sent.startnummer);
+    // A result that did not reach the server is ready to be sent again from the error list (status
+    // "OK"); a refused one waits there to be given to the right participant.
+    m_errorList.append({ sent.startnummer, sent.ergebnis, !refused });
+    keep();
+    emit notStored(sent);
+    tell(QStringLiteral("Das Ergebnis %1 der Startnummer %2 ").arg(sent.ergebnis, sent.startnummer) + why
+        + QStringLiteral(
+            "\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen "
+            "Sie es erneut senden."));
+}
+
+} // namespace velocan

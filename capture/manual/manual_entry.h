@@ -1,10 +1,15 @@
 #pragma once
 
+#include "capture/manual/result_transfer.h"
+#include "capture/manual/stopwatch.h"
+#include "capture/manual/stopwatch_sync.h"
 #include "core/network/protocol_records.h"
 #include "core/status.h"
 #include "core/time_text.h"
 
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -156,4 +161,107 @@ namespace manualentry {
     };
 
 } // namespace manualentry
+
+class Session;
+
+// What manual entry and the stopwatch take in, without a window: the copy of the event the start
+// numbers are looked up in, the error list (numbers not found, times the server did not store, kept
+// in the program folder for the next window), the results sent and not confirmed yet, the last
+// result sent per start number, and the stopwatch with its station. The window shows it and
+// forwards the keys. What the entry has to say on its own (a reply late or missing, a time not
+// stored, a file that cannot be read or written) it tells through `told`, never in a box: the
+// timekeeper's keys stay with the number field.
+class ManualEntry : public QObject {
+    Q_OBJECT
+public:
+    using Modus = manualentry::Modus;
+    // A result sent to the server.
+    struct SentResult {
+        QString startnummer;
+        QString ergebnis; // the stored text without its closing ";"; empty for an annulment
+    };
+
+    ManualEntry(Session& session, Modus mode, const StopwatchClock& clock, QObject* parent = nullptr);
+
+    Modus mode() const { return m_mode; }
+    Stopwatch& stopwatch() { return m_stopwatch; }
+    StopwatchStation& station() { return *m_station; }
+    ResultTransfer& transfer() { return *m_transfer; }
+    Zeitaufloesung storedResolution() const;
+
+    // The event copy: read when the entry is made, and again when results came in since
+    // (`ErgebnisseVorhanden`), so that a time stored meanwhile is known.
+    const QStringList& eventLines() const { return m_eventLines; }
+    void reloadIfResults();
+    // The participant with this start number in the event copy (read again first when results
+    // came in); nothing when there is none.
+    std::optional<manualentry::Teilnehmer> find(const QString& startnummer);
+
+    // The numbers not found and the times kept out, in the order filed.
+    const manualentry::Fehlerliste& errorList() const { return m_errorList; }
+    // A number not found (with the reading taken for it; empty in mode 1 and 3).
+    void fileNotFound(const QString& startnummer, const QString& time);
+    // The list the error-list editor handed back.
+    void replaceErrorList(const manualentry::Fehlerliste& list);
+    // What an earlier window of this event left in its error list, taken over when the entry was
+    // made; the German notice, empty when there was nothing.
+    const QString& takenOver() const { return m_takenOver; }
+    // What the window tells as it opens: an event file that could not be read, and what was taken
+    // over. Said before anyone could listen to `told`.
+    QStringList openingNotices() const;
+    // Whether the error list and the unconfirmed results are kept in the program folder.
+    bool keptForRestart() const { return m_keepError.isEmpty(); }
+
+    // Sends the result (the text ends in ";") or the annulment (none) for a start number; false
+    // when there is no connection (the result is then filed in the error list and told).
+    bool send(const QString& startnummer, const std::optional<QString>& ergebnistext);
+    const QList<SentResult>& unconfirmed() const { return m_unconfirmed; }
+    // The time this station knows for the participant: the last one it sent, else the one the
+    // event copy holds; empty when there is none. A time stopped for him asks before replacing it.
+    QString knownTime(const manualentry::Teilnehmer& t) const;
+    // A time stopped for a participant who has one: it waits in the error list, to be given to the
+    // right start number or sent after all (`sendKeptOut`).
+    void keepOut(const QString& startnummer, const QString& reading);
+    // Sends a time kept out after all; false when it is no longer in the error list.
+    bool sendKeptOut(const QString& startnummer, const QString& reading, const QString& ergebnistext);
+
+signals:
+    // A notice for the window; `warning`: with the warning beep.
+    void told(const QString& text, bool warning);
+    void errorListChanged();
+    // The server confirmed the result, or it did not store it (it is in the error list then).
+    void confirmed(const velocan::ManualEntry::SentResult& sent);
+    void notStored(const velocan::ManualEntry::SentResult& sent);
+    // A result sent earlier was confirmed or refused after its waiting time (the error list follows).
+    void settledLate(const QString& startnummer, const QString& ergebnistext, bool stored);
+
+private:
+    void readEvent();
+    void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text);
+    void settleLate(const SentResult& sent, bool stored, const QString& reason);
+    void settleList();
+    void settleLateList(const QList<ResultTransfer::ListResult>& results);
+    void confirm(const SentResult& sent);
+    void fileNotStored(const SentResult& sent, const QString& why, bool refused);
+    // Writes the error list and the unconfirmed results to the program folder.
+    void keep();
+    void tell(const QString& text, bool warning = true) { emit told(text, warning); }
+
+    Session& m_session;
+    Modus m_mode;
+    Stopwatch m_stopwatch;
+    StopwatchStation* m_station = nullptr;
+    ResultTransfer* m_transfer = nullptr;
+    QStringList m_eventLines;
+    manualentry::Fehlerliste m_errorList;
+    manualentry::FehlerlistenSicherung m_backup;
+    QString m_keepError; // why the error list could not be kept; empty when it could
+    QString m_readError; // why the event file could not be read when the entry was made
+    QString m_takenOver;
+    QList<SentResult> m_unconfirmed;
+    // The last result sent for a start number (confirmed or still waiting): a station whose copy of
+    // the event is not the server's file knows its own times by it.
+    QHash<QString, QString> m_sentResults;
+};
+
 } // namespace velocan

@@ -75,7 +75,7 @@ StopwatchStation::StopwatchStation(
         // A server that took the connection and stays silent: waiting on would leave the
         // stopwatch unsynchronised without a word.
         closeClient();
-        emit answerTimedOut();
+        fail(Failure::NoAnswer);
     });
 }
 
@@ -162,9 +162,77 @@ void StopwatchStation::serve(QTcpSocket* connection)
     }
 }
 
+void StopwatchStation::setMode(Mode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit modeChanged();
+}
+
+void StopwatchStation::writeBackups()
+{
+    if (m_backupFolder.isEmpty() || !m_stopwatch.running())
+        return;
+    const QString fehler = stopwatchbackup::write(m_backupFolder, m_stopwatch.clock().today(), m_stopwatch.start());
+    if (!fehler.isEmpty())
+        emit backupFailed(fehler);
+}
+
+void StopwatchStation::startAlone(std::optional<qint64> earlierStart)
+{
+    closeClient();
+    if (earlierStart)
+        m_stopwatch.startAt(*earlierStart);
+    else
+        m_stopwatch.startNow();
+    setMode(Mode::Alone);
+    writeBackups();
+}
+
+void StopwatchStation::resume(qint64 start)
+{
+    closeClient();
+    m_stopwatch.startAt(start);
+    setMode(Mode::Alone);
+}
+
 void StopwatchStation::startAndSynchronise()
 {
-    m_stopwatch.startNow();
+    // A stopwatch that runs keeps its reading until the server's start is adopted: should no
+    // answer come, the race goes on with the time it had.
+    if (!m_stopwatch.running())
+        m_stopwatch.startNow();
+    setMode(Mode::Synchronising);
+    ask();
+}
+
+void StopwatchStation::synchroniseWith(const QString& host)
+{
+    closeListener();
+    closeClient();
+    m_host = host;
+    startAndSynchronise();
+}
+
+void StopwatchStation::fallBackToSingle()
+{
+    closeClient();
+    m_host = QStringLiteral("localhost");
+    setMode(m_stopwatch.running() ? Mode::Alone : Mode::Stopped);
+    writeBackups();
+}
+
+void StopwatchStation::stop()
+{
+    closeClient();
+    closeListener();
+    m_stopwatch.stop();
+    setMode(Mode::Stopped);
+}
+
+void StopwatchStation::ask()
+{
     if (m_client && m_client->state() == QAbstractSocket::ConnectedState) {
         m_client->write(stopwatchsync::kRequest.toByteArray());
         m_answerTimer->start(m_answerTimeoutMs);
@@ -178,17 +246,31 @@ void StopwatchStation::startAndSynchronise()
     m_answerBuffer.clear();
     connect(m_client, &QTcpSocket::connected, this, [this] {
         const platform::SocketEventScope event;
-        emit clientConnected();
         m_client->write(stopwatchsync::kRequest.toByteArray());
     });
     connect(m_client, &QTcpSocket::readyRead, this, &StopwatchStation::readAnswers);
     connect(m_client, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        // Refused, broken off, or the partner's program ended: its stopwatch is gone.
         const platform::SocketEventScope event;
-        const QString text = m_client ? m_client->errorString() : QString();
         closeClient();
-        emit unreachable(text);
+        fail(Failure::Unreachable);
     });
     m_client->connectToHost(m_host, m_serverPort);
+}
+
+void StopwatchStation::fail(Failure failure)
+{
+    const Mode was = m_mode;
+    if (was != Mode::Synchronising && was != Mode::Synchronised)
+        return;
+    closeClient();
+    setMode(m_stopwatch.running() ? Mode::Alone : Mode::Stopped);
+    // The start it runs from now is what a restart must find.
+    writeBackups();
+    if (was == Mode::Synchronised)
+        emit partnerLost();
+    else
+        emit synchronisationFailed(failure);
 }
 
 void StopwatchStation::closeClient()
@@ -209,23 +291,25 @@ void StopwatchStation::readAnswers()
     if (!m_client)
         return;
     m_answerBuffer += m_client->readAll();
-    while (m_answerBuffer.size() >= stopwatchsync::kAnswerSize) {
+    while (m_client && m_answerBuffer.size() >= stopwatchsync::kAnswerSize) {
         const QByteArray bytes = m_answerBuffer.left(stopwatchsync::kAnswerSize);
         m_answerBuffer.remove(0, stopwatchsync::kAnswerSize);
         m_answerTimer->stop();
         const bool other = m_host != u"localhost" || m_fremdeStoppuhr;
         const std::optional<stopwatchsync::Answer> a = stopwatchsync::decodeAnswer(bytes);
         if (!a) {
-            emit unreachable(QStringLiteral("Die Antwort der Stoppuhr war ung\u00FCltig."));
-            continue;
+            fail(Failure::Unreachable);
+            return;
         }
         if (!other || !a->serverStart) {
-            emit noOtherStopwatch();
-            continue;
+            fail(Failure::NoOtherStopwatch);
+            return;
         }
         const qint64 local = m_stopwatch.clock().msecsOfDay();
         m_synchronversatz = local - a->serverTime;
         m_stopwatch.startAt(stopwatchsync::adoptedStart(local, a->serverTime, *a->serverStart));
+        setMode(Mode::Synchronised);
+        writeBackups();
         emit synchronised();
     }
 }

@@ -7,6 +7,7 @@
 #include "capture/ui/timing_grid_model.h"
 #include "capture/ui/timing_tool_pictures.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/notice_list.h"
 #include "core/event_document.h"
 #include "core/network/server_requests.h"
 #include "core/prompter.h"
@@ -388,6 +389,8 @@ void TimeReaderWindow::createWidgets()
     m_closeStoppedButton->setToolTip(QStringLiteral("Meldung schließen"));
     p5->addWidget(m_closeStoppedButton);
     haupt->addWidget(m_stoppedPanel);
+    m_notices = new NoticeList(zentral);
+    haupt->addWidget(m_notices);
 
     const QStringList panelTexte = { QStringLiteral("Übernahmestatus:  "), QString(),
         QStringLiteral("Fehlerstatus: keine Fehler"), QString(), QString(), QString() };

@@ -35,6 +35,7 @@ class QToolButton;
 
 namespace velocan {
 
+class NoticeList;
 class Session;
 struct FlagKey;
 class Settings;
@@ -186,6 +187,7 @@ public:
     void unstoredDetectionsChanged(const QStringList& zeilen, const QString& grund) override;
     void unsentResultsChanged(qsizetype count, const QString& text) override;
     void setStatusText(int panel, const QString& text) override;
+    void notice(const QString& text) override;
 
     // Widgets; each keeps its fixed object name.
     QToolBar* m_toolBar = nullptr;
@@ -234,6 +236,9 @@ public:
     QFrame* m_progressPanel = nullptr; // shown while a file is imported
     QProgressBar* m_progressBar = nullptr;
     QFrame* m_stoppedPanel = nullptr; // "Auslesen der Daten ist gestoppt"
+    // What the window says on its own while it reads (a device error, a file that takes no write,
+    // a detection within the lock interval, a reply missing): never a box.
+    NoticeList* m_notices = nullptr;
     QToolButton* m_closeStoppedButton = nullptr; // "Meldung schließen"
     QFrame* m_connectionPanel = nullptr; // the network systems' connection state
     QLabel* m_connectionStatusLabel = nullptr;

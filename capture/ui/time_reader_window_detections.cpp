@@ -5,6 +5,7 @@
 #include "capture/result_sending.h"
 #include "capture/ui/time_reader_window_internal.h"
 #include "capture/ui/timing_grid_model.h"
+#include "core/controls/notice_list.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -216,9 +218,21 @@ void TimeReaderWindow::deleteRunner()
         SentRequest request(
             ergebnisAnfrage(m_session.client().ClientID(), commands::LoeschErgebnis, nr, kNoResult.toString()));
         request.task = QStringLiteral("die Löschung der Laufzeit der Startnummer %1").arg(nr);
+        // What the server makes of it comes while the window reads on: told in the window.
+        const QPointer<TimeReaderWindow> self(this);
         ergebnisSendenUndMelden(m_session, request,
             QStringLiteral("Die Zeitdatei dieser Station enthält den Läufer nicht mehr. Bitte prüfen Sie das Ergebnis "
-                           "in der Teilnehmerverwaltung und löschen Sie es dort gegebenenfalls."));
+                           "in der Teilnehmerverwaltung und löschen Sie es dort gegebenenfalls."),
+            [self, &session = m_session](const QString& text, bool fehler) {
+                if (self) {
+                    self->notice(text);
+                    return;
+                }
+                if (fehler)
+                    session.prompter().error(text);
+                else
+                    session.prompter().information(text);
+            });
     }
     m_grid->remove(nr);
     clearRunnerLabels();
@@ -372,6 +386,8 @@ void TimeReaderWindow::unsentResultsChanged(qsizetype count, const QString& text
     Q_UNUSED(count)
     setStatusText(kPanelTransferStatus, QStringLiteral("Übernahmestatus:  ") + text);
 }
+
+void TimeReaderWindow::notice(const QString& text) { m_notices->add(text); }
 
 void TimeReaderWindow::setStatusText(int panel, const QString& text)
 {

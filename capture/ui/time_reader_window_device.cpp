@@ -6,6 +6,7 @@
 #include "capture/links/serial_reader_link.h"
 #include "capture/ui/time_reader_window_internal.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/notice_list.h"
 #include "core/prompter.h"
 #include "core/serial_port_settings.h"
 #include "core/session.h"
@@ -93,11 +94,9 @@ void TimeReaderWindow::connectLink()
         }
     });
     connect(l, &TimingLink::fehler, this, [this](const QString& text) {
-        // Shown after the socket or port handler has returned.
-        QTimer::singleShot(0, this, [this, text] {
-            m_session.sound().playNotice();
-            m_session.prompter().message(text, MsgType::Error);
-        });
+        // Shown in the window, not in a box: reading goes on, and no key is taken.
+        m_session.sound().playNotice();
+        m_notices->add(text);
     });
     connect(l, &TimingLink::lesenAngehalten, this,
         [this] { setStatusText(kPanelStep, QStringLiteral("  Zeitmessanlage hat den Betrieb angehalten")); });

@@ -1,6 +1,7 @@
 #include "finishrecorder/ui/finish_recorder_window.h"
 
 #include "core/controls/named.h"
+#include "core/controls/notice_list.h"
 #include "core/program_folder.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
@@ -63,6 +64,15 @@ FinishRecorderWindow::FinishRecorderWindow(
     connect(&m_recorder, &FinishOrderRecorder::entryAppended, this, &FinishRecorderWindow::appendRow);
     connect(&m_recorder, &FinishOrderRecorder::entriesChangedFrom, this, &FinishRecorderWindow::fillRowsFrom);
     connect(&m_recorder, &FinishOrderRecorder::stateChanged, this, &FinishRecorderWindow::showState);
+    connect(&m_recorder, &FinishOrderRecorder::told, m_notices, &NoticeList::add);
+    connect(&m_recorder, &FinishOrderRecorder::unknownNumberAdded, this, [this](quint64 id, const QString& number) {
+        // Kept and marked at once; "Nein" takes it out again, whenever the operator answers.
+        m_notices->ask(QStringLiteral("Startnummer %1: ").arg(number) + FinishOrderRecorder::kUnknownQuestion,
+            [this, id](bool keep) {
+                if (!keep)
+                    m_recorder.dropUnknown(id);
+            });
+    });
     rebuildGrid();
     showState();
 
@@ -182,6 +192,8 @@ void FinishRecorderWindow::buildControls()
     m_finishGrid->setColumnWidth(0, 64);
     m_finishGrid->setColumnWidth(1, 64);
 
+    m_notices = new NoticeList(central);
+
     m_insertButton = named(new QPushButton(QStringLiteral("&Einfügen"), central), "BitBtn4");
     m_insertButton->setToolTip(QStringLiteral("Startnummer vor markierte Position einfügen"));
     m_changeButton = named(new QPushButton(QStringLiteral("&Ändern"), central), "BitBtn3");
@@ -207,6 +219,7 @@ void FinishRecorderWindow::buildControls()
     layout->addWidget(line);
     layout->addLayout(add);
     layout->addWidget(m_finishGrid, 1);
+    layout->addWidget(m_notices);
     layout->addLayout(edit);
 
     connect(m_addButton, &QPushButton::clicked, this, &FinishRecorderWindow::addEntry);
@@ -247,11 +260,17 @@ void FinishRecorderWindow::fillRow(int row)
         set(0, QString::number(row + 1) + u'.');
         set(1, entry.startNumber);
         set(2, entry.remark);
+        // A number no participant carries stands out in the list.
+        const QBrush ink = entry.remark == FinishOrderRecorder::kRemarkUnknown ? QBrush(Qt::red) : QBrush();
+        for (int column = 1; column <= 2; ++column)
+            m_finishGrid->item(row, column)->setForeground(ink);
     } else {
         // The input row below the entries: empty, without a place label.
         set(0, QString());
         set(1, QString());
         set(2, QString());
+        for (int column = 1; column <= 2; ++column)
+            m_finishGrid->item(row, column)->setForeground(QBrush());
     }
 }
 

@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace velocan {
 
+class NoticeList;
 class Session;
 class StartNumberEdit;
 class ChangeNumberDialog;
@@ -21,6 +22,8 @@ class InsertNumberDialog;
 
 // The recorder's window: the operator types start numbers in finish order and corrects the list.
 // The list, its file and its rules live in FinishOrderRecorder; the window shows them in its grid.
+// What the recorder says while numbers are typed (a number refused, an unknown number kept) stands
+// in the window's notices, never in a box, so that every number typed after it is recorded.
 class FinishRecorderWindow : public QMainWindow {
     Q_OBJECT
 
@@ -68,6 +71,7 @@ public:
     QPushButton* m_insertButton = nullptr;
     QPushButton* m_searchButton = nullptr;
     QTableWidget* m_finishGrid = nullptr;
+    NoticeList* m_notices = nullptr;
 
     static constexpr int kRowHeight = 24;
     static constexpr int kRemarkWidth = 195;

@@ -4,6 +4,7 @@
 // open capture windows first, once, and "Nein" keeps everything. The program runs on an X server
 // of the test's own and is driven with xdotool; the outside timing program is a simulator in the
 // test process, reached through the program messages in a folder of the test's own.
+#include "capture/manual/manual_entry.h"
 #include "capture/results_file.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
@@ -296,7 +297,8 @@ namespace {
             quadrel->sendDetection(8, kZehnUhr + 1'801'000);
             // Handed over at the next poll; the one after it comes after they were processed.
             ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000));
-            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler"))) << qPrintable(program->log());
+            // The timing window says so in the window, without a box.
+            EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty());
 
             closeTheEventAndSayNo(*program, QStringLiteral("Datenübernahme Zeitmessanlage"));
             end(*program, SIGTERM);
@@ -365,7 +367,8 @@ namespace {
             keys(capture, { QStringLiteral("alt+m") });
             type(capture, QStringLiteral("999"));
             keys(capture, { QStringLiteral("Return") });
-            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler")));
+            // The number not found is named in the window, without a box.
+            EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty());
 
             closeTheEventAndSayNo(*program, title);
             type(capture, QStringLiteral("123"));
@@ -375,11 +378,22 @@ namespace {
             end(*program, SIGKILL);
         }
 
+        const auto kept = [&] {
+            QStringList numbers;
+            for (const manualentry::Fehlereintrag& e :
+                manualentry::FehlerlistenSicherung(home.path() + u'/', event).uebernehmen().eintraege)
+                numbers << e.startnummer;
+            return numbers;
+        };
+        // (123 may be kept too: the kill can come before its confirmation was taken in.)
+        ASSERT_TRUE(kept().contains(QStringLiteral("999"))) << "the error list survived the kill";
+
+        // The next capture window takes it over and names it in the window, not in a box.
         auto program = start();
         openCapture(*program, { QStringLiteral("alt+e") });
         ASSERT_FALSE(window(*program, title).isEmpty());
-        EXPECT_TRUE(confirm(*program, QStringLiteral("Information")))
-            << "the next capture window names the error list's entry";
+        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty());
+        EXPECT_TRUE(kept().contains(QStringLiteral("999")));
         end(*program, SIGTERM);
     }
 

@@ -5,6 +5,7 @@
 
 #include "tests/apps/zezavev_process.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -96,6 +97,71 @@ public:
 private:
     QProcess m_server;
     QString m_display;
+};
+
+// The windows of one program process on a virtual display, driven as a user does: found by their
+// title, given the keyboard, typed into.
+class ProgramWindows {
+public:
+    ProgramWindows(const VirtualDisplay& x, qint64 pid)
+        : m_x(x)
+        , m_pid(pid)
+    {
+    }
+    // The visible windows of the program with this title, without waiting for one.
+    QStringList now(const QString& title) const
+    {
+        const QString ids
+            = m_x.xdotool({ QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--pid"), QString::number(m_pid), QStringLiteral("--name"), u'^' + title + u'$' });
+        return ids.split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The first visible window of the program with this title, waiting up to 20 s for one.
+    QString wait(const QString& title) const
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (const QStringList ids = now(title); !ids.isEmpty())
+                return ids.first();
+            QDeadlineTimer pause(250);
+            while (!pause.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return {};
+    }
+    // Keys and text to a window raised above the others and given the keyboard: without a
+    // window manager the program's newest window keeps it otherwise.
+    void keys(const QString& window, const QStringList& sequence) const
+    {
+        focus(window);
+        m_x.keys(window, sequence);
+    }
+    void type(const QString& window, const QString& text) const
+    {
+        focus(window);
+        m_x.type(window, text);
+    }
+    // "Ergebnisse erfassen" in the main window, its entry chosen by `entry`, then "&Weiter >>".
+    bool openCapture(const QStringList& entry) const
+    {
+        const QString main = wait(QStringLiteral("Velocan"));
+        if (main.isEmpty())
+            return false;
+        const int menuHeight = 20;
+        m_x.click(main, 81 + 40, menuHeight + 293 + 12 + 7);
+        keys(main, entry + QStringList { QStringLiteral("alt+w") });
+        return true;
+    }
+
+private:
+    void focus(const QString& window) const
+    {
+        m_x.xdotool({ QStringLiteral("windowraise"), window });
+        m_x.xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    }
+
+    const VirtualDisplay& m_x;
+    qint64 m_pid;
 };
 
 // Free ports for the event network, named in the configuration file of the programs.

@@ -77,6 +77,7 @@ public:
     QList<std::pair<qsizetype, QString>> unsent;
     QStringList unstored;
     QString unstoredReason;
+    QStringList notices;
     qsizetype errors = 0;
 
     void recordWritten(const TZwischenZeiten&, const QString&, const QString& zwischenzeit, bool) override
@@ -92,6 +93,7 @@ public:
         unstored = zeilen;
         unstoredReason = grund;
     }
+    void notice(const QString& text) override { notices << text; }
 };
 
 QString participant(int nr, const QString& wettbewerb, const QString& klasse = QStringLiteral("M30"))
@@ -402,25 +404,24 @@ TEST_F(Detections, UnknownNumbersGoToTheErrorFile)
     EXPECT_EQ(view.runners.last().name, "Startnummer nicht gefunden");
     EXPECT_EQ(zeiten.count(), 0);
 
-    // Within the lock: the batch ends at the line; the question comes before the next batch and
-    // the lines behind it wait.
+    // Within the lock: the batch ends at the line; before the next batch the window is told, in
+    // the window and not in a box, and the detection is kept in the error list; the lines behind
+    // it wait until then.
     now = now.addSecs(20);
-    t.prompter.script({ MsgResult::No, MsgResult::Yes });
     dp->appendLines({ zeile("10:15:50.0", 555), zeile("10:20:00.0", 123) });
     dp->processQueue();
-    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    EXPECT_TRUE(view.notices.isEmpty());
     EXPECT_EQ(dp->Empfangsliste().size(), 1);
     dp->processQueue();
-    ASSERT_EQ(t.prompter.prompts().size(), 1);
-    EXPECT_TRUE(t.prompter.texts().first().startsWith(
-        "Der Läufer mit der Startnummer 555 wurde innerhalb des festgelegten Sperrintervalls noch einmal gemessen."));
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    ASSERT_EQ(view.notices.size(), 1);
+    EXPECT_EQ(view.notices.first(),
+        "Der Läufer mit der Startnummer 555 wurde innerhalb des festgelegten Sperrintervalls noch einmal "
+        "gemessen.\r\nDie neue Laufzeit steht in der Fehlerliste.");
     EXPECT_EQ(t.sound.notices(), 1);
-    EXPECT_EQ(fehler.at(0).ZwischenZeiten, 1); // "Nein"
-    EXPECT_NE(record(123), nullptr); // the waiting line went on
-    feed(zeile("10:15:55.0", 555));
-    dp->processQueue(); // "Ja"
     EXPECT_EQ(fehler.at(0).ZwischenZeiten, 2);
-    EXPECT_EQ(slotText(fehler.at(0)), "10:15:55,0");
+    EXPECT_EQ(slotText(fehler.at(0)), "10:15:50,0");
+    EXPECT_NE(record(123), nullptr); // the waiting line went on
 
     // A number above 99997 is a false detection: shown, not stored.
     feed(zeile("10:16:00.0", 99998));
@@ -638,10 +639,11 @@ TEST_F(Detections, AFailedWriteEndsTheBatchAndIsReported)
     dp->processQueue();
     EXPECT_EQ(view.rejected, QStringList { zeile("10:15:30.4", 123) });
     EXPECT_EQ(dp->Empfangsliste().size(), 1);
-    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    EXPECT_TRUE(view.notices.isEmpty());
     dp->processQueue();
-    ASSERT_FALSE(t.prompter.prompts().isEmpty());
-    EXPECT_TRUE(t.prompter.texts().first().startsWith("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten."));
+    ASSERT_FALSE(view.notices.isEmpty());
+    EXPECT_TRUE(view.notices.first().startsWith("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten."));
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(zeiten.count(), 0);
     EXPECT_TRUE(link.sent.isEmpty());
 }
@@ -666,10 +668,9 @@ TEST_F(Detections, DetectionsThatNoFileTakesWaitAndAreStoredInOrderLater)
             << view.unstoredReason.toStdString();
         now = now.addSecs(120);
         feed(finish);
-        ASSERT_EQ(t.prompter.prompts().size(), 1) << "told once, before the next batch";
-        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
-        EXPECT_TRUE(t.prompter.texts().first().contains("bleibt im Fenster vorgemerkt"))
-            << t.prompter.texts().first().toStdString();
+        ASSERT_EQ(view.notices.size(), 1) << "told once, before the next batch";
+        EXPECT_TRUE(view.notices.first().contains("bleibt im Fenster vorgemerkt"))
+            << view.notices.first().toStdString();
         now = now.addSecs(60);
         feed(unbekannt);
         dp->wartendeSpeichern();
@@ -680,7 +681,7 @@ TEST_F(Detections, DetectionsThatNoFileTakesWaitAndAreStoredInOrderLater)
         EXPECT_EQ(log.count(), 3) << "every line in the log's list";
         EXPECT_EQ(log.unwrittenCount(), 3);
         EXPECT_TRUE(link.sent.isEmpty());
-        EXPECT_EQ(t.prompter.prompts().size(), 1);
+        EXPECT_EQ(view.notices.size(), 1);
         EXPECT_FALSE(dp->wartendeBeschreibung().isEmpty());
     }
     EXPECT_FALSE(onDisk(123));
@@ -706,7 +707,8 @@ TEST_F(Detections, DetectionsThatNoFileTakesWaitAndAreStoredInOrderLater)
     EXPECT_EQ(imProtokoll, (QStringList { split, finish, unbekannt }));
     EXPECT_EQ(link.results(), QStringList { "chipErgebnis 123 00:41:00,0;" });
     EXPECT_TRUE(dp->wartendeBeschreibung().isEmpty());
-    EXPECT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(view.notices.size(), 1);
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
 }
 
 // The program ends while detections wait in the queue (and one was stored, but its log line not yet
@@ -793,21 +795,19 @@ TEST_F(Detections, LinesTakenInBeforeTheProgramEndedAreProcessedOnceAtTheNextOpe
     EXPECT_EQ(link.results(), QStringList { "chipErgebnis 124 00:45:00,0;" });
 }
 
-// The event is closed while a question of the queue is open (the program ends under it): the lines
-// behind the question are not processed against the emptied event (they would go to the error file
-// as numbers not found); they stay open in the log for the next opening.
-TEST_F(Detections, NothingIsProcessedAfterTheEventWasClosedUnderAnOpenQuestion)
+// The event is closed while lines wait behind a detection within the lock interval (the program
+// ends before the next batch): the lines behind it are not processed against the emptied event
+// (they would go to the error file as numbers not found); they stay open in the log for the next
+// opening.
+TEST_F(Detections, NothingIsProcessedAfterTheEventWasClosedBehindALockedDetection)
 {
     locks(true, true);
     feed(zeile("10:20:00.0", 555));
     now = now.addSecs(10);
     dp->appendLines({ zeile("10:20:10.0", 555, "0", 13), zeile("10:15:30.4", 123, "0", 14) });
     dp->processQueue();
-    ASSERT_EQ(dp->Empfangsliste().size(), 1) << "the lock question of 555 waits before the next batch";
-    t.prompter.setResponder([&](const test::ScriptedPrompter::Prompt& p) {
-        t.document().clear();
-        return p.safe;
-    });
+    ASSERT_EQ(dp->Empfangsliste().size(), 1) << "the second detection of 555 is told before the next batch";
+    t.document().clear();
     dp->processQueue();
     EXPECT_EQ(dp->Empfangsliste().size(), 1);
     EXPECT_EQ(zeiten.count(), 0);

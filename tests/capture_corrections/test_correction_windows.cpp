@@ -8,6 +8,7 @@
 #include "capture/ui/corrections/time_correction_window.h"
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timing_grid_model.h"
+#include "core/controls/notice_list.h"
 #include "core/ui/common_look.h"
 #include "tests/capture_corrections/corrections_fixture.h"
 #include "tests/support/io_fault.h"
@@ -1076,9 +1077,11 @@ TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
     t.prompter.script({ MsgResult::Yes });
     QTest::mouseClick(timing.m_deleteButton, Qt::LeftButton);
     EXPECT_EQ(timing.resultsFile().count(), 0);
-    EXPECT_TRUE(t.prompter.texts().last().startsWith(
+    // Told in the timing window, which may be reading: no box.
+    ASSERT_FALSE(timing.m_notices->texts().isEmpty());
+    EXPECT_TRUE(timing.m_notices->texts().last().startsWith(
         "Keine Verbindung zum Server: die Löschung der Laufzeit der Startnummer 124 wurde nicht gesendet."))
-        << allTold().toStdString();
+        << timing.m_notices->texts().join(u'|').toStdString();
 }
 
 // "Import Zwischenzeiten" with a server that does not reply: the finishes not confirmed are named

@@ -1,6 +1,17 @@
-// Masks and units of the result edit, the lookup, the requests and the error list of manual entry.
+// Masks and units of the result edit, the lookup, the requests and the error list of manual entry,
+// and what ManualEntry keeps without a window, against the station's own server on loopback.
 #include "capture/manual/manual_entry.h"
+#include "core/event_lines.h"
+#include "core/network/client_part.h"
+#include "core/network/server_sockets.h"
+#include "core/text_file.h"
 #include "tests/capture_manual/fixture_event.h"
+#include "tests/network/socket_station.h"
+#include "tests/support/test_session.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +122,79 @@ namespace {
         EXPECT_EQ(l.eintraege().first().line(), "78;0:45:00,0;OK;");
         EXPECT_EQ(anzahlText(0), "keine Eintr\u00E4ge");
         EXPECT_EQ(anzahlText(3), "3 Eintr\u00E4ge");
+    }
+
+    // ManualEntry without a window: numbers not found and times kept out wait in the error list and
+    // in the program folder, a result sent waits until the server confirms it, a time kept out is
+    // sent after all on request, and the next entry of the event takes the error list over. What
+    // it has to say it tells; nothing asks.
+    TEST(ManualEntryState, KeepsErrorListAndResultsWithoutAWindow)
+    {
+        QTemporaryDir dir;
+        test::TestSession t;
+        t.state().ProgrammPfad = dir.path() + u'/';
+        const QString path = dir.filePath("lauf.vca");
+        const QStringList lines = eventWith({ participant(12, "10K", "M30"), participant(13, "10K", "M30") });
+        ASSERT_TRUE(textfile::writeLines(path, lines));
+        t.document().adopt(path, lines, {});
+        ServerSockets& sockets = t.session.serverSockets();
+        ASSERT_TRUE(sockets.listen(ServerPort::Requests));
+        t.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
+        ASSERT_TRUE(sockettest::waitUntil([&] { return t.session.client().ClientID() == 0; }));
+        const auto resultInFile = [&](int nr) {
+            QStringList now;
+            if (!textfile::readLines(path, now))
+                return QString();
+            for (const QString& l : std::as_const(now))
+                if (eventlines::field(l, 1) == QString::number(nr))
+                    return eventlines::field(l, 8);
+            return QString();
+        };
+        FakeStopwatchClock clock;
+        const QString kept = FehlerlistenSicherung(t.state().ProgrammPfad, path).path();
+        {
+            ManualEntry entry(t.session, ManualEntry::Modus::TechnischeStoppuhr, clock);
+            QSignalSpy told(&entry, &ManualEntry::told);
+            QSignalSpy confirmed(&entry, &ManualEntry::confirmed);
+            EXPECT_TRUE(entry.takenOver().isEmpty());
+            EXPECT_FALSE(entry.find("777"));
+            entry.fileNotFound("777", "0:01:00,0");
+            EXPECT_TRUE(QFile::exists(kept));
+
+            ASSERT_TRUE(entry.send("12", QStringLiteral("00:05:03,4;")));
+            EXPECT_EQ(entry.unconfirmed().size(), 1);
+            ASSERT_TRUE(sockettest::waitUntil([&] { return confirmed.count() == 1; }));
+            EXPECT_TRUE(entry.unconfirmed().isEmpty());
+            EXPECT_EQ(resultInFile(12), "00:05:03,4");
+            const std::optional<Teilnehmer> twelve = entry.find("12");
+            ASSERT_TRUE(twelve);
+            EXPECT_EQ(entry.knownTime(*twelve), "00:05:03,4");
+
+            // 12 stopped again: the time waits in the error list until it is sent after all.
+            entry.keepOut("12", "0:06:00,0");
+            EXPECT_EQ(entry.errorList().size(), 2);
+            ASSERT_TRUE(entry.sendKeptOut("12", "0:06:00,0", QStringLiteral("00:06:00,0;")));
+            EXPECT_FALSE(entry.sendKeptOut("12", "0:06:00,0", QStringLiteral("00:06:00,0;")));
+            ASSERT_TRUE(sockettest::waitUntil([&] { return confirmed.count() == 2; }));
+            EXPECT_EQ(resultInFile(12), "00:06:00,0");
+            ASSERT_EQ(entry.errorList().size(), 1);
+            EXPECT_EQ(entry.errorList().eintraege().first().line(), "777;0:01:00,0;Fehler;");
+
+            // Without a connection the result waits in the error list, ready to be sent again.
+            t.session.client().disconnectFromServer();
+            EXPECT_FALSE(entry.send("13", QStringLiteral("00:07:00,0;")));
+            ASSERT_EQ(entry.errorList().size(), 2);
+            EXPECT_EQ(entry.errorList().eintraege().last().line(), "13;00:07:00,0;OK;");
+            ASSERT_EQ(told.count(), 1);
+            EXPECT_TRUE(told.first().first().toString().startsWith(
+                "Das Ergebnis 00:07:00,0 der Startnummer 13 konnte nicht gesendet werden"));
+            EXPECT_TRUE(t.prompter.prompts().isEmpty());
+        }
+        // The next entry of the event (after the program ended) takes both over.
+        ManualEntry next(t.session, ManualEntry::Modus::ManuelleStoppuhr, clock);
+        EXPECT_EQ(next.errorList().size(), 2);
+        EXPECT_TRUE(next.takenOver().contains("2 Eintr\u00E4ge")) << next.takenOver().toStdString();
+        EXPECT_TRUE(t.prompter.prompts().isEmpty());
     }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "capture/ui/manual/manual_entry_window.h"
 #include "capture/ui/manual/result_tools_windows.h"
+#include "core/controls/notice_list.h"
 #include "core/controls/time_text_edit.h"
 #include "core/event_lines.h"
 #include "core/network/client_part.h"
@@ -128,6 +129,42 @@ namespace {
             m_s.prompter.clear(); // the server's welcome
             return true;
         }
+        // What the window says on its own stands in its notices, never in a box.
+        static QStringList notices(const ManualEntryWindow& w) { return w.m_notices->texts(); }
+        static QString lastNotice(const ManualEntryWindow& w)
+        {
+            return w.m_notices->texts().value(w.m_notices->texts().size() - 1);
+        }
+        // A click on "Ja" or "Nein" of the oldest question in the window.
+        static void answer(ManualEntryWindow& w, bool yes)
+        {
+            QPushButton* b = w.m_notices->answerButton(0, yes);
+            ASSERT_NE(b, nullptr) << "no question in the window";
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+        // Keys as the timekeeper types them: each goes to whatever has the focus now, a box
+        // included; '\n' is Enter, 'Z' the stop key (Alt+Z, "&Zeit einstoppen").
+        static void typeAtFocus(const QString& keys)
+        {
+            for (const QChar c : keys) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr) << "no widget has the focus";
+                if (c == u'\n')
+                    QTest::keyClick(focus, Qt::Key_Return);
+                else if (c == u'Z')
+                    QTest::keyClick(focus, Qt::Key_Z, Qt::AltModifier);
+                else
+                    QTest::keyClick(focus, c.toLatin1());
+            }
+        }
+        // Shown and active, so that the keys typed at the focus reach its number field.
+        static void showActive(ManualEntryWindow& w)
+        {
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            ASSERT_EQ(QApplication::focusWidget(), w.m_startNumberEdit);
+        }
         // A window that is not shown cannot be closed by the test's end; it goes with its delete.
         std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
         {
@@ -148,8 +185,8 @@ namespace {
         w->m_resultEdit->setCursorPosition(0);
         QTest::keyClicks(w->m_resultEdit, "04112"); // one place still open
         w->saveResult();
-        EXPECT_EQ(m_s.prompter.texts().last(),
-            "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
+        EXPECT_EQ(
+            lastNotice(*w), "Sie haben eine ung\u00FCltige Laufzeit eingegeben. Bitte korrigieren Sie Ihre Zezavev.");
         EXPECT_TRUE(w->unconfirmedResults().isEmpty()); // nothing was sent
         QTest::keyClicks(w->m_resultEdit, "3");
         w->saveResult();
@@ -161,7 +198,9 @@ namespace {
         EXPECT_EQ(w->captureErrorList().size(), 1);
         EXPECT_EQ(w->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
         EXPECT_TRUE(w->m_errorListButton->isEnabled());
-        EXPECT_TRUE(m_s.prompter.texts().last().startsWith("Der gesuchte Teilnehmer konnte nicht gefunden werden und"));
+        EXPECT_TRUE(
+            lastNotice(*w).startsWith("Startnummer 012: Der gesuchte Teilnehmer konnte nicht gefunden werden und"));
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << "no box takes the keys";
     }
 
     TEST_F(ManualEntryWindowTest, AnnulmentIsStoredWhileTheServersTimingWindowIsOpen)
@@ -195,7 +234,7 @@ namespace {
     {
         auto w = window(ManualEntryWindow::Modus::TechnischeStoppuhr);
         typeNumber(*w, "12");
-        EXPECT_EQ(m_s.prompter.texts().last(),
+        EXPECT_EQ(lastNotice(*w),
             "Es l\u00E4uft keine Stoppuhr mit, deshalb k\u00F6nnen auch keine Ergebnisse erfasst werden.");
         w->startSingleMode(); // single mode
         ASSERT_TRUE(w->stopwatch().running());
@@ -241,10 +280,10 @@ namespace {
         EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
         EXPECT_EQ(w->m_resultEdit->text(), "0:05:03,4");
         EXPECT_EQ(w->unconfirmedResults().size(), 1);
-        EXPECT_TRUE(m_s.prompter.texts().isEmpty());
+        EXPECT_TRUE(notices(*w).isEmpty());
 
-        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
-        EXPECT_EQ(m_s.prompter.texts(),
+        ASSERT_TRUE(waitUntil([&] { return !notices(*w).isEmpty(); }));
+        EXPECT_EQ(notices(*w),
             QStringList { "Das Ergebnis 00:05:03,4 der Startnummer 12 wurde vom Server nicht innerhalb von 1 "
                           "Sekunden best\u00E4tigt.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber "
                           "\"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
@@ -258,9 +297,68 @@ namespace {
         // The server runs on, stores the time and answers late: the answer is reported.
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
-        ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
-        EXPECT_TRUE(
-            m_s.prompter.texts().last().contains("Der Server hat das Ergebnis der Startnummer 12 gespeichert."));
+        ASSERT_TRUE(waitUntil([&] { return notices(*w).size() == 2; }));
+        EXPECT_TRUE(lastNotice(*w).contains("Der Server hat das Ergebnis der Startnummer 12 gespeichert."));
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << "no box takes the keys";
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // The server process is stopped while the relay teams come in, one every few seconds, each
+    // keyed and stopped at once: each time the server does not confirm is named in the window, and
+    // no box takes the keys of the next team. Every team gets its time; once the server runs on it
+    // stores them all, and the window lets them go from its error list.
+    TEST_F(ManualEntryWindowTest, WhileTheServerIsStoppedEveryTeamKeyedGetsItsTimeAndNoBoxOpens)
+    {
+        const QStringList teams = eventWith(
+            { participant(502, "10K", "M30"), participant(503, "10K", "M30"), participant(509, "10K", "M30") });
+        ASSERT_TRUE(textfile::writeLines(m_path, teams));
+        m_s.document().adopt(m_path, teams, {});
+        QProcess server;
+        ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
+        auto w = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
+        w->setReplyTimeoutMs(300);
+        showActive(*w);
+        QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+
+        const QStringList keyed { "502", "503", "509" };
+        for (qsizetype i = 0; i < keyed.size(); ++i) {
+            m_clock.advance(4'000);
+            typeAtFocus(keyed.at(i) + u'Z');
+            // The waiting time of this team's time runs out before the next team comes.
+            ASSERT_TRUE(waitUntil([&] { return notices(*w).size() == i + 1; })) << notices(*w).join(u'|').toStdString();
+            EXPECT_EQ(notices(*w).last(),
+                QStringLiteral("Das Ergebnis 00:00:%1,0 der Startnummer %2 wurde vom Server nicht innerhalb von 1 "
+                               "Sekunden best\u00E4tigt.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber "
+                               "\"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden.")
+                    .arg(4 * (i + 1), 2, 10, QLatin1Char('0'))
+                    .arg(keyed.at(i)));
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        }
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(" | ").toStdString();
+        QStringList filed;
+        for (const manualentry::Fehlereintrag& e : w->captureErrorList().eintraege())
+            filed << e.line();
+        EXPECT_EQ(filed, (QStringList { "502;00:00:04,0;OK;", "503;00:00:08,0;OK;", "509;00:00:12,0;OK;" }));
+
+        // "Gelesen" clears what was read; the keys stay in the number field.
+        QTest::mouseClick(w->m_notices->readButton(), Qt::LeftButton);
+        EXPECT_TRUE(notices(*w).isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+
+        // The server runs on: it stores all three, and the late answers empty the error list.
+        ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
+        ASSERT_TRUE(waitForResult(502, "00:00:04,0"));
+        ASSERT_TRUE(waitForResult(503, "00:00:08,0"));
+        ASSERT_TRUE(waitForResult(509, "00:00:12,0"));
+        ASSERT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return notices(*w).size() == 3; }));
+        for (const QString& n : notices(*w))
+            EXPECT_TRUE(n.startsWith("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.")) << n.toStdString();
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
         server.kill();
         server.waitForFinished(10000);
     }
@@ -280,8 +378,8 @@ namespace {
         server.kill();
         ASSERT_TRUE(server.waitForFinished(10000));
 
-        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
-        EXPECT_EQ(m_s.prompter.texts(),
+        ASSERT_TRUE(waitUntil([&] { return !notices(*w).isEmpty(); }));
+        EXPECT_EQ(notices(*w),
             QStringList { "Das Ergebnis 00:42:00,1 der Startnummer 13 wurde vom Server nicht best\u00E4tigt: die "
                           "Verbindung zum Server ist unterbrochen.\n\rEs wurde in die Fehlerliste eingetragen; "
                           "\u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie es erneut senden." });
@@ -292,7 +390,7 @@ namespace {
         // Without a connection a time stopped now is kept as well.
         enterNumber(*w, "12");
         QTest::mouseClick(w->m_stopTimeButton, Qt::LeftButton);
-        EXPECT_EQ(m_s.prompter.texts().last(),
+        EXPECT_EQ(lastNotice(*w),
             "Das Ergebnis 00:42:00,1 der Startnummer 12 konnte nicht gesendet werden: keine Verbindung zum "
             "Server.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" "
             "k\u00F6nnen Sie es erneut senden.");
@@ -334,23 +432,22 @@ namespace {
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitForResult(12, "00:05:03,4"));
         ASSERT_TRUE(waitUntil([&] {
-            return !m_s.prompter.texts()
-                        .filter("Der Server hat das Ergebnis der Startnummer 12 gespeichert.")
-                        .isEmpty();
+            return !notices(*w).filter("Der Server hat das Ergebnis der Startnummer 12 gespeichert.").isEmpty();
         }));
-        EXPECT_TRUE(m_s.prompter.texts().last().endsWith("Die Zeit 00:05:03,4 wurde aus der Fehlerliste genommen."))
-            << m_s.prompter.texts().last().toStdString();
+        EXPECT_TRUE(lastNotice(*w).endsWith("Die Zeit 00:05:03,4 wurde aus der Fehlerliste genommen."))
+            << lastNotice(*w).toStdString();
         EXPECT_TRUE(w->captureErrorList().isEmpty());
         EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
 
         // Stopped again a minute later; the time stored is replaced on "Ja".
         m_clock.advance(60'000);
-        m_s.prompter.clear();
-        m_s.prompter.script({ MsgResult::Yes });
         enterNumber(*w, "12");
-        EXPECT_TRUE(m_s.prompter.texts().value(0).contains("bereits eine Laufzeit erfasst (00:05:03,4)"))
-            << m_s.prompter.texts().join(" | ").toStdString();
+        ASSERT_EQ(w->m_notices->questions().size(), 1);
+        EXPECT_TRUE(w->m_notices->questions().first().contains("bereits eine Laufzeit erfasst (00:05:03,4)"))
+            << w->m_notices->questions().first().toStdString();
+        answer(*w, true);
         ASSERT_TRUE(waitForResult(12, "00:06:03,4"));
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
         // "Fehlerliste", "Speichern": whatever it still holds, the later time stays.
         if (w->m_errorListButton->isEnabled()) {
             QTimer::singleShot(0, [] {
@@ -400,17 +497,17 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
         ASSERT_EQ(w->captureErrorList().size(), 1);
         EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "13;0:05:04,9;OK;");
-        EXPECT_FALSE(m_s.prompter.texts().filter("nicht best\u00E4tigt und bleiben in der Fehlerliste").isEmpty())
-            << m_s.prompter.texts().join(" | ").toStdString();
+        EXPECT_FALSE(notices(*w).filter("nicht best\u00E4tigt und bleiben in der Fehlerliste").isEmpty())
+            << notices(*w).join(" | ").toStdString();
 
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitForResult(13, "00:05:04,9"));
         EXPECT_TRUE(waitUntil([&] { return w->captureErrorList().isEmpty(); }));
         EXPECT_EQ(w->m_errorCountLabel->text(), "keine Eintr\u00E4ge");
-        EXPECT_FALSE(m_s.prompter.texts()
-                         .filter("Der Server hat das Ergebnis 00:05:04,9 der Startnummer 13 gespeichert.")
-                         .isEmpty())
-            << m_s.prompter.texts().join(" | ").toStdString();
+        EXPECT_FALSE(
+            notices(*w).filter("Der Server hat das Ergebnis 00:05:04,9 der Startnummer 13 gespeichert.").isEmpty())
+            << notices(*w).join(" | ").toStdString();
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(" | ").toStdString();
         server.kill();
         server.waitForFinished(10000);
     }
@@ -434,11 +531,11 @@ namespace {
         enterNumber(*w, "16");
         ASSERT_TRUE(waitUntil([&] { return w->captureErrorList().size() == 1; }));
         EXPECT_EQ(w->captureErrorList().eintraege().first().line(), "16;00:05:03,4;Fehler;");
-        ASSERT_FALSE(m_s.prompter.texts().isEmpty());
-        EXPECT_TRUE(m_s.prompter.texts().last().startsWith(
+        ASSERT_FALSE(notices(*w).isEmpty());
+        EXPECT_TRUE(lastNotice(*w).startsWith(
             "Das Ergebnis 00:05:03,4 der Startnummer 16 wurde vom Server nicht gespeichert:\nDer gew\u00FCnschte "
             "Teilnehmer konnte nicht gefunden werden."))
-            << m_s.prompter.texts().last().toStdString();
+            << lastNotice(*w).toStdString();
         server.kill();
         server.waitForFinished(10000);
     }
@@ -456,8 +553,8 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
         EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
         w->stopTime(); // no number
-        EXPECT_EQ(m_s.prompter.texts().last(),
-            "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
+        EXPECT_EQ(
+            lastNotice(*w), "Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
     }
 
     // Stopping a number a second time, in either stopwatch mode, asks before the time stored is
@@ -480,7 +577,7 @@ namespace {
             stopwatchbackup::removeTemp(m_s.state().ProgrammPfad);
             QFile::remove(manualentry::FehlerlistenSicherung(m_s.state().ProgrammPfad, m_path).path());
             auto w = window(c.mode);
-            show(*w);
+            showActive(*w);
             QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
             const auto stop = [&](int nr) {
                 enterNumber(*w, QString::number(nr));
@@ -494,32 +591,39 @@ namespace {
             ASSERT_TRUE(waitUntil([&] { return w->unconfirmedResults().isEmpty(); }));
             EXPECT_TRUE(m_s.prompter.texts().isEmpty());
 
-            // A mis-key: the same number again. Escape keeps the stored time.
+            // A mis-key: the same number again. The time just stopped waits in the error list and the
+            // window asks beside the number field; nothing is sent and no box takes the keys.
             m_clock.advance(55'900);
-            m_s.prompter.script({ ScriptedPrompter::Escape });
             stop(c.fresh);
-            ASSERT_EQ(m_s.prompter.prompts().size(), 1);
-            const ScriptedPrompter::Prompt& asked = m_s.prompter.prompts().first();
-            EXPECT_EQ(asked.text,
+            EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
+            ASSERT_EQ(w->m_notices->questions().size(), 1);
+            EXPECT_EQ(w->m_notices->questions().first(),
                 "F\u00FCr den Teilnehmer mit der Startnummer " + fresh
                     + " wurde bereits eine Laufzeit erfasst (00:00:07,1).\r\n\r\nM\u00F6chten Sie diese Zeit mit "
                       "der Laufzeit 00:01:03,0 \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, "
                       "und die neue Zeit wird in die Fehlerliste eingetragen.");
-            EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
-            EXPECT_EQ(asked.safe, MsgResult::No);
+            EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
             EXPECT_TRUE(w->unconfirmedResults().isEmpty()); // nothing was sent
             EXPECT_EQ(m_s.session.client().requestsInFlight(), 0);
             EXPECT_EQ(resultInFile(c.fresh), "00:00:07,1");
             ASSERT_EQ(w->captureErrorList().size(), 1);
             EXPECT_EQ(w->captureErrorList().eintraege().first().line(), fresh + ";0:01:03,0;Fehler;");
             EXPECT_TRUE(w->m_startNumberEdit->text().isEmpty());
+            // "Nein" keeps it so.
+            answer(*w, false);
+            EXPECT_TRUE(w->m_notices->questions().isEmpty());
+            EXPECT_EQ(w->captureErrorList().size(), 1);
+            EXPECT_EQ(m_s.session.client().requestsInFlight(), 0);
 
-            // A time the event file holds: "Ja" replaces it.
-            m_s.prompter.script({ MsgResult::Yes });
+            // A time the event file holds: "Ja" replaces it, and the time leaves the error list.
             stop(c.stored);
-            ASSERT_EQ(m_s.prompter.prompts().size(), 2);
-            EXPECT_TRUE(m_s.prompter.prompts().last().text.contains("erfasst (" + c.storedTime + ")"));
+            ASSERT_EQ(w->m_notices->questions().size(), 1);
+            EXPECT_TRUE(w->m_notices->questions().first().contains("erfasst (" + c.storedTime + ")"));
+            EXPECT_EQ(w->captureErrorList().size(), 2);
+            answer(*w, true);
             ASSERT_TRUE(waitForResult(c.stored, "00:01:03,0"));
+            EXPECT_EQ(w->captureErrorList().size(), 1);
+            EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
         }
     }
 
@@ -587,8 +691,9 @@ namespace {
             QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
         }
         EXPECT_TRUE(w->stopwatch().running());
-        ASSERT_EQ(m_s.prompter.texts().size(), 1) << qPrintable(m_s.prompter.texts().join(u'\n'));
-        const QString said = m_s.prompter.texts().first();
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
+        ASSERT_EQ(notices(*w).size(), 1) << qPrintable(notices(*w).join(u'\n'));
+        const QString said = notices(*w).first();
         EXPECT_TRUE(said.startsWith(QStringLiteral("Die Sicherungsdatei \"%1\" konnte nicht geschrieben werden.")
                                         .arg(QDir::toNativeSeparators(temp))))
             << qPrintable(said);
@@ -643,11 +748,10 @@ namespace {
         auto alone = window(ManualEntryWindow::Modus::ManuelleStoppuhr);
         m_s.state().StoppuhrServer = "localhost";
         alone->stopwatchStation().setServerPort(alone->stopwatchStation().listenerPort());
-        m_s.prompter.script({ MsgResult::No });
         alone->startAndSynchronise();
-        ASSERT_TRUE(waitUntil([&] {
-            return m_s.prompter.texts().contains("Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
-        }));
+        ASSERT_TRUE(waitUntil([&] { return !alone->m_notices->questions().isEmpty(); }));
+        answer(*alone, false);
+        EXPECT_TRUE(notices(*alone).contains("Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen."));
         EXPECT_TRUE(alone->stopwatch().running());
         EXPECT_FALSE(alone->m_synchroniseButton->isEnabled());
         m_s.prompter.script({ MsgResult::Yes, MsgResult::Yes, MsgResult::Yes });
@@ -664,16 +768,17 @@ namespace {
         m_s.state().StoppuhrServer = "127.0.0.1";
         w->stopwatchStation().setServerPort(silent.serverPort());
         w->stopwatchStation().setAnswerTimeoutMs(300);
-        m_s.prompter.script({ MsgResult::No });
         QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
         m_clock.advance(4'000);
-        ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
-        EXPECT_EQ(m_s.prompter.texts().at(0),
+        ASSERT_TRUE(waitUntil([&] { return !w->m_notices->questions().isEmpty(); }));
+        EXPECT_EQ(w->m_notices->questions().first(),
             "Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"127.0.0.1\" erhalten (Wartezeit 1 "
             "Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.\n\r\n\rM\u00F6chten Sie es noch "
             "einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
-        EXPECT_EQ(m_s.prompter.texts().at(1), "Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
+        answer(*w, false);
+        EXPECT_EQ(notices(*w), QStringList { "Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen." });
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
         EXPECT_TRUE(w->stopwatch().running());
         EXPECT_FALSE(w->m_synchroniseButton->isEnabled());
         EXPECT_FALSE(w->m_singleModeButton->isEnabled());
@@ -689,9 +794,9 @@ namespace {
 
     // The stopwatch server's answer is read from its socket; what the window says about it (the
     // question whether to try again, a backup that cannot be written after the start was adopted)
-    // comes after that read has returned. A box inside it would run its own event loop while the
-    // socket is not read again.
-    TEST_F(ManualEntryWindowTest, WhatTheStopwatchServersAnswerBringsIsToldAfterItsRead)
+    // stands in the window. No box opens: inside the read it would run its own event loop while
+    // the socket is not read again, and after it, it would take the timekeeper's keys.
+    TEST_F(ManualEntryWindowTest, WhatTheStopwatchServersAnswerBringsIsToldInTheWindow)
     {
         ASSERT_TRUE(ioFaultShimLoaded());
         const qint64 now = m_clock.msecsOfDay();
@@ -726,15 +831,14 @@ namespace {
             m_s.prompter.clear();
             m_s.state().StoppuhrServer = "127.0.0.1";
             w->stopwatchStation().setServerPort(server.serverPort());
-            m_s.prompter.script({ MsgResult::No });
             std::optional<ScopedIoFault> fullDisk;
             if (c.fullDisk)
                 fullDisk.emplace(IoFault { m_dir.path(), QStringLiteral("write"), QStringLiteral("ENOSPC") });
             QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
-            ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
+            ASSERT_TRUE(waitUntil([&] { return !notices(*w).isEmpty(); }));
             fullDisk.reset();
-            EXPECT_TRUE(m_s.prompter.texts().first().startsWith(c.told)) << qPrintable(m_s.prompter.texts().first());
-            EXPECT_EQ(m_s.promptsInsideSocketEvents, 0);
+            EXPECT_TRUE(notices(*w).first().startsWith(c.told)) << qPrintable(notices(*w).first());
+            EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
             EXPECT_TRUE(w->stopwatch().running());
             w->hide();
         }
@@ -768,12 +872,12 @@ namespace {
             m_s.prompter.clear();
             // This computer's answer is no other stopwatch, however it runs.
             w->stopwatchStation().setServerPort(server.serverPort());
-            if (named)
-                m_s.prompter.script({ MsgResult::Yes });
-            else
-                m_s.prompter.script({ MsgResult::Yes, MsgResult::Ok });
+            QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !w->m_notices->questions().isEmpty(); }));
+            EXPECT_TRUE(w->m_notices->questions().first().startsWith(
+                "Velocan konnte zum Zeitabgleich keine mitlaufende Stoppuhr finden."));
             bool choiceSeen = false;
-            // The choice opens once the question is answered; it is driven by keys.
+            // The choice opens on "Ja", the user's own click; it is driven by keys.
             std::function<void()> drive = [&] {
                 auto* choice = qobject_cast<StopwatchServerDialog*>(QApplication::activeModalWidget());
                 if (!choice) {
@@ -790,27 +894,23 @@ namespace {
                 }
             };
             QTimer::singleShot(0, w.get(), drive);
-            QTest::mouseClick(w->m_synchroniseButton, Qt::LeftButton);
-            ASSERT_TRUE(waitUntil([&] { return choiceSeen; })) << qPrintable(m_s.prompter.texts().join(u"|"));
-            ASSERT_FALSE(m_s.prompter.texts().isEmpty());
-            EXPECT_TRUE(m_s.prompter.texts().first().startsWith(
-                "Velocan konnte zum Zeitabgleich keine mitlaufende Stoppuhr finden."));
+            answer(*w, true);
+            ASSERT_TRUE(waitUntil([&] { return choiceSeen; }));
             if (named) {
                 ASSERT_TRUE(waitUntil([&] { return asked == 2; }));
                 ASSERT_TRUE(waitUntil([&] { return w->m_synchroniseButton->text() == "Uhr synchronisieren"; }));
-                EXPECT_EQ(m_s.prompter.texts().size(), 1);
+                EXPECT_TRUE(notices(*w).isEmpty()) << qPrintable(notices(*w).join(u"|"));
                 EXPECT_EQ(w->stopwatchStation().host(), "127.0.0.1");
                 EXPECT_EQ(m_s.state().StoppuhrServer, "127.0.0.1");
                 EXPECT_FALSE(w->m_singleModeButton->isEnabled());
             } else {
-                ASSERT_TRUE(waitUntil([&] { return m_s.prompter.texts().size() == 2; }));
                 EXPECT_EQ(
-                    m_s.prompter.texts().last(), "Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen.");
+                    notices(*w), QStringList { "Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen." });
                 EXPECT_EQ(asked, 1);
                 EXPECT_EQ(w->stopwatchStation().host(), "localhost");
             }
             EXPECT_TRUE(w->stopwatch().running());
-            EXPECT_EQ(m_s.promptsInsideSocketEvents, 0);
+            EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
             w->hide();
         }
     }
@@ -852,9 +952,10 @@ namespace {
 
         auto next = window(ManualEntryWindow::Modus::Manuell);
         show(*next);
-        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
-        EXPECT_EQ(m_s.prompter.prompts().first().type, MsgType::Information);
-        const QString notice = m_s.prompter.texts().first();
+        // Named in the window, so that the first keys typed go to the number field.
+        EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
+        ASSERT_EQ(notices(*next).size(), 1);
+        const QString notice = notices(*next).first();
         EXPECT_TRUE(notice.contains("2 Eintr\u00E4ge")) << notice.toStdString();
         EXPECT_TRUE(notice.contains("darunter 1 gesendete Ergebnisse")) << notice.toStdString();
         ASSERT_EQ(next->captureErrorList().size(), 2);
@@ -993,9 +1094,10 @@ namespace {
         ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
         ASSERT_TRUE(waitUntil([&] { return verschoben(10); }));
         EXPECT_TRUE(waitUntil([&] {
-            return m_s.prompter.texts().contains(
+            return w.m_notices->texts().contains(
                 "Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nEs wurden 4 Zeiten korrigiert.");
-        })) << m_s.prompter.texts().join(" | ").toStdString();
+        })) << w.m_notices->texts().join(" | ").toStdString();
+        EXPECT_EQ(m_s.prompter.prompts().size(), 1) << "only the answer to \"Speichern\" is a box";
         ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
 
         // "Speichern" again: nothing is left to send, and no time is shifted a second time.

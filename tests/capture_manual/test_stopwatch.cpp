@@ -161,9 +161,11 @@ namespace {
         Station own;
         ASSERT_TRUE(own.station.openListener());
         own.station.setServerPort(own.station.listenerPort()); // host "localhost": its own listener
-        QSignalSpy none(&own.station, &StopwatchStation::noOtherStopwatch);
+        QSignalSpy none(&own.station, &StopwatchStation::synchronisationFailed);
         own.station.startAndSynchronise();
         ASSERT_TRUE(waitUntil([&] { return none.count() == 1; }));
+        EXPECT_EQ(none.first().first().value<StopwatchStation::Failure>(), StopwatchStation::Failure::NoOtherStopwatch);
+        EXPECT_EQ(own.station.mode(), StopwatchStation::Mode::Alone);
 
         Station stopped; // listening, but its stopwatch never ran: it answers a start of 0
         ASSERT_TRUE(stopped.station.openListener());
@@ -171,12 +173,73 @@ namespace {
         asking.clock.set(8 * kStunde);
         asking.station.setHost("127.0.0.1");
         asking.station.setServerPort(stopped.station.listenerPort());
-        QSignalSpy none2(&asking.station, &StopwatchStation::noOtherStopwatch);
+        QSignalSpy none2(&asking.station, &StopwatchStation::synchronisationFailed);
         QSignalSpy synced(&asking.station, &StopwatchStation::synchronised);
         asking.station.startAndSynchronise();
         ASSERT_TRUE(waitUntil([&] { return none2.count() == 1; }));
         EXPECT_EQ(synced.count(), 0);
         EXPECT_EQ(asking.stopwatch.start(), 8 * kStunde); // keeps its own start
+    }
+
+    // A station synchronised to another whose program ends: it runs on alone with the reading it
+    // has, unasked. Asking again, or asking another server that does not answer, never sets it
+    // back; giving up keeps the running start in both backups.
+    TEST(StopwatchSync, ARunningStopwatchIsNeverSetBackWhenItsPartnerIsGone)
+    {
+        QTemporaryDir folder;
+        auto partner = std::make_unique<Station>();
+        partner->clock.set(10 * kStunde);
+        partner->station.startAlone();
+        ASSERT_TRUE(partner->station.openListener());
+        partner->clock.advance(55'500);
+
+        Station own;
+        own.clock.set(10 * kStunde + 55'500 + 2'000); // its clock runs 2 s ahead
+        own.station.setBackupFolder(folder.path() + u'/');
+        own.station.setHost("127.0.0.1");
+        own.station.setServerPort(partner->station.listenerPort());
+        QSignalSpy synced(&own.station, &StopwatchStation::synchronised);
+        QSignalSpy lost(&own.station, &StopwatchStation::partnerLost);
+        QSignalSpy failed(&own.station, &StopwatchStation::synchronisationFailed);
+        own.station.startAndSynchronise();
+        ASSERT_TRUE(waitUntil([&] { return synced.count() == 1; }));
+        EXPECT_EQ(own.station.mode(), StopwatchStation::Mode::Synchronised);
+        EXPECT_EQ(own.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "0:00:55,5");
+
+        partner.reset(); // its program ends
+        ASSERT_TRUE(waitUntil([&] { return lost.count() == 1; }));
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(own.station.mode(), StopwatchStation::Mode::Alone);
+        own.clock.advance(1'000);
+        EXPECT_EQ(own.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "0:00:56,5");
+
+        // Asked again, the partner is not there: the reading goes on.
+        own.station.synchroniseWith("127.0.0.1");
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+        EXPECT_EQ(failed.first().first().value<StopwatchStation::Failure>(), StopwatchStation::Failure::Unreachable);
+        own.clock.advance(1'000);
+        EXPECT_EQ(own.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "0:00:57,5");
+
+        // A server that takes the connection and stays silent: the same.
+        QTcpServer silent;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        own.station.setServerPort(silent.serverPort());
+        own.station.setAnswerTimeoutMs(200);
+        own.station.synchroniseWith("127.0.0.1");
+        EXPECT_EQ(own.station.mode(), StopwatchStation::Mode::Synchronising);
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }));
+        EXPECT_EQ(failed.last().first().value<StopwatchStation::Failure>(), StopwatchStation::Failure::NoAnswer);
+        EXPECT_EQ(own.stopwatch.readingText(Zeitgenauigkeit::Zehntel), "0:00:57,5");
+
+        // Given up: it runs alone from the start it had, and both backups hold that start.
+        own.station.fallBackToSingle();
+        EXPECT_EQ(own.station.mode(), StopwatchStation::Mode::Alone);
+        EXPECT_EQ(own.station.host(), "localhost");
+        const qint64 start = own.stopwatch.start();
+        EXPECT_EQ(start, 10 * kStunde + 2'000);
+        EXPECT_EQ(stopwatchbackup::read(stopwatchbackup::tempPath(folder.path())), start);
+        EXPECT_EQ(stopwatchbackup::read(stopwatchbackup::lastingPath(folder.path(), own.clock.today(), start)), start);
+        EXPECT_EQ(synced.count(), 1);
     }
 
     TEST(StopwatchSync, ServerCutsWholeRequestsFromTheStream)
@@ -209,10 +272,12 @@ namespace {
         const quint16 port = probe.serverPort();
         probe.close();
         s.station.setServerPort(port);
-        QSignalSpy unreachable(&s.station, &StopwatchStation::unreachable);
+        QSignalSpy failed(&s.station, &StopwatchStation::synchronisationFailed);
         s.station.startAndSynchronise();
-        ASSERT_TRUE(waitUntil([&] { return unreachable.count() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+        EXPECT_EQ(failed.first().first().value<StopwatchStation::Failure>(), StopwatchStation::Failure::Unreachable);
         EXPECT_TRUE(s.stopwatch.running()); // the stopwatch runs on in single mode
+        EXPECT_EQ(s.station.mode(), StopwatchStation::Mode::Alone);
     }
 
 } // namespace

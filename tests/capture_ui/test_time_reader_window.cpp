@@ -9,6 +9,7 @@
 #include "capture/links/outside_program_link.h"
 #include "capture/ui/timing_grid_model.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/notice_list.h"
 #include "core/event_document.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
@@ -765,7 +766,8 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
         EXPECT_EQ(log.size(), 3) << "every detection in the log";
     };
 
-    // "Nein": nothing changes; one box for all refused detections, which go to the error list.
+    // "Nein": nothing changes; one notice in the window for all refused detections, which go to the
+    // error list.
     schreiben();
     t.prompter.script({ MsgResult::No });
     open();
@@ -775,8 +777,9 @@ TEST_F(TimeReaderWindowTest, ATornResultsFileIsRepairedOnYesAndTimesOn)
     EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("Soll die Datei repariert werden?")));
     t.prompter.clear();
     erfassen();
-    EXPECT_EQ(zaehle(MsgType::Error), 1) << t.prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(t.prompter.prompts().size(), 1);
+    EXPECT_EQ(zaehle(MsgType::Error), 0) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    EXPECT_EQ(window->m_notices->texts().size(), 1) << window->m_notices->texts().join(u'|').toStdString();
     EXPECT_EQ(window->errorFile().count(), 2);
     EXPECT_EQ(window->gridModel().rowCount(), 0);
     QByteArray jetzt;
@@ -832,8 +835,10 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
             return window->processing().Empfangsliste().isEmpty() && angezeigt().startsWith("2 ");
         })) << angezeigt().toStdString();
         EXPECT_TRUE(angezeigt().startsWith("2 Detektion(en) noch nicht gespeichert")) << angezeigt().toStdString();
-        ASSERT_EQ(t.prompter.prompts().size(), 1) << t.prompter.texts().join(u'|').toStdString();
-        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
+        EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return window->m_notices->texts().size() == 1; }))
+            << window->m_notices->texts().join(u'|').toStdString();
+        EXPECT_TRUE(window->m_notices->texts().first().contains("bleibt im Fenster vorgemerkt"));
         EXPECT_EQ(window->m_logList->count(), 2) << "every detection in the log";
         EXPECT_EQ(window->gridModel().rowCount(), 0);
 
@@ -841,8 +846,8 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
         t.prompter.script({ MsgResult::Yes, test::ScriptedPrompter::Escape });
         EXPECT_FALSE(window->close());
         EXPECT_TRUE(window->isVisible());
-        ASSERT_EQ(t.prompter.prompts().size(), 3);
-        EXPECT_TRUE(t.prompter.texts().at(1).startsWith("Möchten Sie das Einlesen der Zeiten wirklich stoppen?"));
+        ASSERT_EQ(t.prompter.prompts().size(), 2);
+        EXPECT_TRUE(t.prompter.texts().at(0).startsWith("Möchten Sie das Einlesen der Zeiten wirklich stoppen?"));
         EXPECT_TRUE(t.prompter.texts().last().contains("2 Detektion(en) konnten noch nicht gespeichert werden"))
             << t.prompter.texts().last().toStdString();
         EXPECT_TRUE(window->isReading());
@@ -853,7 +858,8 @@ TEST_F(TimeReaderWindowTest, DetectionsOnAFullDiskStayInTheWindowUntilTheyAreSto
     QStringList log;
     ASSERT_TRUE(textfile::readLines(Logdateiname(path), log).ok());
     EXPECT_EQ(log, (QStringList { zeile("00:15:30.4", 123, 12), zeile("00:16:02.1", 124, 13) }));
-    EXPECT_EQ(t.prompter.prompts().size(), 3);
+    EXPECT_EQ(t.prompter.prompts().size(), 2);
+    EXPECT_EQ(window->m_notices->texts().size(), 1);
 }
 
 // The program ends while detections wait in the queue (reading was stopped): the window asks before
@@ -914,12 +920,13 @@ TEST_F(TimeReaderWindowTest, DetectionsWaitingForAFullDataFolderAreKeptInTheProg
         link->detektion(zeile("00:15:30.4", 123, 12));
         link->detektion(zeile("00:16:02.1", 124, 13));
         ASSERT_TRUE(waitUntil([&] {
-            return window->processing().zurueckgestellteZeilen().size() == 2 && t.prompter.prompts().size() == 1;
+            return window->processing().zurueckgestellteZeilen().size() == 2 && window->m_notices->texts().size() == 1;
         }));
+        EXPECT_TRUE(t.prompter.prompts().isEmpty()) << "told in the window";
         EXPECT_TRUE(QFile::exists(kept));
         t.prompter.script({ MsgResult::Yes, test::ScriptedPrompter::Escape }); // the reading, what waits
         EXPECT_FALSE(window->close());
-        ASSERT_EQ(t.prompter.prompts().size(), 3);
+        ASSERT_EQ(t.prompter.prompts().size(), 2);
         EXPECT_TRUE(t.prompter.texts().last().contains("Sicherungsdatei")) << t.prompter.texts().last().toStdString();
         delete window.data(); // the program ends while the disk is full
     }
@@ -1197,6 +1204,40 @@ TEST_F(TimeReaderWindowTest, ALockThatCannotBeStoredIsToldAndItsTickShowsTheLock
     EXPECT_TRUE(t.prompter.texts().isEmpty());
     EXPECT_TRUE(window->m_splitLockAction->isChecked());
     EXPECT_TRUE(t.session.settings().get(keys::Zordex::Sperre));
+}
+
+// While the window reads, what it says on its own stands in the window, never in a box: the device
+// reports an error, an unknown number is detected twice within the lock interval (the second time
+// is kept in the error list, as the safe answer to the question of earlier versions did). Reading
+// goes on: the runner behind them is stored.
+TEST_F(TimeReaderWindowTest, WhatTheWindowSaysOnItsOwnWhileReadingStandsInTheWindow)
+{
+    ASSERT_TRUE(t.session.settings().set(keys::Zordex::Sperre, true));
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "2" };
+    open();
+    click(window->m_startButton);
+    ASSERT_TRUE(window->isReading());
+    emit link->fehler(QStringLiteral("Die Verbindung zur Zeitmessanlage wurde unterbrochen."));
+    link->detektion(zeile("00:15:30.4", 555, 12));
+    link->detektion(zeile("00:15:40.4", 555, 13));
+    link->detektion(zeile("00:16:02.1", 124, 14));
+    ASSERT_TRUE(waitUntil([&] { return aufPlatte().size() == 1 && window->m_notices->texts().size() == 2; }))
+        << window->m_notices->texts().join(u'|').toStdString();
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(window->m_notices->texts(),
+        (QStringList { "Die Verbindung zur Zeitmessanlage wurde unterbrochen.",
+            "Der Läufer mit der Startnummer 555 wurde innerhalb des festgelegten Sperrintervalls noch einmal "
+            "gemessen.\r\nDie neue Laufzeit steht in der Fehlerliste." }));
+    ASSERT_EQ(window->errorFile().count(), 1);
+    EXPECT_EQ(window->errorFile().records().first().ZwischenZeiten, 2);
+    EXPECT_EQ(aufPlatte().first().Startnr, 124);
+    EXPECT_TRUE(window->isReading());
+
+    // "Gelesen" clears them.
+    click(window->m_notices->readButton());
+    EXPECT_TRUE(window->m_notices->isEmpty());
+    EXPECT_TRUE(window->m_notices->isHidden());
 }
 
 } // namespace

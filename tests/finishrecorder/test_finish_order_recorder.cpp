@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace velocan;
@@ -18,8 +19,6 @@ namespace {
 QString fixture(const QString& name) { return QStringLiteral(VELOCAN_FINISHRECORDER_FIXTURES "/") + name; }
 
 const QString kDuplicate = QStringLiteral("Diese Startnummer wurde bereits eingegeben.");
-const QString kUnknownQuestion = QStringLiteral("Die eingegebene Startnummer ist im ausgewählten Wettkampf nicht "
-                                                "vorhanden. Soll die Startnummer trotzdem aufgenommen werden?");
 const QString kSaveQuestion
     = QStringLiteral("Die Zieleinlaufdatei wurde geändert. Möchten Sie die Änderungen speichern?");
 
@@ -74,13 +73,17 @@ struct FinishOrderRecorderTest : ::testing::Test {
 
 } // namespace
 
+// Adding is what the operator does at the line: nothing asks in a box. A number refused is told, an
+// unknown one is kept and marked, and the window may take it out again on "Nein".
 TEST_F(FinishOrderRecorderTest, AddRefusesDuplicatesAndEmptyAndMarksUnknownNumbers)
 {
+    QSignalSpy told(&recorder, &FinishOrderRecorder::told);
+    QSignalSpy unknown(&recorder, &FinishOrderRecorder::unknownNumberAdded);
     addAll({ "12", "7", "30" });
     t.prompter.clear();
     EXPECT_FALSE(recorder.add(QStringLiteral("7")));
-    EXPECT_EQ(t.prompter.texts(), QStringList { kDuplicate });
-    EXPECT_EQ(t.prompter.prompts().at(0).caption, QStringLiteral("Eingabefehler"));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().first().toString(), QStringLiteral("Startnummer 7: ") + kDuplicate);
     EXPECT_EQ(t.sound.beeps(), 1);
     EXPECT_FALSE(recorder.add(QString()));
     EXPECT_TRUE(recorder.add(QStringLiteral("8")));
@@ -92,21 +95,32 @@ TEST_F(FinishOrderRecorderTest, AddRefusesDuplicatesAndEmptyAndMarksUnknownNumbe
     EXPECT_FALSE(recorder.add(QStringLiteral("1a")));
     EXPECT_FALSE(recorder.add(QStringLiteral("1234567890")));
     EXPECT_EQ(recorder.count(), 4);
+    EXPECT_EQ(told.count(), 3);
 
-    // With the check on: 150 is no participant; "Ja" takes it with its remark, "Nein" does not.
-    recorder.setVeranstaltungDateiname(writeEvent(QStringLiteral("e.vca"), { "1", "7", "100" }));
+    // With the check on: 150 and 151 are no participants; both are kept with their remark, and
+    // 9 typed behind them follows in its place.
+    recorder.setVeranstaltungDateiname(writeEvent(QStringLiteral("e.vca"), { "1", "7", "9", "100" }));
     recorder.loadEventStartNumbers();
     ASSERT_TRUE(recorder.checkOn());
-    t.prompter.clear();
-    t.prompter.script({ MsgResult::Yes, MsgResult::No });
     EXPECT_TRUE(recorder.add(QStringLiteral("150")));
-    EXPECT_FALSE(recorder.add(QStringLiteral("151")));
-    EXPECT_EQ(t.prompter.texts(), (QStringList { kUnknownQuestion, kUnknownQuestion }));
-    EXPECT_EQ(recorder.entries().last().remark, FinishOrderRecorder::kRemarkUnknown);
+    EXPECT_TRUE(recorder.add(QStringLiteral("151")));
+    EXPECT_TRUE(recorder.add(QStringLiteral("9")));
+    EXPECT_EQ(numbers(), (QStringList { "12", "7", "30", "8", "150", "151", "9" }));
+    EXPECT_EQ(remarks().mid(4),
+        (QStringList { FinishOrderRecorder::kRemarkUnknown, FinishOrderRecorder::kRemarkUnknown,
+            FinishOrderRecorder::kRemarkOk }));
+    ASSERT_EQ(unknown.count(), 2);
+    EXPECT_EQ(unknown.at(1).at(1).toString(), QStringLiteral("151"));
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
+    // "Nein" for 151 takes it out without another question; a second time it is gone already.
+    const quint64 id151 = unknown.at(1).at(0).value<quint64>();
+    EXPECT_TRUE(recorder.dropUnknown(id151));
+    EXPECT_FALSE(recorder.dropUnknown(id151));
+    EXPECT_EQ(numbers(), (QStringList { "12", "7", "30", "8", "150", "9" }));
     // "007" is not the participant 7: numbers are compared as text.
-    t.prompter.script({ MsgResult::Yes });
     EXPECT_TRUE(recorder.add(QStringLiteral("007")));
     EXPECT_EQ(recorder.entries().last().remark, FinishOrderRecorder::kRemarkUnknown);
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
 }
 
 TEST_F(FinishOrderRecorderTest, ValidNumbersFollowTheEventFile)

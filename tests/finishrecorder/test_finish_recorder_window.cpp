@@ -1,3 +1,4 @@
+#include "core/controls/notice_list.h"
 #include "core/text_file.h"
 #include "finishrecorder/finish_order_recovery.h"
 #include "finishrecorder/ui/finish_recorder_window.h"
@@ -75,9 +76,10 @@ TEST_F(FinishRecorderWindowTest, RecordsEditsAndSavesThroughItsWidgets)
     EXPECT_TRUE(form->m_startNumberEdit->text().isEmpty());
     EXPECT_TRUE(form->m_searchButton->isEnabled());
 
-    // A number typed twice is refused.
+    // A number typed twice is refused, in the window.
     type(QStringLiteral("7"));
-    EXPECT_EQ(t.prompter.texts(), QStringList { "Diese Startnummer wurde bereits eingegeben." });
+    EXPECT_EQ(form->m_notices->texts(), QStringList { "Startnummer 7: Diese Startnummer wurde bereits eingegeben." });
+    EXPECT_TRUE(t.prompter.prompts().isEmpty());
     EXPECT_EQ(form->recorder().count(), 3);
 
     // Insert 44 before place 2 through the insert dialog.
@@ -178,10 +180,10 @@ TEST_F(FinishRecorderWindowTest, CommandLineEventSwitchesTheCheckOn)
     EXPECT_EQ(form->m_validNumbersCheck->text(), QStringLiteral("aktiviert"));
     EXPECT_EQ(form->m_upperLabel->text(), QStringLiteral("Startnummerngültigkeitsprüfung"));
     EXPECT_EQ(form->m_lowerLabel->text(), QStringLiteral("Stadtlauf 2014"));
-    t.prompter.script({ MsgResult::Yes });
     type(QStringLiteral("8"));
     type(QStringLiteral("7"));
     EXPECT_EQ(column(2), (QStringList { "Startnummer nicht vorhanden", "OK", "" }));
+    EXPECT_EQ(form->m_notices->questions().size(), 1);
 
     // Unticking switches the check off.
     form->m_validNumbersCheck->click();
@@ -191,7 +193,7 @@ TEST_F(FinishRecorderWindowTest, CommandLineEventSwitchesTheCheckOn)
     form->close();
 }
 
-// The disk fills while numbers are typed at the line (one box says so) and frees again: the
+// The disk fills while numbers are typed at the line (the window says so once) and frees again: the
 // recovery copy takes the numbers typed meanwhile within a few seconds, with no further key, so
 // that a crash after that loses none of them.
 TEST_F(FinishRecorderWindowTest, TheRecoveryCopyCatchesUpOnceTheDiskFreesWithoutAnotherKey)
@@ -225,14 +227,56 @@ TEST_F(FinishRecorderWindowTest, TheRecoveryCopyCatchesUpOnceTheDiskFreesWithout
         const test::ScopedIoFault fullDisk({ folder, QStringLiteral("write"), QStringLiteral("ENOSPC") });
         type(QStringLiteral("7"));
         type(QStringLiteral("8"));
-        ASSERT_EQ(t.prompter.prompts().size(), 1) << qPrintable(t.prompter.texts().join(u'\n'));
-        EXPECT_EQ(t.prompter.prompts().first().type, MsgType::Error);
-        EXPECT_TRUE(t.prompter.texts().first().contains(QStringLiteral("der Datenträger ist voll")));
+        EXPECT_TRUE(t.prompter.prompts().isEmpty()) << qPrintable(t.prompter.texts().join(u'\n'));
+        ASSERT_EQ(form->m_notices->texts().size(), 1);
+        EXPECT_TRUE(form->m_notices->texts().first().contains(QStringLiteral("der Datenträger ist voll")));
         QTest::qWait(1500); // the disk stays full a while: the retries fail quietly
-        EXPECT_EQ(t.prompter.prompts().size(), 1);
+        EXPECT_EQ(form->m_notices->texts().size(), 1);
     }
     EXPECT_EQ(copyHolds({ "5", "6", "7", "8" }, 10000), (QStringList { "5", "6", "7", "8" }));
     EXPECT_EQ(form->recorder().count(), 4);
+    t.prompter.script({ MsgResult::No });
+    form->close();
+}
+
+// Numbers typed quickly at the line behind one that no participant carries: the unknown number is
+// kept and marked, a question beside the list asks about it without taking a key, and every number
+// typed after it is recorded in its order. "Nein" then takes it out; the others stay.
+TEST_F(FinishRecorderWindowTest, NumbersTypedBehindAnUnknownOneAreAllRecorded)
+{
+    const QString event = dir.filePath(QStringLiteral("lauf.vca"));
+    ASSERT_TRUE(textfile::writeLines(event,
+        { "Version 10", "[Veranstaltung]", "Stadtlauf", "[Teilnehmer]", "101;A;B;;", "102;C;D;;", "103;E;F;;",
+            "104;G;H;;", "[Ende]" }));
+    open(event);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->m_startNumberEdit);
+    // As the operator types: every key to whatever has the focus now.
+    for (const QChar c : QStringLiteral("101\n150\n103\n104\n")) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (c == u'\n')
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+    }
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << qPrintable(t.prompter.texts().join(u'|'));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(column(1), (QStringList { "101", "150", "103", "104", "" }));
+    EXPECT_EQ(column(2), (QStringList { "OK", "Startnummer nicht vorhanden", "OK", "OK", "" }));
+    EXPECT_EQ(form->m_finishGrid->item(1, 1)->foreground().color(), QColor(Qt::red));
+    ASSERT_EQ(form->m_notices->questions(),
+        QStringList { "Startnummer 150: Die eingegebene Startnummer ist im ausgewählten Wettkampf nicht vorhanden. "
+                      "Soll die Startnummer trotzdem aufgenommen werden?" });
+    EXPECT_EQ(QApplication::focusWidget(), form->m_startNumberEdit);
+
+    // "Nein", whenever the operator gets to it, takes 150 out; the places behind it move up.
+    QTest::mouseClick(form->m_notices->answerButton(0, false), Qt::LeftButton);
+    EXPECT_EQ(column(1), (QStringList { "101", "103", "104", "" }));
+    EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "" }));
+    EXPECT_TRUE(form->m_notices->isEmpty());
+    EXPECT_TRUE(form->recorder().isChanged());
     t.prompter.script({ MsgResult::No });
     form->close();
 }

@@ -1,9 +1,11 @@
 // The built recorder program Zadazaz as a process on a program folder of its own: numbers typed
-// at its keyboard survive a kill, and a termination signal ends it at once without a question.
+// at its keyboard survive a kill, none is lost behind a number the event does not know, and a
+// termination signal ends it at once without a question.
 //
 // The program runs on the offscreen platform with Qt's evdev keyboard reading its standard input,
 // so the test types into the real window as an operator would, key by key. Its log (category
 // "velocan.zadazaz") tells when it is ready and what it wrote.
+#include "core/text_file.h"
 #include "finishrecorder/finish_order_recovery.h"
 
 #include <QDeadlineTimer>
@@ -340,6 +342,26 @@ namespace {
         ASSERT_TRUE(p.waitForLog(QStringLiteral("Sicherungskopie angeboten"))) << qPrintable(p.log());
         endBySignal(p, SIGTERM);
         EXPECT_EQ(bytesOf(copy()), before);
+    }
+
+    // Numbers typed quickly at the line behind one the event does not know: the program keeps and
+    // marks it, and every number typed after it is recorded in its order. No box takes the keys.
+    TEST_F(ZadazazProcessTest, NumbersTypedBehindAnUnknownOneAreAllKept)
+    {
+        const QString event = QDir(home()).filePath(QStringLiteral("Stadt Lauf.vca"));
+        ASSERT_TRUE(textfile::writeLines(event,
+            { "Version 10", "[Veranstaltung]", "Stadtlauf", "[Teilnehmer]", "101;A;B;;", "102;C;D;;", "103;E;F;;",
+                "104;G;H;;", "[Ende]" }));
+        ZadazazProcess p(home(), m_runtime.path());
+        p.process().setArguments({ event });
+        ASSERT_TRUE(startReady(p)) << qPrintable(p.log());
+        p.type(QStringLiteral("101\n150\n103\n104\n"));
+        ASSERT_TRUE(p.waitForLog(QStringLiteral("Sicherungskopie geschrieben: 4 Startnummern"))) << qPrintable(p.log());
+        p.process().kill();
+        ASSERT_TRUE(p.waitForFinished(kEndWithinMs));
+        Content expected = content({}, { "101", "150", "103", "104" });
+        expected.entries[1].remark = QStringLiteral("Startnummer nicht vorhanden");
+        EXPECT_EQ(copyNow(), expected);
     }
 
 } // namespace

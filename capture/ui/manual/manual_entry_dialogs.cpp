@@ -360,7 +360,8 @@ void ManualErrorListDialog::listSent(const QList<qint32>& confirmed)
                            .arg(m_list.size());
         if (!abgelehnt.isEmpty())
             text += u'\n' + ablehnungenMeldung(abgelehnt);
-        m_session.prompter().message(text, MsgType::Warning);
+        // Told by the capture window once this one has closed: no box comes out of the reply.
+        m_outcomeText = text;
     }
     accept();
 }

@@ -80,6 +80,8 @@ public:
 
     // After OK: the window's new list (corrected entries the server did not confirm).
     const manualentry::Fehlerliste& remainingList() const { return m_list; }
+    // After OK: what the server did not store of the list, in words; empty when it stored all.
+    const QString& outcomeText() const { return m_outcomeText; }
 
     QTableWidget* m_errorGrid = nullptr;
     QLabel* m_nameLabel = nullptr;
@@ -104,6 +106,7 @@ private:
     int m_row = -1;
     ResultTransfer* m_transfer = nullptr;
     bool m_waiting = false; // the list sent is on its way
+    QString m_outcomeText;
     QList<manualentry::Fehlereintrag> m_sent;
 };
 

@@ -1,14 +1,11 @@
 #include "capture/ui/manual/manual_entry_window.h"
 
-#include "capture/manual/result_transfer.h"
-#include "capture/manual/stopwatch_sync.h"
-#include "capture/result_sending.h"
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "core/controls/named.h"
+#include "core/controls/notice_list.h"
 #include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
-#include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -19,8 +16,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,8 +44,6 @@ namespace {
     const QString kNotFound = QStringLiteral("Der gesuchte Teilnehmer konnte nicht gefunden werden.");
     const QString kNoStartNumber
         = QStringLiteral("Sie m\u00FCssen angeben, f\u00FCr welche Startnummer die Zeit gestoppt werden soll.");
-    const QString kTryAgainQuestion = QStringLiteral(
-        "\n\r\n\rM\u00F6chten Sie es noch einmal versuchen und den Namen des Stoppuhr - Servers angeben?");
 
     QString caption(ManualEntryWindow::Modus m, NetworkRole netzmodus)
     {
@@ -73,8 +66,6 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     , m_session(session)
     , m_mode(mode)
     , m_ownClock(clock ? nullptr : std::make_unique<SystemStopwatchClock>())
-    , m_clock(clock ? *clock : *m_ownClock)
-    , m_stopwatch(m_clock)
 {
     setObjectName(QStringLiteral("Form14"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -82,72 +73,18 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     // closes.
     addCloseQuestion(this, [this] { return askBeforeClosing(); });
     setWindowTitle(caption(mode, session.state().Netzmodus));
+    m_entry = new ManualEntry(session, mode, clock ? *clock : *m_ownClock, this);
     buildWidgets();
     SetFormDesign(this);
-
-    m_station = new StopwatchStation(
-        m_stopwatch, session.networkPorts().stopwatch, session.networkPorts().listenAddress, this);
-    m_station->setHost(session.state().StoppuhrServer);
-    // The station's outcomes come from its socket's handlers; what they show (a question, a failed
-    // backup) opens after the read has returned.
-    connect(
-        m_station, &StopwatchStation::synchronised, this,
-        [this] {
-            m_singleModeButton->setEnabled(false);
-            m_synchroniseButton->setText(QStringLiteral("Uhr synchronisieren"));
-            writeBackups();
-        },
-        Qt::QueuedConnection);
-    connect(
-        m_station, &StopwatchStation::noOtherStopwatch, this,
-        [this] {
-            noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine mitlaufende Stoppuhr finden."));
-        },
-        Qt::QueuedConnection);
-    connect(
-        m_station, &StopwatchStation::unreachable, this,
-        [this](const QString&) {
-            noOtherStopwatch(QStringLiteral("Velocan konnte zum Zeitabgleich keine bereits laufende Stoppuhr finden."));
-        },
-        Qt::QueuedConnection);
-    connect(
-        m_station, &StopwatchStation::answerTimedOut, this,
-        [this] {
-            // The stopwatch runs from the moment of the click, not synchronised: the user is told and
-            // chooses another server or goes on alone.
-            noOtherStopwatch(
-                QStringLiteral("Velocan hat zum Zeitabgleich keine Antwort vom Stoppuhr - Server \"%1\" erhalten "
-                               "(Wartezeit %2 Sekunden). Die Stoppuhr l\u00E4uft seit dem Start unsynchronisiert.")
-                    .arg(m_station->host())
-                    .arg((m_station->answerTimeoutMs() + 999) / 1000));
-        },
-        Qt::QueuedConnection);
-    connect(m_station, &StopwatchStation::clientConnected, this, [this] {
-        if (m_station->host() != u"localhost")
-            m_singleModeButton->setEnabled(false);
-    });
-
-    m_transfer = new ResultTransfer(session.client(), 5000, this);
-    connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntryWindow::settleList);
-    connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntryWindow::settleLateList);
+    connectEntry();
 
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
-    TeilnehmerLaden();
-    m_eventLabel->setText(veranstaltungsname(m_eventLines));
-    m_firstMask = ErsteErfassungsmaske(m_eventLines).value_or(1);
-    // What an earlier window of this event left in its error list or sent without a confirmation
-    // comes back into this one's list, and the user is told once the window is on screen.
-    if (m_mode != Modus::Sprecher) {
-        m_backup = FehlerlistenSicherung(session.state().ProgrammPfad, session.document().WettkampfDateiName());
-        const FehlerlistenSicherung::Uebernahme alt = m_backup.uebernehmen();
-        for (const Fehlereintrag& e : alt.eintraege)
-            m_errorList.append(e);
-        const QString text = alt.status.ok() || alt.status.error == Status::Error::NotFound
-            ? FehlerlistenSicherung::meldung(alt)
-            : alt.status.message;
-        if (!text.isEmpty())
-            QTimer::singleShot(0, this, [this, text] { m_session.prompter().information(text); });
-    }
+    m_eventLabel->setText(veranstaltungsname(m_entry->eventLines()));
+    m_firstMask = ErsteErfassungsmaske(m_entry->eventLines()).value_or(1);
+    // An event file that could not be read, and what an earlier window of this event left, are
+    // named in the window: the first keys typed go to the number field, not to a box.
+    for (const QString& text : m_entry->openingNotices())
+        tell(text, text != m_entry->takenOver());
     updateErrorCount();
 
     if (m_mode == Modus::Sprecher) {
@@ -164,6 +101,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
         const QString vrz = QFileInfo(session.document().WettkampfDateiName()).path() + u'/'
             + QFileInfo(session.document().WettkampfDateiName()).completeBaseName() + QStringLiteral(".vrz");
         if (QFileInfo(vrz).size() >= 104) {
+            // The answer to opening the window, which then closes: nothing is taken in yet.
             session.prompter().notice(
                 QStringLiteral("Sie haben bereits Ergebnisse \u00FCber den Men\u00FCpunkt<br /><b><i>Runden- und "
                                "Restmetererfassung</i></b><br />eingegeben<br /><br />Eine Ergebniserfassung oder "
@@ -173,10 +111,31 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     }
     if (m_mode != Modus::Manuell)
         openStopwatch();
+    showStopwatchMode();
     m_startNumberEdit->setFocus();
 }
 
 ManualEntryWindow::~ManualEntryWindow() = default;
+
+void ManualEntryWindow::connectEntry()
+{
+    connect(m_entry, &ManualEntry::told, this, &ManualEntryWindow::tell);
+    connect(m_entry, &ManualEntry::errorListChanged, this, &ManualEntryWindow::updateErrorCount);
+    connect(m_entry, &ManualEntry::confirmed, this, &ManualEntryWindow::confirmed);
+    connect(m_entry, &ManualEntry::notStored, this, &ManualEntryWindow::notStored);
+    connect(m_entry, &ManualEntry::settledLate, this, [this](const QString& nr, const QString& text, bool stored) {
+        if (m_errorListDialog)
+            m_errorListDialog->resultSettledLate(nr, text, stored);
+    });
+    connectStopwatch();
+}
+
+void ManualEntryWindow::tell(const QString& text, bool warning)
+{
+    if (warning)
+        m_session.sound().warningBeep();
+    m_notices->add(text);
+}
 
 void ManualEntryWindow::buildWidgets()
 {
@@ -265,6 +224,8 @@ void ManualEntryWindow::buildWidgets()
     // Before the first runner the headers show whole, and the window has room for the names.
     look::fitGridToColumns(m_rankingGrid);
 
+    m_notices = new NoticeList(this);
+
     m_displayTimer = new QTimer(this);
     m_displayTimer->setInterval(20);
     connect(m_displayTimer, &QTimer::timeout, this, &ManualEntryWindow::displayTick);
@@ -288,7 +249,8 @@ void ManualEntryWindow::buildWidgets()
     buttons->addStretch();
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_cancelButton);
-    layout->addLayout(buttons, 5, 0, 1, 3);
+    layout->addWidget(m_notices, 5, 0, 1, 3);
+    layout->addLayout(buttons, 6, 0, 1, 3);
 
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &ManualEntryWindow::lookUpStartNumber);
     connect(m_startNumberEdit, &QLineEdit::textEdited, this, [this] {
@@ -307,7 +269,7 @@ void ManualEntryWindow::buildWidgets()
     connect(m_stopTimeButton, &QPushButton::clicked, this, &ManualEntryWindow::stopTime);
     connect(m_resumeButton, &QPushButton::clicked, this, &ManualEntryWindow::resumeFromBackup);
     connect(m_wholeSecondsCheck, &QCheckBox::clicked, this, &ManualEntryWindow::wholeSecondsChanged);
-    connect(m_resultEdit, &TimeTextEdit::invalidTime, this, [this](const QString& text) { error(text); });
+    connect(m_resultEdit, &TimeTextEdit::invalidTime, this, [this](const QString& text) { tell(text); });
 }
 
 void ManualEntryWindow::arrange()
@@ -353,40 +315,6 @@ bool ManualEntryWindow::wholeSecondsOnly() const
     return !m_wholeSecondsCheck->isHidden() && m_wholeSecondsCheck->isChecked();
 }
 
-Zeitaufloesung ManualEntryWindow::storedResolution() const
-{
-    return zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie);
-}
-
-void ManualEntryWindow::error(const QString& text)
-{
-    m_session.sound().warningBeep();
-    m_session.prompter().message(text, MsgType::Error);
-}
-
-void ManualEntryWindow::TeilnehmerLaden()
-{
-    QStringList event;
-    QStringList relay;
-    const textfile::Status status = EventDocument::readFiles(m_session.document().WettkampfDateiName(), event, relay);
-    if (!status.ok()) {
-        // The copy keeps what it had; lookups go on on it.
-        if (m_eventLines.isEmpty())
-            m_eventLines = m_session.document().Wettkampfdatei();
-        m_session.prompter().error(status.message);
-        return;
-    }
-    m_eventLines = event;
-}
-
-void ManualEntryWindow::reloadIfResults()
-{
-    if (!m_session.state().ErgebnisseVorhanden)
-        return;
-    TeilnehmerLaden();
-    m_session.state().ErgebnisseVorhanden = false;
-}
-
 bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_startNumberEdit && event->type() == QEvent::KeyPress) {
@@ -401,7 +329,7 @@ bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == m_startNumberEdit && event->type() == QEvent::FocusIn)
-        reloadIfResults();
+        m_entry->reloadIfResults();
     if (watched == m_resultEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -447,33 +375,16 @@ void ManualEntryWindow::clearParticipant()
 
 void ManualEntryWindow::updateErrorCount()
 {
-    m_errorCountLabel->setText(anzahlText(m_errorList.size()));
-    m_errorCountLabel->setEnabled(!m_errorList.isEmpty());
-    m_errorListButton->setEnabled(!m_errorList.isEmpty());
-    keepForRestart();
-}
-
-void ManualEntryWindow::keepForRestart()
-{
-    if (m_mode == Modus::Sprecher)
-        return;
-    QList<Fehlereintrag> unbestaetigt;
-    for (const SentResult& r : std::as_const(m_unconfirmed))
-        if (!r.ergebnis.isEmpty())
-            unbestaetigt.append({ r.startnummer, r.ergebnis, true });
-    const Status s = m_backup.bewahren(m_errorList, unbestaetigt);
-    // Told once for each failure; the entries stay in the window meanwhile.
-    if (!s.ok() && s.message != m_backupError)
-        error(QStringLiteral("Die Fehlerliste konnte nicht im Programmordner gesichert werden:\n\r") + s.message
-            + QStringLiteral("\n\rSie bleibt in diesem Fenster, geht aber verloren, wenn das Programm endet."));
-    m_backupError = s.ok() ? QString() : s.message;
+    const qsizetype n = m_entry->errorList().size();
+    m_errorCountLabel->setText(anzahlText(n));
+    m_errorCountLabel->setEnabled(n > 0);
+    m_errorListButton->setEnabled(n > 0);
 }
 
 void ManualEntryWindow::fileNotFound(const QString& nr, const QString& time)
 {
-    m_errorList.append({ nr, time, false });
-    updateErrorCount();
-    error(kNotFoundForErrorList);
+    m_entry->fileNotFound(nr, time);
+    tell(QStringLiteral("Startnummer %1: ").arg(nr) + kNotFoundForErrorList);
     m_startNumberEdit->clear();
     m_startNumberEdit->setFocus();
     clearParticipant();
@@ -492,23 +403,22 @@ void ManualEntryWindow::showParticipant(const Teilnehmer& t)
 void ManualEntryWindow::lookUpStartNumber()
 {
     const QString nr = m_startNumberEdit->text();
-    const bool laeuft = m_stopwatch.running();
-    if (!nr.isEmpty() && !laeuft && m_mode != Modus::Manuell) {
-        error(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
+    const Stopwatch& stopwatch = m_entry->stopwatch();
+    if (!nr.isEmpty() && !stopwatch.running() && m_mode != Modus::Manuell) {
+        tell(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         return;
     }
     // Mode 2 takes the time the moment the number is complete.
     const QString reading
-        = m_mode == Modus::TechnischeStoppuhr ? m_stopwatch.readingText(m_session.state().Zeitgenauigkeit) : QString();
+        = m_mode == Modus::TechnischeStoppuhr ? stopwatch.readingText(m_session.state().Zeitgenauigkeit) : QString();
     if (nr.isEmpty())
         return;
-    reloadIfResults();
-    const std::optional<Teilnehmer> t = finde(m_eventLines, nr);
+    const std::optional<Teilnehmer> t = m_entry->find(nr);
     if (!t) {
         if (m_mode == Modus::Sprecher) {
-            error(kNotFound);
+            tell(QStringLiteral("Startnummer %1: ").arg(nr) + kNotFound);
             m_startNumberEdit->clear();
             clearParticipant();
             m_resultLabel->clear();
@@ -537,7 +447,7 @@ void ManualEntryWindow::lookUpStartNumber()
         m_resultEdit->setFocus();
         break;
     case Modus::TechnischeStoppuhr: {
-        const QString text = ergebnistext(reading, t->erfassungsmaske, false, storedResolution());
+        const QString text = ergebnistext(reading, t->erfassungsmaske, false, m_entry->storedResolution());
         if (!mayReplaceStoredTime(*t, reading, text))
             break;
         m_resultEdit->setTimeMask(QString());
@@ -557,28 +467,13 @@ void ManualEntryWindow::lookUpStartNumber()
     }
 }
 
-void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_transfer->setTimeoutMs(ms); }
+void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_entry->transfer().setTimeoutMs(ms); }
 
 void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
 {
-    const qint32 nr = startnummer.toInt();
-    const qint32 id = m_session.client().ClientID();
-    const NetzAnfrage a = text ? ergebnisAnfrage(id, nr, *text) : annullierungsAnfrage(id, nr);
-    SentResult sent { startnummer, text ? text->chopped(text->endsWith(u';') ? 1 : 0) : QString() };
-    m_session.state().ErgebnisseVorhanden = false;
-    const bool gesendet = m_transfer->sendSingle(
-        a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
-    if (!gesendet) {
-        notStored(sent, QStringLiteral("konnte nicht gesendet werden: keine Verbindung zum Server."), false);
+    if (!m_entry->send(startnummer, text))
         return;
-    }
     m_annulled = false;
-    m_unconfirmed.append(sent);
-    keepForRestart();
-    if (sent.ergebnis.isEmpty())
-        m_sentResults.remove(startnummer);
-    else
-        m_sentResults.insert(startnummer, sent.ergebnis);
     if (m_mode != Modus::Manuell) {
         // The entry stays in view until the server confirms it. Selected, the number gives way to
         // the next runner's first digit instead of joining it.
@@ -588,125 +483,8 @@ void ManualEntryWindow::send(const QString& startnummer, const std::optional<QSt
     }
 }
 
-void ManualEntryWindow::settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text)
-{
-    if (outcome == ResultTransfer::Outcome::LateConfirmed || outcome == ResultTransfer::Outcome::LateRefused) {
-        settleLate(sent, outcome == ResultTransfer::Outcome::LateConfirmed, text);
-        return;
-    }
-    for (qsizetype i = 0; i < m_unconfirmed.size(); ++i) {
-        const SentResult& u = m_unconfirmed.at(i);
-        if (u.startnummer == sent.startnummer && u.ergebnis == sent.ergebnis) {
-            m_unconfirmed.removeAt(i);
-            break;
-        }
-    }
-    switch (outcome) {
-    case ResultTransfer::Outcome::Confirmed:
-        confirmed(sent);
-        return;
-    case ResultTransfer::Outcome::Refused:
-        notStored(sent,
-            text.isEmpty() ? QStringLiteral("wurde vom Server nicht gespeichert.")
-                           : QStringLiteral("wurde vom Server nicht gespeichert:\n") + text,
-            true);
-        return;
-    case ResultTransfer::Outcome::Unanswered:
-        notStored(sent,
-            m_session.client().isConnected()
-                ? QStringLiteral("wurde vom Server nicht innerhalb von %1 Sekunden best\u00E4tigt.")
-                      .arg((m_transfer->timeoutMs() + 999) / 1000)
-                : QStringLiteral("wurde vom Server nicht best\u00E4tigt: die Verbindung zum Server ist unterbrochen."),
-            false);
-        return;
-    case ResultTransfer::Outcome::LateConfirmed:
-    case ResultTransfer::Outcome::LateRefused:
-        return;
-    }
-}
-
-void ManualEntryWindow::settleLate(const SentResult& sent, bool stored, const QString& reason)
-{
-    const QString spaet = QStringLiteral("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\n");
-    if (sent.ergebnis.isEmpty()) {
-        m_session.prompter().information(spaet
-            + (stored
-                    ? QStringLiteral("Der Server hat die Leistung der Startnummer %1 annulliert.").arg(sent.startnummer)
-                    : QStringLiteral("Der Server hat die Annullierung der Leistung der Startnummer %1 abgelehnt:\n%2")
-                          .arg(sent.startnummer, reason)));
-        return;
-    }
-    // The time waits in the error list since its waiting time passed. Stored after all, it goes:
-    // sent again from there, it would replace a time stored for the runner since.
-    const QString text = sent.ergebnis + u';';
-    if (stored) {
-        // The server holds it: a time stopped for the runner later asks before it replaces it.
-        if (!m_sentResults.contains(sent.startnummer))
-            m_sentResults.insert(sent.startnummer, sent.ergebnis);
-        const qsizetype weg = m_errorList.vomServerGespeichert(sent.startnummer, text, storedResolution());
-        if (m_errorListDialog)
-            m_errorListDialog->resultSettledLate(sent.startnummer, text, true);
-        updateErrorCount();
-        m_session.prompter().information(spaet
-            + QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 gespeichert.").arg(sent.startnummer)
-            + (weg > 0 ? QStringLiteral(" Die Zeit %1 wurde aus der Fehlerliste genommen.").arg(sent.ergebnis)
-                       : QString()));
-        return;
-    }
-    m_errorList.vomServerAbgelehnt(sent.startnummer, text, storedResolution());
-    if (m_errorListDialog)
-        m_errorListDialog->resultSettledLate(sent.startnummer, text, false);
-    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
-        m_sentResults.remove(sent.startnummer);
-    updateErrorCount();
-    error(spaet
-        + QStringLiteral("Das Ergebnis %1 der Startnummer %2 wurde vom Server nicht gespeichert:\n%3")
-              .arg(sent.ergebnis, sent.startnummer, reason)
-        + QStringLiteral("\n\rEs steht in der Fehlerliste, wo Sie es dem richtigen Teilnehmer zuordnen k\u00F6nnen."));
-}
-
-void ManualEntryWindow::settleList()
-{
-    // The error list's window sent these and takes over the list when it closes with OK; should it
-    // be closed otherwise meanwhile, the list still lets go what the server stored.
-    for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
-        const QString nr = QString::number(r.startnummer);
-        if (r.outcome == ResultTransfer::Outcome::Confirmed)
-            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
-        else if (r.outcome == ResultTransfer::Outcome::Refused)
-            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
-    }
-    updateErrorCount();
-}
-
-void ManualEntryWindow::settleLateList(const QList<ResultTransfer::ListResult>& results)
-{
-    // Results sent from the error list that the server confirmed or refused after their waiting
-    // time: the list follows, so that it never sends again what the server stored.
-    QList<ReplyOutcome> spaete;
-    for (const ResultTransfer::ListResult& r : results) {
-        const QString nr = QString::number(r.startnummer);
-        const bool stored = r.outcome == ResultTransfer::Outcome::LateConfirmed;
-        if (stored)
-            m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
-        else
-            m_errorList.vomServerAbgelehnt(nr, r.ergebnistext, storedResolution());
-        if (m_errorListDialog)
-            m_errorListDialog->resultSettledLate(nr, r.ergebnistext, stored);
-        spaete.append(r.reply);
-    }
-    updateErrorCount();
-    m_session.prompter().information(spaeteAntwortenMeldung(spaete)
-        + QStringLiteral("\nDie Fehlerliste enth\u00E4lt jetzt %1.").arg(anzahlText(m_errorList.size())));
-}
-
 void ManualEntryWindow::confirmed(const SentResult& sent)
 {
-    // The server holds this result now: an entry filed for it after an earlier try is done.
-    if (!sent.ergebnis.isEmpty()) {
-        m_errorList.loescheGespeicherte(sent.startnummer, sent.ergebnis);
-        updateErrorCount();
-    }
     // Only the entry that was sent is cleared; a participant looked up or a number typed since
     // stays.
     if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == sent.startnummer) {
@@ -721,28 +499,12 @@ void ManualEntryWindow::confirmed(const SentResult& sent)
     }
 }
 
-void ManualEntryWindow::notStored(const SentResult& sent, const QString& why, bool refused)
+void ManualEntryWindow::notStored(const SentResult& sent)
 {
-    if (sent.ergebnis.isEmpty()) {
-        // An annulment carries no time to keep; the participant's result is as the server has it.
-        error(QStringLiteral("Die Annullierung der Leistung der Startnummer %1 ").arg(sent.startnummer) + why
-            + QStringLiteral("\n\rBitte pr\u00FCfen Sie die Leistung und annullieren Sie sie gegebenenfalls erneut."));
-        return;
-    }
-    if (m_sentResults.value(sent.startnummer) == sent.ergebnis)
-        m_sentResults.remove(sent.startnummer);
-    // A result that did not reach the server is ready to be sent again from the error list (status
-    // "OK"); a refused one waits there to be given to the right participant.
-    m_errorList.append({ sent.startnummer, sent.ergebnis, !refused });
-    updateErrorCount();
     if (m_mode != Modus::Manuell && m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
         m_startNumberEdit->clear();
         m_editShowsSent = false;
     }
-    error(QStringLiteral("Das Ergebnis %1 der Startnummer %2 ").arg(sent.ergebnis, sent.startnummer) + why
-        + QStringLiteral(
-            "\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste bearbeiten\" k\u00F6nnen "
-            "Sie es erneut senden."));
 }
 
 void ManualEntryWindow::saveResult()
@@ -755,12 +517,12 @@ void ManualEntryWindow::saveResult()
     }
     std::optional<QString> text = m_resultEdit->validatedText();
     if (!text) {
-        m_session.prompter().message(TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete), MsgType::Error);
+        tell(TimeTextEdit::errorText(TimeTextEdit::Error::Incomplete));
         m_resultEdit->setFocus();
         return;
     }
     send(m_participant->startnummer,
-        ergebnistext(*text, m_participant->erfassungsmaske, wholeSecondsOnly(), storedResolution()));
+        ergebnistext(*text, m_participant->erfassungsmaske, wholeSecondsOnly(), m_entry->storedResolution()));
 }
 
 void ManualEntryWindow::annulOrCorrect()
@@ -771,7 +533,6 @@ void ManualEntryWindow::annulOrCorrect()
         if (!m_session.prompter().confirm(
                 QStringLiteral("M\u00F6chten Sie die Laufzeit dieses Teilnehmers wirklich annullieren ?"),
                 SafeAnswer::No)) {
-            m_annulled = false;
             m_resultEdit->setEnabled(true);
             m_resultEdit->setFocus();
             return;
@@ -792,7 +553,8 @@ void ManualEntryWindow::annulOrCorrect()
             send(t.startnummer, std::nullopt);
         } else {
             m_resultEdit->setTimeText(dialog.resultText());
-            send(t.startnummer, ergebnistext(dialog.resultText(), t.erfassungsmaske, false, storedResolution()));
+            send(t.startnummer,
+                ergebnistext(dialog.resultText(), t.erfassungsmaske, false, m_entry->storedResolution()));
         }
     }
     m_startNumberEdit->setFocus();
@@ -800,37 +562,40 @@ void ManualEntryWindow::annulOrCorrect()
 
 void ManualEntryWindow::editErrorList()
 {
-    ManualErrorListDialog dialog(m_session, m_eventLines, m_errorList, *m_transfer, this);
+    ManualErrorListDialog dialog(m_session, m_entry->eventLines(), m_entry->errorList(), m_entry->transfer(), this);
     m_errorListDialog = &dialog;
     const int result = dialog.exec();
     m_errorListDialog = nullptr;
     if (result == QDialog::Accepted)
-        m_errorList = dialog.remainingList();
+        m_entry->replaceErrorList(dialog.remainingList());
+    // What the server did with the list is told here, after the dialog closed.
+    if (!dialog.outcomeText().isEmpty())
+        tell(dialog.outcomeText());
     updateErrorCount();
 }
 
 void ManualEntryWindow::stopTime()
 {
     // The reading belongs to the number in the edit at this moment.
-    const QString reading = m_stopwatch.readingText(m_session.state().Zeitgenauigkeit);
+    const Stopwatch& stopwatch = m_entry->stopwatch();
+    const QString reading = stopwatch.readingText(m_session.state().Zeitgenauigkeit);
     const QString nr = m_startNumberEdit->text();
     if (nr.isEmpty()) {
-        error(kNoStartNumber);
+        tell(kNoStartNumber);
         m_startNumberEdit->setFocus();
         return;
     }
-    if (!m_stopwatch.running()) {
-        error(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
+    if (!stopwatch.running()) {
+        tell(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
         m_startNumberEdit->clear();
         m_startNumberEdit->setFocus();
         return;
     }
     if (!m_participant || m_participant->startnummer != nr) {
-        reloadIfResults();
-        const std::optional<Teilnehmer> t = finde(m_eventLines, nr);
+        const std::optional<Teilnehmer> t = m_entry->find(nr);
         if (!t) {
             if (m_mode == Modus::Sprecher) {
-                error(kNotFound);
+                tell(QStringLiteral("Startnummer %1: ").arg(nr) + kNotFound);
                 m_startNumberEdit->clear();
                 clearParticipant();
                 return;
@@ -846,7 +611,7 @@ void ManualEntryWindow::stopTime()
         m_startNumberEdit->setFocus();
         return;
     }
-    const QString text = ergebnistext(reading, m_participant->erfassungsmaske, false, storedResolution());
+    const QString text = ergebnistext(reading, m_participant->erfassungsmaske, false, m_entry->storedResolution());
     if (!mayReplaceStoredTime(*m_participant, reading, text))
         return;
     m_resultEdit->setTimeMask(QString());
@@ -856,26 +621,26 @@ void ManualEntryWindow::stopTime()
 
 bool ManualEntryWindow::mayReplaceStoredTime(const Teilnehmer& t, const QString& reading, const QString& ergebnistext)
 {
-    QString bisher = m_sentResults.value(t.startnummer);
-    if (bisher.isEmpty() && t.hatErgebnis())
-        bisher = t.leistung;
+    const QString bisher = m_entry->knownTime(t);
     if (bisher.isEmpty())
         return true;
-    // A judge's mis-key must not wipe a real time: the same question as the result import's.
+    // A judge's mis-key must not wipe a real time; nor may a question take the next runner's keys.
+    // The time just stopped waits in the error list, and the window asks beside the number field.
+    m_entry->keepOut(t.startnummer, reading);
     m_session.sound().warningBeep();
+    const QString nr = t.startnummer;
     const QString neu = ergebnistext.chopped(ergebnistext.endsWith(u';') ? 1 : 0);
-    if (m_session.prompter().message(QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + t.startnummer
-                + QStringLiteral(" wurde bereits eine Laufzeit erfasst (") + bisher
-                + QStringLiteral(").\r\n\r\nM\u00F6chten Sie diese Zeit mit der Laufzeit ") + neu
-                + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, und die neue "
-                                 "Zeit wird in die Fehlerliste eingetragen."),
-            MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
-        == MsgResult::Yes)
-        return true;
-    // The time just stopped belongs to some runner: it waits in the error list to be given to the
-    // right start number.
-    m_errorList.append({ t.startnummer, reading, false });
-    updateErrorCount();
+    m_notices->ask(QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + nr
+            + QStringLiteral(" wurde bereits eine Laufzeit erfasst (") + bisher
+            + QStringLiteral(").\r\n\r\nM\u00F6chten Sie diese Zeit mit der Laufzeit ") + neu
+            + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, und die neue "
+                             "Zeit wird in die Fehlerliste eingetragen."),
+        [this, nr, reading, ergebnistext](bool yes) {
+            if (yes && !m_entry->sendKeptOut(nr, reading, ergebnistext))
+                tell(QStringLiteral("Die Zeit %1 der Startnummer %2 steht nicht mehr in der Fehlerliste; sie wurde "
+                                    "nicht gesendet.")
+                         .arg(reading, nr));
+        });
     m_startNumberEdit->clear();
     m_editShowsSent = false;
     m_startNumberEdit->setFocus();
@@ -907,10 +672,10 @@ void ManualEntryWindow::showClassRanking(const QString& reading)
         m_session.state().ErgebnisseVorhanden = false;
         const textfile::Status status = m_session.document().TeilnehmerLaden();
         if (!status.ok())
-            m_session.prompter().error(status.message);
+            tell(status.message);
     }
     if (!m_ranking->ansage(m_participant->startnummer, reading)) {
-        error(QStringLiteral("Die Laufzeit \"%1\" kann nicht gewertet werden.").arg(reading));
+        tell(QStringLiteral("Die Laufzeit \"%1\" kann nicht gewertet werden.").arg(reading));
         return;
     }
     const QList<SpeakerRanking::Zeile> rows = m_ranking->klassenliste(m_participant->startnummer);
@@ -935,137 +700,9 @@ void ManualEntryWindow::showClassRanking(const QString& reading)
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// The stopwatch
-
-void ManualEntryWindow::openStopwatch()
-{
-    m_searchButton->setEnabled(false);
-    // An outside stopwatch program is found by its window on the system this came from; here the
-    // listener is opened, and an occupied port is reported.
-    m_station->setFremdeStoppuhr(false);
-    QString fehler;
-    if (!m_station->openListener(&fehler))
-        m_session.prompter().message(fehler, MsgType::Error);
-}
-
-void ManualEntryWindow::displayTick()
-{
-    m_runTimeLabel->setText(m_stopwatch.readingText(m_session.state().Zeitgenauigkeit));
-}
-
-void ManualEntryWindow::writeBackups()
-{
-    const QString fehler = stopwatchbackup::write(m_session.state().ProgrammPfad, m_clock.today(), m_stopwatch.start());
-    if (!fehler.isEmpty())
-        m_session.prompter().message(fehler, MsgType::Error);
-}
-
-void ManualEntryWindow::startSingleMode()
-{
-    m_synchroniseButton->setEnabled(false);
-    m_stopTimeButton->setEnabled(true);
-    m_stopwatch.startNow();
-    const QString temp = stopwatchbackup::tempPath(m_session.state().ProgrammPfad);
-    if (QFile::exists(temp)
-        && m_session.prompter().confirm(
-            QStringLiteral("Es wurde eine Sicherungsdatei einer fr\u00FCheren Laufzeitstoppung "
-                           "gefunden.\n\r\n\rM\u00F6chten Sie die fr\u00FChere Zeitmessung fortsetzen?"),
-            SafeAnswer::Yes)) {
-        QString fehler;
-        if (const std::optional<qint64> start = stopwatchbackup::read(temp, &fehler))
-            m_stopwatch.startAt(*start);
-        else
-            m_session.prompter().message(fehler, MsgType::Error);
-    }
-    m_displayTimer->start();
-    displayTick();
-    m_singleModeButton->setEnabled(false);
-    m_searchButton->setEnabled(true);
-    m_startNumberEdit->setFocus();
-    writeBackups();
-}
-
-void ManualEntryWindow::startAndSynchronise()
-{
-    m_station->setHost(m_session.state().StoppuhrServer);
-    m_station->startAndSynchronise();
-    m_displayTimer->start();
-    displayTick();
-    m_stopTimeButton->setEnabled(true);
-    m_searchButton->setEnabled(true);
-}
-
-void ManualEntryWindow::noOtherStopwatch(const QString& text)
-{
-    m_session.sound().warningBeep();
-    const bool nochmal
-        = m_session.prompter().message(text + kTryAgainQuestion, MsgType::Error, MsgButtons::YesNo, MsgResult::No)
-        == MsgResult::Yes;
-    std::optional<QString> host;
-    if (nochmal) {
-        StopwatchServerDialog dialog(m_station->host(), this);
-        if (dialog.exec() == QDialog::Accepted)
-            host = dialog.host();
-    }
-    if (host) {
-        m_station->closeListener();
-        m_station->closeClient();
-        m_station->setHost(*host);
-        m_station->startAndSynchronise();
-    } else {
-        singleModeFallback();
-    }
-    m_startNumberEdit->setFocus();
-    m_session.state().StoppuhrServer = m_station->host();
-}
-
-void ManualEntryWindow::singleModeFallback()
-{
-    m_session.prompter().information(
-        QStringLiteral("Die bereits laufende Stoppuhr wird im Single - Modus weiterlaufen."));
-    m_station->setHost(QStringLiteral("localhost"));
-    m_singleModeButton->setEnabled(false);
-    m_synchroniseButton->setEnabled(false);
-    writeBackups();
-}
-
-void ManualEntryWindow::resumeFromBackup()
-{
-    const QString folder = m_session.state().ProgrammPfad + QStringLiteral("Sicherung");
-    const QString path = chooseBackupFile
-        ? chooseBackupFile(this)
-        : QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("Sicherungsdatei Stoppuhr (*.sav)"));
-    if (path.isEmpty())
-        return;
-    QString fehler;
-    const std::optional<qint64> start = stopwatchbackup::read(path, &fehler);
-    if (!start) {
-        m_session.prompter().message(fehler, MsgType::Error);
-        return;
-    }
-    const qint64 ms = *start;
-    const QString zeit = QStringLiteral("%1:%2:%3,%4")
-                             .arg(ms / 3'600'000)
-                             .arg(ms / 60'000 % 60, 2, 10, QChar(u'0'))
-                             .arg(ms / 1000 % 60, 2, 10, QChar(u'0'))
-                             .arg(ms % 1000, 2, 10, QChar(u'0'));
-    if (!m_session.prompter().confirm(QStringLiteral("M\u00F6chten Sie die Zeitstoppung mit dem Startzeitpunkt \" ")
-                + zeit + QStringLiteral(" \" wieder aufnehmen?"),
-            SafeAnswer::No))
-        return;
-    m_stopwatch.startAt(ms);
-    m_displayTimer->start();
-    displayTick();
-    m_singleModeButton->setEnabled(false);
-    m_synchroniseButton->setEnabled(false);
-    m_stopTimeButton->setEnabled(true);
-    m_searchButton->setEnabled(true);
-}
-
 bool ManualEntryWindow::askBeforeClosing()
 {
-    if (m_stopwatch.running()
+    if (m_entry->stopwatch().running()
         && !m_session.prompter().confirm(
             QStringLiteral(
                 "Die Stoppuhr l\u00E4uft noch. M\u00F6chten Sie diese Maske wirklich schlie\u00DFen und die Stoppuhr "
@@ -1073,29 +710,28 @@ bool ManualEntryWindow::askBeforeClosing()
             SafeAnswer::No))
         return false;
     // What is kept in the program folder comes back with the next window of this event.
-    const bool bewahrt = m_backupError.isEmpty();
-    const qsizetype wartend = m_unconfirmed.size();
+    const bool bewahrt = m_entry->keptForRestart();
+    const qsizetype wartend = m_entry->unconfirmed().size();
     if (wartend > 0
         && !m_session.prompter().confirm(FehlerlistenSicherung::unbestaetigtFrage(wartend, bewahrt), SafeAnswer::No))
         return false;
-    const qsizetype offen = m_errorList.size();
+    const qsizetype offen = m_entry->errorList().size();
     return offen == 0
         || m_session.prompter().confirm(FehlerlistenSicherung::fehlerlisteFrage(offen, bewahrt), SafeAnswer::No);
 }
 
 void ManualEntryWindow::closeEvent(QCloseEvent* event)
 {
-    const bool lief = m_stopwatch.running();
+    const bool lief = m_entry->stopwatch().running();
     if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }
     (void)m_session.settings().store(keys::Zeit::OnlySec, wholeSecondsOnly()); // a failure is told
-    m_session.state().StoppuhrServer = m_station->host();
+    StopwatchStation& station = m_entry->station();
+    m_session.state().StoppuhrServer = station.host();
     m_displayTimer->stop();
-    m_station->closeClient();
-    m_station->closeListener();
-    m_stopwatch.stop();
+    station.stop();
     stopwatchbackup::removeTemp(m_session.state().ProgrammPfad);
     event->accept();
     if (closed)

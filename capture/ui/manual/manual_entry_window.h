@@ -1,14 +1,12 @@
 #pragma once
 
 #include "capture/manual/manual_entry.h"
-#include "capture/manual/result_transfer.h"
 #include "capture/manual/speaker_ranking.h"
 #include "capture/manual/stopwatch.h"
+#include "capture/manual/stopwatch_sync.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -26,14 +24,17 @@ class QTimer;
 namespace velocan {
 
 class ManualErrorListDialog;
+class NoticeList;
 class Session;
-class StopwatchStation;
 class TimeTextEdit;
 
 // The manual result window: results typed by start number (mode 1), taken with the internal
 // stopwatch when the number is entered (mode 2) or by a button after it (mode 3), and the speaker
-// information (mode 4). Results go to the server as requests; the window never writes the event
-// file. A result counts as done when the server confirmed it.
+// information (mode 4). It shows what its ManualEntry keeps and forwards the keys; results go to
+// the server as requests, and the window never writes the event file. What the program says on
+// its own (a reply late or missing, a number not found, a partner stopwatch gone) stands in the
+// window's notices, never in a box: every number keyed gets its time. Only a command the user
+// gives (annul, correct, the error list, closing) may ask in a box.
 class ManualEntryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -51,17 +52,14 @@ public:
     std::function<void(bool stopwatchRan)> closed;
 
     Modus mode() const { return m_mode; }
-    Stopwatch& stopwatch() { return m_stopwatch; }
-    StopwatchStation& stopwatchStation() { return *m_station; }
-    const manualentry::Fehlerliste& captureErrorList() const { return m_errorList; }
+    ManualEntry& entry() { return *m_entry; }
+    Stopwatch& stopwatch() { return m_entry->stopwatch(); }
+    StopwatchStation& stopwatchStation() { return m_entry->station(); }
+    const manualentry::Fehlerliste& captureErrorList() const { return m_entry->errorList(); }
     bool wholeSecondsOnly() const;
-    Zeitaufloesung storedResolution() const;
     // The results sent and not confirmed yet, oldest first.
-    struct SentResult {
-        QString startnummer;
-        QString ergebnis; // the stored text without its closing ";"; empty for an annulment
-    };
-    const QList<SentResult>& unconfirmedResults() const { return m_unconfirmed; }
+    using SentResult = ManualEntry::SentResult;
+    const QList<SentResult>& unconfirmedResults() const { return m_entry->unconfirmed(); }
     // How long a result waits for the server's confirmation before the user is told.
     void setReplyTimeoutMs(int ms);
 
@@ -106,6 +104,7 @@ public:
     QGroupBox* m_backupGroup = nullptr;
     QPushButton* m_resumeButton = nullptr;
     QTableWidget* m_rankingGrid = nullptr; // mode 4: the class ranking
+    NoticeList* m_notices = nullptr; // what the window says on its own, and its stopwatch question
     QTimer* m_displayTimer = nullptr;
 
 protected:
@@ -117,9 +116,8 @@ private:
     // error list); true when it may close.
     bool askBeforeClosing();
     void buildWidgets();
+    void connectEntry();
     void arrange();
-    void TeilnehmerLaden();
-    void reloadIfResults();
     void applyEditMask();
     void showParticipant(const manualentry::Teilnehmer& t);
     void clearParticipant();
@@ -127,49 +125,35 @@ private:
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
-    // What became of a result sent: stored, refused or not confirmed.
-    void settle(const SentResult& sent, ResultTransfer::Outcome outcome, const QString& text);
-    // A reply that came after the waiting time: the error list holds the time since then.
-    void settleLate(const SentResult& sent, bool stored, const QString& reason);
-    // Results sent from the error list: what the server stored or refused, in time or late.
-    void settleList();
-    void settleLateList(const QList<ResultTransfer::ListResult>& results);
     void confirmed(const SentResult& sent);
-    // A result the server did not store goes into the error list, where it can be sent again.
-    void notStored(const SentResult& sent, const QString& why, bool refused);
+    void notStored(const SentResult& sent);
     // Stopwatch modes: whether a time just stopped may replace the time stored or sent for the
-    // participant; asks (safe answer: keep it). A time kept out goes into the error list.
+    // participant. When he has one, the time just stopped waits in the error list and the window
+    // asks beside the number field, without a box; "Ja" sends it after all.
     bool mayReplaceStoredTime(const manualentry::Teilnehmer& t, const QString& reading, const QString& ergebnistext);
     void showClassRanking(const QString& reading);
+    // The stopwatch (manual_entry_window_stopwatch.cpp).
+    void connectStopwatch();
     void openStopwatch();
-    void noOtherStopwatch(const QString& text);
-    void singleModeFallback();
-    void writeBackups();
-    // Keeps the error list and the unconfirmed results in the program folder for the next window.
-    void keepForRestart();
+    void showStopwatchMode();
+    // No start was adopted (`text` says why): the stopwatch runs on alone, and the window asks
+    // beside the number field whether to name another stopwatch server.
+    void askForAnotherServer(const QString& text);
+    void tryAnotherServer(bool yes);
     void displayTick();
-    void error(const QString& text);
+    // A notice in the window; `warning`: with the warning beep.
+    void tell(const QString& text, bool warning = true);
 
     Session& m_session;
     Modus m_mode;
     std::unique_ptr<StopwatchClock> m_ownClock;
-    const StopwatchClock& m_clock;
-    Stopwatch m_stopwatch;
-    StopwatchStation* m_station = nullptr;
-    ResultTransfer* m_transfer = nullptr;
+    ManualEntry* m_entry = nullptr;
     // The error list's window while it is open: a late reply settles its copy of the list too.
     ManualErrorListDialog* m_errorListDialog = nullptr;
     SpeakerRanking* m_ranking = nullptr;
-    QStringList m_eventLines;
     std::optional<manualentry::Teilnehmer> m_participant;
-    manualentry::Fehlerliste m_errorList;
-    manualentry::FehlerlistenSicherung m_backup;
-    QString m_backupError; // why the backup could not be written; empty when it could
     int m_firstMask = 1;
-    QList<SentResult> m_unconfirmed;
-    // The last result this window sent for a start number (confirmed or still waiting): a station
-    // whose copy of the event is not the server's file knows its own times by it.
-    QHash<QString, QString> m_sentResults;
+    int m_stopwatchQuestion = 0; // the question about another stopwatch server in view; 0: none
     // The start-number edit still shows the number of the result sent last (selected, so that the
     // next digit typed replaces it).
     bool m_editShowsSent = false;

@@ -3,6 +3,7 @@
 #include "capture/result_sending.h"
 #include "core/competition_block.h"
 #include "core/controls/named.h"
+#include "core/controls/notice_list.h"
 #include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
@@ -74,6 +75,8 @@ SeriesCorrectionWindow::SeriesCorrectionWindow(Session& session, QWidget* parent
     richtung->addWidget(m_subtractRadio);
     layout->addLayout(richtung);
     layout->addWidget(m_lastTimeLabel);
+    m_notices = new NoticeList(this);
+    layout->addWidget(m_notices);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_cancelButton);
@@ -240,7 +243,9 @@ void SeriesCorrectionWindow::lateResults(const QList<ResultTransfer::ListResult>
               .arg(m_run->anzahl());
     if (!abgelehnt.isEmpty())
         text += u'\n' + ablehnungenMeldung(abgelehnt);
-    m_session.prompter().message(text, m_run->fertig() ? MsgType::Information : MsgType::Warning);
+    if (!m_run->fertig())
+        m_session.sound().warningBeep();
+    m_notices->add(text);
 }
 
 // ---------------------------------------------------------------------------------------------

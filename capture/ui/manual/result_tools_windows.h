@@ -15,6 +15,8 @@ class QRadioButton;
 
 namespace velocan {
 
+class NoticeList;
+
 class Session;
 class TimeTextEdit;
 
@@ -39,6 +41,9 @@ public:
     QLabel* m_lastTimeLabel = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
+    // Replies that come after their waiting time, told in the window: they arrive while the
+    // station may be taking times in another window, whose keys no box may take.
+    NoticeList* m_notices = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
