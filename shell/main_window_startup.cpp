@@ -178,25 +178,22 @@ bool MainWindow::mayClose()
             SafeAnswer::No))
         return false;
     // Every window opened from here is asked before any of them closes (a capture window with
-    // detections waiting, its reading or its stopwatch running, a record typed and not saved), the
-    // innermost first: "Nein" in one of them keeps every window and this one as they were, and
-    // nothing has been emptied. A refused close also keeps this window on screen, so the program
-    // never quits under a window that refused.
-    QList<QPointer<QWidget>> windows;
-    const QList<QWidget*> children = findChildren<QWidget*>();
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        if ((*it)->isWindow() && (*it)->isVisible())
-            windows.append(*it);
+    // detections waiting, its reading or its stopwatch running, a record or an entry typed and not
+    // saved, an event definition or a time list changed), the innermost first: "Nein" in one of
+    // them keeps every window and this one as they were, and nothing has been emptied. A refused
+    // close also keeps this window on screen, so the program never quits under a window that
+    // refused.
+    const QList<QPointer<QWidget>> windows = openWindowsHeldBy(this);
     const auto open = [](const QPointer<QWidget>& w) { return w && w->isVisible(); };
-    for (const QPointer<QWidget>& w : std::as_const(windows))
+    for (const QPointer<QWidget>& w : windows)
         if (open(w) && !askCloseQuestions(w))
             return false;
-    // A window that still asks in its own closing, and may stay, closes before the windows already
-    // asked, so that staying leaves them whole.
-    for (const QPointer<QWidget>& w : std::as_const(windows))
+    // A window that would still ask in its own closing, and may stay, closes before the windows
+    // already asked, so that staying leaves them whole.
+    for (const QPointer<QWidget>& w : windows)
         if (open(w) && !hasCloseQuestion(w) && !w->close())
             return false;
-    for (const QPointer<QWidget>& w : std::as_const(windows))
+    for (const QPointer<QWidget>& w : windows)
         if (open(w) && !closeAfterAsking(w))
             return false;
     return true;

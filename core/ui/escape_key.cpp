@@ -1,5 +1,6 @@
 #include "core/ui/escape_key.h"
 
+#include "core/controls/bit_check_box.h"
 #include "core/prompter.h"
 
 #include <QAbstractButton>
@@ -173,11 +174,11 @@ namespace {
         {
             Q_UNUSED(watched);
             // Every close that reaches the window (its title bar, a button that closes it, the
-            // program's own close) asks, unless the program's closing asked already; "Nein" keeps
-            // the window with what was typed. A dialog's done() closes without this event.
+            // program's own close) asks, with the windows it holds, unless the program's closing
+            // asked already; "Nein" keeps the window with what was typed. A dialog's done()
+            // closes without this event.
             if (event->type() == QEvent::Close) {
-                const CloseQuestions* questions = CloseQuestions::of(m_window);
-                if ((!questions || !questions->answered) && !mayDrop()) {
+                if (!mayCloseWindow(m_window)) {
                     event->ignore();
                     return true;
                 }
@@ -255,6 +256,8 @@ QStringList TypedInput::values() const
         for (const QAbstractButton* button : area->findChildren<QAbstractButton*>())
             if (button->isCheckable())
                 out << (button->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        for (const TBitCheckBox* box : area->findChildren<TBitCheckBox*>())
+            out << QString::number(static_cast<int>(box->state()));
     }
     return out;
 }
@@ -293,10 +296,26 @@ bool askCloseQuestions(QWidget* window)
     return true;
 }
 
+QList<QPointer<QWidget>> openWindowsHeldBy(const QWidget* window)
+{
+    // Depth first, each window before what it holds: read backwards, the innermost come first.
+    QList<QPointer<QWidget>> open;
+    const QList<QWidget*> held = window->findChildren<QWidget*>();
+    for (auto it = held.crbegin(); it != held.crend(); ++it)
+        if ((*it)->isWindow() && (*it)->isVisible())
+            open.append(*it);
+    return open;
+}
+
 bool mayCloseWindow(QWidget* window)
 {
-    const CloseQuestions* questions = CloseQuestions::of(window);
-    return (questions && questions->answered) || askCloseQuestions(window);
+    if (const CloseQuestions* questions = CloseQuestions::of(window); questions && questions->answered)
+        return true;
+    const QPointer<QWidget> self = window;
+    for (const QPointer<QWidget>& held : openWindowsHeldBy(window))
+        if (held && held->isVisible() && !askCloseQuestions(held))
+            return false;
+    return self && askCloseQuestions(window);
 }
 
 bool closeAfterAsking(QWidget* window)

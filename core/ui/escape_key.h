@@ -36,7 +36,8 @@ void closePanelOnEscape(QWidget* panel, std::function<void()> close);
 
 // What the fields of a window held when it last showed stored data (or an empty new record), so
 // that the window can tell whether the user has typed or chosen something since: the texts of
-// its line edits and combo boxes and the ticks of its check and radio buttons inside `areas`.
+// its line edits and combo boxes and the ticks of its check and radio buttons (the program's own
+// glyph check boxes among them) inside `areas`.
 class TypedInput {
 public:
     explicit TypedInput(QList<QWidget*> areas = {});
@@ -70,7 +71,8 @@ inline const QString kDropTypedRecordQuestion
 // dialog's reject, the window's cancel, hiding a panel). Every other close of the window (its
 // title bar, a button that closes it, the program closing) asks the same while something is
 // typed; "Nein" keeps it open. The question is one of the window's close questions (below), so
-// the program's closing asks it before any window closes.
+// the program's closing asks it before any window closes; since the guard asks the window's
+// questions (mayCloseWindow) on every close, the window's own close handler does not ask again.
 void keepTypedInputOnEscape(QWidget* window, Prompter& prompter, std::function<bool()> typed,
     std::function<void()> close, const QString& question = kDropTypedInputQuestion);
 
@@ -86,18 +88,25 @@ void askBeforeLeavingRow(QAbstractItemView* grid, std::function<bool()> mayLeave
 // What a window asks before it closes, kept apart from the closing itself: closing the event or
 // the program asks every open window first and closes them only when none of them is to stay, so
 // that one "Nein" keeps every window as it was. A window adds its questions here, and its close
-// handler asks them through mayCloseWindow.
+// handler asks them through mayCloseWindow; a question may save what the user wants saved, but
+// drops nothing: what it lets go goes when the window closes.
 
 // Adds `ask` to the questions of `window`: it asks what closing the window now would lose and
 // says whether the window may close (false: the window stays with all it holds).
 void addCloseQuestion(QWidget* window, std::function<bool()> ask);
 // Whether `window` has close questions.
 bool hasCloseQuestion(const QWidget* window);
+// The windows of their own that `window` holds (its tool windows and dialogs, and theirs) and
+// that are shown now, the innermost first: a window that holds another is asked after it.
+QList<QPointer<QWidget>> openWindowsHeldBy(const QWidget* window);
 // Asks the close questions of `window` in the order they were added, up to the first that keeps
 // it; true when the window may close (also when it has none). Nothing is closed.
 bool askCloseQuestions(QWidget* window);
-// For a window's close handler: true while closeAfterAsking closes the window, else what
-// askCloseQuestions answers.
+// For a window's close handler: true while closeAfterAsking closes the window. Otherwise asks the
+// questions of the open windows it holds, which would go with it (the innermost first), then its
+// own, up to the first that keeps its window; true when all let their windows go. Nothing is
+// closed, and what a question lets go stays until its window closes: one "Nein" keeps every
+// window as it was.
 bool mayCloseWindow(QWidget* window);
 // Closes `window` after its close questions have been answered (or without them, where nobody can
 // answer, as on a termination signal): its close handler does not ask them again. False when the

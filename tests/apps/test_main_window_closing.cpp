@@ -4,6 +4,10 @@
 #include "capture/links/network_decoder_link.h"
 #include "capture/ui/manual/manual_entry_window.h"
 #include "capture/ui/time_reader_window.h"
+#include "capture/ui/timelists/csv_import_window.h"
+#include "capture/ui/timelists/merge_windows.h"
+#include "capture/ui/timelists/time_list_editor_window.h"
+#include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
 #include "core/settings.h"
 #include "core/starter_database.h"
@@ -11,6 +15,11 @@
 #include "core/ui/escape_key.h"
 #include "registration/ui/admin/database_windows.h"
 #include "registration/ui/admin/fee_administration_window.h"
+#include "registration/ui/event_editor/event_editor.h"
+#include "registration/ui/event_editor/event_editor_competitions_page.h"
+#include "registration/ui/event_editor/event_editor_header_page.h"
+#include "registration/ui/participants/participant_entry_window.h"
+#include "registration/ui/teams/team_scoring_window.h"
 #include "shell/main_window.h"
 #include "tests/capture/simulators/timing_simulators.h"
 #include "tests/support/temp_program_folder.h"
@@ -18,18 +27,26 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velocan::test {
 namespace {
@@ -40,14 +57,29 @@ namespace {
     const QString kStopReadingQuestion
         = QStringLiteral("Möchten Sie das Einlesen der Zeiten wirklich stoppen?\n\rSolange es gestoppt ist, liest "
                          "die Zeitmessung keine Zeiten von der Zeitmessanlage ein.");
+    const QString kEventChangedQuestion
+        = QStringLiteral("Die Veranstaltungsdaten wurden geändert. Sollen die Änderungen gespeichert werden?");
+    const QString kTimeListChangedQuestion
+        = QStringLiteral("Die Zeitdatei wurde geändert. Möchten Sie diese Änderungen speichern?");
+    const QString kTeamScoringQuestion
+        = QStringLiteral("Die zuletzt von Ihnen angelegte Mannschaftswertung ist noch nicht gespeichert.\n\rMöchten "
+                         "sie diese Mannschaftswertung noch speichern?");
+    const QString kMergedTimesQuestion
+        = QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?");
+    const QString kMergeTimeQuestion
+        = QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?");
+    const QString kImportedTimesQuestion
+        = QStringLiteral("Sie haben die importierten Zeiten noch nicht in Ihrer Veranstaltungsdatei gespeichert. "
+                         "Möchten Sie die importierten Zeiten jetzt speichern?");
 
-    // A current-version event with one competition and one participant.
+    // A current-version event with one age class, one competition and one participant.
     QStringList eventLines()
     {
         return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Silvesterlauf", "LAC", "Ort", "31.12.2024", "0",
             "0", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
-            "[Nummernkreise]", "True", "[Klassen]", "[Wettbewerbe]", "10 km", "0;0;0;10:00;0;0;0;", "0:00:00,0;0;0;",
-            "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]",
+            "[Nummernkreise]", "True", "[Klassen]", "W45", "45", "49", "0", "[Wettbewerbe]", "10 km",
+            "0;0;0;10:00;0;0;0;", "0:00:00,0;0;0;", "W45", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]",
+            "[Negativliste]", "Volkssport;ohne Verein; ;", "[Teilnehmer]",
             "1;Anna;Berger;TV Nord;1975;10 km;W45;99:99:99,99;12,00{00,00};0;0;0;GER;-1;;;;;0;0;", "[Ende]" };
     }
 
@@ -66,6 +98,32 @@ namespace {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
     }
+
+    void clickItem(QListWidget* list, int row)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+
+    // A radio button reacts on its indicator and caption only, not on the whole stretched widget.
+    void clickRadio(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+
+    // A window opened through the main window with something typed or changed in it.
+    struct Opened {
+        QPointer<QWidget> window;
+        std::function<bool()> kept; // what was typed is still there
+    };
+
+    // A window of the table below: how it is opened and typed into, and what it asks before it
+    // closes, in the order asked, each question with the answer that lets the input go.
+    struct HeldWindow {
+        const char* name;
+        std::function<Opened()> open;
+        QList<QPair<QString, MsgResult>> drops;
+        MsgResult keep; // the answer to the first question that keeps what was typed
+    };
 
     class MainWindowClosingTest : public ::testing::Test {
     protected:
@@ -122,6 +180,180 @@ namespace {
         }
 
         bool eventOpen() { return !m_window->document().Wettkampfdatei().isEmpty(); }
+
+        // Closes the event ("Veranstaltung > Sch&liessen") or the program (the title bar); whether
+        // it closed.
+        bool closeEventOrProgram(bool fromMenu)
+        {
+            if (!fromMenu)
+                return titleBarClose();
+            menuKeys(Qt::Key_V, Qt::Key_L);
+            return !eventOpen();
+        }
+
+        // A command of the main window's menu by a click on its item, the menu opened by its key.
+        void menuClick(Qt::Key menu, const char* item)
+        {
+            activate(m_window.get());
+            QTest::keyClick(m_window.get(), menu, Qt::AltModifier);
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QAction* action = m_window->menuItem(QString::fromLatin1(item));
+            ASSERT_NE(action, nullptr);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(action).center());
+        }
+
+        // A command button of the main window's client area.
+        QToolButton* commandButton(const char* name)
+        {
+            return m_window->centralWidget()->findChild<QToolButton*>(QString::fromLatin1(name));
+        }
+
+        // An entry of "Ergebnisse erfassen", chosen and run.
+        void runCaptureEntry(const QString& entry)
+        {
+            QTest::mouseClick(m_window->m_captureButton, Qt::LeftButton);
+            QAbstractButton* choice = nullptr;
+            for (QAbstractButton* b : m_window->m_chooserGroup->findChildren<QAbstractButton*>())
+                if (b->text() == entry)
+                    choice = b;
+            ASSERT_NE(choice, nullptr);
+            clickRadio(choice);
+            QTest::mouseClick(m_window->m_nextButton, Qt::LeftButton);
+        }
+
+        // "Zeitmessung > Zeitdatei bearbeiten" with a time added.
+        Opened typeTimeList()
+        {
+            menuClick(Qt::Key_Z, "Zeitdateibearbeiten1");
+            QPointer<TimeListEditorWindow> w = shownWindow<TimeListEditorWindow>();
+            if (!w)
+                return {};
+            QTest::mouseClick(w->m_timeEdit, Qt::LeftButton);
+            QTest::keyClick(w->m_timeEdit, Qt::Key_Home);
+            QTest::keyClicks(w->m_timeEdit, QStringLiteral("0123450"));
+            QTest::mouseClick(w->m_addButton, Qt::LeftButton);
+            EXPECT_EQ(w->editing().anzahl(), 1);
+            return { w.data(), [w] { return w && w->editing().anzahl() == 1 && w->editing().geaendert(); } };
+        }
+
+        EventEditor* openEventEditor()
+        {
+            QTest::mouseClick(commandButton("SpeedButton1"), Qt::LeftButton);
+            return shownWindow<EventEditor>();
+        }
+
+        // The event editor with the organiser changed.
+        Opened changeEvent()
+        {
+            QPointer<EventEditor> e = openEventEditor();
+            if (!e)
+                return {};
+            typeInto(e->headerPage().m_organiserEdit, QStringLiteral("LG West"));
+            return { e.data(), [e] {
+                        return e && e->headerPage().m_organiserEdit->text() == u"LG West"
+                            && e->model().VeranstaltungGeaendert();
+                    } };
+        }
+
+        // The event editor's team-scoring window with a new team scoring entered whole, not stored.
+        Opened typeTeamScoring()
+        {
+            QPointer<EventEditor> e = openEventEditor();
+            if (!e)
+                return {};
+            QTabBar* pages = e->m_pageTabs->tabBar();
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
+            CompetitionsPage& page = e->competitionsPage();
+            clickItem(page.m_competitionList, 0);
+            EXPECT_EQ(e->m_pageTabs->currentIndex(), 2) << qPrintable(m_services.prompter.texts().join(u'|'));
+            EXPECT_TRUE(page.m_teamScoringButton->isEnabled());
+            QTest::mouseClick(page.m_teamScoringButton, Qt::LeftButton);
+            QPointer<TeamScoringWindow> t = page.findChild<TeamScoringWindow*>();
+            if (!t)
+                return {};
+            activate(t);
+            QTest::mouseClick(t->m_newScoringButton, Qt::LeftButton);
+            clickRadio(t->m_ageClassModeRadios[3]);
+            clickRadio(t->m_scoringModeRadios[0]);
+            typeInto(t->m_minimumEdit, QStringLiteral("2"));
+            typeInto(t->m_maximumEdit, QStringLiteral("3"));
+            QTest::keyClick(t->m_maximumEdit, Qt::Key_Tab);
+            return { t.data(), [t] {
+                        return t && t->m_minimumEdit->text() == u"2" && t->m_maximumEdit->text() == u"3"
+                            && !t->MannschaftswertungGespeichert();
+                    } };
+        }
+
+        // "Teilnehmer erfassen", "&Neu" and a name typed.
+        Opened typeEntry()
+        {
+            QTest::mouseClick(commandButton("SpeedButton2"), Qt::LeftButton);
+            QPointer<ParticipantEntryWindow> w = shownWindow<ParticipantEntryWindow>();
+            if (!w)
+                return {};
+            QTest::mouseClick(w->m_newOrAddButton, Qt::LeftButton);
+            typeInto(w->m_nameEdit, QStringLiteral("Verloren"));
+            return { w.data(), [w] {
+                        return w && w->m_nameEdit->text() == u"Verloren"
+                            && w->m_newOrAddButton->text() == u"&Hinzufügen";
+                    } };
+        }
+
+        // The merge of a time list and a finish order, and in its "Zeit ändern" a time typed.
+        Opened mergeWithATimeTyped()
+        {
+            const QString zeiten = m_folder.file(QStringLiteral("Daten/zeiten.VCZ"));
+            const QString einlauf = m_folder.file(QStringLiteral("Daten/einlauf.VZE"));
+            EXPECT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "0:40:00,0", "[Ende]" }).ok());
+            EXPECT_TRUE(textfile::writeLines(einlauf, { "[Velocan - Zieleinlauferfassung]", "1", "[Ende]" }).ok());
+            runCaptureEntry(QStringLiteral("Z&usammenführung von Zeit- und Zieleinlaufdatei"));
+            QPointer<MergeChoiceWindow> choice = shownWindow<MergeChoiceWindow>();
+            if (!choice)
+                return {};
+            choice->setFileDialog([zeiten, einlauf](const TimeListFileRequest& r) {
+                return r.title.startsWith(u"Zeitnahme") ? zeiten : einlauf;
+            });
+            QTest::mouseClick(choice->m_timeListButton, Qt::LeftButton);
+            QTest::mouseClick(choice->m_finishOrderButton, Qt::LeftButton);
+            QTest::mouseClick(choice->m_nextButton, Qt::LeftButton);
+            QPointer<MergeStatusWindow> merge = shownWindow<MergeStatusWindow>();
+            if (!merge)
+                return {};
+            QTableWidget* grid = merge->m_mergeGrid;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 2)).center());
+            QTest::mouseClick(merge->m_changeTimeButton, Qt::LeftButton);
+            QPointer<MergeTimeDialog> dialog = merge->findChild<MergeTimeDialog*>();
+            if (!dialog)
+                return {};
+            activate(dialog);
+            QTest::mouseClick(dialog->m_timeEdit, Qt::LeftButton);
+            QTest::keyClick(dialog->m_timeEdit, Qt::Key_Home);
+            QTest::keyClicks(dialog->m_timeEdit, QStringLiteral("0414141"));
+            const QString typed = dialog->m_timeEdit->text();
+            return { merge.data(), [merge, dialog, typed] {
+                        return merge && merge->isVisible() && merge->isChanged() && dialog && dialog->isVisible()
+                            && dialog->m_timeEdit->text() == typed && dialog->m_timeEdit->isModified();
+                    } };
+        }
+
+        // The result import with the times of a file imported, not saved.
+        Opened importResults()
+        {
+            const QString datei = m_folder.file(QStringLiteral("Daten/ergebnisse.csv"));
+            EXPECT_TRUE(textfile::writeLines(datei, { "0:40:00,0;1;10 km" }).ok());
+            runCaptureEntry(QStringLiteral("Ergebnis&import aus Excel- oder Textdatei"));
+            QPointer<CsvImportWindow> w = shownWindow<CsvImportWindow>();
+            if (!w)
+                return {};
+            w->setFileDialog([datei](const TimeListFileRequest&) { return datei; });
+            QTest::mouseClick(w->m_openButton, Qt::LeftButton);
+            for (QCheckBox* course : w->m_courseChecks)
+                QTest::mouseClick(course, Qt::LeftButton, {}, QPoint(8, course->height() / 2));
+            QTest::mouseClick(w->m_importButton, Qt::LeftButton);
+            EXPECT_TRUE(w->import().ungespeichert());
+            return { w.data(), [w] { return w && w->isVisible() && w->import().ungespeichert(); } };
+        }
 
         TempProgramFolder m_folder;
         TestSession m_services;
@@ -270,6 +502,75 @@ namespace {
             EXPECT_EQ(m_services.prompter.texts(), QStringList { kStopReadingQuestion });
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_FALSE(timing);
+        }
+    }
+
+    // Two windows that ask before they close, the one opened last asked first: its questions are
+    // answered so that its input may go, the other one's so that it stays. Nothing closes, and
+    // both keep what was typed in them, with the event and the program; then, all input let go,
+    // both close. Each window of the table takes its turn as the one asked first (closing the
+    // event and closing the program in turn); the time-list editor stays, or the event editor
+    // when it is the time-list editor's turn.
+    TEST_F(MainWindowClosingTest, ANeinAtOneWindowKeepsEveryWindowWithWhatWasTypedInIt)
+    {
+        const HeldWindow timeList { "the time-list editor", [this] { return typeTimeList(); },
+            { { kTimeListChangedQuestion, MsgResult::No } }, MsgResult::Cancel };
+        const HeldWindow eventEditor { "the event editor", [this] { return changeEvent(); },
+            { { kEventChangedQuestion, MsgResult::No } }, MsgResult::Cancel };
+        const QList<HeldWindow> table {
+            eventEditor,
+            { "the team-scoring window in the event editor", [this] { return typeTeamScoring(); },
+                { { kTeamScoringQuestion, MsgResult::No }, { kEventChangedQuestion, MsgResult::No } }, MsgResult::Yes },
+            { "the registration window", [this] { return typeEntry(); },
+                { { kDropTypedInputQuestion, MsgResult::Yes } }, MsgResult::No },
+            { "the time-list merge with its open \"Zeit ändern\"", [this] { return mergeWithATimeTyped(); },
+                { { kMergeTimeQuestion, MsgResult::No }, { kMergedTimesQuestion, MsgResult::No } }, MsgResult::Yes },
+            { "the result import", [this] { return importResults(); }, { { kImportedTimesQuestion, MsgResult::No } },
+                MsgResult::Cancel },
+            timeList,
+        };
+        bool fromMenu = false;
+        for (const HeldWindow& first : table) {
+            fromMenu = !fromMenu;
+            const HeldWindow& staying = first.name == timeList.name ? eventEditor : timeList;
+            SCOPED_TRACE(std::string(first.name) + (fromMenu ? ", Veranstaltung > Schliessen" : ", title bar"));
+            m_window.reset();
+            create();
+            const Opened stays = staying.open();
+            const Opened goes = first.open();
+            ASSERT_TRUE(stays.window && goes.window);
+            ASSERT_TRUE(stays.kept() && goes.kept());
+
+            QHash<QString, MsgResult> answers;
+            QStringList asked;
+            for (const auto& [question, drop] : first.drops) {
+                answers.insert(question, drop);
+                asked << question;
+            }
+            answers.insert(staying.drops.first().first, staying.keep);
+            asked << staying.drops.first().first;
+            m_services.prompter.clear();
+            m_services.prompter.setResponder(
+                [&answers](const ScriptedPrompter::Prompt& p) { return answers.value(p.text, p.safe); });
+            EXPECT_FALSE(closeEventOrProgram(fromMenu));
+            EXPECT_EQ(m_services.prompter.texts(), asked);
+            EXPECT_TRUE(stays.window && stays.window->isVisible());
+            EXPECT_TRUE(goes.window && goes.window->isVisible());
+            EXPECT_TRUE(stays.kept());
+            EXPECT_TRUE(goes.kept());
+            EXPECT_TRUE(eventOpen());
+            EXPECT_TRUE(m_window->isVisible());
+
+            // Every input let go: both windows close with the event or the program.
+            answers.insert(staying.drops.first().first, staying.drops.first().second);
+            asked.last() = staying.drops.first().first;
+            m_services.prompter.clear();
+            EXPECT_TRUE(closeEventOrProgram(fromMenu));
+            EXPECT_EQ(m_services.prompter.texts(), asked);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(!stays.window || !stays.window->isVisible());
+            EXPECT_TRUE(!goes.window || !goes.window->isVisible());
+            m_services.prompter.setResponder({});
         }
     }
 

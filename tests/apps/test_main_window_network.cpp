@@ -4,6 +4,7 @@
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "registration/ui/event_editor/event_editor.h"
 #include "registration/ui/participants/participant_entry_window.h"
 #include "shell/main_window.h"
@@ -414,8 +415,12 @@ namespace {
         QTest::keyClick(first->m_maleRadio, Qt::Key_Tab);
         QTest::mouseClick(first->m_newOrAddButton, Qt::LeftButton);
         ASSERT_TRUE(server.waitForRequests(1));
+        // Closed while the registration waits for its reply: asked first, "Ja" closes it.
+        m_services.prompter.script({ MsgResult::Yes });
         first->close();
         ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+        EXPECT_EQ(m_services.prompter.texts(), QStringList { kDropTypedInputQuestion });
+        m_services.prompter.clear();
 
         ParticipantEntryWindow* second = openWindow();
         ASSERT_TRUE(second);

@@ -10,11 +10,13 @@
 #include "capture/ui/timing_grid_model.h"
 #include "core/controls/notice_list.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "tests/capture_corrections/corrections_fixture.h"
 #include "tests/support/io_fault.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -28,6 +30,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
 
 using namespace velocan;
 using namespace velocan::correctiontest;
@@ -445,6 +450,86 @@ TEST_F(CorrectionWindows, ATypedCorrectionIsStoredAndNeverRefilledUnasked)
     ASSERT_TRUE(waitForLeistung(124, "00:39:09,0"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(k.isNull()) << "closed after the save";
+}
+
+// Times typed in "Zeiten korrigieren" and not saved go on no way out unasked: Escape, the title
+// bar and the timing window's close ask, and the safe answer keeps the window with the times;
+// "Ja" closes it and nothing is stored.
+TEST_F(CorrectionWindows, TypedTimesAreAskedAboutOnEveryWayOut)
+{
+    delete timing.data();
+    TZwischenZeiten stored;
+    stored.Startnr = 124;
+    stored.Disziplin = "10K";
+    stored.Charakter = 1;
+    stored.MaxZwischenZeiten = 1;
+    stored.ZwischenZeiten = 2;
+    stored.LaufZeit[1] = timingrecords::millisecondsToDays(44 * kMin + 59'000);
+    stored.Status = "OK";
+    ResultsFile file(Zeitdateiname(path));
+    ASSERT_TRUE(file.rewrite({ stored }));
+    timing = new TimeReaderWindow(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, *timing);
+    timing->setHooks(hooks);
+    timing->show();
+    timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
+    QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
+    QPointer<TimeCorrectionWindow> k = timing->findChild<TimeCorrectionWindow*>();
+    ASSERT_FALSE(k.isNull());
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    // Nothing typed yet: Escape closes at once.
+    t.prompter.clear();
+    QTest::keyClick(k->timeEdits().at(1), Qt::Key_Escape);
+    EXPECT_TRUE(k.isNull() || !k->isVisible());
+    EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(" | ").toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    timing->m_runnerGrid->selectRow(timing->gridModel().rowOf(124));
+    QTest::mouseClick(timing->m_correctButton, Qt::LeftButton);
+    k = timing->findChild<TimeCorrectionWindow*>();
+    ASSERT_FALSE(k.isNull());
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    QLineEdit* ende = k->timeEdits().at(1);
+    QTest::mouseClick(ende, Qt::LeftButton);
+    QTest::keyClick(ende, Qt::Key_Home);
+    QTest::keyClicks(ende, "039090");
+    ASSERT_EQ(ende->text(), "0:39:09,0");
+    const struct {
+        const char* way;
+        std::function<void()> act;
+    } ways[] = {
+        { "Escape", [&k] { QTest::keyClick(k->timeEdits().at(1), Qt::Key_Escape); } },
+        { "the title bar",
+            [&k] {
+                QCloseEvent close;
+                QSpontaneKeyEvent::setSpontaneous(&close);
+                qApp->notify(k.data(), &close);
+            } },
+        { "the timing window's close", [this] { EXPECT_FALSE(timing->close()); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        t.prompter.clear();
+        t.prompter.script({ test::ScriptedPrompter::Escape });
+        way.act();
+        ASSERT_EQ(t.prompter.texts(), QStringList { kDropTypedInputQuestion });
+        EXPECT_EQ(t.prompter.prompts().first().safe, MsgResult::No);
+        ASSERT_FALSE(k.isNull());
+        EXPECT_TRUE(k->isVisible());
+        EXPECT_TRUE(timing->isVisible());
+        EXPECT_EQ(k->timeEdits().at(1)->text(), "0:39:09,0");
+    }
+    t.prompter.clear();
+    t.prompter.script({ MsgResult::Yes });
+    QTest::keyClick(k->timeEdits().at(1), Qt::Key_Escape);
+    EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedInputQuestion });
+    EXPECT_TRUE(k.isNull() || !k->isVisible());
+    const QList<TZwischenZeiten> recs = aufPlatte(Zeitdateiname(path));
+    ASSERT_EQ(recs.size(), 1);
+    EXPECT_EQ(ms(recs.first().LaufZeit[1]), 44 * kMin + 59'000);
 }
 
 // Destroying a correction window while the focus is in its start number's field finishes that

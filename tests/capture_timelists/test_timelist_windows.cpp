@@ -7,6 +7,7 @@
 #include "capture/ui/timelists/time_list_editor_window.h"
 #include "capture/ui/timelists/timelist_entries.h"
 #include "core/controls/time_text_edit.h"
+#include "core/ui/escape_key.h"
 #include "tests/capture_timelists/fixtures.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/grid_columns.h"
@@ -14,7 +15,9 @@
 #include "tests/support/test_session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -28,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +112,105 @@ namespace {
         EXPECT_TRUE(w.close());
         EXPECT_EQ(linesOf(path),
             QStringList({ "[Velocan-Zeitdatei]", "0:12:34,56", "0:12:50,00", "0:13:01,02", "0:14:00,00", "[Ende]" }));
+    }
+
+    // The window system's close of `w`, as its title bar's button sends it.
+    void titleBarClose(QWidget& w)
+    {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(&w, &close);
+    }
+
+    // Makes `window` the active one, for its keys and shortcuts.
+    void activate(QWidget* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    }
+
+    const QString kTimeListChanged
+        = QStringLiteral("Die Zeitdatei wurde geändert. Möchten Sie diese Änderungen speichern?");
+
+    // A time typed in "Zeit einfügen" and not taken goes on no way out unasked: its "Abbruch",
+    // Escape and its title bar ask, and the safe answer keeps it. Closing the editor asks about it
+    // first, then about the editor's own changes: "Abbrechen" there keeps both windows as they
+    // were. A time taken with "OK", or none typed, closes the dialog at once.
+    TEST_F(TimeListWindowsTest, ATimeTypedInTheEditorsDialogIsAskedAboutBeforeItGoes)
+    {
+        m_session.state().Zeitgenauigkeit = Zeitgenauigkeit::Zehntel;
+        TimeListEditorWindow w(m_session.session);
+        w.setFileDialog(dialogs());
+        w.show();
+        activate(&w);
+        QTest::mouseClick(w.m_timeEdit, Qt::LeftButton);
+        QTest::keyClick(w.m_timeEdit, Qt::Key_Home);
+        QTest::keyClicks(w.m_timeEdit, "0123450");
+        QTest::mouseClick(w.m_addButton, Qt::LeftButton);
+        ASSERT_EQ(w.editing().liste().times, QStringList { "0:12:34,5" });
+        QTest::mouseClick(w.m_insertButton, Qt::LeftButton);
+        QPointer<InsertTimeDialog> dialog = w.insertDialog();
+        ASSERT_TRUE(dialog);
+        activate(dialog);
+        // Nothing typed: "Abbruch" closes at once.
+        m_session.prompter.clear();
+        QTest::mouseClick(dialog->m_cancelButton, Qt::LeftButton);
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+        EXPECT_TRUE(m_session.prompter.texts().isEmpty());
+
+        QTest::mouseClick(w.m_insertButton, Qt::LeftButton);
+        dialog = w.insertDialog();
+        ASSERT_TRUE(dialog);
+        activate(dialog);
+        QTest::mouseClick(dialog->m_timeEdit, Qt::LeftButton);
+        QTest::keyClick(dialog->m_timeEdit, Qt::Key_Home);
+        QTest::keyClicks(dialog->m_timeEdit, "0110000");
+        const QString typed = dialog->m_timeEdit->text();
+        const struct {
+            const char* way;
+            std::function<void()> act;
+        } ways[] = {
+            { "Abbruch", [&dialog] { QTest::mouseClick(dialog->m_cancelButton, Qt::LeftButton); } },
+            { "Escape", [&dialog] { QTest::keyClick(dialog->m_timeEdit, Qt::Key_Escape); } },
+            { "the title bar", [&dialog] { titleBarClose(*dialog); } },
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            m_session.prompter.clear();
+            m_session.prompter.script({ ScriptedPrompter::Escape });
+            way.act();
+            ASSERT_EQ(m_session.prompter.texts(), QStringList { kDropTypedInputQuestion });
+            EXPECT_EQ(m_session.prompter.prompts().first().safe, MsgResult::No);
+            ASSERT_TRUE(dialog);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->m_timeEdit->text(), typed);
+        }
+
+        // The editor's close: the dialog's time first ("Ja" lets it go), then the editor's
+        // changes ("Abbrechen"): both stay as they were.
+        m_session.prompter.clear();
+        m_session.prompter.script({ MsgResult::Yes, MsgResult::Cancel });
+        EXPECT_FALSE(w.close());
+        EXPECT_EQ(m_session.prompter.texts(), (QStringList { kDropTypedInputQuestion, kTimeListChanged }));
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->m_timeEdit->text(), typed);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.editing().geaendert());
+        // "Einfügen" again keeps the dialog with its time when it is kept.
+        m_session.prompter.clear();
+        m_session.prompter.script({ MsgResult::No });
+        QTest::mouseClick(w.m_insertButton, Qt::LeftButton);
+        EXPECT_EQ(m_session.prompter.texts(), QStringList { kDropTypedInputQuestion });
+        EXPECT_EQ(w.insertDialog(), dialog.data());
+        EXPECT_EQ(dialog->m_timeEdit->text(), typed);
+
+        // "OK" takes the time and closes without a question.
+        m_session.prompter.clear();
+        QTest::mouseClick(dialog->m_okButton, Qt::LeftButton);
+        EXPECT_TRUE(m_session.prompter.texts().isEmpty()) << m_session.prompter.texts().join(u'|').toStdString();
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+        EXPECT_EQ(w.editing().liste().times, (QStringList { "0:11:00,0", "0:12:34,5" }));
     }
 
     TEST_F(TimeListWindowsTest, AConverterWindowSavesTheConvertedTimeListOrRefusesAForeignFile)
@@ -236,6 +341,66 @@ namespace {
         EXPECT_EQ(openTimeListMerge(m_session.session, &parent, [] {}), nullptr);
         EXPECT_EQ(m_session.prompter.texts().last(),
             "Das Zusammenführen von Zeit- und Zieleinlaufdatei kann nur am Server des Netzwerkes erfolgen.");
+    }
+
+    // Closing the merge window asks about a time typed in its open "Zeit ändern" first, then about
+    // the merge: "Abbrechen" at the merge keeps both windows, the time typed and the merge unsaved.
+    // Let go, both close and the event file is as it was.
+    TEST_F(TimeListWindowsTest, ClosingTheMergeAsksAboutTheTimeTypedInItsDialogFirst)
+    {
+        const QString zeiten = m_dir.filePath("zeiten.VCZ");
+        ASSERT_TRUE(textfile::writeLines(zeiten, { "[Velocan-Zeitdatei]", "0:10:00,1", "0:10:05,2", "[Ende]" }));
+        const QString einlauf = m_dir.filePath("einlauf.VZE");
+        ASSERT_TRUE(textfile::writeLines(einlauf, { "[Velocan - Zieleinlauferfassung]", "12", "7", "[Ende]" }));
+        QByteArray eventBefore;
+        ASSERT_TRUE(textfile::readBytes(m_path, eventBefore));
+        QWidget parent;
+        QPointer<QWidget> w8 = openTimeListMerge(m_session.session, &parent, [] {});
+        ASSERT_TRUE(w8);
+        auto* form8 = qobject_cast<MergeChoiceWindow*>(w8.data());
+        form8->setFileDialog(dialogs());
+        m_answers.enqueue(zeiten);
+        m_answers.enqueue(einlauf);
+        QTest::mouseClick(form8->m_timeListButton, Qt::LeftButton);
+        QTest::mouseClick(form8->m_finishOrderButton, Qt::LeftButton);
+        QTest::mouseClick(form8->m_nextButton, Qt::LeftButton);
+        QPointer<MergeStatusWindow> form9 = parent.findChild<MergeStatusWindow*>();
+        ASSERT_TRUE(form9);
+        activate(form9);
+        QTableWidget* grid = form9->m_mergeGrid;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 2)).center());
+        QTest::mouseClick(form9->m_changeTimeButton, Qt::LeftButton);
+        QPointer<MergeTimeDialog> dialog = form9->findChild<MergeTimeDialog*>();
+        ASSERT_TRUE(dialog);
+        activate(dialog);
+        QTest::mouseClick(dialog->m_timeEdit, Qt::LeftButton);
+        QTest::keyClick(dialog->m_timeEdit, Qt::Key_Home);
+        QTest::keyClicks(dialog->m_timeEdit, "0111111");
+        const QString typed = dialog->m_timeEdit->text();
+        const QString timeQuestion
+            = QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?");
+        const QString mergeQuestion
+            = QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?");
+
+        m_session.prompter.clear();
+        m_session.prompter.script({ MsgResult::No, MsgResult::Cancel });
+        activate(form9);
+        QTest::mouseClick(form9->m_cancelButton, Qt::LeftButton);
+        EXPECT_EQ(m_session.prompter.texts(), (QStringList { timeQuestion, mergeQuestion }));
+        ASSERT_TRUE(form9 && dialog);
+        EXPECT_TRUE(form9->isVisible());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->m_timeEdit->text(), typed);
+        EXPECT_EQ(form9->m_mergeGrid->item(2, 2)->text(), "    0:10:05,2");
+
+        m_session.prompter.clear();
+        m_session.prompter.script({ MsgResult::No, MsgResult::No });
+        QTest::mouseClick(form9->m_cancelButton, Qt::LeftButton);
+        EXPECT_EQ(m_session.prompter.texts(), (QStringList { timeQuestion, mergeQuestion }));
+        EXPECT_TRUE(waitUntil([&] { return !form9 && !dialog; }));
+        QByteArray eventAfter;
+        ASSERT_TRUE(textfile::readBytes(m_path, eventAfter));
+        EXPECT_EQ(eventAfter, eventBefore);
     }
 
     TEST_F(TimeListWindowsTest, AMergeCreatesTheResultsFileAndNeverDropsATimeUntold)

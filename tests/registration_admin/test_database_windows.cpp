@@ -321,6 +321,78 @@ namespace {
         EXPECT_EQ(w.m_nameEdit->text(), "Ff");
     }
 
+    // "Aktuellen Datensatz löschen" deletes the row highlighted in the grid and then shows the
+    // row that follows it: a record typed meanwhile (a new one, or a stored one changed) is asked
+    // about first, and "Nein" keeps it with nothing deleted. Let go, the deletion asks its own
+    // question, and the fields show a stored row again, which a save changes and never adds anew.
+    TEST_F(DatabaseWindowTest, DeletingWhileARecordIsTypedAsksBeforeTheTypedRecordGoes)
+    {
+        for (const char* name : { "Aa", "Bb", "Cc" })
+            person(name, "X", 1990);
+        StarterDatabaseWindow w(m_services.session);
+        show(w);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        clickRow(w.m_recordGrid, 1);
+        ASSERT_EQ(w.m_nameEdit->text(), "Bb");
+        const struct {
+            const char* record;
+            bool isNew;
+        } records[] = { { "the highlighted record changed", false }, { "a new record", true } };
+        for (const auto& r : records) {
+            SCOPED_TRACE(r.record);
+            if (r.isNew) {
+                m_services.prompter.script({ MsgResult::Yes }); // the change before goes
+                click(w.m_newButton);
+                ASSERT_TRUE(w.isNewRecord());
+            }
+            w.m_nameEdit->setFocus();
+            retype(w.m_nameEdit, "Neumann");
+            const struct {
+                const char* way;
+                std::function<void()> act;
+            } ways[] = {
+                { "the delete button", [&w] { click(w.m_deleteButton); } },
+                { "the Delete key in the grid",
+                    [&w] {
+                        w.m_recordGrid->setFocus();
+                        QTest::keyClick(w.m_recordGrid, Qt::Key_Delete);
+                    } },
+            };
+            for (const auto& way : ways) {
+                SCOPED_TRACE(way.way);
+                m_services.prompter.clear();
+                m_services.prompter.script({ ScriptedPrompter::Escape });
+                way.act();
+                ASSERT_EQ(m_services.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+                EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
+                EXPECT_EQ(w.m_nameEdit->text(), "Neumann");
+                EXPECT_EQ(w.isNewRecord(), r.isNew);
+                EXPECT_EQ(count("starter"), 3);
+            }
+        }
+
+        // "Ja", then the deletion's "Ja": the highlighted row goes, the fields show its successor.
+        m_services.prompter.clear();
+        m_services.prompter.script({ MsgResult::Yes, MsgResult::Yes });
+        click(w.m_deleteButton);
+        EXPECT_EQ(
+            m_services.prompter.texts(), (QStringList { kDropTypedRecordQuestion, databaserecords::kStarterLoeschen }));
+        EXPECT_EQ(count("starter"), 2);
+        EXPECT_FALSE(w.isNewRecord());
+        EXPECT_TRUE(w.m_navigator->isEnabled());
+        const QString shown = w.m_nameEdit->text();
+        EXPECT_TRUE(shown == "Aa" || shown == "Cc") << qPrintable(shown);
+        // A save now changes the row shown.
+        retype(w.m_firstNameEdit, "Y");
+        click(w.m_saveButton);
+        EXPECT_EQ(count("starter"), 2);
+        QSqlQuery changed(m_db->connection());
+        ASSERT_TRUE(
+            changed.exec("SELECT \"vorname\" FROM starter WHERE \"famname\" = '" + shown + "'") && changed.next());
+        EXPECT_EQ(changed.value(0).toString(), "Y");
+    }
+
     TEST_F(DatabaseWindowTest, ClubPostcodesAreNumbersShownWithFiveDigits)
     {
         ClubDatabaseWindow w(m_services.session);

@@ -6,6 +6,7 @@
 #include "core/network/server_sockets.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "registration/ui/participants/participant_correction_window.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/fits_screen.h"
@@ -14,11 +15,15 @@
 #include "tests/support/test_session.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +230,68 @@ namespace {
         QTest::keyClick(again.m_nameEdit, Qt::Key_Escape);
         EXPECT_FALSE(again.isVisible());
         EXPECT_EQ(again.result(), QDialog::Rejected);
+    }
+
+    // A correction typed and not sent is not thrown away unasked: "&Abbrechen", Escape and the
+    // title bar ask, and the safe answer keeps the window with what was typed; "Ja" closes it
+    // without sending. A window with nothing typed closes at once.
+    TEST_F(ParticipantCorrectionWindowTest, EveryWayOutAsksBeforeItDropsATypedCorrection)
+    {
+        const auto titleBarClose = [](QWidget& w) {
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            qApp->notify(&w, &close);
+        };
+        const struct {
+            const char* way;
+            std::function<void(ParticipantCorrectionWindow&)> act;
+        } ways[] = {
+            { "Abbrechen",
+                [](ParticipantCorrectionWindow& w) { QTest::mouseClick(w.m_cancelButton, Qt::LeftButton); } },
+            { "Escape", [](ParticipantCorrectionWindow& w) { QTest::keyClick(w.m_nameEdit, Qt::Key_Escape); } },
+            { "the title bar", titleBarClose },
+        };
+        const QByteArray before = [this] {
+            QByteArray bytes;
+            EXPECT_TRUE(textfile::readBytes(m_path, bytes));
+            return bytes;
+        }();
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            ParticipantCorrectionWindow w(m_services.session, fromRegistration("12"));
+            ASSERT_TRUE(w.opened());
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            // Nothing typed: the window closes without a question.
+            m_services.prompter.clear();
+            way.act(w);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << m_services.prompter.texts().join('|').toStdString();
+
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+            QTest::keyClick(w.m_nameEdit, Qt::Key_End);
+            QTest::keyClicks(w.m_nameEdit, "mann");
+            m_services.prompter.script({ ScriptedPrompter::Escape });
+            way.act(w);
+            ASSERT_EQ(m_services.prompter.texts(), QStringList { kDropTypedInputQuestion });
+            EXPECT_EQ(m_services.prompter.prompts().first().safe, MsgResult::No);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.m_nameEdit->text(), "Bergmann");
+
+            m_services.prompter.clear();
+            m_services.prompter.script({ MsgResult::Yes });
+            way.act(w);
+            EXPECT_EQ(m_services.prompter.texts(), QStringList { kDropTypedInputQuestion });
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(w.result(), QDialog::Rejected);
+        }
+        QByteArray after;
+        ASSERT_TRUE(textfile::readBytes(m_path, after));
+        EXPECT_EQ(after, before);
     }
 
     // The year box takes a year written whole, and a participant whose two digits would read back

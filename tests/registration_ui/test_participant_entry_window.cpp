@@ -8,6 +8,7 @@
 #include "core/starter_database.h"
 #include "core/teilnehmerzeile.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "registration/club_renaming.h"
 #include "registration/import/import_run.h"
 #include "registration/participants/registration_requests.h"
@@ -22,6 +23,7 @@
 #include "tests/support/test_session.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -424,6 +427,149 @@ namespace {
         QTest::mouseClick(w.m_searchButton, Qt::LeftButton);
         EXPECT_TRUE(searched);
         EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'\n').toStdString();
+    }
+
+    // The window system's close of `w`, as its title bar's button sends it; whether it was accepted.
+    bool titleBarClose(QWidget& w)
+    {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(&w, &close);
+        return close.isAccepted();
+    }
+
+    // An entry typed and not sent goes on no way out unasked: closing the window (its title bar,
+    // the program's own close), moving to a registered participant, the search (its button and
+    // Ctrl+F) and the merge ask first, and the safe answer keeps the entry as typed; Escape closes
+    // nothing here. A stored participant shown, or an entry begun and left empty, moves and closes
+    // without a question.
+    TEST_F(ParticipantEntryWindowTest, ATypedEntryIsAskedAboutOnEveryWayOut)
+    {
+        open(eventWith({ participant("3", "Adler"), participant("5", "Biber") }));
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        QTest::keyClicks(w.m_startNumberEdit, "12");
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "Verloren");
+        const auto typed = [&w] {
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.m_startNumberEdit->text(), "12");
+            EXPECT_EQ(w.m_nameEdit->text(), "Verloren");
+            EXPECT_EQ(w.m_newOrAddButton->text(), "&Hinzufügen");
+            EXPECT_TRUE(w.m_nameEdit->isEnabled());
+        };
+        const struct {
+            const char* way;
+            QString question;
+            std::function<void()> act;
+        } ways[] = {
+            { "the title bar", kDropTypedInputQuestion, [&w] { EXPECT_FALSE(titleBarClose(w)); } },
+            { "the program's close", kDropTypedInputQuestion, [&w] { EXPECT_FALSE(w.close()); } },
+            { "\"Nächster Teilnehmer\"", kDropTypedRecordQuestion,
+                [&w] { QTest::mouseClick(w.m_nextButton, Qt::LeftButton); } },
+            { "\"Letzter Teilnehmer\"", kDropTypedRecordQuestion,
+                [&w] { QTest::mouseClick(w.m_lastButton, Qt::LeftButton); } },
+            { "\"Teilnehmer suchen\"", kDropTypedRecordQuestion,
+                [&w] { QTest::mouseClick(w.m_searchButton, Qt::LeftButton); } },
+            { "Ctrl+F", kDropTypedRecordQuestion,
+                [&w] { QTest::keyClick(w.m_nameEdit, Qt::Key_F, Qt::ControlModifier); } },
+            { "the merge", kDropTypedRecordQuestion, [&w] { QTest::mouseClick(w.m_mergeButton, Qt::LeftButton); } },
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            t.prompter.clear();
+            t.prompter.script({ ScriptedPrompter::Escape });
+            way.act();
+            ASSERT_EQ(t.prompter.texts(), QStringList { way.question });
+            EXPECT_EQ(t.prompter.prompts().first().safe, MsgResult::No);
+            typed();
+        }
+        t.prompter.clear();
+        QTest::keyClick(w.m_nameEdit, Qt::Key_Escape);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        typed();
+
+        // "Ja" lets the entry go: the next participant is shown.
+        t.prompter.script({ MsgResult::Yes });
+        QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
+        EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+        EXPECT_EQ(w.m_nameEdit->text(), "Biber");
+        EXPECT_EQ(w.m_newOrAddButton->text(), "&Neu");
+
+        // An entry begun and left empty, a participant shown: nothing to ask about.
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        t.prompter.clear();
+        QTest::mouseClick(w.m_firstButton, Qt::LeftButton);
+        EXPECT_EQ(w.m_nameEdit->text(), "Adler");
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        EXPECT_TRUE(titleBarClose(w));
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        EXPECT_FALSE(t.state().ErfassungOffen);
+    }
+
+    // A registration sent and not confirmed is still typed input: while it waits for its reply
+    // and after the reply failed to come the fields hold it, and closing asks; "Nein" keeps it.
+    // Once the server has stored it the window is empty for the next entry and closes at once.
+    TEST_F(ParticipantEntryWindowTest, ClosingAsksWhileARegistrationIsNotConfirmed)
+    {
+        open(eventWith({}));
+        {
+            QTcpServer silent;
+            ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+            t.session.client().connectToServer("127.0.0.1", silent.serverPort());
+            ASSERT_TRUE(waitUntil([&] { return t.session.client().isConnected(); }));
+            ParticipantEntryWindow w(t.session);
+            w.setReplyTimeoutMs(400);
+            w.show();
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            QTest::keyClicks(w.m_startNumberEdit, "12");
+            QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+            QTest::keyClicks(w.m_nameEdit, "Berg");
+            choose(w.m_competitionBox, "10K");
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            ASSERT_TRUE(w.waitingForReply());
+            t.prompter.clear();
+            t.prompter.script({ MsgResult::No });
+            EXPECT_FALSE(titleBarClose(w));
+            EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedInputQuestion });
+            EXPECT_TRUE(w.waitingForReply());
+
+            ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+            EXPECT_EQ(w.m_nameEdit->text(), "Berg");
+            t.prompter.clear();
+            t.prompter.script({ ScriptedPrompter::Escape });
+            EXPECT_FALSE(titleBarClose(w));
+            EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedInputQuestion });
+            EXPECT_EQ(w.m_nameEdit->text(), "Berg");
+            EXPECT_EQ(w.m_startNumberEdit->text(), "12");
+            t.session.client().disconnectFromServer();
+        }
+
+        serve();
+        ParticipantEntryWindow w(t.session);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+        QTest::keyClicks(w.m_startNumberEdit, "12");
+        QTest::mouseClick(w.m_nameEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_nameEdit, "Berg");
+        QTest::mouseClick(w.m_birthYearEdit, Qt::LeftButton);
+        QTest::keyClicks(w.m_birthYearEdit, "94");
+        choose(w.m_competitionBox, "10K");
+        QTest::mouseClick(w.m_maleRadio, Qt::LeftButton, {}, QPoint(8, w.m_maleRadio->height() / 2));
+        QTest::keyClick(w.m_maleRadio, Qt::Key_Tab);
+        ASSERT_EQ(w.m_ageClassBox->currentText(), "M30");
+        t.prompter.clear();
+        send(w);
+        ASSERT_EQ(participantsIn(m_path).size(), 1) << t.prompter.texts().join(u'|').toStdString();
+        EXPECT_TRUE(w.m_nameEdit->text().isEmpty());
+        t.prompter.clear();
+        EXPECT_TRUE(titleBarClose(w));
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
     }
 
     // A registration whose reply never comes is reported and not shown as done.

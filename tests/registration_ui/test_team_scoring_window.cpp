@@ -337,6 +337,57 @@ TEST_F(TeamScoringWindowTest, ANewTeamScoringAsksBeforeItsIncompleteInputsAreLos
         << "a new team scoring keeps the listed maximum shown before";
 }
 
+// Closing the editor asks the team-scoring window it holds first: "Nein" there lets its inputs go
+// only when the editor closes too, and "Abbrechen" at the editor's own question keeps both windows
+// with all that was entered. "Ja" stores the team scoring into the editor's working copy, which
+// the editor then offers to save.
+TEST_F(TeamScoringWindowTest, ClosingTheEditorAsksTheTeamScoringWindowFirst)
+{
+    const QString kSaveEvent
+        = QStringLiteral("Die Veranstaltungsdaten wurden geändert. Sollen die Änderungen gespeichert werden?");
+    const QString kStoreTeam
+        = QStringLiteral("Die zuletzt von Ihnen angelegte Mannschaftswertung ist noch nicht gespeichert.\n\rMöchten "
+                         "sie diese Mannschaftswertung noch speichern?");
+    QPointer<TeamScoringWindow> window = openTeamScorings(teamEvent());
+    ASSERT_TRUE(window);
+    click(window->m_newScoringButton);
+    clickRadio(window->m_ageClassModeRadios[3]);
+    clickRadio(window->m_scoringModeRadios[0]);
+    type(window->m_minimumEdit, QStringLiteral("2"));
+    type(window->m_maximumEdit, QStringLiteral("3"));
+    tab();
+    prompter.clear();
+
+    for (const QString& way : { QStringLiteral("Abbruch"), QStringLiteral("Escape") }) {
+        SCOPED_TRACE(way.toStdString());
+        prompter.clear();
+        prompter.script({ MsgResult::No, MsgResult::Cancel });
+        activate(&editor());
+        if (way == u"Escape")
+            QTest::keyClick(editor().m_pageTabs, Qt::Key_Escape);
+        else
+            click(editor().m_cancelButton);
+        EXPECT_EQ(prompter.texts(), QStringList({ kStoreTeam, kSaveEvent }));
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(editor().isVisible());
+        EXPECT_EQ(window->m_minimumEdit->text(), QStringLiteral("2"));
+        EXPECT_EQ(window->m_maximumEdit->text(), QStringLiteral("3"));
+        EXPECT_FALSE(window->MannschaftswertungGespeichert());
+        EXPECT_TRUE(teamSection().isEmpty());
+    }
+
+    // "Ja" stores into the working copy; the editor's "Abbrechen" keeps it open with it.
+    prompter.clear();
+    prompter.script({ MsgResult::Yes, MsgResult::Cancel });
+    click(editor().m_cancelButton);
+    EXPECT_EQ(prompter.texts(), QStringList({ kStoreTeam, kSaveEvent }));
+    EXPECT_EQ(
+        teamSection(), QStringList({ "10 km", "3", "0", "1", "2;3;3;0;", "Mannschaftswertung;M 30;W 30;", "[-----]" }));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->MannschaftswertungGespeichert());
+}
+
 TEST_F(TeamScoringWindowTest, UnsavedCompleteInputsAreOfferedForStoringBeforeTheNextNewOne)
 {
     TeamScoringWindow* window = openTeamScorings(teamEvent());

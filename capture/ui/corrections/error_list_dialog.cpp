@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,6 +54,8 @@ ErrorListDialog::ErrorListDialog(Session& session, const QList<TZwischenZeiten>&
     connect(m_saveButton, &QPushButton::clicked, this, &ErrorListDialog::saveAndClose);
     connect(m_deleteButton, &QPushButton::clicked, this, &ErrorListDialog::deleteEntry);
     connect(m_cancelButton, &QPushButton::clicked, this, &ErrorListDialog::reject);
+    // Asked on every way out, also when the program closes.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
     fillGrid();
 }
 
@@ -109,25 +112,30 @@ void ErrorListDialog::saveAndClose()
     accept();
 }
 
+bool ErrorListDialog::askBeforeClosing()
+{
+    if (m_done || !m_editing.geaendert())
+        return true;
+    const MsgResult antwort
+        = m_session.prompter().message(QStringLiteral("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"),
+            MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
+    if (antwort == MsgResult::Cancel)
+        return false;
+    // "Ja": the dialog ends with OK once it closes, so that the timing window takes the changes.
+    m_savedOnClosing = antwort == MsgResult::Yes && saveChanges();
+    return antwort == MsgResult::No || m_savedOnClosing;
+}
+
 void ErrorListDialog::reject()
 {
     // "&Abbruch", Esc and the frame all end here: changes are not dropped unasked.
-    if (!m_done && m_editing.geaendert()) {
-        const MsgResult antwort = m_session.prompter().message(
-            QStringLiteral("Sollen die Änderungen der Ergebnisdaten gespeichert werden?"), MsgType::Confirmation,
-            MsgButtons::YesNoCancel, MsgResult::Cancel);
-        if (antwort == MsgResult::Cancel)
-            return;
-        if (antwort == MsgResult::Yes) {
-            if (!saveChanges())
-                return;
-            m_done = true;
-            accept();
-            return;
-        }
-    }
+    if (!m_done && !mayCloseWindow(this))
+        return;
     m_done = true;
-    QDialog::reject();
+    if (m_savedOnClosing)
+        accept();
+    else
+        QDialog::reject();
 }
 
 } // namespace velocan

@@ -36,11 +36,15 @@ public:
 
 private:
     bool saveChanges();
+    // Changes: saved ("Ja"; a save that cannot be done keeps the dialog), let go ("Nein") or kept
+    // ("Abbrechen"); true when the dialog may close.
+    bool askBeforeClosing();
 
     Session& m_session;
     FehlerlistenBearbeitung m_editing;
     FehlerlistenBearbeitung::Umwandlung m_conversion;
     bool m_done = false;
+    bool m_savedOnClosing = false; // "Ja" to the closing question saved the changes
 };
 
 } // namespace velocan

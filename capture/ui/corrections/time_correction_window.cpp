@@ -119,6 +119,10 @@ TimeCorrectionWindow::TimeCorrectionWindow(Session& session, TimeReaderWindow& t
     connect(m_addButton, &QPushButton::clicked, this, &TimeCorrectionWindow::addDifference);
     connect(m_subtractButton, &QPushButton::clicked, this, &TimeCorrectionWindow::subtractDifference);
     connect(m_closePanelButton, &QPushButton::clicked, this, &TimeCorrectionWindow::closeSeriesPanel);
+    // Times typed and not saved are not thrown away unasked: Escape, the title bar, the timing
+    // window, the event or the program closing.
+    keepTypedInputOnEscape(
+        this, m_session.prompter(), [this] { return m_runner && readTimes() != m_shownTimes; }, [this] { reject(); });
 
     // Adding runners starts empty; a correction shows its runner at once.
     if (startnummer < 1) {
@@ -321,6 +325,7 @@ void TimeCorrectionWindow::save()
     if (g.neu)
         m_timing->setStatusText(1, QStringLiteral("  %1 Teilnehmer eingelesen").arg(zeiten.count()));
     if (m_closeAfterSave) {
+        m_shownTimes = readTimes(); // saved: nothing typed is left to ask about
         close();
         return;
     }

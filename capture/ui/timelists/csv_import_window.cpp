@@ -229,6 +229,8 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
         takeColumnOrder();
         m_columnsMoved = true;
     });
+    // Asked before the window closes, also when the event or the program closes.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
 }
 
 void CsvImportWindow::applyColumnOrder()
@@ -564,31 +566,31 @@ void CsvImportWindow::storeResults(bool closeAfter)
     });
 }
 
-void CsvImportWindow::closeEvent(QCloseEvent* event)
+bool CsvImportWindow::askBeforeClosing()
 {
-    if (m_results.laeuft()) {
-        event->ignore();
-        return;
-    }
+    // The results wait for the server: the window closes once they are stored.
+    if (m_results.laeuft())
+        return false;
     if (m_import.ungespeichert()) {
         const MsgResult antwort = m_session.prompter().message(
             QStringLiteral("Sie haben die importierten Zeiten noch nicht in Ihrer Veranstaltungsdatei gespeichert. "
                            "Möchten Sie die importierten Zeiten jetzt speichern?"),
             MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
-        if (antwort == MsgResult::Cancel) {
-            event->ignore();
-            return;
-        }
+        if (antwort == MsgResult::Cancel)
+            return false;
         if (antwort == MsgResult::Yes) {
             // A failed save keeps the window open; a save waiting for the server closes it later.
             storeResults(true);
-            if (m_results.laeuft() || m_import.ungespeichert()) {
-                event->ignore();
-                return;
-            }
+            if (m_results.laeuft() || m_import.ungespeichert())
+                return false;
         }
     }
-    if (!writeErrorFileBeforeClosing()) {
+    return writeErrorFileBeforeClosing();
+}
+
+void CsvImportWindow::closeEvent(QCloseEvent* event)
+{
+    if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }

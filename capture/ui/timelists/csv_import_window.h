@@ -84,6 +84,9 @@ private:
     // Before the window closes: writes error records the error file does not hold yet; when that
     // fails, asks whether to close all the same. True when the window may close.
     bool writeErrorFileBeforeClosing();
+    // Unsaved imported times: saved ("Ja"), let go ("Nein") or kept ("Abbrechen", a save that
+    // failed or waits for the server); then the error records. True when the window may close.
+    bool askBeforeClosing();
 
     Session& m_session;
     CsvResultImport m_import;

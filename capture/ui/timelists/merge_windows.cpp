@@ -191,6 +191,9 @@ MergeStatusWindow::MergeStatusWindow(Session& session, TimeListMerge merge, QStr
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    // Asked before the window closes, also when the event or the program closes; a time typed in
+    // the open "Zeit ändern" is asked about first.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
 }
 
 void MergeStatusWindow::showRow(int n)
@@ -227,8 +230,12 @@ void MergeStatusWindow::changeTime()
     const int zeile = currentRow();
     if (zeile < 1 || zeile > m_merge.zeilen().size())
         return;
-    if (m_dialog)
-        m_dialog->close();
+    // A time typed in the open dialog and kept ("Nein") keeps that dialog instead of a new one.
+    if (m_dialog && !m_dialog->close()) {
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
     m_changed = true;
     const QString zeit = m_merge.zeilen().at(zeile - 1).zeit;
     auto* dialog
@@ -290,31 +297,34 @@ void MergeStatusWindow::saveAll(bool closeAfter)
     });
 }
 
+bool MergeStatusWindow::askBeforeClosing()
+{
+    // The results wait for the server: the window closes once they are stored.
+    if (m_results.laeuft())
+        return false;
+    if (!m_changed)
+        return true;
+    const MsgResult antwort = m_session.prompter().message(
+        QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?"),
+        MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
+    if (antwort == MsgResult::Cancel)
+        return false;
+    if (antwort == MsgResult::Yes) {
+        // A failed save keeps the window open; a save waiting for the server closes it later.
+        saveAll(true);
+        return !m_results.laeuft() && !m_changed;
+    }
+    return true;
+}
+
 void MergeStatusWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_results.laeuft()) {
+    if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }
-    if (m_changed) {
-        const MsgResult antwort = m_session.prompter().message(
-            QStringLiteral("Die Laufzeiten wurden verändert. Möchten Sie diese Änderungen speichern?"),
-            MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel);
-        if (antwort == MsgResult::Cancel) {
-            event->ignore();
-            return;
-        }
-        if (antwort == MsgResult::Yes) {
-            // A failed save keeps the window open; a save waiting for the server closes it later.
-            saveAll(true);
-            if (m_results.laeuft() || m_changed) {
-                event->ignore();
-                return;
-            }
-        }
-    }
-    if (m_dialog)
-        m_dialog->close();
+    // Its question was asked with this window's.
+    closeAfterAsking(m_dialog);
     event->accept();
 }
 
@@ -358,6 +368,8 @@ MergeTimeDialog::MergeTimeDialog(
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
+    // Asked before the dialog closes, also when the merge window, the event or the program closes.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
 }
 
 void MergeTimeDialog::save()
@@ -373,16 +385,26 @@ void MergeTimeDialog::save()
     close();
 }
 
+bool MergeTimeDialog::askBeforeClosing()
+{
+    if (m_saved || !m_timeEdit->isModified()
+        || !m_session.prompter().confirm(
+            QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"), SafeAnswer::Yes))
+        return true;
+    const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
+    if (zeit.isEmpty() || !m_mergeWindow.changeRowTime(m_row, zeit))
+        return false;
+    // Taken: should the dialog stay all the same (another window kept the program open), it asks
+    // again only about a time typed since.
+    m_timeEdit->setModified(false);
+    return true;
+}
+
 void MergeTimeDialog::closeEvent(QCloseEvent* event)
 {
-    if (!m_saved && m_timeEdit->isModified()
-        && m_session.prompter().confirm(
-            QStringLiteral("Die Laufzeit wurde verändert. Möchten Sie diese Änderung speichern?"), SafeAnswer::Yes)) {
-        const QString zeit = takeTimeText(m_timeEdit, m_session.prompter());
-        if (zeit.isEmpty() || !m_mergeWindow.changeRowTime(m_row, zeit)) {
-            event->ignore();
-            return;
-        }
+    if (!mayCloseWindow(this)) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

@@ -93,6 +93,9 @@ private:
     void showRow(int row);
     // Writes the results, then the time list; closes the window when both succeeded.
     void saveAll(bool closeAfter);
+    // Changed times: saved ("Ja"), let go ("Nein") or kept ("Abbrechen", a save that failed or
+    // waits for the server); true when the window may close.
+    bool askBeforeClosing();
 
     Session& m_session;
     TimeListMerge m_merge;
@@ -121,6 +124,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A changed time: taken into its row ("Ja"; a time that cannot be taken keeps the dialog) or
+    // let go ("Nein"); true when the dialog may close.
+    bool askBeforeClosing();
+
     Session& m_session;
     MergeStatusWindow& m_mergeWindow;
     int m_row;

@@ -124,6 +124,9 @@ TimeListEditorWindow::TimeListEditorWindow(Session& session, QWidget* parent)
             m_editing.setPosition(row);
     });
     connect(m_timeGrid, &QTableWidget::cellDoubleClicked, this, [this] { changeTime(); });
+    // Asked before the window closes, also when the event or the program closes; a time typed in
+    // the open "Zeit einfügen" or "Zeit ändern" is asked about first.
+    addCloseQuestion(this, [this] { return settleUnsavedChanges(); });
 }
 
 QString TimeListEditorWindow::timeMask() const
@@ -249,8 +252,12 @@ void TimeListEditorWindow::addTime()
 
 void TimeListEditorWindow::openTimeDialog(bool insert)
 {
-    if (m_dialog)
-        m_dialog->close();
+    // A time typed in the open dialog and kept ("Nein") keeps that dialog instead of a new one.
+    if (m_dialog && !m_dialog->close()) {
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        return;
+    }
     const int position = m_editing.position();
     auto* dialog = new InsertTimeDialog(
         *this, m_session.prompter(), insert, position, timeMask(), insert ? QString() : m_editing.zeit(position), this);
@@ -292,12 +299,12 @@ bool TimeListEditorWindow::applyTime(bool insert, int position, const QString& t
 void TimeListEditorWindow::closeEvent(QCloseEvent* event)
 {
     // A cancelled or failed save keeps the window open with its changes.
-    if (!settleUnsavedChanges()) {
+    if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }
-    if (m_dialog)
-        m_dialog->close();
+    // Its question was asked with this window's.
+    closeAfterAsking(m_dialog);
     event->accept();
 }
 
@@ -349,6 +356,11 @@ InsertTimeDialog::InsertTimeDialog(TimeListEditorWindow& editor, Prompter& promp
     connect(m_okButton, &QPushButton::clicked, this, [this] { takeTime(); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
+    // A time typed and not taken is not thrown away unasked ("Abbruch", Escape, the title bar,
+    // the editor, the event or the program closing).
+    m_typedTime.setAreas({ this });
+    keepTypedInputOnEscape(
+        this, prompter, [this] { return m_typedTime.typed(); }, [this] { reject(); });
 }
 
 void InsertTimeDialog::takeTime()
@@ -357,8 +369,10 @@ void InsertTimeDialog::takeTime()
     if (zeit.isEmpty())
         return;
     // The position the dialog was opened for, whatever row the editor shows selected now.
-    if (m_editor.applyTime(m_insert, m_position, zeit))
+    if (m_editor.applyTime(m_insert, m_position, zeit)) {
+        m_typedTime.shown();
         close();
+    }
 }
 
 } // namespace velocan

@@ -2,6 +2,7 @@
 
 #include "capture/timelists/time_list_editing.h"
 #include "capture/ui/timelists/file_dialog_hook.h"
+#include "core/ui/escape_key.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -99,6 +100,8 @@ public:
 private:
     TimeListEditorWindow& m_editor;
     Prompter& m_prompter;
+    // The time as the dialog opened with it: one typed since is asked about before it goes.
+    TypedInput m_typedTime;
     bool m_insert;
     int m_position;
 };

@@ -310,12 +310,19 @@ void DatabaseWindow::deleteRecord()
 {
     if (m_currentId < 0)
         return;
+    // The deletion goes to the row highlighted in the grid, and the fields show the row that
+    // follows it: a record typed there (a new one too) goes only on "Ja".
+    if (!mayDropTypedRecord())
+        return;
     m_session.sound().warningBeep();
     if (!m_session.prompter().confirm(deleteQuestion(), SafeAnswer::No))
         return;
     const int r = currentRow() + 1;
     if (!deleteRow(m_currentId))
         reportDatabaseError();
+    // The fields show a stored row again: a save changes that row, never adds a new one.
+    m_isNew = false;
+    endEditing();
     reloadAndSelect([r] { return r < 2 ? 0 : r - 2; });
 }
 

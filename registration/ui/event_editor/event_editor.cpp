@@ -78,6 +78,9 @@ EventEditor::EventEditor(Session& session, QWidget* parent)
     connect(m_okButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     bindEscapeTo(m_cancelButton);
+    // Asked before the window closes, also when the event or the program closes; the team-scoring
+    // window and the other windows it holds are asked first.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
     connect(m_ageClasses, &AgeClassesPage::classesImported, m_competitions, &CompetitionsPage::classesImported);
 
     SetFormDesign(this);
@@ -247,30 +250,32 @@ void EventEditor::saveAndClose()
 
 void EventEditor::cancel() { close(); }
 
-void EventEditor::closeEvent(QCloseEvent* event)
+bool EventEditor::askBeforeClosing()
 {
     m_header->leaveHeaderField();
-    if (!m_model.VeranstaltungGeaendert()) {
-        event->accept();
-        return;
-    }
+    if (!m_model.VeranstaltungGeaendert())
+        return true;
     m_session.sound().warningBeep();
     switch (m_session.prompter().message(
         kSaveQuestion, MsgType::Confirmation, MsgButtons::YesNoCancel, MsgResult::Cancel)) {
     case MsgResult::No:
-        m_model.discardChanges();
-        event->accept();
-        return;
+        return true;
     case MsgResult::Yes:
-        if (applyChanges())
-            event->accept();
-        else
-            event->ignore();
-        return;
+        return applyChanges();
     default:
+        return false;
+    }
+}
+
+void EventEditor::closeEvent(QCloseEvent* event)
+{
+    if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }
+    // What was not saved ("Nein") goes with the window.
+    m_model.discardChanges();
+    event->accept();
 }
 
 } // namespace velocan

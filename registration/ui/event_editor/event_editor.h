@@ -68,6 +68,9 @@ private:
     void setUp();
     void enterPage(int page);
     void refuseMissingTimingSystem(bool asNotice);
+    // Unsaved changes: saved ("Ja"), let go ("Nein") or kept with the window ("Abbrechen", or a
+    // save that failed); true when the window may close.
+    bool askBeforeClosing();
 
     Session& m_session;
     EventEditorModel m_model;

@@ -117,6 +117,12 @@ ParticipantCorrectionWindow::ParticipantCorrectionWindow(
         return;
     }
     fill();
+    // A correction typed and not sent is not thrown away unasked ("&Abbrechen", Escape, the title
+    // bar); the window opens with nothing typed.
+    m_shown = values();
+    addCloseQuestion(this, [this] {
+        return values() == m_shown || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+    });
 }
 
 ParticipantCorrectionWindow::~ParticipantCorrectionWindow() { endWait(); }
@@ -575,6 +581,8 @@ void ParticipantCorrectionWindow::reject()
         m_session.sound().warningBeep();
         return;
     }
+    if (!mayCloseWindow(this))
+        return;
     QDialog::reject();
 }
 

@@ -97,8 +97,9 @@ public:
     QPushButton* m_addressCancelButton = nullptr; // "Abbr&uch"
 
     void done(int result) override;
-    // "&Abbrechen", Escape: while the correction waits for the server's reply the window stays,
-    // so that what the server does with it is told and not lost with the window.
+    // "&Abbrechen", Escape, the title bar: while the correction waits for the server's reply the
+    // window stays, so that what the server does with it is told and not lost with the window;
+    // a correction typed and not sent is asked about first ("Nein" keeps it).
     void reject() override;
 
 protected:
@@ -141,6 +142,7 @@ private:
     bool m_waiting = false;
     bool m_closed = false;
     std::optional<CorrectionValues> m_sent; // what the last request carried
+    CorrectionValues m_shown; // what the window showed when it opened
     int m_relaySize = 0;
 };
 

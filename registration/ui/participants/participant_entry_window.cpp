@@ -7,6 +7,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/starter_database.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/participants/participant_entry_look.h"
 
@@ -84,10 +85,23 @@ void ParticipantEntryWindow::prepare()
         m_lastButton->setEnabled(count >= 2);
     }
     Deaktivieren();
+    // An entry typed and not sent (or sent and not yet confirmed) is asked about before the window
+    // closes: its title bar, the event or the program closing. Escape closes nothing here.
+    m_typedEntry.setAreas({ this });
+    addCloseQuestion(this, [this] { return mayDropEntry(kDropTypedInputQuestion); });
+}
+
+bool ParticipantEntryWindow::mayDropEntry(const QString& question)
+{
+    return !hasUnsentEntry() || m_session.prompter().confirm(question, SafeAnswer::No);
 }
 
 void ParticipantEntryWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayCloseWindow(this)) {
+        event->ignore();
+        return;
+    }
     unregister();
     QWidget::closeEvent(event);
 }
@@ -265,6 +279,7 @@ void ParticipantEntryWindow::newEntry()
     else
         m_startNumberEdit->setFocus();
     clearScoringBoxes();
+    m_typedEntry.shown();
 }
 
 EntryForm ParticipantEntryWindow::form() const
@@ -357,7 +372,6 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome, q
             if (outcome.clubAdded)
                 ReadVereine(QString());
             clearForNextEntry(m_entry.AutoStartnummer());
-            clearScoringBoxes();
         }
         prompter.message(replyoutcome::message(outcome), MsgType::Warning);
         return;
@@ -380,7 +394,6 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome, q
             if (outcome.clubAdded)
                 ReadVereine(QString());
             clearForNextEntry(m_entry.AutoStartnummer());
-            clearScoringBoxes();
         } else {
             if (outcome.clubAdded)
                 ReadVereine(m_clubBox->currentText());
@@ -534,14 +547,8 @@ void ParticipantEntryWindow::takeOverStarter()
 
 bool ParticipantEntryWindow::hasUnsentEntry() const
 {
-    if (m_waiting)
-        return true;
-    if (m_newOrAddButton->text() != kHinzufuegen)
-        return false;
-    for (const QLineEdit* e : { m_startNumberEdit, m_nameEdit, m_firstNameEdit, m_birthYearEdit })
-        if (!e->text().isEmpty())
-            return true;
-    return sex() >= 0 || !m_clubBox->currentText().isEmpty() || !m_ageClassBox->currentText().isEmpty();
+    // Browsing shows stored participants in locked fields: only an entry can hold typed input.
+    return m_waiting || (m_newOrAddButton->text() == kHinzufuegen && m_typedEntry.typed());
 }
 
 Starter ParticipantEntryWindow::person() const
@@ -617,6 +624,8 @@ void ParticipantEntryWindow::clearForNextEntry(bool autoStartnummer)
     else
         m_startNumberEdit->setFocus();
     m_enteredVerein.clear();
+    clearScoringBoxes();
+    m_typedEntry.shown();
 }
 
 void ParticipantEntryWindow::clearAll()

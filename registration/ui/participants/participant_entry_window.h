@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/reply_outcome.h"
+#include "core/ui/escape_key.h"
 #include "registration/participants/participant_entry.h"
 #include "registration/participants/starter_completion.h"
 #include "registration/participants/unconfirmed_registrations.h"
@@ -102,7 +103,7 @@ public:
     // The person as typed, for the starter table (gebjahr = Jahrgang4, verein = the club as typed).
     Starter person() const;
     // Whether an entry is typed (or sent and not yet confirmed) that a change of another station
-    // must not replace.
+    // must not replace and that no way out of the entry drops unasked.
     bool hasUnsentEntry() const;
     void AktuellePosition();
     void Blaettern(int index);
@@ -189,8 +190,9 @@ private:
     // another window.
     void stationChanged(const NetzAntwort& reply, const QObject* asker);
     void setBrowseButtons(int participants);
-    // Empties the window for the next entry; the focus goes to the family name when numbers are
-    // given automatically, else to the start number.
+    // Empties the window for the next entry, the special-scoring boxes unchecked and disabled;
+    // the focus goes to the family name when numbers are given automatically, else to the start
+    // number. Nothing is typed then.
     void clearForNextEntry(bool autoStartnummer);
     // Empties the person and disables browsing: every participant was deleted.
     void clearAll();
@@ -210,6 +212,9 @@ private:
     void setClass(const QString& text);
     void showStartnummer(const QString& startnummer);
     void unregister();
+    // Whether the entry may go: nothing unsent is typed, or the user lets it go ("Ja") at
+    // `question`; "Nein" keeps it.
+    bool mayDropEntry(const QString& question);
     // After the server deleted the participant shown: what follows it, as when it was sent.
     void showAfterDeletion(const NetzAntwort& reply);
 
@@ -225,6 +230,8 @@ private:
     QObject* m_asker = nullptr;
     // What the fields held when the registration waiting for its reply was sent.
     std::optional<EntryForm> m_sentForm;
+    // What the fields held when the entry began or was emptied for the next one.
+    TypedInput m_typedEntry;
     // The registrations the server did not confirm in time: it may still store them, and tells
     // so late. Each registration is numbered, so that its late outcome finds it.
     UnconfirmedRegistrations m_unconfirmed;

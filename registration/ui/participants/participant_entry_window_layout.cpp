@@ -293,11 +293,19 @@ void ParticipantEntryWindow::build()
 
     // Handlers.
     connect(m_newOrAddButton, &QPushButton::clicked, this, &ParticipantEntryWindow::newOrAddParticipant);
-    connect(m_firstButton, &QToolButton::clicked, this, &ParticipantEntryWindow::browseFirst);
-    connect(m_previousButton, &QToolButton::clicked, this, &ParticipantEntryWindow::browsePrevious);
-    connect(m_nextButton, &QToolButton::clicked, this, &ParticipantEntryWindow::browseNext);
-    connect(m_lastButton, &QToolButton::clicked, this, &ParticipantEntryWindow::browseLast);
-    connect(m_searchButton, &QToolButton::clicked, this, &ParticipantEntryWindow::searchParticipant);
+    // Moving to a registered participant, the search and the merge show other data in the fields
+    // of an entry: what is typed there and not sent goes only on "Ja".
+    const auto leavingEntry = [this](void (ParticipantEntryWindow::*go)()) {
+        return [this, go] {
+            if (mayDropEntry(kDropTypedRecordQuestion))
+                (this->*go)();
+        };
+    };
+    connect(m_firstButton, &QToolButton::clicked, this, leavingEntry(&ParticipantEntryWindow::browseFirst));
+    connect(m_previousButton, &QToolButton::clicked, this, leavingEntry(&ParticipantEntryWindow::browsePrevious));
+    connect(m_nextButton, &QToolButton::clicked, this, leavingEntry(&ParticipantEntryWindow::browseNext));
+    connect(m_lastButton, &QToolButton::clicked, this, leavingEntry(&ParticipantEntryWindow::browseLast));
+    connect(m_searchButton, &QToolButton::clicked, this, leavingEntry(&ParticipantEntryWindow::searchParticipant));
     connect(m_correctButton, &QPushButton::clicked, this, &ParticipantEntryWindow::correctParticipant);
     connect(m_deleteButton, &QPushButton::clicked, this, &ParticipantEntryWindow::deleteParticipant);
     connect(m_addressButton, &QPushButton::clicked, this, &ParticipantEntryWindow::openAddress);
@@ -306,7 +314,7 @@ void ParticipantEntryWindow::build()
     connect(m_addressOkButton, &QPushButton::clicked, this, &ParticipantEntryWindow::acceptAddress);
     connect(m_takeOverButton, &QPushButton::clicked, this, &ParticipantEntryWindow::takeOverStarter);
     connect(m_starterGrid, &QTableView::doubleClicked, this, &ParticipantEntryWindow::takeOverStarter);
-    connect(m_mergeButton, &QToolButton::clicked, this, &ParticipantEntryWindow::mergeOtherStation);
+    connect(m_mergeButton, &QToolButton::clicked, this, leavingEntry(&ParticipantEntryWindow::mergeOtherStation));
     connectClickAndKeyUp(m_relayCheck, this, [this] { relayEntryClicked(); });
     connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { searchStarter(); });
     connect(m_firstNameEdit, &QLineEdit::textEdited, this, [this] { searchStarter(); });
@@ -319,7 +327,7 @@ void ParticipantEntryWindow::build()
     });
     auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     search->setContext(Qt::WindowShortcut);
-    connect(search, &QShortcut::activated, this, &ParticipantEntryWindow::searchParticipant);
+    connect(search, &QShortcut::activated, this, leavingEntry(&ParticipantEntryWindow::searchParticipant));
     connect(m_clubBox, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (text.size() > 40) {
             m_session.prompter().message(ParticipantEntry::kVereinZuLang, MsgType::Warning);

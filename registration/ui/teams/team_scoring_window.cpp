@@ -203,6 +203,8 @@ TeamScoringWindow::TeamScoringWindow(EventEditorModel& model, Session& session, 
     connect(m_newScoringButton, &QPushButton::clicked, this, [this] { newScoring(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelEditing(); });
     bindEscapeTo(m_cancelButton);
+    // Asked before the window closes, also when the editor, the event or the program closes.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
     connect(m_applyButton, &QPushButton::clicked, this, [this] { storeScoring(); });
 
     SetFormDesign(this);
@@ -628,21 +630,25 @@ void TeamScoringWindow::openNegativeList()
 
 void TeamScoringWindow::cancelEditing() { close(); }
 
+bool TeamScoringWindow::askBeforeClosing()
+{
+    if (!m_scoringChanged || m_scoringSaved || !inputs().complete())
+        return true;
+    // A store that is refused keeps the window open, so that the inputs are not lost.
+    return m_session.prompter().message(
+               kStoreBeforeCloseQuestion, MsgType::Information, MsgButtons::YesNo, MsgResult::Yes)
+        != MsgResult::Yes
+        || storeScoring();
+}
+
 void TeamScoringWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_scoringChanged && !m_scoringSaved && inputs().complete()) {
-        const MsgResult answer = m_session.prompter().message(
-            kStoreBeforeCloseQuestion, MsgType::Information, MsgButtons::YesNo, MsgResult::Yes);
-        if (answer == MsgResult::Yes) {
-            // A store that is refused keeps the window open, so that the inputs are not lost.
-            if (!storeScoring()) {
-                event->ignore();
-                return;
-            }
-        } else {
-            m_scoringChanged = false;
-        }
+    if (!mayCloseWindow(this)) {
+        event->ignore();
+        return;
     }
+    // What was not stored ("Nein") goes with the window.
+    m_scoringChanged = false;
     event->accept();
 }
 

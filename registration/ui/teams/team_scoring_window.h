@@ -97,6 +97,9 @@ private:
     // took the release of the click. `goOn` ("Ja") carries the click out; otherwise the button is
     // only let up.
     void finishClick(QAbstractButton* button, bool goOn);
+    // Complete inputs not stored: stored ("Ja"; a refused store keeps the window) or let go
+    // ("Nein"); true when the window may close.
+    bool askBeforeClosing();
 
     EventEditorModel& m_model;
     Session& m_session;
