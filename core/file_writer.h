@@ -106,6 +106,12 @@ namespace filewriter {
     // versions (isEarlierTemporaryNameOf) untouched since kAbandonedAge: for the event, relay and
     // results files, whose leftovers earlier versions cleared the same way.
     int removeLeftoversWithEarlierVersions(const QString& path);
+
+    // Puts what was appended to or written in place in the file `path` (links followed) on the
+    // disk (fdatasync): the appending files (the timing log, the results file's records) call it
+    // once for a batch of writes before they show the batch as stored. A failure says why in
+    // German; the bytes may then be lost by a power cut.
+    Status syncFile(const QString& path);
 } // namespace filewriter
 
 } // namespace velocan

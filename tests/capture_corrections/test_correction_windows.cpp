@@ -665,8 +665,8 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         ASSERT_FALSE(t.prompter.texts().isEmpty());
         EXPECT_EQ(t.prompter.texts().last(),
             "Keine Verbindung zum Server: die Strecke 10.150 der Startnummer " + nr
-                + " wurde nicht gesendet.\nDie Rundendatei dieser Station enthält die Strecke; speichern Sie erneut, "
-                  "um sie noch einmal zu senden.");
+                + " wurde nicht gesendet.\nDie Rundendatei dieser Station enthält die Strecke; die Station sendet "
+                  "sie, sobald der Server erreichbar ist.");
     }
     QList<TRundenSatz> recs;
     ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
@@ -682,8 +682,8 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         << t.prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(t.prompter.texts().at(1),
         nichtGesendetMeldung({ 1, 2 })
-            + "\nDie Rundendatei dieser Station enthält die neuen Strecken; ändern Sie die Rundenlänge erneut auf 500 "
-              "m, um sie noch einmal zu senden.");
+            + "\nDie Rundendatei dieser Station enthält die neuen Strecken für die Rundenlänge 500 m; die Station "
+              "sendet sie, sobald der Server erreichbar ist.");
     EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
 }
 

@@ -3,6 +3,7 @@
 // in the event file the server writes.
 #include "capture/manual/stopwatch.h"
 #include "capture/manual/stopwatch_sync.h"
+#include "capture/result_outbox.h"
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "capture/ui/manual/manual_entry_window.h"
 #include "capture/ui/manual/result_tools_windows.h"
@@ -478,7 +479,7 @@ namespace {
             m_clock.set(10 * kStunde);
             // A new timing, not the last one resumed, nor the error list it left.
             stopwatchbackup::removeTemp(m_s.state().ProgrammPfad);
-            QFile::remove(manualentry::FehlerlistenSicherung(m_s.state().ProgrammPfad, m_path).path());
+            QFile::remove(manualentry::FehlerlistenSicherung(m_s.session).path());
             auto w = window(c.mode);
             show(*w);
             QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
@@ -831,7 +832,7 @@ namespace {
     {
         QProcess server;
         ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
-        const QString kept = manualentry::FehlerlistenSicherung(m_s.state().ProgrammPfad, m_path).path();
+        const QString kept = manualentry::FehlerlistenSicherung(m_s.session).path();
         {
             auto w = window(ManualEntryWindow::Modus::Manuell);
             w->setReplyTimeoutMs(60'000);
@@ -855,12 +856,16 @@ namespace {
         ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); }));
         EXPECT_EQ(m_s.prompter.prompts().first().type, MsgType::Information);
         const QString notice = m_s.prompter.texts().first();
-        EXPECT_TRUE(notice.contains("2 Eintr\u00E4ge")) << notice.toStdString();
-        EXPECT_TRUE(notice.contains("darunter 1 gesendete Ergebnisse")) << notice.toStdString();
-        ASSERT_EQ(next->captureErrorList().size(), 2);
+        EXPECT_TRUE(notice.contains("1 Eintrag")) << notice.toStdString();
+        ASSERT_EQ(next->captureErrorList().size(), 1);
         EXPECT_EQ(next->captureErrorList().eintraege().at(0).line(), "777;;Fehler;");
-        EXPECT_EQ(next->captureErrorList().eintraege().at(1).line(), "12;00:41:12,3;OK;");
-        EXPECT_EQ(next->m_errorCountLabel->text(), "2 Eintr\u00E4ge");
+        EXPECT_EQ(next->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
+        // The result sent without a confirmation is the station's list's: it sends it again (or,
+        // after the program's end, asks when the event holds another result by then), so the
+        // error list does not offer it a second time.
+        const std::optional<ResultOutbox::Eintrag> offen = ResultOutbox::of(m_s.session).eintrag(12);
+        ASSERT_TRUE(offen.has_value());
+        EXPECT_EQ(offen->ergebnis, "00:41:12,3;");
 
         // A window of another event takes nothing over.
         const QString other = m_dir.filePath("anders.vca");
@@ -899,7 +904,7 @@ namespace {
     {
         manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
             manualentry::Fehlereintrag::parse("5;;Fehler;") });
-        ResultTransfer transfer(m_s.session.client());
+        ResultTransfer transfer(m_s.session);
         ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste, transfer);
         d.selectEntry(0);
         EXPECT_EQ(d.m_nameLabel->text(), "Teilnehmer nicht gefunden");

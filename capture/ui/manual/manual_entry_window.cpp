@@ -124,7 +124,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
             m_singleModeButton->setEnabled(false);
     });
 
-    m_transfer = new ResultTransfer(session.client(), 5000, this);
+    m_transfer = new ResultTransfer(session, 5000, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntryWindow::settleList);
     connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntryWindow::settleLateList);
 
@@ -135,7 +135,7 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     // What an earlier window of this event left in its error list or sent without a confirmation
     // comes back into this one's list, and the user is told once the window is on screen.
     if (m_mode != Modus::Sprecher) {
-        m_backup = FehlerlistenSicherung(session.state().ProgrammPfad, session.document().WettkampfDateiName());
+        m_backup = FehlerlistenSicherung(session);
         const FehlerlistenSicherung::Uebernahme alt = m_backup.uebernehmen();
         for (const Fehlereintrag& e : alt.eintraege)
             m_errorList.append(e);
