@@ -293,8 +293,8 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
     // server holds a forced finish itself: an older value of the list must not follow it.
     ResultOutbox::Vormerkung vormerkung;
     if (beendet && senden)
-        vormerkung = m_outbox.vormerken(
-            chipErgebnis(nr, LaufzeitFormatieren(slotzeit, aufl)), rec.Uhrzeit, ResultOutbox::Sicherung::MitDemStapel);
+        vormerkung = m_outbox.vormerken(chipErgebnis(nr, LaufzeitFormatieren(slotzeit, aufl)), rec.Uhrzeit,
+            ResultOutbox::Sicherung::MitDemStapel, t.Leistung);
     else if (beendet && ErzwungenesEnde)
         m_outbox.vomServerGehalten(nr);
     const FileStatus geschrieben = neu ? m_zeiten.append(rec) : m_zeiten.update(vorhanden, rec);

@@ -125,6 +125,7 @@ ResultOutbox& ResultOutbox::of(Session& session)
     if (gefunden) {
         gefunden->m_abgeloest = true;
         gefunden->m_timer->stop();
+        gefunden->m_bald->stop();
         gefunden->deleteLater();
     }
     return *new ResultOutbox(session, &client);
@@ -135,10 +136,14 @@ ResultOutbox::ResultOutbox(Session& session, QObject* parent)
     , m_session(session)
     , m_veranstaltung(capturerecovery::Veranstaltung::aus(session.document()))
     , m_timer(new QTimer(this))
+    , m_bald(new QTimer(this))
     , m_sessionLink(std::make_unique<SessionResultLink>(session))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ResultOutbox::sendeWartende);
+    m_bald->setSingleShot(true);
+    m_bald->setInterval(0);
+    connect(m_bald, &QTimer::timeout, this, &ResultOutbox::sendeWartende);
     const QString programmPfad = session.state().ProgrammPfad;
     if (!m_veranstaltung.leer() && !programmPfad.isEmpty())
         m_pfad = capturerecovery::path(programmPfad, m_veranstaltung.pfad, capturerecovery::kOutbox);
@@ -215,12 +220,16 @@ QString ResultOutbox::ergebnisInVeranstaltung(qint32 startnummer) const
     return leistung.isEmpty() ? kNoResultText : leistung;
 }
 
-QString ResultOutbox::grundlageFuer(qint32 startnummer) const
+QString ResultOutbox::grundlageFuer(qint32 startnummer, const std::optional<QString>& inVeranstaltung) const
 {
     // What this station last had confirmed is what the server holds, as far as it knows; a
     // workstation's copy of the event is read from the server only now and then.
     const auto it = m_bestaetigt.constFind(startnummer);
-    return it != m_bestaetigt.cend() ? it.value() : ergebnisInVeranstaltung(startnummer);
+    if (it != m_bestaetigt.cend())
+        return it.value();
+    if (inVeranstaltung)
+        return inVeranstaltung->trimmed().isEmpty() ? kNoResultText : inVeranstaltung->trimmed();
+    return ergebnisInVeranstaltung(startnummer);
 }
 
 // --- The file ------------------------------------------------------------------------------------
@@ -377,7 +386,7 @@ void ResultOutbox::laden()
         m_uebernahmeText = QStringLiteral("Der Server hatte %1 Ergebnis(se) der letzten Erfassung noch nicht "
                                           "bestätigt: Startnummern %2. Sie werden jetzt erneut gesendet.")
                                .arg(QString::number(wieder.size()), wieder.join(QStringLiteral(", ")));
-        QTimer::singleShot(0, this, &ResultOutbox::sendeWartende);
+        bald();
     }
     emit geaendert();
 }
@@ -415,18 +424,32 @@ void ResultOutbox::appendJournal(const QStringList& zeilen)
 {
     if (m_pfad.isEmpty() || zeilen.isEmpty())
         return;
-    QStringList alles = zeilen;
+    QByteArray bytes;
     if (!m_dateiDa) {
-        // A new file: its head first (a leftover of a killed write is written over).
+        // A new file: its head first (what a killed write of an earlier file left is replaced).
+        m_datei.close();
         QFile::remove(m_pfad);
-        alles = capturerecovery::kopf(m_veranstaltung) + zeilen;
+        for (const QString& z : capturerecovery::kopf(m_veranstaltung))
+            bytes += windows1252::encode(z) + "\r\n";
     }
-    const Status s = recordfileio::appendLines(m_pfad, alles);
-    if (!s.ok()) {
+    for (const QString& z : zeilen)
+        bytes += windows1252::encode(z) + "\r\n";
+    // Kept open while the file is there: one write per value, checked; a write that falls short
+    // is taken back, so the file never ends in half a line of this run.
+    if (!m_datei.isOpen()) {
+        m_datei.setFileName(m_pfad);
+        if (!m_datei.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            m_fehler = recordfileio::openFailure(m_pfad, m_datei).message;
+            qCWarning(lcResultOutbox).noquote() << m_fehler;
+            return;
+        }
+    }
+    const qint64 size = m_datei.size();
+    if (const QString reason = recordfileio::writeAt(m_datei, size, bytes); !reason.isEmpty()) {
+        (void)m_datei.resize(size);
         // The values stay in memory and are sent; the file holds what it held.
-        if (m_fehler.isEmpty())
-            qCWarning(lcResultOutbox).noquote() << s.message;
-        m_fehler = s.message;
+        m_fehler = recordfileio::writeFailure(m_pfad, reason).message;
+        qCWarning(lcResultOutbox).noquote() << m_fehler;
         return;
     }
     m_fehler.clear();
@@ -437,6 +460,8 @@ void ResultOutbox::appendJournal(const QStringList& zeilen)
 
 Status ResultOutbox::rewriteFile()
 {
+    // The open file is the one the rewrite replaces.
+    m_datei.close();
     QStringList zeilen;
     for (const Eintrag& e : std::as_const(m_eintraege))
         zeilen.append(eintragZeile(e));
@@ -456,6 +481,7 @@ void ResultOutbox::compactIfLong()
     if (m_eintraege.isEmpty()) {
         // Nothing waits: the file goes. Should the removal be lost, the next run finds only
         // values the event holds already.
+        m_datei.close();
         if (QFile::remove(m_pfad) || !QFileInfo::exists(m_pfad)) {
             m_dateiDa = false;
             m_journalZeilen = 0;
@@ -481,9 +507,16 @@ Status ResultOutbox::sichern()
     return s;
 }
 
+void ResultOutbox::bald()
+{
+    if (!m_abgeloest && !m_bald->isActive())
+        m_bald->start();
+}
+
 // --- Putting -------------------------------------------------------------------------------------
 
-ResultOutbox::Vormerkung ResultOutbox::vormerken(const NetzAnfrage& anfrage, double erfasst, Sicherung sicherung)
+ResultOutbox::Vormerkung ResultOutbox::vormerken(
+    const NetzAnfrage& anfrage, double erfasst, Sicherung sicherung, const std::optional<QString>& inVeranstaltung)
 {
     Vormerkung v;
     if (!istErgebnis(anfrage.Befehl))
@@ -509,7 +542,7 @@ ResultOutbox::Vormerkung ResultOutbox::vormerken(const NetzAnfrage& anfrage, dou
     e.ergebnis = anfrage.Name;
     e.bundesland = anfrage.Bundesland;
     // An older value of the runner that never reached the server leaves the event as it was.
-    e.grundlage = v.vorher ? v.vorher->grundlage : grundlageFuer(anfrage.Startnummer);
+    e.grundlage = v.vorher ? v.vorher->grundlage : grundlageFuer(anfrage.Startnummer, inVeranstaltung);
     e.erfasst = erfasst > 0.0 ? erfasst : jetzt();
     v.id = e.id;
     if (i >= 0) {
@@ -678,7 +711,7 @@ void ResultOutbox::ausgang(quint64 id, const ReplyOutcome& outcome)
         setZustand({});
     emit geaendert();
     // The next waiting value goes without a pause.
-    QTimer::singleShot(0, this, &ResultOutbox::sendeWartende);
+    bald();
 }
 
 void ResultOutbox::setZustand(const QString& text)

@@ -5,6 +5,7 @@
 #include "core/network/reply_outcome.h"
 #include "core/status.h"
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -94,7 +95,10 @@ public:
     // Puts the request's value as the runner's newest one (a request that carries no result is
     // refused: id 0). `erfasst`: when it was taken (now when 0). With Sicherung::Sofort the file
     // is synced at once; with MitDemStapel the caller calls sichern() after its batch.
-    Vormerkung vormerken(const NetzAnfrage& anfrage, double erfasst = 0.0, Sicherung sicherung = Sicherung::Sofort);
+    // `inVeranstaltung`: the runner's result in the station's event copy, when the caller has his
+    // line at hand (looked up otherwise).
+    Vormerkung vormerken(const NetzAnfrage& anfrage, double erfasst = 0.0, Sicherung sicherung = Sicherung::Sofort,
+        const std::optional<QString>& inVeranstaltung = std::nullopt);
     // The writer's own file refused the value: the runner's entry is what it was before.
     void zuruecknehmen(const Vormerkung& vormerkung);
     // Syncs what was appended since the last sync.
@@ -168,8 +172,11 @@ private:
     void ausgang(quint64 id, const ReplyOutcome& outcome);
     void melden(const std::shared_ptr<Hoerer>& hoerer, const ReplyOutcome& outcome);
     void setZustand(const QString& text);
+    // Sends what waits again after the pause for a value without reply; bald(): at the next turn
+    // of the event loop.
     void spaeter();
-    QString grundlageFuer(qint32 startnummer) const;
+    void bald();
+    QString grundlageFuer(qint32 startnummer, const std::optional<QString>& inVeranstaltung) const;
     QString ergebnisInVeranstaltung(qint32 startnummer) const;
     double jetzt() const;
 
@@ -188,6 +195,8 @@ private:
     QHash<qint32, QString> m_bestaetigt; // the value the server last stored for a runner from here
     QString m_zustand;
     QTimer* m_timer = nullptr;
+    QTimer* m_bald = nullptr;
+    QFile m_datei; // the file, open for appends while it is there
     int m_autoUnterwegs = 0;
     int m_antwortFristMs = kAntwortFristMs;
 
