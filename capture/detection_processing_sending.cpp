@@ -55,7 +55,7 @@ QString DetectionProcessing::kontextText(const Kontext& k)
     // "<start line 0|1>;<reference in ms, empty for none>;<points, comma-separated>;<courses, one
     // per tab>": course names hold no ';' (they are fields of participant lines).
     return QStringLiteral("%1;%2;%3;%4")
-        .arg(k.startzeitNetto ? u'1' : u'0')
+        .arg(k.startzeitNetto ? QStringLiteral("1") : QStringLiteral("0"))
         .arg(k.nettostart ? QString::number(*k.nettostart) : QString(), k.punkte.join(u','), k.strecken.join(u'\t'));
 }
 

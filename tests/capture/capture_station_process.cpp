@@ -8,8 +8,9 @@
 //
 // Arguments: the event file, the program folder (ending in "/"), the file of detection lines, and
 // the options "--start" (the station takes net-timing start times), "--punkte=1,2" (the timing
-// points released; "1" by default), "--sperre=<seconds>" (the lock interval) and "--stapel=<n>"
-// (lines per batch).
+// points released; "1" by default), "--sperre=<seconds>" (the lock interval), "--stapel=<n>"
+// (lines per batch) and "--letzte-nur-ins-protokoll" (the last line arrives once the others are
+// processed, and the station is killed right after it reached the log).
 #include "capture/capture_recovery.h"
 #include "capture/detection_processing.h"
 #include "capture/results_file.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace velocan;
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
     QStringList punkte { QStringLiteral("1") };
     int sperre = 60;
     int stapel = 1;
+    bool letzteNurInsProtokoll = false;
     for (const QString& a : args.mid(4)) {
         if (a == u"--start")
             startStation = true;
@@ -50,6 +53,8 @@ int main(int argc, char** argv)
             sperre = a.mid(9).toInt();
         else if (a.startsWith(u"--stapel="))
             stapel = a.mid(9).toInt();
+        else if (a == u"--letzte-nur-ins-protokoll")
+            letzteNurInsProtokoll = true;
     }
 
     test::TestSession t;
@@ -84,12 +89,17 @@ int main(int argc, char** argv)
     if (!dp.startReading())
         return 3;
     dp.stopReading(); // batches are driven from here
+    const QString letzte = letzteNurInsProtokoll && !detections.isEmpty() ? detections.takeLast() : QString();
     dp.appendLines(detections);
     int batch = 0;
     while (!dp.Empfangsliste().isEmpty()) {
         dp.processQueue();
         std::printf("%d\n", ++batch);
         std::fflush(stdout);
+    }
+    if (letzteNurInsProtokoll) {
+        dp.appendLine(letzte);
+        std::raise(SIGKILL);
     }
     std::printf("fertig\n");
     std::fflush(stdout);

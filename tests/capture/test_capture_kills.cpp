@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(textfile::writeBytes(Zeitdateiname(eventPath), {}).ok());
     }
     // Runs the station on `detections` and lets it kill itself right after its `writes`-th write
-    // to a file whose path holds `file`. True when it ended that way.
+    // to a file whose path holds `file` (or as `options` say). True when it ended that way.
     bool runStationUntilKilled(
         const QStringList& detections, const QString& file, int writes, const QStringList& options = {})
     {
@@ -94,7 +94,8 @@ protected:
         QProcess station;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        test::addKillAfterWrites(env, file, writes);
+        if (!file.isEmpty())
+            test::addKillAfterWrites(env, file, writes);
         station.setProcessEnvironment(env);
         station.start(QStringLiteral(VELOCAN_CAPTURE_STATION),
             QStringList { eventPath, programFolder, input, QStringLiteral("--sperre=0") } + options);
@@ -218,15 +219,14 @@ TEST_F(CaptureKills, ANetTimingStartReplayedAfterAKillKeepsItsReference)
 {
     writeEvent({ participant(200, "HM"), participant(201, "HM"), participant(202, "HM") });
     constexpr qint64 kNeun = 9LL * 3'600'000;
-    ASSERT_TRUE(runStationUntilKilled({ detection(200, kNeun), detection(201, kNeun + 12'300) },
-        QStringLiteral("Lauf.vrz"), 1, { QStringLiteral("--start") }));
+    ASSERT_TRUE(runStationUntilKilled({ detection(200, kNeun), detection(201, kNeun + 12'300) }, {}, 0,
+        { QStringLiteral("--start"), QStringLiteral("--letzte-nur-ins-protokoll") }));
     ASSERT_TRUE(stored(200).has_value());
     ASSERT_FALSE(stored(201).has_value()) << "only in the log";
 
     NextOpening next(programFolder, eventPath, true);
     const DetectionProcessing::Wiederaufnahme w = next.openAndRead();
-    // 200's line too: the kill came before its batch was done; stored already, it stores nothing.
-    EXPECT_EQ(w.zeilen.size(), 2);
+    EXPECT_EQ(w.zeilen, QStringList { detection(201, kNeun + 12'300) });
     ASSERT_TRUE(waitUntil([&] { return next.zeiten.contains(201); }));
     EXPECT_EQ(next.zeiten.count(), 2);
     const auto start = [&](int nr) {

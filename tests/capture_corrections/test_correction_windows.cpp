@@ -1,5 +1,6 @@
 // The correction windows offscreen over the timing window of an event served by the test's own
 // station: what they save reaches the results file and the server's event file.
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "capture/ui/corrections/correction_entries.h"
 #include "capture/ui/corrections/error_list_dialog.h"
@@ -1079,6 +1080,57 @@ TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
     EXPECT_TRUE(t.prompter.texts().last().startsWith(
         "Keine Verbindung zum Server: die Löschung der Laufzeit der Startnummer 124 wurde nicht gesendet."))
         << allTold().toStdString();
+}
+
+// The finish of 124 goes unconfirmed while the server is held; "Teilnehmer korrigieren" saves
+// 0:44:00,0 meanwhile. When the server runs on, the correction is what it keeps: the station's one
+// list of results holds only the runner's newest value, so the older finish is never sent again
+// over it, also not after the waiting times of the resends have passed.
+TEST_F(ServerProcessEvent, AFinishWithoutReplyNeverOverwritesALaterCorrection)
+{
+    serveByProcess(eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") }));
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "3" };
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, timing);
+    timing.setHooks(hooks);
+    timing.show();
+    timing.processing().setAntwortFristMs(300);
+
+    server->stop();
+    timing.processing().appendLine("000001 00:45:00.0 S0000124L001101E");
+    timing.processing().processQueue();
+    ASSERT_TRUE(timing.resultsFile().contains(124));
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.statusText(0).contains("nicht bestätigt"); }))
+        << timing.statusText(0).toStdString();
+
+    QTest::mouseClick(timing.m_addButton, Qt::LeftButton);
+    QPointer<TimeCorrectionWindow> k = timing.findChild<TimeCorrectionWindow*>();
+    ASSERT_FALSE(k.isNull());
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    QTest::keyClicks(k->m_startNumberEdit, "124");
+    QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
+    ASSERT_EQ(k->timeEdits().size(), 2);
+    QLineEdit* ende = k->timeEdits().at(1);
+    QTest::mouseClick(ende, Qt::LeftButton);
+    QTest::keyClick(ende, Qt::Key_Home);
+    QTest::keyClicks(ende, "044000");
+    t.prompter.script({ MsgResult::No }); // the staggered start is not taken off
+    QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+    k->close();
+    ASSERT_EQ(ms(timing.resultsFile().find(124)->LaufZeit[1]), 44 * kMin);
+    // The station sends again what got no reply, while the server is still held.
+    sockettest::waitUntil([] { return false; }, 3 * ResultOutbox::kWiederholungMs);
+
+    server->resume();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(124) == "00:44:00,0"; }, 15000))
+        << leistungAufPlatte(124).toStdString();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.processing().offeneErgebnisse().isEmpty(); }, 15000));
+    // Several waiting times later the server still holds the correction.
+    sockettest::waitUntil([] { return false; }, 4 * ResultOutbox::kWiederholungMs);
+    EXPECT_EQ(leistungAufPlatte(124), "00:44:00,0");
 }
 
 // "Import Zwischenzeiten" with a server that does not reply: the finishes not confirmed are named
