@@ -194,6 +194,9 @@ bool Fehlerliste::uebernehmen(qsizetype row, const QString& startnummer)
         return false;
     e.startnummer = startnummer;
     e.korrigiert = true;
+    // Given to the runner by the user now: what it replaces is the user's decision.
+    e.uebernommen = false;
+    e.grundlage.clear();
     return true;
 }
 

@@ -277,7 +277,8 @@ TEST(ErrorListMerge, AResultTheServerDoesNotConfirmIsToldAndSentAgain)
         << timing.statusText(0).toStdString();
     EXPECT_TRUE(timing.statusText(0).contains("Startnummer 124")) << timing.statusText(0).toStdString();
     EXPECT_EQ(timing.processing().offeneErgebnisse().size(), 1u);
-    // Closing the window now would stop the sending: it asks, and Escape keeps it open.
+    // Closing the window now asks, naming what waits (the station goes on sending it); Escape
+    // keeps the window open.
     t.prompter.clear();
     t.prompter.script({ test::ScriptedPrompter::Escape });
     EXPECT_FALSE(timing.close());

@@ -1,6 +1,7 @@
 // The manual result window in its modes, the error-list editor and the series correction, driven
 // through their widgets against the station's own server part on loopback; results are checked
 // in the event file the server writes.
+#include "capture/capture_recovery.h"
 #include "capture/manual/stopwatch.h"
 #include "capture/manual/stopwatch_sync.h"
 #include "capture/result_outbox.h"
@@ -873,6 +874,78 @@ namespace {
         m_s.document().adopt(other, m_s.document().Wettkampfdatei(), {});
         auto fremd = window(ManualEntryWindow::Modus::Manuell);
         EXPECT_TRUE(fremd->captureErrorList().isEmpty());
+    }
+
+    // A time the window of an earlier run had given to 12 without reaching the server comes back
+    // into the error list; meanwhile another station stored 00:06:03,4 for him. "Fehlerliste
+    // bearbeiten", "Speichern" asks before the taken-over time replaces it, naming both; Escape
+    // keeps the event's time and the taken-over one waits as an error; given to 12 again and
+    // saved with "Ja", it is sent.
+    TEST_F(ManualEntryWindowTest, ATakenOverTimeAsksBeforeItReplacesALaterResult)
+    {
+        const QStringList lines
+            = eventWith({ participant(12, "10K", "M30", "00:06:03,4"), participant(13, "10K", "M30"),
+                participant(14, "10K", "M40", "0:39:00,0"), participant(15, "10K", "M30", "0:45:00,0") });
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_s.document().adopt(m_path, lines, {});
+        const manualentry::FehlerlistenSicherung sicherung(m_s.session);
+        ASSERT_TRUE(textfile::writeLines(sicherung.path(),
+            capturerecovery::kopf(capturerecovery::Veranstaltung::aus(m_s.document()))
+                + QStringList { "12;0:05:03,4;OK;" })
+                        .ok());
+
+        auto w = window(ManualEntryWindow::Modus::Manuell);
+        show(*w);
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !m_s.prompter.texts().isEmpty(); })) << "the taken-over entry is named";
+        const auto speichern = [&](std::optional<MsgResult> antwort) {
+            m_s.prompter.clear();
+            if (antwort)
+                m_s.prompter.script({ *antwort });
+            else
+                m_s.prompter.script({ test::ScriptedPrompter::Escape });
+            QTimer::singleShot(0, [] {
+                auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+                // After "Nein" the list is shown again: the user leaves it with "Abbruch".
+                if (d->isVisible() && d->m_saveButton->isEnabled())
+                    QTest::mouseClick(d->m_cancelButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+        };
+
+        speichern(std::nullopt);
+        ASSERT_FALSE(m_s.prompter.prompts().isEmpty());
+        EXPECT_EQ(m_s.prompter.prompts().first().type, MsgType::Warning);
+        const QString frage = m_s.prompter.texts().first();
+        EXPECT_TRUE(frage.contains("Startnummer 12 h\u00E4lt die Veranstaltung inzwischen die Laufzeit 00:06:03,4"))
+            << frage.toStdString();
+        EXPECT_TRUE(frage.contains("Die Zeit 0:05:03,4 wurde aus der letzten Erfassung \u00FCbernommen"))
+            << frage.toStdString();
+        waitUntil([] { return false; }, 1000);
+        EXPECT_EQ(resultInFile(12), "00:06:03,4");
+        ASSERT_EQ(w->captureErrorList().size(), 1) << "the time is kept";
+
+        // Given to 12 on purpose and saved: no question, it is sent.
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            const QRect zelle = d->m_errorGrid->visualItemRect(d->m_errorGrid->item(0, 0));
+            QTest::mouseClick(d->m_errorGrid->viewport(), Qt::LeftButton, {}, zelle.center());
+            d->m_startNumberEdit->selectAll();
+            QTest::keyClicks(d->m_startNumberEdit, "12");
+            QTest::keyClick(d->m_startNumberEdit, Qt::Key_Return);
+            QTest::mouseClick(d->m_assignButton, Qt::LeftButton);
+            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+        });
+        m_s.prompter.clear();
+        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitForResult(12, "00:05:03,4"));
+        for (const test::ScriptedPrompter::Prompt& p : m_s.prompter.prompts())
+            EXPECT_NE(p.type, MsgType::Warning) << p.text.toStdString();
     }
 
     TEST_F(ManualEntryWindowTest, SpeakerWindowRanksTheClassAsRunnersArrive)
