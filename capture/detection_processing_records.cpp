@@ -21,7 +21,6 @@ namespace {
     const QString kStatusOK = QStringLiteral("OK");
     const QString kStatusZwzeit = QStringLiteral("Zwzeit");
     const QString kStatusFehler = QStringLiteral("Fehler");
-    constexpr qint64 kMsProTag = 86'400'000;
 
     double tageVon(Laufzeit ms) { return timingrecords::millisecondsToDays(ms); }
 
@@ -80,9 +79,7 @@ bool DetectionProcessing::istNetto(const QString& name) const
 
 double DetectionProcessing::jetzt() const
 {
-    const QDateTime now = m_verarbeitungszeit.value_or(m_clock());
-    const qint64 tage = QDate(1899, 12, 30).daysTo(now.date());
-    return tageVon(tage * kMsProTag + now.time().msecsSinceStartOfDay());
+    return timingrecords::dateTimeToDays(m_verarbeitungszeit.value_or(m_clock()));
 }
 
 const QStringList& DetectionProcessing::freigegebeneStrecken() const

@@ -31,7 +31,6 @@ Q_LOGGING_CATEGORY(lcResultOutbox, "velocan.capture.outbox", QtWarningMsg)
 
 namespace {
 
-    constexpr qint64 kMsProTag = 86'400'000;
     const QString kNoResultText = kNoResult.toString();
 
     // Journal lines after the file's head: "+<id>;<start number>;<request>;<Bundesland>;<what the
@@ -39,25 +38,10 @@ namespace {
     // go. The result text comes last: it ends in ';' itself.
     QString zahl(double tage) { return QString::number(tage, 'g', 17); }
 
-    // Two result texts that say the same: run times compared by their value ("00:45:00,0" and
-    // "0:45:00,0"), anything else as text.
-    bool gleicherWert(const QString& a, const QString& b)
-    {
-        const QString x = a.trimmed();
-        const QString y = b.trimmed();
-        if (x == y)
-            return true;
-        if (!x.contains(u':') || !y.contains(u':'))
-            return false;
-        const std::optional<Laufzeit> tx = StrToLaufzeit(x);
-        const std::optional<Laufzeit> ty = StrToLaufzeit(y);
-        return tx && ty && *tx == *ty;
-    }
-
     // "99:99:99,99" for a runner without result, else the value: for the questions.
     QString gezeigt(const QString& wert)
     {
-        return gleicherWert(wert, kNoResultText) ? QStringLiteral("kein Ergebnis") : wert;
+        return ResultOutbox::gleicherWert(wert, kNoResultText) ? QStringLiteral("kein Ergebnis") : wert;
     }
 
 } // namespace
@@ -80,6 +64,20 @@ struct ResultOutbox::Hoerer {
     bool erstesGemeldet = false;
     bool spaetGemeldet = false;
 };
+
+bool ResultOutbox::gleicherWert(const QString& a, const QString& b)
+{
+    // Run times by their value ("00:45:00,0" and "0:45:00,0"), anything else as text.
+    const QString x = a.trimmed();
+    const QString y = b.trimmed();
+    if (x == y)
+        return true;
+    if (!x.contains(u':') || !y.contains(u':'))
+        return false;
+    const std::optional<Laufzeit> tx = StrToLaufzeit(x);
+    const std::optional<Laufzeit> ty = StrToLaufzeit(y);
+    return tx && ty && *tx == *ty;
+}
 
 bool ResultOutbox::istErgebnis(QStringView befehl)
 {
@@ -171,12 +169,7 @@ void ResultOutbox::setVeraltetPruefung(const QObject* owner, Veraltet pruefung)
     m_veraltet = std::move(pruefung);
 }
 
-double ResultOutbox::jetzt() const
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return timingrecords::millisecondsToDays(
-        QDate(1899, 12, 30).daysTo(now.date()) * kMsProTag + now.time().msecsSinceStartOfDay());
-}
+double ResultOutbox::jetzt() const { return timingrecords::dateTimeToDays(QDateTime::currentDateTime()); }
 
 qsizetype ResultOutbox::indexOf(qint32 startnummer) const
 {
@@ -361,9 +354,9 @@ void ResultOutbox::laden()
     QList<quint64> angekommen;
     for (const Eintrag& e : std::as_const(m_eintraege)) {
         const QString jetzt = ergebnisInVeranstaltung(e.startnummer);
-        if (gleicherWert(jetzt, e.wert())) {
+        if (ResultOutbox::gleicherWert(jetzt, e.wert())) {
             angekommen.append(e.id);
-        } else if (gleicherWert(jetzt, e.grundlage) || gleicherWert(jetzt, kNoResultText)) {
+        } else if (ResultOutbox::gleicherWert(jetzt, e.grundlage) || ResultOutbox::gleicherWert(jetzt, kNoResultText)) {
             wieder.append(QStringLiteral("%1 (%2)").arg(e.startnummer).arg(gezeigt(e.wert())));
         } else {
             m_gehalten.append(e.id);

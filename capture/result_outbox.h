@@ -51,6 +51,9 @@ public:
     // Whether a request of this kind carries a runner's result ("chipErgebnis", "Ergebnisse",
     // "Ergebnisliste", "LoeschErgebnis", "Restmeter").
     static bool istErgebnis(QStringView befehl);
+    // Whether two result texts say the same: run times by their value ("00:45:00,0" and
+    // "0:45:00,0"), anything else as text.
+    static bool gleicherWert(const QString& a, const QString& b);
 
     // One runner's newest value.
     struct Eintrag {

@@ -20,7 +20,6 @@ namespace {
     constexpr int kPanelFehlerstatus = 2;
     constexpr int kMaxGezeigteFehler = 15;
     constexpr qint32 kReferenzNummer = 9999999;
-    constexpr qint64 kMsProTag = 86'400'000;
     const QString kStatusZwzeit = QStringLiteral("Zwzeit");
     const QString kStatusFehler = QStringLiteral("Fehler");
     const QString kStatusOK = QStringLiteral("OK");
@@ -74,11 +73,7 @@ namespace {
     double tageVon(Laufzeit ms) { return timingrecords::millisecondsToDays(ms); }
     Laufzeit msVon(double tage) { return timingrecords::daysToMilliseconds(tage).value_or(0); }
 
-    double tageVon(const QDateTime& t)
-    {
-        const qint64 tage = QDate(1899, 12, 30).daysTo(t.date());
-        return tageVon(tage * kMsProTag + t.time().msecsSinceStartOfDay());
-    }
+    double tageVon(const QDateTime& t) { return timingrecords::dateTimeToDays(t); }
 
 } // namespace
 

@@ -251,16 +251,6 @@ namespace {
         return e.korrigiert && e.startnummer == startnummer && ergebnistext(e.zeit, 0, false, aufloesung) == text;
     }
 
-    // Two results that say the same: run times by their value ("00:05:03,4", "0:05:03,4").
-    bool gleichesErgebnis(const QString& a, const QString& b)
-    {
-        if (a.trimmed() == b.trimmed())
-            return true;
-        const std::optional<Laufzeit> x = a.contains(u':') ? StrToLaufzeit(a.trimmed()) : std::nullopt;
-        const std::optional<Laufzeit> y = b.contains(u':') ? StrToLaufzeit(b.trimmed()) : std::nullopt;
-        return x && y && *x == *y;
-    }
-
 } // namespace
 
 QList<Fehlerliste::Strittig> Fehlerliste::strittigeUebernahmen(const QStringList& wettkampfdatei) const
@@ -271,8 +261,8 @@ QList<Fehlerliste::Strittig> Fehlerliste::strittigeUebernahmen(const QStringList
         if (!e.korrigiert || !e.uebernommen)
             continue;
         const std::optional<Teilnehmer> t = finde(wettkampfdatei, e.startnummer);
-        if (!t || !t->hatErgebnis() || gleichesErgebnis(t->leistung, e.zeit)
-            || (!e.grundlage.isEmpty() && gleichesErgebnis(t->leistung, e.grundlage)))
+        if (!t || !t->hatErgebnis() || ResultOutbox::gleicherWert(t->leistung, e.zeit)
+            || (!e.grundlage.isEmpty() && ResultOutbox::gleicherWert(t->leistung, e.grundlage)))
             continue;
         strittig.append({ row, t->leistung });
     }

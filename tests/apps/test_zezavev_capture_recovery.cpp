@@ -273,6 +273,33 @@ namespace {
             waitUntil([] { return false; }, 1000);
             end(*program, SIGKILL);
         }
+        // The data folder is full (its files exist, so that opening the window needs no write):
+        // the detections are taken and wait in the timing window, which has said so.
+        std::unique_ptr<ZezavevProcess> takeIntoAFullDataFolder(const QList<std::pair<int, qint64>>& detections)
+        {
+            for (const QString& file : { Zeitdateiname(event), Fehlerdateiname(event) })
+                if (!textfile::writeBytes(file, {}).ok())
+                    return {};
+            auto program = start(IoFault { data, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+            const QString timing = openTimingWindow(*program);
+            if (timing.isEmpty()) {
+                ADD_FAILURE() << qPrintable(program->log());
+                return {};
+            }
+            keys(timing, { QStringLiteral("alt+s") });
+            if (!waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000))
+                return {};
+            const int polls = quadrel->anzahl(QStringLiteral("in"));
+            for (const auto& [nr, ms] : detections)
+                quadrel->sendDetection(nr, ms);
+            // Handed over at the next poll; the one after it comes after they were processed.
+            if (!waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000)
+                || !confirm(*program, QStringLiteral("Fehler"))) {
+                ADD_FAILURE() << qPrintable(program->log());
+                return {};
+            }
+            return program;
+        }
         QStringList programFiles(const QString& pattern) const
         {
             return QDir(home.path()).entryList({ pattern }, QDir::Files | QDir::Hidden);
@@ -324,22 +351,9 @@ namespace {
     TEST_F(ZezavevCaptureRecovery, DetectionsWaitingForAFullDataFolderSurviveAShutdown)
     {
         withQuadrel();
-        // The files exist, so that opening the window needs no write.
-        for (const QString& file : { Zeitdateiname(event), Fehlerdateiname(event) })
-            ASSERT_TRUE(textfile::writeBytes(file, {}).ok());
         {
-            auto program = start(IoFault { data, QStringLiteral("write"), QStringLiteral("ENOSPC") });
-            const QString timing = openTimingWindow(*program);
-            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
-            keys(timing, { QStringLiteral("alt+s") });
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
-            const int polls = quadrel->anzahl(QStringLiteral("in"));
-            quadrel->sendDetection(7, kZehnUhr + 1'800'000);
-            quadrel->sendDetection(8, kZehnUhr + 1'801'000);
-            // Handed over at the next poll; the one after it comes after they were processed.
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000));
-            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler"))) << qPrintable(program->log());
-
+            auto program = takeIntoAFullDataFolder({ { 7, kZehnUhr + 1'800'000 }, { 8, kZehnUhr + 1'801'000 } });
+            ASSERT_TRUE(program);
             closeTheEventAndSayNo(*program, QStringLiteral("Datenübernahme Zeitmessanlage"));
             end(*program, SIGTERM);
             EXPECT_EQ(program->process().exitStatus(), QProcess::NormalExit);
@@ -364,23 +378,7 @@ namespace {
     TEST_F(ZezavevCaptureRecovery, AFinishTheServerNeverConfirmedIsSentAgainAtTheNextStart)
     {
         withQuadrel();
-        quint16 port = 0;
-        for (const QString& line : std::as_const(ini))
-            if (line.startsWith(QStringLiteral("Anfrageport=")))
-                port = static_cast<quint16>(line.mid(12).toUInt());
-        {
-            QTcpServer taken;
-            ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, port));
-            auto program = start({}, true);
-            const QString timing = openTimingWindow(*program);
-            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
-            keys(timing, { QStringLiteral("alt+s") });
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
-            quadrel->sendDetection(123, kZehnUhr + 2'712'300);
-            ASSERT_TRUE(waitUntil([&] { return stored(123).has_value(); }, 20000)) << qPrintable(program->log());
-            waitUntil([] { return false; }, 1000);
-            end(*program, SIGKILL);
-        }
+        killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
         ASSERT_EQ(resultInEventFile(123), QStringLiteral("99:99:99,99"));
 
         auto program = start();
@@ -474,18 +472,9 @@ namespace {
     TEST_F(ZezavevCaptureRecovery, DetectionsKeptBeforeTheEventsFolderMovedAreNamed)
     {
         withQuadrel();
-        for (const QString& file : { Zeitdateiname(event), Fehlerdateiname(event) })
-            ASSERT_TRUE(textfile::writeBytes(file, {}).ok());
         {
-            auto program = start(IoFault { data, QStringLiteral("write"), QStringLiteral("ENOSPC") });
-            const QString timing = openTimingWindow(*program);
-            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
-            keys(timing, { QStringLiteral("alt+s") });
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
-            const int polls = quadrel->anzahl(QStringLiteral("in"));
-            quadrel->sendDetection(7, kZehnUhr + 1'800'000);
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000));
-            ASSERT_TRUE(confirm(*program, QStringLiteral("Fehler"))) << qPrintable(program->log());
+            auto program = takeIntoAFullDataFolder({ { 7, kZehnUhr + 1'800'000 } });
+            ASSERT_TRUE(program);
             end(*program, SIGKILL);
         }
         ASSERT_EQ(programFiles(QStringLiteral("~Zeitmessprotokoll_*")).size(), 1);

@@ -990,6 +990,27 @@ protected:
         return sockettest::waitUntil([&] { return !t.prompter.texts().filter(part).isEmpty(); }, ms);
     }
     QString allTold() const { return t.prompter.texts().join(" | "); }
+    // "Läufer hinzufügen" for `nr`, the finish typed as `ziffern`, "Speichern" (the staggered
+    // start not taken off), and the window closed.
+    void correctFinish(TimeReaderWindow& timing, const char* nr, const char* ziffern)
+    {
+        QTest::mouseClick(timing.m_addButton, Qt::LeftButton);
+        QPointer<TimeCorrectionWindow> k = timing.findChild<TimeCorrectionWindow*>();
+        ASSERT_FALSE(k.isNull());
+        k->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+        QTest::keyClicks(k->m_startNumberEdit, nr);
+        QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
+        ASSERT_EQ(k->timeEdits().size(), 2);
+        QLineEdit* ende = k->timeEdits().at(1);
+        QTest::mouseClick(ende, Qt::LeftButton);
+        QTest::keyClick(ende, Qt::Key_Home);
+        QTest::keyClicks(ende, ziffern);
+        t.prompter.script({ MsgResult::No }); // the staggered start is not taken off
+        QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+        k->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     static void lapFile(const QString& eventPath, const QList<qint32>& numbers)
     {
         QList<TRundenSatz> runden;
@@ -1019,24 +1040,7 @@ TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
     setCorrectionHooks(hooks, t.session, timing);
     timing.setHooks(hooks);
     timing.show();
-    const auto korrigieren = [&](const char* ziffern) {
-        QTest::mouseClick(timing.m_addButton, Qt::LeftButton);
-        QPointer<TimeCorrectionWindow> k = timing.findChild<TimeCorrectionWindow*>();
-        ASSERT_FALSE(k.isNull());
-        k->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(k));
-        QTest::keyClicks(k->m_startNumberEdit, "124");
-        QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
-        ASSERT_EQ(k->timeEdits().size(), 2);
-        QLineEdit* ende = k->timeEdits().at(1);
-        QTest::mouseClick(ende, Qt::LeftButton);
-        QTest::keyClick(ende, Qt::Key_Home);
-        QTest::keyClicks(ende, ziffern);
-        t.prompter.script({ MsgResult::No }); // the staggered start is not taken off
-        QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
-        k->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
+    const auto korrigieren = [&](const char* ziffern) { correctFinish(timing, "124", ziffern); };
 
     // Silent: told after the waiting time; the late confirmation is told as well.
     t.prompter.clear();
@@ -1106,21 +1110,7 @@ TEST_F(ServerProcessEvent, AFinishWithoutReplyNeverOverwritesALaterCorrection)
     ASSERT_TRUE(sockettest::waitUntil([&] { return timing.statusText(0).contains("nicht bestätigt"); }))
         << timing.statusText(0).toStdString();
 
-    QTest::mouseClick(timing.m_addButton, Qt::LeftButton);
-    QPointer<TimeCorrectionWindow> k = timing.findChild<TimeCorrectionWindow*>();
-    ASSERT_FALSE(k.isNull());
-    k->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
-    QTest::keyClicks(k->m_startNumberEdit, "124");
-    QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
-    ASSERT_EQ(k->timeEdits().size(), 2);
-    QLineEdit* ende = k->timeEdits().at(1);
-    QTest::mouseClick(ende, Qt::LeftButton);
-    QTest::keyClick(ende, Qt::Key_Home);
-    QTest::keyClicks(ende, "044000");
-    t.prompter.script({ MsgResult::No }); // the staggered start is not taken off
-    QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
-    k->close();
+    correctFinish(timing, "124", "044000");
     ASSERT_EQ(ms(timing.resultsFile().find(124)->LaufZeit[1]), 44 * kMin);
     // The station sends again what got no reply, while the server is still held.
     sockettest::waitUntil([] { return false; }, 3 * ResultOutbox::kWiederholungMs);
