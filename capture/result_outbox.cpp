@@ -152,21 +152,32 @@ ResultOutbox::~ResultOutbox() = default;
 
 ResultLink& ResultOutbox::link()
 {
-    if (m_link && m_linkOwner)
-        return *m_link;
+    // The newest owner that still lives: a second processing of the same window while it reads a
+    // file, then the window's own again.
+    for (qsizetype i = m_links.size() - 1; i >= 0; --i)
+        if (m_links.at(i).first)
+            return *m_links.at(i).second;
     return *m_sessionLink;
+}
+
+const ResultOutbox::Veraltet* ResultOutbox::veraltetPruefung() const
+{
+    for (qsizetype i = m_veraltet.size() - 1; i >= 0; --i)
+        if (m_veraltet.at(i).first)
+            return &m_veraltet.at(i).second;
+    return nullptr;
 }
 
 void ResultOutbox::setLink(const QObject* owner, ResultLink* link)
 {
-    m_linkOwner = owner;
-    m_link = link;
+    m_links.removeIf([owner](const auto& l) { return !l.first || l.first == owner; });
+    m_links.append({ owner, link });
 }
 
 void ResultOutbox::setVeraltetPruefung(const QObject* owner, Veraltet pruefung)
 {
-    m_veraltetOwner = owner;
-    m_veraltet = std::move(pruefung);
+    m_veraltet.removeIf([owner](const auto& v) { return !v.first || v.first == owner; });
+    m_veraltet.append({ owner, std::move(pruefung) });
 }
 
 double ResultOutbox::jetzt() const { return timingrecords::dateTimeToDays(QDateTime::currentDateTime()); }
@@ -754,7 +765,7 @@ void ResultOutbox::sendeWartende()
             continue;
         }
         // Older than what the station's own files hold now: never sent again.
-        if (m_veraltet && m_veraltetOwner && m_veraltet(e)) {
+        if (const Veraltet* pruefung = veraltetPruefung(); pruefung && (*pruefung)(e)) {
             veraltet.append(e.id);
             continue;
         }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -138,11 +139,13 @@ public:
 
     // A value older than what the station's own files hold now is never sent again: the timing
     // window's processing tells the list, for each value before it is sent again, whether its
-    // results file holds something newer for the runner. Belongs to `owner`.
+    // results file holds something newer for the runner. Belongs to `owner`: the newest owner
+    // that lives counts (a second processing of the same window while it reads a file, then the
+    // window's own again).
     using Veraltet = std::function<bool(const Eintrag&)>;
     void setVeraltetPruefung(const QObject* owner, Veraltet pruefung);
     // The way requests leave (the timing window's link; tests hand in their own); none: the
-    // session's client part. Belongs to `owner`.
+    // session's client part. Belongs to `owner` as above.
     void setLink(const QObject* owner, ResultLink* link);
 
     // --- Taking over an earlier run -----------------------------------------------------------
@@ -162,6 +165,7 @@ private:
     struct Hoerer;
 
     ResultLink& link();
+    const Veraltet* veraltetPruefung() const;
     qsizetype indexOf(qint32 startnummer) const;
     qsizetype indexOfId(quint64 id) const;
     Laufend& laufend(quint64 id);
@@ -203,11 +207,9 @@ private:
     int m_autoUnterwegs = 0;
     int m_antwortFristMs = kAntwortFristMs;
 
-    QPointer<const QObject> m_linkOwner;
-    ResultLink* m_link = nullptr;
+    QList<std::pair<QPointer<const QObject>, ResultLink*>> m_links; // by owner, the newest last
     std::unique_ptr<ResultLink> m_sessionLink;
-    QPointer<const QObject> m_veraltetOwner;
-    Veraltet m_veraltet;
+    QList<std::pair<QPointer<const QObject>, Veraltet>> m_veraltet;
 
     // The takeover: what to tell, and the entries held for the user's answer.
     QString m_uebernahmeText;
