@@ -386,6 +386,22 @@ TEST_F(ProcessingWithOutbox, AValueOlderThanTheResultsFileIsNeverSentAgain)
     EXPECT_TRUE(dp->offeneErgebnisse().isEmpty());
 }
 
+// A manual result another station sends while this window is open is stored by the server itself
+// (a forced finish): an older finish of the runner still waiting in the list leaves, so that it
+// never follows the newer one to the server.
+TEST_F(ProcessingWithOutbox, AForcedFinishTheServerStoresLetsAnOlderValueGo)
+{
+    run->link.replies = false;
+    feed("000001 00:45:00.0 S0000123L0000000");
+    ASSERT_EQ(dp->offeneErgebnisse().size(), 1);
+    const ErzwungeneEndzeit e = dp->forceFinishTime(123, 44 * 60'000);
+    ASSERT_EQ(e.art, ErzwungeneEndzeit::Art::Gespeichert);
+    EXPECT_TRUE(dp->offeneErgebnisse().isEmpty());
+    run->link.expire();
+    waitUntil([] { return false; }, 2 * ResultOutbox::kWiederholungMs + 500);
+    EXPECT_EQ(run->link.values(), QStringList { "chipErgebnis 123 00:45:00,0;" }) << "nothing sent again";
+}
+
 // The finish is in the list before the results file has it: a results file that refuses the
 // record takes the value back out of the list, so nothing is sent that the station did not store.
 TEST_F(ProcessingWithOutbox, AFinishTheResultsFileRefusesLeavesTheListAsItWas)
