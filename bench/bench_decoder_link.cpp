@@ -44,13 +44,13 @@ class AnsweringLink : public ResultLink {
 public:
     int sent = 0;
     bool isConnected() const override { return true; }
-    void sendAndAwait(const NetzAnfrage& anfrage, int, ReplyCallback done) override
+    void sendAndAwait(SentRequest request, int, const QObject*, OutcomeCallback done) override
     {
         ++sent;
         NetzAntwort a;
         a.Antwort = QStringLiteral("Einzelergebnis");
-        a.Startnummer = anfrage.Startnummer;
-        done(a);
+        a.Startnummer = request.anfrage.Startnummer;
+        done(ergebnisAusgang(request, a));
     }
     qint32 clientId() const override { return 0; }
     bool hasDisplayStations() const override { return false; }

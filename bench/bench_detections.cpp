@@ -1,6 +1,7 @@
 // Detection processing under load: every participant of a generated event runs a net-timing
 // course with two split points, and the detections of all of them (start, two splits, finish: four
-// lines each) go through the receive queue into the results file and the timing log on disk.
+// lines each) go through the receive queue into the results file and the timing log on disk (each
+// batch synced), the finishes through the station's list of results in the program folder.
 // Lines arrive at 2,000 per second (100 per 50-ms tick of the queue timer, bunched as a mass start
 // and mass passings); each tick takes its bounded batch. Reported: detections per second of
 // processing time (appending to the queue and its log included), the cost per detection, the
@@ -34,13 +35,13 @@ class AnsweringLink : public ResultLink {
 public:
     int sent = 0;
     bool isConnected() const override { return true; }
-    void sendAndAwait(const NetzAnfrage& anfrage, int, ReplyCallback done) override
+    void sendAndAwait(SentRequest request, int, const QObject*, OutcomeCallback done) override
     {
         ++sent;
         NetzAntwort a;
         a.Antwort = QStringLiteral("Einzelergebnis");
-        a.Startnummer = anfrage.Startnummer;
-        done(a);
+        a.Startnummer = request.anfrage.Startnummer;
+        done(ergebnisAusgang(request, a));
     }
     qint32 clientId() const override { return 0; }
     bool hasDisplayStations() const override { return false; }
@@ -74,6 +75,8 @@ void BM_Detections(benchmark::State& state)
             lines[i] = eventlines::joinFields(f);
             nummern.append(f[0].toInt());
         }
+        // The program folder holds the station's list of results, as in the program.
+        t.state().ProgrammPfad = dir.path() + u'/';
         const QString path = dir.filePath(QStringLiteral("Lauf.vca"));
         if (!textfile::writeLines(path, lines))
             std::abort();

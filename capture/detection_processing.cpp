@@ -55,7 +55,14 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     , m_mitVeranstaltung(!session.document().Wettkampfdatei().isEmpty())
     , m_timer(new QTimer(this))
     , m_retryTimer(new QTimer(this))
+    , m_outbox(ResultOutbox::of(session))
 {
+    // The list sends through this processing's link, and never sends a value older than what the
+    // results file holds now; a second processing of the same window (a file being read) leaves
+    // both to the first.
+    m_outbox.setLink(this, &link);
+    m_outbox.setVeraltetPruefung(this, [this](const ResultOutbox::Eintrag& e) { return veraltet(e); });
+    connect(&m_outbox, &ResultOutbox::geaendert, this, &DetectionProcessing::reportUnsent);
     m_timer->setInterval(kStandardIntervallMs);
     connect(m_timer, &QTimer::timeout, this, &DetectionProcessing::processQueue);
     m_retryTimer->setSingleShot(true);
@@ -89,6 +96,63 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
 }
 
 DetectionProcessing::~DetectionProcessing() = default;
+
+DetectionProcessing::Stapel::Stapel(DetectionProcessing& processing)
+    : m_processing(processing)
+{
+    ++m_processing.m_stapelTiefe;
+}
+
+DetectionProcessing::Stapel::~Stapel()
+{
+    if (--m_processing.m_stapelTiefe == 0)
+        m_processing.stapelAbschliessen();
+}
+
+void DetectionProcessing::zeigen(std::function<void()> anzeige)
+{
+    if (m_stapelTiefe > 0)
+        m_anzeige.push_back(std::move(anzeige));
+    else
+        anzeige();
+}
+
+void DetectionProcessing::stapelAbschliessen()
+{
+    // The lines logged, the list of results and the records: on the disk before the lines count
+    // as done and the runners show as stored. A file whose sync fails keeps its lines open in the
+    // log, so that the next opening processes them again (which stores nothing twice).
+    QStringList fehler;
+    for (const FileStatus& s : { m_log.sync(), m_outbox.sichern(), m_zeiten.sync(), m_fehler.sync() })
+        if (!s.ok())
+            fehler.append(s.message);
+    const QList<quint64> erledigt = std::exchange(m_erledigt, {});
+    if (fehler.isEmpty()) {
+        m_gemeldeterSyncFehler.clear();
+        m_log.erledigt(erledigt);
+    } else if (fehler.join(u'\n') != m_gemeldeterSyncFehler) {
+        m_gemeldeterSyncFehler = fehler.join(u'\n');
+        m_fehlermeldungen.append(QStringLiteral("Die gespeicherten Detektionen konnten nicht sicher auf den "
+                                                "Datenträger geschrieben werden:\r\n%1\r\nSie stehen in den "
+                                                "Dateien, können aber bei einem Stromausfall verloren gehen; beim "
+                                                "nächsten Öffnen der Zeitmessung werden sie noch einmal verarbeitet.")
+                                     .arg(m_gemeldeterSyncFehler));
+        qCWarning(lcDetections).noquote() << m_gemeldeterSyncFehler;
+    }
+    for (const std::function<void()>& anzeige : std::exchange(m_anzeige, {}))
+        anzeige();
+    m_outbox.sendeWartende();
+}
+
+NetzAnfrage DetectionProcessing::chipErgebnis(qint32 startnummer, const QString& zeit)
+{
+    NetzAnfrage a;
+    a.Befehl = commands::ChipErgebnis.toString();
+    a.Startnummer = startnummer;
+    a.Zusatznummer = 0;
+    a.Name = zeit + u';';
+    return a;
+}
 
 QList<TStreckenSatz> DetectionProcessing::streckenlisteErstellen(const QStringList& wettkampfdatei)
 {
@@ -128,7 +192,7 @@ void DetectionProcessing::appendLines(const QStringList& lines)
             retryLater();
         }
         m_queue.append(line);
-        m_queueHerkunft.append({ m_log.lastId(), false });
+        m_queueHerkunft.append({ m_log.lastId(), false, {} });
     }
     m_maxQueue = qMax(m_maxQueue, m_queue.size());
     m_view.setStatusText(kPanelWarteschlange, QStringLiteral("   Warteschlange: %1").arg(m_queue.size()));
@@ -141,6 +205,9 @@ bool DetectionProcessing::startReading()
         m_session.prompter().error(refusal);
         return false;
     }
+    // The courses and points stay as they are while reading runs: the log keeps them for a line
+    // the program may not get to process.
+    kontextBewahren();
     m_timer->start();
     return true;
 }
@@ -191,6 +258,7 @@ void DetectionProcessing::processQueue()
     m_inTick = true;
     if (m_frage || !m_fehlermeldungen.isEmpty())
         tellPending();
+    const Stapel stapel(*this);
     // The event was closed meanwhile (the program ends while a question was open): nothing is
     // processed against another event; the lines stay open in the log for the next opening.
     if (!veranstaltungUnveraendert()) {
@@ -199,7 +267,6 @@ void DetectionProcessing::processQueue()
         return;
     }
     flushDisplayMessages();
-    sendNextResult();
     // What waits for a file is tried again at most once per retry interval, not at every tick.
     if ((!m_zurueckgestellt.empty() || m_log.unwrittenCount() > 0) && !m_retryTimer->isActive())
         zurueckgestellteSpeichern();
@@ -239,7 +306,11 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeitenAm(const Zurueckge
 {
     m_verarbeitungszeit = z.erfasst;
     m_aktuell = z.herkunft;
-    const Ergebnis e = z.frage ? storeError(*z.frage) : processLine(z.zeile, z.zeitpunkt);
+    // A replayed line is processed as it was to be processed then.
+    m_kontext = z.herkunft.nachgeholt ? kontextLesen(z.herkunft.kontext) : std::nullopt;
+    const int zeitpunkt = m_kontext ? (m_kontext->startzeitNetto ? -2 : -1) : z.zeitpunkt;
+    const Ergebnis e = z.frage ? storeError(*z.frage) : processLine(z.zeile, zeitpunkt);
+    m_kontext.reset();
     m_aktuell = {};
     m_verarbeitungszeit.reset();
     return e;
@@ -247,7 +318,12 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeitenAm(const Zurueckge
 
 void DetectionProcessing::erledigt(const Herkunft& h)
 {
-    if (h.logId != 0)
+    // Marked once the batch is on the disk.
+    if (h.logId == 0)
+        return;
+    if (m_stapelTiefe > 0)
+        m_erledigt.append(h.logId);
+    else
         m_log.erledigt(h.logId);
 }
 
@@ -303,8 +379,10 @@ void DetectionProcessing::wartendeSpeichern()
         return;
     }
     m_inTick = true;
-    zurueckgestellteSpeichern();
-    sendNextResult();
+    {
+        const Stapel stapel(*this);
+        zurueckgestellteSpeichern();
+    }
     m_inTick = false;
 }
 
@@ -338,6 +416,7 @@ void DetectionProcessing::tellPending()
         m_view.notice(text);
     }
     if (m_frage) {
+        const Stapel stapel(*this);
         const Frage f = *std::exchange(m_frage, std::nullopt);
         m_session.sound().playNotice();
         // The detection is kept in the error list for review (what "Ja" to the question of
@@ -410,6 +489,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::LaeuferAnzeigen(QString& Zeit
 {
     Q_UNUSED(LfdNr)
     Q_UNUSED(Manuell)
+    const Stapel stapel(*this);
     const QString zeile
         = m_currentLine.isEmpty() ? QStringLiteral("%1 S%2").arg(Zeit, QString::number(StartnrBrindle)) : m_currentLine;
     const QString geraeteText = Zeit;
@@ -435,6 +515,7 @@ ErzwungeneEndzeit DetectionProcessing::forceFinishTime(qint32 startnummer, Laufz
     using Art = ErzwungeneEndzeit::Art;
     if (m_session.state().LeerlaufZeitmessung || teilnehmerIndex(startnummer) < 0)
         return { Art::NichtZustaendig, {} };
+    const Stapel stapel(*this);
     // Detections that wait for a file came first: a runner's split before the finish sent for him.
     if (!m_zurueckgestellt.empty())
         zurueckgestellteSpeichern();
@@ -443,14 +524,19 @@ ErzwungeneEndzeit DetectionProcessing::forceFinishTime(qint32 startnummer, Laufz
     ResultsFile::Before vorher;
     if (const FileStatus s = m_zeiten.noteBefore(m_zeiten.indexOf(startnummer), vorher); !s)
         return { Art::Abgewiesen, s.message };
+    // The forced finish lets the runner's older value in the station's list go; it comes back
+    // when the finish is not stored or the server takes it back.
+    const std::optional<ResultOutbox::Eintrag> imAusgang = m_outbox.eintrag(startnummer);
     QString zeit;
     QString grund;
     m_anzeigenZurueckhalten = true;
     const Ergebnis ergebnis = verarbeiten(startnummer, laufzeit, -1, true, false, zeile, zeile, zeit, &grund);
     m_anzeigenZurueckhalten = false;
+    if (ergebnis != Ergebnis::Gespeichert && imAusgang)
+        m_outbox.wiederherstellen(*imAusgang);
     switch (ergebnis) {
     case Ergebnis::Gespeichert:
-        m_erzwungen.push_back({ startnummer, vorher });
+        m_erzwungen.push_back({ startnummer, vorher, imAusgang });
         return { Art::Gespeichert, LaufzeitFormatieren(laufzeit, aufloesung()) };
     case Ergebnis::NichtFreigegeben:
         return { Art::NichtZustaendig, {} };
@@ -477,6 +563,8 @@ DetectionProcessing::ErzwungeneRuecknahme DetectionProcessing::erzwungeneAbschli
     QStringList fehler;
     for (auto it = erzwungen.rbegin(); it != erzwungen.rend(); ++it) {
         const FileStatus s = m_zeiten.takeBack(it->vorher);
+        if (it->imAusgang)
+            m_outbox.wiederherstellen(*it->imAusgang);
         if (s.ok())
             r.zurueckgenommen.prepend(it->startnummer);
         else

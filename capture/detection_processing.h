@@ -2,6 +2,7 @@
 
 #include "capture/detection_view.h"
 #include "capture/result_link.h"
+#include "capture/result_outbox.h"
 #include "capture/results_file.h"
 #include "core/network/protocol_records.h"
 #include "core/network/server_requests.h"
@@ -99,23 +100,35 @@ public:
     void wartendeSpeichern();
 
     // --- Taking over what an earlier run left -------------------------------------------------
-    // Keeps the finishes that wait for the server's confirmation in `path` (capturerecovery, the
-    // program folder) for the event `eventPath`, rewritten whenever they change.
-    void setOutboxFile(const QString& path, const QString& eventPath);
     // What the timing window took in before the program ended and had not finished.
     struct Wiederaufnahme {
         QStringList zeilen; // log lines never processed, now at the front of the queue
-        QList<qint32> ergebnisse; // start numbers of finishes sent again to the server
-        bool leer() const { return zeilen.isEmpty() && ergebnisse.isEmpty(); }
+        bool leer() const { return zeilen.isEmpty(); }
     };
     // Puts the open lines of the loaded log at the front of the queue, to be processed when
-    // reading starts, and the finishes kept in the outbox file back into the outbox, to be sent at
-    // once. A replayed line whose time the record holds already, or that came within the lock
-    // interval after the runner's last time (by the device times), stores nothing: replaying is
-    // idempotent. Called once, after the log was loaded.
+    // reading starts, each as it was processed then: with the courses and timing points released
+    // and the net-timing start reference the log kept for it. The reference goes on for the lines
+    // that come now. A replayed line whose time the record holds already, or that came within the
+    // lock interval after the runner's last time (by the device times), stores nothing: replaying
+    // is idempotent. Called once, after the log was loaded. (The finishes the server had not
+    // confirmed are the station's list of results: ResultOutbox takes them over itself.)
     Wiederaufnahme wiederaufnehmen();
     // The German notice for the user; empty when nothing was taken over.
     static QString wiederaufnahmeMeldung(const Wiederaufnahme& w);
+
+    // A batch of writes: the files are synced once at its end, before the lines are marked done
+    // in the log and the runners shown. Every call that stores opens one of its own when none is
+    // open; a caller that stores many lines in a step (the file imports) holds one around them.
+    class Stapel {
+    public:
+        explicit Stapel(DetectionProcessing& processing);
+        ~Stapel();
+        Stapel(const Stapel&) = delete;
+        Stapel& operator=(const Stapel&) = delete;
+
+    private:
+        DetectionProcessing& m_processing;
+    };
 
     // --- Reading -------------------------------------------------------------------------------
     // Starts the queue timer. Refused with a German message (through the prompter) when the
@@ -142,7 +155,11 @@ public:
     void setNurEndzeitFuerStaffeln(bool on) { m_nurEndzeitStaffeln = on; }
     void setStaffelstrecken(const QStringList& names) { m_staffelstrecken = names; }
     void setMapping(const TransponderMapping& mapping) { m_mapping = mapping; }
-    void setAntwortFristMs(int ms) { m_antwortFristMs = ms; }
+    void setAntwortFristMs(int ms)
+    {
+        m_antwortFristMs = ms;
+        m_outbox.setAntwortFristMs(ms);
+    }
 
     // `Streckenliste`, built from [Wettbewerbe] when processing is created; the staggered-start
     // dialog replaces it.
@@ -151,9 +168,10 @@ public:
     static QList<TStreckenSatz> streckenlisteErstellen(const QStringList& wettkampfdatei);
 
     // `Nettostartreferenz`: the device time of the first start detection taken; none until then.
-    // Only the operator's explicit action clears it, not a restart of reading.
+    // Only the operator's explicit action clears it, not a restart of reading nor of the program:
+    // the timing log keeps it.
     std::optional<Laufzeit> Nettostartreferenz() const { return m_nettostart; }
-    void resetNettostartreferenz() { m_nettostart.reset(); }
+    void resetNettostartreferenz();
 
     // --- Processing one detection ---------------------------------------------------------------
     // Processes one detection. `Zeit` is the device time of day ("hh:mm:ss.t"); on return it holds
@@ -185,18 +203,14 @@ public:
     };
     ErzwungeneRuecknahme erzwungeneAbschliessen(bool behalten);
 
-    // A finished runner's time for the server ("chipErgebnis"), from a detection or from a merge
-    // of the error list: it waits in the outbox until the server confirms it, is sent again after
-    // a missing reply or a lost connection (also while reading is stopped), and a newer time of
-    // the same runner replaces one that still waits. `zeit` is the result text without ';'.
-    void queueResult(qint32 startnummer, const QString& zeit);
-
-    // Finishes that have not reached the server yet, oldest first.
-    struct OffenesErgebnis {
-        qint32 startnummer = 0;
-        QString zeit; // the result text without ';'
-    };
-    const std::deque<OffenesErgebnis>& offeneErgebnisse() const { return m_outbox; }
+    // A finished runner's time for the server ("chipErgebnis"), as the request carries it: put
+    // into the station's list of results (ResultOutbox) before the results file is written, and
+    // sent from there until the server confirms it; a newer value of the runner replaces it.
+    static NetzAnfrage chipErgebnis(qint32 startnummer, const QString& zeit);
+    // The station's list of results of this event.
+    ResultOutbox& ausgang() { return m_outbox; }
+    // Results that have not reached the server yet, oldest first.
+    QList<ResultOutbox::Eintrag> offeneErgebnisse() const { return m_outbox.eintraege(); }
     // What would be lost if processing ended now, in German lines for the question before the
     // window closes; empty when nothing waits.
     QStringList wartendeBeschreibung() const;
@@ -215,7 +229,21 @@ private:
     struct Herkunft {
         quint64 logId = 0;
         bool nachgeholt = false;
+        QString kontext; // a replayed line: how it was to be processed (kontextText)
     };
+    // What processing a line depends on besides the line: the timing point of the run, the
+    // courses and points released, the net-timing start reference. Kept in the timing log's marks
+    // whenever it changes, so that a replayed line is processed as it was to be then.
+    struct Kontext {
+        bool startzeitNetto = false;
+        QStringList punkte;
+        QStringList strecken;
+        std::optional<Laufzeit> nettostart;
+    };
+    static QString kontextText(const Kontext& k);
+    static std::optional<Kontext> kontextLesen(const QString& text);
+    Kontext aktuellerKontext() const;
+    void kontextBewahren();
     struct Frage {
         Laufzeit brutto = 0;
         qint32 startnummer = 0;
@@ -244,7 +272,12 @@ private:
     // within the lock interval after the record's last time.
     bool schonGespeichert(const TZwischenZeiten& record, Laufzeit zeit) const;
     bool innerhalbSperreNachGeraetezeit(const TZwischenZeiten& record, Laufzeit zeit, bool netto) const;
-    void ausgangBewahren();
+    // The end of a batch of writes: the timing log, the list of results and the record files are
+    // synced, then the lines are marked done and the runners shown (what shows as stored is on
+    // the disk), and the results that wait are sent.
+    void stapelAbschliessen();
+    // What the window shows of a stored detection, held until the batch is on the disk.
+    void zeigen(std::function<void()> anzeige);
     void zurueckgestellteSpeichern();
     void meldeZurueckgestellte();
     // Steps 3 to 11 of `LaeuferAnzeigen` for a number already mapped. `brutto` is the device time;
@@ -270,10 +303,18 @@ private:
     void tellPending();
     void queueDisplayMessage(const TZwischenZeiten& record, Laufzeit zeit);
     void flushDisplayMessages();
-    void sendNextResult();
     // Sends what waits again after a while, also when no batch runs.
     void retryLater();
-    void reportUnsent(const QString& text);
+    void reportUnsent();
+    // Whether a result of the list is older than what the results file holds for the runner now.
+    bool veraltet(const ResultOutbox::Eintrag& e) const;
+    // A replayed finish the record holds already: the list gets it again when the server holds no
+    // result for the runner and the list none either (the value may have been lost before it
+    // reached the list of an earlier version, or with a power cut).
+    void nachgeholtesZielSicherstellen(const TZwischenZeiten& record);
+    // The courses and points released and the start reference, for the line being processed.
+    const QStringList& freigegebeneStrecken() const;
+    const QStringList& freigegebenePunkte() const;
     void updateQueueStatus();
     // Whether the event this processing was made for is still the open one.
     bool veranstaltungUnveraendert() const;
@@ -328,18 +369,25 @@ private:
     struct ErzwungenerSatz {
         qint32 startnummer = 0;
         ResultsFile::Before vorher;
+        std::optional<ResultOutbox::Eintrag> imAusgang; // the runner's value the list held before
     };
     std::vector<ErzwungenerSatz> m_erzwungen;
     std::deque<NetzAntwort> m_erzwungeneAnzeigen;
     bool m_anzeigenZurueckhalten = false; // a forced finish is being stored
     QDateTime m_anzeigenSeit;
-    std::deque<OffenesErgebnis> m_outbox;
-    bool m_ergebnisUnterwegs = false;
+    ResultOutbox& m_outbox;
     int m_antwortFristMs = kStandardAntwortFristMs;
     QString m_unsentText;
-    QString m_ausgangPfad; // the outbox file; empty: the outbox is kept in memory only
-    QString m_ausgangVeranstaltung;
-    QString m_ausgangFehler; // why the outbox file could not be written; empty when it could
+    QString m_ausgangFehler; // told once: the list's file could not be written
+
+    // The batch of writes under way: the log lines done in it and what it shows, both held until
+    // the batch is synced.
+    int m_stapelTiefe = 0;
+    QList<quint64> m_erledigt;
+    std::vector<std::function<void()>> m_anzeige;
+    QString m_gemeldeterSyncFehler;
+    std::optional<Kontext> m_kontext; // of the replayed line being processed
+    QString m_letzterKontext; // as the log keeps it
 };
 
 } // namespace velocan

@@ -21,7 +21,6 @@ namespace {
     const QString kStatusOK = QStringLiteral("OK");
     const QString kStatusZwzeit = QStringLiteral("Zwzeit");
     const QString kStatusFehler = QStringLiteral("Fehler");
-    constexpr qint64 kMsProTag = 86'400'000;
 
     double tageVon(Laufzeit ms) { return timingrecords::millisecondsToDays(ms); }
 
@@ -80,15 +79,23 @@ bool DetectionProcessing::istNetto(const QString& name) const
 
 double DetectionProcessing::jetzt() const
 {
-    const QDateTime now = m_verarbeitungszeit.value_or(m_clock());
-    const qint64 tage = QDate(1899, 12, 30).daysTo(now.date());
-    return tageVon(tage * kMsProTag + now.time().msecsSinceStartOfDay());
+    return timingrecords::dateTimeToDays(m_verarbeitungszeit.value_or(m_clock()));
+}
+
+const QStringList& DetectionProcessing::freigegebeneStrecken() const
+{
+    return m_kontext ? m_kontext->strecken : m_session.state().ZeitmessStrecken;
+}
+
+const QStringList& DetectionProcessing::freigegebenePunkte() const
+{
+    return m_kontext ? m_kontext->punkte : m_session.state().ZeitmessPunkte;
 }
 
 QList<int> DetectionProcessing::freigegebeneSlots(bool netto) const
 {
     QList<int> kandidaten;
-    for (const QString& punkt : m_session.state().ZeitmessPunkte) {
+    for (const QString& punkt : freigegebenePunkte()) {
         bool ok = false;
         const int k = punkt.toInt(&ok);
         if (!ok || k <= 0)
@@ -172,7 +179,7 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
 
     const QString& teilnehmerzeile = m_session.document().Wettkampfdatei().at(index);
     const Teilnehmerzeile t = Teilnehmerzeile::parse(teilnehmerzeile);
-    if (!m_session.state().ZeitmessStrecken.contains(t.Wettbewerb))
+    if (!freigegebeneStrecken().contains(t.Wettbewerb))
         return Ergebnis::NichtFreigegeben;
     const TStreckenSatz* kurs = strecke(t.Wettbewerb);
     if (!kurs || kurs->erfassungsmaske < 0 || kurs->erfassungsmaske > 2)
@@ -185,9 +192,15 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
 
     Laufzeit slotzeit = 0;
     if (startErfassung) {
-        if (!m_nettostart)
-            m_nettostart = *brutto;
-        slotzeit = *brutto - *m_nettostart;
+        // A replayed line is measured from the reference it was measured from then.
+        std::optional<Laufzeit> referenz = m_kontext && m_kontext->nettostart ? m_kontext->nettostart : m_nettostart;
+        if (!referenz) {
+            // The first start: on the disk before a start time is stored from it.
+            referenz = *brutto;
+            m_nettostart = referenz;
+            kontextBewahren();
+        }
+        slotzeit = *brutto - *referenz;
         if (slotzeit < 0)
             return reject(zeile,
                 QStringLiteral("Die Zeit %1 liegt vor der ersten Startzeit der Nettozeitnahme.").arg(geraeteText));
@@ -213,8 +226,10 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
         // record was written, or the line came inside the lock interval and was to be dropped. The
         // processing time of then is not known; the device times tell.
         if (m_aktuell.nachgeholt) {
-            if (schonGespeichert(rec, slotzeit))
+            if (schonGespeichert(rec, slotzeit)) {
+                nachgeholtesZielSicherstellen(rec);
                 return Ergebnis::BereitsGespeichert;
+            }
             if (!ErzwungenesEnde && rec.Status == kStatusZwzeit && m_sperre
                 && innerhalbSperreNachGeraetezeit(rec, slotzeit, istNetto(rec.Disziplin)))
                 return Ergebnis::Gesperrt;
@@ -270,7 +285,18 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
     rec.Uhrzeit = jetzt();
     const bool beendet = slot > 0 && slot > rec.MaxZwischenZeiten;
 
+    // The finish is the runner's newest result: in the station's list before the results file
+    // has it, so that a kill between the two never leaves a finish the server does not get. The
+    // server holds a forced finish itself: an older value of the list must not follow it.
+    ResultOutbox::Vormerkung vormerkung;
+    if (beendet && senden)
+        vormerkung = m_outbox.vormerken(chipErgebnis(nr, LaufzeitFormatieren(slotzeit, aufl)), rec.Uhrzeit,
+            ResultOutbox::Sicherung::MitDemStapel, t.Leistung);
+    else if (beendet && ErzwungenesEnde)
+        m_outbox.vomServerGehalten(nr);
     const FileStatus geschrieben = neu ? m_zeiten.append(rec) : m_zeiten.update(vorhanden, rec);
+    if (!geschrieben.ok())
+        m_outbox.zuruecknehmen(vormerkung);
     if (!geschrieben.ok()) {
         const QString meldung
             = QStringLiteral("Beim Einlesen der Laufzeiten ist ein Fehler aufgetreten. \r\nDatensatz: ") + zeile
@@ -310,12 +336,8 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
         spalte = QString::number(netto ? slot - 1 : slot);
         statusText = spalte;
     }
-    m_view.recordWritten(rec, teilnehmerzeile, spalte, neu);
-
     if (slot > 0)
         queueDisplayMessage(rec, slotzeit);
-    if (beendet && senden)
-        queueResult(nr, LaufzeitFormatieren(slotzeit, aufl));
 
     LaeuferAnzeige a;
     a.startnummer = nr;
@@ -323,9 +345,40 @@ DetectionProcessing::Ergebnis DetectionProcessing::verarbeiten(qint32 nr, Laufze
     a.name = t.Name + QStringLiteral(", ") + t.Vorname;
     a.klasse = t.Altersklasse;
     a.status = statusText;
-    m_view.showRunner(a);
-    m_view.setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(m_zeiten.count()));
+    // Shown once the batch is on the disk.
+    zeigen([this, rec, teilnehmerzeile, spalte, neu, a, anzahl = m_zeiten.count()] {
+        m_view.recordWritten(rec, teilnehmerzeile, spalte, neu);
+        m_view.showRunner(a);
+        m_view.setStatusText(kPanelTeilnehmer, QStringLiteral("  %1 Teilnehmer eingelesen").arg(anzahl));
+    });
     return slot > 0 ? Ergebnis::Gespeichert : Ergebnis::KeinSlot;
+}
+
+void DetectionProcessing::nachgeholtesZielSicherstellen(const TZwischenZeiten& record)
+{
+    if (record.Status != kStatusOK || !slotcount::gueltigerSlot(record.ZwischenZeiten)
+        || m_outbox.eintrag(record.Startnr))
+        return;
+    const int index = teilnehmerIndex(record.Startnr);
+    if (index < 0 || Teilnehmerzeile::parse(m_session.document().Wettkampfdatei().at(index)).Leistung != kNoResult)
+        return;
+    const Laufzeit ende = msVon(record.LaufZeit[static_cast<std::size_t>(record.ZwischenZeiten - 1)]);
+    (void)m_outbox.vormerken(chipErgebnis(record.Startnr, LaufzeitFormatieren(ende, aufloesung())), record.Uhrzeit,
+        ResultOutbox::Sicherung::MitDemStapel);
+}
+
+bool DetectionProcessing::veraltet(const ResultOutbox::Eintrag& e) const
+{
+    // Written for the runner after the value was taken, and holding another result: the list's
+    // value is older than what this station's results file holds now.
+    const TZwischenZeiten* r = m_zeiten.find(e.startnummer);
+    if (!r || r->Uhrzeit <= e.erfasst)
+        return false;
+    if (r->Status != kStatusOK || !slotcount::gueltigerSlot(r->ZwischenZeiten))
+        return e.befehl != commands::LoeschErgebnis;
+    const Laufzeit ende = msVon(r->LaufZeit[static_cast<std::size_t>(r->ZwischenZeiten - 1)]);
+    const std::optional<Laufzeit> wert = StrToLaufzeit(e.wert());
+    return !wert || *wert != ende;
 }
 
 bool DetectionProcessing::schonGespeichert(const TZwischenZeiten& record, Laufzeit zeit) const
@@ -402,9 +455,11 @@ DetectionProcessing::Ergebnis DetectionProcessing::storeError(const Frage& f)
         reject(QStringLiteral("S%1").arg(f.startnummer), s.message);
         return Ergebnis::NichtGeschrieben;
     }
-    m_view.errorListChanged(m_fehler.count());
-    m_view.setStatusText(
-        kPanelFehlerstatus, QStringLiteral("  Fehlerstatus: %1 Starter nicht gefunden").arg(m_fehler.count()));
+    zeigen([this, anzahl = m_fehler.count()] {
+        m_view.errorListChanged(anzahl);
+        m_view.setStatusText(
+            kPanelFehlerstatus, QStringLiteral("  Fehlerstatus: %1 Starter nicht gefunden").arg(anzahl));
+    });
     return Ergebnis::Fehlerdatei;
 }
 

@@ -1,14 +1,12 @@
 #include "capture/detection_processing.h"
 
-#include "capture/capture_recovery.h"
 #include "capture/detection_processing_internal.h"
+#include "capture/timing_log.h"
 #include "core/network/server_requests.h"
+#include "core/session.h"
 
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace velocan {
 
@@ -49,50 +47,54 @@ void DetectionProcessing::flushDisplayMessages()
     }
 }
 
-void DetectionProcessing::queueResult(qint32 startnummer, const QString& zeit)
+void DetectionProcessing::resetNettostartreferenz()
 {
-    // A newer finish of a runner whose result still waits replaces it (not the one on its way).
-    const auto erstes = m_outbox.begin() + (m_ergebnisUnterwegs ? 1 : 0);
-    for (auto it = erstes; it < m_outbox.end(); ++it) {
-        if (it->startnummer == startnummer) {
-            it->zeit = zeit;
-            ausgangBewahren();
-            sendNextResult();
-            return;
-        }
-    }
-    m_outbox.push_back({ startnummer, zeit });
-    ausgangBewahren();
-    sendNextResult();
+    m_nettostart.reset();
+    kontextBewahren();
 }
 
-void DetectionProcessing::setOutboxFile(const QString& path, const QString& eventPath)
+// --- What a replayed line is processed with ------------------------------------------------------
+
+QString DetectionProcessing::kontextText(const Kontext& k)
 {
-    m_ausgangPfad = path;
-    m_ausgangVeranstaltung = eventPath;
-    m_ausgangFehler.clear();
+    // "<start line 0|1>;<reference in ms, empty for none>;<points, comma-separated>;<courses, one
+    // per tab>": course names hold no ';' (they are fields of participant lines).
+    return QStringLiteral("%1;%2;%3;%4")
+        .arg(k.startzeitNetto ? QStringLiteral("1") : QStringLiteral("0"))
+        .arg(k.nettostart ? QString::number(*k.nettostart) : QString(), k.punkte.join(u','), k.strecken.join(u'\t'));
 }
 
-void DetectionProcessing::ausgangBewahren()
+std::optional<DetectionProcessing::Kontext> DetectionProcessing::kontextLesen(const QString& text)
 {
-    if (m_ausgangPfad.isEmpty())
-        return;
-    QStringList zeilen;
-    for (const OffenesErgebnis& e : m_outbox)
-        zeilen.append(QString::number(e.startnummer) + u';' + e.zeit);
-    const FileStatus s = capturerecovery::write(m_ausgangPfad, m_ausgangVeranstaltung, zeilen);
-    if (s.ok()) {
-        m_ausgangFehler.clear();
-        return;
+    const QStringList f = text.split(u';');
+    if (f.size() != 4 || (f.at(0) != u"0" && f.at(0) != u"1"))
+        return std::nullopt;
+    Kontext k;
+    k.startzeitNetto = f.at(0) == u"1";
+    if (!f.at(1).isEmpty()) {
+        bool ok = false;
+        k.nettostart = f.at(1).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
     }
-    // Told once, before the next batch: the finishes are still in the results file and in memory.
-    if (m_ausgangFehler.isEmpty())
-        m_fehlermeldungen.append(QStringLiteral("Die Ergebnisse, die der Server noch nicht bestätigt hat, konnten "
-                                                "nicht im Programmordner gesichert werden:\r\n%1\r\nSie werden "
-                                                "weiter gesendet, solange das Fenster geöffnet ist; endet das "
-                                                "Programm vorher, muss ihr Ergebnis nachgetragen werden.")
-                                     .arg(s.message));
-    m_ausgangFehler = s.message;
+    k.punkte = f.at(2).isEmpty() ? QStringList() : f.at(2).split(u',');
+    k.strecken = f.at(3).isEmpty() ? QStringList() : f.at(3).split(u'\t');
+    return k;
+}
+
+DetectionProcessing::Kontext DetectionProcessing::aktuellerKontext() const
+{
+    return { m_startzeitNetto, m_session.state().ZeitmessPunkte, m_session.state().ZeitmessStrecken, m_nettostart };
+}
+
+void DetectionProcessing::kontextBewahren()
+{
+    const QString text = kontextText(aktuellerKontext());
+    if (text == m_letzterKontext)
+        return;
+    m_letzterKontext = text;
+    if (const FileStatus s = m_log.setKontext(text); !s.ok())
+        qCWarning(lcDetections).noquote() << s.message;
 }
 
 DetectionProcessing::Wiederaufnahme DetectionProcessing::wiederaufnehmen()
@@ -100,10 +102,18 @@ DetectionProcessing::Wiederaufnahme DetectionProcessing::wiederaufnehmen()
     Wiederaufnahme w;
     QStringList zeilen;
     QList<Herkunft> herkunft;
+    // The lines were to be processed as the log's marks last said: courses, points, the start
+    // line and its reference, as they were when the program ended.
+    const QString kontext = m_log.kontext();
+    const std::optional<Kontext> k = kontextLesen(kontext);
     for (const TimingLog::OffeneZeile& z : m_log.offeneZeilen()) {
         zeilen.append(z.text);
-        herkunft.append({ z.id, true });
+        herkunft.append({ z.id, true, k ? kontext : QString() });
     }
+    // The start reference goes on for the lines that come now.
+    if (k && k->nettostart && !m_nettostart)
+        m_nettostart = k->nettostart;
+    m_letzterKontext = kontext;
     w.zeilen = zeilen;
     m_queue = zeilen + m_queue;
     m_queueHerkunft = herkunft + m_queueHerkunft;
@@ -111,66 +121,37 @@ DetectionProcessing::Wiederaufnahme DetectionProcessing::wiederaufnehmen()
     if (!zeilen.isEmpty())
         m_view.setStatusText(
             detectionprocessing::kPanelWarteschlange, QStringLiteral("   Warteschlange: %1").arg(m_queue.size()));
-
-    if (!m_ausgangPfad.isEmpty()) {
-        QStringList kept;
-        const FileStatus s = capturerecovery::read(m_ausgangPfad, m_ausgangVeranstaltung, kept);
-        if (!s.ok() && s.error != textfile::Error::NotFound)
-            m_fehlermeldungen.append(s.message);
-        for (const QString& zeile : std::as_const(kept)) {
-            const qsizetype semikolon = zeile.indexOf(u';');
-            bool ok = false;
-            const qint32 nr = semikolon > 0 ? zeile.left(semikolon).toInt(&ok) : 0;
-            if (!ok || zeile.size() <= semikolon + 1)
-                continue;
-            // A finish of this run waits already: the newer one is sent, not the one before.
-            const bool schonDa = std::any_of(
-                m_outbox.cbegin(), m_outbox.cend(), [nr](const OffenesErgebnis& e) { return e.startnummer == nr; });
-            if (schonDa)
-                continue;
-            m_outbox.push_back({ nr, zeile.mid(semikolon + 1) });
-            w.ergebnisse.append(nr);
-        }
-        if (!w.ergebnisse.isEmpty()) {
-            ausgangBewahren();
-            sendNextResult();
-            retryLater();
-        }
-    }
     return w;
 }
 
 QString DetectionProcessing::wiederaufnahmeMeldung(const Wiederaufnahme& w)
 {
-    QStringList teile;
-    if (!w.zeilen.isEmpty()) {
-        const qsizetype gezeigt = qMin<qsizetype>(w.zeilen.size(), 10);
-        teile.append(QStringLiteral("Das Programm wurde beendet, bevor %1 Detektion(en) aus dem Zeitmessprotokoll "
-                                    "verarbeitet waren:\n\r%2%3\n\rSie stehen wieder in der Warteschlange und werden "
-                                    "verarbeitet, sobald Sie das Einlesen starten. Zeiten, die schon gespeichert "
-                                    "sind, werden dabei nicht noch einmal gespeichert.")
-                         .arg(QString::number(w.zeilen.size()), w.zeilen.first(gezeigt).join(QStringLiteral("\n\r")),
-                             w.zeilen.size() > gezeigt ? QStringLiteral("\n\r...") : QString()));
-    }
-    if (!w.ergebnisse.isEmpty()) {
-        QStringList nummern;
-        for (qint32 nr : w.ergebnisse)
-            nummern.append(QString::number(nr));
-        teile.append(QStringLiteral("Der Server hatte %1 Ergebnis(se) der letzten Zeitmessung noch nicht bestätigt "
-                                    "(Startnummern %2). Sie werden jetzt erneut gesendet.")
-                         .arg(QString::number(w.ergebnisse.size()), nummern.join(QStringLiteral(", "))));
-    }
-    return teile.join(QStringLiteral("\n\r\n\r"));
+    if (w.zeilen.isEmpty())
+        return {};
+    const qsizetype gezeigt = qMin<qsizetype>(w.zeilen.size(), 10);
+    return QStringLiteral("Das Programm wurde beendet, bevor %1 Detektion(en) aus dem Zeitmessprotokoll "
+                          "verarbeitet waren:\n\r%2%3\n\rSie stehen wieder in der Warteschlange und werden "
+                          "verarbeitet, sobald Sie das Einlesen starten. Zeiten, die schon gespeichert "
+                          "sind, werden dabei nicht noch einmal gespeichert.")
+        .arg(QString::number(w.zeilen.size()), w.zeilen.first(gezeigt).join(QStringLiteral("\n\r")),
+            w.zeilen.size() > gezeigt ? QStringLiteral("\n\r...") : QString());
 }
 
-void DetectionProcessing::reportUnsent(const QString& text)
+void DetectionProcessing::reportUnsent()
 {
-    if (text == m_unsentText)
-        return;
-    m_unsentText = text;
-    if (!text.isEmpty())
-        qCWarning(lcDetections).noquote() << text;
-    m_view.unsentResultsChanged(static_cast<qsizetype>(m_outbox.size()), text);
+    const QString text = m_outbox.zustand();
+    if (text != m_unsentText) {
+        m_unsentText = text;
+        m_view.unsentResultsChanged(m_outbox.anzahl(), text);
+    }
+    // The list's file refused a write: told once, before the next batch.
+    if (!m_outbox.fehler().isEmpty() && m_ausgangFehler != m_outbox.fehler())
+        m_fehlermeldungen.append(QStringLiteral("Die Ergebnisse, die der Server noch nicht bestätigt hat, konnten "
+                                                "nicht im Programmordner gesichert werden:\r\n%1\r\nSie werden "
+                                                "weiter gesendet, solange das Programm läuft; endet es vorher, muss "
+                                                "ihr Ergebnis nachgetragen werden.")
+                                     .arg(m_outbox.fehler()));
+    m_ausgangFehler = m_outbox.fehler();
 }
 
 QStringList DetectionProcessing::wartendeBeschreibung() const
@@ -199,16 +180,16 @@ QStringList DetectionProcessing::wartendeBeschreibung() const
                 : QStringLiteral("%1 Zeile(n) des Protokolls stehen noch nicht in der Protokolldatei und konnten auch "
                                  "nicht im Programmordner gesichert werden (%2).")
                       .arg(QString::number(m_log.unwrittenCount()), m_log.recoveryError()));
-    if (!m_outbox.empty()) {
+    if (m_outbox.anzahl() > 0) {
         QStringList nummern;
-        for (const OffenesErgebnis& e : m_outbox)
+        for (const ResultOutbox::Eintrag& e : m_outbox.eintraege())
             nummern.append(QString::number(e.startnummer));
         zeilen.append(QStringLiteral("%1 Ergebnis(se) hat der Server noch nicht bestätigt (Startnummern %2). Sie "
-                                     "stehen in der Zeitdatei%3")
-                          .arg(QString::number(m_outbox.size()), nummern.join(QStringLiteral(", ")),
-                              !m_ausgangPfad.isEmpty() && m_ausgangFehler.isEmpty()
-                                  ? QStringLiteral(" und werden %1 erneut gesendet.").arg(wiederaufnahme)
-                                  : QStringLiteral(", werden nach dem Schließen aber nicht mehr gesendet.")));
+                                     "werden weiter gesendet, solange das Programm läuft%3")
+                          .arg(QString::number(m_outbox.anzahl()), nummern.join(QStringLiteral(", ")),
+                              !m_outbox.pfad().isEmpty() && m_outbox.fehler().isEmpty()
+                                  ? QStringLiteral(", und sonst %1.").arg(wiederaufnahme)
+                                  : QStringLiteral("; nach dem Ende des Programms nicht mehr.")));
     }
     return zeilen;
 }
@@ -217,52 +198,6 @@ void DetectionProcessing::retryLater()
 {
     if (!m_retryTimer->isActive())
         m_retryTimer->start();
-}
-
-void DetectionProcessing::sendNextResult()
-{
-    if (m_ergebnisUnterwegs || m_outbox.empty())
-        return;
-    if (!m_link.isConnected()) {
-        reportUnsent(
-            QStringLiteral("Keine Verbindung zum Server: %1 Ergebnis(se) warten auf das Senden.").arg(m_outbox.size()));
-        retryLater();
-        return;
-    }
-    const OffenesErgebnis e = m_outbox.front();
-    NetzAnfrage a;
-    a.ClientID = m_link.clientId();
-    a.Befehl = commands::ChipErgebnis.toString();
-    a.Startnummer = e.startnummer;
-    a.Zusatznummer = 0;
-    a.Name = e.zeit + u';';
-    m_ergebnisUnterwegs = true;
-    QPointer<DetectionProcessing> self(this);
-    m_link.sendAndAwait(a, m_antwortFristMs, [self, e](std::optional<NetzAntwort> reply) {
-        if (!self)
-            return;
-        self->m_ergebnisUnterwegs = false;
-        if (!reply || reply->Startnummer != e.startnummer
-            || (reply->Antwort != replies::Einzelergebnis && !replies::isRefusal(reply->Antwort))) {
-            // Sent again at the next tick or try; storing a result twice changes nothing.
-            self->reportUnsent(QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 nicht bestätigt; es "
-                                              "wird erneut gesendet (%2 Ergebnis(se) offen).")
-                                   .arg(e.startnummer)
-                                   .arg(self->m_outbox.size()));
-            self->retryLater();
-            return;
-        }
-        self->m_outbox.pop_front();
-        self->ausgangBewahren();
-        if (replies::isRefusal(reply->Antwort)) {
-            self->reportUnsent(QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 abgelehnt: %2")
-                                   .arg(e.startnummer)
-                                   .arg(replies::refusalMessage(reply->Antwort)));
-        } else if (self->m_outbox.empty()) {
-            self->reportUnsent({});
-        }
-        self->sendNextResult();
-    });
 }
 
 } // namespace velocan

@@ -15,25 +15,29 @@ namespace {
 
 bool SessionResultLink::isConnected() const { return m_session.client().isConnected(); }
 
-void SessionResultLink::sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done)
+void SessionResultLink::sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done)
 {
     // The client part answers the request with its own reply; the finish messages that the serving
-    // station sends to display stations are no reply to it. A reply after the waiting time is not
-    // handed on: by then the caller was told "no reply" once and sends the same result again.
-    m_session.client().sendAndAwait(anfrage, timeoutMs, nullptr, [done = std::move(done)](const ReplyOutcome& outcome) {
-        switch (outcome.kind) {
-        case ReplyOutcome::Kind::Stored:
-        case ReplyOutcome::Kind::Refused:
-            done(outcome.reply);
-            return;
-        case ReplyOutcome::Kind::Unanswered:
-        case ReplyOutcome::Kind::NotSent:
-            done(std::nullopt);
-            return;
-        case ReplyOutcome::Kind::Late:
-            return;
-        }
-    });
+    // station sends to display stations are no reply to it.
+    m_session.client().sendAndAwait(std::move(request), timeoutMs, asker, std::move(done));
+}
+
+void SessionResultLink::handBack(const ReplyOutcome& outcome) { m_session.client().handBack(outcome); }
+
+ReplyOutcome ergebnisAusgang(const SentRequest& request, const std::optional<NetzAntwort>& reply)
+{
+    ReplyOutcome o;
+    o.request = request;
+    o.reply = reply;
+    if (!reply) {
+        o.kind = ReplyOutcome::Kind::Unanswered;
+    } else if (replies::isRefusal(reply->Antwort)) {
+        o.kind = ReplyOutcome::Kind::Refused;
+        o.reason = replies::refusalMessage(reply->Antwort);
+    } else {
+        o.kind = ReplyOutcome::Kind::Stored;
+    }
+    return o;
 }
 
 qint32 SessionResultLink::clientId() const { return m_session.client().ClientID(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/protocol_records.h"
+#include "core/network/reply_outcome.h"
 
 #include <QtGlobal>
 
@@ -11,17 +12,21 @@ namespace velocan {
 
 class Session;
 
-// How results and finish messages leave the station: the request "chipErgebnis" to the event's
-// server and the "Zieleinlauf;" replies to the registered display stations.
+// How results and finish messages leave the station: the result requests to the event's server
+// (through the station's one list of results, ResultOutbox) and the "Zieleinlauf;" replies to the
+// registered display stations.
 class ResultLink {
 public:
-    using ReplyCallback = std::function<void(std::optional<NetzAntwort>)>;
+    using OutcomeCallback = std::function<void(const ReplyOutcome&)>;
     virtual ~ResultLink() = default;
 
     virtual bool isConnected() const = 0;
-    // Sends a request and calls `done` once: with the reply, or with nothing when it could not be
-    // sent or no reply came within `timeoutMs`. Never waits in a loop.
-    virtual void sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done) = 0;
+    // Sends a request through the station's one path and hands `done` its outcome as
+    // ClientPart::sendAndAwait does: Stored or Refused, Unanswered (and Late should the reply come
+    // after all), NotSent. `done` belongs to `asker`. Never waits in a loop.
+    virtual void sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done) = 0;
+    // An outcome whose asker is gone and that needs telling: the program tells it.
+    virtual void handBack(const ReplyOutcome& outcome) { Q_UNUSED(outcome) }
     // This station's number at the server (`ClientID`).
     virtual qint32 clientId() const = 0;
 
@@ -41,7 +46,8 @@ public:
     {
     }
     bool isConnected() const override;
-    void sendAndAwait(const NetzAnfrage& anfrage, int timeoutMs, ReplyCallback done) override;
+    void sendAndAwait(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done) override;
+    void handBack(const ReplyOutcome& outcome) override;
     qint32 clientId() const override;
     bool hasDisplayStations() const override;
     bool readyForDisplayStations() const override;
@@ -50,5 +56,9 @@ public:
 private:
     Session& m_session;
 };
+
+// The outcome a link of a test or a benchmark gives for a request: Stored or Refused by the
+// reply, Unanswered without one.
+ReplyOutcome ergebnisAusgang(const SentRequest& request, const std::optional<NetzAntwort>& reply);
 
 } // namespace velocan

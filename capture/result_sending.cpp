@@ -1,5 +1,6 @@
 #include "capture/result_sending.h"
 
+#include "capture/result_outbox.h"
 #include "core/network/client_part.h"
 #include "core/prompter.h"
 #include "core/session.h"
@@ -64,14 +65,14 @@ namespace {
 
 } // namespace
 
-void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRequest> anfragen, int timeoutMs,
+void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<SentRequest> anfragen, int timeoutMs,
     std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet)
 {
     // Up to this many requests are in flight: the server answers one connection's requests in
     // order and saves once for all that reached it together.
     constexpr int kFenster = 64;
     struct Kette {
-        ClientPart* client = nullptr;
+        ResultOutbox* outbox = nullptr;
         QPointer<const QObject> context;
         QList<SentRequest> anfragen;
         int timeoutMs = 0;
@@ -84,7 +85,7 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRe
         bool spaeteGeplant = false;
     };
     auto kette = std::make_shared<Kette>();
-    kette->client = &client;
+    kette->outbox = &outbox;
     kette->context = context;
     kette->anfragen = std::move(anfragen);
     kette->timeoutMs = timeoutMs;
@@ -103,7 +104,7 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRe
         while (kette->context && kette->offen < kFenster && kette->naechste < kette->anfragen.size()) {
             const qsizetype index = kette->naechste++;
             ++kette->offen;
-            kette->client->sendAndAwait(kette->anfragen.at(index), kette->timeoutMs, kette->context.data(),
+            kette->outbox->senden(kette->anfragen.at(index), kette->timeoutMs, kette->context.data(),
                 [kette, weiter, index, spaeteMelden](const ReplyOutcome& outcome) {
                     if (outcome.kind == ReplyOutcome::Kind::Late) {
                         // The end of a list says nothing of its results: they have replies of
@@ -111,7 +112,7 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRe
                         if (outcome.request.anfrage.Startnummer <= 0)
                             return;
                         if (!kette->spaet) {
-                            kette->client->handBack(outcome);
+                            kette->outbox->zurueckgeben(outcome);
                             return;
                         }
                         kette->spaete.append(outcome);
@@ -155,14 +156,14 @@ void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRe
     (*fuellen)();
 }
 
-void nacheinanderSenden(ClientPart& client, const QObject* context, const QList<NetzAnfrage>& anfragen, int timeoutMs,
+void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, const QList<NetzAnfrage>& anfragen, int timeoutMs,
     std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet)
 {
     QList<SentRequest> requests;
     requests.reserve(anfragen.size());
     for (const NetzAnfrage& a : anfragen)
         requests.append(SentRequest(a));
-    nacheinanderSenden(client, context, std::move(requests), timeoutMs, std::move(fertig), std::move(spaet));
+    nacheinanderSenden(outbox, context, std::move(requests), timeoutMs, std::move(fertig), std::move(spaet));
 }
 
 bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, int timeoutMs)
@@ -197,16 +198,20 @@ bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QStrin
             return;
         }
     };
+    ResultOutbox& outbox = ResultOutbox::of(session);
     if (!client.isConnected()) {
+        // Kept in the list all the same: it goes once the connection is back.
+        (void)outbox.vormerken(request.anfrage);
         ReplyOutcome outcome;
         outcome.kind = ReplyOutcome::Kind::NotSent;
         outcome.request = std::move(request);
         melden(outcome);
+        outbox.sendeWartende();
         return false;
     }
     // The client part lives as long as the program: the outcome is told also when the window
     // that saved has closed meanwhile.
-    client.sendAndAwait(std::move(request), timeoutMs, &client, melden);
+    outbox.senden(std::move(request), timeoutMs, &client, melden);
     return true;
 }
 
@@ -217,7 +222,7 @@ void ergebnisseSendenUndMelden(Session& session, QList<SentRequest> requests, co
     ClientPart& client = session.client();
     Prompter& prompter = session.prompter();
     nacheinanderSenden(
-        client, &client, std::move(requests), timeoutMs,
+        ResultOutbox::of(session), &client, std::move(requests), timeoutMs,
         [&prompter, hinweis](const Sendebericht& b) {
             QStringList zeilen;
             if (!b.ohneAntwort.isEmpty())

@@ -13,7 +13,7 @@ class QObject;
 
 namespace velocan {
 
-class ClientPart;
+class ResultOutbox;
 class Session;
 
 // How long a result request waits for the server's confirmation before the user is told.
@@ -29,21 +29,24 @@ struct Sendebericht {
     QList<ReplyOutcome> ausgaenge; // every first outcome, in the order sent
 };
 
-// Sends requests in order through the client part's one path, several in flight at once, each
-// answered by its own reply (or its time-out); then `fertig` with the first outcomes. A reply that
-// comes after its request's time-out goes to `spaet`, together with the late replies that follow
-// it closely (the server answers a list at once when it runs on); without `spaet` it is handed
-// back to the program, which tells it. All belong to `context`: once it is destroyed, nothing
-// more is sent and nothing called. Never waits in a loop.
-void nacheinanderSenden(ClientPart& client, const QObject* context, QList<SentRequest> anfragen, int timeoutMs,
+// Sends requests in order through the station's list of results (each result put into it as the
+// runner's newest value first; a request that carries none, "Listenende", only sent), several in
+// flight at once, each answered by its own reply (or its time-out); then `fertig` with the first
+// outcomes. A reply that comes after its request's time-out, or the late outcome the list's own
+// resend of a result brings, goes to `spaet`, together with the late replies that follow it
+// closely (the server answers a list at once when it runs on); without `spaet` it is handed back
+// to the program, which tells it. All belong to `context`: once it is destroyed, nothing more is
+// sent and nothing called (what the list holds it still sends). Never waits in a loop.
+void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<SentRequest> anfragen, int timeoutMs,
     std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet = {});
-void nacheinanderSenden(ClientPart& client, const QObject* context, const QList<NetzAnfrage>& anfragen, int timeoutMs,
+void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, const QList<NetzAnfrage>& anfragen, int timeoutMs,
     std::function<void(const Sendebericht&)> fertig, std::function<void(const QList<ReplyOutcome>&)> spaet = {});
 
-// Sends one request that changes a result (a correction, laps, a deletion) through the one path
-// and tells through the session's prompter what the user has to know of it: no connection (at
-// once), and from the event loop a refusal with its reason, no reply within the waiting time or
-// a broken connection, and a reply that came after all. A stored result is not told.
+// Sends one request that changes a result (a correction, laps, a deletion) through the station's
+// list of results (which keeps it and sends it again until the server confirms it) and tells
+// through the session's prompter what the user has to know of it: no connection (at once), and
+// from the event loop a refusal with its reason, no reply within the waiting time or a broken
+// connection, and a reply that came after all. A stored result is not told.
 // `request.task` names the request in words ("die Endzeit 00:45:00,0 der Startnummer 5");
 // `hinweis` says what this station keeps of it and follows every notice but the late one. False
 // when there was no connection (nothing was sent).

@@ -3,6 +3,7 @@
 #include "capture/record_file_io.h"
 #include "core/competition_block.h"
 #include "core/event_lines.h"
+#include "core/file_writer.h"
 #include "core/teilnehmerzeile.h"
 #include "core/time_text.h"
 
@@ -269,6 +270,7 @@ FileStatus ResultsFile::append(const TZwischenZeiten& record)
     if (f.error() != QFileDevice::NoError)
         return writeFailure(m_path, f.errorString());
 
+    m_ungesichert = true;
     // The list holds what the file holds (a course name longer than the field is cut there).
     m_records.append(timingrecords::decodeZwischenZeiten(bytes));
     // The index finds the first record of a start number; another one does not replace it.
@@ -302,6 +304,7 @@ FileStatus ResultsFile::update(qsizetype index, const TZwischenZeiten& record)
     if (f.error() != QFileDevice::NoError)
         return writeFailure(m_path, f.errorString());
 
+    m_ungesichert = true;
     const qint32 oldStartnr = m_records.at(index).Startnr;
     m_records[index] = timingrecords::decodeZwischenZeiten(bytes);
     if (oldStartnr != record.Startnr)
@@ -316,6 +319,7 @@ FileStatus ResultsFile::rewrite(const QList<TZwischenZeiten>& records)
     const QByteArray bytes = timingrecords::encodeList(records);
     if (FileStatus s = writeWhole(m_path, bytes); !s)
         return s;
+    m_ungesichert = false;
     m_records = timingrecords::decodeZwischenZeitenList(bytes);
     rebuildIndex();
     return {};
@@ -394,7 +398,19 @@ FileStatus ResultsFile::takeBack(const Before& before)
     else
         m_records[written] = timingrecords::decodeZwischenZeiten(before.bytes);
     rebuildIndex();
+    // Written in place or cut: synced with the batch, as a record written is.
+    m_ungesichert = true;
     return {};
+}
+
+FileStatus ResultsFile::sync()
+{
+    if (!m_ungesichert)
+        return {};
+    const FileStatus s = filewriter::syncFile(m_path);
+    if (s.ok())
+        m_ungesichert = false;
+    return s;
 }
 
 TZwischenZeiten ResultsFile::neuerFehlerDatensatz(qint32 startnr)

@@ -106,6 +106,9 @@ public:
     FileStatus removeAt(qsizetype index);
     // Empties file and list; creates the file when it is missing.
     FileStatus clear();
+    // Puts the records appended or written in place since the last sync on the disk (a whole
+    // rewrite is synced by itself). Called once for a batch of writes.
+    FileStatus sync();
 
     // --- Taking a write back byte for byte --------------------------------------------------------
 
@@ -140,6 +143,7 @@ private:
     QList<TZwischenZeiten> m_records;
     QHash<qint32, qsizetype> m_index; // start number -> index of its first record
     QString m_refusal; // why the file was refused at its load; writes are refused while set
+    bool m_ungesichert = false; // written in place or appended since the last sync
 };
 
 // The refusal of a file whose size (`size` bytes) is no whole number of 168-byte records.

@@ -20,7 +20,6 @@ namespace {
     constexpr int kPanelFehlerstatus = 2;
     constexpr int kMaxGezeigteFehler = 15;
     constexpr qint32 kReferenzNummer = 9999999;
-    constexpr qint64 kMsProTag = 86'400'000;
     const QString kStatusZwzeit = QStringLiteral("Zwzeit");
     const QString kStatusFehler = QStringLiteral("Fehler");
     const QString kStatusOK = QStringLiteral("OK");
@@ -74,11 +73,7 @@ namespace {
     double tageVon(Laufzeit ms) { return timingrecords::millisecondsToDays(ms); }
     Laufzeit msVon(double tage) { return timingrecords::daysToMilliseconds(tage).value_or(0); }
 
-    double tageVon(const QDateTime& t)
-    {
-        const qint64 tage = QDate(1899, 12, 30).daysTo(t.date());
-        return tageVon(tage * kMsProTag + t.time().msecsSinceStartOfDay());
-    }
+    double tageVon(const QDateTime& t) { return timingrecords::dateTimeToDays(t); }
 
 } // namespace
 
@@ -547,12 +542,23 @@ void TimingFileImport::step()
 {
     const int gesamt = static_cast<int>(m_datei.lines.size());
     const int ende = qMin(gesamt, m_next + m_batch);
-    for (; m_next < ende; ++m_next) {
-        m_aktuell = m_next;
-        if (m_art == Art::Detektionen)
-            processDetectionLine(m_next);
-        else
-            processStartLine(m_next);
+    {
+        // The lines of a step are one batch: the files are synced once at its end.
+        std::optional<DetectionProcessing::Stapel> stapel;
+        if (m_art == Art::Detektionen && m_processing)
+            stapel.emplace(*m_processing);
+        for (; m_next < ende; ++m_next) {
+            m_aktuell = m_next;
+            if (m_art == Art::Detektionen)
+                processDetectionLine(m_next);
+            else
+                processStartLine(m_next);
+        }
+    }
+    if (m_art == Art::Startzeiten) {
+        for (const FileStatus& s : { m_log.sync(), m_zeiten.sync(), m_fehler.sync() })
+            if (!s.ok() && !m_summary.dateifehler.contains(s.message))
+                m_summary.dateifehler.append(s.message);
     }
     m_aktuell = -1;
     emit fortschritt(m_next, gesamt);
@@ -603,6 +609,10 @@ void TimingFileImport::meldungenZeigen()
                                      "und wurden nicht übernommen.")
                           .arg(m_summary.gesperrt));
     }
+    if (!m_summary.dateifehler.isEmpty())
+        p.error(
+            QStringLiteral("Die eingelesenen Zeiten konnten nicht sicher auf den Datenträger geschrieben werden:\r\n")
+            + m_summary.dateifehler.join(QStringLiteral("\r\n")));
     if (m_summary.fehlerdatei > 0 && !m_fehler.isEmpty()) {
         p.information(QStringLiteral("Es konnten insgesamt %1 Läufer, die das Ziel erreicht haben, nicht gefunden "
                                      "werden.\r\nDiese sind in der Fehlerdatei zur weiteren Bearbeitung gespeichert.")

@@ -46,6 +46,7 @@ struct ImportSummary {
     int gesperrt = 0; // detections inside a lock (compared by the device times of the file)
     QList<qint32> nichtFreigegeben; // start-time import: participants of courses not released for net timing
     QList<ImportLineFault> fehler; // lines refused, with their line number
+    QStringList dateifehler; // the files could not be synced
 };
 
 // The two file imports of the timing window: reading a whole file of detections ("aus

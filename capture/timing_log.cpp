@@ -2,6 +2,7 @@
 
 #include "capture/capture_recovery.h"
 #include "capture/record_file_io.h"
+#include "core/file_writer.h"
 #include "core/windows1252.h"
 
 #include <QDir>
@@ -88,6 +89,9 @@ void TimingLog::setPath(const QString& path)
     m_unwritten = 0;
     m_standAufPlatte = -1;
     m_standUngeschrieben = false;
+    m_standGeprueft = false;
+    m_ungesichert = false;
+    m_kontext.clear();
 }
 
 QString TimingLog::standPfad(const QString& logPath)
@@ -96,10 +100,10 @@ QString TimingLog::standPfad(const QString& logPath)
     return log.dir().filePath(log.completeBaseName() + QStringLiteral("_Protokollstand.txt"));
 }
 
-void TimingLog::setRecoveryFile(const QString& recoveryPath, const QString& eventPath)
+void TimingLog::setRecoveryFile(const QString& recoveryPath, const capturerecovery::Veranstaltung& event)
 {
     m_recoveryPath = recoveryPath;
-    m_eventPath = eventPath;
+    m_event = event;
     m_recoveryKept = false;
     m_recoveryError.clear();
 }
@@ -137,8 +141,9 @@ FileStatus TimingLog::load()
     m_standUngeschrieben = false;
     const qsizetype imProtokoll = m_lines.size();
     takeBackRecovered();
-    // Without a count (a log of an older version, or one edited beyond recognition) the lines of
-    // the file count as done; those kept in the program folder never reached it and are open.
+    // Without marks the log is one of an earlier version, which processed every line it logged
+    // (a new log gets its marks before its first line); those kept in the program folder never
+    // reached it and are open. Marks that cannot be read count as nothing done.
     QSet<qsizetype> einzeln;
     const qsizetype stand = standLesen(einzeln).value_or(imProtokoll);
     // Every line after the last one done was taken in and never processed, but those done on
@@ -146,9 +151,9 @@ FileStatus TimingLog::load()
     for (qsizetype i = stand; i < m_lines.size(); ++i)
         if (!einzeln.contains(i))
             m_offen.insert(m_ids.at(i));
-    // Kept short again, so that the file does not grow from one opening to the next.
-    if (m_standAufPlatte >= 0)
-        standKompakt();
+    // Kept short again, so that the file does not grow from one opening to the next, and there
+    // from now on.
+    standKompakt();
     if (m_unwritten > 0)
         (void)writeUnwritten(); // what the disk does not take stays kept in the recovery file
     unwrittenBewahren();
@@ -158,17 +163,32 @@ FileStatus TimingLog::load()
 std::optional<qsizetype> TimingLog::standLesen(QSet<qsizetype>& einzeln)
 {
     m_standAufPlatte = -1;
+    m_kontext.clear();
     QByteArray bytes;
-    if (m_path.isEmpty() || !textfile::readBytes(standPfad(m_path), bytes).ok())
+    if (m_path.isEmpty())
         return std::nullopt;
+    const FileStatus gelesen = textfile::readBytes(standPfad(m_path), bytes);
+    if (gelesen.error == textfile::Error::NotFound)
+        return std::nullopt;
+    const auto unlesbar = [this](const QString& warum) -> qsizetype {
+        qCWarning(lcTimingLog).noquote() << "Der Verarbeitungsstand" << standPfad(m_path) << warum
+                                         << "; alle Zeilen des Protokolls gelten als nicht verarbeitet.";
+        return 0;
+    };
+    if (!gelesen.ok())
+        return unlesbar(gelesen.message);
     // Whole lines only: a line cut short by the end of the program is none.
     const qsizetype ende = bytes.lastIndexOf("\r\n");
     if (ende < 0)
-        return std::nullopt;
+        return unlesbar(QStringLiteral("enthält keine ganze Zeile"));
     std::optional<qsizetype> stand;
     QString letzte;
     QList<std::pair<qsizetype, QString>> plus;
     for (const QString& zeile : textfile::splitLines(bytes.left(ende))) {
+        if (zeile.startsWith(u'!')) {
+            m_kontext = zeile.mid(1);
+            continue;
+        }
         const qsizetype semikolon = zeile.indexOf(u';');
         const bool einzelne = zeile.startsWith(u'+');
         bool ok = false;
@@ -184,7 +204,7 @@ std::optional<qsizetype> TimingLog::standLesen(QSet<qsizetype>& einzeln)
         }
     }
     if (!stand)
-        return std::nullopt;
+        return unlesbar(QStringLiteral("enthält keinen lesbaren Stand"));
     m_standAufPlatte = *stand;
     const auto gefunden = [&](qsizetype wert) {
         for (const auto& [index, text] : std::as_const(plus))
@@ -205,10 +225,9 @@ std::optional<qsizetype> TimingLog::standLesen(QSet<qsizetype>& einzeln)
     for (qsizetype i = *stand; i < m_lines.size(); ++i)
         if (m_lines.at(i) == letzte)
             return gefunden(i + 1);
-    qCWarning(lcTimingLog).noquote() << "Der Verarbeitungsstand" << standPfad(m_path)
-                                     << "passt nicht zum Protokoll; seine Zeilen gelten als verarbeitet.";
+    // Marks of another log: nothing of this one counts as done.
     m_standAufPlatte = -1;
-    return std::nullopt;
+    return unlesbar(QStringLiteral("passt nicht zum Protokoll"));
 }
 
 void TimingLog::standKompakt()
@@ -220,25 +239,72 @@ void TimingLog::standKompakt()
     for (qsizetype i = stand + 1; i < m_lines.size(); ++i)
         if (!m_offen.contains(m_ids.at(i)))
             zeilen.append(einzelZeile(i, m_lines));
+    if (!m_kontext.isEmpty())
+        zeilen.append(u'!' + m_kontext);
     const FileStatus s = textfile::writeLines(standPfad(m_path), zeilen);
     m_standUngeschrieben = !s.ok();
-    if (s.ok())
+    if (s.ok()) {
         m_standAufPlatte = stand;
-    else
+        m_standGeprueft = true;
+    } else {
         qCWarning(lcTimingLog).noquote() << s.message;
+    }
+}
+
+void TimingLog::standAnlegen()
+{
+    m_standGeprueft = true;
+    if (m_path.isEmpty() || QFileInfo::exists(standPfad(m_path)))
+        return;
+    // The lines the list holds now are done (a log of an earlier version that was never
+    // loaded): what comes after them is open until it is marked.
+    const FileStatus s = appendLines(standPfad(m_path), { standZeile(erledigteZeilen(), m_lines) });
+    if (s.ok()) {
+        m_standAufPlatte = erledigteZeilen();
+    } else {
+        m_standGeprueft = false;
+        qCWarning(lcTimingLog).noquote() << s.message;
+    }
+}
+
+FileStatus TimingLog::setKontext(const QString& kontext)
+{
+    m_kontext = kontext;
+    if (m_path.isEmpty())
+        return {};
+    if (!m_standGeprueft)
+        standAnlegen();
+    return appendLines(standPfad(m_path), { u'!' + kontext });
+}
+
+FileStatus TimingLog::sync()
+{
+    if (!m_ungesichert || m_path.isEmpty())
+        return {};
+    const FileStatus s = filewriter::syncFile(m_path);
+    if (s.ok())
+        m_ungesichert = false;
+    return s;
 }
 
 void TimingLog::takeBackRecovered()
 {
+    m_recoveryNotice.clear();
     if (m_recoveryPath.isEmpty())
         return;
-    QStringList kept;
-    const FileStatus s = capturerecovery::read(m_recoveryPath, m_eventPath, kept);
-    if (!s.ok()) {
-        if (s.error != textfile::Error::NotFound)
-            qCWarning(lcTimingLog).noquote() << s.message;
+    // A file of another event at this event's name, or this event's at the name of its former
+    // folder, is named and never taken.
+    m_recoveryNotice
+        = capturerecovery::meldung(capturerecovery::nichtUebernommen(
+                                       QFileInfo(m_recoveryPath).path() + u'/', m_event, capturerecovery::kTimingLog),
+            QStringLiteral("Zeilen des Zeitmessprotokolls"));
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(m_recoveryPath, m_event);
+    if (inhalt.herkunft != capturerecovery::Herkunft::Eigen) {
+        if (inhalt.herkunft != capturerecovery::Herkunft::Fehlt)
+            qCWarning(lcTimingLog).noquote() << inhalt.status.message << m_recoveryPath;
         return;
     }
+    const QStringList& kept = inhalt.lines;
     m_recoveryKept = true;
     // The first line: how many lines the log file had when the rest was kept. Lines the file took
     // after that (a write that came through before the program ended) are not taken twice.
@@ -256,6 +322,10 @@ void TimingLog::takeBackRecovered()
 
 FileStatus TimingLog::append(const QString& line, Verarbeitung verarbeitung)
 {
+    // A log taken in from now on has its marks before its first line: a kill after that line
+    // leaves it open, not done.
+    if (!m_standGeprueft)
+        standAnlegen();
     QString entry = line;
     entry.replace(u'\r', u' ').replace(u'\n', u' ');
     m_lines.append(entry);
@@ -270,15 +340,35 @@ FileStatus TimingLog::append(const QString& line, Verarbeitung verarbeitung)
     return s;
 }
 
-void TimingLog::erledigt(quint64 id)
+void TimingLog::erledigt(quint64 id) { erledigt(QList<quint64> { id }); }
+
+void TimingLog::erledigt(const QList<quint64>& ids)
 {
-    if (m_offen.erase(id) == 0)
+    QList<quint64> fertig;
+    for (quint64 id : ids)
+        if (m_offen.erase(id) > 0)
+            fertig.append(id);
+    if (fertig.isEmpty() || m_path.isEmpty())
         return;
-    // Done behind an open line: noted on its own; otherwise the count moves on.
-    if (const qsizetype index = indexOf(id); index > erledigteZeilen())
-        einzelnErledigt(index);
-    else
-        standSchreiben();
+    // The count moves on over the lines done from the top; a line done behind an open one is
+    // noted on its own. One append for all of them.
+    const qsizetype stand = erledigteZeilen();
+    if (m_standUngeschrieben) {
+        standKompakt();
+        return;
+    }
+    QStringList zeilen;
+    if (stand != m_standAufPlatte)
+        zeilen.append(standZeile(stand, m_lines));
+    for (quint64 id : std::as_const(fertig))
+        if (const qsizetype index = indexOf(id); index > stand)
+            zeilen.append(einzelZeile(index, m_lines));
+    if (zeilen.isEmpty())
+        return;
+    const FileStatus s = appendLines(standPfad(m_path), zeilen);
+    m_standUngeschrieben = !s.ok();
+    if (s.ok())
+        m_standAufPlatte = stand;
 }
 
 void TimingLog::einzelnErledigt(qsizetype index)
@@ -334,8 +424,10 @@ FileStatus TimingLog::writeUnwritten()
         return {};
     }
     const FileStatus s = appendLines(m_path, m_lines.mid(m_lines.size() - m_unwritten));
-    if (s.ok())
+    if (s.ok()) {
         m_unwritten = 0;
+        m_ungesichert = true;
+    }
     // The count follows the lines, so that it never counts lines the file does not have.
     if (m_unwritten == 0)
         standSchreiben();
@@ -352,7 +444,7 @@ void TimingLog::unwrittenBewahren()
         kept.append(QString::number(m_lines.size() - m_unwritten));
         kept.append(m_lines.mid(m_lines.size() - m_unwritten));
     }
-    const FileStatus s = capturerecovery::write(m_recoveryPath, m_eventPath, kept);
+    const FileStatus s = capturerecovery::write(m_recoveryPath, m_event, kept);
     if (s.ok()) {
         m_recoveryKept = !kept.isEmpty();
         m_recoveryError.clear();

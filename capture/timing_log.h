@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/capture_recovery.h"
 #include "core/text_file.h"
 
 #include <QList>
@@ -25,9 +26,16 @@ using FileStatus = textfile::Status;
 // The log is written before a line is processed, so it also tells what the program took in and
 // never processed: a line appended `Offen` stays open until erledigt() is called for it. The file
 // beside the log ("Lauf_Protokollstand.txt", a line "<count>;<last line>" appended whenever it
-// changes, and "+<index>;<line>" for a line done behind an open one) keeps which lines are done;
-// load() finds the open lines again after the program ended before it processed them. With a recovery file set, the
+// changes, "+<index>;<line>" for a line done behind an open one, and "!<text>" for what the
+// processing of the lines depends on, setKontext) keeps which lines are done; load() finds the
+// open lines again after the program ended before it processed them. Marks that cannot be read,
+// or that belong to another log, count as "nothing done": processing a line again stores nothing
+// twice, losing it would. A new log gets its marks before its first line, so a log without marks
+// is one of an earlier version, whose lines were all processed. With a recovery file set, the
 // lines the log file did not take are also kept in the program folder and come back at load().
+//
+// Appends are checked at once and put on the disk with sync(), which the processing calls once
+// for a batch of lines.
 class TimingLog {
 public:
     // Whether an appended line still waits for its processing.
@@ -40,8 +48,11 @@ public:
     // The file beside the log that keeps how many of its lines are done.
     static QString standPfad(const QString& logPath);
     // Keeps the lines the log file does not take in `recoveryPath` (capturerecovery, the program
-    // folder) for the event `eventPath`, rewritten whenever they change; load() takes them back.
-    void setRecoveryFile(const QString& recoveryPath, const QString& eventPath);
+    // folder) for the event `event`, rewritten whenever they change; load() takes them back when
+    // they are this event's (recoveryNotice() names a file of another event, never taken).
+    void setRecoveryFile(const QString& recoveryPath, const capturerecovery::Veranstaltung& event);
+    // What load() found in the program folder and did not take over; empty when nothing.
+    const QString& recoveryNotice() const { return m_recoveryNotice; }
 
     // `OpenLogFile`: replaces the list with the file's lines; a missing file gives an empty list
     // and success. Refused while lines are unwritten, which the file does not have. Lines kept in
@@ -63,6 +74,17 @@ public:
     // The line with this number has been processed (or dropped on purpose). A number that is not
     // open (a line deleted meanwhile) changes nothing.
     void erledigt(quint64 id);
+    // The same for the lines of a batch: one append to the marks.
+    void erledigt(const QList<quint64>& ids);
+
+    // What processing the lines depends on (the courses released, the start reference; opaque
+    // here): kept with the marks, so that a line processed after the program's end is processed as
+    // it was to be then. The last text set, or read by load().
+    FileStatus setKontext(const QString& kontext);
+    const QString& kontext() const { return m_kontext; }
+
+    // Puts the lines appended since the last sync on the disk.
+    FileStatus sync();
 
     // The lines taken in and not processed yet, oldest first.
     struct OffeneZeile {
@@ -105,8 +127,10 @@ private:
     // Rewrites the file beside the log whole and short: the count and the lines done on their own.
     void standKompakt();
     // Reads the count of done lines, and into `einzeln` the lines after it done on their own; none
-    // when the file is missing or does not fit the log.
+    // when the file is missing; 0 when it cannot be read or does not fit the log.
     std::optional<qsizetype> standLesen(QSet<qsizetype>& einzeln);
+    // Before the first line of a log without marks: marks that say so.
+    void standAnlegen();
     // Keeps the unwritten lines in the recovery file, or removes it when there are none.
     void unwrittenBewahren();
     void takeBackRecovered();
@@ -123,9 +147,14 @@ private:
     bool m_standUngeschrieben = false;
 
     QString m_recoveryPath;
-    QString m_eventPath;
+    capturerecovery::Veranstaltung m_event;
     bool m_recoveryKept = false; // the recovery file holds lines
     QString m_recoveryError; // why the recovery file could not be written; empty when it could
+    QString m_recoveryNotice;
+
+    QString m_kontext;
+    bool m_standGeprueft = false; // the marks exist (or the log has lines of an earlier version)
+    bool m_ungesichert = false; // lines appended since the last sync
 };
 
 } // namespace velocan

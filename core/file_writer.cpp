@@ -254,6 +254,24 @@ namespace filewriter {
 
     int removeLeftovers(const QString& path) { return removeLeftoversBeside(finalTarget(path)); }
 
+    Status syncFile(const QString& path)
+    {
+        const auto failed = [&path](int errorNumber) {
+            return Status { Status::Error::WriteFailed,
+                QStringLiteral("Die Datei \"%1\" konnte nicht auf den Datenträger geschrieben werden (%2).")
+                    .arg(path, reason(errorNumber)) };
+        };
+        const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return failed(errno);
+        const int synced = ::fdatasync(fd);
+        const int syncError = errno;
+        (void)::close(fd); // only read
+        if (synced != 0)
+            return failed(syncError);
+        return {};
+    }
+
 } // namespace filewriter
 
 FileWriter::FileWriter(QString path)

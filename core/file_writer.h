@@ -103,6 +103,12 @@ namespace filewriter {
     // each write; a caller that opens a file without writing it (an event) does it too. Returns
     // how many files were removed.
     int removeLeftovers(const QString& path);
+
+    // Puts what was appended to or written in place in the file `path` (links followed) on the
+    // disk (fdatasync): the appending files (the timing log, the results file's records) call it
+    // once for a batch of writes before they show the batch as stored. A failure says why in
+    // German; the bytes may then be lost by a power cut.
+    Status syncFile(const QString& path);
 } // namespace filewriter
 
 } // namespace velocan

@@ -1,5 +1,7 @@
 #include "core/timing_records.h"
 
+#include <QDate>
+
 #include "core/record_layout.h"
 
 #include <algorithm>
@@ -210,6 +212,12 @@ namespace timingrecords {
     }
 
     double millisecondsToDays(qint64 milliseconds) { return static_cast<double>(milliseconds) / 86'400'000.0; }
+
+    double dateTimeToDays(const QDateTime& dateTime)
+    {
+        const qint64 tage = QDate(1899, 12, 30).daysTo(dateTime.date());
+        return millisecondsToDays(tage * 86'400'000 + dateTime.time().msecsSinceStartOfDay());
+    }
 
     TZwischenZeiten decodeOldZwischenZeiten(QByteArrayView bytes)
     {

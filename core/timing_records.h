@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -91,6 +92,9 @@ namespace timingrecords {
     // infinity, damaged bytes): it is no time.
     std::optional<qint64> daysToMilliseconds(double days);
     double millisecondsToDays(qint64 milliseconds);
+    // A local date and time as a stored day count: its date's days since 30.12.1899 and its time
+    // of day (`Uhrzeit`, when a value was taken).
+    double dateTimeToDays(const QDateTime& dateTime);
 
     // Results files of older program versions hold the same fields in smaller records, with the
     // 8-byte values on offsets divisible by four only: 164-byte time records (the status a text of

@@ -1,6 +1,8 @@
 #include "capture/corrections/error_list.h"
 
 #include "capture/corrections/corrections_common.h"
+#include "capture/detection_processing.h"
+#include "capture/result_outbox.h"
 #include "core/competition_block.h"
 #include "core/event_document.h"
 #include "core/slot_count.h"
@@ -201,7 +203,7 @@ TZwischenZeiten zeitenZusammenfuehren(TZwischenZeiten ziel, const TZwischenZeite
 }
 
 FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& fehler,
-    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung)
+    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung, ResultOutbox* ausgang)
 {
     FehlerlistenUebernahme u;
     QList<TZwischenZeiten> liste = zeiten.records();
@@ -221,17 +223,30 @@ FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& 
             fertig.append(index);
         ++u.uebernommen;
     }
-    if (!umwandlung.umgewandelt.isEmpty()) {
-        u.zeitdatei = zeiten.rewrite(liste);
-        if (!u.zeitdatei.ok())
-            return u;
-    }
+    QList<FehlerlistenUebernahme::Ergebnis> ergebnisse;
     for (qsizetype index : std::as_const(fertig)) {
         const TZwischenZeiten& r = liste.at(index);
         const Laufzeit ende = slotMillisekunden(r.LaufZeit[at(r.ZwischenZeiten)]);
         if (ende > 0)
-            u.ergebnisse.append({ r.Startnr, LaufzeitFormatieren(ende, aufloesung) });
+            ergebnisse.append({ r.Startnr, LaufzeitFormatieren(ende, aufloesung) });
     }
+    // Each finish is its runner's newest result: in the station's list before the results file.
+    QList<ResultOutbox::Vormerkung> vormerkungen;
+    if (ausgang) {
+        for (const FehlerlistenUebernahme::Ergebnis& e : std::as_const(ergebnisse))
+            vormerkungen.append(ausgang->vormerken(
+                DetectionProcessing::chipErgebnis(e.startnummer, e.zeit), 0.0, ResultOutbox::Sicherung::MitDemStapel));
+        (void)ausgang->sichern(); // a failure is kept with the list and shown in its state
+    }
+    if (!umwandlung.umgewandelt.isEmpty()) {
+        u.zeitdatei = zeiten.rewrite(liste);
+        if (!u.zeitdatei.ok()) {
+            for (qsizetype i = vormerkungen.size() - 1; i >= 0; --i)
+                ausgang->zuruecknehmen(vormerkungen.at(i));
+            return u;
+        }
+    }
+    u.ergebnisse = ergebnisse;
     u.fehlerdatei = fehler.rewrite(umwandlung.verbleibend);
     return u;
 }

@@ -11,6 +11,7 @@
 namespace velocan {
 
 class EventDocument;
+class ResultOutbox;
 
 // The error list editor's work ("Fehlerliste bearbeiten"): error records of numbers that were not
 // registered when they were detected, recognised again against the participants, turned into
@@ -86,8 +87,11 @@ struct FehlerlistenUebernahme {
     QList<Ergebnis> ergebnisse; // the runners finished by the merge, for the server, in order
     bool ok() const { return zeitdatei.ok() && fehlerdatei.ok(); }
 };
+// The finished runners' results are put into the station's list of results (`ausgang`, when
+// given) before the results file is rewritten, and taken back when the write fails; the list
+// sends them.
 FehlerlistenUebernahme fehlerlisteUebernehmen(ResultsFile& zeiten, ResultsFile& fehler,
-    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung);
+    const FehlerlistenBearbeitung::Umwandlung& umwandlung, Zeitaufloesung aufloesung, ResultOutbox* ausgang = nullptr);
 
 // One converted record merged into the runner's record `ziel`: the empty slots take its times; the
 // current slot and the status follow the slots (finished when the finish slot holds a time).

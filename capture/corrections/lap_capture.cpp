@@ -1,6 +1,7 @@
 #include "capture/corrections/lap_capture.h"
 
 #include "capture/corrections/corrections_common.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
@@ -143,19 +144,30 @@ RundenGespeichert rundenSpeichern(
     const bool kilometer = kilometerMaske(s.erfassungsmaske);
     QList<TRundenSatz> saetze = datei.saetze();
     const qsizetype index = datei.letzterIndex(s.startnr);
+    if (s.gesamt <= 0 && index >= 0 && !loeschenBestaetigt
+        && !session.prompter().confirm(
+            QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 wirklich löschen?").arg(s.startnr),
+            SafeAnswer::No)) {
+        g.abgebrochen = true;
+        return g;
+    }
+    const QString text = s.gesamt > 0 ? deutscheZahl(s.gesamt, kilometer ? 3 : 0) : kNoResult.toString();
+    SentRequest request(restmeterAnfrage(session.client().ClientID(), s.startnr, text));
+    request.task = s.gesamt > 0 ? QStringLiteral("die Strecke %1 der Startnummer %2").arg(text).arg(s.startnr)
+                                : QStringLiteral("die Löschung des Ergebnisses der Startnummer %1").arg(s.startnr);
+    // The runner's newest result: in the station's list before the lap file has it.
+    ResultOutbox& outbox = ResultOutbox::of(session);
+    const ResultOutbox::Vormerkung vormerkung = outbox.vormerken(request.anfrage);
+    const auto schreiben = [&](const QList<TRundenSatz>& neu) {
+        g.datei = datei.schreiben(neu);
+        if (!g.datei.ok())
+            outbox.zuruecknehmen(vormerkung);
+        return g.datei.ok();
+    };
     if (s.gesamt <= 0) {
         if (index >= 0) {
-            if (!loeschenBestaetigt
-                && !session.prompter().confirm(QStringLiteral("Möchten Sie das Ergebnis für die Startnummer %1 "
-                                                              "wirklich löschen?")
-                                                   .arg(s.startnr),
-                    SafeAnswer::No)) {
-                g.abgebrochen = true;
-                return g;
-            }
             saetze.removeIf([&](const TRundenSatz& r) { return r.Startnr == s.startnr; });
-            g.datei = datei.schreiben(saetze);
-            if (!g.datei.ok())
+            if (!schreiben(saetze))
                 return g;
             g.geloescht = true;
         }
@@ -164,8 +176,7 @@ RundenGespeichert rundenSpeichern(
         r.Runden = s.runden;
         r.Gesamtstrecke = static_cast<float>(s.gesamt);
         r.Restmeter = static_cast<float>(s.rest);
-        g.datei = datei.schreiben(saetze);
-        if (!g.datei.ok())
+        if (!schreiben(saetze))
             return g;
         g.geschrieben = true;
     } else if (modus == RundenModus::Stundenlauf) {
@@ -182,27 +193,21 @@ RundenGespeichert rundenSpeichern(
         r.Restmeter = static_cast<float>(s.rest);
         r.Kennung = 1;
         saetze.append(r);
-        g.datei = datei.schreiben(saetze);
-        if (!g.datei.ok())
+        if (!schreiben(saetze))
             return g;
         g.geschrieben = true;
     }
-    const QString text = s.gesamt > 0 ? deutscheZahl(s.gesamt, kilometer ? 3 : 0) : kNoResult.toString();
-    SentRequest request(restmeterAnfrage(session.client().ClientID(), s.startnr, text));
-    request.task = s.gesamt > 0 ? QStringLiteral("die Strecke %1 der Startnummer %2").arg(text).arg(s.startnr)
-                                : QStringLiteral("die Löschung des Ergebnisses der Startnummer %1").arg(s.startnr);
     const QString hinweis = g.geloescht
-        ? QStringLiteral("Die Rundendatei dieser Station enthält das Ergebnis nicht mehr; speichern Sie erneut, um die "
-                         "Löschung noch einmal zu senden.")
-        : g.geschrieben
-        ? QStringLiteral("Die Rundendatei dieser Station enthält die Strecke; speichern Sie erneut, um sie noch einmal "
-                         "zu senden.")
-        : QStringLiteral("Speichern Sie erneut, um sie noch einmal zu senden.");
+        ? QStringLiteral("Die Rundendatei dieser Station enthält das Ergebnis nicht mehr; die Station sendet die "
+                         "Löschung, sobald der Server erreichbar ist.")
+        : g.geschrieben ? QStringLiteral("Die Rundendatei dieser Station enthält die Strecke; die Station sendet sie, "
+                                         "sobald der Server erreichbar ist.")
+                        : QStringLiteral("Die Station sendet sie, sobald der Server erreichbar ist.");
     g.gesendet = ergebnisSendenUndMelden(session, request, hinweis);
     return g;
 }
 
-RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, float neueLaenge)
+RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, float neueLaenge, ResultOutbox* outbox)
 {
     RundenlaengeAenderung a;
     QList<TRundenSatz> saetze = datei.saetze();
@@ -219,9 +224,19 @@ RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, f
         request.task = QStringLiteral("die neue Strecke %1 der Startnummer %2").arg(text).arg(r.Startnr);
         anfragen.append(request);
     }
+    // Every new distance is its runner's newest result: in the station's list before the lap file.
+    QList<ResultOutbox::Vormerkung> vormerkungen;
+    if (outbox) {
+        for (const SentRequest& r : std::as_const(anfragen))
+            vormerkungen.append(outbox->vormerken(r.anfrage, 0.0, ResultOutbox::Sicherung::MitDemStapel));
+        (void)outbox->sichern(); // a failure is kept with the list and shown in its state
+    }
     a.datei = datei.schreiben(saetze);
-    if (!a.datei.ok())
+    if (!a.datei.ok()) {
+        for (qsizetype i = vormerkungen.size() - 1; i >= 0; --i)
+            outbox->zuruecknehmen(vormerkungen.at(i));
         return a;
+    }
     NetzAnfrage ende;
     ende.ClientID = clientId;
     ende.Befehl = commands::Listenende.toString();

@@ -14,6 +14,7 @@
 namespace velocan {
 
 class ClientPart;
+class ResultOutbox;
 class Session;
 
 // Capture masks of lap and hour runs: distances in metres or in kilometres.
@@ -109,14 +110,16 @@ struct RundenGespeichert {
 RundenGespeichert rundenSpeichern(
     Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s, bool loeschenBestaetigt = false);
 
-// "Rundenlänge ändern": every record gets the new length and its total anew; the file is rewritten
-// first, and only then the totals go to the server ("Ergebnisliste" each, "Listenende" last).
-// The requests to send, empty when the write failed (its message in `datei`; the file and the
-// list keep the old length then).
+// "Rundenlänge ändern": every record gets the new length and its total anew; the totals are put
+// into the station's list of results (`outbox`, when given), the file is rewritten, and only then
+// the totals go to the server ("Ergebnisliste" each, "Listenende" last). The requests to send,
+// empty when the write failed (its message in `datei`; the file, the list of results and the
+// records keep the old length then).
 struct RundenlaengeAenderung {
     textfile::Status datei;
     QList<SentRequest> anfragen;
 };
-RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, float neueLaenge);
+RundenlaengeAenderung rundenlaengeAendern(
+    qint32 clientId, RundenDatei& datei, float neueLaenge, ResultOutbox* outbox = nullptr);
 
 } // namespace velocan

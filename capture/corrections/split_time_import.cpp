@@ -2,6 +2,7 @@
 
 #include "capture/corrections/corrections_common.h"
 #include "capture/detection_processing.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/competition_block.h"
 #include "core/event_document.h"
@@ -125,14 +126,18 @@ ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, R
     }
 
     ClientPart& client = session.client();
-    // The finishes go to the server once the records are written, also those written before a
-    // write that stopped the import.
+    ResultOutbox& outbox = ResultOutbox::of(session);
+    // The finishes go to the server once the records are written (and synced), also those
+    // written before a write that stopped the import.
     QList<SentRequest> anfragen;
-    const auto abschliessen = [&session, &anfragen, &e]() -> Ergebnis {
+    const auto abschliessen = [&session, &anfragen, &e, &outbox, &zeiten]() -> Ergebnis {
+        (void)outbox.sichern(); // a failure is kept with the list and shown in its state
+        if (const FileStatus s = zeiten.sync(); !s.ok() && e.datei.ok())
+            e.datei = s;
         e.gesendet = session.client().isConnected() ? static_cast<int>(anfragen.size()) : 0;
         ergebnisseSendenUndMelden(session, anfragen,
-            QStringLiteral("Die Zeitdatei dieser Station enthält die übernommenen Zeiten; eine Endzeit erreicht den "
-                           "Server wieder, wenn Sie den Läufer in der Zeitmessung korrigieren und speichern."));
+            QStringLiteral("Die Zeitdatei dieser Station enthält die übernommenen Zeiten; die Station sendet die "
+                           "Endzeiten, bis der Server sie bestätigt."));
         return e;
     };
     QSet<qint32> gesehen;
@@ -182,19 +187,26 @@ ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, R
         const double ende = r.LaufZeit[at(zielSlot)];
         r.Status = ende > 0.0 ? QStringLiteral("OK") : QStringLiteral("Zwzeit");
 
-        e.datei = index >= 0 ? zeiten.update(index, r) : zeiten.append(r);
-        if (!e.datei.ok())
-            return abschliessen();
-        ++e.importiert;
-        e.zeilen.append({ r.Startnr, personalDataLookup(session, r.Startnr) });
-
+        // A new finish is the runner's newest result: in the station's list before the results
+        // file has it.
         const Laufzeit endeMs = slotMillisekunden(ende);
+        std::optional<SentRequest> request;
+        ResultOutbox::Vormerkung vormerkung;
         if (endeMs > 0 && ende != altesEnde) {
             const QString zeit = LaufzeitFormatieren(endeMs, aufloesung);
-            SentRequest request(ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, r.Startnr, zeit));
-            request.task = QStringLiteral("die übernommene Endzeit %1 der Startnummer %2").arg(zeit).arg(r.Startnr);
-            anfragen.append(request);
+            request = SentRequest(ergebnisAnfrage(client.ClientID(), commands::ChipErgebnis, r.Startnr, zeit));
+            request->task = QStringLiteral("die übernommene Endzeit %1 der Startnummer %2").arg(zeit).arg(r.Startnr);
+            vormerkung = outbox.vormerken(request->anfrage, 0.0, ResultOutbox::Sicherung::MitDemStapel);
         }
+        e.datei = index >= 0 ? zeiten.update(index, r) : zeiten.append(r);
+        if (!e.datei.ok()) {
+            outbox.zuruecknehmen(vormerkung);
+            return abschliessen();
+        }
+        ++e.importiert;
+        e.zeilen.append({ r.Startnr, personalDataLookup(session, r.Startnr) });
+        if (request)
+            anfragen.append(*request);
     }
     return abschliessen();
 }

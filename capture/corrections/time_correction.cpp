@@ -1,5 +1,6 @@
 #include "capture/corrections/time_correction.h"
 
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/competition_block.h"
 #include "core/event_document.h"
@@ -162,15 +163,6 @@ KorrekturGespeichert korrekturSpeichern(
     Session& session, ResultsFile& zeiten, const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung)
 {
     KorrekturGespeichert g;
-    // The index is looked up now: the timing window may have added records while the window was open.
-    g.index = zeiten.indexOf(datensatz.Startnr);
-    g.neu = g.index < 0;
-    g.datei = g.neu ? zeiten.append(datensatz) : zeiten.update(g.index, datensatz);
-    if (!g.datei.ok())
-        return g;
-    if (g.neu)
-        g.index = zeiten.count() - 1;
-
     ClientPart& client = session.client();
     const bool fertig = datensatz.Status == u"OK" && slotcount::gueltigerSlot(datensatz.ZwischenZeiten);
     const Laufzeit ende = fertig ? slotMillisekunden(datensatz.LaufZeit[at(datensatz.ZwischenZeiten)]) : 0;
@@ -184,9 +176,25 @@ KorrekturGespeichert korrekturSpeichern(
             = ergebnisAnfrage(client.ClientID(), commands::LoeschErgebnis, datensatz.Startnr, kNoResult.toString());
         request.task = QStringLiteral("die Löschung der Endzeit der Startnummer %1").arg(datensatz.Startnr);
     }
+    // The correction is the runner's newest result: in the station's list before the results
+    // file has it, so that an older finish still waiting there never follows it to the server.
+    ResultOutbox& outbox = ResultOutbox::of(session);
+    const ResultOutbox::Vormerkung vormerkung = outbox.vormerken(request.anfrage, datensatz.Uhrzeit);
+    // The index is looked up now: the timing window may have added records while the window was open.
+    g.index = zeiten.indexOf(datensatz.Startnr);
+    g.neu = g.index < 0;
+    g.datei = g.neu ? zeiten.append(datensatz) : zeiten.update(g.index, datensatz);
+    if (!g.datei.ok()) {
+        outbox.zuruecknehmen(vormerkung);
+        return g;
+    }
+    if (g.neu)
+        g.index = zeiten.count() - 1;
     g.gesendet = ergebnisSendenUndMelden(session, request,
-        QStringLiteral("Die Zeitdatei dieser Station enthält die Korrektur; speichern Sie sie erneut, um sie "
-                       "noch einmal zu senden."));
+        QStringLiteral("Die Zeitdatei dieser Station enthält die Korrektur; die Station sendet sie erneut, bis der "
+                       "Server sie bestätigt."));
+    // On the disk before the window shows it as saved; the request is on its way all the same.
+    g.datei = zeiten.sync();
 
     SessionResultLink link(session);
     if (link.hasDisplayStations()) {

@@ -1,6 +1,7 @@
 #include "capture/manual/manual_entry.h"
 
 #include "capture/capture_recovery.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/event_document.h"
 #include "core/event_lines.h"
@@ -153,9 +154,20 @@ NetzAnfrage ergebnislisteAnfrage(qint32 clientId, qint32 startnummer, const QStr
 
 NetzAnfrage listenendeAnfrage(qint32 clientId) { return anfrage(commands::Listenende, clientId, 0, QString()); }
 
+namespace {
+    // The fourth field of a kept result that the server had not confirmed, and of an entry taken
+    // over from an earlier run (then the fifth: what the event held when it was taken).
+    const QString kUnbestaetigt = QStringLiteral("unbest\u00E4tigt");
+    const QString kUebernommen = QStringLiteral("\u00FCbernommen");
+} // namespace
+
 QString Fehlereintrag::line() const
 {
-    return startnummer + u';' + zeit + u';' + (korrigiert ? QStringLiteral("OK") : QStringLiteral("Fehler")) + u';';
+    QString l
+        = startnummer + u';' + zeit + u';' + (korrigiert ? QStringLiteral("OK") : QStringLiteral("Fehler")) + u';';
+    if (uebernommen && korrigiert)
+        l += kUebernommen + u';' + grundlage + u';';
+    return l;
 }
 
 Fehlereintrag Fehlereintrag::parse(const QString& line)
@@ -164,6 +176,10 @@ Fehlereintrag Fehlereintrag::parse(const QString& line)
     e.startnummer = eventlines::field(line, 1);
     e.zeit = eventlines::field(line, 2);
     e.korrigiert = eventlines::field(line, 3) == u"OK";
+    if (e.korrigiert && eventlines::field(line, 4) == kUebernommen) {
+        e.uebernommen = true;
+        e.grundlage = eventlines::field(line, 5);
+    }
     return e;
 }
 
@@ -182,6 +198,9 @@ bool Fehlerliste::uebernehmen(qsizetype row, const QString& startnummer)
         return false;
     e.startnummer = startnummer;
     e.korrigiert = true;
+    // Given to the runner by the user now: what it replaces is the user's decision.
+    e.uebernommen = false;
+    e.grundlage.clear();
     return true;
 }
 
@@ -236,10 +255,33 @@ namespace {
         return e.korrigiert && e.startnummer == startnummer && ergebnistext(e.zeit, 0, false, aufloesung) == text;
     }
 
-    // The fourth field of a kept result that the server had not confirmed.
-    const QString kUnbestaetigt = QStringLiteral("unbest\u00E4tigt");
-
 } // namespace
+
+QList<Fehlerliste::Strittig> Fehlerliste::strittigeUebernahmen(const QStringList& wettkampfdatei) const
+{
+    QList<Strittig> strittig;
+    for (qsizetype row = 0; row < m_eintraege.size(); ++row) {
+        const Fehlereintrag& e = m_eintraege.at(row);
+        if (!e.korrigiert || !e.uebernommen)
+            continue;
+        const std::optional<Teilnehmer> t = finde(wettkampfdatei, e.startnummer);
+        if (!t || !t->hatErgebnis() || ResultOutbox::gleicherWert(t->leistung, e.zeit)
+            || (!e.grundlage.isEmpty() && ResultOutbox::gleicherWert(t->leistung, e.grundlage)))
+            continue;
+        strittig.append({ row, t->leistung });
+    }
+    return strittig;
+}
+
+void Fehlerliste::zurueckstellen(qsizetype row)
+{
+    if (row < 0 || row >= m_eintraege.size())
+        return;
+    Fehlereintrag& e = m_eintraege[row];
+    e.korrigiert = false;
+    e.uebernommen = false;
+    e.grundlage.clear();
+}
 
 qsizetype Fehlerliste::vomServerGespeichert(const QString& startnummer, const QString& text, Zeitaufloesung aufloesung)
 {
@@ -259,10 +301,12 @@ qsizetype Fehlerliste::vomServerAbgelehnt(const QString& startnummer, const QStr
     return n;
 }
 
-FehlerlistenSicherung::FehlerlistenSicherung(const QString& programmPfad, const QString& eventPath)
-    : m_path(capturerecovery::path(programmPfad, eventPath, capturerecovery::kManualErrorList))
-    , m_eventPath(eventPath)
+FehlerlistenSicherung::FehlerlistenSicherung(Session& session)
+    : m_session(&session)
+    , m_event(capturerecovery::Veranstaltung::aus(session.document()))
 {
+    if (!m_event.leer() && !session.state().ProgrammPfad.isEmpty())
+        m_path = capturerecovery::path(session.state().ProgrammPfad, m_event.pfad, capturerecovery::kManualErrorList);
 }
 
 Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const
@@ -273,24 +317,48 @@ Status FehlerlistenSicherung::bewahren(const Fehlerliste& liste, const QList<Feh
     for (const Fehlereintrag& e : liste.eintraege())
         zeilen.append(e.line());
     for (const Fehlereintrag& e : unbestaetigt)
-        zeilen.append(Fehlereintrag { e.startnummer, e.zeit, true }.line() + kUnbestaetigt + u';');
-    return capturerecovery::write(m_path, m_eventPath, zeilen);
+        zeilen.append(Fehlereintrag { e.startnummer, e.zeit, true, false, {} }.line() + kUnbestaetigt + u';');
+    return capturerecovery::write(m_path, m_event, zeilen);
 }
 
 FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
 {
     Uebernahme u;
-    QStringList zeilen;
-    u.status = m_path.isEmpty() ? Status { Status::Error::NotFound, {} }
-                                : capturerecovery::read(m_path, m_eventPath, zeilen);
-    for (const QString& zeile : std::as_const(zeilen)) {
+    if (m_path.isEmpty() || !m_session) {
+        u.status = { Status::Error::NotFound, {} };
+        return u;
+    }
+    u.nichtUebernommen = capturerecovery::meldung(
+        capturerecovery::nichtUebernommen(m_session->state().ProgrammPfad, m_event, capturerecovery::kManualErrorList),
+        QStringLiteral("die Fehlerliste der Zieleinlauferfassung"));
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(m_path, m_event);
+    u.status = inhalt.status;
+    if (inhalt.herkunft != capturerecovery::Herkunft::Eigen) {
+        if (u.status.ok())
+            u.status = { Status::Error::NotFound, {} };
+        return u;
+    }
+    const ResultOutbox& ausgang = ResultOutbox::of(*m_session);
+    const Zeitaufloesung aufloesung = zeitaufloesungFuerFamilie(m_session->state().Zeitmessfamilie);
+    for (const QString& zeile : inhalt.lines) {
         Fehlereintrag e = Fehlereintrag::parse(zeile);
         if (e.startnummer.isEmpty() && e.zeit.isEmpty())
             continue;
-        if (eventlines::field(zeile, 4) == kUnbestaetigt) {
+        const bool unbestaetigt = eventlines::field(zeile, 4) == kUnbestaetigt;
+        if (unbestaetigt)
             e.korrigiert = true;
-            ++u.unbestaetigt;
+        if (e.korrigiert) {
+            // The station's list of results owns a result it holds: it sends it again or asks.
+            bool ok = false;
+            const std::optional<ResultOutbox::Eintrag> imAusgang = ausgang.eintrag(e.startnummer.toInt(&ok));
+            if (ok && imAusgang && imAusgang->wert() == ergebnistext(e.zeit, 0, false, aufloesung).chopped(1))
+                continue;
+            // From an earlier run: saving the list asks before it replaces another result the
+            // event holds now (what the event held when it was taken is not known here).
+            e.uebernommen = true;
         }
+        if (unbestaetigt)
+            ++u.unbestaetigt;
         u.eintraege.append(e);
     }
     return u;
@@ -299,7 +367,7 @@ FehlerlistenSicherung::Uebernahme FehlerlistenSicherung::uebernehmen() const
 QString FehlerlistenSicherung::meldung(const Uebernahme& u)
 {
     if (u.eintraege.isEmpty())
-        return {};
+        return u.nichtUebernommen;
     const qsizetype n = u.eintraege.size();
     QString text = (n == 1 ? QStringLiteral("Aus der letzten Erfassung dieser Veranstaltung wurde 1 Eintrag in die "
                                             "Fehlerliste \u00FCbernommen")
@@ -313,9 +381,9 @@ QString FehlerlistenSicherung::meldung(const Uebernahme& u)
     QStringList zeilen;
     for (const Fehlereintrag& e : u.eintraege)
         zeilen.append(QStringLiteral("%1  %2").arg(e.startnummer, e.zeit));
-    return text
-        + QStringLiteral(". \u00DCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie sie zuordnen und senden.\n\r\n\r")
+    text += QStringLiteral(". \u00DCber \"Fehlerliste bearbeiten\" k\u00F6nnen Sie sie zuordnen und senden.\n\r\n\r")
         + zeilen.join(QStringLiteral("\n\r"));
+    return u.nichtUebernommen.isEmpty() ? text : text + QStringLiteral("\n\r\n\r") + u.nichtUebernommen;
 }
 
 QString FehlerlistenSicherung::unbestaetigtFrage(qsizetype anzahl, bool bewahrt)
@@ -357,7 +425,7 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
         m_stopwatch, session.networkPorts().stopwatch, session.networkPorts().listenAddress, this);
     m_station->setHost(session.state().StoppuhrServer);
     m_station->setBackupFolder(session.state().ProgrammPfad);
-    m_transfer = new ResultTransfer(session.client(), kErgebnisAntwortfristMs, this);
+    m_transfer = new ResultTransfer(session, kErgebnisAntwortfristMs, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &ManualEntry::settleList);
     connect(m_transfer, &ResultTransfer::lateResults, this, &ManualEntry::settleLateList);
     QSignalBlocker unheard(this); // nobody listens yet: the window asks for openingNotices()
@@ -365,14 +433,27 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
     // What an earlier window of this event left in its error list or sent without a confirmation
     // comes back into this one's list.
     if (m_mode != Modus::Sprecher) {
-        m_backup = FehlerlistenSicherung(session.state().ProgrammPfad, session.document().WettkampfDateiName());
+        m_backup = FehlerlistenSicherung(session);
         const FehlerlistenSicherung::Uebernahme alt = m_backup.uebernehmen();
         for (const Fehlereintrag& e : alt.eintraege)
             m_errorList.append(e);
         m_takenOver = alt.status.ok() || alt.status.error == Status::Error::NotFound
             ? FehlerlistenSicherung::meldung(alt)
             : alt.status.message;
+        // What the station's list of results kept from an earlier run is told in the window too.
+        ResultOutbox& ausgang = ResultOutbox::of(session);
+        ausgang.uebernahmeSelbstMelden();
+        const ResultOutbox::Uebernahmebericht bericht = ausgang.uebernahmeNehmen();
+        m_outboxNotices = bericht.hinweise;
+        m_outboxQuestion = bericht.frage;
     }
+}
+
+void ManualEntry::answerOutboxQuestion(bool senden)
+{
+    if (std::exchange(m_outboxQuestion, {}).isEmpty())
+        return;
+    ResultOutbox::of(m_session).uebernahmeEntscheiden(senden);
 }
 
 Zeitaufloesung ManualEntry::storedResolution() const
@@ -403,7 +484,7 @@ QStringList ManualEntry::openingNotices() const
     for (const QString& text : { m_readError, m_takenOver })
         if (!text.isEmpty())
             notices.append(text);
-    return notices;
+    return notices + m_outboxNotices;
 }
 
 void ManualEntry::reloadIfResults()

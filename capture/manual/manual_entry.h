@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/capture_recovery.h"
 #include "capture/manual/result_transfer.h"
 #include "capture/manual/stopwatch.h"
 #include "capture/manual/stopwatch_sync.h"
@@ -16,6 +17,8 @@
 #include <optional>
 
 namespace velocan {
+
+class Session;
 
 // What manual result entry needs without a window: the masks and units of the result edit, the
 // participant lookup in the window's event copy, the error list of numbers not found and the
@@ -77,7 +80,12 @@ namespace manualentry {
         QString startnummer;
         QString zeit; // may be empty (taken without a stopwatch reading)
         bool korrigiert = false; // status "OK"; else "Fehler"
-        QString line() const; // "nr;zeit;Fehler;"
+        // Taken over from the window of an earlier run, which had sent it without a confirmation:
+        // sent again only while the event holds `grundlage`, what it held when the time was taken
+        // (empty: not known), or no result; otherwise the user is asked first.
+        bool uebernommen = false;
+        QString grundlage {};
+        QString line() const; // "nr;zeit;Fehler;", "nr;zeit;OK;übernommen;<grundlage>;"
         static Fehlereintrag parse(const QString& line);
         friend bool operator==(const Fehlereintrag&, const Fehlereintrag&) = default;
     };
@@ -121,6 +129,18 @@ namespace manualentry {
         qsizetype vomServerAbgelehnt(
             const QString& startnummer, const QString& ergebnistext, Zeitaufloesung aufloesung);
 
+        // A corrected entry taken over from an earlier run whose runner the event now holds with
+        // another result than the entry and than when the time was taken: the rows, in list
+        // order, with the result the event holds (for the question before it is sent).
+        struct Strittig {
+            qsizetype row = -1;
+            QString inVeranstaltung;
+        };
+        QList<Strittig> strittigeUebernahmen(const QStringList& wettkampfdatei) const;
+        // The user keeps the event's result: the taken-over time waits as an error, to be given
+        // to the right runner.
+        void zurueckstellen(qsizetype row);
+
     private:
         QList<Fehlereintrag> m_eintraege;
     };
@@ -132,20 +152,25 @@ namespace manualentry {
     class FehlerlistenSicherung {
     public:
         FehlerlistenSicherung() = default;
-        FehlerlistenSicherung(const QString& programmPfad, const QString& eventPath);
+        // The file of the event open in the session.
+        explicit FehlerlistenSicherung(Session& session);
         const QString& path() const { return m_path; }
 
         // Keeps the list's entries and the results that wait for the server's confirmation;
         // nothing to keep removes the file.
         Status bewahren(const Fehlerliste& liste, const QList<Fehlereintrag>& unbestaetigt) const;
 
-        // What an earlier window kept: its entries, and the results it had sent without a
-        // confirmation as corrected entries, ready to be sent again (sending the same time twice
-        // changes nothing).
+        // What an earlier window of this event kept: its entries, and the results it had sent
+        // without a confirmation as corrected entries, ready to be sent again: those the
+        // station's list of results holds are its (it sends them again or asks), the others are
+        // marked taken over, so that saving the list asks before one replaces a result the event
+        // holds now. A file of another event, or of this one at its former place, is named, never
+        // taken.
         struct Uebernahme {
             QList<Fehlereintrag> eintraege;
             qsizetype unbestaetigt = 0; // of them, results the server had not confirmed
             Status status; // the file could not be read (NotFound: there was nothing)
+            QString nichtUebernommen; // the German notice about files of another event
         };
         Uebernahme uebernehmen() const;
         // The German notice about what was taken over; empty when nothing was.
@@ -156,8 +181,9 @@ namespace manualentry {
         static QString fehlerlisteFrage(qsizetype anzahl, bool bewahrt);
 
     private:
+        Session* m_session = nullptr;
         QString m_path;
-        QString m_eventPath;
+        capturerecovery::Veranstaltung m_event;
     };
 
 } // namespace manualentry
@@ -209,6 +235,10 @@ public:
     // What the window tells as it opens: an event file that could not be read, and what was taken
     // over. Said before anyone could listen to `told`.
     QStringList openingNotices() const;
+    // The question about results an earlier run kept that the event meanwhile holds otherwise
+    // (empty: none); the window asks it in its notices and hands the answer on.
+    const QString& openingQuestion() const { return m_outboxQuestion; }
+    void answerOutboxQuestion(bool senden);
     // Whether the error list and the unconfirmed results are kept in the program folder.
     bool keptForRestart() const { return m_keepError.isEmpty(); }
 
@@ -258,6 +288,8 @@ private:
     QString m_keepError; // why the error list could not be kept; empty when it could
     QString m_readError; // why the event file could not be read when the entry was made
     QString m_takenOver;
+    QStringList m_outboxNotices;
+    QString m_outboxQuestion;
     QList<SentResult> m_unconfirmed;
     // The last result sent for a start number (confirmed or still waiting): a station whose copy of
     // the event is not the server's file knows its own times by it.

@@ -1,8 +1,10 @@
 #include "capture/manual/result_transfer.h"
 
 #include "capture/manual/manual_entry.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/network/client_part.h"
+#include "core/session.h"
 
 namespace velocan {
 
@@ -15,11 +17,15 @@ namespace {
 
 } // namespace
 
-ResultTransfer::ResultTransfer(ClientPart& client, int timeoutMs, QObject* parent)
+ResultTransfer::ResultTransfer(Session& session, int timeoutMs, QObject* parent)
     : QObject(parent)
-    , m_client(client)
+    , m_session(session)
+    , m_client(session.client())
     , m_timeoutMs(timeoutMs)
 {
+    // What an earlier run of the station left unconfirmed is taken over by the list, which tells
+    // it once the window is on screen.
+    (void)ResultOutbox::of(session);
 }
 
 bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
@@ -27,23 +33,24 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
     if (!m_client.isConnected())
         return false;
     // The outcome comes after the reply's socket read has returned: the receiver may show a box.
-    m_client.sendAndAwait(anfrage, m_timeoutMs, this, [done = std::move(done)](const ReplyOutcome& outcome) {
-        switch (outcome.kind) {
-        case ReplyOutcome::Kind::Stored:
-            done(Outcome::Confirmed, QString());
-            break;
-        case ReplyOutcome::Kind::Refused:
-            done(Outcome::Refused, outcome.reason);
-            break;
-        case ReplyOutcome::Kind::Unanswered:
-        case ReplyOutcome::Kind::NotSent:
-            done(Outcome::Unanswered, QString());
-            break;
-        case ReplyOutcome::Kind::Late:
-            done(lateOutcome(outcome), outcome.reason);
-            break;
-        }
-    });
+    ResultOutbox::of(m_session).senden(
+        anfrage, m_timeoutMs, this, [done = std::move(done)](const ReplyOutcome& outcome) {
+            switch (outcome.kind) {
+            case ReplyOutcome::Kind::Stored:
+                done(Outcome::Confirmed, QString());
+                break;
+            case ReplyOutcome::Kind::Refused:
+                done(Outcome::Refused, outcome.reason);
+                break;
+            case ReplyOutcome::Kind::Unanswered:
+            case ReplyOutcome::Kind::NotSent:
+                done(Outcome::Unanswered, QString());
+                break;
+            case ReplyOutcome::Kind::Late:
+                done(lateOutcome(outcome), outcome.reason);
+                break;
+            }
+        });
     return true;
 }
 
@@ -67,7 +74,7 @@ bool ResultTransfer::sendList(const QList<QPair<qint32, QString>>& ergebnisse)
         return ListResult { o.request.anfrage.Startnummer, o.request.anfrage.Name, outcome, o.reason, o };
     };
     nacheinanderSenden(
-        m_client, this, anfragen, m_timeoutMs,
+        ResultOutbox::of(m_session), this, anfragen, m_timeoutMs,
         [this, result](const Sendebericht& bericht) {
             m_listRunning = false;
             m_lastList.clear();

@@ -13,16 +13,19 @@
 namespace velocan {
 
 class ClientPart;
+class Session;
 
-// Sends results through the station's client part and tells which ones the server confirmed:
-// single results ("Ergebnisse", "LoeschErgebnis") and list transfers ("Ergebnisliste" per result,
-// then "Listenende"), each request answered by its own reply. A result counts as stored only when
-// its "Einzelergebnis" came back; one confirmed or refused after its waiting time is reported
-// late, so that what the window still offers to send again can follow.
+// Sends results through the station's list of results (ResultOutbox: each is put there as the
+// runner's newest value before it is sent, and sent again until the server confirms it) and tells
+// which ones the server confirmed: single results ("Ergebnisse", "LoeschErgebnis") and list
+// transfers ("Ergebnisliste" per result, then "Listenende"), each request answered by its own
+// reply. A result counts as stored only when its "Einzelergebnis" came back; one confirmed or
+// refused after its waiting time (also through the list's own resend) is reported late, so that
+// what the window still offers to send again can follow.
 class ResultTransfer : public QObject {
     Q_OBJECT
 public:
-    explicit ResultTransfer(ClientPart& client, int timeoutMs = 5000, QObject* parent = nullptr);
+    explicit ResultTransfer(Session& session, int timeoutMs = 5000, QObject* parent = nullptr);
 
     int timeoutMs() const { return m_timeoutMs; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
@@ -67,6 +70,7 @@ signals:
     void lateResults(const QList<velocan::ResultTransfer::ListResult>& results);
 
 private:
+    Session& m_session;
     ClientPart& m_client;
     int m_timeoutMs;
     bool m_listRunning = false;

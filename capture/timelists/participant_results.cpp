@@ -1,5 +1,6 @@
 #include "capture/timelists/participant_results.h"
 
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "capture/timelists/time_list_file.h"
 #include "core/event_document.h"
@@ -159,6 +160,11 @@ void ParticipantResults::amServer(const QList<Ergebnis>& ergebnisse, const Ferti
         return;
     }
     m_session.state().ErgebnisseVorhanden = true;
+    // The event holds these results now: an older value of the same runners still waiting in the
+    // station's list of results must not follow them.
+    ResultOutbox& outbox = ResultOutbox::of(m_session);
+    for (int nr : std::as_const(a.geschrieben))
+        outbox.vomServerGehalten(nr);
     NetzAntwort antwort;
     antwort.Antwort = replies::ErgebnisseEingelesen.toString();
     antwort.ClientID = m_session.client().ClientID();
@@ -217,8 +223,10 @@ void ParticipantResults::alsWorkstation(const QList<Ergebnis>& ergebnisse, Ferti
     // Each result is answered by its own reply; the one to "Listenende" comes last. A refusal of the
     // save ("ErrorCode4") means nothing reached the server's file.
     m_laeuft = true;
+    // Through the station's list of results: each is the runner's newest value, kept and sent
+    // again until the server confirms it.
     nacheinanderSenden(
-        client, this, anfragen, kReplyTimeoutMs,
+        ResultOutbox::of(m_session), this, anfragen, kReplyTimeoutMs,
         [this, a, fertig = std::move(fertig)](const Sendebericht& b) {
             m_laeuft = false;
             Ausgang ausgang = a;

@@ -566,6 +566,7 @@ void TimeReaderWindow::showStartNotice()
     TimingNoticeDialog::showIfDue(m_session, TimingOptions::load(m_session.settings()), this);
     if (!m_recoveryNotice.isEmpty())
         m_session.prompter().information(std::exchange(m_recoveryNotice, {}));
+    m_processing->ausgang().uebernahmeMelden();
 }
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "capture/capture_recovery.h"
 #include "capture/corrections/corrections_common.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "capture/ui/time_reader_window_internal.h"
 #include "capture/ui/timing_grid_model.h"
@@ -86,15 +87,20 @@ void TimeReaderWindow::openFiles()
     // What an earlier run took in and had not finished comes back: the log's lines that were never
     // processed (and those the data folder refused, kept in the program folder), and the finishes
     // the server had not confirmed. The user is told once the window is on screen.
-    const QString eventPath = m_session.document().WettkampfDateiName();
+    const capturerecovery::Veranstaltung event = capturerecovery::Veranstaltung::aus(m_session.document());
     const QString programFolder = m_session.state().ProgrammPfad;
-    m_log.setRecoveryFile(capturerecovery::path(programFolder, eventPath, capturerecovery::kTimingLog), eventPath);
-    m_processing->setOutboxFile(capturerecovery::path(programFolder, eventPath, capturerecovery::kOutbox), eventPath);
+    m_log.setRecoveryFile(capturerecovery::path(programFolder, event.pfad, capturerecovery::kTimingLog), event);
+    // The station's list of results tells what it took over after this window's own notices.
+    m_processing->ausgang().uebernahmeSelbstMelden();
     const FileStatus s = m_log.load();
-    if (!s.ok())
+    if (!s.ok()) {
         prompter.error(s.message);
-    else
-        m_recoveryNotice = DetectionProcessing::wiederaufnahmeMeldung(m_processing->wiederaufnehmen());
+    } else {
+        QStringList notice { m_log.recoveryNotice(),
+            DetectionProcessing::wiederaufnahmeMeldung(m_processing->wiederaufnehmen()) };
+        notice.removeAll(QString());
+        m_recoveryNotice = notice.join(QStringLiteral("\n\r\n\r"));
+    }
     rebuildLogView();
     if (m_linkKind == LinkKind::PacemarkNetwork) {
         // The decoder goes on after the last passing in the log.
@@ -209,15 +215,22 @@ void TimeReaderWindow::deleteRunner()
     for (const TZwischenZeiten& r : m_resultsFile.records())
         if (r.Startnr != nr)
             rest.append(r);
+    // The deletion is the runner's newest result: in the station's list before the results file
+    // loses him, so that no older finish of his follows it to the server.
+    const bool registered = !participantLineOf(nr).isEmpty();
+    SentRequest request(
+        ergebnisAnfrage(m_session.client().ClientID(), commands::LoeschErgebnis, nr, kNoResult.toString()));
+    request.task = QStringLiteral("die Löschung der Laufzeit der Startnummer %1").arg(nr);
+    ResultOutbox& outbox = m_processing->ausgang();
+    const ResultOutbox::Vormerkung vormerkung
+        = registered ? outbox.vormerken(request.anfrage) : ResultOutbox::Vormerkung {};
     const FileStatus s = m_resultsFile.rewrite(rest);
     if (!s.ok()) {
+        outbox.zuruecknehmen(vormerkung);
         m_session.prompter().error(s.message);
         return;
     }
-    if (!participantLineOf(nr).isEmpty()) {
-        SentRequest request(
-            ergebnisAnfrage(m_session.client().ClientID(), commands::LoeschErgebnis, nr, kNoResult.toString()));
-        request.task = QStringLiteral("die Löschung der Laufzeit der Startnummer %1").arg(nr);
+    if (registered) {
         // What the server makes of it comes while the window reads on: told in the window.
         const QPointer<TimeReaderWindow> self(this);
         ergebnisSendenUndMelden(m_session, request,
@@ -279,13 +292,21 @@ void TimeReaderWindow::editErrorList()
                 ergebnisse.append({ ziel.Startnr, LaufzeitFormatieren(zeit, aufl) });
             }
         }
+        // Each result is the runner's newest: in the station's list before the results file, and
+        // sent from there until the server confirms it, as a detection's is.
+        ResultOutbox& outbox = m_processing->ausgang();
+        QList<ResultOutbox::Vormerkung> vormerkungen;
+        for (const auto& [nr, zeit] : std::as_const(ergebnisse))
+            vormerkungen.append(outbox.vormerken(
+                DetectionProcessing::chipErgebnis(nr, zeit), 0.0, ResultOutbox::Sicherung::MitDemStapel));
+        (void)outbox.sichern(); // a failure is told with the list's state
         const FileStatus s = m_resultsFile.rewrite(liste);
         if (!s.ok()) {
+            for (qsizetype i = vormerkungen.size() - 1; i >= 0; --i)
+                outbox.zuruecknehmen(vormerkungen.at(i));
             m_session.prompter().error(s.message);
         } else {
-            // Each result waits in the outbox until the server confirms it, as a detection's does.
-            for (const auto& [nr, zeit] : std::as_const(ergebnisse))
-                m_processing->queueResult(nr, zeit);
+            outbox.sendeWartende();
         }
         showGrid();
         errorListChanged(m_errorFile.count());

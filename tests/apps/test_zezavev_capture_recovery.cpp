@@ -4,6 +4,7 @@
 // open capture windows first, once, and "Nein" keeps everything. The program runs on an X server
 // of the test's own and is driven with xdotool; the outside timing program is a simulator in the
 // test process, reached through the program messages in a folder of the test's own.
+#include "capture/capture_recovery.h"
 #include "capture/manual/manual_entry.h"
 #include "capture/results_file.h"
 #include "core/teilnehmerzeile.h"
@@ -46,13 +47,14 @@ namespace {
 
     // One competition without split points whose course starts at 0:00 on the timing clock: a
     // detection's time of day is the run time.
-    QStringList eventLines()
+    QStringList eventLines(
+        const QString& name = QStringLiteral("Silvesterlauf"), const QString& datum = QStringLiteral("31.12.2024"))
     {
-        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", "Silvesterlauf", "LAC", "Ort", "31.12.2024", "0",
-            "0", "False;0", "0", "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]",
-            "[Nummernkreise]", "False", "[Klassen]", "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;0;0;", "0:00:00,0;0;0;",
-            "M30", "[----------]", "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]",
-            participant(7), participant(8), participant(71), participant(123), "[Ende]" };
+        return { "VELOCAN - WETTKAMPFDATEI[10]", "[Veranstaltung]", name, "LAC", "Ort", datum, "0", "0", "False;0", "0",
+            "0", "[Altersklassenmapping]", "[Startgeldsaetze]", "[Startgeldkorrektur]", "[Nummernkreise]", "False",
+            "[Klassen]", "[Wettbewerbe]", "10 km", "1;0;0;00:00;0;0;0;", "0:00:00,0;0;0;", "M30", "[----------]",
+            "[Sonderwertung]", "[Mannschaftswertung]", "[Negativliste]", "[Teilnehmer]", participant(7), participant(8),
+            participant(71), participant(123), "[Ende]" };
     }
 
     // A detection as the outside timing program sends it.
@@ -236,6 +238,75 @@ namespace {
             ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), signal), 0);
             ASSERT_TRUE(program.waitForFinished(30000));
         }
+        // Another station stores `leistung` for `nr` while this one is down: the event file holds it.
+        void storedElsewhere(int nr, const QString& leistung)
+        {
+            QStringList lines;
+            ASSERT_TRUE(textfile::readLines(event, lines).ok());
+            for (QString& line : lines) {
+                Teilnehmerzeile z = Teilnehmerzeile::parse(line);
+                if (line.startsWith(QString::number(nr) + u';')) {
+                    z.Leistung = leistung;
+                    line = z.toLine();
+                }
+            }
+            ASSERT_TRUE(textfile::writeLines(event, lines).ok());
+        }
+        quint16 requestPort() const
+        {
+            for (const QString& line : std::as_const(ini))
+                if (line.startsWith(QStringLiteral("Anfrageport=")))
+                    return static_cast<quint16>(line.mid(12).toUInt());
+            return 0;
+        }
+        // The station's own server cannot open its port: the finish of `nr` at `ms` is taken and
+        // waits for a confirmation that never comes when the program is killed.
+        void killWithAnUnconfirmedFinish(int nr, qint64 ms)
+        {
+            QTcpServer taken;
+            ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, requestPort()));
+            auto program = start({}, true);
+            const QString timing = openTimingWindow(*program);
+            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
+            keys(timing, { QStringLiteral("alt+s") });
+            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
+            quadrel->sendDetection(nr, ms);
+            ASSERT_TRUE(waitUntil([&] { return stored(nr).has_value(); }, 20000)) << qPrintable(program->log());
+            waitUntil([] { return false; }, 1000);
+            end(*program, SIGKILL);
+        }
+        // The data folder is full (its files exist, so that opening the window needs no write):
+        // the detections are taken and wait in the timing window, which has said so.
+        std::unique_ptr<ZezavevProcess> takeIntoAFullDataFolder(const QList<std::pair<int, qint64>>& detections)
+        {
+            for (const QString& file : { Zeitdateiname(event), Fehlerdateiname(event) })
+                if (!textfile::writeBytes(file, {}).ok())
+                    return {};
+            auto program = start(IoFault { data, QStringLiteral("write"), QStringLiteral("ENOSPC") });
+            const QString timing = openTimingWindow(*program);
+            if (timing.isEmpty()) {
+                ADD_FAILURE() << qPrintable(program->log());
+                return {};
+            }
+            keys(timing, { QStringLiteral("alt+s") });
+            if (!waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000))
+                return {};
+            const int polls = quadrel->anzahl(QStringLiteral("in"));
+            for (const auto& [nr, ms] : detections)
+                quadrel->sendDetection(nr, ms);
+            // Handed over at the next poll; the one after it comes after they were processed.
+            if (!waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000)) {
+                ADD_FAILURE() << qPrintable(program->log());
+                return {};
+            }
+            // The timing window says so in the window, without a box.
+            EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty());
+            return program;
+        }
+        QStringList programFiles(const QString& pattern) const
+        {
+            return QDir(home.path()).entryList({ pattern }, QDir::Files | QDir::Hidden);
+        }
     };
 
     // Reading stopped, a detection arrives: it is in the timing log, not yet in the results file,
@@ -283,23 +354,9 @@ namespace {
     TEST_F(ZezavevCaptureRecovery, DetectionsWaitingForAFullDataFolderSurviveAShutdown)
     {
         withQuadrel();
-        // The files exist, so that opening the window needs no write.
-        for (const QString& file : { Zeitdateiname(event), Fehlerdateiname(event) })
-            ASSERT_TRUE(textfile::writeBytes(file, {}).ok());
         {
-            auto program = start(IoFault { data, QStringLiteral("write"), QStringLiteral("ENOSPC") });
-            const QString timing = openTimingWindow(*program);
-            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
-            keys(timing, { QStringLiteral("alt+s") });
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
-            const int polls = quadrel->anzahl(QStringLiteral("in"));
-            quadrel->sendDetection(7, kZehnUhr + 1'800'000);
-            quadrel->sendDetection(8, kZehnUhr + 1'801'000);
-            // Handed over at the next poll; the one after it comes after they were processed.
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > polls + 2; }, 20000));
-            // The timing window says so in the window, without a box.
-            EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty());
-
+            auto program = takeIntoAFullDataFolder({ { 7, kZehnUhr + 1'800'000 }, { 8, kZehnUhr + 1'801'000 } });
+            ASSERT_TRUE(program);
             closeTheEventAndSayNo(*program, QStringLiteral("Datenübernahme Zeitmessanlage"));
             end(*program, SIGTERM);
             EXPECT_EQ(program->process().exitStatus(), QProcess::NormalExit);
@@ -324,23 +381,7 @@ namespace {
     TEST_F(ZezavevCaptureRecovery, AFinishTheServerNeverConfirmedIsSentAgainAtTheNextStart)
     {
         withQuadrel();
-        quint16 port = 0;
-        for (const QString& line : std::as_const(ini))
-            if (line.startsWith(QStringLiteral("Anfrageport=")))
-                port = static_cast<quint16>(line.mid(12).toUInt());
-        {
-            QTcpServer taken;
-            ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, port));
-            auto program = start({}, true);
-            const QString timing = openTimingWindow(*program);
-            ASSERT_FALSE(timing.isEmpty()) << qPrintable(program->log());
-            keys(timing, { QStringLiteral("alt+s") });
-            ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
-            quadrel->sendDetection(123, kZehnUhr + 2'712'300);
-            ASSERT_TRUE(waitUntil([&] { return stored(123).has_value(); }, 20000)) << qPrintable(program->log());
-            waitUntil([] { return false; }, 1000);
-            end(*program, SIGKILL);
-        }
+        killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
         ASSERT_EQ(resultInEventFile(123), QStringLiteral("99:99:99,99"));
 
         auto program = start();
@@ -379,10 +420,14 @@ namespace {
         }
 
         const auto kept = [&] {
+            QStringList lines;
+            EXPECT_TRUE(textfile::readLines(event, lines).ok());
+            const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(event, lines);
+            const capturerecovery::Inhalt inhalt = capturerecovery::read(
+                capturerecovery::path(home.path() + u'/', event, capturerecovery::kManualErrorList), v);
             QStringList numbers;
-            for (const manualentry::Fehlereintrag& e :
-                manualentry::FehlerlistenSicherung(home.path() + u'/', event).uebernehmen().eintraege)
-                numbers << e.startnummer;
+            for (const QString& line : inhalt.lines)
+                numbers << manualentry::Fehlereintrag::parse(line).startnummer;
             return numbers;
         };
         // (123 may be kept too: the kill can come before its confirmation was taken in.)
@@ -394,6 +439,120 @@ namespace {
         ASSERT_FALSE(window(*program, title).isEmpty());
         EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty());
         EXPECT_TRUE(kept().contains(QStringLiteral("999")));
+        end(*program, SIGTERM);
+    }
+
+    // The finish of 123 was kept unconfirmed when the program was killed; meanwhile another station
+    // stored 0:45:00,0 for him. The next start sends the kept finish only on the user's word: it
+    // asks (naming both values), and Escape keeps what the event holds.
+    TEST_F(ZezavevCaptureRecovery, AKeptFinishIsNotSentOverALaterResultWithoutAsking)
+    {
+        withQuadrel();
+        killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
+        storedElsewhere(123, QStringLiteral("00:45:00,00"));
+
+        auto program = start();
+        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
+        const QString question = window(*program, QStringLiteral("Bestätigen"));
+        ASSERT_FALSE(question.isEmpty()) << "the kept finish and the event's result are named in a question";
+        keys(question, { QStringLiteral("Escape") });
+        waitUntil([] { return false; }, 4000);
+        EXPECT_EQ(resultInEventFile(123), QStringLiteral("00:45:00,00"));
+        EXPECT_TRUE(programFiles(QStringLiteral("~Ergebnisausgang_*")).isEmpty()) << "the kept finish is let go";
+        end(*program, SIGTERM);
+    }
+
+    // Last season's event was killed with 123's finish unconfirmed; a new event with another name
+    // and date is saved at the same path. Its timing window names the file of the other event,
+    // moves it aside and sends nothing: 123 has not run this year.
+    TEST_F(ZezavevCaptureRecovery, AFinishKeptForAnotherEventAtTheSamePathIsNamedAndNeverSent)
+    {
+        withQuadrel();
+        killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
+        ASSERT_EQ(programFiles(QStringLiteral("~Ergebnisausgang_*")).size(), 1);
+        ASSERT_TRUE(
+            textfile::writeLines(event, eventLines(QStringLiteral("Neujahrslauf"), QStringLiteral("01.01.2025"))).ok());
+        ASSERT_TRUE(textfile::writeBytes(Zeitdateiname(event), {}).ok());
+
+        auto program = start();
+        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
+        EXPECT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the other event's file is named";
+        waitUntil([] { return false; }, 4000);
+        EXPECT_EQ(resultInEventFile(123), QStringLiteral("99:99:99,99"));
+        const QStringList files = programFiles(QStringLiteral("~Ergebnisausgang_*"));
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.first().endsWith(QStringLiteral("_1.tmp"))) << qPrintable(files.first());
+        end(*program, SIGTERM);
+    }
+
+    // Detections waited for a full data folder when the program ended; then the event's folder
+    // moved. The timing window of the event at its new place names the file kept for the old
+    // place: nothing is taken over without a word.
+    TEST_F(ZezavevCaptureRecovery, DetectionsKeptBeforeTheEventsFolderMovedAreNamed)
+    {
+        withQuadrel();
+        {
+            auto program = takeIntoAFullDataFolder({ { 7, kZehnUhr + 1'800'000 } });
+            ASSERT_TRUE(program);
+            end(*program, SIGKILL);
+        }
+        ASSERT_EQ(programFiles(QStringLiteral("~Zeitmessprotokoll_*")).size(), 1);
+        const QString moved = home.filePath(QStringLiteral("Umgezogen"));
+        ASSERT_TRUE(QDir().rename(data, moved));
+        event = QDir(moved).filePath(QStringLiteral("lauf.vca"));
+        for (QString& line : ini)
+            if (line.startsWith(QStringLiteral("LastEvent=")))
+                line = QStringLiteral("LastEvent=") + event;
+
+        auto program = start();
+        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
+        EXPECT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the file of the former place is named";
+        EXPECT_EQ(programFiles(QStringLiteral("~Zeitmessprotokoll_*")).size(), 1) << "and left where it is";
+        end(*program, SIGTERM);
+    }
+
+    // The manual capture took 123's time while its server could not be reached, and the program
+    // was killed with the time in its error list. Meanwhile another station stored 0:06:03,4 for
+    // him. "Fehlerliste bearbeiten", "Speichern" asks before the taken-over time replaces it, and
+    // Escape keeps the event's result. What the window says on its own stands in the window.
+    TEST_F(ZezavevCaptureRecovery, ATimeTakenOverFromAKilledManualCaptureAsksBeforeItReplacesALaterOne)
+    {
+        const QString title = QStringLiteral("Zieleinlauferfassung");
+        {
+            QTcpServer taken;
+            ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, requestPort()));
+            auto program = start({}, true);
+            openCapture(*program, { QStringLiteral("alt+e") });
+            const QString capture = window(*program, title);
+            ASSERT_FALSE(capture.isEmpty()) << qPrintable(program->log());
+            keys(capture, { QStringLiteral("alt+m") });
+            waitUntil([] { return false; }, 2000);
+            type(capture, QStringLiteral("123"));
+            keys(capture, { QStringLiteral("Return") });
+            // No connection: the time waits in the error list, kept in the program folder.
+            for (int i = 0; i < 40 && programFiles(QStringLiteral("~Fehlerliste_*")).isEmpty(); ++i)
+                waitUntil([] { return false; }, 250);
+            ASSERT_EQ(programFiles(QStringLiteral("~Fehlerliste_*")).size(), 1);
+            EXPECT_TRUE(windowsNow(*program, QStringLiteral("Fehler")).isEmpty()) << "no box takes the keys";
+            end(*program, SIGKILL);
+        }
+        storedElsewhere(123, QStringLiteral("00:06:03,4"));
+
+        auto program = start();
+        openCapture(*program, { QStringLiteral("alt+e") });
+        const QString capture = window(*program, title);
+        ASSERT_FALSE(capture.isEmpty()) << qPrintable(program->log());
+        waitUntil([] { return false; }, 1500);
+        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty()) << "named in the window";
+        keys(capture, { QStringLiteral("alt+f") });
+        const QString liste = window(*program, QStringLiteral("Fehlerliste bearbeiten"));
+        ASSERT_FALSE(liste.isEmpty());
+        keys(liste, { QStringLiteral("alt+s") });
+        const QString frage = window(*program, QStringLiteral("Warnung"));
+        ASSERT_FALSE(frage.isEmpty()) << "the taken-over time and the event's are named in a question";
+        keys(frage, { QStringLiteral("Escape") });
+        waitUntil([] { return false; }, 3000);
+        EXPECT_EQ(resultInEventFile(123), QStringLiteral("00:06:03,4"));
         end(*program, SIGTERM);
     }
 

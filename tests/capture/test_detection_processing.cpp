@@ -35,16 +35,23 @@ public:
     bool ready = true;
     QList<NetzAnfrage> sent;
     QList<NetzAntwort> display;
-    ReplyCallback waiting;
+    std::function<void(std::optional<NetzAntwort>)> waiting;
 
     bool isConnected() const override { return connected; }
-    void sendAndAwait(const NetzAnfrage& anfrage, int, ReplyCallback done) override
+    void sendAndAwait(SentRequest request, int, const QObject*, OutcomeCallback done) override
     {
-        sent.append(anfrage);
-        if (replies)
-            done(einzelergebnis(anfrage.Startnummer));
+        sent.append(request.anfrage);
+        const auto reply = [request, done](std::optional<NetzAntwort> a) { done(ergebnisAusgang(request, a)); };
+        if (!connected)
+            done([&] {
+                ReplyOutcome o = ergebnisAusgang(request, std::nullopt);
+                o.kind = ReplyOutcome::Kind::NotSent;
+                return o;
+            }());
+        else if (replies)
+            reply(einzelergebnis(request.anfrage.Startnummer));
         else
-            waiting = std::move(done);
+            waiting = reply;
     }
     qint32 clientId() const override { return 0; }
     bool hasDisplayStations() const override { return displayStations; }
@@ -575,8 +582,8 @@ TEST_F(Detections, UnsentResultsWaitAndAreReported)
     link.expire();
     EXPECT_EQ(dp->offeneErgebnisse().size(), 1u);
     EXPECT_TRUE(view.unsent.last().second.contains("nicht bestätigt"));
-    dp->processQueue();
-    ASSERT_EQ(link.sent.size(), 2);
+    // Sent again after a pause, by the station's list of results.
+    ASSERT_TRUE(sockettest::waitUntil([&] { return link.sent.size() == 2; }));
     link.answer();
     EXPECT_TRUE(dp->offeneErgebnisse().empty());
     EXPECT_EQ(view.unsent.last(), std::make_pair(qsizetype { 0 }, QString()));
@@ -774,7 +781,11 @@ TEST_F(Detections, LinesTakenInBeforeTheProgramEndedAreProcessedOnceAtTheNextOpe
     EXPECT_EQ(link.results(), QStringList { "chipErgebnis 124 00:45:00,0;" });
 
     // Everything is done now: a further opening takes nothing back, and processing the same lines
-    // again would change nothing.
+    // again would change nothing (the server holds 124's finish).
+    const int i124 = t.document().participantIndex(124);
+    Teilnehmerzeile z124 = Teilnehmerzeile::parse(t.document().Wettkampfdatei().at(i124));
+    z124.Leistung = "00:45:00,0";
+    t.document().replaceParticipant(i124, z124.toLine());
     TimingLog danach(log.path());
     ASSERT_TRUE(danach.load());
     EXPECT_TRUE(danach.offeneZeilen().isEmpty());
@@ -814,34 +825,6 @@ TEST_F(Detections, NothingIsProcessedAfterTheEventWasClosedBehindALockedDetectio
     EXPECT_EQ(fehler.count(), 1);
     ASSERT_EQ(log.offeneZeilen().size(), 1);
     EXPECT_EQ(log.offeneZeilen().first().text, zeile("10:15:30.4", 123, "0", 14));
-}
-
-// Finishes the server has not confirmed are kept in the program folder while they wait, and the
-// next opening sends them again; the file goes once the server has confirmed them all.
-TEST_F(Detections, FinishesWithoutConfirmationAreKeptAndSentAgainAtTheNextOpening)
-{
-    const QString ausgang = dir.filePath("~Ergebnisausgang.tmp");
-    dp->setOutboxFile(ausgang, path);
-    link.replies = false;
-    feed(zeile("00:45:00.0", 123, "E"));
-    feed(zeile("00:47:10.0", 124, "E"));
-    ASSERT_EQ(dp->offeneErgebnisse().size(), 2u);
-    QStringList kept;
-    ASSERT_TRUE(textfile::readLines(ausgang, kept).ok());
-    EXPECT_EQ(kept.mid(1), (QStringList { "123;00:45:00,0", "124;00:47:10,0" }));
-    EXPECT_TRUE(dp->wartendeBeschreibung().join(u' ').contains("erneut gesendet"));
-    dp.reset(); // the program ends
-
-    link.sent.clear();
-    link.replies = true;
-    create();
-    dp->setOutboxFile(ausgang, path);
-    const DetectionProcessing::Wiederaufnahme w = dp->wiederaufnehmen();
-    EXPECT_EQ(w.ergebnisse, (QList<qint32> { 123, 124 }));
-    EXPECT_TRUE(DetectionProcessing::wiederaufnahmeMeldung(w).contains("Startnummern 123, 124"));
-    EXPECT_EQ(link.results(), (QStringList { "chipErgebnis 123 00:45:00,0;", "chipErgebnis 124 00:47:10,0;" }));
-    EXPECT_TRUE(dp->offeneErgebnisse().empty());
-    EXPECT_FALSE(QFile::exists(ausgang));
 }
 
 // Detections through the queue, with the timer running, reach a real server part on loopback:

@@ -1,3 +1,4 @@
+#include "capture/capture_recovery.h"
 #include "capture/results_file.h"
 
 #include "core/text_file.h"
@@ -721,7 +722,7 @@ TEST_F(ResultsFileTest, LogLinesTheDiskRefusesAreKeptInTheProgramFolderAndComeBa
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("Daten"));
     const QString p = path("Daten/Lauf.log");
-    const QString event = path("Daten/Lauf.vca");
+    const capturerecovery::Veranstaltung event { path("Daten/Lauf.vca"), "Stadtlauf", "01.05.2024" };
     const QString recovery = path("~Zeitmessprotokoll.tmp");
     QStringList lines;
     for (int i = 0; i < 12; ++i)
@@ -763,7 +764,7 @@ TEST_F(ResultsFileTest, LogLinesTheDiskRefusesAreKeptInTheProgramFolderAndComeBa
     // Another event's recovery file is not taken.
     TimingLog other(path("Daten/Anders.log"));
     ASSERT_TRUE(textfile::writeLines(recovery, { "Veranstaltung=" + path("Daten/Lauf.vca"), "0", "Z" }).ok());
-    other.setRecoveryFile(recovery, path("Daten/Anders.vca"));
+    other.setRecoveryFile(recovery, { path("Daten/Anders.vca"), "Anders", "01.05.2024" });
     ASSERT_TRUE(other.load());
     EXPECT_TRUE(other.isEmpty());
 }

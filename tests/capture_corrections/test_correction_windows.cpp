@@ -1,5 +1,6 @@
 // The correction windows offscreen over the timing window of an event served by the test's own
 // station: what they save reaches the results file and the server's event file.
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "capture/ui/corrections/correction_entries.h"
 #include "capture/ui/corrections/error_list_dialog.h"
@@ -282,7 +283,8 @@ TEST(ErrorListMerge, AResultTheServerDoesNotConfirmIsToldAndSentAgain)
         << timing.statusText(0).toStdString();
     EXPECT_TRUE(timing.statusText(0).contains("Startnummer 124")) << timing.statusText(0).toStdString();
     EXPECT_EQ(timing.processing().offeneErgebnisse().size(), 1u);
-    // Closing the window now would stop the sending: it asks, and Escape keeps it open.
+    // Closing the window now asks, naming what waits (the station goes on sending it); Escape
+    // keeps the window open.
     t.prompter.clear();
     t.prompter.script({ test::ScriptedPrompter::Escape });
     EXPECT_FALSE(timing.close());
@@ -751,8 +753,8 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         ASSERT_FALSE(t.prompter.texts().isEmpty());
         EXPECT_EQ(t.prompter.texts().last(),
             "Keine Verbindung zum Server: die Strecke 10.150 der Startnummer " + nr
-                + " wurde nicht gesendet.\nDie Rundendatei dieser Station enthält die Strecke; speichern Sie erneut, "
-                  "um sie noch einmal zu senden.");
+                + " wurde nicht gesendet.\nDie Rundendatei dieser Station enthält die Strecke; die Station sendet "
+                  "sie, sobald der Server erreichbar ist.");
     }
     QList<TRundenSatz> recs;
     ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
@@ -768,8 +770,8 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         << t.prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(t.prompter.texts().at(1),
         nichtGesendetMeldung({ 1, 2 })
-            + "\nDie Rundendatei dieser Station enthält die neuen Strecken; ändern Sie die Rundenlänge erneut auf 500 "
-              "m, um sie noch einmal zu senden.");
+            + "\nDie Rundendatei dieser Station enthält die neuen Strecken für die Rundenlänge 500 m; die Station "
+              "sendet sie, sobald der Server erreichbar ist.");
     EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
 }
 
@@ -1074,6 +1076,27 @@ protected:
         return sockettest::waitUntil([&] { return !t.prompter.texts().filter(part).isEmpty(); }, ms);
     }
     QString allTold() const { return t.prompter.texts().join(" | "); }
+    // "Läufer hinzufügen" for `nr`, the finish typed as `ziffern`, "Speichern" (the staggered
+    // start not taken off), and the window closed.
+    void correctFinish(TimeReaderWindow& timing, const char* nr, const char* ziffern)
+    {
+        QTest::mouseClick(timing.m_addButton, Qt::LeftButton);
+        QPointer<TimeCorrectionWindow> k = timing.findChild<TimeCorrectionWindow*>();
+        ASSERT_FALSE(k.isNull());
+        k->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+        QTest::keyClicks(k->m_startNumberEdit, nr);
+        QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
+        ASSERT_EQ(k->timeEdits().size(), 2);
+        QLineEdit* ende = k->timeEdits().at(1);
+        QTest::mouseClick(ende, Qt::LeftButton);
+        QTest::keyClick(ende, Qt::Key_Home);
+        QTest::keyClicks(ende, ziffern);
+        t.prompter.script({ MsgResult::No }); // the staggered start is not taken off
+        QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
+        k->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     static void lapFile(const QString& eventPath, const QList<qint32>& numbers)
     {
         QList<TRundenSatz> runden;
@@ -1103,24 +1126,7 @@ TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
     setCorrectionHooks(hooks, t.session, timing);
     timing.setHooks(hooks);
     timing.show();
-    const auto korrigieren = [&](const char* ziffern) {
-        QTest::mouseClick(timing.m_addButton, Qt::LeftButton);
-        QPointer<TimeCorrectionWindow> k = timing.findChild<TimeCorrectionWindow*>();
-        ASSERT_FALSE(k.isNull());
-        k->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(k));
-        QTest::keyClicks(k->m_startNumberEdit, "124");
-        QTest::keyClick(k->m_startNumberEdit, Qt::Key_Return);
-        ASSERT_EQ(k->timeEdits().size(), 2);
-        QLineEdit* ende = k->timeEdits().at(1);
-        QTest::mouseClick(ende, Qt::LeftButton);
-        QTest::keyClick(ende, Qt::Key_Home);
-        QTest::keyClicks(ende, ziffern);
-        t.prompter.script({ MsgResult::No }); // the staggered start is not taken off
-        QTest::mouseClick(k->m_saveButton, Qt::LeftButton);
-        k->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
+    const auto korrigieren = [&](const char* ziffern) { correctFinish(timing, "124", ziffern); };
 
     // Silent: told after the waiting time; the late confirmation is told as well.
     t.prompter.clear();
@@ -1167,6 +1173,43 @@ TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
     EXPECT_TRUE(timing.m_notices->texts().last().startsWith(
         "Keine Verbindung zum Server: die Löschung der Laufzeit der Startnummer 124 wurde nicht gesendet."))
         << timing.m_notices->texts().join(u'|').toStdString();
+}
+
+// The finish of 124 goes unconfirmed while the server is held; "Teilnehmer korrigieren" saves
+// 0:44:00,0 meanwhile. When the server runs on, the correction is what it keeps: the station's one
+// list of results holds only the runner's newest value, so the older finish is never sent again
+// over it, also not after the waiting times of the resends have passed.
+TEST_F(ServerProcessEvent, AFinishWithoutReplyNeverOverwritesALaterCorrection)
+{
+    serveByProcess(eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") }));
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "3" };
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, timing);
+    timing.setHooks(hooks);
+    timing.show();
+    timing.processing().setAntwortFristMs(300);
+
+    server->stop();
+    timing.processing().appendLine("000001 00:45:00.0 S0000124L001101E");
+    timing.processing().processQueue();
+    ASSERT_TRUE(timing.resultsFile().contains(124));
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.statusText(0).contains("nicht bestätigt"); }))
+        << timing.statusText(0).toStdString();
+
+    correctFinish(timing, "124", "044000");
+    ASSERT_EQ(ms(timing.resultsFile().find(124)->LaufZeit[1]), 44 * kMin);
+    // The station sends again what got no reply, while the server is still held.
+    sockettest::waitUntil([] { return false; }, 3 * ResultOutbox::kWiederholungMs);
+
+    server->resume();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(124) == "00:44:00,0"; }, 15000))
+        << leistungAufPlatte(124).toStdString();
+    ASSERT_TRUE(sockettest::waitUntil([&] { return timing.processing().offeneErgebnisse().isEmpty(); }, 15000));
+    // Several waiting times later the server still holds the correction.
+    sockettest::waitUntil([] { return false; }, 4 * ResultOutbox::kWiederholungMs);
+    EXPECT_EQ(leistungAufPlatte(124), "00:44:00,0");
 }
 
 // "Import Zwischenzeiten" with a server that does not reply: the finishes not confirmed are named

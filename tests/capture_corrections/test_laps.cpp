@@ -1,6 +1,7 @@
 // Lap capture and lap analysis over the 104-byte lap records of an hour run.
 #include "capture/corrections/lap_analysis.h"
 #include "capture/corrections/lap_capture.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "tests/capture_corrections/corrections_fixture.h"
 
@@ -154,8 +155,8 @@ TEST_F(Laps, ANewLapLengthRewritesTheFileBeforeSendingTheTotals)
 
     int bestaetigt = -1;
     QObject context;
-    nacheinanderSenden(
-        t.session.client(), &context, a.anfragen, 5000, [&](const Sendebericht& b) { bestaetigt = b.bestaetigt; });
+    nacheinanderSenden(ResultOutbox::of(t.session), &context, a.anfragen, 5000,
+        [&](const Sendebericht& b) { bestaetigt = b.bestaetigt; });
     ASSERT_TRUE(sockettest::waitUntil([&] { return bestaetigt >= 0; }));
     EXPECT_EQ(bestaetigt, 3);
     EXPECT_EQ(leistungAufPlatte(1), "10.100");

@@ -151,7 +151,7 @@ namespace {
             return QString();
         };
         FakeStopwatchClock clock;
-        const QString kept = FehlerlistenSicherung(t.state().ProgrammPfad, path).path();
+        const QString kept = FehlerlistenSicherung(t.session).path();
         {
             ManualEntry entry(t.session, ManualEntry::Modus::TechnischeStoppuhr, clock);
             QSignalSpy told(&entry, &ManualEntry::told);

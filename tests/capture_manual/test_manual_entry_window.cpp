@@ -1,8 +1,10 @@
 // The manual result window in its modes, the error-list editor and the series correction, driven
 // through their widgets against the station's own server part on loopback; results are checked
 // in the event file the server writes.
+#include "capture/capture_recovery.h"
 #include "capture/manual/stopwatch.h"
 #include "capture/manual/stopwatch_sync.h"
+#include "capture/result_outbox.h"
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "capture/ui/manual/manual_entry_window.h"
 #include "capture/ui/manual/result_tools_windows.h"
@@ -575,7 +577,7 @@ namespace {
             m_clock.set(10 * kStunde);
             // A new timing, not the last one resumed, nor the error list it left.
             stopwatchbackup::removeTemp(m_s.state().ProgrammPfad);
-            QFile::remove(manualentry::FehlerlistenSicherung(m_s.state().ProgrammPfad, m_path).path());
+            QFile::remove(manualentry::FehlerlistenSicherung(m_s.session).path());
             auto w = window(c.mode);
             showActive(*w);
             QTest::mouseClick(w->m_singleModeButton, Qt::LeftButton);
@@ -931,7 +933,7 @@ namespace {
     {
         QProcess server;
         ASSERT_TRUE(connectToServerProcess(server)) << server.readAllStandardError().toStdString();
-        const QString kept = manualentry::FehlerlistenSicherung(m_s.state().ProgrammPfad, m_path).path();
+        const QString kept = manualentry::FehlerlistenSicherung(m_s.session).path();
         {
             auto w = window(ManualEntryWindow::Modus::Manuell);
             w->setReplyTimeoutMs(60'000);
@@ -956,12 +958,16 @@ namespace {
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty());
         ASSERT_EQ(notices(*next).size(), 1);
         const QString notice = notices(*next).first();
-        EXPECT_TRUE(notice.contains("2 Eintr\u00E4ge")) << notice.toStdString();
-        EXPECT_TRUE(notice.contains("darunter 1 gesendete Ergebnisse")) << notice.toStdString();
-        ASSERT_EQ(next->captureErrorList().size(), 2);
+        EXPECT_TRUE(notice.contains("1 Eintrag")) << notice.toStdString();
+        ASSERT_EQ(next->captureErrorList().size(), 1);
         EXPECT_EQ(next->captureErrorList().eintraege().at(0).line(), "777;;Fehler;");
-        EXPECT_EQ(next->captureErrorList().eintraege().at(1).line(), "12;00:41:12,3;OK;");
-        EXPECT_EQ(next->m_errorCountLabel->text(), "2 Eintr\u00E4ge");
+        EXPECT_EQ(next->m_errorCountLabel->text(), "1 Eintr\u00E4ge");
+        // The result sent without a confirmation is the station's list's: it sends it again (or,
+        // after the program's end, asks when the event holds another result by then), so the
+        // error list does not offer it a second time.
+        const std::optional<ResultOutbox::Eintrag> offen = ResultOutbox::of(m_s.session).eintrag(12);
+        ASSERT_TRUE(offen.has_value());
+        EXPECT_EQ(offen->ergebnis, "00:41:12,3;");
 
         // A window of another event takes nothing over.
         const QString other = m_dir.filePath("anders.vca");
@@ -969,6 +975,118 @@ namespace {
         m_s.document().adopt(other, m_s.document().Wettkampfdatei(), {});
         auto fremd = window(ManualEntryWindow::Modus::Manuell);
         EXPECT_TRUE(fremd->captureErrorList().isEmpty());
+    }
+
+    // A time the window of an earlier run had given to 12 without reaching the server comes back
+    // into the error list; meanwhile another station stored 00:06:03,4 for him. "Fehlerliste
+    // bearbeiten", "Speichern" asks before the taken-over time replaces it, naming both; Escape
+    // keeps the event's time and the taken-over one waits as an error; given to 12 again and
+    // saved with "Ja", it is sent.
+    TEST_F(ManualEntryWindowTest, ATakenOverTimeAsksBeforeItReplacesALaterResult)
+    {
+        const QStringList lines
+            = eventWith({ participant(12, "10K", "M30", "00:06:03,4"), participant(13, "10K", "M30"),
+                participant(14, "10K", "M40", "0:39:00,0"), participant(15, "10K", "M30", "0:45:00,0") });
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_s.document().adopt(m_path, lines, {});
+        const manualentry::FehlerlistenSicherung sicherung(m_s.session);
+        ASSERT_TRUE(textfile::writeLines(sicherung.path(),
+            capturerecovery::kopf(capturerecovery::Veranstaltung::aus(m_s.document()))
+                + QStringList { "12;0:05:03,4;OK;" })
+                        .ok());
+
+        auto w = window(ManualEntryWindow::Modus::Manuell);
+        show(*w);
+        ASSERT_EQ(w->captureErrorList().size(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !notices(*w).isEmpty(); })) << "the taken-over entry is named";
+        EXPECT_TRUE(m_s.prompter.texts().isEmpty()) << "in the window, not in a box";
+        const auto speichern = [&](std::optional<MsgResult> antwort) {
+            m_s.prompter.clear();
+            if (antwort)
+                m_s.prompter.script({ *antwort });
+            else
+                m_s.prompter.script({ test::ScriptedPrompter::Escape });
+            QTimer::singleShot(0, [] {
+                auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+                // After "Nein" the list is shown again: the user leaves it with "Abbruch".
+                if (d->isVisible() && d->m_saveButton->isEnabled())
+                    QTest::mouseClick(d->m_cancelButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+        };
+
+        speichern(std::nullopt);
+        ASSERT_FALSE(m_s.prompter.prompts().isEmpty());
+        EXPECT_EQ(m_s.prompter.prompts().first().type, MsgType::Warning);
+        const QString frage = m_s.prompter.texts().first();
+        EXPECT_TRUE(frage.contains("Startnummer 12 h\u00E4lt die Veranstaltung inzwischen die Laufzeit 00:06:03,4"))
+            << frage.toStdString();
+        EXPECT_TRUE(frage.contains("Die Zeit 0:05:03,4 wurde aus der letzten Erfassung \u00FCbernommen"))
+            << frage.toStdString();
+        waitUntil([] { return false; }, 1000);
+        EXPECT_EQ(resultInFile(12), "00:06:03,4");
+        ASSERT_EQ(w->captureErrorList().size(), 1) << "the time is kept";
+
+        // Given to 12 on purpose and saved: no question, it is sent.
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<ManualErrorListDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            const QRect zelle = d->m_errorGrid->visualItemRect(d->m_errorGrid->item(0, 0));
+            QTest::mouseClick(d->m_errorGrid->viewport(), Qt::LeftButton, {}, zelle.center());
+            d->m_startNumberEdit->selectAll();
+            QTest::keyClicks(d->m_startNumberEdit, "12");
+            QTest::keyClick(d->m_startNumberEdit, Qt::Key_Return);
+            QTest::mouseClick(d->m_assignButton, Qt::LeftButton);
+            QTest::mouseClick(d->m_saveButton, Qt::LeftButton);
+        });
+        m_s.prompter.clear();
+        QTest::mouseClick(w->m_errorListButton, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitForResult(12, "00:05:03,4"));
+        for (const test::ScriptedPrompter::Prompt& p : m_s.prompter.prompts())
+            EXPECT_NE(p.type, MsgType::Warning) << p.text.toStdString();
+    }
+
+    // An earlier run of the program kept 12's time unconfirmed in the station's list of results;
+    // meanwhile the event holds another time for him. The manual capture asks in its notices,
+    // naming both, and keeps the keys in the number field; "Nein" keeps the event's time and lets
+    // the kept one go, nothing is sent.
+    TEST_F(ManualEntryWindowTest, AKeptResultTheEventHoldsOtherwiseIsAskedInTheWindow)
+    {
+        {
+            TestSession earlier;
+            earlier.state().ProgrammPfad = m_s.state().ProgrammPfad;
+            earlier.document().adopt(m_path, m_s.document().Wettkampfdatei(), {});
+            ResultOutbox& kept = ResultOutbox::of(earlier.session);
+            kept.senden(SentRequest(manualentry::ergebnisAnfrage(0, 12, "00:05:03,4;")), 200, nullptr, {});
+            ASSERT_EQ(kept.anzahl(), 1);
+            // The program ends without a connection.
+        }
+        const QStringList lines
+            = eventWith({ participant(12, "10K", "M30", "00:06:03,4"), participant(13, "10K", "M30"),
+                participant(14, "10K", "M40", "0:39:00,0"), participant(15, "10K", "M30", "0:45:00,0") });
+        ASSERT_TRUE(textfile::writeLines(m_path, lines));
+        m_s.document().adopt(m_path, lines, {});
+
+        auto w = window(ManualEntryWindow::Modus::Manuell);
+        showActive(*w);
+        ASSERT_EQ(w->m_notices->questions().size(), 1) << notices(*w).join(u'|').toStdString();
+        EXPECT_TRUE(w->m_notices->questions().first().contains(
+            "Startnummer 12: diese Station 00:05:03,4, die Veranstaltung jetzt 00:06:03,4"))
+            << w->m_notices->questions().first().toStdString();
+        waitUntil([] { return false; }, 500);
+        EXPECT_TRUE(m_s.prompter.texts().isEmpty()) << "no box takes the keys";
+        EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        EXPECT_EQ(resultInFile(12), "00:06:03,4") << "nothing sent before the answer";
+
+        QTest::mouseClick(w->m_notices->answerButton(0, false), Qt::LeftButton);
+        EXPECT_TRUE(w->m_notices->questions().isEmpty());
+        EXPECT_EQ(ResultOutbox::of(m_s.session).anzahl(), 0);
+        waitUntil([] { return false; }, 1000);
+        EXPECT_EQ(resultInFile(12), "00:06:03,4");
     }
 
     TEST_F(ManualEntryWindowTest, SpeakerWindowRanksTheClassAsRunnersArrive)
@@ -1000,7 +1118,7 @@ namespace {
     {
         manualentry::Fehlerliste liste({ manualentry::Fehlereintrag::parse("123;0:41:12,3;Fehler;"),
             manualentry::Fehlereintrag::parse("5;;Fehler;") });
-        ResultTransfer transfer(m_s.session.client());
+        ResultTransfer transfer(m_s.session);
         ManualErrorListDialog d(m_s.session, m_s.document().Wettkampfdatei(), liste, transfer);
         d.selectEntry(0);
         EXPECT_EQ(d.m_nameLabel->text(), "Teilnehmer nicht gefunden");

@@ -85,7 +85,7 @@ namespace {
 
         const Plan plan
             = planen(services.document().Wettkampfdatei(), "10K", "0:05:00,0", true, Zeitaufloesung::Zehntel);
-        ResultTransfer transfer(services.session.client());
+        ResultTransfer transfer(services.session);
         QSignalSpy finished(&transfer, &ResultTransfer::listFinished);
         ASSERT_TRUE(transfer.sendList(plan.ergebnisse));
         ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));

@@ -234,7 +234,12 @@ TEST_F(TimingDialogs, ClockDialogByTarget)
 class NoServer : public ResultLink {
 public:
     bool isConnected() const override { return false; }
-    void sendAndAwait(const NetzAnfrage&, int, ReplyCallback done) override { done(std::nullopt); }
+    void sendAndAwait(SentRequest request, int, const QObject*, OutcomeCallback done) override
+    {
+        ReplyOutcome o = ergebnisAusgang(request, std::nullopt);
+        o.kind = ReplyOutcome::Kind::NotSent;
+        done(o);
+    }
     qint32 clientId() const override { return 0; }
     bool hasDisplayStations() const override { return false; }
     bool readyForDisplayStations() const override { return true; }

@@ -32,6 +32,18 @@ inline void addIoFault(QProcessEnvironment& env, const IoFault& fault)
     env.insert(QStringLiteral("VELOCAN_IO_FAULT_WRITE_BYTES"), QString::number(fault.writeBytes));
 }
 
+// The environment of a child process that kills itself (SIGKILL) right after its `writes`-th
+// write to files whose path contains `path` has returned: a kill at the moment that matters.
+inline void addKillAfterWrites(QProcessEnvironment& env, const QString& path, int writes)
+{
+    const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
+    if (!preload.split(u':').contains(ioFaultShimPath()))
+        env.insert(
+            QStringLiteral("LD_PRELOAD"), preload.isEmpty() ? ioFaultShimPath() : ioFaultShimPath() + u':' + preload);
+    env.insert(QStringLiteral("VELOCAN_IO_KILL_PATH"), path);
+    env.insert(QStringLiteral("VELOCAN_IO_KILL_AFTER"), QString::number(writes));
+}
+
 // True when this process runs with the library preloaded (a test executable built with
 // IO_FAULTS starts itself again with it; see io_fault_preload.cpp).
 bool ioFaultShimLoaded();

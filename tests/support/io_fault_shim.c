@@ -19,11 +19,18 @@
  *                           Default 0. The count starts again whenever
  *                           VELOCAN_IO_FAULT_SERIAL changes (each new fault of a test).
  *
+ * A kill at the moment that matters, independent of the fault above:
+ *
+ *   VELOCAN_IO_KILL_PATH    writes to files whose path contains this text are counted;
+ *   VELOCAN_IO_KILL_AFTER   after that many of them have returned, the process kills itself with
+ *                           SIGKILL, as a power cut or a kill would end it right after that write.
+ *
  * The symbol velocan_io_fault_shim_loaded tells a process that the library is loaded.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <signal.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -138,6 +145,29 @@ static ssize_t write_allowance(int fd, size_t count)
     return (ssize_t)count;
 }
 
+static atomic_llong writes_before_kill;
+
+/* Counts a write to `fd` that has returned with bytes written, and ends the process when it is the
+ * one VELOCAN_IO_KILL_AFTER names. */
+static void after_write(int fd, ssize_t written)
+{
+    const char* wanted = getenv("VELOCAN_IO_KILL_PATH");
+    const char* after = getenv("VELOCAN_IO_KILL_AFTER");
+    if (written <= 0 || !wanted || !*wanted || !after)
+        return;
+    char link[64];
+    char target[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return;
+    target[n] = '\0';
+    if (!strstr(target, wanted))
+        return;
+    if (atomic_fetch_add(&writes_before_kill, 1) + 1 >= atoll(after))
+        raise(SIGKILL);
+}
+
 /* The C library's own function of that name, looked up once. */
 static void* next_symbol(void** cache, const char* name)
 {
@@ -158,7 +188,9 @@ ssize_t write(int fd, const void* buf, size_t count)
     const ssize_t allowed = write_allowance(fd, count);
     if (allowed < 0)
         return -1;
-    return REAL(write)(fd, buf, (size_t)allowed);
+    const ssize_t written = REAL(write)(fd, buf, (size_t)allowed);
+    after_write(fd, written);
+    return written;
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset)
@@ -166,7 +198,9 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset)
     const ssize_t allowed = write_allowance(fd, count);
     if (allowed < 0)
         return -1;
-    return REAL(pwrite)(fd, buf, (size_t)allowed, offset);
+    const ssize_t written = REAL(pwrite)(fd, buf, (size_t)allowed, offset);
+    after_write(fd, written);
+    return written;
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset)
@@ -174,7 +208,9 @@ ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset)
     const ssize_t allowed = write_allowance(fd, count);
     if (allowed < 0)
         return -1;
-    return REAL(pwrite64)(fd, buf, (size_t)allowed, offset);
+    const ssize_t written = REAL(pwrite64)(fd, buf, (size_t)allowed, offset);
+    after_write(fd, written);
+    return written;
 }
 
 static size_t total_length(const struct iovec* iov, int iovcnt)
@@ -210,7 +246,9 @@ ssize_t writev(int fd, const struct iovec* iov, int iovcnt)
         return -1;
     if ((size_t)allowed < total)
         return write_pieces(fd, iov, iovcnt, (size_t)allowed);
-    return REAL(writev)(fd, iov, iovcnt);
+    const ssize_t written = REAL(writev)(fd, iov, iovcnt);
+    after_write(fd, written);
+    return written;
 }
 
 ssize_t pwritev(int fd, const struct iovec* iov, int iovcnt, off_t offset)

@@ -26,15 +26,16 @@ std::optional<QList<TZwischenZeiten>> openErrorListEditor(Session& session, Time
     ErrorListDialog dialog(session, timing.errorFile().records(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    // Each finish goes into the station's list of results before the results file, and the list
+    // sends it until the server confirms it.
+    ResultOutbox& ausgang = timing.processing().ausgang();
     const FehlerlistenUebernahme u = fehlerlisteUebernehmen(timing.resultsFile(), timing.errorFile(),
-        dialog.conversion(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie));
+        dialog.conversion(), zeitaufloesungFuerFamilie(session.state().Zeitmessfamilie), &ausgang);
     if (!u.zeitdatei.ok())
         session.prompter().error(u.zeitdatei.message);
     else if (!u.fehlerdatei.ok())
         session.prompter().error(u.fehlerdatei.message);
-    // Kept in the results file; each waits in the timing window's outbox until the server confirms it.
-    for (const FehlerlistenUebernahme::Ergebnis& e : u.ergebnisse)
-        timing.processing().queueResult(e.startnummer, e.zeit);
+    ausgang.sendeWartende();
     return QList<TZwischenZeiten> {};
 }
 

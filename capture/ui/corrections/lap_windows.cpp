@@ -1,6 +1,7 @@
 #include "capture/ui/corrections/lap_windows.h"
 
 #include "capture/corrections/corrections_common.h"
+#include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/controls/named.h"
 #include "core/event_document.h"
@@ -486,7 +487,8 @@ void LapEntryDialog::changeLapLength()
         m_session.prompter().error(f);
         return;
     }
-    const RundenlaengeAenderung a = rundenlaengeAendern(m_session.client().ClientID(), m_lapFile, *laenge);
+    const RundenlaengeAenderung a
+        = rundenlaengeAendern(m_session.client().ClientID(), m_lapFile, *laenge, &ResultOutbox::of(m_session));
     if (!a.datei.ok()) {
         // The file keeps the old length, and so does the window: a runner saved now gets his
         // distance at the length the others have.
@@ -501,8 +503,8 @@ void LapEntryDialog::changeLapLength()
     // requests go on, and what the server did not confirm or refused is named when the last reply
     // is due.
     ergebnisseSendenUndMelden(m_session, a.anfragen,
-        QStringLiteral("Die Rundendatei dieser Station enthält die neuen Strecken; ändern Sie die Rundenlänge "
-                       "erneut auf %1 m, um sie noch einmal zu senden.")
+        QStringLiteral("Die Rundendatei dieser Station enthält die neuen Strecken für die Rundenlänge %1 m; die "
+                       "Station sendet sie, sobald der Server erreichbar ist.")
             .arg(formatRundenLaenge(m_lapLength)));
     if (!m_startNumberEdit->text().trimmed().isEmpty())
         showParticipant();

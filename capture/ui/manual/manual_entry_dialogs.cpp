@@ -291,6 +291,35 @@ void ManualErrorListDialog::save()
 {
     if (m_waiting || m_transfer->listRunning())
         return;
+    // A time taken over from an earlier run's window, unconfirmed then: the event may hold
+    // another result for the runner by now. It is replaced only on the user's word, as a time
+    // stopped live is; "Nein" keeps the event's result and the time waits as an error, and nothing is sent.
+    bool zurueckgestellt = false;
+    for (const Fehlerliste::Strittig& st : m_list.strittigeUebernahmen(m_wettkampfdatei)) {
+        const Fehlereintrag& e = m_list.eintraege().at(st.row);
+        m_session.sound().warningBeep();
+        if (m_session.prompter().message(QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + e.startnummer
+                    + QStringLiteral(" h\u00E4lt die Veranstaltung inzwischen die Laufzeit ") + st.inVeranstaltung
+                    + QStringLiteral(". Die Zeit ") + e.zeit
+                    + QStringLiteral(
+                        " wurde aus der letzten Erfassung \u00FCbernommen; ihre Speicherung hatte der Server "
+                        "nicht best\u00E4tigt.\r\n\r\nM\u00F6chten Sie die Laufzeit ")
+                    + st.inVeranstaltung + QStringLiteral(" mit der Zeit ") + e.zeit
+                    + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die Laufzeit der Veranstaltung, "
+                                     "und die \u00FCbernommene Zeit bleibt als nicht zugeordneter Eintrag in der "
+                                     "Fehlerliste."),
+                MsgType::Warning, MsgButtons::YesNo, MsgResult::No)
+            != MsgResult::Yes) {
+            m_list.zurueckstellen(st.row);
+            zurueckgestellt = true;
+        }
+    }
+    // Back to the list: the user sees the time as an error and decides what becomes of it.
+    if (zurueckgestellt) {
+        m_row = -1;
+        fillGrid();
+        return;
+    }
     if (m_list.hatUnkorrigierte()
         && !m_session.prompter().confirm(
             QStringLiteral("Sie haben noch nicht alle fehlerhaften Daten korrigiert. Wenn Sie die Fehlerliste jetzt "

@@ -85,6 +85,8 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     // named in the window: the first keys typed go to the number field, not to a box.
     for (const QString& text : m_entry->openingNotices())
         tell(text, text != m_entry->takenOver());
+    if (!m_entry->openingQuestion().isEmpty())
+        m_notices->ask(m_entry->openingQuestion(), [this](bool yes) { m_entry->answerOutboxQuestion(yes); });
     updateErrorCount();
 
     if (m_mode == Modus::Sprecher) {

@@ -91,7 +91,7 @@ SeriesCorrectionWindow::SeriesCorrectionWindow(Session& session, QWidget* parent
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
 
-    m_transfer = new ResultTransfer(session.client(), 10000, this);
+    m_transfer = new ResultTransfer(session, 10000, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &SeriesCorrectionWindow::listSent);
     connect(m_transfer, &ResultTransfer::lateResults, this, &SeriesCorrectionWindow::lateResults);
     SetFormDesign(this);
