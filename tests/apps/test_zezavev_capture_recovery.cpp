@@ -544,8 +544,15 @@ namespace {
         ASSERT_FALSE(capture.isEmpty()) << qPrintable(program->log());
         waitUntil([] { return false; }, 1500);
         EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty()) << "named in the window";
-        keys(capture, { QStringLiteral("alt+f") });
-        const QString liste = window(*program, QStringLiteral("Fehlerliste bearbeiten"));
+        // A key that comes while the window is still being laid out on a loaded machine is lost.
+        QString liste;
+        for (int i = 0; i < 10 && liste.isEmpty(); ++i) {
+            keys(capture, { QStringLiteral("alt+f") });
+            for (int j = 0; j < 12 && liste.isEmpty(); ++j) {
+                waitUntil([] { return false; }, 250);
+                liste = windowsNow(*program, QStringLiteral("Fehlerliste bearbeiten")).value(0);
+            }
+        }
         ASSERT_FALSE(liste.isEmpty());
         keys(liste, { QStringLiteral("alt+s") });
         const QString frage = window(*program, QStringLiteral("Warnung"));
