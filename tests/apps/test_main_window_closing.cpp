@@ -7,6 +7,7 @@
 #include "capture/ui/timelists/csv_import_window.h"
 #include "capture/ui/timelists/merge_windows.h"
 #include "capture/ui/timelists/time_list_editor_window.h"
+#include "core/controls/bit_check_box.h"
 #include "core/controls/time_text_edit.h"
 #include "core/event_document.h"
 #include "core/settings.h"
@@ -18,7 +19,11 @@
 #include "registration/ui/event_editor/event_editor.h"
 #include "registration/ui/event_editor/event_editor_competitions_page.h"
 #include "registration/ui/event_editor/event_editor_header_page.h"
+#include "registration/ui/event_editor/event_editor_options_page.h"
+#include "registration/ui/event_editor/fee_rate_window.h"
 #include "registration/ui/participants/participant_entry_window.h"
+#include "registration/ui/teams/negative_list_window.h"
+#include "registration/ui/teams/team_class_window.h"
 #include "registration/ui/teams/team_scoring_window.h"
 #include "shell/main_window.h"
 #include "tests/capture/simulators/timing_simulators.h"
@@ -256,23 +261,37 @@ namespace {
                     } };
         }
 
-        // The event editor's team-scoring window with a new team scoring entered whole, not stored.
-        Opened typeTeamScoring()
+        // A page of the event editor, by a click on its tab.
+        static void showPage(EventEditor& e, int page)
+        {
+            QTabBar* pages = e.m_pageTabs->tabBar();
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(page).center());
+        }
+
+        // The event editor's team-scoring window for the first competition.
+        TeamScoringWindow* openTeamScoring()
         {
             QPointer<EventEditor> e = openEventEditor();
             if (!e)
-                return {};
-            QTabBar* pages = e->m_pageTabs->tabBar();
-            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
+                return nullptr;
+            showPage(*e, 2);
             CompetitionsPage& page = e->competitionsPage();
             clickItem(page.m_competitionList, 0);
             EXPECT_EQ(e->m_pageTabs->currentIndex(), 2) << qPrintable(m_services.prompter.texts().join(u'|'));
             EXPECT_TRUE(page.m_teamScoringButton->isEnabled());
             QTest::mouseClick(page.m_teamScoringButton, Qt::LeftButton);
-            QPointer<TeamScoringWindow> t = page.findChild<TeamScoringWindow*>();
+            TeamScoringWindow* t = page.findChild<TeamScoringWindow*>();
+            if (t)
+                activate(t);
+            return t;
+        }
+
+        // The event editor's team-scoring window with a new team scoring entered whole, not stored.
+        Opened typeTeamScoring()
+        {
+            QPointer<TeamScoringWindow> t = openTeamScoring();
             if (!t)
                 return {};
-            activate(t);
             QTest::mouseClick(t->m_newScoringButton, Qt::LeftButton);
             clickRadio(t->m_ageClassModeRadios[3]);
             clickRadio(t->m_scoringModeRadios[0]);
@@ -282,6 +301,77 @@ namespace {
             return { t.data(), [t] {
                         return t && t->m_minimumEdit->text() == u"2" && t->m_maximumEdit->text() == u"3"
                             && !t->MannschaftswertungGespeichert();
+                    } };
+        }
+
+        // The team-scoring window's negative list with a club added, not taken with "&OK".
+        Opened addToNegativeList()
+        {
+            QPointer<TeamScoringWindow> t = openTeamScoring();
+            if (!t)
+                return {};
+            QTest::mouseClick(t->m_negativeListButton, Qt::LeftButton);
+            QPointer<NegativeListWindow> n = t->findChild<NegativeListWindow*>();
+            if (!n)
+                return {};
+            activate(n);
+            typeInto(n->m_clubEdit, QStringLiteral("LG Gast"));
+            QTest::mouseClick(n->m_addButton, Qt::LeftButton);
+            const QString line = QStringLiteral("Volkssport;ohne Verein; ;LG Gast;");
+            EXPECT_EQ(n->list().line(), line);
+            return { n.data(), [n, t, line] {
+                        return n && n->isVisible() && n->list().line() == line && t
+                            && t->Negativlistenzeile() == u"Volkssport;ohne Verein; ;";
+                    } };
+        }
+
+        // The team-scoring window's team classes with a new team class made, not taken with "&OK".
+        Opened makeTeamClass()
+        {
+            QPointer<TeamScoringWindow> t = openTeamScoring();
+            if (!t)
+                return {};
+            clickRadio(t->m_ageClassModeRadios[1]);
+            QTest::mouseClick(t->m_teamClassesButton, Qt::LeftButton);
+            QPointer<TeamClassWindow> c = t->findChild<TeamClassWindow*>();
+            if (!c)
+                return {};
+            activate(c);
+            QTest::mouseClick(c->m_newClassButton, Qt::LeftButton);
+            typeInto(c->m_newClassEdit, QStringLiteral("Alle"));
+            clickItem(c->m_individualClassList, 0);
+            QTest::mouseClick(c->m_addClassesButton, Qt::LeftButton);
+            const QStringList lines { QStringLiteral("Alle;W45;") };
+            EXPECT_EQ(c->draft().lines(), lines);
+            return { c.data(), [c, t, lines] {
+                        return c && c->isVisible() && c->draft().lines() == lines && t
+                            && t->Mannschaftsklassen().isEmpty();
+                    } };
+        }
+
+        // The event editor's fee rates with a rate typed and not added.
+        Opened typeFeeRate()
+        {
+            QPointer<EventEditor> e = openEventEditor();
+            if (!e)
+                return {};
+            showPage(*e, 4);
+            OptionsPage& options = e->optionsPage();
+            QTest::mouseClick(options.m_feeAdministrationCheck, Qt::LeftButton, {},
+                options.m_feeAdministrationCheck->glyphRect().center());
+            EXPECT_TRUE(options.m_feeRatesButton->isEnabled());
+            QTest::mouseClick(options.m_feeRatesButton, Qt::LeftButton);
+            QPointer<FeeRateWindow> f = e->findChild<FeeRateWindow*>();
+            if (!f)
+                return {};
+            activate(f);
+            QTest::mouseClick(f->m_rate1Edit, Qt::LeftButton);
+            QTest::keyClick(f->m_rate1Edit, Qt::Key_Home);
+            QTest::keyClicks(f->m_rate1Edit, QStringLiteral("1250"));
+            EXPECT_EQ(f->m_rate1Edit->text(), u"12,50");
+            return { f.data(), [f, e] {
+                        return f && f->isVisible() && f->m_rate1Edit->text() == u"12,50" && e
+                            && !e->model().hasFeeRates();
                     } };
         }
 
@@ -334,6 +424,28 @@ namespace {
             return { merge.data(), [merge, dialog, typed] {
                         return merge && merge->isVisible() && merge->isChanged() && dialog && dialog->isVisible()
                             && dialog->m_timeEdit->text() == typed && dialog->m_timeEdit->isModified();
+                    } };
+        }
+
+        // The result import with its times imported, and another time typed in "Markierte Zeit
+        // bearbeiten".
+        Opened editImportedTime()
+        {
+            const Opened imported = importResults();
+            QPointer<CsvImportWindow> w = qobject_cast<CsvImportWindow*>(imported.window.data());
+            if (!w)
+                return {};
+            QTableWidget* grid = w->m_resultGrid;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 3)).center());
+            QTest::mouseClick(w->m_editTimeButton, Qt::LeftButton);
+            EXPECT_TRUE(w->m_editPanel->isVisible());
+            QTest::mouseClick(w->m_editTimeEdit, Qt::LeftButton);
+            QTest::keyClick(w->m_editTimeEdit, Qt::Key_Home);
+            QTest::keyClicks(w->m_editTimeEdit, QStringLiteral("0414141"));
+            const QString typed = w->m_editTimeEdit->text();
+            EXPECT_NE(typed, w->import().ergebnisse().value(0).zeit);
+            return { w.data(), [w, typed, imported] {
+                        return imported.kept() && w->m_editPanel->isVisible() && w->m_editTimeEdit->text() == typed;
                     } };
         }
 
@@ -527,6 +639,18 @@ namespace {
                 { { kMergeTimeQuestion, MsgResult::No }, { kMergedTimesQuestion, MsgResult::No } }, MsgResult::Yes },
             { "the result import", [this] { return importResults(); }, { { kImportedTimesQuestion, MsgResult::No } },
                 MsgResult::Cancel },
+            { "the result import with a time typed in its edit panel", [this] { return editImportedTime(); },
+                { { kDropTypedInputQuestion, MsgResult::Yes }, { kImportedTimesQuestion, MsgResult::No } },
+                MsgResult::No },
+            { "the negative list in the team-scoring window", [this] { return addToNegativeList(); },
+                { { kDropTypedInputQuestion, MsgResult::Yes }, { kEventChangedQuestion, MsgResult::No } },
+                MsgResult::No },
+            { "the team classes in the team-scoring window", [this] { return makeTeamClass(); },
+                { { kDropTypedInputQuestion, MsgResult::Yes }, { kEventChangedQuestion, MsgResult::No } },
+                MsgResult::No },
+            { "the fee rates in the event editor", [this] { return typeFeeRate(); },
+                { { kDropTypedInputQuestion, MsgResult::Yes }, { kEventChangedQuestion, MsgResult::No } },
+                MsgResult::No },
             timeList,
         };
         bool fromMenu = false;
@@ -553,7 +677,7 @@ namespace {
             m_services.prompter.setResponder(
                 [&answers](const ScriptedPrompter::Prompt& p) { return answers.value(p.text, p.safe); });
             EXPECT_FALSE(closeEventOrProgram(fromMenu));
-            EXPECT_EQ(m_services.prompter.texts(), asked);
+            EXPECT_EQ(m_services.prompter.texts(), asked) << qPrintable(m_services.prompter.texts().join(u'|'));
             EXPECT_TRUE(stays.window && stays.window->isVisible());
             EXPECT_TRUE(goes.window && goes.window->isVisible());
             EXPECT_TRUE(stays.kept());
@@ -566,7 +690,7 @@ namespace {
             asked.last() = staying.drops.first().first;
             m_services.prompter.clear();
             EXPECT_TRUE(closeEventOrProgram(fromMenu));
-            EXPECT_EQ(m_services.prompter.texts(), asked);
+            EXPECT_EQ(m_services.prompter.texts(), asked) << qPrintable(m_services.prompter.texts().join(u'|'));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(!stays.window || !stays.window->isVisible());
             EXPECT_TRUE(!goes.window || !goes.window->isVisible());

@@ -547,6 +547,94 @@ namespace {
         EXPECT_EQ(leistungInFile(m_path, 117), gespeichert);
     }
 
+    // A time typed in "Markierte Zeit bearbeiten" goes on no way out unasked but its "Abbruch":
+    // Escape, "Markierte Zeit bearbeiten" for another row and the window's title bar ask, and the
+    // safe answer keeps the panel with the time. "Übernehmen" gives the time to the runner the
+    // panel was opened for, also after a time above it was deleted.
+    TEST_F(TimeListWindowsTest, ATimeTypedInTheImportsEditPanelIsAskedAboutAndGoesToItsRunner)
+    {
+        const QString file = m_dir.filePath("drei.csv");
+        ASSERT_TRUE(textfile::writeLines(file, { "0:20:00,0;7;10 km", "0:21:00,0;12;10 km", "0:22:00,0;117;10 km" }));
+        CsvImportWindow w(m_session.session);
+        w.setFileDialog(dialogs());
+        w.show();
+        activate(&w);
+        m_answers.enqueue(file);
+        QTest::mouseClick(w.m_openButton, Qt::LeftButton);
+        for (QCheckBox* box : w.m_courseChecks)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTest::mouseClick(w.m_importButton, Qt::LeftButton);
+        ASSERT_EQ(w.import().ergebnisse().size(), 3);
+        QTableWidget* grid = w.m_resultGrid;
+        const auto clickRow = [grid](int row) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 3)).center());
+        };
+        const auto timeOf = [&w](int startnummer) {
+            for (const CsvResultImport::ErgebnisZeile& e : w.import().ergebnisse())
+                if (e.startnummer == startnummer)
+                    return e.zeit;
+            return QString();
+        };
+
+        // Nothing typed: Escape closes the panel at once.
+        m_session.prompter.clear();
+        clickRow(1);
+        QTest::mouseClick(w.m_editTimeButton, Qt::LeftButton);
+        ASSERT_TRUE(w.m_editPanel->isVisible());
+        QTest::keyClick(w.m_editTimeEdit, Qt::Key_Escape);
+        EXPECT_FALSE(w.m_editPanel->isVisible());
+        EXPECT_TRUE(m_session.prompter.texts().isEmpty());
+
+        clickRow(1);
+        QTest::mouseClick(w.m_editTimeButton, Qt::LeftButton);
+        ASSERT_EQ(w.m_editStartNumberEdit->text(), "12");
+        QTest::mouseClick(w.m_editTimeEdit, Qt::LeftButton);
+        QTest::keyClick(w.m_editTimeEdit, Qt::Key_Home);
+        QTest::keyClicks(w.m_editTimeEdit, "0313131");
+        const QString typed = w.m_editTimeEdit->text();
+        ASSERT_NE(typed, w.import().ergebnisse().at(1).zeit);
+        const struct {
+            const char* way;
+            std::function<void()> act;
+            QString question;
+        } ways[] = {
+            { "Escape", [&w] { QTest::keyClick(w.m_editTimeEdit, Qt::Key_Escape); }, kDropTypedRecordQuestion },
+            { "Markierte Zeit bearbeiten",
+                [&] {
+                    clickRow(2);
+                    QTest::mouseClick(w.m_editTimeButton, Qt::LeftButton);
+                },
+                kDropTypedRecordQuestion },
+            { "the title bar", [&w] { titleBarClose(w); }, kDropTypedInputQuestion },
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            m_session.prompter.clear();
+            m_session.prompter.script({ ScriptedPrompter::Escape });
+            way.act();
+            ASSERT_EQ(m_session.prompter.texts(), QStringList { way.question });
+            EXPECT_EQ(m_session.prompter.prompts().first().safe, MsgResult::No);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.m_editPanel->isVisible());
+            EXPECT_EQ(w.m_editStartNumberEdit->text(), "12");
+            EXPECT_EQ(w.m_editTimeEdit->text(), typed);
+        }
+
+        // The time of 7, above the edited row, is deleted: the typed time still goes to 12.
+        m_session.prompter.clear();
+        m_session.prompter.script({ MsgResult::Yes });
+        clickRow(0);
+        QTest::mouseClick(w.m_deleteTimeButton, Qt::LeftButton);
+        ASSERT_EQ(w.import().ergebnisse().size(), 2);
+        QTest::mouseClick(w.m_editApplyButton, Qt::LeftButton);
+        EXPECT_FALSE(w.m_editPanel->isVisible());
+        EXPECT_EQ(timeOf(12), typed);
+        EXPECT_EQ(timeOf(117), "0:22:00,0");
+
+        m_session.prompter.script({ MsgResult::No });
+        EXPECT_TRUE(w.close());
+    }
+
     // A course named with "&" shows on its box as it was typed, and the times of its runners are
     // imported when that box is ticked.
     TEST_F(TimeListWindowsTest, TheCsvImportShowsAnAmpersandInACourseAsTypedAndImportsItsTimes)

@@ -6,6 +6,7 @@
 #include "core/shared_state.h"
 #include "core/slot_count.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/age_class_rename_dialog.h"
 #include "registration/ui/event_editor/competition_dialog.h"
@@ -20,6 +21,7 @@
 #include "tests/support/test_session.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -31,8 +33,10 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -506,6 +510,162 @@ TEST_F(EventEditorTest, ClickingTheClassJustAddedShowsItAndOffersNewAgain)
     EXPECT_FALSE(classes.m_classNameEdit->isEnabled()) << "a shown class is read-only until \"&Neu\"";
     EXPECT_TRUE(classes.m_deleteButton->isEnabled());
     EXPECT_TRUE(prompter.prompts().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fee-rate window beside the editor
+
+// The event of twoCompetitionEvent without number ranges, fee administration off.
+QStringList feeEvent()
+{
+    QStringList lines = twoCompetitionEvent();
+    lines[15] = QStringLiteral("False");
+    return lines;
+}
+
+// Types `rate1` and `rate2` (digits only) into the fee-rate window's boxes, from their start.
+void typeRates(FeeRateWindow& fees, const QString& rate1, const QString& rate2 = {})
+{
+    for (const auto& [edit, digits] :
+        { std::pair { fees.m_rate1Edit, rate1 }, std::pair { fees.m_rate2Edit, rate2 } }) {
+        if (digits.isEmpty())
+            continue;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, digits);
+    }
+}
+
+// Makes `window` the active one. Qt's own wait counts the fee-rate window as active while the
+// editor is: this waits for the window itself.
+void activateItself(QWidget* window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+}
+
+// The editor saves what the fee-rate window made while it is still open: the second rate of its
+// groups (the preset rate "2" is offered and saved) and fee administration, which a group
+// switches on also after it was switched off in the editor; the editor's box shows it on.
+TEST_F(EventEditorTest, ASaveWhileTheFeeRatesAreOpenKeepsWhatTheyMade)
+{
+    const QString path = folder.file(QStringLiteral("Lauf.vca"));
+    EventEditor* editor = openEvent(path, feeEvent());
+    activateItself(editor);
+    editor->m_pageTabs->setCurrentIndex(4);
+    OptionsPage& options = editor->optionsPage();
+    clickBox(options.m_feeAdministrationCheck);
+    click(options.m_feeRatesButton);
+    QPointer<FeeRateWindow> fees = editor->findChild<FeeRateWindow*>();
+    ASSERT_TRUE(fees);
+    activateItself(fees);
+    typeRates(*fees, QStringLiteral("1250"), QStringLiteral("1000"));
+    click(fees->m_addButton);
+    ASSERT_TRUE(editor->model().hasFeeRates());
+
+    // The preset rate "2" in the editor, and a save, the window still open.
+    activateItself(editor);
+    type(options.m_presetRateEdit, QStringLiteral("2"));
+    QTest::keyClick(options.m_presetRateEdit, Qt::Key_Tab);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    click(editor->m_applyButton);
+    QStringList saved = fileLines(path);
+    EXPECT_EQ(saved.value(10), QStringLiteral("1")) << "fee administration";
+    EXPECT_EQ(saved.value(saved.indexOf(QStringLiteral("[Startgeldsaetze]")) + 1), QStringLiteral("2"))
+        << "the preset rate";
+    ASSERT_TRUE(fees && fees->isVisible());
+
+    // Fee administration switched off in the editor; the window removes its group and makes it
+    // anew: the event is saved with fee administration on, and the editor's box shows it.
+    clickBox(options.m_feeAdministrationCheck);
+    ASSERT_FALSE(options.m_feeAdministrationCheck->isChecked());
+    activateItself(fees);
+    QTest::mouseClick(fees->m_rateGrid->viewport(), Qt::LeftButton, {},
+        fees->m_rateGrid->visualItemRect(fees->m_rateGrid->item(0, 0)).center());
+    ASSERT_TRUE(fees->m_removeButton->isEnabled());
+    click(fees->m_removeButton);
+    ASSERT_FALSE(editor->model().hasFeeRates());
+    typeRates(*fees, QStringLiteral("1500"));
+    click(fees->m_addButton);
+    ASSERT_TRUE(editor->model().hasFeeRates());
+    activateItself(editor);
+    EXPECT_TRUE(options.m_feeAdministrationCheck->isChecked());
+    EXPECT_TRUE(options.m_feeRatesButton->isEnabled());
+    click(editor->m_applyButton);
+    saved = fileLines(path);
+    EXPECT_EQ(saved.value(10), QStringLiteral("1")) << "fee administration";
+    EXPECT_TRUE(saved.contains(QStringLiteral("M 30;15,00;10,00;"))) << saved.join(u'|').toStdString();
+}
+
+// A rate typed and not added goes on no way out unasked: Escape, the window's "S&chließen", its
+// title bar and the editor's "&Abbruch" ask, and the safe answer keeps the window with the rate.
+// Added, or nothing typed, the window closes without asking.
+TEST_F(EventEditorTest, ARateTypedInTheFeeRatesIsAskedAboutBeforeItGoes)
+{
+    EventEditor* editor = openEvent(folder.file(QStringLiteral("Lauf.vca")), feeEvent());
+    activateItself(editor);
+    editor->m_pageTabs->setCurrentIndex(4);
+    OptionsPage& options = editor->optionsPage();
+    // Closed without a group, the window leaves fee administration off.
+    const auto open = [&] {
+        if (!options.m_feeAdministrationCheck->isChecked())
+            clickBox(options.m_feeAdministrationCheck);
+        click(options.m_feeRatesButton);
+        FeeRateWindow* fees = editor->findChild<FeeRateWindow*>();
+        if (fees)
+            activateItself(fees);
+        return fees;
+    };
+    QPointer<FeeRateWindow> fees = open();
+    ASSERT_TRUE(fees);
+    prompter.clear();
+    QTest::keyClick(fees->focusWidget() ? fees->focusWidget() : fees.data(), Qt::Key_Escape);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fees);
+
+    fees = open();
+    ASSERT_TRUE(fees);
+    typeRates(*fees, QStringLiteral("1250"));
+    const QString typed = fees->m_rate1Edit->text();
+    ASSERT_EQ(typed, QStringLiteral("12,50"));
+    const struct {
+        const char* way;
+        std::function<void()> act;
+    } ways[] = {
+        { "Escape", [&fees] { QTest::keyClick(fees->m_rate1Edit, Qt::Key_Escape); } },
+        { "S&chliessen", [&fees] { click(fees->findChild<QPushButton*>(QStringLiteral("closeButton"))); } },
+        { "the title bar",
+            [&fees] {
+                QCloseEvent close;
+                QSpontaneKeyEvent::setSpontaneous(&close);
+                qApp->notify(fees.data(), &close);
+            } },
+        { "the editor's Abbruch", [editor] { click(editor->m_cancelButton); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        activateItself(fees);
+        prompter.clear();
+        prompter.script({ test::ScriptedPrompter::Escape });
+        way.act();
+        ASSERT_EQ(prompter.texts(), QStringList { kDropTypedInputQuestion });
+        EXPECT_EQ(prompter.prompts().first().safe, MsgResult::No);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(fees);
+        EXPECT_TRUE(fees->isVisible());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(fees->m_rate1Edit->text(), typed);
+    }
+
+    // Added, the rate is the editor's: the window closes without asking.
+    click(fees->m_addButton);
+    prompter.clear();
+    QTest::keyClick(fees->m_rate1Edit, Qt::Key_Escape);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fees);
+    EXPECT_TRUE(editor->model().hasFeeRates());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/event_document.h"
 #include "core/shared_state.h"
 #include "core/text_file.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 #include "registration/ui/event_editor/event_editor.h"
 #include "registration/ui/event_editor/event_editor_competitions_page.h"
@@ -15,6 +16,7 @@
 #include "tests/support/test_session.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -729,6 +732,119 @@ TEST_F(TeamScoringWindowTest, NegativeListCancelRestoresItAndLongNamesAreRefused
     negative->m_clubEdit->clear();
     click(negative->m_okButton);
     EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("Volkssport;ohne Verein; ;")) << "passes unchanged";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ways out of the tool windows
+
+// The window system's close of `window`, as its title bar's button sends it.
+void titleBarClose(QWidget* window)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    qApp->notify(window, &close);
+}
+
+// What the negative list or the team classes hold that "&OK" has not handed over goes on no way
+// out unasked but the window's "&Abbruch": Escape, its title bar and the team-scoring window's own
+// "&Abbruch" ask, and the safe answer keeps the window with its edit. "Ja" lets it go, and
+// nothing is handed over. Nothing edited, Escape closes at once.
+TEST_F(TeamScoringWindowTest, TheToolWindowsAskBeforeAnEditGoesOnEveryWayOutButTheirAbbruch)
+{
+    struct ToolWindow {
+        const char* name;
+        std::function<QWidget*(TeamScoringWindow&)> open; // opened, nothing edited
+        std::function<void(QWidget&)> edit;
+        std::function<bool(QWidget&)> edited;
+        std::function<bool(TeamScoringWindow&)> handedOver;
+    };
+    const ToolWindow tools[] = {
+        { "the negative list",
+            [](TeamScoringWindow& w) -> QWidget* {
+                click(w.m_negativeListButton);
+                return w.findChild<NegativeListWindow*>();
+            },
+            [](QWidget& t) {
+                auto& n = static_cast<NegativeListWindow&>(t);
+                type(n.m_clubEdit, QStringLiteral("LG Gast"));
+                click(n.m_addButton);
+                type(n.m_clubEdit, QStringLiteral("TSV"));
+            },
+            [](QWidget& t) {
+                auto& n = static_cast<NegativeListWindow&>(t);
+                return n.list().line() == u"Volkssport;ohne Verein; ;LG Gast;" && n.m_clubEdit->text() == u"TSV";
+            },
+            [](TeamScoringWindow& w) { return w.Negativlistenzeile() != u"Volkssport;ohne Verein; ;"; } },
+        { "the team classes",
+            [](TeamScoringWindow& w) -> QWidget* {
+                clickRadio(w.m_ageClassModeRadios[1]);
+                click(w.m_teamClassesButton);
+                return w.findChild<TeamClassWindow*>();
+            },
+            [](QWidget& t) {
+                auto& c = static_cast<TeamClassWindow&>(t);
+                click(c.m_newClassButton);
+                type(c.m_newClassEdit, QStringLiteral("Alle"));
+                clickItem(c.m_individualClassList, 0);
+                click(c.m_addClassesButton);
+            },
+            [](QWidget& t) { return static_cast<TeamClassWindow&>(t).draft().lines() == QStringList { "Alle;M 30;" }; },
+            [](TeamScoringWindow& w) { return !w.Mannschaftsklassen().isEmpty(); } },
+    };
+    bool first = true;
+    for (const ToolWindow& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        if (!first)
+            delete &editor(); // the editor of the window before
+        first = false;
+        TeamScoringWindow* window = openTeamScorings(teamEvent());
+        ASSERT_NE(window, nullptr);
+        QPointer<QWidget> t = tool.open(*window);
+        ASSERT_TRUE(t);
+        activate(t);
+        prompter.clear();
+        QTest::keyClick(t->focusWidget() ? t->focusWidget() : t.data(), Qt::Key_Escape);
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        deleteClosedWindows();
+        EXPECT_FALSE(t);
+
+        t = tool.open(*window);
+        ASSERT_TRUE(t);
+        activate(t);
+        tool.edit(*t);
+        ASSERT_TRUE(tool.edited(*t));
+        const struct {
+            const char* way;
+            std::function<void()> act;
+        } ways[] = {
+            { "Escape", [&t] { QTest::keyClick(t->focusWidget() ? t->focusWidget() : t.data(), Qt::Key_Escape); } },
+            { "the title bar", [&t] { titleBarClose(t); } },
+            { "the team-scoring window's Abbruch", [window] { click(window->m_cancelButton); } },
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.way);
+            activate(t);
+            prompter.clear();
+            prompter.script({ test::ScriptedPrompter::Escape });
+            way.act();
+            ASSERT_EQ(prompter.texts(), QStringList { kDropTypedInputQuestion });
+            EXPECT_EQ(prompter.prompts().first().safe, MsgResult::No);
+            deleteClosedWindows();
+            ASSERT_TRUE(t);
+            EXPECT_TRUE(t->isVisible());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(tool.edited(*t));
+        }
+
+        // "Ja": the edit goes, and nothing is handed over.
+        prompter.clear();
+        prompter.script({ MsgResult::Yes });
+        QTest::keyClick(t->focusWidget() ? t->focusWidget() : t.data(), Qt::Key_Escape);
+        EXPECT_EQ(prompter.texts(), QStringList { kDropTypedInputQuestion });
+        deleteClosedWindows();
+        EXPECT_FALSE(t);
+        EXPECT_FALSE(tool.handedOver(*window));
+    }
 }
 
 } // namespace

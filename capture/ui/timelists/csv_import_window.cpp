@@ -218,7 +218,8 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
     connect(m_editTimeButton, &QPushButton::clicked, this, [this] { editMarkedTime(); });
     connect(m_deleteEntryButton, &QPushButton::clicked, this, [this] { deleteMarkedEntry(); });
     connect(m_editCancelButton, &QPushButton::clicked, this, [this] { cancelEdit(); });
-    bindEscapeTo(m_editCancelButton);
+    // Escape closes the edit panel as its "Abbruch" does, after asking while a time is typed.
+    bindEscapeTo(m_editCancelButton, [this] { return mayDropEditedTime(kDropTypedRecordQuestion); });
     connect(m_editApplyButton, &QPushButton::clicked, this, [this] { applyEdit(); });
     connect(m_separatorBox, &QComboBox::currentIndexChanged, this,
         [this](int i) { m_import.trennzeichen = i == 1 ? QChar(u'\t') : QChar(u';'); });
@@ -229,7 +230,9 @@ CsvImportWindow::CsvImportWindow(Session& session, QWidget* parent)
         takeColumnOrder();
         m_columnsMoved = true;
     });
-    // Asked before the window closes, also when the event or the program closes.
+    // Asked before the window closes, also when the event or the program closes: the time typed
+    // in the edit panel first, then the imported times.
+    addCloseQuestion(this, [this] { return mayDropEditedTime(kDropTypedInputQuestion); });
     addCloseQuestion(this, [this] { return askBeforeClosing(); });
 }
 
@@ -461,16 +464,27 @@ void CsvImportWindow::deleteMarkedTime()
 void CsvImportWindow::editMarkedTime()
 {
     const int row = m_resultGrid->currentRow();
-    if (row < 0 || row >= m_import.ergebnisse().size())
+    if (row < 0 || row >= m_import.ergebnisse().size() || !mayDropEditedTime(kDropTypedRecordQuestion))
         return;
     const CsvResultImport::ErgebnisZeile& e = m_import.ergebnisse().at(row);
-    m_editedRow = row;
+    m_editedStartnummer = e.startnummer;
     m_editStartNumberEdit->setText(QString::number(e.startnummer));
     m_editNameEdit->setText(e.name);
     m_editCourseEdit->setText(e.strecke);
     m_editTimeEdit->setTimeMask(TimeTextEdit::standardMask(e.zeit.indexOf(u':') == 1 ? 1 : 2, 1));
     m_editTimeEdit->setTimeText(e.zeit);
+    m_editShownTime = m_editTimeEdit->text();
     m_editPanel->show();
+}
+
+bool CsvImportWindow::editTyped() const
+{
+    return !m_editPanel->isHidden() && m_editTimeEdit->text() != m_editShownTime;
+}
+
+bool CsvImportWindow::mayDropEditedTime(const QString& question)
+{
+    return !editTyped() || m_session.prompter().confirm(question, SafeAnswer::No);
 }
 
 void CsvImportWindow::applyEdit()
@@ -478,8 +492,19 @@ void CsvImportWindow::applyEdit()
     const QString zeit = takeTimeText(m_editTimeEdit, m_session.prompter());
     if (zeit.isEmpty())
         return;
-    // The row the panel was opened for.
-    if (!m_import.ergebnisZeitAendern(m_editedRow, zeit)) {
+    // The row of the runner the panel was opened for, wherever it is now.
+    int row = -1;
+    for (int r = 0; r < m_import.ergebnisse().size() && row < 0; ++r)
+        if (m_import.ergebnisse().at(r).startnummer == m_editedStartnummer)
+            row = r;
+    if (row < 0) {
+        m_session.prompter().error(QStringLiteral("Die Laufzeit der Startnummer ")
+            + QString::number(m_editedStartnummer)
+            + QStringLiteral(" steht nicht mehr in der Liste der importierten Zeiten. Die eingegebene Zeit kann "
+                             "nicht übernommen werden."));
+        return;
+    }
+    if (!m_import.ergebnisZeitAendern(row, zeit)) {
         m_session.prompter().error(TimeTextEdit::errorText(TimeTextEdit::Error::Unreadable));
         return;
     }
@@ -490,7 +515,7 @@ void CsvImportWindow::applyEdit()
 void CsvImportWindow::cancelEdit()
 {
     m_editPanel->hide();
-    m_editedRow = -1;
+    m_editedStartnummer = -1;
     for (QLineEdit* e : { m_editStartNumberEdit, m_editNameEdit, m_editCourseEdit })
         e->clear();
     m_editTimeEdit->clear();

@@ -87,6 +87,10 @@ private:
     // Unsaved imported times: saved ("Ja"), let go ("Nein") or kept ("Abbrechen", a save that
     // failed or waits for the server); then the error records. True when the window may close.
     bool askBeforeClosing();
+    // The edit panel is open with a time typed that "Übernehmen" has not taken.
+    bool editTyped() const;
+    // Nothing typed in the edit panel, or "Ja" to `question` about dropping it.
+    bool mayDropEditedTime(const QString& question);
 
     Session& m_session;
     CsvResultImport m_import;
@@ -94,7 +98,10 @@ private:
     TimeListFileDialog m_fileDialog;
     bool m_columnsMoved = false;
     bool m_closeAfterSave = false;
-    int m_editedRow = -1;
+    // The start number whose time the edit panel was opened for: the rows move when a time is
+    // deleted or saved while the panel is open.
+    int m_editedStartnummer = -1;
+    QString m_editShownTime; // the time the edit panel showed when it opened
 };
 
 } // namespace velocan

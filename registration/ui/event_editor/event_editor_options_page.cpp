@@ -232,6 +232,10 @@ void OptionsPage::activate()
     m_filling = true;
     m_presetRateSpin->setMaximum(m_model.SaetzeProGruppe());
     if (m_model.StartgeldverwaltungEin()) {
+        // The fee-rate window switches fee administration on with its first group, also after it
+        // was switched off here: the box shows what the event is saved with.
+        m_feeAdministrationCheck->setChecked(true);
+        m_feeRatesButton->setEnabled(true);
         m_manualEntryLabel->setEnabled(true);
         m_presetRateLabel->setEnabled(true);
         m_presetRateEdit->setEnabled(true);
@@ -374,7 +378,7 @@ void OptionsPage::openFeeRates()
         return;
     }
     m_feeRates = new FeeRateWindow(m_model, m_session, this);
-    connect(m_feeRates, &FeeRateWindow::closed, this, [this] {
+    connect(m_feeRates, &FeeRateWindow::handedOver, this, [this] {
         if (isVisible())
             activate();
     });

@@ -91,7 +91,11 @@ FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget*
     closeButton->setObjectName(QStringLiteral("closeButton"));
     layout->addWidget(closeButton, 7, 0, 1, 3);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    bindEscapeTo(closeButton);
+    // Escape closes as the button does; it, the button, the title bar and the event or the
+    // program closing ask first while a rate is typed and not added.
+    keepTypedInputOnEscape(
+        this, m_session.prompter(), [this] { return typedRates() != m_shownRates; },
+        [this] { closeAfterAsking(this); });
 
     connectClickAndKeyUp(m_perClassCheck, this, [this] { perClassToggled(); });
     connectClickAndKeyUp(m_perCompetitionCheck, this, [this] { perCompetitionToggled(); });
@@ -115,7 +119,10 @@ FeeRateWindow::FeeRateWindow(EventEditorModel& model, Session& session, QWidget*
     m_competitionBox->setEnabled(m_perCompetitionCheck->isChecked());
     m_addButton->setEnabled(!m_perClassCheck->isChecked() && m_classList->count() > 0);
     m_removeButton->setEnabled(false);
+    m_shownRates = typedRates();
 }
+
+QStringList FeeRateWindow::typedRates() const { return { m_rate1Edit->text(), m_rate2Edit->text() }; }
 
 FeeScope FeeRateWindow::scope() const
 {
@@ -262,9 +269,11 @@ void FeeRateWindow::addRate()
         }
         return;
     }
-    m_model.markChanged();
+    handOver();
     showRates();
     fillClassList();
+    // The rates typed are in the group now.
+    m_shownRates = typedRates();
 }
 
 void FeeRateWindow::rateRowClicked(int row)
@@ -318,7 +327,7 @@ void FeeRateWindow::removeRates()
         m_session.prompter().error(result.message);
         return;
     }
-    m_model.markChanged();
+    handOver();
     showRates();
     m_rateGrid->clearSelection();
     m_rateGrid->scrollToTop();
@@ -326,14 +335,20 @@ void FeeRateWindow::removeRates()
     fillClassList();
 }
 
-void FeeRateWindow::closeEvent(QCloseEvent* event)
+void FeeRateWindow::handOver()
 {
     const FeeRatesCloseState state = m_model.feeRates().close();
     m_model.setStartgeldverwaltungEin(state.StartgeldverwaltungEin);
     m_model.setSaetzeProGruppe(state.SaetzeProGruppe);
     m_model.markChanged();
+    emit handedOver();
+}
+
+void FeeRateWindow::closeEvent(QCloseEvent* event)
+{
+    // Reached once the close questions let the window go.
+    handOver();
     event->accept();
-    emit closed();
 }
 
 bool FeeRateWindow::eventFilter(QObject* watched, QEvent* event)

@@ -19,8 +19,10 @@ class Session;
 class TBitCheckBox;
 
 // "Startgeldsätze festlegen": the fee groups of the editor's working copy. Shown beside the
-// editor without blocking it; it never saves, the editor does. Closing it leaves fee
-// administration and the rates per group in the editor's state and tells the editor.
+// editor without blocking it; it never saves, the editor does. Every change of the groups, and
+// its closing, leaves fee administration and the rates per group in the editor's state and tells
+// the editor, so that the editor saves them while the window is still open. A rate typed and not
+// added is asked about before any close drops it.
 class FeeRateWindow : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +50,8 @@ public:
     QPushButton* m_removeButton = nullptr;
 
 signals:
-    // The window closed; the editor's options page takes over what it left.
-    void closed();
+    // The groups changed or the window closed; the editor's options page shows what it left.
+    void handedOver();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,10 +67,16 @@ private:
     void fillClassList();
     void updateAddButton();
     QString rateText(const QLineEdit* edit) const;
+    // Fee administration on while a group exists (line 10 of the header) and the rates per group.
+    void handOver();
+    QStringList typedRates() const;
 
     EventEditorModel& m_model;
     Session& m_session;
     QList<GridRow> m_rows;
+    // The rates as the boxes showed them when the window opened or last added a group: other
+    // rates in them are typed and not added.
+    QStringList m_shownRates;
 };
 
 } // namespace velocan

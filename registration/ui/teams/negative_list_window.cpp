@@ -21,6 +21,7 @@ namespace velocan {
 NegativeListWindow::NegativeListWindow(
     const QString& negativeListLine, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_openedLine(NegativeList::fromLine(negativeListLine).line())
     , m_list(NegativeList::fromLine(negativeListLine))
     , m_prompter(prompter)
     , m_sound(sound)
@@ -74,8 +75,11 @@ NegativeListWindow::NegativeListWindow(
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteEntry(); });
     connect(m_addButton, &QPushButton::clicked, this, [this] { addEntry(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelEditing(); });
-    bindEscapeTo(m_cancelButton);
     connect(m_okButton, &QPushButton::clicked, this, [this] { acceptEntries(); });
+    // Escape acts as "&Abbruch", but asks first while the list was edited or a name is typed, as
+    // does every other close that is not one of the two buttons.
+    keepTypedInputOnEscape(
+        this, m_prompter, [this] { return typed(); }, [this] { cancelEditing(); });
 
     SetFormDesign(this);
     showEntries();
@@ -154,12 +158,15 @@ void NegativeListWindow::addEntry()
     m_clubEdit->setFocus();
 }
 
-void NegativeListWindow::cancelEditing() { close(); }
+bool NegativeListWindow::typed() const { return m_list.line() != m_openedLine || !m_clubEdit->text().isEmpty(); }
+
+// Both buttons say what becomes of the edited list: the window closes without asking.
+void NegativeListWindow::cancelEditing() { closeAfterAsking(this); }
 
 void NegativeListWindow::acceptEntries()
 {
     emit accepted(m_list.line());
-    close();
+    closeAfterAsking(this);
 }
 
 } // namespace velocan

@@ -49,11 +49,15 @@ namespace {
         field->setPalette(palette);
         field->setEnabled(!grey);
     }
+
+    const QString kDropRenameQuestion
+        = QStringLiteral("Die geänderte Bezeichnung ist noch nicht übernommen.\n\rMöchten Sie die Änderung verwerfen?");
 } // namespace
 
 TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admittedClasses,
     const QStringList& teamClassLines, Prompter& prompter, platform::Sound& sound, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_handedLines(teamClassLines)
     , m_draft(teamClassLines)
     , m_prompter(prompter)
     , m_sound(sound)
@@ -134,17 +138,20 @@ TeamClassWindow::TeamClassWindow(const QString& title, const QStringList& admitt
     connect(m_okButton, &QPushButton::clicked, this, [this] { acceptTeamClasses(); });
     connect(m_renameCancelButton, &QPushButton::clicked, this, [this] { cancelRename(); });
     connect(m_renameOkButton, &QPushButton::clicked, this, [this] { applyRename(); });
-    // Escape closes the rename panel when it is shown, otherwise acts as "&Abbruch"; a changed
-    // name in the panel is not thrown away without asking.
+    // Escape closes the rename panel when it is shown, otherwise closes the window as "&Abbruch"
+    // does; a changed name in the panel is not thrown away without asking, nor the edited draft
+    // (the window's close question below, asked on every close but the two buttons').
     keepTypedInputOnEscape(
-        this, m_prompter, [this] { return m_renamePanel->isVisible() && m_renameEdit->text() != selectedTeamClass(); },
+        this, m_prompter, [this] { return renameTyped(); },
         [this] {
             if (m_renamePanel->isVisible())
                 cancelRename();
             else
-                cancelEditing();
+                close();
         },
-        QStringLiteral("Die geänderte Bezeichnung ist noch nicht übernommen.\n\rMöchten Sie die Änderung verwerfen?"));
+        kDropRenameQuestion);
+    addCloseQuestion(
+        this, [this] { return !draftTyped() || m_prompter.confirm(kDropTypedInputQuestion, SafeAnswer::No); });
 
     SetFormDesign(this);
 
@@ -282,12 +289,34 @@ void TeamClassWindow::startRename()
     m_renameEdit->setFocus();
 }
 
-void TeamClassWindow::cancelEditing() { close(); }
+bool TeamClassWindow::renameTyped() const
+{
+    return m_renamePanel->isVisible() && m_renameEdit->text() != selectedTeamClass();
+}
+
+bool TeamClassWindow::draftTyped() const
+{
+    return m_draft.lines() != m_handedLines || (m_entering && !m_newClassEdit->text().isEmpty());
+}
+
+bool TeamClassWindow::mayDropRename() const
+{
+    return !renameTyped() || m_prompter.confirm(kDropRenameQuestion, SafeAnswer::No);
+}
+
+// The two buttons say what becomes of the draft: the window closes without asking about it.
+void TeamClassWindow::cancelEditing()
+{
+    if (mayDropRename())
+        closeAfterAsking(this);
+}
 
 void TeamClassWindow::acceptTeamClasses()
 {
+    if (!mayDropRename())
+        return;
     emit accepted(m_draft.lines());
-    close();
+    closeAfterAsking(this);
 }
 
 void TeamClassWindow::cancelRename() { m_renamePanel->hide(); }

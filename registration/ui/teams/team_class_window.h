@@ -21,6 +21,8 @@ class Prompter;
 // "Altersklassen für Mannschaftswertung festlegen": the team classes of one team scoring in
 // age-class mode 1, each made of admitted classes of the competition. A tool window beside the
 // team-scoring window; it works on a draft and hands the lines over only on "&OK".
+// "&Abbruch" drops the draft; every other way out (Escape, the window system's close, the event
+// or the program closing) asks first while the draft differs from what was handed in.
 class TeamClassWindow : public QWidget {
     Q_OBJECT
 public:
@@ -70,9 +72,16 @@ protected:
 
 private:
     QString selectedTeamClass() const;
+    // A changed name in the open rename panel, not yet taken.
+    bool renameTyped() const;
+    // The draft differs from the lines handed in, or the name of a new team class is typed.
+    bool draftTyped() const;
+    // Nothing typed in the rename panel, or "Ja" to dropping it.
+    bool mayDropRename() const;
     void showTeamClasses(const QString& select);
     void setEntering(bool entering);
 
+    const QStringList m_handedLines;
     TeamClassDraft m_draft;
     Prompter& m_prompter;
     platform::Sound& m_sound;
