@@ -253,6 +253,9 @@ void ManualEntryWindow::buildWidgets()
     buttons->addWidget(m_cancelButton);
     layout->addWidget(m_notices, 5, 0, 1, 3);
     layout->addLayout(buttons, 6, 0, 1, 3);
+    // The room the notices took while they stood stays below the buttons once they are read:
+    // the fields do not move under the timekeeper's eyes.
+    layout->setRowStretch(7, 1);
 
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &ManualEntryWindow::lookUpStartNumber);
     connect(m_startNumberEdit, &QLineEdit::textEdited, this, [this] {
