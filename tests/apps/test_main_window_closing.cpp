@@ -3,6 +3,7 @@
 // and one "Nein" keeps every window, the event and the program as they were.
 #include "capture/links/network_decoder_link.h"
 #include "capture/ui/manual/manual_entry_window.h"
+#include "capture/ui/manual/result_tools_windows.h"
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timelists/csv_import_window.h"
 #include "capture/ui/timelists/merge_windows.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -467,6 +469,30 @@ namespace {
             return { w.data(), [w] { return w && w->isVisible() && w->import().ungespeichert(); } };
         }
 
+        // "Zeitmessung > Zeiten korri&gieren > Se&rienkorrektur" with a shift typed, not saved.
+        Opened typeSeriesCorrection()
+        {
+            menuKeys(Qt::Key_Z, Qt::Key_G);
+            auto* submenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!submenu)
+                return {};
+            QTest::keyClick(submenu, Qt::Key_R);
+            QPointer<SeriesCorrectionWindow> w = shownWindow<SeriesCorrectionWindow>();
+            if (!w)
+                return {};
+            w->m_competitionBox->setFocus();
+            QTest::keyClick(w->m_competitionBox, Qt::Key_Down);
+            QTest::mouseClick(w->m_differenceEdit, Qt::LeftButton);
+            QTest::keyClick(w->m_differenceEdit, Qt::Key_Home);
+            QTest::keyClicks(w->m_differenceEdit, QStringLiteral("000100"));
+            const QString typed = w->m_differenceEdit->text();
+            EXPECT_TRUE(w->m_differenceEdit->validatedText().has_value()) << qPrintable(typed);
+            return { w.data(), [w, typed] {
+                        return w && w->isVisible() && w->m_differenceEdit->text() == typed
+                            && w->m_differenceEdit->validatedText().has_value();
+                    } };
+        }
+
         TempProgramFolder m_folder;
         TestSession m_services;
         std::unique_ptr<MainWindow> m_window;
@@ -652,6 +678,8 @@ namespace {
                 { { kDropTypedInputQuestion, MsgResult::Yes }, { kEventChangedQuestion, MsgResult::No } },
                 MsgResult::No },
             timeList,
+            { "the series correction", [this] { return typeSeriesCorrection(); },
+                { { kDropTypedInputQuestion, MsgResult::Yes } }, MsgResult::No },
         };
         bool fromMenu = false;
         for (const HeldWindow& first : table) {

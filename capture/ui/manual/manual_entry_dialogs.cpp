@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "platform/sound.h"
 
 #include <QGridLayout>
@@ -73,6 +74,18 @@ RunTimeCorrectionDialog::RunTimeCorrectionDialog(Session& session, const QString
     connect(m_runTimeEdit, &TimeTextEdit::invalidTime, this,
         [this](const QString& text) { m_session.prompter().message(text, MsgType::Error); });
     SetFormDesign(this);
+    m_typed.setAreas({ this });
+    // Asked on every way out, also when the program closes.
+    addCloseQuestion(this, [this] {
+        return (!m_annulled && !m_typed.typed())
+            || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+    });
+}
+
+void RunTimeCorrectionDialog::reject()
+{
+    if (mayCloseWindow(this))
+        QDialog::reject();
 }
 
 StopwatchServerDialog::StopwatchServerDialog(const QString& host, QWidget* parent)
@@ -208,6 +221,21 @@ ManualErrorListDialog::ManualErrorListDialog(Session& session, const QStringList
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     SetFormDesign(this);
     fillGrid();
+    // Asked on every way out, also when the program closes.
+    addCloseQuestion(this, [this] {
+        return !correctionsUnsaved() || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+    });
+}
+
+bool ManualErrorListDialog::correctionsUnsaved() const
+{
+    return m_changed || m_startNumberEdit->text() != m_shownNumber;
+}
+
+void ManualErrorListDialog::reject()
+{
+    if (mayCloseWindow(this))
+        QDialog::reject();
 }
 
 void ManualErrorListDialog::fillGrid()
@@ -234,6 +262,7 @@ void ManualErrorListDialog::selectEntry(int row)
     m_row = row;
     m_errorGrid->selectRow(row);
     m_startNumberEdit->setText(m_list.eintraege().at(row).startnummer);
+    m_shownNumber = m_startNumberEdit->text();
     lookUpStartNumber();
     m_startNumberEdit->setFocus();
     m_deleteButton->setEnabled(!m_startNumberEdit->text().isEmpty());
@@ -272,6 +301,8 @@ void ManualErrorListDialog::assignEntry()
             MsgType::Error);
         return;
     }
+    m_changed = true;
+    m_shownNumber = m_startNumberEdit->text();
     fillGrid();
 }
 
@@ -280,9 +311,11 @@ void ManualErrorListDialog::deleteEntry()
     if (m_row < 0)
         return;
     m_list.loeschen(m_row);
+    m_changed = true;
     m_row = -1;
     fillGrid();
     m_startNumberEdit->clear();
+    m_shownNumber.clear();
     m_nameLabel->clear();
     m_deleteButton->setEnabled(false);
 }
@@ -325,10 +358,9 @@ void ManualErrorListDialog::save()
             QStringLiteral("Sie haben noch nicht alle fehlerhaften Daten korrigiert. Wenn Sie die Fehlerliste jetzt "
                            "bereits speichern, werden alle noch vorhandenen fehlerhaften Daten gel\u00F6scht.\n\r\n\r"
                            "M\u00F6chten Sie mit dem Speichern trotzdem fortfahren?"),
-            SafeAnswer::No)) {
-        reject(); // the window's list stays as it was
-        return;
-    }
+            SafeAnswer::No))
+        return; // nothing is sent; the window stays with the corrections made, to finish them
+
     m_sent = m_list.korrigierte();
     QList<QPair<qint32, QString>> ergebnisse;
     // A run time goes in the stored form; a distance stays as typed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/manual/manual_entry.h"
+#include "core/ui/escape_key.h"
 
 #include <QDialog>
 #include <QString>
@@ -39,10 +40,16 @@ public:
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 
+public slots:
+    // "&Abbruch", Escape and the title bar: a time typed or an annulment chosen is not dropped
+    // unasked.
+    void reject() override;
+
 private:
     Session& m_session;
     QString m_resultText;
     bool m_annulled = false;
+    TypedInput m_typed;
 };
 
 // "Verbinden mit Server ...": after a failed synchronisation, the name or address of the computer
@@ -95,14 +102,23 @@ public:
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 
+public slots:
+    // "&Abbruch", Escape and the title bar: corrections not saved are not dropped unasked.
+    void reject() override;
+
 private:
     void fillGrid();
     void listSent(const QList<qint32>& confirmed);
+    // Entries given to a participant or deleted, or a start number typed and not taken over.
+    bool correctionsUnsaved() const;
 
     Session& m_session;
     QStringList m_wettkampfdatei;
     manualentry::Fehlerliste m_list;
     QString m_foundStartnummer;
+    // What the start-number field showed last: a number typed since is not taken over yet.
+    QString m_shownNumber;
+    bool m_changed = false; // entries given or deleted since the window opened
     int m_row = -1;
     ResultTransfer* m_transfer = nullptr;
     bool m_waiting = false; // the list sent is on its way

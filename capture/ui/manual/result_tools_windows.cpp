@@ -25,6 +25,12 @@
 
 namespace velocan {
 
+namespace {
+    const QString kStillSending
+        = QStringLiteral("Die korrigierten Zeiten werden gerade an den Server gesendet. Das Fenster bleibt "
+                         "ge\u00F6ffnet, bis der Server geantwortet hat.");
+}
+
 // ---------------------------------------------------------------------------------------------
 // SeriesCorrectionWindow
 
@@ -90,6 +96,8 @@ SeriesCorrectionWindow::SeriesCorrectionWindow(Session& session, QWidget* parent
     connect(m_saveButton, &QPushButton::clicked, this, &SeriesCorrectionWindow::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
     bindEscapeTo(m_cancelButton);
+    // "&Abbruch", Escape, the title bar and the closing of the event or the program all ask.
+    addCloseQuestion(this, [this] { return askBeforeClosing(); });
 
     m_transfer = new ResultTransfer(session, 10000, this);
     connect(m_transfer, &ResultTransfer::listFinished, this, &SeriesCorrectionWindow::listSent);
@@ -207,13 +215,33 @@ void SeriesCorrectionWindow::listSent()
 
 void SeriesCorrectionWindow::closeEvent(QCloseEvent* event)
 {
-    // Until every result sent has its answer the window stays: it tells which ones the server
-    // stored, and they all reach the server.
-    if (m_transfer->listRunning()) {
+    if (!mayCloseWindow(this)) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+bool SeriesCorrectionWindow::correctionUnsaved() const
+{
+    // Results not confirmed yet: "Speichern" sends them again, closing would leave them unsent.
+    if (m_run && !m_run->fertig())
+        return true;
+    if (!m_differenceEdit->isEnabled() || m_differenceEdit->isBlank())
+        return false;
+    const std::optional<QString> korrektur = m_differenceEdit->validatedText();
+    return !korrektur || !m_run || !m_run->fuer(m_competitionBox->currentText(), *korrektur, m_addRadio->isChecked());
+}
+
+bool SeriesCorrectionWindow::askBeforeClosing()
+{
+    // Until every result sent has its answer the window stays: it tells which ones the server
+    // stored, and they all reach the server. The user asked to close: told in a box.
+    if (m_transfer->listRunning()) {
+        m_session.prompter().message(kStillSending, MsgType::Information);
+        return false;
+    }
+    return !correctionUnsaved() || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
 }
 
 void SeriesCorrectionWindow::lateResults(const QList<ResultTransfer::ListResult>& results)

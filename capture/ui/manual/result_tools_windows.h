@@ -50,6 +50,11 @@ protected:
 
 private:
     void send(const QList<QPair<qint32, QString>>& ergebnisse);
+    // A correction typed and not saved, or saved and not yet confirmed whole by the server.
+    bool correctionUnsaved() const;
+    // The window's close question: it stays while its results are on their way, and asks before
+    // a correction not saved goes.
+    bool askBeforeClosing();
     void listSent();
     void lateResults(const QList<ResultTransfer::ListResult>& results);
 
