@@ -359,5 +359,42 @@ namespace {
         server.waitForFinished(10000);
     }
 
+    // In "Fehlerliste bearbeiten" a number typed for an entry and not given to it is asked about
+    // before a click on another row replaces it: Escape keeps the number and the row, "Ja" shows
+    // the other entry.
+    TEST_F(ManualEntryClosingTest, AnotherRowOfTheErrorListAsksBeforeATypedNumberGoes)
+    {
+        auto w = stopwatchWindow(Modus::TechnischeStoppuhr);
+        enterNumber(*w, "777");
+        enterNumber(*w, "778");
+        ASSERT_EQ(w->captureErrorList().size(), 2);
+        withDialog([&] { QTest::mouseClick(w->m_errorListButton, Qt::LeftButton); },
+            [&](QDialog& d) {
+                auto& e = static_cast<ManualErrorListDialog&>(d);
+                QTableWidget* grid = e.m_errorGrid;
+                const auto clickRow = [grid](int row) {
+                    QTest::mouseClick(
+                        grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
+                };
+                clickRow(0);
+                ASSERT_EQ(e.m_startNumberEdit->text(), "777");
+                e.m_startNumberEdit->selectAll();
+                QTest::keyClicks(e.m_startNumberEdit, "13");
+
+                m_s.prompter.clear();
+                m_s.prompter.script({ ScriptedPrompter::Escape });
+                clickRow(1);
+                EXPECT_EQ(m_s.prompter.texts(), QStringList { kDropTypedInputQuestion });
+                EXPECT_EQ(e.m_startNumberEdit->text(), "13");
+                EXPECT_EQ(grid->currentRow(), 0);
+
+                m_s.prompter.clear();
+                m_s.prompter.script({ MsgResult::Yes });
+                clickRow(1);
+                EXPECT_EQ(m_s.prompter.texts(), QStringList { kDropTypedInputQuestion });
+                EXPECT_EQ(e.m_startNumberEdit->text(), "778");
+            });
+    }
+
 } // namespace
 } // namespace velocan::test

@@ -213,7 +213,14 @@ ManualErrorListDialog::ManualErrorListDialog(Session& session, const QStringList
     right->addWidget(m_cancelButton);
     layout->addLayout(right);
 
-    connect(m_errorGrid, &QTableWidget::cellClicked, this, [this](int row, int) { selectEntry(row); });
+    // Another row asks before it replaces a number typed and not given to the entry.
+    askBeforeLeavingRow(
+        m_errorGrid,
+        [this] {
+            return m_startNumberEdit->text() == m_shownNumber
+                || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No);
+        },
+        [this](const QModelIndex& i) { selectEntry(i.row()); }, [] {});
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &ManualErrorListDialog::lookUpStartNumber);
     connect(m_assignButton, &QPushButton::clicked, this, &ManualErrorListDialog::assignEntry);
     connect(m_deleteButton, &QPushButton::clicked, this, &ManualErrorListDialog::deleteEntry);
