@@ -63,6 +63,17 @@ namespace {
         return hinweis.isEmpty() ? text : text + u'\n' + hinweis;
     }
 
+    // For callers without a window, and for a window that has gone.
+    ErgebnisMeldung perPrompter(Session& session)
+    {
+        return [&session](const QString& text, bool fehler) {
+            if (fehler)
+                session.prompter().error(text);
+            else
+                session.prompter().information(text);
+        };
+    }
+
 } // namespace
 
 void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<SentRequest> anfragen, int timeoutMs,
@@ -166,22 +177,24 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, const QLis
     nacheinanderSenden(outbox, context, std::move(requests), timeoutMs, std::move(fertig), std::move(spaet));
 }
 
-bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, int timeoutMs)
+ErgebnisMeldung imFensterMelden(Session& session, const QObject* fenster, ErgebnisMeldung zeigen)
 {
-    Prompter& prompter = session.prompter();
-    return ergebnisSendenUndMelden(
-        session, std::move(request), hinweis,
-        [&prompter](const QString& text, bool fehler) {
-            if (fehler)
-                prompter.error(text);
-            else
-                prompter.information(text);
-        },
-        timeoutMs);
+    return [&session, self = QPointer<const QObject>(fenster), zeigen = std::move(zeigen)](
+               const QString& text, bool fehler) {
+        if (self)
+            zeigen(text, fehler);
+        else
+            perPrompter(session)(text, fehler);
+    };
 }
 
-bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis,
-    std::function<void(const QString& text, bool fehler)> zeigen, int timeoutMs)
+bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, int timeoutMs)
+{
+    return ergebnisSendenUndMelden(session, std::move(request), hinweis, perPrompter(session), timeoutMs);
+}
+
+bool ergebnisSendenUndMelden(
+    Session& session, SentRequest request, const QString& hinweis, ErgebnisMeldung zeigen, int timeoutMs)
 {
     ClientPart& client = session.client();
     const auto melden = [zeigen = std::move(zeigen), hinweis](const ReplyOutcome& outcome) {
@@ -215,24 +228,27 @@ bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QStrin
     return true;
 }
 
-void ergebnisseSendenUndMelden(Session& session, QList<SentRequest> requests, const QString& hinweis, int timeoutMs)
+void ergebnisseSendenUndMelden(
+    Session& session, QList<SentRequest> requests, const QString& hinweis, ErgebnisMeldung zeigen, int timeoutMs)
 {
     if (requests.isEmpty())
         return;
-    ClientPart& client = session.client();
-    Prompter& prompter = session.prompter();
+    if (!zeigen)
+        zeigen = perPrompter(session);
+    // The client part lives as long as the program: the outcome is told also when the window that
+    // sent has closed meanwhile.
     nacheinanderSenden(
-        ResultOutbox::of(session), &client, std::move(requests), timeoutMs,
-        [&prompter, hinweis](const Sendebericht& b) {
+        ResultOutbox::of(session), &session.client(), std::move(requests), timeoutMs,
+        [zeigen, hinweis](const Sendebericht& b) {
             QStringList zeilen;
             if (!b.ohneAntwort.isEmpty())
                 zeilen.append(nichtGesendetMeldung(b.ohneAntwort));
             if (!b.abgelehnt.isEmpty())
                 zeilen.append(ablehnungenMeldung(b.abgelehnt));
             if (!zeilen.isEmpty())
-                prompter.error(mitHinweis(zeilen.join(u'\n'), hinweis));
+                zeigen(mitHinweis(zeilen.join(u'\n'), hinweis), true);
         },
-        [&prompter](const QList<ReplyOutcome>& spaete) { prompter.information(spaeteAntwortenMeldung(spaete)); });
+        [zeigen](const QList<ReplyOutcome>& spaete) { zeigen(spaeteAntwortenMeldung(spaete), false); });
 }
 
 QString spaeteAntwortenMeldung(const QList<ReplyOutcome>& spaete)

@@ -52,15 +52,23 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, const QLis
 // when there was no connection (nothing was sent).
 bool ergebnisSendenUndMelden(
     Session& session, SentRequest request, const QString& hinweis, int timeoutMs = kErgebnisAntwortfristMs);
-// The same, told through `zeigen` (`fehler`: a refusal or a missing reply, else a late reply):
-// a capture window shows it in the window, so that no box takes the timekeeper's keys.
-bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis,
-    std::function<void(const QString& text, bool fehler)> zeigen, int timeoutMs = kErgebnisAntwortfristMs);
+// How the outcome of a result is told: `fehler` for a refusal or a missing reply, else a late reply.
+using ErgebnisMeldung = std::function<void(const QString& text, bool fehler)>;
+
+// The same, told through `zeigen`: a capture window shows it in the window, so that no box takes
+// the timekeeper's keys.
+bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, ErgebnisMeldung zeigen,
+    int timeoutMs = kErgebnisAntwortfristMs);
+
+// Tells through `zeigen` while `fenster` lives, and through the session's prompter once it is gone
+// (a reply may come after the window has closed; nothing is dropped).
+ErgebnisMeldung imFensterMelden(Session& session, const QObject* fenster, ErgebnisMeldung zeigen);
 
 // The same for several results, sent one after the other: what did not reach the server, what it
-// refused and what it answered late are each told once for all of them.
-void ergebnisseSendenUndMelden(
-    Session& session, QList<SentRequest> requests, const QString& hinweis, int timeoutMs = kErgebnisAntwortfristMs);
+// refused and what it answered late are each told once for all of them, through `zeigen` when
+// given, else through the session's prompter.
+void ergebnisseSendenUndMelden(Session& session, QList<SentRequest> requests, const QString& hinweis,
+    ErgebnisMeldung zeigen = {}, int timeoutMs = kErgebnisAntwortfristMs);
 
 // The notice of replies that came after their requests' waiting time: what the server stored and
 // what it refused, with the reason, each in the words of its request.

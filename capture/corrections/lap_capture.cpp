@@ -137,8 +137,8 @@ NetzAnfrage restmeterAnfrage(qint32 clientId, qint32 startnr, const QString& ges
     return a;
 }
 
-RundenGespeichert rundenSpeichern(
-    Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s, bool loeschenBestaetigt)
+RundenGespeichert rundenSpeichern(Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s,
+    bool loeschenBestaetigt, ErgebnisMeldung zeigen)
 {
     RundenGespeichert g;
     const bool kilometer = kilometerMaske(s.erfassungsmaske);
@@ -203,7 +203,8 @@ RundenGespeichert rundenSpeichern(
         : g.geschrieben ? QStringLiteral("Die Rundendatei dieser Station enthält die Strecke; die Station sendet sie, "
                                          "sobald der Server erreichbar ist.")
                         : QStringLiteral("Die Station sendet sie, sobald der Server erreichbar ist.");
-    g.gesendet = ergebnisSendenUndMelden(session, request, hinweis);
+    g.gesendet = zeigen ? ergebnisSendenUndMelden(session, request, hinweis, std::move(zeigen))
+                        : ergebnisSendenUndMelden(session, request, hinweis);
     return g;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/result_sending.h"
 #include "core/network/protocol_records.h"
 #include "core/network/reply_outcome.h"
 #include "core/text_file.h"
@@ -107,8 +108,10 @@ struct RundenGespeichert {
     bool gesendet = false;
 };
 // A total of 0 removes all records of the number, after the question (unless `loeschenBestaetigt`).
-RundenGespeichert rundenSpeichern(
-    Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s, bool loeschenBestaetigt = false);
+// What becomes of the result at the server is told through `zeigen` (the entry window shows it in
+// itself, so that no box takes the keys of the next runner typed), else through the prompter.
+RundenGespeichert rundenSpeichern(Session& session, RundenDatei& datei, RundenModus modus, const RundenSpeichern& s,
+    bool loeschenBestaetigt = false, ErgebnisMeldung zeigen = {});
 
 // "Rundenlänge ändern": every record gets the new length and its total anew; the totals are put
 // into the station's list of results (`outbox`, when given), the file is rewritten, and only then

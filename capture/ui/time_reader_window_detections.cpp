@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -232,20 +231,10 @@ void TimeReaderWindow::deleteRunner()
     }
     if (registered) {
         // What the server makes of it comes while the window reads on: told in the window.
-        const QPointer<TimeReaderWindow> self(this);
         ergebnisSendenUndMelden(m_session, request,
             QStringLiteral("Die Zeitdatei dieser Station enthält den Läufer nicht mehr. Bitte prüfen Sie das Ergebnis "
                            "in der Teilnehmerverwaltung und löschen Sie es dort gegebenenfalls."),
-            [self, &session = m_session](const QString& text, bool fehler) {
-                if (self) {
-                    self->notice(text);
-                    return;
-                }
-                if (fehler)
-                    session.prompter().error(text);
-                else
-                    session.prompter().information(text);
-            });
+            imFensterMelden(m_session, this, [this](const QString& text, bool) { notice(text); }));
     }
     m_grid->remove(nr);
     clearRunnerLabels();

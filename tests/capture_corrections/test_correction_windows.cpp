@@ -724,7 +724,7 @@ TEST_F(LapWindows, LapsOfAnHourRunReachTheServerAndTheAnalysisExportsThem)
     delete a;
 }
 
-// Lap results saved while the connection is cut stay in the lap file, and the user is told which
+// Lap results saved while the connection is cut stay in the lap file, and the window tells which
 // numbers did not reach the server: on saving one, and on a new lap length for all.
 TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
 {
@@ -750,12 +750,13 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
         ASSERT_EQ(w.m_totalEdit->text(), "10.150");
         ASSERT_TRUE(w.m_saveButton->isEnabled());
         QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
-        ASSERT_FALSE(t.prompter.texts().isEmpty());
-        EXPECT_EQ(t.prompter.texts().last(),
+        ASSERT_FALSE(w.m_notices->texts().isEmpty());
+        EXPECT_EQ(w.m_notices->texts().last(),
             "Keine Verbindung zum Server: die Strecke 10.150 der Startnummer " + nr
                 + " wurde nicht gesendet.\nDie Rundendatei dieser Station enthält die Strecke; die Station sendet "
                   "sie, sobald der Server erreichbar ist.");
     }
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(" | ").toStdString();
     QList<TRundenSatz> recs;
     ASSERT_TRUE(timingrecords::readFile(Zeitdateiname(path), recs));
     ASSERT_EQ(recs.size(), 2);
@@ -766,13 +767,14 @@ TEST_F(LapWindows, LapResultsWithoutConnectionAreTold)
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes });
     QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
-    ASSERT_TRUE(sockettest::waitUntil([&] { return t.prompter.texts().size() >= 2; }))
-        << t.prompter.texts().join(" | ").toStdString();
-    EXPECT_EQ(t.prompter.texts().at(1),
+    ASSERT_TRUE(sockettest::waitUntil([&] { return w.m_notices->texts().size() >= 3; }))
+        << w.m_notices->texts().join(" | ").toStdString();
+    EXPECT_EQ(w.m_notices->texts().at(2),
         nichtGesendetMeldung({ 1, 2 })
             + "\nDie Rundendatei dieser Station enthält die neuen Strecken für die Rundenlänge 500 m; die Station "
               "sendet sie, sobald der Server erreichbar ist.");
-    EXPECT_TRUE(t.prompter.texts().at(1).contains("Startnummern 1, 2"));
+    EXPECT_TRUE(w.m_notices->texts().at(2).contains("Startnummern 1, 2"));
+    EXPECT_EQ(t.prompter.prompts().size(), 1) << "only the question the user asked for";
 }
 
 // A new lap length rewrites the lap file at once and sends every runner's new distance. Closing
@@ -1255,33 +1257,85 @@ TEST_F(ServerProcessEvent, SplitTimesImportedWhileTheServerIsSilentAreTold)
         << allTold().toStdString();
 }
 
-// Laps saved with "Speichern" while the server does not reply: told after the waiting time, and
-// what the server did when it runs on.
-TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreTold)
+// Laps saved with "Speichern" while the server does not reply, and the next runner typed while the
+// waiting time passes: what the server did stands in the window's notices, no box takes the keys,
+// and the digits typed before and after it land in the start number. Once the window is gone, the
+// outcome of a runner saved in it is told by the program all the same.
+TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreToldInTheWindow)
 {
-    serveByProcess(eventLines(kStundenlauf, { participant(1, "Stundenlauf"), participant(2, "Stundenlauf") }));
+    serveByProcess(eventLines(kStundenlauf,
+        { participant(1, "Stundenlauf"), participant(2, "Stundenlauf"), participant(12, "Stundenlauf") }));
     lapFile(path, { 1, 2 });
-    LapEntryDialog w(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0);
-    ASSERT_TRUE(w.isOpen());
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    for (const auto& [edit, text] :
-        { std::pair { w.m_startNumberEdit, QString("1") }, std::pair { w.m_lapsEdit, QString("26") } }) {
+    auto w = std::make_unique<LapEntryDialog>(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand, 0);
+    ASSERT_TRUE(w->isOpen());
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // Keys as the user types them: each goes to whatever has the focus now.
+    const auto tippen = [](const QString& keys) {
+        for (const QChar c : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "no widget has the focus";
+            if (c == u'\t')
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else
+                QTest::keyClick(focus, c.toLatin1());
+        }
+    };
+    const auto imFenster = [&](const QString& part) {
+        return sockettest::waitUntil([&] { return !w->m_notices->texts().filter(part).isEmpty(); }, 15000);
+    };
+    const auto notices = [&] { return w->m_notices->texts().join(" | ").toStdString(); };
+    // Types over what a field holds and leaves it with Tab.
+    const auto eintragen = [&](QLineEdit* edit, const QString& text) {
         QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), edit) << edit->objectName().toStdString();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-    }
-    ASSERT_EQ(w.m_totalEdit->text(), "10.550");
+        tippen(text + u'\t');
+    };
+    eintragen(w->m_startNumberEdit, "1");
+    eintragen(w->m_lapsEdit, "26");
+    ASSERT_EQ(w->m_totalEdit->text(), "10.550");
     t.prompter.clear();
     server->stop();
-    QTest::mouseClick(w.m_saveButton, Qt::LeftButton);
-    EXPECT_TRUE(told("Der Server hat die Strecke 10.550 der Startnummer 1 nicht rechtzeitig bestätigt."))
-        << allTold().toStdString();
+    QTest::mouseClick(w->m_saveButton, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+
+    tippen("1");
+    ASSERT_TRUE(imFenster("Der Server hat die Strecke 10.550 der Startnummer 1 nicht rechtzeitig bestätigt."))
+        << notices() << " / " << allTold().toStdString();
+    EXPECT_TRUE(w->m_notices->texts().first().endsWith("\nDie Rundendatei dieser Station enthält die Strecke; die "
+                                                       "Station sendet sie, sobald der Server erreichbar ist."))
+        << notices();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << allTold().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+    tippen("2");
+    EXPECT_EQ(w->m_startNumberEdit->text(), "12");
+    // The window with its notice still lies on a screen of 1024×768.
+    EXPECT_TRUE(w->m_notices->isVisible());
+    EXPECT_LE(w->frameGeometry().width(), 1024);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+
     server->resume();
     EXPECT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(1) == "10.550"; }));
-    EXPECT_TRUE(told("Der Server hat die Strecke 10.550 der Startnummer 1 gespeichert.")) << allTold().toStdString();
+    EXPECT_TRUE(imFenster("Der Server hat die Strecke 10.550 der Startnummer 1 gespeichert.")) << notices();
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << allTold().toStdString();
+    QTest::mouseClick(w->m_notices->readButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->m_notices->texts().isEmpty()) << notices();
+
+    // 12 saved, the window gone before the waiting time has passed: the program tells it.
+    tippen("\t");
+    ASSERT_EQ(w->m_nameLabel->text(), "Name12");
+    eintragen(w->m_lapsEdit, "10");
+    ASSERT_EQ(w->m_totalEdit->text(), "4.000");
+    server->stop();
+    QTest::mouseClick(w->m_saveButton, Qt::LeftButton);
+    w.reset();
+    EXPECT_TRUE(told("Der Server hat die Strecke 4.000 der Startnummer 12 nicht rechtzeitig bestätigt."))
+        << allTold().toStdString();
+    server->resume();
+    EXPECT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(12) == "4.000"; }));
 }
 
 // A new lap length with a server that cannot save: every new distance is refused, and the user
@@ -1303,24 +1357,29 @@ TEST_F(ServerProcessEvent, ALapLengthTheServerRefusesIsTold)
     const QString grund = QStringLiteral("Die Änderung konnte auf dem Server nicht gespeichert werden und wurde nicht "
                                          "übernommen. Bitte versuchen Sie es noch einmal.");
 
+    const auto imFenster = [&](const QString& part) {
+        return sockettest::waitUntil([&] { return !w.m_notices->texts().filter(part).isEmpty(); }, 15000);
+    };
+    const auto notices = [&] { return w.m_notices->texts().join(" | ").toStdString(); };
+
     t.prompter.clear();
     t.prompter.script({ MsgResult::Yes });
     QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
-    EXPECT_TRUE(told("Der Server hat die Ergebnisse der Startnummern 1, 2 abgelehnt:\n" + grund))
-        << allTold().toStdString();
-    EXPECT_TRUE(t.prompter.texts().filter("Wartezeit").isEmpty()) << allTold().toStdString();
+    EXPECT_TRUE(imFenster("Der Server hat die Ergebnisse der Startnummern 1, 2 abgelehnt:\n" + grund)) << notices();
+    EXPECT_TRUE(w.m_notices->texts().filter("Wartezeit").isEmpty()) << notices();
 
     // Stopped across the waiting time, then refused: told late, in the words of the distances.
     t.prompter.clear();
     server->stop();
     t.prompter.script({ MsgResult::Yes });
     QTest::mouseClick(w.m_lapLengthButton, Qt::LeftButton);
-    EXPECT_TRUE(told(nichtGesendetMeldung({ 1, 2 }))) << allTold().toStdString();
+    EXPECT_TRUE(imFenster(nichtGesendetMeldung({ 1, 2 }))) << notices();
     server->resume();
-    EXPECT_TRUE(told("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nDer Server hat die Ergebnisse der "
-                     "Startnummern 1, 2 abgelehnt:\n"
+    EXPECT_TRUE(imFenster("Die Antwort des Servers kam erst nach Ablauf der Wartezeit.\nDer Server hat die "
+                          "Ergebnisse der Startnummern 1, 2 abgelehnt:\n"
         + grund))
-        << allTold().toStdString();
+        << notices();
+    EXPECT_EQ(t.prompter.prompts().size(), 1) << "only the question the user asked for: " << allTold().toStdString();
     EXPECT_EQ(leistungAufPlatte(1), "99:99:99,99");
 }
 

@@ -4,6 +4,7 @@
 #include "capture/result_outbox.h"
 #include "capture/result_sending.h"
 #include "core/controls/named.h"
+#include "core/controls/notice_list.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
 #include "core/network/client_part.h"
@@ -143,6 +144,13 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     knoepfe->addWidget(m_cancelButton);
     knoepfe->addWidget(m_saveButton);
     layout->addRow(knoepfe);
+    m_notices = new NoticeList(this);
+    layout->addRow(m_notices);
+    // A notice gets room to be read (the list scrolls past a few lines); the window never shrinks.
+    connect(m_notices, &NoticeList::changed, this, [this] {
+        if (isVisible())
+            resize(size().expandedTo(sizeHint()));
+    });
     if (mode == RundenModus::Restmeter) {
         m_lapLengthButton->hide();
         m_deleteButton->hide();
@@ -432,7 +440,7 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
         m_session.prompter().notice(QStringLiteral("Es ist ein Fehler beim Schreiben der Rundenzahl aufgetreten."));
         return;
     }
-    const RundenGespeichert g = rundenSpeichern(m_session, m_lapFile, m_mode, s, deletionConfirmed);
+    const RundenGespeichert g = rundenSpeichern(m_session, m_lapFile, m_mode, s, deletionConfirmed, outcomesHere());
     if (!g.datei.ok()) {
         m_session.prompter().error(g.datei.message);
         return;
@@ -450,6 +458,15 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
 }
 
 void LapEntryDialog::save() { saveRunner(false); }
+
+ErgebnisMeldung LapEntryDialog::outcomesHere()
+{
+    return imFensterMelden(m_session, this, [this](const QString& text, bool fehler) {
+        if (fehler)
+            m_session.sound().warningBeep();
+        m_notices->add(text);
+    });
+}
 
 void LapEntryDialog::searchParticipant()
 {
@@ -501,11 +518,12 @@ void LapEntryDialog::changeLapLength()
     // The lap file holds the new distances now. The sending belongs to the client part, not to this
     // window: closing the window is no wish to keep the old distances on the server, so the
     // requests go on, and what the server did not confirm or refused is named when the last reply
-    // is due.
+    // is due (in the window, or by the prompter once it is gone).
     ergebnisseSendenUndMelden(m_session, a.anfragen,
         QStringLiteral("Die Rundendatei dieser Station enthält die neuen Strecken für die Rundenlänge %1 m; die "
                        "Station sendet sie, sobald der Server erreichbar ist.")
-            .arg(formatRundenLaenge(m_lapLength)));
+            .arg(formatRundenLaenge(m_lapLength)),
+        outcomesHere());
     if (!m_startNumberEdit->text().trimmed().isEmpty())
         showParticipant();
 }

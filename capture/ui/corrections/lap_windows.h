@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace velocan {
 
+class NoticeList;
 class Session;
 
 // The participant search of the program: the start number chosen, empty when cancelled.
@@ -35,7 +36,9 @@ enum class LapEntryOpener {
 };
 
 // "Ergebniserfassung Stundenläufe" / "Restmetererfassung": laps and remaining metres (or the total)
-// of one start number, kept in its lap record and sent to the server. Modal.
+// of one start number, kept in its lap record and sent to the server. Modal. What the server makes
+// of a save or a new lap length comes while the next runner is typed: it stands in the window's
+// notices, never in a box, and the keys stay in the start number.
 class LapEntryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -80,8 +83,12 @@ public:
     QToolButton* m_totalModeButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr; // "Abbrechen"
+    NoticeList* m_notices = nullptr; // what the server made of the results sent
 
 private:
+    // Shows the outcomes of results sent in the notices while the window is open, through the
+    // prompter once it is gone.
+    ErgebnisMeldung outcomesHere();
     // The lap length the user types; none when cancelled.
     std::optional<float> askLapLength();
     void loadRunner();
