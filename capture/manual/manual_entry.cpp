@@ -230,6 +230,11 @@ void Fehlerliste::loescheGespeicherte(const QString& startnummer, const QString&
         [&](const Fehlereintrag& e) { return e.korrigiert && e.startnummer == startnummer && e.zeit == zeit; });
 }
 
+qsizetype Fehlerliste::ersetzteEntfernen(const QString& startnummer)
+{
+    return m_eintraege.removeIf([&](const Fehlereintrag& e) { return e.korrigiert && e.startnummer == startnummer; });
+}
+
 void Fehlerliste::entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt)
 {
     QList<Fehlereintrag> rest;
@@ -564,6 +569,9 @@ bool ManualEntry::send(const QString& startnummer, const std::optional<QString>&
     const NetzAnfrage a = text ? ergebnisAnfrage(id, nr, *text) : annullierungsAnfrage(id, nr);
     const SentResult sent { startnummer, text ? text->chopped(text->endsWith(u';') ? 1 : 0) : QString() };
     m_session.state().ErgebnisseVorhanden = false;
+    // Nothing older than this value is sent for the runner afterwards, also not from the error
+    // list (both ways below keep the list).
+    m_errorList.ersetzteEntfernen(startnummer);
     const bool gesendet = m_transfer->sendSingle(
         a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
     if (!gesendet) {

@@ -116,6 +116,9 @@ namespace manualentry {
         QList<Fehlereintrag> korrigierte() const;
         // Removes the corrected entries that hold exactly this result: the server has stored it.
         void loescheGespeicherte(const QString& startnummer, const QString& zeit);
+        // A newer value of the runner goes to the server: the values that wait here to be sent
+        // again for him are older and go (the entries still to be given to a runner stay).
+        qsizetype ersetzteEntfernen(const QString& startnummer);
         // Removes the entries that were confirmed by the server (row indices of `korrigierte()`
         // matched by identity) and every uncorrected entry.
         void entferneBestaetigte(const QList<Fehlereintrag>& bestaetigt);

@@ -189,6 +189,13 @@ namespace {
             EXPECT_TRUE(told.first().first().toString().startsWith(
                 "Das Ergebnis 00:07:00,0 der Startnummer 13 konnte nicht gesendet werden"));
             EXPECT_TRUE(t.prompter.prompts().isEmpty());
+
+            // 13 gets a newer time before the list was sent: only that one waits, so saving the
+            // list never sends the older one after it.
+            EXPECT_FALSE(entry.send("13", QStringLiteral("00:07:30,0;")));
+            ASSERT_EQ(entry.errorList().size(), 2);
+            EXPECT_EQ(entry.errorList().eintraege().first().line(), "777;0:01:00,0;Fehler;");
+            EXPECT_EQ(entry.errorList().eintraege().last().line(), "13;00:07:30,0;OK;");
         }
         // The next entry of the event (after the program ended) takes both over.
         ManualEntry next(t.session, ManualEntry::Modus::ManuelleStoppuhr, clock);
