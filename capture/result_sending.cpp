@@ -63,14 +63,12 @@ namespace {
         return hinweis.isEmpty() ? text : text + u'\n' + hinweis;
     }
 
-    // For callers without a window, and for a window that has gone.
+    // For callers without a window, and for a window that has gone: what the program says on its
+    // own, in the window that takes times or in a box.
     ErgebnisMeldung perPrompter(Session& session)
     {
         return [&session](const QString& text, bool fehler) {
-            if (fehler)
-                session.prompter().error(text);
-            else
-                session.prompter().information(text);
+            session.programNotices().tell(text, fehler ? MsgType::Error : MsgType::Information);
         };
     }
 

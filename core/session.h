@@ -2,6 +2,7 @@
 
 #include "core/event_document.h"
 #include "core/network/network_ports.h"
+#include "core/program_notices.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
 
@@ -45,6 +46,8 @@ public:
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
     Prompter& prompter() { return m_prompter; }
+    // What the program says on its own initiative: in the window that takes times, or in a box.
+    ProgramNotices& programNotices() { return m_programNotices; }
     platform::Sound& sound() { return m_sound; }
     platform::ProcessLauncher& launcher() { return m_launcher; }
     platform::DocumentOpener& opener() { return m_opener; }
@@ -73,6 +76,7 @@ public:
 
 private:
     Prompter& m_prompter;
+    ProgramNotices m_programNotices { m_prompter };
     platform::Sound& m_sound;
     platform::ProcessLauncher& m_launcher;
     platform::DocumentOpener& m_opener;

@@ -44,7 +44,7 @@ void MainWindow::startNetwork()
     connect(m_logOn, &LogOn::noticeForUser, this, &MainWindow::notice, Qt::QueuedConnection);
     connect(
         m_logOn, &LogOn::warningForUser, this,
-        [this](const QString& text) { m_session.prompter().message(text, MsgType::Warning); }, Qt::QueuedConnection);
+        [this](const QString& text) { m_session.programNotices().tell(text, MsgType::Warning); }, Qt::QueuedConnection);
     connect(&m_session.requestServer(), &RequestServer::angemeldeteClientsChanged, this,
         &MainWindow::workstationCountChanged);
     connect(&client, &ClientPart::connected, this, [this] {
@@ -59,8 +59,8 @@ void MainWindow::startNetwork()
     connect(&client, &ClientPart::statusText, this, &MainWindow::setStatusText);
     connect(&client, &ClientPart::outcomeUnclaimed, this, &MainWindow::tellOutcome, Qt::QueuedConnection);
     connect(
-        &client, &ClientPart::problem, this, [this](const QString& text) { m_session.prompter().error(text); },
-        Qt::QueuedConnection);
+        &client, &ClientPart::problem, this,
+        [this](const QString& text) { m_session.programNotices().tell(text, MsgType::Error); }, Qt::QueuedConnection);
     // A failed save of the server part is shown here, after its replies have gone out.
     connect(&sockets, &ServerSockets::notices, this, &MainWindow::showServerNotices, Qt::QueuedConnection);
     connect(&client, &ClientPart::connectionError, this, [this](QAbstractSocket::SocketError, const QString& text) {
@@ -151,10 +151,11 @@ void MainWindow::tellOutcome(const ReplyOutcome& outcome)
     const QString text = replyoutcome::message(outcome);
     if (text.isEmpty())
         return;
+    // Said on the program's own initiative: a window that takes times shows it in its notices.
     if (outcome.kind == ReplyOutcome::Kind::Refused)
-        m_session.prompter().captionedMessage(text, MsgType::Warning, QStringLiteral("ACHTUNG !"));
+        m_session.programNotices().tell(text, MsgType::Warning, QStringLiteral("ACHTUNG !"));
     else
-        m_session.prompter().message(text, MsgType::Warning);
+        m_session.programNotices().tell(text, MsgType::Warning);
 }
 
 void MainWindow::showServerNotices(const QStringList& texts)
@@ -163,9 +164,10 @@ void MainWindow::showServerNotices(const QStringList& texts)
         if (m_serverNoticesShown.contains(text))
             continue;
         m_serverNoticesShown.append(text);
-        // The box runs its own event loop; the server goes on answering meanwhile.
+        // The box runs its own event loop; the server goes on answering meanwhile. A window that
+        // takes times shows it in its notices instead.
         QPointer<MainWindow> self(this);
-        notice(text);
+        m_session.programNotices().notice(text);
         if (!self)
             return;
         m_serverNoticesShown.removeOne(text);

@@ -391,6 +391,12 @@ void TimeReaderWindow::createWidgets()
     haupt->addWidget(m_stoppedPanel);
     m_notices = new NoticeList(zentral);
     haupt->addWidget(m_notices);
+    // While it is shown, what the program says on its own stands here, not in a box.
+    m_session.programNotices().claim(this, [this](const QString& text, bool warning) {
+        if (warning)
+            m_session.sound().warningBeep();
+        notice(text);
+    });
 
     const QStringList panelTexte = { QStringLiteral("Übernahmestatus:  "), QString(),
         QStringLiteral("Fehlerstatus: keine Fehler"), QString(), QString(), QString() };

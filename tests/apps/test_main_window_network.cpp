@@ -1,5 +1,7 @@
 // The main window's event network: its server part and own client from creation on, the
 // commands that logged-on workstations switch off, and closing with workstations logged on.
+#include "capture/ui/manual/manual_entry_window.h"
+#include "core/controls/notice_list.h"
 #include "core/network/client_part.h"
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -520,6 +523,61 @@ namespace {
             EXPECT_TRUE(station.session.client().VerbindungVerloren());
             entry->close();
         }
+    }
+
+    // The server process of a workstation goes away while its manual capture is open: the lost
+    // connection is said in the capture window, where it stays until read, and no box takes the
+    // keys; the next number typed goes into the number field. Closed, the capture window takes
+    // nothing more: the next thing the program says on its own is a box again.
+    TEST(MainWindowLogOn, ALostServerIsSaidInTheCaptureWindowNotInABox)
+    {
+        TempProgramFolder stationFolder;
+        QTemporaryDir serverFolder;
+        const QString path = serverFolder.filePath(QStringLiteral("lauf.vca"));
+        ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
+        QProcess server;
+        const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
+        ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+
+        TestSession station;
+        MainWindow w(station.session, stationFolder.path());
+        w.show();
+        QSignalSpy loggedOn(&w.logOn(), &LogOn::loggedOn);
+        w.logOnTo(QStringLiteral("\\\\127.0.0.1"), path, port);
+        ASSERT_TRUE(loggedOn.wait(10000));
+        ASSERT_TRUE(waitUntil([&] { return w.m_captureButton->isEnabled(); }));
+        QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
+        QAbstractButton* manual = nullptr;
+        for (QAbstractButton* b : w.m_chooserGroup->findChildren<QAbstractButton*>())
+            if (b->text() == u"&manuelle Ergebniseingabe")
+                manual = b;
+        ASSERT_NE(manual, nullptr);
+        QTest::mouseClick(manual, Qt::LeftButton);
+        QTest::mouseClick(w.m_nextButton, Qt::LeftButton);
+        QPointer<ManualEntryWindow> capture = w.findChild<ManualEntryWindow*>();
+        ASSERT_TRUE(capture);
+        capture->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(capture));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == capture; }));
+        QTest::mouseClick(capture->m_startNumberEdit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), capture->m_startNumberEdit);
+        station.prompter.clear();
+
+        server.kill();
+        server.waitForFinished(10000);
+        const QString lost = QStringLiteral("Die Verbindung zum Server ist ausgefallen. Bitte beenden Sie Velocan.");
+        ASSERT_TRUE(waitUntil([&] { return !capture->m_notices->texts().filter(lost).isEmpty(); }))
+            << qPrintable(station.prompter.texts().join(u'|'));
+        EXPECT_TRUE(station.prompter.texts().isEmpty()) << qPrintable(station.prompter.texts().join(u'|'));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        EXPECT_EQ(capture->m_startNumberEdit->text(), u"12");
+
+        // Closed, the window says nothing more: a late word of the program is a box again.
+        capture->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        station.session.programNotices().tell(QStringLiteral("Nachricht"), MsgType::Warning);
+        EXPECT_EQ(station.prompter.texts(), QStringList { QStringLiteral("Nachricht") });
     }
 
     // Another program holds the request port: the station cannot serve, and says so at start

@@ -1073,11 +1073,21 @@ protected:
         ASSERT_TRUE(server->start(path, t, environment));
     }
     // Whether a text told so far holds `part`; waits for it up to `ms`.
+    // What the user was told: in a box, or, while the timing window is shown, what the program
+    // said on its own in the window's notices.
+    QStringList toldTexts() const
+    {
+        QStringList all = t.prompter.texts();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* timing = qobject_cast<TimeReaderWindow*>(w); timing && timing->isVisible())
+                all += timing->m_notices->texts();
+        return all;
+    }
     bool told(const QString& part, int ms = 15000)
     {
-        return sockettest::waitUntil([&] { return !t.prompter.texts().filter(part).isEmpty(); }, ms);
+        return sockettest::waitUntil([&] { return !toldTexts().filter(part).isEmpty(); }, ms);
     }
-    QString allTold() const { return t.prompter.texts().join(" | "); }
+    QString allTold() const { return toldTexts().join(" | "); }
     // "Läufer hinzufügen" for `nr`, the finish typed as `ziffern`, "Speichern" (the staggered
     // start not taken off), and the window closed.
     void correctFinish(TimeReaderWindow& timing, const char* nr, const char* ziffern)
@@ -1156,7 +1166,7 @@ TEST_F(ServerProcessEvent, ATimeCorrectionIsConfirmedOrToldWithinTheWaitingTime)
     ASSERT_TRUE(sockettest::waitUntil([&] { return !t.session.client().isConnected(); }));
     korrigieren("047000");
     EXPECT_FALSE(
-        t.prompter.texts()
+        toldTexts()
             .filter("Keine Verbindung zum Server: die korrigierte Endzeit 00:47:00,0 der Startnummer 124 wurde nicht "
                     "gesendet.")
             .isEmpty())

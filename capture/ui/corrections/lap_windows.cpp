@@ -146,6 +146,12 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     layout->addRow(knoepfe);
     m_notices = new NoticeList(this);
     layout->addRow(m_notices);
+    // While it is shown, what the program says on its own stands here, not in a box.
+    m_session.programNotices().claim(this, [this](const QString& text, bool warning) {
+        if (warning)
+            m_session.sound().warningBeep();
+        m_notices->add(text);
+    });
     // A notice gets room to be read (the list scrolls past a few lines); the window never shrinks.
     connect(m_notices, &NoticeList::changed, this, [this] {
         if (isVisible())

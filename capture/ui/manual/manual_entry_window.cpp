@@ -77,6 +77,8 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     buildWidgets();
     SetFormDesign(this);
     connectEntry();
+    // While it is shown, what the program says on its own stands in its notices, not in a box.
+    session.programNotices().claim(this, [this](const QString& text, bool warning) { tell(text, warning); });
 
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
     m_eventLabel->setText(veranstaltungsname(m_entry->eventLines()));
