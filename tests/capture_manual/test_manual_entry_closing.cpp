@@ -12,6 +12,7 @@
 #include "core/text_file.h"
 #include "core/ui/escape_key.h"
 #include "tests/capture_manual/fixture_event.h"
+#include "tests/capture_manual/manual_entry_station.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
@@ -65,29 +66,8 @@ namespace {
 
     QPushButton* cancelOf(QWidget& window) { return window.findChild<QPushButton*>(QStringLiteral("BitBtn2")); }
 
-    class ManualEntryClosingTest : public ::testing::Test {
+    class ManualEntryClosingTest : public ManualEntryStation {
     protected:
-        QTemporaryDir m_dir;
-        TestSession m_s;
-        QString m_path;
-        FakeStopwatchClock m_clock;
-
-        void SetUp() override
-        {
-            ASSERT_TRUE(m_dir.isValid());
-            m_s.state().ProgrammPfad = m_dir.path() + u'/';
-            m_path = m_dir.filePath("lauf.vca");
-            const QStringList lines = eventWith({ participant(12, "10K", "M30"), participant(13, "10K", "M30"),
-                participant(14, "10K", "M40", "0:39:00,0"), participant(15, "10K", "M30", "0:45:00,0") });
-            ASSERT_TRUE(textfile::writeLines(m_path, lines));
-            m_s.document().adopt(m_path, lines, {});
-            ServerSockets& sockets = m_s.session.serverSockets();
-            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
-            m_s.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
-            ASSERT_TRUE(waitUntil([&] { return m_s.session.client().ClientID() == 0; }));
-            m_clock.set(10 * 3'600'000);
-        }
-
         // The window of a stopwatch mode, shown, its stopwatch running alone.
         std::unique_ptr<ManualEntryWindow> stopwatchWindow(Modus modus)
         {
@@ -99,12 +79,6 @@ namespace {
             EXPECT_TRUE(w->stopwatch().running());
             m_clock.advance(5 * 60'000 + 4'900);
             return w;
-        }
-
-        static void enterNumber(ManualEntryWindow& w, const QString& nr)
-        {
-            QTest::keyClicks(w.m_startNumberEdit, nr);
-            QTest::keyClick(w.m_startNumberEdit, Qt::Key_Return);
         }
 
         // Runs `inside` on the modal dialog `open` opens, while it is open; a dialog that `inside`
@@ -123,21 +97,6 @@ namespace {
             });
             open();
             EXPECT_TRUE(ran);
-        }
-
-        // This station becomes the first workstation of a server part in a process of its own.
-        bool connectToServerProcess(QProcess& server)
-        {
-            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_SERVER_PROCESS), { m_path });
-            if (port == 0)
-                return false;
-            ClientPart& client = m_s.session.client();
-            client.resetClientID();
-            client.connectToServer("127.0.0.1", port);
-            if (!waitUntil([&] { return client.ClientID() == 1; }))
-                return false;
-            m_s.prompter.clear();
-            return true;
         }
 
         // A series correction window, shown and active, with the competition "10K" chosen.

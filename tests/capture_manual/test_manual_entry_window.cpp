@@ -16,6 +16,7 @@
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
 #include "tests/capture_manual/fixture_event.h"
+#include "tests/capture_manual/manual_entry_station.h"
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
 #include "tests/support/grid_columns.h"
@@ -60,29 +61,8 @@ namespace {
         ErzwungeneEndzeit forceFinishTime(qint32, const QString&) override { return {}; }
     };
 
-    class ManualEntryWindowTest : public ::testing::Test {
+    class ManualEntryWindowTest : public ManualEntryStation {
     protected:
-        QTemporaryDir m_dir;
-        TestSession m_s;
-        QString m_path;
-        FakeStopwatchClock m_clock;
-
-        void SetUp() override
-        {
-            ASSERT_TRUE(m_dir.isValid());
-            m_s.state().ProgrammPfad = m_dir.path() + u'/';
-            m_path = m_dir.filePath("lauf.vca");
-            const QStringList lines = eventWith({ participant(12, "10K", "M30"), participant(13, "10K", "M30"),
-                participant(14, "10K", "M40", "0:39:00,0"), participant(15, "10K", "M30", "0:45:00,0") });
-            ASSERT_TRUE(textfile::writeLines(m_path, lines));
-            m_s.document().adopt(m_path, lines, {});
-            ServerSockets& sockets = m_s.session.serverSockets();
-            ASSERT_TRUE(sockets.listen(ServerPort::Requests));
-            m_s.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
-            ASSERT_TRUE(waitUntil([&] { return m_s.session.client().ClientID() == 0; }));
-            m_clock.set(10 * kStunde);
-        }
-
         // The result the event file holds for a start number.
         QString resultInFile(int nr) const
         {
@@ -109,27 +89,6 @@ namespace {
         {
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        }
-        // Types a start number and Enter, as the judge does.
-        static void enterNumber(ManualEntryWindow& w, const QString& nr)
-        {
-            QTest::keyClicks(w.m_startNumberEdit, nr);
-            QTest::keyClick(w.m_startNumberEdit, Qt::Key_Return);
-        }
-        // This station becomes the first workstation of a server part in a process of its own,
-        // which serves the fixture's event file.
-        bool connectToServerProcess(QProcess& server)
-        {
-            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_SERVER_PROCESS), { m_path });
-            if (port == 0)
-                return false;
-            ClientPart& client = m_s.session.client();
-            client.resetClientID();
-            client.connectToServer("127.0.0.1", port);
-            if (!waitUntil([&] { return client.ClientID() == 1; }))
-                return false;
-            m_s.prompter.clear(); // the server's welcome
-            return true;
         }
         // What the window says on its own stands in its notices, never in a box.
         static QStringList notices(const ManualEntryWindow& w) { return w.m_notices->texts(); }
