@@ -449,6 +449,28 @@ namespace {
         second->close();
     }
 
+    // A workstation logged on to a server part in a process of its own that serves `event`.
+    struct LoggedOnWorkstation {
+        TempProgramFolder stationFolder;
+        QTemporaryDir serverFolder;
+        QString path = serverFolder.filePath(QStringLiteral("lauf.vca"));
+        QProcess server;
+        TestSession station;
+        std::unique_ptr<MainWindow> window;
+
+        void start(const QStringList& event)
+        {
+            ASSERT_TRUE(textfile::writeLines(path, event).ok());
+            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
+            ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
+            window = std::make_unique<MainWindow>(station.session, stationFolder.path());
+            window->show();
+            QSignalSpy loggedOn(&window->logOn(), &LogOn::loggedOn);
+            window->logOnTo(QStringLiteral("\\\\127.0.0.1"), path, port);
+            ASSERT_TRUE(loggedOn.wait(10000));
+        }
+    };
+
     // A workstation whose server process goes away says which of its entries the server had not
     // confirmed, or that nothing was pending: never that the last data were lost when the server
     // had stored them.
@@ -456,22 +478,15 @@ namespace {
     {
         for (const bool pending : { false, true }) {
             SCOPED_TRACE(pending ? "a registration on its way" : "everything confirmed");
-            TempProgramFolder stationFolder;
-            QTemporaryDir serverFolder;
-            const QString path = serverFolder.filePath(QStringLiteral("lauf.vca"));
             QStringList event = eventWithClassM30();
             event.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("1;Anna;")); });
-            ASSERT_TRUE(textfile::writeLines(path, event).ok());
-            QProcess server;
-            const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
-            ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
-
-            TestSession station;
-            MainWindow w(station.session, stationFolder.path());
-            w.show();
-            QSignalSpy loggedOn(&w.logOn(), &LogOn::loggedOn);
-            w.logOnTo(QStringLiteral("\\\\127.0.0.1"), path, port);
-            ASSERT_TRUE(loggedOn.wait(10000));
+            LoggedOnWorkstation ws;
+            ws.start(event);
+            if (HasFatalFailure())
+                return;
+            QProcess& server = ws.server;
+            TestSession& station = ws.station;
+            MainWindow& w = *ws.window;
             ASSERT_TRUE(waitUntil([&] { return w.m_registrationButton->isEnabled(); }));
             QTest::mouseClick(w.m_registrationButton, Qt::LeftButton);
             auto* entry = w.findChild<ParticipantEntryWindow*>();
@@ -531,20 +546,13 @@ namespace {
     // nothing more: the next thing the program says on its own is a box again.
     TEST(MainWindowLogOn, ALostServerIsSaidInTheCaptureWindowNotInABox)
     {
-        TempProgramFolder stationFolder;
-        QTemporaryDir serverFolder;
-        const QString path = serverFolder.filePath(QStringLiteral("lauf.vca"));
-        ASSERT_TRUE(textfile::writeLines(path, eventWithClassM30()).ok());
-        QProcess server;
-        const quint16 port = startServerProcess(server, QStringLiteral(VELOCAN_IMPORT_SERVER), { path });
-        ASSERT_NE(port, 0) << server.readAllStandardError().toStdString();
-
-        TestSession station;
-        MainWindow w(station.session, stationFolder.path());
-        w.show();
-        QSignalSpy loggedOn(&w.logOn(), &LogOn::loggedOn);
-        w.logOnTo(QStringLiteral("\\\\127.0.0.1"), path, port);
-        ASSERT_TRUE(loggedOn.wait(10000));
+        LoggedOnWorkstation ws;
+        ws.start(eventWithClassM30());
+        if (HasFatalFailure())
+            return;
+        QProcess& server = ws.server;
+        TestSession& station = ws.station;
+        MainWindow& w = *ws.window;
         ASSERT_TRUE(waitUntil([&] { return w.m_captureButton->isEnabled(); }));
         QTest::mouseClick(w.m_captureButton, Qt::LeftButton);
         QAbstractButton* manual = nullptr;
