@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace velocan::capturerecovery {
 
@@ -94,9 +95,14 @@ Inhalt read(const QString& path, const Veranstaltung& event)
         inhalt.herkunft = inhalt.status.error == Status::Error::NotFound ? Herkunft::Fehlt : Herkunft::Fremd;
         return inhalt;
     }
+    if (all.isEmpty()) {
+        // Created and never written: a run ended in between.
+        inhalt.leer = true;
+        return inhalt;
+    }
     // The head: the event's path, then (since files carry what identifies the event) its name
     // and date. A file without them was written by an earlier version, which named the path only.
-    if (all.isEmpty() || !all.first().startsWith(kEventKey)) {
+    if (!all.first().startsWith(kEventKey)) {
         inhalt.herkunft = Herkunft::OhneAngabe;
         inhalt.lines = all;
         return inhalt;
@@ -110,6 +116,12 @@ Inhalt read(const QString& path, const Veranstaltung& event)
         head = 3;
     }
     inhalt.lines = all.mid(head);
+    if (inhalt.lines.isEmpty()) {
+        // A head alone: written by a run that ended before its first line.
+        inhalt.herkunft = Herkunft::Fehlt;
+        inhalt.leer = true;
+        return inhalt;
+    }
     if (!withIdentity)
         inhalt.herkunft = Herkunft::OhneAngabe;
     else if (inhalt.von.pfad == asStored(event.pfad) && inhalt.von.gleicheVeranstaltung(event))
@@ -137,29 +149,43 @@ QList<Fund> nichtUebernommen(const QString& programmPfad, const Veranstaltung& e
     if (programmPfad.isEmpty() || event.leer())
         return funde;
     const QString eigen = path(programmPfad, event.pfad, kind);
-    // At this event's name, written for another event or for none: moved aside, so that this
-    // event's next write does not replace it.
-    const Inhalt hier = read(eigen, event);
-    if (hier.herkunft == Herkunft::Fremd || hier.herkunft == Herkunft::OhneAngabe) {
-        Fund f { eigen, hier.herkunft, hier.von, hier.lines, false, false };
-        const QString aside = asideName(eigen);
-        if (QFile::rename(eigen, aside)) {
+    const auto beiseite = [](Fund& f) {
+        const QString aside = asideName(f.pfad);
+        if (QFile::rename(f.pfad, aside)) {
             f.pfad = aside;
             f.beiseite = true;
         }
+    };
+    // At this event's name, written for another event or for none: moved aside, so that this
+    // event's next write does not replace it.
+    const Inhalt hier = read(eigen, event);
+    if (hier.leer)
+        QFile::remove(eigen);
+    if (hier.herkunft == Herkunft::Fremd || hier.herkunft == Herkunft::OhneAngabe) {
+        Fund f { eigen, hier.herkunft, hier.von, hier.lines, false, false };
+        beiseite(f);
         funde.append(f);
     }
-    // This event's files at other names: written before the event's folder moved.
+    // This event's files at the names the program gives (not those moved aside already): written
+    // before the event's folder moved. Named once, then kept aside.
     const QDir folder(programmPfad);
-    const QString prefix = QStringLiteral("~%1_").arg(kind);
+    const QRegularExpression eigenerName(
+        QStringLiteral("^~%1_.*_[0-9a-f]{8}\\.tmp$").arg(QRegularExpression::escape(kind)));
     for (const QString& name :
-        folder.entryList({ prefix + QStringLiteral("*.tmp") }, QDir::Files | QDir::Hidden, QDir::Name)) {
+        folder.entryList({ QStringLiteral("~%1_*.tmp").arg(kind) }, QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString file = folder.filePath(name);
-        if (QFileInfo(file) == QFileInfo(eigen))
+        if (QFileInfo(file) == QFileInfo(eigen) || !eigenerName.match(name).hasMatch())
             continue;
         const Inhalt dort = read(file, event);
-        if (dort.herkunft == Herkunft::Fremd && dort.von.gleicheVeranstaltung(event) && !dort.von.name.isEmpty())
-            funde.append({ file, dort.herkunft, dort.von, dort.lines, false, true });
+        if (dort.leer) {
+            QFile::remove(file);
+            continue;
+        }
+        if (dort.herkunft == Herkunft::Fremd && dort.von.gleicheVeranstaltung(event) && !dort.von.name.isEmpty()) {
+            Fund f { file, dort.herkunft, dort.von, dort.lines, false, true };
+            beiseite(f);
+            funde.append(f);
+        }
     }
     return funde;
 }

@@ -19,9 +19,11 @@ class EventDocument;
 //
 // A file belongs to one event, not to a path: its head names the event's path and, as the event
 // file holds them, its name and date. A file at the event's path that names another event (one
-// created since at the same path) or no event (an earlier version's file) is never taken over; it
-// is moved aside, so that this event's files do not replace it, and named to the user. A file of
-// this event at another name (the event's folder moved) is named too and left where it is.
+// created since at the same path) or no event (an earlier version's file) is never taken over
+// unasked; it is moved aside, so that this event's files do not replace it, and named to the user.
+// A file of this event at another name (the event's folder moved) is named once and moved aside
+// too. A file that keeps nothing (empty, or its head alone: a write ended by a kill) is the
+// program's own leftover and goes without a word.
 namespace capturerecovery {
 
     // What a file keeps.
@@ -56,7 +58,8 @@ namespace capturerecovery {
         OhneAngabe, // an earlier version's file, which names only a path
     };
     struct Inhalt {
-        Herkunft herkunft = Herkunft::Fehlt;
+        Herkunft herkunft = Herkunft::Fehlt; // also for a file that keeps nothing (leer)
+        bool leer = false; // there is a file, but it keeps nothing
         QStringList lines; // what it keeps, after its head
         Veranstaltung von; // the event its head names (only the path for OhneAngabe)
         Status status; // a read failure (NotFound when there is no file)
@@ -76,13 +79,14 @@ namespace capturerecovery {
         Herkunft herkunft = Herkunft::Fremd;
         Veranstaltung von;
         QStringList lines;
-        bool beiseite = false; // it lay at this event's name and was moved aside
+        bool beiseite = false; // moved aside to the name in `pfad`
         bool verschoben = false; // this event's, written at the path it had before it moved
     };
     // The files of `kind` in the program folder that belong to another event or to this one
-    // elsewhere: the one at this event's name when it names another event or none (moved aside
-    // to a free name first), and those at other names whose head names this event's name and
-    // date but another path. Never taken over; the caller names them.
+    // elsewhere: the one at this event's name when it names another event or none, and those at
+    // other names whose head names this event's name and date but another path. Each is moved
+    // aside to a free name first ("…_1.tmp"), where no later opening finds it again; never taken
+    // over unasked: the caller names them. Files that keep nothing are removed on the way.
     QList<Fund> nichtUebernommen(const QString& programmPfad, const Veranstaltung& event, const QString& kind);
     // The German notice about such files; `was` says what they keep ("unbestätigte Ergebnisse").
     // Empty when there are none.

@@ -55,7 +55,8 @@ DetectionProcessing::DetectionProcessing(Session& session, ResultsFile& zeitenli
     , m_mitVeranstaltung(!session.document().Wettkampfdatei().isEmpty())
     , m_timer(new QTimer(this))
     , m_retryTimer(new QTimer(this))
-    , m_outbox(ResultOutbox::of(session))
+    , m_outboxHalt(ResultOutbox::halten(session))
+    , m_outbox(*m_outboxHalt)
 {
     // The list sends through this processing's link, and never sends a value older than what the
     // results file holds now; a second processing of the same window (a file being read) leaves

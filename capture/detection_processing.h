@@ -19,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -375,6 +376,9 @@ private:
     std::deque<NetzAntwort> m_erzwungeneAnzeigen;
     bool m_anzeigenZurueckhalten = false; // a forced finish is being stored
     QDateTime m_anzeigenSeit;
+    // The list of the event this processing times, held for its whole life: should the event
+    // close or another open meanwhile, the list stays (retired, it keeps what it is given).
+    std::shared_ptr<ResultOutbox> m_outboxHalt;
     ResultOutbox& m_outbox;
     int m_antwortFristMs = kStandardAntwortFristMs;
     QString m_unsentText;

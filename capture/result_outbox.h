@@ -3,6 +3,7 @@
 #include "capture/capture_recovery.h"
 #include "capture/result_link.h"
 #include "core/network/reply_outcome.h"
+#include "core/program_notices.h"
 #include "core/status.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -33,15 +35,19 @@ class Session;
 // through it. A newer value of a runner replaces the older one, a deletion is an entry of its own,
 // and an entry leaves when the server has stored or refused the value it holds. The list sends
 // again what got no reply, one after the other, and only ever the value an entry holds now, so
-// nothing older is sent after something newer.
+// nothing older is sent after something newer; and only while the server still holds what the
+// station saw when the value was taken: otherwise it asks, naming both values.
+//
+// A list lives exactly as long as its event is open: the session's event document says when an
+// event opens and closes, and the list of the open event is made then (taking over what the
+// program kept of the event) and retired when the event closes or another opens. A retired list
+// sends nothing more; its values stay in its file and are taken over when the event is open
+// again. Whoever keeps a list beyond a call holds it (halten), so it is never deleted under him.
 //
 // It lives on disk in the program folder (capturerecovery, kind "Ergebnisausgang"), so that it
 // survives a kill and a power cut: each change is appended to the file and checked, a caller that
 // puts many values syncs once for all of them (sichern), and the file is rewritten short through
-// the one writer when it has grown, and removed when no entry is left. The next run of the program
-// takes over what it kept, for the same event only: an entry goes to the server again while the
-// event holds what it held when the value was taken (or no result); one the event holds already
-// leaves; for the others the user is asked, with both values named.
+// the one writer when it has grown, and removed when no entry is left.
 class ResultOutbox : public QObject {
     Q_OBJECT
 public:
@@ -63,24 +69,37 @@ public:
         QString befehl;
         QString ergebnis; // the request's result text as sent, with its closing ';'
         qint32 bundesland = 0;
-        // The runner's result in the station's copy of the event when the value was taken (or the
-        // value the server last confirmed to this station): what the server held then.
+        // What the server held for the runner as far as the station saw when the value was taken:
+        // the result in the station's copy of the event, or the value the server last confirmed
+        // to this station; and the station's own earlier values of the runner that may have
+        // reached the server unconfirmed. Several are kept as "a|b".
         QString grundlage;
         double erfasst = 0.0; // when the value was taken, days since 30.12.1899
-        bool nachgeholt = false; // kept from an earlier run of the program
+        bool nachgeholt = false; // kept from an earlier opening of the event
         // The result without its ';' ("0:45:00,0", "99:99:99,99" for a deletion).
         QString wert() const;
+        // Whether the server holding `jetzt` holds what the station saw when the value was taken.
+        bool grundlageHaelt(const QString& jetzt) const;
         NetzAnfrage anfrage(qint32 clientId) const;
     };
 
-    // The list of the event open in the session, made when it is first asked for (then it takes
-    // over what an earlier run kept) and anew when another event has been opened.
+    // --- The list of the open event -----------------------------------------------------------
+    // The shell calls this when it builds the session, before an event is opened: from then on
+    // the list of an event is made when it opens and retired when it closes. A program part that
+    // asks for a list first (a test without the shell) sets it up then.
+    static void einrichten(Session& session);
+    // The list of the event open in the session (one that keeps nothing on disk while none is).
     static ResultOutbox& of(Session& session);
+    // The same, held: it lives at least as long as the pointer, retired or not. A window or
+    // processing that sends for its event holds its event's list.
+    static std::shared_ptr<ResultOutbox> halten(Session& session);
 
-    explicit ResultOutbox(Session& session, QObject* parent = nullptr);
+    ResultOutbox(Session& session, const capturerecovery::Veranstaltung& veranstaltung);
     ~ResultOutbox() override;
 
     const capturerecovery::Veranstaltung& veranstaltung() const { return m_veranstaltung; }
+    // Retired: its event closed or another opened. It sends nothing more and keeps what it is given.
+    bool abgeloest() const { return m_abgeloest; }
     // The file; empty when the list is kept in memory only (no event path or program folder).
     const QString& pfad() const { return m_pfad; }
     // Why the file could not be written last; empty when it could.
@@ -122,12 +141,21 @@ public:
     // Late after Unanswered), also a Late when the list's own resend is stored or refused after
     // the first try went unanswered. A request that carries no result is only sent. As with
     // ClientPart, `done` belongs to `asker`; an outcome that needs telling once the asker is gone
-    // is handed back to the program.
+    // is handed back to the program. A retired list keeps the value and sends nothing (NotSent).
     void senden(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done);
+    // A batch (a list of results, a lap-length change, an import) puts all its values before its
+    // first request, each runner's last one counting; they stay the batch's to send while
+    // `stapel` lives, and the list sends what is left once it is gone.
+    void stapelVormerken(const QList<SentRequest>& requests, const QObject* stapel);
+    // Sends one request of such a batch: the value, when the runner's entry still holds it; when
+    // a newer value of the runner has been put since, nothing is sent and `done` hears NotSent
+    // with `superseded` set.
+    void stapelSenden(SentRequest request, int timeoutMs, const QObject* asker, OutcomeCallback done);
     // How long the list's own requests wait for their reply.
     void setAntwortFristMs(int ms) { m_antwortFristMs = ms; }
     // Sends what waits now (new values first in the order they were put, then those without a
-    // reply after their pause), at most kHoechstensUnterwegs at a time.
+    // reply after their pause), at most kHoechstensUnterwegs at a time. A value that goes again
+    // goes only while the server holds what the station saw when it was taken.
     void sendeWartende();
     // An outcome whose sender does not tell it in words of its own: the program tells it.
     void zurueckgeben(const ReplyOutcome& outcome) { link().handBack(outcome); }
@@ -136,9 +164,11 @@ public:
     // The entries, oldest first.
     QList<Eintrag> eintraege() const;
     std::optional<Eintrag> eintrag(qint32 startnummer) const;
-    qsizetype anzahl() const { return m_eintraege.size(); }
+    qsizetype anzahl() const { return static_cast<qsizetype>(m_eintraege.size()); }
     // The German line for a status bar; empty when everything reached the server.
     const QString& zustand() const { return m_zustand; }
+    // The questions waiting for the user's answer (the runners whose values wait for it).
+    QList<qint32> offeneFragen() const;
 
     // A value older than what the station's own files hold now is never sent again: the timing
     // window's processing tells the list, for each value before it is sent again, whether its
@@ -151,22 +181,38 @@ public:
     // session's client part. Belongs to `owner` as above.
     void setLink(const QObject* owner, ResultLink* link);
 
-    // --- Taking over an earlier run -----------------------------------------------------------
-    // What the list found when it was made, told once: the values sent again, those the event
-    // holds already, and, asked, those for which the event holds another value now. A window
-    // that opens with notices of its own calls uebernahmeSelbstMelden() at once and this after
-    // them; otherwise the list tells it itself as soon as the event loop runs.
-    void uebernahmeMelden();
-    void uebernahmeSelbstMelden() { m_uebernahmeVomFenster = true; }
-    // The same for a window that shows it in its own notices (a capture window, whose keys no box
-    // may take): the notices and the question, taken once; the window gives the user's answer
-    // to uebernahmeEntscheiden ("Nein" lets the station's values go).
+    // --- What the opening of the event found --------------------------------------------------
+    // What the list took over when the event opened: the values sent again, those the event
+    // holds already, the kept files it did not take, and the questions (with both sides named).
+    // Said once, at the opening (the user's own command): the shell takes it right after it
+    // opened the event. What nobody took is said through the program's notices when the list
+    // first sends.
     struct Uebernahmebericht {
+        struct Frage {
+            QString text;
+            std::function<void(bool ja)> antwort;
+        };
         QStringList hinweise;
-        QString frage; // empty: nothing to decide
+        QList<Frage> fragen;
+        bool leer() const { return hinweise.isEmpty() && fragen.isEmpty(); }
     };
     Uebernahmebericht uebernahmeNehmen();
-    void uebernahmeEntscheiden(bool senden);
+    // Tells a report taken before (or takes it now) through the session's prompter, each question
+    // a box whose Escape keeps what the event holds; an answer may bring a question of its own.
+    void uebernahmeMelden(Uebernahmebericht bericht);
+    void uebernahmeMelden() { uebernahmeMelden(uebernahmeNehmen()); }
+
+    // --- Life (the session's keeper calls these) ---------------------------------------------
+    // Reads what the program kept for the event and compares it with the event as it is now.
+    void uebernehmen();
+    // The open event's name or date changed (an edit, the server's correction read again): the
+    // same event, the file's head follows.
+    void veranstaltungGeaendert(const capturerecovery::Veranstaltung& veranstaltung);
+    void abloesen();
+    // The same event is open again while the list was still held: it goes on as it was.
+    void wiederaufnehmen();
+    // Another list of the same path was made: this one keeps its values in memory only.
+    void dateiAbgeben();
 
 signals:
     // The entries or their state changed (for the status line of a window).
@@ -175,37 +221,54 @@ signals:
 private:
     struct Laufend;
     struct Hoerer;
+    // What the server holds now, per start number, as far as the station can read it.
+    using Stand = QHash<qint32, QString>;
 
     ResultLink& link();
     const Veraltet* veraltetPruefung() const;
-    qsizetype indexOf(qint32 startnummer) const;
-    qsizetype indexOfId(quint64 id) const;
+    Eintrag* finden(qint32 startnummer);
+    const Eintrag* finden(qint32 startnummer) const;
+    Eintrag* findenId(quint64 id);
     Laufend& laufend(quint64 id);
-    void laden();
+    Eintrag& einfuegen(Eintrag e);
     void appendJournal(const QStringList& zeilen);
     void compactIfLong();
     Status rewriteFile();
+    Status neueDatei(const QStringList& zeilen);
     QString eintragZeile(const Eintrag& e) const;
-    void entfernen(qsizetype index);
+    void entfernen(quint64 id);
     void sendEntry(quint64 id, SentRequest request, int timeoutMs, std::shared_ptr<Hoerer> hoerer);
     void ausgang(quint64 id, const ReplyOutcome& outcome);
     void melden(const std::shared_ptr<Hoerer>& hoerer, const ReplyOutcome& outcome);
+    void angekommen(quint64 id);
     void setZustand(const QString& text);
     // Sends what waits again after the pause for a value without reply; bald(): at the next turn
     // of the event loop.
     void spaeter();
     void bald();
     QString grundlageFuer(qint32 startnummer, const std::optional<QString>& inVeranstaltung) const;
-    QString ergebnisInVeranstaltung(qint32 startnummer) const;
+    static QString ergebnisIn(const Stand& stand, qint32 startnummer);
+    // The results the station's copy of the event holds; the server's event (read from its file
+    // on a workstation, whose copy is read only now and then).
+    Stand standDerVeranstaltung() const;
+    std::optional<Stand> standDesServers(QString& fehler) const;
+    // A value whose server holds another one than the station saw: asked, with both named.
+    void fragen(quint64 id, const QString& beimServer);
+    void unbeantworteteMelden();
+    void journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar);
+    void vergleichen(const QList<quint64>& ids, QStringList& hinweise);
+    void fremdeDateiUebernehmen(const capturerecovery::Fund& fund);
     double jetzt() const;
 
     Session& m_session;
     capturerecovery::Veranstaltung m_veranstaltung;
     QString m_pfad;
     QString m_fehler;
-    bool m_abgeloest = false; // another event is open: of() makes a new list
+    bool m_abgeloest = false;
 
-    QList<Eintrag> m_eintraege;
+    bool m_uebernahmeLaeuft = false; // the opening reads the file: nothing is appended to it
+    std::map<quint64, Eintrag> m_eintraege; // by id: in the order put
+    QHash<qint32, quint64> m_nachNummer; // start number -> id
     QHash<quint64, std::shared_ptr<Laufend>> m_laufend; // per entry id: requests on their way, next try, listeners
     quint64 m_naechsteId = 1;
     int m_journalZeilen = 0; // lines of the file after its head
@@ -223,12 +286,8 @@ private:
     std::unique_ptr<ResultLink> m_sessionLink;
     QList<std::pair<QPointer<const QObject>, Veraltet>> m_veraltet;
 
-    // The takeover: what to tell, and the entries held for the user's answer.
-    QString m_uebernahmeText;
-    QList<quint64> m_gehalten;
-    QStringList m_konflikte;
-    QString m_fundText;
-    bool m_uebernahmeVomFenster = false;
+    // The takeover: what is to be said, and the questions, until someone takes them.
+    Uebernahmebericht m_bericht;
 };
 
 } // namespace velocan

@@ -81,7 +81,7 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<Sent
     // order and saves once for all that reached it together.
     constexpr int kFenster = 64;
     struct Kette {
-        ResultOutbox* outbox = nullptr;
+        QPointer<ResultOutbox> outbox;
         QPointer<const QObject> context;
         QList<SentRequest> anfragen;
         int timeoutMs = 0;
@@ -93,6 +93,9 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<Sent
         QList<ReplyOutcome> spaete; // late replies not told yet
         bool spaeteGeplant = false;
     };
+    // The whole batch is the list's before its first request: a window closed mid-way, or a kill,
+    // leaves the rest in the list, which sends it later; each runner's newest value once.
+    outbox.stapelVormerken(anfragen, context);
     auto kette = std::make_shared<Kette>();
     kette->outbox = &outbox;
     kette->context = context;
@@ -112,8 +115,16 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<Sent
         const auto weiter = weak.lock();
         while (kette->context && kette->offen < kFenster && kette->naechste < kette->anfragen.size()) {
             const qsizetype index = kette->naechste++;
+            if (!kette->outbox) {
+                // The event's list went with the event: nothing more is sent.
+                ReplyOutcome o;
+                o.kind = ReplyOutcome::Kind::NotSent;
+                o.request = kette->anfragen.at(index);
+                kette->ausgaenge[index] = o;
+                continue;
+            }
             ++kette->offen;
-            kette->outbox->senden(kette->anfragen.at(index), kette->timeoutMs, kette->context.data(),
+            kette->outbox->stapelSenden(kette->anfragen.at(index), kette->timeoutMs, kette->context.data(),
                 [kette, weiter, index, spaeteMelden](const ReplyOutcome& outcome) {
                     if (outcome.kind == ReplyOutcome::Kind::Late) {
                         // The end of a list says nothing of its results: they have replies of
@@ -121,7 +132,8 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<Sent
                         if (outcome.request.anfrage.Startnummer <= 0)
                             return;
                         if (!kette->spaet) {
-                            kette->outbox->zurueckgeben(outcome);
+                            if (kette->outbox)
+                                kette->outbox->zurueckgeben(outcome);
                             return;
                         }
                         kette->spaete.append(outcome);
@@ -154,7 +166,11 @@ void nacheinanderSenden(ResultOutbox& outbox, const QObject* context, QList<Sent
             case ReplyOutcome::Kind::Unanswered:
             case ReplyOutcome::Kind::NotSent:
             case ReplyOutcome::Kind::Late:
-                if (o->request.anfrage.Startnummer > 0)
+                if (o->request.anfrage.Startnummer <= 0)
+                    break;
+                if (o->superseded)
+                    bericht.ersetzt.append(*o);
+                else
                     bericht.ohneAntwort.append(o->request.anfrage.Startnummer);
                 break;
             }
@@ -241,6 +257,8 @@ void ergebnisseSendenUndMelden(
             QStringList zeilen;
             if (!b.ohneAntwort.isEmpty())
                 zeilen.append(nichtGesendetMeldung(b.ohneAntwort));
+            for (const ReplyOutcome& o : b.ersetzt)
+                zeilen.append(replyoutcome::message(o));
             if (!b.abgelehnt.isEmpty())
                 zeilen.append(ablehnungenMeldung(b.abgelehnt));
             if (!zeilen.isEmpty())

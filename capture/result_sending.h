@@ -25,6 +25,9 @@ struct Sendebericht {
     // The start numbers (those above 0) of the requests that got no reply or were not sent, in
     // the order sent.
     QList<qint32> ohneAntwort;
+    // The results not sent because a newer value of the runner was put at the station before
+    // their turn (NotSent, `superseded`): that value goes in their place.
+    QList<ReplyOutcome> ersetzt;
     QList<ReplyOutcome> abgelehnt; // the refusals of requests with a start number, each with its reason
     QList<ReplyOutcome> ausgaenge; // every first outcome, in the order sent
 };

@@ -274,12 +274,25 @@ FileStatus TimingLog::setKontext(const QString& kontext)
         return {};
     if (!m_standGeprueft)
         standAnlegen();
-    return appendLines(standPfad(m_path), { u'!' + kontext });
+    const FileStatus s = appendLines(standPfad(m_path), { u'!' + kontext });
+    // Synced with the batch whose lines are processed with it: a power cut must not keep the
+    // starts measured from a reference and lose the reference.
+    if (s.ok())
+        m_kontextUngesichert = true;
+    return s;
 }
 
 FileStatus TimingLog::sync()
 {
-    if (!m_ungesichert || m_path.isEmpty())
+    if (m_path.isEmpty())
+        return {};
+    if (m_kontextUngesichert) {
+        const FileStatus s = filewriter::syncFile(standPfad(m_path));
+        if (!s.ok())
+            return s;
+        m_kontextUngesichert = false;
+    }
+    if (!m_ungesichert)
         return {};
     const FileStatus s = filewriter::syncFile(m_path);
     if (s.ok())

@@ -155,6 +155,7 @@ private:
     QString m_kontext;
     bool m_standGeprueft = false; // the marks exist (or the log has lines of an earlier version)
     bool m_ungesichert = false; // lines appended since the last sync
+    bool m_kontextUngesichert = false; // a replay context appended to the marks since their last sync
 };
 
 } // namespace velocan

@@ -72,21 +72,36 @@ EventDocument::EventDocument(QObject* parent)
 
 void EventDocument::setEvent(const QString& path)
 {
+    const bool wasOpen = eventOpen();
     m_wettkampfDateiName = path;
     m_staffelDateiPfad = StaffeldateiName(path);
     m_speicherDateiName = path;
+    const bool isOpen = eventOpen();
+    if (wasOpen && !isOpen)
+        emit eventClosed();
+    else if (!wasOpen && isOpen)
+        emit eventOpened();
 }
 
 void EventDocument::adopt(const QString& path, QStringList event, QStringList relay)
 {
+    if (eventOpen())
+        emit eventClosed();
+    m_linesFrom.clear(); // setEvent signals nothing while no lines are held
     setEvent(path);
     m_wettkampfdatei = std::move(event);
     m_staffelliste = std::move(relay);
+    m_linesFrom = path;
     emit changed(DocumentChange::Whole, 0);
+    if (eventOpen())
+        emit eventOpened();
 }
 
 void EventDocument::clear()
 {
+    if (eventOpen())
+        emit eventClosed();
+    m_linesFrom.clear();
     m_wettkampfdatei.clear();
     m_staffelliste.clear();
     m_staffelTN.clear();
@@ -119,9 +134,14 @@ textfile::Status EventDocument::TeilnehmerLaden()
     QStringList relay;
     const textfile::Status s = readBoth(m_wettkampfDateiName, m_staffelDateiPfad, event, relay);
     if (s) {
+        // The open event read again, or the lines of another one: then an opening.
+        const bool opening = !eventOpen();
         m_wettkampfdatei.swap(event);
         m_staffelliste.swap(relay);
+        m_linesFrom = m_wettkampfDateiName;
         emit changed(DocumentChange::Whole, 0);
+        if (opening)
+            emit eventOpened();
     }
     return s;
 }

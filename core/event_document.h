@@ -62,23 +62,32 @@ public:
     const QString& SpeicherDateiName() const { return m_speicherDateiName; }
 
     // Makes `path` the current event: WettkampfDateiName, its relay file path and the save target.
+    // A path other than the one the lines were read from closes the open event (eventClosed); the
+    // path they were read from opens it again (eventOpened), as when a log-on to another server
+    // fails and the station goes back to its own event.
     void setEvent(const QString& path);
+    // Whether an event is open: lines are held, read from the current event path. Opening and
+    // closing are signalled (eventOpened, eventClosed); reading the same event again, or taking
+    // an edit of its definition, neither closes nor opens it.
+    bool eventOpen() const { return !m_linesFrom.isEmpty() && m_linesFrom == m_wettkampfDateiName; }
     // Saves go to `path` from now on; the event that is read stays the same.
     void setSpeicherDateiName(const QString& path) { m_speicherDateiName = path; }
 
     // Reads an event file and its relay file (when it exists) into the given lists, without
     // touching the document: callers check a file before it becomes the current event.
     static textfile::Status readFiles(const QString& eventPath, QStringList& event, QStringList& relay);
-    // Makes the lines read from `path` the current event (signals Whole).
+    // Makes the lines read from `path` the current event (signals Whole): an opening, also of the
+    // event that was open (eventClosed first when one was open, then eventOpened).
     void adopt(const QString& path, QStringList event, QStringList relay);
-    // Empties both lists; the file names stay (signals Whole).
+    // Empties both lists; the file names stay (signals Whole, and eventClosed when one was open).
     void clear();
     // Takes the event lines that the event editor has just written into the current event file:
     // its definition sections, and the participant lines it renamed. The relay list stays
     // (signals Definition).
     void replaceDefinition(QStringList event);
 
-    // Reads the event file and, when it exists, the relay file. Every failure is reported at once
+    // Reads the event file and, when it exists, the relay file: the event read again when it is
+    // the open one, else an opening (eventOpened). Every failure is reported at once
     // with its German message (a missing file or folder, no permission): on this system another
     // program never holds a file the way a share mode does, so a retry would only wait. On failure
     // both lists stay as they were. Temporary files that an interrupted save left are removed.
@@ -149,6 +158,10 @@ public:
 signals:
     // `startnummer` names the participant or relay team for Participant and RelayRunners, else 0.
     void changed(velocan::DocumentChange what, int startnummer);
+    // An event was opened (after its lines' `changed`), or the open one closed (before anything
+    // of it goes): what belongs to one event follows these, not a reload of the same event.
+    void eventOpened();
+    void eventClosed();
 
 private:
     // The lines of "[Teilnehmer]" are [first, end); end is the index of "[Ende]". Empty when the
@@ -166,6 +179,7 @@ private:
     QString m_wettkampfDateiName;
     QString m_staffelDateiPfad;
     QString m_speicherDateiName;
+    QString m_linesFrom; // the event path the lines were read from; empty when none are held
 };
 
 } // namespace velocan

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velocan {
@@ -20,15 +21,39 @@ class ProgramNotices {
 public:
     // How a claiming window shows a text; `warning`: with the warning beep.
     using Sink = std::function<void(const QString& text, bool warning)>;
+    // How a claiming window asks a question in its notices while it goes on taking input: the id
+    // it gives the question, and how it takes one back.
+    struct QuestionSink {
+        std::function<int(const QString& text, std::function<void(bool yes)> answered)> ask;
+        std::function<void(int id)> withdraw;
+    };
 
-    explicit ProgramNotices(Prompter& prompter)
-        : m_prompter(prompter)
-    {
-    }
+    // A question the program asks on its own. Its safe answer ("Nein") holds until it is
+    // answered; it stays open until then, or until the window that shows it is gone (then it has
+    // no answer and the asker may ask again) or the asker withdraws it.
+    class Question {
+    public:
+        bool open() const;
+        // Takes the question back: its subject changed or went. No answer comes.
+        void withdraw();
+
+    private:
+        friend class ProgramNotices;
+        bool m_open = true;
+        bool m_inBox = false;
+        QPointer<const QObject> m_owner;
+        int m_id = 0;
+        std::function<void(int)> m_withdraw;
+    };
+
+    explicit ProgramNotices(Prompter& prompter);
+    ~ProgramNotices();
+    ProgramNotices(const ProgramNotices&) = delete;
+    ProgramNotices& operator=(const ProgramNotices&) = delete;
 
     // `owner` shows what the program says on its own until it releases the claim or is gone; the
-    // newest claim that lives takes the texts.
-    void claim(const QObject* owner, Sink sink);
+    // newest claim that lives takes the texts (and the questions, when it shows them).
+    void claim(const QObject* owner, Sink sink, QuestionSink questions = {});
     void release(const QObject* owner);
     bool claimed() const;
 
@@ -37,16 +62,22 @@ public:
     void tell(const QString& text, MsgType type, const QString& caption = QString());
     // The program's own "Hinweis" box when nobody claims the text.
     void notice(const QString& text);
+    // Asks in the claiming window's notices, or, when none shows questions, in a box from the
+    // event loop (never inside the caller); Escape answers "Nein". `answered` comes once, while
+    // the question is open.
+    std::shared_ptr<Question> ask(const QString& text, std::function<void(bool yes)> answered);
 
 private:
     struct Claim {
         QPointer<const QObject> owner;
         Sink sink;
+        QuestionSink questions;
     };
     const Claim* current() const;
 
     Prompter& m_prompter;
     std::vector<Claim> m_claims;
+    std::unique_ptr<QObject> m_context; // the boxes asked from the event loop go with the notices
 };
 
 } // namespace velocan

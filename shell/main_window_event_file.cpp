@@ -2,6 +2,7 @@
 // event, and the event editor.
 #include "shell/main_window.h"
 
+#include "capture/result_outbox.h"
 #include "core/event_lines.h"
 #include "core/event_upgrade.h"
 #include "core/network/client_part.h"
@@ -42,6 +43,9 @@ bool MainWindow::LoadEvent(const QString& path)
     }
 
     document().adopt(path, std::move(load.lines), std::move(load.relay));
+    // What the station kept unsent for this event is taken over with the opening and said with
+    // it, after the opening's own notices.
+    ResultOutbox::Uebernahmebericht takeover = ResultOutbox::of(m_session).uebernahmeNehmen();
     QStringList notices = load.notices;
     if (const QString failed = storeLastEventFileName(path); !failed.isEmpty())
         notices.append(failed);
@@ -56,6 +60,7 @@ bool MainWindow::LoadEvent(const QString& path)
         QCoreApplication::processEvents();
     for (const QString& text : std::as_const(notices))
         notice(text);
+    ResultOutbox::of(m_session).uebernahmeMelden(std::move(takeover));
     return true;
 }
 
@@ -144,6 +149,8 @@ void MainWindow::openEventEditor()
     connect(editor, &EventEditor::saved, this, [this] {
         SaveLastEventFileName(document().WettkampfDateiName());
         showEventLoaded();
+        // A new event saved is opened: what the station kept for it is said now.
+        ResultOutbox::of(m_session).uebernahmeMelden();
     });
     editor->show();
 }

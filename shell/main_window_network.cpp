@@ -2,6 +2,8 @@
 // another server, and what the client part and the request server report back.
 #include "shell/main_window.h"
 
+#include "capture/result_outbox.h"
+
 #include "core/network/client_part.h"
 #include "core/network/server_requests.h"
 #include "core/network/server_sockets.h"
@@ -176,6 +178,9 @@ void MainWindow::showServerNotices(const QStringList& texts)
 
 void MainWindow::serverEventRead(const ServerEventView& event)
 {
+    // The server's event is open at this workstation: what the station kept unsent for it is
+    // said with the opening.
+    ResultOutbox::of(m_session).uebernahmeMelden();
     m_context.event = CommandContext::Event::Loaded;
     m_context.competitions = event.lapRun.has_value();
     m_context.lapEvent = event.lapRun.value_or(false);
@@ -200,6 +205,8 @@ void MainWindow::connectionEstablished()
 
 void MainWindow::logOnEnded()
 {
+    // The log-on failed: the station's own event is open again.
+    ResultOutbox::of(m_session).uebernahmeMelden();
     m_context.connecting = false;
     statusPanel(0)->clear();
     updateCommands();

@@ -3,6 +3,7 @@
 // the window is up, and the questions and clean-up on closing.
 #include "shell/main_window.h"
 
+#include "capture/result_outbox.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
 #include "core/prompter.h"
@@ -46,6 +47,8 @@ void MainWindow::setUp()
     // The shared lists start empty: the event and relay lists in the document, the others in
     // the shared state.
     document().clear();
+    // From now on the station's list of unsent results follows the event's opening and closing.
+    ResultOutbox::einrichten(m_session);
 
     startNetwork();
 

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <QHash>
+
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -212,15 +214,27 @@ RundenlaengeAenderung rundenlaengeAendern(qint32 clientId, RundenDatei& datei, f
 {
     RundenlaengeAenderung a;
     QList<TRundenSatz> saetze = datei.saetze();
-    QList<SentRequest> anfragen;
-    for (TRundenSatz& r : saetze) {
+    QHash<qint32, qsizetype> letzter; // each runner's newest record
+    QList<double> strecken; // each record's new distance, as it is sent
+    for (qsizetype i = 0; i < saetze.size(); ++i) {
+        TRundenSatz& r = saetze[i];
         r.Rundenlaenge = neueLaenge;
         const double strecke = std::trunc(static_cast<double>(r.Runden) * static_cast<double>(neueLaenge))
             + static_cast<double>(r.Restmeter);
-        const bool kilometer = kilometerMaske(r.Charakter);
-        const double gesamt = kilometer ? std::round(strecke) / 1000.0 : strecke;
+        const double gesamt = kilometerMaske(r.Charakter) ? std::round(strecke) / 1000.0 : strecke;
         r.Gesamtstrecke = static_cast<float>(gesamt);
-        const QString text = gesamt > 0 ? deutscheZahl(gesamt, kilometer ? 3 : 0) : kNoResult.toString();
+        strecken.append(gesamt);
+        letzter.insert(r.Startnr, i);
+    }
+    // Each runner's new distance once: the one of his newest record, which the server keeps.
+    QList<SentRequest> anfragen;
+    for (qsizetype i = 0; i < saetze.size(); ++i) {
+        const TRundenSatz& r = saetze.at(i);
+        if (letzter.value(r.Startnr) != i)
+            continue;
+        const double gesamt = strecken.at(i);
+        const QString text
+            = gesamt > 0 ? deutscheZahl(gesamt, kilometerMaske(r.Charakter) ? 3 : 0) : kNoResult.toString();
         SentRequest request(ergebnisAnfrage(clientId, commands::Ergebnisliste, r.Startnr, text));
         request.task = QStringLiteral("die neue Strecke %1 der Startnummer %2").arg(text).arg(r.Startnr);
         anfragen.append(request);

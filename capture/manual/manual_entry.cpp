@@ -445,20 +445,7 @@ ManualEntry::ManualEntry(Session& session, Modus mode, const StopwatchClock& clo
         m_takenOver = alt.status.ok() || alt.status.error == Status::Error::NotFound
             ? FehlerlistenSicherung::meldung(alt)
             : alt.status.message;
-        // What the station's list of results kept from an earlier run is told in the window too.
-        ResultOutbox& ausgang = ResultOutbox::of(session);
-        ausgang.uebernahmeSelbstMelden();
-        const ResultOutbox::Uebernahmebericht bericht = ausgang.uebernahmeNehmen();
-        m_outboxNotices = bericht.hinweise;
-        m_outboxQuestion = bericht.frage;
     }
-}
-
-void ManualEntry::answerOutboxQuestion(bool senden)
-{
-    if (std::exchange(m_outboxQuestion, {}).isEmpty())
-        return;
-    ResultOutbox::of(m_session).uebernahmeEntscheiden(senden);
 }
 
 Zeitaufloesung ManualEntry::storedResolution() const
@@ -489,7 +476,7 @@ QStringList ManualEntry::openingNotices() const
     for (const QString& text : { m_readError, m_takenOver })
         if (!text.isEmpty())
             notices.append(text);
-    return notices + m_outboxNotices;
+    return notices;
 }
 
 void ManualEntry::reloadIfResults()

@@ -238,10 +238,6 @@ public:
     // What the window tells as it opens: an event file that could not be read, and what was taken
     // over. Said before anyone could listen to `told`.
     QStringList openingNotices() const;
-    // The question about results an earlier run kept that the event meanwhile holds otherwise
-    // (empty: none); the window asks it in its notices and hands the answer on.
-    const QString& openingQuestion() const { return m_outboxQuestion; }
-    void answerOutboxQuestion(bool senden);
     // Whether the error list and the unconfirmed results are kept in the program folder.
     bool keptForRestart() const { return m_keepError.isEmpty(); }
 
@@ -291,8 +287,6 @@ private:
     QString m_keepError; // why the error list could not be kept; empty when it could
     QString m_readError; // why the event file could not be read when the entry was made
     QString m_takenOver;
-    QStringList m_outboxNotices;
-    QString m_outboxQuestion;
     QList<SentResult> m_unconfirmed;
     // The last result sent for a start number (confirmed or still waiting): a station whose copy of
     // the event is not the server's file knows its own times by it.

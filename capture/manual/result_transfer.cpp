@@ -22,10 +22,8 @@ ResultTransfer::ResultTransfer(Session& session, int timeoutMs, QObject* parent)
     , m_session(session)
     , m_client(session.client())
     , m_timeoutMs(timeoutMs)
+    , m_outbox(ResultOutbox::halten(session))
 {
-    // What an earlier run of the station left unconfirmed is taken over by the list, which tells
-    // it once the window is on screen.
-    (void)ResultOutbox::of(session);
 }
 
 bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
@@ -33,24 +31,23 @@ bool ResultTransfer::sendSingle(const NetzAnfrage& anfrage, SingleDone done)
     if (!m_client.isConnected())
         return false;
     // The outcome comes after the reply's socket read has returned: the receiver may show a box.
-    ResultOutbox::of(m_session).senden(
-        anfrage, m_timeoutMs, this, [done = std::move(done)](const ReplyOutcome& outcome) {
-            switch (outcome.kind) {
-            case ReplyOutcome::Kind::Stored:
-                done(Outcome::Confirmed, QString());
-                break;
-            case ReplyOutcome::Kind::Refused:
-                done(Outcome::Refused, outcome.reason);
-                break;
-            case ReplyOutcome::Kind::Unanswered:
-            case ReplyOutcome::Kind::NotSent:
-                done(Outcome::Unanswered, QString());
-                break;
-            case ReplyOutcome::Kind::Late:
-                done(lateOutcome(outcome), outcome.reason);
-                break;
-            }
-        });
+    m_outbox->senden(anfrage, m_timeoutMs, this, [done = std::move(done)](const ReplyOutcome& outcome) {
+        switch (outcome.kind) {
+        case ReplyOutcome::Kind::Stored:
+            done(Outcome::Confirmed, QString());
+            break;
+        case ReplyOutcome::Kind::Refused:
+            done(Outcome::Refused, outcome.reason);
+            break;
+        case ReplyOutcome::Kind::Unanswered:
+        case ReplyOutcome::Kind::NotSent:
+            done(Outcome::Unanswered, QString());
+            break;
+        case ReplyOutcome::Kind::Late:
+            done(lateOutcome(outcome), outcome.reason);
+            break;
+        }
+    });
     return true;
 }
 
@@ -74,7 +71,7 @@ bool ResultTransfer::sendList(const QList<QPair<qint32, QString>>& ergebnisse)
         return ListResult { o.request.anfrage.Startnummer, o.request.anfrage.Name, outcome, o.reason, o };
     };
     nacheinanderSenden(
-        ResultOutbox::of(m_session), this, anfragen, m_timeoutMs,
+        *m_outbox, this, anfragen, m_timeoutMs,
         [this, result](const Sendebericht& bericht) {
             m_listRunning = false;
             m_lastList.clear();

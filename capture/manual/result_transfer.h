@@ -9,10 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace velocan {
 
 class ClientPart;
+class ResultOutbox;
 class Session;
 
 // Sends results through the station's list of results (ResultOutbox: each is put there as the
@@ -73,6 +75,8 @@ private:
     Session& m_session;
     ClientPart& m_client;
     int m_timeoutMs;
+    // The list of the event the window captures for, held while it is open.
+    std::shared_ptr<ResultOutbox> m_outbox;
     bool m_listRunning = false;
     QList<ListResult> m_lastList;
 };

@@ -392,11 +392,16 @@ void TimeReaderWindow::createWidgets()
     m_notices = new NoticeList(zentral);
     haupt->addWidget(m_notices);
     // While it is shown, what the program says on its own stands here, not in a box.
-    m_session.programNotices().claim(this, [this](const QString& text, bool warning) {
-        if (warning)
-            m_session.sound().warningBeep();
-        notice(text);
-    });
+    m_session.programNotices().claim(this,
+        [this](const QString& text, bool warning) {
+            if (warning)
+                m_session.sound().warningBeep();
+            notice(text);
+        },
+        { [this](const QString& text, std::function<void(bool)> answered) {
+             return m_notices->ask(text, std::move(answered));
+         },
+            [this](int id) { m_notices->withdraw(id); } });
 
     const QStringList panelTexte = { QStringLiteral("Übernahmestatus:  "), QString(),
         QStringLiteral("Fehlerstatus: keine Fehler"), QString(), QString(), QString() };
@@ -572,7 +577,6 @@ void TimeReaderWindow::showStartNotice()
     TimingNoticeDialog::showIfDue(m_session, TimingOptions::load(m_session.settings()), this);
     if (!m_recoveryNotice.isEmpty())
         m_session.prompter().information(std::exchange(m_recoveryNotice, {}));
-    m_processing->ausgang().uebernahmeMelden();
 }
 
 void TimeReaderWindow::closeEvent(QCloseEvent* event)

@@ -89,8 +89,6 @@ void TimeReaderWindow::openFiles()
     const capturerecovery::Veranstaltung event = capturerecovery::Veranstaltung::aus(m_session.document());
     const QString programFolder = m_session.state().ProgrammPfad;
     m_log.setRecoveryFile(capturerecovery::path(programFolder, event.pfad, capturerecovery::kTimingLog), event);
-    // The station's list of results tells what it took over after this window's own notices.
-    m_processing->ausgang().uebernahmeSelbstMelden();
     const FileStatus s = m_log.load();
     if (!s.ok()) {
         prompter.error(s.message);

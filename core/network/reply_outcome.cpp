@@ -250,7 +250,11 @@ namespace replyoutcome {
             text = lateText(outcome);
             break;
         case Kind::NotSent:
-            text = QStringLiteral("Keine Verbindung zum Server: %1 wurde nicht gesendet.").arg(what);
+            text = outcome.superseded
+                ? QStringLiteral("%1 wurde nicht gesendet: diese Station hat inzwischen ein neueres Ergebnis des "
+                                 "Läufers erfasst, das an seiner Stelle gesendet wird.")
+                      .arg(what.left(1).toUpper() + what.mid(1))
+                : QStringLiteral("Keine Verbindung zum Server: %1 wurde nicht gesendet.").arg(what);
             break;
         }
         if (!outcome.databaseError.isEmpty()) {

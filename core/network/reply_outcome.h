@@ -51,6 +51,9 @@ struct ReplyOutcome {
     std::optional<NetzAntwort> reply; // Stored, Refused and Late
     QString reason; // Refused, and a Late refusal
     bool connectionLost = false; // Unanswered: the connection broke before the reply
+    // NotSent: a newer value of the same runner was put at the station before this one's turn
+    // came, and goes in its place (an older value is never sent after a newer one).
+    bool superseded = false;
     // A Stored or Late registration or correction: what storing its person gave.
     QString databaseError;
     bool clubAdded = false;

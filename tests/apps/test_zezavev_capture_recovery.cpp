@@ -73,6 +73,14 @@ namespace {
         QByteArray oldTmp;
         bool firstStart = true;
         std::unique_ptr<OutsideProgramSimulator> quadrel;
+        // What the opening of the event at the start says of what the station kept: boxes of this
+        // title are answered with this key while the start runs, and counted.
+        struct AtOpening {
+            QString title;
+            QString key;
+            int seen = 0;
+        };
+        QList<AtOpening> atOpening;
 
         void SetUp() override
         {
@@ -119,11 +127,19 @@ namespace {
             EXPECT_TRUE(program->start());
             if (std::exchange(firstStart, false))
                 confirmFirstStartNotice(x, *program, portTaken);
-            // With a timing system the event's load names it in a notice.
-            for (int i = 0; i < 30 && quadrel && !program->log().contains(QStringLiteral("Start abgeschlossen")); ++i) {
+            // With a timing system the event's load names it in a notice; what the station kept is
+            // said with the opening too.
+            for (int i = 0; i < 60 && (quadrel || !atOpening.isEmpty())
+                 && !program->log().contains(QStringLiteral("Start abgeschlossen"));
+                 ++i) {
                 if (const QStringList notice = windowsNow(*program, QStringLiteral("Hinweis")); !notice.isEmpty())
                     keys(notice.first(), { QStringLiteral("Return") });
-                program->waitForLog(QStringLiteral("Start abgeschlossen"), 1000);
+                for (AtOpening& a : atOpening)
+                    if (const QStringList box = windowsNow(*program, a.title); !box.isEmpty()) {
+                        keys(box.first(), { a.key });
+                        ++a.seen;
+                    }
+                program->waitForLog(QStringLiteral("Start abgeschlossen"), 500);
             }
             EXPECT_TRUE(program->waitForLog(QStringLiteral("Start abgeschlossen"))) << qPrintable(program->log());
             return program;
@@ -377,19 +393,26 @@ namespace {
 
     // The station's own server cannot open its port (another program holds it): a finish taken
     // waits for a confirmation that never comes when the program is killed. The next start, with
-    // the server up, sends it again and the server stores it in the event file.
-    TEST_F(ZezavevCaptureRecovery, AFinishTheServerNeverConfirmedIsSentAgainAtTheNextStart)
+    // the server up, names it as the event opens and sends it again: the event holds it before any
+    // capture window is opened, so that a list or a total made now has him.
+    TEST_F(ZezavevCaptureRecovery, AFinishTheServerNeverConfirmedReachesTheEventAsItOpens)
     {
         withQuadrel();
         killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
         ASSERT_EQ(resultInEventFile(123), QStringLiteral("99:99:99,99"));
 
+        atOpening = { { QStringLiteral("Information"), QStringLiteral("Return") } };
         auto program = start();
-        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
-        ASSERT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the next start names the finish";
+        EXPECT_EQ(atOpening.first().seen > 0, true) << "the opening names the finish";
         ASSERT_TRUE(waitUntil([&] { return resultInEventFile(123) != QStringLiteral("99:99:99,99"); }, 20000))
             << qPrintable(program->log());
         EXPECT_EQ(resultInEventFile(123), QStringLiteral("10:45:12,30"));
+        EXPECT_TRUE(programFiles(QStringLiteral("~Ergebnisausgang_*")).isEmpty());
+        // The timing window opened now says nothing more of it.
+        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
+        waitUntil([] { return false; }, 1500);
+        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Information")).isEmpty());
+        EXPECT_TRUE(windowsNow(*program, QStringLiteral("Bestätigen")).isEmpty());
         end(*program, SIGTERM);
     }
 
@@ -443,19 +466,17 @@ namespace {
     }
 
     // The finish of 123 was kept unconfirmed when the program was killed; meanwhile another station
-    // stored 0:45:00,0 for him. The next start sends the kept finish only on the user's word: it
-    // asks (naming both values), and Escape keeps what the event holds.
+    // stored 0:45:00,0 for him. The next start sends the kept finish only on the user's word: the
+    // opening of the event asks (naming both values), and Escape keeps what the event holds.
     TEST_F(ZezavevCaptureRecovery, AKeptFinishIsNotSentOverALaterResultWithoutAsking)
     {
         withQuadrel();
         killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
         storedElsewhere(123, QStringLiteral("00:45:00,00"));
 
+        atOpening = { { QStringLiteral("Bestätigen"), QStringLiteral("Escape") } };
         auto program = start();
-        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
-        const QString question = window(*program, QStringLiteral("Bestätigen"));
-        ASSERT_FALSE(question.isEmpty()) << "the kept finish and the event's result are named in a question";
-        keys(question, { QStringLiteral("Escape") });
+        EXPECT_EQ(atOpening.first().seen > 0, true) << "the kept finish and the event's result are named";
         waitUntil([] { return false; }, 4000);
         EXPECT_EQ(resultInEventFile(123), QStringLiteral("00:45:00,00"));
         EXPECT_TRUE(programFiles(QStringLiteral("~Ergebnisausgang_*")).isEmpty()) << "the kept finish is let go";
@@ -463,9 +484,10 @@ namespace {
     }
 
     // Last season's event was killed with 123's finish unconfirmed; a new event with another name
-    // and date is saved at the same path. Its timing window names the file of the other event,
-    // moves it aside and sends nothing: 123 has not run this year.
-    TEST_F(ZezavevCaptureRecovery, AFinishKeptForAnotherEventAtTheSamePathIsNamedAndNeverSent)
+    // and date is saved at the same path. Its opening asks about the file of the other event,
+    // naming both; Escape keeps it aside for that event and sends nothing: 123 has not run this
+    // year.
+    TEST_F(ZezavevCaptureRecovery, AFinishKeptForAnotherEventAtTheSamePathIsAskedAboutAndNeverSentUnasked)
     {
         withQuadrel();
         killWithAnUnconfirmedFinish(123, kZehnUhr + 2'712'300);
@@ -474,9 +496,9 @@ namespace {
             textfile::writeLines(event, eventLines(QStringLiteral("Neujahrslauf"), QStringLiteral("01.01.2025"))).ok());
         ASSERT_TRUE(textfile::writeBytes(Zeitdateiname(event), {}).ok());
 
+        atOpening = { { QStringLiteral("Bestätigen"), QStringLiteral("Escape") } };
         auto program = start();
-        ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
-        EXPECT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the other event's file is named";
+        EXPECT_EQ(atOpening.first().seen > 0, true) << "the other event's file is asked about";
         waitUntil([] { return false; }, 4000);
         EXPECT_EQ(resultInEventFile(123), QStringLiteral("99:99:99,99"));
         const QStringList files = programFiles(QStringLiteral("~Ergebnisausgang_*"));
@@ -487,7 +509,7 @@ namespace {
 
     // Detections waited for a full data folder when the program ended; then the event's folder
     // moved. The timing window of the event at its new place names the file kept for the old
-    // place: nothing is taken over without a word.
+    // place, once: nothing is taken over without a word, and the file is kept aside.
     TEST_F(ZezavevCaptureRecovery, DetectionsKeptBeforeTheEventsFolderMovedAreNamed)
     {
         withQuadrel();
@@ -507,7 +529,9 @@ namespace {
         auto program = start();
         ASSERT_FALSE(openTimingWindow(*program).isEmpty()) << qPrintable(program->log());
         EXPECT_TRUE(confirm(*program, QStringLiteral("Information"))) << "the file of the former place is named";
-        EXPECT_EQ(programFiles(QStringLiteral("~Zeitmessprotokoll_*")).size(), 1) << "and left where it is";
+        const QStringList kept = programFiles(QStringLiteral("~Zeitmessprotokoll_*"));
+        ASSERT_EQ(kept.size(), 1) << "and kept";
+        EXPECT_TRUE(kept.first().endsWith(QStringLiteral("_1.tmp"))) << qPrintable(kept.first());
         end(*program, SIGTERM);
     }
 

@@ -113,18 +113,25 @@ NetzAnfrage loeschung(qint32 nr)
 }
 
 // One run of the program on the event: a session of its own over the same program folder and
-// event file; its list is made (and takes over what the last run kept) when it is first asked for.
+// event file. As the main program does, the session's lists follow the event from the start, the
+// event is opened, and what its list took over is said at the opening.
 struct ProgramRun {
+    using Responder = std::function<MsgResult(const test::ScriptedPrompter::Prompt&)>;
     test::TestSession t;
     ServerLink link;
     QObject owner;
 
-    ProgramRun(const QString& programFolder, const QString& eventPath, const QStringList& lines)
+    ProgramRun(const QString& programFolder, const QString& eventPath, const QStringList& lines,
+        const Responder& responder = {})
     {
         t.state().ProgrammPfad = programFolder;
-        t.document().adopt(eventPath, lines, {});
         // Every question gets Escape unless a test says otherwise.
-        t.prompter.setResponder([](const test::ScriptedPrompter::Prompt& p) { return p.safe; });
+        t.prompter.setResponder(responder ? responder : [](const test::ScriptedPrompter::Prompt& p) { return p.safe; });
+        ResultOutbox::einrichten(t.session);
+        t.document().adopt(eventPath, lines, {});
+        ResultOutbox& o = ResultOutbox::of(t.session);
+        o.setLink(&owner, &link);
+        o.uebernahmeMelden();
     }
     ResultOutbox& outbox()
     {
@@ -196,10 +203,10 @@ TEST_F(ResultOutboxTest, ANewerValueReplacesTheOlderAndOnlyItIsSentAgain)
     EXPECT_FALSE(QFile::exists(outboxFile(eventPath))) << "nothing waits: the file goes";
 }
 
-// After the program's end the next run takes over what the list kept, for each runner as the event
-// holds it now: nothing or the same as when the value was taken (sent again, named), the value
-// itself (it arrived: it leaves), another one (the user is asked with both values; Escape keeps the
-// event's, "Ja" sends the station's).
+// After the program's end the next opening of the event takes over what the list kept, for each
+// runner as the event holds it now: what it held when the value was taken (sent again, named),
+// the value itself (it arrived: it leaves), another one, also none after another station's deletion
+// (the user is asked with both values; Escape keeps the event's, "Ja" sends the station's).
 TEST_F(ResultOutboxTest, AKeptValueGoesAgainOnlyWhileTheEventHoldsWhatItHeldThen)
 {
     struct Case {
@@ -210,11 +217,12 @@ TEST_F(ResultOutboxTest, AKeptValueGoesAgainOnlyWhileTheEventHoldsWhatItHeldThen
         bool gesendet;
     };
     const QList<Case> cases = {
-        { "the event holds nothing", "99:99:99,99", "99:99:99,99", std::nullopt, true },
+        { "the event holds nothing, as then", "99:99:99,99", "99:99:99,99", std::nullopt, true },
         { "the event holds what it held then", "0:50:00,0", "0:50:00,0", std::nullopt, true },
         { "the value arrived before the end", "99:99:99,99", "00:45:00,0", std::nullopt, false },
         { "another station stored another value: Escape", "99:99:99,99", "00:44:00,0", MsgResult::No, false },
         { "another station stored another value: Ja", "99:99:99,99", "00:44:00,0", MsgResult::Yes, true },
+        { "another station deleted the result of then: Escape", "0:50:00,0", "99:99:99,99", MsgResult::No, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,17 +236,18 @@ TEST_F(ResultOutboxTest, AKeptValueGoesAgainOnlyWhileTheEventHoldsWhatItHeldThen
             // The program ends.
         }
         ASSERT_TRUE(QFile::exists(outboxFile(eventPath)));
-        ProgramRun next(
-            programFolder, eventPath, eventLines("Silvesterlauf", "31.12.2024", { participant(3, c.jetzt) }));
-        if (c.antwort)
-            next.t.prompter.setResponder([&c](const test::ScriptedPrompter::Prompt& p) {
-                return p.buttons == MsgButtons::YesNo ? *c.antwort : p.safe;
+        ProgramRun next(programFolder, eventPath,
+            eventLines("Silvesterlauf", "31.12.2024", { participant(3, c.jetzt) }),
+            [&c](const test::ScriptedPrompter::Prompt& p) {
+                return p.buttons == MsgButtons::YesNo && c.antwort ? *c.antwort : p.safe;
             });
-        ResultOutbox& outbox = next.outbox();
-        waitUntil([] { return false; }, 300);
+        // Said at the opening, before the event loop ran.
         const QString gefragt = next.prompts().join(u'|');
+        ResultOutbox& outbox = next.outbox();
         if (c.antwort) {
-            EXPECT_TRUE(gefragt.contains("Startnummer 3: diese Station 00:45:00,0, die Veranstaltung jetzt 00:44:00,0"))
+            EXPECT_TRUE(gefragt.contains(QStringLiteral("Startnummer 3: diese Station 00:45:00,0, die Veranstaltung "
+                                                        "jetzt %1")
+                                             .arg(c.jetzt == u"99:99:99,99" ? QStringLiteral("kein Ergebnis") : c.jetzt)))
                 << gefragt.toStdString();
         } else {
             EXPECT_FALSE(gefragt.contains("diese Station")) << gefragt.toStdString();
@@ -251,65 +260,82 @@ TEST_F(ResultOutboxTest, AKeptValueGoesAgainOnlyWhileTheEventHoldsWhatItHeldThen
                 EXPECT_TRUE(gefragt.contains("Startnummern 3 (00:45:00,0)")) << gefragt.toStdString();
             }
         } else {
+            waitUntil([] { return false; }, 300);
             EXPECT_TRUE(next.link.sent.isEmpty());
             EXPECT_EQ(outbox.anzahl(), 0);
         }
+        EXPECT_EQ(next.prompts().join(u'|'), gefragt) << "nothing is said after the opening";
         EXPECT_FALSE(QFile::exists(outboxFile(eventPath)));
     }
 }
 
-// A file belongs to its event: one left at this event's name by another event (last season's event
-// at the same path), and one of an earlier version that names no event, are never taken over: they
-// are moved aside and named. This event's file at the name of its former folder is named and left.
-TEST_F(ResultOutboxTest, AFileOfAnotherOrAMovedEventIsNamedAndNeverApplied)
+// A file belongs to its event. One left at this event's name by another event (last season's event
+// at the same path) is asked about with both events named: "Nein" keeps it aside for that event and
+// sends nothing, "Ja" takes its values as this event's. One of an earlier version that names no
+// event is named and kept aside. This event's file at the name of its former folder is named once
+// and kept aside, so that the next opening says nothing of it.
+TEST_F(ResultOutboxTest, AFileOfAnotherOrAMovedEventIsAskedAboutOrNamedAndNeverAppliedUnasked)
 {
     const QStringList diesJahr = eventLines("Silvesterlauf", "31.12.2024", { participant(123) });
     struct Case {
         const char* name;
         QString datei; // where the earlier file lies
         QStringList inhalt;
-        QString genannt; // what the notice says of it
-        bool beiseite; // moved aside from this event's name
+        QString genannt; // what the opening says of it
+        std::optional<MsgResult> antwort; // asked; none: named
     };
     const QString alterOrt = home.filePath("Alt/Lauf.vca");
+    const QStringList letztesJahr = capturerecovery::kopf({ QDir::cleanPath(eventPath), "Silvesterlauf", "31.12.2023" })
+        + QStringList { "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;" };
     const QList<Case> cases = {
-        { "last season's event at the same path", outboxFile(eventPath),
-            capturerecovery::kopf({ eventPath, "Silvesterlauf", "31.12.2023" })
-                + QStringList { "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;" },
-            "„Silvesterlauf“ vom 31.12.2023", true },
+        { "last season's event at the same path: Escape", outboxFile(eventPath), letztesJahr,
+            "für die Veranstaltung „Silvesterlauf“ vom 31.12.2023", MsgResult::No },
+        { "last season's event at the same path: Ja", outboxFile(eventPath), letztesJahr,
+            "für die Veranstaltung „Silvesterlauf“ vom 31.12.2023", MsgResult::Yes },
         { "an earlier version's file", outboxFile(eventPath),
             { "Veranstaltung=" + QDir::cleanPath(eventPath), "123;00:41:00,0" }, "einer früheren Programmversion",
-            true },
+            std::nullopt },
         { "this event before its folder moved", outboxFile(alterOrt),
             capturerecovery::kopf({ QDir::cleanPath(alterOrt), "Silvesterlauf", "31.12.2024" })
                 + QStringList { "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;" },
-            "an einem anderen Ort", false },
+            "an einem anderen Ort", std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& f : outboxFiles())
             QFile::remove(programFolder + f);
         ASSERT_TRUE(textfile::writeLines(c.datei, c.inhalt).ok());
-        ProgramRun run(programFolder, eventPath, diesJahr);
+        ProgramRun run(programFolder, eventPath, diesJahr, [&c](const test::ScriptedPrompter::Prompt& p) {
+            return p.buttons == MsgButtons::YesNo && c.antwort ? *c.antwort : p.safe;
+        });
+        const QString gesagt = run.prompts().join(u'|');
+        EXPECT_TRUE(gesagt.contains(c.genannt)) << gesagt.toStdString();
+        EXPECT_TRUE(gesagt.contains("Startnummer 123: 00:41:00,0")) << gesagt.toStdString();
         ResultOutbox& outbox = run.outbox();
+        if (c.antwort == MsgResult::Yes) {
+            ASSERT_TRUE(waitUntil([&] { return run.link.sent.size() == 1; }));
+            EXPECT_EQ(run.link.values(), QStringList { "chipErgebnis 123 00:41:00,0;" });
+            EXPECT_TRUE(outboxFiles().isEmpty()) << "taken over, then confirmed";
+            continue;
+        }
         waitUntil([] { return false; }, 200);
         EXPECT_EQ(outbox.anzahl(), 0);
         EXPECT_TRUE(run.link.sent.isEmpty()) << "123 has not run this year";
-        const QString notice = run.prompts().join(u'|');
-        EXPECT_TRUE(notice.contains(c.genannt)) << notice.toStdString();
-        EXPECT_TRUE(notice.contains("Startnummer 123: 00:41:00,0")) << notice.toStdString();
-        if (c.beiseite) {
-            EXPECT_FALSE(QFile::exists(outboxFile(eventPath)));
-            EXPECT_EQ(outboxFiles().size(), 1) << "kept aside, not removed";
-        } else {
-            EXPECT_TRUE(QFile::exists(c.datei));
-        }
+        ASSERT_EQ(outboxFiles().size(), 1) << "kept aside, not removed";
+        EXPECT_TRUE(outboxFiles().first().endsWith("_1.tmp")) << qPrintable(outboxFiles().first());
         // This event's own values go to a file of its own.
         run.link.connected = false;
         outbox.senden(chip(7, "00:39:00,0"), 200, &run.owner, {});
         const capturerecovery::Inhalt eigen
             = capturerecovery::read(outboxFile(eventPath), capturerecovery::Veranstaltung::aus(run.t.document()));
         EXPECT_EQ(eigen.herkunft, capturerecovery::Herkunft::Eigen);
+        // The next opening takes its own value and says nothing of the file kept aside.
+        const QStringList kept = outboxFiles();
+        ProgramRun next(programFolder, eventPath, diesJahr);
+        const QString danach = next.prompts().join(u'|');
+        EXPECT_FALSE(danach.contains("00:41:00,0")) << danach.toStdString();
+        EXPECT_TRUE(danach.contains("Startnummern 7 (00:39:00,0)")) << danach.toStdString();
+        QFile::remove(outboxFile(eventPath));
     }
 }
 

@@ -1010,9 +1010,10 @@ namespace {
     }
 
     // An earlier run of the program kept 12's time unconfirmed in the station's list of results;
-    // meanwhile the event holds another time for him. The manual capture asks in its notices,
-    // naming both, and keeps the keys in the number field; "Nein" keeps the event's time and lets
-    // the kept one go, nothing is sent.
+    // meanwhile the event holds another time for him, and the opening of the event did not say so
+    // (a program part without the main window). The list asks when it first sends, and with the
+    // manual capture open it asks in its notices, naming both, and keeps the keys in the number
+    // field; "Nein" keeps the event's time and lets the kept one go, nothing is sent.
     TEST_F(ManualEntryWindowTest, AKeptResultTheEventHoldsOtherwiseIsAskedInTheWindow)
     {
         {

@@ -147,11 +147,16 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     m_notices = new NoticeList(this);
     layout->addRow(m_notices);
     // While it is shown, what the program says on its own stands here, not in a box.
-    m_session.programNotices().claim(this, [this](const QString& text, bool warning) {
-        if (warning)
-            m_session.sound().warningBeep();
-        m_notices->add(text);
-    });
+    m_session.programNotices().claim(this,
+        [this](const QString& text, bool warning) {
+            if (warning)
+                m_session.sound().warningBeep();
+            m_notices->add(text);
+        },
+        { [this](const QString& text, std::function<void(bool)> answered) {
+             return m_notices->ask(text, std::move(answered));
+         },
+            [this](int id) { m_notices->withdraw(id); } });
     // A notice gets room to be read (the list scrolls past a few lines); the window never shrinks.
     connect(m_notices, &NoticeList::changed, this, [this] {
         if (isVisible())

@@ -78,7 +78,11 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     SetFormDesign(this);
     connectEntry();
     // While it is shown, what the program says on its own stands in its notices, not in a box.
-    session.programNotices().claim(this, [this](const QString& text, bool warning) { tell(text, warning); });
+    session.programNotices().claim(this, [this](const QString& text, bool warning) { tell(text, warning); },
+        { [this](const QString& text, std::function<void(bool)> answered) {
+             return m_notices->ask(text, std::move(answered));
+         },
+            [this](int id) { m_notices->withdraw(id); } });
 
     m_wholeSecondsCheck->setChecked(session.settings().get(keys::Zeit::OnlySec));
     m_eventLabel->setText(veranstaltungsname(m_entry->eventLines()));
@@ -87,8 +91,6 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
     // named in the window: the first keys typed go to the number field, not to a box.
     for (const QString& text : m_entry->openingNotices())
         tell(text, text != m_entry->takenOver());
-    if (!m_entry->openingQuestion().isEmpty())
-        m_notices->ask(m_entry->openingQuestion(), [this](bool yes) { m_entry->answerOutboxQuestion(yes); });
     updateErrorCount();
 
     if (m_mode == Modus::Sprecher) {

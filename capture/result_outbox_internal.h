@@ -1,0 +1,86 @@
+#pragma once
+
+// What the parts of the station's list of results share (result_outbox*.cpp only).
+
+#include "capture/result_outbox.h"
+#include "core/teilnehmerzeile.h"
+
+#include <QLoggingCategory>
+
+namespace velocan {
+
+Q_DECLARE_LOGGING_CATEGORY(lcResultOutbox)
+
+namespace resultoutbox {
+
+    inline const QString kNoResultText = kNoResult.toString();
+    // Between the values an entry's server may hold as the station saw it ("a|b"): no result
+    // text carries it.
+    inline constexpr QChar kGrundlagenTrenner = u'|';
+
+    // "kein Ergebnis" for a runner without result, else the value: for the questions.
+    QString gezeigt(const QString& wert);
+
+} // namespace resultoutbox
+
+// What the list knows of an entry while the program runs: its requests on their way, when it is
+// sent again, the senders that were told "no reply" and wait for a late outcome, the batch that
+// sends it, and the question it waits for.
+struct ResultOutbox::Laufend {
+    int unterwegs = 0;
+    bool auto_ = false; // a request of the list's own is on its way
+    bool gesendet = false; // it went out at least once in this run
+    // It goes again (no reply, no connection, kept from an earlier run): only while the server
+    // holds what the station saw when it was taken.
+    bool pruefen = false;
+    qint64 naechsterVersuch = 0; // ms since the epoch; 0: at once
+    QList<std::shared_ptr<Hoerer>> hoerer;
+    // A batch put it and sends it while the batch lives.
+    QPointer<const QObject> stapel;
+    bool imStapel = false;
+    // The server holds another value than the station saw: held until the user answers.
+    bool gehalten = false;
+    QString beimServer; // what the question names as the server's value
+    std::shared_ptr<ProgramNotices::Question> frage; // asked through the program's notices
+    bool imBericht = false; // asked in the report of the opening, which its taker answers
+};
+
+// One sender's request and what it has been told.
+struct ResultOutbox::Hoerer {
+    QPointer<const QObject> asker;
+    bool hadAsker = false;
+    OutcomeCallback done;
+    SentRequest request;
+    bool erstesGemeldet = false;
+    bool spaetGemeldet = false;
+};
+
+} // namespace velocan
+
+namespace velocan {
+
+// Makes the list of an event when the event opens and retires it when the event closes or another
+// opens, following the session's event document; one per session, a child of its client part (the
+// list goes on sending after the window that put a value has closed). An edit of the open event
+// keeps its list.
+class ResultOutboxKeeper : public QObject {
+    Q_OBJECT
+public:
+    explicit ResultOutboxKeeper(Session& session);
+    ~ResultOutboxKeeper() override;
+
+    std::shared_ptr<ResultOutbox> aktuell();
+
+private:
+    void geoeffnet();
+    void geschlossen();
+    void geaendert();
+    std::shared_ptr<ResultOutbox> machen(const capturerecovery::Veranstaltung& veranstaltung);
+
+    Session& m_session;
+    std::shared_ptr<ResultOutbox> m_aktuell;
+    // Retired lists someone still holds (the processing of a timing window still open).
+    QList<std::weak_ptr<ResultOutbox>> m_abgeloeste;
+};
+
+} // namespace velocan

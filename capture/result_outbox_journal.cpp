@@ -1,0 +1,489 @@
+// The station's list of results on disk: its file, and what an opening of the event takes over.
+#include "capture/result_outbox.h"
+
+#include "capture/record_file_io.h"
+#include "capture/result_outbox_internal.h"
+#include "core/file_writer.h"
+#include "core/prompter.h"
+#include "core/session.h"
+#include "core/shared_state.h"
+#include "core/text_file.h"
+#include "core/windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace velocan {
+
+Q_LOGGING_CATEGORY(lcResultOutbox, "velocan.capture.outbox", QtWarningMsg)
+
+using namespace resultoutbox;
+
+namespace {
+
+    // Journal lines after the file's head: "+<id>;<start number>;<request>;<Bundesland>;<what the
+    // server held>;<taken>;<result text with its ';'>" puts a runner's newest value, "-<id>" lets
+    // it go. The result text comes last: it ends in ';' itself.
+    QString zahl(double tage) { return QString::number(tage, 'g', 17); }
+
+    struct Journal {
+        std::map<quint64, ResultOutbox::Eintrag> eintraege; // by id, in the order put
+        quint64 naechsteId = 1;
+        QStringList unlesbar; // whole lines that say nothing the list writes
+    };
+
+    // The entries a journal's lines leave. Each line is looked at once; a runner's newer value
+    // replaces the older one.
+    Journal journalLesen(const QStringList& zeilen)
+    {
+        Journal j;
+        QHash<qint32, quint64> nachNummer;
+        for (const QString& z : zeilen) {
+            bool ok = false;
+            if (z.startsWith(u'-')) {
+                const quint64 id = z.mid(1).toULongLong(&ok);
+                if (!ok) {
+                    j.unlesbar.append(z);
+                    continue;
+                }
+                if (const auto it = j.eintraege.find(id); it != j.eintraege.end()) {
+                    nachNummer.remove(it->second.startnummer);
+                    j.eintraege.erase(it);
+                }
+                j.naechsteId = std::max(j.naechsteId, id + 1);
+                continue;
+            }
+            const QStringList f = z.mid(1).split(u';');
+            ResultOutbox::Eintrag e;
+            bool idOk = false;
+            bool nrOk = false;
+            bool blOk = false;
+            bool zeitOk = false;
+            if (z.startsWith(u'+') && z.endsWith(u';') && f.size() >= 7) {
+                e.id = f.at(0).toULongLong(&idOk);
+                e.startnummer = f.at(1).toInt(&nrOk);
+                e.befehl = f.at(2);
+                e.bundesland = f.at(3).toInt(&blOk);
+                e.grundlage = f.at(4);
+                e.erfasst = f.at(5).toDouble(&zeitOk);
+                e.ergebnis = QStringList(f.mid(6)).join(u';');
+            }
+            if (!idOk || !nrOk || !blOk || !zeitOk || !ResultOutbox::istErgebnis(e.befehl)) {
+                j.unlesbar.append(z);
+                continue;
+            }
+            e.nachgeholt = true;
+            j.naechsteId = std::max(j.naechsteId, e.id + 1);
+            if (const auto alt = nachNummer.constFind(e.startnummer); alt != nachNummer.cend() && alt.value() != e.id)
+                j.eintraege.erase(alt.value());
+            nachNummer.insert(e.startnummer, e.id);
+            j.eintraege[e.id] = e;
+        }
+        return j;
+    }
+
+    // The values of a file in words, "Startnummer 123: 00:41:00,0" (also the "<start
+    // number>;<time>" lines of an earlier version's file), and the lines that say nothing.
+    QStringList inWorten(const QStringList& lines)
+    {
+        QStringList zeilen;
+        const Journal j = journalLesen(lines);
+        for (const auto& [id, e] : j.eintraege)
+            zeilen.append(QStringLiteral("Startnummer %1: %2").arg(e.startnummer).arg(e.wert()));
+        for (const QString& z : lines) {
+            const qsizetype semikolon = z.indexOf(u';');
+            bool ok = false;
+            const qint32 nr = semikolon > 0 ? z.left(semikolon).toInt(&ok) : 0;
+            if (ok && !z.startsWith(u'+'))
+                zeilen.append(QStringLiteral("Startnummer %1: %2").arg(nr).arg(z.mid(semikolon + 1)));
+        }
+        return zeilen;
+    }
+
+    QString unlesbarMeldung(const QString& pfad, const QStringList& unlesbar)
+    {
+        const qsizetype gezeigt = qMin<qsizetype>(unlesbar.size(), 10);
+        return QStringLiteral("%1 Zeile(n) der Liste der Ergebnisse, die der Server nicht bestätigt hatte („%2“), "
+                              "konnten nicht gelesen werden; ihr Ergebnis fehlt womöglich in der Veranstaltung. "
+                              "Bitte prüfen Sie die Läufer in der Zeitdatei dieser Station:\n\r%3%4")
+            .arg(QString::number(unlesbar.size()), pfad, unlesbar.first(gezeigt).join(QStringLiteral("\n\r")),
+                unlesbar.size() > gezeigt ? QStringLiteral("\n\r...") : QString());
+    }
+
+} // namespace
+
+// --- The file ------------------------------------------------------------------------------------
+
+QString ResultOutbox::eintragZeile(const Eintrag& e) const
+{
+    return QStringLiteral("+%1;%2;%3;%4;%5;%6;%7")
+        .arg(QString::number(e.id), QString::number(e.startnummer), e.befehl, QString::number(e.bundesland),
+            e.grundlage, zahl(e.erfasst), e.ergebnis);
+}
+
+Status ResultOutbox::neueDatei(const QStringList& zeilen)
+{
+    // A new file through the one writer, head and first lines at once: a kill leaves either no
+    // file or a whole one, never a file without its head.
+    m_datei.close();
+    const Status s = capturerecovery::write(m_pfad, m_veranstaltung, zeilen);
+    if (s.ok()) {
+        m_dateiDa = true;
+        m_journalZeilen = static_cast<int>(zeilen.size());
+        m_ungesichert = false;
+    }
+    return s;
+}
+
+void ResultOutbox::appendJournal(const QStringList& zeilen)
+{
+    if (m_pfad.isEmpty() || zeilen.isEmpty() || m_uebernahmeLaeuft)
+        return;
+    if (!m_dateiDa) {
+        if (const Status s = neueDatei(zeilen); !s.ok()) {
+            // The values stay in memory and are sent; the file holds what it held.
+            m_fehler = s.message;
+            qCWarning(lcResultOutbox).noquote() << m_fehler;
+        } else {
+            m_fehler.clear();
+        }
+        return;
+    }
+    QByteArray bytes;
+    for (const QString& z : zeilen)
+        bytes += windows1252::encode(z) + "\r\n";
+    // Kept open while the file is there: one write per value, checked; a write that falls short
+    // is taken back, so the file never ends in half a line of this run.
+    if (!m_datei.isOpen()) {
+        m_datei.setFileName(m_pfad);
+        if (!m_datei.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            m_fehler = recordfileio::openFailure(m_pfad, m_datei).message;
+            qCWarning(lcResultOutbox).noquote() << m_fehler;
+            return;
+        }
+    }
+    const qint64 size = m_datei.size();
+    if (const QString reason = recordfileio::writeAt(m_datei, size, bytes); !reason.isEmpty()) {
+        (void)m_datei.resize(size);
+        m_fehler = recordfileio::writeFailure(m_pfad, reason).message;
+        qCWarning(lcResultOutbox).noquote() << m_fehler;
+        return;
+    }
+    m_fehler.clear();
+    m_ungesichert = true;
+    m_journalZeilen += static_cast<int>(zeilen.size());
+}
+
+Status ResultOutbox::rewriteFile()
+{
+    // The open file is the one the rewrite replaces.
+    m_datei.close();
+    QStringList zeilen;
+    zeilen.reserve(static_cast<qsizetype>(m_eintraege.size()));
+    for (const auto& [id, e] : m_eintraege)
+        zeilen.append(eintragZeile(e));
+    const Status s = capturerecovery::write(m_pfad, m_veranstaltung, zeilen);
+    if (s.ok()) {
+        m_dateiDa = !zeilen.isEmpty();
+        m_journalZeilen = static_cast<int>(zeilen.size());
+        m_ungesichert = false;
+    }
+    return s;
+}
+
+void ResultOutbox::compactIfLong()
+{
+    if (m_pfad.isEmpty() || !m_dateiDa || m_uebernahmeLaeuft)
+        return;
+    if (m_eintraege.empty()) {
+        // Nothing waits: the file goes. Should the removal be lost, the next run finds only
+        // values the event holds already.
+        m_datei.close();
+        if (QFile::remove(m_pfad) || !QFileInfo::exists(m_pfad)) {
+            m_dateiDa = false;
+            m_journalZeilen = 0;
+            m_ungesichert = false;
+        }
+        return;
+    }
+    if (m_journalZeilen < 256 || m_journalZeilen < 4 * static_cast<int>(m_eintraege.size()))
+        return;
+    if (const Status s = rewriteFile(); !s.ok())
+        m_fehler = s.message;
+}
+
+Status ResultOutbox::sichern()
+{
+    if (!m_ungesichert || !m_dateiDa || m_pfad.isEmpty())
+        return {};
+    const Status s = filewriter::syncFile(m_pfad);
+    if (s.ok())
+        m_ungesichert = false;
+    else
+        m_fehler = s.message;
+    return s;
+}
+
+// --- Taking over at the opening -------------------------------------------------------------------
+
+void ResultOutbox::uebernehmen()
+{
+    if (m_pfad.isEmpty())
+        return;
+    // Said by whoever opened the event; what nobody takes is said when the list first sends.
+    const auto sagen = qScopeGuard([this] {
+        if (!m_bericht.leer())
+            bald();
+    });
+    const QString programmPfad = m_session.state().ProgrammPfad;
+    const QString was = QStringLiteral("Ergebnisse, die der Server nicht bestätigt hatte");
+    // Files of this event elsewhere (its folder moved) and of other events or earlier versions at
+    // this event's name are moved aside first, so that this list's file never replaces them.
+    QList<capturerecovery::Fund> funde
+        = capturerecovery::nichtUebernommen(programmPfad, m_veranstaltung, capturerecovery::kOutbox);
+    QList<capturerecovery::Fund> genannt;
+    for (capturerecovery::Fund& f : funde) {
+        f.lines = inWorten(f.lines);
+        // At this event's name, another event's or date's: the same file as this event's after an
+        // edit of its name or date made while this station was not running, or last season's
+        // event at the same path. The user decides, with both named.
+        if (f.herkunft == capturerecovery::Herkunft::Fremd && !f.verschoben && f.beiseite && !f.lines.isEmpty()) {
+            const capturerecovery::Fund fund = f;
+            m_bericht.fragen.append(
+                { QStringLiteral(
+                      "Die Datei „%1“ hält Ergebnisse, die der Server nicht bestätigt hatte, für die Veranstaltung %2. "
+                      "Geöffnet ist die Veranstaltung %3 an demselben Ort. Die Datei enthält:\n\r%4%5\n\r\n\r"
+                      "Sind es Ergebnisse dieser Veranstaltung, die nun gesendet werden sollen?\n\rBei „Nein“ bleibt "
+                      "die "
+                      "Datei unter ihrem Namen im Programmordner, für jene Veranstaltung; nichts davon wird gesendet.")
+                        .arg(f.pfad, f.von.benennung(), m_veranstaltung.benennung(),
+                            f.lines.first(qMin<qsizetype>(f.lines.size(), 10)).join(QStringLiteral("\n\r")),
+                            f.lines.size() > 10 ? QStringLiteral("\n\r...") : QString()),
+                    [this, fund](bool ja) {
+                        if (ja)
+                            fremdeDateiUebernehmen(fund);
+                    } });
+            continue;
+        }
+        genannt.append(f);
+    }
+    if (const QString text = capturerecovery::meldung(genannt, was); !text.isEmpty())
+        m_bericht.hinweise.append(text);
+
+    // This event's own file (the head compared as the file stores it, whatever letters the
+    // event's folder has).
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(m_pfad, m_veranstaltung);
+    if (inhalt.leer || (inhalt.herkunft == capturerecovery::Herkunft::Fehlt && !QFileInfo::exists(m_pfad)))
+        return; // nothing kept (a file that keeps nothing is replaced by the next write)
+    if (inhalt.herkunft != capturerecovery::Herkunft::Eigen) {
+        // A file this list cannot read, or could not move aside, is never written over: it keeps
+        // its values for the user, and this list keeps its own in memory.
+        m_bericht.hinweise.append(inhalt.status.ok()
+                ? QStringLiteral("Die Datei „%1“ konnte nicht beiseite gelegt werden; die Ergebnisse, die der Server "
+                                 "noch nicht bestätigt hat, werden nur im Speicher gehalten.")
+                      .arg(m_pfad)
+                : inhalt.status.message);
+        m_pfad.clear();
+        return;
+    }
+    QByteArray bytes;
+    (void)textfile::readBytes(m_pfad, bytes);
+    // Whole lines only: a line cut short by the end of the program was never put.
+    QStringList zeilen = inhalt.lines;
+    if (!bytes.endsWith("\r\n") && !zeilen.isEmpty())
+        zeilen.removeLast();
+    m_uebernahmeLaeuft = true;
+    QStringList unlesbar;
+    journalUebernehmen(zeilen, unlesbar);
+    m_dateiDa = true;
+    m_journalZeilen = static_cast<int>(zeilen.size());
+    if (!unlesbar.isEmpty())
+        m_bericht.hinweise.append(unlesbarMeldung(m_pfad, unlesbar));
+    QList<quint64> ids;
+    for (const auto& [id, e] : m_eintraege)
+        ids.append(id);
+    vergleichen(ids, m_bericht.hinweise);
+    m_uebernahmeLaeuft = false;
+    // Short again, without the lines that could not be read (they were named).
+    if (m_eintraege.empty()) {
+        if (const Status s = capturerecovery::write(m_pfad, m_veranstaltung, {}); !s.ok())
+            qCWarning(lcResultOutbox).noquote() << s.message; // the next run finds only arrived values
+        m_dateiDa = false;
+        m_journalZeilen = 0;
+    } else if (const Status s = rewriteFile(); !s.ok()) {
+        m_fehler = s.message;
+    }
+    emit geaendert();
+}
+
+void ResultOutbox::journalUebernehmen(const QStringList& zeilen, QStringList& unlesbar)
+{
+    Journal j = journalLesen(zeilen);
+    unlesbar = j.unlesbar;
+    for (auto& [id, e] : j.eintraege)
+        einfuegen(std::move(e));
+    m_naechsteId = std::max(m_naechsteId, j.naechsteId);
+}
+
+void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
+{
+    // Sent again only while the event holds what it held when the value was taken (what the
+    // station saw); a value the event holds already has arrived; for any other the user decides,
+    // also when another station deleted what the event held then.
+    const Stand stand = standDerVeranstaltung();
+    QStringList wieder;
+    QStringList konflikte;
+    QList<quint64> gehalten;
+    for (quint64 id : ids) {
+        Eintrag* e = findenId(id);
+        if (!e)
+            continue;
+        e->nachgeholt = true;
+        const QString jetzt = ergebnisIn(stand, e->startnummer);
+        if (gleicherWert(jetzt, e->wert())) {
+            entfernen(id);
+        } else if (e->grundlageHaelt(jetzt)) {
+            laufend(id).pruefen = true;
+            wieder.append(QStringLiteral("%1 (%2)").arg(e->startnummer).arg(gezeigt(e->wert())));
+        } else {
+            Laufend& l = laufend(id);
+            l.gehalten = true;
+            l.imBericht = true;
+            l.beimServer = jetzt;
+            gehalten.append(id);
+            konflikte.append(QStringLiteral("Startnummer %1: diese Station %2, die Veranstaltung jetzt %3")
+                                 .arg(QString::number(e->startnummer), gezeigt(e->wert()), gezeigt(jetzt)));
+        }
+    }
+    if (!wieder.isEmpty()) {
+        hinweise.append(QStringLiteral("Der Server hatte %1 Ergebnis(se) dieser Station noch nicht bestätigt: "
+                                       "Startnummern %2. Sie werden jetzt erneut gesendet.")
+                            .arg(QString::number(wieder.size()), wieder.join(QStringLiteral(", "))));
+        bald();
+    }
+    if (konflikte.isEmpty())
+        return;
+    m_bericht.fragen.append(
+        { QStringLiteral("Diese Station hat Ergebnisse noch nicht an den Server übertragen. Die Veranstaltung hält "
+                         "inzwischen für diese Läufer andere Ergebnisse als damals, als die Ergebnisse hier erfasst "
+                         "wurden:\n\r%1\n\r\n\rSollen die Ergebnisse dieser Station gesendet werden und die der "
+                         "Veranstaltung ersetzen?\n\rBei „Nein“ bleiben die Ergebnisse der Veranstaltung, und die "
+                         "dieser Station werden nicht gesendet.")
+                .arg(konflikte.join(QStringLiteral("\n\r"))),
+            [this, gehalten](bool ja) {
+                // Only the values the question named, over what it named as the event's.
+                for (quint64 id : gehalten) {
+                    Eintrag* e = findenId(id);
+                    const std::shared_ptr<Laufend> l = m_laufend.value(id);
+                    if (!e || !l || !l->gehalten || !l->imBericht)
+                        continue;
+                    l->gehalten = false;
+                    l->imBericht = false;
+                    l->frage.reset();
+                    if (!ja) {
+                        m_laufend.remove(id);
+                        entfernen(id);
+                        continue;
+                    }
+                    if (!e->grundlageHaelt(l->beimServer)) {
+                        e->grundlage += kGrundlagenTrenner + l->beimServer;
+                        appendJournal({ eintragZeile(*e) });
+                    }
+                }
+                (void)sichern();
+                emit geaendert();
+                bald();
+            } });
+}
+
+void ResultOutbox::fremdeDateiUebernehmen(const capturerecovery::Fund& fund)
+{
+    // The user says the values are this event's: they come into this list (this event's head),
+    // and the file moved aside goes once they are in it.
+    const capturerecovery::Inhalt inhalt = capturerecovery::read(fund.pfad, m_veranstaltung);
+    if (!inhalt.status.ok()) {
+        m_bericht.hinweise.append(inhalt.status.message);
+        return;
+    }
+    Journal j = journalLesen(inhalt.lines);
+    QList<quint64> ids;
+    for (auto& [alteId, e] : j.eintraege) {
+        e.id = m_naechsteId++;
+        if (finden(e.startnummer))
+            continue; // this opening has a newer value of the runner
+        ids.append(e.id);
+        appendJournal({ eintragZeile(einfuegen(std::move(e))) });
+    }
+    if (sichern().ok() && m_fehler.isEmpty())
+        QFile::remove(fund.pfad);
+    if (!j.unlesbar.isEmpty())
+        m_bericht.hinweise.append(unlesbarMeldung(fund.pfad, j.unlesbar));
+    vergleichen(ids, m_bericht.hinweise);
+    emit geaendert();
+}
+
+ResultOutbox::Uebernahmebericht ResultOutbox::uebernahmeNehmen() { return std::exchange(m_bericht, {}); }
+
+void ResultOutbox::uebernahmeMelden(Uebernahmebericht bericht)
+{
+    Prompter& prompter = m_session.prompter();
+    // An answer may bring a question of its own (values taken over that the event holds otherwise).
+    for (Uebernahmebericht b = std::move(bericht); !b.leer(); b = uebernahmeNehmen()) {
+        for (const QString& text : std::as_const(b.hinweise))
+            prompter.information(text);
+        for (const Uebernahmebericht::Frage& f : std::as_const(b.fragen))
+            f.antwort(prompter.confirm(f.text, SafeAnswer::No));
+    }
+}
+
+// --- Life ---------------------------------------------------------------------------------------
+
+void ResultOutbox::veranstaltungGeaendert(const capturerecovery::Veranstaltung& veranstaltung)
+{
+    if (veranstaltung.pfad != m_veranstaltung.pfad
+        || (veranstaltung.name == m_veranstaltung.name && veranstaltung.datum == m_veranstaltung.datum))
+        return;
+    // The same event under its corrected name or date: the file says so, so that the next
+    // opening takes its values over.
+    m_veranstaltung = veranstaltung;
+    if (m_dateiDa && !m_pfad.isEmpty())
+        if (const Status s = rewriteFile(); !s.ok())
+            m_fehler = s.message;
+}
+
+void ResultOutbox::abloesen()
+{
+    m_abgeloest = true;
+    m_timer->stop();
+    m_bald->stop();
+    (void)sichern();
+    m_datei.close();
+    for (const std::shared_ptr<Laufend>& l : std::as_const(m_laufend)) {
+        if (l->frage)
+            l->frage->withdraw();
+        l->frage.reset();
+    }
+    setZustand(m_eintraege.empty() ? QString()
+                                   : QStringLiteral("Die Veranstaltung ist geschlossen: %1 Ergebnis(se) bleiben für "
+                                                    "sie gesichert und werden beim nächsten Öffnen gesendet.")
+                                         .arg(anzahl()));
+}
+
+void ResultOutbox::wiederaufnehmen()
+{
+    m_abgeloest = false;
+    setZustand({});
+    bald();
+}
+
+void ResultOutbox::dateiAbgeben()
+{
+    (void)sichern();
+    m_datei.close();
+    m_pfad.clear();
+    m_dateiDa = false;
+}
+
+} // namespace velocan

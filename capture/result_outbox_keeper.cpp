@@ -1,0 +1,115 @@
+// The life of the station's lists of results: one per event, from its opening to its closing.
+#include "capture/result_outbox.h"
+
+#include "capture/result_outbox_internal.h"
+#include "core/event_document.h"
+#include "core/network/client_part.h"
+#include "core/session.h"
+
+#include <QCoreApplication>
+
+namespace velocan {
+
+namespace {
+
+    const QString kKeeperName = QStringLiteral("ResultOutboxKeeper");
+
+    ResultOutboxKeeper& keeper(Session& session)
+    {
+        ClientPart& client = session.client();
+        if (auto* k = client.findChild<ResultOutboxKeeper*>(kKeeperName, Qt::FindDirectChildrenOnly))
+            return *k;
+        return *new ResultOutboxKeeper(session);
+    }
+
+} // namespace
+
+void ResultOutbox::einrichten(Session& session) { (void)keeper(session); }
+
+ResultOutbox& ResultOutbox::of(Session& session) { return *keeper(session).aktuell(); }
+
+std::shared_ptr<ResultOutbox> ResultOutbox::halten(Session& session) { return keeper(session).aktuell(); }
+
+ResultOutboxKeeper::ResultOutboxKeeper(Session& session)
+    : QObject(&session.client())
+    , m_session(session)
+{
+    setObjectName(kKeeperName);
+    EventDocument& document = session.document();
+    connect(&document, &EventDocument::eventOpened, this, &ResultOutboxKeeper::geoeffnet);
+    connect(&document, &EventDocument::eventClosed, this, &ResultOutboxKeeper::geschlossen);
+    connect(&document, &EventDocument::changed, this, [this](DocumentChange what, int) {
+        if (what == DocumentChange::Whole || what == DocumentChange::Definition)
+            geaendert();
+    });
+    // Set up while an event is open already (a program part that asked first): its list now.
+    if (document.eventOpen())
+        geoeffnet();
+}
+
+ResultOutboxKeeper::~ResultOutboxKeeper() { geschlossen(); }
+
+std::shared_ptr<ResultOutbox> ResultOutboxKeeper::machen(const capturerecovery::Veranstaltung& veranstaltung)
+{
+    // Deleted from the event loop: a holder may let it go inside one of its own calls.
+    return std::shared_ptr<ResultOutbox>(new ResultOutbox(m_session, veranstaltung), [](ResultOutbox* o) {
+        if (QCoreApplication::instance())
+            o->deleteLater();
+        else
+            delete o;
+    });
+}
+
+std::shared_ptr<ResultOutbox> ResultOutboxKeeper::aktuell()
+{
+    // No event is open: a list that keeps nothing on disk, for a caller that asks all the same.
+    if (!m_aktuell)
+        m_aktuell = machen({});
+    return m_aktuell;
+}
+
+void ResultOutboxKeeper::geoeffnet()
+{
+    const capturerecovery::Veranstaltung v = capturerecovery::Veranstaltung::aus(m_session.document());
+    if (m_aktuell)
+        geschlossen();
+    // The same event open again while its list is still held (a timing window of it still
+    // reads): that list goes on. Another event at the same path takes the file over.
+    m_abgeloeste.removeIf([](const std::weak_ptr<ResultOutbox>& w) { return w.expired(); });
+    for (qsizetype i = 0; i < m_abgeloeste.size(); ++i) {
+        const std::shared_ptr<ResultOutbox> alt = m_abgeloeste.at(i).lock();
+        if (!alt || alt->veranstaltung().leer() || alt->veranstaltung().pfad != v.pfad)
+            continue;
+        if (alt->veranstaltung().gleicheVeranstaltung(v)) {
+            m_abgeloeste.removeAt(i);
+            m_aktuell = alt;
+            alt->wiederaufnehmen();
+            return;
+        }
+        alt->dateiAbgeben();
+    }
+    // What it takes over goes from the event loop, after the opening has taken its report.
+    m_aktuell = machen(v);
+    m_aktuell->uebernehmen();
+}
+
+void ResultOutboxKeeper::geschlossen()
+{
+    const std::shared_ptr<ResultOutbox> alt = std::exchange(m_aktuell, {});
+    if (!alt)
+        return;
+    alt->abloesen();
+    if (!alt->veranstaltung().leer())
+        m_abgeloeste.append(alt);
+}
+
+void ResultOutboxKeeper::geaendert()
+{
+    // The open event read again or edited: the same event, perhaps with another name or date.
+    const EventDocument& document = m_session.document();
+    if (!m_aktuell || !document.eventOpen())
+        return;
+    m_aktuell->veranstaltungGeaendert(capturerecovery::Veranstaltung::aus(document));
+}
+
+} // namespace velocan
