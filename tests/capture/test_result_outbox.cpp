@@ -245,9 +245,10 @@ TEST_F(ResultOutboxTest, AKeptValueGoesAgainOnlyWhileTheEventHoldsWhatItHeldThen
         const QString gefragt = next.prompts().join(u'|');
         ResultOutbox& outbox = next.outbox();
         if (c.antwort) {
-            EXPECT_TRUE(gefragt.contains(QStringLiteral("Startnummer 3: diese Station 00:45:00,0, die Veranstaltung "
-                                                        "jetzt %1")
-                                             .arg(c.jetzt == u"99:99:99,99" ? QStringLiteral("kein Ergebnis") : c.jetzt)))
+            EXPECT_TRUE(
+                gefragt.contains(QStringLiteral("Startnummer 3: diese Station 00:45:00,0, die Veranstaltung "
+                                                "jetzt %1")
+                                     .arg(c.jetzt == u"99:99:99,99" ? QStringLiteral("kein Ergebnis") : c.jetzt)))
                 << gefragt.toStdString();
         } else {
             EXPECT_FALSE(gefragt.contains("diese Station")) << gefragt.toStdString();
