@@ -1,0 +1,381 @@
+// The life of the station's list of results: made when its event opens, kept through an edit of
+// the event, retired when it closes or another opens (and kept alive while someone holds it), and
+// what it sends again: only while the server holds what the station saw, a batch whole before its
+// first request. What a kill leaves of its file, and the replay's fallback for a finish the list
+// lost.
+#include "capture/result_sending.h"
+#include "core/network/protocol_records.h"
+#include "core/program_notices.h"
+#include "core/timing_records.h"
+#include "tests/capture/outbox_fixture.h"
+#include "tests/support/io_fault.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+using namespace velocan;
+
+namespace {
+
+using namespace velocan::outboxtest;
+
+// A window that takes numbers and shows what the program says on its own in its notices.
+struct NoticeWindow : QObject {
+    struct Frage {
+        int id = 0;
+        QString text;
+        std::function<void(bool)> answered;
+        bool withdrawn = false;
+    };
+    QStringList notices;
+    QList<Frage> fragen;
+
+    explicit NoticeWindow(Session& session)
+    {
+        session.programNotices().claim(this, [this](const QString& text, bool) { notices.append(text); },
+            { [this](const QString& text, std::function<void(bool)> answered) {
+                 fragen.append({ static_cast<int>(fragen.size()) + 1, text, std::move(answered), false });
+                 return fragen.last().id;
+             },
+                [this](int id) { fragen[id - 1].withdrawn = true; } });
+    }
+    QList<Frage*> offen()
+    {
+        QList<Frage*> o;
+        for (Frage& f : fragen)
+            if (!f.withdrawn && f.answered)
+                o.append(&f);
+        return o;
+    }
+    void answer(Frage* f, bool ja) { std::exchange(f->answered, {})(ja); }
+};
+
+NetzAnfrage ergebnisliste(qint32 nr, const QString& strecke)
+{
+    NetzAnfrage a;
+    a.Befehl = commands::Ergebnisliste.toString();
+    a.Startnummer = nr;
+    a.Name = strecke + u';';
+    return a;
+}
+
+// The server (this station) stores `leistung` for `nr`, as another station's request would.
+void storedByTheServer(test::TestSession& t, int nr, const QString& leistung)
+{
+    EventDocument& d = t.document();
+    const int i = d.participantIndex(nr);
+    ASSERT_GE(i, 0);
+    Teilnehmerzeile z = Teilnehmerzeile::parse(d.Wettkampfdatei().at(i));
+    z.Leistung = leistung;
+    ASSERT_TRUE(d.replaceParticipant(i, z.toLine()));
+}
+
+// "Veranstaltungsdaten bearbeiten" corrects the event's name and date while the timing window
+// reads and 123's finish waits for its confirmation (a workstation reads the event again after the
+// server's correction the same way): the same event. The list stays the one the timing window
+// holds and keeps the finish; its file names the event as it is now, so that the next start takes
+// the finish over without a question.
+TEST_F(ProcessingWithOutbox, AnEditOfTheOpenEventKeepsItsListAndItsValues)
+{
+    run->link.replies = false;
+    feed("000001 00:45:00.0 S0000123L0000000");
+    ASSERT_EQ(dp->offeneErgebnisse().size(), 1);
+
+    const QStringList korrigiert
+        = eventLines("Silvesterlauf 2024", "30.12.2024", { participant(123), participant(124) });
+    ASSERT_TRUE(textfile::writeLines(eventPath, korrigiert));
+    ASSERT_TRUE(run->t.document().TeilnehmerLaden().ok());
+
+    // A time correction, a lap or a manual result now reaches the list the timing window holds.
+    EXPECT_EQ(&ResultOutbox::of(run->t.session), &dp->ausgang());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    feed("000002 00:46:00.0 S0000124L0000000");
+    EXPECT_EQ(dp->offeneErgebnisse().size(), 2);
+    const capturerecovery::Inhalt datei
+        = capturerecovery::read(outboxFile(eventPath), capturerecovery::Veranstaltung::aus(run->t.document()));
+    EXPECT_EQ(datei.herkunft, capturerecovery::Herkunft::Eigen) << "the file names the corrected event";
+    EXPECT_TRUE(run->prompts().isEmpty()) << run->prompts().join(u'|').toStdString();
+
+    // The program ends; the next start takes both over and sends them, asking nothing.
+    dp.reset();
+    run.reset();
+    ProgramRun next(programFolder, eventPath, korrigiert);
+    const QString gesagt = next.prompts().join(u'|');
+    EXPECT_TRUE(gesagt.contains("Startnummern 123 (00:45:00,0), 124 (00:46:00,0)")) << gesagt.toStdString();
+    EXPECT_FALSE(gesagt.contains("Veranstaltung „")) << gesagt.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return next.link.sent.size() == 2; }));
+}
+
+// A list stays while someone holds it: the timing window of an event still reads after the event
+// was closed. Retired, the list sends nothing and keeps what it is given in its event's file;
+// opened again, the event goes on with that list, which sends what it kept.
+TEST_F(ResultOutboxTest, AListLivesWhileItIsHeldAndARetiredOneSendsNothing)
+{
+    const QStringList lines = eventLines("Silvesterlauf", "31.12.2024", { participant(7), participant(8) });
+    ProgramRun run(programFolder, eventPath, lines);
+    std::shared_ptr<ResultOutbox> held = ResultOutbox::halten(run.t.session);
+    const QPointer<ResultOutbox> alive = held.get();
+    run.link.connected = false;
+    held->senden(chip(7, "00:39:00,0"), 200, &run.owner, {});
+
+    run.t.document().clear();
+    EXPECT_TRUE(held->abgeloest());
+    run.link.connected = true;
+    (void)held->vormerken(chip(8, "00:40:00,0"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive.isNull()) << "deleted while held";
+    waitUntil([] { return false; }, 2 * ResultOutbox::kWiederholungMs + 200);
+    EXPECT_EQ(run.link.sent.size(), 1) << "a retired list sends nothing: "
+                                       << run.link.values().join(u'|').toStdString();
+    EXPECT_NE(&ResultOutbox::of(run.t.session), held.get()) << "no event: a list of its own";
+
+    run.t.document().adopt(eventPath, lines, {});
+    EXPECT_EQ(&ResultOutbox::of(run.t.session), held.get()) << "the same event goes on with its list";
+    EXPECT_TRUE(waitUntil([&] { return held->anzahl() == 0; }));
+    EXPECT_EQ(run.link.values().mid(1), (QStringList { "chipErgebnis 7 00:39:00,0;", "chipErgebnis 8 00:40:00,0;" }));
+}
+
+// 123's correction waits in "Probelauf"'s list without a connection; "Herbstlauf" (another folder,
+// name and date; 123 has not run there) is opened and its server reached. Nothing of "Probelauf" is
+// sent to it; opened again, "Probelauf" sends the correction.
+TEST_F(ResultOutboxTest, AValueWaitingForOneEventIsNeverSentToAnotherOpenedMeanwhile)
+{
+    const QString probe = home.filePath("Daten/Probe/Lauf.vca");
+    const QString herbst = home.filePath("Daten/Herbst/Lauf.vca");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Daten/Probe")) && QDir().mkpath(home.filePath("Daten/Herbst")));
+    const QStringList probelauf = eventLines("Probelauf", "01.09.2024", { participant(123) });
+    ProgramRun run(programFolder, probe, probelauf);
+    run.link.connected = false;
+    run.outbox().senden(chip(123, "00:42:00,0"), 200, &run.owner, {});
+
+    run.t.document().adopt(herbst, eventLines("Herbstlauf", "12.10.2024", { participant(123) }), {});
+    ResultOutbox& herbstliste = run.outbox();
+    run.link.connected = true;
+    waitUntil([] { return false; }, 4 * ResultOutbox::kWiederholungMs);
+    EXPECT_EQ(run.link.sent.size(), 1) << run.link.values().join(u'|').toStdString();
+    EXPECT_EQ(herbstliste.anzahl(), 0);
+
+    run.t.document().adopt(probe, probelauf, {});
+    ResultOutbox& probeliste = run.outbox();
+    probeliste.uebernahmeMelden();
+    ASSERT_TRUE(waitUntil([&] { return run.link.sent.size() == 2; }));
+    EXPECT_EQ(run.link.values().last(), "chipErgebnis 123 00:42:00,0;");
+}
+
+// The event's folder has a letter Windows-1252 lacks: the file's head reads back with another
+// letter. The next run takes over what it kept all the same, names it, and its own next value does
+// not replace the file.
+TEST_F(ResultOutboxTest, AnEventInAFolderWithLettersOutsideTheCodePageKeepsWhatItKept)
+{
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Daten/Běh 2026")));
+    eventPath = home.filePath("Daten/Běh 2026/Lauf.vca");
+    const QStringList lines = eventLines("Běh Praha", "01.05.2026", { participant(7), participant(8), participant(9) });
+    {
+        ProgramRun run(programFolder, eventPath, lines);
+        run.link.connected = false;
+        run.outbox().senden(chip(7, "00:39:00,0"), 200, &run.owner, {});
+        run.outbox().senden(chip(8, "00:40:00,0"), 200, &run.owner, {});
+    }
+    ProgramRun next(programFolder, eventPath, lines);
+    next.link.replies = false;
+    const QString gesagt = next.prompts().join(u'|');
+    EXPECT_TRUE(gesagt.contains("Startnummern 7 (00:39:00,0), 8 (00:40:00,0)")) << gesagt.toStdString();
+    ASSERT_EQ(next.outbox().anzahl(), 2);
+    ASSERT_TRUE(waitUntil([&] { return next.link.sent.size() == 2; }));
+    next.outbox().senden(chip(9, "00:41:00,0"), 200, &next.owner, {});
+    const capturerecovery::Inhalt datei
+        = capturerecovery::read(outboxFile(eventPath), capturerecovery::Veranstaltung::aus(next.t.document()));
+    EXPECT_EQ(datei.herkunft, capturerecovery::Herkunft::Eigen);
+    EXPECT_EQ(datei.lines.filter(";chipErgebnis;").size(), 3) << datei.lines.join(u'|').toStdString();
+}
+
+// 123's finish was taken while the station had no connection; meanwhile the server stored another
+// time for him. When the connection is back the value goes only on the user's word: the window
+// that takes numbers asks in its notices, naming both. "Nein" keeps the server's, "Ja" sends the
+// station's; an answer after the server changed again asks anew, naming the new value; a newer
+// value of the runner withdraws the question and goes itself.
+TEST_F(ResultOutboxTest, AValueThatGoesAgainAsksWhenTheServerHoldsAnotherNow)
+{
+    enum class Antwort { Nein, Ja, JaNachNeuerAenderung, NeuerWert };
+    const struct {
+        const char* name;
+        Antwort antwort;
+        QStringList gesendet; // after the first try without connection
+    } cases[] = {
+        { "Nein", Antwort::Nein, {} },
+        { "Ja", Antwort::Ja, { "chipErgebnis 123 00:45:00,0;" } },
+        { "Ja after the server changed again", Antwort::JaNachNeuerAenderung, {} },
+        { "a newer value meanwhile", Antwort::NeuerWert, { "chipErgebnis 123 00:46:00,0;" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(outboxFile(eventPath));
+        ProgramRun run(programFolder, eventPath, eventLines("Silvesterlauf", "31.12.2024", { participant(123) }));
+        NoticeWindow fenster(run.t.session);
+        run.link.connected = false;
+        run.outbox().senden(chip(123, "00:45:00,0"), 200, &run.owner, {});
+        storedByTheServer(run.t, 123, "00:44:00,0");
+        run.link.connected = true;
+        ASSERT_TRUE(waitUntil([&] { return !fenster.offen().isEmpty(); }));
+        NoticeWindow::Frage* frage = fenster.offen().first();
+        EXPECT_TRUE(frage->text.contains("Startnummer 123")) << frage->text.toStdString();
+        EXPECT_TRUE(frage->text.contains("00:45:00,0") && frage->text.contains("00:44:00,0"))
+            << frage->text.toStdString();
+        EXPECT_TRUE(run.prompts().isEmpty()) << "asked in the window, not in a box";
+        waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 200);
+        EXPECT_EQ(run.link.sent.size(), 1) << "nothing sent before the answer";
+
+        switch (c.antwort) {
+        case Antwort::Nein:
+            fenster.answer(frage, false);
+            break;
+        case Antwort::Ja:
+            fenster.answer(frage, true);
+            break;
+        case Antwort::JaNachNeuerAenderung: {
+            storedByTheServer(run.t, 123, "00:43:00,0");
+            fenster.answer(frage, true);
+            ASSERT_EQ(fenster.offen().size(), 1);
+            EXPECT_TRUE(fenster.offen().first()->text.contains("00:43:00,0"))
+                << fenster.offen().first()->text.toStdString();
+            break;
+        }
+        case Antwort::NeuerWert:
+            run.outbox().senden(chip(123, "00:46:00,0"), 200, &run.owner, {});
+            EXPECT_TRUE(frage->withdrawn);
+            break;
+        }
+        waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 200);
+        EXPECT_EQ(run.link.values().mid(1), c.gesendet);
+    }
+}
+
+// A batch (a lap-length change, a list of manual results, an import) is the list's whole before
+// its first request. A window closed mid-way leaves the rest in the list, which sends it; a newer
+// value of a runner put while the batch runs goes, and the batch's older one never follows it.
+TEST_F(ResultOutboxTest, ABatchIsTheListsWholeBeforeItsFirstRequest)
+{
+    QStringList teilnehmer;
+    for (int nr = 1; nr <= 70; ++nr)
+        teilnehmer << participant(nr);
+    for (const bool geschlossen : { true, false }) {
+        SCOPED_TRACE(geschlossen ? "the window closes mid-way" : "the window stays");
+        QFile::remove(outboxFile(eventPath));
+        ProgramRun run(programFolder, eventPath, eventLines("Silvesterlauf", "31.12.2024", teilnehmer));
+        run.link.replies = false;
+        QList<NetzAnfrage> batch;
+        for (int nr = 1; nr <= 70; ++nr)
+            batch << ergebnisliste(nr, "10.000");
+        auto fenster = std::make_unique<QObject>();
+        std::optional<Sendebericht> bericht;
+        nacheinanderSenden(run.outbox(), fenster.get(), batch, 200, [&](const Sendebericht& b) { bericht = b; });
+        ASSERT_EQ(run.outbox().anzahl(), 70) << "all of it before the first reply";
+        ASSERT_LT(run.link.sent.size(), 70);
+        (void)run.outbox().vormerken(ergebnisliste(70, "11.000"));
+        if (geschlossen)
+            fenster.reset();
+        run.link.replies = true;
+        while (!run.link.waiting.isEmpty())
+            run.link.answer(run.link.sent.at(run.link.sent.size() - run.link.waiting.size()).Startnummer);
+        ASSERT_TRUE(waitUntil([&] { return run.outbox().anzahl() == 0; }, 5000));
+        QStringList gesendet70 = run.link.values().filter(" 70 ");
+        EXPECT_EQ(gesendet70, QStringList { "Ergebnisliste 70 11.000;" });
+        for (int nr = 1; nr < 70; ++nr)
+            EXPECT_EQ(run.link.values().filter(QStringLiteral(" %1 ").arg(nr)).size(), 1) << nr;
+        if (!geschlossen) {
+            ASSERT_TRUE(waitUntil([&] { return bericht.has_value(); }));
+            ASSERT_EQ(bericht->ersetzt.size(), 1);
+            EXPECT_EQ(bericht->ersetzt.first().request.anfrage.Startnummer, 70);
+            EXPECT_TRUE(bericht->ohneAntwort.isEmpty());
+        }
+    }
+}
+
+// What a kill leaves of the list's file: an empty file (made, never written) or its head alone is
+// the station's own and goes without a word; a line garbled after it was written is named at the
+// opening with what it says, and the lines around it are taken over.
+TEST_F(ResultOutboxTest, KillLeftoversGoSilentlyAndDamagedLinesAreNamed)
+{
+    const QStringList lines = eventLines("Silvesterlauf", "31.12.2024", { participant(123), participant(124) });
+    const capturerecovery::Veranstaltung v { QDir::cleanPath(eventPath), "Silvesterlauf", "31.12.2024" };
+    const struct {
+        const char* name;
+        QByteArray inhalt;
+        QString genannt; // empty: nothing said
+    } cases[] = {
+        { "an empty file", {}, {} },
+        { "a head alone", (capturerecovery::kopf(v).join("\r\n") + "\r\n").toUtf8(), {} },
+        { "a garbled line",
+            (capturerecovery::kopf(v).join("\r\n")
+                + "\r\n+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;\r\n+2;124;chipErg\x01\r\n")
+                .toLatin1(),
+            "+2;124;chipErg" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : outboxFiles())
+            QFile::remove(programFolder + f);
+        ASSERT_TRUE(textfile::writeBytes(outboxFile(eventPath), c.inhalt).ok());
+        ProgramRun run(programFolder, eventPath, lines);
+        const QString gesagt = run.prompts().join(u'|');
+        if (c.genannt.isEmpty()) {
+            EXPECT_TRUE(gesagt.isEmpty()) << gesagt.toStdString();
+            EXPECT_TRUE(outboxFiles().isEmpty()) << outboxFiles().join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(gesagt.contains("konnten nicht gelesen werden")) << gesagt.toStdString();
+        EXPECT_TRUE(gesagt.contains(c.genannt)) << gesagt.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return run.link.values() == QStringList { "chipErgebnis 123 00:41:00,0;" }; }));
+    }
+}
+
+// A new start reference of net timing is on the disk with the batch whose starts are measured
+// from it: the marks are synced with the log, and a sync they refuse is the batch's failure.
+TEST(TimingLogMarks, ANewReplayContextIsSyncedWithItsBatch)
+{
+    ASSERT_TRUE(test::ioFaultShimLoaded());
+    QTemporaryDir dir;
+    TimingLog log(dir.filePath("Lauf.log"));
+    ASSERT_TRUE(log.load().ok());
+    ASSERT_TRUE(log.append("000001 09:00:00.0 S0000123L0000000", TimingLog::Verarbeitung::Offen).ok());
+    ASSERT_TRUE(log.setKontext("1;09:00:00,0;1;10 km").ok());
+    {
+        const test::ScopedIoFault failing(
+            { TimingLog::standPfad(log.path()), QStringLiteral("fsync"), QStringLiteral("EIO") });
+        EXPECT_FALSE(log.sync().ok());
+    }
+    EXPECT_TRUE(log.sync().ok());
+}
+
+// A replayed line whose finish the results file holds already, while the list lost the value (its
+// file was moved aside) and the event has none: the replay puts the finish into the list, so that
+// it reaches the server.
+TEST_F(ProcessingWithOutbox, AReplayedFinishTheListLostGoesToTheServer)
+{
+    TZwischenZeiten r;
+    r.Startnr = 123;
+    r.Disziplin = "10 km";
+    r.Charakter = 0;
+    r.MaxZwischenZeiten = 0;
+    r.ZwischenZeiten = 1;
+    r.LaufZeit[0] = timingrecords::millisecondsToDays(45 * 60'000);
+    r.Status = "OK";
+    r.Uhrzeit = timingrecords::dateTimeToDays(now);
+    ASSERT_TRUE(zeiten.append(r).ok());
+    ASSERT_TRUE(log.append("000001 00:45:00.0 S0000123L0000000", TimingLog::Verarbeitung::Offen).ok());
+    ASSERT_TRUE(log.sync().ok());
+    TimingLog danach(log.path());
+    ASSERT_TRUE(danach.load().ok());
+    ASSERT_EQ(danach.offeneZeilen().size(), 1);
+
+    dp.reset();
+    dp = std::make_unique<DetectionProcessing>(
+        run->t.session, zeiten, fehler, danach, run->link, view, [this] { return now; });
+    ASSERT_EQ(dp->wiederaufnehmen().zeilen.size(), 1);
+    dp->processQueue();
+    EXPECT_TRUE(waitUntil([&] { return run->link.values().contains("chipErgebnis 123 00:45:00,0;"); }))
+        << run->link.values().join(u'|').toStdString();
+    EXPECT_EQ(zeiten.find(123)->ZwischenZeiten, 1) << "stored once";
+}
+
+} // namespace
