@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/slot_count.h"
+#include "core/teilnehmerzeile.h"
 #include "platform/sound.h"
 
 #include <QLoggingCategory>
@@ -435,32 +436,75 @@ void DetectionProcessing::tellPending()
     }
 }
 
+DetectionProcessing::Zeilenteile DetectionProcessing::zerlegen(const QString& line)
+{
+    Zeilenteile z;
+    // A mark counts only as the line's last character and only when it is the first of its kind.
+    const qsizetype letzte = line.size() - 1;
+    z.erzwungen = letzte >= 0 && line.indexOf(u'E') == letzte;
+    z.ohneMapping = letzte >= 0 && line.indexOf(u'M') == letzte;
+    const qsizetype blank1 = line.indexOf(u' ');
+    bool ok = false;
+    const int lfdNr = blank1 > 0 ? line.left(blank1).toInt(&ok) : 0;
+    if (ok)
+        z.lfdNr = lfdNr;
+    const qsizetype blank2 = blank1 >= 0 ? line.indexOf(u' ', blank1 + 1) : -1;
+    z.zeit = blank1 >= 0 ? line.mid(blank1 + 1, blank2 >= 0 ? blank2 - blank1 - 1 : -1) : QString();
+    const qsizetype s = blank2 >= 0 ? line.indexOf(u'S', blank2) : -1;
+    const qsizetype l = s >= 0 ? line.indexOf(u'L', s) : -1;
+    bool nrOk = false;
+    const qint32 startnummer = s >= 0 && l > s ? line.mid(s + 1, l - s - 1).toInt(&nrOk) : 0;
+    if (nrOk)
+        z.startnummer = startnummer;
+    return z;
+}
+
 DetectionProcessing::Ergebnis DetectionProcessing::processLine(const QString& line, int zeitpunkt)
 {
     if (line.startsWith(u'-'))
         return Ergebnis::NichtFreigegeben;
     m_currentLine = line;
-    // A mark counts only as the line's last character and only when it is the first of its kind.
-    const qsizetype letzte = line.size() - 1;
-    const bool erzwungen = letzte >= 0 && line.indexOf(u'E') == letzte;
-    const bool ohneMapping = letzte >= 0 && line.indexOf(u'M') == letzte;
-
-    const qsizetype blank1 = line.indexOf(u' ');
-    bool ok = false;
-    const int lfdNr = blank1 > 0 ? line.left(blank1).toInt(&ok) : 0;
-    const qsizetype blank2 = blank1 >= 0 ? line.indexOf(u' ', blank1 + 1) : -1;
-    QString zeit = blank1 >= 0 ? line.mid(blank1 + 1, blank2 >= 0 ? blank2 - blank1 - 1 : -1) : QString();
-    const qsizetype s = blank2 >= 0 ? line.indexOf(u'S', blank2) : -1;
-    const qsizetype l = s >= 0 ? line.indexOf(u'L', s) : -1;
-    bool nrOk = false;
-    qint32 startnummer = s >= 0 && l > s ? line.mid(s + 1, l - s - 1).toInt(&nrOk) : 0;
-    if (!nrOk)
-        startnummer = --m_fehlnummer;
+    Zeilenteile z = zerlegen(line);
+    const qint32 startnummer = z.startnummer ? *z.startnummer : --m_fehlnummer;
     // The server's forced lines carry start numbers already; only device numbers are mapped.
-    const Ergebnis e
-        = LaeuferAnzeigen(zeit, ok ? lfdNr : -1, startnummer, zeitpunkt, false, !ohneMapping && !erzwungen, erzwungen);
+    const Ergebnis e = LaeuferAnzeigen(
+        z.zeit, z.lfdNr.value_or(-1), startnummer, zeitpunkt, false, !z.ohneMapping && !z.erzwungen, z.erzwungen);
     m_currentLine.clear();
     return e;
+}
+
+bool DetectionProcessing::schonInDerZeitdatei(const QString& line, const std::optional<Kontext>& k)
+{
+    // As verarbeiten() measures the line, without storing anything.
+    const Zeilenteile z = zerlegen(line);
+    if (line.startsWith(u'-') || !z.startnummer)
+        return false;
+    qint32 nr = *z.startnummer;
+    if (!z.ohneMapping && !z.erzwungen && m_session.state().MappingAktiv) {
+        const std::optional<qint32> zugeordnet = m_mapping.ReadMappingList(nr);
+        if (!zugeordnet)
+            return false;
+        nr = *zugeordnet;
+    }
+    const std::optional<Laufzeit> brutto = geraetezeit(z.zeit);
+    const TZwischenZeiten* rec = m_zeiten.find(nr);
+    const int index = teilnehmerIndex(nr);
+    if (!brutto || !rec || index < 0)
+        return false;
+    const TStreckenSatz* kurs
+        = strecke(Teilnehmerzeile::parse(m_session.document().Wettkampfdatei().at(index)).Wettbewerb);
+    if (!kurs)
+        return false;
+    Laufzeit slotzeit = *brutto - kurs->start;
+    if (z.erzwungen) {
+        slotzeit = *brutto;
+    } else if (k && k->startzeitNetto) {
+        const std::optional<Laufzeit> referenz = k->nettostart ? k->nettostart : m_nettostart;
+        if (!kurs->netto() || !referenz)
+            return false;
+        slotzeit = *brutto - *referenz;
+    }
+    return slotzeit >= 0 && schonGespeichert(*rec, slotzeit);
 }
 
 std::optional<Laufzeit> DetectionProcessing::geraetezeit(const QString& text) const

@@ -104,6 +104,9 @@ public:
     // What the timing window took in before the program ended and had not finished.
     struct Wiederaufnahme {
         QStringList zeilen; // log lines never processed, now at the front of the queue
+        // Those of them whose time the results file holds already (the program ended after the
+        // record was written): processing them stores nothing.
+        QStringList gespeichert;
         bool leer() const { return zeilen.isEmpty(); }
     };
     // Puts the open lines of the loaded log at the front of the queue, to be processed when
@@ -264,6 +267,18 @@ private:
     };
 
     Ergebnis processLine(const QString& line, int zeitpunkt);
+    // A queue line's parts: "<lfd. Nr.> <time> S<start number>L…", a last 'E' for a forced finish
+    // and a last 'M' for a number that is not mapped.
+    struct Zeilenteile {
+        std::optional<int> lfdNr;
+        QString zeit;
+        std::optional<qint32> startnummer;
+        bool erzwungen = false;
+        bool ohneMapping = false;
+    };
+    static Zeilenteile zerlegen(const QString& line);
+    // Whether the results file holds the time a replayed line would store, processed with `k`.
+    bool schonInDerZeitdatei(const QString& line, const std::optional<Kontext>& k);
     // Processes a line (or a confirmed error record) as of `erfasst`.
     Ergebnis verarbeitenAm(const Zurueckgestellt& z);
     void zurueckstellen(Zurueckgestellt z);

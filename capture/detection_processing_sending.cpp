@@ -109,6 +109,8 @@ DetectionProcessing::Wiederaufnahme DetectionProcessing::wiederaufnehmen()
     for (const TimingLog::OffeneZeile& z : m_log.offeneZeilen()) {
         zeilen.append(z.text);
         herkunft.append({ z.id, true, k ? kontext : QString() });
+        if (schonInDerZeitdatei(z.text, k))
+            w.gespeichert.append(z.text);
     }
     // The start reference goes on for the lines that come now.
     if (k && k->nettostart && !m_nettostart)
@@ -128,13 +130,26 @@ QString DetectionProcessing::wiederaufnahmeMeldung(const Wiederaufnahme& w)
 {
     if (w.zeilen.isEmpty())
         return {};
-    const qsizetype gezeigt = qMin<qsizetype>(w.zeilen.size(), 10);
-    return QStringLiteral("Das Programm wurde beendet, bevor %1 Detektion(en) aus dem Zeitmessprotokoll "
-                          "verarbeitet waren:\n\r%2%3\n\rSie stehen wieder in der Warteschlange und werden "
-                          "verarbeitet, sobald Sie das Einlesen starten. Zeiten, die schon gespeichert "
-                          "sind, werden dabei nicht noch einmal gespeichert.")
-        .arg(QString::number(w.zeilen.size()), w.zeilen.first(gezeigt).join(QStringLiteral("\n\r")),
-            w.zeilen.size() > gezeigt ? QStringLiteral("\n\r...") : QString());
+    const auto liste = [](const QStringList& zeilen) {
+        const qsizetype gezeigt = qMin<qsizetype>(zeilen.size(), 10);
+        return zeilen.first(gezeigt).join(QStringLiteral("\n\r"))
+            + (zeilen.size() > gezeigt ? QStringLiteral("\n\r...") : QString());
+    };
+    QStringList offen = w.zeilen;
+    for (const QString& z : w.gespeichert)
+        offen.removeOne(z);
+    QString text = QStringLiteral("Das Programm wurde beendet, bevor %1 Detektion(en) aus dem Zeitmessprotokoll "
+                                  "als verarbeitet vermerkt waren.")
+                       .arg(w.zeilen.size());
+    if (!w.gespeichert.isEmpty())
+        text += QStringLiteral("\n\rIhre Zeiten stehen schon in der Zeitdatei (sie werden nicht noch einmal "
+                               "gespeichert):\n\r%1")
+                    .arg(liste(w.gespeichert));
+    if (!offen.isEmpty())
+        text += QStringLiteral("\n\rSie stehen wieder in der Warteschlange und werden verarbeitet, sobald Sie das "
+                               "Einlesen starten:\n\r%1")
+                    .arg(liste(offen));
+    return text;
 }
 
 void DetectionProcessing::reportUnsent()

@@ -116,10 +116,13 @@ public:
         const quint16 port = test::startServerProcess(m_process, QStringLiteral(VELOCAN_SERVER_PROCESS), { eventPath });
         if (port == 0)
             return false;
+        m_port = port;
         t.session.client().resetClientID();
         t.session.client().connectToServer(QStringLiteral("127.0.0.1"), port);
         return sockettest::waitUntil([&] { return t.session.client().ClientID() >= 0; });
     }
+    // The port it serves on, for another station to log on.
+    quint16 port() const { return m_port; }
     void stop() { signal(SIGSTOP); }
     void resume() { signal(SIGCONT); }
     void kill()
@@ -132,6 +135,7 @@ private:
     void signal(int number) { ASSERT_EQ(::kill(static_cast<pid_t>(m_process.processId()), number), 0); }
 
     QProcess m_process;
+    quint16 m_port = 0;
 };
 
 inline double tage(qint64 ms) { return timingrecords::millisecondsToDays(ms); }
