@@ -758,9 +758,16 @@ TEST_F(Detections, LinesTakenInBeforeTheProgramEndedAreProcessedOnceAtTheNextOpe
     create();
     const DetectionProcessing::Wiederaufnahme w = dp->wiederaufnehmen();
     EXPECT_EQ(w.zeilen, (QStringList { split124, doppelt123, finish124, unbekannt }));
+    // The notice names the split whose record was written as stored, the others as still to come.
+    EXPECT_EQ(w.gespeichert, QStringList { split124 });
     const QString meldung = DetectionProcessing::wiederaufnahmeMeldung(w);
     EXPECT_TRUE(meldung.startsWith("Das Programm wurde beendet, bevor 4 Detektion(en)")) << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(finish124));
+    const qsizetype gespeichert = meldung.indexOf("schon in der Zeitdatei");
+    const qsizetype kommend = meldung.indexOf("sobald Sie das Einlesen starten");
+    EXPECT_TRUE(gespeichert > 0 && kommend > gespeichert) << meldung.toStdString();
+    EXPECT_TRUE(meldung.indexOf(split124) > gespeichert && meldung.indexOf(split124) < kommend)
+        << meldung.toStdString();
+    EXPECT_TRUE(meldung.indexOf(finish124) > kommend) << meldung.toStdString();
     EXPECT_EQ(dp->Empfangsliste().size(), 4);
     dp->setBatchLimit(10);
     dp->processQueue();
