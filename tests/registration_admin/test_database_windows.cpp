@@ -7,6 +7,7 @@
 #include "registration/ui/admin/database_windows.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,17 +99,7 @@ namespace {
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // Types `text` key by key; a letter beyond ASCII comes as the key event a keyboard layout
-    // with that letter sends (QTest knows keys for ASCII only).
-    void type(QWidget* w, const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(w, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    void type(QWidget* w, const QString& text) { typeText(w, text); }
     // Replaces what the field holds by `text`, as selecting all and typing over it does.
     void retype(QLineEdit* edit, const QString& text)
     {

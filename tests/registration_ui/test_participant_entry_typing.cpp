@@ -6,6 +6,7 @@
 #include "registration/ui/participants/participant_entry_window.h"
 #include "tests/registration_ui/participant_entry_fixture.h"
 #include "tests/support/event_server.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +37,8 @@ namespace {
     protected:
         // "&Neu" and a participant typed as a typist does: number, Tab, name, Tab, first name,
         // Tab, year, a click on "männlich", Tab on to the class box.
-        void typeParticipant(ParticipantEntryWindow& w, const QString& jahr, const QString& bib = QStringLiteral("12"))
+        void typeParticipant(ParticipantEntryWindow& w, const QString& jahr, const QString& bib = QStringLiteral("12"),
+            const QString& name = QStringLiteral("berg"), const QString& vorname = QStringLiteral("anna"))
         {
             w.show();
             w.activateWindow();
@@ -46,9 +48,9 @@ namespace {
             ASSERT_TRUE(w.m_startNumberEdit->hasFocus());
             QTest::keyClicks(w.m_startNumberEdit, bib);
             QTest::keyClick(w.m_startNumberEdit, Qt::Key_Tab);
-            QTest::keyClicks(w.m_nameEdit, "berg");
+            typeText(w.m_nameEdit, name);
             QTest::keyClick(w.m_nameEdit, Qt::Key_Tab);
-            QTest::keyClicks(w.m_firstNameEdit, "anna");
+            typeText(w.m_firstNameEdit, vorname);
             QTest::keyClick(w.m_firstNameEdit, Qt::Key_Tab);
             QTest::keyClicks(w.m_birthYearEdit, jahr);
             QTest::mouseClick(w.m_maleRadio, Qt::LeftButton, {}, QPoint(8, w.m_maleRadio->height() / 2));
@@ -258,6 +260,94 @@ namespace {
             EXPECT_EQ(z.Name, "Berg");
             EXPECT_EQ(z.Verein, "Lg nord");
             EXPECT_EQ(z.Altersklasse, "M30");
+            ++bib;
+        }
+    }
+
+    // A text the event file cannot hold is refused with the window as it was: the entry as typed,
+    // nothing registered and nothing stored in the starter database. The focus is in the field
+    // the refusal names, its text selected, so that the keys typed next mend it (on the address
+    // panel, which opens for it); the entry then registers as mended. Left on "&Hinzufügen", the
+    // keys typed next went nowhere and the next click sent the refused entry again.
+    TEST_F(TypedEntryTest, TheKeysAfterARefusedTextMendItAndTheEntryIsRegistered)
+    {
+        open(singleCompetitionEvent());
+        withDatabase();
+        serve();
+        const struct {
+            const char* label; // the field the refusal names
+            QString name, vorname, club, town; // as typed: the refused one with a letter no file holds
+            QString mended; // typed over the refused text
+            QString Teilnehmerzeile::*stored; // where the mended text is registered
+        } cases[] = {
+            { "Vorname", "berg", "Ayşe", "", "", "Ayse", &Teilnehmerzeile::Vorname },
+            { "Name", "Yılmaz", "anna", "", "", "Yilmaz", &Teilnehmerzeile::Name },
+            { "Verein", "berg", "anna", "Ağrı SK", "", "Agri SK", &Teilnehmerzeile::Verein },
+            { "Wohnort", "berg", "anna", "", "Łódź", "Lodz", &Teilnehmerzeile::Ort },
+        };
+        int bib = 12;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            ParticipantEntryWindow w(t.session);
+            typeParticipant(w, "94", QString::number(bib), c.name, c.vorname);
+            QTest::mouseClick(w.m_addressButton, Qt::LeftButton);
+            typeText(w.m_townEdit, c.town);
+            QTest::mouseClick(w.m_addressOkButton, Qt::LeftButton);
+            ASSERT_TRUE(w.m_clubBox->hasFocus());
+            typeText(w.m_clubBox, c.club);
+            // What the window shows of the entry.
+            const auto shown = [&w] {
+                QStringList texts;
+                for (const QLineEdit* e : w.findChildren<QLineEdit*>())
+                    texts << e->objectName() + u'=' + e->text();
+                for (const QComboBox* b : w.findChildren<QComboBox*>())
+                    texts << b->objectName() + u'=' + b->currentText();
+                return texts << QString::number(w.sex()) << w.m_newOrAddButton->text();
+            };
+            const QStringList typed = shown();
+            const int registered = static_cast<int>(participantsIn(m_path).size());
+            ASSERT_TRUE(m_db->SelectStarter());
+            const int starters = m_db->starterList().rowCount();
+            t.prompter.clear();
+
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            const QString refused = QString::fromUtf8(c.label) == u"Name" ? c.name
+                : QString::fromUtf8(c.label) == u"Vorname"                ? c.vorname
+                : QString::fromUtf8(c.label) == u"Verein"                 ? c.club
+                                                                          : c.town;
+            EXPECT_EQ(t.prompter.texts(), QStringList { registrationrules::checkFieldText(c.label, refused) });
+            EXPECT_FALSE(w.waitingForReply());
+            EXPECT_EQ(shown(), typed);
+            EXPECT_EQ(participantsIn(m_path).size(), registered);
+            ASSERT_TRUE(m_db->SelectStarter());
+            EXPECT_EQ(m_db->starterList().rowCount(), starters);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus);
+            auto* box = qobject_cast<QComboBox*>(focus);
+            QLineEdit* edit = box ? box->lineEdit() : qobject_cast<QLineEdit*>(focus);
+            ASSERT_TRUE(edit) << qPrintable(focus->objectName());
+            EXPECT_EQ(edit->text(), refused);
+            EXPECT_EQ(edit->selectedText(), refused);
+
+            // The next keys, wherever the focus is, mend the text; the entry is then registered.
+            typeText(focus, c.mended);
+            EXPECT_EQ(edit->text(), c.mended);
+            if (w.m_addressOkButton->isVisible())
+                QTest::mouseClick(w.m_addressOkButton, Qt::LeftButton);
+            t.prompter.clear();
+            QTest::mouseClick(w.m_newOrAddButton, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !w.waitingForReply(); }));
+            EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+            const QStringList lines = participantsIn(m_path);
+            ASSERT_EQ(lines.size(), registered + 1);
+            const Teilnehmerzeile z = Teilnehmerzeile::parse(lines.last());
+            EXPECT_EQ(z.Startnummer, QString::number(bib));
+            EXPECT_EQ(z.*c.stored, c.mended);
+            // The person as registered is the one the starter database holds.
+            const std::optional<Starter> person = m_db->findStarter(z.Name, z.Vorname, 1994);
+            ASSERT_TRUE(person);
+            EXPECT_EQ(person->verein, z.Verein);
+            EXPECT_EQ(person->ort, z.Ort);
             ++bib;
         }
     }
