@@ -1,5 +1,7 @@
 #include "registration/admin/database_records.h"
 
+#include "registration/participants/registration_rules.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -172,12 +174,15 @@ namespace databaserecords {
         return columns;
     }
 
-    QString starterInputErrors(const QString& famname, const QString& vorname, const QString& gebjahr, int genus)
+    QString starterInputErrors(
+        const QString& famname, const QString& vorname, const QString& gebjahr, int genus, int currentYear)
     {
         QString lines;
-        bool ok = false;
-        gebjahr.trimmed().toInt(&ok);
-        if (!ok)
+        if (!registrationrules::isYearText(gebjahr))
+            lines += QStringLiteral("- das Geburtsjahr „%1“ ist kein gültiges Jahr (zweistellig, z.B. 61, oder "
+                                    "vierstellig, z.B. 1961)\n")
+                         .arg(gebjahr.trimmed());
+        else if (registrationrules::storedYear(gebjahr, currentYear) < 0)
             lines += QStringLiteral("- kein Geburtsjahr angegeben\n");
         if (genus < 0)
             lines += QStringLiteral("- kein Geschlecht angegeben\n");

@@ -60,7 +60,10 @@ namespace databaserecords {
     const QList<QPair<QString, QString>>& vereinColumns();
 
     // The input errors of a person, one line each followed by a line break; empty when it may be saved.
-    QString starterInputErrors(const QString& famname, const QString& vorname, const QString& gebjahr, int genus);
+    // The year of birth is read as the year boxes of the registration read it
+    // (registrationrules::storedYear in `currentYear`): two digits or four.
+    QString starterInputErrors(
+        const QString& famname, const QString& vorname, const QString& gebjahr, int genus, int currentYear);
     // The error box text for those lines.
     QString starterErrorMessage(const QString& errorLines);
     // The error box text of a club without name.

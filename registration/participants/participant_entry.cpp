@@ -346,32 +346,39 @@ ParticipantEntry::AddCheck ParticipantEntry::checkAdd(const EntryForm& form)
     if (form.wettbewerb.isEmpty() || form.wettbewerb == pe::kBitteWaehlen)
         return refuse(kKeineDisziplin, Focus::Competition);
     // Nothing typed may break the ';'-separated line the server writes.
-    const QList<std::pair<QString, QString>> texts = { { QStringLiteral("Name"), form.name },
-        { QStringLiteral("Vorname"), form.vorname }, { QStringLiteral("Verein"), form.verein },
-        { QStringLiteral("Altersklasse"), form.altersklasse }, { QStringLiteral("Land"), form.lkz },
-        { QStringLiteral("PLZ"), form.plz }, { QStringLiteral("Wohnort"), form.ort },
-        { QStringLiteral("Strasse"), form.strasse }, { QStringLiteral("Handynummer"), form.handynummer } };
-    for (const auto& [label, text] : texts) {
-        const QString reason = rr::checkFieldText(label, text);
+    const struct {
+        QString label;
+        const QString& text;
+        Focus field;
+    } texts[] = { { QStringLiteral("Name"), form.name, Focus::Name },
+        { QStringLiteral("Vorname"), form.vorname, Focus::Vorname },
+        { QStringLiteral("Verein"), form.verein, Focus::Verein },
+        { QStringLiteral("Altersklasse"), form.altersklasse, Focus::Altersklasse },
+        { QStringLiteral("Land"), form.lkz, Focus::Land }, { QStringLiteral("PLZ"), form.plz, Focus::PLZ },
+        { QStringLiteral("Wohnort"), form.ort, Focus::Wohnort },
+        { QStringLiteral("Strasse"), form.strasse, Focus::Strasse },
+        { QStringLiteral("Handynummer"), form.handynummer, Focus::Handynummer } };
+    for (const auto& t : texts) {
+        const QString reason = rr::checkFieldText(t.label, t.text);
         if (!reason.isEmpty())
-            return refuse(reason, label == u"Name" ? Focus::Name : Focus::Field);
+            return refuse(reason, t.field);
     }
     if (form.relay) {
         for (const TStaffelTN& r : std::as_const(m_staffelTN)) {
             for (const QString& text : { r.FamName, r.Vorname }) {
                 const QString reason = rr::checkFieldText(QStringLiteral("Staffelläufer"), text);
                 if (!reason.isEmpty())
-                    return refuse(reason, Focus::Field);
+                    return refuse(reason, Focus::Staffellaeufer);
             }
         }
     }
     // A year the box cannot mean would go out as no year, or as another one.
     if (!form.relay && !rr::isYearText(form.jahr))
-        return refuse(rr::invalidYearText(form.jahr), Focus::Field);
+        return refuse(rr::invalidYearText(form.jahr), Focus::Geburtsjahr);
     const FeeTextResult fee
         = feetext::forRegistration(form.feeBox.isEmpty() ? EmptyFeeBox.toString() : form.feeBox, form.paid);
     if (!fee.ok())
-        return refuse(fee.message, Focus::Field);
+        return refuse(fee.message, Focus::Startgeld);
 
     if (!reload())
         return c;

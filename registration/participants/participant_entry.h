@@ -194,7 +194,25 @@ public:
     QStringList runnerListLines() const;
 
     // --- "&Hinzufügen" -------------------------------------------------------------------
-    enum class Focus { None, Startnummer, Name, Competition, Field };
+    // The field that holds what a check refused: the window puts the focus there, so that what the
+    // user types next mends it.
+    enum class Focus {
+        None,
+        Startnummer,
+        Name,
+        Vorname,
+        Geburtsjahr,
+        Altersklasse,
+        Competition,
+        Verein,
+        Startgeld,
+        Land,
+        PLZ,
+        Wohnort,
+        Strasse,
+        Handynummer,
+        Staffellaeufer,
+    };
     struct AddCheck {
         bool ok = false;
         Focus focus = Focus::None;

@@ -1,13 +1,16 @@
 // The starter and club windows on a real embedded database file: search without regard to case,
-// changes by key, refused input that leaves nothing behind, postcodes, deletion and sorting.
+// changes by key, refused input that leaves nothing behind and the window as it was, years of birth, postcodes,
+// deletion and sorting.
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/escape_key.h"
 #include "registration/ui/admin/database_windows.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace velocan::test {
 namespace {
@@ -59,6 +64,33 @@ namespace {
             EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM " + table));
             return q.next() ? q.value(0).toInt() : -1;
         }
+        void club(const QString& verein1, const QString& ort = {})
+        {
+            Verein v;
+            v.verein1 = verein1;
+            v.ort = ort;
+            ASSERT_TRUE(m_db->insertVerein(v)) << m_db->lastError().toStdString();
+        }
+        // Every row of `table` by its key, its values joined, as the program reads them.
+        QMap<int, QString> rows(const QString& table)
+        {
+            QMap<int, QString> all;
+            QSqlQuery q(m_db->connection());
+            EXPECT_TRUE(q.exec("SELECT * FROM " + table));
+            while (q.next()) {
+                QStringList values;
+                for (int c = 0; c < q.record().count(); ++c)
+                    values << StarterDatabase::fromDatabase(q.value(c));
+                all.insert(q.value("ID").toInt(), values.join(u'|'));
+            }
+            return all;
+        }
+        QString value(const QString& table, int id, const QString& column)
+        {
+            QSqlQuery q(m_db->connection());
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT \"%1\" FROM %2 WHERE \"ID\" = %3").arg(column, table).arg(id)));
+            return q.next() ? StarterDatabase::fromDatabase(q.value(0)) : QStringLiteral("(no row)");
+        }
     };
 
     // What a user does in the windows: clicks on buttons, rows and column titles, and typing.
@@ -67,17 +99,7 @@ namespace {
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // Types `text` key by key; a letter beyond ASCII comes as the key event a keyboard layout
-    // with that letter sends (QTest knows keys for ASCII only).
-    void type(QWidget* w, const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(w, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    void type(QWidget* w, const QString& text) { typeText(w, text); }
     // Replaces what the field holds by `text`, as selecting all and typing over it does.
     void retype(QLineEdit* edit, const QString& text)
     {
@@ -107,6 +129,46 @@ namespace {
     {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    void showActive(QWidget& w)
+    {
+        show(w);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // A click into the field, all of it selected and typed over.
+    void typeInto(QLineEdit* edit, const QString& text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        retype(edit, text);
+    }
+    void clickRadio(QRadioButton* radio)
+    {
+        // On its round indicator: the button takes clicks on its indicator and text only.
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    }
+    // The row of the grid whose column `column` shows `text`; -1 when none.
+    int rowShowing(QTableView* grid, const QString& column, const QString& text)
+    {
+        const QAbstractItemModel* model = grid->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->headerData(c, Qt::Horizontal).toString() != column)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->index(r, c).data().toString() == text)
+                    return r;
+        }
+        return -1;
+    }
+    // What the record fields of a window show: every text and the sex chosen.
+    QStringList fieldsShown(DatabaseWindow& w)
+    {
+        QStringList shown;
+        for (const QLineEdit* e : w.m_fieldsGroup->findChildren<QLineEdit*>())
+            shown << e->objectName() + u'=' + e->text();
+        for (const QRadioButton* r : w.m_fieldsGroup->findChildren<QRadioButton*>())
+            shown << r->objectName() + u'=' + QString::number(r->isChecked());
+        return shown;
     }
 
     TEST_F(DatabaseWindowTest, FindsAPersonWithoutRegardToCaseAndChangesItByKey)
@@ -535,6 +597,208 @@ namespace {
         EXPECT_TRUE(closeAfterAsking(&w));
         EXPECT_FALSE(w.isVisible());
         EXPECT_TRUE(m_services.prompter.texts().isEmpty());
+    }
+
+    // After a refusal (a field check, a save the database refuses) the window is as it was before:
+    // the record as typed, its mode (a new record stays new, the change of a row stays the change
+    // of that row), the list not read again over the fields and nothing written. The save after
+    // the user's correction stores what the user meant: a new row, or that row changed, and
+    // nothing else.
+    TEST_F(DatabaseWindowTest, AfterARefusedSaveTheNextSaveStoresTheRecordTheUserMeant)
+    {
+        person("Adler", "Anna", 1990);
+        person("Berger", "Bernd", 1980, 1);
+        club("SV Alt", "Altstadt");
+        club("TSV Zwei", "Zweistadt");
+        StarterDatabaseWindow starters(m_services.session);
+        ClubDatabaseWindow clubs(m_services.session);
+        const QString kCannotStore = QStringLiteral("enthält Zeichen, die die Datenbank nicht speichern kann: ");
+        const QString kNoFirstName = QStringLiteral("- kein Vorname angegeben");
+        const QString kNoClubName = QStringLiteral("-keine Vereinsbezeichnung eingegeben");
+        const struct {
+            const char* what;
+            DatabaseWindow* window;
+            const char* table;
+            const char* changedRow; // the first column's text of the row changed; null: a new record
+            std::function<void()> type; // the record typed before the refused save
+            QString refusal; // a part of the message
+            std::function<void()> correct;
+            QList<std::pair<QString, QString>> stored; // column and value of the record saved
+        } cases[] = {
+            { "a new person the database refuses", &starters, "starter", nullptr,
+                [&] {
+                    typeInto(starters.m_nameEdit, "Michał");
+                    typeInto(starters.m_firstNameEdit, "Jan");
+                    typeInto(starters.m_birthYearEdit, "1985");
+                    clickRadio(starters.m_maleRadio);
+                    starters.m_nameEdit->setFocus();
+                },
+                kCannotStore + "ł", [&] { typeInto(starters.m_nameEdit, "Michal"); },
+                { { "famname", "Michal" }, { "vorname", "Jan" }, { "gebjahr", "1985" }, { "genus", "1" } } },
+            { "a person's change the database refuses", &starters, "starter", "Adler",
+                [&] { typeInto(starters.m_firstNameEdit, "Łucja"); }, kCannotStore + "Ł",
+                [&] { typeInto(starters.m_firstNameEdit, "Lucja"); },
+                { { "famname", "Adler" }, { "vorname", "Lucja" }, { "gebjahr", "1990" } } },
+            { "a new person without first name", &starters, "starter", nullptr,
+                [&] {
+                    typeInto(starters.m_nameEdit, "Neumann");
+                    typeInto(starters.m_birthYearEdit, "1975");
+                    clickRadio(starters.m_femaleRadio);
+                    starters.m_nameEdit->setFocus();
+                },
+                kNoFirstName, [&] { typeInto(starters.m_firstNameEdit, "Nina"); },
+                { { "famname", "Neumann" }, { "vorname", "Nina" }, { "genus", "0" } } },
+            { "a person's first name taken away", &starters, "starter", "Berger",
+                [&] { typeInto(starters.m_firstNameEdit, ""); }, kNoFirstName,
+                [&] { typeInto(starters.m_firstNameEdit, "Bert"); },
+                { { "famname", "Berger" }, { "vorname", "Bert" }, { "gebjahr", "1980" } } },
+            { "a new club the database refuses", &clubs, "verein", nullptr,
+                [&] { typeInto(clubs.m_clubNameEdit, "KS Łodź"); }, kCannotStore + "Ł ź",
+                [&] { typeInto(clubs.m_clubNameEdit, "KS Lodz"); }, { { "verein1", "KS Lodz" } } },
+            { "a club's change the database refuses", &clubs, "verein", "SV Alt",
+                [&] { typeInto(clubs.m_townEdit, "Łódź"); }, kCannotStore + "Ł",
+                [&] { typeInto(clubs.m_townEdit, "Lodz"); }, { { "verein1", "SV Alt" }, { "ort", "Lodz" } } },
+            { "a new club without name", &clubs, "verein", nullptr, [&] { typeInto(clubs.m_townEdit, "Nordstadt"); },
+                kNoClubName, [&] { typeInto(clubs.m_clubNameEdit, "LG Nord"); },
+                { { "verein1", "LG Nord" }, { "ort", "Nordstadt" } } },
+            { "a club's name taken away", &clubs, "verein", "TSV Zwei", [&] { typeInto(clubs.m_clubNameEdit, ""); },
+                kNoClubName, [&] { typeInto(clubs.m_clubNameEdit, "TSV Drei"); },
+                { { "verein1", "TSV Drei" }, { "ort", "Zweistadt" } } },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            DatabaseWindow& w = *c.window;
+            const QString table = QString::fromLatin1(c.table);
+            showActive(w);
+            if (c.changedRow) {
+                const QString column
+                    = table == u"starter" ? QStringLiteral("Familienname") : QStringLiteral("Vereinsname");
+                const int row = rowShowing(w.m_recordGrid, column, QString::fromUtf8(c.changedRow));
+                ASSERT_GE(row, 0);
+                clickRow(w.m_recordGrid, row);
+            } else
+                click(w.m_newButton);
+            const bool isNew = c.changedRow == nullptr;
+            ASSERT_EQ(w.isNewRecord(), isNew);
+            const int id = w.currentId();
+            const int gridRow = w.currentRow();
+            c.type();
+            const QStringList typed = fieldsShown(w);
+            QWidget* focus = QApplication::focusWidget();
+            const QMap<int, QString> before = rows(table);
+            m_services.prompter.clear();
+
+            QTest::keyClick(focus, Qt::Key_Return);
+            ASSERT_EQ(m_services.prompter.texts().size(), 1);
+            EXPECT_TRUE(m_services.prompter.texts().first().contains(c.refusal))
+                << qPrintable(m_services.prompter.texts().first());
+            EXPECT_EQ(fieldsShown(w), typed);
+            EXPECT_EQ(w.isNewRecord(), isNew);
+            EXPECT_EQ(w.m_navigator->isEnabled(), !isNew);
+            EXPECT_EQ(w.currentId(), id);
+            EXPECT_EQ(w.currentRow(), gridRow);
+            EXPECT_EQ(QApplication::focusWidget(), focus);
+            EXPECT_EQ(rows(table), before);
+
+            // Corrected, the record goes where the user meant it, and nowhere else.
+            c.correct();
+            m_services.prompter.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
+            EXPECT_FALSE(w.isNewRecord());
+            QMap<int, QString> after = rows(table);
+            const int savedId = isNew ? after.lastKey() : id;
+            ASSERT_EQ(after.size(), before.size() + (isNew ? 1 : 0));
+            for (const auto& [column, stored] : c.stored)
+                EXPECT_EQ(value(table, savedId, column), stored) << qPrintable(column);
+            EXPECT_EQ(w.currentId(), savedId);
+            after.remove(savedId);
+            QMap<int, QString> others = before;
+            others.remove(savedId);
+            EXPECT_EQ(after, others) << "another row was written";
+            w.hide();
+        }
+    }
+
+    // The year box reads a year as every year box of the registration does: two digits are widened
+    // ("61" is 1961, "00" is 2000) and stored with four, so that the registration, which looks
+    // the person up under the year it derives, finds the row instead of adding a second one of
+    // him. The box shows the year stored, and a later change of the row keeps it. A row an earlier
+    // version stored with two digits is read the same way.
+    TEST_F(DatabaseWindowTest, ATwoDigitYearIsStoredAsTheYearTheRegistrationDerives)
+    {
+        Starter earlier;
+        earlier.famname = "Alt";
+        earlier.vorname = "Ida";
+        earlier.gebjahr = 0; // "00" as an earlier version stored it
+        earlier.jahr = 2020;
+        ASSERT_TRUE(m_db->insertStarter(earlier)) << m_db->lastError().toStdString();
+        StarterDatabaseWindow w(m_services.session);
+        showActive(w);
+        const struct {
+            const char* famname;
+            const char* vorname;
+            const char* typed; // empty: the row stored before, only shown and changed
+            int year;
+        } cases[] = { { "Greis", "Otto", "61", 1961 }, { "Klein", "Kim", "00", 2000 }, { "Alt", "Ida", "", 2000 } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.famname);
+            const QString famname = QString::fromLatin1(c.famname);
+            const QString vorname = QString::fromLatin1(c.vorname);
+            if (*c.typed) {
+                click(w.m_newButton);
+                typeInto(w.m_nameEdit, famname);
+                typeInto(w.m_firstNameEdit, vorname);
+                typeInto(w.m_birthYearEdit, QString::fromLatin1(c.typed));
+                clickRadio(w.m_maleRadio);
+                m_services.prompter.clear();
+                QTest::keyClick(w.m_maleRadio, Qt::Key_Return);
+                ASSERT_TRUE(m_services.prompter.texts().isEmpty())
+                    << qPrintable(m_services.prompter.texts().join(u'|'));
+            } else
+                clickRow(w.m_recordGrid, rowShowing(w.m_recordGrid, "Familienname", famname));
+            ASSERT_EQ(w.m_nameEdit->text(), famname);
+            const int id = w.currentId();
+            EXPECT_EQ(value("starter", id, "gebjahr").toInt(), *c.typed ? c.year : 0);
+            EXPECT_EQ(w.m_birthYearEdit->text(), QString::number(c.year));
+
+            // A later change of the row is taken and keeps the year.
+            typeInto(w.m_clubEdit, "SV Neu");
+            m_services.prompter.clear();
+            QTest::keyClick(w.m_clubEdit, Qt::Key_Return);
+            EXPECT_TRUE(m_services.prompter.texts().isEmpty()) << qPrintable(m_services.prompter.texts().join(u'|'));
+            EXPECT_EQ(value("starter", id, "verein"), "SV Neu");
+            EXPECT_EQ(value("starter", id, "gebjahr").toInt(), c.year);
+
+            // The registration finds him under the year it derives and stores no second row.
+            const std::optional<Starter> found = m_db->findStarter(famname, vorname, c.year);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->ID, id);
+            Starter registered = *found;
+            registered.verein = "LG Nord";
+            ASSERT_TRUE(m_db->storeStarter(registered)) << m_db->lastError().toStdString();
+            QSqlQuery same(m_db->connection());
+            ASSERT_TRUE(same.exec(QStringLiteral("SELECT COUNT(*) FROM starter WHERE \"famname\" = '%1'").arg(famname))
+                && same.next());
+            EXPECT_EQ(same.value(0).toInt(), 1);
+        }
+
+        // Three digits are no year the box can mean: refused, and what was typed stays.
+        click(w.m_newButton);
+        typeInto(w.m_nameEdit, "Drei");
+        typeInto(w.m_firstNameEdit, "Dora");
+        typeInto(w.m_birthYearEdit, "196");
+        clickRadio(w.m_femaleRadio);
+        const int stored = count("starter");
+        m_services.prompter.clear();
+        QTest::keyClick(w.m_femaleRadio, Qt::Key_Return);
+        EXPECT_EQ(m_services.prompter.texts(),
+            QStringList {
+                databaserecords::starterErrorMessage("- das Geburtsjahr „196“ ist kein gültiges Jahr (zweistellig, "
+                                                     "z.B. 61, oder vierstellig, z.B. 1961)\n") });
+        EXPECT_EQ(w.m_birthYearEdit->text(), "196");
+        EXPECT_TRUE(w.isNewRecord());
+        EXPECT_EQ(count("starter"), stored);
     }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -183,17 +184,11 @@ namespace {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_EQ(w.m_townEdit->text(), "Freiburg");
-        // Selects what a field holds and types over it; a letter beyond ASCII comes as the key
-        // event a German keyboard sends (QTest knows keys for ASCII only).
+        // Selects what a field holds and types over it.
         const auto typeOver = [](QLineEdit* edit, const QString& text) {
             QTest::mouseClick(edit, Qt::LeftButton);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            for (const QChar c : text) {
-                if (c.unicode() < 128)
-                    QTest::keyClick(edit, c.toLatin1());
-                else
-                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
+            typeText(edit, text);
         };
         typeOver(w.m_nameEdit, QStringLiteral("Bergmann"));
         QTest::mouseClick(w.m_addressButton, Qt::LeftButton);

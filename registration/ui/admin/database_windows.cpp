@@ -8,6 +8,7 @@
 #include "core/ui/grid_fit.h"
 #include "core/ui/window_placement.h"
 #include "platform/sound.h"
+#include "registration/participants/registration_rules.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -206,6 +207,28 @@ bool DatabaseWindow::reportDatabaseError()
 {
     m_session.prompter().error(m_session.database().lastError());
     return false;
+}
+
+bool DatabaseWindow::saved(bool stored)
+{
+    if (!stored) {
+        if (!m_session.database().lastError().isEmpty())
+            reportDatabaseError();
+        // Nothing was written: the fields keep what was typed and the window its mode, so that the
+        // save after the user's correction stores the record the user meant. Reading the list
+        // again would show the row the grid points at in the fields, and a new record, no longer
+        // new, would be saved over that row.
+        return false;
+    }
+    m_isNew = false;
+    return true;
+}
+
+int DatabaseWindow::currentYear() const
+{
+    bool ok = false;
+    const int year = m_session.state().AktuellesJahr.toInt(&ok);
+    return ok ? year : QDate::currentDate().year();
 }
 
 void DatabaseWindow::reloadAndSelect(const std::function<int()>& row)
@@ -424,7 +447,10 @@ void StarterDatabaseWindow::showRow(int row)
     m_nameEdit->setText(s.famname);
     m_firstNameEdit->setText(s.vorname);
     m_clubEdit->setText(s.verein == u"0" ? QString() : s.verein);
-    m_birthYearEdit->setText(s.gebjahr > 0 ? QString::number(s.gebjahr) : QString());
+    // A year stored with two digits by an earlier version is read as every stored year is ("00"
+    // is 2000, not "no year"), so that a change of the row keeps the person's year.
+    const int year = registrationrules::storedYear(QString::number(s.gebjahr), currentYear());
+    m_birthYearEdit->setText(year >= 0 ? QString::number(year) : QString());
     setGenus(s.genus);
     m_countryEdit->setText(s.LKZ);
     m_postcodeEdit->setText(s.PLZ);
@@ -475,8 +501,9 @@ bool StarterDatabaseWindow::deleteRow(int id)
 
 void StarterDatabaseWindow::save()
 {
+    const int year = currentYear();
     const QString errors = databaserecords::starterInputErrors(
-        m_nameEdit->text(), m_firstNameEdit->text(), m_birthYearEdit->text(), genus());
+        m_nameEdit->text(), m_firstNameEdit->text(), m_birthYearEdit->text(), genus(), year);
     if (!errors.isEmpty()) {
         m_session.prompter().error(databaserecords::starterErrorMessage(errors));
         // What was typed stays to be completed: nothing is written, and the next save inserts the
@@ -487,12 +514,11 @@ void StarterDatabaseWindow::save()
     s.famname = m_nameEdit->text();
     s.vorname = m_firstNameEdit->text();
     s.verein = m_clubEdit->text();
-    s.gebjahr = m_birthYearEdit->text().trimmed().toInt();
+    // Four digits, as the registration looks the person up: "61" stored as 61 would be a second
+    // person beside the 1961 that the entry window registers.
+    s.gebjahr = registrationrules::storedYear(m_birthYearEdit->text(), year);
     s.genus = genus();
-    bool ok = false;
-    s.jahr = m_session.state().AktuellesJahr.toInt(&ok);
-    if (!ok)
-        s.jahr = QDate::currentDate().year();
+    s.jahr = year;
     s.LKZ = m_countryEdit->text();
     s.PLZ = m_postcodeEdit->text();
     s.ort = m_townEdit->text();
@@ -503,10 +529,8 @@ void StarterDatabaseWindow::save()
     const bool isNew = m_isNew;
     if (!isNew)
         s.ID = m_currentId;
-    const bool stored = isNew ? db.insertStarter(s) : (s.ID >= 0 && db.updateStarter(s));
-    if (!stored && !db.lastError().isEmpty())
-        reportDatabaseError();
-    m_isNew = false;
+    if (!saved(isNew ? db.insertStarter(s) : (s.ID >= 0 && db.updateStarter(s))))
+        return;
     const int id = s.ID;
     reloadAndSelect([this, s, isNew, id] {
         if (!isNew)
@@ -606,10 +630,8 @@ void ClubDatabaseWindow::save()
     const bool isNew = m_isNew;
     if (!isNew)
         v.ID = m_currentId;
-    const bool stored = isNew ? db.insertVerein(v) : (v.ID >= 0 && db.updateVerein(v));
-    if (!stored && !db.lastError().isEmpty())
-        reportDatabaseError();
-    m_isNew = false;
+    if (!saved(isNew ? db.insertVerein(v) : (v.ID >= 0 && db.updateVerein(v))))
+        return;
     const int id = v.ID;
     reloadAndSelect([this, v, isNew, id] {
         if (!isNew)

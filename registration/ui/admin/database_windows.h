@@ -77,6 +77,11 @@ protected:
     void ShowRecordCount();
     void endEditing(); // new button and navigator enabled again
     bool reportDatabaseError();
+    // After a save: `stored`, the record is saved and no longer new; refused, the database's
+    // message is shown and the window stays as it was before the attempt.
+    bool saved(bool stored);
+    // The year the records are written in, and the one two-digit years of birth are read in.
+    int currentYear() const;
     // Whether the fields may show another record: nothing is typed since they showed one, or the
     // user lets it go ("Ja"); "Nein" keeps what was typed.
     bool mayDropTypedRecord();

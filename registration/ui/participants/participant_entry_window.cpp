@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "core/starter_database.h"
 #include "core/ui/escape_key.h"
+#include "core/ui/window_placement.h"
 #include "platform/sound.h"
 #include "registration/ui/participants/participant_entry_look.h"
 
@@ -413,9 +414,9 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome, q
         if (!showsSent)
             break;
         if (word == replies::ErrorCode1 && isActiveWindow())
-            m_competitionBox->setFocus();
+            focus(ParticipantEntry::Focus::Competition);
         if (word == replies::ErrorCode2)
-            m_startNumberEdit->setFocus();
+            focus(ParticipantEntry::Focus::Startnummer);
         break;
     }
     case Kind::Unanswered:
@@ -432,19 +433,66 @@ void ParticipantEntryWindow::registrationAnswered(const ReplyOutcome& outcome, q
 
 void ParticipantEntryWindow::focus(ParticipantEntry::Focus target)
 {
+    using Focus = ParticipantEntry::Focus;
+    QWidget* field = nullptr;
     switch (target) {
-    case ParticipantEntry::Focus::Startnummer:
-        m_startNumberEdit->setFocus();
+    case Focus::None:
+        return;
+    case Focus::Startnummer:
+        field = m_startNumberEdit;
         break;
-    case ParticipantEntry::Focus::Name:
-        m_nameEdit->setFocus();
+    case Focus::Name:
+        field = m_nameEdit;
         break;
-    case ParticipantEntry::Focus::Competition:
-        m_competitionBox->setFocus();
+    case Focus::Vorname:
+        field = m_firstNameEdit;
         break;
-    default:
+    case Focus::Geburtsjahr:
+        field = m_birthYearEdit;
+        break;
+    case Focus::Altersklasse:
+        field = m_ageClassBox;
+        break;
+    case Focus::Competition:
+        field = m_competitionBox;
+        break;
+    case Focus::Verein:
+        field = m_clubBox;
+        break;
+    case Focus::Startgeld:
+        field = m_feeEdit;
+        break;
+    case Focus::Land:
+        field = m_countryBox;
+        break;
+    case Focus::PLZ:
+        field = m_postcodeEdit;
+        break;
+    case Focus::Wohnort:
+        field = m_townEdit;
+        break;
+    case Focus::Strasse:
+        field = m_streetEdit;
+        break;
+    case Focus::Handynummer:
+        field = m_mobileEdit;
+        break;
+    case Focus::Staffellaeufer:
+        field = m_runnersButton;
         break;
     }
+    // The address fields lie on their panel: it opens with what was typed there.
+    if (m_addressPanel->isAncestorOf(field))
+        m_addressOverlay->show();
+    // The window moves the focus itself: the box it leaves was not left by the user, and no leave
+    // check may change what the refused entry holds.
+    const QScopedValueRollback<bool> quiet(m_changingState, true);
+    field->setFocus(Qt::OtherFocusReason);
+    // Selected, what the user types next replaces what was refused.
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
+    else if (auto* box = qobject_cast<QComboBox*>(field); box && box->lineEdit())
+        box->lineEdit()->selectAll();
 }
 
 QString ParticipantEntryWindow::feeBoxText() const
