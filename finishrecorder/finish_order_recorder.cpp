@@ -177,7 +177,7 @@ void FinishOrderRecorder::recheckRemarks()
         return;
     for (Entry& entry : m_entries)
         entry.remark = remarkFor(entry.startNumber);
-    emit entriesChangedFrom(1);
+    entriesChanged(1);
 }
 
 void FinishOrderRecorder::appendEntry(const QString& startNumber, const QString& remark)
@@ -217,21 +217,66 @@ bool FinishOrderRecorder::add(const QString& startNumber)
     appendEntry(startNumber, unknown ? kRemarkUnknown : kRemarkOk);
     setChanged(true);
     updateRecovery();
-    if (unknown)
-        emit unknownNumberAdded(m_entries.constLast().id, startNumber);
+    if (unknown) {
+        const quint64 id = m_entries.constLast().id;
+        m_keepUnknownQuestions.append({ id, startNumber });
+        emit keepUnknownAsked(id, startNumber);
+    }
     return true;
 }
 
-bool FinishOrderRecorder::dropUnknown(quint64 id)
+bool FinishOrderRecorder::answerKeepUnknown(quint64 id, const QString& startNumber, bool keep)
 {
+    // Only the question as it was asked: the same entry with the same number. Questions about an
+    // entry that changed or went were withdrawn or asked again (reviewKeepUnknownQuestions).
+    if (!m_keepUnknownQuestions.removeOne(KeepUnknownQuestion { id, startNumber }))
+        return false;
+    if (keep)
+        return true;
     const int place = placeOf(id);
-    if (place == 0)
+    if (place == 0 || m_entries.at(place - 1).startNumber != startNumber)
         return false;
     m_entries.removeAt(place - 1);
-    emit entriesChangedFrom(place);
+    entriesChanged(place);
     setChanged(true);
     updateRecovery();
     return true;
+}
+
+void FinishOrderRecorder::entriesChanged(int place)
+{
+    emit entriesChangedFrom(place);
+    reviewKeepUnknownQuestions();
+}
+
+void FinishOrderRecorder::entriesReplaced()
+{
+    emit entriesReset();
+    reviewKeepUnknownQuestions();
+}
+
+void FinishOrderRecorder::reviewKeepUnknownQuestions()
+{
+    QList<KeepUnknownQuestion> askAgain;
+    for (qsizetype i = 0; i < m_keepUnknownQuestions.size();) {
+        const KeepUnknownQuestion question = m_keepUnknownQuestions.at(i);
+        const int place = placeOf(question.id);
+        const Entry* entry = place > 0 ? &m_entries.at(place - 1) : nullptr;
+        const bool unknown = entry && entry->remark == kRemarkUnknown;
+        if (unknown && entry->startNumber == question.startNumber) {
+            ++i;
+            continue;
+        }
+        m_keepUnknownQuestions.removeAt(i);
+        emit keepUnknownWithdrawn(question.id);
+        // Changed to another number no participant carries: the question is about that one now.
+        if (unknown)
+            askAgain.append({ question.id, entry->startNumber });
+    }
+    for (const KeepUnknownQuestion& question : std::as_const(askAgain)) {
+        m_keepUnknownQuestions.append(question);
+        emit keepUnknownAsked(question.id, question.startNumber);
+    }
 }
 
 bool FinishOrderRecorder::removeAt(int place)
@@ -240,7 +285,7 @@ bool FinishOrderRecorder::removeAt(int place)
     if (place >= 1 && place <= count() && m_session.prompter().confirm(kDeleteQuestion, SafeAnswer::No)) {
         m_entries.removeAt(place - 1);
         removed = true;
-        emit entriesChangedFrom(place);
+        entriesChanged(place);
     }
     setChanged(true);
     updateRecovery();
@@ -285,7 +330,7 @@ FinishOrderRecorder::DialogOutcome FinishOrderRecorder::change(quint64 id, const
     } else {
         m_entries[place - 1].startNumber = startNumber;
         m_entries[place - 1].remark = remark;
-        emit entriesChangedFrom(place);
+        entriesChanged(place);
     }
     setChanged(true);
     updateRecovery();
@@ -314,7 +359,7 @@ FinishOrderRecorder::DialogOutcome FinishOrderRecorder::insertBefore(quint64 id,
         appendEntry(startNumber, remark);
     } else {
         m_entries.insert(place - 1, { startNumber, remark, m_nextId++ });
-        emit entriesChangedFrom(place);
+        entriesChanged(place);
     }
     setChanged(true);
     updateRecovery();
@@ -393,7 +438,7 @@ bool FinishOrderRecorder::newList()
     m_entries.clear();
     m_zieleinlaufDateiname.clear();
     m_changed = false;
-    emit entriesReset();
+    entriesReplaced();
     emit stateChanged();
     updateRecovery();
     return true;
@@ -430,7 +475,7 @@ bool FinishOrderRecorder::openList()
     m_entries = std::move(entries);
     m_zieleinlaufDateiname = path;
     m_changed = false;
-    emit entriesReset();
+    entriesReplaced();
     emit stateChanged();
     updateRecovery();
     if (unknown > 0)
@@ -565,7 +610,7 @@ void FinishOrderRecorder::restore(const FinishOrderRecovery::Content& content)
     m_entries = std::move(entries);
     m_zieleinlaufDateiname = content.zieleinlaufDateiname;
     m_changed = true;
-    emit entriesReset();
+    entriesReplaced();
     emit stateChanged();
     qCInfo(lcRecorder).noquote() << "Sicherungskopie übernommen:" << count() << "Startnummern";
 }

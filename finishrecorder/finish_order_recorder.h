@@ -25,11 +25,19 @@ class FinishOrderRecorder : public QObject {
 
 public:
     // One entry of the list. `id` stays with the entry while it moves, so that a dialog opened for
-    // an entry still finds it after the list changed.
+    // an entry still finds it after the list changed. It stays when the entry's number is changed
+    // too: what was asked about a number keeps that number beside the id.
     struct Entry {
         QString startNumber;
         QString remark;
         quint64 id = 0;
+    };
+    // A question beside the list whether to keep a number no participant carries: the entry it
+    // was asked for and the number it named.
+    struct KeepUnknownQuestion {
+        quint64 id = 0;
+        QString startNumber;
+        bool operator==(const KeepUnknownQuestion&) const = default;
     };
 
     // The file dialogs the operations need; each returns the chosen path, empty when cancelled.
@@ -95,14 +103,18 @@ public:
     // Add, while the operator types at the line: appends `startNumber` after the checks; true when
     // an entry was appended. Nothing here opens a box: a number refused (not digits, entered
     // already) is told through `told`, and a number no participant carries is appended, marked
-    // "Startnummer nicht vorhanden", and `unknownNumberAdded` lets the window ask beside the list
+    // "Startnummer nicht vorhanden", and `keepUnknownAsked` lets the window ask beside the list
     // whether to keep it, while every number typed after it is appended in its order.
     bool add(const QString& startNumber);
     // Delete: removes the entry at `place` after the question; the list counts as changed anyway.
     bool removeAt(int place);
-    // "Nein" to keeping an unknown number: the entry `id` goes without a further question; false
-    // when it is no longer in the list.
-    bool dropUnknown(quint64 id);
+    // The answer to the question whether to keep the unknown number `startNumber` of the entry `id`
+    // (as `keepUnknownAsked` named them): "Nein" (`keep` false) takes that entry out without a
+    // further question. A question acts only on what it named: false, and nothing changes, when it
+    // no longer stands because its entry went or holds another number or a valid one now.
+    bool answerKeepUnknown(quint64 id, const QString& startNumber, bool keep);
+    // The questions about unknown numbers that wait for their answer, oldest first.
+    const QList<KeepUnknownQuestion>& keepUnknownQuestions() const { return m_keepUnknownQuestions; }
     // OK of the change dialog opened for the entry `id` (kInputRow: the input row, which appends).
     DialogOutcome change(quint64 id, const QString& startNumber);
     // OK of the insert dialog opened before the entry `id` (kInputRow: appends).
@@ -134,8 +146,12 @@ signals:
     // What the recorder says on its own while the operator types (a number refused, a recovery copy
     // that cannot be written), for the window to show without a box.
     void told(const QString& text);
-    // An unknown number was appended as the entry `id` (see add()).
-    void unknownNumberAdded(quint64 id, const QString& startNumber);
+    // Ask whether to keep the unknown number `startNumber` of the entry `id` (see add()). Asked
+    // again, naming the new number, when the entry is changed to another unknown number.
+    void keepUnknownAsked(quint64 id, const QString& startNumber);
+    // The question about the entry `id` no longer stands: the entry went, or it holds a number
+    // that is valid or other than the one asked about. It must not be answered any more.
+    void keepUnknownWithdrawn(quint64 id);
     // The whole list was replaced.
     void entriesReset();
     // An entry was appended at `place`.
@@ -158,6 +174,13 @@ private:
     std::optional<QString> askedRemark(const QString& startNumber, bool beep);
     bool contains(const QString& startNumber) const;
     void appendEntry(const QString& startNumber, const QString& remark);
+    // Entries from `place` on changed, or the whole list was replaced: tells the window and keeps
+    // the waiting questions in step with the entries they named.
+    void entriesChanged(int place);
+    void entriesReplaced();
+    // Withdraws every question whose entry went or no longer holds the unknown number asked
+    // about; one whose entry now holds another unknown number is asked again, naming it.
+    void reviewKeepUnknownQuestions();
     // Where a dialog's number goes and its remark, once it passed the checks both the change and
     // the insertion make (a usable number, the confirmation, its entry still there, not yet
     // entered); otherwise the outcome that ends or keeps the dialog.
@@ -183,6 +206,7 @@ private:
     Session& m_session;
     FileDialogs m_dialogs;
     QList<Entry> m_entries;
+    QList<KeepUnknownQuestion> m_keepUnknownQuestions;
     quint64 m_nextId = 1;
     bool m_changed = false;
     QString m_zieleinlaufDateiname;

@@ -65,13 +65,21 @@ FinishRecorderWindow::FinishRecorderWindow(
     connect(&m_recorder, &FinishOrderRecorder::entriesChangedFrom, this, &FinishRecorderWindow::fillRowsFrom);
     connect(&m_recorder, &FinishOrderRecorder::stateChanged, this, &FinishRecorderWindow::showState);
     connect(&m_recorder, &FinishOrderRecorder::told, m_notices, &NoticeList::add);
-    connect(&m_recorder, &FinishOrderRecorder::unknownNumberAdded, this, [this](quint64 id, const QString& number) {
-        // Kept and marked at once; "Nein" takes it out again, whenever the operator answers.
-        m_notices->ask(QStringLiteral("Startnummer %1: ").arg(number) + FinishOrderRecorder::kUnknownQuestion,
-            [this, id](bool keep) {
-                if (!keep)
-                    m_recorder.dropUnknown(id);
-            });
+    connect(&m_recorder, &FinishOrderRecorder::keepUnknownAsked, this, [this](quint64 id, const QString& number) {
+        // Kept and marked at once; "Nein" takes it out again, whenever the operator answers, as
+        // long as the entry still holds the number asked about.
+        m_keepUnknownQuestions.insert(id,
+            m_questions->ask(QStringLiteral("Startnummer %1: ").arg(number) + FinishOrderRecorder::kUnknownQuestion,
+                [this, id, number](bool keep) {
+                    m_keepUnknownQuestions.remove(id);
+                    m_recorder.answerKeepUnknown(id, number, keep);
+                }));
+    });
+    connect(&m_recorder, &FinishOrderRecorder::keepUnknownWithdrawn, this, [this](quint64 id) {
+        if (const auto question = m_keepUnknownQuestions.constFind(id); question != m_keepUnknownQuestions.cend()) {
+            m_questions->withdraw(*question);
+            m_keepUnknownQuestions.erase(question);
+        }
     });
     rebuildGrid();
     showState();
@@ -192,7 +200,25 @@ void FinishRecorderWindow::buildControls()
     m_finishGrid->setColumnWidth(0, 64);
     m_finishGrid->setColumnWidth(1, 64);
 
-    m_notices = new NoticeList(central);
+    // What the recorder asks and says stands in a column beside the list, wide enough for a
+    // question to read whole on a few lines. The questions have a list of their own above the
+    // notices, so that notices told before or after a question never push it out of view.
+    m_messagesColumn = named(new QWidget(central), "Meldungsspalte");
+    m_messagesColumn->setFixedWidth(kMessagesColumnWidth);
+    m_questions = new NoticeList(m_messagesColumn);
+    // It holds questions only: nothing there for "Gelesen" to remove.
+    m_questions->readButton()->hide();
+    m_notices = new NoticeList(m_messagesColumn);
+    auto* messages = new QVBoxLayout(m_messagesColumn);
+    messages->setContentsMargins(0, 0, 0, 0);
+    // Each list takes the lines it keeps in view at once instead of the height of its first row,
+    // so that every question and notice standing there reads whole.
+    for (NoticeList* list : { m_questions, m_notices }) {
+        const QMargins margins = list->layout()->contentsMargins();
+        list->setMaximumHeight(kMessagesShownHeight + 2 * list->frameWidth() + margins.top() + margins.bottom());
+        messages->addWidget(list, 1);
+    }
+    messages->addStretch(0);
 
     m_insertButton = named(new QPushButton(QStringLiteral("&Einfügen"), central), "BitBtn4");
     m_insertButton->setToolTip(QStringLiteral("Startnummer vor markierte Position einfügen"));
@@ -214,13 +240,15 @@ void FinishRecorderWindow::buildControls()
     edit->addWidget(m_insertButton);
     edit->addWidget(m_changeButton);
     edit->addWidget(m_deleteButton);
-    auto* layout = new QVBoxLayout(central);
-    layout->addLayout(top);
-    layout->addWidget(line);
-    layout->addLayout(add);
-    layout->addWidget(m_finishGrid, 1);
-    layout->addWidget(m_notices);
-    layout->addLayout(edit);
+    auto* list = new QVBoxLayout;
+    list->addLayout(top);
+    list->addWidget(line);
+    list->addLayout(add);
+    list->addWidget(m_finishGrid, 1);
+    list->addLayout(edit);
+    auto* layout = new QHBoxLayout(central);
+    layout->addLayout(list, 1);
+    layout->addWidget(m_messagesColumn);
 
     connect(m_addButton, &QPushButton::clicked, this, &FinishRecorderWindow::addEntry);
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &FinishRecorderWindow::addEntry);
@@ -236,7 +264,7 @@ void FinishRecorderWindow::buildControls()
 
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
-    resize(376, 509);
+    resize(kListWidth + layout->spacing() + kMessagesColumnWidth, 509);
 }
 
 int FinishRecorderWindow::selectedPlace() const

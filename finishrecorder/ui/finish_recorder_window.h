@@ -2,6 +2,7 @@
 
 #include "finishrecorder/finish_order_recorder.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 class QAction;
@@ -23,7 +24,8 @@ class InsertNumberDialog;
 // The recorder's window: the operator types start numbers in finish order and corrects the list.
 // The list, its file and its rules live in FinishOrderRecorder; the window shows them in its grid.
 // What the recorder says while numbers are typed (a number refused, an unknown number kept) stands
-// in the window's notices, never in a box, so that every number typed after it is recorded.
+// in the window's notices and questions beside the list, never in a box, so that every number
+// typed after it is recorded.
 class FinishRecorderWindow : public QMainWindow {
     Q_OBJECT
 
@@ -71,9 +73,17 @@ public:
     QPushButton* m_insertButton = nullptr;
     QPushButton* m_searchButton = nullptr;
     QTableWidget* m_finishGrid = nullptr;
+    // The column beside the list: the questions about unknown numbers above what the recorder told.
+    QWidget* m_messagesColumn = nullptr;
+    NoticeList* m_questions = nullptr;
     NoticeList* m_notices = nullptr;
 
     static constexpr int kRowHeight = 24;
+    // The width of the list with its controls, and of the column of questions and notices beside it.
+    static constexpr int kListWidth = 376;
+    static constexpr int kMessagesColumnWidth = 480;
+    // The height of the lines each list of the column shows before it scrolls.
+    static constexpr int kMessagesShownHeight = 150;
     static constexpr int kRemarkWidth = 195;
     static constexpr int kRemarkWidthWithScrollBar = 178;
 
@@ -97,6 +107,8 @@ private:
     FinishOrderRecorder m_recorder;
     ChangeNumberDialog* m_changeDialog = nullptr;
     InsertNumberDialog* m_insertDialog = nullptr;
+    // The notice of each question about an unknown number, by the entry it was asked for.
+    QHash<quint64, int> m_keepUnknownQuestions;
     bool m_shown = false;
     bool m_ending = false;
 };

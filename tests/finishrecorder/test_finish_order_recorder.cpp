@@ -78,7 +78,7 @@ struct FinishOrderRecorderTest : ::testing::Test {
 TEST_F(FinishOrderRecorderTest, AddRefusesDuplicatesAndEmptyAndMarksUnknownNumbers)
 {
     QSignalSpy told(&recorder, &FinishOrderRecorder::told);
-    QSignalSpy unknown(&recorder, &FinishOrderRecorder::unknownNumberAdded);
+    QSignalSpy unknown(&recorder, &FinishOrderRecorder::keepUnknownAsked);
     addAll({ "12", "7", "30" });
     t.prompter.clear();
     EXPECT_FALSE(recorder.add(QStringLiteral("7")));
@@ -114,13 +114,49 @@ TEST_F(FinishOrderRecorderTest, AddRefusesDuplicatesAndEmptyAndMarksUnknownNumbe
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
     // "Nein" for 151 takes it out without another question; a second time it is gone already.
     const quint64 id151 = unknown.at(1).at(0).value<quint64>();
-    EXPECT_TRUE(recorder.dropUnknown(id151));
-    EXPECT_FALSE(recorder.dropUnknown(id151));
+    EXPECT_TRUE(recorder.answerKeepUnknown(id151, QStringLiteral("151"), false));
+    EXPECT_FALSE(recorder.answerKeepUnknown(id151, QStringLiteral("151"), false));
     EXPECT_EQ(numbers(), (QStringList { "12", "7", "30", "8", "150", "9" }));
     // "007" is not the participant 7: numbers are compared as text.
     EXPECT_TRUE(recorder.add(QStringLiteral("007")));
     EXPECT_EQ(recorder.entries().last().remark, FinishOrderRecorder::kRemarkUnknown);
     EXPECT_TRUE(t.prompter.prompts().isEmpty());
+}
+
+// A question about an unknown number stands for the entry and the number it named: a change of the
+// entry withdraws it (and asks again about another unknown number), a new list withdraws them all,
+// and an answer that comes for a question withdrawn changes nothing.
+TEST_F(FinishOrderRecorderTest, AnAnswerToAWithdrawnQuestionChangesNothing)
+{
+    using Question = FinishOrderRecorder::KeepUnknownQuestion;
+    recorder.setVeranstaltungDateiname(writeEvent(QStringLiteral("e.vca"), { "3", "4", "15" }));
+    recorder.loadEventStartNumbers();
+    addAll({ "3", "150", "4" });
+    const quint64 id = recorder.idAt(2);
+    ASSERT_EQ(recorder.keepUnknownQuestions(), (QList<Question> { Question { id, QStringLiteral("150") } }));
+    QSignalSpy withdrawn(&recorder, &FinishOrderRecorder::keepUnknownWithdrawn);
+    QSignalSpy asked(&recorder, &FinishOrderRecorder::keepUnknownAsked);
+
+    ASSERT_EQ(recorder.change(id, QStringLiteral("160")), Outcome::Close);
+    ASSERT_EQ(withdrawn.count(), 1);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.first().at(1).toString(), QStringLiteral("160"));
+    EXPECT_EQ(recorder.keepUnknownQuestions(), (QList<Question> { Question { id, QStringLiteral("160") } }));
+    EXPECT_FALSE(recorder.answerKeepUnknown(id, QStringLiteral("150"), false));
+    EXPECT_EQ(numbers(), (QStringList { "3", "160", "4" }));
+
+    ASSERT_EQ(recorder.change(id, QStringLiteral("15")), Outcome::Close);
+    EXPECT_EQ(withdrawn.count(), 2);
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_TRUE(recorder.keepUnknownQuestions().isEmpty());
+    EXPECT_FALSE(recorder.answerKeepUnknown(id, QStringLiteral("160"), false));
+    EXPECT_EQ(numbers(), (QStringList { "3", "15", "4" }));
+
+    ASSERT_TRUE(recorder.add(QStringLiteral("150")));
+    t.prompter.script({ MsgResult::No });
+    ASSERT_TRUE(recorder.newList());
+    EXPECT_TRUE(recorder.keepUnknownQuestions().isEmpty());
+    EXPECT_EQ(withdrawn.count(), 3);
 }
 
 TEST_F(FinishOrderRecorderTest, ValidNumbersFollowTheEventFile)

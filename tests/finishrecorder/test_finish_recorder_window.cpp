@@ -183,7 +183,7 @@ TEST_F(FinishRecorderWindowTest, CommandLineEventSwitchesTheCheckOn)
     type(QStringLiteral("8"));
     type(QStringLiteral("7"));
     EXPECT_EQ(column(2), (QStringList { "Startnummer nicht vorhanden", "OK", "" }));
-    EXPECT_EQ(form->m_notices->questions().size(), 1);
+    EXPECT_EQ(form->m_questions->questions().size(), 1);
 
     // Unticking switches the check off.
     form->m_validNumbersCheck->click();
@@ -266,17 +266,193 @@ TEST_F(FinishRecorderWindowTest, NumbersTypedBehindAnUnknownOneAreAllRecorded)
     EXPECT_EQ(column(1), (QStringList { "101", "150", "103", "104", "" }));
     EXPECT_EQ(column(2), (QStringList { "OK", "Startnummer nicht vorhanden", "OK", "OK", "" }));
     EXPECT_EQ(form->m_finishGrid->item(1, 1)->foreground().color(), QColor(Qt::red));
-    ASSERT_EQ(form->m_notices->questions(),
+    ASSERT_EQ(form->m_questions->questions(),
         QStringList { "Startnummer 150: Die eingegebene Startnummer ist im ausgewählten Wettkampf nicht vorhanden. "
                       "Soll die Startnummer trotzdem aufgenommen werden?" });
     EXPECT_EQ(QApplication::focusWidget(), form->m_startNumberEdit);
 
     // "Nein", whenever the operator gets to it, takes 150 out; the places behind it move up.
-    QTest::mouseClick(form->m_notices->answerButton(0, false), Qt::LeftButton);
+    QTest::mouseClick(form->m_questions->answerButton(0, false), Qt::LeftButton);
     EXPECT_EQ(column(1), (QStringList { "101", "103", "104", "" }));
     EXPECT_EQ(column(0), (QStringList { "1.", "2.", "3.", "" }));
-    EXPECT_TRUE(form->m_notices->isEmpty());
+    EXPECT_TRUE(form->m_questions->isEmpty());
     EXPECT_TRUE(form->recorder().isChanged());
+    t.prompter.script({ MsgResult::No });
+    form->close();
+}
+
+namespace {
+
+const QString kQuestion150 = QStringLiteral("Startnummer 150: ") + FinishOrderRecorder::kUnknownQuestion;
+
+// The recorder's window checking the numbers 1 to 20, with a recovery copy, as the operator
+// corrects the list while a question about an unknown number stands beside it.
+struct StandingQuestionTest : FinishRecorderWindowTest {
+    std::unique_ptr<FinishOrderRecovery> recovery;
+
+    void openChecked()
+    {
+        QStringList lines { "Version 10", "[Veranstaltung]", "Stadtlauf", "[Teilnehmer]" };
+        for (int n = 1; n <= 20; ++n)
+            lines << QStringLiteral("%1;Vorname;Name;;").arg(n);
+        lines << "[Ende]";
+        const QString event = dir.filePath(QStringLiteral("lauf.vca"));
+        ASSERT_TRUE(textfile::writeLines(event, lines));
+        const QString folder = dir.filePath(QStringLiteral("Programm"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        recovery = std::make_unique<FinishOrderRecovery>(folder);
+        ASSERT_TRUE(recovery->acquire());
+        form = std::make_unique<FinishRecorderWindow>(t.session, event,
+            FinishOrderRecorder::FileDialogs {
+                [] { return QString(); }, [] { return QString(); }, [] { return QString(); } });
+        form->recorder().setRecovery(recovery.get());
+        form->show();
+    }
+
+    // The numbers the recovery copy holds once it holds `expected` or a few seconds have gone.
+    QStringList copyOnceItHolds(const QStringList& expected)
+    {
+        QStringList held;
+        (void)QTest::qWaitFor(
+            [&] {
+                held.clear();
+                FinishOrderRecovery::Content content;
+                if (recovery->exists() && recovery->read(content))
+                    for (const FinishOrderRecovery::Entry& entry : content.entries)
+                        held << entry.startNumber;
+                return held == expected;
+            },
+            5000);
+        return held;
+    }
+
+    void clickRow(int row)
+    {
+        QTableWidget* grid = form->m_finishGrid;
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+    }
+    // Types `number` into a place dialog and confirms it with Enter.
+    static void confirmIn(PlaceDialog* dialog, const QString& number)
+    {
+        ASSERT_TRUE(dialog->isVisible());
+        QTest::keyClicks(dialog->m_newNumberEdit, number);
+        QTest::keyClick(dialog->m_newNumberEdit, Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    void changeRow(int row, const QString& number)
+    {
+        clickRow(row);
+        QTest::mouseClick(form->m_changeButton, Qt::LeftButton);
+        confirmIn(form->changeDialog(), number);
+    }
+    void insertBeforeRow(int row, const QString& number)
+    {
+        clickRow(row);
+        QTest::mouseClick(form->m_insertButton, Qt::LeftButton);
+        confirmIn(form->insertDialog(), number);
+    }
+    void deleteRow(int row)
+    {
+        clickRow(row);
+        QTest::mouseClick(form->m_deleteButton, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+// 3, 150 and 4 typed with the numbers 1 to 20 valid; the question whether to keep 150 stands beside
+// the list while the operator corrects it. The question acts only on the entry and the number it
+// named: changed to a valid number it is withdrawn, changed to another unknown one it is asked again
+// naming that one, deleted it goes; places that move around it change nothing. "Nein" to what
+// stands then takes out only the finisher it names, and the recovery copy holds what the list shows.
+TEST_F(StandingQuestionTest, AQuestionActsOnlyOnTheEntryAndTheNumberItNamed)
+{
+    struct Case {
+        const char* meanwhile;
+        std::function<void(StandingQuestionTest&)> act;
+        QStringList questionsThen;
+        QStringList orderAfterNein;
+    };
+    const QList<Case> cases {
+        { "150 changed to 15, a participant", [](StandingQuestionTest& f) { f.changeRow(1, QStringLiteral("15")); }, {},
+            { "3", "15", "4" } },
+        { "150 changed to 160, unknown as well", [](StandingQuestionTest& f) { f.changeRow(1, QStringLiteral("160")); },
+            { QStringLiteral("Startnummer 160: ") + FinishOrderRecorder::kUnknownQuestion }, { "3", "4" } },
+        { "150 deleted", [](StandingQuestionTest& f) { f.deleteRow(1); }, {}, { "3", "4" } },
+        { "5 inserted before 150", [](StandingQuestionTest& f) { f.insertBeforeRow(1, QStringLiteral("5")); },
+            { kQuestion150 }, { "3", "5", "4" } },
+        { "3 before 150 deleted", [](StandingQuestionTest& f) { f.deleteRow(0); }, { kQuestion150 }, { "4" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        openChecked();
+        type(QStringLiteral("3"));
+        type(QStringLiteral("150"));
+        type(QStringLiteral("4"));
+        ASSERT_EQ(form->m_questions->questions(), QStringList { kQuestion150 });
+        ASSERT_EQ(copyOnceItHolds({ "3", "150", "4" }), (QStringList { "3", "150", "4" }));
+
+        c.act(*this);
+        EXPECT_EQ(form->m_questions->questions(), c.questionsThen);
+        EXPECT_TRUE(form->m_notices->questions().isEmpty());
+        while (QPushButton* no = form->m_questions->answerButton(0, false))
+            QTest::mouseClick(no, Qt::LeftButton);
+        EXPECT_EQ(column(1), c.orderAfterNein + QStringList { QString() });
+        EXPECT_EQ(copyOnceItHolds(c.orderAfterNein), c.orderAfterNein);
+        EXPECT_TRUE(form->m_questions->isEmpty());
+
+        t.prompter.script({ MsgResult::No });
+        form->close();
+        form.reset();
+        recovery.reset();
+        ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("Programm"))).removeRecursively());
+    }
+}
+
+namespace {
+
+// The part of `w` that its window shows now, in w's own coordinates: its rectangle cut by every
+// ancestor up to the window, the view of a scroll area included.
+QRect inView(const QWidget* w)
+{
+    QRect shown = w->rect();
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        shown &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    return shown;
+}
+
+} // namespace
+
+// Numbers refused at the line stand as notices before and after a question about an unknown number:
+// the question stays in view and reads whole, on lines as wide as its text needs, inside the window.
+TEST_F(StandingQuestionTest, AQuestionReadsWholeAndStaysInViewAmongNotices)
+{
+    openChecked();
+    type(QStringLiteral("3"));
+    for (int i = 0; i < 4; ++i)
+        type(QStringLiteral("3"));
+    type(QStringLiteral("77"));
+    type(QStringLiteral("3"));
+    type(QStringLiteral("3"));
+    ASSERT_EQ(form->m_notices->texts().filter(QStringLiteral("bereits eingegeben")).size(), 6);
+    const QString question = QStringLiteral("Startnummer 77: ") + FinishOrderRecorder::kUnknownQuestion;
+    ASSERT_EQ(form->m_questions->questions(), QStringList { question });
+    QLabel* label = nullptr;
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == question)
+            label = l;
+    ASSERT_NE(label, nullptr);
+    QTRY_VERIFY(label->isVisible());
+    EXPECT_EQ(inView(label), label->rect()) << inView(label).height() << " of " << label->height() << " px in view";
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    // Lines wide enough for the text to read as sentences, not a word or two a line.
+    EXPECT_GE(label->width(), 40 * label->fontMetrics().averageCharWidth());
+    for (QPushButton* answer : { form->m_questions->answerButton(0, true), form->m_questions->answerButton(0, false) })
+        EXPECT_EQ(inView(answer), answer->rect());
     t.prompter.script({ MsgResult::No });
     form->close();
 }
