@@ -74,7 +74,10 @@ struct WayOut {
 };
 
 const WayOut kWaysOut[] = {
-    { "Escape", [](LapEntryDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); } },
+    { "Escape",
+        [](LapEntryDialog& w) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+        } },
     { "\"Abbrechen\"", [](LapEntryDialog& w) { QTest::mouseClick(w.m_cancelButton, Qt::LeftButton); } },
     { "the title bar",
         [](LapEntryDialog& w) {
@@ -186,6 +189,7 @@ TEST_F(LapEntryWindowTest, AfterARefusalOrWithoutAConnectionTheNextNumberIsTheNe
             << notices();
         EXPECT_TRUE(w->m_lapsEdit->text().isEmpty());
         ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        EXPECT_EQ(w->m_startNumberEdit->selectedText().toStdString(), c.saved.toStdString());
         typeAtFocus(c.next + u'\t');
         EXPECT_EQ(w->m_startNumberEdit->text(), c.next);
         EXPECT_EQ(w->m_nameLabel->text(), "Name" + c.next);

@@ -107,13 +107,14 @@ namespace {
             SCOPED_TRACE(nr);
             const QString time = key(nr);
             expected << QStringLiteral("%1;%2;OK;").arg(nr).arg(time);
-            EXPECT_EQ(filed(*w).join(u'|'), expected.join(u'|'));
-            EXPECT_EQ(notices(*w).value(notices(*w).size() - 1),
+            EXPECT_EQ(filed(*w).join(u'|').toStdString(), expected.join(u'|').toStdString());
+            EXPECT_EQ(notices(*w).value(notices(*w).size() - 1).toStdString(),
                 QStringLiteral("Das Ergebnis %1 der Startnummer %2 konnte nicht gesendet werden: keine Verbindung "
                                "zum Server.\n\rEs wurde in die Fehlerliste eingetragen; \u00FCber \"Fehlerliste "
                                "bearbeiten\" k\u00F6nnen Sie es erneut senden.")
                     .arg(time)
-                    .arg(nr));
+                    .arg(nr)
+                    .toStdString());
             // The number stays in view, selected: the next digit starts the next number.
             EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
             EXPECT_EQ(w->m_startNumberEdit->selectedText(), QString::number(nr));
@@ -141,9 +142,9 @@ namespace {
         ASSERT_EQ(w->m_notices->questions().size(), 1);
         m_clock.advance(57'000);
         typeAtFocus("12\n");
-        ASSERT_EQ(w->m_notices->questions().size(), 1) << w->m_notices->questions().join(u'|').toStdString();
-        EXPECT_TRUE(w->m_notices->questions().first().contains("mit der Laufzeit 00:02:00,0 \u00FCberschreiben"))
-            << w->m_notices->questions().first().toStdString();
+        EXPECT_EQ(w->m_notices->questions().size(), 1) << w->m_notices->questions().join(u'|').toStdString();
+        EXPECT_TRUE(w->m_notices->questions().last().contains("mit der Laufzeit 00:02:00,0 \u00FCberschreiben"))
+            << w->m_notices->questions().last().toStdString();
         EXPECT_TRUE(notices(*w).contains(
             "Die Frage, ob die Laufzeit 00:00:07,1 der Startnummer 12 mit 00:01:03,0 \u00FCberschrieben werden "
             "soll, ist zur\u00FCckgenommen: inzwischen wurde f\u00FCr diese Startnummer die Laufzeit 00:02:00,0 "
@@ -157,7 +158,7 @@ namespace {
         ASSERT_TRUE(waitForResult(12, "00:02:00,0"));
         ASSERT_TRUE(waitUntil([&] { return m_s.session.client().requestsInFlight() == 0; }));
         EXPECT_EQ(resultInFile(12), "00:02:00,0");
-        EXPECT_EQ(filed(*w).join(u'|'), "12;0:01:03,0;Fehler;");
+        EXPECT_EQ(filed(*w).join(u'|').toStdString(), "12;0:01:03,0;Fehler;");
 
         m_clock.advance(60'000);
         typeAtFocus("14\n");
@@ -172,16 +173,18 @@ namespace {
 
         answer(*w, true);
         ASSERT_EQ(w->m_notices->questions().size(), 1);
-        EXPECT_EQ(w->m_notices->questions().first(),
-            "F\u00FCr den Teilnehmer mit der Startnummer 14 ist inzwischen statt der Laufzeit 0:39:00,0 die "
-            "Laufzeit 00:41:00,0 erfasst.\r\n\r\nM\u00F6chten Sie diese Zeit mit der Laufzeit 00:03:00,0 "
-            "\u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, und die neue Zeit bleibt in der "
-            "Fehlerliste.");
+        EXPECT_EQ(w->m_notices->questions().first().toStdString(),
+            QStringLiteral(
+                "F\u00FCr den Teilnehmer mit der Startnummer 14 ist inzwischen statt der Laufzeit 0:39:00,0 die "
+                "Laufzeit 00:41:00,0 erfasst.\r\n\r\nM\u00F6chten Sie diese Zeit mit der Laufzeit 00:03:00,0 "
+                "\u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, und die neue Zeit bleibt in der "
+                "Fehlerliste.")
+                .toStdString());
         EXPECT_EQ(m_s.session.client().requestsInFlight(), 0);
         answer(*w, false);
         waitUntil([] { return false; }, 300);
         EXPECT_EQ(resultInFile(14), "00:41:00,0");
-        EXPECT_EQ(filed(*w).join(u'|'), "12;0:01:03,0;Fehler;|14;0:03:00,0;Fehler;");
+        EXPECT_EQ(filed(*w).join(u'|').toStdString(), "12;0:01:03,0;Fehler;|14;0:03:00,0;Fehler;");
         EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
     }
 
@@ -199,10 +202,11 @@ namespace {
         typeTime(*w, "041123");
         typeAtFocus("\n");
 
-        EXPECT_EQ(notices(*w),
-            QStringList { "Das Ergebnis 00:41:12,3 der Startnummer 12 konnte nicht gesendet werden: keine "
-                          "Verbindung zum Server.\n\rEs steht weiter im Fenster; mit \"Speichern\" k\u00F6nnen Sie "
-                          "es erneut senden." });
+        EXPECT_EQ(notices(*w).join(u'|').toStdString(),
+            QStringLiteral("Das Ergebnis 00:41:12,3 der Startnummer 12 konnte nicht gesendet werden: keine "
+                           "Verbindung zum Server.\n\rEs steht weiter im Fenster; mit \"Speichern\" k\u00F6nnen Sie "
+                           "es erneut senden.")
+                .toStdString());
         EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
         EXPECT_EQ(w->m_resultEdit->text(), "0:41:12,3");
         EXPECT_EQ(QApplication::focusWidget(), w->m_resultEdit);
@@ -248,7 +252,7 @@ namespace {
             typeTime(*w, "041123");
             typeAtFocus("\n");
             ASSERT_TRUE(waitUntil([&] { return !w->captureErrorList().isEmpty(); }));
-            EXPECT_EQ(filed(*w).join(u'|'), "16;00:41:12,3;Fehler;");
+            EXPECT_EQ(filed(*w).join(u'|').toStdString(), "16;00:41:12,3;Fehler;");
             EXPECT_EQ(w->m_nameLabel->text(), "Name16, Vorname16");
             EXPECT_EQ(w->m_resultEdit->text(), "0:41:12,3");
             EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
@@ -279,7 +283,7 @@ namespace {
             ASSERT_TRUE(waitUntil([&] { return !w->captureErrorList().isEmpty(); }));
             typeAtFocus("2\n");
             EXPECT_TRUE(waitForResult(12, "00:05:04,4")) << notices(*w).join(u'|').toStdString();
-            EXPECT_EQ(filed(*w).join(u'|'), "16;00:05:03,4;Fehler;");
+            EXPECT_EQ(filed(*w).join(u'|').toStdString(), "16;00:05:03,4;Fehler;");
             EXPECT_TRUE(m_s.prompter.prompts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
             server.kill();
             server.waitForFinished(10000);

@@ -497,9 +497,7 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
         clearFields();
         setInputsEnabled(false);
         m_saveButton->setEnabled(false);
-        // Selected, the number gives way to the next runner's first digit instead of joining it.
         m_startNumberEdit->setFocus();
-        m_startNumberEdit->selectAll();
     }
     recordShown();
 }
