@@ -530,23 +530,40 @@ QString ManualEntry::knownTime(const Teilnehmer& t) const
     return bisher;
 }
 
-void ManualEntry::keepOut(const QString& startnummer, const QString& reading)
+ManualEntry::OverwriteQuestion ManualEntry::keepOut(
+    const QString& startnummer, const QString& reading, const QString& ergebnistext, const QString& known)
 {
     m_errorList.append({ startnummer, reading, false });
     keep();
+    noteTaken(startnummer, ergebnistext.chopped(ergebnistext.endsWith(u';') ? 1 : 0));
+    return { startnummer, reading, ergebnistext, known, m_lastTaken.value(startnummer) };
 }
 
-bool ManualEntry::sendKeptOut(const QString& startnummer, const QString& reading, const QString& ergebnistext)
+bool ManualEntry::isNewest(const OverwriteQuestion& q) const { return m_lastTaken.value(q.startnummer) == q.taken; }
+
+ManualEntry::OverwriteOutcome ManualEntry::overwrite(const OverwriteQuestion& q)
 {
-    const QList<Fehlereintrag>& e = m_errorList.eintraege();
-    const Fehlereintrag kept { startnummer, reading, false };
-    const qsizetype row = e.indexOf(kept);
+    using Kind = OverwriteOutcome::Kind;
+    const qsizetype row = m_errorList.eintraege().indexOf(Fehlereintrag { q.startnummer, q.reading, false });
     if (row < 0)
-        return false;
+        return { Kind::Gone, {} };
+    if (!isNewest(q))
+        return { Kind::Superseded, {} };
+    // What the runner holds now, with the results that came in since the question was asked.
+    const std::optional<Teilnehmer> t = find(q.startnummer);
+    const QString known = t ? knownTime(*t) : QString();
+    if (known != q.known)
+        return { Kind::KnownChanged, known };
     m_errorList.loeschen(row);
     keep();
-    send(startnummer, ergebnistext);
-    return true;
+    send(q.startnummer, q.ergebnistext);
+    return { Kind::Sent, {} };
+}
+
+void ManualEntry::noteTaken(const QString& startnummer, const QString& ergebnis)
+{
+    m_lastTaken.insert(startnummer, ++m_taken);
+    emit timeTaken(startnummer, ergebnis);
 }
 
 bool ManualEntry::send(const QString& startnummer, const std::optional<QString>& text)
@@ -555,13 +572,29 @@ bool ManualEntry::send(const QString& startnummer, const std::optional<QString>&
     const qint32 id = m_session.client().ClientID();
     const NetzAnfrage a = text ? ergebnisAnfrage(id, nr, *text) : annullierungsAnfrage(id, nr);
     const SentResult sent { startnummer, text ? text->chopped(text->endsWith(u';') ? 1 : 0) : QString() };
+    const bool gesendet = m_transfer->sendSingle(
+        a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
+    if (!gesendet && m_mode == Modus::Manuell) {
+        // Typed, it stays in the window, which sends it again on "Speichern": nothing else
+        // changes, the error list included.
+        tell(sent.ergebnis.isEmpty()
+                ? QStringLiteral("Die Annullierung der Leistung der Startnummer %1 konnte nicht gesendet werden: "
+                                 "keine Verbindung zum Server.\n\rSie steht weiter im Fenster; mit \"Speichern\" "
+                                 "k\u00F6nnen Sie sie erneut senden.")
+                      .arg(startnummer)
+                : QStringLiteral("Das Ergebnis %1 der Startnummer %2 konnte nicht gesendet werden: keine Verbindung "
+                                 "zum Server.\n\rEs steht weiter im Fenster; mit \"Speichern\" k\u00F6nnen Sie es "
+                                 "erneut senden.")
+                      .arg(sent.ergebnis, startnummer));
+        return false;
+    }
     m_session.state().ErgebnisseVorhanden = false;
     // Nothing older than this value is sent for the runner afterwards, also not from the error
     // list (both ways below keep the list).
     m_errorList.ersetzteEntfernen(startnummer);
-    const bool gesendet = m_transfer->sendSingle(
-        a, [this, sent](ResultTransfer::Outcome outcome, const QString& antwort) { settle(sent, outcome, antwort); });
+    noteTaken(startnummer, sent.ergebnis);
     if (!gesendet) {
+        // A time stopped: it stands in the error list with its number, ready to be sent again.
         fileNotStored(sent, QStringLiteral("konnte nicht gesendet werden: keine Verbindung zum Server."), false);
         return false;
     }
@@ -657,6 +690,8 @@ void ManualEntry::settleList()
     // be closed otherwise meanwhile, the list still lets go what the server stored.
     for (const ResultTransfer::ListResult& r : m_transfer->lastList()) {
         const QString nr = QString::number(r.startnummer);
+        // The newest time of the runner: a question about an earlier one no longer stands.
+        noteTaken(nr, r.ergebnistext.chopped(r.ergebnistext.endsWith(u';') ? 1 : 0));
         if (r.outcome == ResultTransfer::Outcome::Confirmed)
             m_errorList.vomServerGespeichert(nr, r.ergebnistext, storedResolution());
         else if (r.outcome == ResultTransfer::Outcome::Refused)

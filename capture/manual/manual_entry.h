@@ -242,17 +242,44 @@ public:
     bool keptForRestart() const { return m_keepError.isEmpty(); }
 
     // Sends the result (the text ends in ";") or the annulment (none) for a start number; false
-    // when there is no connection (the result is then filed in the error list and told).
+    // when there is no connection. A time stopped then is filed in the error list with its number
+    // and told; a result typed (mode 1) stays the window's, which sends it again, and nothing is
+    // written anywhere else.
     bool send(const QString& startnummer, const std::optional<QString>& ergebnistext);
     const QList<SentResult>& unconfirmed() const { return m_unconfirmed; }
     // The time this station knows for the participant: the last one it sent, else the one the
     // event copy holds; empty when there is none. A time stopped for him asks before replacing it.
     QString knownTime(const manualentry::Teilnehmer& t) const;
-    // A time stopped for a participant who has one: it waits in the error list, to be given to the
-    // right start number or sent after all (`sendKeptOut`).
-    void keepOut(const QString& startnummer, const QString& reading);
-    // Sends a time kept out after all; false when it is no longer in the error list.
-    bool sendKeptOut(const QString& startnummer, const QString& reading, const QString& ergebnistext);
+
+    // The question whether a time stopped for a participant who has one replaces it: what it
+    // names, and which of his times it is about.
+    struct OverwriteQuestion {
+        QString startnummer;
+        QString reading; // the time stopped, as it waits in the error list
+        QString ergebnistext; // what "Ja" sends, with its closing ";"
+        QString known; // the time it would replace
+        quint64 taken = 0; // the runner's time taken when it was asked
+    };
+    // A time stopped for a participant who has one (`known`): it waits in the error list, to be
+    // given to the right start number or sent after all (`overwrite`).
+    OverwriteQuestion keepOut(
+        const QString& startnummer, const QString& reading, const QString& ergebnistext, const QString& known);
+    // Whether no time of the runner has been taken (sent or stopped) since `q` was asked.
+    bool isNewest(const OverwriteQuestion& q) const;
+    // What became of a "Ja" to an overwrite question.
+    struct OverwriteOutcome {
+        enum class Kind {
+            Sent, // sent (or, without a connection, filed in the error list as a time to send)
+            Gone, // its time is no longer in the error list: nothing sent
+            Superseded, // a newer time of the runner was taken since: nothing sent
+            KnownChanged, // the runner holds another time than the question named: ask again
+        };
+        Kind kind = Kind::Sent;
+        QString known; // KnownChanged: the time he holds now (empty: none)
+    };
+    // The user's "Ja": sends the time kept out, but only while the question still names what
+    // stands; an older time is never sent over a newer one.
+    OverwriteOutcome overwrite(const OverwriteQuestion& q);
 
 signals:
     // A notice for the window; `warning`: with the warning beep.
@@ -263,6 +290,9 @@ signals:
     void notStored(const velocan::ManualEntry::SentResult& sent);
     // A result sent earlier was confirmed or refused after its waiting time (the error list follows).
     void settledLate(const QString& startnummer, const QString& ergebnistext, bool stored);
+    // A time of the runner was taken: sent (`ergebnis` empty for an annulment) or stopped and
+    // kept out while the window asks. A question about an earlier time of his no longer stands.
+    void timeTaken(const QString& startnummer, const QString& ergebnis);
 
 private:
     void readEvent();
@@ -275,6 +305,8 @@ private:
     // Writes the error list and the unconfirmed results to the program folder.
     void keep();
     void tell(const QString& text, bool warning = true) { emit told(text, warning); }
+    // Counts a time of the runner as taken (see timeTaken).
+    void noteTaken(const QString& startnummer, const QString& ergebnis);
 
     Session& m_session;
     Modus m_mode;
@@ -291,6 +323,10 @@ private:
     // The last result sent for a start number (confirmed or still waiting): a station whose copy of
     // the event is not the server's file knows its own times by it.
     QHash<QString, QString> m_sentResults;
+    // The times taken so far, and the last one per start number: a question asked before the
+    // runner's last time was taken no longer stands.
+    quint64 m_taken = 0;
+    QHash<QString, quint64> m_lastTaken;
 };
 
 } // namespace velocan

@@ -37,6 +37,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -227,6 +228,25 @@ namespace {
             ASSERT_NE(choice, nullptr);
             clickRadio(choice);
             QTest::mouseClick(m_window->m_nextButton, Qt::LeftButton);
+        }
+
+        // "&manuelle Ergebniseingabe" with a time typed for the participant and not sent.
+        Opened typeManualResult()
+        {
+            runCaptureEntry(QStringLiteral("&manuelle Ergebniseingabe"));
+            QPointer<ManualEntryWindow> w = shownWindow<ManualEntryWindow>();
+            if (!w)
+                return {};
+            QTest::keyClicks(w->m_startNumberEdit, QStringLiteral("1"));
+            QTest::keyClick(w->m_startNumberEdit, Qt::Key_Return);
+            QTest::keyClick(w->m_resultEdit, Qt::Key_Home);
+            QTest::keyClicks(w->m_resultEdit, QStringLiteral("041123"));
+            const QString typed = w->m_resultEdit->text();
+            EXPECT_EQ(typed, u"0:41:12,3");
+            return { w.data(), [w, typed] {
+                        return w && w->isVisible() && w->m_nameLabel->text() == u"Berger, Anna"
+                            && w->m_resultEdit->text() == typed;
+                    } };
         }
 
         // "Zeitmessung > Zeitdatei bearbeiten" with a time added.
@@ -679,6 +699,8 @@ namespace {
                 MsgResult::No },
             timeList,
             { "the series correction", [this] { return typeSeriesCorrection(); },
+                { { kDropTypedInputQuestion, MsgResult::Yes } }, MsgResult::No },
+            { "the manual result entry with a time typed", [this] { return typeManualResult(); },
                 { { kDropTypedInputQuestion, MsgResult::Yes } }, MsgResult::No },
         };
         bool fromMenu = false;

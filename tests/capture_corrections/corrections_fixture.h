@@ -12,8 +12,10 @@
 #include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,19 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
+
+// Keys as the user types them: each goes to whatever has the focus now; '\t' is Tab.
+inline void typeAtFocus(const QString& keys)
+{
+    for (const QChar c : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no widget has the focus";
+        if (c == u'\t')
+            QTest::keyClick(focus, Qt::Key_Tab);
+        else
+            QTest::keyClick(focus, c.toLatin1());
+    }
+}
 
 inline double tage(qint64 ms) { return timingrecords::millisecondsToDays(ms); }
 inline qint64 ms(double tage) { return tage == 0.0 ? 0 : timingrecords::daysToMilliseconds(tage).value_or(-1); }

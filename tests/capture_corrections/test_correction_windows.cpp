@@ -1206,17 +1206,6 @@ TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreToldInTheWindow)
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    // Keys as the user types them: each goes to whatever has the focus now.
-    const auto tippen = [](const QString& keys) {
-        for (const QChar c : keys) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr) << "no widget has the focus";
-            if (c == u'\t')
-                QTest::keyClick(focus, Qt::Key_Tab);
-            else
-                QTest::keyClick(focus, c.toLatin1());
-        }
-    };
     const auto imFenster = [&](const QString& part) {
         return sockettest::waitUntil([&] { return !w->m_notices->texts().filter(part).isEmpty(); }, 15000);
     };
@@ -1226,7 +1215,7 @@ TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreToldInTheWindow)
         QTest::mouseClick(edit, Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), edit) << edit->objectName().toStdString();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        tippen(text + u'\t');
+        typeAtFocus(text + u'\t');
     };
     eintragen(w->m_startNumberEdit, "1");
     eintragen(w->m_lapsEdit, "26");
@@ -1236,7 +1225,7 @@ TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreToldInTheWindow)
     QTest::mouseClick(w->m_saveButton, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
 
-    tippen("1");
+    typeAtFocus("1");
     ASSERT_TRUE(imFenster("Der Server hat die Strecke 10.550 der Startnummer 1 nicht rechtzeitig bestätigt."))
         << notices() << " / " << allTold().toStdString();
     EXPECT_TRUE(w->m_notices->texts().first().endsWith("\nDie Rundendatei dieser Station enthält die Strecke; die "
@@ -1245,7 +1234,7 @@ TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreToldInTheWindow)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(t.prompter.prompts().isEmpty()) << allTold().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
-    tippen("2");
+    typeAtFocus("2");
     EXPECT_EQ(w->m_startNumberEdit->text(), "12");
     // The window with its notice still lies on a screen of 1024×768.
     EXPECT_TRUE(w->m_notices->isVisible());
@@ -1260,7 +1249,7 @@ TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreToldInTheWindow)
     EXPECT_TRUE(w->m_notices->texts().isEmpty()) << notices();
 
     // 12 saved, the window gone before the waiting time has passed: the program tells it.
-    tippen("\t");
+    typeAtFocus("\t");
     ASSERT_EQ(w->m_nameLabel->text(), "Name12");
     eintragen(w->m_lapsEdit, "10");
     ASSERT_EQ(w->m_totalEdit->text(), "4.000");

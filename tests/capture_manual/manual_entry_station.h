@@ -2,9 +2,12 @@
 
 // The station the manual-entry window tests run on: a program folder, an event with 12 to 15
 // (14 and 15 with results) that this station serves itself, a stopwatch clock at 10:00, and a way
-// to become the workstation of a server part in a process of its own.
+// to become the workstation of a server part in a process of its own; with the ways a test keys
+// into the window and reads what it says and what the event file holds.
 #include "capture/manual/stopwatch.h"
 #include "capture/ui/manual/manual_entry_window.h"
+#include "core/controls/notice_list.h"
+#include "core/event_lines.h"
 #include "core/network/client_part.h"
 #include "core/network/server_sockets.h"
 #include "core/text_file.h"
@@ -13,12 +16,16 @@
 #include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace velocan::test {
 
@@ -44,6 +51,61 @@ protected:
         m_s.session.client().connectToServer("localhost", sockets.serverPort(ServerPort::Requests));
         ASSERT_TRUE(sockettest::waitUntil([&] { return m_s.session.client().ClientID() == 0; }));
         m_clock.set(10 * 3'600'000);
+    }
+
+    // The result the event file holds for a start number.
+    QString resultInFile(int nr) const
+    {
+        QStringList lines;
+        if (!textfile::readLines(m_path, lines))
+            return QStringLiteral("<unreadable>");
+        for (const QString& l : std::as_const(lines))
+            if (eventlines::field(l, 1) == QString::number(nr) && l.count(u';') >= 19)
+                return eventlines::field(l, 8);
+        return QStringLiteral("<missing>");
+    }
+    bool waitForResult(int nr, const QString& result)
+    {
+        return sockettest::waitUntil([&] { return resultInFile(nr) == result; });
+    }
+    // A window that is not shown cannot be closed by the test's end; it goes with its delete.
+    std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
+    {
+        auto w = std::make_unique<ManualEntryWindow>(m_s.session, modus, nullptr, &m_clock);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
+    }
+    // Shown and active, so that the keys typed at the focus reach its number field.
+    static void showActive(ManualEntryWindow& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(QApplication::focusWidget(), w.m_startNumberEdit);
+    }
+    // What the window says on its own stands in its notices, never in a box.
+    static QStringList notices(const ManualEntryWindow& w) { return w.m_notices->texts(); }
+    // A click on "Ja" or "Nein" of the `index`th question in the window (0: the oldest).
+    static void answer(ManualEntryWindow& w, bool yes, qsizetype index = 0)
+    {
+        QPushButton* b = w.m_notices->answerButton(index, yes);
+        ASSERT_NE(b, nullptr) << "no such question in the window";
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Keys as the timekeeper types them: each goes to whatever has the focus now, a box
+    // included; '\n' is Enter, 'Z' the stop key (Alt+Z, "&Zeit einstoppen").
+    static void typeAtFocus(const QString& keys)
+    {
+        for (const QChar c : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "no widget has the focus";
+            if (c == u'\n')
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (c == u'Z')
+                QTest::keyClick(focus, Qt::Key_Z, Qt::AltModifier);
+            else
+                QTest::keyClick(focus, c.toLatin1());
+        }
     }
 
     // Types a start number and Enter, as the judge does.

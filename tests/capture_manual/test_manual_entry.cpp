@@ -170,15 +170,24 @@ namespace {
             ASSERT_TRUE(twelve);
             EXPECT_EQ(entry.knownTime(*twelve), "00:05:03,4");
 
-            // 12 stopped again: the time waits in the error list until it is sent after all.
-            entry.keepOut("12", "0:06:00,0");
-            EXPECT_EQ(entry.errorList().size(), 2);
-            ASSERT_TRUE(entry.sendKeptOut("12", "0:06:00,0", QStringLiteral("00:06:00,0;")));
-            EXPECT_FALSE(entry.sendKeptOut("12", "0:06:00,0", QStringLiteral("00:06:00,0;")));
+            // 12 stopped twice again: each time waits in the error list; only the newer one may
+            // be sent after all, and only once.
+            using Kind = ManualEntry::OverwriteOutcome::Kind;
+            const ManualEntry::OverwriteQuestion older
+                = entry.keepOut("12", "0:05:30,0", QStringLiteral("00:05:30,0;"), entry.knownTime(*twelve));
+            const ManualEntry::OverwriteQuestion newer
+                = entry.keepOut("12", "0:06:00,0", QStringLiteral("00:06:00,0;"), entry.knownTime(*twelve));
+            EXPECT_EQ(entry.errorList().size(), 3);
+            EXPECT_FALSE(entry.isNewest(older));
+            ASSERT_EQ(entry.overwrite(newer).kind, Kind::Sent);
+            EXPECT_EQ(entry.overwrite(newer).kind, Kind::Gone);
+            EXPECT_EQ(entry.overwrite(older).kind, Kind::Superseded);
             ASSERT_TRUE(sockettest::waitUntil([&] { return confirmed.count() == 2; }));
             EXPECT_EQ(resultInFile(12), "00:06:00,0");
-            ASSERT_EQ(entry.errorList().size(), 1);
+            ASSERT_EQ(entry.errorList().size(), 2);
             EXPECT_EQ(entry.errorList().eintraege().first().line(), "777;0:01:00,0;Fehler;");
+            EXPECT_EQ(entry.errorList().eintraege().last().line(), "12;0:05:30,0;Fehler;");
+            entry.replaceErrorList(manualentry::Fehlerliste({ entry.errorList().eintraege().first() }));
 
             // Without a connection the result waits in the error list, ready to be sent again.
             t.session.client().disconnectFromServer();

@@ -1,7 +1,7 @@
-// The ways out of the manual entry's correction windows ("Laufzeit korrigieren" and "Fehlerliste
-// bearbeiten", opened from the manual-entry window, and the series correction): each asks before
-// what was typed there goes, its safe answer keeps the window with what was typed, and a window
-// with nothing typed closes without a question.
+// The ways out of the manual entry ("Ergebnis manuell erfassen"), of its correction windows
+// ("Laufzeit korrigieren" and "Fehlerliste bearbeiten", opened from the manual-entry window) and of
+// the series correction: each asks before what was typed there goes, its safe answer keeps the
+// window with what was typed, and a window with nothing typed closes without a question.
 #include "capture/manual/stopwatch.h"
 #include "capture/ui/manual/manual_entry_dialogs.h"
 #include "capture/ui/manual/manual_entry_window.h"
@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -225,6 +226,48 @@ namespace {
                     });
                 EXPECT_TRUE(dialog.untouched(*w));
             }
+        }
+    }
+
+    // "Ergebnis manuell erfassen" with a time typed for runner 12 and not sent: Escape, "&Abbruch"
+    // and the title bar each ask first; Escape to the question keeps the window with the runner
+    // and the time, "Ja" closes it and nothing is sent. The runner looked up only, each closes at
+    // once.
+    TEST_F(ManualEntryClosingTest, TheManualEntryAsksBeforeATypedTimeGoesOnEveryWayOut)
+    {
+        for (const WayOut& way : kWaysOut) {
+            SCOPED_TRACE(way.name);
+            auto looked = window(Modus::Manuell);
+            showActive(*looked);
+            enterNumber(*looked, "12");
+            ASSERT_EQ(looked->m_nameLabel->text(), "Name12, Vorname12");
+            m_s.prompter.clear();
+            way.take(*looked, cancelOf(*looked));
+            EXPECT_TRUE(m_s.prompter.texts().isEmpty()) << m_s.prompter.texts().join(u'|').toStdString();
+            EXPECT_FALSE(looked->isVisible());
+
+            auto w = window(Modus::Manuell);
+            showActive(*w);
+            enterNumber(*w, "12");
+            ASSERT_EQ(QApplication::focusWidget(), w->m_resultEdit);
+            QTest::keyClick(w->m_resultEdit, Qt::Key_Home);
+            QTest::keyClicks(w->m_resultEdit, "041123");
+            ASSERT_EQ(w->m_resultEdit->text(), "0:41:12,3");
+
+            m_s.prompter.clear();
+            m_s.prompter.script({ ScriptedPrompter::Escape });
+            way.take(*w, cancelOf(*w));
+            EXPECT_EQ(m_s.prompter.texts(), QStringList { kDropTypedInputQuestion });
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->m_nameLabel->text(), "Name12, Vorname12");
+            EXPECT_EQ(w->m_resultEdit->text(), "0:41:12,3");
+
+            m_s.prompter.script({ MsgResult::Yes });
+            way.take(*w, cancelOf(*w));
+            EXPECT_EQ(m_s.prompter.texts(), QStringList(2, kDropTypedInputQuestion));
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(w->unconfirmedResults().isEmpty());
+            EXPECT_EQ(resultInFile(12), "99:99:99,99");
         }
     }
 

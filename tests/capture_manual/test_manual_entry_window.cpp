@@ -63,21 +63,6 @@ namespace {
 
     class ManualEntryWindowTest : public ManualEntryStation {
     protected:
-        // The result the event file holds for a start number.
-        QString resultInFile(int nr) const
-        {
-            QStringList lines;
-            if (!textfile::readLines(m_path, lines))
-                return QStringLiteral("<unreadable>");
-            for (const QString& l : std::as_const(lines))
-                if (eventlines::field(l, 1) == QString::number(nr) && l.count(u';') >= 19)
-                    return eventlines::field(l, 8);
-            return QStringLiteral("<missing>");
-        }
-        bool waitForResult(int nr, const QString& result)
-        {
-            return waitUntil([&] { return resultInFile(nr) == result; });
-        }
         static void typeNumber(ManualEntryWindow& w, const QString& nr)
         {
             w.m_startNumberEdit->clear();
@@ -90,48 +75,9 @@ namespace {
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         }
-        // What the window says on its own stands in its notices, never in a box.
-        static QStringList notices(const ManualEntryWindow& w) { return w.m_notices->texts(); }
         static QString lastNotice(const ManualEntryWindow& w)
         {
             return w.m_notices->texts().value(w.m_notices->texts().size() - 1);
-        }
-        // A click on "Ja" or "Nein" of the oldest question in the window.
-        static void answer(ManualEntryWindow& w, bool yes)
-        {
-            QPushButton* b = w.m_notices->answerButton(0, yes);
-            ASSERT_NE(b, nullptr) << "no question in the window";
-            QTest::mouseClick(b, Qt::LeftButton);
-        }
-        // Keys as the timekeeper types them: each goes to whatever has the focus now, a box
-        // included; '\n' is Enter, 'Z' the stop key (Alt+Z, "&Zeit einstoppen").
-        static void typeAtFocus(const QString& keys)
-        {
-            for (const QChar c : keys) {
-                QWidget* focus = QApplication::focusWidget();
-                ASSERT_NE(focus, nullptr) << "no widget has the focus";
-                if (c == u'\n')
-                    QTest::keyClick(focus, Qt::Key_Return);
-                else if (c == u'Z')
-                    QTest::keyClick(focus, Qt::Key_Z, Qt::AltModifier);
-                else
-                    QTest::keyClick(focus, c.toLatin1());
-            }
-        }
-        // Shown and active, so that the keys typed at the focus reach its number field.
-        static void showActive(ManualEntryWindow& w)
-        {
-            w.show();
-            w.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-            ASSERT_EQ(QApplication::focusWidget(), w.m_startNumberEdit);
-        }
-        // A window that is not shown cannot be closed by the test's end; it goes with its delete.
-        std::unique_ptr<ManualEntryWindow> window(ManualEntryWindow::Modus modus)
-        {
-            auto w = std::make_unique<ManualEntryWindow>(m_s.session, modus, nullptr, &m_clock);
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            return w;
         }
     };
 

@@ -734,6 +734,55 @@ TEST_F(TeamScoringWindowTest, NegativeListCancelRestoresItAndLongNamesAreRefused
     EXPECT_EQ(window->Negativlistenzeile(), QStringLiteral("Volkssport;ohne Verein; ;")) << "passes unchanged";
 }
 
+// "&OK" with a club name typed and not added asks first: Escape keeps the window with the name and
+// hands nothing over, "Nein" hands the list over without it, "Ja" adds it and hands it over.
+TEST_F(TeamScoringWindowTest, NegativeListOkAsksAboutAClubNameTypedAndNotAdded)
+{
+    const QString question = QStringLiteral("Die Vereinsbezeichnung \"LG Gast\" wurde noch nicht in die Liste "
+                                            "aufgenommen.\n\rMöchten Sie sie hinzufügen?");
+    const QString opened = QStringLiteral("Volkssport;ohne Verein; ;");
+    const struct {
+        const char* name;
+        test::ScriptedPrompter::Answer answer;
+        QString handedOver; // empty: nothing handed over, the window stays
+    } cases[] = {
+        { "Escape", test::ScriptedPrompter::Escape, {} },
+        { "Nein", MsgResult::No, QStringLiteral("ohne Verein; ;") },
+        { "Ja", MsgResult::Yes, QStringLiteral("ohne Verein; ;LG Gast;") },
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first)
+            delete &editor(); // the editor of the case before
+        first = false;
+        TeamScoringWindow* window = openTeamScorings(teamEvent());
+        ASSERT_NE(window, nullptr);
+        click(window->m_negativeListButton);
+        QPointer<NegativeListWindow> negative = window->findChild<NegativeListWindow*>();
+        ASSERT_TRUE(negative);
+        activate(negative);
+        click(negative->m_deleteButton); // "Volkssport", selected on opening
+        type(negative->m_clubEdit, QStringLiteral("LG Gast"));
+
+        prompter.clear();
+        prompter.script({ c.answer });
+        click(negative->m_okButton);
+        EXPECT_EQ(prompter.texts(), QStringList { question });
+        deleteClosedWindows();
+        if (c.handedOver.isEmpty()) {
+            ASSERT_TRUE(negative);
+            EXPECT_TRUE(negative->isVisible());
+            EXPECT_EQ(negative->m_clubEdit->text(), "LG Gast");
+            EXPECT_EQ(negative->list().line(), "ohne Verein; ;");
+            EXPECT_EQ(window->Negativlistenzeile(), opened);
+        } else {
+            EXPECT_TRUE(!negative || !negative->isVisible());
+            EXPECT_EQ(window->Negativlistenzeile(), c.handedOver);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ways out of the tool windows
 

@@ -11,6 +11,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/ui/common_look.h"
+#include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
 #include "platform/document_opener.h"
 #include "platform/sound.h"
@@ -168,6 +169,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     }
     setInputsEnabled(false);
     SetFormDesign(this);
+    recordShown();
 
     connect(m_startNumberEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::showParticipant);
     connect(m_lapsEdit, &QLineEdit::editingFinished, this, &LapEntryDialog::leaveLaps);
@@ -178,7 +180,11 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     connect(m_deleteButton, &QPushButton::clicked, this, &LapEntryDialog::deleteResult);
     connect(m_lapLengthButton, &QPushButton::clicked, this, &LapEntryDialog::changeLapLength);
     connect(m_searchButton, &QPushButton::clicked, this, &LapEntryDialog::searchParticipant);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // "Abbrechen" closes as the title bar does: it, Escape and the event or the program closing
+    // ask first while something is typed for the runner shown and not saved.
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    keepTypedInputOnEscape(
+        this, session.prompter(), [this] { return typedRecord(); }, [this] { QDialog::reject(); });
 
     // The window opens only for a lap event whose file reads as lap records, and a lap length.
     QString fehler = rundenEventPruefen(session.document().Wettkampfdatei());
@@ -269,7 +275,39 @@ void LapEntryDialog::clearFields()
         e->clear();
 }
 
+QStringList LapEntryDialog::recordValues() const
+{
+    return { m_lapsEdit->text(), m_remainingEdit->text(), m_totalEdit->text(),
+        m_totalMode ? QStringLiteral("1") : QStringLiteral("0") };
+}
+
+void LapEntryDialog::recordShown()
+{
+    m_shownNumber = m_startNumberEdit->text().trimmed();
+    m_shownRecord = recordValues();
+}
+
+bool LapEntryDialog::typedRecord() const { return recordValues() != m_shownRecord; }
+
 void LapEntryDialog::showParticipant()
+{
+    const QString text = m_startNumberEdit->text().trimmed();
+    // What was typed for the runner shown stays with him: his number left as it was changes
+    // nothing, another one shows its runner only on the user's word ("Nein" keeps the runner).
+    if (typedRecord()) {
+        if (text == m_shownNumber)
+            return;
+        if (!m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No)) {
+            m_startNumberEdit->setText(m_shownNumber);
+            (m_totalMode ? m_totalEdit : m_lapsEdit)->setFocus();
+            return;
+        }
+    }
+    showRunner();
+    recordShown();
+}
+
+void LapEntryDialog::showRunner()
 {
     const QString text = m_startNumberEdit->text().trimmed();
     m_deleteButton->setEnabled(false);
@@ -466,6 +504,7 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
         m_saveButton->setEnabled(false);
         m_startNumberEdit->setFocus();
     }
+    recordShown();
 }
 
 void LapEntryDialog::save() { saveRunner(false); }
@@ -508,6 +547,10 @@ void LapEntryDialog::changeLapLength()
                                                      "Ergebnisse neu berechnen lassen?"),
             SafeAnswer::No))
         return;
+    // The runner shown is read again at the new length: what was typed for him goes only on the
+    // user's word.
+    if (typedRecord() && !m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No))
+        return;
     const std::optional<float> laenge = askLapLength();
     if (!laenge)
         return;
@@ -535,8 +578,10 @@ void LapEntryDialog::changeLapLength()
                        "Station sendet sie, sobald der Server erreichbar ist.")
             .arg(formatRundenLaenge(m_lapLength)),
         outcomesHere());
-    if (!m_startNumberEdit->text().trimmed().isEmpty())
-        showParticipant();
+    if (!m_startNumberEdit->text().trimmed().isEmpty()) {
+        showRunner();
+        recordShown();
+    }
 }
 
 // --- LapAnalysisWindow ------------------------------------------------------------------------------------

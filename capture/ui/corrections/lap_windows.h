@@ -38,7 +38,9 @@ enum class LapEntryOpener {
 // "Ergebniserfassung Stundenläufe" / "Restmetererfassung": laps and remaining metres (or the total)
 // of one start number, kept in its lap record and sent to the server. Modal. What the server makes
 // of a save or a new lap length comes while the next runner is typed: it stands in the window's
-// notices, never in a box, and the keys stay in the start number.
+// notices, never in a box, and the keys stay in the start number. What is typed for the runner
+// shown and not saved is asked about before it goes: on Escape, "Abbrechen", the title bar, the
+// event or the program closing, another start number and a new lap length.
 class LapEntryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -95,6 +97,14 @@ private:
     void saveRunner(bool deletionConfirmed);
     void clearFields();
     void setInputsEnabled(bool enabled);
+    // Shows the runner whose number the field holds, without asking.
+    void showRunner();
+    // What the fields of the runner hold: laps, remaining metres, the total and the input mode.
+    QStringList recordValues() const;
+    // The fields show what is stored for the runner (or nothing): nothing is typed.
+    void recordShown();
+    // Something was typed for the runner shown since and not saved.
+    bool typedRecord() const;
     bool inKilometres() const { return kilometerMaske(m_mask); }
 
     Session& m_session;
@@ -110,6 +120,8 @@ private:
     QString m_competition;
     bool m_totalMode = false;
     bool m_open = false;
+    QString m_shownNumber; // the start number whose runner the fields show
+    QStringList m_shownRecord; // what the fields held when they last showed him
 };
 
 // "Rundenanalyse": lap times of one runner or team, the average, marked laps and the CSV export.

@@ -69,12 +69,16 @@ ManualEntryWindow::ManualEntryWindow(Session& session, Modus mode, QWidget* pare
 {
     setObjectName(QStringLiteral("Form14"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Asked by every close, also by the closing of the event or the program before any window
-    // closes.
+    // Asked by every close (Escape and "&Abbruch" close the window), also by the closing of the
+    // event or the program before any window closes: first a result typed and not sent, then what
+    // the entry holds.
+    addCloseQuestion(this,
+        [this] { return !typedRecord() || m_session.prompter().confirm(kDropTypedInputQuestion, SafeAnswer::No); });
     addCloseQuestion(this, [this] { return askBeforeClosing(); });
     setWindowTitle(caption(mode, session.state().Netzmodus));
     m_entry = new ManualEntry(session, mode, clock ? *clock : *m_ownClock, this);
     buildWidgets();
+    m_typedResult.setAreas({ m_performanceGroup });
     SetFormDesign(this);
     connectEntry();
     // While it is shown, what the program says on its own stands in its notices, not in a box.
@@ -134,6 +138,7 @@ void ManualEntryWindow::connectEntry()
             m_errorListDialog->resultSettledLate(nr, text, stored);
     });
     connectStopwatch();
+    connectOverwriteQuestions();
 }
 
 void ManualEntryWindow::tell(const QString& text, bool warning)
@@ -356,10 +361,14 @@ void ManualEntryWindow::applyEditMask()
     const Maske m = manualentry::SetEditMask(
         m_participant->erfassungsmaske, m_session.state().Zeitmessfamilie, wholeSecondsOnly());
     const std::optional<QString> bisher = m_resultEdit->validatedText();
+    // A time typed stays typed in the new layout; one the window showed is shown.
+    const bool typed = m_typedResult.typed();
     m_resultEdit->setTimeMask(m.mask);
     if (bisher)
         m_resultEdit->setTimeText(*bisher);
     m_unitLabel->setText(m.unit);
+    if (!typed)
+        m_typedResult.shown();
 }
 
 void ManualEntryWindow::wholeSecondsChanged()
@@ -380,6 +389,8 @@ void ManualEntryWindow::clearParticipant()
     }
     m_saveButton->setEnabled(false);
     m_annulButton->setEnabled(false);
+    m_annulled = false;
+    m_typedResult.shown();
 }
 
 void ManualEntryWindow::updateErrorCount()
@@ -419,6 +430,14 @@ void ManualEntryWindow::lookUpStartNumber()
         m_startNumberEdit->setFocus();
         return;
     }
+    // Mode 1: another number replaces a result typed and not sent only on the user's word; "Nein"
+    // keeps the participant with what was typed.
+    if (m_mode == Modus::Manuell && !nr.isEmpty() && typedRecord()
+        && !m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No)) {
+        m_startNumberEdit->setText(m_participant->startnummer);
+        m_resultEdit->setFocus();
+        return;
+    }
     // Mode 2 takes the time the moment the number is complete.
     const QString reading
         = m_mode == Modus::TechnischeStoppuhr ? stopwatch.readingText(m_session.state().Zeitgenauigkeit) : QString();
@@ -453,6 +472,7 @@ void ManualEntryWindow::lookUpStartNumber()
         m_resultEdit->setEnabled(true);
         m_annulButton->setEnabled(t->hatErgebnis());
         m_saveButton->setEnabled(true);
+        m_typedResult.shown();
         m_resultEdit->setFocus();
         break;
     case Modus::TechnischeStoppuhr: {
@@ -480,16 +500,27 @@ void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_entry->transfer().setTimeo
 
 void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
 {
-    if (!m_entry->send(startnummer, text))
+    const bool sent = m_entry->send(startnummer, text);
+    if (m_mode == Modus::Manuell) {
+        // Sent, the result is on its way (the confirmation clears it). Not sent, the window is as
+        // it was: the participant with what was typed, to be sent again.
+        if (sent) {
+            m_annulled = false;
+            m_typedResult.shown();
+        }
         return;
-    m_annulled = false;
-    if (m_mode != Modus::Manuell) {
-        // The entry stays in view until the server confirms it. Selected, the number gives way to
-        // the next runner's first digit instead of joining it.
-        m_startNumberEdit->setFocus();
-        m_startNumberEdit->selectAll();
-        m_editShowsSent = true;
     }
+    readyForNextNumber(sent);
+}
+
+void ManualEntryWindow::readyForNextNumber(bool sent)
+{
+    // The entry stays in view until the server confirms it, or, not sent, with the notice that it
+    // waits in the error list. Selected, the number gives way to the next runner's first digit
+    // instead of joining it: every number keyed gets its own time.
+    m_startNumberEdit->setFocus();
+    m_startNumberEdit->selectAll();
+    m_editShowsSent = sent;
 }
 
 void ManualEntryWindow::confirmed(const SentResult& sent)
@@ -510,7 +541,17 @@ void ManualEntryWindow::confirmed(const SentResult& sent)
 
 void ManualEntryWindow::notStored(const SentResult& sent)
 {
-    if (m_mode != Modus::Manuell && m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
+    // Mode 1: the participant is still in view with nothing typed since (the time waits in the
+    // error list): the window is as before the attempt, the number selected, so that the next key
+    // replaces it.
+    if (m_mode == Modus::Manuell) {
+        if (m_participant && m_participant->startnummer == sent.startnummer && !typedRecord()) {
+            m_startNumberEdit->setFocus();
+            m_startNumberEdit->selectAll();
+        }
+        return;
+    }
+    if (m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
         m_startNumberEdit->clear();
         m_editShowsSent = false;
     }
@@ -628,36 +669,6 @@ void ManualEntryWindow::stopTime()
     send(nr, text);
 }
 
-bool ManualEntryWindow::mayReplaceStoredTime(const Teilnehmer& t, const QString& reading, const QString& ergebnistext)
-{
-    const QString bisher = m_entry->knownTime(t);
-    if (bisher.isEmpty())
-        return true;
-    // A judge's mis-key must not wipe a real time; nor may a question take the next runner's keys.
-    // The time just stopped waits in the error list, and the window asks beside the number field.
-    m_entry->keepOut(t.startnummer, reading);
-    m_session.sound().warningBeep();
-    const QString nr = t.startnummer;
-    const QString neu = ergebnistext.chopped(ergebnistext.endsWith(u';') ? 1 : 0);
-    m_notices->ask(QStringLiteral("F\u00FCr den Teilnehmer mit der Startnummer ") + nr
-            + QStringLiteral(" wurde bereits eine Laufzeit erfasst (") + bisher
-            + QStringLiteral(").\r\n\r\nM\u00F6chten Sie diese Zeit mit der Laufzeit ") + neu
-            + QStringLiteral(" \u00FCberschreiben?\r\n\r\nBei \"Nein\" bleibt die erfasste Zeit, und die neue "
-                             "Zeit wird in die Fehlerliste eingetragen."),
-        [this, nr, reading, ergebnistext](bool yes) {
-            if (yes && !m_entry->sendKeptOut(nr, reading, ergebnistext))
-                tell(QStringLiteral("Die Zeit %1 der Startnummer %2 steht nicht mehr in der Fehlerliste; sie wurde "
-                                    "nicht gesendet.")
-                         .arg(reading, nr));
-        });
-    m_startNumberEdit->clear();
-    m_editShowsSent = false;
-    m_startNumberEdit->setFocus();
-    clearParticipant();
-    m_resultEdit->clear();
-    return false;
-}
-
 void ManualEntryWindow::searchParticipant()
 {
     if (!participantSearch)
@@ -707,6 +718,11 @@ void ManualEntryWindow::showClassRanking(const QString& reading)
         m_rankingGrid->selectRow(selected);
         m_rankingGrid->scrollToItem(m_rankingGrid->item(selected, 0));
     }
+}
+
+bool ManualEntryWindow::typedRecord() const
+{
+    return m_mode == Modus::Manuell && m_participant && (m_annulled || m_typedResult.typed());
 }
 
 bool ManualEntryWindow::askBeforeClosing()

@@ -4,7 +4,9 @@
 #include "capture/manual/speaker_ranking.h"
 #include "capture/manual/stopwatch.h"
 #include "capture/manual/stopwatch_sync.h"
+#include "core/ui/escape_key.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -115,6 +117,8 @@ private:
     // The questions before the window closes (its stopwatch running, results unconfirmed, the
     // error list); true when it may close.
     bool askBeforeClosing();
+    // Mode 1: a result typed or an annulment chosen for the participant shown, and not sent.
+    bool typedRecord() const;
     void buildWidgets();
     void connectEntry();
     void arrange();
@@ -125,12 +129,25 @@ private:
     void updateErrorCount();
     // Sends the result (or the annulment) for the shown participant.
     void send(const QString& startnummer, const std::optional<QString>& ergebnistext);
+    // Stopwatch modes: the time taken (sent, or kept in the error list when it could not be sent)
+    // has its number; selected, the number gives way to the next runner's first digit.
+    void readyForNextNumber(bool sent);
     void confirmed(const SentResult& sent);
     void notStored(const SentResult& sent);
+    // The overwrite questions (manual_entry_window_overwrite.cpp).
+    void connectOverwriteQuestions();
     // Stopwatch modes: whether a time just stopped may replace the time stored or sent for the
     // participant. When he has one, the time just stopped waits in the error list and the window
     // asks beside the number field, without a box; "Ja" sends it after all.
     bool mayReplaceStoredTime(const manualentry::Teilnehmer& t, const QString& reading, const QString& ergebnistext);
+    // Asks beside the number field whether the time kept out replaces the one the runner holds;
+    // `before`: the time an earlier question named, when it is asked again.
+    void askOverwrite(const ManualEntry::OverwriteQuestion& q, const std::optional<QString>& before = std::nullopt);
+    void overwriteAnswered(const QString& startnummer, quint64 taken, bool yes);
+    // A newer time of the runner was taken, or the time kept out has left the error list: the
+    // question about it no longer stands and is taken back, with a word why.
+    void withdrawOverwrite(const QString& startnummer, const QString& why);
+    void withdrawStaleOverwrites();
     void showClassRanking(const QString& reading);
     // The stopwatch (manual_entry_window_stopwatch.cpp).
     void connectStopwatch();
@@ -154,6 +171,14 @@ private:
     std::optional<manualentry::Teilnehmer> m_participant;
     int m_firstMask = 1;
     int m_stopwatchQuestion = 0; // the question about another stopwatch server in view; 0: none
+    // The overwrite questions in view, by start number: one per runner, about his newest time.
+    struct StandingQuestion {
+        int id = 0;
+        ManualEntry::OverwriteQuestion question;
+    };
+    QHash<QString, StandingQuestion> m_overwriteQuestions;
+    // Mode 1: what the result field showed when the window last put a value there.
+    TypedInput m_typedResult;
     // The start-number edit still shows the number of the result sent last (selected, so that the
     // next digit typed replaces it).
     bool m_editShowsSent = false;

@@ -18,9 +18,9 @@ class Prompter;
 
 // "Negativliste Mannschaftsbezeichnungen": the club names that never form a team. A tool window
 // beside the team-scoring window; it edits a copy of the list and hands the line over only on
-// "&OK", so "&Abbruch" leaves the list as it was when the window opened. Every other way out
-// (Escape, the window system's close, the event or the program closing) asks first while the list
-// was edited or a club name is typed.
+// "&OK" (which asks about a club name typed and not added), so "&Abbruch" leaves the list as it
+// was when the window opened. Every other way out (Escape, the window system's close, the event or
+// the program closing) asks first while the list was edited or a club name is typed.
 class NegativeListWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,200 @@
+// "Ergebniserfassung Stundenläufe" driven by keys as the user fills it: what is typed for a
+// runner and not saved is asked about on every way out and before another runner replaces it,
+// and after a refusal or without a connection the next number typed is the next runner's.
+#include "capture/ui/corrections/lap_windows.h"
+#include "core/controls/notice_list.h"
+#include "core/ui/escape_key.h"
+#include "tests/capture_corrections/corrections_fixture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
+#include <memory>
+
+using namespace velocan;
+using namespace velocan::correctiontest;
+
+namespace {
+
+// Types over what a field holds and leaves it with Tab.
+void fill(QLineEdit* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), edit) << edit->objectName().toStdString();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    typeAtFocus(text + u'\t');
+}
+
+// The start numbers the lap file holds records of.
+QList<qint32> runnersInLapFile(const QString& eventPath)
+{
+    QList<TRundenSatz> records;
+    EXPECT_TRUE(timingrecords::readFile(Zeitdateiname(eventPath), records));
+    QList<qint32> numbers;
+    for (const TRundenSatz& r : records)
+        numbers << r.Startnr;
+    return numbers;
+}
+
+class LapEntryWindowTest : public ServedEvent {
+protected:
+    const QStringList kRunners { participant(1, "Stundenlauf"), participant(2, "Stundenlauf"),
+        participant(3, "Stundenlauf"), participant(12, "Stundenlauf") };
+
+    std::unique_ptr<LapEntryDialog> open()
+    {
+        auto w = std::make_unique<LapEntryDialog>(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand,
+            0, nullptr, [] { return std::optional<QString>("400"); });
+        EXPECT_TRUE(w->isOpen());
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+    // Runner 3 shown, his 25 laps typed and not saved.
+    static void typeLapsOfThree(LapEntryDialog& w)
+    {
+        fill(w.m_startNumberEdit, "3");
+        ASSERT_EQ(w.m_nameLabel->text(), "Name3");
+        fill(w.m_lapsEdit, "25");
+        ASSERT_EQ(w.m_totalEdit->text(), "10.000");
+    }
+};
+
+// A way out of the window, as the user takes it.
+struct WayOut {
+    const char* name;
+    std::function<void(LapEntryDialog&)> take;
+};
+
+const WayOut kWaysOut[] = {
+    { "Escape",
+        [](LapEntryDialog& w) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+        } },
+    { "\"Abbrechen\"", [](LapEntryDialog& w) { QTest::mouseClick(w.m_cancelButton, Qt::LeftButton); } },
+    { "the title bar",
+        [](LapEntryDialog& w) {
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            qApp->notify(&w, &close);
+        } },
+};
+
+// Laps typed for runner 3: Escape, "Abbrechen" and the title bar each ask first; Escape to the
+// question keeps the window with runner 3 and his laps, "Ja" closes it and nothing is saved.
+// A runner shown with nothing typed closes at once.
+TEST_F(LapEntryWindowTest, TypedLapsAreAskedAboutOnEveryWayOut)
+{
+    serve(eventLines(kStundenlauf, kRunners));
+    for (const WayOut& way : kWaysOut) {
+        SCOPED_TRACE(way.name);
+        auto shown = open();
+        fill(shown->m_startNumberEdit, "3");
+        t.prompter.clear();
+        way.take(*shown);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        EXPECT_FALSE(shown->isVisible());
+
+        auto w = open();
+        typeLapsOfThree(*w);
+        t.prompter.clear();
+        t.prompter.script({ test::ScriptedPrompter::Escape });
+        way.take(*w);
+        EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedInputQuestion });
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->m_startNumberEdit->text(), "3");
+        EXPECT_EQ(w->m_lapsEdit->text(), "25");
+        EXPECT_EQ(w->m_totalEdit->text(), "10.000");
+
+        t.prompter.script({ MsgResult::Yes });
+        way.take(*w);
+        EXPECT_EQ(t.prompter.texts(), QStringList(2, kDropTypedInputQuestion));
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_TRUE(runnersInLapFile(path).isEmpty());
+    }
+}
+
+// Laps typed for runner 3, then another start number: asked before runner 2 replaces them; the
+// safe answer keeps runner 3 with his laps, and his number left as it was keeps them too.
+TEST_F(LapEntryWindowTest, AnotherRunnerAsksBeforeTypedLapsGo)
+{
+    serve(eventLines(kStundenlauf, kRunners));
+    auto w = open();
+    typeLapsOfThree(*w);
+    t.prompter.clear();
+    t.prompter.script({ test::ScriptedPrompter::Escape });
+    fill(w->m_startNumberEdit, "2");
+    EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+    EXPECT_EQ(w->m_startNumberEdit->text(), "3");
+    EXPECT_EQ(w->m_nameLabel->text(), "Name3");
+    EXPECT_EQ(w->m_lapsEdit->text(), "25");
+
+    t.prompter.clear();
+    fill(w->m_startNumberEdit, "3");
+    EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(w->m_lapsEdit->text(), "25");
+
+    t.prompter.script({ MsgResult::Yes });
+    fill(w->m_startNumberEdit, "2");
+    EXPECT_EQ(t.prompter.texts(), QStringList { kDropTypedRecordQuestion });
+    EXPECT_EQ(w->m_nameLabel->text(), "Name2");
+    EXPECT_EQ(w->m_lapsEdit->text(), "0");
+}
+
+// Laps saved without a connection and laps the server refuses (its file lacks runner 12): the
+// fields are emptied for the next runner, whose number, typed at once, replaces the one saved
+// instead of joining it.
+TEST_F(LapEntryWindowTest, AfterARefusalOrWithoutAConnectionTheNextNumberIsTheNextRunners)
+{
+    ServerProcess server;
+    const QString eventPath = dir.filePath("Lauf.vca");
+    path = eventPath;
+    QStringList served = eventLines(kStundenlauf, kRunners);
+    served.removeAll(participant(12, "Stundenlauf"));
+    ASSERT_TRUE(textfile::writeLines(eventPath, served));
+    ASSERT_TRUE(server.start(eventPath, t));
+    t.document().adopt(eventPath, eventLines(kStundenlauf, kRunners), {});
+    auto w = open();
+    t.prompter.clear(); // the question for the lap length
+    const auto notices = [&] { return w->m_notices->texts().join(" | ").toStdString(); };
+    const struct {
+        const char* name;
+        QString saved;
+        QString next;
+        QString told;
+    } cases[] = {
+        { "refused", "12", "2", "Der Server hat die Strecke 10.000 der Startnummer 12 abgelehnt" },
+        { "no connection", "1", "3",
+            "Keine Verbindung zum Server: die Strecke 10.000 der Startnummer 1 wurde nicht gesendet." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.name) == "no connection") {
+            server.kill();
+            ASSERT_TRUE(sockettest::waitUntil([&] { return !t.session.client().isConnected(); }));
+        }
+        fill(w->m_startNumberEdit, c.saved);
+        fill(w->m_lapsEdit, "25");
+        ASSERT_TRUE(w->m_saveButton->isEnabled());
+        QTest::mouseClick(w->m_saveButton, Qt::LeftButton);
+        ASSERT_TRUE(sockettest::waitUntil([&] { return !w->m_notices->texts().filter(c.told).isEmpty(); }, 15000))
+            << notices();
+        EXPECT_TRUE(w->m_lapsEdit->text().isEmpty());
+        ASSERT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        EXPECT_EQ(w->m_startNumberEdit->selectedText().toStdString(), c.saved.toStdString());
+        typeAtFocus(c.next + u'\t');
+        EXPECT_EQ(w->m_startNumberEdit->text(), c.next);
+        EXPECT_EQ(w->m_nameLabel->text(), "Name" + c.next);
+    }
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+}
+
+} // namespace
