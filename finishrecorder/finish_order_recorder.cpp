@@ -228,7 +228,7 @@ bool FinishOrderRecorder::add(const QString& startNumber)
 bool FinishOrderRecorder::answerKeepUnknown(quint64 id, const QString& startNumber, bool keep)
 {
     // Only the question as it was asked: the same entry with the same number. Questions about an
-    // entry that changed or went were withdrawn or asked again (reviewKeepUnknownQuestions).
+    // entry that changed or went were withdrawn (reviewKeepUnknownQuestions).
     if (!m_keepUnknownQuestions.removeOne(KeepUnknownQuestion { id, startNumber }))
         return false;
     if (keep)
@@ -257,25 +257,19 @@ void FinishOrderRecorder::entriesReplaced()
 
 void FinishOrderRecorder::reviewKeepUnknownQuestions()
 {
-    QList<KeepUnknownQuestion> askAgain;
+    // A question stands while its entry holds the number it named, still not found. An entry
+    // changed to another number no participant carries was asked about in the change dialog
+    // itself: that answer stands, this question goes.
     for (qsizetype i = 0; i < m_keepUnknownQuestions.size();) {
         const KeepUnknownQuestion question = m_keepUnknownQuestions.at(i);
         const int place = placeOf(question.id);
         const Entry* entry = place > 0 ? &m_entries.at(place - 1) : nullptr;
-        const bool unknown = entry && entry->remark == kRemarkUnknown;
-        if (unknown && entry->startNumber == question.startNumber) {
+        if (entry && entry->remark == kRemarkUnknown && entry->startNumber == question.startNumber) {
             ++i;
             continue;
         }
         m_keepUnknownQuestions.removeAt(i);
         emit keepUnknownWithdrawn(question.id);
-        // Changed to another number no participant carries: the question is about that one now.
-        if (unknown)
-            askAgain.append({ question.id, entry->startNumber });
-    }
-    for (const KeepUnknownQuestion& question : std::as_const(askAgain)) {
-        m_keepUnknownQuestions.append(question);
-        emit keepUnknownAsked(question.id, question.startNumber);
     }
 }
 

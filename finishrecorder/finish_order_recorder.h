@@ -179,7 +179,7 @@ private:
     void entriesChanged(int place);
     void entriesReplaced();
     // Withdraws every question whose entry went or no longer holds the unknown number asked
-    // about; one whose entry now holds another unknown number is asked again, naming it.
+    // about (a change to another unknown number was asked about in the change dialog).
     void reviewKeepUnknownQuestions();
     // Where a dialog's number goes and its remark, once it passed the checks both the change and
     // the insertion make (a usable number, the confirmation, its entry still there, not yet

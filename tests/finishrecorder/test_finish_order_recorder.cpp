@@ -124,8 +124,8 @@ TEST_F(FinishOrderRecorderTest, AddRefusesDuplicatesAndEmptyAndMarksUnknownNumbe
 }
 
 // A question about an unknown number stands for the entry and the number it named: a change of the
-// entry withdraws it (and asks again about another unknown number), a new list withdraws them all,
-// and an answer that comes for a question withdrawn changes nothing.
+// entry withdraws it (also to another unknown number, which the change itself asked about), a new
+// list withdraws them all, and an answer that comes for a question withdrawn changes nothing.
 TEST_F(FinishOrderRecorderTest, AnAnswerToAWithdrawnQuestionChangesNothing)
 {
     using Question = FinishOrderRecorder::KeepUnknownQuestion;
@@ -139,18 +139,18 @@ TEST_F(FinishOrderRecorderTest, AnAnswerToAWithdrawnQuestionChangesNothing)
 
     ASSERT_EQ(recorder.change(id, QStringLiteral("160")), Outcome::Close);
     ASSERT_EQ(withdrawn.count(), 1);
-    ASSERT_EQ(asked.count(), 1);
-    EXPECT_EQ(asked.first().at(1).toString(), QStringLiteral("160"));
-    EXPECT_EQ(recorder.keepUnknownQuestions(), (QList<Question> { Question { id, QStringLiteral("160") } }));
+    EXPECT_EQ(asked.count(), 0);
+    EXPECT_TRUE(recorder.keepUnknownQuestions().isEmpty());
     EXPECT_FALSE(recorder.answerKeepUnknown(id, QStringLiteral("150"), false));
     EXPECT_EQ(numbers(), (QStringList { "3", "160", "4" }));
 
-    ASSERT_EQ(recorder.change(id, QStringLiteral("15")), Outcome::Close);
+    ASSERT_TRUE(recorder.add(QStringLiteral("151")));
+    const quint64 id151 = recorder.idAt(4);
+    ASSERT_EQ(recorder.change(id151, QStringLiteral("15")), Outcome::Close);
     EXPECT_EQ(withdrawn.count(), 2);
-    EXPECT_EQ(asked.count(), 1);
     EXPECT_TRUE(recorder.keepUnknownQuestions().isEmpty());
-    EXPECT_FALSE(recorder.answerKeepUnknown(id, QStringLiteral("160"), false));
-    EXPECT_EQ(numbers(), (QStringList { "3", "15", "4" }));
+    EXPECT_FALSE(recorder.answerKeepUnknown(id151, QStringLiteral("151"), false));
+    EXPECT_EQ(numbers(), (QStringList { "3", "160", "4", "15" }));
 
     ASSERT_TRUE(recorder.add(QStringLiteral("150")));
     t.prompter.script({ MsgResult::No });

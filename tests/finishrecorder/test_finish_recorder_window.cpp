@@ -363,8 +363,9 @@ struct StandingQuestionTest : FinishRecorderWindowTest {
 
 // 3, 150 and 4 typed with the numbers 1 to 20 valid; the question whether to keep 150 stands beside
 // the list while the operator corrects it. The question acts only on the entry and the number it
-// named: changed to a valid number it is withdrawn, changed to another unknown one it is asked again
-// naming that one, deleted it goes; places that move around it change nothing. "Nein" to what
+// named: changed to a valid number it is withdrawn, changed to another unknown one (which the change
+// dialog asks about itself) it is withdrawn too, deleted it goes; places that move around it change
+// nothing. "Nein" to what
 // stands then takes out only the finisher it names, and the recovery copy holds what the list shows.
 TEST_F(StandingQuestionTest, AQuestionActsOnlyOnTheEntryAndTheNumberItNamed)
 {
@@ -377,8 +378,8 @@ TEST_F(StandingQuestionTest, AQuestionActsOnlyOnTheEntryAndTheNumberItNamed)
     const QList<Case> cases {
         { "150 changed to 15, a participant", [](StandingQuestionTest& f) { f.changeRow(1, QStringLiteral("15")); }, {},
             { "3", "15", "4" } },
-        { "150 changed to 160, unknown as well", [](StandingQuestionTest& f) { f.changeRow(1, QStringLiteral("160")); },
-            { QStringLiteral("Startnummer 160: ") + FinishOrderRecorder::kUnknownQuestion }, { "3", "4" } },
+        { "150 changed to 160, unknown as well and kept in the change dialog",
+            [](StandingQuestionTest& f) { f.changeRow(1, QStringLiteral("160")); }, {}, { "3", "160", "4" } },
         { "150 deleted", [](StandingQuestionTest& f) { f.deleteRow(1); }, {}, { "3", "4" } },
         { "5 inserted before 150", [](StandingQuestionTest& f) { f.insertBeforeRow(1, QStringLiteral("5")); },
             { kQuestion150 }, { "3", "5", "4" } },
