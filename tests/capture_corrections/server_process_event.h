@@ -9,10 +9,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
