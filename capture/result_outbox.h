@@ -241,6 +241,7 @@ private:
     void ausgang(quint64 id, const ReplyOutcome& outcome);
     void melden(const std::shared_ptr<Hoerer>& hoerer, const ReplyOutcome& outcome);
     void angekommen(quint64 id);
+    void spaetMelden(const std::shared_ptr<Laufend>& l, const std::optional<NetzAntwort>& reply, const QString& reason);
     void setZustand(const QString& text);
     // Sends what waits again after the pause for a value without reply; bald(): at the next turn
     // of the event loop.

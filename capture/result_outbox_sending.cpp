@@ -159,17 +159,7 @@ void ResultOutbox::ausgang(quint64 id, const ReplyOutcome& outcome)
     if (da) {
         m_laufend.remove(id);
         entfernen(id);
-        // The senders that were told "no reply" hear it now.
-        if (l) {
-            for (const std::shared_ptr<Hoerer>& h : std::as_const(l->hoerer)) {
-                ReplyOutcome spaet;
-                spaet.kind = ReplyOutcome::Kind::Late;
-                spaet.request = h->request;
-                spaet.reply = outcome.reply;
-                spaet.reason = outcome.reason;
-                melden(h, spaet);
-            }
-        }
+        spaetMelden(l, outcome.reply, outcome.reason);
     }
     if (abgelehnt)
         setZustand(QStringLiteral("Der Server hat das Ergebnis der Startnummer %1 abgelehnt: %2")
@@ -195,16 +185,24 @@ void ResultOutbox::angekommen(quint64 id)
     const std::shared_ptr<Laufend> l = m_laufend.value(id);
     m_laufend.remove(id);
     entfernen(id);
-    if (l) {
-        for (const std::shared_ptr<Hoerer>& h : std::as_const(l->hoerer)) {
-            ReplyOutcome spaet;
-            spaet.kind = ReplyOutcome::Kind::Late;
-            spaet.request = h->request;
-            spaet.reply = reply;
-            melden(h, spaet);
-        }
-    }
+    spaetMelden(l, reply, {});
     emit geaendert();
+}
+
+void ResultOutbox::spaetMelden(
+    const std::shared_ptr<Laufend>& l, const std::optional<NetzAntwort>& reply, const QString& reason)
+{
+    // The senders that were told "no reply" hear what became of the value now.
+    if (!l)
+        return;
+    for (const std::shared_ptr<Hoerer>& h : std::as_const(l->hoerer)) {
+        ReplyOutcome spaet;
+        spaet.kind = ReplyOutcome::Kind::Late;
+        spaet.request = h->request;
+        spaet.reply = reply;
+        spaet.reason = reason;
+        melden(h, spaet);
+    }
 }
 
 void ResultOutbox::setZustand(const QString& text)

@@ -153,6 +153,20 @@ inline void typeAtFocus(const QString& keys)
     }
 }
 
+// A lap record of an hour run at 400 m: `runden` laps and `rest` metres after them.
+inline TRundenSatz lapRecord(qint32 nr, int runden = 25, float rest = 150.0F)
+{
+    TRundenSatz r;
+    r.Startnr = nr;
+    r.Disziplin = QStringLiteral("Stundenlauf");
+    r.Charakter = 3;
+    r.Rundenlaenge = 400.0F;
+    r.Runden = runden;
+    r.Restmeter = rest;
+    r.Gesamtstrecke = static_cast<float>(runden) * 400.0F + rest;
+    return r;
+}
+
 inline double tage(qint64 ms) { return timingrecords::millisecondsToDays(ms); }
 inline qint64 ms(double tage) { return tage == 0.0 ? 0 : timingrecords::daysToMilliseconds(tage).value_or(-1); }
 

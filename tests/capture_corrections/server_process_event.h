@@ -78,17 +78,8 @@ protected:
     static void lapFile(const QString& eventPath, const QList<qint32>& numbers)
     {
         QList<TRundenSatz> runden;
-        for (qint32 nr : numbers) {
-            TRundenSatz r;
-            r.Startnr = nr;
-            r.Disziplin = QStringLiteral("Stundenlauf");
-            r.Charakter = 3;
-            r.Rundenlaenge = 400.0F;
-            r.Runden = 25;
-            r.Restmeter = 150.0F;
-            r.Gesamtstrecke = 10150.0F;
-            runden << r;
-        }
+        for (qint32 nr : numbers)
+            runden << lapRecord(nr);
         ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(eventPath), runden));
     }
 };

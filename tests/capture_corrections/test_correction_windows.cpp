@@ -790,15 +790,7 @@ TEST(LapLengthChange, GoesOnWhenTheWindowIsClosedAndNamesWhatTheServerDidNotConf
     QList<TRundenSatz> runden;
     for (int nr = 1; nr <= kRunners; ++nr) {
         teilnehmer << participant(nr, "Stundenlauf");
-        TRundenSatz r;
-        r.Startnr = nr;
-        r.Disziplin = QStringLiteral("Stundenlauf");
-        r.Charakter = 3;
-        r.Rundenlaenge = 400.0F;
-        r.Runden = 25;
-        r.Restmeter = 150.0F;
-        r.Gesamtstrecke = 10150.0F;
-        runden << r;
+        runden << lapRecord(nr);
     }
     const QString path = dir.filePath("Lauf.vca");
     const QStringList lines = eventLines(kStundenlauf, teilnehmer);

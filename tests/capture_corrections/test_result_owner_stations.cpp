@@ -73,16 +73,8 @@ TEST_F(ServerProcessEvent, ANewLapLengthLeavesEachRunnersNewestDistanceInTheList
     const QList<std::pair<qint32, int>> laeufer { { 1, 31 }, { 2, 28 }, { 3, 12 } };
     for (int runde = 1; runde <= 31; ++runde)
         for (const auto& [nr, anzahl] : laeufer)
-            if (runde <= anzahl) {
-                TRundenSatz r;
-                r.Startnr = nr;
-                r.Disziplin = QStringLiteral("Stundenlauf");
-                r.Charakter = 3;
-                r.Rundenlaenge = 400.0F;
-                r.Runden = runde;
-                r.Gesamtstrecke = static_cast<float>(runde * 400);
-                runden << r;
-            }
+            if (runde <= anzahl)
+                runden << lapRecord(nr, runde, 0.0F);
     ASSERT_TRUE(timingrecords::writeFile(Zeitdateiname(path), runden));
     RundenDatei datei(Zeitdateiname(path));
     ASSERT_EQ(datei.laden(), "");
