@@ -1,6 +1,7 @@
 // The print engine prints into PDF files here, which are read back with poppler's pdftotext and
 // pdfinfo: positions in millimetres, page numbers, print range, orientation, cover page, errors.
 #include "output/print_engine.h"
+#include "tests/support/pdf_text.h"
 
 #include <gtest/gtest.h>
 
@@ -83,29 +84,13 @@ namespace {
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    constexpr double kMmProPunkt = 25.4 / 72.0;
-
     QList<PdfSeite> pdfSeiten(const QString& pdf)
     {
-        const QString html = ausfuehren("pdftotext", { "-bbox", pdf, "-" });
-        static const QRegularExpression seiteRe(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
-        static const QRegularExpression wortRe(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
         QList<PdfSeite> seiten;
-        for (const QString& teil : html.split("</page>")) {
-            const auto kopf = seiteRe.match(teil);
-            if (!kopf.hasMatch())
-                continue;
-            PdfSeite seite { kopf.captured(1).toDouble() * kMmProPunkt, kopf.captured(2).toDouble() * kMmProPunkt, {} };
-            auto it = wortRe.globalMatch(teil);
-            while (it.hasNext()) {
-                const auto m = it.next();
-                QString text = m.captured(5);
-                text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
-                seite.woerter.append(
-                    { text, m.captured(1).toDouble() * kMmProPunkt, m.captured(2).toDouble() * kMmProPunkt,
-                        m.captured(3).toDouble() * kMmProPunkt, m.captured(4).toDouble() * kMmProPunkt });
-            }
+        for (const PdfPage& page : pdfPages(pdf)) {
+            PdfSeite seite { page.width, page.height, {} };
+            for (const PdfWord& w : page.words)
+                seite.woerter.append({ w.text, w.left, w.top, w.right, w.bottom });
             seiten.append(seite);
         }
         return seiten;
