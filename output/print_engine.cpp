@@ -172,6 +172,12 @@ int PrintEngine::geraetY(int mm) const
 
 int PrintEngine::laengeX(int mm) const { return static_cast<int>(qint64(mm) * m_seite.DpiX * 10 / 254); }
 
+int PrintEngine::millimeterX(int geraeteBreite) const
+{
+    const qint64 nenner = qint64(m_seite.DpiX) * 10;
+    return static_cast<int>((qint64(geraeteBreite) * 254 + nenner - 1) / nenner);
+}
+
 int PrintEngine::laengeY(int mm) const { return static_cast<int>(qint64(mm) * m_seite.DpiY * 10 / 254); }
 
 QRect PrintEngine::AusgabeRechtEck(int links, int oben, int hoehe, int breite) const

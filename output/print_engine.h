@@ -134,6 +134,8 @@ public:
     void setFarbe(const QColor& farbe); // text colour, black at every header and foot
     // Width of `text` in device units in the current font.
     int textBreite(const QString& text) const;
+    // A device width in whole millimetres, rounded up: what a text that wide takes on the paper.
+    int millimeterX(int geraeteBreite) const;
 
     // Texts are placed by their top left corner at line `y` (mm).
     void TextAus(int x, int y, const QString& text); // starting at x mm

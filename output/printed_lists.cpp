@@ -25,14 +25,42 @@ namespace {
         e.Seitenumbruch();
     }
 
-    // A performance: its number part ends at `ende`, the unit (" min", " km") follows it.
-    void leistungAus(PrintEngine& e, int ende, int y, const QString& leistung)
+    // A performance taken apart into its number and its unit (" min", " km"; empty when it has none).
+    std::pair<QString, QString> leistungsteile(const QString& leistung)
     {
         const qsizetype blank = leistung.indexOf(u' ');
-        const QString zahl = blank < 0 ? leistung : leistung.left(blank);
+        if (blank < 0)
+            return { leistung, QString() };
+        return { leistung.left(blank), leistung.mid(blank) };
+    }
+
+    // A performance: its number part ends at `ende`, the unit follows it.
+    void leistungAus(PrintEngine& e, int ende, int y, const QString& leistung)
+    {
+        const auto [zahl, einheit] = leistungsteile(leistung);
         e.TextRechts(ende, y, zahl);
-        if (blank >= 0)
-            e.TextAusGeraet(e.geraetX(ende), y, leistung.mid(blank));
+        e.TextAusGeraet(e.geraetX(ende), y, einheit);
+    }
+
+    // A column of a printed list in whole millimetres: its left edge and its width, the widest of
+    // its heading and its texts.
+    struct Spalte {
+        int links = 0;
+        int breite = 0;
+        int rechts() const { return links + breite; }
+    };
+
+    // Fits columns that stand side by side (given left to right, each at the left edge the list
+    // gives it): the last keeps its place, every other moves left as far as it must to end
+    // `abstand` millimetres before the next. No column moves right, so a list whose texts fit
+    // keeps its layout.
+    void spaltenEinpassen(const std::vector<Spalte*>& spalten, int abstand)
+    {
+        for (auto i = static_cast<qsizetype>(spalten.size()) - 2; i >= 0; --i) {
+            Spalte& s = *spalten.at(static_cast<std::size_t>(i));
+            const Spalte& rechts = *spalten.at(static_cast<std::size_t>(i) + 1);
+            s.links = std::min(s.links, rechts.links - abstand - s.breite);
+        }
     }
 
     // --- Start lists ------------------------------------------------------------------------
@@ -203,15 +231,109 @@ namespace {
         int nation = -1;
     };
 
+    // Where the columns right of the club stand on an individual row (mm; -1: not printed),
+    // fitted once per list to the widest text of each and its heading.
+    struct RechteSpalten {
+        int bundesland = -1; // left edge
+        int nation = -1; // left edge
+        int rundenEnde = -1; // the laps end here
+        int leistungEnde = -1; // the number of the performance (gross time) ends here, its unit follows
+        int leistungRechts = -1; // the performance column ends here, units included
+        int nettoEnde = -1; // "(net time)" ends here
+        int erste = -1; // left edge of the first of them: the club ends before it
+    };
+
     struct Ergebnisdruck {
         PrintEngine& e;
         const ErgebnisListe& liste;
         const Listenoptionen& o;
         Spalten sp;
+        RechteSpalten rs;
 
         const Wettbewerbsdaten& w() const { return liste.wettbewerb; }
         bool team() const { return w().art == ListenArt::Team; }
         int zeilenSchrift() const { return w().nettomodus == 1 ? 8 : 9; }
+        // The gross time and the net time side by side instead of one performance.
+        bool bruttoNetto() const
+        {
+            return w().nettomodus == 1 && w().erfassungsmaske < 3
+                && (w().art == ListenArt::Einzel || w().art == ListenArt::Etappe);
+        }
+        static QString nettoText(const QString& nettozeit) { return u'(' + nettozeit + u')'; }
+
+        // The widest of `texte` in whole millimetres, in the row font (bold: `fett`).
+        int breitester(const QStringList& texte, bool fett)
+        {
+            e.setSchrift(zeilenSchrift(), fett);
+            int breite = 0;
+            for (const QString& t : texte)
+                breite = std::max(breite, e.textBreite(t));
+            return e.millimeterX(breite);
+        }
+
+        // Measures the columns right of the club over every row of the list, with their headings,
+        // and fits them side by side: no text of a row and no heading runs into its neighbour, however
+        // long a time, and a list whose texts fit keeps its places.
+        void rechteSpaltenEinpassen()
+        {
+            const auto& eo = o.Ergebnisliste;
+            const int W = e.seite().Papierbreite;
+            const int maske = w().erfassungsmaske;
+            QStringList laender, nationen, runden, zahlen, einheiten, netto;
+            for (const KlassenBlock& block : liste.klassen) {
+                for (const ListenZeile& z : block.zeilen) {
+                    laender.append(z.bundesland);
+                    nationen.append(z.nation);
+                    runden.append(z.runden);
+                    const auto [zahl, einheit] = leistungsteile(z.leistung);
+                    zahlen.append(zahl);
+                    einheiten.append(einheit);
+                    if (!z.nettozeit.isEmpty())
+                        netto.append(nettoText(z.nettozeit));
+                }
+            }
+            // Relay rows print their times in bold.
+            const bool zeitenFett = w().staffel();
+            const auto spalte
+                = [this](const QString& kopf, int breite) { return std::max(breitester({ kopf }, true), breite); };
+            std::vector<Spalte*> folge;
+            const int bl = maske > 2 ? 160 : w().nettomodus == 1 ? 155 : 165;
+            Spalte land { bl, spalte(QStringLiteral("BL"), breitester(laender, false)) };
+            if (eo.Bundesland)
+                folge.push_back(&land);
+            Spalte nation { bl + 7, spalte(QStringLiteral("Nat"), breitester(nationen, false)) };
+            if (eo.Nation)
+                folge.push_back(&nation);
+            Spalte rundenSpalte { 0, spalte(QStringLiteral("Rund."), breitester(runden, false)) };
+            rundenSpalte.links = 181 - rundenSpalte.breite;
+            if (maske > 2)
+                folge.push_back(&rundenSpalte);
+            const int einheit = breitester(einheiten, zeitenFett);
+            const int zahlEnde = bruttoNetto() ? W - 32 : W - 15;
+            Spalte leistung { 0,
+                spalte(bruttoNetto() ? QStringLiteral("Bruttozeit") : QStringLiteral("Leistung"),
+                    breitester(zahlen, zeitenFett) + einheit) };
+            leistung.links = zahlEnde + einheit - leistung.breite;
+            folge.push_back(&leistung);
+            Spalte nettoSpalte { 0, spalte(QStringLiteral("Nettozeit"), breitester(netto, zeitenFett)) };
+            nettoSpalte.links = W - 15 - nettoSpalte.breite;
+            if (bruttoNetto())
+                folge.push_back(&nettoSpalte);
+            spaltenEinpassen(folge, 2);
+
+            rs = RechteSpalten {};
+            if (eo.Bundesland)
+                rs.bundesland = land.links;
+            if (eo.Nation)
+                rs.nation = nation.links;
+            if (maske > 2)
+                rs.rundenEnde = rundenSpalte.rechts();
+            rs.leistungRechts = leistung.rechts();
+            rs.leistungEnde = leistung.rechts() - einheit;
+            if (bruttoNetto())
+                rs.nettoEnde = nettoSpalte.rechts();
+            rs.erste = folge.front()->links;
+        }
 
         void ueberschrift(const QString& ausdruckAK)
         {
@@ -314,32 +436,36 @@ namespace {
                     sp.verein = x;
                     e.TextAus(x, Y, QStringLiteral("Verein"));
                 }
-                const int bl = maske > 2 ? 160 : w().nettomodus == 1 ? 155 : 165;
                 if (eo.Bundesland) {
-                    e.TextAus(bl, Y, QStringLiteral("BL"));
-                    sp.bundesland = bl;
+                    e.TextAus(rs.bundesland, Y, QStringLiteral("BL"));
+                    sp.bundesland = rs.bundesland;
                 } else {
                     vereinsZusatz += 5;
                 }
                 if (eo.Nation) {
-                    e.TextAus(bl + 8, Y, QStringLiteral("Nat"));
-                    sp.nation = bl + 7;
+                    e.TextAus(rs.nation, Y, QStringLiteral("Nat"));
+                    sp.nation = rs.nation;
                 } else {
                     vereinsZusatz += 5;
                 }
                 sp.vereinBreite = (eo.Bundesland ? 36 : 48) + vereinsZusatz;
-                if (sp.verein >= 0 && sp.bundesland >= 0)
-                    sp.vereinBreite = std::min(sp.vereinBreite, sp.bundesland - sp.verein - 1);
-            }
-            if (maske > 2)
-                e.TextAus(team() ? 170 : 172, Y, team() ? QStringLiteral("Runden") : QStringLiteral("Rund."));
-            if (team() && (w().wertungsmodus == 1 || w().wertungsmodus == 2)) {
-                e.TextAus(W - 26, Y, QStringLiteral("Platzziffer"));
-            } else if (!team() && w().nettomodus == 1 && maske < 3) {
-                e.TextAus(W - 44, Y, QStringLiteral("Bruttozeit"));
-                e.TextAus(W - 27, Y, QStringLiteral("Nettozeit"));
+                if (sp.verein >= 0)
+                    sp.vereinBreite = std::min(sp.vereinBreite, rs.erste - sp.verein - 1);
+                if (maske > 2)
+                    e.TextRechts(rs.rundenEnde, Y, QStringLiteral("Rund."));
+                if (bruttoNetto()) {
+                    e.TextRechts(rs.leistungRechts, Y, QStringLiteral("Bruttozeit"));
+                    e.TextRechts(rs.nettoEnde, Y, QStringLiteral("Nettozeit"));
+                } else {
+                    e.TextRechts(rs.leistungRechts, Y, QStringLiteral("Leistung"));
+                }
             } else {
-                e.TextAus(W - 26, Y, QStringLiteral("Leistung"));
+                if (maske > 2)
+                    e.TextAus(170, Y, QStringLiteral("Runden"));
+                if (w().wertungsmodus == 1 || w().wertungsmodus == 2)
+                    e.TextAus(W - 26, Y, QStringLiteral("Platzziffer"));
+                else
+                    e.TextAus(W - 26, Y, QStringLiteral("Leistung"));
             }
             if (eo.SpalteDLV)
                 e.TextAus(W - 12, Y, QStringLiteral("DLV"));
@@ -433,21 +559,12 @@ namespace {
             if (sp.nation >= 0)
                 e.TextAus(sp.nation, s.Y, z.nation);
             if (maske > 2 && !z.runden.isEmpty())
-                e.TextRechts(181, s.Y, z.runden);
+                e.TextRechts(rs.rundenEnde, s.Y, z.runden);
             if (w().staffel())
                 e.setSchrift(zeilenSchrift(), true);
-            if (w().nettomodus == 1 && maske < 3 && (w().art == ListenArt::Einzel || w().art == ListenArt::Etappe)) {
-                leistungAus(e, W - 32, s.Y, z.leistung);
-                if (!z.nettozeit.isEmpty()) {
-                    const int ende = e.geraetX(W - 16);
-                    e.TextRechts(W - 16, s.Y, z.nettozeit);
-                    e.TextAusGeraet(
-                        ende - e.textBreite(z.nettozeit) - e.textBreite(QStringLiteral("(")), s.Y, QStringLiteral("("));
-                    e.TextAusGeraet(ende, s.Y, QStringLiteral(")"));
-                }
-            } else {
-                leistungAus(e, W - 15, s.Y, z.leistung);
-            }
+            leistungAus(e, rs.leistungEnde, s.Y, z.leistung);
+            if (bruttoNetto() && !z.nettozeit.isEmpty())
+                e.TextRechts(rs.nettoEnde, s.Y, nettoText(z.nettozeit));
             e.setSchrift(zeilenSchrift(), false);
             if (!z.dlv.isEmpty())
                 e.TextAus(W - 8, s.Y, z.dlv);
@@ -544,6 +661,7 @@ namespace {
             const auto& eo = o.Ergebnisliste;
             Druckseite& s = e.seite();
             e.setEinzelzeitFussnote(false);
+            rechteSpaltenEinpassen();
             e.Seitenkopfdrucken(liste.listenbezeichnung);
             for (const KlassenBlock& block : liste.klassen) {
                 const QString& ak = block.ausdruckAK;
@@ -695,7 +813,7 @@ Druckergebnis StartlistenDrucken(QPagedPaintDevice& geraet, const QStringList& w
 
 void ErgebnisseDrucken(PrintEngine& engine, const ErgebnisListe& liste, const Listenoptionen& optionen)
 {
-    Ergebnisdruck druck { engine, liste, optionen, {} };
+    Ergebnisdruck druck { engine, liste, optionen, {}, {} };
     druck.drucken();
 }
 

@@ -1,14 +1,22 @@
 #include "core/controls/notice_list.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velocan {
 
 namespace {
+
+    // Around the text of a row, in pixels.
+    constexpr int kRowMargin = 2;
 
     QString shown(QString text)
     {
@@ -36,70 +44,80 @@ NoticeList::NoticeList(QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::NoFocus);
     setStyleSheet(QStringLiteral("#Meldungen { background: #FFF4C0; }"));
-    auto* rows = new QWidget;
-    rows->setObjectName(QStringLiteral("MeldungenZeilen"));
-    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsWidget = new QWidget;
+    m_rowsWidget->setObjectName(QStringLiteral("MeldungenZeilen"));
+    m_rowsLayout = new QVBoxLayout(m_rowsWidget);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(rows);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_rowsWidget);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setFrameShape(QFrame::NoFrame);
     // A few lines in view; more scroll, so that the window keeps its size on a small screen.
-    scroll->setMaximumHeight(150);
+    m_scroll->setMaximumHeight(150);
     m_readButton = button(QStringLiteral("&Gelesen"), "MeldungenGelesen", this);
     m_readButton->setToolTip(QStringLiteral("Die gelesenen Meldungen entfernen"));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(m_readButton, 0, Qt::AlignTop);
     connect(m_readButton, &QPushButton::clicked, this, &NoticeList::markRead);
+    // What comes into view, by a new row, a row gone, a scroll or a larger window, counts as shown:
+    // looked at once the layouts have settled, since while they work a row may stand anywhere.
+    m_viewCheck = new QTimer(this);
+    m_viewCheck->setSingleShot(true);
+    m_viewCheck->setInterval(0);
+    connect(m_viewCheck, &QTimer::timeout, this, &NoticeList::noteRowsInView);
+    m_scroll->viewport()->installEventFilter(this);
+    m_rowsWidget->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_viewCheck, qOverload<>(&QTimer::start));
     refresh();
 }
 
-QWidget* NoticeList::rowWidget(const QString& text, QPushButton** yes, QPushButton** no)
+NoticeList::Row NoticeList::row(const QString& text, bool question)
 {
-    auto* row = new QWidget;
-    auto* label = new QLabel(shown(text), row);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: #800000;"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(label, 1);
-    if (yes && no) {
-        *yes = button(QStringLiteral("Ja"), "FrageJa", row);
-        *no = button(QStringLiteral("Nein"), "FrageNein", row);
-        layout->addWidget(*yes, 0, Qt::AlignTop);
-        layout->addWidget(*no, 0, Qt::AlignTop);
+    Row r;
+    r.id = m_nextId++;
+    r.text = text;
+    r.widget = new QWidget;
+    r.label = new QLabel(shown(text), r.widget);
+    r.label->setWordWrap(true);
+    r.label->setTextFormat(Qt::PlainText);
+    r.label->setStyleSheet(QStringLiteral("color: #800000;"));
+    auto* layout = new QHBoxLayout(r.widget);
+    layout->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
+    layout->addWidget(r.label, 1);
+    if (question) {
+        r.yes = button(QStringLiteral("Ja"), "FrageJa", r.widget);
+        r.no = button(QStringLiteral("Nein"), "FrageNein", r.widget);
+        layout->addWidget(r.yes, 0, Qt::AlignTop);
+        layout->addWidget(r.no, 0, Qt::AlignTop);
     }
-    return row;
+    r.widget->installEventFilter(this);
+    return r;
 }
 
-void NoticeList::add(const QString& text)
+void NoticeList::place(Row r)
 {
-    Row row;
-    row.id = m_nextId++;
-    row.text = text;
-    row.widget = rowWidget(text, nullptr, nullptr);
-    m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row.widget);
-    m_rows.append(row);
+    // The questions lead, the oldest first; a new question follows them and a new notice stands
+    // right below them, above the older notices: both at the place after the questions.
+    const auto questions = std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& x) { return x.yes; });
+    m_rowsLayout->insertWidget(static_cast<int>(questions), r.widget);
+    m_rows.append(std::move(r));
+    m_scroll->verticalScrollBar()->setValue(0);
     refresh();
 }
+
+void NoticeList::add(const QString& text) { place(row(text, false)); }
 
 int NoticeList::ask(const QString& text, std::function<void(bool yes)> answered)
 {
-    Row row;
-    row.id = m_nextId++;
-    row.text = text;
-    row.widget = rowWidget(text, &row.yes, &row.no);
-    row.answered = std::move(answered);
-    const int id = row.id;
-    connect(row.yes, &QPushButton::clicked, this, [this, id] { answer(id, true); });
-    connect(row.no, &QPushButton::clicked, this, [this, id] { answer(id, false); });
-    m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row.widget);
-    m_rows.append(row);
-    refresh();
+    Row r = row(text, true);
+    r.answered = std::move(answered);
+    const int id = r.id;
+    connect(r.yes, &QPushButton::clicked, this, [this, id] { answer(id, true); });
+    connect(r.no, &QPushButton::clicked, this, [this, id] { answer(id, false); });
+    place(std::move(r));
     return id;
 }
 
@@ -130,8 +148,10 @@ void NoticeList::withdraw(int id)
 
 void NoticeList::markRead()
 {
+    // What is in view as the button is pressed has been shown, whatever moved it there.
+    noteRowsInView();
     for (qsizetype i = m_rows.size() - 1; i >= 0; --i)
-        if (!m_rows.at(i).yes)
+        if (!m_rows.at(i).yes && m_rows.at(i).seen)
             removeRow(i);
     refresh();
 }
@@ -140,8 +160,47 @@ void NoticeList::removeRow(qsizetype index)
 {
     QWidget* w = m_rows.at(index).widget;
     m_rows.removeAt(index);
+    w->removeEventFilter(this);
+    m_rowsLayout->removeWidget(w);
     w->hide();
     w->deleteLater();
+}
+
+bool NoticeList::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        m_viewCheck->start();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void NoticeList::noteRowsInView()
+{
+    if (!isVisible())
+        return;
+    const QWidget* viewport = m_scroll->viewport();
+    const QRect view = viewport->rect();
+    if (view.isEmpty())
+        return;
+    for (Row& r : m_rows) {
+        if (r.seen || r.yes || !r.label->isVisible())
+            continue;
+        // A row the layout has not placed yet, or squeezed while it works, shows not all its text.
+        const int needed
+            = r.label->hasHeightForWidth() ? r.label->heightForWidth(r.label->width()) : r.label->sizeHint().height();
+        if (!r.label->testAttribute(Qt::WA_Resized) || r.label->height() < needed)
+            continue;
+        // Its whole text in view, or as much of a long text as the view holds beside the margins.
+        const QRect text(r.label->mapTo(viewport, QPoint(0, 0)), r.label->size());
+        const int inView = text.intersected(view).height();
+        r.seen = inView > 0 && inView >= std::min(text.height(), view.height() - 2 * kRowMargin);
+    }
 }
 
 void NoticeList::refresh()

@@ -9,6 +9,8 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace velocan {
@@ -18,6 +20,11 @@ namespace velocan {
 // focus, so every key goes on to the number field. A notice stays until the user has read it
 // ("&Gelesen"); a question waits for its answer ("&Ja", "&Nein", a click or Alt and the letter,
 // the oldest question first) while the window goes on taking numbers. Hidden while it is empty.
+//
+// The list has room for a few lines; more scroll. Where the eye falls, at its top, stand the
+// questions, the oldest first, then the notices, the newest first, and the list scrolls back there
+// whenever something comes. "Gelesen" takes away the notices that have been in view while the list
+// was shown; a notice that came and was never in view stays until it has been.
 class NoticeList : public QFrame {
     Q_OBJECT
 public:
@@ -29,10 +36,10 @@ public:
     int ask(const QString& text, std::function<void(bool yes)> answered);
     // Takes back a question that no longer needs its answer.
     void withdraw(int id);
-    // "&Gelesen": the notices go; questions stay until answered.
+    // "&Gelesen": the notices that have been in view go; the others and the questions stay.
     void markRead();
 
-    // The notices and the questions in view, oldest first, as they were given.
+    // The notices and the questions in the list, oldest first, as they were given.
     QStringList texts() const;
     QStringList questions() const;
     bool isEmpty() const { return m_rows.isEmpty(); }
@@ -43,23 +50,33 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Row {
         int id = 0;
         QString text;
         QWidget* widget = nullptr;
+        QLabel* label = nullptr;
         QPushButton* yes = nullptr; // null for a notice
         QPushButton* no = nullptr;
         std::function<void(bool)> answered;
+        bool seen = false; // a notice whose text has been in view while the list was shown
     };
-    QWidget* rowWidget(const QString& text, QPushButton** yes, QPushButton** no);
+    Row row(const QString& text, bool question);
+    void place(Row row);
     void answer(int id, bool yes);
     void removeRow(qsizetype index);
+    void noteRowsInView();
     void refresh();
 
+    QScrollArea* m_scroll = nullptr;
+    QTimer* m_viewCheck = nullptr; // notes the rows in view once the layouts have settled
+    QWidget* m_rowsWidget = nullptr; // the rows inside the scroll area
     QVBoxLayout* m_rowsLayout = nullptr;
     QPushButton* m_readButton = nullptr;
-    QList<Row> m_rows;
+    QList<Row> m_rows; // oldest first, as they came
     int m_nextId = 1;
 };
 

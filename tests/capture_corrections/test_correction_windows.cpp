@@ -14,6 +14,7 @@
 #include "core/ui/escape_key.h"
 #include "tests/capture_corrections/server_process_event.h"
 #include "tests/support/io_fault.h"
+#include "tests/support/notices_in_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1237,8 +1238,7 @@ TEST_F(ServerProcessEvent, LapsSavedWhileTheServerIsSilentAreToldInTheWindow)
     EXPECT_TRUE(sockettest::waitUntil([&] { return leistungAufPlatte(1) == "10.550"; }));
     EXPECT_TRUE(imFenster("Der Server hat die Strecke 10.550 der Startnummer 1 gespeichert.")) << notices();
     EXPECT_TRUE(t.prompter.prompts().isEmpty()) << allTold().toStdString();
-    QTest::mouseClick(w->m_notices->readButton(), Qt::LeftButton);
-    EXPECT_TRUE(w->m_notices->texts().isEmpty()) << notices();
+    EXPECT_TRUE(test::readEveryNotice(*w->m_notices)) << notices();
 
     // 12 saved, the window gone before the waiting time has passed: the program tells it.
     typeAtFocus("\t");

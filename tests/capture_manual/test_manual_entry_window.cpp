@@ -21,6 +21,7 @@
 #include "tests/support/event_server.h"
 #include "tests/support/grid_columns.h"
 #include "tests/support/io_fault.h"
+#include "tests/support/notices_in_view.h"
 #include "tests/support/test_session.h"
 
 #include <QApplication>
@@ -251,9 +252,8 @@ namespace {
             filed << e.line();
         EXPECT_EQ(filed, (QStringList { "502;00:00:04,0;OK;", "503;00:00:08,0;OK;", "509;00:00:12,0;OK;" }));
 
-        // "Gelesen" clears what was read; the keys stay in the number field.
-        QTest::mouseClick(w->m_notices->readButton(), Qt::LeftButton);
-        EXPECT_TRUE(notices(*w).isEmpty());
+        // "Gelesen" clears what was read, one look after the other; the keys stay in the number field.
+        EXPECT_TRUE(readEveryNotice(*w->m_notices)) << notices(*w).join(u'|').toStdString();
         EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
 
         // The server runs on: it stores all three, and the late answers empty the error list.

@@ -19,6 +19,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/io_fault.h"
+#include "tests/support/notices_in_view.h"
 #include "tests/support/shown_caption.h"
 #include "tests/support/test_session.h"
 
@@ -1234,8 +1235,8 @@ TEST_F(TimeReaderWindowTest, WhatTheWindowSaysOnItsOwnWhileReadingStandsInTheWin
     EXPECT_EQ(aufPlatte().first().Startnr, 124);
     EXPECT_TRUE(window->isReading());
 
-    // "Gelesen" clears them.
-    click(window->m_notices->readButton());
+    // "Gelesen" clears them as they come into view.
+    EXPECT_TRUE(test::readEveryNotice(*window->m_notices));
     EXPECT_TRUE(window->m_notices->isEmpty());
     EXPECT_TRUE(window->m_notices->isHidden());
 }

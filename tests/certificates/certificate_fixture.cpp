@@ -1,9 +1,7 @@
 #include "tests/certificates/certificate_fixture.h"
 
 #include "core/teilnehmerzeile.h"
-
-#include <QProcess>
-#include <QRegularExpression>
+#include "tests/support/pdf_text.h"
 
 namespace velocan::certtest {
 
@@ -111,31 +109,15 @@ std::pair<double, double> PdfSeite::zeile(const QString& w) const
 
 QList<PdfSeite> pdfSeiten(const QString& pdf)
 {
-    constexpr double kMm = 25.4 / 72.0;
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
-    p.waitForFinished(60000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression seiteRe(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
-    static const QRegularExpression wortRe(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     QList<PdfSeite> seiten;
-    for (const QString& teil : html.split(QStringLiteral("</page>"))) {
-        const auto kopf = seiteRe.match(teil);
-        if (!kopf.hasMatch())
-            continue;
+    for (const test::PdfPage& page : test::pdfPages(pdf)) {
         PdfSeite s;
-        s.breite = kopf.captured(1).toDouble() * kMm;
-        s.hoehe = kopf.captured(2).toDouble() * kMm;
+        s.breite = page.width;
+        s.hoehe = page.height;
         QStringList alle;
-        auto it = wortRe.globalMatch(teil);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            QString t = m.captured(5);
-            t.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
-            s.woerter.append({ t, m.captured(1).toDouble() * kMm, m.captured(2).toDouble() * kMm,
-                m.captured(3).toDouble() * kMm, m.captured(4).toDouble() * kMm });
-            alle.append(t);
+        for (const test::PdfWord& w : page.words) {
+            s.woerter.append({ w.text, w.left, w.top, w.right, w.bottom });
+            alle.append(w.text);
         }
         s.text = alle.join(' ');
         seiten.append(s);

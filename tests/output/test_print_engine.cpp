@@ -1,6 +1,7 @@
 // The print engine prints into PDF files here, which are read back with poppler's pdftotext and
 // pdfinfo: positions in millimetres, page numbers, print range, orientation, cover page, errors.
 #include "output/print_engine.h"
+#include "tests/support/pdf_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,7 @@
 namespace velocan::test {
 namespace {
 
-    // One word of `pdftotext -bbox`, its box in millimetres from the paper's top left corner.
-    struct Wort {
-        QString text;
-        double links = 0;
-        double oben = 0;
-        double rechts = 0;
-        double unten = 0;
-    };
+    using Wort = PdfWord;
 
     struct PdfSeite {
         double breite = 0; // mm
@@ -46,7 +40,7 @@ namespace {
                 return {};
             QStringList zeile;
             for (const Wort& x : woerter)
-                if (qAbs(x.oben - w->oben) < 1.0)
+                if (qAbs(x.top - w->top) < 1.0)
                     zeile.append(x.text);
             return zeile.join(' ');
         }
@@ -56,12 +50,12 @@ namespace {
             const auto w = wort(text);
             if (!w)
                 return -1;
-            double links = w->links;
-            double rechts = w->rechts;
+            double links = w->left;
+            double rechts = w->right;
             for (const Wort& x : woerter)
-                if (qAbs(x.oben - w->oben) < 1.0) {
-                    links = qMin(links, x.links);
-                    rechts = qMax(rechts, x.rechts);
+                if (qAbs(x.top - w->top) < 1.0) {
+                    links = qMin(links, x.left);
+                    rechts = qMax(rechts, x.right);
                 }
             return (links + rechts) / 2;
         }
@@ -83,31 +77,11 @@ namespace {
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    constexpr double kMmProPunkt = 25.4 / 72.0;
-
     QList<PdfSeite> pdfSeiten(const QString& pdf)
     {
-        const QString html = ausfuehren("pdftotext", { "-bbox", pdf, "-" });
-        static const QRegularExpression seiteRe(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
-        static const QRegularExpression wortRe(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
         QList<PdfSeite> seiten;
-        for (const QString& teil : html.split("</page>")) {
-            const auto kopf = seiteRe.match(teil);
-            if (!kopf.hasMatch())
-                continue;
-            PdfSeite seite { kopf.captured(1).toDouble() * kMmProPunkt, kopf.captured(2).toDouble() * kMmProPunkt, {} };
-            auto it = wortRe.globalMatch(teil);
-            while (it.hasNext()) {
-                const auto m = it.next();
-                QString text = m.captured(5);
-                text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"");
-                seite.woerter.append(
-                    { text, m.captured(1).toDouble() * kMmProPunkt, m.captured(2).toDouble() * kMmProPunkt,
-                        m.captured(3).toDouble() * kMmProPunkt, m.captured(4).toDouble() * kMmProPunkt });
-            }
-            seiten.append(seite);
-        }
+        for (const PdfPage& page : pdfPages(pdf))
+            seiten.append({ page.width, page.height, page.words });
         return seiten;
     }
 
@@ -262,14 +236,14 @@ namespace {
                   const auto w = s.wort(text);
                   ASSERT_TRUE(w) << text.toStdString() << " in " << s.text().toStdString();
                   if (links) {
-                      EXPECT_NEAR(w->links, *links, 1.0) << text.toStdString();
+                      EXPECT_NEAR(w->left, *links, 1.0) << text.toStdString();
                   }
                   if (rechts) {
-                      EXPECT_NEAR(w->rechts, *rechts, 1.0) << text.toStdString();
+                      EXPECT_NEAR(w->right, *rechts, 1.0) << text.toStdString();
                   }
                   // The top of a text lies at its line, the glyphs a little below.
-                  EXPECT_GE(w->oben, oben - 0.3) << text.toStdString();
-                  EXPECT_LE(w->oben, oben + 2.0) << text.toStdString();
+                  EXPECT_GE(w->top, oben - 0.3) << text.toStdString();
+                  EXPECT_LE(w->top, oben + 2.0) << text.toStdString();
               };
         near("Stadtlauf", 10, {}, 15);
         near("TSV", 10, {}, 25);
@@ -283,14 +257,14 @@ namespace {
         near("Kopfmitte", {}, {}, 38);
         // A cell cuts its text at its right edge.
         const auto zelle = s.woerter.cend() != std::find_if(s.woerter.cbegin(), s.woerter.cend(), [](const Wort& w) {
-            return w.text.startsWith("Abgeschnitt") && w.rechts <= 72.5;
+            return w.text.startsWith("Abgeschnitt") && w.right <= 72.5;
         });
         EXPECT_TRUE(zelle) << s.text().toStdString();
         EXPECT_FALSE(s.text().contains("Rest"));
         // The print time in the foot, 6 pt, ends at 200 on line 287.
         const auto datum = s.wort(engine.druckbeginn().toString("dd.MM.yyyy"));
         ASSERT_TRUE(datum);
-        EXPECT_NEAR(datum->oben, 287, 1.5);
+        EXPECT_NEAR(datum->top, 287, 1.5);
     }
 
     TEST_F(PrintEngineTest, EveryPageButTheLastNamesItsSuccessorInTheFoot)
@@ -307,7 +281,7 @@ namespace {
         ASSERT_EQ(seiten.size(), 2);
         EXPECT_EQ(seiten[0].zeileMit("Ergebnisliste"), "Ergebnisliste Seite 1");
         EXPECT_EQ(seiten[0].zeileMit("2"), "Seite 2");
-        EXPECT_NEAR(seiten[0].wort("2")->oben, 283, 1.5);
+        EXPECT_NEAR(seiten[0].wort("2")->top, 283, 1.5);
         EXPECT_EQ(seiten[1].zeileMit("Ergebnisliste"), "Ergebnisliste Seite 2");
         EXPECT_FALSE(seiten[1].text().contains("Seite 3"));
         EXPECT_TRUE(seiten[1].text().contains("Zeile2"));
@@ -369,7 +343,7 @@ namespace {
         ASSERT_EQ(seiten.size(), 1);
         EXPECT_NEAR(seiten[0].breite, 297, 0.5);
         EXPECT_NEAR(seiten[0].hoehe, 210, 0.5);
-        EXPECT_NEAR(seiten[0].wort("01.05.2024")->rechts, 287, 1.0);
+        EXPECT_NEAR(seiten[0].wort("01.05.2024")->right, 287, 1.0);
         const QString info = ausfuehren("pdfinfo", { pfad() });
         EXPECT_TRUE(info.contains("842 x 595 pts")) << info.toStdString();
     }
@@ -397,11 +371,11 @@ namespace {
         for (const auto& z : zeilen) {
             const auto w = deckblatt.wort(QString::fromUtf8(z.wort));
             ASSERT_TRUE(w) << z.wort;
-            EXPECT_NEAR(w->oben, z.oben + 1, 2.0) << z.wort;
+            EXPECT_NEAR(w->top, z.oben + 1, 2.0) << z.wort;
         }
         // The place, which the page header leaves out, stands alone on its line.
         const auto ort = std::find_if(deckblatt.woerter.cbegin(), deckblatt.woerter.cend(),
-            [](const Wort& w) { return qAbs(w.oben - 121) < 2.0; });
+            [](const Wort& w) { return qAbs(w.top - 121) < 2.0; });
         ASSERT_NE(ort, deckblatt.woerter.cend());
         EXPECT_EQ(ort->text, QString::fromUtf8("Emsbüren"));
         // The event name is centred on the printable width.
@@ -436,7 +410,7 @@ namespace {
         ASSERT_EQ(seiten.size(), 3);
         EXPECT_EQ(seiten[0].zeileMit("Ergebnisliste"), "Ergebnisliste - Alphabetische Sortierung Seite 1");
         EXPECT_FALSE(seiten[1].text().contains("Stadtlauf"));
-        EXPECT_NEAR(seiten[1].wort("Seite")->oben, 15, 1.5);
+        EXPECT_NEAR(seiten[1].wort("Seite")->top, 15, 1.5);
         EXPECT_EQ(seiten[2].zeileMit("Startliste"), "Startliste - Alphabetische Sortierung Seite 3");
     }
 
@@ -466,8 +440,8 @@ namespace {
         ASSERT_EQ(seiten.size(), 1);
         double rechts = 0;
         for (const Wort& w : seiten[0].woerter)
-            if (w.oben > 55 && w.oben < 65)
-                rechts = qMax(rechts, w.rechts);
+            if (w.top > 55 && w.top < 65)
+                rechts = qMax(rechts, w.right);
         EXPECT_LE(rechts, 45.5); // within 20 + 25 mm
         EXPECT_FALSE(seiten[0].text().contains("Ende"));
         EXPECT_TRUE(seiten[0].text().contains(QString::fromUtf8("…")));

@@ -5,8 +5,10 @@
 #include "core/timing_records.h"
 #include "output/html_lists.h"
 #include "tests/support/event_generator.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/qt_printers.h"
 
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -547,6 +549,67 @@ TEST_F(PrintedListsTest, AnHourRunShowsTheLapsOfEachRunnersLastRecordInEveryMedi
     EXPECT_TRUE(steht(teamHtml, QStringLiteral("58 R."))) << teamHtml.toStdString();
     EXPECT_TRUE(steht(teamHtml, QStringLiteral("(31 R./73 m)"))) << teamHtml.toStdString();
     EXPECT_TRUE(steht(teamHtml, QStringLiteral("(27 R./273 m)"))) << teamHtml.toStdString();
+}
+
+// Times under one hour, over one hour and over ten hours, with the state and the nation beside
+// them: on the list with one time and on the list with the gross and the net time, no text of a
+// row runs into another, nor does a heading into the next one, and every row ends on the paper.
+TEST_F(PrintedListsTest, TimesOfEveryLengthLeaveTheColumnsBesideThemWhole)
+{
+    struct Fall {
+        const char* name;
+        bool bruttoNetto;
+        QStringList koepfe;
+    };
+    const Fall faelle[] = {
+        { "eine Zeit", false, { QStringLiteral("BL"), QStringLiteral("Nat"), QStringLiteral("Leistung") } },
+        { "Brutto/Netto", true,
+            { QStringLiteral("BL"), QStringLiteral("Nat"), QStringLiteral("Bruttozeit"),
+                QStringLiteral("Nettozeit") } },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QStringList lines = listenFixture();
+        if (fall.bruttoNetto) {
+            lines[lines.indexOf(QStringLiteral("0:00:00,0;2;0;Start;Mitte;Ziel;"))]
+                = QStringLiteral("0:00:00,0;2;1;Start;Mitte;Ziel;");
+        }
+        // Bernd and Dora stay under an hour; Anna (BY, GER) runs over one, Carl (AUT) over ten
+        // hours, and Fritz, disqualified, over twelve.
+        lines.replaceInStrings(QStringLiteral(";00:40:00,0;"), QStringLiteral(";01:05:07,3;"));
+        lines.replaceInStrings(QStringLiteral(";00:45:00,0;"), QStringLiteral(";10:30:00,0;"));
+        lines.replaceInStrings(QStringLiteral(";00:50:00,0;"), QStringLiteral(";12:34:56,7;"));
+        const Listenoptionen o = optionen();
+        ASSERT_TRUE(o.Ergebnisliste.Bundesland && o.Ergebnisliste.Nation);
+        const QList<ErgebnisListe> listen = ergebnislisten(
+            ListenArt::Einzel, { QStringLiteral("10 km") }, { QStringLiteral("Gesamtwertung") }, o, lines);
+        const QString pdf = pfad(fall.bruttoNetto ? QStringLiteral("brutto.pdf") : QStringLiteral("eine.pdf"));
+        drucken(QFileInfo(pdf).fileName(),
+            [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, lines, listen, o, Druckauftrag {}); });
+
+        const QList<test::PdfPage> seiten = test::pdfPages(pdf);
+        ASSERT_EQ(seiten.size(), 1);
+        const test::PdfPage& seite = seiten.first();
+        QStringList woerter;
+        for (const test::PdfWord& w : seite.words) {
+            woerter.append(w.text);
+            EXPECT_LE(w.right, seite.width - 5) << w.text.toStdString();
+        }
+        for (const QString& t : { QStringLiteral("GER"), QStringLiteral("AUT"), QStringLiteral("38:00,0"),
+                 QStringLiteral("1:05:07,3"), QStringLiteral("10:30:00,0"), QStringLiteral("12:34:56,7") })
+            EXPECT_TRUE(woerter.contains(t)) << t.toStdString() << " in " << woerter.join(u' ').toStdString();
+        // The headings stand in the order of their columns.
+        double links = 0;
+        for (const QString& kopf : fall.koepfe) {
+            const auto w = std::find_if(
+                seite.words.cbegin(), seite.words.cend(), [&](const test::PdfWord& x) { return x.text == kopf; });
+            ASSERT_NE(w, seite.words.cend()) << kopf.toStdString();
+            EXPECT_GT(w->left, links) << kopf.toStdString();
+            links = w->left;
+        }
+        const QStringList ueber = test::overlappingWords(seite);
+        EXPECT_TRUE(ueber.isEmpty()) << ueber.join(u'\n').toStdString();
+    }
 }
 
 } // namespace velocan::output

@@ -6,8 +6,10 @@
 #include "capture/ui/time_reader_window.h"
 #include "capture/ui/timelists/csv_import_window.h"
 #include "core/controls/bit_check_box.h"
+#include "core/controls/notice_list.h"
 #include "tests/support/fits_screen.h"
 #include "tests/support/lap_event.h"
+#include "tests/support/notices_in_view.h"
 #include "tests/window_fit/program_on_screen.h"
 
 #include <QGroupBox>
@@ -47,6 +49,48 @@ namespace {
                  timing->m_runnerGrid })
             expectInsideWindow(*w);
         expectRowsInView(*timing->m_runnerGrid);
+    }
+
+    // Twelve notices told to the timing window at once: on a small screen only some fit its notice
+    // list, and the newest stands in view. "Gelesen" takes away the notices that were shown and
+    // leaves those that never were in view, which then come into view; the keys stay where they
+    // were all along.
+    TEST_F(TimingWindowOnScreen, TheNewestNoticeIsInViewAndGelesenTakesOnlyTheNoticesShown)
+    {
+        TimeReaderWindow* timing = openTimingWindow();
+        ASSERT_NE(timing, nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        NoticeList& notices = *timing->m_notices;
+        // What the window said as it opened (a serial port this machine lacks) comes first.
+        QStringList told = notices.texts();
+        for (int i = 1; i <= 12; ++i) {
+            told.append(QStringLiteral("Meldung %1: die Antwort des Servers fehlt.").arg(i));
+            services.session.programNotices().tell(told.last(), MsgType::Warning);
+        }
+        ASSERT_EQ(notices.texts(), told);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return noticesInView(notices).contains(told.last()); }, 2000))
+            << qPrintable(noticesInView(notices).join(u'|'));
+        expectOnScreen(*timing, screen());
+        expectInsideWindow(*notices.readButton());
+
+        ASSERT_LT(noticesInView(notices).size(), told.size()) << "all notices fit: the test shows nothing";
+        QStringList left = told;
+        while (!left.isEmpty()) {
+            const QStringList shown = noticesInView(notices);
+            ASSERT_FALSE(shown.isEmpty());
+            for (const QString& text : shown)
+                left.removeOne(text);
+            QTest::mouseClick(notices.readButton(), Qt::LeftButton);
+            EXPECT_EQ(notices.texts(), left) << "shown were " << qPrintable(shown.join(u'|'));
+            if (notices.texts() != left)
+                break;
+            // The rest come into view, the newest of them first.
+            if (!left.isEmpty()) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return noticesInView(notices).contains(left.last()); }, 2000));
+            }
+        }
+        EXPECT_TRUE(notices.isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), focus);
     }
 
     // "Import Zwischenzeiten" from the timing window's tools shows its result grid with its three
