@@ -38,7 +38,10 @@ TEST(ProcessLauncherTest, EveryArgumentArrivesAsOneArgumentInTheWorkingFolder)
     velocan::platform::TerminationSignals::blockInAllThreads();
     DetachedProcessLauncher launcher;
     const QStringList arguments = { QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-        QStringLiteral("{ pwd; printf '%s|' \"$@\"; echo; grep SigBlk /proc/$$/status; } > received"),
+        // The mask is read by the program the shell becomes (exec, no fork): the shell blocks every
+        // signal for itself for a moment whenever it forks a child, which a child reading the
+        // shell's status could see.
+        QStringLiteral("{ pwd; printf '%s|' \"$@\"; echo; exec grep SigBlk /proc/self/status; } > received"),
         QStringLiteral("sh"), QStringLiteral("a b"), QStringLiteral("\"quoted\""), QString(),
         QStringLiteral("$HOME;ls") };
     const bool started = launcher.startDetached(arguments.first(), arguments.mid(1), dir.path());

@@ -61,35 +61,38 @@ namespace {
         ASSERT_NE(timing, nullptr);
         QWidget* focus = QApplication::focusWidget();
         NoticeList& notices = *timing->m_notices;
-        // What the window said as it opened (a serial port this machine lacks) comes first.
-        QStringList told = notices.texts();
+        // What the window says of itself (a serial port this machine lacks) may come in at any
+        // time while it opens: the test follows its own notices among them.
+        const auto ours = [&notices] { return notices.texts().filter(QStringLiteral("Meldung ")); };
+        QStringList told;
         for (int i = 1; i <= 12; ++i) {
             told.append(QStringLiteral("Meldung %1: die Antwort des Servers fehlt.").arg(i));
             services.session.programNotices().tell(told.last(), MsgType::Warning);
         }
-        ASSERT_EQ(notices.texts(), told);
+        ASSERT_EQ(ours(), told);
         ASSERT_TRUE(QTest::qWaitFor([&] { return noticesInView(notices).contains(told.last()); }, 2000))
             << qPrintable(noticesInView(notices).join(u'|'));
         expectOnScreen(*timing, screen());
         expectInsideWindow(*notices.readButton());
 
-        ASSERT_LT(noticesInView(notices).size(), told.size()) << "all notices fit: the test shows nothing";
+        ASSERT_LT(noticesInView(notices).filter(QStringLiteral("Meldung ")).size(), told.size())
+            << "all notices fit: the test shows nothing";
         QStringList left = told;
-        while (!left.isEmpty()) {
+        while (!notices.texts().isEmpty()) {
             const QStringList shown = noticesInView(notices);
             ASSERT_FALSE(shown.isEmpty());
             for (const QString& text : shown)
                 left.removeOne(text);
             QTest::mouseClick(notices.readButton(), Qt::LeftButton);
-            EXPECT_EQ(notices.texts(), left) << "shown were " << qPrintable(shown.join(u'|'));
-            if (notices.texts() != left)
+            EXPECT_EQ(ours(), left) << "shown were " << qPrintable(shown.join(u'|'));
+            if (ours() != left)
                 break;
             // The rest come into view, the newest of them first.
             if (!left.isEmpty()) {
                 ASSERT_TRUE(QTest::qWaitFor([&] { return noticesInView(notices).contains(left.last()); }, 2000));
             }
         }
-        EXPECT_TRUE(notices.isHidden());
+        EXPECT_TRUE(ours().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), focus);
     }
 
