@@ -339,6 +339,8 @@ namespace {
             ASSERT_TRUE(waitUntil([&] { return quadrel->anzahl(QStringLiteral("in")) > 0; }, 20000));
             quadrel->sendDetection(123, kZehnUhr + 930'400);
             ASSERT_TRUE(waitUntil([&] { return stored(123).has_value(); }, 20000)) << qPrintable(program->log());
+            // The server confirmed the finish: nothing of it is kept for the next start.
+            ASSERT_TRUE(waitUntil([&] { return programFiles(QStringLiteral("~Ergebnisausgang_*")).isEmpty(); }, 20000));
             keys(timing, { QStringLiteral("alt+p") });
             ASSERT_TRUE(quadrel->sendText(detectionText(71, 38'410'500), QStringLiteral("TTimeReader")));
             ASSERT_TRUE(waitUntil(
