@@ -180,20 +180,28 @@ inline QStringList networkSection()
 }
 
 // Dismisses the message "Datenbank erzeugt" that a first start shows, and for a station whose
-// request port the other station holds already, the message that says so.
+// request port the other station holds already, the message that says so. Return is given again
+// while the message stands: a key that comes while a box is still being laid out on a loaded
+// machine is lost.
 inline void confirmFirstStartNotice(const VirtualDisplay& x, ZezavevProcess& program, bool portTaken = false)
 {
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Datenbank erzeugt"))) << qPrintable(program.log());
-    const QString notice = x.window(program.process().processId(), QStringLiteral("Hinweis"));
-    ASSERT_FALSE(notice.isEmpty());
-    x.keys(notice, { QStringLiteral("Return") });
-    if (portTaken) {
-        ASSERT_TRUE(program.waitForLog(QStringLiteral("Server nicht gestartet"))) << qPrintable(program.log());
-        const QString port = x.window(program.process().processId(), QStringLiteral("Hinweis"));
-        ASSERT_FALSE(port.isEmpty());
-        x.keys(port, { QStringLiteral("Return") });
-    }
-    ASSERT_TRUE(program.waitForLog(QStringLiteral("Hauptfenster erzeugt"))) << qPrintable(program.log());
+    const ProgramWindows windows(x, program.process().processId());
+    // The message that comes after `logLine`, given Return until the start goes on to `next`.
+    const auto dismiss = [&](const QString& logLine, const QString& next) {
+        ASSERT_TRUE(program.waitForLog(logLine)) << qPrintable(program.log());
+        ASSERT_FALSE(windows.wait(QStringLiteral("Hinweis")).isEmpty());
+        for (int i = 0; i < 40 && !program.log().contains(next); ++i) {
+            if (const QStringList open = windows.now(QStringLiteral("Hinweis")); !open.isEmpty())
+                windows.keys(open.first(), { QStringLiteral("Return") });
+            program.waitForLog(next, 500);
+        }
+    };
+    const QString mainWindow = QStringLiteral("Hauptfenster erzeugt");
+    const QString portNotice = QStringLiteral("Server nicht gestartet");
+    dismiss(QStringLiteral("Datenbank erzeugt"), portTaken ? portNotice : mainWindow);
+    if (portTaken)
+        dismiss(portNotice, mainWindow);
+    ASSERT_TRUE(program.waitForLog(mainWindow)) << qPrintable(program.log());
 }
 
 } // namespace velocan::test
