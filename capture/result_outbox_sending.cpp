@@ -295,13 +295,24 @@ void ResultOutbox::sendeWartende()
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     bool wartetNoch = false;
-    QList<quint64> kandidaten;
-    for (const auto& [id, e] : m_eintraege) {
-        if (m_autoUnterwegs + kandidaten.size() >= kHoechstensUnterwegs) {
+    bool veraltetEntfernt = false;
+    // What the server holds now, read once, when the first value that goes again needs it.
+    std::optional<Stand> stand;
+    bool standGelesen = false;
+    // A copy of the ids: sending may settle entries at once.
+    QList<quint64> ids;
+    for (const auto& [id, e] : m_eintraege)
+        ids.append(id);
+    for (quint64 id : std::as_const(ids)) {
+        if (m_autoUnterwegs >= kHoechstensUnterwegs) {
             wartetNoch = true;
             break;
         }
-        if (const std::shared_ptr<Laufend> lauf = m_laufend.value(id)) {
+        const Eintrag* e = findenId(id);
+        if (!e)
+            continue;
+        const std::shared_ptr<Laufend> lauf = m_laufend.value(id);
+        if (lauf) {
             if (lauf->gehalten || lauf->unterwegs > 0 || (lauf->imStapel && lauf->stapel))
                 continue;
             if (lauf->naechsterVersuch > now) {
@@ -309,51 +320,34 @@ void ResultOutbox::sendeWartende()
                 continue;
             }
         }
-        kandidaten.append(id);
-    }
-    // Older than what the station's own files hold now: never sent again.
-    if (const Veraltet* pruefung = veraltetPruefung()) {
-        QList<quint64> veraltet;
-        for (quint64 id : std::as_const(kandidaten))
-            if ((*pruefung)(*findenId(id)))
-                veraltet.append(id);
-        for (quint64 id : std::as_const(veraltet)) {
-            const Eintrag& e = *findenId(id);
+        // Older than what the station's own files hold now: never sent again.
+        if (const Veraltet* pruefung = veraltetPruefung(); pruefung && (*pruefung)(*e)) {
             setZustand(QStringLiteral("Das Ergebnis %1 der Startnummer %2 wird nicht mehr gesendet: die Zeitdatei "
                                       "dieser Station hält inzwischen ein neueres.")
-                           .arg(e.wert())
-                           .arg(e.startnummer));
-            kandidaten.removeOne(id);
+                           .arg(e->wert())
+                           .arg(e->startnummer));
             m_laufend.remove(id);
             entfernen(id);
-        }
-        if (!veraltet.isEmpty())
-            emit geaendert();
-    }
-    // A value that goes again goes only while the server holds what the station saw when it was
-    // taken: one that arrived leaves, one the server holds another value for is asked about.
-    const auto zuPruefen = [this](quint64 id) {
-        const std::shared_ptr<Laufend> lauf = m_laufend.value(id);
-        return (lauf && lauf->pruefen) || findenId(id)->nachgeholt;
-    };
-    std::optional<Stand> stand;
-    if (std::any_of(kandidaten.cbegin(), kandidaten.cend(), zuPruefen)) {
-        QString fehler;
-        stand = standDesServers(fehler);
-        if (!stand) {
-            setZustand(QStringLiteral("Die Veranstaltungsdatei des Servers kann nicht gelesen werden (%1): %2 "
-                                      "Ergebnis(se) warten, bis sie wieder lesbar ist.")
-                           .arg(fehler)
-                           .arg(anzahl()));
-            kandidaten.removeIf(zuPruefen);
-            wartetNoch = true;
-        }
-    }
-    for (quint64 id : std::as_const(kandidaten)) {
-        const Eintrag* e = findenId(id);
-        if (!e)
+            veraltetEntfernt = true;
             continue;
-        if (stand && zuPruefen(id)) {
+        }
+        // A value that goes again goes only while the server holds what the station saw when it
+        // was taken: one that arrived leaves, one the server holds another value for is asked about.
+        if ((lauf && lauf->pruefen) || e->nachgeholt) {
+            if (!standGelesen) {
+                standGelesen = true;
+                QString fehler;
+                stand = standDesServers(fehler);
+                if (!stand)
+                    setZustand(QStringLiteral("Die Veranstaltungsdatei des Servers kann nicht gelesen werden (%1): "
+                                              "%2 Ergebnis(se) warten, bis sie wieder lesbar ist.")
+                                   .arg(fehler)
+                                   .arg(anzahl()));
+            }
+            if (!stand) {
+                wartetNoch = true;
+                continue;
+            }
             const QString beimServer = ergebnisIn(*stand, e->startnummer);
             if (gleicherWert(beimServer, e->wert())) {
                 angekommen(id);
@@ -368,6 +362,8 @@ void ResultOutbox::sendeWartende()
         r.task = QStringLiteral("das Ergebnis %1 der Startnummer %2").arg(e->wert()).arg(e->startnummer);
         sendEntry(id, r, m_antwortFristMs, nullptr);
     }
+    if (veraltetEntfernt)
+        emit geaendert();
     if (wartetNoch)
         spaeter();
 }
