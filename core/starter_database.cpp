@@ -134,6 +134,11 @@ namespace {
         = R"(UPDATE starter SET "famname" = ?, "vorname" = ?, "gebjahr" = ?, "verein" = ?, "genus" = ?, "jahr" = ?, )"
           R"("bundesland" = ?, "LKZ" = ?, "PLZ" = ?, "ort" = ?, "strasse" = ?, "kontakt" = ? WHERE )";
 
+    // A change of a row that is no longer there; %1 names what it was.
+    const QString kNichtMehrVorhanden
+        = QStringLiteral("%1 ist nicht mehr in der Datenbank: ein anderes Programm oder Fenster hat ihn inzwischen "
+                         "gelöscht. Die Änderung wurde nicht gespeichert; mit „Neu“ kann er wieder angelegt werden.");
+
     const char* const kInsertVerein = R"(INSERT INTO verein ("ID", "verein1", "verein2", "strasse", "ort", "PLZ") )"
                                       R"(VALUES (GEN_ID(GEN_VEREIN, 1), ?, ?, ?, ?, ?))";
 
@@ -647,6 +652,9 @@ bool StarterDatabase::updateStarter(const Starter& starter)
     if (!run(query, QString::fromLatin1(kUpdateStarterSet) + QStringLiteral("\"ID\" = ?"),
             starterValues(starter) << starter.ID, error))
         return fail(QStringLiteral("Der Starter konnte nicht gespeichert werden:\n%1").arg(error));
+    // The row went meanwhile (the maintenance program, another window): the change has no place.
+    if (query.numRowsAffected() == 0)
+        return fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Starter")));
     return true;
 }
 
@@ -800,6 +808,8 @@ bool StarterDatabase::updateVerein(const Verein& verein)
     values << verein.ID;
     if (!run(query, statement, values, error))
         return fail(QStringLiteral("Der Verein konnte nicht gespeichert werden:\n%1").arg(error));
+    if (query.numRowsAffected() == 0)
+        return fail(kNichtMehrVorhanden.arg(QStringLiteral("Der Verein")));
     return true;
 }
 

@@ -378,6 +378,34 @@ TEST_F(StarterDatabaseTest, ClubsAreInsertedOnceByNameAndTheirAddressIsStored)
     EXPECT_EQ(list.record(1).value(QStringLiteral("PLZ")).toInt(), 1067);
 }
 
+// A row that another program or window deleted meanwhile: a change of it stores nothing and says
+// so, instead of reporting a save that changed no row.
+TEST_F(StarterDatabaseTest, AChangeOfARowDeletedMeanwhileIsRefusedWithAMessage)
+{
+    ASSERT_TRUE(db().storeStarter(person(QStringLiteral("Adler"), QStringLiteral("Anna"), 1990, 2024)));
+    ASSERT_TRUE(db().addVereinIfMissing(QStringLiteral("SV Alt")));
+    ASSERT_TRUE(db().SelectStarter());
+    ASSERT_TRUE(db().SelectVerein());
+    Starter starter = person(QStringLiteral("Adler"), QStringLiteral("Anne"), 1990, 2024);
+    starter.ID = db().starterList().record(0).value(QStringLiteral("ID")).toInt();
+    Verein verein;
+    verein.ID = db().vereinList().record(0).value(QStringLiteral("ID")).toInt();
+    verein.verein1 = QStringLiteral("SV Alt 1900");
+    // The maintenance program deletes both, through a connection of its own.
+    StarterDatabase wartung(db().path());
+    ASSERT_TRUE(wartung.CheckDataBase()) << wartung.lastError().toStdString();
+    ASSERT_TRUE(wartung.deleteStarter(starter.ID));
+    ASSERT_TRUE(wartung.deleteVerein(verein.ID));
+    wartung.close();
+
+    EXPECT_FALSE(db().updateStarter(starter));
+    EXPECT_TRUE(db().lastError().startsWith("Der Starter ist nicht mehr in der Datenbank"))
+        << db().lastError().toStdString();
+    EXPECT_FALSE(db().updateVerein(verein));
+    EXPECT_TRUE(db().lastError().startsWith("Der Verein ist nicht mehr in der Datenbank"))
+        << db().lastError().toStdString();
+}
+
 TEST_F(StarterDatabaseTest, PurgeRemovesPersonsLastWrittenBeforeTheLimit)
 {
     struct Case {
