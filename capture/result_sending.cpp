@@ -204,13 +204,37 @@ ErgebnisMeldung imFensterMelden(Session& session, const QObject* fenster, Ergebn
 
 bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, int timeoutMs)
 {
-    return ergebnisSendenUndMelden(session, std::move(request), hinweis, perPrompter(session), timeoutMs);
+    return ergebnisSendenUndMelden(
+        ResultOutbox::of(session), session, std::move(request), hinweis, perPrompter(session), timeoutMs);
 }
 
 bool ergebnisSendenUndMelden(
     Session& session, SentRequest request, const QString& hinweis, ErgebnisMeldung zeigen, int timeoutMs)
 {
+    return ergebnisSendenUndMelden(
+        ResultOutbox::of(session), session, std::move(request), hinweis, std::move(zeigen), timeoutMs);
+}
+
+bool ergebnisSendenUndMelden(
+    ResultOutbox& outbox, Session& session, SentRequest request, const QString& hinweis, int timeoutMs)
+{
+    return ergebnisSendenUndMelden(outbox, session, std::move(request), hinweis, perPrompter(session), timeoutMs);
+}
+
+bool ergebnisSendenUndMelden(ResultOutbox& outbox, Session& session, SentRequest request, const QString& hinweis,
+    ErgebnisMeldung zeigen, int timeoutMs)
+{
     ClientPart& client = session.client();
+    if (outbox.abgeloest()) {
+        // The window's event was closed or another opened: the value stays in that event's list,
+        // which sends it when the event is open again; never to the event open now.
+        (void)outbox.vormerken(request.anfrage);
+        zeigen(QStringLiteral("Die Veranstaltung dieses Fensters ist nicht mehr geöffnet: %1 wurde nicht gesendet. Es "
+                              "bleibt für sie gesichert und wird gesendet, sobald sie wieder geöffnet ist.")
+                   .arg(replyoutcome::describe(request)),
+            true);
+        return false;
+    }
     const auto melden = [zeigen = std::move(zeigen), hinweis](const ReplyOutcome& outcome) {
         switch (outcome.kind) {
         case ReplyOutcome::Kind::Stored:
@@ -225,7 +249,6 @@ bool ergebnisSendenUndMelden(
             return;
         }
     };
-    ResultOutbox& outbox = ResultOutbox::of(session);
     if (!client.isConnected()) {
         // Kept in the list all the same: it goes once the connection is back.
         (void)outbox.vormerken(request.anfrage);
@@ -245,6 +268,13 @@ bool ergebnisSendenUndMelden(
 void ergebnisseSendenUndMelden(
     Session& session, QList<SentRequest> requests, const QString& hinweis, ErgebnisMeldung zeigen, int timeoutMs)
 {
+    ergebnisseSendenUndMelden(
+        ResultOutbox::of(session), session, std::move(requests), hinweis, std::move(zeigen), timeoutMs);
+}
+
+void ergebnisseSendenUndMelden(ResultOutbox& outbox, Session& session, QList<SentRequest> requests,
+    const QString& hinweis, ErgebnisMeldung zeigen, int timeoutMs)
+{
     if (requests.isEmpty())
         return;
     if (!zeigen)
@@ -252,7 +282,7 @@ void ergebnisseSendenUndMelden(
     // The client part lives as long as the program: the outcome is told also when the window that
     // sent has closed meanwhile.
     nacheinanderSenden(
-        ResultOutbox::of(session), &session.client(), std::move(requests), timeoutMs,
+        outbox, &session.client(), std::move(requests), timeoutMs,
         [zeigen, hinweis](const Sendebericht& b) {
             QStringList zeilen;
             if (!b.ohneAntwort.isEmpty())

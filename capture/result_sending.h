@@ -63,6 +63,13 @@ using ErgebnisMeldung = std::function<void(const QString& text, bool fehler)>;
 bool ergebnisSendenUndMelden(Session& session, SentRequest request, const QString& hinweis, ErgebnisMeldung zeigen,
     int timeoutMs = kErgebnisAntwortfristMs);
 
+// The same through `outbox`: a window that writes a file of its event (the timing window's results
+// file) sends through that event's list, also should another event have been opened meanwhile.
+bool ergebnisSendenUndMelden(ResultOutbox& outbox, Session& session, SentRequest request, const QString& hinweis,
+    ErgebnisMeldung zeigen, int timeoutMs = kErgebnisAntwortfristMs);
+bool ergebnisSendenUndMelden(ResultOutbox& outbox, Session& session, SentRequest request, const QString& hinweis,
+    int timeoutMs = kErgebnisAntwortfristMs);
+
 // Tells through `zeigen` while `fenster` lives, and through the session's prompter once it is gone
 // (a reply may come after the window has closed; nothing is dropped).
 ErgebnisMeldung imFensterMelden(Session& session, const QObject* fenster, ErgebnisMeldung zeigen);
@@ -72,6 +79,8 @@ ErgebnisMeldung imFensterMelden(Session& session, const QObject* fenster, Ergebn
 // given, else through the session's prompter.
 void ergebnisseSendenUndMelden(Session& session, QList<SentRequest> requests, const QString& hinweis,
     ErgebnisMeldung zeigen = {}, int timeoutMs = kErgebnisAntwortfristMs);
+void ergebnisseSendenUndMelden(ResultOutbox& outbox, Session& session, QList<SentRequest> requests,
+    const QString& hinweis, ErgebnisMeldung zeigen = {}, int timeoutMs = kErgebnisAntwortfristMs);
 
 // The notice of replies that came after their requests' waiting time: what the server stored and
 // what it refused, with the reason, each in the words of its request.

@@ -101,8 +101,8 @@ QString ZwischenzeitImport::personalDataLookup(const Session& session, qint32 st
     return t ? t->anzeigeName() : QStringLiteral("Daten nicht gefunden");
 }
 
-ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, ResultsFile& zeiten,
-    const QString& wettbewerb, const QMap<int, int>& zuordnung, Zeitaufloesung aufloesung) const
+ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, ResultOutbox& outbox,
+    ResultsFile& zeiten, const QString& wettbewerb, const QMap<int, int>& zuordnung, Zeitaufloesung aufloesung) const
 {
     Ergebnis e;
     QString ablehnung;
@@ -126,7 +126,6 @@ ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, R
     }
 
     ClientPart& client = session.client();
-    ResultOutbox& outbox = ResultOutbox::of(session);
     // The finishes go to the server once the records are written (and synced), also those
     // written before a write that stopped the import.
     QList<SentRequest> anfragen;
@@ -135,7 +134,7 @@ ZwischenzeitImport::Ergebnis ZwischenzeitImport::importieren(Session& session, R
         if (const FileStatus s = zeiten.sync(); !s.ok() && e.datei.ok())
             e.datei = s;
         e.gesendet = session.client().isConnected() ? static_cast<int>(anfragen.size()) : 0;
-        ergebnisseSendenUndMelden(session, anfragen,
+        ergebnisseSendenUndMelden(outbox, session, anfragen,
             QStringLiteral("Die Zeitdatei dieser Station enthält die übernommenen Zeiten; die Station sendet die "
                            "Endzeiten, bis der Server sie bestätigt."));
         return e;

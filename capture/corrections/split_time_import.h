@@ -13,6 +13,8 @@
 
 namespace velocan {
 
+class ResultOutbox;
+
 class Session;
 
 // "Import Zwischenzeiten": takes the times of one competition from the results file of another
@@ -62,7 +64,8 @@ public:
     // becomes finished, or whose finish time changed, is sent to the server with that finish time;
     // a time of 0 is never sent. Numbers not registered for the competition here are skipped and
     // reported.
-    Ergebnis importieren(Session& session, ResultsFile& zeiten, const QString& wettbewerb,
+    // `outbox`: the list of the event whose results file `zeiten` is (the timing window's).
+    Ergebnis importieren(Session& session, ResultOutbox& outbox, ResultsFile& zeiten, const QString& wettbewerb,
         const QMap<int, int>& zuordnung, Zeitaufloesung aufloesung) const;
 
     // `PersonalDataLookup`: "Name, Vorname", or "Daten nicht gefunden".

@@ -159,8 +159,8 @@ KorrekturPruefung korrekturPruefen(const KorrekturLaeufer& laeufer, const TZwisc
     return p;
 }
 
-KorrekturGespeichert korrekturSpeichern(
-    Session& session, ResultsFile& zeiten, const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung)
+KorrekturGespeichert korrekturSpeichern(Session& session, ResultOutbox& outbox, ResultsFile& zeiten,
+    const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung)
 {
     KorrekturGespeichert g;
     ClientPart& client = session.client();
@@ -178,7 +178,6 @@ KorrekturGespeichert korrekturSpeichern(
     }
     // The correction is the runner's newest result: in the station's list before the results
     // file has it, so that an older finish still waiting there never follows it to the server.
-    ResultOutbox& outbox = ResultOutbox::of(session);
     const ResultOutbox::Vormerkung vormerkung = outbox.vormerken(request.anfrage, datensatz.Uhrzeit);
     // The index is looked up now: the timing window may have added records while the window was open.
     g.index = zeiten.indexOf(datensatz.Startnr);
@@ -190,7 +189,7 @@ KorrekturGespeichert korrekturSpeichern(
     }
     if (g.neu)
         g.index = zeiten.count() - 1;
-    g.gesendet = ergebnisSendenUndMelden(session, request,
+    g.gesendet = ergebnisSendenUndMelden(outbox, session, request,
         QStringLiteral("Die Zeitdatei dieser Station enthält die Korrektur; die Station sendet sie erneut, bis der "
                        "Server sie bestätigt."));
     // On the disk before the window shows it as saved; the request is on its way all the same.

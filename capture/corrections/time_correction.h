@@ -14,6 +14,8 @@
 
 namespace velocan {
 
+class ResultOutbox;
+
 class Session;
 
 // One runner as the time-correction window edits him: his participant data, his course and the
@@ -68,8 +70,9 @@ struct KorrekturGespeichert {
     bool gesendet = false; // the request went to the server
     qsizetype index = -1; // the record's place in the results file
 };
-KorrekturGespeichert korrekturSpeichern(
-    Session& session, ResultsFile& zeiten, const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung);
+// `outbox`: the list of the event whose results file `zeiten` is (the timing window's).
+KorrekturGespeichert korrekturSpeichern(Session& session, ResultOutbox& outbox, ResultsFile& zeiten,
+    const TZwischenZeiten& datensatz, Zeitaufloesung aufloesung);
 
 // --- Series correction ----------------------------------------------------------------------------
 

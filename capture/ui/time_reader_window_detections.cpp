@@ -229,7 +229,7 @@ void TimeReaderWindow::deleteRunner()
     }
     if (registered) {
         // What the server makes of it comes while the window reads on: told in the window.
-        ergebnisSendenUndMelden(m_session, request,
+        ergebnisSendenUndMelden(outbox, m_session, request,
             QStringLiteral("Die Zeitdatei dieser Station enthält den Läufer nicht mehr. Bitte prüfen Sie das Ergebnis "
                            "in der Teilnehmerverwaltung und löschen Sie es dort gegebenenfalls."),
             imFensterMelden(m_session, this, [this](const QString& text, bool) { notice(text); }));

@@ -7,6 +7,7 @@
 #include "capture/manual/manual_entry.h"
 #include "capture/result_outbox.h"
 #include "capture/result_sending.h"
+#include "capture/ui/corrections/correction_entries.h"
 #include "capture/ui/corrections/lap_windows.h"
 #include "tests/capture_corrections/server_process_event.h"
 
@@ -150,6 +151,42 @@ TEST_F(ServedEvent, TheLapEntryTakesNumbersWithoutABoxAfterATakeover)
     sockettest::waitUntil([] { return false; }, 500);
     EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The timing window of "Stadtlauf" still reads when another event, at another path, is opened and
+// served (123 and 124 run there too). A finish corrected in that timing window is written to
+// "Stadtlauf"'s results file and kept in "Stadtlauf"'s list: it never reaches the event open now.
+TEST_F(ServerProcessEvent, ACorrectionInTheTimingWindowOfAnEventClosedMeanwhileStaysWithThatEvent)
+{
+    serve(eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") }));
+    t.state().ZeitmessStrecken = QStringList { "10K" };
+    t.state().ZeitmessPunkte = QStringList { "1", "3" };
+    TimeReaderWindow timing(t.session, [](Session&, DeviceClock&) { return std::unique_ptr<TimingLink>(); });
+    TimingWindowHooks hooks;
+    setCorrectionHooks(hooks, t.session, timing);
+    timing.setHooks(hooks);
+    timing.show();
+    ResultOutbox& stadtlauf = timing.processing().ausgang();
+
+    const QString andere = dir.filePath("Herbst.vca");
+    QStringList herbst = eventLines(kZeitWettbewerbe, { participant(123, "10K"), participant(124, "10K") });
+    herbst[2] = QStringLiteral("Herbstlauf");
+    ASSERT_TRUE(textfile::writeLines(andere, herbst));
+    t.document().adopt(andere, herbst, {});
+    ASSERT_NE(&ResultOutbox::of(t.session), &stadtlauf);
+
+    correctFinish(timing, "124", "044000");
+    ASSERT_TRUE(timing.resultsFile().contains(124)) << "written to the timing window's own results file";
+    sockettest::waitUntil([] { return false; }, 2 * ResultOutbox::kWiederholungMs);
+    EXPECT_EQ(leistung(124), "99:99:99,99") << "the event open now got nothing";
+    EXPECT_EQ(ResultOutbox::of(t.session).anzahl(), 0);
+    ASSERT_TRUE(stadtlauf.eintrag(124).has_value());
+    EXPECT_EQ(stadtlauf.eintrag(124)->wert(), "00:44:00,0");
+    EXPECT_TRUE(allTold().contains("nicht mehr geöffnet")) << allTold().toStdString();
 }
 
 } // namespace

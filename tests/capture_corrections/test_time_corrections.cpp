@@ -4,6 +4,7 @@
 #include "capture/corrections/split_time_import.h"
 #include "capture/corrections/time_correction.h"
 #include "capture/detection_processing.h"
+#include "capture/result_outbox.h"
 #include "core/slot_count.h"
 #include "tests/capture_corrections/corrections_fixture.h"
 
@@ -80,7 +81,8 @@ TEST_F(Corrections, NewFinishAndItsRemovalReachResultsFileAndServer)
     ASSERT_TRUE(p.datensatz) << p.meldung.toStdString();
     EXPECT_EQ(p.datensatz->ZwischenZeiten, 2);
     EXPECT_EQ(p.datensatz->Status, "OK");
-    KorrekturGespeichert g = korrekturSpeichern(t.session, zeiten, *p.datensatz, Zeitaufloesung::Zehntel);
+    KorrekturGespeichert g
+        = korrekturSpeichern(t.session, ResultOutbox::of(t.session), zeiten, *p.datensatz, Zeitaufloesung::Zehntel);
     ASSERT_TRUE(g.datei.ok());
     EXPECT_TRUE(g.neu);
     ASSERT_EQ(aufPlatte(zeiten.path()).size(), 1);
@@ -95,7 +97,7 @@ TEST_F(Corrections, NewFinishAndItsRemovalReachResultsFileAndServer)
     ASSERT_TRUE(p.datensatz);
     EXPECT_EQ(p.datensatz->Status, "Zwzeit");
     EXPECT_EQ(p.datensatz->ZwischenZeiten, 1);
-    g = korrekturSpeichern(t.session, zeiten, *p.datensatz, Zeitaufloesung::Zehntel);
+    g = korrekturSpeichern(t.session, ResultOutbox::of(t.session), zeiten, *p.datensatz, Zeitaufloesung::Zehntel);
     EXPECT_FALSE(g.neu);
     ASSERT_EQ(aufPlatte(zeiten.path()).size(), 1);
     EXPECT_EQ(aufPlatte(zeiten.path()).first().Status, "Zwzeit");
@@ -281,8 +283,8 @@ TEST_F(Corrections, SplitTimesOfASecondStationJoinTheResultsFile)
     ASSERT_EQ(imp.laden(zweite), "");
     EXPECT_EQ(imp.wettbewerbe(), QStringList { "10K" });
     EXPECT_EQ(imp.belegteSlots("10K"), (QList<int> { 1, 2 }));
-    const ZwischenzeitImport::Ergebnis e
-        = imp.importieren(t.session, zeiten, "10K", { { 1, 1 }, { 2, 2 } }, Zeitaufloesung::Zehntel);
+    const ZwischenzeitImport::Ergebnis e = imp.importieren(
+        t.session, ResultOutbox::of(t.session), zeiten, "10K", { { 1, 1 }, { 2, 2 } }, Zeitaufloesung::Zehntel);
     EXPECT_TRUE(e.meldung.isEmpty());
     EXPECT_EQ(e.unbekannt, QList<qint32> { 555 });
     EXPECT_EQ(e.zusammengefasst, 1);

@@ -182,8 +182,9 @@ void SplitTimeImportDialog::startImport()
             zuordnung.insert(k, m_targetSlotBoxes[k - 1]->currentIndex() + 1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_importedGrid->setRowCount(0);
-    const ZwischenzeitImport::Ergebnis e = m_import.importieren(m_session, m_timing->resultsFile(),
-        m_competitionBox->currentText(), zuordnung, zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
+    const ZwischenzeitImport::Ergebnis e
+        = m_import.importieren(m_session, m_timing->processing().ausgang(), m_timing->resultsFile(),
+            m_competitionBox->currentText(), zuordnung, zeitaufloesungFuerFamilie(m_session.state().Zeitmessfamilie));
     for (const ZwischenzeitImport::Ergebnis::Zeile& z : e.zeilen) {
         const int row = m_importedGrid->rowCount();
         m_importedGrid->insertRow(row);

@@ -314,7 +314,8 @@ void TimeCorrectionWindow::save()
                                                          "erfasst. Möchten Sie sie mit Ihren Zeiten überschreiben?"),
             SafeAnswer::No))
         return;
-    const KorrekturGespeichert g = korrekturSpeichern(m_session, zeiten, *p.datensatz, resolution());
+    const KorrekturGespeichert g
+        = korrekturSpeichern(m_session, m_timing->processing().ausgang(), zeiten, *p.datensatz, resolution());
     if (!g.datei.ok()) {
         m_session.prompter().error(g.datei.message);
         return;
