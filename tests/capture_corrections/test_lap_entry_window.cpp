@@ -198,3 +198,24 @@ TEST_F(LapEntryWindowTest, AfterARefusalOrWithoutAConnectionTheNextNumberIsTheNe
 }
 
 } // namespace
+
+namespace {
+
+// The lap file is torn (another program wrote half a record) while the lap entry takes numbers:
+// the next runner typed is told in the window's notices, no box takes the keys, and the number
+// field keeps taking them.
+TEST_F(LapEntryWindowTest, ALapFileThatCannotBeReadIsToldInTheWindow)
+{
+    serve(eventLines(kStundenlauf, kRunners));
+    auto w = open();
+    t.prompter.clear();
+    ASSERT_TRUE(textfile::writeBytes(Zeitdateiname(path), QByteArray(TRundenSatz::RecordSize + 10, '\0')).ok());
+    fill(w->m_startNumberEdit, "3");
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+    ASSERT_FALSE(w->m_notices->texts().isEmpty());
+    EXPECT_TRUE(w->m_notices->texts().last().contains("kein Vielfaches von 104 Byte"))
+        << w->m_notices->texts().join(u'|').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace

@@ -352,7 +352,9 @@ void LapEntryDialog::loadRunner()
     setInputsEnabled(true);
     m_savedLaps = 0;
     if (const QString f = m_lapFile.laden(); !f.isEmpty()) {
-        m_session.prompter().error(f);
+        // Said in the window: the next number typed goes to the number field, not into a box.
+        m_session.sound().warningBeep();
+        m_notices->add(f);
         return;
     }
     const qsizetype i = m_lapFile.letzterIndex(m_startNumberEdit->text().toInt());
@@ -555,7 +557,9 @@ void LapEntryDialog::changeLapLength()
     if (!laenge)
         return;
     if (const QString f = m_lapFile.laden(); !f.isEmpty()) {
-        m_session.prompter().error(f);
+        // Said in the window: the next number typed goes to the number field, not into a box.
+        m_session.sound().warningBeep();
+        m_notices->add(f);
         return;
     }
     const RundenlaengeAenderung a
