@@ -287,8 +287,10 @@ private:
     std::unique_ptr<ResultLink> m_sessionLink;
     QList<std::pair<QPointer<const QObject>, Veraltet>> m_veraltet;
 
-    // The takeover: what is to be said, and the questions, until someone takes them.
+    // The takeover: what is to be said, and the questions, until someone takes them; those told
+    // through the program's notices while they wait for their answer.
     Uebernahmebericht m_bericht;
+    QList<std::shared_ptr<ProgramNotices::Question>> m_berichtsFragen;
 };
 
 } // namespace velocan

@@ -427,18 +427,22 @@ void ResultOutbox::unbeantworteteMelden()
     for (const QString& text : b.hinweise)
         m_session.programNotices().notice(text);
     for (const Uebernahmebericht::Frage& f : b.fragen) {
-        auto frage = std::make_shared<std::shared_ptr<ProgramNotices::Question>>();
-        *frage = m_session.programNotices().ask(f.text, f.antwort);
-        // The entries the question is about hold it; it goes with them.
+        // Held until it is answered or its window goes; the entries it is about hold it too.
+        const std::shared_ptr<ProgramNotices::Question> frage = m_session.programNotices().ask(f.text, f.antwort);
+        m_berichtsFragen.append(frage);
         for (const auto& [id, e] : m_eintraege)
             if (const std::shared_ptr<Laufend> l = m_laufend.value(id); l && l->gehalten && l->imBericht && !l->frage)
-                l->frage = *frage;
+                l->frage = frage;
     }
-    // A question whose window went without an answer is asked again, for each runner.
+    m_berichtsFragen.removeIf([](const std::shared_ptr<ProgramNotices::Question>& q) { return !q->open(); });
+    // A question whose window went without an answer is asked again, for each runner. One of the
+    // opening's report that its taker has not answered yet is left to it.
     for (const auto& [id, e] : m_eintraege) {
         const std::shared_ptr<Laufend> l = m_laufend.value(id);
-        if (l && l->gehalten && !l->imBericht && !(l->frage && l->frage->open()))
-            fragen(id, l->beimServer);
+        if (!l || !l->gehalten || (l->frage && l->frage->open()) || (l->imBericht && !l->frage))
+            continue;
+        l->imBericht = false;
+        fragen(id, l->beimServer);
     }
 }
 

@@ -379,3 +379,35 @@ TEST_F(ProcessingWithOutbox, AReplayedFinishTheListLostGoesToTheServer)
 }
 
 } // namespace
+
+namespace {
+
+// The opening's report is said by the command that opened the event. Opened by a part of the
+// program that does not say it, the list asks when it first sends, in the notices of the window
+// that takes numbers, and the answer that comes later still acts: "Ja" takes last season's file
+// as this event's and sends its value.
+TEST_F(ResultOutboxTest, AReportNobodyTookIsAskedInTheWindowAndItsLateAnswerActs)
+{
+    ASSERT_TRUE(textfile::writeLines(outboxFile(eventPath),
+        capturerecovery::kopf({ QDir::cleanPath(eventPath), "Silvesterlauf", "31.12.2023" })
+            + QStringList { "+1;123;chipErgebnis;0;99:99:99,99;45000;00:41:00,0;" })
+                    .ok());
+    test::TestSession t;
+    t.state().ProgrammPfad = programFolder;
+    ServerLink link;
+    QObject owner;
+    NoticeWindow fenster(t.session);
+    ResultOutbox::einrichten(t.session);
+    t.document().adopt(eventPath, eventLines("Silvesterlauf", "31.12.2024", { participant(123) }), {});
+    ResultOutbox::of(t.session).setLink(&owner, &link);
+    ASSERT_TRUE(waitUntil([&] { return !fenster.offen().isEmpty(); }));
+    EXPECT_TRUE(fenster.offen().first()->text.contains("„Silvesterlauf“ vom 31.12.2023"));
+    EXPECT_TRUE(t.prompter.prompts().isEmpty()) << "no box takes the keys";
+    waitUntil([] { return false; }, ResultOutbox::kWiederholungMs + 200);
+    ASSERT_EQ(fenster.offen().size(), 1) << "asked once";
+    fenster.answer(fenster.offen().first(), true);
+    EXPECT_TRUE(waitUntil([&] { return link.values() == QStringList { "chipErgebnis 123 00:41:00,0;" }; }))
+        << link.values().join(u'|').toStdString();
+}
+
+} // namespace
