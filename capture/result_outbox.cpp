@@ -47,6 +47,21 @@ bool ResultOutbox::Eintrag::grundlageHaelt(const QString& jetzt) const
     return std::any_of(werte.cbegin(), werte.cend(), [&jetzt](const QString& w) { return gleicherWert(w, jetzt); });
 }
 
+ResultOutbox::Eintrag::Vergleich ResultOutbox::Eintrag::vergleichen(const QString& beimServer) const
+{
+    if (gleicherWert(beimServer, wert()))
+        return Vergleich::Angekommen;
+    return grundlageHaelt(beimServer) ? Vergleich::Senden : Vergleich::Fragen;
+}
+
+bool ResultOutbox::Eintrag::auchGesehen(const QString& wert)
+{
+    if (grundlageHaelt(wert))
+        return false;
+    grundlage += kGrundlagenTrenner + wert;
+    return true;
+}
+
 NetzAnfrage ResultOutbox::Eintrag::anfrage(qint32 clientId) const
 {
     NetzAnfrage a;
@@ -172,17 +187,6 @@ std::optional<ResultOutbox::Eintrag> ResultOutbox::eintrag(qint32 startnummer) c
     return e ? std::optional<Eintrag>(*e) : std::nullopt;
 }
 
-QList<qint32> ResultOutbox::offeneFragen() const
-{
-    QList<qint32> nummern;
-    for (const auto& [id, e] : m_eintraege) {
-        const std::shared_ptr<Laufend> l = m_laufend.value(id);
-        if (l && l->gehalten)
-            nummern.append(e.startnummer);
-    }
-    return nummern;
-}
-
 QString ResultOutbox::grundlageFuer(qint32 startnummer, const std::optional<QString>& inVeranstaltung) const
 {
     // What this station last had confirmed is what the server holds, as far as it knows; a
@@ -231,8 +235,8 @@ ResultOutbox::Vormerkung ResultOutbox::vormerken(
         // or the older value itself when that went out and its reply was lost.
         e.grundlage = v.vorher->grundlage;
         const std::shared_ptr<Laufend> alt = m_laufend.value(v.vorher->id);
-        if ((v.vorher->nachgeholt || (alt && alt->gesendet)) && !e.grundlageHaelt(v.vorher->wert()))
-            e.grundlage += kGrundlagenTrenner + v.vorher->wert();
+        if (v.vorher->nachgeholt || (alt && alt->gesendet))
+            e.auchGesehen(v.vorher->wert());
         // A question about the older value has lost its subject.
         if (alt) {
             if (alt->frage)

@@ -80,6 +80,12 @@ public:
         QString wert() const;
         // Whether the server holding `jetzt` holds what the station saw when the value was taken.
         bool grundlageHaelt(const QString& jetzt) const;
+        // `wert` counts as what the station saw too; false when it did already.
+        bool auchGesehen(const QString& wert);
+        // What a value that goes again does while the server holds `beimServer`: it arrived, it
+        // goes (the server holds what the station saw), or the user decides.
+        enum class Vergleich { Angekommen, Senden, Fragen };
+        Vergleich vergleichen(const QString& beimServer) const;
         NetzAnfrage anfrage(qint32 clientId) const;
     };
 
@@ -167,8 +173,6 @@ public:
     qsizetype anzahl() const { return static_cast<qsizetype>(m_eintraege.size()); }
     // The German line for a status bar; empty when everything reached the server.
     const QString& zustand() const { return m_zustand; }
-    // The questions waiting for the user's answer (the runners whose values wait for it).
-    QList<qint32> offeneFragen() const;
 
     // A value older than what the station's own files hold now is never sent again: the timing
     // window's processing tells the list, for each value before it is sent again, whether its

@@ -342,12 +342,15 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
             continue;
         e->nachgeholt = true;
         const QString jetzt = ergebnisIn(stand, e->startnummer);
-        if (gleicherWert(jetzt, e->wert())) {
+        switch (e->vergleichen(jetzt)) {
+        case Eintrag::Vergleich::Angekommen:
             entfernen(id);
-        } else if (e->grundlageHaelt(jetzt)) {
+            break;
+        case Eintrag::Vergleich::Senden:
             laufend(id).pruefen = true;
             wieder.append(QStringLiteral("%1 (%2)").arg(e->startnummer).arg(gezeigt(e->wert())));
-        } else {
+            break;
+        case Eintrag::Vergleich::Fragen: {
             Laufend& l = laufend(id);
             l.gehalten = true;
             l.imBericht = true;
@@ -355,6 +358,8 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
             gehalten.append(id);
             konflikte.append(QStringLiteral("Startnummer %1: diese Station %2, die Veranstaltung jetzt %3")
                                  .arg(QString::number(e->startnummer), gezeigt(e->wert()), gezeigt(jetzt)));
+            break;
+        }
         }
     }
     if (!wieder.isEmpty()) {
@@ -387,10 +392,8 @@ void ResultOutbox::vergleichen(const QList<quint64>& ids, QStringList& hinweise)
                         entfernen(id);
                         continue;
                     }
-                    if (!e->grundlageHaelt(l->beimServer)) {
-                        e->grundlage += kGrundlagenTrenner + l->beimServer;
+                    if (e->auchGesehen(l->beimServer))
                         appendJournal({ eintragZeile(*e) });
-                    }
                 }
                 (void)sichern();
                 emit geaendert();

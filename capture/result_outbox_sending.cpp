@@ -349,14 +349,13 @@ void ResultOutbox::sendeWartende()
                 continue;
             }
             const QString beimServer = ergebnisIn(*stand, e->startnummer);
-            if (gleicherWert(beimServer, e->wert())) {
+            const Eintrag::Vergleich v = e->vergleichen(beimServer);
+            if (v == Eintrag::Vergleich::Angekommen)
                 angekommen(id);
-                continue;
-            }
-            if (!e->grundlageHaelt(beimServer)) {
+            else if (v == Eintrag::Vergleich::Fragen)
                 fragen(id, beimServer);
+            if (v != Eintrag::Vergleich::Senden)
                 continue;
-            }
         }
         SentRequest r(e->anfrage(l.clientId()));
         r.task = QStringLiteral("das Ergebnis %1 der Startnummer %2").arg(e->wert()).arg(e->startnummer);
@@ -410,9 +409,8 @@ void ResultOutbox::fragen(quint64 id, const QString& beimServer)
             fragen(id, jetzt);
             return;
         }
-        if (!eintrag->grundlageHaelt(beimServer))
-            eintrag->grundlage += kGrundlagenTrenner + beimServer;
-        appendJournal({ eintragZeile(*eintrag) });
+        if (eintrag->auchGesehen(beimServer))
+            appendJournal({ eintragZeile(*eintrag) });
         (void)sichern();
         lauf.gehalten = false;
         bald();
