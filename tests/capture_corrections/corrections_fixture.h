@@ -140,7 +140,7 @@ private:
     quint16 m_port = 0;
 };
 
-// Keys as the user types them: each goes to whatever has the focus now; '\t' is Tab.
+// Keys as the user types them: each goes to whatever has the focus now; '\t' is Tab, '\n' Enter.
 inline void typeAtFocus(const QString& keys)
 {
     for (const QChar c : keys) {
@@ -148,6 +148,8 @@ inline void typeAtFocus(const QString& keys)
         ASSERT_NE(focus, nullptr) << "no widget has the focus";
         if (c == u'\t')
             QTest::keyClick(focus, Qt::Key_Tab);
+        else if (c == u'\n')
+            QTest::keyClick(focus, Qt::Key_Return);
         else
             QTest::keyClick(focus, c.toLatin1());
     }

@@ -3,6 +3,7 @@
 #include "capture/corrections/corrections_common.h"
 #include "capture/result_outbox.h"
 #include "capture/result_sending.h"
+#include "core/controls/digit_keys.h"
 #include "core/controls/named.h"
 #include "core/controls/notice_list.h"
 #include "core/event_document.h"
@@ -16,6 +17,7 @@
 #include "platform/document_opener.h"
 #include "platform/sound.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -27,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -167,6 +170,19 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
         m_lapLengthButton->hide();
         m_deleteButton->hide();
     }
+    // Typed blind: the fields take digits only (the total in kilometres its decimal comma too), and
+    // Enter leaves a field as Tab does. Tab and Enter go from the start number through the fields in
+    // the order they are typed; the last one puts the focus on "Speichern". No button is the
+    // default, so that Enter in a field never saves, deletes or asks; Enter presses the button that
+    // has the focus.
+    for (QLineEdit* e : { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit })
+        e->installEventFilter(this);
+    for (QPushButton* b : { m_searchButton, m_deleteButton, m_lapLengthButton, m_cancelButton, m_saveButton })
+        b->setAutoDefault(false);
+    const QList<QWidget*> tabOrder { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit, m_saveButton,
+        m_cancelButton, m_searchButton, m_deleteButton, m_lapLengthButton, m_totalModeButton };
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     setInputsEnabled(false);
     SetFormDesign(this);
     recordShown();
@@ -299,7 +315,7 @@ void LapEntryDialog::showParticipant()
             return;
         if (!m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No)) {
             m_startNumberEdit->setText(m_shownNumber);
-            (m_totalMode ? m_totalEdit : m_lapsEdit)->setFocus();
+            enterDistance();
             return;
         }
     }
@@ -344,6 +360,51 @@ void LapEntryDialog::showRunner()
     if (!ok)
         m_mask = -1;
     loadRunner();
+    enterDistance();
+}
+
+void LapEntryDialog::enterDistance()
+{
+    QLineEdit* field = m_totalMode ? m_totalEdit : m_lapsEdit;
+    field->setFocus();
+    field->selectAll();
+}
+
+void LapEntryDialog::focusSaveAfterField()
+{
+    // A field the user has put the focus in (a click, Shift+Tab) keeps it.
+    const QWidget* next = QApplication::focusWidget();
+    for (const QLineEdit* e : { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit })
+        if (next == e)
+            return;
+    m_saveButton->setFocus();
+}
+
+bool LapEntryDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (refusedByDigitField(*key, watched == m_totalEdit && inKilometres() ? u"," : u"")) {
+            m_session.sound().warningBeep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LapEntryDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void LapEntryDialog::loadRunner()
@@ -438,7 +499,7 @@ void LapEntryDialog::leaveRemainingMetres()
     m_totalEdit->setText(d.gesamtText);
     m_remainingEdit->setText(d.restText);
     m_saveButton->setEnabled(true);
-    m_saveButton->setFocus();
+    focusSaveAfterField();
 }
 
 void LapEntryDialog::leaveTotal()
@@ -463,7 +524,7 @@ void LapEntryDialog::leaveTotal()
     m_remainingEdit->setText(a->distanz.restText);
     m_totalEdit->setText(a->distanz.gesamtText);
     m_saveButton->setEnabled(true);
-    m_saveButton->setFocus();
+    focusSaveAfterField();
 }
 
 void LapEntryDialog::toggleTotalEntry()
@@ -505,6 +566,7 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
         setInputsEnabled(false);
         m_saveButton->setEnabled(false);
         m_startNumberEdit->setFocus();
+        m_startNumberEdit->selectAll();
     }
     recordShown();
 }
