@@ -450,6 +450,45 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     w->close();
 }
 
+// At the line: number, Enter (the search), Enter (the print); the number printed stands selected, so
+// that the next one typed replaces it, and Ctrl+A selects it as in any field.
+TEST_F(Fenster, QuickPrintPrintsOnNumberEnterEnterAndTakesTheNextNumberAtOnce)
+{
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    vorbereiten(*w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->m_layoutFileAction->trigger();
+    // Each key goes where the focus is; '\n' is Enter.
+    const auto tippen = [](const QString& tasten) {
+        for (const QChar c : tasten) {
+            QWidget* fokus = QApplication::focusWidget();
+            ASSERT_NE(fokus, nullptr);
+            if (c == u'\n')
+                QTest::keyClick(fokus, Qt::Key_Return);
+            else
+                QTest::keyClick(fokus, c.toLatin1());
+        }
+    };
+    tippen("1\n\n");
+    EXPECT_EQ(w->printedCertificates(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+    EXPECT_EQ(w->m_startNumberEdit->selectedText(), "1");
+    tippen("3\n\n");
+    EXPECT_EQ(w->printedCertificates(), 2);
+    // A click puts the caret into the number; Ctrl+A selects it for the next one.
+    QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+    QTest::keyClick(w->m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
+    tippen("1\n\n");
+    EXPECT_EQ(w->printedCertificates(), 3);
+    EXPECT_EQ(w->m_startNumberEdit->text(), "1");
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_001.pdf")).contains("Hans"));
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_002.pdf")).contains("Platz 2 M30"));
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_003.pdf")).contains("Hans"));
+    w->close();
+}
+
 // A number from the reader whose event file cannot be reloaded: the error is shown after the
 // port's read has returned, not inside it, and nothing prints.
 TEST_F(Fenster, AReloadFailingForANumberReadIsToldAfterThePortsRead)
