@@ -251,4 +251,21 @@ QPushButton* NoticeList::answerButton(qsizetype index, bool yes) const
     return nullptr;
 }
 
+NoticeColumn::NoticeColumn(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedWidth(kWidth);
+    m_questions = new NoticeList(this);
+    m_questions->readButton()->hide();
+    m_notices = new NoticeList(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (NoticeList* list : { m_questions, m_notices }) {
+        const QMargins margins = list->layout()->contentsMargins();
+        list->setMaximumHeight(kShownHeight + 2 * list->frameWidth() + margins.top() + margins.bottom());
+        layout->addWidget(list, 1);
+    }
+    layout->addStretch(0);
+}
+
 } // namespace velocan

@@ -79,11 +79,8 @@ public:
     NoticeList* m_notices = nullptr;
 
     static constexpr int kRowHeight = 24;
-    // The width of the list with its controls, and of the column of questions and notices beside it.
+    // The width of the list with its controls.
     static constexpr int kListWidth = 376;
-    static constexpr int kMessagesColumnWidth = 480;
-    // The height of the lines each list of the column shows before it scrolls.
-    static constexpr int kMessagesShownHeight = 150;
     static constexpr int kRemarkWidth = 195;
     static constexpr int kRemarkWidthWithScrollBar = 178;
 

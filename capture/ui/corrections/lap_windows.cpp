@@ -78,7 +78,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     setObjectName(QStringLiteral("Form57"));
     setWindowTitle(mode == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
                                                     : QStringLiteral("Restmetererfassung"));
-    auto* layout = new QFormLayout(this);
+    auto* layout = new QFormLayout;
     m_startNumberEdit = named(new QLineEdit(this), "Edit5");
     m_startNumberEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
@@ -148,8 +148,14 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     knoepfe->addWidget(m_cancelButton);
     knoepfe->addWidget(m_saveButton);
     layout->addRow(knoepfe);
-    m_notices = new NoticeList(this);
-    layout->addRow(m_notices);
+    // What the window asks and says stands in a column beside the fields, where a question reads
+    // on lines of sentences.
+    auto* messages = named(new NoticeColumn(this), "Meldungsspalte");
+    m_questions = messages->questions();
+    m_notices = messages->notices();
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(layout, 1);
+    columns->addWidget(messages);
     // While it is shown, what the program says on its own stands here, not in a box.
     m_session.programNotices().claim(this,
         [this](const QString& text, bool warning) {
@@ -158,14 +164,15 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
             m_notices->add(text);
         },
         { [this](const QString& text, std::function<void(bool)> answered) {
-             return m_notices->ask(text, std::move(answered));
+             return m_questions->ask(text, std::move(answered));
          },
-            [this](int id) { m_notices->withdraw(id); } });
-    // A notice gets room to be read (the list scrolls past a few lines); the window never shrinks.
-    connect(m_notices, &NoticeList::changed, this, [this] {
-        if (isVisible())
-            resize(size().expandedTo(sizeHint()));
-    });
+            [this](int id) { m_questions->withdraw(id); } });
+    // A notice gets room to be read (the lists scroll past a few lines); the window never shrinks.
+    for (NoticeList* list : { m_questions, m_notices })
+        connect(list, &NoticeList::changed, this, [this] {
+            if (isVisible())
+                resize(size().expandedTo(sizeHint()));
+        });
     if (mode == RundenModus::Restmeter) {
         m_lapLengthButton->hide();
         m_deleteButton->hide();

@@ -86,6 +86,7 @@ public:
     QToolButton* m_totalModeButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr; // "Abbrechen"
+    NoticeList* m_questions = nullptr; // what the program asks on its own (a result to send again)
     NoticeList* m_notices = nullptr; // what the server made of the results sent
 
 protected:
