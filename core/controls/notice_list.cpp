@@ -251,21 +251,20 @@ QPushButton* NoticeList::answerButton(qsizetype index, bool yes) const
     return nullptr;
 }
 
-NoticeColumn::NoticeColumn(QWidget* parent)
-    : QWidget(parent)
+NoticeColumn::NoticeColumn(QWidget* window)
 {
-    setFixedWidth(kWidth);
-    m_questions = new NoticeList(this);
+    setContentsMargins(0, 0, 0, 0);
+    m_questions = new NoticeList(window);
     m_questions->readButton()->hide();
-    m_notices = new NoticeList(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_notices = new NoticeList(window);
     for (NoticeList* list : { m_questions, m_notices }) {
         const QMargins margins = list->layout()->contentsMargins();
+        list->setFixedWidth(kWidth);
         list->setMaximumHeight(kShownHeight + 2 * list->frameWidth() + margins.top() + margins.bottom());
-        layout->addWidget(list, 1);
+        addWidget(list, 1);
     }
-    layout->addStretch(0);
+    // Keeps the column's width while the lists are hidden, and takes the height they leave.
+    addSpacerItem(new QSpacerItem(kWidth, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
 }
 
 } // namespace velocan

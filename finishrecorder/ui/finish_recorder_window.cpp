@@ -201,8 +201,7 @@ void FinishRecorderWindow::buildControls()
     m_finishGrid->setColumnWidth(1, 64);
 
     // What the recorder asks and says stands in a column beside the list.
-    auto* messages = named(new NoticeColumn(central), "Meldungsspalte");
-    m_messagesColumn = messages;
+    auto* messages = new NoticeColumn(central);
     m_questions = messages->questions();
     m_notices = messages->notices();
 
@@ -234,7 +233,7 @@ void FinishRecorderWindow::buildControls()
     list->addLayout(edit);
     auto* layout = new QHBoxLayout(central);
     layout->addLayout(list, 1);
-    layout->addWidget(m_messagesColumn);
+    layout->addLayout(messages);
 
     connect(m_addButton, &QPushButton::clicked, this, &FinishRecorderWindow::addEntry);
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &FinishRecorderWindow::addEntry);

@@ -74,7 +74,6 @@ public:
     QPushButton* m_searchButton = nullptr;
     QTableWidget* m_finishGrid = nullptr;
     // The column beside the list: the questions about unknown numbers above what the recorder told.
-    QWidget* m_messagesColumn = nullptr;
     NoticeList* m_questions = nullptr;
     NoticeList* m_notices = nullptr;
 

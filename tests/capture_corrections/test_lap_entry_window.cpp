@@ -72,7 +72,7 @@ protected:
 // hand: a letter in the start number is refused with a beep; leaving the number by Tab or by Enter
 // shows the runner and puts the focus in "Runden"; laps, Tab, the metres of the last lap, Tab and
 // Enter save them. No key in a field deletes, asks or changes the lap length, and the number field
-// is ready for the next runner.
+// is ready for the next runner, with nothing to delete while it is typed.
 TEST_F(LapEntryWindowTest, ARunnersLapsAreTypedFieldByFieldAndEnterSavesThem)
 {
     serve(eventLines(kStundenlauf, kRunners + QStringList { participant(110, "Stundenlauf") }));
@@ -111,6 +111,7 @@ TEST_F(LapEntryWindowTest, ARunnersLapsAreTypedFieldByFieldAndEnterSavesThem)
         EXPECT_TRUE(w->m_lapsEdit->text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
         EXPECT_EQ(w->m_startNumberEdit->selectedText(), c.number);
+        EXPECT_FALSE(w->m_deleteButton->isEnabled());
         EXPECT_EQ(runnersInLapFile(path).contains(c.number.toInt()), c.keptInLapFile);
     }
 }

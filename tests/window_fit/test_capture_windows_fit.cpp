@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -150,10 +151,11 @@ namespace {
         }
     }
 
-    // The lap entry takes numbers while the program asks whether a distance this station took goes
-    // over the one another station gave the server meanwhile, and says what became of others: the
-    // question stands whole in view with its answers, on lines that read as sentences, without a
-    // sideways scroll bar, among notices told before and after it, and the window lies on the screen.
+    // The lap entry, opened as the capture of a lap event, takes numbers while the program asks
+    // whether a distance this station took goes over the one another station gave the server
+    // meanwhile, and says what became of others: the question stands whole in view with its answers,
+    // on lines that read as sentences, without a sideways scroll bar, among notices told before and
+    // after it; the fields are as wide as they ask for, and the window lies on the screen.
     TEST_F(CaptureWindowsOnScreen, TheLapEntrysQuestionsReadWholeAmongItsNotices)
     {
         const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
@@ -166,9 +168,12 @@ namespace {
             "7.350 (eine andere Station hat das Ergebnis geändert).\n\rSoll das Ergebnis dieser Station gesendet "
             "werden und das des Servers ersetzen? Bei „Nein“ bleibt das Ergebnis des Servers.");
         const QString shownQuestion = QString(question).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-        whileOpen<LapEntryDialog>([this] { main->command(Command::Restmetererfassung)->trigger(); },
+        whileOpen<LapEntryDialog>([this] { QTest::mouseClick(main->m_captureButton, Qt::LeftButton); },
             [&](LapEntryDialog& lap) {
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&lap));
+                for (const QLineEdit* field :
+                    { lap.m_startNumberEdit, lap.m_lapsEdit, lap.m_remainingEdit, lap.m_totalEdit })
+                    EXPECT_GE(field->width(), field->sizeHint().width()) << qPrintable(field->objectName());
                 ProgramNotices& told = services.session.programNotices();
                 for (int i = 1; i <= 3; ++i)
                     told.tell(QStringLiteral("Der Server hat die Strecke %1.000 der Startnummer %1 nicht rechtzeitig "

@@ -150,12 +150,12 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     layout->addRow(knoepfe);
     // What the window asks and says stands in a column beside the fields, where a question reads
     // on lines of sentences.
-    auto* messages = named(new NoticeColumn(this), "Meldungsspalte");
+    auto* messages = new NoticeColumn(this);
     m_questions = messages->questions();
     m_notices = messages->notices();
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(layout, 1);
-    columns->addWidget(messages);
+    columns->addLayout(messages);
     // While it is shown, what the program says on its own stands here, not in a box.
     m_session.programNotices().claim(this,
         [this](const QString& text, bool warning) {
@@ -242,6 +242,9 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
         }
     }
     m_lapLengthLabel->setText(formatRundenLaenge(m_lapLength) + QStringLiteral(" m"));
+    // As wide as its fields and the column beside them ask for: a window is otherwise shown at most
+    // two thirds of the screen wide, which squeezed the laps beside "Rundenlänge ändern".
+    resize(sizeHint());
     m_open = true;
     // A start number handed in is shown at once.
     if (m_opener == LapEntryOpener::LapAnalysis && m_startnummer > 0) {
@@ -389,6 +392,9 @@ void LapEntryDialog::focusSaveAfterField()
 
 bool LapEntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // While a start number is typed, no runner's result can be deleted.
+    if (event->type() == QEvent::FocusIn && watched == m_startNumberEdit)
+        m_deleteButton->setEnabled(false);
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
