@@ -19,6 +19,7 @@
 #include "tests/support/io_fault.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -460,27 +461,16 @@ TEST_F(Fenster, QuickPrintPrintsOnNumberEnterEnterAndTakesTheNextNumberAtOnce)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->m_layoutFileAction->trigger();
-    // Each key goes where the focus is; '\n' is Enter.
-    const auto tippen = [](const QString& tasten) {
-        for (const QChar c : tasten) {
-            QWidget* fokus = QApplication::focusWidget();
-            ASSERT_NE(fokus, nullptr);
-            if (c == u'\n')
-                QTest::keyClick(fokus, Qt::Key_Return);
-            else
-                QTest::keyClick(fokus, c.toLatin1());
-        }
-    };
-    tippen("1\n\n");
+    test::typeAtFocus("1\n\n");
     EXPECT_EQ(w->printedCertificates(), 1);
     EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
     EXPECT_EQ(w->m_startNumberEdit->selectedText(), "1");
-    tippen("3\n\n");
+    test::typeAtFocus("3\n\n");
     EXPECT_EQ(w->printedCertificates(), 2);
     // A click puts the caret into the number; Ctrl+A selects it for the next one.
     QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
     QTest::keyClick(w->m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
-    tippen("1\n\n");
+    test::typeAtFocus("1\n\n");
     EXPECT_EQ(w->printedCertificates(), 3);
     EXPECT_EQ(w->m_startNumberEdit->text(), "1");
     EXPECT_TRUE(alleTexte(dir.filePath("druck_001.pdf")).contains("Hans"));

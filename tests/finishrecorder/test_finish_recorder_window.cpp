@@ -7,6 +7,7 @@
 #include "tests/support/io_fault.h"
 #include "tests/support/notices_in_view.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -254,14 +255,7 @@ TEST_F(FinishRecorderWindowTest, NumbersTypedBehindAnUnknownOneAreAllRecorded)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_EQ(QApplication::focusWidget(), form->m_startNumberEdit);
     // As the operator types: every key to whatever has the focus now.
-    for (const QChar c : QStringLiteral("101\n150\n103\n104\n")) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        if (c == u'\n')
-            QTest::keyClick(focus, Qt::Key_Return);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-    }
+    test::typeAtFocus(QStringLiteral("101\n150\n103\n104\n"));
     EXPECT_TRUE(t.prompter.prompts().isEmpty()) << qPrintable(t.prompter.texts().join(u'|'));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(column(1), (QStringList { "101", "150", "103", "104", "" }));

@@ -26,6 +26,20 @@ namespace {
 
     using CaptureWindowsOnScreen = ProgramOnScreen;
 
+    class LapEventOnScreen : public ProgramOnScreen {
+    protected:
+        // Starts the program with an hour run whose first twelve runners have laps of 400 m.
+        void startLapEvent()
+        {
+            // Written where start() writes the event again, so that the laps are the event's.
+            const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
+            ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
+            QStringList lines;
+            ASSERT_TRUE(textfile::readLines(path, lines).ok());
+            start(QString(), lines);
+        }
+    };
+
     class TimingWindowOnScreen : public ProgramOnScreen {
     protected:
         TimeReaderWindow* openTimingWindow()
@@ -124,14 +138,9 @@ namespace {
 
     // "Rundenanalyse" shows every column of its two grids, as it opens and after the analysis of
     // all runners, which fills both.
-    TEST_F(CaptureWindowsOnScreen, TheLapAnalysisShowsTheColumnsOfBothGrids)
+    TEST_F(LapEventOnScreen, TheLapAnalysisShowsTheColumnsOfBothGrids)
     {
-        // Written where start() writes the event again, so that the laps are the event's.
-        const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
-        ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
-        QStringList lines;
-        ASSERT_TRUE(textfile::readLines(path, lines).ok());
-        start(QString(), lines);
+        startLapEvent();
         auto* analysis = open<LapAnalysisWindow>(Command::Rundenanalyse);
         ASSERT_NE(analysis, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(analysis));
@@ -156,13 +165,9 @@ namespace {
     // meanwhile, and says what became of others: the question stands whole in view with its answers,
     // on lines that read as sentences, without a sideways scroll bar, among notices told before and
     // after it; the fields are as wide as they ask for, and the window lies on the screen.
-    TEST_F(CaptureWindowsOnScreen, TheLapEntrysQuestionsReadWholeAmongItsNotices)
+    TEST_F(LapEventOnScreen, TheLapEntrysQuestionsReadWholeAmongItsNotices)
     {
-        const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
-        ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
-        QStringList lines;
-        ASSERT_TRUE(textfile::readLines(path, lines).ok());
-        start(QString(), lines);
+        startLapEvent();
         const QString question = QStringLiteral(
             "Startnummer 110: Diese Station hat 6.950 erfasst, als der Server keinen Wert hielt; inzwischen hält er "
             "7.350 (eine andere Station hat das Ergebnis geändert).\n\rSoll das Ergebnis dieser Station gesendet "
