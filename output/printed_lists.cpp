@@ -240,8 +240,12 @@ namespace {
         int leistungEnde = -1; // the number of the performance (gross time) ends here, its unit follows
         int leistungRechts = -1; // the performance column ends here, units included
         int nettoEnde = -1; // "(net time)" ends here
+        int dlv = -1; // left edge of the association mark
         int erste = -1; // left edge of the first of them: the club ends before it
     };
+
+    // How far the association mark "x" of a row stands in from the left edge of its heading "DLV" (mm).
+    constexpr int kDlvEinzug = 4;
 
     struct Ergebnisdruck {
         PrintEngine& e;
@@ -319,6 +323,11 @@ namespace {
             nettoSpalte.links = W - 15 - nettoSpalte.breite;
             if (bruttoNetto())
                 folge.push_back(&nettoSpalte);
+            // The association mark stands last, its "x" a little in from the heading's left edge.
+            Spalte dlv { W - 12,
+                spalte(QStringLiteral("DLV"), kDlvEinzug + breitester({ QStringLiteral("x") }, false)) };
+            if (eo.SpalteDLV)
+                folge.push_back(&dlv);
             spaltenEinpassen(folge, 2);
 
             rs = RechteSpalten {};
@@ -332,6 +341,7 @@ namespace {
             rs.leistungEnde = leistung.rechts() - einheit;
             if (bruttoNetto())
                 rs.nettoEnde = nettoSpalte.rechts();
+            rs.dlv = dlv.links;
             rs.erste = folge.front()->links;
         }
 
@@ -468,7 +478,7 @@ namespace {
                     e.TextAus(W - 26, Y, QStringLiteral("Leistung"));
             }
             if (eo.SpalteDLV)
-                e.TextAus(W - 12, Y, QStringLiteral("DLV"));
+                e.TextAus(rs.dlv, Y, QStringLiteral("DLV"));
             if ((team() || w().staffel()) && eo.Einzellaeufer) {
                 int mx = 25;
                 if (eo.Startnummern && !w().staffel()) {
@@ -567,7 +577,7 @@ namespace {
                 e.TextRechts(rs.nettoEnde, s.Y, nettoText(z.nettozeit));
             e.setSchrift(zeilenSchrift(), false);
             if (!z.dlv.isEmpty())
-                e.TextAus(W - 8, s.Y, z.dlv);
+                e.TextAus(rs.dlv + kDlvEinzug, s.Y, z.dlv);
 
             if (!z.zwischenzeiten.isEmpty()) {
                 e.setSchrift(7, false);

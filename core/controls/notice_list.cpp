@@ -251,4 +251,20 @@ QPushButton* NoticeList::answerButton(qsizetype index, bool yes) const
     return nullptr;
 }
 
+NoticeColumn::NoticeColumn(QWidget* window)
+{
+    setContentsMargins(0, 0, 0, 0);
+    m_questions = new NoticeList(window);
+    m_questions->readButton()->hide();
+    m_notices = new NoticeList(window);
+    for (NoticeList* list : { m_questions, m_notices }) {
+        const QMargins margins = list->layout()->contentsMargins();
+        list->setFixedWidth(kWidth);
+        list->setMaximumHeight(kShownHeight + 2 * list->frameWidth() + margins.top() + margins.bottom());
+        addWidget(list, 1);
+    }
+    // Keeps the column's width while the lists are hidden, and takes the height they leave.
+    addSpacerItem(new QSpacerItem(kWidth, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
+}
+
 } // namespace velocan

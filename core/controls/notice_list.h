@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -11,7 +12,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTimer;
-class QVBoxLayout;
 
 namespace velocan {
 
@@ -78,6 +78,30 @@ private:
     QPushButton* m_readButton = nullptr;
     QList<Row> m_rows; // oldest first, as they came
     int m_nextId = 1;
+};
+
+// The column beside the fields of a window that takes numbers, for what it asks and says: its
+// questions above its notices, each in a list of its own so that notices told before or after a
+// question never push it out of view. The column keeps its width while both are empty, wide enough
+// for a question to read on lines of sentences, and each list takes the lines it keeps in view at
+// once instead of the height of its first row. The lists are controls of `window` itself, so that
+// they carry the window's look as its other controls do.
+class NoticeColumn : public QVBoxLayout {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 480;
+    // The height of the lines each list shows before it scrolls.
+    static constexpr int kShownHeight = 150;
+
+    explicit NoticeColumn(QWidget* window);
+
+    // It holds questions only: nothing there for "Gelesen" to remove.
+    NoticeList* questions() const { return m_questions; }
+    NoticeList* notices() const { return m_notices; }
+
+private:
+    NoticeList* m_questions = nullptr;
+    NoticeList* m_notices = nullptr;
 };
 
 } // namespace velocan

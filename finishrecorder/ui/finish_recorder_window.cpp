@@ -200,25 +200,10 @@ void FinishRecorderWindow::buildControls()
     m_finishGrid->setColumnWidth(0, 64);
     m_finishGrid->setColumnWidth(1, 64);
 
-    // What the recorder asks and says stands in a column beside the list, wide enough for a
-    // question to read whole on a few lines. The questions have a list of their own above the
-    // notices, so that notices told before or after a question never push it out of view.
-    m_messagesColumn = named(new QWidget(central), "Meldungsspalte");
-    m_messagesColumn->setFixedWidth(kMessagesColumnWidth);
-    m_questions = new NoticeList(m_messagesColumn);
-    // It holds questions only: nothing there for "Gelesen" to remove.
-    m_questions->readButton()->hide();
-    m_notices = new NoticeList(m_messagesColumn);
-    auto* messages = new QVBoxLayout(m_messagesColumn);
-    messages->setContentsMargins(0, 0, 0, 0);
-    // Each list takes the lines it keeps in view at once instead of the height of its first row,
-    // so that every question and notice standing there reads whole.
-    for (NoticeList* list : { m_questions, m_notices }) {
-        const QMargins margins = list->layout()->contentsMargins();
-        list->setMaximumHeight(kMessagesShownHeight + 2 * list->frameWidth() + margins.top() + margins.bottom());
-        messages->addWidget(list, 1);
-    }
-    messages->addStretch(0);
+    // What the recorder asks and says stands in a column beside the list.
+    auto* messages = new NoticeColumn(central);
+    m_questions = messages->questions();
+    m_notices = messages->notices();
 
     m_insertButton = named(new QPushButton(QStringLiteral("&Einfügen"), central), "BitBtn4");
     m_insertButton->setToolTip(QStringLiteral("Startnummer vor markierte Position einfügen"));
@@ -248,7 +233,7 @@ void FinishRecorderWindow::buildControls()
     list->addLayout(edit);
     auto* layout = new QHBoxLayout(central);
     layout->addLayout(list, 1);
-    layout->addWidget(m_messagesColumn);
+    layout->addLayout(messages);
 
     connect(m_addButton, &QPushButton::clicked, this, &FinishRecorderWindow::addEntry);
     connect(m_startNumberEdit, &QLineEdit::returnPressed, this, &FinishRecorderWindow::addEntry);
@@ -264,7 +249,7 @@ void FinishRecorderWindow::buildControls()
 
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
-    resize(kListWidth + layout->spacing() + kMessagesColumnWidth, 509);
+    resize(kListWidth + layout->spacing() + NoticeColumn::kWidth, 509);
 }
 
 int FinishRecorderWindow::selectedPlace() const

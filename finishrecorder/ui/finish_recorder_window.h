@@ -74,16 +74,12 @@ public:
     QPushButton* m_searchButton = nullptr;
     QTableWidget* m_finishGrid = nullptr;
     // The column beside the list: the questions about unknown numbers above what the recorder told.
-    QWidget* m_messagesColumn = nullptr;
     NoticeList* m_questions = nullptr;
     NoticeList* m_notices = nullptr;
 
     static constexpr int kRowHeight = 24;
-    // The width of the list with its controls, and of the column of questions and notices beside it.
+    // The width of the list with its controls.
     static constexpr int kListWidth = 376;
-    static constexpr int kMessagesColumnWidth = 480;
-    // The height of the lines each list of the column shows before it scrolls.
-    static constexpr int kMessagesShownHeight = 150;
     static constexpr int kRemarkWidth = 195;
     static constexpr int kRemarkWidthWithScrollBar = 178;
 

@@ -1,5 +1,6 @@
 #include "finishrecorder/ui/start_number_edit.h"
 
+#include "core/controls/digit_keys.h"
 #include "finishrecorder/finish_order_file.h"
 #include "platform/sound.h"
 
@@ -27,9 +28,7 @@ void StartNumberEdit::keyPressEvent(QKeyEvent* event)
     const bool isBackspace = event->key() == Qt::Key_Backspace;
     const bool isDigit = text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
     // Keys that type a character: only digits pass; shortcuts and navigation keep working.
-    const bool typesCharacter = !text.isEmpty() && text.at(0).isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (typesCharacter && !isDigit) {
+    if (refusedByDigitField(*event)) {
         m_sound.warningBeep();
         event->accept();
         return;

@@ -11,6 +11,7 @@
 #include "tests/network/socket_station.h"
 #include "tests/support/event_server.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -140,18 +141,7 @@ private:
     quint16 m_port = 0;
 };
 
-// Keys as the user types them: each goes to whatever has the focus now; '\t' is Tab.
-inline void typeAtFocus(const QString& keys)
-{
-    for (const QChar c : keys) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr) << "no widget has the focus";
-        if (c == u'\t')
-            QTest::keyClick(focus, Qt::Key_Tab);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-    }
-}
+using test::typeAtFocus;
 
 // A lap record of an hour run at 400 m: `runden` laps and `rest` metres after them.
 inline TRundenSatz lapRecord(qint32 nr, int runden = 25, float rest = 150.0F)

@@ -47,10 +47,11 @@ protected:
     const QStringList kRunners { participant(1, "Stundenlauf"), participant(2, "Stundenlauf"),
         participant(3, "Stundenlauf"), participant(12, "Stundenlauf") };
 
-    std::unique_ptr<LapEntryDialog> open()
+    std::unique_ptr<LapEntryDialog> open(RundenModus mode = RundenModus::Stundenlauf, ParticipantSearch search = {})
     {
-        auto w = std::make_unique<LapEntryDialog>(t.session, RundenModus::Stundenlauf, LapEntryOpener::CaptureCommand,
-            0, nullptr, [] { return std::optional<QString>("400"); });
+        auto w = std::make_unique<LapEntryDialog>(
+            t.session, mode, LapEntryOpener::CaptureCommand, 0, nullptr, [] { return std::optional<QString>("400"); },
+            std::move(search));
         EXPECT_TRUE(w->isOpen());
         w->show();
         w->activateWindow();
@@ -66,6 +67,54 @@ protected:
         ASSERT_EQ(w.m_totalEdit->text(), "10.000");
     }
 };
+
+// Runners typed blind, as at the line, in both modes of the window, with "Teilnehmer suchen" at
+// hand: a letter in the start number is refused with a beep; leaving the number by Tab or by Enter
+// shows the runner and puts the focus in "Runden"; laps, Tab, the metres of the last lap, Tab and
+// Enter save them. No key in a field deletes, asks or changes the lap length, and the number field
+// is ready for the next runner, with nothing to delete while it is typed.
+TEST_F(LapEntryWindowTest, ARunnersLapsAreTypedFieldByFieldAndEnterSavesThem)
+{
+    serve(eventLines(kStundenlauf, kRunners + QStringList { participant(110, "Stundenlauf") }));
+    const struct {
+        RundenModus mode;
+        const char* name;
+        QString number;
+        QString keys;
+        QString sent;
+        bool keptInLapFile;
+    } cases[] = {
+        { RundenModus::Stundenlauf, "Ergebniserfassung Stundenläufe", "110", "17\t150\t\n", "6.950", true },
+        // Without a lap record the remaining-metre capture sends the distance and writes no record.
+        { RundenModus::Restmeter, "Restmetererfassung", "12", "18\t50\t\n", "7.250", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open(c.mode, [](QWidget*) { return QString(); });
+        t.prompter.clear();
+        const int beeps = t.sound.beeps();
+        QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+        typeAtFocus(c.number.left(1) + u'x' + c.number.mid(1));
+        EXPECT_EQ(w->m_startNumberEdit->text(), c.number);
+        EXPECT_EQ(t.sound.beeps(), beeps + 1);
+        for (const QChar leave : { u'\t', u'\n' }) {
+            SCOPED_TRACE(leave == u'\t' ? "Tab" : "Enter");
+            QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+            QTest::keyClick(w->m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
+            typeAtFocus(c.number + leave);
+            EXPECT_EQ(w->m_nameLabel->text(), "Name" + c.number);
+            EXPECT_EQ(QApplication::focusWidget(), w->m_lapsEdit);
+        }
+        typeAtFocus(c.keys);
+        EXPECT_TRUE(t.prompter.texts().isEmpty()) << t.prompter.texts().join(u'|').toStdString();
+        EXPECT_TRUE(waitForLeistung(c.number.toInt(), c.sent)) << leistung(c.number.toInt()).toStdString();
+        EXPECT_TRUE(w->m_lapsEdit->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+        EXPECT_EQ(w->m_startNumberEdit->selectedText(), c.number);
+        EXPECT_FALSE(w->m_deleteButton->isEnabled());
+        EXPECT_EQ(runnersInLapFile(path).contains(c.number.toInt()), c.keptInLapFile);
+    }
+}
 
 // A way out of the window, as the user takes it.
 struct WayOut {

@@ -19,6 +19,7 @@
 #include "tests/support/io_fault.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -447,6 +448,34 @@ TEST_F(Fenster, QuickPrintFromTheTransponderReader)
     const int vorher = leser.anzahl("S");
     ASSERT_TRUE(warten([&] { return leser.anzahl("S") > vorher + 2; }));
     EXPECT_EQ(w->printedCertificates(), 2);
+    w->close();
+}
+
+// At the line: number, Enter (the search), Enter (the print); the number printed stands selected, so
+// that the next one typed replaces it, and Ctrl+A selects it as in any field.
+TEST_F(Fenster, QuickPrintPrintsOnNumberEnterEnterAndTakesTheNextNumberAtOnce)
+{
+    QPointer<QuickPrintWindow> w = new QuickPrintWindow(t.session, QuickWindowRole::QuickPrint);
+    vorbereiten(*w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->m_layoutFileAction->trigger();
+    test::typeAtFocus("1\n\n");
+    EXPECT_EQ(w->printedCertificates(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->m_startNumberEdit);
+    EXPECT_EQ(w->m_startNumberEdit->selectedText(), "1");
+    test::typeAtFocus("3\n\n");
+    EXPECT_EQ(w->printedCertificates(), 2);
+    // A click puts the caret into the number; Ctrl+A selects it for the next one.
+    QTest::mouseClick(w->m_startNumberEdit, Qt::LeftButton);
+    QTest::keyClick(w->m_startNumberEdit, Qt::Key_A, Qt::ControlModifier);
+    test::typeAtFocus("1\n\n");
+    EXPECT_EQ(w->printedCertificates(), 3);
+    EXPECT_EQ(w->m_startNumberEdit->text(), "1");
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_001.pdf")).contains("Hans"));
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_002.pdf")).contains("Platz 2 M30"));
+    EXPECT_TRUE(alleTexte(dir.filePath("druck_003.pdf")).contains("Hans"));
     w->close();
 }
 

@@ -5,7 +5,9 @@
 #include "finishrecorder/ui/place_dialogs.h"
 #include "finishrecorder/ui/start_number_edit.h"
 #include "tests/support/io_fault.h"
+#include "tests/support/notices_in_view.h"
 #include "tests/support/test_session.h"
+#include "tests/support/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -253,14 +255,7 @@ TEST_F(FinishRecorderWindowTest, NumbersTypedBehindAnUnknownOneAreAllRecorded)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_EQ(QApplication::focusWidget(), form->m_startNumberEdit);
     // As the operator types: every key to whatever has the focus now.
-    for (const QChar c : QStringLiteral("101\n150\n103\n104\n")) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        if (c == u'\n')
-            QTest::keyClick(focus, Qt::Key_Return);
-        else
-            QTest::keyClick(focus, c.toLatin1());
-    }
+    test::typeAtFocus(QStringLiteral("101\n150\n103\n104\n"));
     EXPECT_TRUE(t.prompter.prompts().isEmpty()) << qPrintable(t.prompter.texts().join(u'|'));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(column(1), (QStringList { "101", "150", "103", "104", "" }));
@@ -411,23 +406,6 @@ TEST_F(StandingQuestionTest, AQuestionActsOnlyOnTheEntryAndTheNumberItNamed)
     }
 }
 
-namespace {
-
-// The part of `w` that its window shows now, in w's own coordinates: its rectangle cut by every
-// ancestor up to the window, the view of a scroll area included.
-QRect inView(const QWidget* w)
-{
-    QRect shown = w->rect();
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        shown &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
-        if (p->isWindow())
-            break;
-    }
-    return shown;
-}
-
-} // namespace
-
 // Numbers refused at the line stand as notices before and after a question about an unknown number:
 // the question stays in view and reads whole, on lines as wide as its text needs, inside the window.
 TEST_F(StandingQuestionTest, AQuestionReadsWholeAndStaysInViewAmongNotices)
@@ -448,12 +426,13 @@ TEST_F(StandingQuestionTest, AQuestionReadsWholeAndStaysInViewAmongNotices)
             label = l;
     ASSERT_NE(label, nullptr);
     QTRY_VERIFY(label->isVisible());
-    EXPECT_EQ(inView(label), label->rect()) << inView(label).height() << " of " << label->height() << " px in view";
+    EXPECT_EQ(test::inView(label), label->rect())
+        << test::inView(label).height() << " of " << label->height() << " px in view";
     EXPECT_LE(label->heightForWidth(label->width()), label->height());
     // Lines wide enough for the text to read as sentences, not a word or two a line.
     EXPECT_GE(label->width(), 40 * label->fontMetrics().averageCharWidth());
     for (QPushButton* answer : { form->m_questions->answerButton(0, true), form->m_questions->answerButton(0, false) })
-        EXPECT_EQ(inView(answer), answer->rect());
+        EXPECT_EQ(test::inView(answer), answer->rect());
     t.prompter.script({ MsgResult::No });
     form->close();
 }

@@ -552,18 +552,22 @@ TEST_F(PrintedListsTest, AnHourRunShowsTheLapsOfEachRunnersLastRecordInEveryMedi
 }
 
 // Times under one hour, over one hour and over ten hours, with the state and the nation beside
-// them: on the list with one time and on the list with the gross and the net time, no text of a
-// row runs into another, nor does a heading into the next one, and every row ends on the paper.
+// them: on the list with one time (also with the association's column) and on the list with the
+// gross and the net time, no text of a row runs into another, nor does a heading into the next one,
+// and every row ends on the paper.
 TEST_F(PrintedListsTest, TimesOfEveryLengthLeaveTheColumnsBesideThemWhole)
 {
     struct Fall {
         const char* name;
         bool bruttoNetto;
+        bool dlv;
         QStringList koepfe;
     };
     const Fall faelle[] = {
-        { "eine Zeit", false, { QStringLiteral("BL"), QStringLiteral("Nat"), QStringLiteral("Leistung") } },
-        { "Brutto/Netto", true,
+        { "eine Zeit", false, false, { QStringLiteral("BL"), QStringLiteral("Nat"), QStringLiteral("Leistung") } },
+        { "eine Zeit mit DLV", false, true,
+            { QStringLiteral("BL"), QStringLiteral("Nat"), QStringLiteral("Leistung"), QStringLiteral("DLV") } },
+        { "Brutto/Netto", true, false,
             { QStringLiteral("BL"), QStringLiteral("Nat"), QStringLiteral("Bruttozeit"),
                 QStringLiteral("Nettozeit") } },
     };
@@ -579,11 +583,12 @@ TEST_F(PrintedListsTest, TimesOfEveryLengthLeaveTheColumnsBesideThemWhole)
         lines.replaceInStrings(QStringLiteral(";00:40:00,0;"), QStringLiteral(";01:05:07,3;"));
         lines.replaceInStrings(QStringLiteral(";00:45:00,0;"), QStringLiteral(";10:30:00,0;"));
         lines.replaceInStrings(QStringLiteral(";00:50:00,0;"), QStringLiteral(";12:34:56,7;"));
-        const Listenoptionen o = optionen();
+        Listenoptionen o = optionen();
+        o.Ergebnisliste.SpalteDLV = fall.dlv;
         ASSERT_TRUE(o.Ergebnisliste.Bundesland && o.Ergebnisliste.Nation);
         const QList<ErgebnisListe> listen = ergebnislisten(
             ListenArt::Einzel, { QStringLiteral("10 km") }, { QStringLiteral("Gesamtwertung") }, o, lines);
-        const QString pdf = pfad(fall.bruttoNetto ? QStringLiteral("brutto.pdf") : QStringLiteral("eine.pdf"));
+        const QString pdf = pfad(QString::fromLatin1(fall.name).remove(u' ').remove(u'/') + QStringLiteral(".pdf"));
         drucken(QFileInfo(pdf).fileName(),
             [&](QPdfWriter& w) { return ErgebnislistenDrucken(w, lines, listen, o, Druckauftrag {}); });
 
@@ -598,6 +603,8 @@ TEST_F(PrintedListsTest, TimesOfEveryLengthLeaveTheColumnsBesideThemWhole)
         for (const QString& t : { QStringLiteral("GER"), QStringLiteral("AUT"), QStringLiteral("38:00,0"),
                  QStringLiteral("1:05:07,3"), QStringLiteral("10:30:00,0"), QStringLiteral("12:34:56,7") })
             EXPECT_TRUE(woerter.contains(t)) << t.toStdString() << " in " << woerter.join(u' ').toStdString();
+        // Anna holds the association's start pass.
+        EXPECT_EQ(woerter.contains(QStringLiteral("x")), fall.dlv) << woerter.join(u' ').toStdString();
         // The headings stand in the order of their columns.
         double links = 0;
         for (const QString& kopf : fall.koepfe) {

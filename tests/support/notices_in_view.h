@@ -4,11 +4,25 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QStringList>
 #include <QTest>
 
 namespace velocan::test {
+
+// The part of `w` that its window shows now, in w's own coordinates: its rectangle cut by every
+// ancestor up to the window, the view of a scroll area included.
+inline QRect inView(const QWidget* w)
+{
+    QRect shown = w->rect();
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        shown &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    return shown;
+}
 
 // The notices of a window's notice list that the user sees: the full height of their text inside
 // the list's view, or, for a text taller than the view, the view filled with it but for a few

@@ -7,19 +7,38 @@
 #include "capture/ui/timelists/csv_import_window.h"
 #include "core/controls/bit_check_box.h"
 #include "core/controls/notice_list.h"
+#include "core/program_notices.h"
 #include "tests/support/fits_screen.h"
 #include "tests/support/lap_event.h"
 #include "tests/support/notices_in_view.h"
 #include "tests/window_fit/program_on_screen.h"
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace velocan::test {
 namespace {
 
     using CaptureWindowsOnScreen = ProgramOnScreen;
+
+    class LapEventOnScreen : public ProgramOnScreen {
+    protected:
+        // Starts the program with an hour run whose first twelve runners have laps of 400 m.
+        void startLapEvent()
+        {
+            // Written where start() writes the event again, so that the laps are the event's.
+            const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
+            ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
+            QStringList lines;
+            ASSERT_TRUE(textfile::readLines(path, lines).ok());
+            start(QString(), lines);
+        }
+    };
 
     class TimingWindowOnScreen : public ProgramOnScreen {
     protected:
@@ -119,14 +138,9 @@ namespace {
 
     // "Rundenanalyse" shows every column of its two grids, as it opens and after the analysis of
     // all runners, which fills both.
-    TEST_F(CaptureWindowsOnScreen, TheLapAnalysisShowsTheColumnsOfBothGrids)
+    TEST_F(LapEventOnScreen, TheLapAnalysisShowsTheColumnsOfBothGrids)
     {
-        // Written where start() writes the event again, so that the laps are the event's.
-        const QString path = folder->file(QStringLiteral("Daten/Lauf.vca"));
-        ASSERT_TRUE(writeLapEvent(path, 200, 37, 12));
-        QStringList lines;
-        ASSERT_TRUE(textfile::readLines(path, lines).ok());
-        start(QString(), lines);
+        startLapEvent();
         auto* analysis = open<LapAnalysisWindow>(Command::Rundenanalyse);
         ASSERT_NE(analysis, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(analysis));
@@ -144,6 +158,60 @@ namespace {
                 expectColumnsWhole(*grid);
             }
         }
+    }
+
+    // The lap entry, opened as the capture of a lap event, takes numbers while the program asks
+    // whether a distance this station took goes over the one another station gave the server
+    // meanwhile, and says what became of others: the question stands whole in view with its answers,
+    // on lines that read as sentences, without a sideways scroll bar, among notices told before and
+    // after it; the fields are as wide as they ask for, and the window lies on the screen.
+    TEST_F(LapEventOnScreen, TheLapEntrysQuestionsReadWholeAmongItsNotices)
+    {
+        startLapEvent();
+        const QString question = QStringLiteral(
+            "Startnummer 110: Diese Station hat 6.950 erfasst, als der Server keinen Wert hielt; inzwischen hält er "
+            "7.350 (eine andere Station hat das Ergebnis geändert).\n\rSoll das Ergebnis dieser Station gesendet "
+            "werden und das des Servers ersetzen? Bei „Nein“ bleibt das Ergebnis des Servers.");
+        const QString shownQuestion = QString(question).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+        whileOpen<LapEntryDialog>([this] { QTest::mouseClick(main->m_captureButton, Qt::LeftButton); },
+            [&](LapEntryDialog& lap) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&lap));
+                for (const QLineEdit* field :
+                    { lap.m_startNumberEdit, lap.m_lapsEdit, lap.m_remainingEdit, lap.m_totalEdit })
+                    EXPECT_GE(field->width(), field->sizeHint().width()) << qPrintable(field->objectName());
+                ProgramNotices& told = services.session.programNotices();
+                for (int i = 1; i <= 3; ++i)
+                    told.tell(QStringLiteral("Der Server hat die Strecke %1.000 der Startnummer %1 nicht rechtzeitig "
+                                             "bestätigt.")
+                                  .arg(i),
+                        MsgType::Warning);
+                const std::shared_ptr<ProgramNotices::Question> asked = told.ask(question, [](bool) {});
+                for (int i = 4; i <= 6; ++i)
+                    told.tell(
+                        QStringLiteral("Der Server hat die Strecke %1.000 der Startnummer %1 gespeichert.").arg(i),
+                        MsgType::Information);
+                QLabel* label = nullptr;
+                for (QLabel* l : lap.findChildren<QLabel*>())
+                    if (l->text() == shownQuestion)
+                        label = l;
+                ASSERT_NE(label, nullptr);
+                NoticeList* questions = nullptr;
+                for (QWidget* w = label; w && !questions; w = w->parentWidget())
+                    questions = qobject_cast<NoticeList*>(w);
+                ASSERT_NE(questions, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return noticesInView(*questions).contains(question); }, 2000))
+                    << label->width() << "x" << label->height();
+                expectOnScreen(lap, screen());
+                EXPECT_EQ(inView(label), label->rect());
+                EXPECT_GE(label->width(), 40 * label->fontMetrics().averageCharWidth());
+                for (const QScrollArea* scroll : lap.findChildren<QScrollArea*>())
+                    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+                for (QPushButton* answer : { questions->answerButton(0, true), questions->answerButton(0, false) }) {
+                    ASSERT_NE(answer, nullptr);
+                    EXPECT_EQ(inView(answer), answer->rect());
+                }
+                asked->withdraw();
+            });
     }
 
     // The result import from a spreadsheet or text file has room for three rows in both its grids,

@@ -3,6 +3,7 @@
 #include "capture/corrections/corrections_common.h"
 #include "capture/result_outbox.h"
 #include "capture/result_sending.h"
+#include "core/controls/digit_keys.h"
 #include "core/controls/named.h"
 #include "core/controls/notice_list.h"
 #include "core/event_document.h"
@@ -16,6 +17,7 @@
 #include "platform/document_opener.h"
 #include "platform/sound.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -27,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -75,7 +78,7 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     setObjectName(QStringLiteral("Form57"));
     setWindowTitle(mode == RundenModus::Stundenlauf ? QStringLiteral("Ergebniserfassung Stundenläufe")
                                                     : QStringLiteral("Restmetererfassung"));
-    auto* layout = new QFormLayout(this);
+    auto* layout = new QFormLayout;
     m_startNumberEdit = named(new QLineEdit(this), "Edit5");
     m_startNumberEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_startNumberEdit));
@@ -145,8 +148,14 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
     knoepfe->addWidget(m_cancelButton);
     knoepfe->addWidget(m_saveButton);
     layout->addRow(knoepfe);
-    m_notices = new NoticeList(this);
-    layout->addRow(m_notices);
+    // What the window asks and says stands in a column beside the fields, where a question reads
+    // on lines of sentences.
+    auto* messages = new NoticeColumn(this);
+    m_questions = messages->questions();
+    m_notices = messages->notices();
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(layout, 1);
+    columns->addLayout(messages);
     // While it is shown, what the program says on its own stands here, not in a box.
     m_session.programNotices().claim(this,
         [this](const QString& text, bool warning) {
@@ -155,18 +164,32 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
             m_notices->add(text);
         },
         { [this](const QString& text, std::function<void(bool)> answered) {
-             return m_notices->ask(text, std::move(answered));
+             return m_questions->ask(text, std::move(answered));
          },
-            [this](int id) { m_notices->withdraw(id); } });
-    // A notice gets room to be read (the list scrolls past a few lines); the window never shrinks.
-    connect(m_notices, &NoticeList::changed, this, [this] {
-        if (isVisible())
-            resize(size().expandedTo(sizeHint()));
-    });
+            [this](int id) { m_questions->withdraw(id); } });
+    // A notice gets room to be read (the lists scroll past a few lines); the window never shrinks.
+    for (NoticeList* list : { m_questions, m_notices })
+        connect(list, &NoticeList::changed, this, [this] {
+            if (isVisible())
+                resize(size().expandedTo(sizeHint()));
+        });
     if (mode == RundenModus::Restmeter) {
         m_lapLengthButton->hide();
         m_deleteButton->hide();
     }
+    // Typed blind: the fields take digits only (the total in kilometres its decimal comma too), and
+    // Enter leaves a field as Tab does. Tab and Enter go from the start number through the fields in
+    // the order they are typed; the last one puts the focus on "Speichern". No button is the
+    // default, so that Enter in a field never saves, deletes or asks; Enter presses the button that
+    // has the focus.
+    for (QLineEdit* e : { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit })
+        e->installEventFilter(this);
+    for (QPushButton* b : { m_searchButton, m_deleteButton, m_lapLengthButton, m_cancelButton, m_saveButton })
+        b->setAutoDefault(false);
+    const QList<QWidget*> tabOrder { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit, m_saveButton,
+        m_cancelButton, m_searchButton, m_deleteButton, m_lapLengthButton, m_totalModeButton };
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     setInputsEnabled(false);
     SetFormDesign(this);
     recordShown();
@@ -219,6 +242,9 @@ LapEntryDialog::LapEntryDialog(Session& session, RundenModus mode, LapEntryOpene
         }
     }
     m_lapLengthLabel->setText(formatRundenLaenge(m_lapLength) + QStringLiteral(" m"));
+    // As wide as its fields and the column beside them ask for: a window is otherwise shown at most
+    // two thirds of the screen wide, which squeezed the laps beside "Rundenlänge ändern".
+    resize(sizeHint());
     m_open = true;
     // A start number handed in is shown at once.
     if (m_opener == LapEntryOpener::LapAnalysis && m_startnummer > 0) {
@@ -299,7 +325,7 @@ void LapEntryDialog::showParticipant()
             return;
         if (!m_session.prompter().confirm(kDropTypedRecordQuestion, SafeAnswer::No)) {
             m_startNumberEdit->setText(m_shownNumber);
-            (m_totalMode ? m_totalEdit : m_lapsEdit)->setFocus();
+            enterDistance();
             return;
         }
     }
@@ -344,6 +370,54 @@ void LapEntryDialog::showRunner()
     if (!ok)
         m_mask = -1;
     loadRunner();
+    enterDistance();
+}
+
+void LapEntryDialog::enterDistance()
+{
+    QLineEdit* field = m_totalMode ? m_totalEdit : m_lapsEdit;
+    field->setFocus();
+    field->selectAll();
+}
+
+void LapEntryDialog::focusSaveAfterField()
+{
+    // A field the user has put the focus in (a click, Shift+Tab) keeps it.
+    const QWidget* next = QApplication::focusWidget();
+    for (const QLineEdit* e : { m_startNumberEdit, m_lapsEdit, m_remainingEdit, m_totalEdit })
+        if (next == e)
+            return;
+    m_saveButton->setFocus();
+}
+
+bool LapEntryDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // While a start number is typed, no runner's result can be deleted.
+    if (event->type() == QEvent::FocusIn && watched == m_startNumberEdit)
+        m_deleteButton->setEnabled(false);
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (refusedByDigitField(*key, watched == m_totalEdit && inKilometres() ? u"," : u"")) {
+            m_session.sound().warningBeep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LapEntryDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void LapEntryDialog::loadRunner()
@@ -438,7 +512,7 @@ void LapEntryDialog::leaveRemainingMetres()
     m_totalEdit->setText(d.gesamtText);
     m_remainingEdit->setText(d.restText);
     m_saveButton->setEnabled(true);
-    m_saveButton->setFocus();
+    focusSaveAfterField();
 }
 
 void LapEntryDialog::leaveTotal()
@@ -463,7 +537,7 @@ void LapEntryDialog::leaveTotal()
     m_remainingEdit->setText(a->distanz.restText);
     m_totalEdit->setText(a->distanz.gesamtText);
     m_saveButton->setEnabled(true);
-    m_saveButton->setFocus();
+    focusSaveAfterField();
 }
 
 void LapEntryDialog::toggleTotalEntry()
@@ -505,6 +579,7 @@ void LapEntryDialog::saveRunner(bool deletionConfirmed)
         setInputsEnabled(false);
         m_saveButton->setEnabled(false);
         m_startNumberEdit->setFocus();
+        m_startNumberEdit->selectAll();
     }
     recordShown();
 }

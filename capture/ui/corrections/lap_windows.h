@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QProgressBar;
 class QLabel;
 class QLineEdit;
@@ -85,12 +86,22 @@ public:
     QToolButton* m_totalModeButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr; // "Abbrechen"
+    NoticeList* m_questions = nullptr; // what the program asks on its own (a result to send again)
     NoticeList* m_notices = nullptr; // what the server made of the results sent
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Shows the outcomes of results sent in the notices while the window is open, through the
     // prompter once it is gone.
     ErgebnisMeldung outcomesHere();
+    // Puts the focus in the field where the runner's distance is typed (laps, or the total in the
+    // total entry), its text selected so that what is typed replaces it.
+    void enterDistance();
+    // A field left with a valid distance: "Speichern" takes the focus, so that Enter saves.
+    void focusSaveAfterField();
     // The lap length the user types; none when cancelled.
     std::optional<float> askLapLength();
     void loadRunner();

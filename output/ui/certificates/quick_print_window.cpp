@@ -1,6 +1,7 @@
 #include "output/ui/certificates/quick_print_window.h"
 
 #include "capture/links/serial_reader_link.h"
+#include "core/controls/digit_keys.h"
 #include "core/controls/named.h"
 #include "core/event_document.h"
 #include "core/event_lookups.h"
@@ -28,6 +29,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -136,11 +138,18 @@ void QuickPrintWindow::buildControls()
     gross.setPointSize(20);
     m_startNumberEdit->setFont(gross);
     m_startNumberEdit->installEventFilter(this);
+    // Typed keys are filtered below; a paste holding anything but digits is refused whole.
+    m_startNumberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_startNumberEdit));
     kopf->addWidget(m_startNumberEdit);
     m_searchButton = named(new QPushButton(QStringLiteral("Suchen"), this), "BitBtn3");
     m_searchButton->setToolTip(QStringLiteral("Teilnehmer suchen"));
     m_printButton = named(new QPushButton(QStringLiteral("&Drucken"), this), "BitBtn1");
     m_reloadButton = named(new QPushButton(QStringLiteral("Daten &aktualisieren"), this), "Button1");
+    // Enter presses the button that has the focus, as Space does: number, Enter (the search puts the
+    // focus on "Drucken"), Enter prints.
+    for (QPushButton* b : { m_searchButton, m_printButton, m_reloadButton })
+        b->setAutoDefault(true);
     kopf->addWidget(m_searchButton);
     kopf->addWidget(m_printButton);
     kopf->addWidget(m_reloadButton);
@@ -265,19 +274,16 @@ bool QuickPrintWindow::eventFilter(QObject* watched, QEvent* event)
                 }
                 return true;
             }
-            if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Left
-                || k->key() == Qt::Key_Right || k->key() == Qt::Key_Tab)
-                return false;
-            const QString t = k->text();
-            if (t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128) {
-                if (printsCertificates() && !m_layoutFile.isEmpty())
-                    m_printButton->setEnabled(true);
-                return false;
-            }
-            if (!t.isEmpty()) {
+            if (refusedByDigitField(*k)) {
                 m_session.sound().warningBeep();
                 return true;
             }
+            const QString t = k->text();
+            if (k->key() == Qt::Key_Backspace || (t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'9')) {
+                if (printsCertificates() && !m_layoutFile.isEmpty())
+                    m_printButton->setEnabled(true);
+            }
+            return false;
         } else if (event->type() == QEvent::FocusIn && printsCertificates()) {
             m_printButton->setEnabled(false);
         } else if (event->type() == QEvent::FocusOut && printsCertificates()) {
@@ -533,7 +539,9 @@ void QuickPrintWindow::print()
             printer, this, m_pdfPath.isEmpty() ? QString() : nextPdfFile(), QStringLiteral("Urkundendruck"), 1, false)
         && m_certificatePrinter->print(printer, a))
         ++m_printed;
+    // The next number typed replaces this one.
     m_startNumberEdit->setFocus();
+    m_startNumberEdit->selectAll();
     m_reader->setAngehalten(false);
 }
 
