@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/time_text.h"
 #include "core/ui/common_look.h"
 #include "core/ui/escape_key.h"
 #include "core/ui/grid_fit.h"
@@ -371,6 +372,26 @@ void ManualEntryWindow::applyEditMask()
         m_typedResult.shown();
 }
 
+void ManualEntryWindow::showStoredResult(const QString& leistung)
+{
+    // The field keeps its own mask and shows the stored result laid out in it, so that a time
+    // typed over it from its start is the time typed: 01:49:30,0 shows as 1:49:30,0 in
+    // "!0:00:00,0". Only a result that mask cannot show whole (more hours than it has places, a
+    // finer fraction) gets a mask made from the result.
+    const QString gezeigt = shownResult(leistung, wholeSecondsOnly());
+    m_resultEdit->setTimeText(gezeigt);
+    if (!m_resultEdit->isTimeMask())
+        return;
+    const std::optional<QString> imFeld = m_resultEdit->validatedText();
+    if (imFeld && StrToLaufzeit(*imFeld) == StrToLaufzeit(gezeigt))
+        return;
+    const Maske m = maskFromResult(leistung, m_participant->erfassungsmaske, wholeSecondsOnly());
+    m_resultEdit->setTimeMask(m.mask);
+    m_resultEdit->setTimeText(gezeigt);
+    if (!m.unit.isEmpty())
+        m_unitLabel->setText(m.unit);
+}
+
 void ManualEntryWindow::wholeSecondsChanged()
 {
     if (m_participant && m_mode == Modus::Manuell)
@@ -459,16 +480,10 @@ void ManualEntryWindow::lookUpStartNumber()
     switch (m_mode) {
     case Modus::Manuell:
         m_annulled = false;
-        if (t->hatErgebnis()) {
-            const Maske m = maskFromResult(t->leistung, t->erfassungsmaske, wholeSecondsOnly());
-            m_resultEdit->setTimeMask(m.mask);
-            m_resultEdit->setTimeText(shownResult(t->leistung, wholeSecondsOnly()));
-            if (!m.unit.isEmpty())
-                m_unitLabel->setText(m.unit);
-        } else {
-            m_resultEdit->clear();
-            applyEditMask();
-        }
+        m_resultEdit->clear();
+        applyEditMask();
+        if (t->hatErgebnis())
+            showStoredResult(t->leistung);
         m_resultEdit->setEnabled(true);
         m_annulButton->setEnabled(t->hatErgebnis());
         m_saveButton->setEnabled(true);
