@@ -444,6 +444,8 @@ void ManualEntryWindow::showParticipant(const Teilnehmer& t)
 void ManualEntryWindow::lookUpStartNumber()
 {
     const QString nr = m_startNumberEdit->text();
+    // What the field shows now is a number looked up, no longer the entry sent last.
+    m_editShowsSent = false;
     const Stopwatch& stopwatch = m_entry->stopwatch();
     if (!nr.isEmpty() && !stopwatch.running() && m_mode != Modus::Manuell) {
         tell(m_mode == Modus::Sprecher ? kNoStopwatchForSpeaker : kNoStopwatch);
@@ -516,23 +518,19 @@ void ManualEntryWindow::setReplyTimeoutMs(int ms) { m_entry->transfer().setTimeo
 void ManualEntryWindow::send(const QString& startnummer, const std::optional<QString>& text)
 {
     const bool sent = m_entry->send(startnummer, text);
-    if (m_mode == Modus::Manuell) {
-        // Sent, the result is on its way (the confirmation clears it). Not sent, the window is as
-        // it was: the participant with what was typed, to be sent again.
-        if (sent) {
-            m_annulled = false;
-            m_typedResult.shown();
-        }
-        return;
-    }
+    // Sent, or (without a connection) filed in the error list with its runner and told: what was
+    // typed has gone where it now stands, and the next keys are the next runner's.
+    m_annulled = false;
+    m_typedResult.shown();
     readyForNextNumber(sent);
 }
 
 void ManualEntryWindow::readyForNextNumber(bool sent)
 {
     // The entry stays in view until the server confirms it, or, not sent, with the notice that it
-    // waits in the error list. Selected, the number gives way to the next runner's first digit
-    // instead of joining it: every number keyed gets its own time.
+    // waits in the error list. The keys go to the number field whatever the server does:
+    // selected, the number gives way to the next runner's first digit instead of joining it, and
+    // nothing typed for the next runner goes into this one's time.
     m_startNumberEdit->setFocus();
     m_startNumberEdit->selectAll();
     m_editShowsSent = sent;
@@ -540,32 +538,23 @@ void ManualEntryWindow::readyForNextNumber(bool sent)
 
 void ManualEntryWindow::confirmed(const SentResult& sent)
 {
-    // Only the entry that was sent is cleared; a participant looked up or a number typed since
-    // stays.
-    if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == sent.startnummer) {
-        m_startNumberEdit->clear();
+    // Only a window that still shows the entry sent, untouched, is emptied: a number typed since,
+    // a participant looked up since or a time typed for him stays, and so do the keys.
+    if (!m_editShowsSent || m_startNumberEdit->text() != sent.startnummer)
+        return;
+    if (m_mode == Modus::Manuell && m_participant && m_participant->startnummer == sent.startnummer && !typedRecord())
         clearParticipant();
-        m_startNumberEdit->setFocus();
-    }
-    if (m_mode != Modus::Manuell && m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
-        m_startNumberEdit->clear();
-        m_editShowsSent = false;
-        m_startNumberEdit->setFocus();
-    }
+    m_startNumberEdit->clear();
+    m_editShowsSent = false;
+    m_startNumberEdit->setFocus();
 }
 
 void ManualEntryWindow::notStored(const SentResult& sent)
 {
-    // Mode 1: the participant is still in view with nothing typed since (the time waits in the
-    // error list): the window is as before the attempt, the number selected, so that the next key
-    // replaces it.
-    if (m_mode == Modus::Manuell) {
-        if (m_participant && m_participant->startnummer == sent.startnummer && !typedRecord()) {
-            m_startNumberEdit->setFocus();
-            m_startNumberEdit->selectAll();
-        }
+    // Mode 1: the participant stays in view as before the attempt (the time waits in the error
+    // list, and the notice names both), the number selected, so that the next key replaces it.
+    if (m_mode == Modus::Manuell)
         return;
-    }
     if (m_editShowsSent && m_startNumberEdit->text() == sent.startnummer) {
         m_startNumberEdit->clear();
         m_editShowsSent = false;
